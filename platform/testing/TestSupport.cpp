@@ -1,0 +1,49 @@
+#include "platform/testing/TestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace marvek::testing {
+
+namespace fs = std::filesystem;
+
+fs::path& TempDirStorage() {
+  static fs::path dir;
+  return dir;
+}
+
+const fs::path& TempDir() {
+  return TempDirStorage();
+}
+
+fs::path MakeTempSubdir(const std::string& name) {
+  fs::path dir = TempDir() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+fs::path SourceDir() { return fs::path(MARVEK_SOURCE_DIR); }
+fs::path BinaryDir() { return fs::path(MARVEK_BINARY_DIR); }
+
+fs::path TestDataDir() {
+  fs::path dir = SourceDir().parent_path() / "shared" / "testdata";
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
+fs::path WriteFile(const fs::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write test file " + path.string());
+  return path;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace marvek::testing
