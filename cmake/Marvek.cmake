@@ -34,8 +34,16 @@ function(marvek_static_library target)
   marvek_target(${target})
 endfunction()
 
+# Sets <out> to every .cpp below the calling directory, its subfolders included, except those in
+# tests/ folders.
+function(marvek_collect_sources out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER all EXCLUDE REGEX "/tests/")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # marvek_tests(<target> [LIBS lib...] [SOURCES extra...])
-# Builds tests/*.cpp beside the calling CMakeLists.txt into <target>_tests and registers every
+# Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included) into <target>_tests and registers every
 # test case with CTest. Each case runs as its own process with its own temporary HOME (see
 # platform/testing), so cases may run in parallel.
 function(marvek_tests target)
@@ -43,7 +51,8 @@ function(marvek_tests target)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER test_sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
   if(NOT test_sources AND NOT ARG_SOURCES)
     return()
   endif()
