@@ -1,5 +1,6 @@
 #include "platform/testing/TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -28,9 +29,16 @@ fs::path SourceDir() { return fs::path(MARVEK_SOURCE_DIR); }
 fs::path BinaryDir() { return fs::path(MARVEK_BINARY_DIR); }
 
 fs::path TestDataDir() {
-  fs::path dir = SourceDir().parent_path() / "shared" / "testdata";
   std::error_code ec;
-  return fs::is_directory(dir, ec) ? dir : fs::path();
+  if (const char* env = std::getenv("MARVEK_TESTDATA"); env != nullptr && *env != '\0')
+    return fs::is_directory(env, ec) ? fs::path(env) : fs::path();
+  // The shared folder lies beside the checkout; from a worktree it is further up.
+  for (fs::path dir = SourceDir().parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    const fs::path candidate = dir / "shared" / "testdata";
+    if (fs::is_directory(candidate, ec)) return candidate;
+    if (dir == dir.root_path()) break;
+  }
+  return fs::path();
 }
 
 fs::path WriteFile(const fs::path& path, const std::string& bytes) {

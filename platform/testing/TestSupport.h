@@ -20,8 +20,8 @@ std::filesystem::path MakeTempSubdir(const std::string& name);
 std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 
-// The folder of public drawings and receiver captures beside the project (../shared/testdata),
-// or an empty path when it is absent. Tests that need it skip with MARVEK_REQUIRE_TESTDATA.
+// The folder of public drawings and receiver captures: $MARVEK_TESTDATA, else shared/testdata
+// beside the checkout or beside one of its parent folders; an empty path when it is absent. Tests that need it skip with MARVEK_REQUIRE_TESTDATA.
 std::filesystem::path TestDataDir();
 
 // Writes `bytes` to `path`, creating parent folders. Returns the path.
