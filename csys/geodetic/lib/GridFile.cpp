@@ -1,0 +1,556 @@
+// Grid files: opening (embedded or from the search path), the window cache and interpolation.
+
+#include "csys/geodetic/lib/GridFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "csys/geodetic/lib/GeodeticCodes.h"
+#include "csys/geodetic/lib/GeodeticContext.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kNullTolerance = 0.0001;
+constexpr char kGridIdentification[] = "QWN GRID FILE";
+
+GridSlot* Grids() { return geodetic::Context().grids; }
+
+int64_t NodeCount(const GridHeader& h) { return int64_t{h.rows} * int64_t{h.columns}; }
+
+int64_t GridBytes(const GridSlot& g) { return kGridHeaderSize + NodeCount(g.h) * g.width; }
+
+bool NameBeforeGrid(const SystemSlot& s) {
+  return s.version >= 1.1 || (s.version == 1.0 && s.externalGrids);
+}
+
+// Reverses the multi-byte header fields in place.
+void ReverseHeader(uint8_t* h) {
+  Swap2(h + 0);
+  for (int at = 48; at <= 88; at += 8) Swap8(h + at);
+  Swap4(h + 96);
+  Swap4(h + 100);
+  for (int at = 104; at <= 128; at += 8) Swap8(h + at);
+  Swap2(h + 136);
+}
+
+int32_t ReadInt32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+GridHeader DecodeHeader(const uint8_t* h) {
+  GridHeader d;
+  d.south = ReadDouble(h + 48, 0);
+  d.north = ReadDouble(h + 56, 0);
+  d.west = ReadDouble(h + 64, 0);
+  d.east = ReadDouble(h + 72, 0);
+  d.latSpacing = ReadDouble(h + 80, 0);
+  d.lonSpacing = ReadDouble(h + 88, 0);
+  d.rows = ReadInt32(h + 96);
+  d.columns = ReadInt32(h + 100);
+  d.northPole = ReadDouble(h + 104, 0);
+  d.southPole = ReadDouble(h + 112, 0);
+  d.nullValue = ReadDouble(h + 120, 0);
+  d.divisor = ReadDouble(h + 128, 0);
+  d.pointCount = static_cast<int16_t>(ReadUInt16(h + 136));
+  d.options = h[138];
+  d.methodFlags = h[140];
+  d.elementFlags = h[141];
+  d.rowOrder = h[142];
+  d.longitudeSense = h[143];
+  return d;
+}
+
+bool IsReversed(const uint8_t* h) {
+  int32_t rows = ReadInt32(h + 96);
+  return rows < 0 || rows > 10000;
+}
+
+// Element type code and width from the flags; 0 when no known bit is set.
+uint8_t ElementType(uint8_t flags, uint8_t* width) {
+  static constexpr uint8_t kWidths[] = {1, 2, 4, 4, 8, 8};
+  for (int bit = 0; bit < 6; ++bit) {
+    if (flags & (1u << bit)) {
+      *width = kWidths[bit];
+      return static_cast<uint8_t>(bit + 1);
+    }
+  }
+  return 0;
+}
+
+uint8_t Method(uint8_t flags) {
+  if (flags & 0x02) return 1;
+  if (flags & 0x04) return 2;
+  if (flags & 0x08) return 3;
+  if (flags & 0x10) return 5;
+  return 1;
+}
+
+// A header whose geometry would divide by zero or index outside its data is refused.
+bool GeometryIsSound(const GridHeader& h) {
+  auto finite = [](double v) { return std::isfinite(v); };
+  if (!finite(h.south) || !finite(h.north) || !finite(h.west) || !finite(h.east)) return false;
+  if (!finite(h.latSpacing) || !finite(h.lonSpacing)) return false;
+  if (h.latSpacing <= 0.0 || h.lonSpacing <= 0.0) return false;
+  if (h.rows < 2 || h.columns < 2 || h.rows > 10000) return false;
+  if ((h.options & kGridDivide) && (h.divisor == 0.0 || !finite(h.divisor))) return false;
+  double northFromRows = h.south + (h.rows - 1) * h.latSpacing;
+  double eastFromColumns = h.west + (h.columns - 1) * h.lonSpacing;
+  if (!(std::fabs(northFromRows - h.north) <= 0.5 * h.latSpacing)) return false;
+  if (!(std::fabs(eastFromColumns - h.east) <= 0.5 * h.lonSpacing)) return false;
+  return true;
+}
+
+void FreeSlot(GridSlot& g) {
+  LibFree(g.header);
+  LibFree(g.name);
+  LibFree(g.window);
+  if (g.file) LibFileClose(g.file);
+  g = GridSlot{};
+}
+
+std::string PathOf(const GeodeticContext& c, int16_t pathIndex, const char* name) {
+  std::string path;
+  if (pathIndex >= 0 && pathIndex < c.searchPathCount) path = c.searchPath[pathIndex];
+  return path + name;
+}
+
+// Opens the grid's file: the name alone without a search path, else the first directory of the
+// path in which it opens.
+LibFile* FindFile(const char* name, int16_t* pathIndex) {
+  const GeodeticContext& c = geodetic::Context();
+  *pathIndex = -1;
+  if (!name || !*name) return nullptr;
+  if (c.searchPathCount == 0) return LibFileOpen(name, "rb");
+  for (int16_t i = 0; i < c.searchPathCount; ++i) {
+    if (LibFile* f = LibFileOpen(PathOf(c, i, name).c_str(), "rb")) {
+      *pathIndex = i;
+      return f;
+    }
+  }
+  return nullptr;
+}
+
+double ElementValue(const uint8_t* p, uint8_t type) {
+  switch (type) {
+    case 1: return *p;
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case 3: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    case 4: {
+      float v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default: {
+      double v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+  }
+}
+
+void ReverseElement(uint8_t* p, uint8_t width) {
+  if (width == 2) Swap2(p);
+  else if (width == 4) Swap4(p);
+  else if (width == 8) Swap8(p);
+}
+
+bool IsNull(const GridHeader& h, double v) { return std::fabs(v - h.nullValue) < kNullTolerance; }
+
+// Reads `bytes` at file offset `offset` of the grid into `out`.
+int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
+  if (g.fromFile) {
+    if (LibFileSeek(g.file, offset, SEEK_SET) != 0) return geocode::kGridFileNotFound;
+    if (LibFileRead(out, 1, bytes, g.file) != bytes) return geocode::kGridFileNotFound;
+    return geocode::kOk;
+  }
+  if (offset < 0 || offset + static_cast<int64_t>(bytes) > g.copySize)
+    return geocode::kGridFileNotFound;
+  g.readOffset = offset;
+  std::memcpy(out, g.header + offset, bytes);
+  return geocode::kOk;
+}
+
+int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
+  const GridHeader& h = g.h;
+  const int n = g.windowSize;
+  const double latSp = h.latSpacing, lonSp = h.lonSpacing;
+
+  int64_t nLat = static_cast<int64_t>((phi - h.south) / latSp + 0.5);
+  g.windowCentreLat = h.south + latSp * static_cast<double>(nLat);
+  g.windowNorth = std::fmin(g.windowCentreLat + n * latSp / 2, h.north);
+  g.windowSouth = std::fmax(g.windowCentreLat - n * latSp / 2, h.south);
+  int64_t rows = static_cast<int64_t>((g.windowNorth - g.windowSouth) / latSp + 0.5) + 1;
+  int64_t firstRow = (h.rowOrder & 0x01)
+                         ? static_cast<int64_t>((g.windowSouth - h.south) / latSp + 0.5)
+                         : static_cast<int64_t>((h.north - g.windowNorth) / latSp + 0.5);
+
+  int64_t nLon = static_cast<int64_t>((lambda - h.west) / lonSp + 0.5);
+  g.windowCentreLon = h.west + lonSp * static_cast<double>(nLon);
+  g.windowEast = std::fmin(g.windowCentreLon + n * lonSp / 2, h.east);
+  g.windowWest = std::fmax(g.windowCentreLon - n * lonSp / 2, h.west);
+  int64_t columns = static_cast<int64_t>((g.windowEast - g.windowWest) / lonSp + 0.5) + 1;
+  int64_t firstColumn = static_cast<int64_t>((g.windowWest - h.west) / lonSp + 0.5);
+
+  // Limits may disagree with the node counts by up to half a spacing: never leave the data.
+  auto clamp = [](int64_t& first, int64_t& count, int64_t total, int64_t most) {
+    if (first < 0) first = 0;
+    if (first > total - 2) first = total - 2;
+    if (count > total - first) count = total - first;
+    if (count > most) count = most;
+    if (count < 2) count = 2;
+  };
+  clamp(firstRow, rows, h.rows, n + 1);
+  clamp(firstColumn, columns, h.columns, n + 1);
+
+  g.windowRows = static_cast<int16_t>(rows);
+  g.windowFirstRow = static_cast<int16_t>(firstRow);
+  g.windowColumns = static_cast<int16_t>(columns);
+  g.windowFirstColumn = static_cast<int16_t>(firstColumn);
+  g.windowLoaded = 0;
+
+  const int64_t rowLength = int64_t{h.columns} * g.width;
+  const size_t readBytes = static_cast<size_t>(columns) * g.width;
+  for (int64_t i = 0; i < rows; ++i) {
+    int64_t offset = (firstRow + i) * rowLength + firstColumn * g.width + kGridHeaderSize;
+    int16_t code = ReadAt(g, offset, g.row, readBytes);
+    if (code < 0) return code;
+    int64_t target = (h.rowOrder & 0x02) ? rows - 1 - i : i;
+    double* out = g.window + target * (n + 1);
+    for (int64_t j = 0; j < columns; ++j) {
+      uint8_t* element = g.row + j * g.width;
+      if (g.reversed && g.fromFile) ReverseElement(element, g.width);
+      double v = ElementValue(element, g.elementType);
+      if (h.options & kGridDivide) v /= h.divisor;
+      out[j] = v;
+    }
+  }
+  g.windowLoaded = 1;
+  g.windowReload = 0;
+  ++g.reloads;
+  return geocode::kOk;
+}
+
+bool NeedsReload(const GridSlot& g, double phi, double lambda) {
+  if (!g.windowLoaded) return true;
+  const GridHeader& h = g.h;
+  const int half = h.pointCount / 2 + 1;
+  const double latMargin = h.latSpacing * half, lonMargin = h.lonSpacing * half;
+  if (phi - g.windowSouth < latMargin && g.windowSouth > h.south) return true;
+  if (g.windowNorth - phi < latMargin && g.windowNorth < h.north) return true;
+  if (lambda - g.windowWest < lonMargin && g.windowWest > h.west) return true;
+  if (g.windowEast - lambda < lonMargin && g.windowEast < h.east) return true;
+  return false;
+}
+
+double Node(const GridSlot& g, int row, int column) {
+  return g.window[row * (g.windowSize + 1) + column];
+}
+
+// Index and fraction of one coordinate for the four-node cell (1-based as the format's
+// interpolation is defined).
+void Cell(double position, int count, int* index, double* fraction) {
+  double x = position + 1.0;
+  double i = std::floor(x);
+  if (i <= 0.0) {
+    *index = 1;
+    *fraction = 0.0;
+  } else if (i >= count) {
+    *index = count - 1;
+    *fraction = 1.0;
+  } else {
+    *index = static_cast<int>(i);
+    *fraction = x - i;
+  }
+}
+
+int16_t Bilinear(const GridSlot& g, double G, double L, bool smooth, double* result) {
+  int i, j;
+  double f, hh;
+  Cell(G, g.windowRows, &i, &f);
+  Cell(L, g.windowColumns, &j, &hh);
+  double v00 = Node(g, i - 1, j - 1), v10 = Node(g, i, j - 1);
+  double v01 = Node(g, i - 1, j), v11 = Node(g, i, j);
+  const bool nullCheck = g.h.options & kGridNullCheck;
+  if (nullCheck && (IsNull(g.h, v00) || IsNull(g.h, v10) || IsNull(g.h, v01) || IsNull(g.h, v11))) {
+    *result = g.h.nullValue;
+    return geocode::kGridOutside;
+  }
+  auto s = [smooth](double t) { return smooth ? t * t * (3.0 - 2.0 * t) : t; };
+  double r = s(1 - f) * s(1 - hh) * v00 + s(f) * s(1 - hh) * v10 + s(1 - f) * s(hh) * v01 +
+             s(f) * s(hh) * v11;
+  if (nullCheck && IsNull(g.h, r)) {
+    *result = g.h.nullValue;
+    return geocode::kGridOutside;
+  }
+  *result = r;
+  return geocode::kOk;
+}
+
+constexpr int kMaxPoints = 20;
+
+// A natural cubic spline through y[0..p-1] at unit spacing, evaluated at x (1-based).
+double Spline(const double* y, int p, double x) {
+  double y2[kMaxPoints] = {};
+  double u[kMaxPoints] = {};
+  for (int j = 1; j <= p - 2; ++j) {
+    double q = y2[j - 1] / 2 + 2;
+    y2[j] = -0.5 / q;
+    u[j] = (3 * (y[j + 1] - 2 * y[j] + y[j - 1]) - u[j - 1] / 2) / q;
+  }
+  y2[p - 1] = 0.0;
+  for (int j = p - 2; j >= 1; --j) y2[j] = y2[j] * y2[j + 1] + u[j];
+  if (x < 1) return y[0] + (x - 1) * (y[1] - y[0] - y2[1] / 6);
+  if (x > p) return y[p - 1] + (x - p) * (y[p - 1] - y[p - 2] + y2[p - 2] / 6);
+  if (x == p) return y[p - 1];
+  int i = static_cast<int>(std::floor(x));
+  double f = x - i;
+  return y[i - 1] +
+         f * (y[i] - y[i - 1] - y2[i - 1] / 3 - y2[i] / 6 +
+              f * (y2[i - 1] / 2 + (y2[i] - y2[i - 1]) * f / 6));
+}
+
+double Quadratic(double f0, double f1, double f2, double t) {
+  return f0 + t * (f1 - f0) + t * (t - 1) / 2 * ((f2 - f1) - (f1 - f0));
+}
+
+int16_t InterpolateInWindow(const GridSlot& g, double phi, double lambda, double* result) {
+  const double G = (phi - g.windowSouth) / g.h.latSpacing;
+  const double L = (lambda - g.windowWest) / g.h.lonSpacing;
+  int p = g.h.pointCount;
+  if (p < 2) p = 2;
+  if (p > kMaxPoints) p = kMaxPoints;
+  if (g.method == 1 || p <= 2) return Bilinear(g, G, L, false, result);
+  if (g.method == 5) return Bilinear(g, G, L, true, result);
+
+  int t = (p % 2 == 0) ? static_cast<int>(G) : static_cast<int>(G - 0.5);
+  int u = (p % 2 == 0) ? static_cast<int>(L) : static_cast<int>(L - 0.5);
+  int firstRow = t - p / 2 + 1, firstColumn = u - p / 2 + 1;
+  if (firstRow < 0 || firstColumn < 0 || firstRow + p > g.windowRows ||
+      firstColumn + p > g.windowColumns)
+    return Bilinear(g, G, L, false, result);
+  if (g.h.options & kGridNullCheck) {
+    for (int r = 0; r < p; ++r)
+      for (int c = 0; c < p; ++c)
+        if (IsNull(g.h, Node(g, firstRow + r, firstColumn + c)))
+          return Bilinear(g, G, L, false, result);
+  }
+
+  double rowValues[kMaxPoints];
+  if (g.method == 2) {
+    double line[kMaxPoints];
+    for (int r = 0; r < p; ++r) {
+      for (int c = 0; c < p; ++c) line[c] = Node(g, firstRow + r, firstColumn + c);
+      rowValues[r] = Spline(line, p, L - firstColumn + 1);
+    }
+    *result = Spline(rowValues, p, G - firstRow + 1);
+    return geocode::kOk;
+  }
+  for (int r = 0; r < 3; ++r) {
+    rowValues[r] = Quadratic(Node(g, firstRow + r, firstColumn), Node(g, firstRow + r, firstColumn + 1),
+                             Node(g, firstRow + r, firstColumn + 2), L - firstColumn);
+  }
+  *result = Quadratic(rowValues[0], rowValues[1], rowValues[2], G - firstRow);
+  return geocode::kOk;
+}
+
+}  // namespace
+
+int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t* used) {
+  SystemSlot* s = geodetic::SystemAt(system);
+  if (!s) return geocode::kBadSystem;
+  GridSlot* pool = Grids();
+  int16_t index = -1;
+  for (int16_t i = 0; i < kGridSlotCount; ++i)
+    if (!pool[i].inUse) {
+      index = i;
+      break;
+    }
+  if (index < 0) return geocode::kGridNoFreeSlot;
+  GridSlot& g = pool[index];
+  g = GridSlot{};
+  g.fromFile = s->externalGrids;
+  g.pathIndex = -1;
+
+  geodetic::BlockReader in{block, block ? remaining : 0, 0};
+  auto fail = [&g](int16_t code) {
+    FreeSlot(g);
+    return code;
+  };
+
+  if (NameBeforeGrid(*s)) {
+    const char* name = in.Text();
+    if (!name) return fail(geocode::kBlockEnd);
+    if (geodetic::StoreText(&g.name, name) < 0) return fail(geocode::kGridNoMemory);
+  }
+
+  uint8_t header[kGridHeaderSize];
+  if (g.fromFile) {
+    g.file = FindFile(g.name, &g.pathIndex);
+    if (!g.file) return fail(geocode::kGridFileNotFound);
+    if (LibFileRead(header, 1, kGridHeaderSize, g.file) != kGridHeaderSize)
+      return fail(geocode::kGridFileNotFound);
+  } else {
+    if (!in.Take(kGridHeaderSize)) return fail(geocode::kBlockEnd);
+    std::memcpy(header, in.at, kGridHeaderSize);
+  }
+
+  if (std::memcmp(header + 2, kGridIdentification, sizeof kGridIdentification) != 0)
+    return fail(geocode::kGridBadHeader);
+  g.elementType = ElementType(header[141], &g.width);
+  if (!g.elementType) return fail(geocode::kGridElementType);
+  g.method = Method(header[140]);
+
+  g.reversed = IsReversed(header);
+  if (g.reversed) ReverseHeader(header);
+  g.h = DecodeHeader(header);
+  if (!GeometryIsSound(g.h)) return fail(geocode::kGridBadHeader);
+
+  const int64_t bytes = GridBytes(g);
+  if (g.fromFile) {
+    g.header = static_cast<uint8_t*>(LibAlloc(kGridHeaderSize));
+    if (!g.header) return fail(geocode::kGridNoMemory);
+    std::memcpy(g.header, header, kGridHeaderSize);
+    g.copySize = kGridHeaderSize;
+    // A file too short for its nodes is refused now rather than on some later window.
+    uint8_t probe;
+    if (LibFileSeek(g.file, bytes - 1, SEEK_SET) != 0 || LibFileRead(&probe, 1, 1, g.file) != 1)
+      return fail(geocode::kGridFileNotFound);
+  } else {
+    if (bytes > kGridMaxBlock) return fail(geocode::kGridBadHeader);
+    if (!in.Take(static_cast<size_t>(bytes))) return fail(geocode::kBlockEnd);
+    g.header = static_cast<uint8_t*>(LibAlloc(static_cast<size_t>(bytes)));
+    if (!g.header) return fail(geocode::kGridNoMemory);
+    std::memcpy(g.header, in.at, static_cast<size_t>(bytes));
+    g.copySize = bytes;
+    in.at += bytes;
+    in.left -= static_cast<size_t>(bytes);
+    if (g.reversed) {
+      ReverseHeader(g.header);
+      for (int64_t at = kGridHeaderSize; at < bytes; at += g.width)
+        ReverseElement(g.header + at, g.width);
+    }
+  }
+
+  int32_t n = kGridMaxWindow;
+  if (g.h.rows < n) n = g.h.rows;
+  if (g.h.columns < n) n = g.h.columns;
+  if (n % 2) --n;
+  g.windowSize = n;
+  g.window = static_cast<double*>(LibAlloc(sizeof(double) * (n + 1) * (n + 1)));
+  if (!g.window) return fail(geocode::kGridNoMemory);
+  g.inUse = 1;
+  if (used) *used = static_cast<size_t>(in.at - block);
+  return index;
+}
+
+int16_t release_grid(int16_t grid) {
+  if (grid < 0 || grid >= kGridSlotCount) return geocode::kGridBadSlot;
+  GridSlot& g = Grids()[grid];
+  if (!g.inUse) return geocode::kGridSlotNotInUse;
+  FreeSlot(g);
+  return geocode::kOk;
+}
+
+int16_t write_grid(int16_t grid, uint8_t* out, uint8_t external) {
+  if (grid < 0 || grid >= kGridSlotCount) return geocode::kGridBadSlot;
+  GridSlot& g = Grids()[grid];
+  if (!g.inUse) return geocode::kGridSlotNotInUse;
+  if (!g.name) return geocode::kGridNoName;
+  const size_t nameBytes = WriteString(out, g.name);
+  if (external) return geocode::kOk;
+  const int64_t bytes = GridBytes(g);
+  if (static_cast<int64_t>(nameBytes) + bytes > kGridMaxBlock) return geocode::kGridBlockTooLarge;
+  uint8_t* data = out + nameBytes;
+  if (!g.fromFile) {
+    std::memcpy(data, g.header, static_cast<size_t>(bytes));
+    return geocode::kOk;
+  }
+  LibFile* f = LibFileOpen(PathOf(geodetic::Context(), g.pathIndex, g.name).c_str(), "rb");
+  if (!f) return geocode::kGridFileNotFound;
+  size_t got = LibFileRead(data, 1, static_cast<size_t>(bytes), f);
+  LibFileClose(f);
+  return got == static_cast<size_t>(bytes) ? geocode::kOk : geocode::kGridFileNotFound;
+}
+
+int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double* value) {
+  GridSlot& g = Grids()[grid];
+  const GridHeader& h = g.h;
+  const bool raw = h.options & kGridRawCoordinates;
+  double phi = position->latitude, lambda = position->longitude;
+  if (!raw) {
+    phi *= kDegreesPerRadian;
+    lambda *= kDegreesPerRadian;
+  }
+  if (h.longitudeSense & 0x08) lambda = -lambda;
+  auto snap = [](double& v, double limit) {
+    if (std::fabs(v - limit) < 1e-15) v = limit;
+  };
+  snap(phi, h.south);
+  snap(phi, h.north);
+  snap(lambda, h.west);
+  snap(lambda, h.east);
+  if (!raw) {
+    if (lambda < h.west) lambda += 360.0;
+    if (lambda > h.east) lambda -= 360.0;
+  }
+  if (!(lambda >= h.west && lambda <= h.east && phi >= h.south && phi <= h.north))
+    return geocode::kGridOutside;
+
+  if (NeedsReload(g, phi, lambda)) {
+    g.windowReload = 1;
+    int16_t code = LoadWindow(g, phi, lambda);
+    if (code < 0) {
+      *value = h.nullValue;
+      return code;
+    }
+  }
+  if ((h.options & kGridNorthPole) && phi > 89.9999) {
+    *value = h.northPole;
+    return geocode::kOk;
+  }
+  if ((h.options & kGridSouthPole) && phi < -89.9999) {
+    *value = h.southPole;
+    return geocode::kOk;
+  }
+  return InterpolateInWindow(g, phi, lambda, value);
+}
+
+int16_t grid_parameter_count() { return 3; }
+
+void* grid_parameter_address(int16_t grid, int16_t number) {
+  if (grid < 0 || grid >= kGridSlotCount) return nullptr;
+  GridSlot& g = Grids()[grid];
+  switch (number) {
+    case 0: return &g.fromFile;
+    case 1: return g.name;
+    case 2: return g.header;
+    default: return nullptr;
+  }
+}
+
+int64_t grid_block_size(int16_t grid, uint8_t external) {
+  if (grid < 0 || grid >= kGridSlotCount) return geocode::kGridBadSlot;
+  const GridSlot& g = Grids()[grid];
+  if (!g.inUse) return geocode::kGridSlotNotInUse;
+  const int64_t nameLength = g.name ? static_cast<int64_t>(std::strlen(g.name)) : 0;
+  if (external) return 1 + nameLength;
+  return nameLength + 1 + GridBytes(g);
+}
+
+const GridSlot* GridSlotAt(int16_t grid) {
+  if (grid < 0 || grid >= kGridSlotCount) return nullptr;
+  return &Grids()[grid];
+}

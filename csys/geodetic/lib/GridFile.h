@@ -1,0 +1,76 @@
+#pragma once
+// Grid files ("QWN GRID FILE"): a 146-byte header and rows x columns elements, carried either
+// embedded in a block or by name and read from the grid search path, window by window.
+
+#include <cstddef>
+#include <cstdint>
+
+struct LibFile;
+struct GeodeticPosition;
+
+inline constexpr int kGridSlotCount = 20;
+inline constexpr int kGridHeaderSize = 146;
+inline constexpr int kGridMaxWindow = 32;
+inline constexpr int64_t kGridMaxBlock = 65535;
+
+// Header fields, decoded in machine order.
+struct GridHeader {
+  double south, north, west, east;
+  double latSpacing, lonSpacing;
+  int32_t rows, columns;
+  double northPole, southPole;
+  double nullValue;
+  double divisor;
+  int16_t pointCount;  // K
+  uint8_t options;
+  uint8_t methodFlags;
+  uint8_t elementFlags;
+  uint8_t rowOrder;
+  uint8_t longitudeSense;
+};
+
+// Header option flags.
+inline constexpr uint8_t kGridDivide = 0x02;
+inline constexpr uint8_t kGridNullCheck = 0x04;
+inline constexpr uint8_t kGridNorthPole = 0x08;
+inline constexpr uint8_t kGridSouthPole = 0x10;
+inline constexpr uint8_t kGridRawCoordinates = 0x20;
+
+struct GridSlot {
+  int16_t inUse;
+  int16_t pathIndex;   // search-path directory the file was found in, -1 without a path
+  uint8_t fromFile;    // read-from-file flag
+  uint8_t reversed;    // the grid is stored in the other byte order
+  uint8_t* header;     // file grid: the header; embedded grid: header and data (machine order)
+  int64_t copySize;    // bytes at `header`
+  GridHeader h;
+  uint8_t method;      // 1 bilinear, 2 cubic spline, 3 quadratic, 5 smooth bilinear
+  int32_t windowSize;  // N
+  uint8_t width;
+  uint8_t elementType;  // 1..6
+  int16_t windowLoaded;
+  int16_t windowReload;
+  double windowCentreLat, windowNorth, windowSouth;
+  int16_t windowRows, windowFirstRow;
+  double windowCentreLon, windowEast, windowWest;
+  int16_t windowColumns, windowFirstColumn;
+  double* window;  // (N + 1)^2 values, southernmost row first
+  LibFile* file;
+  char* name;
+  int64_t readOffset;
+  int64_t reloads;  // windows loaded since the grid was opened
+  uint8_t row[(kGridMaxWindow + 1) * 8];
+};
+
+// Opens the grid block at `block` (name, then the grid file unless the system keeps grids in
+// files). On success the grid slot index (0..19); *used receives the bytes of the block read.
+int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t* used);
+int16_t release_grid(int16_t grid);
+int16_t write_grid(int16_t grid, uint8_t* out, uint8_t external);
+int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double* value);
+int16_t grid_parameter_count();
+void* grid_parameter_address(int16_t grid, int16_t number);
+int64_t grid_block_size(int16_t grid, uint8_t external);
+
+// For tests and benchmarks: the grid slot itself (null for a bad index).
+const GridSlot* GridSlotAt(int16_t grid);
