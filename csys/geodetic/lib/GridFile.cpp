@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "csys/geodetic/lib/GeodeticCodes.h"
@@ -332,8 +333,10 @@ int16_t InterpolateInWindow(const GridSlot& g, double phi, double lambda, double
   int p = g.h.pointCount;
   if (p < 2) p = 2;
   if (p > kMaxPoints) p = kMaxPoints;
-  if (g.method == 1 || p <= 2) return Bilinear(g, G, L, false, result);
+  // The point count sizes the block of the spline and quadratic methods only.
+  if (g.method == 1) return Bilinear(g, G, L, false, result);
   if (g.method == 5) return Bilinear(g, G, L, true, result);
+  if (p <= 2) return Bilinear(g, G, L, false, result);
 
   int t = (p % 2 == 0) ? static_cast<int>(G) : static_cast<int>(G - 0.5);
   int u = (p % 2 == 0) ? static_cast<int>(L) : static_cast<int>(L - 0.5);
@@ -495,8 +498,11 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
     lambda *= kDegreesPerRadian;
   }
   if (h.longitudeSense & 0x08) lambda = -lambda;
+  // A point on a limit given in radians comes back from the degree conversion a few ulps off
+  // it; snap within that as well as within 1e-15.
   auto snap = [](double& v, double limit) {
-    if (std::fabs(v - limit) < 1e-15) v = limit;
+    if (std::fabs(v - limit) < 1e-15 + 8 * std::numeric_limits<double>::epsilon() * std::fabs(limit))
+      v = limit;
   };
   snap(phi, h.south);
   snap(phi, h.north);
