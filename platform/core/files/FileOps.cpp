@@ -1,0 +1,232 @@
+#include "platform/core/files/FileOps.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marvek {
+
+namespace {
+
+int Fail() { return -errno; }
+
+std::int64_t ToNs(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::atomic<FileOps*> g_installed{nullptr};
+
+}  // namespace
+
+int FileOps::Open(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? Fail() : fd;
+}
+
+std::int64_t FileOps::Read(int fd, void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? Fail() : n;
+}
+
+std::int64_t FileOps::Write(int fd, const void* data, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::write(fd, data, count);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? Fail() : n;
+}
+
+std::int64_t FileOps::Seek(int fd, std::int64_t offset, int whence) {
+  off_t r = ::lseek(fd, static_cast<off_t>(offset), whence);
+  return r < 0 ? Fail() : r;
+}
+
+int FileOps::Sync(int fd) {
+  int r;
+  do {
+    r = ::fsync(fd);
+  } while (r < 0 && errno == EINTR);
+  // Folders on some file systems refuse fsync; that is no failure of ours.
+  if (r < 0 && (errno == EINVAL || errno == EROFS)) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  }
+  return r < 0 ? Fail() : 0;
+}
+
+int FileOps::Close(int fd) {
+  // Linux releases the descriptor even when close reports an error: never retry.
+  return ::close(fd) < 0 && errno != EINTR ? Fail() : 0;
+}
+
+int FileOps::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) < 0 ? Fail() : 0;
+}
+
+int FileOps::Unlink(const std::string& path) {
+  return ::unlink(path.c_str()) < 0 ? Fail() : 0;
+}
+
+int FileOps::Stat(int fd, FileStat& out) {
+  struct stat st;
+  if (::fstat(fd, &st) < 0) return Fail();
+  out.size = st.st_size;
+  out.modifiedNs = ToNs(st.st_mtim);
+  out.accessedNs = ToNs(st.st_atim);
+  out.mode = st.st_mode;
+  out.isFolder = S_ISDIR(st.st_mode);
+  out.isRegular = S_ISREG(st.st_mode);
+  return 0;
+}
+
+int FileOps::Truncate(int fd, std::int64_t length) {
+  int r;
+  do {
+    r = ::ftruncate(fd, static_cast<off_t>(length));
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? Fail() : 0;
+}
+
+int FileOps::Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = kind == FileLockKind::kShared ? F_RDLCK : kind == FileLockKind::kExclusive ? F_WRLCK : F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  if (::fcntl(fd, F_OFD_SETLK, &fl) < 0) {
+    return errno == EACCES ? -EAGAIN : Fail();
+  }
+  return 0;
+}
+
+FileOps& CurrentFileOps() {
+  static FileOps system;
+  FileOps* ops = g_installed.load(std::memory_order_acquire);
+  return ops ? *ops : system;
+}
+
+FileOps* SetFileOps(FileOps* ops) { return g_installed.exchange(ops, std::memory_order_acq_rel); }
+
+// ---- fault injection -------------------------------------------------------------------------
+
+FaultInjectingFileOps::FaultInjectingFileOps(FileOps* inner) : inner_(inner ? inner : &CurrentFileOps()) {}
+
+void FaultInjectingFileOps::FailNth(Call call, int n, int error, bool sticky, std::size_t partialBytes) {
+  Plan& plan = plans_[static_cast<int>(call)];
+  plan.nth = counts_[static_cast<int>(call)] + n;
+  plan.error = error;
+  plan.sticky = sticky;
+  plan.partialBytes = partialBytes;
+}
+
+void FaultInjectingFileOps::Clear() {
+  for (int i = 0; i < kCalls; ++i) {
+    plans_[i] = Plan{};
+    counts_[i] = 0;
+    failures_[i] = 0;
+  }
+  pendingWriteError_ = 0;
+}
+
+int FaultInjectingFileOps::Check(Call call) {
+  const int i = static_cast<int>(call);
+  const int number = ++counts_[i];
+  const Plan& plan = plans_[i];
+  if (plan.nth == 0) return 0;
+  if (number == plan.nth || (plan.sticky && number > plan.nth)) {
+    ++failures_[i];
+    return plan.error;
+  }
+  return 0;
+}
+
+int FaultInjectingFileOps::Open(const std::string& path, int flags, unsigned mode) {
+  if (int e = Check(Call::kOpen)) return -e;
+  return inner_->Open(path, flags, mode);
+}
+
+std::int64_t FaultInjectingFileOps::Read(int fd, void* buffer, std::size_t count) {
+  if (int e = Check(Call::kRead)) return -e;
+  return inner_->Read(fd, buffer, count);
+}
+
+std::int64_t FaultInjectingFileOps::Write(int fd, const void* data, std::size_t count) {
+  if (pendingWriteError_) {
+    const int e = pendingWriteError_;
+    pendingWriteError_ = 0;
+    return -e;
+  }
+  if (int e = Check(Call::kWrite)) {
+    const std::size_t part = plans_[static_cast<int>(Call::kWrite)].partialBytes;
+    // A device that fills up takes what fits, then reports the error on the next call.
+    if (part > 0 && part < count) {
+      pendingWriteError_ = e;
+      return inner_->Write(fd, data, part);
+    }
+    return -e;
+  }
+  return inner_->Write(fd, data, count);
+}
+
+std::int64_t FaultInjectingFileOps::Seek(int fd, std::int64_t offset, int whence) {
+  if (int e = Check(Call::kSeek)) return -e;
+  return inner_->Seek(fd, offset, whence);
+}
+
+int FaultInjectingFileOps::Sync(int fd) {
+  if (int e = Check(Call::kSync)) return -e;
+  return inner_->Sync(fd);
+}
+
+int FaultInjectingFileOps::Close(int fd) {
+  // The descriptor is released whatever close reports, as on Linux.
+  const int e = Check(Call::kClose);
+  const int r = inner_->Close(fd);
+  return e ? -e : r;
+}
+
+int FaultInjectingFileOps::Rename(const std::string& from, const std::string& to) {
+  if (int e = Check(Call::kRename)) return -e;
+  return inner_->Rename(from, to);
+}
+
+int FaultInjectingFileOps::Unlink(const std::string& path) {
+  if (int e = Check(Call::kUnlink)) return -e;
+  return inner_->Unlink(path);
+}
+
+int FaultInjectingFileOps::Stat(int fd, FileStat& out) {
+  if (int e = Check(Call::kStat)) return -e;
+  return inner_->Stat(fd, out);
+}
+
+int FaultInjectingFileOps::Truncate(int fd, std::int64_t length) {
+  if (int e = Check(Call::kTruncate)) return -e;
+  return inner_->Truncate(fd, length);
+}
+
+int FaultInjectingFileOps::Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) {
+  if (int e = Check(Call::kLock)) return -e;
+  return inner_->Lock(fd, kind, offset, length);
+}
+
+std::string ErrorText(int error) {
+  if (error < 0) error = -error;
+  char buffer[256];
+  // GNU strerror_r returns the text, which may or may not be the buffer.
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);
+  return text ? std::string(text) : std::string("error ") + std::to_string(error);
+}
+
+}  // namespace marvek

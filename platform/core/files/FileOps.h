@@ -1,0 +1,122 @@
+#pragma once
+// The one door through which the program's file input and output passes.
+//
+// Every call that touches file contents or directory entries on behalf of the file classes
+// (open, read, write, seek, sync, close, rename, unlink, stat, truncate, lock) goes through the
+// current `FileOps` object. The default one calls the operating system; tests install a wrapper
+// (see `FaultInjectingFileOps`) that fails chosen calls with chosen errors, because a test
+// running as root cannot make a write fail through file modes alone.
+//
+// Results follow one rule: a value >= 0 is success, a negative value is the negated errno.
+
+#include <cstdint>
+#include <string>
+
+namespace marvek {
+
+// What a stat call reports about a file.
+struct FileStat {
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  // last write, nanoseconds since 1970-01-01 UTC
+  std::int64_t accessedNs = 0;  // last access
+  unsigned mode = 0;            // st_mode bits
+  bool isFolder = false;
+  bool isRegular = false;
+};
+
+enum class FileLockKind { kShared, kExclusive, kUnlock };
+
+class FileOps {
+ public:
+  // The kinds of call, for fault injection and counting.
+  enum class Call { kOpen, kRead, kWrite, kSeek, kSync, kClose, kRename, kUnlink, kStat, kTruncate, kLock, kCount };
+
+  virtual ~FileOps() = default;
+  // open(2): returns the descriptor. `flags` are the O_* flags, `mode` the creation mode.
+  virtual int Open(const std::string& path, int flags, unsigned mode);
+  virtual std::int64_t Read(int fd, void* buffer, std::size_t count);
+  virtual std::int64_t Write(int fd, const void* data, std::size_t count);
+  // lseek(2) with SEEK_SET, SEEK_CUR or SEEK_END.
+  virtual std::int64_t Seek(int fd, std::int64_t offset, int whence);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Unlink(const std::string& path);
+  virtual int Stat(int fd, FileStat& out);
+  virtual int Truncate(int fd, std::int64_t length);
+  // A non-blocking open-file-description lock on `length` bytes at `offset` (fcntl
+  // F_OFD_SETLK). Locks are advisory: they bind only processes that ask for them, which all our
+  // file classes do. A shared lock needs read access, an exclusive one write access. A conflict
+  // gives -EAGAIN.
+  virtual int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length);
+};
+
+// The operations in force: the operating system's unless a test installed others.
+FileOps& CurrentFileOps();
+
+// Installs `ops` for the whole process (nullptr restores the operating system's) and returns the
+// previous one, or nullptr when that was the default.
+FileOps* SetFileOps(FileOps* ops);
+
+// Installs a FileOps object for the lifetime of the guard.
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(FileOps& ops) : previous_(SetFileOps(&ops)) {}
+  ~ScopedFileOps() { SetFileOps(previous_); }
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps* previous_;
+};
+
+// Wraps other operations (by default the operating system's) and fails chosen calls: the Nth
+// call of a kind (counted from 1 after `FailNth`) returns `-error`, and with `sticky` so does
+// every later call of that kind. With `partialBytes` a failing write first takes that many
+// bytes and succeeds, and the write after it fails, as a disk that fills up does. Calls that are
+// not failed pass through.
+class FaultInjectingFileOps : public FileOps {
+ public:
+  explicit FaultInjectingFileOps(FileOps* inner = nullptr);
+
+  void FailNth(Call call, int n, int error, bool sticky = false, std::size_t partialBytes = 0);
+  void Clear();
+  // Calls of a kind seen since construction or the last `Clear`.
+  int CallCount(Call call) const { return counts_[static_cast<int>(call)]; }
+  // Calls of a kind that were failed.
+  int FailureCount(Call call) const { return failures_[static_cast<int>(call)]; }
+
+  int Open(const std::string& path, int flags, unsigned mode) override;
+  std::int64_t Read(int fd, void* buffer, std::size_t count) override;
+  std::int64_t Write(int fd, const void* data, std::size_t count) override;
+  std::int64_t Seek(int fd, std::int64_t offset, int whence) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Stat(int fd, FileStat& out) override;
+  int Truncate(int fd, std::int64_t length) override;
+  int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) override;
+
+ private:
+  struct Plan {
+    int nth = 0;  // 0: none
+    int error = 0;
+    bool sticky = false;
+    std::size_t partialBytes = 0;
+  };
+  // Counts the call; returns the error to fail it with, or 0 to pass it through.
+  int Check(Call call);
+
+  static constexpr int kCalls = static_cast<int>(Call::kCount);
+  FileOps* inner_;
+  Plan plans_[kCalls];
+  int counts_[kCalls] = {};
+  int failures_[kCalls] = {};
+  int pendingWriteError_ = 0;
+};
+
+// The text of an errno value, for logs and error reports.
+std::string ErrorText(int error);
+
+}  // namespace marvek

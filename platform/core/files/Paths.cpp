@@ -1,0 +1,447 @@
+#include "platform/core/files/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include "platform/core/files/Utf.h"
+
+namespace marvek {
+
+namespace fs = std::filesystem;
+
+// ---- path text ---------------------------------------------------------------------------------
+
+std::size_t FindLastSeparator(std::u16string_view text) {
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (IsPathSeparator(text[i])) return i;
+  }
+  return std::u16string_view::npos;
+}
+
+std::size_t FindLastSeparator(std::string_view text) {
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (IsPathSeparator(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
+fs::path NativePath(std::string_view utf8) {
+  std::string text(utf8);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return fs::path(text);
+}
+
+fs::path NativePath(std::u16string_view text) { return NativePath(detail::Utf16ToUtf8(text)); }
+
+std::u16string PathToUtf16(const fs::path& path) { return detail::Utf8ToUtf16(path.string()); }
+
+// ---- names ----------------------------------------------------------------------------------------
+
+namespace {
+
+locale_t FoldingLocale() {
+  static locale_t locale = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return l;
+  }();
+  return locale;
+}
+
+// Folds one code point to lower case. Without the C.UTF-8 locale only ASCII folds.
+char32_t Fold(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (locale_t l = FoldingLocale()) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l));
+  return c;
+}
+
+}  // namespace
+
+int CompareNamesNoCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    std::size_t ni = i, nj = j;
+    const char32_t ca = detail::DecodeUtf8(a, ni);
+    const char32_t cb = detail::DecodeUtf8(b, nj);
+    if (ca == detail::kInvalidCodePoint || cb == detail::kInvalidCodePoint) {
+      // Compare the rest by bytes.
+      const int r = a.substr(i).compare(b.substr(j));
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    const char32_t fa = Fold(ca), fb = Fold(cb);
+    if (fa != fb) return fa < fb ? -1 : 1;
+    i = ni;
+    j = nj;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+namespace {
+
+bool MatchFrom(const std::u32string& name, std::size_t n, const std::u32string& pattern, std::size_t p) {
+  while (p < pattern.size()) {
+    const char32_t pc = pattern[p];
+    if (pc == U'*') {
+      while (p < pattern.size() && pattern[p] == U'*') ++p;
+      if (p == pattern.size()) return true;
+      for (std::size_t k = n; k <= name.size(); ++k) {
+        if (MatchFrom(name, k, pattern, p)) return true;
+      }
+      return false;
+    }
+    if (n == name.size()) return false;
+    if (pc != U'?' && Fold(pc) != Fold(name[n])) return false;
+    ++n;
+    ++p;
+  }
+  return n == name.size();
+}
+
+std::u32string ToCodePoints(std::string_view text) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    char32_t c = detail::DecodeUtf8(text, i);
+    if (c == detail::kInvalidCodePoint) {
+      c = static_cast<unsigned char>(text[start]) | 0xDC00;  // keeps a bad byte distinct
+      i = start + 1;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // A pattern ending in ".*" also matches names without any dot ("a.*" matches "a").
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos &&
+      MatchesWildcard(name, pattern.substr(0, pattern.size() - 2))) {
+    return true;
+  }
+  return MatchFrom(ToCodePoints(name), 0, ToCodePoints(pattern), 0);
+}
+
+// ---- lookup and listing -------------------------------------------------------------------------
+
+namespace {
+
+struct RawEntry {
+  std::string name;
+  unsigned char type;
+};
+
+bool ReadFolder(const fs::path& folder, std::vector<RawEntry>& out, int* error) {
+  out.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    if (error) *error = errno;
+    return false;
+  }
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    out.push_back({e->d_name, e->d_type});
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError) {
+    if (error) *error = readError;
+    return false;
+  }
+  return true;
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+  const int r = CompareNamesNoCase(a, b);
+  return r != 0 ? r < 0 : a < b;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const fs::path exact = folder / std::string(name);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  std::vector<RawEntry> entries;
+  if (!ReadFolder(folder.empty() ? fs::path(".") : folder, entries, nullptr)) return std::nullopt;
+  std::sort(entries.begin(), entries.end(), [](const RawEntry& a, const RawEntry& b) { return NameLess(a.name, b.name); });
+  for (const RawEntry& e : entries) {
+    if (NamesEqualNoCase(e.name, name)) return folder / e.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> ResolveNoCase(const fs::path& path) {
+  fs::path result;
+  bool first = true;
+  for (const fs::path& part : path) {
+    const std::string text = part.string();
+    if (first && path.has_root_directory() && text == "/") {
+      result = "/";
+      first = false;
+      continue;
+    }
+    first = false;
+    if (text.empty() || text == "." || text == "..") {
+      result /= part;
+      continue;
+    }
+    std::optional<fs::path> found = FindNoCase(result, text);
+    if (!found) return std::nullopt;
+    result = *found;
+  }
+  return result;
+}
+
+std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view pattern, unsigned flags, int* error) {
+  std::vector<FolderEntry> result;
+  std::vector<RawEntry> entries;
+  if (error) *error = 0;
+  if (!ReadFolder(folder, entries, error)) return result;
+  for (const RawEntry& e : entries) {
+    FolderEntry entry;
+    entry.name = e.name;
+    entry.isHidden = IsHiddenName(e.name);
+    if (entry.isHidden && !(flags & kListHidden)) continue;
+    if (!MatchesWildcard(e.name, pattern)) continue;
+    const fs::path full = folder / e.name;
+    struct stat st;
+    if (::lstat(full.c_str(), &st) != 0) continue;  // gone meanwhile
+    entry.isLink = S_ISLNK(st.st_mode);
+    if (entry.isLink) {
+      struct stat target;
+      if (::stat(full.c_str(), &target) == 0) st = target;
+    }
+    entry.isFolder = S_ISDIR(st.st_mode);
+    entry.size = entry.isFolder ? 0 : st.st_size;
+    entry.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (entry.isFolder ? !(flags & kListFolders) : !(flags & kListFiles)) continue;
+    result.push_back(std::move(entry));
+  }
+  std::sort(result.begin(), result.end(), [](const FolderEntry& a, const FolderEntry& b) { return NameLess(a.name, b.name); });
+  return result;
+}
+
+// ---- files and folders --------------------------------------------------------------------------
+
+bool FileExists(const fs::path& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const fs::path& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateFolders(const fs::path& path, int* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (FolderExists(path)) {
+    if (error) *error = 0;
+    return true;
+  }
+  if (error) *error = ec ? ec.value() : EEXIST;
+  return false;
+}
+
+namespace {
+
+// Empties the folder open as `fd` (which this function closes) and everything below it, never
+// following a link: entries are opened relative to their folder with O_NOFOLLOW.
+int EmptyFolderAt(int fd) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int e = errno;
+    ::close(fd);
+    return e;
+  }
+  int result = 0;
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      result = errno;
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int child = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) {
+        result = errno;
+        break;
+      }
+      if (int r = EmptyFolderAt(child)) {
+        result = r;
+        break;
+      }
+      if (::unlinkat(fd, e->d_name, AT_REMOVEDIR) != 0) {
+        result = errno;
+        break;
+      }
+    } else if (::unlinkat(fd, e->d_name, 0) != 0) {
+      result = errno;
+      break;
+    }
+    errno = 0;
+  }
+  if (result == 0 && errno != 0) result = errno;
+  ::closedir(dir);
+  return result;
+}
+
+}  // namespace
+
+bool DeleteTree(const fs::path& path, int* error) {
+  auto done = [error](int e) {
+    if (error) *error = e;
+    return e == 0;
+  };
+  struct stat st;
+  if (path.empty()) return done(ENOENT);
+  if (::lstat(path.c_str(), &st) != 0) return done(errno);
+  if (!S_ISDIR(st.st_mode)) return done(::unlink(path.c_str()) == 0 ? 0 : errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return done(errno);
+  if (int r = EmptyFolderAt(fd)) return done(r);
+  return done(::rmdir(path.c_str()) == 0 ? 0 : errno);
+}
+
+// ---- program and user folders -------------------------------------------------------------------
+
+fs::path ProgramPath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : p;
+}
+
+fs::path ProgramFolder() { return ProgramPath().parent_path(); }
+
+namespace {
+
+fs::path EnvFolder(const char* name) {
+  const char* v = std::getenv(name);
+  // The XDG rules ignore relative paths.
+  if (v && *v == '/') return fs::path(v);
+  return fs::path();
+}
+
+}  // namespace
+
+fs::path HomeFolder() {
+  fs::path home = EnvFolder("HOME");
+  return home.empty() ? fs::path("/") : home;
+}
+
+fs::path UserDataFolder() {
+  fs::path base = EnvFolder("XDG_DATA_HOME");
+  if (base.empty()) base = HomeFolder() / ".local" / "share";
+  return base / "marvek";
+}
+
+fs::path UserConfigFolder() {
+  fs::path own = EnvFolder("MARVEK_CONFIG_DIR");
+  if (!own.empty()) return own;
+  fs::path base = EnvFolder("XDG_CONFIG_HOME");
+  if (base.empty()) base = HomeFolder() / ".config";
+  return base / "marvek";
+}
+
+fs::path DocumentsFolder() {
+  if (fs::path env = EnvFolder("XDG_DOCUMENTS_DIR"); !env.empty()) return env;
+  fs::path config = EnvFolder("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() / ".config";
+  // Lines of user-dirs.dirs look like XDG_DOCUMENTS_DIR="$HOME/Documents".
+  std::ifstream in(config / "user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=\"";
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.compare(0, 5, "$HOME") == 0) return HomeFolder() / value.substr(value.size() > 5 ? 6 : 5);
+    if (!value.empty() && value.front() == '/') return fs::path(value);
+  }
+  return HomeFolder() / "Documents";
+}
+
+fs::path TempFolder() {
+  fs::path t = EnvFolder("TMPDIR");
+  return t.empty() ? fs::path("/tmp") : t;
+}
+
+bool GetDiskSpace(const fs::path& path, DiskSpace& out) {
+  struct statvfs s;
+  if (::statvfs(path.c_str(), &s) != 0) return false;
+  const std::uint64_t unit = s.f_frsize ? s.f_frsize : s.f_bsize;
+  out.freeForUser = static_cast<std::uint64_t>(s.f_bavail) * unit;
+  out.free = static_cast<std::uint64_t>(s.f_bfree) * unit;
+  out.total = static_cast<std::uint64_t>(s.f_blocks) * unit;
+  return true;
+}
+
+// ---- times --------------------------------------------------------------------------------------
+
+namespace {
+
+timespec ToTimespec(std::int64_t ns) {
+  timespec t;
+  t.tv_sec = static_cast<time_t>(ns / 1000000000);
+  t.tv_nsec = static_cast<long>(ns % 1000000000);
+  if (t.tv_nsec < 0) {
+    t.tv_nsec += 1000000000;
+    --t.tv_sec;
+  }
+  return t;
+}
+
+std::int64_t ToNs(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+}  // namespace
+
+bool GetFileTimes(const fs::path& path, std::int64_t* modifiedNs, std::int64_t* accessedNs) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  if (modifiedNs) *modifiedNs = ToNs(st.st_mtim);
+  if (accessedNs) *accessedNs = ToNs(st.st_atim);
+  return true;
+}
+
+bool SetFileTimes(const fs::path& path, std::int64_t modifiedNs, std::int64_t accessedNs) {
+  const timespec times[2] = {ToTimespec(accessedNs), ToTimespec(modifiedNs)};
+  return !path.empty() && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool SetLastWriteTime(const fs::path& path, std::int64_t modifiedNs) {
+  timespec times[2] = {{0, UTIME_OMIT}, ToTimespec(modifiedNs)};
+  return !path.empty() && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool CopyFileTimes(const fs::path& target, const fs::path& source) {
+  std::int64_t modified = 0, accessed = 0;
+  return GetFileTimes(source, &modified, &accessed) && FileExists(target) &&
+         SetFileTimes(target, modified, accessed);
+}
+
+bool LastWriteTimesEqual(const fs::path& a, const fs::path& b) {
+  std::int64_t ta = 0, tb = 0;
+  return GetFileTimes(a, &ta) && GetFileTimes(b, &tb) && ta == tb;
+}
+
+}  // namespace marvek

@@ -1,0 +1,211 @@
+#include "platform/core/files/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/files/RemovableMedia.h"
+#include "platform/testing/TestSupport.h"
+
+namespace marvek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MakeTempSubdir;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
+  std::vector<std::string> names;
+  for (const FolderEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(PathText, AcceptsBothSeparators) {
+  EXPECT_EQ(NativePath(u"C:\\sites\\North/Control.csv"), fs::path("C:/sites/North/Control.csv"));
+  EXPECT_EQ(NativePath(std::string_view("a\\b")), fs::path("a/b"));
+  EXPECT_EQ(FindLastSeparator(u"a\\b/c"), 3u);
+  EXPECT_EQ(FindLastSeparator(std::string_view("a\\b")), 1u);
+  EXPECT_EQ(FindLastSeparator(u"abc"), std::u16string_view::npos);
+  EXPECT_EQ(PathToUtf16(fs::path("/data/Baustelle Süd")), u"/data/Baustelle Süd");
+}
+
+TEST(Names, CompareIgnoringCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"Control.csv", "CONTROL.CSV", 0}, {"Straße", "STRAßE", 0},  {"Übersicht", "übersicht", 0},
+      {"ΑΒΓ", "αβγ", 0},                 {"Жук", "жУК", 0},         {"a", "B", -1},
+      {"b", "A", 1},                     {"ab", "A", 1},            {"", "a", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int r = CompareNamesNoCase(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+TEST(Names, Wildcards) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"plan.DXF", "*.dxf", true},   {"plan.dxf.bak", "*.dxf", false}, {"noext", "*.*", true},
+      {"a.b.c", "*.*", true},        {"Design.Surface.dxf", "*.surface.dxf", true},
+      {"x.txt", "?.txt", true},      {"xy.txt", "?.txt", false},       {"Codes", "Codes.*", true},
+      {"temp12", "temp*", true},     {"atemp", "temp*", false},        {"Ärger.csv", "ä*.CSV", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
+    EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches);
+  }
+}
+
+class SiteTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = MakeTempSubdir("site");
+    WriteFile(root_ / "control.CSV", "c");
+    WriteFile(root_ / "Beta.csv", "b");
+    WriteFile(root_ / "alpha.csv", "a");
+    WriteFile(root_ / ".hidden.csv", "h");
+    WriteFile(root_ / "Designs" / "Road 1" / "Plan.dxf", "p");
+    WriteFile(root_ / "Designs" / "Road 1" / "plan.surface.dxf", "s");
+    fs::create_directories(root_ / "Work Orders");
+  }
+  fs::path root_;
+};
+
+TEST_F(SiteTree, ListingsAreSortedIgnoringCase) {
+  EXPECT_EQ(Names(ListFolder(root_)),
+            (std::vector<std::string>{"alpha.csv", "Beta.csv", "control.CSV", "Designs", "Work Orders"}));
+  EXPECT_EQ(Names(ListFolder(root_, "*.csv", kListFiles)),
+            (std::vector<std::string>{"alpha.csv", "Beta.csv", "control.CSV"}));
+  EXPECT_EQ(Names(ListFolder(root_, "*", kListFolders)), (std::vector<std::string>{"Designs", "Work Orders"}));
+  EXPECT_EQ(Names(ListFolder(root_, "*.csv", kListFiles | kListHidden)),
+            (std::vector<std::string>{".hidden.csv", "alpha.csv", "Beta.csv", "control.CSV"}));
+  const std::vector<FolderEntry> files = ListFolder(root_, "alpha.csv");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].size, 1);
+  EXPECT_FALSE(files[0].isFolder);
+  int error = 0;
+  EXPECT_TRUE(ListFolder(root_ / "missing", "*", kListFiles, &error).empty());
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(SiteTree, LooksUpNamesIgnoringCase) {
+  EXPECT_EQ(FindNoCase(root_, "Control.csv"), root_ / "control.CSV");
+  EXPECT_EQ(FindNoCase(root_, "DESIGNS"), root_ / "Designs");
+  EXPECT_EQ(FindNoCase(root_, "Beta.csv"), root_ / "Beta.csv");
+  EXPECT_EQ(FindNoCase(root_, "gamma.csv"), std::nullopt);
+  EXPECT_EQ(ResolveNoCase(root_ / "designs" / "ROAD 1" / "plan.DXF"), root_ / "Designs" / "Road 1" / "Plan.dxf");
+  EXPECT_EQ(ResolveNoCase(root_ / "designs" / "Road 2"), std::nullopt);
+  // With two names that differ only in case, the exact one wins, else the first listed.
+  WriteFile(root_ / "TWIN.txt", "1");
+  WriteFile(root_ / "twin.txt", "2");
+  EXPECT_EQ(FindNoCase(root_, "twin.txt"), root_ / "twin.txt");
+  EXPECT_EQ(FindNoCase(root_, "Twin.txt"), root_ / "TWIN.txt");
+}
+
+TEST_F(SiteTree, DeleteTreeNeverFollowsLinks) {
+  const fs::path outside = MakeTempSubdir("outside");
+  WriteFile(outside / "keep.txt", "keep");
+  fs::create_directory_symlink(outside, root_ / "Designs" / "link-to-outside");
+  fs::create_symlink(outside / "keep.txt", root_ / "file-link");
+  int error = -1;
+  EXPECT_TRUE(DeleteTree(root_, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(fs::exists(root_));
+  EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+  // A link itself is deleted as a file.
+  fs::create_directory_symlink(outside, TempDir() / "lonely-link");
+  EXPECT_TRUE(DeleteTree(TempDir() / "lonely-link"));
+  EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+  EXPECT_FALSE(DeleteTree(TempDir() / "missing", &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(Folders, ProgramAndUserFolders) {
+  EXPECT_EQ(ProgramPath().filename(), "platform_core_tests");
+  EXPECT_TRUE(FolderExists(ProgramFolder()));
+  // The test main gives every case its own HOME and XDG folders.
+  EXPECT_EQ(UserConfigFolder(), fs::path(std::getenv("XDG_CONFIG_HOME")) / "marvek");
+  EXPECT_EQ(UserDataFolder(), fs::path(std::getenv("XDG_DATA_HOME")) / "marvek");
+  EXPECT_EQ(TempFolder(), fs::path(std::getenv("TMPDIR")));
+  EXPECT_EQ(DocumentsFolder(), HomeFolder() / "Documents");
+  WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs",
+            "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DocumentsFolder(), HomeFolder() / "Dokumente");
+  setenv("MARVEK_CONFIG_DIR", (TempDir() / "own-config").c_str(), 1);
+  EXPECT_EQ(UserConfigFolder(), TempDir() / "own-config");
+  unsetenv("MARVEK_CONFIG_DIR");
+}
+
+TEST(Folders, DiskSpaceAndExistence) {
+  DiskSpace space;
+  ASSERT_TRUE(GetDiskSpace(TempDir(), space));
+  EXPECT_GT(space.total, 0u);
+  EXPECT_LE(space.freeForUser, space.free);
+  EXPECT_LE(space.free, space.total);
+  EXPECT_FALSE(GetDiskSpace(TempDir() / "missing", space));
+  EXPECT_TRUE(FolderExists(TempDir()));
+  EXPECT_FALSE(FileExists(TempDir()));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(CreateFolders(TempDir() / "a" / "b" / "c"));
+  EXPECT_TRUE(CreateFolders(TempDir() / "a" / "b" / "c"));  // existing is fine
+  WriteFile(TempDir() / "plain", "x");
+  int error = 0;
+  EXPECT_FALSE(CreateFolders(TempDir() / "plain" / "sub", &error));
+  EXPECT_NE(error, 0);
+}
+
+TEST(FileTimes, CopyAndCompareLastWriteTimes) {
+  const fs::path a = WriteFile(TempDir() / "drawing.dxf", "a");
+  const fs::path b = WriteFile(TempDir() / "model.gxr", "b");
+  const std::int64_t when = INT64_C(1600000000123456789);
+  ASSERT_TRUE(SetFileTimes(a, when, when - 1000));
+  EXPECT_FALSE(LastWriteTimesEqual(a, b));
+  ASSERT_TRUE(CopyFileTimes(b, a));
+  EXPECT_TRUE(LastWriteTimesEqual(a, b));
+  std::int64_t modified = 0, accessed = 0;
+  ASSERT_TRUE(GetFileTimes(b, &modified, &accessed));
+  EXPECT_EQ(modified, when);
+  EXPECT_EQ(accessed, when - 1000);
+  ASSERT_TRUE(SetLastWriteTime(b, when + 1));
+  EXPECT_FALSE(LastWriteTimesEqual(a, b));
+  EXPECT_FALSE(LastWriteTimesEqual(a, TempDir() / "missing"));
+  EXPECT_FALSE(CopyFileTimes(TempDir() / "missing", a));
+}
+
+TEST(RemovableMedia, MountPointsBelowTheRootsAndTheCardFolder) {
+  const fs::path table = WriteFile(TempDir() / "mountinfo",
+                                   "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                   "40 22 179:1 / /media/op/CARD\\0401 rw - vfat /dev/mmcblk0p1 rw\n"
+                                   "41 22 8:17 / /run/media/op/USB rw - vfat /dev/sdb1 rw\n"
+                                   "42 22 0:5 / /mnt/other rw - tmpfs tmpfs rw\n"
+                                   "43 22 0:6 / /media rw - tmpfs tmpfs rw\n");
+  const fs::path cards = MakeTempSubdir("cards");
+  fs::create_directories(cards / "SD");
+  WriteFile(cards / "not-a-card.txt", "x");
+  RemovableMediaConfig config;
+  config.roots = {"/media", "/run/media/"};
+  config.mountTable = table;
+  config.cardFolder = cards;
+  SetRemovableMediaConfig(config);
+  std::vector<fs::path> expected{cards / "SD", "/media/op/CARD 1", "/run/media/op/USB"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListRemovableMedia(), expected);
+  SetRemovableMediaConfig(RemovableMediaConfig{});
+  EXPECT_TRUE(ListRemovableMedia().empty());
+  SetRemovableMediaConfig(DefaultRemovableMediaConfig());
+}
+
+}  // namespace
+}  // namespace marvek
