@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include "platform/core/CString.h"
 #include "platform/core/files/Utf.h"
 
 namespace marvek {
@@ -42,9 +43,9 @@ fs::path NativePath(std::string_view utf8) {
   return fs::path(text);
 }
 
-fs::path NativePath(std::u16string_view text) { return NativePath(detail::Utf16ToUtf8(text)); }
+fs::path NativePath(std::u16string_view text) { return NativePath(Utf16ToUtf8(text)); }
 
-std::u16string PathToUtf16(const fs::path& path) { return detail::Utf8ToUtf16(path.string()); }
+std::u16string PathToUtf16(const fs::path& path) { return Utf8ToUtf16(path.string()); }
 
 // ---- names ----------------------------------------------------------------------------------------
 

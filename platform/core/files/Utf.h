@@ -12,7 +12,4 @@ inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 // a malformed, overlong or surrogate sequence.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-
 }  // namespace marvek::detail
