@@ -1,0 +1,69 @@
+// 10^5 calls of each formatter of the unit library. The "allocations" counter counts heap
+// allocations per call: ordinary calls make none.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "libs/metrica/Metrica.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr int kCalls = 100000;
+
+template <typename Call>
+void Run(benchmark::State& state, Call call) {
+  char text[128];
+  long before = gAllocations.load();
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(call(i, text, static_cast<int>(sizeof text)));
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / kCalls,
+                         benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void FormatDouble(benchmark::State& state) {
+  Run(state, [](int i, char* text, int size) {
+    return UNITS_FormatDouble(i * 0.37, 0.001, 1, 3, 0, 0, 0, text, size);
+  });
+}
+void FormatAngular(benchmark::State& state) {
+  Run(state, [](int i, char* text, int size) {
+    return UNITS_FormatAngular(2, i * 0.0037, METRICA_NULL, 0x8030, 3, 98, text, size, 0);
+  });
+}
+void FormatDMSAngle(benchmark::State& state) {
+  Run(state, [](int i, char* text, int size) {
+    return UNITS_FormatDMSAngle(2, i * 0.0037, METRICA_NULL, -1, 2, 0, text, size, 0);
+  });
+}
+void FormatHorizontal(benchmark::State& state) {
+  Run(state, [](int i, char* text, int size) {
+    return UNITS_FormatHorizontal(0x100, 2, i * 0.0037, 0, 0x200, 2, 3, text, size, 0);
+  });
+}
+
+BENCHMARK(FormatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(FormatAngular)->Unit(benchmark::kMillisecond);
+BENCHMARK(FormatDMSAngle)->Unit(benchmark::kMillisecond);
+BENCHMARK(FormatHorizontal)->Unit(benchmark::kMillisecond);
+
+}  // namespace

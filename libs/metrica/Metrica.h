@@ -1,0 +1,199 @@
+#pragma once
+// Metrica: conversion, formatting and parsing of measured quantities (angles, horizontal angles,
+// azimuths, vertical values, lengths, stations, areas, volumes, pressures, temperatures,
+// coordinates and plain numbers).
+//
+// The library's whole interface is this set of plain C functions named UNITS_*; nothing else
+// leaves libmetrica.so. Texts in and out are 8-bit, in the Windows-1252 code page (the degree
+// sign is the byte 0xB0). Unit names, abbreviations and messages come from the library's own
+// string table, compiled into it.
+//
+// Conventions
+// - The null value METRICA_NULL (-9.99e29) means "no value". Conversions return it on failure,
+//   parse functions leave it in their output when they fail, and any input whose magnitude is
+//   9.99e29 or more is treated as unset.
+// - Format functions return 1 when a text was written (also when it had to be shortened to the
+//   buffer, which then holds its first bufferSize - 1 bytes) and 0 when a code is invalid, the
+//   value is the null value or the buffer size is not positive. UNITS_FormatDouble alone returns
+//   0 for a shortened text.
+// - A unit code word names a unit of a kind: the unit number in the low bits (bits 0-4 for
+//   angles, 0-7 otherwise), a type number << 8 for horizontal angles, azimuths, vertical values and
+//   coordinates, or, with a zero unit part, the selector 0x40000 (the kind's base unit) or
+//   0x20000 (as per project, resolved by the default-unit callback).
+// - State (unit tables, callbacks, user-defined units, text buffers) is process-wide and
+//   unguarded: callers serialise their calls. A text returned by a query stays valid until the
+//   next query of the same quantity.
+//
+// Number formatting (UNITS_FormatDouble and every formatter built on it) composes its text in a
+// 128-byte work text; a number that needs more (a huge value, or a large count of decimals given
+// by a caller or a callback) is composed in a larger buffer instead, never written past the work
+// text, and then shortened to the caller's buffer by the usual rule.
+//
+// Where a number is printed directly with printf's "%.*f" (the printf-rounded path of
+// UNITS_FormatDouble, the seconds and decimal minutes of degrees-minutes-seconds text), glibc
+// rounds the exact binary value of the double: 0.125 (exactly representable) is a tie and
+// rounds to even, "0.12", while 2.675 is stored just below 2.675 and prints "2.67".
+//
+// Angles: the value of angle unit 1 ("Degrees Minutes Seconds") is read as decimal degrees and
+// written in the packed form D.MMSSsss; bringing a unit-1 value into one turn (flag 0x8000)
+// keeps it in decimal degrees, so that the packed form is never read back as degrees.
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define METRICA_API __attribute__((visibility("default")))
+#else
+#define METRICA_API
+#endif
+
+#define METRICA_NULL (-9.99e29)
+
+// Kind numbers.
+enum {
+  UNITS_KIND_LIST = 0,
+  UNITS_KIND_DOUBLE = 1,
+  UNITS_KIND_ANGULAR = 4,
+  UNITS_KIND_HORIZONTAL = 5,
+  UNITS_KIND_AZIMUTH = 6,
+  UNITS_KIND_VERTICAL = 7,
+  UNITS_KIND_LINEAR = 8,
+  UNITS_KIND_AREA = 9,
+  UNITS_KIND_VOLUME = 10,
+  UNITS_KIND_PRESSURE = 11,
+  UNITS_KIND_TEMPERATURE = 12,
+  UNITS_KIND_COORDINATE = 13,
+  UNITS_KIND_STATION = 14
+};
+
+// Selectors of a unit code word whose unit part is zero.
+enum {
+  UNITS_AS_OBSERVED = 0x10000,
+  UNITS_AS_PER_PROJECT = 0x20000,
+  UNITS_BASE_UNIT = 0x40000,
+  UNITS_AS_PER_TEMPLATE = 0x80000
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Format callbacks, one record per quantity. The text callbacks write at most 80 bytes with
+// their terminator into `out`; `tableText` is the unit's own text or null.
+typedef void (*UNITS_TEXT_CALLBACK)(const char* tableText, int kind, int code, int userData, char* out);
+typedef int (*UNITS_PRECISION_CALLBACK)(int defaultDecimals, int kind, int code, int userData);
+typedef void (*UNITS_FORMAT_CALLBACK)(int kind, int code, int userData, double value, double value2,
+                                      int* decimals, int* keepZeros, int* forcePoint, int* roundMode);
+
+// General callbacks.
+typedef void (*UNITS_ERROR_CALLBACK)(const char* message);
+typedef int (*UNITS_DEFAULT_UNIT_CALLBACK)(int kind);
+typedef int (*UNITS_SETTING_CALLBACK)(int setting);
+typedef int (*UNITS_SLOPE_ORDER_CALLBACK)(void);
+
+// Parse callbacks.
+typedef int (*UNITS_POINT_LOOKUP_CALLBACK)(const char* name, int* point);
+typedef int (*UNITS_INVERSE_CALLBACK)(int firstPoint, int secondPoint, double* direction, double* zenith,
+                                      double* distance, int* distanceMode);
+typedef int (*UNITS_STATION_CALLBACK)(int context, double station, int zone, double* result);
+typedef int (*UNITS_UNIT_WORD_CALLBACK)(int kind, const char* word);
+
+// The project foot in metres.
+typedef double (*UNITS_FOOT_CALLBACK)(void);
+
+// Conversion of a user-defined unit to and from its kind's base.
+typedef double (*UNITS_CONVERT_FUNCTION)(double);
+
+// --- Callback registration ---------------------------------------------------------------------
+#define METRICA_CALLBACK_PAIR(Name)                                                                \
+  METRICA_API void UNITS_Set##Name##Callbacks(UNITS_TEXT_CALLBACK prefix, UNITS_TEXT_CALLBACK suffix, \
+                                              UNITS_PRECISION_CALLBACK precision,                   \
+                                              UNITS_FORMAT_CALLBACK format);
+METRICA_CALLBACK_PAIR(Angular)
+METRICA_CALLBACK_PAIR(Area)
+METRICA_CALLBACK_PAIR(Azimuth)
+METRICA_CALLBACK_PAIR(Coordinate)
+METRICA_CALLBACK_PAIR(Horizontal)
+METRICA_CALLBACK_PAIR(Linear)
+METRICA_CALLBACK_PAIR(Pressure)
+METRICA_CALLBACK_PAIR(Temperature)
+METRICA_CALLBACK_PAIR(Vertical)
+METRICA_CALLBACK_PAIR(Volume)
+#undef METRICA_CALLBACK_PAIR
+
+#define METRICA_CALLBACK_GETTER(Name)                                                              \
+  METRICA_API void UNITS_Get##Name##Callbacks(UNITS_TEXT_CALLBACK* prefix, UNITS_TEXT_CALLBACK* suffix, \
+                                              UNITS_PRECISION_CALLBACK* precision,                  \
+                                              UNITS_FORMAT_CALLBACK* format);
+METRICA_CALLBACK_GETTER(Angular)
+METRICA_CALLBACK_GETTER(Area)
+METRICA_CALLBACK_GETTER(Horizontal)
+METRICA_CALLBACK_GETTER(Linear)
+METRICA_CALLBACK_GETTER(Pressure)
+METRICA_CALLBACK_GETTER(Temperature)
+METRICA_CALLBACK_GETTER(Volume)
+#undef METRICA_CALLBACK_GETTER
+
+// Stores the same four callbacks for all ten quantities; returns 1.
+METRICA_API int UNITS_SetFormatCallbacks(UNITS_TEXT_CALLBACK prefix, UNITS_TEXT_CALLBACK suffix,
+                                         UNITS_PRECISION_CALLBACK precision, UNITS_FORMAT_CALLBACK format);
+
+METRICA_API void UNITS_SetGeneralCallbacks(UNITS_ERROR_CALLBACK error, UNITS_DEFAULT_UNIT_CALLBACK defaultUnit,
+                                           UNITS_SETTING_CALLBACK setting, UNITS_SLOPE_ORDER_CALLBACK slopeOrder);
+METRICA_API void UNITS_GetGeneralCallbacks(UNITS_ERROR_CALLBACK* error, UNITS_DEFAULT_UNIT_CALLBACK* defaultUnit,
+                                           UNITS_SETTING_CALLBACK* setting, UNITS_SLOPE_ORDER_CALLBACK* slopeOrder);
+METRICA_API void UNITS_SetParseCallback(UNITS_POINT_LOOKUP_CALLBACK pointLookup, UNITS_INVERSE_CALLBACK inverse,
+                                        UNITS_STATION_CALLBACK station, UNITS_UNIT_WORD_CALLBACK unitWord);
+METRICA_API void UNITS_GetParseCallback(UNITS_POINT_LOOKUP_CALLBACK* pointLookup, UNITS_INVERSE_CALLBACK* inverse,
+                                        UNITS_STATION_CALLBACK* station, UNITS_UNIT_WORD_CALLBACK* unitWord);
+
+// --- User-defined units ------------------------------------------------------------------------
+// A user-defined unit is valid while both conversion functions are set. A null name gives the
+// name "User Defined"; an empty prefix or abbreviation leaves none.
+#define METRICA_USER_DEFAULTS(Name)                                                                \
+  METRICA_API void UNITS_SetUser##Name##Defaults(const char* prefix, const char* abbreviation,     \
+                                                 const char* name, int decimals,                   \
+                                                 UNITS_CONVERT_FUNCTION toBase,                    \
+                                                 UNITS_CONVERT_FUNCTION fromBase);
+METRICA_USER_DEFAULTS(Angular)
+METRICA_USER_DEFAULTS(Area)
+METRICA_USER_DEFAULTS(Azimuth)
+METRICA_USER_DEFAULTS(Horizontal)
+METRICA_USER_DEFAULTS(Linear)
+METRICA_USER_DEFAULTS(Pressure)
+METRICA_USER_DEFAULTS(Temperature)
+METRICA_USER_DEFAULTS(Vertical)
+METRICA_USER_DEFAULTS(Volume)
+#undef METRICA_USER_DEFAULTS
+
+// --- Generic entry points ----------------------------------------------------------------------
+METRICA_API int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int flags, int toCode,
+                                 int precision, char* buffer, int bufferSize, int userData);
+METRICA_API int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int toCode, double* value,
+                                int* flags, int extra);
+METRICA_API const char* UNITS_GetDescription(int kind, int code);
+METRICA_API const char* UNITS_GetAbbreviated(int kind, int code);
+
+// --- Plain numbers -----------------------------------------------------------------------------
+// Rounds `value` to a multiple of `increment` (rounding mode 0: half up, 1: any excess up,
+// 2: only a whole increment up, other: truncate) and writes it zero-padded to `width` integer
+// digits with `decimals` decimals. keepZeros 0 drops trailing zeros, forcePoint 1 keeps a '.'.
+METRICA_API int UNITS_FormatDouble(double value, double increment, int width, int decimals, int keepZeros,
+                                   int forcePoint, int roundMode, char* buffer, int bufferSize);
+
+// --- Angles (kind 4, base radians) -------------------------------------------------------------
+METRICA_API double UNITS_ConvertAngular(int fromUnit, double value, int toUnit);
+METRICA_API double UNITS_ToRadians(int unit, double value);
+METRICA_API double UNITS_FromRadians(int unit, double value);
+METRICA_API int UNITS_FormatAngular(int fromUnit, double value, double value2, int flags, int toUnit,
+                                    int precision, char* buffer, int bufferSize, int userData);
+METRICA_API int UNITS_FormatDMSAngle(int fromUnit, double value, double value2, int flags, int precision,
+                                     int useDefaultPrecision, char* buffer, int bufferSize, int userData);
+
+// --- Horizontal angles (kind 5, base clockwise degrees) ----------------------------------------
+METRICA_API double UNITS_ConvertHorizontal(int fromType, int fromUnit, double value, int toType, int toUnit);
+METRICA_API int UNITS_FormatHorizontal(int fromType, int fromUnit, double value, int flags, int toType, int toUnit,
+                                       int precision, char* buffer, int bufferSize, int userData);
+
+#ifdef __cplusplus
+}
+#endif

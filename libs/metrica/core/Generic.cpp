@@ -1,0 +1,41 @@
+// The generic entry points that dispatch on the kind number.
+
+#include <cmath>
+
+#include "libs/metrica/core/Quantity.h"
+
+using namespace metrica;
+
+namespace {
+
+// The type part of a two-part code: its type bits, or its selector bits when those are zero.
+int TypePart(int code) { return (code & 0xFF00) ? (code & 0xFF00) : (code & 0x3F0000); }
+// The angle-unit part of a two-part code: its unit bits, or its selector bits when those are zero.
+int AngleUnitPart(int code) { return (code & 0x1F) ? (code & 0x1F) : (code & 0x3F0000); }
+
+}  // namespace
+
+int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int flags, int toCode, int precision,
+                     char* buffer, int bufferSize, int userData) {
+  switch (kind) {
+    case UNITS_KIND_DOUBLE:
+      return UNITS_FormatDouble(value, IncrementOf(precision), 1, precision, 0, 0, 0, buffer, bufferSize);
+    case UNITS_KIND_ANGULAR:
+      return UNITS_FormatAngular(fromCode, value, value2, flags, toCode, precision, buffer, bufferSize, userData);
+    case UNITS_KIND_HORIZONTAL:
+      return UNITS_FormatHorizontal(TypePart(fromCode), AngleUnitPart(fromCode), value, flags, TypePart(toCode),
+                                    AngleUnitPart(toCode), precision, buffer, bufferSize, userData);
+    default:
+      return 0;
+  }
+}
+
+int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int toCode, double* value, int* flags,
+                    int extra) {
+  (void)fromCode, (void)setting, (void)text, (void)toCode, (void)flags, (void)extra;
+  switch (kind) {
+    default:
+      if (value) *value = kNull;
+      return 0;
+  }
+}

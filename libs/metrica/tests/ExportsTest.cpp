@@ -1,0 +1,63 @@
+// The shared library exports the UNITS_ functions by their plain C names, and nothing else.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kExports[] = {
+    // Callback records.
+    "UNITS_SetAngularCallbacks", "UNITS_SetAreaCallbacks", "UNITS_SetAzimuthCallbacks",
+    "UNITS_SetCoordinateCallbacks", "UNITS_SetHorizontalCallbacks", "UNITS_SetLinearCallbacks",
+    "UNITS_SetPressureCallbacks", "UNITS_SetTemperatureCallbacks", "UNITS_SetVerticalCallbacks",
+    "UNITS_SetVolumeCallbacks", "UNITS_GetAngularCallbacks", "UNITS_GetAreaCallbacks",
+    "UNITS_GetHorizontalCallbacks", "UNITS_GetLinearCallbacks", "UNITS_GetPressureCallbacks",
+    "UNITS_GetTemperatureCallbacks", "UNITS_GetVolumeCallbacks", "UNITS_SetFormatCallbacks",
+    "UNITS_SetGeneralCallbacks", "UNITS_GetGeneralCallbacks", "UNITS_SetParseCallback", "UNITS_GetParseCallback",
+    // User-defined units.
+    "UNITS_SetUserAngularDefaults", "UNITS_SetUserAreaDefaults", "UNITS_SetUserAzimuthDefaults",
+    "UNITS_SetUserHorizontalDefaults", "UNITS_SetUserLinearDefaults", "UNITS_SetUserPressureDefaults",
+    "UNITS_SetUserTemperatureDefaults", "UNITS_SetUserVerticalDefaults", "UNITS_SetUserVolumeDefaults",
+    // Generic entry points.
+    "UNITS_FormatUnit", "UNITS_ParseUnit", "UNITS_GetDescription", "UNITS_GetAbbreviated",
+    // Angles, horizontal angles, numbers.
+    "UNITS_ConvertAngular", "UNITS_ToRadians", "UNITS_FromRadians", "UNITS_FormatAngular", "UNITS_FormatDouble",
+    "UNITS_ConvertHorizontal", "UNITS_FormatHorizontal", "UNITS_FormatDMSAngle",
+};
+
+struct Closer {
+  void operator()(void* handle) const { dlclose(handle); }
+};
+
+TEST(MetricaExports, EveryFunctionIsFoundByItsPlainName) {
+  std::unique_ptr<void, Closer> library(dlopen(METRICA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL));
+  ASSERT_TRUE(library) << dlerror();
+  for (const char* name : kExports) EXPECT_NE(dlsym(library.get(), name), nullptr) << name;
+}
+
+TEST(MetricaExports, NothingButUnitsFunctionsLeavesTheLibrary) {
+  std::string command = std::string("nm -D --defined-only ") + METRICA_LIBRARY_PATH;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::vector<std::string> names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe.get())) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::size_t space = text.rfind(' ');
+    names.push_back(space == std::string::npos ? text : text.substr(space + 1));
+  }
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.rfind("UNITS_", 0), 0u) << name;
+    EXPECT_NE(name.rfind("_Z", 0), 0u) << "mangled: " << name;
+  }
+  EXPECT_EQ(names.size(), std::size(kExports));
+}
+
+}  // namespace
