@@ -1,11 +1,11 @@
 #include "app/foundation/values/RefCount.h"
 
-#include <stdexcept>
+#include "platform/core/Exceptions.h"
 
 ZtRefCount::~ZtRefCount() = default;
 
 namespace marvek::detail {
 
-void ThrowRefArrayInvalidArg() { throw std::invalid_argument("ZtRefPtrArray: invalid argument"); }
+void ThrowRefArrayInvalidArg() { throw CInvalidArgException(); }
 
 }  // namespace marvek::detail

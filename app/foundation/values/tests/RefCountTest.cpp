@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Exceptions.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -152,13 +154,13 @@ TEST_F(RefCountTest, InsertAndCopy) {
 TEST_F(RefCountTest, InvalidIndexOrNullRaises) {
   ZtRefPtrArray<Counted> array;
   array.Add(new Counted);
-  EXPECT_ANY_THROW(RefPtrArrayGetAt(array, 1));
-  EXPECT_ANY_THROW(RefPtrArrayGetAt(array, -1));
-  EXPECT_ANY_THROW(array.RemoveAt(1));
-  EXPECT_ANY_THROW(array.Add(CountedPtr()));
-  EXPECT_ANY_THROW(array.InsertAt(0, CountedPtr()));
+  EXPECT_THROW(RefPtrArrayGetAt(array, 1), CInvalidArgException);
+  EXPECT_THROW(RefPtrArrayGetAt(array, -1), CInvalidArgException);
+  EXPECT_THROW(array.RemoveAt(1), CInvalidArgException);
+  EXPECT_THROW(array.Add(CountedPtr()), CInvalidArgException);
+  EXPECT_THROW(array.InsertAt(0, CountedPtr()), CInvalidArgException);
   CountedPtr p = new Counted;
-  EXPECT_ANY_THROW(array.InsertAt(3, p));
+  EXPECT_THROW(array.InsertAt(3, p), CInvalidArgException);
   EXPECT_EQ(p->GetRefCount(), 1);  // a refused insert takes no reference
   EXPECT_EQ(array.GetSize(), 1);
 }
