@@ -1,0 +1,36 @@
+#include "libs/roverlink/RoverlinkApp.h"
+
+#include <cstdlib>
+
+#include "libs/roverlink/LibraryUtil.h"
+#include "libs/roverlink/TraceLog.h"
+#include "platform/core/CString.h"
+
+bool CHDWRTKApp::InitInstance() {
+  return InitInstance(HostProgramFolder(), DocumentsFolder());
+}
+
+bool CHDWRTKApp::InitInstance(const CString& hostFolder, const CString& documentsFolder) {
+  CString folder = hostFolder;
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
+  if (IsExistingFile(folder + u"EnableHdwGpsLibTracing.txt")) {
+    // Without a documents folder the log goes to the user's home folder.
+    CString logFolder = documentsFolder;
+    if (logFolder.IsEmpty()) {
+      const char* home = std::getenv("HOME");
+      logFolder = CString(home != nullptr ? home : "");
+    }
+    TraceOpen(logFolder + u"/HdwGpsLibTraceLog.txt");
+  }
+  return true;
+}
+
+int CHDWRTKApp::ExitInstance() {
+  TraceClose();
+  return 0;
+}
+
+CHDWRTKApp& RoverlinkApp() {
+  static CHDWRTKApp app;
+  return app;
+}

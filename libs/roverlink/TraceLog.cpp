@@ -1,0 +1,108 @@
+#include "libs/roverlink/TraceLog.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Sync.h"
+
+std::atomic<bool> g_traceOn{false};
+
+namespace {
+
+constexpr int kMaxLineUnits = 1024;
+
+marvek::CriticalSection& TraceLock() {
+  static marvek::CriticalSection lock;
+  return lock;
+}
+
+FILE*& TraceFile() {
+  static FILE* file = nullptr;
+  return file;
+}
+
+// Local calendar time of the program's clock.
+std::tm LocalNow() {
+  // FILETIME units (100 ns since 1601) to seconds since 1970.
+  const std::time_t seconds =
+      static_cast<std::time_t>((marvek::CurrentClock().UtcNow() - 116444736000000000LL) / 10000000LL);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+// The short date and the time in the forms of the default (English, United States) locale.
+std::string DateLine(const std::tm& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%d/%d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  return text;
+}
+
+CString TimeText(const std::tm& t) {
+  const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+  CString text;
+  text.Format(u"%d:%02d:%02d %s", hour12, t.tm_min, t.tm_sec, t.tm_hour < 12 ? u"AM" : u"PM");
+  return text;
+}
+
+void WriteRaw(FILE* file, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fflush(file);
+}
+
+}  // namespace
+
+bool TraceOpen(const CString& path) {
+  marvek::CriticalSectionLock guard(TraceLock());
+  if (TraceFile() != nullptr) return true;
+  const std::string name = path.ToUtf8();
+  const std::string today = DateLine(LocalNow());
+
+  // File systems here keep no reliable creation time: a log belongs to today when its first
+  // line, the date line it was begun with, is today's date.
+  bool keep = false;
+  {
+    std::ifstream existing(name, std::ios::binary);
+    std::string first;
+    if (existing && std::getline(existing, first)) {
+      if (!first.empty() && first.back() == '\r') first.pop_back();
+      keep = first == today;
+    }
+  }
+  FILE* file = std::fopen(name.c_str(), keep ? "ab" : "wb");
+  if (file == nullptr) return false;
+  if (!keep) WriteRaw(file, today + "\r\n");
+  WriteRaw(file, "Program started\r\n");
+  TraceFile() = file;
+  g_traceOn.store(true);
+  return true;
+}
+
+void TraceClose() {
+  marvek::CriticalSectionLock guard(TraceLock());
+  FILE* file = TraceFile();
+  if (file == nullptr) return;
+  WriteRaw(file, "Program ended\r\n");
+  std::fclose(file);
+  TraceFile() = nullptr;
+  g_traceOn.store(false);
+}
+
+void TraceLogList(const char16_t* format, std::initializer_list<marvek::FormatArg> args) {
+  marvek::CriticalSectionLock guard(TraceLock());
+  FILE* file = TraceFile();
+  if (file == nullptr) return;
+  CString text;
+  text.FormatList(format, args);
+  if (text.GetLength() > kMaxLineUnits) text.Truncate(kMaxLineUnits);
+  if (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n') {
+    text.Truncate(text.GetLength() - 1);
+    text += u"\r\n";
+  }
+  CString line;
+  line.Format(u"GPS Driver - %s:  %s", TimeText(LocalNow()), text);
+  WriteRaw(file, line.ToAnsi());
+}

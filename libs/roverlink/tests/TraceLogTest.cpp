@@ -1,0 +1,118 @@
+#include "libs/roverlink/TraceLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "libs/roverlink/RoverlinkApp.h"
+#include "platform/core/Clock.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using marvek::testing::ReadFile;
+using marvek::testing::TempDir;
+using marvek::testing::WriteFile;
+
+class TraceLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    path_ = (TempDir() / "trace.txt").string();
+  }
+  void TearDown() override { TraceClose(); }
+
+  static constexpr int64_t kDay = 864000000000LL;  // FILETIME units
+  marvek::TestClock clock_{marvek::TestClock::kDefaultUtcStart + kDay / 2};  // 2025-01-01 12:00
+  marvek::ScopedClock scoped_{clock_};
+  std::string path_;
+};
+
+TEST_F(TraceLogTest, NewLogBeginsWithTheDateAndStartLine) {
+  ASSERT_TRUE(TraceOpen(CString(path_)));
+  TraceLog(u"value %d\n", 42);
+  TraceLog(u"no line end");
+  TraceClose();
+  EXPECT_EQ(ReadFile(path_),
+            "1/1/2025\r\nProgram started\r\n"
+            "GPS Driver - 12:00:00 PM:  value 42\r\n"
+            "GPS Driver - 12:00:00 PM:  no line end"
+            "Program ended\r\n");
+}
+
+TEST_F(TraceLogTest, TodaysLogIsKeptAndYesterdaysReplaced) {
+  WriteFile(path_, "1/1/2025\r\nProgram started\r\nProgram ended\r\n");
+  ASSERT_TRUE(TraceOpen(CString(path_)));
+  TraceClose();
+  EXPECT_EQ(ReadFile(path_), "1/1/2025\r\nProgram started\r\nProgram ended\r\nProgram started\r\nProgram ended\r\n");
+
+  clock_.Advance(24 * 3600 * 1000);
+  ASSERT_TRUE(TraceOpen(CString(path_)));
+  TraceClose();
+  EXPECT_EQ(ReadFile(path_), "1/2/2025\r\nProgram started\r\nProgram ended\r\n");
+}
+
+TEST_F(TraceLogTest, ClosedLogWritesNothingAndUnwritableLogStaysClosed) {
+  TraceLog(u"lost\n");
+  EXPECT_FALSE(g_traceOn.load());
+  EXPECT_FALSE(TraceOpen(CString((TempDir() / "missing" / "trace.txt").string())));
+  EXPECT_FALSE(g_traceOn.load());
+}
+
+TEST_F(TraceLogTest, LongLinesAreCutAt1024Units) {
+  ASSERT_TRUE(TraceOpen(CString(path_)));
+  TraceLog(u"%s\n", std::u16string(2000, u'x'));
+  TraceClose();
+  const std::string text = ReadFile(path_);
+  const std::string prefix = "GPS Driver - 12:00:00 PM:  ";
+  const size_t start = text.find(prefix) + prefix.size();
+  const size_t end = text.find("Program ended");
+  EXPECT_EQ(end - start, 1024u);  // the "\n" was cut with the rest: no line end
+}
+
+TEST_F(TraceLogTest, ConcurrentWritersKeepLinesWhole) {
+  ASSERT_TRUE(TraceOpen(CString(path_)));
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w)
+    writers.emplace_back([w] {
+      for (int i = 0; i < 200; ++i) TraceLog(u"writer %d line %d %s\n", w, i, std::u16string(50, u'a' + w));
+    });
+  for (auto& t : writers) t.join();
+  TraceClose();
+  const std::string text = ReadFile(path_);
+  int lines = 0;
+  size_t pos = 0;
+  while ((pos = text.find("GPS Driver - ", pos)) != std::string::npos) {
+    const size_t eol = text.find("\r\n", pos);
+    ASSERT_NE(eol, std::string::npos);
+    const std::string line = text.substr(pos, eol - pos);
+    const char mark = line[line.size() - 1];
+    EXPECT_EQ(line.substr(line.size() - 50), std::string(50, mark)) << line;
+    ++lines;
+    pos = eol;
+  }
+  EXPECT_EQ(lines, 800);
+}
+
+TEST_F(TraceLogTest, ApplicationOpensTheLogOnlyWithTheSwitchFile) {
+  const auto host = marvek::testing::MakeTempSubdir("host");
+  const auto docs = marvek::testing::MakeTempSubdir("docs");
+  CHDWRTKApp app;
+  EXPECT_DOUBLE_EQ(app.m_elevationMask, 10.0);
+  app.InitInstance(CString(host.string()), CString(docs.string()));
+  EXPECT_FALSE(g_traceOn.load());
+
+  WriteFile(host / "EnableHdwGpsLibTracing.txt", "");
+  app.InitInstance(CString(host.string()), CString(docs.string()));
+  EXPECT_TRUE(g_traceOn.load());
+  app.ExitInstance();
+  EXPECT_FALSE(g_traceOn.load());
+  EXPECT_NE(ReadFile(docs / "HdwGpsLibTraceLog.txt").find("Program ended\r\n"), std::string::npos);
+}
+
+}  // namespace
