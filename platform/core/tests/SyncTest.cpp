@@ -236,6 +236,27 @@ TEST_F(SyncTest, ThreadKnowsItsNameAndId) {
   EXPECT_EQ(GetCurrentThreadId(), GetCurrentThreadId());
 }
 
+TEST_F(SyncTest, EmptyAndMovedThreads) {
+  Thread empty;
+  EXPECT_FALSE(empty.Joinable());
+  EXPECT_EQ(empty.Handle(), nullptr);
+  EXPECT_EQ(empty.Id(), 0u);
+  empty.Join();
+
+  Event go(EventReset::Manual);
+  Thread first("first", [&] { go.Wait(); });
+  const HANDLE handle = first.Handle();
+  Thread moved(std::move(first));
+  EXPECT_FALSE(first.Joinable());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+  EXPECT_EQ(moved.Handle(), handle);
+  EXPECT_EQ(moved.Name(), "first");
+  go.Set();
+  moved = Thread("second", [] {});  // joins "first" before taking "second"
+  EXPECT_EQ(WaitForSingleObject(handle, 0), WAIT_FAILED) << "the joined thread's handle was closed";
+  moved.Join();
+  EXPECT_EQ(moved.Name(), "second");
+}
+
 TEST_F(SyncTest, CriticalSectionIsRecursiveAndExcludesOtherThreads) {
   CriticalSection section;
   CriticalSectionLock outer(section);
