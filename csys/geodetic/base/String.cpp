@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "csys/geodetic/base/CodePage.h"
+#include "platform/core/Ansi.h"
 
 namespace {
 
@@ -297,8 +297,8 @@ int tString::Tokenize(const char* separators, uint32_t& position, tString& token
 // ---- tWString: code pages --------------------------------------------------------------------
 
 tWString::tWString(const char* narrow) {
-  std::u16string wide;
-  if (narrow == nullptr || !geodetic_codepage::AnsiToWide(narrow, wide)) return;
+  if (narrow == nullptr) return;
+  const std::u16string wide = marvek::AnsiToUtf16(narrow);
   // A widened C string has capacity length + 10.
   const auto n = static_cast<uint32_t>(wide.size());
   Reserve(AddCapacity(n, 9));
@@ -310,8 +310,8 @@ tWString::tWString(const tString& narrow) : Base(WithCapacity{AddCapacity(narrow
 }
 
 tWString& tWString::AssignAnsi(const char* narrow) {
-  std::u16string wide;
-  if (narrow == nullptr || !geodetic_codepage::AnsiToWide(narrow, wide)) return *this = char16_t{0};
+  if (narrow == nullptr) return *this = char16_t{0};
+  const std::u16string wide = marvek::AnsiToUtf16(narrow);
   AssignCharacters(wide.data(), static_cast<uint32_t>(wide.size()));
   return *this;
 }
@@ -325,8 +325,9 @@ tString tWString::ToNarrow() const {
 }
 
 tString tWString::ToAnsi() const {
-  std::string narrow;
-  if (!geodetic_codepage::WideToAnsi(GetString(), GetLength(), narrow)) return tString();
+  // Windows-1252 holds every character in one byte ('?' for those it lacks); a zero byte
+  // cannot come from a text that holds no zero character.
+  const std::string narrow = marvek::Utf16ToAnsi(std::u16string_view(GetString(), GetLength()));
   return tString(narrow.c_str());
 }
 

@@ -137,19 +137,19 @@ class tWString : public tStringCore<tWString, char16_t> {
   // count copies of the narrow character c taken as its unsigned byte value.
   tWString(char c, uint32_t count) : Base(static_cast<char16_t>(static_cast<unsigned char>(c)), count) {}
   // Narrow text widened through the ANSI code page (Windows-1252), capacity length + 10.
-  // A null pointer or a failed conversion gives the empty string.
+  // A null pointer gives the empty string (capacity 9).
   explicit tWString(const char* narrow);
   // Narrow text widened through the ANSI code page; starts with capacity length + 1.
   explicit tWString(const tString& narrow);
   using Base::operator=;
   tWString& operator=(const tWString& other) = default;
 
-  // Assigns narrow text widened through the ANSI code page; failure (null included) gives "".
+  // Assigns narrow text widened through the ANSI code page; a null pointer gives "".
   tWString& AssignAnsi(const char* narrow);
 
   // The low byte of every character, characters with a zero low byte dropped (no code page).
   tString ToNarrow() const;
-  // The text in the ANSI code page (Windows-1252); the empty string when conversion fails.
+  // The text in the ANSI code page (Windows-1252); a character it lacks becomes '?'.
   tString ToAnsi() const;
 
   // Copies with every unit passed through towlower / towupper.
