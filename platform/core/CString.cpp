@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <locale.h>
+#include <ostream>
 
 #include "platform/core/Ansi.h"
 #include "platform/core/Exceptions.h"
@@ -914,3 +915,5 @@ bool operator==(const CString& a, const char16_t* b) {
 std::strong_ordering operator<=>(const CString& a, const char16_t* b) {
   return a.view() <=> std::u16string_view(b ? b : u"");
 }
+
+std::ostream& operator<<(std::ostream& out, const CString& s) { return out << s.ToUtf8(); }

@@ -18,6 +18,7 @@
 #include <compare>
 #include <cstddef>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -284,6 +285,9 @@ class CString {
 
 inline marvek::FormatArg::FormatArg(const CString& s)
     : kind(Kind::Text16), s16(s.GetString()), length(static_cast<std::size_t>(s.GetLength())) {}
+
+// Writes the text as UTF-8 (logs, test messages).
+std::ostream& operator<<(std::ostream& out, const CString& s);
 
 template <>
 struct std::hash<CString> {
