@@ -156,10 +156,21 @@ void AppendAscii(std::u16string& out, const char* narrow, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(narrow[i]));
 }
 
-// Runs snprintf on one rebuilt conversion in the "C" locale and appends its output.
+// Makes the calling thread use the "C" locale (decimal point '.') while it lives.
+class ScopedCLocale {
+ public:
+  ScopedCLocale() : m_previous(uselocale(CLocale())) {}
+  ~ScopedCLocale() { uselocale(m_previous); }
+  ScopedCLocale(const ScopedCLocale&) = delete;
+  ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+ private:
+  locale_t m_previous;
+};
+
+// Runs snprintf on one rebuilt conversion and appends its output. Callers hold a ScopedCLocale.
 template <class T>
 void AppendPrintf(std::u16string& out, const std::string& spec, T value) {
-  locale_t previous = uselocale(CLocale());
   char small[128];
   int n = std::snprintf(small, sizeof small, spec.c_str(), value);
   if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
@@ -169,7 +180,6 @@ void AppendPrintf(std::u16string& out, const std::string& spec, T value) {
     std::snprintf(big.data(), big.size(), spec.c_str(), value);
     AppendAscii(out, big.data(), static_cast<std::size_t>(n));
   }
-  uselocale(previous);
 }
 
 std::string RebuildSpec(const Spec& s, const char* lengthAndConv) {
@@ -417,6 +427,7 @@ bool ParseSpec(std::u16string_view format, std::size_t& pos, Spec& s, TakeInt ta
 
 void FormatInto(std::u16string& out, const char16_t* format, const FormatArg* args, std::size_t count) {
   const std::u16string_view f(format ? format : u"");
+  const ScopedCLocale cLocale;
   std::size_t next = 0;
   auto take = [&]() -> const FormatArg* { return next < count ? &args[next++] : nullptr; };
   auto takeInt = [&]() -> long long { return AsSigned(take(), 64); };
@@ -450,6 +461,7 @@ void FormatInto(std::u16string& out, const char16_t* format, const FormatArg* ar
 void FormatMessageInto(std::u16string& out, const char16_t* format, const FormatArg* args,
                        std::size_t count) {
   const std::u16string_view f(format ? format : u"");
+  const ScopedCLocale cLocale;
   std::size_t i = 0;
   while (i < f.size()) {
     const std::size_t percent = f.find(u'%', i);
