@@ -194,6 +194,57 @@ METRICA_API double UNITS_ConvertHorizontal(int fromType, int fromUnit, double va
 METRICA_API int UNITS_FormatHorizontal(int fromType, int fromUnit, double value, int flags, int toType, int toUnit,
                                        int precision, char* buffer, int bufferSize, int userData);
 
+// --- Azimuths and bearings (kind 6, base north azimuth in degrees) -----------------------------
+// Angles left and right and deflections left and right are reckoned from a north azimuth a as
+// a + 180, 180 - a, a and -a.
+METRICA_API double UNITS_ConvertAzimuth(int fromType, int fromUnit, double value, int toType, int toUnit);
+METRICA_API int UNITS_FormatAzimuth(int fromType, int fromUnit, double value, double value2, int flags, int toType,
+                                    int toUnit, int precision, char* buffer, int bufferSize, int userData);
+
+// --- Vertical values (kind 7, base zenith angle in degrees) ------------------------------------
+// The quadrant types 0xD00-0x1400 map to the zenith by x - k * 90 and back by z + k * 90
+// (k = 0 to 3 for quadrants 1 to 4), inverses of each other.
+METRICA_API double UNITS_ConvertVertical(int fromType, int fromAngleUnit, double value, int toType, int toAngleUnit);
+METRICA_API double UNITS_ConvertVerticalwithDistance(int fromType, int fromAngleUnit, double value, double distance,
+                                                     int distanceKind, int toType, int toAngleUnit);
+METRICA_API int UNITS_FormatVertical(int fromType, int fromAngleUnit, double value, double distance, int flags,
+                                     int toType, int toAngleUnit, int precision, char* buffer, int bufferSize,
+                                     int userData);
+
+// --- Lengths (kind 8, base metres) -------------------------------------------------------------
+// The project foot F is the foot callback's answer, or the US survey foot 1200/3937 without one;
+// units 8 to 15 follow it. Units 9 and 15 are written packed (5 ft 6.5 in is 5.065) and read as
+// decimal feet. Feet-and-inches text with the fraction selector 7 writes decimal inches, as 0
+// does; inches that round to 12 stay 12.
+METRICA_API void UNITS_SetConversionFactor(UNITS_FOOT_CALLBACK callback);
+METRICA_API UNITS_FOOT_CALLBACK* UNITS_GetConversionFactor(UNITS_FOOT_CALLBACK* callback);
+METRICA_API double UNITS_ConvertLinear(int fromCode, double value, int toCode);
+METRICA_API double UNITS_ToMeters(int code, double value);
+METRICA_API double UNITS_FromMeters(int code, double value);
+METRICA_API int UNITS_FormatLinear(int fromCode, double value, double zenith, int flags, int toCode, int precision,
+                                   char* buffer, int bufferSize, int userData);
+
+// --- Areas (kind 9, base square metres) --------------------------------------------------------
+METRICA_API double UNITS_ConvertArea(int fromUnit, double value, int toUnit);
+METRICA_API double UNITS_ToSquareMeters(int unit, double value);
+METRICA_API double UNITS_FromSquareMeters(int unit, double value);
+METRICA_API int UNITS_FormatArea(int fromUnit, double value, int flags, int toUnit, int precision, char* buffer,
+                                 int bufferSize, int userData);
+
+// --- Volumes (kind 10, base litres) ------------------------------------------------------------
+METRICA_API double UNITS_ConvertVolume(int fromCode, double value, int toCode);
+METRICA_API double UNITS_ToCubicMeters(int code, double value);
+METRICA_API double UNITS_FromCubicMeters(int code, double value);
+METRICA_API int UNITS_FormatVolume(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
+                                   int bufferSize, int userData);
+
+// --- Temperatures (kind 12, base degrees Celsius) ----------------------------------------------
+METRICA_API double UNITS_ConvertTemperature(int fromCode, double value, int toCode);
+METRICA_API double UNITS_ToCelcius(int code, double value);
+METRICA_API double UNITS_FromCelcius(int code, double value);
+METRICA_API int UNITS_FormatTemperature(int fromCode, double value, int flags, int toCode, int precision,
+                                        char* buffer, int bufferSize, int userData);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,6 +20,8 @@ int UnitPart(const Quantity& q, int code) { return q.twoPart ? (code >> 8) & 0xF
 // A unit part naming a usable table entry, or 0.
 int TableUnit(const Quantity& q, int u) {
   const int last = q.count - 1;
+  // A vertical distance needs its reference distance.
+  if (q.kind == UNITS_KIND_VERTICAL && u == 7) return VerticalDistanceSet() ? u : 0;
   if (u >= 1 && u < last) return u;
   if (u == last) {
     if (!q.hasUser) return u;
@@ -249,9 +251,20 @@ void UNITS_GetParseCallback(UNITS_POINT_LOOKUP_CALLBACK* pointLookup, UNITS_INVE
   *unitWord = p.unitWord;
 }
 
+namespace {
+// Lends the vertical quantity a reference distance for the time of a text query, so that the
+// vertical-distance type always has its texts.
+struct TextQuery {
+  explicit TextQuery(int kind) : vertical(kind == UNITS_KIND_VERTICAL) { if (vertical) LendVerticalDistance(true); }
+  ~TextQuery() { if (vertical) LendVerticalDistance(false); }
+  bool vertical;
+};
+}  // namespace
+
 const char* UNITS_GetDescription(int kind, int code) {
   Quantity* q = QuantityOf(kind);
   if (!q) return nullptr;
+  TextQuery query(kind);
   char* out = q->texts[kNameText];
   if (code == UNITS_AS_PER_PROJECT) return FetchText(1081, out);
   if (code == UNITS_BASE_UNIT) return FetchText(q->table[q->baseUnit].name, out);
@@ -262,6 +275,7 @@ const char* UNITS_GetDescription(int kind, int code) {
 const char* UNITS_GetAbbreviated(int kind, int code) {
   Quantity* q = kind == UNITS_KIND_COORDINATE ? nullptr : QuantityOf(kind);
   if (!q) return nullptr;
+  TextQuery query(kind);
   int u = code == UNITS_BASE_UNIT ? q->baseUnit : Validate(*q, code);
   if (!u || !q->table[u].name) return nullptr;
   char* out = q->texts[kAlternateText];

@@ -25,6 +25,20 @@ int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int fl
     case UNITS_KIND_HORIZONTAL:
       return UNITS_FormatHorizontal(TypePart(fromCode), AngleUnitPart(fromCode), value, flags, TypePart(toCode),
                                     AngleUnitPart(toCode), precision, buffer, bufferSize, userData);
+    case UNITS_KIND_AZIMUTH:
+      return UNITS_FormatAzimuth(TypePart(fromCode), AngleUnitPart(fromCode), value, value2, flags, TypePart(toCode),
+                                 AngleUnitPart(toCode), precision, buffer, bufferSize, userData);
+    case UNITS_KIND_VERTICAL:
+      return UNITS_FormatVertical(TypePart(fromCode), AngleUnitPart(fromCode), value, value2, flags,
+                                  TypePart(toCode), AngleUnitPart(toCode), precision, buffer, bufferSize, userData);
+    case UNITS_KIND_LINEAR:
+      return UNITS_FormatLinear(fromCode, value, value2, flags, toCode, precision, buffer, bufferSize, userData);
+    case UNITS_KIND_AREA:
+      return UNITS_FormatArea(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
+    case UNITS_KIND_VOLUME:
+      return UNITS_FormatVolume(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
+    case UNITS_KIND_TEMPERATURE:
+      return UNITS_FormatTemperature(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
     default:
       return 0;
   }

@@ -45,7 +45,6 @@ struct Quantity {
   int unitMask;   // 0x1F for angles, 0xFF otherwise (one-part kinds)
   int baseUnit;   // table index of the base unit
   bool hasUser;   // the last entry is a user-defined unit
-  bool built;     // conversion and formatting exist for this kind
   FormatCallbacks callbacks;
   // Query texts: name, prefix, abbreviation, alternate abbreviation, so that the four texts of
   // one unit can be held at once.
@@ -59,6 +58,11 @@ enum TextSlot { kNameText, kPrefixText, kAbbreviationText, kAlternateText };
 
 // Frees the library-owned texts of a user-defined entry.
 void ReleaseUserTexts(UNIT_RECORD& entry);
+
+// The reference distance of vertical distances (type 0x700): whether one is set, and lending
+// the distance 1.0 while a text query validates (on) and taking it back (off).
+bool VerticalDistanceSet();
+void LendVerticalDistance(bool on);
 
 // Quantities by kind (4 to 13); null for other kinds.
 Quantity* QuantityOf(int kind);

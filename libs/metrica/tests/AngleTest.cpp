@@ -205,6 +205,15 @@ TEST_F(MetricaTest, HorizontalAngles) {
   EXPECT_EQ(UNITS_FormatHorizontal(0x100, 2, 1, 0, 0x400, 2, 2, text, sizeof text, 0), 0);
 }
 
+TEST_F(MetricaTest, HorizontalTypesRoundTrip) {
+  for (int from : {0x100, 0x200})
+    for (int to : {0x100, 0x200})
+      for (int unit = 2; unit <= 7; ++unit) {
+        double there = UNITS_ConvertHorizontal(from, 2, 37.5, to, unit);
+        EXPECT_NEAR(UNITS_ConvertHorizontal(to, unit, there, from, 2), 37.5, 1e-9) << from << " " << to << " " << unit;
+      }
+}
+
 double Mirror(double x) { return -x; }
 
 TEST_F(MetricaTest, UserHorizontalType) {

@@ -28,6 +28,13 @@ const char* const kExports[] = {
     // Angles, horizontal angles, numbers.
     "UNITS_ConvertAngular", "UNITS_ToRadians", "UNITS_FromRadians", "UNITS_FormatAngular", "UNITS_FormatDouble",
     "UNITS_ConvertHorizontal", "UNITS_FormatHorizontal", "UNITS_FormatDMSAngle",
+    // Areas, azimuths, vertical values, lengths, volumes and temperatures.
+    "UNITS_ConvertArea", "UNITS_ToSquareMeters", "UNITS_FromSquareMeters", "UNITS_FormatArea",
+    "UNITS_ConvertAzimuth", "UNITS_FormatAzimuth", "UNITS_ConvertVertical", "UNITS_ConvertVerticalwithDistance",
+    "UNITS_FormatVertical", "UNITS_SetConversionFactor", "UNITS_GetConversionFactor", "UNITS_ConvertLinear",
+    "UNITS_ToMeters", "UNITS_FromMeters", "UNITS_FormatLinear", "UNITS_ConvertVolume", "UNITS_ToCubicMeters",
+    "UNITS_FromCubicMeters", "UNITS_FormatVolume", "UNITS_ConvertTemperature", "UNITS_ToCelcius",
+    "UNITS_FromCelcius", "UNITS_FormatTemperature",
 };
 
 struct Closer {
