@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <string>
-
 #include "platform/core/lang/LanguageFile.h"
 
 namespace marvek {
@@ -28,48 +26,20 @@ AppServices::~AppServices() = default;
 
 namespace {
 
-std::string ToUtf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
 // The backend before the toolkit is up: boxes go to standard error and are answered as their
 // Esc key would answer them, so that nothing is ever confirmed without an operator.
 class QuietAppServices final : public AppServices {
  public:
   int ShowMessage(const MessageRequest& request) override {
-    std::fprintf(stderr, "Marvek: %s\n", ToUtf8(request.text).c_str());
+    std::fprintf(stderr, "Marvek: %s\n", request.text.ToUtf8().c_str());
     return EscapeResult(request.type);
   }
   void PlayNotifySound(int) override {}
   void SetWaitCursor(bool) override {}
-  int OpenWaitDialog(const std::u16string&, const std::u16string&, bool, int, int) override { return ++m_dialogs; }
+  int OpenWaitDialog(const CString&, const CString&, bool, int, int) override { return ++m_dialogs; }
   void SetWaitProgress(int, int) override {}
   void CloseWaitDialog(int) override {}
-  void ShowLoadStatus(const std::u16string&, const std::u16string&) override {}
+  void ShowLoadStatus(const CString&, const CString&) override {}
   void CloseLoadStatus() override {}
 
  private:
@@ -139,43 +109,42 @@ using marvek::Services;
 
 namespace {
 
-int RunMessage(std::u16string text, std::u16string title, unsigned type, std::u16string_view yesLabel,
-               std::u16string_view noLabel) {
+int RunMessage(CString text, CString title, unsigned type, const CString& yesLabel, const CString& noLabel) {
   MessageRequest request;
   request.text = std::move(text);
   request.title = std::move(title);
   request.type = type;
-  request.yesLabel = std::u16string(yesLabel);
-  request.noLabel = std::u16string(noLabel);
+  request.yesLabel = yesLabel;
+  request.noLabel = noLabel;
   return Services().ShowMessage(request);
 }
 
 }  // namespace
 
-int ShowMessage(std::u16string_view text, unsigned type, std::u16string_view yesLabel, std::u16string_view noLabel) {
-  return RunMessage(std::u16string(text), {}, type, yesLabel, noLabel);
+int ShowMessage(const char16_t* text, unsigned type, const CString& yesLabel, const CString& noLabel) {
+  return RunMessage(CString(text), {}, type, yesLabel, noLabel);
 }
 
-int ShowMessageById(int textId, unsigned type, std::u16string_view yesLabel, std::u16string_view noLabel) {
+int ShowMessageById(int textId, unsigned type, const CString& yesLabel, const CString& noLabel) {
   return RunMessage(marvek::LoadResText(static_cast<std::uint32_t>(textId)), {}, type, yesLabel, noLabel);
 }
 
-int ShowMessageByIds(int textId, int titleId, unsigned type, std::u16string_view yesLabel,
-                     std::u16string_view noLabel) {
+int ShowMessageByIds(int textId, int titleId, unsigned type, const CString& yesLabel, const CString& noLabel,
+                     const char16_t*) {
   return RunMessage(marvek::LoadResText(static_cast<std::uint32_t>(textId)),
                     marvek::LoadResText(static_cast<std::uint32_t>(titleId)), type, yesLabel, noLabel);
 }
 
 void PlayNotifySound(int type) { Services().PlayNotifySound(type); }
 
-void BeginLoadStatus(std::u16string_view mainText, int detailId) {
+void BeginLoadStatus(const CString& mainText, int detailId) {
   if (marvek::g_loadStatusSuppressed) return;
   ++marvek::g_loadStatusDepth;
-  const std::u16string detail = detailId != 0 ? marvek::LoadResText(static_cast<std::uint32_t>(detailId)) : std::u16string();
-  Services().ShowLoadStatus(std::u16string(mainText), detail);
+  const CString detail = detailId != 0 ? CString(marvek::LoadResText(static_cast<std::uint32_t>(detailId))) : CString();
+  Services().ShowLoadStatus(mainText, detail);
 }
 
-void BeginLoadStatus(std::u16string_view mainText) { BeginLoadStatus(mainText, 0); }
+void BeginLoadStatus(const CString& mainText) { BeginLoadStatus(mainText, 0); }
 
 void EndLoadStatus() {
   if (marvek::g_loadStatusSuppressed || marvek::g_loadStatusDepth == 0) return;
@@ -188,7 +157,7 @@ constexpr std::uint32_t kWaitDialogTitle = 13000;
 
 }  // namespace
 
-CWaitDialog::CWaitDialog(std::u16string_view message, bool showProgress, int minimum, int maximum) {
+CWaitDialog::CWaitDialog(const CString& message, bool showProgress, int minimum, int maximum) {
   if (!marvek::OnUiThread()) {
     marvek::DoWaitCursor(1);
     return;
@@ -197,13 +166,12 @@ CWaitDialog::CWaitDialog(std::u16string_view message, bool showProgress, int min
     std::lock_guard lock(marvek::g_waitMutex);
     if (marvek::g_waitCount > 0) --marvek::g_waitCount;
   }
-  m_dialog = Services().OpenWaitDialog(marvek::LoadResText(kWaitDialogTitle), std::u16string(message), showProgress,
-                                       minimum, maximum);
+  m_dialog = Services().OpenWaitDialog(marvek::LoadResText(kWaitDialogTitle), message, showProgress, minimum, maximum);
   marvek::DoWaitCursor(1);
 }
 
 CWaitDialog::CWaitDialog(const char16_t* message, bool showProgress, int maximum)
-    : CWaitDialog(std::u16string_view(message ? message : u""), showProgress, 0, maximum) {}
+    : CWaitDialog(CString(message), showProgress, 0, maximum) {}
 
 CWaitDialog::~CWaitDialog() {
   if (m_dialog != 0) Services().CloseWaitDialog(m_dialog);

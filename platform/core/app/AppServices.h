@@ -8,9 +8,9 @@
 // dialogs, tests install `marvek::RecordingAppServices`, and until either exists a quiet default
 // answers every box as its Esc key would and shows nothing.
 
-#include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "platform/core/CString.h"
 
 // Message-box types: the low four bits choose the buttons; the icon bits are accepted and
 // passed on.
@@ -43,11 +43,11 @@ namespace marvek {
 
 // One message box as the program asks for it.
 struct MessageRequest {
-  std::u16string text;
-  std::u16string title;     // empty: the box's own caption
-  unsigned type = MB_OK;    // MB_* buttons and icon
-  std::u16string yesLabel;  // empty: the standard label
-  std::u16string noLabel;   // empty: the standard label
+  CString text;
+  CString title;          // empty: the box's own caption
+  unsigned type = MB_OK;  // MB_* buttons and icon
+  CString yesLabel;       // empty: the standard label
+  CString noLabel;        // empty: the standard label
 };
 
 // The result of the button that the Esc key presses in a box of `type` (the Enter key presses
@@ -69,13 +69,13 @@ class AppServices {
   virtual void SetWaitCursor(bool wait) = 0;
 
   // Opens a wait dialog and returns a non-zero number for the calls below.
-  virtual int OpenWaitDialog(const std::u16string& title, const std::u16string& message, bool showProgress,
-                             int minimum, int maximum) = 0;
+  virtual int OpenWaitDialog(const CString& title, const CString& message, bool showProgress, int minimum,
+                             int maximum) = 0;
   virtual void SetWaitProgress(int dialog, int position) = 0;
   virtual void CloseWaitDialog(int dialog) = 0;
 
   // Opens the load-status window or, when it is open, replaces both of its texts.
-  virtual void ShowLoadStatus(const std::u16string& mainText, const std::u16string& detailText) = 0;
+  virtual void ShowLoadStatus(const CString& mainText, const CString& detailText) = 0;
   virtual void CloseLoadStatus() = 0;
 };
 
@@ -116,27 +116,28 @@ void SetLoadStatusSuppressed(bool suppressed);
 }  // namespace marvek
 
 // Message boxes. The labels replace "Yes" and "No" in boxes that have them.
-int ShowMessage(std::u16string_view text, unsigned type = MB_OK, std::u16string_view yesLabel = {},
-                std::u16string_view noLabel = {});
-int ShowMessageById(int textId, unsigned type = MB_OK, std::u16string_view yesLabel = {},
-                    std::u16string_view noLabel = {});
-int ShowMessageByIds(int textId, int titleId, unsigned type = MB_OK, std::u16string_view yesLabel = {},
-                     std::u16string_view noLabel = {});
+int ShowMessage(const char16_t* text, unsigned type = MB_OK, const CString& yesLabel = CString(),
+                const CString& noLabel = CString());
+int ShowMessageById(int textId, unsigned type = MB_OK, const CString& yesLabel = CString(),
+                    const CString& noLabel = CString());
+// Text and title by number; the last argument is accepted and has no effect.
+int ShowMessageByIds(int textId, int titleId, unsigned type = MB_OK, const CString& yesLabel = CString(),
+                     const CString& noLabel = CString(), const char16_t* unused = nullptr);
 
 // Asks for the notification sound of a type.
 void PlayNotifySound(int type);
 
 // The program-wide nested load status: the first begin opens the window, every begin replaces
 // its texts, and only the end matching the first begin closes it.
-void BeginLoadStatus(std::u16string_view mainText, int detailId);
-void BeginLoadStatus(std::u16string_view mainText);
+void BeginLoadStatus(const CString& mainText, int detailId);
+void BeginLoadStatus(const CString& mainText);
 void EndLoadStatus();
 
 // A busy indicator for the life of a scope: on the user-interface thread a wait dialog titled
 // with text 13000 and showing the wait cursor; on any other thread only the wait cursor.
 class CWaitDialog {
  public:
-  CWaitDialog(std::u16string_view message, bool showProgress, int minimum, int maximum);
+  CWaitDialog(const CString& message, bool showProgress, int minimum, int maximum);
   explicit CWaitDialog(const char16_t* message, bool showProgress = false, int maximum = 100);
   ~CWaitDialog();
   CWaitDialog(const CWaitDialog&) = delete;

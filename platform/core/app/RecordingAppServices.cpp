@@ -49,7 +49,7 @@ void RecordingAppServices::SetWaitCursor(bool wait) {
   m_events.push_back(event);
 }
 
-int RecordingAppServices::OpenWaitDialog(const std::u16string& title, const std::u16string& message, bool,
+int RecordingAppServices::OpenWaitDialog(const CString& title, const CString& message, bool,
                                          int, int maximum) {
   Event event{Kind::WaitDialogOpen};
   event.value = ++m_nextDialog;
@@ -75,7 +75,7 @@ void RecordingAppServices::CloseWaitDialog(int dialog) {
   --m_openWaitDialogs;
 }
 
-void RecordingAppServices::ShowLoadStatus(const std::u16string& mainText, const std::u16string& detailText) {
+void RecordingAppServices::ShowLoadStatus(const CString& mainText, const CString& detailText) {
   Event event{Kind::LoadStatus};
   event.value = m_loadStatusOpen ? 2 : 1;
   event.text = mainText;

@@ -27,8 +27,8 @@ class RecordingAppServices : public AppServices {
     int value = 0;           // Sound: the type; WaitCursor: 1 wait, 0 arrow; Wait*: the dialog number;
                              // LoadStatus: the open depth seen by the backend (1 = just opened)
     int position = 0;        // WaitProgress: the position; WaitDialogOpen: the maximum
-    std::u16string text;     // WaitDialogOpen: the message; LoadStatus: the main text
-    std::u16string detail;   // WaitDialogOpen: the title; LoadStatus: the detail text
+    CString text;            // WaitDialogOpen: the message; LoadStatus: the main text
+    CString detail;          // WaitDialogOpen: the title; LoadStatus: the detail text
     int answer = 0;          // Message: what the box returned
   };
 
@@ -48,11 +48,11 @@ class RecordingAppServices : public AppServices {
   int ShowMessage(const MessageRequest& request) override;
   void PlayNotifySound(int type) override;
   void SetWaitCursor(bool wait) override;
-  int OpenWaitDialog(const std::u16string& title, const std::u16string& message, bool showProgress, int minimum,
+  int OpenWaitDialog(const CString& title, const CString& message, bool showProgress, int minimum,
                      int maximum) override;
   void SetWaitProgress(int dialog, int position) override;
   void CloseWaitDialog(int dialog) override;
-  void ShowLoadStatus(const std::u16string& mainText, const std::u16string& detailText) override;
+  void ShowLoadStatus(const CString& mainText, const CString& detailText) override;
   void CloseLoadStatus() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/core/lang/LanguageFile.h"
 
+#include "platform/core/CString.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -56,59 +58,26 @@ bool ParseInt(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Decodes UTF-8 into UTF-16, resolving the escapes \t \n \r \\ on the way. An unknown escape
-// keeps its backslash. False on bytes that are not UTF-8.
+// Decodes a stored text: the escapes \t \n \r \\ resolved (an unknown escape keeps its
+// backslash), then UTF-8 into UTF-16. False on bytes that are not UTF-8.
 bool DecodeText(std::string_view in, std::u16string& out) {
-  out.clear();
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size();) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    if (c == '\\' && i + 1 < in.size()) {
+  std::string unescaped;
+  unescaped.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\\' && i + 1 < in.size()) {
       const char next = in[i + 1];
-      const char16_t unescaped = next == 't' ? u'\t' : next == 'n' ? u'\n' : next == 'r' ? u'\r' : next == '\\' ? u'\\' : 0;
-      if (unescaped != 0) {
-        out.push_back(unescaped);
-        i += 2;
+      const char resolved = next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : 0;
+      if (resolved != 0) {
+        unescaped.push_back(resolved);
+        ++i;
         continue;
       }
     }
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > in.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(in[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += length;
+    unescaped.push_back(in[i]);
   }
-  return true;
+  out = Utf8ToUtf16(unescaped);
+  // Bad UTF-8 decodes to U+FFFD, which encodes back differently: a round trip tells.
+  return Utf16ToUtf8(out) == unescaped;
 }
 
 bool DecodeHex(std::string_view hex, std::vector<std::uint8_t>& bytes) {
@@ -448,9 +417,26 @@ std::shared_ptr<const LanguageFile>& CurrentStorage() {
 
 }  // namespace
 
+namespace {
+
+// The text source of CString::LoadString while a language file is current.
+bool CurrentFileText(unsigned id, std::u16string& out) {
+  const auto file = CurrentLanguageFile();
+  const std::u16string* text = file ? file->FindText(id) : nullptr;
+  if (!text) return false;
+  out = *text;
+  return true;
+}
+
+}  // namespace
+
 void SetCurrentLanguageFile(std::shared_ptr<const LanguageFile> file) {
-  std::lock_guard lock(CurrentMutex());
-  CurrentStorage() = std::move(file);
+  const bool installed = file != nullptr;
+  {
+    std::lock_guard lock(CurrentMutex());
+    CurrentStorage() = std::move(file);
+  }
+  if (installed) SetTextProvider(&CurrentFileText);
 }
 
 std::shared_ptr<const LanguageFile> CurrentLanguageFile() {

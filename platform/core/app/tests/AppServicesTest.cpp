@@ -82,11 +82,11 @@ TEST_F(AppServicesTest, MessagesByNumberWithLabelsAndTitle) {
   EXPECT_EQ(messages[0].text, u"Another field program is running.");
   EXPECT_EQ(messages[0].yesLabel, u"Keep");
   EXPECT_EQ(messages[0].noLabel, u"Drop");
-  EXPECT_TRUE(messages[0].title.empty());
+  EXPECT_TRUE(messages[0].title.IsEmpty());
   EXPECT_EQ(messages[1].text, u"Welcome");
   EXPECT_EQ(messages[1].title, u"Another field program is running.");
-  EXPECT_TRUE(messages[1].yesLabel.empty());
-  EXPECT_TRUE(messages[2].text.empty());
+  EXPECT_TRUE(messages[1].yesLabel.IsEmpty());
+  EXPECT_TRUE(messages[2].text.IsEmpty());
 }
 
 TEST_F(AppServicesTest, NotifySoundsAreRecordedInOrder) {
@@ -179,7 +179,7 @@ TEST_F(AppServicesTest, LoadStatusNestsAndOnlyTheOutermostEndCloses) {
   EXPECT_EQ(events[0].detail, u"Preparing");
   EXPECT_EQ(events[0].value, 1);  // opened
   EXPECT_EQ(events[1].text, u"Reading designs");
-  EXPECT_TRUE(events[1].detail.empty());
+  EXPECT_TRUE(events[1].detail.IsEmpty());
   EXPECT_EQ(events[1].value, 2);  // texts replaced in the open window
   EXPECT_EQ(events[3].kind, Kind::LoadStatusClose);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CString.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -220,8 +221,14 @@ TEST(LanguageFileLookupTest, CurrentFileServesTextsByNumber) {
   EXPECT_EQ(FindResText(5035), u"OK");
   EXPECT_EQ(FindResText(5036), std::nullopt);
   EXPECT_TRUE(LoadResText(5036).empty());
+  CString text;
+  EXPECT_TRUE(text.LoadString(5035));  // CString reads the current file too
+  EXPECT_EQ(text, u"OK");
+  EXPECT_FALSE(text.LoadString(5036));
+  EXPECT_TRUE(text.IsEmpty());
   SetCurrentLanguageFile(nullptr);
   EXPECT_EQ(FindResText(5035), std::nullopt);
+  EXPECT_FALSE(text.LoadString(5035));
 }
 
 // The language file the build makes from resources/lang/en/*.txt.
