@@ -1,6 +1,8 @@
 #include "platform/core/lang/LanguageFile.h"
 
 #include "platform/core/CString.h"
+#include "platform/core/files/Paths.h"
+#include "platform/core/system/Module.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,11 +23,6 @@ constexpr std::string_view kMagic = "MARVEK-LTK";
 constexpr std::string_view kRevision = "1";
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -193,7 +190,7 @@ class LanguageFileParser {
     if (!ParseUnsigned(fields[8], dialog.captionId)) return Fail("bad dialog caption number");
     for (const DialogLayout& other : m_file.m_dialogs) {
       if (other.id == dialog.id) return Fail("duplicate dialog number " + std::to_string(dialog.id));
-      if (!dialog.name.empty() && EqualsNoCase(other.name, dialog.name)) return Fail("duplicate dialog name " + dialog.name);
+      if (!dialog.name.empty() && NamesEqualNoCase(other.name, dialog.name)) return Fail("duplicate dialog name " + dialog.name);
     }
     m_file.m_dialogs.push_back(std::move(dialog));
     m_openDialog = true;
@@ -224,7 +221,7 @@ class LanguageFileParser {
     if (!DecodeHex(fields[4], bitmap.bytes) || bitmap.bytes.empty()) return Fail("bad bitmap bytes");
     for (const BitmapResource& other : m_file.m_bitmaps) {
       if (other.id == bitmap.id) return Fail("duplicate bitmap number " + std::to_string(bitmap.id));
-      if (!bitmap.name.empty() && EqualsNoCase(other.name, bitmap.name)) return Fail("duplicate bitmap name " + bitmap.name);
+      if (!bitmap.name.empty() && NamesEqualNoCase(other.name, bitmap.name)) return Fail("duplicate bitmap name " + bitmap.name);
     }
     m_file.m_bitmaps.push_back(std::move(bitmap));
     return true;
@@ -310,7 +307,7 @@ const DialogLayout* LanguageFile::FindDialog(std::uint32_t id) const {
 
 const DialogLayout* LanguageFile::FindDialog(std::string_view name) const {
   for (const DialogLayout& dialog : m_dialogs)
-    if (!dialog.name.empty() && EqualsNoCase(dialog.name, name)) return &dialog;
+    if (!dialog.name.empty() && NamesEqualNoCase(dialog.name, name)) return &dialog;
   return nullptr;
 }
 
@@ -322,7 +319,7 @@ const BitmapResource* LanguageFile::FindBitmap(std::uint32_t id) const {
 
 const BitmapResource* LanguageFile::FindBitmap(std::string_view name) const {
   for (const BitmapResource& bitmap : m_bitmaps)
-    if (!bitmap.name.empty() && EqualsNoCase(bitmap.name, name)) return &bitmap;
+    if (!bitmap.name.empty() && NamesEqualNoCase(bitmap.name, name)) return &bitmap;
   return nullptr;
 }
 
@@ -371,29 +368,14 @@ std::vector<std::string> LanguageFileCandidates(const fs::path& programPath, std
   return names;
 }
 
-namespace {
-
-// The entry of `folder` called `name`, the exact name first, else one that differs only in
-// letter case; empty when there is none.
-fs::path FindNameIgnoringCase(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::is_regular_file(folder / name, ec)) return folder / name;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (EqualsNoCase(it->path().filename().string(), name) && it->is_regular_file(ec)) return it->path();
-  }
-  return {};
-}
-
-}  // namespace
-
 std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const fs::path& programPath, std::string_view suffix,
                                                        std::string_view fileName, std::string_view abbreviation) {
   const fs::path folder = programPath.parent_path();
   for (const std::string& name : LanguageFileCandidates(programPath, suffix, fileName, abbreviation)) {
-    const fs::path path = FindNameIgnoringCase(folder, name);
-    if (path.empty()) continue;
+    const auto path = FindNoCase(folder, name);
+    if (!path || !FileExists(*path)) continue;
     std::string error;
-    if (auto file = LanguageFile::Load(path, error)) return file;
+    if (auto file = LanguageFile::Load(*path, error)) return file;
   }
   return nullptr;
 }
@@ -401,6 +383,13 @@ std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const fs::path& programPa
 std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath, std::string_view abbreviation) {
   if (auto file = LoadLanguageResourceFile(programPath, "_PC", "Marvek_Debug.ltk", abbreviation)) return file;
   return LoadLanguageResourceFile(programPath, "_PC", "", abbreviation);
+}
+
+bool IsLanguageFileCurrent(const fs::path& programPath) {
+  const auto path = FindNoCase(programPath.parent_path(), "Marvek_PC.ltk");
+  if (!path) return false;
+  const auto version = LanguageFile::ReadVersion(*path);
+  return version && SameFileVersion(*version, ProgramFileVersion());
 }
 
 namespace {

@@ -119,6 +119,11 @@ std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const std::filesystem::pa
 std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath,
                                                       std::string_view abbreviation);
 
+// Whether "Marvek_PC.ltk" beside the program was built for this program's version
+// (ProgramFileVersion, compared as SameFileVersion does). The debug file and the files of other
+// languages are not looked at.
+bool IsLanguageFileCurrent(const std::filesystem::path& programPath);
+
 // The language file the running program reads its texts from. Installing one also makes it the
 // text source of CString::LoadString. Safe to read from any thread.
 void SetCurrentLanguageFile(std::shared_ptr<const LanguageFile> file);

@@ -1,12 +1,12 @@
 #include "platform/core/system/Module.h"
 
+#include "platform/core/files/Paths.h"
+
 #include <dlfcn.h>
-#include <fnmatch.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -35,13 +35,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
-}
-
-std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return ".";
-  return fs::path(std::string(buffer, static_cast<std::size_t>(length))).parent_path().string();
 }
 
 std::string LoadedPath(void* handle) {
@@ -96,7 +89,7 @@ Module Module::Load(std::string_view name, std::string_view folder, std::string*
   if (file.find('/') != std::string::npos) {
     tries.push_back(file);
   } else {
-    tries.push_back((fs::path(folder.empty() ? ProgramFolder() : std::string(folder)) / file).string());
+    tries.push_back(((folder.empty() ? ProgramFolder() : fs::path(folder)) / file).string());
     tries.push_back(file);  // the system's search
   }
   for (const std::string& attempt : tries) {
@@ -144,18 +137,9 @@ void Module::Free() {
 }
 
 std::vector<std::string> FindModules(const std::string& folder, std::string_view pattern) {
-  const std::string filePattern = LinuxModuleName(pattern);
   std::vector<std::string> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (::fnmatch(filePattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0 && it->is_regular_file(ec))
-      found.push_back(it->path().string());
-  }
-  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Lower(a), lb = Lower(b);
-    return la != lb ? la < lb : a < b;
-  });
+  for (const FolderEntry& entry : ListFolder(folder, LinuxModuleName(pattern), kListFiles))
+    found.push_back((fs::path(folder) / entry.name).string());
   return found;
 }
 

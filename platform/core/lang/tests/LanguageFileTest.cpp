@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -231,6 +233,33 @@ TEST(LanguageFileLookupTest, CurrentFileServesTextsByNumber) {
   EXPECT_FALSE(text.LoadString(5035));
 }
 
+TEST(LanguageFileVersionTest, FileBesideTheProgramMustFitItsVersion) {
+  struct Case {
+    const char* name;
+    const char* file;     // the file beside the program; nullptr: none
+    std::string version;  // its version line
+    bool current;
+  };
+  const std::string version = MARVEK_TEST_FILE_VERSION;
+  std::string upper = version, commas = version;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::replace(commas.begin(), commas.end(), '.', ',');
+  const Case cases[] = {
+      {"same version", "Marvek_PC.ltk", version, true},
+      {"letter case differs", "Marvek_PC.ltk", upper, true},
+      {"written with commas", "MARVEK_PC.LTK", commas, true},
+      {"older file", "Marvek_PC.ltk", "0.0 Build 1", false},
+      {"only the debug file", "Marvek_Debug.ltk", version, false},
+      {"no file", nullptr, version, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = MakeTempSubdir("current" + std::to_string(n++));
+    if (c.file) WriteFile(dir / c.file, "MARVEK-LTK\t1\nlanguage\tENU\nversion\t" + c.version + "\n");
+    EXPECT_EQ(IsLanguageFileCurrent(dir / "Marvek"), c.current) << c.name;
+  }
+}
+
 // The language file the build makes from resources/lang/en/*.txt.
 TEST(BuiltLanguageFileTest, LoadsWithItsHeaderAndDataTexts) {
   std::string error;
@@ -242,6 +271,7 @@ TEST(BuiltLanguageFileTest, LoadsWithItsHeaderAndDataTexts) {
   EXPECT_EQ(file->Text(14000), u"0");     // the character set of the fonts
   EXPECT_FALSE(file->Text(14008).empty());
   EXPECT_FALSE(file->Text(14012).empty());
+  EXPECT_TRUE(IsLanguageFileCurrent(marvek::testing::BinaryDir() / "bin" / "Marvek"));
 }
 
 // The join of the language sources, run as the build runs it.
