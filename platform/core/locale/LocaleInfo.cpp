@@ -1,0 +1,360 @@
+#include "platform/core/locale/LocaleInfo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+
+#include "platform/core/CString.h"
+#include "platform/core/Time.h"
+
+namespace marvek {
+
+namespace {
+
+struct Abbreviation {
+  const char* name;  // language, or language_COUNTRY
+  const char16_t* abbreviation;
+};
+
+// Looked up with the language and country first, then the language alone.
+constexpr Abbreviation kAbbreviations[] = {
+    {"en_US", u"ENU"}, {"en_GB", u"ENG"}, {"en_AU", u"ENA"}, {"en_CA", u"ENC"}, {"en_NZ", u"ENZ"},
+    {"en_IE", u"ENI"}, {"en_ZA", u"ENS"}, {"en", u"ENU"},    {"de_AT", u"DEA"}, {"de_CH", u"DES"},
+    {"de_LU", u"DEL"}, {"de_LI", u"DEC"}, {"de", u"DEU"},    {"fr_BE", u"FRB"}, {"fr_CA", u"FRC"},
+    {"fr_CH", u"FRS"}, {"fr_LU", u"FRL"}, {"fr", u"FRA"},    {"es_MX", u"ESM"}, {"es", u"ESN"},
+    {"it_CH", u"ITS"}, {"it", u"ITA"},    {"nl_BE", u"NLB"}, {"nl", u"NLD"},    {"pt_BR", u"PTB"},
+    {"pt", u"PTG"},    {"sv_FI", u"SVF"}, {"sv", u"SVE"},    {"da", u"DAN"},    {"nb", u"NOR"},
+    {"no", u"NOR"},    {"nn", u"NON"},    {"fi", u"FIN"},    {"is", u"ISL"},    {"pl", u"PLK"},
+    {"cs", u"CSY"},    {"sk", u"SKY"},    {"sl", u"SLV"},    {"hu", u"HUN"},    {"ro", u"ROM"},
+    {"hr", u"HRV"},    {"bg", u"BGR"},    {"ru", u"RUS"},    {"uk", u"UKR"},    {"el", u"ELL"},
+    {"tr", u"TRK"},    {"ja", u"JPN"},    {"ko", u"KOR"},    {"zh_TW", u"CHT"}, {"zh_HK", u"ZHH"},
+    {"zh_SG", u"ZHI"}, {"zh", u"CHS"},    {"he", u"HEB"},    {"ar", u"ARA"},    {"th", u"THA"},
+    {"vi", u"VIT"},    {"id", u"IND"},    {"ms", u"MSL"},    {"et", u"ETI"},    {"lv", u"LVI"},
+    {"lt", u"LTH"},    {"ca", u"CAT"},    {"eu", u"EUQ"},    {"gl", u"GLC"},
+};
+
+std::u16string FromUtf8(const char* text) { return text ? Utf8ToUtf16(text) : std::u16string(); }
+
+bool IsPlainLocale(std::string_view name) {
+  return name.empty() || name == "C" || name == "POSIX" || name.substr(0, 2) == "C.";
+}
+
+}  // namespace
+
+std::u16string ListSeparatorFor(std::u16string_view decimalSeparator) {
+  return decimalSeparator == u"," ? u";" : u",";
+}
+
+LocaleInfo MakeLocaleInfo(std::u16string_view decimalSeparator, std::u16string_view thousandsSeparator,
+                          std::u16string_view languageAbbreviation) {
+  LocaleInfo info;
+  info.decimalSeparator = decimalSeparator;
+  info.thousandsSeparator = thousandsSeparator;
+  info.listSeparator = ListSeparatorFor(decimalSeparator);
+  info.languageAbbreviation = languageAbbreviation;
+  return info;
+}
+
+std::u16string LanguageAbbreviation(std::string_view localeName) {
+  // language[_COUNTRY][.codeset][@modifier]
+  const std::string_view base = localeName.substr(0, localeName.find_first_of(".@"));
+  if (IsPlainLocale(base)) return u"ENU";
+  const std::size_t underscore = base.find('_');
+  const std::string_view language = base.substr(0, underscore);
+  const std::string_view country = underscore == std::string_view::npos ? std::string_view() : base.substr(underscore + 1);
+  for (const Abbreviation& a : kAbbreviations) {
+    if (base == a.name) return a.abbreviation;
+  }
+  for (const Abbreviation& a : kAbbreviations) {
+    if (language == a.name) return a.abbreviation;
+  }
+  if (language.size() < 2) return u"ENU";
+  std::u16string result;
+  for (char c : language.substr(0, 2)) result.push_back(static_cast<char16_t>(std::toupper(static_cast<unsigned char>(c))));
+  const char last = country.empty() ? language[0] : country[0];
+  result.push_back(static_cast<char16_t>(std::toupper(static_cast<unsigned char>(last))));
+  return result;
+}
+
+std::u16string PictureFromStrftime(std::string_view format, std::string_view twelveHourFormat) {
+  std::u16string out;
+  std::u16string literal;
+  auto flushLiteral = [&] {
+    if (literal.empty()) return;
+    // Letters would read as picture elements: quote them.
+    const bool needsQuotes = std::any_of(literal.begin(), literal.end(), [](char16_t c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'\'';
+    });
+    if (needsQuotes) {
+      out += u'\'';
+      for (char16_t c : literal) {
+        if (c == u'\'') out += u'\'';
+        out += c;
+      }
+      out += u'\'';
+    } else {
+      out += literal;
+    }
+    literal.clear();
+  };
+  auto element = [&](std::u16string_view e) {
+    flushLiteral();
+    out += e;
+  };
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      // Keep multi-byte UTF-8 literals whole.
+      std::size_t j = i + 1;
+      while (j < format.size() && (static_cast<unsigned char>(format[j]) & 0xC0) == 0x80) ++j;
+      literal += Utf8ToUtf16(format.substr(i, j - i));
+      i = j - 1;
+      continue;
+    }
+    char c = format[++i];
+    // Flags and the E and O modifiers change nothing here.
+    while ((c == 'E' || c == 'O' || c == '-' || c == '_' || c == '0' || c == '^' || c == '#') && i + 1 < format.size()) {
+      c = format[++i];
+    }
+    switch (c) {
+      case 'd': element(u"dd"); break;
+      case 'e': element(u"d"); break;
+      case 'm': element(u"MM"); break;
+      case 'b':
+      case 'h': element(u"MMM"); break;
+      case 'B': element(u"MMMM"); break;
+      case 'a': element(u"ddd"); break;
+      case 'A': element(u"dddd"); break;
+      case 'y': element(u"yy"); break;
+      case 'Y': element(u"yyyy"); break;
+      case 'D': element(u"MM/dd/yy"); break;
+      case 'F': element(u"yyyy-MM-dd"); break;
+      case 'H': element(u"HH"); break;
+      case 'k': element(u"H"); break;
+      case 'I': element(u"hh"); break;
+      case 'l': element(u"h"); break;
+      case 'M': element(u"mm"); break;
+      case 'S': element(u"ss"); break;
+      case 'p':
+      case 'P': element(u"tt"); break;
+      case 'T': element(u"HH:mm:ss"); break;
+      case 'R': element(u"HH:mm"); break;
+      case 'r':
+        flushLiteral();
+        out += PictureFromStrftime(twelveHourFormat, "%I:%M:%S %p");
+        break;
+      case 'n': literal += u'\n'; break;
+      case 't': literal += u'\t'; break;
+      case '%': literal += u'%'; break;
+      default: break;  // fields a short form does not show
+    }
+  }
+  flushLiteral();
+  return out;
+}
+
+std::optional<LocaleInfo> LocaleInfoFromPosix(const char* name) {
+  if (!name) return std::nullopt;
+  if (IsPlainLocale(name)) return LocaleInfo{};
+  locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (!loc) return std::nullopt;
+  LocaleInfo info;
+  info.decimalSeparator = FromUtf8(nl_langinfo_l(RADIXCHAR, loc));
+  if (info.decimalSeparator.empty()) info.decimalSeparator = u".";
+  info.thousandsSeparator = FromUtf8(nl_langinfo_l(THOUSEP, loc));
+  // Windows always has a grouping character; a locale without one groups with the other mark.
+  if (info.thousandsSeparator.empty()) info.thousandsSeparator = info.decimalSeparator == u"," ? u"." : u",";
+  info.listSeparator = ListSeparatorFor(info.decimalSeparator);
+  std::u16string digits;
+  for (int d = 0; d < 10; ++d) {
+    const std::u16string digit = FromUtf8(nl_langinfo_l(static_cast<nl_item>(_NL_CTYPE_OUTDIGIT0_MB + d), loc));
+    digits += digit.size() == 1 ? digit : std::u16string(1, static_cast<char16_t>(u'0' + d));
+  }
+  info.nativeDigits = digits;
+  info.languageAbbreviation = LanguageAbbreviation(name);
+  const std::string ampm = nl_langinfo_l(T_FMT_AMPM, loc);
+  info.shortDate = PictureFromStrftime(nl_langinfo_l(D_FMT, loc), ampm);
+  info.timeFormat = PictureFromStrftime(nl_langinfo_l(T_FMT, loc), ampm);
+  info.am = FromUtf8(nl_langinfo_l(AM_STR, loc));
+  info.pm = FromUtf8(nl_langinfo_l(PM_STR, loc));
+  for (int m = 0; m < 12; ++m) {
+    info.monthNames[m] = FromUtf8(nl_langinfo_l(static_cast<nl_item>(MON_1 + m), loc));
+    info.monthAbbreviations[m] = FromUtf8(nl_langinfo_l(static_cast<nl_item>(ABMON_1 + m), loc));
+  }
+  for (int d = 0; d < 7; ++d) {
+    info.dayNames[d] = FromUtf8(nl_langinfo_l(static_cast<nl_item>(DAY_1 + d), loc));
+    info.dayAbbreviations[d] = FromUtf8(nl_langinfo_l(static_cast<nl_item>(ABDAY_1 + d), loc));
+  }
+  freelocale(loc);
+  return info;
+}
+
+namespace {
+
+std::mutex g_mutex;
+std::optional<LocaleInfo> g_locale;
+
+LocaleInfo ProcessLocale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* v = std::getenv(variable);
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  }
+  if (!name) return LocaleInfo{};
+  if (auto info = LocaleInfoFromPosix(name)) return *info;
+  LocaleInfo fallback;
+  fallback.languageAbbreviation = LanguageAbbreviation(name);
+  return fallback;
+}
+
+}  // namespace
+
+LocaleInfo UserLocale() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_locale) g_locale = ProcessLocale();
+  return *g_locale;
+}
+
+void SetUserLocale(const LocaleInfo& locale) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_locale = locale;
+}
+
+void ResetUserLocale() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_locale.reset();
+}
+
+namespace {
+
+std::u16string Number(unsigned value, std::size_t width, const LocaleInfo& locale) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value > 0);
+  while (digits.size() < width) digits.insert(digits.begin(), u'0');
+  if (locale.nativeDigits.size() == 10) {
+    for (char16_t& c : digits) c = locale.nativeDigits[c - u'0'];
+  }
+  return digits;
+}
+
+// Walks a picture: runs of one letter go to `field` with their length, quoted text and other
+// characters stand as they are.
+template <typename Field>
+std::u16string Expand(std::u16string_view picture, Field field) {
+  std::u16string out;
+  for (std::size_t i = 0; i < picture.size();) {
+    const char16_t c = picture[i];
+    if (c == u'\'') {
+      ++i;
+      while (i < picture.size()) {
+        if (picture[i] == u'\'') {
+          if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
+            out += u'\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        out += picture[i++];
+      }
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    if (!field(c, run, out)) out.append(run, c);
+    i += run;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string FormatDatePicture(const SYSTEMTIME& time, std::u16string_view picture, const LocaleInfo& locale) {
+  return Expand(picture, [&](char16_t c, std::size_t n, std::u16string& out) {
+    switch (c) {
+      case u'd':
+        if (n <= 2) {
+          out += Number(time.wDay, n, locale);
+        } else {
+          const unsigned day = time.wDayOfWeek % 7u;
+          out += n == 3 ? locale.dayAbbreviations[day] : locale.dayNames[day];
+        }
+        return true;
+      case u'M':
+        if (n <= 2) {
+          out += Number(time.wMonth, n, locale);
+        } else if (time.wMonth >= 1 && time.wMonth <= 12) {
+          out += n == 3 ? locale.monthAbbreviations[time.wMonth - 1] : locale.monthNames[time.wMonth - 1];
+        }
+        return true;
+      case u'y':
+        if (n <= 2) {
+          out += Number(time.wYear % 100, n, locale);
+        } else {
+          out += Number(time.wYear, 4, locale);
+        }
+        return true;
+      case u'g':
+        return true;  // era: none in the Gregorian calendar
+      default:
+        return false;
+    }
+  });
+}
+
+std::u16string FormatTimePicture(const SYSTEMTIME& time, std::u16string_view picture, const LocaleInfo& locale) {
+  return Expand(picture, [&](char16_t c, std::size_t n, std::u16string& out) {
+    const std::size_t width = std::min<std::size_t>(n, 2);
+    switch (c) {
+      case u'h': {
+        const unsigned h = time.wHour % 12;
+        out += Number(h == 0 ? 12 : h, width, locale);
+        return true;
+      }
+      case u'H': out += Number(time.wHour, width, locale); return true;
+      case u'm': out += Number(time.wMinute, width, locale); return true;
+      case u's': out += Number(time.wSecond, width, locale); return true;
+      case u't': {
+        const std::u16string& mark = time.wHour < 12 ? locale.am : locale.pm;
+        out += n == 1 ? mark.substr(0, 1) : mark;
+        return true;
+      }
+      default: return false;
+    }
+  });
+}
+
+}  // namespace marvek
+
+int GetLocaleInfoW(LCID /*locale*/, LCTYPE type, char16_t* data, int size) {
+  const marvek::LocaleInfo info = marvek::UserLocale();
+  const std::u16string* text = nullptr;
+  switch (type) {
+    case LOCALE_SABBREVLANGNAME: text = &info.languageAbbreviation; break;
+    case LOCALE_SLIST: text = &info.listSeparator; break;
+    case LOCALE_SDECIMAL: text = &info.decimalSeparator; break;
+    case LOCALE_STHOUSAND: text = &info.thousandsSeparator; break;
+    case LOCALE_SNATIVEDIGITS: text = &info.nativeDigits; break;
+    case LOCALE_SSHORTDATE: text = &info.shortDate; break;
+    case LOCALE_S1159: text = &info.am; break;
+    case LOCALE_S2359: text = &info.pm; break;
+    case LOCALE_STIMEFORMAT: text = &info.timeFormat; break;
+    default: return 0;
+  }
+  const int needed = static_cast<int>(text->size()) + 1;
+  if (size == 0) return needed;
+  if (!data || size < needed) return 0;
+  std::copy(text->begin(), text->end(), data);
+  data[text->size()] = u'\0';
+  return needed;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The user's locale: number separators, digits, the three-letter language abbreviation and the
+// short date and time forms.
+//
+// The first use reads the process's locale (LC_ALL, LC_NUMERIC, LC_TIME, LANG) from the C
+// library; tests set their own with `SetUserLocale`. Date and time forms are pictures in the
+// Windows notation the program's texts use ("M/d/yyyy", "HH:mm:ss", "h:mm tt"), converted from
+// the C library's formats. The "C" and "POSIX" locales, and a locale the system does not have,
+// give the forms of US English ("ENU"); the latter keeps its own language abbreviation.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/WinTypes.h"
+
+struct SYSTEMTIME;
+
+namespace marvek {
+
+struct LocaleInfo {
+  std::u16string decimalSeparator = u".";
+  std::u16string thousandsSeparator = u",";
+  // ";" where the decimal separator is ",", else "," (see ListSeparatorFor).
+  std::u16string listSeparator = u",";
+  std::u16string nativeDigits = u"0123456789";
+  std::u16string languageAbbreviation = u"ENU";
+  std::u16string shortDate = u"M/d/yyyy";
+  std::u16string timeFormat = u"h:mm:ss tt";
+  std::u16string am = u"AM";
+  std::u16string pm = u"PM";
+  std::array<std::u16string, 12> monthNames{u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                            u"July",    u"August",   u"September", u"October", u"November", u"December"};
+  std::array<std::u16string, 12> monthAbbreviations{u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                                    u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  std::array<std::u16string, 7> dayNames{u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                         u"Thursday", u"Friday", u"Saturday"};
+  std::array<std::u16string, 7> dayAbbreviations{u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+};
+
+// ";" for a decimal separator ",", else ",".
+std::u16string ListSeparatorFor(std::u16string_view decimalSeparator);
+
+// US English forms with the given separators and the list separator that follows from them.
+LocaleInfo MakeLocaleInfo(std::u16string_view decimalSeparator, std::u16string_view thousandsSeparator,
+                          std::u16string_view languageAbbreviation = u"ENU");
+
+// The forms of a C library locale ("de_DE.UTF-8"); nullopt when the system does not have it.
+std::optional<LocaleInfo> LocaleInfoFromPosix(const char* name);
+
+// The three-letter language abbreviation of a locale name: "en_US.UTF-8" gives "ENU",
+// "de_DE" "DEU", "C" "ENU"; a language the table lacks gives its two letters and the first
+// letter of its country ("xx_YY" gives "XXY").
+std::u16string LanguageAbbreviation(std::string_view localeName);
+
+// A C library date or time format ("%d.%m.%Y") as a Windows picture ("dd.MM.yyyy").
+std::u16string PictureFromStrftime(std::string_view format, std::string_view twelveHourFormat = "%I:%M:%S %p");
+
+// The locale in force (a copy: the locale may be replaced at any time).
+LocaleInfo UserLocale();
+void SetUserLocale(const LocaleInfo& locale);
+// Reads the process's locale again on next use.
+void ResetUserLocale();
+
+// Formats a date or a time with a picture: d dd ddd dddd, M MM MMM MMMM, y yy yyyy; h hh H HH,
+// m mm, s ss, t tt; text in single quotes stands as it is ('' is a quote).
+std::u16string FormatDatePicture(const SYSTEMTIME& time, std::u16string_view picture, const LocaleInfo& locale);
+std::u16string FormatTimePicture(const SYSTEMTIME& time, std::u16string_view picture, const LocaleInfo& locale);
+
+}  // namespace marvek
+
+// ---- the Windows locale call --------------------------------------------------------------------
+
+using LCID = DWORD;
+using LCTYPE = DWORD;
+inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+inline constexpr LCTYPE LOCALE_SABBREVLANGNAME = 0x0003;
+inline constexpr LCTYPE LOCALE_SLIST = 0x000C;
+inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
+inline constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
+inline constexpr LCTYPE LOCALE_SNATIVEDIGITS = 0x0013;
+inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;
+inline constexpr LCTYPE LOCALE_S1159 = 0x0028;
+inline constexpr LCTYPE LOCALE_S2359 = 0x0029;
+inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
+
+// The user's locale (every LCID answers with it). Writes the text and its terminator and
+// returns the units written; a `size` of 0 returns the size needed; 0 for an unknown type or a
+// buffer too small. As on Windows, a longer text is not cut: the call fails.
+int GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int size);
