@@ -1,0 +1,481 @@
+#include "platform/core/settings/SettingsStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/CString.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/files/Paths.h"
+
+namespace marvek {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHeader = "MARVEK-SETTINGS 1";
+
+struct Key {
+  std::u16string path;
+  std::vector<SettingsValue> values;
+};
+
+struct HiveData {
+  std::vector<Key> keys;
+  bool damaged = false;
+};
+
+// ---- text form -----------------------------------------------------------------------------------
+
+std::string Escape(std::u16string_view text) {
+  std::string out;
+  for (char c : Utf16ToUtf8(text)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(std::string_view text, std::u16string& out) {
+  std::string utf8;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      utf8 += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\': utf8 += '\\'; break;
+      case 't': utf8 += '\t'; break;
+      case 'n': utf8 += '\n'; break;
+      case 'r': utf8 += '\r'; break;
+      default: return false;
+    }
+  }
+  out = Utf8ToUtf16(utf8);
+  return true;
+}
+
+std::string Serialize(const HiveData& hive) {
+  std::string out(kHeader);
+  out += '\n';
+  static const char kHex[] = "0123456789abcdef";
+  for (const Key& key : hive.keys) {
+    out += "[" + Escape(key.path) + "]\n";
+    for (const SettingsValue& v : key.values) {
+      switch (v.type) {
+        case SettingsType::kDword:
+          out += "dword\t" + Escape(v.name) + "\t" + std::to_string(v.dword) + "\n";
+          break;
+        case SettingsType::kString:
+          out += "string\t" + Escape(v.name) + "\t" + Escape(v.text) + "\n";
+          break;
+        case SettingsType::kBinary:
+          out += "binary\t" + Escape(v.name) + "\t";
+          for (std::uint8_t b : v.bytes) {
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+          }
+          out += "\n";
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseValue(std::string_view line, SettingsValue& v) {
+  const std::size_t t1 = line.find('\t');
+  const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+  if (t2 == std::string_view::npos) return false;
+  const std::string_view type = line.substr(0, t1);
+  const std::string_view data = line.substr(t2 + 1);
+  if (!Unescape(line.substr(t1 + 1, t2 - t1 - 1), v.name)) return false;
+  if (type == "dword") {
+    if (data.empty() || data.size() > 10 || !std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    const unsigned long long n = std::stoull(std::string(data));
+    if (n > 0xFFFFFFFFull) return false;
+    v.type = SettingsType::kDword;
+    v.dword = static_cast<DWORD>(n);
+    return true;
+  }
+  if (type == "string") {
+    v.type = SettingsType::kString;
+    return Unescape(data, v.text);
+  }
+  if (type == "binary") {
+    if (data.size() % 2) return false;
+    v.type = SettingsType::kBinary;
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+      const int hi = HexDigit(data[i]), lo = HexDigit(data[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      v.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return true;
+  }
+  return false;
+}
+
+HiveData Parse(std::string_view text) {
+  HiveData hive;
+  std::size_t pos = 0;
+  bool first = true;
+  Key* current = nullptr;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (first) {
+      first = false;
+      if (line != kHeader) {
+        hive.damaged = true;
+        return hive;
+      }
+      continue;
+    }
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      Key key;
+      if (!Unescape(line.substr(1, line.size() - 2), key.path)) {
+        hive.damaged = true;
+        current = nullptr;
+        continue;
+      }
+      hive.keys.push_back(std::move(key));
+      current = &hive.keys.back();
+      continue;
+    }
+    SettingsValue v;
+    if (!current || !ParseValue(line, v)) {
+      hive.damaged = true;
+      continue;
+    }
+    current->values.push_back(std::move(v));
+  }
+  return hive;
+}
+
+// ---- names ---------------------------------------------------------------------------------------
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return NamesEqualNoCase(Utf16ToUtf8(a), Utf16ToUtf8(b));
+}
+
+// A path without separators at its ends and with single separators; "/" counts as "\".
+std::u16string NormalizePath(std::u16string_view path) {
+  std::u16string out;
+  for (char16_t c : path) {
+    if (IsPathSeparator(c)) {
+      if (!out.empty() && out.back() != u'\\') out += u'\\';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == u'\\') out.pop_back();
+  return out;
+}
+
+Key* FindKey(HiveData& hive, std::u16string_view path) {
+  for (Key& k : hive.keys) {
+    if (SameName(k.path, path)) return &k;
+  }
+  return nullptr;
+}
+
+// The key is `path` itself or below it.
+bool IsAtOrBelow(std::u16string_view key, std::u16string_view path) {
+  if (key.size() < path.size()) return false;
+  if (!SameName(key.substr(0, path.size()), path)) return false;
+  return key.size() == path.size() || key[path.size()] == u'\\';
+}
+
+// ---- the files -------------------------------------------------------------------------------------
+
+const char* HiveFileName(SettingsHive hive) {
+  return hive == SettingsHive::kCurrentUser ? "current-user.settings" : "local-machine.settings";
+}
+
+// Holds the hive's lock file locked: shared for reading, exclusive for changing. Also serialises
+// the threads of this process, since flock locks of one process's descriptors on one file
+// conflict only between different open files.
+class HiveLock {
+ public:
+  HiveLock(SettingsHive hive, bool exclusive) : guard_(Mutex()) {
+    const fs::path folder = SettingsStoreFolder();
+    if (!CreateFolders(folder, &error_)) return;
+    ::chmod(folder.c_str(), 0700);
+    const fs::path path = folder / (std::string(HiveFileName(hive)) + ".lock");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    int r;
+    do {
+      r = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+      error_ = errno;
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HiveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HiveLock(const HiveLock&) = delete;
+  HiveLock& operator=(const HiveLock&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  int error() const { return error_; }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> guard_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+bool Load(SettingsHive which, HiveData& hive, int* error) {
+  std::string text;
+  int e = 0;
+  if (!ReadWholeFile(SettingsHiveFile(which), text, &e)) {
+    if (e == ENOENT) {
+      hive = HiveData{};
+      return true;
+    }
+    if (error) *error = e;
+    return false;
+  }
+  hive = Parse(text);
+  return true;
+}
+
+bool Store(SettingsHive which, const HiveData& hive, bool wasDamaged, int* error) {
+  const fs::path file = SettingsHiveFile(which);
+  if (wasDamaged) {
+    // Keep the file that could not be read whole; what was read goes on in the new one.
+    const fs::path aside = fs::path(file.string() + ".damaged");
+    if (int r = CurrentFileOps().Rename(file.string(), aside.string()); r < 0) {
+      if (error) *error = -r;
+      return false;
+    }
+  }
+  return ReplaceFileAtomically(file, fs::path(file.string() + "~tmp"), Serialize(hive), 0600, error);
+}
+
+// Loads the hive under an exclusive lock, applies `change` and stores the result when `change`
+// returns true.
+template <typename Change>
+bool Modify(SettingsHive which, int* error, Change change) {
+  HiveLock lock(which, true);
+  if (!lock.ok()) {
+    if (error) *error = lock.error();
+    return false;
+  }
+  HiveData hive;
+  if (!Load(which, hive, error)) return false;
+  const bool wasDamaged = hive.damaged;
+  int changeError = 0;
+  if (!change(hive, changeError)) {
+    if (error) *error = changeError;
+    return false;
+  }
+  return Store(which, hive, wasDamaged, error);
+}
+
+bool Read(SettingsHive which, HiveData& hive) {
+  HiveLock lock(which, false);
+  return lock.ok() && Load(which, hive, nullptr);
+}
+
+}  // namespace
+
+fs::path SettingsStoreFolder() { return UserConfigFolder() / "settings"; }
+
+fs::path SettingsHiveFile(SettingsHive hive) { return SettingsStoreFolder() / HiveFileName(hive); }
+
+std::optional<SettingsKey> SettingsKey::Open(SettingsHive hive, std::u16string_view path, bool create, int* error) {
+  const std::u16string normal = NormalizePath(path);
+  if (normal.empty()) {
+    if (error) *error = EINVAL;
+    return std::nullopt;
+  }
+  HiveData contents;
+  if (!Read(hive, contents)) {
+    if (error) *error = EIO;
+    return std::nullopt;
+  }
+  if (Key* k = FindKey(contents, normal)) return SettingsKey(hive, k->path);
+  if (!create) {
+    if (error) *error = ENOENT;
+    return std::nullopt;
+  }
+  std::u16string created = normal;
+  const bool ok = Modify(hive, error, [&](HiveData& h, int&) {
+    // The key and every missing parent, parents first.
+    std::size_t pos = 0;
+    for (;;) {
+      pos = normal.find(u'\\', pos);
+      const std::u16string prefix = normal.substr(0, pos);
+      if (Key* k = FindKey(h, prefix)) {
+        if (pos == std::u16string::npos) created = k->path;
+      } else {
+        h.keys.push_back(Key{prefix, {}});
+      }
+      if (pos == std::u16string::npos) break;
+      ++pos;
+    }
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return SettingsKey(hive, created);
+}
+
+bool SettingsKey::Delete(SettingsHive hive, std::u16string_view path, int* error) {
+  const std::u16string normal = NormalizePath(path);
+  return Modify(hive, error, [&](HiveData& h, int& e) {
+    const std::size_t before = h.keys.size();
+    h.keys.erase(std::remove_if(h.keys.begin(), h.keys.end(), [&](const Key& k) { return IsAtOrBelow(k.path, normal); }),
+                 h.keys.end());
+    if (h.keys.size() == before) {
+      e = ENOENT;
+      return false;
+    }
+    return true;
+  });
+}
+
+std::optional<SettingsValue> SettingsKey::Get(std::u16string_view name) const {
+  HiveData h;
+  if (!Read(hive_, h)) return std::nullopt;
+  const Key* k = FindKey(h, path_);
+  if (!k) return std::nullopt;
+  for (const SettingsValue& v : k->values) {
+    if (SameName(v.name, name)) return v;
+  }
+  return std::nullopt;
+}
+
+std::optional<DWORD> SettingsKey::GetDword(std::u16string_view name) const {
+  auto v = Get(name);
+  if (!v || v->type != SettingsType::kDword) return std::nullopt;
+  return v->dword;
+}
+
+std::optional<std::u16string> SettingsKey::GetString(std::u16string_view name) const {
+  auto v = Get(name);
+  if (!v || v->type != SettingsType::kString) return std::nullopt;
+  return v->text;
+}
+
+std::optional<std::vector<std::uint8_t>> SettingsKey::GetBinary(std::u16string_view name) const {
+  auto v = Get(name);
+  if (!v || v->type != SettingsType::kBinary) return std::nullopt;
+  return v->bytes;
+}
+
+std::vector<SettingsValue> SettingsKey::Values() const {
+  HiveData h;
+  if (!Read(hive_, h)) return {};
+  const Key* k = FindKey(h, path_);
+  return k ? k->values : std::vector<SettingsValue>{};
+}
+
+std::vector<std::u16string> SettingsKey::SubkeyNames() const {
+  HiveData h;
+  std::vector<std::u16string> names;
+  if (!Read(hive_, h)) return names;
+  for (const Key& k : h.keys) {
+    if (k.path.size() > path_.size() && IsAtOrBelow(k.path, path_) &&
+        k.path.find(u'\\', path_.size() + 1) == std::u16string::npos) {
+      names.push_back(k.path.substr(path_.size() + 1));
+    }
+  }
+  return names;
+}
+
+bool SettingsKey::Set(SettingsValue value, int* error) {
+  return Modify(hive_, error, [&](HiveData& h, int& e) {
+    Key* k = FindKey(h, path_);
+    if (!k) {
+      e = ENOENT;
+      return false;
+    }
+    for (SettingsValue& v : k->values) {
+      if (SameName(v.name, value.name)) {
+        value.name = v.name;  // the stored spelling stays
+        v = std::move(value);
+        return true;
+      }
+    }
+    k->values.push_back(std::move(value));
+    return true;
+  });
+}
+
+bool SettingsKey::SetDword(std::u16string_view name, DWORD value, int* error) {
+  SettingsValue v;
+  v.name = name;
+  v.type = SettingsType::kDword;
+  v.dword = value;
+  return Set(std::move(v), error);
+}
+
+bool SettingsKey::SetString(std::u16string_view name, std::u16string_view value, int* error) {
+  SettingsValue v;
+  v.name = name;
+  v.type = SettingsType::kString;
+  v.text = value;
+  return Set(std::move(v), error);
+}
+
+bool SettingsKey::SetBinary(std::u16string_view name, const std::vector<std::uint8_t>& value, int* error) {
+  SettingsValue v;
+  v.name = name;
+  v.type = SettingsType::kBinary;
+  v.bytes = value;
+  return Set(std::move(v), error);
+}
+
+bool SettingsKey::DeleteValue(std::u16string_view name, int* error) {
+  return Modify(hive_, error, [&](HiveData& h, int& e) {
+    Key* k = FindKey(h, path_);
+    if (!k) {
+      e = ENOENT;
+      return false;
+    }
+    auto it = std::find_if(k->values.begin(), k->values.end(), [&](const SettingsValue& v) { return SameName(v.name, name); });
+    if (it == k->values.end()) {
+      e = ENOENT;
+      return false;
+    }
+    k->values.erase(it);
+    return true;
+  });
+}
+
+}  // namespace marvek

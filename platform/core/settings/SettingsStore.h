@@ -1,0 +1,84 @@
+#pragma once
+// The settings store that takes the registry's place.
+//
+// Two hives, the current user's and the machine's, each one file in the settings folder
+// (`SettingsStoreFolder()`: "settings" in the configuration folder, which $MARVEK_CONFIG_DIR
+// moves, so every test has its own). A hive holds keys named by backslash-separated paths
+// ("SOFTWARE\Vendor\Program\Folders", "/" counting as "\"); a key holds named values of three types: 32-bit numbers
+// (DWORD), strings and binary blocks. Key paths and value names compare without regard to case.
+//
+// Every change rewrites the hive file at once through an atomic replacement, under a lock file
+// that serialises our processes; every read reads the file, so processes see each other's
+// changes. The files and the folder are readable and writable by their owner only (0600, 0700):
+// they may hold secrets.
+//
+// A hive file that cannot be parsed whole is not overwritten: the next change first moves it
+// aside as "<hive>.damaged", keeping what could be read.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+namespace marvek {
+
+enum class SettingsHive { kCurrentUser, kLocalMachine };
+enum class SettingsType { kDword, kString, kBinary };
+
+struct SettingsValue {
+  std::u16string name;
+  SettingsType type = SettingsType::kString;
+  DWORD dword = 0;
+  std::u16string text;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The folder of the hive files.
+std::filesystem::path SettingsStoreFolder();
+// The file of a hive.
+std::filesystem::path SettingsHiveFile(SettingsHive hive);
+
+class SettingsKey {
+ public:
+  // Opens the key at `path`. With `create` a missing key is created with its parents; without,
+  // a missing key gives nullopt (the open-for-writing-without-creating the program uses for
+  // keys another program owns). `error` receives the errno of a failure.
+  static std::optional<SettingsKey> Open(SettingsHive hive, std::u16string_view path, bool create = false,
+                                         int* error = nullptr);
+  // Deletes a key with its values and sub-keys; false when it does not exist or the file
+  // cannot be written.
+  static bool Delete(SettingsHive hive, std::u16string_view path, int* error = nullptr);
+
+  SettingsHive Hive() const { return hive_; }
+  const std::u16string& Path() const { return path_; }
+
+  // A value; nullopt when it is missing or of another type.
+  std::optional<DWORD> GetDword(std::u16string_view name) const;
+  std::optional<std::u16string> GetString(std::u16string_view name) const;
+  std::optional<std::vector<std::uint8_t>> GetBinary(std::u16string_view name) const;
+  std::optional<SettingsValue> Get(std::u16string_view name) const;
+  // The values and the direct sub-keys' names, in stored order.
+  std::vector<SettingsValue> Values() const;
+  std::vector<std::u16string> SubkeyNames() const;
+
+  // Writes a value at once (replacing one of the same name and any type). False when the key
+  // was deleted meanwhile (ENOENT) or the file cannot be written; `error` receives the errno.
+  bool SetDword(std::u16string_view name, DWORD value, int* error = nullptr);
+  bool SetString(std::u16string_view name, std::u16string_view value, int* error = nullptr);
+  bool SetBinary(std::u16string_view name, const std::vector<std::uint8_t>& value, int* error = nullptr);
+  // Removes a value; false when it did not exist.
+  bool DeleteValue(std::u16string_view name, int* error = nullptr);
+
+ private:
+  SettingsKey(SettingsHive hive, std::u16string path) : hive_(hive), path_(std::move(path)) {}
+  bool Set(SettingsValue value, int* error);
+
+  SettingsHive hive_;
+  std::u16string path_;
+};
+
+}  // namespace marvek
