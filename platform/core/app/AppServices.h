@@ -56,7 +56,9 @@ struct MessageRequest {
 int EscapeResult(unsigned type);
 
 // The visible side of the application services. Everything is called on the user-interface
-// thread, except that a wait dialog made on another thread only sets the wait cursor.
+// thread, except PlayNotifySound and SetWaitCursor, which may come from any thread (a backend
+// passes them on to its user-interface thread); a wait dialog made on another thread only sets
+// the wait cursor.
 class AppServices {
  public:
   virtual ~AppServices();

@@ -16,7 +16,13 @@ std::vector<int> RecordingAppServices::sounds() const {
   return out;
 }
 
+void RecordingAppServices::Record(Event event) {
+  std::lock_guard lock(m_mutex);
+  m_events.push_back(std::move(event));
+}
+
 void RecordingAppServices::Clear() {
+  std::lock_guard lock(m_mutex);
   m_events.clear();
   m_script.clear();
   m_unscripted = 0;
@@ -25,6 +31,7 @@ void RecordingAppServices::Clear() {
 int RecordingAppServices::ShowMessage(const MessageRequest& request) {
   Event event{Kind::Message};
   event.message = request;
+  std::unique_lock lock(m_mutex);
   if (!m_script.empty()) {
     event.answer = m_script.front();
     m_script.pop_front();
@@ -32,21 +39,22 @@ int RecordingAppServices::ShowMessage(const MessageRequest& request) {
     event.answer = EscapeResult(request.type);
     ++m_unscripted;
   }
-  m_events.push_back(event);
+  lock.unlock();
+  Record(event);
   return event.answer;
 }
 
 void RecordingAppServices::PlayNotifySound(int type) {
   Event event{Kind::Sound};
   event.value = type;
-  m_events.push_back(event);
+  Record(event);
 }
 
 void RecordingAppServices::SetWaitCursor(bool wait) {
   m_waitCursor = wait;
   Event event{Kind::WaitCursor};
   event.value = wait ? 1 : 0;
-  m_events.push_back(event);
+  Record(event);
 }
 
 int RecordingAppServices::OpenWaitDialog(const CString& title, const CString& message, bool,
@@ -56,8 +64,8 @@ int RecordingAppServices::OpenWaitDialog(const CString& title, const CString& me
   event.position = maximum;
   event.text = message;
   event.detail = title;
-  m_events.push_back(event);
   ++m_openWaitDialogs;
+  Record(event);
   return event.value;
 }
 
@@ -65,13 +73,13 @@ void RecordingAppServices::SetWaitProgress(int dialog, int position) {
   Event event{Kind::WaitProgress};
   event.value = dialog;
   event.position = position;
-  m_events.push_back(event);
+  Record(event);
 }
 
 void RecordingAppServices::CloseWaitDialog(int dialog) {
   Event event{Kind::WaitDialogClose};
   event.value = dialog;
-  m_events.push_back(event);
+  Record(event);
   --m_openWaitDialogs;
 }
 
@@ -80,12 +88,12 @@ void RecordingAppServices::ShowLoadStatus(const CString& mainText, const CString
   event.value = m_loadStatusOpen ? 2 : 1;
   event.text = mainText;
   event.detail = detailText;
-  m_events.push_back(event);
+  Record(event);
   m_loadStatusOpen = true;
 }
 
 void RecordingAppServices::CloseLoadStatus() {
-  m_events.push_back(Event{Kind::LoadStatusClose});
+  Record(Event{Kind::LoadStatusClose});
   m_loadStatusOpen = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A test double of the application services: records every box, sound, cursor change, wait
-// dialog and load-status text in order, and answers boxes from a script.
+// dialog and load-status text in order, and answers boxes from a script. Calls may come from
+// any thread; read the record once they are done.
 //
 //   marvek::RecordingAppServices app;
 //   marvek::ScopedAppServices use(app);
@@ -9,6 +10,7 @@
 //   EXPECT_EQ(app.messages().at(0).type, MB_YESNO);
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ class RecordingAppServices : public AppServices {
   void CloseLoadStatus() override;
 
  private:
+  void Record(Event event);
+
+  std::mutex m_mutex;  // sounds may be asked for from any thread
   std::vector<Event> m_events;
   std::deque<int> m_script;
   int m_unscripted = 0;

@@ -302,7 +302,9 @@ class JoinLanguageFileTest : public ::testing::Test {
 TEST_F(JoinLanguageFileTest, JoinsTextsDialogsAndBitmaps) {
   const fs::path a = WriteFile(m_dir / "a.txt", "# area a\n5035\tOK; fine [really]\n");
   const fs::path b = WriteFile(m_dir / "b.txt", "5174\tYes\r\n5175\tNo");  // CR LF, no final line end
-  const fs::path d = WriteFile(m_dir / "a.dlg", "dialog\t20581\tMESSAGE\t0\t0\t0\t320\t240\t0\nend\n");
+  const fs::path d = WriteFile(m_dir / "a.dlg",
+                               "# the message box\ndialog\t20581\tMESSAGE\t0\t0\t0\t320\t240\t0\n\n"
+                               "control\t1007\tSTATIC\t0x50000000\t4\t30\t312\t150\t0\nend\n");
   const fs::path png = WriteFile(m_dir / "20540_ENTERKEY.png", std::string("\x89PNG\0\x01", 6));
   std::string output;
   ASSERT_EQ(Join({b, a}, {d}, {png}, output), 0) << output;
@@ -313,6 +315,7 @@ TEST_F(JoinLanguageFileTest, JoinsTextsDialogsAndBitmaps) {
   EXPECT_EQ(file->Text(5035), u"OK; fine [really]");
   EXPECT_EQ(file->Text(5175), u"No");
   ASSERT_NE(file->FindDialog("message"), nullptr);
+  EXPECT_EQ(file->FindDialog("message")->controls.size(), 1u);
   ASSERT_NE(file->FindBitmap(20540), nullptr);
   EXPECT_EQ(file->FindBitmap("EnterKey")->bytes, (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0, 1}));
 }
@@ -335,6 +338,8 @@ TEST_F(JoinLanguageFileTest, FailsOnDuplicatesAndBadLines) {
       {"bare number", {{"a.txt", "100\n"}}, {}, {}, "needs a tab"},
       {"dialog number twice", {}, {{"a.dlg", dialog}, {"b.dlg", "dialog\t20581\tOTHER\t0\t0\t0\t1\t1\t0\nend\n"}}, {}, "dialog 20581 is defined twice"},
       {"dialog name twice", {}, {{"a.dlg", dialog}, {"b.dlg", "dialog\t1\tmessage\t0\t0\t0\t1\t1\t0\nend\n"}}, {}, "dialog-name MESSAGE is defined twice"},
+      {"dialog line short of a field", {}, {{"a.dlg", "dialog\t1\tA\t0\t0\t0\t1\t1\nend\n"}}, {}, "bad dialog line \"dialog"},
+      {"unknown record among dialogs", {}, {{"a.dlg", dialog + "endx\n"}}, {}, "bad dialog line \"endx\""},
       {"bitmap number twice", {}, {}, {"20540_A.png", "20540_B.png"}, "bitmap 20540 is defined twice"},
       {"badly named bitmap", {}, {}, {"enter.png"}, "name it"},
   };
