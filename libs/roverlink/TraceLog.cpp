@@ -1,11 +1,10 @@
 #include "libs/roverlink/TraceLog.h"
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <string>
 
-#include "platform/core/Clock.h"
+#include "platform/core/Time.h"
 #include "platform/core/Sync.h"
 
 std::atomic<bool> g_traceOn{false};
@@ -24,30 +23,25 @@ FILE*& TraceFile() {
   return file;
 }
 
-// Local calendar time of the program's clock.
-std::tm LocalNow() {
-  // FILETIME units (100 ns since 1601) to seconds since 1970.
-  const std::time_t seconds =
-      static_cast<std::time_t>((marvek::CurrentClock().UtcNow() - 116444736000000000LL) / 10000000LL);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return local;
-}
-
 // The short date and the time in the forms of the default (English, United States) locale.
-std::string DateLine(const std::tm& t) {
+std::string DateLine(const SYSTEMTIME& t) {
   char text[32];
-  std::snprintf(text, sizeof text, "%d/%d/%d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%d/%d/%d", t.wMonth, t.wDay, t.wYear);
   return text;
 }
 
-CString TimeText(const std::tm& t) {
-  const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+CString TimeText(const SYSTEMTIME& t) {
+  const int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
   CString text;
-  text.Format(u"%d:%02d:%02d %s", hour12, t.tm_min, t.tm_sec, t.tm_hour < 12 ? u"AM" : u"PM");
+  text.Format(u"%d:%02d:%02d %s", hour12, t.wMinute, t.wSecond, t.wHour < 12 ? u"AM" : u"PM");
   return text;
 }
 
+SYSTEMTIME LocalNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return now;
+}
 void WriteRaw(FILE* file, const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fflush(file);

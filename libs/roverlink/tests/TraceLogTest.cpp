@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "libs/roverlink/RoverlinkApp.h"
 #include "platform/core/Clock.h"
+#include "platform/core/TimeZone.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -21,11 +21,13 @@ using marvek::testing::WriteFile;
 class TraceLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    marvek::SetProcessTimeZone(marvek::TimeZone::FromPosix("UTC0"));
     path_ = (TempDir() / "trace.txt").string();
   }
-  void TearDown() override { TraceClose(); }
+  void TearDown() override {
+    TraceClose();
+    marvek::SetProcessTimeZone(std::nullopt);
+  }
 
   static constexpr int64_t kDay = 864000000000LL;  // FILETIME units
   marvek::TestClock clock_{marvek::TestClock::kDefaultUtcStart + kDay / 2};  // 2025-01-01 12:00

@@ -1,0 +1,113 @@
+#pragma once
+// Test kit for the receiver library: an in-memory connection of two byte queues (what the far
+// end sends, what we wrote) with injectable read and write failures, and a driver that moves the
+// test clock whenever a thread waits on it.
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "libs/roverlink/Connection.h"
+#include "platform/core/Clock.h"
+
+class CMemoryConnection : public CRtkConnection {
+ public:
+  explicit CMemoryConnection(int kind = kRtkTcpIp) : kind_(kind) {}
+
+  // What the far end sends.
+  void Feed(const std::string& bytes) {
+    std::lock_guard<std::mutex> g(lock_);
+    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+  }
+  void Feed(const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> g(lock_);
+    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+  }
+  // Everything written so far.
+  std::string Written() {
+    std::lock_guard<std::mutex> g(lock_);
+    return written_;
+  }
+
+  std::atomic<bool> failReads{false};
+  std::atomic<bool> failWrites{false};
+  std::atomic<bool> failOpen{false};
+  std::atomic<int> deviceOpens{0};
+  std::atomic<int> deviceCloses{0};
+  std::function<void()> onOpenDevice;  // runs inside OpenDevice (e.g. to block it)
+
+  int GetKind() override { return kind_; }
+  bool WaitForByte(HANDLE cancel, uint8_t* byte) override {
+    for (;;) {
+      if (ReadByte(byte)) return true;
+      if (WaitCancelled(cancel, 50)) return false;
+    }
+  }
+  int GetBytesWaiting() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return failReads ? 0 : static_cast<int>(incoming_.size());
+  }
+  bool OpenDevice() override {
+    if (onOpenDevice) onOpenDevice();
+    if (failOpen) return false;
+    ++deviceOpens;
+    return true;
+  }
+  bool CloseDevice() override {
+    ++deviceCloses;
+    return true;
+  }
+  bool Read(uint8_t* buffer, int length, int* count) override {
+    std::lock_guard<std::mutex> g(lock_);
+    int n = 0;
+    if (!failReads) {
+      n = std::min(length, static_cast<int>(incoming_.size()));
+      std::copy_n(incoming_.begin(), n, buffer);
+      incoming_.erase(incoming_.begin(), incoming_.begin() + n);
+    }
+    if (count != nullptr) *count = n;
+    bytesRead += n;
+    return n > 0;
+  }
+  bool Write(const uint8_t* bytes, int length) override {
+    if (failWrites) return false;
+    std::lock_guard<std::mutex> g(lock_);
+    written_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    return true;
+  }
+
+ private:
+  int kind_;
+  std::mutex lock_;
+  std::deque<uint8_t> incoming_;
+  std::string written_;
+};
+
+// Advances the test clock by `stepMs` whenever some thread is blocked on it, until destroyed.
+// A waiter may see more than one step pass before it wakes: tests check lower bounds of time.
+class ClockDriver {
+ public:
+  ClockDriver(marvek::TestClock& clock, uint64_t stepMs) : clock_(clock) {
+    thread_ = std::thread([this, stepMs] {
+      while (!stop_) {
+        if (marvek::TestClock::WaitForBlockedThreads(1, 20)) clock_.Advance(stepMs);
+      }
+    });
+  }
+  ~ClockDriver() {
+    stop_ = true;
+    thread_.join();
+  }
+  ClockDriver(const ClockDriver&) = delete;
+  ClockDriver& operator=(const ClockDriver&) = delete;
+
+ private:
+  marvek::TestClock& clock_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
