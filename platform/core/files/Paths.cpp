@@ -47,6 +47,8 @@ fs::path NativePath(std::u16string_view text) { return NativePath(Utf16ToUtf8(te
 
 std::u16string PathToUtf16(const fs::path& path) { return Utf8ToUtf16(path.string()); }
 
+CString PathToCString(const fs::path& path) { return CString(PathToUtf16(path)); }
+
 // ---- names ----------------------------------------------------------------------------------------
 
 namespace {

@@ -13,7 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+class CString;
 
 namespace marvek {
 
@@ -30,8 +33,16 @@ std::size_t FindLastSeparator(std::string_view text);
 std::filesystem::path NativePath(std::u16string_view text);
 std::filesystem::path NativePath(std::string_view utf8);
 
+// The same for a CString (a template so that text literals and std::string stay unambiguous).
+template <typename S>
+  requires std::is_same_v<S, CString>
+std::filesystem::path NativePath(const S& text) {
+  return NativePath(text.view());
+}
+
 // The path as UTF-16 text with "/" separators.
 std::u16string PathToUtf16(const std::filesystem::path& path);
+CString PathToCString(const std::filesystem::path& path);
 
 // ---- names ----------------------------------------------------------------------------------------
 

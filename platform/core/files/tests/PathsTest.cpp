@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/CString.h"
 #include "platform/core/files/RemovableMedia.h"
 #include "platform/testing/TestSupport.h"
 
@@ -30,6 +31,8 @@ TEST(PathText, AcceptsBothSeparators) {
   EXPECT_EQ(FindLastSeparator(std::string_view("a\\b")), 1u);
   EXPECT_EQ(FindLastSeparator(u"abc"), std::u16string_view::npos);
   EXPECT_EQ(PathToUtf16(fs::path("/data/Baustelle Süd")), u"/data/Baustelle Süd");
+  EXPECT_EQ(NativePath(CString(u"Site\\Designs\\Süd.dxf")), fs::path("Site/Designs/Süd.dxf"));
+  EXPECT_TRUE(PathToCString(fs::path("/a/b")) == CString(u"/a/b"));
 }
 
 TEST(Names, CompareIgnoringCase) {
