@@ -1,5 +1,6 @@
-// 10^5 calls of each formatter of the unit library. The "allocations" counter counts heap
-// allocations per call: ordinary calls make none.
+// 10^5 calls of each formatter and parser of the unit library. The "allocations" counter counts
+// heap allocations per call: ordinary format calls make none; a parse keeps its scanner's input
+// buffer between parses and allocates only the scanner's small buffer record.
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +62,25 @@ void FormatHorizontal(benchmark::State& state) {
   });
 }
 
+void ParseDouble(benchmark::State& state) {
+  Run(state, [](int i, char*, int) {
+    double value;
+    return UNITS_ParseDouble(i % 2 ? "12.5 + 3 * (4 - 1.25)" : "1.5e3 / 7", &value);
+  });
+}
+void ParseAngular(benchmark::State& state) {
+  Run(state, [](int i, char*, int) {
+    double value;
+    int unit;
+    return UNITS_ParseAngular(2, 0, i % 2 ? "12 30 45.5" : "12 deg 30 min + 1.5", 2, &value, &unit);
+  });
+}
+
 BENCHMARK(FormatDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormatAngular)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormatDMSAngle)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormatHorizontal)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAngular)->Unit(benchmark::kMillisecond);
 
 }  // namespace

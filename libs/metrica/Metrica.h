@@ -180,6 +180,9 @@ METRICA_API const char* UNITS_GetAbbreviated(int kind, int code);
 METRICA_API int UNITS_FormatDouble(double value, double increment, int width, int decimals, int keepZeros,
                                    int forcePoint, int roundMode, char* buffer, int bufferSize);
 
+// Reads a plain number or an arithmetic expression over plain numbers (+ - * / ^ and brackets).
+METRICA_API int UNITS_ParseDouble(const char* text, double* value);
+
 // --- Angles (kind 4, base radians) -------------------------------------------------------------
 METRICA_API double UNITS_ConvertAngular(int fromUnit, double value, int toUnit);
 METRICA_API double UNITS_ToRadians(int unit, double value);
@@ -189,10 +192,17 @@ METRICA_API int UNITS_FormatAngular(int fromUnit, double value, double value2, i
 METRICA_API int UNITS_FormatDMSAngle(int fromUnit, double value, double value2, int flags, int precision,
                                      int useDefaultPrecision, char* buffer, int bufferSize, int userData);
 
+// Reads an angle expression typed in inputUnit (notations, unit words, points, arithmetic) into
+// outputUnit. unitFound receives the unit the value was typed in, 0x200000 for mixed units.
+METRICA_API int UNITS_ParseAngular(int inputUnit, int setting, const char* text, int outputUnit, double* value,
+                                   int* unitFound);
+
 // --- Horizontal angles (kind 5, base clockwise degrees) ----------------------------------------
 METRICA_API double UNITS_ConvertHorizontal(int fromType, int fromUnit, double value, int toType, int toUnit);
 METRICA_API int UNITS_FormatHorizontal(int fromType, int fromUnit, double value, int flags, int toType, int toUnit,
                                        int precision, char* buffer, int bufferSize, int userData);
+METRICA_API int UNITS_ParseHorizontal(int inputType, int inputUnit, int setting, const char* text, int outputType,
+                                      int outputUnit, double* value, int* typeFound, int* unitFound);
 
 // --- Azimuths and bearings (kind 6, base north azimuth in degrees) -----------------------------
 // Angles left and right and deflections left and right are reckoned from a north azimuth a as

@@ -13,6 +13,12 @@ int TypePart(int code) { return (code & 0xFF00) ? (code & 0xFF00) : (code & 0x3F
 // The angle-unit part of a two-part code: its unit bits, or its selector bits when those are zero.
 int AngleUnitPart(int code) { return (code & 0x1F) ? (code & 0x1F) : (code & 0x3F0000); }
 
+// The type part of a horizontal or coordinate code for parsing: code AND NOT 0xFF, or the
+// selector bits when that is zero.
+int HorizontalType(int code) { return (code & ~0xFF) ? (code & ~0xFF) : (code & 0x3F0000); }
+// The unit part of a two-part code for parsing: code AND 0xFF, or the selector bits.
+int ParseUnitPart(int code) { return (code & 0xFF) ? (code & 0xFF) : (code & 0x3F0000); }
+
 }  // namespace
 
 int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int flags, int toCode, int precision,
@@ -46,10 +52,22 @@ int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int fl
 
 int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int toCode, double* value, int* flags,
                     int extra) {
-  (void)fromCode, (void)setting, (void)text, (void)toCode, (void)flags, (void)extra;
+  (void)extra;
+  int more = 0;
+  int ok = 0;
   switch (kind) {
+    case UNITS_KIND_DOUBLE:
+      return UNITS_ParseDouble(text, value);
+    case UNITS_KIND_ANGULAR:
+      return UNITS_ParseAngular(fromCode, setting, text, toCode, value, flags);
+    case UNITS_KIND_HORIZONTAL:
+      ok = UNITS_ParseHorizontal(HorizontalType(fromCode), ParseUnitPart(fromCode), setting, text,
+                                 HorizontalType(toCode), ParseUnitPart(toCode), value, flags, &more);
+      break;
     default:
       if (value) *value = kNull;
       return 0;
   }
+  if (ok && flags) *flags |= more;
+  return ok;
 }

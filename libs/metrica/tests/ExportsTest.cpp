@@ -35,6 +35,8 @@ const char* const kExports[] = {
     "UNITS_ToMeters", "UNITS_FromMeters", "UNITS_FormatLinear", "UNITS_ConvertVolume", "UNITS_ToCubicMeters",
     "UNITS_FromCubicMeters", "UNITS_FormatVolume", "UNITS_ConvertTemperature", "UNITS_ToCelcius",
     "UNITS_FromCelcius", "UNITS_FormatTemperature",
+    // Plain-number and angle expressions.
+    "UNITS_ParseDouble", "UNITS_ParseAngular", "UNITS_ParseHorizontal",
 };
 
 struct Closer {

@@ -23,7 +23,7 @@ class LengthTest : public MetricaTest {
 };
 
 std::string Linear(int from, double value, double zenith, int flags, int to, int precision) {
-  char text[128];
+  char text[128] = "";
   if (!UNITS_FormatLinear(from, value, zenith, flags, to, precision, text, sizeof text, 0))
     return std::string("<0>") + text;
   return text;
@@ -84,7 +84,9 @@ TEST_F(LengthTest, FeetAndInchesText) {
   for (const Case& c : cases) EXPECT_EQ(Linear(9, c.packed, METRICA_NULL, c.flags, 9, c.precision), c.expected);
   for (int selector = 1; selector <= 6; ++selector)
     EXPECT_EQ(Linear(9, 5.11999, METRICA_NULL, 0x20, 9, selector << 16), "5ft 12 in") << selector;
-  EXPECT_EQ(Linear(9, 5.065, METRICA_NULL, 0x20, 15, 0x40000), "5ft 6 1/2in");
+  EXPECT_EQ(Linear(15, 5.065, METRICA_NULL, 0x20, 15, 0x40000), "5ft 6 1/2in");
+  // Between the two units the packed value is read as decimal feet: 5.065 ft is 5 ft 0.78 in.
+  EXPECT_EQ(Linear(9, 5.065, METRICA_NULL, 0x20, 15, 0x40000), "5ft 0 3/4in");
 }
 
 TEST_F(LengthTest, SlopeReductionAndPrefixes) {
