@@ -8,9 +8,10 @@ the float32 values of the GTX and NTv2 twins hold the nodes exactly.
             With --global the grid covers the earth as a PGM geoid wants it (rows from 90N to
             90S with both poles, columns from 0E at spacing 360/width with no 360 column);
             <out>.pgm is written too and the QWN twin repeats the 0E column at 360E.
-  shifts -- a latitude-shift and a longitude-shift grid in arc seconds: <out>_lat.grd,
-            <out>_lon.grd (QWN, float32) and <out>.gsb (NTv2: rows south to north, each from
-            east to west, longitudes positive west).
+  shifts -- a latitude-shift and a longitude-shift grid in arc seconds (the longitude shift
+            positive towards the west): <out>_lat.grd, <out>_lon.grd (QWN, float32) and
+            <out>.gsb (NTv2: rows south to north, each from east to west, longitudes positive
+            west).
 
 Usage: geodetic_grid_twins.py geoid|shifts --out PREFIX [--south S --west W --spacing D
        --rows R --columns C] [--global] [--offset O] [--scale-log2 K] [--seed N]
@@ -104,8 +105,8 @@ def ntv2(path, south, west, spacing, lat_seconds, lon_seconds):
     out += rec('GS_COUNT', 'i', rows * columns)
     for r in range(rows):
         for c in reversed(range(columns)):
-            # NTv2 longitude shifts are positive west.
-            out += struct.pack('<4f', lat_seconds[r][c], -lon_seconds[r][c], 0.0, 0.0)
+            # Both formats give longitude shifts positive towards the west.
+            out += struct.pack('<4f', lat_seconds[r][c], lon_seconds[r][c], 0.0, 0.0)
     out += rec('END', 's', '')
     with open(path, 'wb') as f:
         f.write(out)

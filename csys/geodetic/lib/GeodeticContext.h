@@ -6,6 +6,7 @@
 
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/GridFile.h"
+#include "csys/geodetic/lib/KindPools.h"
 
 // The twelve components that carry a name triple, in their stored order.
 enum NameComponent : int {
@@ -78,6 +79,7 @@ inline constexpr int kSystemCount = 5;
 struct GeodeticContext {
   SystemSlot systems[kSystemCount];
   GridSlot grids[kGridSlotCount];
+  KindPools pools;
   char** searchPath;
   int16_t searchPathCount;
 };

@@ -98,7 +98,10 @@ uint8_t BlockReader::Byte() {
 }
 
 const char* BlockReader::Text() {
-  if (failed) return nullptr;
+  if (failed || left == 0) {
+    failed = true;
+    return nullptr;
+  }
   const void* end = std::memchr(at, 0, left);
   if (!end) {
     failed = true;

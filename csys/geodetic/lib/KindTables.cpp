@@ -6,12 +6,16 @@
 
 namespace geodetic {
 
-extern const DatumOps kNoDatumOps;
-extern const GeoidOps kNoGeoidOps;
+extern const DatumOps kNoDatumOps, kMolodenskyOps, kRegressionOps, kHelmertOps, kGridPairOps;
+extern const GeoidOps kNoGeoidOps, kGridGeoidOps, kSiteGeoidOps, kConstantGeoidOps;
 
 const DatumOps* DatumOpsFor(int16_t type) {
   switch (type) {
     case 0: return &kNoDatumOps;
+    case 1: return &kMolodenskyOps;
+    case 2: return &kRegressionOps;
+    case 3: return &kHelmertOps;
+    case 4: return &kGridPairOps;
     default: return nullptr;
   }
 }
@@ -25,6 +29,9 @@ const ProjectionOps* ProjectionOpsFor(int16_t type) {
 const GeoidOps* GeoidOpsFor(int16_t type) {
   switch (type) {
     case 0: return &kNoGeoidOps;
+    case 1: return &kGridGeoidOps;
+    case 2: return &kSiteGeoidOps;
+    case 3: return &kConstantGeoidOps;
     default: return nullptr;
   }
 }
