@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/files/FileOps.h"
@@ -230,15 +231,22 @@ void Report(int* error, int value) {
 
 }  // namespace
 
-bool BeginReplace(const std::filesystem::path& temporary, unsigned permissions, File& file, int* error) {
+bool BeginReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, unsigned permissions,
+                  File& file, int* error) {
   // A temporary file left by an earlier failure goes first, so that the new one is created
   // fresh with the permissions asked for.
   CurrentFileOps().Unlink(temporary.string());
-  if (file.Open(temporary, File::kWrite | File::kCreateNew, permissions)) return true;
-  Report(error, file.LastError());
-  // An open that failed after creating the file (a sharing refusal) must not leave it behind.
-  if (file.LastError() != EEXIST) CurrentFileOps().Unlink(temporary.string());
-  return false;
+  struct stat existing;
+  const bool targetExists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (!file.Open(temporary, File::kWrite | File::kCreateNew, permissions)) {
+    Report(error, file.LastError());
+    // An open that failed after creating the file (a sharing refusal) must not leave it behind.
+    if (file.LastError() != EEXIST) CurrentFileOps().Unlink(temporary.string());
+    return false;
+  }
+  // Mode bits are metadata, not contents: set directly, not through the file operations.
+  if (targetExists) ::fchmod(file.Descriptor(), existing.st_mode & permissions & 07777);
+  return true;
 }
 
 bool FinishReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, File& file,

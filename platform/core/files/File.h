@@ -102,7 +102,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, int* err
 // rename the temporary file is removed and `target` keeps its old content; true only when every
 // step worked. When only the final folder sync fails, the target already holds the new content
 // whole; the call still reports the failure, since the change may not survive a power loss.
-// `permissions` are the new file's mode bits (less the umask).
+// `permissions` are the new file's mode bits (less the umask); when the target exists, its own
+// mode bits stay, narrowed to `permissions`, so a file its owner restricted stays restricted.
 bool ReplaceFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
                            std::string_view content, unsigned permissions = 0666, int* error = nullptr);
 
@@ -114,7 +115,8 @@ bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::f
 
 namespace detail {
 // Opens the temporary file, or removes it and reports the failure.
-bool BeginReplace(const std::filesystem::path& temporary, unsigned permissions, File& file, int* error);
+bool BeginReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, unsigned permissions,
+                  File& file, int* error);
 // Completes or abandons a replacement begun with BeginReplace.
 bool FinishReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, File& file,
                    bool written, int* error);
@@ -124,7 +126,7 @@ template <typename Writer>
 bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                Writer&& writer, unsigned permissions, int* error) {
   File file;
-  if (!detail::BeginReplace(temporary, permissions, file, error)) return false;
+  if (!detail::BeginReplace(target, temporary, permissions, file, error)) return false;
   const bool written = writer(file);
   return detail::FinishReplace(target, temporary, file, written, error);
 }

@@ -133,10 +133,10 @@ void FaultInjectingFileOps::FailNth(Call call, int n, int error, bool sticky, st
 void FaultInjectingFileOps::Clear() {
   for (int i = 0; i < kCalls; ++i) {
     plans_[i] = Plan{};
-    counts_[i] = 0;
-    failures_[i] = 0;
+    counts_[i].store(0);
+    failures_[i].store(0);
   }
-  pendingWriteError_ = 0;
+  pendingWriteError_.store(0);
 }
 
 int FaultInjectingFileOps::Check(Call call) {
@@ -162,11 +162,7 @@ std::int64_t FaultInjectingFileOps::Read(int fd, void* buffer, std::size_t count
 }
 
 std::int64_t FaultInjectingFileOps::Write(int fd, const void* data, std::size_t count) {
-  if (pendingWriteError_) {
-    const int e = pendingWriteError_;
-    pendingWriteError_ = 0;
-    return -e;
-  }
+  if (const int e = pendingWriteError_.exchange(0)) return -e;
   if (int e = Check(Call::kWrite)) {
     const std::size_t part = plans_[static_cast<int>(Call::kWrite)].partialBytes;
     // A device that fills up takes what fits, then reports the error on the next call.

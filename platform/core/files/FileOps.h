@@ -1,14 +1,16 @@
 #pragma once
 // The one door through which the program's file input and output passes.
 //
-// Every call that touches file contents or directory entries on behalf of the file classes
-// (open, read, write, seek, sync, close, rename, unlink, stat, truncate, lock) goes through the
-// current `FileOps` object. The default one calls the operating system; tests install a wrapper
+// Every call of the file class `File`, of the atomic replacement and of the settings store that
+// opens, reads, writes, seeks, syncs, closes, renames, unlinks, stats, truncates or locks goes
+// through the current `FileOps` object. (Folder listings, lookups and tree deletion call the
+// system directly.) The default one calls the operating system; tests install a wrapper
 // (see `FaultInjectingFileOps`) that fails chosen calls with chosen errors, because a test
 // running as root cannot make a write fail through file modes alone.
 //
 // Results follow one rule: a value >= 0 is success, a negative value is the negated errno.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -74,7 +76,7 @@ class ScopedFileOps {
 // call of a kind (counted from 1 after `FailNth`) returns `-error`, and with `sticky` so does
 // every later call of that kind. With `partialBytes` a failing write first takes that many
 // bytes and succeeds, and the write after it fails, as a disk that fills up does. Calls that are
-// not failed pass through.
+// not failed pass through. Calls may come from any thread; plans are made before the calls.
 class FaultInjectingFileOps : public FileOps {
  public:
   explicit FaultInjectingFileOps(FileOps* inner = nullptr);
@@ -111,9 +113,9 @@ class FaultInjectingFileOps : public FileOps {
   static constexpr int kCalls = static_cast<int>(Call::kCount);
   FileOps* inner_;
   Plan plans_[kCalls];
-  int counts_[kCalls] = {};
-  int failures_[kCalls] = {};
-  int pendingWriteError_ = 0;
+  std::atomic<int> counts_[kCalls] = {};
+  std::atomic<int> failures_[kCalls] = {};
+  std::atomic<int> pendingWriteError_{0};
 };
 
 // The text of an errno value, for logs and error reports.

@@ -254,11 +254,17 @@ TEST(ReplaceFileAtomically, ReplacesAndCreates) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(ReplaceFileAtomicallyWith(target, temporary, [](File& f) { return f.Write("sec") && f.Write("ond"); }));
   EXPECT_EQ(ReadFile(target), "second");
+  // The restricted target stays restricted under the default permissions; a wider target is
+  // narrowed to what the caller asks.
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(ReplaceFileAtomically(target, temporary, "third", 0600));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // A writer that gives up abandons the replacement.
   int error = 0;
   EXPECT_FALSE(ReplaceFileAtomicallyWith(target, temporary, [](File& f) { return f.Write("x") && false; }, 0666, &error));
   EXPECT_EQ(error, ECANCELED);
-  EXPECT_EQ(ReadFile(target), "second");
+  EXPECT_EQ(ReadFile(target), "third");
   EXPECT_FALSE(fs::exists(temporary));
 }
 
