@@ -227,6 +227,11 @@ std::optional<std::u16string> CodePageToUtf16(unsigned codePage, std::string_vie
   const SingleByteFallbacks* fallbacks = nullptr;
   const Known* known = Provided(codePage, &fallbacks);
   if (!known) return std::nullopt;
+  if (codePage == kCodePageAnsi) {
+    // The ANSI code page has one implementation, which reads every byte.
+    if (replaced) *replaced = 0;
+    return AnsiToUtf16(bytes);
+  }
   Iconv cd("UTF-16LE", known->iconvName);
   if (!cd.ok()) return std::nullopt;
   std::size_t count = 0;
@@ -255,6 +260,15 @@ std::optional<std::string> Utf16ToCodePage(unsigned codePage, std::u16string_vie
   const SingleByteFallbacks* fallbacks = nullptr;
   const Known* known = Provided(codePage, &fallbacks);
   if (!known) return std::nullopt;
+  if (codePage == kCodePageAnsi && substitute == '?') {
+    std::string bytes = Utf16ToAnsi(text);
+    if (replaced) {
+      // Every "?" written that was not a "?" of the text is a substitute.
+      *replaced = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '?') -
+                                           std::count(text.begin(), text.end(), u'?'));
+    }
+    return bytes;
+  }
   Iconv cd(known->iconvName, "UTF-16LE");
   if (!cd.ok()) return std::nullopt;
   std::size_t count = 0;
@@ -319,7 +333,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
   std::u16string text;
   std::size_t replaced = 0;
   if (IsAnsiAlias(codePage) || (codePage == marvek::kCodePageAnsi && !marvek::IsCodePageProvided(codePage))) {
-    text = marvek::AnsiToUtf16(bytes);
+    text = marvek::AnsiToUtf16(bytes);  // the ANSI code page is always there
   } else if (auto converted = marvek::CodePageToUtf16(codePage, bytes, &replaced)) {
     text = std::move(*converted);
   } else {

@@ -86,7 +86,7 @@ TEST_P(CodePageTable, AgreesWithPythonsCodec) {
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PythonTables, CodePageTable, ::testing::Values(932u, 1251u));
+INSTANTIATE_TEST_SUITE_P(PythonTables, CodePageTable, ::testing::Values(932u, 1250u, 1251u, 1252u));
 
 TEST(CodePages, UnconvertibleCharactersBecomeQuestionMarks) {
   struct Case {
