@@ -2,7 +2,7 @@
 """Writes conversion tables of Windows code pages from Python's codecs, for the tests of
 platform/core/codepage.
 
-Usage: codepage_tables.py CODEPAGE OUTPUT
+Usage: codepage_tables.py [--identity-private] CODEPAGE OUTPUT
 
 The table has one mapping a line, "0x<code>,0x<unicode>,", the form of the program's code-page
 files: <code> is a single byte (0x00-0xFF) or a lead byte and a trail byte (0x8140); <unicode> the
@@ -10,12 +10,16 @@ UTF-16 character it reads as. Lines come in code order. A single byte the code p
 undefined maps to the character of the same value. Where several codes read as the same
 character, the code Python writes that character as is repeated at the end, so that a reader
 for which later lines override earlier ones writes every character with Python's code.
+
+With --identity-private, a single byte that Python reads as a private-use character (0xA0 and
+0xFD-0xFF of code page 932) counts as undefined and maps to itself: the form of the code-page
+files shipped beside the program (app/foundation/files/CodePageTable.h).
 """
 
 import sys
 
 
-def single_and_lead_bytes(codec):
+def single_and_lead_bytes(codec, identity_private=False):
     singles, leads = {}, []
     for b in range(256):
         raw = bytes([b])
@@ -29,7 +33,8 @@ def single_and_lead_bytes(codec):
                 singles[b] = b  # undefined: identity
             continue
         if len(text) == 1 and ord(text) < 0x10000:
-            singles[b] = ord(text)
+            private = 0xE000 <= ord(text) <= 0xF8FF
+            singles[b] = b if identity_private and private else ord(text)
     return singles, leads
 
 
@@ -42,9 +47,12 @@ def _decodes_to_one(raw, codec):
 
 
 def main():
-    code_page, output = int(sys.argv[1]), sys.argv[2]
+    args = sys.argv[1:]
+    identity_private = "--identity-private" in args
+    args = [a for a in args if a != "--identity-private"]
+    code_page, output = int(args[0]), args[1]
     codec = "cp%d" % code_page
-    singles, leads = single_and_lead_bytes(codec)
+    singles, leads = single_and_lead_bytes(codec, identity_private)
     entries = sorted(singles.items())
     for lead in leads:
         for trail in range(0x40, 0x100):
