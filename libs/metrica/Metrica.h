@@ -210,6 +210,12 @@ METRICA_API int UNITS_ParseHorizontal(int inputType, int inputUnit, int setting,
 METRICA_API double UNITS_ConvertAzimuth(int fromType, int fromUnit, double value, int toType, int toUnit);
 METRICA_API int UNITS_FormatAzimuth(int fromType, int fromUnit, double value, double value2, int flags, int toType,
                                     int toUnit, int precision, char* buffer, int bufferSize, int userData);
+// Reads an azimuth expression: bearings with their letters (N45E, 45NA), quadrant digits before
+// '/' (3/25.3), angles in any notation of UNITS_ParseAngular, directions between points (a**b)
+// and arithmetic. The marked form of a long text is parsed whole. typeFound receives the type
+// typed (0 when terms carried different ones).
+METRICA_API int UNITS_ParseAzimuth(int inputType, int inputUnit, const char* text, int outputType, int outputUnit,
+                                   double* value, int* typeFound, int* unitFound);
 
 // --- Vertical values (kind 7, base zenith angle in degrees) ------------------------------------
 // The quadrant types 0xD00-0x1400 map to the zenith by x - k * 90 and back by z + k * 90
@@ -254,6 +260,18 @@ METRICA_API double UNITS_ToCelcius(int code, double value);
 METRICA_API double UNITS_FromCelcius(int code, double value);
 METRICA_API int UNITS_FormatTemperature(int fromCode, double value, int flags, int toCode, int precision,
                                         char* buffer, int bufferSize, int userData);
+METRICA_API int UNITS_ParseTemperature(int inputUnit, const char* text, int outputUnit, double* value,
+                                       int* unitFound);
+
+// --- Pressures (kind 11, base pascal) ----------------------------------------------------------
+METRICA_API double UNITS_ConvertPressure(int fromCode, double value, int toCode);
+METRICA_API double UNITS_ToPascals(int code, double value);
+METRICA_API double UNITS_FromPascals(int code, double value);
+METRICA_API int UNITS_FormatPressure(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
+                                     int bufferSize, int userData);
+// An input code that does not validate reads bare numbers as millimetres of mercury.
+METRICA_API int UNITS_ParsePressure(int inputCode, const char* text, int outputCode, double* value,
+                                    int* unitFound);
 
 #ifdef __cplusplus
 }

@@ -99,6 +99,22 @@ double CelsiusToKelvin(double c);
 double FahrenheitToCelsius(double x);
 double CelsiusToFahrenheit(double c);
 
+// Pressures, to and from pascal.
+double MercuryMillimetresToPascal(double x);
+double PascalToMercuryMillimetres(double p);
+double MercuryInchesToPascal(double x);
+double PascalToMercuryInches(double p);
+double HectopascalToPascal(double x);
+double PascalToHectopascal(double p);
+double BarToPascal(double x);
+double PascalToBar(double p);
+double AtmospheresToPascal(double x);
+double PascalToAtmospheres(double p);
+double PsiToPascal(double x);
+double PascalToPsi(double p);
+double PsfToPascal(double x);
+double PascalToPsf(double p);
+
 // Azimuth reckonings, to and from the north azimuth in degrees.
 double CartesianToNorth(double x);
 double NorthToCartesian(double a);

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "libs/metrica/core/Quantity.h"
+#include "libs/metrica/parse/QuantityLanguage.h"
 
 using namespace metrica;
+namespace quantity = metrica::quantity;
 
 namespace {
 
@@ -43,6 +45,8 @@ int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int fl
       return UNITS_FormatArea(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
     case UNITS_KIND_VOLUME:
       return UNITS_FormatVolume(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
+    case UNITS_KIND_PRESSURE:
+      return UNITS_FormatPressure(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
     case UNITS_KIND_TEMPERATURE:
       return UNITS_FormatTemperature(fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
     default:
@@ -64,6 +68,15 @@ int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int t
       ok = UNITS_ParseHorizontal(HorizontalType(fromCode), ParseUnitPart(fromCode), setting, text,
                                  HorizontalType(toCode), ParseUnitPart(toCode), value, flags, &more);
       break;
+    case UNITS_KIND_AZIMUTH:
+      ok = UNITS_ParseAzimuth(fromCode & ~0xFF, ParseUnitPart(fromCode), text, toCode & ~0xFF, ParseUnitPart(toCode),
+                              value, flags, &more);
+      break;
+    case UNITS_KIND_AREA:
+    case UNITS_KIND_VOLUME:
+    case UNITS_KIND_PRESSURE:
+    case UNITS_KIND_TEMPERATURE:
+      return quantity::ParseFrontEnd(kind, fromCode, text, toCode, value, flags);
     default:
       if (value) *value = kNull;
       return 0;

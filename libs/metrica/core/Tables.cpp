@@ -101,9 +101,9 @@ UNIT_RECORD gVolume[] = {
 
 UNIT_RECORD gPressure[] = {
     Row(0, 0, 0, 1271, 1271, 0),
-    Row(1, 0, 1118, 1146, 1118, 2), Row(2, 0, 1119, 1147, 1119, 2), Row(3, 0, 1120, 1148, 1120, 2),
-    Row(4, 0, 1121, 1145, 1121, 2), Row(5, 0, 1122, 1152, 1122, 2), Row(6, 0, 1125, 1153, 1125, 2),
-    Row(7, 0, 1127, 1149, 1127, 2), Row(8, 0, 1128, 1151, 1128, 2), Row(9, 0, 1129, 1150, 1129, 2),
+    Row(1, 0, 1118, 1146, 1118, 2, MercuryMillimetresToPascal, PascalToMercuryMillimetres), Row(2, 0, 1119, 1147, 1119, 2, MercuryInchesToPascal, PascalToMercuryInches), Row(3, 0, 1120, 1148, 1120, 2, HectopascalToPascal, PascalToHectopascal),
+    Row(4, 0, 1121, 1145, 1121, 2, HectopascalToPascal, PascalToHectopascal), Row(5, 0, 1122, 1152, 1122, 2, BarToPascal, PascalToBar), Row(6, 0, 1125, 1153, 1125, 2, Unchanged, Unchanged),
+    Row(7, 0, 1127, 1149, 1127, 2, AtmospheresToPascal, PascalToAtmospheres), Row(8, 0, 1128, 1151, 1128, 2, PsiToPascal, PascalToPsi), Row(9, 0, 1129, 1150, 1129, 2, PsfToPascal, PascalToPsf),
     User(10, 2),
 };
 

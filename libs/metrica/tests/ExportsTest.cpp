@@ -37,6 +37,9 @@ const char* const kExports[] = {
     "UNITS_FromCelcius", "UNITS_FormatTemperature",
     // Plain-number and angle expressions.
     "UNITS_ParseDouble", "UNITS_ParseAngular", "UNITS_ParseHorizontal",
+    // Azimuth and simple-quantity expressions, pressures.
+    "UNITS_ParseAzimuth", "UNITS_ParseTemperature", "UNITS_ConvertPressure", "UNITS_ToPascals", "UNITS_FromPascals",
+    "UNITS_FormatPressure", "UNITS_ParsePressure",
 };
 
 struct Closer {
