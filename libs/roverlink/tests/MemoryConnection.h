@@ -14,19 +14,20 @@
 
 #include "libs/roverlink/Connection.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Sync.h"
 
 class CMemoryConnection : public CRtkConnection {
  public:
   explicit CMemoryConnection(int kind = kRtkTcpIp) : kind_(kind) {}
 
   // What the far end sends.
-  void Feed(const std::string& bytes) {
-    std::lock_guard<std::mutex> g(lock_);
-    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
-  }
+  void Feed(const std::string& bytes) { Feed(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
   void Feed(const std::vector<uint8_t>& bytes) {
-    std::lock_guard<std::mutex> g(lock_);
-    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+    }
+    if (!bytes.empty()) dataEvent_.Set();
   }
   // Everything written so far.
   std::string Written() {
@@ -40,13 +41,32 @@ class CMemoryConnection : public CRtkConnection {
   std::atomic<int> deviceOpens{0};
   std::atomic<int> deviceCloses{0};
   std::function<void()> onOpenDevice;  // runs inside OpenDevice (e.g. to block it)
+  // Sees every write (after it is recorded), e.g. to answer it as a receiver would.
+  std::function<void(const uint8_t*, int)> onWrite;
+  std::function<void()> onBreak;        // runs when a BREAK ends (ClearBreak)
+  std::atomic<bool> canBreak{false};
+  std::atomic<int> breaks{0};
 
   int GetKind() override { return kind_; }
+  // Waits for data without polling, so a reader on this connection needs no clock.
   bool WaitForByte(HANDLE cancel, uint8_t* byte) override {
     for (;;) {
       if (ReadByte(byte)) return true;
-      if (WaitCancelled(cancel, 50)) return false;
+      HANDLE events[3] = {dataEvent_.Handle(), abortEvent_.Handle(), cancel};
+      const DWORD r = WaitForMultipleObjects(cancel != nullptr ? 3 : 2, events, FALSE, INFINITE);
+      if (r != WAIT_OBJECT_0) return false;
     }
+  }
+  bool AbortWait() override {
+    abortEvent_.Set();
+    return true;
+  }
+  bool CanSendBreak() override { return canBreak; }
+  bool SetBreak() override { return canBreak; }
+  bool ClearBreak() override {
+    ++breaks;
+    if (onBreak) onBreak();
+    return canBreak;
   }
   int GetBytesWaiting() override {
     std::lock_guard<std::mutex> g(lock_);
@@ -70,14 +90,18 @@ class CMemoryConnection : public CRtkConnection {
       std::copy_n(incoming_.begin(), n, buffer);
       incoming_.erase(incoming_.begin(), incoming_.begin() + n);
     }
+    if (incoming_.empty()) dataEvent_.Reset();
     if (count != nullptr) *count = n;
     bytesRead += n;
     return n > 0;
   }
   bool Write(const uint8_t* bytes, int length) override {
     if (failWrites) return false;
-    std::lock_guard<std::mutex> g(lock_);
-    written_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      written_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    if (onWrite) onWrite(bytes, length);
     return true;
   }
 
@@ -86,6 +110,8 @@ class CMemoryConnection : public CRtkConnection {
   std::mutex lock_;
   std::deque<uint8_t> incoming_;
   std::string written_;
+  marvek::Event dataEvent_{marvek::EventReset::Manual};
+  marvek::Event abortEvent_{marvek::EventReset::Auto};
 };
 
 // Advances the test clock by `stepMs` whenever some thread is blocked on it, until destroyed.
