@@ -7,6 +7,7 @@
 #include "app/foundation/values/ArcClip.h"
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/foundation/values/Units.h"
+#include "platform/core/CString.h"
 
 using marvek::segment::AppendText;
 

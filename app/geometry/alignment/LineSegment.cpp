@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/foundation/values/PlaneGeometry.h"
+#include "platform/core/CString.h"
 
 using marvek::segment::AppendText;
 using marvek::segment::InterpolateHeight;

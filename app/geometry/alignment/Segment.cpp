@@ -1,4 +1,5 @@
 #include "app/geometry/alignment/Segment.h"
+#include "platform/core/CString.h"
 
 #include <algorithm>
 #include <atomic>

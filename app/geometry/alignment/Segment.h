@@ -14,7 +14,8 @@
 #include <memory>
 
 #include "app/foundation/values/Location.h"
-#include "platform/core/CString.h"
+
+class CString;
 
 class CPointRecord;  // a point of the record store (app/sitedata)
 

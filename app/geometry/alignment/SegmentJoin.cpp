@@ -3,6 +3,7 @@
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/geometry/alignment/ArcSegment.h"
 #include "app/geometry/alignment/Segment.h"
+#include "platform/core/CString.h"
 
 namespace {
 

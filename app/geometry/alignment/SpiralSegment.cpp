@@ -5,6 +5,7 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/PlaneGeometry.h"
+#include "platform/core/CString.h"
 
 using marvek::segment::AppendText;
 

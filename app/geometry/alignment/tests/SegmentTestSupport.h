@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/geometry/alignment/Segment.h"
+#include "platform/core/CString.h"
 
 namespace segment_test {
 
