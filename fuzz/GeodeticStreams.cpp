@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "csys/geodetic/base/AziParameters.h"
 #include "csys/geodetic/base/Point3D.h"
+#include "csys/geodetic/base/SiteAdjustmentParameters.h"
+#include "csys/geodetic/base/SiteTransformationParameters.h"
 #include "csys/geodetic/base/Stream.h"
 
 namespace {
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.HasError() && in.GetOffset() < in.GetSize()) {
     uint8_t op = 0;
     in.ReadByte(op);
-    switch (op % 6) {
+    switch (op % 9) {
       case 0: {
         int32_t value = 0;
         in.ReadLong(value);
@@ -78,6 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!in.HasError() && point == point) {  // NaN coordinates do not compare equal
           RoundTrip(point, [](tOutputStream& s, const tPoint3D& v) { v.Write(s); },
                     [](tInputStream& s, tPoint3D& v) { v.Read(s); });
+        }
+        break;
+      }
+      case 5: {
+        tAziParameters block(in);
+        if (!in.HasError()) {
+          RoundTrip(block, [](tOutputStream& s, const tAziParameters& v) { v.Write(s); },
+                    [](tInputStream& s, tAziParameters& v) { v.Read(s); });
+        }
+        break;
+      }
+      case 6: {
+        tSiteAdjustmentParameters block(in);
+        if (!in.HasError() && block == block) {
+          RoundTrip(block, [](tOutputStream& s, const tSiteAdjustmentParameters& v) { v.Write(s); },
+                    [](tInputStream& s, tSiteAdjustmentParameters& v) { v.Read(s); });
+        }
+        break;
+      }
+      case 7: {
+        tSiteTransformationParameters block(in);
+        if (!in.HasError() && block == block) {
+          RoundTrip(block, [](tOutputStream& s, const tSiteTransformationParameters& v) { v.Write(s); },
+                    [](tInputStream& s, tSiteTransformationParameters& v) { v.Read(s); });
         }
         break;
       }

@@ -121,7 +121,7 @@ TEST(RealConverterFormat, SeparatorsComeFromTheFormat) {
   tRealConverter converter(-1234567.25);
   converter.SetFormat(&format);
   converter.SetGrouping(1);
-  EXPECT_EQ(Formatted(converter), "\\u22121.234.567,25");
+  EXPECT_EQ(Formatted(converter), "−1.234.567,25");
   EXPECT_EQ(converter.Parse(u"-2.345,5").GetCode(), 0);
   EXPECT_EQ(converter.GetValue(), -2345.5);
 }
