@@ -13,6 +13,7 @@
 
 namespace {
 
+using geodetic_test::Formatted;
 using geodetic_test::TextOf;
 constexpr double kPi = std::numbers::pi;
 
@@ -34,12 +35,6 @@ class AngleConverterTest : public ::testing::Test {
     converter.SetFormat(&format_);
     converter.SetUnits(unit);
     return converter;
-  }
-
-  static std::string Formatted(tAngleConverter& converter) {
-    tWString text;
-    converter.Format(text);
-    return TextOf(text);
   }
 
   tConverterFormat format_;

@@ -9,13 +9,8 @@
 
 namespace {
 
+using geodetic_test::Formatted;
 using geodetic_test::TextOf;
-
-std::string Formatted(tLengthConverter& converter) {
-  tWString text;
-  converter.Format(text);
-  return TextOf(text);
-}
 
 TEST(LengthConverterFormat, UnitAndAbbreviation) {
   struct Case {

@@ -12,13 +12,8 @@
 
 namespace {
 
+using geodetic_test::Formatted;
 using geodetic_test::TextOf;
-
-std::string Formatted(tNumberConverter& converter) {
-  tWString text;
-  converter.Format(text);
-  return TextOf(text);
-}
 
 TEST(RealConverterFormat, TableOfSettings) {
   struct Case {

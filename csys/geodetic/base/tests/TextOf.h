@@ -35,4 +35,12 @@ inline std::string TextOf(const tString& text) {
   return std::string(text.GetString(), text.GetLength());
 }
 
+// What a converter's Format gives, as UTF-8.
+template <class Converter>
+std::string Formatted(Converter& converter) {
+  tWString text;
+  converter.Format(text);
+  return TextOf(text);
+}
+
 }  // namespace geodetic_test
