@@ -1,0 +1,139 @@
+#include "app/foundation/util/GeneralUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/core/files/File.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/files/Paths.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::testing::ReadFile;
+using marvek::testing::TempDir;
+using marvek::testing::WriteFile;
+
+CString Text(const fs::path& path) { return CString(path.string()); }
+
+TEST(ConnectionText, KeyValues) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* key;
+    bool found;
+    const char16_t* value;
+  } cases[] = {
+      {u"Host=a;Port=80", u"Port", true, u"80"},
+      {u"Host=a;Port=80", u"ort", false, u""},
+      {u"Host=a;Port=80", u"Host", true, u"a"},
+      {u"Host=a;Port=80", u"host", false, u""},
+      {u"Host=;Port=80", u"Host", true, u""},
+      {u"XPort=1;Port=2", u"Port", true, u"2"},
+  };
+  for (const auto& c : cases) {
+    CString value;
+    EXPECT_EQ(GetKeyValue(c.text, c.key, value), c.found) << CString(c.key);
+    EXPECT_EQ(value, CString(c.value)) << CString(c.key);
+  }
+  EXPECT_EQ(GetPortFromConnectionText(u"Host=a;Port=2101"), 2101);
+  EXPECT_EQ(GetPortFromConnectionText(u"Host=a"), 0);
+  EXPECT_EQ(GetKeyValueOrEmpty(u"A=1", u"B"), CString());
+}
+
+TEST(Names, ShortAndLongNames) {
+  struct Case {
+    CString text;
+    bool shortOk;
+    bool longOk;
+  } cases[] = {
+      {u"Site_1", true, true},
+      {u"", false, false},
+      {u"ABCDEFGH", true, true},
+      {u"ABCDEFGHI", false, true},
+      {u"a b@c%d-e", false, true},
+      {CString(u'x', 17), false, true},
+      {CString(u'x', 18), false, false},
+      {u"a#b", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidShortName(c.text), c.shortOk) << c.text;
+    EXPECT_EQ(IsValidLongName(c.text), c.longOk) << c.text;
+  }
+  EXPECT_TRUE(IsAllowedNameChar(u'%'));
+  EXPECT_FALSE(IsAllowedNameChar(u'#'));
+  EXPECT_FALSE(IsAllowedNameChar(u'\0'));
+}
+
+TEST(Names, AllowedCharactersText) {
+  std::string error;
+  std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(
+      "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n15480\tspace\n15481\tunderscore\n", error));
+  ASSERT_TRUE(file) << error;
+  marvek::SetCurrentLanguageFile(file);
+  EXPECT_EQ(AllowedNameCharsText(), CString(u"underscore, space, @, %, -"));
+  marvek::SetCurrentLanguageFile(nullptr);
+}
+
+TEST(FileCompare, SameFiles) {
+  const auto a = WriteFile(TempDir() / "a.bin", "");
+  const auto b = WriteFile(TempDir() / "b.bin", "");
+  ASSERT_TRUE(marvek::SetFileTimes(a, 1'600'000'000'000'000'000, 1'600'000'000'000'000'000));
+  ASSERT_TRUE(marvek::SetFileTimes(b, 1'600'000'000'000'000'000, 1'600'000'000'000'000'000));
+  EXPECT_FALSE(AreFilesSame(Text(a), Text(b)));
+  EXPECT_TRUE(AreFilesSameSizeTime(Text(a), Text(b)));
+  WriteFile(a, "xyz");
+  WriteFile(b, "abc");
+  ASSERT_TRUE(marvek::SetFileTimes(a, 1'600'000'000'000'000'000, 1'600'000'000'000'000'000));
+  ASSERT_TRUE(marvek::SetFileTimes(b, 1'600'000'000'000'000'000, 1'600'000'000'000'000'000));
+  EXPECT_TRUE(AreFilesSame(Text(a), Text(b)));
+  ASSERT_TRUE(marvek::SetFileTimes(b, 1'600'000'001'000'000'000, 1'600'000'000'000'000'000));
+  EXPECT_FALSE(AreFilesSameSizeTime(Text(a), Text(b)));
+  EXPECT_FALSE(AreFilesSameSizeTime(Text(a), Text(TempDir() / "none")));
+}
+
+TEST(FileCopy, CopyKeepsTimesAndMoveRemovesTheSource) {
+  const auto source = WriteFile(TempDir() / "src.txt", std::string(2500, 's'));
+  ASSERT_TRUE(marvek::SetFileTimes(source, 1'500'000'000'000'000'000, 1'500'000'000'000'000'000));
+  const auto copy = TempDir() / "copy.txt";
+  EXPECT_TRUE(CopyFileKeepTime(Text(source), Text(copy)));
+  EXPECT_EQ(ReadFile(copy), std::string(2500, 's'));
+  EXPECT_TRUE(AreFilesSameSizeTime(Text(source), Text(copy)));
+  const auto moved = TempDir() / "moved.txt";
+  EXPECT_TRUE(MoveFileByCopy(Text(source), Text(moved)));
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_TRUE(fs::exists(moved));
+  EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(copy)));
+}
+
+TEST(FileCopy, FailuresLeaveNoCopy) {
+  const auto source = WriteFile(TempDir() / "src.txt", "data");
+  const auto target = TempDir() / "dst.txt";
+  marvek::FaultInjectingFileOps ops;
+  marvek::ScopedFileOps scope(ops);
+  ops.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC);
+  EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(target)));
+  EXPECT_FALSE(fs::exists(target));
+  ops.Clear();
+  // A source that cannot be deleted stays, and so does no copy.
+  ops.FailNth(marvek::FileOps::Call::kUnlink, 1, EACCES);
+  EXPECT_FALSE(MoveFileByCopy(Text(source), Text(target)));
+  EXPECT_TRUE(fs::exists(source));
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(FileAccess, LockedAndOpenable) {
+  const auto path = WriteFile(TempDir() / "l.txt", "x");
+  EXPECT_TRUE(CanOpenFile(Text(path)));
+  EXPECT_FALSE(CanOpenFile(Text(TempDir() / "none")));
+  EXPECT_FALSE(IsFileLocked(Text(path)));
+  EXPECT_TRUE(IsFileLocked(Text(TempDir() / "none")));
+  marvek::File holder;
+  ASSERT_TRUE(holder.Open(path, marvek::File::kReadWrite | marvek::File::kShareDenyWrite));
+  EXPECT_TRUE(IsFileLocked(Text(path)));
+}
+
+}  // namespace
