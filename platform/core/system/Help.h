@@ -44,6 +44,7 @@ class RecordingHelpLauncher final : public HelpLauncher {
 // The launcher in use: XdgOpenLauncher until another is installed.
 HelpLauncher& Help();
 // Installs a launcher (null restores the default) and returns the one installed before.
+// Install at start-up (or in a test) before other threads use the one in place.
 std::unique_ptr<HelpLauncher> SetHelpLauncher(std::unique_ptr<HelpLauncher> launcher);
 
 }  // namespace marvek

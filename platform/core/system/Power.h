@@ -83,6 +83,7 @@ class ManualPowerProvider : public PowerProvider {
 // The provider in use: SysfsPowerProvider until another is installed.
 PowerProvider& Power();
 // Installs a provider (null restores the default) and returns the one installed before.
+// Install at start-up (or in a test) before other threads use the one in place.
 std::unique_ptr<PowerProvider> SetPowerProvider(std::unique_ptr<PowerProvider> provider);
 
 }  // namespace marvek

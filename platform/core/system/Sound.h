@@ -91,6 +91,7 @@ bool HasAudioOutput();
 // is installed.
 SoundSink& Sound();
 // Installs a sink (null restores the default) and returns the one installed before.
+// Install at start-up (or in a test) before other threads use the one in place.
 std::unique_ptr<SoundSink> SetSoundSink(std::unique_ptr<SoundSink> sink);
 
 }  // namespace marvek
