@@ -2,6 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/locale/LocaleInfo.h"
 #include "platform/core/system/Module.h"
 
 #include <algorithm>
@@ -383,6 +384,11 @@ std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const fs::path& programPa
 std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath, std::string_view abbreviation) {
   if (auto file = LoadLanguageResourceFile(programPath, "_PC", "Marvek_Debug.ltk", abbreviation)) return file;
   return LoadLanguageResourceFile(programPath, "_PC", "", abbreviation);
+}
+
+std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath) {
+  const std::u16string abbreviation = UserLocale().languageAbbreviation.substr(0, 3);
+  return LoadProgramLanguageFile(programPath, Utf16ToUtf8(abbreviation));
 }
 
 bool IsLanguageFileCurrent(const fs::path& programPath) {

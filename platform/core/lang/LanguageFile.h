@@ -118,6 +118,8 @@ std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const std::filesystem::pa
 // MissingLanguageFileMessage() and stops.
 std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath,
                                                       std::string_view abbreviation);
+// The same with the user's language abbreviation (UserLocale(), at most three characters).
+std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath);
 
 // Whether "Marvek_PC.ltk" beside the program was built for this program's version
 // (ProgramFileVersion, compared as SameFileVersion does). The debug file and the files of other

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/locale/LocaleInfo.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -214,6 +215,20 @@ TEST(LanguageFileLookupTest, FindsTheFirstFileThatLoads) {
     EXPECT_EQ(file->Text(1), std::u16string(c.loaded, c.loaded + std::char_traits<char>::length(c.loaded))) << c.name;
     EXPECT_EQ(file->path().filename(), c.loaded) << c.name;
   }
+}
+
+TEST(LanguageFileLookupTest, UsersLanguageChoosesTheFile) {
+  const fs::path dir = MakeTempSubdir("user-language");
+  for (const char* name : {"Marvek_PCDEU.LTK", "Marvek_PCENU.LTK", "Marvek_PC.ltk"})
+    WriteFile(dir / name, kHeader + "1\t" + name + "\n");
+  SetUserLocale(MakeLocaleInfo(u",", u".", u"DEU"));
+  auto file = LoadProgramLanguageFile(dir / "Marvek");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->path().filename(), "Marvek_PCDEU.LTK");
+  SetUserLocale(MakeLocaleInfo(u".", u",", u"FRA"));
+  file = LoadProgramLanguageFile(dir / "Marvek");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->path().filename(), "Marvek_PC.ltk");
 }
 
 TEST(LanguageFileLookupTest, CurrentFileServesTextsByNumber) {
