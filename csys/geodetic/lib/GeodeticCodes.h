@@ -46,4 +46,13 @@ inline constexpr int16_t kGridSlotNotInUse = -113;
 // Regression content that cannot be read (datum type 2 blocks and text files).
 inline constexpr int16_t kRegressionMalformed = -305;
 
+// Degenerate conic parameters (cone constant, origin radius or F not finite) and a conic
+// forward or point scale whose result is not finite.
+inline constexpr int16_t kAlbersDegenerate = -606;
+inline constexpr int16_t kAlbersNotFinite = -607;
+inline constexpr int16_t kLambertDegenerate = -906;
+inline constexpr int16_t kLambertNotFinite = -907;
+// The Denmark conversion tables are missing from the grid search path or do not match.
+inline constexpr int16_t kDenmarkTablesMissing = -2905;
+
 }  // namespace geocode

@@ -7,6 +7,7 @@
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/GridFile.h"
 #include "csys/geodetic/lib/KindPools.h"
+#include "csys/geodetic/lib/ProjectionPools.h"
 
 // The twelve components that carry a name triple, in their stored order.
 enum NameComponent : int {
@@ -80,6 +81,7 @@ struct GeodeticContext {
   SystemSlot systems[kSystemCount];
   GridSlot grids[kGridSlotCount];
   KindPools pools;
+  ProjectionPools projections;
   char** searchPath;
   int16_t searchPathCount;
 };

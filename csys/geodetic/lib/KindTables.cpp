@@ -7,6 +7,7 @@
 namespace geodetic {
 
 extern const DatumOps kNoDatumOps, kMolodenskyOps, kRegressionOps, kHelmertOps, kGridPairOps;
+extern const ProjectionOps kAlbersOps, kLambertOps, kTransverseMercatorOps, kUkGridOps, kDenmarkOps;
 extern const GeoidOps kNoGeoidOps, kGridGeoidOps, kSiteGeoidOps, kConstantGeoidOps;
 
 const DatumOps* DatumOpsFor(int16_t type) {
@@ -22,6 +23,11 @@ const DatumOps* DatumOpsFor(int16_t type) {
 
 const ProjectionOps* ProjectionOpsFor(int16_t type) {
   switch (type) {
+    case 1: return &kAlbersOps;
+    case 4: return &kLambertOps;
+    case 14: return &kTransverseMercatorOps;
+    case 15: return &kUkGridOps;
+    case 16: return &kDenmarkOps;
     default: return nullptr;
   }
 }

@@ -1,0 +1,56 @@
+#pragma once
+// Internal: the per-type slot pools of the projections.
+
+#include <cstdint>
+
+inline constexpr int kProjectionSlots = 5;
+
+// Transverse Mercator (type 14) and the meridian-arc constants derived at read_block.
+struct TransverseMercatorSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;  // parameters 0..4
+  double a, b;
+  double e2, ep2;                // first and second eccentricity squared
+  double arcA0, arcB[6];         // J(beta) = A0 (pi/2 - beta) - sum B[j] sin(2 j beta), j = 1..5
+  double j0;                     // J(beta0)
+};
+
+struct UkGridSlot {
+  int16_t inUse;
+  int16_t northGrid, eastGrid;
+};
+
+// Denmark: the region's conversion tables, laid out as the region definitions give them.
+inline constexpr int kDenmarkTableSize = 159;
+struct DenmarkSlot {
+  int16_t inUse;
+  uint8_t region;
+  int16_t tmSlot;
+  double toRegional[kDenmarkTableSize];  // table A
+  double toUtm[kDenmarkTableSize];       // table B
+};
+
+struct AlbersSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, scale, phi1, phi2;
+  double a, e, e2;
+  double n, c, rho0;
+};
+
+struct LambertSlot {
+  int16_t inUse;
+  uint8_t variant;
+  double phi0, lambda0, falseNorthing, falseEasting, k0, phi1, phi2;
+  double a, b, e;
+  double n, f, rho0;
+};
+
+struct ProjectionPools {
+  TransverseMercatorSlot transverseMercator[kProjectionSlots];
+  int16_t ukGridTmSlot;  // the transverse Mercator set shared by the UK grid records, -1 none
+  bool ukGridTmHeld;
+  UkGridSlot ukGrid[kProjectionSlots];
+  DenmarkSlot denmark[kProjectionSlots];
+  AlbersSlot albers[kProjectionSlots];
+  LambertSlot lambert[kProjectionSlots];
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Internal: what every projection type shares: the 50-byte block head, the pool checks, the
+// longitude wrap and the end of every inverse.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "csys/geodetic/lib/GeodeticContext.h"
+
+namespace geodetic {
+
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr int kProjectionHeadSize = 50;
+
+ProjectionPools& Projections();
+
+// Reads parameters 0..4 of the head; bytes 40..49 are skipped.
+void ReadHead(BlockReader& in, double (&p)[5]);
+// Writes parameters 0..4 and zeros in bytes 40..49.
+void WriteHead(uint8_t* out, const double (&p)[5]);
+
+// One step into [-pi, pi].
+inline double WrapLongitude(double d) {
+  if (d > kPi) return d - 2 * kPi;
+  if (d < -kPi) return d + 2 * kPi;
+  return d;
+}
+
+// Copies heights and flags from one record to the other.
+inline void CopyHeights(const GeodeticPosition& in, GridPosition* out) {
+  out->ellipsoidalHeight = in.ellipsoidalHeight;
+  out->orthometricHeight = in.orthometricHeight;
+  out->hasEllipsoidalHeight = in.hasEllipsoidalHeight;
+  out->hasOrthometricHeight = in.hasOrthometricHeight;
+}
+inline void CopyHeights(const GridPosition& in, GeodeticPosition* out) {
+  out->ellipsoidalHeight = in.ellipsoidalHeight;
+  out->orthometricHeight = in.orthometricHeight;
+  out->hasEllipsoidalHeight = in.hasEllipsoidalHeight;
+  out->hasOrthometricHeight = in.hasOrthometricHeight;
+}
+
+// Writes latitude and longitude (wrapped), then answers `latitudeCode` when the latitude lies
+// outside [-pi/2, pi/2].
+int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode);
+
+template <typename Slot, int N>
+int16_t CheckSlot(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
+  if (slot < 0 || slot >= N) return rangeCode;
+  if (!pool[slot].inUse) return unusedCode;
+  return 0;
+}
+
+// Transverse Mercator on a type-14 slot, for the types built on it.
+int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
+               double k0, double a, double b);
+int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out);
+int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode);
+int16_t TmPointScale(int16_t slot, const GeodeticPosition* in, double* k);
+// Meridian arc from the equator in the sense of the slot's series: b (J(0) - J(beta)).
+double TmMeridianArc(const TransverseMercatorSlot& t, double phi);
+
+}  // namespace geodetic

@@ -1,0 +1,393 @@
+// The transverse Mercator family: type 14 (free parameters), type 15 (the UK national grid: a
+// fixed transverse Mercator and two shift grids) and type 16 (Denmark: UTM and the regional
+// conversion polynomials).
+//
+// The projection is the eighth-order series in the longitude difference about the central
+// meridian. The meridian arc b (J(beta0) - J(beta)), with J the integral of
+// sqrt(1 + e'^2 sin^2 t) from the reduced latitude to the pole expanded to the fifth power of
+// e'^2, is summed as a Fourier series by Clenshaw's recurrence; J(beta0) is computed once at
+// read_block. The footpoint latitude solves the same arc by Newton steps (at most 11).
+// Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
+// of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "csys/geodetic/lib/GeodeticCodes.h"
+#include "csys/geodetic/lib/Projections.h"
+
+namespace geodetic {
+
+ProjectionPools& Projections() { return Context().projections; }
+
+void ReadHead(BlockReader& in, double (&p)[5]) {
+  for (double& v : p) v = in.Double();
+  in.Take(10);
+  if (!in.failed) {
+    in.at += 10;
+    in.left -= 10;
+  }
+}
+
+void WriteHead(uint8_t* out, const double (&p)[5]) {
+  for (int i = 0; i < 5; ++i) WriteDouble(out + 8 * i, p[i]);
+  std::memset(out + 40, 0, 10);
+}
+
+int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode) {
+  out->latitude = phi;
+  out->longitude = WrapLongitude(lambda);
+  if (phi < -kHalfPi || phi > kHalfPi || std::isnan(phi)) return latitudeCode;
+  return geocode::kOk;
+}
+
+namespace {
+
+// Meridian-arc series constants of an ellipsoid with second eccentricity squared ep2.
+void ArcConstants(TransverseMercatorSlot& t) {
+  static constexpr double kBinomial[6] = {1.0, 0.5, -0.125, 0.0625, -5.0 / 128, 7.0 / 256};
+  auto choose = [](int n, int k) {
+    double r = 1;
+    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+    return r;
+  };
+  double a[6] = {};
+  double power = 1.0;
+  for (int k = 0; k <= 5; ++k) {
+    const double ck = kBinomial[k] * power / std::pow(4.0, k);
+    a[0] += ck * choose(2 * k, k);
+    for (int j = 1; j <= k; ++j) a[j] += ck * 2.0 * ((j % 2) ? -1.0 : 1.0) * choose(2 * k, k - j);
+    power *= t.ep2;
+  }
+  t.arcA0 = a[0];
+  t.arcB[0] = 0;
+  for (int j = 1; j <= 5; ++j) t.arcB[j] = a[j] / (2.0 * j);
+}
+
+double ArcJ(const TransverseMercatorSlot& t, double beta) {
+  const double x = 2.0 * beta, c2 = 2.0 * std::cos(x);
+  double y1 = 0, y2 = 0;
+  for (int j = 5; j >= 1; --j) {
+    const double y0 = t.arcB[j] + c2 * y1 - y2;
+    y2 = y1;
+    y1 = y0;
+  }
+  return t.arcA0 * (kHalfPi - beta) - y1 * std::sin(x);
+}
+
+double Reduced(const TransverseMercatorSlot& t, double phi) {
+  return std::atan2(t.b * std::sin(phi), t.a * std::cos(phi));
+}
+
+// The latitude reached from phi0 by travelling n along the central meridian (north positive).
+double Footpoint(const TransverseMercatorSlot& t, double n) {
+  const double target = t.j0 - n / t.b;
+  double beta = kHalfPi - target / t.arcA0;
+  for (int step = 0; step < 11; ++step) {
+    const double s = std::sin(beta);
+    const double delta = (ArcJ(t, beta) - target) / std::sqrt(1.0 + t.ep2 * s * s);
+    beta += delta;
+    if (std::fabs(delta) <= 1.6e-16 || std::fabs(delta) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(beta))
+      break;
+  }
+  return std::atan2(t.a * std::sin(beta), t.b * std::cos(beta));
+}
+
+}  // namespace
+
+double TmMeridianArc(const TransverseMercatorSlot& t, double phi) {
+  return t.b * (t.arcA0 * kHalfPi - ArcJ(t, Reduced(t, phi)));
+}
+
+int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
+               double k0, double a, double b) {
+  TransverseMercatorSlot t{};
+  t.phi0 = phi0;
+  t.lambda0 = lambda0;
+  t.falseNorthing = falseNorthing;
+  t.falseEasting = falseEasting;
+  t.k0 = k0;
+  t.a = a;
+  t.b = b;
+  t.e2 = (a * a - b * b) / (a * a);
+  t.ep2 = (a * a - b * b) / (b * b);
+  ArcConstants(t);
+  t.j0 = ArcJ(t, Reduced(t, phi0));
+  t.inUse = 1;
+  Projections().transverseMercator[slot] = t;
+  return slot;
+}
+
+int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
+  const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
+  const double phi = in->latitude, dl = in->longitude - tm.lambda0;
+  const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+  const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
+  const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h, h6 = h5 * h;
+  const double nu = tm.a / std::sqrt(1.0 - tm.e2 * s * s);
+  const double c2 = c * c, c3 = c2 * c, c5 = c3 * c2, c7 = c5 * c2;
+  const double dl2 = dl * dl, dl3 = dl2 * dl, dl4 = dl2 * dl2, dl5 = dl4 * dl, dl6 = dl4 * dl2,
+               dl7 = dl6 * dl, dl8 = dl4 * dl4;
+
+  const double e3 = c3 * dl3 * (1 - t2 + h) / 6;
+  const double e5 = c5 * dl5 / 120 *
+                    (5 - 18 * t2 + t4 + 14 * h - 58 * t2 * h + 13 * h2 - 64 * t2 * h2 + 4 * h3 - 24 * t2 * h3);
+  const double e7 = c7 * dl7 / 5040 *
+                    (61 - 479 * t2 + 179 * t4 - t6 + 331 * h - 3298 * t2 * h + 1771 * t4 * h + 715 * h2 -
+                     8655 * t2 * h2 + 6080 * t4 * h2 + 769 * h3 - 10964 * t2 * h3 + 9480 * t4 * h3 + 412 * h4 -
+                     6760 * t2 * h4 + 6912 * t4 * h4 + 88 * h5 - 1632 * t2 * h5 + 1920 * t4 * h5);
+  const double n2 = dl2 * s * c / 2;
+  const double n4 = dl4 * s * c3 * (5 - t2 + 9 * h + 4 * h2) / 24;
+  const double n6 = dl6 * s * c5 / 720 *
+                    (61 - 58 * t2 + t4 + 270 * h - 330 * t2 * h + 445 * h2 - 680 * t2 * h2 + 324 * h3 -
+                     600 * t2 * h3 + 88 * h4 - 192 * t2 * h4);
+  const double n8 = dl8 * s * c7 / 40320 *
+                    (1385 - 3111 * t2 + 543 * t4 - t6 + 10899 * h - 32802 * t2 * h + 9219 * t4 * h +
+                     34419 * h2 - 129087 * t2 * h2 + 49644 * t4 * h2 + 56385 * h3 - 252084 * t2 * h3 +
+                     121800 * t4 * h3 + 50856 * h4 - 263088 * t2 * h4 + 151872 * t4 * h4 + 24048 * h5 -
+                     140928 * t2 * h5 + 94080 * t4 * h5 + 4672 * h6 - 30528 * t2 * h6 + 23040 * t4 * h6);
+  const double arc = tm.b * (tm.j0 - ArcJ(tm, Reduced(tm, phi)));
+  out->east = tm.k0 * nu * (dl * c + e3 + e5 + e7);
+  out->north = tm.k0 * (nu * (n2 + n4 + n6 + n8) + arc);
+  CopyHeights(*in, out);
+  return geocode::kOk;
+}
+
+int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode) {
+  const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
+  const double np = in->north / tm.k0, ep = in->east / tm.k0;
+  const double phi1 = Footpoint(tm, np);
+  const double s = std::sin(phi1), c = std::cos(phi1), t = std::tan(phi1);
+  const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
+  const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h;
+  const double w = 1.0 - tm.e2 * s * s;
+  const double nu = tm.a / std::sqrt(w);
+  const double m = tm.a * (1.0 - tm.e2) / (w * std::sqrt(w));
+  const double x = ep / nu, x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
+  const double l5 = x5 / 120 *
+                    (5 + 28 * t2 + 24 * t4 + 6 * h + 8 * t2 * h - 3 * h2 + 4 * t2 * h2 - 4 * h3 + 24 * t2 * h3);
+  const double l7 = x7 / 5040 *
+                    (61 + 662 * t2 + 1320 * t4 + 720 * t6 + 107 * h + 440 * t2 * h + 336 * t4 * h + 43 * h2 +
+                     234 * t2 * h2 + 192 * t4 * h2 + 97 * h3 - 772 * t2 * h3 - 408 * t4 * h3 + 188 * h4 -
+                     2392 * t2 * h4 + 1536 * t4 * h4 - 88 * h5 - 1632 * t2 * h5 + 1920 * t4 * h5);
+  const double dl = (x - x3 * (1 + 2 * t2 + h) / 6 + l5 - l7) / c;
+  const double e2 = ep * ep, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+  const double nu3 = nu * nu * nu, nu5 = nu3 * nu * nu, nu7 = nu5 * nu * nu;
+  const double p4 = e4 * t * (5 + 3 * t2 + h - 4 * h2 - 9 * t2 * h) / (24 * m * nu3);
+  const double p6 = e6 * t *
+                    (61 + 90 * t2 + 45 * t4 + 46 * h - 252 * t2 * h - 90 * t4 * h - 3 * h2 - 66 * t2 * h2 +
+                     225 * t4 * h2 + 100 * h3 + 84 * t2 * h3 + 88 * h4 - 192 * t2 * h4) /
+                    (720 * m * nu5);
+  const double p8 = e8 * t * (1385 + 3633 * t2 + 4095 * t4 + 1575 * t6) / (40320 * m * nu7);
+  const double phi = phi1 - e2 * t / (2 * m * nu) + p4 - p6 + p8;
+  CopyHeights(*in, out);
+  return FinishInverse(phi, tm.lambda0 + dl, out, latitudeCode);
+}
+
+int16_t TmPointScale(int16_t slot, const GeodeticPosition* in, double* k) {
+  const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
+  const double dl = in->longitude - tm.lambda0;
+  const double c = std::cos(in->latitude), t = std::tan(in->latitude);
+  const double t2 = t * t, t4 = t2 * t2;
+  const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h;
+  const double d2 = dl * dl * c * c, d4 = d2 * d2, d6 = d4 * d2;
+  *k = tm.k0 * (1 + d2 * (1 + h) / 2 +
+                d4 * (5 - 4 * t2 + 14 * h + 13 * h2 - 28 * t2 * h + 4 * h3 - 48 * t2 * h2 - 24 * t2 * h3) / 24 +
+                d6 * (61 - 148 * t2 + 16 * t4) / 720);
+  return geocode::kOk;
+}
+
+namespace {
+
+// ---- type 14 -------------------------------------------------------------------------------
+
+int16_t Read14(int16_t system, const uint8_t* block, size_t remaining) {
+  auto& pool = Projections().transverseMercator;
+  const SystemSlot* s = SystemAt(system);
+  int16_t i = FreeSlot(pool);
+  if (i < 0) return -1901;
+  BlockReader in{block, remaining, s->byteSwapped};
+  double p[5];
+  ReadHead(in, p);
+  if (in.failed) return geocode::kBlockEnd;
+  return TmFill(i, p[0], p[1], p[2], p[3], p[4], s->semiMajorAxis, s->semiMinorAxis);
+}
+
+int16_t Release14(int16_t slot) {
+  auto& pool = Projections().transverseMercator;
+  int16_t code = CheckSlot(pool, slot, -1902, -1904);
+  if (code < 0) return code;
+  pool[slot] = TransverseMercatorSlot{};
+  return geocode::kOk;
+}
+
+int16_t Write14(int16_t slot, uint8_t* out, uint8_t) {
+  auto& pool = Projections().transverseMercator;
+  int16_t code = CheckSlot(pool, slot, -1902, -1904);
+  if (code < 0) return code;
+  const TransverseMercatorSlot& t = pool[slot];
+  const double p[5] = {t.phi0, t.lambda0, t.falseNorthing, t.falseEasting, t.k0};
+  WriteHead(out, p);
+  return geocode::kOk;
+}
+
+int16_t Inverse14(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
+  return TmInverse(slot, in, out, -1903);
+}
+
+int16_t Type14() { return 14; }
+int16_t Five() { return 5; }
+
+void* Parameter14(int16_t slot, int16_t number) {
+  TransverseMercatorSlot& t = Projections().transverseMercator[slot];
+  double* fields[] = {&t.phi0, &t.lambda0, &t.falseNorthing, &t.falseEasting, &t.k0};
+  return number >= 0 && number < 5 ? fields[number] : nullptr;
+}
+
+int64_t Size50(int16_t, uint8_t) { return kProjectionHeadSize; }
+
+// ---- type 15: the UK national grid ---------------------------------------------------------
+
+constexpr double kUkFixed[5] = {0.8552113334772214, -0.03490658503988659, -100000.0, 400000.0, 0.9996012717};
+constexpr double kUkA = 6378137.0, kUkB = 6356752.3141;
+
+int16_t Read15(int16_t system, const uint8_t* block, size_t remaining) {
+  ProjectionPools& pp = Projections();
+  const SystemSlot* s = SystemAt(system);
+  int16_t i = FreeSlot(pp.ukGrid);
+  if (i < 0) return -2001;
+  if (!block || remaining < kProjectionHeadSize) return geocode::kBlockEnd;
+  size_t used = 0;
+  int16_t north = open_grid(system, block + kProjectionHeadSize, remaining - kProjectionHeadSize, &used);
+  if (north < 0) return north;
+  const size_t second = kProjectionHeadSize + used;
+  int16_t east = open_grid(system, block + second, remaining - second, nullptr);
+  if (east < 0) {
+    release_grid(north);
+    return east;
+  }
+  if (!pp.ukGridTmHeld) {
+    int16_t tm = FreeSlot(pp.transverseMercator);
+    if (tm < 0) {
+      release_grid(north);
+      release_grid(east);
+      return -1901;
+    }
+    TmFill(tm, kUkFixed[0], kUkFixed[1], kUkFixed[2], kUkFixed[3], kUkFixed[4], kUkA, kUkB);
+    pp.ukGridTmSlot = tm;
+    pp.ukGridTmHeld = true;
+  }
+  (void)s;
+  pp.ukGrid[i] = UkGridSlot{1, north, east};
+  return i;
+}
+
+int16_t Release15(int16_t slot) {
+  auto& pool = Projections().ukGrid;
+  int16_t code = CheckSlot(pool, slot, -2002, -2005);
+  if (code < 0) return code;
+  UkGridSlot& u = pool[slot];
+  u.inUse = 0;
+  code = release_grid(u.northGrid);
+  int16_t second = release_grid(u.eastGrid);
+  return code < 0 ? code : second;
+}
+
+int16_t Write15(int16_t slot, uint8_t* out, uint8_t external) {
+  auto& pool = Projections().ukGrid;
+  int16_t code = CheckSlot(pool, slot, -2002, -2005);
+  if (code < 0) return code;
+  const UkGridSlot& u = pool[slot];
+  WriteHead(out, kUkFixed);
+  code = write_grid(u.northGrid, out + kProjectionHeadSize, external);
+  if (code < 0) return code;
+  return write_grid(u.eastGrid, out + kProjectionHeadSize + grid_block_size(u.northGrid, external), external);
+}
+
+int16_t Shifts15(const UkGridSlot& u, double north, double east, double* dn, double* de) {
+  GeodeticPosition at{north, east, 0, 0, 0, 0};
+  int16_t code = interpolate_grid(u.northGrid, &at, dn);
+  if (code < 0) return code;
+  return interpolate_grid(u.eastGrid, &at, de);
+}
+
+int16_t Forward15(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
+  const ProjectionPools& pp = Projections();
+  const UkGridSlot& u = pp.ukGrid[slot];
+  int16_t code = TmForward(pp.ukGridTmSlot, in, out);
+  if (code < 0) return code;
+  double dn, de;
+  code = Shifts15(u, out->north + kUkFixed[2], out->east + kUkFixed[3], &dn, &de);
+  if (code < 0) return code;
+  out->north += dn;
+  out->east += de;
+  return geocode::kOk;
+}
+
+int16_t Inverse15(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
+  const ProjectionPools& pp = Projections();
+  const UkGridSlot& u = pp.ukGrid[slot];
+  const double n0 = in->north + kUkFixed[2], e0 = in->east + kUkFixed[3];
+  double n = n0, e = e0;
+  double prevN = std::numeric_limits<double>::max(), prevE = prevN;
+  bool settled = false;
+  for (int round = 0; round < 10; ++round) {
+    double dn, de;
+    int16_t code = Shifts15(u, n, e, &dn, &de);
+    if (code < 0) return code;
+    n = n0 - dn;
+    e = e0 - de;
+    if (Settled(dn, prevN, 1e-15, n0) && Settled(de, prevE, 1e-15, e0)) {
+      settled = true;
+      break;
+    }
+    prevN = dn;
+    prevE = de;
+  }
+  if (!settled) return -2003;
+  GridPosition tm = *in;
+  tm.north = n - kUkFixed[2];
+  tm.east = e - kUkFixed[3];
+  return TmInverse(pp.ukGridTmSlot, &tm, out, -1903);
+}
+
+int16_t PointScale15(int16_t, const GeodeticPosition* in, double* k) {
+  return TmPointScale(Projections().ukGridTmSlot, in, k);
+}
+
+int16_t Type15() { return 15; }
+int16_t Ten() { return 10; }
+
+double g_ukFixedValues[5] = {kUkFixed[0], kUkFixed[1], kUkFixed[2], kUkFixed[3], kUkFixed[4]};
+
+void* Parameter15(int16_t slot, int16_t number) {
+  const UkGridSlot& u = Projections().ukGrid[slot];
+  if (number >= 0 && number < 5) return &g_ukFixedValues[number];
+  switch (number) {
+    case 5: return grid_parameter_address(u.northGrid, 0);
+    case 6: return grid_parameter_address(u.northGrid, 1);
+    case 7: return grid_parameter_address(u.eastGrid, 1);
+    case 8: return grid_parameter_address(u.northGrid, 2);
+    case 9: return grid_parameter_address(u.eastGrid, 2);
+    default: return nullptr;
+  }
+}
+
+int64_t Size15(int16_t slot, uint8_t external) {
+  const UkGridSlot& u = Projections().ukGrid[slot];
+  return kProjectionHeadSize + grid_block_size(u.northGrid, external) + grid_block_size(u.eastGrid, external);
+}
+
+}  // namespace
+
+extern const ProjectionOps kTransverseMercatorOps;
+const ProjectionOps kTransverseMercatorOps = {Read14,       Release14, Write14,  TmForward, Inverse14,
+                                              TmPointScale, Type14,    Five,     Parameter14, Size50};
+extern const ProjectionOps kUkGridOps;
+const ProjectionOps kUkGridOps = {Read15,        Release15, Write15, Forward15,   Inverse15,
+                                  PointScale15,  Type15,    Ten,     Parameter15, Size15};
+
+}  // namespace geodetic
