@@ -21,6 +21,7 @@ unsigned FileMode(unsigned mode, bool readForWrite) {
   if (read) fileMode |= marvek::File::kRead;
   if (mode & WindowsFile::kWrite) fileMode |= marvek::File::kWrite;
   if (mode & WindowsFile::kCreate) fileMode |= marvek::File::kCreate;
+  if (mode & WindowsFile::kOpenAlways) fileMode |= marvek::File::kCreate | marvek::File::kNoTruncate;
   if (!(mode & WindowsFile::kShareWrite)) fileMode |= marvek::File::kShareDenyWrite;
   return fileMode;
 }
@@ -57,9 +58,9 @@ bool WindowsFile::OpenHandle(const char16_t* path, unsigned mode) {
   m_mode = mode;
   m_readError = m_writeError = false;
   const auto native = marvek::NativePath(m_path.view());
-  bool opened = m_file->Open(native, FileMode(mode, true));
+  bool opened = m_file->Open(native, FileMode(mode, true), m_permissions);
   if (!opened && (mode & kWrite) && !(mode & kRead) && m_file->LastError() == EACCES)
-    opened = m_file->Open(native, FileMode(mode, false));
+    opened = m_file->Open(native, FileMode(mode, false), m_permissions);
   m_openError = !opened;
   m_lastError = opened ? 0 : m_file->LastError();
   return opened;

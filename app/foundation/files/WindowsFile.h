@@ -29,6 +29,7 @@ class WindowsFile {
   static constexpr unsigned kRead = 1;
   static constexpr unsigned kWrite = 2;
   static constexpr unsigned kCreate = 4;          // an existing file is replaced
+  static constexpr unsigned kOpenAlways = 0x10;   // created when missing, kept when present
   static constexpr unsigned kShareRead = 0x100;
   static constexpr unsigned kShareWrite = 0x200;
 
@@ -79,6 +80,8 @@ class WindowsFile {
   bool WriteFailed() const { return m_writeError; }
   int LastError() const { return m_lastError; }
   const CString& GetPath() const { return m_path; }
+  // Mode bits of a file that an open creates (less the umask); 0666 unless set.
+  void SetCreatePermissions(unsigned permissions) { m_permissions = permissions; }
 
   // The multibyte form of a text as lines are written: through the program's code-page table
   // when one is loaded, else the ANSI code page; a character that does not convert becomes "?".
@@ -101,6 +104,7 @@ class WindowsFile {
   bool m_readError = false;
   bool m_writeError = false;
   int m_lastError = 0;
+  unsigned m_permissions = 0666;
   std::unique_ptr<char[]> m_lineBuffer;
 };
 

@@ -1,0 +1,314 @@
+#include "app/foundation/files/IniFile.h"
+
+#include <cerrno>
+#include <string>
+
+#include "app/foundation/files/WindowsFile.h"
+#include "app/foundation/values/NullValue.h"
+#include "platform/core/WideChar.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/Paths.h"
+
+namespace {
+
+constexpr unsigned kOwnerOnly = 0600;
+constexpr char16_t kBlanks[] = u" \t";
+constexpr char16_t kTemporarySuffix[] = u"~tmp.ini";
+
+CString KeyLine(const CString& key, const CString& value) { return key + u"=" + value; }
+
+bool SameName(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
+
+}  // namespace
+
+namespace marvek::ini {
+
+LineInfo ClassifyLine(const CString& line, bool trimLeading) {
+  LineInfo info;
+  CString trimmed = line;
+  trimmed.TrimLeft(kBlanks);
+  if (trimmed.GetLength() > 2 && trimmed[0] == u'[') {
+    const int close = trimmed.Find(u']');
+    if (close >= 2) {
+      info.kind = LineInfo::kHeader;
+      info.name = trimmed.Mid(1, close - 1);
+      return info;
+    }
+  }
+  if (!trimmed.IsEmpty() && trimmed[0] == u';') {
+    info.kind = LineInfo::kComment;
+    return info;
+  }
+  const CString& text = trimLeading ? trimmed : line;
+  const int equals = text.Find(u'=');
+  if (equals >= 1) {
+    info.kind = LineInfo::kKey;
+    info.name = text.Left(equals);
+    info.name.TrimRight(kBlanks);
+    info.value = text.Mid(equals + 1);
+  }
+  return info;
+}
+
+}  // namespace marvek::ini
+
+using marvek::ini::ClassifyLine;
+using marvek::ini::LineInfo;
+
+CIniFile::CIniFile() : m_file(std::make_unique<BufferedFile>()) {
+  m_file->SetNulTerminated(false);
+  m_file->SetCreatePermissions(kOwnerOnly);
+}
+
+CIniFile::~CIniFile() { Close(); }
+
+bool CIniFile::IsOpen() const { return m_file->IsOpen(); }
+
+bool CIniFile::Open(bool readOnly, const CString& path) {
+  Close();
+  const unsigned mode = readOnly ? WindowsFile::kRead | WindowsFile::kShareRead | WindowsFile::kShareWrite
+                                 : WindowsFile::kRead | WindowsFile::kWrite | WindowsFile::kOpenAlways |
+                                       WindowsFile::kShareRead;
+  m_stale = true;
+  if (!m_file->Open(path.GetString(), mode)) return false;
+  m_path = path;
+  m_readOnly = readOnly;
+  return true;
+}
+
+void CIniFile::Close() {
+  m_cachedSection.Empty();
+  if (m_file->IsOpen()) m_file->Close();
+  m_stale = true;
+  m_unicode = false;
+}
+
+bool CIniFile::ReadAllLines(std::vector<CString>& lines) {
+  lines.clear();
+  if (!IsOpen()) return false;
+  m_file->Seek(0);
+  m_unicode = false;
+  if (m_file->GetLength() > 1) {
+    unsigned char mark[2] = {};
+    m_file->Read(mark, 2);
+    if (mark[0] == 0xFF && mark[1] == 0xFE)
+      m_unicode = true;
+    else
+      m_file->Seek(0);
+  }
+  CString line;
+  while (m_unicode ? m_file->ReadStringW(line) : m_file->ReadString(line)) lines.push_back(line);
+  return true;
+}
+
+bool CIniFile::LoadSection(const CString& section) {
+  m_cache.clear();
+  m_cachedSection = section;
+  std::vector<CString> lines;
+  if (!ReadAllLines(lines)) return false;
+  bool found = false;
+  for (const CString& line : lines) {
+    const LineInfo info = ClassifyLine(line);
+    if (info.kind == LineInfo::kHeader) {
+      if (found) break;
+      found = SameName(info.name, section);
+    } else if (found && info.kind == LineInfo::kKey) {
+      m_cache[info.name] = info.value;
+    }
+  }
+  m_stale = false;
+  return found;
+}
+
+bool CIniFile::Lookup(const CString& section, const CString& key, CString& value) {
+  if (!IsOpen() || !m_batchSection.IsEmpty()) return false;
+  if (m_stale || !SameName(m_cachedSection, section)) {
+    if (!LoadSection(section)) {
+      m_stale = true;
+      return false;
+    }
+  }
+  const auto it = m_cache.find(key);
+  if (it == m_cache.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool CIniFile::HasKey(const CString& section, const CString& key) {
+  CString scratch;
+  return Lookup(section, key, scratch);
+}
+
+CString CIniFile::GetString(const CString& section, const CString& key, const CString& defaultValue) {
+  CString value;
+  return Lookup(section, key, value) ? value : defaultValue;
+}
+
+int CIniFile::GetInt(const CString& section, const CString& key, int defaultValue) {
+  CString value;
+  return Lookup(section, key, value) ? _wtoi(value.GetString()) : defaultValue;
+}
+
+bool CIniFile::GetBool(const CString& section, const CString& key, bool defaultValue) {
+  return GetInt(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+double CIniFile::GetDouble(const CString& section, const CString& key, double defaultValue) {
+  CString value;
+  if (!Lookup(section, key, value)) return defaultValue;
+  if (value.IsEmpty()) return kNullValue;
+  return wcstod(value.GetString(), nullptr);
+}
+
+bool CIniFile::Reopen() {
+  const CString path = m_path;
+  return Open(m_readOnly, path);
+}
+
+bool CIniFile::Replace(const std::vector<CString>& lines) {
+  std::string content;
+  for (const CString& line : lines) {
+    content += WindowsFile::ToMultiByte(line.GetString(), static_cast<std::size_t>(line.GetLength()));
+    content += "\r\n";
+  }
+  const CString path = m_path;
+  Close();
+  int error = 0;
+  const bool replaced = marvek::ReplaceFileAtomically(marvek::NativePath(path.view()),
+                                                      marvek::NativePath((path + kTemporarySuffix).view()), content,
+                                                      kOwnerOnly, &error);
+  m_lastError = replaced ? 0 : error;
+  // Open again on whichever content the file now has: the new one, or the old one kept.
+  const bool reopened = Reopen();
+  return replaced && reopened;
+}
+
+bool CIniFile::WriteString(const CString& section, const CString& key, const CString& value) {
+  if (!m_batchSection.IsEmpty() && SameName(m_batchSection, section)) {
+    m_batchLines.push_back(KeyLine(key, value));
+    return true;
+  }
+  if (!IsOpen() || m_readOnly) return false;
+  m_stale = true;
+  std::vector<CString> lines;
+  if (!ReadAllLines(lines)) return false;
+  std::vector<CString> out;
+  out.reserve(lines.size() + 2);
+  bool inside = false;
+  bool seen = false;
+  bool written = false;
+  for (const CString& line : lines) {
+    const LineInfo info = ClassifyLine(line, false);
+    if (!inside) {
+      if (!written && info.kind == LineInfo::kHeader && SameName(info.name, section)) inside = seen = true;
+    } else if (info.kind == LineInfo::kHeader) {
+      if (!written) out.push_back(KeyLine(key, value));
+      inside = false;
+      written = true;
+    } else if (info.kind == LineInfo::kKey && SameName(info.name, key)) {
+      out.push_back(KeyLine(key, value));
+      written = true;
+      continue;
+    }
+    out.push_back(line);
+  }
+  if (!seen) out.push_back(u"[" + section + u"]");
+  if (!written) out.push_back(KeyLine(key, value));
+  return Replace(out);
+}
+
+bool CIniFile::WriteInt(const CString& section, const CString& key, int value) {
+  CString text;
+  text.Format(u"%i", value);
+  CString stored;
+  if (Lookup(section, key, stored) && stored == text) return true;
+  return WriteString(section, key, text);
+}
+
+bool CIniFile::WriteUInt(const CString& section, const CString& key, unsigned value) {
+  CString text;
+  text.Format(u"%u", value);
+  CString stored;
+  if (Lookup(section, key, stored) && stored == text) return true;
+  return WriteString(section, key, text);
+}
+
+bool CIniFile::WriteBool(const CString& section, const CString& key, bool value) {
+  CString text;
+  text.Format(u"%i", value ? 1 : 0);
+  CString stored;
+  if (Lookup(section, key, stored) && stored == text) return true;
+  return WriteUInt(section, key, value ? 1u : 0u);
+}
+
+bool CIniFile::WriteDouble(int decimals, double value, const CString& section, const CString& key) {
+  CString text;
+  if (!IsNullValue(value)) text.Format(u"%.*f", decimals, value);
+  CString stored;
+  if (Lookup(section, key, stored) && stored == text) return true;
+  return WriteString(section, key, text);
+}
+
+void CIniFile::BeginSectionWrite(const CString& section) {
+  m_batchSection = section;
+  m_batchLines.clear();
+}
+
+bool CIniFile::EndSectionWrite() {
+  const CString section = m_batchSection;
+  const std::vector<CString> batch = std::move(m_batchLines);
+  m_batchSection.Empty();
+  m_batchLines.clear();
+  return RewriteSection(section, batch);
+}
+
+bool CIniFile::RewriteSection(const CString& section, const std::vector<CString>& batch) {
+  if (!IsOpen() || m_readOnly) return false;
+  m_stale = true;
+  std::vector<CString> lines;
+  if (!ReadAllLines(lines)) return false;
+  std::vector<CString> out;
+  bool inside = false;
+  bool seen = false;
+  bool batchWritten = false;
+  for (const CString& line : lines) {
+    const LineInfo info = ClassifyLine(line, false);
+    if (!inside) {
+      out.push_back(line);
+      if (!seen && info.kind == LineInfo::kHeader && SameName(info.name, section)) inside = seen = true;
+      continue;
+    }
+    if (!batchWritten) {
+      out.insert(out.end(), batch.begin(), batch.end());
+      batchWritten = true;
+    }
+    if (info.kind == LineInfo::kHeader) {
+      out.push_back(line);
+      inside = false;
+    }
+  }
+  if (!seen) out.push_back(u"[" + section + u"]");
+  if (!batchWritten) out.insert(out.end(), batch.begin(), batch.end());
+  return Replace(out);
+}
+
+bool CIniFile::DeleteKey(const CString& section, const CString& key) {
+  if (!IsOpen() || m_readOnly) return false;
+  m_stale = true;
+  std::vector<CString> lines;
+  if (!ReadAllLines(lines)) return false;
+  std::vector<CString> out;
+  bool inside = false;
+  bool done = false;
+  for (const CString& line : lines) {
+    const LineInfo info = ClassifyLine(line, false);
+    if (info.kind == LineInfo::kHeader) {
+      if (inside) done = true;
+      inside = !done && SameName(info.name, section);
+    } else if (inside && info.kind == LineInfo::kKey && SameName(info.name, key)) {
+      continue;
+    }
+    out.push_back(line);
+  }
+  return Replace(out);
+}
