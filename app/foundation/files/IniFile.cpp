@@ -217,36 +217,34 @@ bool CIniFile::WriteString(const CString& section, const CString& key, const CSt
   return Replace(out);
 }
 
-bool CIniFile::WriteInt(const CString& section, const CString& key, int value) {
-  CString text;
-  text.Format(u"%i", value);
+bool CIniFile::WriteIfChanged(const CString& section, const CString& key, const CString& text) {
   CString stored;
   if (Lookup(section, key, stored) && stored == text) return true;
   return WriteString(section, key, text);
+}
+
+bool CIniFile::WriteInt(const CString& section, const CString& key, int value) {
+  CString text;
+  text.Format(u"%i", value);
+  return WriteIfChanged(section, key, text);
 }
 
 bool CIniFile::WriteUInt(const CString& section, const CString& key, unsigned value) {
   CString text;
   text.Format(u"%u", value);
-  CString stored;
-  if (Lookup(section, key, stored) && stored == text) return true;
-  return WriteString(section, key, text);
+  return WriteIfChanged(section, key, text);
 }
 
 bool CIniFile::WriteBool(const CString& section, const CString& key, bool value) {
-  CString text;
-  text.Format(u"%i", value ? 1 : 0);
   CString stored;
-  if (Lookup(section, key, stored) && stored == text) return true;
+  if (Lookup(section, key, stored) && stored == (value ? u"1" : u"0")) return true;
   return WriteUInt(section, key, value ? 1u : 0u);
 }
 
 bool CIniFile::WriteDouble(int decimals, double value, const CString& section, const CString& key) {
   CString text;
   if (!IsNullValue(value)) text.Format(u"%.*f", decimals, value);
-  CString stored;
-  if (Lookup(section, key, stored) && stored == text) return true;
-  return WriteString(section, key, text);
+  return WriteIfChanged(section, key, text);
 }
 
 void CIniFile::BeginSectionWrite(const CString& section) {

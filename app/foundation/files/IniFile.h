@@ -47,6 +47,8 @@ class CIniFile {
 
   // Writes the key line unconditionally (or adds it to an open batch of its section).
   bool WriteString(const CString& section, const CString& key, const CString& value);
+  // Writes only when the key is missing or its stored text differs (compared exactly).
+  bool WriteIfChanged(const CString& section, const CString& key, const CString& text);
   // The typed writers write only when the stored text differs from the new one.
   bool WriteInt(const CString& section, const CString& key, int value);
   bool WriteUInt(const CString& section, const CString& key, unsigned value);

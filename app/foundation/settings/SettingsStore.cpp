@@ -40,9 +40,7 @@ CIniFile& WorkOrderIniFile() {
 }
 
 bool WriteCStringIfChanged(CIniFile& ini, const CString& section, const CString& key, const CString& value) {
-  CString stored;
-  if (ini.Lookup(section, key, stored) && stored == value) return true;
-  return ini.WriteString(section, key, value);
+  return ini.WriteIfChanged(section, key, value);
 }
 
 bool WriteStringIfChanged(CIniFile& ini, const char16_t* section, const char16_t* key, const char16_t* value) {
