@@ -110,11 +110,12 @@ int16_t Inverse1(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
     const double s = std::sin(phi), w = 1 - a.e2 * s * s;
     const double next = phi + w * w / (2 * std::cos(phi)) *
                                   (q / (1 - a.e2) - s / w + (1 / (2 * a.e)) * std::log((1 - a.e * s) / (1 + a.e * s)));
-    if (std::fabs(phi - next) < 1e-15) {
+    const bool done = std::fabs(phi - next) < 1e-15;
+    phi = next;  // the newer, closer value
+    if (done) {
       settled = true;
       break;
     }
-    phi = next;
   }
   if (!settled) return -603;
   CopyHeights(*in, out);
@@ -228,19 +229,24 @@ int16_t Inverse4(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
   const double theta = std::atan(in->east / d);
   out->longitude = theta / l.n + l.lambda0;
   const double w = std::pow(std::cos(theta) * l.rho0 * l.f / d, 1 / l.n);
-  double x = 2 * std::atan(w);
+  double x = 2 * std::atan(w), t = w;
   bool settled = false;
   for (int step = 0; step < 10; ++step) {
-    const double next = 2 * std::atan(w * std::exp(l.e * Atanh(-l.e * std::cos(x))));
-    if (std::fabs(next - x) < 1e-15) {
+    t = w * std::exp(l.e * Atanh(-l.e * std::cos(x)));
+    const double next = 2 * std::atan(t);
+    const bool done = std::fabs(next - x) < 1e-15;
+    x = next;
+    if (done) {
       settled = true;
       break;
     }
-    x = next;
   }
   if (!settled) return -903;
   CopyHeights(*in, out);
-  return FinishInverse(x - kHalfPi, theta / l.n + l.lambda0, out, -904);
+  // phi = x - pi/2, taken as 2 atan((t - 1) / (t + 1)): the difference would keep only the
+  // resolution of x near pi (4e-16 rad), which shows where a metre on the grid is differenced
+  // (grid convergence). The newer iterate is used: the step contracts by about e^2.
+  return FinishInverse(2 * std::atan((t - 1) / (t + 1)), theta / l.n + l.lambda0, out, -904);
 }
 
 int16_t PointScale4(int16_t slot, const GeodeticPosition* in, double* k) {
