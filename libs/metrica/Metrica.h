@@ -168,8 +168,9 @@ METRICA_USER_DEFAULTS(Volume)
 // --- Generic entry points ----------------------------------------------------------------------
 METRICA_API int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int flags, int toCode,
                                  int precision, char* buffer, int bufferSize, int userData);
+// `extra` carries the length parser's mode output (an int*, or 0); it is pointer-sized here.
 METRICA_API int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int toCode, double* value,
-                                int* flags, int extra);
+                                int* flags, intptr_t extra);
 METRICA_API const char* UNITS_GetDescription(int kind, int code);
 METRICA_API const char* UNITS_GetAbbreviated(int kind, int code);
 
@@ -239,6 +240,14 @@ METRICA_API double UNITS_ToMeters(int code, double value);
 METRICA_API double UNITS_FromMeters(int code, double value);
 METRICA_API int UNITS_FormatLinear(int fromCode, double value, double zenith, int flags, int toCode, int precision,
                                    char* buffer, int bufferSize, int userData);
+// Reads a length expression: numbers in inputCode, unit words ("12.5 ft"), feet and inches with
+// fractions ("5 ft 6 1/2 in", "5 6 1/2 in"), distances between points ("12>15", "A**B"), a
+// leading or trailing H or S mark, arithmetic. distanceMode 12 (horizontal) or 13 (slope), -1
+// for setting 8; modeFound receives the mode of the text.
+METRICA_API int UNITS_ParseLinear(int inputCode, int distanceMode, const char* text, int outputCode, double* value,
+                                  int* unitFound, int* modeFound);
+// The size of one unit named by a length unit word in `code`, or the null value.
+METRICA_API double UNITS_GetConversionFromString(const char* word, int code);
 
 // --- Areas (kind 9, base square metres) --------------------------------------------------------
 METRICA_API double UNITS_ConvertArea(int fromUnit, double value, int toUnit);

@@ -55,8 +55,7 @@ int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int fl
 }
 
 int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int toCode, double* value, int* flags,
-                    int extra) {
-  (void)extra;
+                    intptr_t extra) {
   int more = 0;
   int ok = 0;
   switch (kind) {
@@ -68,6 +67,8 @@ int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int t
       ok = UNITS_ParseHorizontal(HorizontalType(fromCode), ParseUnitPart(fromCode), setting, text,
                                  HorizontalType(toCode), ParseUnitPart(toCode), value, flags, &more);
       break;
+    case UNITS_KIND_LINEAR:
+      return UNITS_ParseLinear(fromCode, setting, text, toCode, value, flags, reinterpret_cast<int*>(extra));
     case UNITS_KIND_AZIMUTH:
       ok = UNITS_ParseAzimuth(fromCode & ~0xFF, ParseUnitPart(fromCode), text, toCode & ~0xFF, ParseUnitPart(toCode),
                               value, flags, &more);

@@ -40,6 +40,8 @@ const char* const kExports[] = {
     // Azimuth and simple-quantity expressions, pressures.
     "UNITS_ParseAzimuth", "UNITS_ParseTemperature", "UNITS_ConvertPressure", "UNITS_ToPascals", "UNITS_FromPascals",
     "UNITS_FormatPressure", "UNITS_ParsePressure",
+    // Length expressions.
+    "UNITS_ParseLinear", "UNITS_GetConversionFromString",
 };
 
 struct Closer {
