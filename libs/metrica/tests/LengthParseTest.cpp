@@ -130,7 +130,10 @@ TEST_F(LengthParseTest, MarksPointsAndModes) {
     EXPECT_EQ(mode, c.mode) << c.text;
   }
   double value;
-  EXPECT_EQ(UNITS_ParseLinear(1, 12, "Hello", 1, &value, nullptr, nullptr), 0);  // a point, not a mark
+  int mode = 0;
+  ASSERT_EQ(UNITS_ParseLinear(1, 13, "Hello", 1, &value, nullptr, &mode), 1);  // a point name, not a mark
+  EXPECT_EQ(value, 15);
+  EXPECT_EQ(mode, 13);
   UNITS_SetParseCallback(LookUp, nullptr, nullptr, nullptr);
   gErrors.clear();
   EXPECT_EQ(UNITS_ParseLinear(1, 12, "12>15", 1, &value, nullptr, nullptr), 0);
