@@ -246,6 +246,15 @@ METRICA_API int UNITS_FormatLinear(int fromCode, double value, double zenith, in
 // for setting 8; modeFound receives the mode of the text.
 METRICA_API int UNITS_ParseLinear(int inputCode, int distanceMode, const char* text, int outputCode, double* value,
                                   int* unitFound, int* modeFound);
+// Station text: bits 20-23 of flags give the digits after the plus sign (12+34.56), flag 0x40
+// writes a plain number.
+METRICA_API int UNITS_FormatStation(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
+                                    int bufferSize, int userData);
+// Reads sums, differences, products and quotients of stations (12+34.56, 12+34.56 ft, 12+34.56:2);
+// a station with a zone goes to the station callback. zone receives the zone of the last station
+// that used the callback; unitFound the unit of all terms, 0 when they differ.
+METRICA_API int UNITS_ParseStation(int unitCode, int context, const char* text, int reserved, double* value,
+                                   int* zone, int* unitFound);
 // The size of one unit named by a length unit word in `code`, or the null value.
 METRICA_API double UNITS_GetConversionFromString(const char* word, int code);
 

@@ -106,10 +106,11 @@ void Affix(UNITS_TEXT_CALLBACK callback, bool useCallback, TextRef ref, int kind
 }  // namespace
 
 void Affixes(const Quantity& q, const UNIT_RECORD& entry, int code, int flags, int userData, char* prefix,
-             char* suffix) {
+             char* suffix, int kind) {
+  if (kind == 0) kind = q.kind;
   prefix[0] = suffix[0] = '\0';
-  if (flags & 0x10) Affix(q.callbacks.prefix, !(flags & 0x100), entry.prefix, q.kind, code, userData, prefix);
-  if (flags & 0x20) Affix(q.callbacks.suffix, !(flags & 0x200), entry.abbreviation, q.kind, code, userData, suffix);
+  if (flags & 0x10) Affix(q.callbacks.prefix, !(flags & 0x100), entry.prefix, kind, code, userData, prefix);
+  if (flags & 0x20) Affix(q.callbacks.suffix, !(flags & 0x200), entry.abbreviation, kind, code, userData, suffix);
 }
 
 int CopyShortened(const char* text, char* buffer, int bufferSize) {

@@ -109,10 +109,10 @@ void AskDefaultPrecision(const Quantity& q, int code, int flags, int userData, d
                          NumberStyle& style);
 
 // Prefix (flag 0x10) and suffix (flag 0x20) of table entry `entry` of `q`, through the callbacks
-// unless flags 0x100 / 0x200 say otherwise. `code` is handed to the callbacks. Each output holds
-// kTextSize bytes and is left empty when not wanted.
+// unless flags 0x100 / 0x200 say otherwise. `code` and `kind` (0: the quantity's own) are handed
+// to the callbacks. Each output holds kTextSize bytes and is left empty when not wanted.
 void Affixes(const Quantity& q, const UNIT_RECORD& entry, int code, int flags, int userData, char* prefix,
-             char* suffix);
+             char* suffix, int kind = 0);
 
 // Writes prefix + number + suffix into the buffer, shortened to bufferSize - 1 bytes when it does
 // not fit. Returns 1.

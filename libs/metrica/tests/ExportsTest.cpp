@@ -42,6 +42,8 @@ const char* const kExports[] = {
     "UNITS_FormatPressure", "UNITS_ParsePressure",
     // Length expressions.
     "UNITS_ParseLinear", "UNITS_GetConversionFromString",
+    // Stations.
+    "UNITS_FormatStation", "UNITS_ParseStation",
 };
 
 struct Closer {
