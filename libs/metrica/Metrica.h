@@ -227,6 +227,13 @@ METRICA_API double UNITS_ConvertVerticalwithDistance(int fromType, int fromAngle
 METRICA_API int UNITS_FormatVertical(int fromType, int fromAngleUnit, double value, double distance, int flags,
                                      int toType, int toAngleUnit, int precision, char* buffer, int bufferSize,
                                      int userData);
+// Reads a vertical expression: terms marked Z, H, N (angles), P or % (percent), R or run:rise
+// (ratios), D (vertical distance over `distance`), or in the input type's form, and arithmetic.
+// The result is in outputType and outputAngleUnit; typeFound is the type of the marks (0 when
+// none or mixed). The text "*" alone gives the null value and typeFound 0x800.
+METRICA_API int UNITS_ParseVertical(int inputType, int inputAngleUnit, int setting, const char* text,
+                                    int distanceMode, double distance, int outputType, int outputAngleUnit,
+                                    double* value, int* typeFound, int* angleUnitFound);
 
 // --- Lengths (kind 8, base metres) -------------------------------------------------------------
 // The project foot F is the foot callback's answer, or the US survey foot 1200/3937 without one;

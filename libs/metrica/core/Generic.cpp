@@ -69,6 +69,10 @@ int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int t
       break;
     case UNITS_KIND_LINEAR:
       return UNITS_ParseLinear(fromCode, setting, text, toCode, value, flags, reinterpret_cast<int*>(extra));
+    case UNITS_KIND_VERTICAL:
+      ok = UNITS_ParseVertical(fromCode & ~0xFF, ParseUnitPart(fromCode), setting, text, -1, kNull, toCode & ~0xFF,
+                               ParseUnitPart(toCode), value, flags, &more);
+      break;
     case UNITS_KIND_STATION:
       return UNITS_ParseStation(fromCode, -1, text, toCode, value, nullptr, flags);
     case UNITS_KIND_AZIMUTH:

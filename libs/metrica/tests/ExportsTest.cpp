@@ -44,6 +44,8 @@ const char* const kExports[] = {
     "UNITS_ParseLinear", "UNITS_GetConversionFromString",
     // Stations.
     "UNITS_FormatStation", "UNITS_ParseStation",
+    // Vertical expressions.
+    "UNITS_ParseVertical",
 };
 
 struct Closer {
