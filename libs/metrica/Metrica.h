@@ -298,6 +298,17 @@ METRICA_API int UNITS_FormatPressure(int fromCode, double value, int flags, int 
 METRICA_API int UNITS_ParsePressure(int inputCode, const char* text, int outputCode, double* value,
                                     int* unitFound);
 
+// --- Coordinates (kind 13) ---------------------------------------------------------------------
+// Grid types (0x100, 0x200, 0x600-0xA00) are lengths, latitude-longitude, latitude and longitude
+// (0x300-0x500) angles; there is no conversion between types. Flag 0x40000000 writes latitudes and
+// longitudes as a magnitude with a hemisphere letter ("N", "s", "E", "W"), after the number or,
+// with 0x80000000, before it.
+METRICA_API int UNITS_FormatCoordinate(int fromType, int fromUnit, double value, double value2, int flags,
+                                       int toType, int toUnit, int precision, char* buffer, int bufferSize,
+                                       int userData);
+METRICA_API int UNITS_ParseCoordinate(int fromType, int fromUnit, const char* text, int toType, int toUnit,
+                                      double* value, int* typeOut, int* moreFlags);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,6 +20,8 @@ int AngleUnitPart(int code) { return (code & 0x1F) ? (code & 0x1F) : (code & 0x3
 int HorizontalType(int code) { return (code & ~0xFF) ? (code & ~0xFF) : (code & 0x3F0000); }
 // The unit part of a two-part code for parsing: code AND 0xFF, or the selector bits.
 int ParseUnitPart(int code) { return (code & 0xFF) ? (code & 0xFF) : (code & 0x3F0000); }
+// The type of a coordinate code: code AND NOT 0xFF, or 0x100 (local) when that is zero.
+int CoordinateType(int code) { return (code & ~0xFF) ? (code & ~0xFF) : 0x100; }
 
 }  // namespace
 
@@ -39,6 +41,10 @@ int UNITS_FormatUnit(int kind, int fromCode, double value, double value2, int fl
     case UNITS_KIND_VERTICAL:
       return UNITS_FormatVertical(TypePart(fromCode), AngleUnitPart(fromCode), value, value2, flags,
                                   TypePart(toCode), AngleUnitPart(toCode), precision, buffer, bufferSize, userData);
+    case UNITS_KIND_COORDINATE:
+      return UNITS_FormatCoordinate(CoordinateType(fromCode), ParseUnitPart(fromCode), value, value2, flags,
+                                    CoordinateType(toCode), ParseUnitPart(toCode), precision, buffer, bufferSize,
+                                    userData);
     case UNITS_KIND_LINEAR:
       return UNITS_FormatLinear(fromCode, value, value2, flags, toCode, precision, buffer, bufferSize, userData);
     case UNITS_KIND_AREA:
@@ -72,6 +78,10 @@ int UNITS_ParseUnit(int kind, int fromCode, int setting, const char* text, int t
     case UNITS_KIND_VERTICAL:
       ok = UNITS_ParseVertical(fromCode & ~0xFF, ParseUnitPart(fromCode), setting, text, -1, kNull, toCode & ~0xFF,
                                ParseUnitPart(toCode), value, flags, &more);
+      break;
+    case UNITS_KIND_COORDINATE:
+      ok = UNITS_ParseCoordinate(CoordinateType(fromCode), ParseUnitPart(fromCode), text, CoordinateType(toCode),
+                                 ParseUnitPart(toCode), value, flags, &more);
       break;
     case UNITS_KIND_STATION:
       return UNITS_ParseStation(fromCode, -1, text, toCode, value, nullptr, flags);

@@ -46,6 +46,8 @@ const char* const kExports[] = {
     "UNITS_FormatStation", "UNITS_ParseStation",
     // Vertical expressions.
     "UNITS_ParseVertical",
+    // Coordinates.
+    "UNITS_FormatCoordinate", "UNITS_ParseCoordinate",
 };
 
 struct Closer {
