@@ -14,13 +14,6 @@
 extern char* metrica_angle_text;
 int metrica_angle_run(const char* text, std::size_t length);
 
-void metrica_angle_error(const char* message);
-void metrica_angle_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_angle_text ? metrica_angle_text : "", true);
-}
-
 namespace metrica::angle {
 namespace {
 

@@ -13,13 +13,6 @@
 extern char* metrica_azimuth_text;
 int metrica_azimuth_run(const char* text, std::size_t length);
 
-void metrica_azimuth_error(const char* message);
-void metrica_azimuth_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_azimuth_text ? metrica_azimuth_text : "");
-}
-
 namespace metrica::azimuth {
 namespace {
 

@@ -13,13 +13,6 @@
 extern char* metrica_length_text;
 int metrica_length_run(const char* text, std::size_t length);
 
-void metrica_length_error(const char* message);
-void metrica_length_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_length_text ? metrica_length_text : "");
-}
-
 namespace metrica::length {
 namespace {
 

@@ -8,13 +8,6 @@
 extern char* metrica_number_text;
 int metrica_number_run(const char* text, std::size_t length);
 
-void metrica_number_error(const char* message);
-void metrica_number_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_number_text ? metrica_number_text : "");
-}
-
 namespace metrica::number {
 namespace {
 ParseContext gContext;

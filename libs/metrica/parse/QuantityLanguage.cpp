@@ -8,13 +8,6 @@
 extern char* metrica_quantity_text;
 int metrica_quantity_run(const char* text, std::size_t length);
 
-void metrica_quantity_error(const char* message);
-void metrica_quantity_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_quantity_text ? metrica_quantity_text : "");
-}
-
 namespace metrica::quantity {
 namespace {
 

@@ -11,13 +11,6 @@
 extern char* metrica_station_text;
 int metrica_station_run(const char* text, std::size_t length);
 
-void metrica_station_error(const char* message);
-void metrica_station_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_station_text ? metrica_station_text : "");
-}
-
 namespace metrica::station {
 namespace {
 ParseContext gContext;

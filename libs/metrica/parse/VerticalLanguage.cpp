@@ -12,13 +12,6 @@
 extern char* metrica_vertical_text;
 int metrica_vertical_run(const char* text, std::size_t length);
 
-void metrica_vertical_error(const char* message);
-void metrica_vertical_error(const char* message) {
-  using namespace metrica::parse;
-  ReportError(std::string_view(message) == "memory exhausted" ? "parser stack overflow" : "parse error",
-              metrica_vertical_text ? metrica_vertical_text : "");
-}
-
 namespace metrica::vertical {
 namespace {
 

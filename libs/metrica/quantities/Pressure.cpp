@@ -37,5 +37,6 @@ double UNITS_FromPascals(int code, double value) { return ConvertSimple(Pressure
 
 int UNITS_FormatPressure(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
                          int bufferSize, int userData) {
-  return FormatSimple(Pressures(), nullptr, fromCode, value, flags, toCode, precision, buffer, bufferSize, userData);
+  return FormatSimple(Pressures(), nullptr, DefaultPrecision::kAsPerProject, fromCode, value, flags, toCode,
+                      precision, buffer, bufferSize, userData);
 }

@@ -24,8 +24,8 @@ int WriteOutOfRange(double value, char* buffer, int bufferSize) {
   return 0;
 }
 
-int FormatSimple(const Quantity& q, const RangeGuard* guard, int fromCode, double value, int flags, int toCode,
-                 int precision, char* buffer, int bufferSize, int userData) {
+int FormatSimple(const Quantity& q, const RangeGuard* guard, DefaultPrecision asking, int fromCode, double value,
+                 int flags, int toCode, int precision, char* buffer, int bufferSize, int userData) {
   const bool asProject = toCode & UNITS_AS_PER_PROJECT;
   int from = Validate(q, fromCode), to = Validate(q, toCode);
   if (!from || !to || !buffer || bufferSize <= 0) return 0;
@@ -43,14 +43,17 @@ int FormatSimple(const Quantity& q, const RangeGuard* guard, int fromCode, doubl
   NumberStyle style;
   if (precision == 98) {
     style.decimals = q.table[to].decimals;
-    if (asProject) AskDefaultPrecision(q, to, flags, userData, value, kNull, style);
+    if (asking == DefaultPrecision::kAlways)
+      AskDefaultPrecision(q, toCode, flags, userData, value, kNull, style);
+    else if (asProject)
+      AskDefaultPrecision(q, to, flags, userData, value, kNull, style);
   } else {
     style.decimals = precision;
   }
   char number[kTextSize], prefix[kTextSize], suffix[kTextSize];
   UNITS_FormatDouble(value, IncrementOf(style.decimals), 1, style.decimals, style.keepZeros, style.forcePoint,
                      style.roundMode, number, sizeof number);
-  Affixes(q, q.table[to], to, flags, userData, prefix, suffix);
+  Affixes(q, q.table[to], asking == DefaultPrecision::kAlways ? toCode : to, flags, userData, prefix, suffix);
   return Compose(prefix, number, suffix, buffer, bufferSize);
 }
 

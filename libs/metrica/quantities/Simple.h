@@ -13,10 +13,15 @@ struct RangeGuard {
   double limit;
 };
 
+// How a quantity asks for its default precision (98): only for an as-per-project target code,
+// handing the callbacks the validated unit (volume, pressure, temperature), or always, handing
+// them the target code as given (area).
+enum class DefaultPrecision { kAsPerProject, kAlways };
+
 double ConvertSimple(const Quantity& q, int fromCode, double value, int toCode);
 
-int FormatSimple(const Quantity& q, const RangeGuard* guard, int fromCode, double value, int flags, int toCode,
-                 int precision, char* buffer, int bufferSize, int userData);
+int FormatSimple(const Quantity& q, const RangeGuard* guard, DefaultPrecision asking, int fromCode, double value,
+                 int flags, int toCode, int precision, char* buffer, int bufferSize, int userData);
 
 // Writes `value` with "%.3g", shortened to the buffer. Returns 0: the text stands for a failure.
 int WriteOutOfRange(double value, char* buffer, int bufferSize);

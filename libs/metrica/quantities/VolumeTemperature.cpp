@@ -67,6 +67,7 @@ namespace {
 const Quantity& Area() { return *QuantityOf(UNITS_KIND_AREA); }
 const Quantity& Volume() { return *QuantityOf(UNITS_KIND_VOLUME); }
 const Quantity& Temperature() { return *QuantityOf(UNITS_KIND_TEMPERATURE); }
+constexpr RangeGuard kAreaGuard{1, 1e11};
 constexpr RangeGuard kVolumeGuard{1, 1e20};
 constexpr RangeGuard kTemperatureGuard{1, 500000};
 }  // namespace
@@ -77,28 +78,8 @@ double UNITS_FromSquareMeters(int unit, double value) { return ConvertSimple(Are
 
 int UNITS_FormatArea(int fromUnit, double value, int flags, int toUnit, int precision, char* buffer, int bufferSize,
                      int userData) {
-  const Quantity& q = Area();
-  int from = Validate(q, fromUnit), to = Validate(q, toUnit);
-  if (!from || !to || !buffer || bufferSize <= 0) return 0;
-  buffer[0] = '\0';
-  if (std::fabs(UNITS_ConvertArea(fromUnit, value, 1)) > 1e11) return WriteOutOfRange(value, buffer, bufferSize);
-  if (flags == -1) flags = 0;
-  if (from != to) {
-    value = UNITS_ConvertArea(fromUnit, value, toUnit);
-    if (value == kNull) return 0;
-  }
-  NumberStyle style;
-  if (precision == 98) {
-    style.decimals = q.table[to].decimals;
-    AskDefaultPrecision(q, toUnit, flags, userData, value, kNull, style);
-  } else {
-    style.decimals = precision;
-  }
-  char number[kTextSize], prefix[kTextSize], suffix[kTextSize];
-  UNITS_FormatDouble(value, IncrementOf(style.decimals), 1, style.decimals, style.keepZeros, style.forcePoint,
-                     style.roundMode, number, sizeof number);
-  Affixes(q, q.table[to], toUnit, flags, userData, prefix, suffix);
-  return Compose(prefix, number, suffix, buffer, bufferSize);
+  return FormatSimple(Area(), &kAreaGuard, DefaultPrecision::kAlways, fromUnit, value, flags, toUnit, precision,
+                      buffer, bufferSize, userData);
 }
 
 double UNITS_ConvertVolume(int fromCode, double value, int toCode) {
@@ -108,8 +89,8 @@ double UNITS_ToCubicMeters(int code, double value) { return ConvertSimple(Volume
 double UNITS_FromCubicMeters(int code, double value) { return ConvertSimple(Volume(), 2, value, code); }
 int UNITS_FormatVolume(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
                        int bufferSize, int userData) {
-  return FormatSimple(Volume(), &kVolumeGuard, fromCode, value, flags, toCode, precision, buffer, bufferSize,
-                      userData);
+  return FormatSimple(Volume(), &kVolumeGuard, DefaultPrecision::kAsPerProject, fromCode, value, flags, toCode,
+                      precision, buffer, bufferSize, userData);
 }
 
 double UNITS_ConvertTemperature(int fromCode, double value, int toCode) {
@@ -119,6 +100,6 @@ double UNITS_ToCelcius(int code, double value) { return ConvertSimple(Temperatur
 double UNITS_FromCelcius(int code, double value) { return ConvertSimple(Temperature(), 1, value, code); }
 int UNITS_FormatTemperature(int fromCode, double value, int flags, int toCode, int precision, char* buffer,
                             int bufferSize, int userData) {
-  return FormatSimple(Temperature(), &kTemperatureGuard, fromCode, value, flags, toCode, precision, buffer,
-                      bufferSize, userData);
+  return FormatSimple(Temperature(), &kTemperatureGuard, DefaultPrecision::kAsPerProject, fromCode, value, flags,
+                      toCode, precision, buffer, bufferSize, userData);
 }
