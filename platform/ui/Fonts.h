@@ -1,0 +1,53 @@
+#pragma once
+// Fonts: how a LOGFONT becomes a face, the test font, and private fonts.
+//
+// A LOGFONT's face name goes through one mapping table to the free faces installed with the
+// program (DejaVu): "MS Sans Serif", "Microsoft Sans Serif", "Arial", "Tahoma", "Verdana",
+// "Segoe UI", "System" and an empty name give "DejaVu Sans"; "Courier New", "Courier",
+// "Lucida Console", "Consolas" give "DejaVu Sans Mono"; "Times New Roman" gives "DejaVu Serif";
+// "Arial Narrow" gives "DejaVu Sans Condensed". Any other name goes to fontconfig as it stands
+// (private fonts added with AddFontResourceEx are found by their family names), which falls
+// back to its default face. Heights follow Windows: lfHeight < 0 is the character (em) height
+// in pixels, lfHeight > 0 the cell height (ascent + descent), 0 means 16.
+//
+// The test font has fixed metrics, so that layout tests do not depend on installed fonts.
+// For a font of height N (|lfHeight|, 16 when 0; the same for cell and character height):
+//   tmHeight = N, tmDescent = N / 5, tmAscent = N - N / 5, tmInternalLeading = 0,
+//   tmExternalLeading = 0, every character (space included) advances N / 2 (at least 1),
+//   tmAveCharWidth = tmMaxCharWidth = N / 2; bold and italic do not change the metrics.
+// So a 16-pixel test font has ascent 13, descent 3 and 8-pixel characters; "Hello" is 40 by 16.
+// A character is drawn as a solid block from the cell's top + 1 to the baseline, one pixel
+// narrower than its advance; a space draws nothing. The face is selected by the name
+// kTestFontFace, or for every LOGFONT while SetTestFontMode(true) is on.
+
+#include <filesystem>
+#include <string>
+
+namespace marvek::ui {
+
+inline constexpr char16_t kTestFontFace[] = u"Marvek Test";
+
+// While on, every font resolves to the test font. Tests of layouts turn it on.
+void SetTestFontMode(bool on);
+bool TestFontMode();
+
+// Turns the test font mode on for a scope.
+class ScopedTestFont {
+ public:
+  ScopedTestFont() : m_previous(TestFontMode()) { SetTestFontMode(true); }
+  ~ScopedTestFont() { SetTestFontMode(m_previous); }
+  ScopedTestFont(const ScopedTestFont&) = delete;
+  ScopedTestFont& operator=(const ScopedTestFont&) = delete;
+
+ private:
+  bool m_previous;
+};
+
+// The family a face name maps to (the table above); the name itself when it is not listed.
+std::u16string MapFaceName(const std::u16string& face);
+
+// Registers every font file (.ttf, .otf, .ttc, .pfb) of a folder for this process, as the
+// program does with its "Fonts" folder at start-up. Returns the number of files added.
+int AddPrivateFontFolder(const std::filesystem::path& folder);
+
+}  // namespace marvek::ui

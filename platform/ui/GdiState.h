@@ -1,0 +1,100 @@
+#pragma once
+// Internal state of the drawing layer, shared by its .cpp files only. Includes Cairo.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/ui/WinGdi.h"
+
+namespace marvek::ui::detail {
+
+class FontFace;
+
+enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Icon };
+
+struct GdiObject {
+  GdiKind kind = GdiKind::Pen;
+  bool stock = false;
+  int selected = 0;        // DCs it is selected into
+  bool deletePending = false;
+  LOGPEN pen{};
+  LOGBRUSH brush{};
+  cairo_surface_t* pattern = nullptr;  // pattern brushes: a reference to the bitmap's surface
+  LOGFONT font{};
+  std::shared_ptr<FontFace> face;      // resolved on first use
+  cairo_surface_t* surface = nullptr;  // bitmaps (RGB24) and icons (ARGB32)
+  cairo_region_t* region = nullptr;
+  ~GdiObject();
+};
+
+struct DcState {
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF bkColour = RGB(255, 255, 255);
+  COLORREF dcBrushColour = RGB(255, 255, 255);
+  COLORREF dcPenColour = RGB(0, 0, 0);
+  int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  POINT position{0, 0};
+  POINT viewportOrg{0, 0};
+  POINT windowOrg{0, 0};
+  POINT brushOrg{0, 0};
+  cairo_region_t* clip = nullptr;  // the selected clip in device units; null: none
+};
+
+struct DcObject {
+  bool memory = false;
+  bool onScreen = false;
+  cairo_surface_t* target = nullptr;   // the screen image or the selected bitmap's surface
+  HGDIOBJ bitmap = nullptr;            // memory DCs: the selected bitmap
+  HGDIOBJ defaultBitmap = nullptr;
+  POINT origin{0, 0};                  // device position of logical (0, 0) before the origins
+  cairo_region_t* visible = nullptr;   // screen DCs: the window's visible part; null: all
+  HWND window = nullptr;
+  DcState state;
+  std::vector<DcState> saved;
+  ~DcObject();
+};
+
+std::recursive_mutex& GdiMutex();
+DcObject* FindDc(HDC dc);
+GdiObject* FindObject(HGDIOBJ object);
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
+
+// The effective clip of a DC in device units (surface bounds, visible part and selected clip).
+cairo_region_t* EffectiveClip(const DcObject& dc);
+// A Cairo context on the DC's surface, clipped, aliased, in logical units. Ends with EndDraw.
+cairo_t* BeginDraw(DcObject& dc);
+void EndDraw(DcObject& dc, cairo_t* cr);
+POINT ToDevice(const DcObject& dc, int x, int y);
+
+// 0x00RRGGBB pixel of a colour and back.
+constexpr std::uint32_t ToPixel(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+constexpr COLORREF FromPixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+void SetSourceColour(cairo_t* cr, COLORREF c);
+
+// Fills the shape that `path` adds (logical units) with the colour, honouring the DC's ROP2.
+// `stroke`: the path is stroked with the context's line settings instead of filled.
+void PaintPath(DcObject& dc, COLORREF colour, const std::function<void(cairo_t*)>& path, bool stroke = false,
+               cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING);
+// Paints a set of device pixels (x, y pairs) with the colour and the DC's ROP2.
+void PaintPixels(DcObject& dc, COLORREF colour, const std::vector<POINT>& logicalPixels);
+
+// Marks the screen image changed.
+void TouchScreen();
+cairo_surface_t* ScreenSurface();
+
+}  // namespace marvek::ui::detail

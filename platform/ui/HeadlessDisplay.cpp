@@ -1,0 +1,290 @@
+// The headless display: the screen stays in memory, input comes from a script, screenshots
+// are PNG files.
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <sstream>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/KernelState.h"
+#include "platform/ui/UiKernel.h"
+
+namespace marvek::ui {
+
+namespace {
+std::atomic<Display*> g_display{nullptr};
+
+std::string UpperAscii(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  try {
+    std::size_t used = 0;
+    long v = std::stol(s, &used);
+    if (used != s.size()) return false;
+    out = static_cast<int>(v);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Milliseconds until the next timer of the calling thread is due; INFINITE when none.
+DWORD NextTimerDue() {
+  using namespace detail;
+  std::lock_guard<std::recursive_mutex> lock(K().mutex);
+  std::uint64_t now = NowMs(), best = UINT64_MAX;
+  DWORD me = GetCurrentThreadId();
+  for (const TimerRec& t : K().timers)
+    if (t.threadId == me) best = std::min(best, t.due);
+  if (best == UINT64_MAX) return INFINITE;
+  return best <= now ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(best - now, INFINITE - 1));
+}
+
+// Lets `ms` of the clock pass, stopping at each timer due on the way so that its WM_TIMER is
+// handled at its time.
+void PassTime(DWORD ms) {
+  Clock& clock = CurrentClock();
+  if (!clock.IsManual()) {
+    Sleep(ms);
+    PumpPending();
+    return;
+  }
+  auto& test = static_cast<TestClock&>(clock);
+  DWORD left = ms;
+  PumpPending();
+  while (left > 0) {
+    DWORD step = std::min(left, std::max<DWORD>(NextTimerDue(), 1));
+    test.Advance(step);
+    left -= step;
+    PumpPending();
+  }
+}
+}  // namespace
+
+void Display::WaitForInput(HANDLE wake, DWORD timeoutMs) { WaitForSingleObject(wake, timeoutMs); }
+
+void SetDisplay(Display* display) { g_display = display; }
+Display* CurrentDisplay() { return g_display.load(); }
+
+UINT VirtualKeyFromName(const std::string& rawName) {
+  const std::string name = UpperAscii(rawName);
+  static const std::pair<const char*, UINT> kNames[] = {
+      {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"ESC", VK_ESCAPE},   {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},
+      {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},    {"RIGHT", VK_RIGHT},   {"DELETE", VK_DELETE},
+      {"DEL", VK_DELETE},   {"BACK", VK_BACK},     {"BACKSPACE", VK_BACK}, {"SPACE", VK_SPACE}, {"HOME", VK_HOME},
+      {"END", VK_END},      {"PGUP", VK_PRIOR},    {"PGDN", VK_NEXT},    {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
+      {"CTRL", VK_CONTROL}, {"CONTROL", VK_CONTROL}, {"PERIOD", VK_OEM_PERIOD}, {"MINUS", VK_OEM_MINUS},
+      {"COMMA", VK_OEM_COMMA}, {"PLUS", VK_ADD}};
+  for (const auto& [n, vk] : kNames)
+    if (name == n) return vk;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return static_cast<UINT>(name[0]);
+  if (name.size() >= 2 && name[0] == 'F') {
+    int n = 0;
+    if (ParseInt(name.substr(1), n) && n >= 1 && n <= 12) return VK_F1 + static_cast<UINT>(n - 1);
+  }
+  return 0;
+}
+
+bool PressNamedKey(const std::string& name) {
+  std::vector<UINT> modifiers;
+  std::string rest = name;
+  for (;;) {
+    std::string upper = UpperAscii(rest);
+    if (upper.rfind("CTRL+", 0) == 0) {
+      modifiers.push_back(VK_CONTROL);
+      rest = rest.substr(5);
+    } else if (upper.rfind("SHIFT+", 0) == 0) {
+      modifiers.push_back(VK_SHIFT);
+      rest = rest.substr(6);
+    } else {
+      break;
+    }
+  }
+  UINT vk = VirtualKeyFromName(rest);
+  if (!vk) return false;
+  for (UINT m : modifiers) {
+    InjectKey(m, true);
+    PumpPending();
+  }
+  InjectKey(vk, true);
+  PumpPending();
+  InjectKey(vk, false);
+  PumpPending();
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    InjectKey(*it, false);
+    PumpPending();
+  }
+  return true;
+}
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  steps.clear();
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    ScriptStep step;
+    step.line = number;
+    if (!(words >> step.verb)) continue;
+    step.verb = UpperAscii(step.verb);
+    if (step.verb == "TEXT") {
+      std::string rest;
+      std::getline(words, rest);
+      std::size_t start = rest.find_first_not_of(' ');
+      step.args.push_back(start == std::string::npos ? std::string() : rest.substr(start));
+    } else {
+      std::string w;
+      while (words >> w) step.args.push_back(w);
+    }
+    auto bad = [&](const char* why) {
+      error = "script line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    int v = 0;
+    if (step.verb == "KEY") {
+      if (step.args.empty()) return bad("key needs a key name");
+    } else if (step.verb == "TAP" || step.verb == "DOWN" || step.verb == "UP" || step.verb == "MOVE") {
+      if (step.args.size() != 2 || !ParseInt(step.args[0], v) || !ParseInt(step.args[1], v))
+        return bad("needs two whole numbers X Y");
+    } else if (step.verb == "WAIT") {
+      if (step.args.size() != 1 || !ParseInt(step.args[0], v) || v < 0) return bad("wait needs milliseconds");
+    } else if (step.verb == "SCREENSHOT") {
+      if (step.args.size() != 1) return bad("screenshot needs one name");
+      const std::string& n = step.args[0];
+      if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos || n == "." || n == "..")
+        return bad("a screenshot name may not hold a path");
+    } else if (step.verb != "TEXT" && step.verb != "QUIT") {
+      return bad("unknown step");
+    }
+    steps.push_back(step);
+  }
+  return true;
+}
+
+HeadlessDisplay::HeadlessDisplay() = default;
+HeadlessDisplay::~HeadlessDisplay() {
+  if (CurrentDisplay() == this) SetDisplay(nullptr);
+}
+
+void HeadlessDisplay::SetScript(std::vector<ScriptStep> steps) {
+  m_steps = std::move(steps);
+  m_next = 0;
+  m_finished = false;
+}
+
+void HeadlessDisplay::SetScreenshotFolder(const std::filesystem::path& folder) { m_folder = folder; }
+
+bool HeadlessDisplay::Screenshot(const std::string& name) {
+  if (m_folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(m_folder, ec);
+  PumpPending();
+  std::filesystem::path path = m_folder / (name + ".png");
+  if (!SaveScreenPng(path)) {
+    m_errors.push_back("cannot write " + path.string());
+    return false;
+  }
+  m_screenshots.push_back(path);
+  return true;
+}
+
+bool HeadlessDisplay::RunStep(const ScriptStep& step) {
+  auto num = [&](std::size_t i) {
+    int v = 0;
+    ParseInt(step.args[i], v);
+    return v;
+  };
+  if (step.verb == "KEY") {
+    for (const auto& name : step.args)
+      if (!PressNamedKey(name)) m_errors.push_back("line " + std::to_string(step.line) + ": unknown key " + name);
+  } else if (step.verb == "TEXT") {
+    for (char c : step.args[0]) {
+      unsigned char u = static_cast<unsigned char>(c);
+      UINT vk = 0;
+      bool shift = false;
+      if (std::isdigit(u)) vk = u;
+      else if (std::isupper(u)) vk = u, shift = true;
+      else if (std::islower(u)) vk = static_cast<UINT>(std::toupper(u));
+      else if (c == ' ') vk = VK_SPACE;
+      else if (c == '.') vk = VK_OEM_PERIOD;
+      else if (c == '-') vk = VK_OEM_MINUS;
+      else if (c == ',') vk = VK_OEM_COMMA;
+      else if (c == '+') vk = VK_ADD;
+      if (!vk) {
+        m_errors.push_back("line " + std::to_string(step.line) + ": cannot type '" + std::string(1, c) + "'");
+        continue;
+      }
+      if (shift) {
+        InjectKey(VK_SHIFT, true);
+        PumpPending();
+      }
+      InjectKey(vk, true);
+      PumpPending();
+      InjectKey(vk, false);
+      PumpPending();
+      if (shift) {
+        InjectKey(VK_SHIFT, false);
+        PumpPending();
+      }
+    }
+  } else if (step.verb == "TAP") {
+    InjectMouseButton(MouseButton::Left, true, num(0), num(1));
+    PumpPending();
+    InjectMouseButton(MouseButton::Left, false, num(0), num(1));
+  } else if (step.verb == "DOWN") {
+    InjectMouseButton(MouseButton::Left, true, num(0), num(1));
+  } else if (step.verb == "UP") {
+    InjectMouseButton(MouseButton::Left, false, num(0), num(1));
+  } else if (step.verb == "MOVE") {
+    InjectMouseMove(num(0), num(1));
+  } else if (step.verb == "WAIT") {
+    PassTime(static_cast<DWORD>(num(0)));
+  } else if (step.verb == "SCREENSHOT") {
+    Screenshot(step.args[0]);
+  } else if (step.verb == "QUIT") {
+    PostQuitMessage(0);
+    return false;
+  }
+  return true;
+}
+
+void HeadlessDisplay::WaitForInput(HANDLE wake, DWORD timeoutMs) {
+  if (m_next < m_steps.size()) {
+    // Feed the next step; the loop handles what it caused before coming back here.
+    const ScriptStep step = m_steps[m_next++];
+    RunStep(step);
+    return;
+  }
+  if (!m_finished && (!m_steps.empty() || !m_folder.empty())) {
+    m_finished = true;
+    if (!m_folder.empty()) Screenshot("final");
+    PostQuitMessage(0);
+    return;
+  }
+  if (timeoutMs != INFINITE && CurrentClock().IsManual() && !m_steps.empty()) {
+    // The script is over and only timers remain: let them run rather than wait forever.
+    static_cast<TestClock&>(CurrentClock()).Advance(timeoutMs);
+    return;
+  }
+  WaitForSingleObject(wake, timeoutMs);
+}
+
+bool RunInputScript(const std::vector<ScriptStep>& steps, HeadlessDisplay& display) {
+  PumpPending();
+  for (const ScriptStep& step : steps) {
+    if (!display.RunStep(step)) break;
+    PumpPending();
+  }
+  return display.errors().empty();
+}
+
+}  // namespace marvek::ui

@@ -1,0 +1,23 @@
+#pragma once
+// Bitmaps and icons from image files (PNG, or BMP as the resource bundle may hold), and PNG output.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/ui/WinDef.h"
+
+namespace marvek::ui {
+
+// A bitmap from the bytes of a PNG or BMP file (recognised by their signatures); null for
+// anything else or a damaged file. Transparent PNG pixels become their straight colour.
+// BMP: uncompressed 1, 4, 8, 24 and 32 bits per pixel, bottom-up or top-down.
+HBITMAP LoadBitmapFromImage(const std::uint8_t* bytes, std::size_t size);
+
+// An icon (drawn with its transparency by DrawIcon/DrawIconEx) from PNG or BMP bytes.
+HICON LoadIconFromImage(const std::uint8_t* bytes, std::size_t size);
+
+// Writes a bitmap (or icon) as a PNG file.
+bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path);
+
+}  // namespace marvek::ui

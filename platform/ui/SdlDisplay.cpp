@@ -1,0 +1,167 @@
+// The desktop display: an SDL2 window showing the screen image scaled, with the mouse as taps
+// and the PC keyboard as the keypad.
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/UiKernel.h"
+
+namespace marvek::ui {
+
+namespace {
+
+UINT KeyFromSdl(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_LSHIFT: return VK_LSHIFT;
+    case SDLK_RSHIFT: return VK_RSHIFT;
+    case SDLK_LCTRL: return VK_LCONTROL;
+    case SDLK_RCTRL: return VK_RCONTROL;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    default: return 0;
+  }
+}
+
+class SdlDisplay final : public Display {
+ public:
+  SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
+      : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale) {}
+  ~SdlDisplay() override {
+    if (CurrentDisplay() == this) SetDisplay(nullptr);
+    if (m_arrow) SDL_FreeCursor(m_arrow);
+    if (m_wait) SDL_FreeCursor(m_wait);
+    SDL_DestroyTexture(m_texture);
+    SDL_DestroyRenderer(m_renderer);
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Present() override {
+    std::uint64_t generation = ScreenGeneration();
+    if (generation == m_shown) return;
+    m_shown = generation;
+    int stride = 0;
+    const std::uint32_t* pixels = ScreenPixels(&stride);
+    SDL_UpdateTexture(m_texture, nullptr, pixels, stride * 4);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+  }
+
+  void WaitForInput(HANDLE wake, DWORD timeoutMs) override {
+    // SDL delivers its events on this thread, so wait in short steps and feed them.
+    const DWORD start = GetTickCount();
+    for (;;) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) Feed(e);
+      Present();
+      DWORD elapsed = GetTickCount() - start;
+      if (timeoutMs != INFINITE && elapsed >= timeoutMs) return;
+      DWORD step = timeoutMs == INFINITE ? 10 : std::min<DWORD>(10, timeoutMs - elapsed);
+      if (WaitForSingleObject(wake, step) == WAIT_OBJECT_0) return;
+    }
+  }
+
+  void CursorChanged(HCURSOR cursor) override {
+    bool wait = cursor == LoadCursor(nullptr, IDC_WAIT) || cursor == LoadCursor(nullptr, IDC_APPSTARTING);
+    SDL_Cursor*& c = wait ? m_wait : m_arrow;
+    if (!c) c = SDL_CreateSystemCursor(wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+    if (c) SDL_SetCursor(c);
+  }
+
+ private:
+  void Feed(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: PostQuitMessage(0); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (UINT vk = KeyFromSdl(e.key.keysym.sym)) {
+          if (vk == VK_LSHIFT || vk == VK_RSHIFT) InjectKey(VK_SHIFT, e.type == SDL_KEYDOWN);
+          else if (vk == VK_LCONTROL || vk == VK_RCONTROL) InjectKey(VK_CONTROL, e.type == SDL_KEYDOWN);
+          InjectKey(vk, e.type == SDL_KEYDOWN);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right : MouseButton::Left,
+                          e.type == SDL_MOUSEBUTTONDOWN, e.button.x / m_scale, e.button.y / m_scale);
+        break;
+      case SDL_MOUSEMOTION: InjectMouseMove(e.motion.x / m_scale, e.motion.y / m_scale); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          m_shown = 0;
+          Present();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  SDL_Window* m_window;
+  SDL_Renderer* m_renderer;
+  SDL_Texture* m_texture;
+  int m_scale;
+  std::uint64_t m_shown = ~std::uint64_t{0};
+  SDL_Cursor* m_arrow = nullptr;
+  SDL_Cursor* m_wait = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  const int scale = std::max(1, options.scale);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        ScreenWidth() * scale, ScreenHeight() * scale, 0);
+  if (!window) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                      ScreenWidth(), ScreenHeight())
+                                  : nullptr;
+  if (!texture) {
+    error = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  return std::make_unique<SdlDisplay>(window, renderer, texture, scale);
+}
+
+}  // namespace marvek::ui

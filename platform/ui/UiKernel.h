@@ -1,0 +1,92 @@
+#pragma once
+// The window kernel's own services beyond the flat window interface: message loops with idle
+// processing, modal loops, the pre-translate chain, input injection (what the displays and the
+// test drivers feed in) and the screen.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+
+#include "platform/ui/WinUser.h"
+
+namespace marvek::ui {
+
+// ---- message loops ----
+
+// Reads one message (waiting for it), passes it through the pre-translate chain and dispatches
+// it. False when the message was WM_QUIT (the quit stays posted for the enclosing loops).
+bool PumpMessage();
+
+// Handles every message, paint and due timer that is waiting now, without waiting; returns how
+// many were handled. Tests call it after each step of input.
+std::size_t PumpPending();
+
+// Called while the queue is empty with the idle count (0 after each ordinary message, then 1,
+// 2, ...); return true to be called again before the loop waits.
+using IdleHandler = std::function<bool(long count)>;
+
+// The thread's main loop: pumps until WM_QUIT and returns its exit code.
+int RunMessageLoop(const IdleHandler& onIdle = {});
+
+// ---- modal loops ----
+
+// Marks `hwnd` as modal before its loop starts, so that EndDialog from WM_INITDIALOG (before
+// RunModalLoop) ends the loop at once.
+void BeginModal(HWND hwnd);
+
+// Pumps messages until EndDialog(hwnd, result) or the window is destroyed (result -1) or
+// WM_QUIT is read (result -1; the quit is posted again for the enclosing loop). Posted messages
+// to any window are handled inside, so loops nest: EndDialog of an outer window ends its loop
+// only once the inner loops have returned. While the queue is empty, WM_KICKIDLE is sent to
+// `hwnd` with the idle count until it answers 0.
+INT_PTR RunModalLoop(HWND hwnd);
+
+// Runs `hwnd` as a modal window: disables its owner, shows and activates it, runs the modal
+// loop, then re-enables and activates the owner and hides the window. Returns the loop's result.
+INT_PTR DoModalWindow(HWND hwnd);
+
+bool IsModalLoopRunning(HWND hwnd);
+int ModalLoopDepth();  // modal loops running on the calling thread
+
+// ---- pre-translate chain ----
+
+// Each message read by a loop passes, in order: the hooks (added order), then
+// CWnd::PreTranslateMessage of the target window and of each parent up to the top-level window.
+// The first that answers true consumes the message.
+using MessageHook = std::function<bool(MSG& msg)>;
+int AddMessageHook(MessageHook hook);
+void RemoveMessageHook(int id);
+bool PreTranslate(MSG& msg);
+
+// ---- input ----
+
+// Input as the displays deliver it; posted to the queue of the window that receives it (the
+// focus window for keys, the capture window or the window under the point for the mouse).
+void InjectKey(UINT virtualKey, bool down);
+void InjectKeyPress(UINT virtualKey);  // down and up
+void InjectChar(char16_t ch);          // WM_CHAR to the focus window
+enum class MouseButton { Left, Right };
+void InjectMouseMove(int screenX, int screenY);
+void InjectMouseButton(MouseButton button, bool down, int screenX, int screenY);
+void InjectTap(int screenX, int screenY);  // left press and release
+// The character TranslateMessage makes of a key with the given shift state, or 0.
+char16_t CharFromVirtualKey(UINT virtualKey, bool shift);
+
+// ---- the screen ----
+
+// The screen is one image all windows draw on: 320 x 240 unless set otherwise before the first
+// window is shown. Pixels are 0x00RRGGBB.
+void SetScreenSize(int width, int height);
+int ScreenWidth();
+int ScreenHeight();
+COLORREF GetScreenPixel(int x, int y);
+const std::uint32_t* ScreenPixels(int* strideInPixels);
+bool SaveScreenPng(const std::filesystem::path& path);
+// Counts every change to the screen image; displays present when it moved.
+std::uint64_t ScreenGeneration();
+
+// Destroys every window and timer and drops the queues of the calling thread; for tests and
+// program exit.
+void ResetWindowSystem();
+
+}  // namespace marvek::ui
