@@ -17,12 +17,16 @@
 
 namespace marvek::ui {
 
+class ScriptRunner;
+
 class Display {
  public:
-  virtual ~Display() = default;
+  Display();
+  virtual ~Display();
 
   // Called by a UI thread whose queue is empty: waits until `wake` is signalled or `timeoutMs`
-  // of the current clock have passed (INFINITE: no limit), feeding input meanwhile.
+  // of the current clock have passed (INFINITE: no limit), feeding input meanwhile. Both
+  // displays first feed the next step of their input script, if one is running.
   virtual void WaitForInput(HANDLE wake, DWORD timeoutMs);
 
   // The screen image changed; called before the UI thread waits.
@@ -30,6 +34,12 @@ class Display {
 
   // The cursor shown changed (LoadCursor values).
   virtual void CursorChanged(HCURSOR) {}
+
+  // The display's input script (see ScriptStep).
+  ScriptRunner& script() { return *m_script; }
+
+ private:
+  std::unique_ptr<ScriptRunner> m_script;
 };
 
 // Installs the display of the process (null: none). The display must outlive its use.
@@ -58,44 +68,49 @@ struct ScriptStep {
 // Parses a script; on a bad line returns false and names it in `error`.
 bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 
-class HeadlessDisplay final : public Display {
+// Runs an input script step by step and writes screenshots.
+class ScriptRunner {
  public:
-  HeadlessDisplay();
-  ~HeadlessDisplay() override;
-
-  // Input script and screenshot folder. Each step is fed when the UI thread's queue is empty;
-  // after the last step the display writes a screenshot "final.png" (when a folder is set) and
-  // posts WM_QUIT. `wait` advances the clock when it is a manual (test) clock, else sleeps.
+  // Starts a script (an empty one too). When its last step is done the runner writes the
+  // screenshot "final.png" (when a folder is set) and posts WM_QUIT. `wait` advances the clock
+  // when it is a manual (test) clock, else sleeps.
   void SetScript(std::vector<ScriptStep> steps);
   void SetScreenshotFolder(const std::filesystem::path& folder);
   bool Screenshot(const std::string& name);
-  // Screenshots written so far, in order.
-  const std::vector<std::filesystem::path>& screenshots() const { return m_screenshots; }
-  bool scriptDone() const { return m_next >= m_steps.size(); }
-  // Script errors met while running (an unknown key name, a failed screenshot).
-  const std::vector<std::string>& errors() const { return m_errors; }
-
+  // Feeds the next step, or finishes the script; false when there is nothing to do.
+  bool FeedNext();
   // Runs one step now; false for "quit".
   bool RunStep(const ScriptStep& step);
 
-  void WaitForInput(HANDLE wake, DWORD timeoutMs) override;
+  bool running() const { return m_running; }
+  // Screenshots written so far, in order.
+  const std::vector<std::filesystem::path>& screenshots() const { return m_screenshots; }
+  // Script errors met while running (an unknown key name, a failed screenshot).
+  const std::vector<std::string>& errors() const { return m_errors; }
+
+ private:
+  std::vector<ScriptStep> m_steps;
+  std::size_t m_next = 0;
+  bool m_running = false;
+  std::filesystem::path m_folder;
+  std::vector<std::filesystem::path> m_screenshots;
+  std::vector<std::string> m_errors;
+};
+
+// The display without a screen: the image stays in memory.
+class HeadlessDisplay final : public Display {
+ public:
+  ~HeadlessDisplay() override;
   void CursorChanged(HCURSOR cursor) override { m_cursor = cursor; }
   HCURSOR cursor() const { return m_cursor; }
 
  private:
-
-  std::vector<ScriptStep> m_steps;
-  std::size_t m_next = 0;
-  bool m_finished = false;
-  std::filesystem::path m_folder;
-  std::vector<std::filesystem::path> m_screenshots;
-  std::vector<std::string> m_errors;
   HCURSOR m_cursor = nullptr;
 };
 
 // Runs `steps` on the calling thread without a message loop: feeds each step and handles
 // everything it caused before the next. For tests; true when no step failed.
-bool RunInputScript(const std::vector<ScriptStep>& steps, HeadlessDisplay& display);
+bool RunInputScript(const std::vector<ScriptStep>& steps, ScriptRunner& runner);
 
 // Presses `name` (a script key name, "CTRL+K" form allowed); false for an unknown name.
 bool PressNamedKey(const std::string& name);

@@ -67,7 +67,10 @@ void PassTime(DWORD ms) {
 }
 }  // namespace
 
-void Display::WaitForInput(HANDLE wake, DWORD timeoutMs) { WaitForSingleObject(wake, timeoutMs); }
+void Display::WaitForInput(HANDLE wake, DWORD timeoutMs) {
+  if (script().FeedNext()) return;
+  WaitForSingleObject(wake, timeoutMs);
+}
 
 void SetDisplay(Display* display) { g_display = display; }
 Display* CurrentDisplay() { return g_display.load(); }
@@ -170,20 +173,22 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
   return true;
 }
 
-HeadlessDisplay::HeadlessDisplay() = default;
-HeadlessDisplay::~HeadlessDisplay() {
+Display::Display() : m_script(std::make_unique<ScriptRunner>()) {}
+Display::~Display() {
   if (CurrentDisplay() == this) SetDisplay(nullptr);
 }
 
-void HeadlessDisplay::SetScript(std::vector<ScriptStep> steps) {
+HeadlessDisplay::~HeadlessDisplay() = default;
+
+void ScriptRunner::SetScript(std::vector<ScriptStep> steps) {
   m_steps = std::move(steps);
   m_next = 0;
-  m_finished = false;
+  m_running = true;
 }
 
-void HeadlessDisplay::SetScreenshotFolder(const std::filesystem::path& folder) { m_folder = folder; }
+void ScriptRunner::SetScreenshotFolder(const std::filesystem::path& folder) { m_folder = folder; }
 
-bool HeadlessDisplay::Screenshot(const std::string& name) {
+bool ScriptRunner::Screenshot(const std::string& name) {
   if (m_folder.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
@@ -197,8 +202,21 @@ bool HeadlessDisplay::Screenshot(const std::string& name) {
   return true;
 }
 
-bool HeadlessDisplay::RunStep(const ScriptStep& step) {
-  auto num = [&](std::size_t i) {
+bool ScriptRunner::FeedNext() {
+  if (!m_running) return false;
+  if (m_next < m_steps.size()) {
+    // The loop handles what the step caused before it asks for the next.
+    const ScriptStep step = m_steps[m_next++];
+    if (!RunStep(step)) m_running = false;
+    return true;
+  }
+  m_running = false;
+  if (!m_folder.empty()) Screenshot("final");
+  PostQuitMessage(0);
+  return true;
+}
+
+bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t i) {
     int v = 0;
     ParseInt(step.args[i], v);
     return v;
@@ -257,34 +275,13 @@ bool HeadlessDisplay::RunStep(const ScriptStep& step) {
   return true;
 }
 
-void HeadlessDisplay::WaitForInput(HANDLE wake, DWORD timeoutMs) {
-  if (m_next < m_steps.size()) {
-    // Feed the next step; the loop handles what it caused before coming back here.
-    const ScriptStep step = m_steps[m_next++];
-    RunStep(step);
-    return;
-  }
-  if (!m_finished && (!m_steps.empty() || !m_folder.empty())) {
-    m_finished = true;
-    if (!m_folder.empty()) Screenshot("final");
-    PostQuitMessage(0);
-    return;
-  }
-  if (timeoutMs != INFINITE && CurrentClock().IsManual() && !m_steps.empty()) {
-    // The script is over and only timers remain: let them run rather than wait forever.
-    static_cast<TestClock&>(CurrentClock()).Advance(timeoutMs);
-    return;
-  }
-  WaitForSingleObject(wake, timeoutMs);
-}
-
-bool RunInputScript(const std::vector<ScriptStep>& steps, HeadlessDisplay& display) {
+bool RunInputScript(const std::vector<ScriptStep>& steps, ScriptRunner& runner) {
   PumpPending();
   for (const ScriptStep& step : steps) {
-    if (!display.RunStep(step)) break;
+    if (!runner.RunStep(step)) break;
     PumpPending();
   }
-  return display.errors().empty();
+  return runner.errors().empty();
 }
 
 }  // namespace marvek::ui

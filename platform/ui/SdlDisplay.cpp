@@ -77,6 +77,7 @@ class SdlDisplay final : public Display {
   }
 
   void WaitForInput(HANDLE wake, DWORD timeoutMs) override {
+    if (script().FeedNext()) return;
     // SDL delivers its events on this thread, so wait in short steps and feed them.
     const DWORD start = GetTickCount();
     for (;;) {

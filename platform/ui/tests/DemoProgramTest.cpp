@@ -1,0 +1,65 @@
+// The demo program on the headless display and, under a virtual X server, on the desktop one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunCommand(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+TEST(DemoProgram, HeadlessRunWritesTheScriptsScreenshotsAndAFinalOne) {
+  const fs::path dir = marvek::testing::MakeTempSubdir("shots");
+  const fs::path script = marvek::testing::WriteFile(marvek::testing::TempDir() / "demo.txt",
+                                                     "# a tap, a key and a second of ticks\n"
+                                                     "tap 50 150\nkey F1\nwait 1000\nscreenshot after\n");
+  ASSERT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --script " + Quote(script) + " --screenshots " +
+                Quote(dir) + " 2>/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(dir / "after.png"));
+  EXPECT_TRUE(fs::exists(dir / "final.png"));
+
+  const fs::path empty = marvek::testing::WriteFile(marvek::testing::TempDir() / "empty.txt", "");
+  const fs::path dir2 = marvek::testing::MakeTempSubdir("shots2");
+  ASSERT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --script " + Quote(empty) + " --screenshots " +
+                Quote(dir2) + " 2>/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(dir2 / "final.png")) << "an empty script still gives one screenshot";
+}
+
+TEST(DemoProgram, BadArgumentsAndScriptsAreRefused) {
+  const fs::path bad = marvek::testing::WriteFile(marvek::testing::TempDir() / "bad.txt", "jump 1 2\n");
+  EXPECT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --script " + Quote(bad) + " 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --frobnicate 2>/dev/null"), 2);
+  const fs::path escape = marvek::testing::WriteFile(marvek::testing::TempDir() / "escape.txt", "screenshot ../x\n");
+  EXPECT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --script " + Quote(escape) + " 2>/dev/null"), 2);
+}
+
+TEST(DemoProgram, DesktopDisplayRunsUnderAVirtualXServer) {
+  if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = marvek::testing::MakeTempSubdir("desktop");
+  const fs::path log = marvek::testing::TempDir() / "desktop.log";
+  const fs::path script = marvek::testing::WriteFile(marvek::testing::TempDir() / "desk.txt", "tap 50 150\nscreenshot shown\n");
+  // The X libraries keep caches that the leak checker would report; the kernel's own leaks are
+  // checked by the headless runs.
+  int rc = RunCommand("xvfb-run -a env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " + std::string(MARVEK_DEMO_PROGRAM) +
+               " --script " + Quote(script) + " --screenshots " + Quote(dir) + " 2>" + Quote(log));
+  std::string text = marvek::testing::ReadFile(log);
+  ASSERT_EQ(rc, 0) << text;
+  EXPECT_NE(text.find("desktop display"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(dir / "shown.png"));
+  EXPECT_TRUE(fs::exists(dir / "final.png"));
+}
+
+}  // namespace
