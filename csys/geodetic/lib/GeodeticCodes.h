@@ -52,6 +52,10 @@ inline constexpr int16_t kAlbersDegenerate = -606;
 inline constexpr int16_t kAlbersNotFinite = -607;
 inline constexpr int16_t kLambertDegenerate = -906;
 inline constexpr int16_t kLambertNotFinite = -907;
+// Hotine oblique Mercator parameters whose derived constants are not finite, and a forward or
+// point scale whose u, v or k is not finite.
+inline constexpr int16_t kObliqueMercatorDegenerate = -1306;
+inline constexpr int16_t kObliqueMercatorNotFinite = -1307;
 // The Denmark conversion tables are missing from the grid search path or do not match.
 inline constexpr int16_t kDenmarkTablesMissing = -2905;
 

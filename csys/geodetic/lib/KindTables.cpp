@@ -7,7 +7,8 @@
 namespace geodetic {
 
 extern const DatumOps kNoDatumOps, kMolodenskyOps, kRegressionOps, kHelmertOps, kGridPairOps;
-extern const ProjectionOps kAlbersOps, kLambertOps, kTransverseMercatorOps, kUkGridOps, kDenmarkOps;
+extern const ProjectionOps kAlbersOps, kLambertOps, kTransverseMercatorOps, kUkGridOps, kDenmarkOps,
+    kMercatorOps, kObliqueMercatorOps;
 extern const GeoidOps kNoGeoidOps, kGridGeoidOps, kSiteGeoidOps, kConstantGeoidOps;
 
 const DatumOps* DatumOpsFor(int16_t type) {
@@ -25,6 +26,8 @@ const ProjectionOps* ProjectionOpsFor(int16_t type) {
   switch (type) {
     case 1: return &kAlbersOps;
     case 4: return &kLambertOps;
+    case 5: return &kMercatorOps;
+    case 8: return &kObliqueMercatorOps;
     case 14: return &kTransverseMercatorOps;
     case 15: return &kUkGridOps;
     case 16: return &kDenmarkOps;

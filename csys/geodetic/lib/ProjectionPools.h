@@ -45,6 +45,21 @@ struct LambertSlot {
   double n, f, rho0;
 };
 
+struct MercatorSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;
+  double a, e;
+};
+
+struct ObliqueMercatorSlot {
+  int16_t inUse;
+  uint8_t variant, rectify, origin;
+  double phi0, lambdac, falseNorthing, falseEasting, k0, alpha, phi1, lambda1, phi2, lambda2;
+  double a, e, e2;
+  double aa, b, ee, d;  // A, B, E and D of the set-up
+  double alphac, uc, gamma0, lambda0;
+};
+
 struct ProjectionPools {
   TransverseMercatorSlot transverseMercator[kProjectionSlots];
   int16_t ukGridTmSlot;  // the transverse Mercator set shared by the UK grid records, -1 none
@@ -53,4 +68,6 @@ struct ProjectionPools {
   DenmarkSlot denmark[kProjectionSlots];
   AlbersSlot albers[kProjectionSlots];
   LambertSlot lambert[kProjectionSlots];
+  MercatorSlot mercator[kProjectionSlots];
+  ObliqueMercatorSlot obliqueMercator[kProjectionSlots];
 };
