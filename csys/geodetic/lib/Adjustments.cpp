@@ -11,14 +11,8 @@
 namespace {
 
 using geodetic::BlockReader;
+using geodetic::CheckSlot;
 using geodetic::Pools;
-
-template <typename Slot, int N>
-int16_t Check(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
-  if (slot < 0 || slot >= N) return rangeCode;
-  if (!pool[slot].inUse) return unusedCode;
-  return geocode::kOk;
-}
 
 // The projection's false northing and easting (its parameters 2 and 3), 0 without projection.
 void FalseOrigin(const SystemSlot& s, double* north, double* east) {
@@ -67,7 +61,7 @@ int16_t read_horizontal_adjustment(int16_t system, const uint8_t* block, size_t 
 
 int16_t release_horizontal_adjustment(int16_t slot) {
   auto& pool = Pools().horizontal;
-  int16_t code = Check(pool, slot, -2402, -2403);
+  int16_t code = CheckSlot(pool, slot, -2402, -2403);
   if (code < 0) return code;
   pool[slot] = HorizontalAdjustmentSlot{};
   return geocode::kOk;
@@ -75,7 +69,7 @@ int16_t release_horizontal_adjustment(int16_t slot) {
 
 int16_t write_horizontal_adjustment(int16_t slot, uint8_t* out) {
   auto& pool = Pools().horizontal;
-  int16_t code = Check(pool, slot, -2402, -2403);
+  int16_t code = CheckSlot(pool, slot, -2402, -2403);
   if (code < 0) return code;
   const HorizontalAdjustmentSlot& h = pool[slot];
   const double values[] = {h.n0 + h.falseNorthing, h.e0 + h.falseEasting, h.tn, h.te, h.r, h.k};
@@ -124,7 +118,7 @@ int16_t read_vertical_adjustment(int16_t system, const uint8_t* block, size_t re
 
 int16_t release_vertical_adjustment(int16_t slot) {
   auto& pool = Pools().vertical;
-  int16_t code = Check(pool, slot, -2502, -2503);
+  int16_t code = CheckSlot(pool, slot, -2502, -2503);
   if (code < 0) return code;
   pool[slot] = VerticalAdjustmentSlot{};
   return geocode::kOk;
@@ -132,7 +126,7 @@ int16_t release_vertical_adjustment(int16_t slot) {
 
 int16_t write_vertical_adjustment(int16_t slot, uint8_t* out) {
   auto& pool = Pools().vertical;
-  int16_t code = Check(pool, slot, -2502, -2503);
+  int16_t code = CheckSlot(pool, slot, -2502, -2503);
   if (code < 0) return code;
   const VerticalAdjustmentSlot& v = pool[slot];
   const double values[] = {v.n0 + v.falseNorthing, v.e0 + v.falseEasting, v.c, v.slopeNorth, v.slopeEast};
@@ -231,7 +225,7 @@ int16_t read_site_transformation(int16_t system, const uint8_t* block, size_t re
 
 int16_t release_site_transformation(int16_t slot) {
   auto& pool = Pools().siteTransformation;
-  int16_t code = Check(pool, slot, -2602, -2605);
+  int16_t code = CheckSlot(pool, slot, -2602, -2605);
   if (code < 0) return code;
   pool[slot] = SiteTransformationSlot{};
   return geocode::kOk;
@@ -239,7 +233,7 @@ int16_t release_site_transformation(int16_t slot) {
 
 int16_t write_site_transformation(int16_t slot, uint8_t* out) {
   auto& pool = Pools().siteTransformation;
-  int16_t code = Check(pool, slot, -2602, -2605);
+  int16_t code = CheckSlot(pool, slot, -2602, -2605);
   if (code < 0) return code;
   WriteSet(out, pool[slot].positions);
   WriteSet(out + 56, pool[slot].heights);

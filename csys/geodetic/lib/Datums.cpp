@@ -21,13 +21,6 @@ constexpr double kArcSecond = 4.84813681109536e-6;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kTwoPi = 6.283185307179586;
 
-template <typename Slot, int N>
-int16_t Check(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
-  if (slot < 0 || slot >= N) return rangeCode;
-  if (!pool[slot].inUse) return unusedCode;
-  return geocode::kOk;
-}
-
 // ---- type 1: Molodensky --------------------------------------------------------------------
 
 int16_t MolodenskyRead(int16_t system, const uint8_t* block, size_t remaining) {
@@ -54,7 +47,7 @@ int16_t MolodenskyRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t MolodenskyRelease(int16_t slot) {
   auto& pool = Pools().molodensky;
-  int16_t code = Check(pool, slot, -202, -204);
+  int16_t code = CheckSlot(pool, slot, -202, -204);
   if (code < 0) return code;
   pool[slot] = MolodenskySlot{};
   return geocode::kOk;
@@ -62,7 +55,7 @@ int16_t MolodenskyRelease(int16_t slot) {
 
 int16_t MolodenskyWrite(int16_t slot, uint8_t* out, uint8_t) {
   auto& pool = Pools().molodensky;
-  int16_t code = Check(pool, slot, -202, -204);
+  int16_t code = CheckSlot(pool, slot, -202, -204);
   if (code < 0) return code;
   WriteDouble(out, pool[slot].dx);
   WriteDouble(out + 8, pool[slot].dy);
@@ -303,7 +296,7 @@ int16_t RegressionRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t RegressionRelease(int16_t slot) {
   auto& pool = Pools().regression;
-  int16_t code = Check(pool, slot, -302, -306);
+  int16_t code = CheckSlot(pool, slot, -302, -306);
   if (code < 0) return code;
   FreeRegression(pool[slot]);
   return geocode::kOk;
@@ -313,7 +306,7 @@ void WriteInt16(uint8_t* out, int16_t v) { std::memcpy(out, &v, 2); }
 
 int16_t RegressionWrite(int16_t slot, uint8_t* out, uint8_t external) {
   auto& pool = Pools().regression;
-  int16_t code = Check(pool, slot, -302, -306);
+  int16_t code = CheckSlot(pool, slot, -302, -306);
   if (code < 0) return code;
   const RegressionSlot& r = pool[slot];
   out += WriteString(out, r.name);
@@ -451,7 +444,7 @@ int16_t HelmertRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t HelmertRelease(int16_t slot) {
   auto& pool = Pools().helmert;
-  int16_t code = Check(pool, slot, -402, -404);
+  int16_t code = CheckSlot(pool, slot, -402, -404);
   if (code < 0) return code;
   pool[slot] = HelmertSlot{};
   return geocode::kOk;
@@ -459,7 +452,7 @@ int16_t HelmertRelease(int16_t slot) {
 
 int16_t HelmertWrite(int16_t slot, uint8_t* out, uint8_t) {
   auto& pool = Pools().helmert;
-  int16_t code = Check(pool, slot, -402, -404);
+  int16_t code = CheckSlot(pool, slot, -402, -404);
   if (code < 0) return code;
   const HelmertSlot& h = pool[slot];
   const double values[] = {h.dx, h.dy, h.dz, h.rx, h.ry, h.rz, h.s};
@@ -526,7 +519,7 @@ int16_t GridPairRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t GridPairRelease(int16_t slot) {
   auto& pool = Pools().gridPair;
-  int16_t code = Check(pool, slot, -502, -504);
+  int16_t code = CheckSlot(pool, slot, -502, -504);
   if (code < 0) return code;
   GridPairSlot& g = pool[slot];
   g.inUse = 0;
@@ -537,7 +530,7 @@ int16_t GridPairRelease(int16_t slot) {
 
 int16_t GridPairWrite(int16_t slot, uint8_t* out, uint8_t external) {
   auto& pool = Pools().gridPair;
-  int16_t code = Check(pool, slot, -502, -504);
+  int16_t code = CheckSlot(pool, slot, -502, -504);
   if (code < 0) return code;
   const GridPairSlot& g = pool[slot];
   code = write_grid(g.latitudeGrid, out, external);

@@ -11,13 +11,6 @@ namespace geodetic {
 
 namespace {
 
-template <typename Slot, int N>
-int16_t Check(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
-  if (slot < 0 || slot >= N) return rangeCode;
-  if (!pool[slot].inUse) return unusedCode;
-  return geocode::kOk;
-}
-
 // ---- type 1: grid --------------------------------------------------------------------------
 
 int16_t GridRead(int16_t system, const uint8_t* block, size_t remaining) {
@@ -32,7 +25,7 @@ int16_t GridRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t GridRelease(int16_t slot) {
   auto& pool = Pools().gridGeoid;
-  int16_t code = Check(pool, slot, -2102, -2103);
+  int16_t code = CheckSlot(pool, slot, -2102, -2103);
   if (code < 0) return code;
   pool[slot].inUse = 0;
   return release_grid(pool[slot].grid);
@@ -40,7 +33,7 @@ int16_t GridRelease(int16_t slot) {
 
 int16_t GridWrite(int16_t slot, uint8_t* out, uint8_t external) {
   auto& pool = Pools().gridGeoid;
-  int16_t code = Check(pool, slot, -2102, -2103);
+  int16_t code = CheckSlot(pool, slot, -2102, -2103);
   if (code < 0) return code;
   return write_grid(pool[slot].grid, out, external);
 }
@@ -95,7 +88,7 @@ int16_t SiteRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t SiteRelease(int16_t slot) {
   auto& pool = Pools().siteGeoid;
-  int16_t code = Check(pool, slot, -2202, -2203);
+  int16_t code = CheckSlot(pool, slot, -2202, -2203);
   if (code < 0) return code;
   pool[slot] = SiteGeoidSlot{};
   return geocode::kOk;
@@ -103,7 +96,7 @@ int16_t SiteRelease(int16_t slot) {
 
 int16_t SiteWrite(int16_t slot, uint8_t* out, uint8_t) {
   auto& pool = Pools().siteGeoid;
-  int16_t code = Check(pool, slot, -2202, -2203);
+  int16_t code = CheckSlot(pool, slot, -2202, -2203);
   if (code < 0) return code;
   for (int k = 0; k < 7; ++k) WriteDouble(out + 8 * k, pool[slot].p[k]);
   return geocode::kOk;
@@ -148,7 +141,7 @@ int16_t ConstantRead(int16_t system, const uint8_t* block, size_t remaining) {
 
 int16_t ConstantRelease(int16_t slot) {
   auto& pool = Pools().constantGeoid;
-  int16_t code = Check(pool, slot, -2302, -2303);
+  int16_t code = CheckSlot(pool, slot, -2302, -2303);
   if (code < 0) return code;
   pool[slot] = ConstantGeoidSlot{};
   return geocode::kOk;
@@ -156,7 +149,7 @@ int16_t ConstantRelease(int16_t slot) {
 
 int16_t ConstantWrite(int16_t slot, uint8_t* out, uint8_t) {
   auto& pool = Pools().constantGeoid;
-  int16_t code = Check(pool, slot, -2302, -2303);
+  int16_t code = CheckSlot(pool, slot, -2302, -2303);
   if (code < 0) return code;
   WriteDouble(out, pool[slot].separation);
   return geocode::kOk;

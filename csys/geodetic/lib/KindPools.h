@@ -115,6 +115,14 @@ void Multiply(const double m[3][3], const double v[3], double out[3]);
 // itself would otherwise report failure where only its last bits oscillate.
 bool Settled(double now, double previous, double tolerance, double magnitude = 0.0);
 
+// 0 for a slot number of the pool that is in use, else rangeCode or unusedCode.
+template <typename Slot, int N>
+int16_t CheckSlot(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
+  if (slot < 0 || slot >= N) return rangeCode;
+  if (!pool[slot].inUse) return unusedCode;
+  return 0;
+}
+
 // The lowest free slot of a pool, or -1.
 template <typename Slot, int N>
 int16_t FreeSlot(Slot (&pool)[N]) {

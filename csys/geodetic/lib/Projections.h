@@ -45,13 +45,6 @@ inline void CopyHeights(const GridPosition& in, GeodeticPosition* out) {
 // outside [-pi/2, pi/2].
 int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode);
 
-template <typename Slot, int N>
-int16_t CheckSlot(Slot (&pool)[N], int16_t slot, int16_t rangeCode, int16_t unusedCode) {
-  if (slot < 0 || slot >= N) return rangeCode;
-  if (!pool[slot].inUse) return unusedCode;
-  return 0;
-}
-
 // Transverse Mercator on a type-14 slot, for the types built on it.
 int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
                double k0, double a, double b);

@@ -12,63 +12,22 @@
 #include "csys/geodetic/lib/GeodeticContext.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/tests/PeerTools.h"
+#include "csys/geodetic/lib/tests/ProjectionHarness.h"
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using projtest::Block;
+using projtest::kDeg;
+using projtest::Num;
 
 double Dms(double d, double m, double s) { return d + m / 60 + s / 3600; }
 
-std::string Num(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17f", v);
-  return b;
-}
-
-std::vector<uint8_t> Block(std::initializer_list<double> head, std::vector<uint8_t> bytes = {},
-                           std::initializer_list<double> tail = {}) {
-  std::vector<uint8_t> b(50, 0);
-  size_t i = 0;
-  for (double v : head) std::memcpy(&b[8 * i++], &v, 8);
-  b.insert(b.end(), bytes.begin(), bytes.end());
-  for (double v : tail) {
-    uint8_t d[8];
-    std::memcpy(d, &v, 8);
-    b.insert(b.end(), d, d + 8);
-  }
-  return b;
-}
-
-class Mercators : public ::testing::Test {
+// Systems with one Mercator projection on a / (1 - 1/rf).
+class Mercators : public projtest::Harness {
  protected:
-  void SetUp() override { GeodeticLibInit(); }
-  void TearDown() override { GeodeticLibCleanup(); }
   int16_t Make(double a, double inverseFlattening, int16_t type, const std::vector<uint8_t>& block) {
-    if (system_ >= 0) GeodeticLibCloseSystem(system_);
-    system_ = GeodeticLibCreateSystem(0, a, a * (1 - 1 / inverseFlattening));
-    block_ = block;
-    return GeodeticLibSetProjection(system_, type, block_.data(), block_.size());
+    return Harness::Make(a, a * (1 - 1 / inverseFlattening), type, block);
   }
-  const ProjectionOps& Ops() { return geodetic::Context().systems[system_].projectionOps; }
-  int16_t Slot() { return geodetic::Context().systems[system_].projectionSlot; }
-  int16_t Forward(double lat, double lon, double* n, double* e) {
-    GeodeticPosition p{lat * kDeg, lon * kDeg, 0, 0, 0, 0};
-    GridPosition g{};
-    int16_t c = Ops().forward(Slot(), &p, &g);
-    *n = g.north;
-    *e = g.east;
-    return c;
-  }
-  int16_t Inverse(double n, double e, double* lat, double* lon) {
-    GridPosition g{n, e, 0, 0, 0, 0, 0};
-    GeodeticPosition p{};
-    int16_t c = Ops().inverse(Slot(), &g, &p);
-    *lat = p.latitude / kDeg;
-    *lon = p.longitude / kDeg;
-    return c;
-  }
-  int16_t system_ = -1;
-  std::vector<uint8_t> block_;
 };
 
 TEST_F(Mercators, MercatorVariantAAndItsEdges) {

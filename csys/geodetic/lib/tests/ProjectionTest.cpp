@@ -13,29 +13,18 @@
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/tests/GridFixture.h"
 #include "csys/geodetic/lib/tests/PeerTools.h"
+#include "csys/geodetic/lib/tests/ProjectionHarness.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using projtest::Block;
+using projtest::kDeg;
+using projtest::Num;
+
 constexpr double kUsFoot = 1200.0 / 3937.0;
 
 double Dms(double d, double m, double s) { return (std::fabs(d) + m / 60 + s / 3600) * (d < 0 ? -1 : 1); }
-
-std::string Num(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17f", v);
-  return b;
-}
-
-// A projection block: the 50-byte head (bytes 40..49 as given) and a tail.
-std::vector<uint8_t> Block(std::initializer_list<double> head, std::vector<uint8_t> tail = {}, uint8_t filler = 0) {
-  std::vector<uint8_t> b(50, filler);
-  size_t i = 0;
-  for (double v : head) std::memcpy(&b[8 * i++], &v, 8);
-  b.insert(b.end(), tail.begin(), tail.end());
-  return b;
-}
 
 std::vector<uint8_t> Tail(std::initializer_list<double> values, int leadingByte = -1) {
   std::vector<uint8_t> t;
@@ -56,52 +45,18 @@ const Ellipsoid kWgs84{6378137.0, 6378137.0 * (1 - 1 / 298.257223563)};
 const Ellipsoid kAiry{6377563.396, 6377563.396 * (1 - 1 / 299.3249646)};
 const Ellipsoid kClarke1866{6378206.4, 6378206.4 * (1 - 1 / 294.9786982)};
 
-class Projections : public ::testing::Test {
- protected:
-  void SetUp() override { GeodeticLibInit(); }
-  void TearDown() override { GeodeticLibCleanup(); }
-
+class Projections : public projtest::Harness {
  public:
+  using Harness::Make;
   int16_t Make(const Ellipsoid& e, int16_t type, const std::vector<uint8_t>& block) {
-    if (system_ >= 0) GeodeticLibCloseSystem(system_);
-    system_ = GeodeticLibCreateSystem(0, e.a, e.b);
-    block_ = block;
-    return GeodeticLibSetProjection(system_, type, block_.data(), block_.size());
+    return Harness::Make(e.a, e.b, type, block);
   }
-  const ProjectionOps& Ops() { return geodetic::Context().systems[system_].projectionOps; }
-  int16_t Slot() { return geodetic::Context().systems[system_].projectionSlot; }
-  int16_t Forward(double latDeg, double lonDeg, double* north, double* east) {
-    GeodeticPosition p{latDeg * kDeg, lonDeg * kDeg, 0, 0, 0, 0};
-    GridPosition g{};
-    int16_t code = Ops().forward(Slot(), &p, &g);
-    *north = g.north;
-    *east = g.east;
-    return code;
-  }
-  int16_t Inverse(double north, double east, double* latDeg, double* lonDeg) {
-    GridPosition g{north, east, 0, 0, 0, 0, 0};
-    GeodeticPosition p{};
-    int16_t code = Ops().inverse(Slot(), &g, &p);
-    *latDeg = p.latitude / kDeg;
-    *lonDeg = p.longitude / kDeg;
-    return code;
-  }
-  double Scale(double latDeg, double lonDeg, int16_t* code = nullptr) {
-    GeodeticPosition p{latDeg * kDeg, lonDeg * kDeg, 0, 0, 0, 0};
-    double k = 0;
-    int16_t c = Ops().point_scale(Slot(), &p, &k);
-    if (code) *code = c;
-    return k;
-  }
-
-  int16_t system_ = -1;
-  std::vector<uint8_t> block_;
 };
 
 // ---- the frame -----------------------------------------------------------------------------
 
 TEST_F(Projections, FrameSlotsBlocksParametersAndHeights) {
-  ASSERT_EQ(Make(kWgs84, 14, Block({0.1, 0.2, -100, 500000, 0.9996}, {}, 0xAB)), 0);
+  ASSERT_EQ(Make(kWgs84, 14, Block({0.1, 0.2, -100, 500000, 0.9996}, {}, {}, 0xAB)), 0);
   EXPECT_EQ(GeodeticLibGetProjectionType(system_), 14);
   EXPECT_EQ(GeodeticLibGetSystemKind(system_), 2);
   const ProjectionOps ops = Ops();
