@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/ui/GdiState.h"
 
 namespace marvek::ui {
@@ -127,6 +128,16 @@ HICON LoadIconFromImage(const std::uint8_t* bytes, std::size_t size) {
   o->kind = GdiKind::Icon;
   o->surface = argb;
   return static_cast<HICON>(AddObject(std::move(o)));
+}
+
+HBITMAP LoadBundleBitmap(const LanguageFile& file, std::uint32_t id) {
+  const BitmapResource* r = file.FindBitmap(id);
+  return r ? LoadBitmapFromImage(r->bytes.data(), r->bytes.size()) : nullptr;
+}
+
+HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id) {
+  const BitmapResource* r = file.FindBitmap(id);
+  return r ? LoadIconFromImage(r->bytes.data(), r->bytes.size()) : nullptr;
 }
 
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path) {

@@ -7,6 +7,10 @@
 
 #include "platform/ui/WinDef.h"
 
+namespace marvek {
+class LanguageFile;
+}
+
 namespace marvek::ui {
 
 // A bitmap from the bytes of a PNG or BMP file (recognised by their signatures); null for
@@ -16,6 +20,11 @@ HBITMAP LoadBitmapFromImage(const std::uint8_t* bytes, std::size_t size);
 
 // An icon (drawn with its transparency by DrawIcon/DrawIconEx) from PNG or BMP bytes.
 HICON LoadIconFromImage(const std::uint8_t* bytes, std::size_t size);
+
+// The bitmap or icon numbered `id` in the language file's bundle; null when it has none or its
+// image does not decode.
+HBITMAP LoadBundleBitmap(const LanguageFile& file, std::uint32_t id);
+HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id);
 
 // Writes a bitmap (or icon) as a PNG file.
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path);

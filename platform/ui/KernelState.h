@@ -66,7 +66,8 @@ struct SentMessage {
   LPARAM lParam = 0;
   LRESULT result = 0;
   bool done = false;
-  bool notify = false;  // SendNotifyMessage: nobody waits
+  bool notify = false;   // SendNotifyMessage: nobody waits
+  bool dropped = false;  // the receiving thread ended first
   DWORD senderThread = 0;
   marvek::Event doneEvent{marvek::EventReset::Manual};
 };

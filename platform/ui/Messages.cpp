@@ -18,6 +18,32 @@ thread_local std::shared_ptr<ThreadQueue> t_queue;
 thread_local int t_inSentHandler = 0;
 }  // namespace
 
+namespace {
+// When a thread with a queue ends, its queue goes: messages sent to its windows fail at once
+// (0) instead of waiting for a thread that will never read them, and posting to them fails.
+struct QueueGuard {
+  DWORD threadId = 0;
+  ~QueueGuard() {
+    if (!threadId) return;
+    std::vector<std::shared_ptr<SentMessage>> orphans;
+    {
+      Lock lock(K().mutex);
+      auto it = K().queues.find(threadId);
+      if (it == K().queues.end()) return;
+      orphans.assign(it->second->sent.begin(), it->second->sent.end());
+      it->second->sent.clear();
+      K().queues.erase(it);
+      for (auto& m : orphans) {
+        m->dropped = true;
+        m->done = true;
+      }
+    }
+    for (auto& m : orphans) m->doneEvent.Set();
+  }
+};
+thread_local QueueGuard t_guard;
+}  // namespace
+
 ThreadQueue& CurrentQueue() {
   if (!t_queue) {
     Lock lock(K().mutex);
@@ -28,6 +54,7 @@ ThreadQueue& CurrentQueue() {
       slot->threadId = id;
     }
     t_queue = slot;
+    t_guard.threadId = id;
   }
   return *t_queue;
 }
@@ -268,10 +295,10 @@ bool SendAcross(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
       Lock lock(K().mutex);
       if (m->done) {
         if (result) *result = m->result;
-        return true;
+        return !m->dropped;
       }
-      if (!Find(hwnd)) {
-        // The window went away before handling it: withdraw the message.
+      if (!Find(hwnd) || !K().queues.count(target->threadId)) {
+        // The window or its thread went away before handling it: withdraw the message.
         auto& list = target->sent;
         list.erase(std::remove(list.begin(), list.end(), m), list.end());
         return false;

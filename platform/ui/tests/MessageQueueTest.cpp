@@ -242,6 +242,19 @@ TEST_F(MessageQueue, SendTimeoutRunsOnTheClockAndWithdrawsTheMessage) {
   EXPECT_TRUE(UserMessages(log).empty()) << "a timed-out message is not delivered late";
 }
 
+TEST_F(MessageQueue, WindowsOfAnEndedThreadRefuseMessagesInsteadOfHanging) {
+  HWND orphan = nullptr;
+  Thread worker("owner", [&] {
+    orphan = CreateWindowEx(0, RecordingClass(), u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  });
+  worker.Join();
+  ASSERT_NE(orphan, nullptr);
+  EXPECT_EQ(SendMessage(orphan, WM_GETTEXTLENGTH, 0, 0), 0);
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeout(orphan, WM_USER, 0, 0, SMTO_NORMAL, 1000, &result), 0);
+  EXPECT_FALSE(PostMessage(orphan, WM_USER, 0, 0));
+}
+
 TEST_F(MessageQueue, TimersFireOnTheTestClockAndCoalesce) {
   std::vector<std::string> log;
   RecordingWnd wnd("w", log);

@@ -1,0 +1,132 @@
+// Installed fonts through the face table, private fonts, rotated text and bundle bitmaps.
+
+#include <cstdio>
+
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace marvek::ui::testing {
+namespace {
+
+class Fonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, 80, 80);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 80, 80, RGB(255, 255, 255));
+  }
+  void TearDown() override { dc.SelectStockObject(SYSTEM_FONT); }
+
+  CString FaceOf(const char16_t* face, LONG height = -12) {
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    std::u16string f = face;
+    std::copy(f.begin(), f.end(), lf.lfFaceName);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    CString out;
+    dc.GetTextFace(out);
+    dc.SelectStockObject(SYSTEM_FONT);
+    return out;
+  }
+
+  CDC dc;
+  CBitmap bitmap;
+};
+
+TEST_F(Fonts, WindowsFaceNamesMapToTheInstalledFreeFaces) {
+  struct Case {
+    const char16_t* asked;
+    const char16_t* mapped;
+  } cases[] = {{u"Tahoma", u"DejaVu Sans"},           {u"ms sans serif", u"DejaVu Sans"},
+               {u"", u"DejaVu Sans"},                 {u"Courier New", u"DejaVu Sans Mono"},
+               {u"Times New Roman", u"DejaVu Serif"}, {u"Some Private Face", u"Some Private Face"}};
+  for (const Case& c : cases) EXPECT_EQ(MapFaceName(c.asked), std::u16string(c.mapped)) << "case " << (&c - cases);
+  EXPECT_EQ(FaceOf(u"Tahoma"), CString(u"DejaVu Sans"));
+  EXPECT_EQ(FaceOf(u"Courier New"), CString(u"DejaVu Sans Mono"));
+}
+
+TEST_F(Fonts, HeightsFollowTheSignOfLfHeight) {
+  CFont character, cell;
+  LOGFONT lf{};
+  lf.lfHeight = -20;  // character height: the cell is taller
+  character.CreateFontIndirect(&lf);
+  lf.lfHeight = 20;  // cell height
+  cell.CreateFontIndirect(&lf);
+  TEXTMETRIC a, b;
+  dc.SelectObject(&character);
+  dc.GetTextMetrics(&a);
+  dc.SelectObject(&cell);
+  dc.GetTextMetrics(&b);
+  dc.SelectStockObject(SYSTEM_FONT);
+  EXPECT_GT(a.tmHeight, 20);
+  EXPECT_GT(a.tmInternalLeading, 0);
+  EXPECT_NEAR(b.tmHeight, 20, 1);
+  EXPECT_EQ(a.tmHeight, a.tmAscent + a.tmDescent);
+}
+
+TEST_F(Fonts, PrivateFontFolderAddsItsFacesForTheProcess) {
+  const std::filesystem::path source = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("Fonts");
+  std::filesystem::copy_file(source, folder / "Mono.TTF");
+  marvek::testing::WriteFile(folder / "readme.txt", "not a font");
+  EXPECT_EQ(AddPrivateFontFolder(folder), 1);
+  EXPECT_EQ(AddFontResourceEx(u"/nonexistent/font.ttf", FR_PRIVATE, nullptr), 0);
+}
+
+TEST_F(Fonts, RotatedTextRunsUpwardsFromItsReferencePoint) {
+  ScopedTestFont test;
+  CFont up;
+  LOGFONT lf{};
+  lf.lfHeight = -10;
+  lf.lfEscapement = 900;  // a quarter turn counter-clockwise
+  up.CreateFontIndirect(&lf);
+  dc.SelectObject(&up);
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(20, 70, CString(u"abc"));
+  // Three 5-pixel cells upwards from y 70, ten pixels to the right of x 20 (the cell's top
+  // turns to the left): rows 55..69, columns 20..29.
+  int top = 80, bottom = -1, left = 80, right = -1;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (dc.GetPixel(x, y) == RGB(0, 0, 0)) {
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+  EXPECT_GE(top, 55);
+  EXPECT_LE(bottom, 69);
+  EXPECT_GE(left, 20);
+  EXPECT_LE(right, 29);
+  EXPECT_GT(bottom - top, right - left) << "the run is taller than it is wide";
+}
+
+TEST_F(Fonts, BundleBitmapsDecodeFromTheLanguageFile) {
+  // The PNG stored for the rendering test, as a bitmap record of a language file.
+  std::string png = marvek::testing::ReadFile(std::filesystem::path(MARVEK_UI_TEST_DATA) / "scene.png");
+  ASSERT_FALSE(png.empty());
+  std::string hex;
+  char two[3];
+  for (unsigned char c : png) {
+    std::snprintf(two, sizeof two, "%02X", c);
+    hex += two;
+  }
+  std::string error;
+  auto file = LanguageFile::Parse("MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\nbitmap\t20540\tSCENE\tpng\t" + hex + "\n", error);
+  ASSERT_TRUE(file) << error;
+  CBitmap b;
+  ASSERT_TRUE(b.Attach(LoadBundleBitmap(*file, 20540)));
+  EXPECT_EQ(b.GetBitmapDimension(), CSize(96, 64));
+  HICON icon = LoadBundleIcon(*file, 20540);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(dc.DrawIcon(0, 0, icon));
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_EQ(LoadBundleBitmap(*file, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
