@@ -1058,67 +1058,44 @@ BOOL DeleteDC(HDC hdc) {
   return TRUE;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF c) {
-  WITH_DC(hdc, CLR_INVALID);
-  return std::exchange(dc->state.textColour, c & 0x00FFFFFF);
+namespace {
+// Replaces one field of a DC's state and returns the value before; `failure` for a bad DC.
+template <typename T>
+T ExchangeState(HDC hdc, T DcState::*field, T value, T failure) {
+  WITH_DC(hdc, failure);
+  return std::exchange(dc->state.*field, value);
 }
-COLORREF GetTextColor(HDC hdc) {
-  WITH_DC(hdc, CLR_INVALID);
-  return dc->state.textColour;
+template <typename T>
+T ReadState(HDC hdc, T DcState::*field, T failure) {
+  WITH_DC(hdc, failure);
+  return dc->state.*field;
 }
-COLORREF SetBkColor(HDC hdc, COLORREF c) {
-  WITH_DC(hdc, CLR_INVALID);
-  return std::exchange(dc->state.bkColour, c & 0x00FFFFFF);
-}
-COLORREF GetBkColor(HDC hdc) {
-  WITH_DC(hdc, CLR_INVALID);
-  return dc->state.bkColour;
-}
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF c) { return ExchangeState(hdc, &DcState::textColour, c & 0x00FFFFFF, CLR_INVALID); }
+COLORREF GetTextColor(HDC hdc) { return ReadState(hdc, &DcState::textColour, CLR_INVALID); }
+COLORREF SetBkColor(HDC hdc, COLORREF c) { return ExchangeState(hdc, &DcState::bkColour, c & 0x00FFFFFF, CLR_INVALID); }
+COLORREF GetBkColor(HDC hdc) { return ReadState(hdc, &DcState::bkColour, CLR_INVALID); }
 int SetBkMode(HDC hdc, int mode) {
-  WITH_DC(hdc, 0);
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-  return std::exchange(dc->state.bkMode, mode);
+  return ExchangeState(hdc, &DcState::bkMode, mode, 0);
 }
-int GetBkMode(HDC hdc) {
-  WITH_DC(hdc, 0);
-  return dc->state.bkMode;
-}
-UINT SetTextAlign(HDC hdc, UINT align) {
-  WITH_DC(hdc, 0xFFFFFFFF);
-  return std::exchange(dc->state.textAlign, align);
-}
-UINT GetTextAlign(HDC hdc) {
-  WITH_DC(hdc, 0xFFFFFFFF);
-  return dc->state.textAlign;
-}
+int GetBkMode(HDC hdc) { return ReadState(hdc, &DcState::bkMode, 0); }
+UINT SetTextAlign(HDC hdc, UINT align) { return ExchangeState(hdc, &DcState::textAlign, align, 0xFFFFFFFFu); }
+UINT GetTextAlign(HDC hdc) { return ReadState(hdc, &DcState::textAlign, 0xFFFFFFFFu); }
 int SetROP2(HDC hdc, int rop2) {
-  WITH_DC(hdc, 0);
   if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-  return std::exchange(dc->state.rop2, rop2);
+  return ExchangeState(hdc, &DcState::rop2, rop2, 0);
 }
-int GetROP2(HDC hdc) {
-  WITH_DC(hdc, 0);
-  return dc->state.rop2;
-}
-int SetPolyFillMode(HDC hdc, int mode) {
-  WITH_DC(hdc, 0);
-  return std::exchange(dc->state.polyFillMode, mode);
-}
-int GetPolyFillMode(HDC hdc) {
-  WITH_DC(hdc, 0);
-  return dc->state.polyFillMode;
-}
-int SetStretchBltMode(HDC hdc, int mode) {
-  WITH_DC(hdc, 0);
-  return std::exchange(dc->state.stretchMode, mode);
-}
+int GetROP2(HDC hdc) { return ReadState(hdc, &DcState::rop2, 0); }
+int SetPolyFillMode(HDC hdc, int mode) { return ExchangeState(hdc, &DcState::polyFillMode, mode, 0); }
+int GetPolyFillMode(HDC hdc) { return ReadState(hdc, &DcState::polyFillMode, 0); }
+int SetStretchBltMode(HDC hdc, int mode) { return ExchangeState(hdc, &DcState::stretchMode, mode, 0); }
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
-  WITH_DC(hdc, CLR_INVALID);
-  return std::exchange(dc->state.dcBrushColour, c & 0x00FFFFFF);
+  return ExchangeState(hdc, &DcState::dcBrushColour, c & 0x00FFFFFF, CLR_INVALID);
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
-  WITH_DC(hdc, CLR_INVALID);
-  return std::exchange(dc->state.dcPenColour, c & 0x00FFFFFF);
+  return ExchangeState(hdc, &DcState::dcPenColour, c & 0x00FFFFFF, CLR_INVALID);
 }
 
 int SaveDC(HDC hdc) {
@@ -1149,40 +1126,33 @@ BOOL RestoreDC(HDC hdc, int level) {
   return TRUE;
 }
 
+namespace {
+// Reads one point of a DC's state into `old` and, when `value` is given, replaces it.
+BOOL SwapPoint(HDC hdc, POINT DcState::*field, const POINT* value, POINT* old) {
+  WITH_DC(hdc, FALSE);
+  if (old) *old = dc->state.*field;
+  if (value) dc->state.*field = *value;
+  return TRUE;
+}
+}  // namespace
+
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
-  WITH_DC(hdc, FALSE);
-  if (old) *old = dc->state.viewportOrg;
-  dc->state.viewportOrg = POINT{x, y};
-  return TRUE;
+  const POINT p{x, y};
+  return SwapPoint(hdc, &DcState::viewportOrg, &p, old);
 }
-BOOL GetViewportOrgEx(HDC hdc, POINT* p) {
-  WITH_DC(hdc, FALSE);
-  if (p) *p = dc->state.viewportOrg;
-  return TRUE;
-}
+BOOL GetViewportOrgEx(HDC hdc, POINT* p) { return SwapPoint(hdc, &DcState::viewportOrg, nullptr, p); }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
-  WITH_DC(hdc, FALSE);
-  if (old) *old = dc->state.viewportOrg;
-  dc->state.viewportOrg.x += dx;
-  dc->state.viewportOrg.y += dy;
-  return TRUE;
+  POINT o;
+  return GetViewportOrgEx(hdc, &o) && SetViewportOrgEx(hdc, o.x + dx, o.y + dy, old);
 }
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
-  WITH_DC(hdc, FALSE);
-  if (old) *old = dc->state.windowOrg;
-  dc->state.windowOrg = POINT{x, y};
-  return TRUE;
+  const POINT p{x, y};
+  return SwapPoint(hdc, &DcState::windowOrg, &p, old);
 }
-BOOL GetWindowOrgEx(HDC hdc, POINT* p) {
-  WITH_DC(hdc, FALSE);
-  if (p) *p = dc->state.windowOrg;
-  return TRUE;
-}
+BOOL GetWindowOrgEx(HDC hdc, POINT* p) { return SwapPoint(hdc, &DcState::windowOrg, nullptr, p); }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
-  WITH_DC(hdc, FALSE);
-  if (old) *old = dc->state.brushOrg;
-  dc->state.brushOrg = POINT{x, y};
-  return TRUE;
+  const POINT p{x, y};
+  return SwapPoint(hdc, &DcState::brushOrg, &p, old);
 }
 
 // ---- clipping and regions ----
@@ -1203,26 +1173,33 @@ int ClipResult(const DcObject& dc) {
 }
 }  // namespace
 
-int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+namespace {
+using RegionOp = cairo_status_t (*)(cairo_region_t*, const cairo_region_t*);
+
+// Combines the DC's clip (or the whole plane) with a device region.
+int CombineClip(DcObject& dc, const cairo_region_t* with, RegionOp op) {
+  cairo_region_t* clip = ClipOrAll(dc);
+  op(clip, with);
+  if (dc.state.clip) cairo_region_destroy(dc.state.clip);
+  dc.state.clip = clip;
+  return ClipResult(dc);
+}
+
+int CombineClipRect(HDC hdc, int l, int t, int r, int b, RegionOp op) {
   WITH_DC(hdc, ERROR);
-  cairo_region_t* clip = ClipOrAll(*dc);
   cairo_region_t* rect = RectRegion(LogicalToDeviceRect(*dc, l, t, r, b));
-  cairo_region_intersect(clip, rect);
+  int kind = CombineClip(*dc, rect, op);
   cairo_region_destroy(rect);
-  if (dc->state.clip) cairo_region_destroy(dc->state.clip);
-  dc->state.clip = clip;
-  return ClipResult(*dc);
+  return kind;
+}
+}  // namespace
+
+int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+  return CombineClipRect(hdc, l, t, r, b, cairo_region_intersect);
 }
 
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
-  WITH_DC(hdc, ERROR);
-  cairo_region_t* clip = ClipOrAll(*dc);
-  cairo_region_t* rect = RectRegion(LogicalToDeviceRect(*dc, l, t, r, b));
-  cairo_region_subtract(clip, rect);
-  cairo_region_destroy(rect);
-  if (dc->state.clip) cairo_region_destroy(dc->state.clip);
-  dc->state.clip = clip;
-  return ClipResult(*dc);
+  return CombineClipRect(hdc, l, t, r, b, cairo_region_subtract);
 }
 
 int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, RGN_COPY); }
@@ -1242,18 +1219,14 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     dc->state.clip = r;
     return ClipResult(*dc);
   }
-  cairo_region_t* clip = ClipOrAll(*dc);
-  switch (mode) {
-    case RGN_AND: cairo_region_intersect(clip, r); break;
-    case RGN_OR: cairo_region_union(clip, r); break;
-    case RGN_XOR: cairo_region_xor(clip, r); break;
-    case RGN_DIFF: cairo_region_subtract(clip, r); break;
-    default: break;
-  }
+  RegionOp op = mode == RGN_AND ? cairo_region_intersect
+                : mode == RGN_OR ? cairo_region_union
+                : mode == RGN_XOR ? cairo_region_xor
+                : mode == RGN_DIFF ? cairo_region_subtract
+                                   : nullptr;
+  int kind = op ? CombineClip(*dc, r, op) : ERROR;
   cairo_region_destroy(r);
-  if (dc->state.clip) cairo_region_destroy(dc->state.clip);
-  dc->state.clip = clip;
-  return ClipResult(*dc);
+  return kind;
 }
 
 int GetClipBox(HDC hdc, RECT* rect) {
