@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,9 +13,13 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+#define Check(condition)                                                  \
+  do {                                                                    \
+    if (!(condition)) {                                                   \
+      std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
+      std::abort();                                                       \
+    }                                                                     \
+  } while (0)
 
 bool AllSystemsFree() {
   for (int16_t i = 0; i < 5; ++i) {

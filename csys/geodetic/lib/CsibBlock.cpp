@@ -88,6 +88,15 @@ struct Cursor {
   }
 };
 
+// A negative longitude limit is taken into [0, 2 pi). One turn added, as older blocks were
+// read, leaves a limit below -2 pi negative, and it would then move by a turn each time the
+// block is written and read again.
+double PositiveLongitude(double longitude) {
+  if (!(longitude < 0.0)) return longitude;
+  const double wrapped = std::fmod(longitude, kTwoPi) + kTwoPi;
+  return wrapped < kTwoPi ? wrapped : 0.0;
+}
+
 int16_t LowestFreeSystem() {
   GeodeticContext& c = geodetic::Context();
   for (int16_t i = 0; i < kSystemCount; ++i) {
@@ -242,9 +251,9 @@ int16_t ReadBlock(Cursor& in, Opening& open) {
     if (!in.Double(&limit)) return geocode::kBlockEnd;
   }
   s.southLatitude = limits[0];
-  s.westLongitude = limits[1] < 0 ? limits[1] + kTwoPi : limits[1];
+  s.westLongitude = PositiveLongitude(limits[1]);
   s.northLatitude = limits[2];
-  s.eastLongitude = limits[3] < 0 ? limits[3] + kTwoPi : limits[3];
+  s.eastLongitude = PositiveLongitude(limits[3]);
   s.areaCheck = 0;
   for (uint8_t& setting : s.display) {
     if (!in.Byte(&setting)) return geocode::kBlockEnd;
@@ -305,9 +314,9 @@ int16_t BuildFrom(const CsibDescription& d, Opening& open) {
 
   s.externalGrids = d.externalGrids;
   s.southLatitude = d.southLatitude;
-  s.westLongitude = d.westLongitude < 0 ? d.westLongitude + kTwoPi : d.westLongitude;
+  s.westLongitude = PositiveLongitude(d.westLongitude);
   s.northLatitude = d.northLatitude;
-  s.eastLongitude = d.eastLongitude < 0 ? d.eastLongitude + kTwoPi : d.eastLongitude;
+  s.eastLongitude = PositiveLongitude(d.eastLongitude);
   s.areaCheck = 0;
   geodetic::SetEllipsoid(s, d.semiMajorAxis, d.semiMinorAxis);
 

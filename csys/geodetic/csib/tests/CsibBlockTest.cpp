@@ -173,6 +173,25 @@ TEST_F(CsibBlocks, VersionOneBlockEndsAfterTheVerticalAdjustment) {
   EXPECT_EQ(Written(system, 1), expected.Same());
 }
 
+// [21g] Found by the reader's fuzz target (2026-12-17): a west limit of -87.5 rad came back one
+// turn larger each time the block was read and written. Limits are now taken into [0, 2 pi).
+TEST_F(CsibBlocks, NegativeLimitsBelowOneTurnSettleInOneRead) {
+  BlockBuilder b = FullBlock();
+  Bytes block = b.Same();
+  const size_t wideNames = 2 * (6 + 4 + 7 + 5 + 14) + 2 * 12;
+  const size_t westAt = block.size() - wideNames - 7 - 3 * 8;
+  const double west = -87.5;
+  std::memcpy(block.data() + westAt, &west, 8);
+  const int16_t first = GeodeticLibReadCSIB(block.data(), block.size());
+  const Bytes once = Written(first, 1);
+  const int16_t second = GeodeticLibReadCSIB(once.data(), once.size());
+  EXPECT_EQ(Written(second, 1), once);
+  double stored = 0;
+  std::memcpy(&stored, once.data() + westAt, 8);
+  EXPECT_GE(stored, 0.0);
+  EXPECT_NEAR(stored, west + 14 * 6.283185307179586, 1e-12);
+}
+
 TEST_F(CsibBlocks, RefusedBlocksLeaveEverySlotFree) {
   const Bytes good = FullBlock().Same();
   const auto patched = [&good](size_t at, const Bytes& bytes) {
