@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csys/geodetic/csib/CSIB.h"
+#include "csys/geodetic/csib/GeodeticSystemParameters.h"
+#include "csys/geodetic/csib/LoadedGeodeticSystem.h"
+#include "csys/geodetic/csib/ParameterBlocks.h"
+#include "csys/geodetic/lib/CsibBlock.h"
+#include "csys/geodetic/lib/GeodeticLib.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using P = tGeodeticSystemParameters;
+
+Bytes Doubles(std::initializer_list<double> values) {
+  Bytes bytes;
+  for (double v : values) {
+    uint8_t b[8];
+    std::memcpy(b, &v, 8);
+    bytes.insert(bytes.end(), b, b + 8);
+  }
+  return bytes;
+}
+
+// A datum-only system on Molodensky shifts with a constant geoid, names and limits.
+P MolodenskySystem() {
+  P p;
+  p.SetZoneGroupExportName("Group");
+  p.SetSystemKey("KEY");
+  p.SetZoneGroupName(u"Gruppe");
+  p.SetSiteExportName("Site");
+  p.SetDatumExportName("Datum");
+  p.SetDatumTag("DT");
+  p.SetDatumName(u"Datum \u00e9");
+  p.SetEllipsoidExportName("Ellipsoid");
+  p.SetEllipsoidName(u"Ellipsoid");
+  p.SetDatumMethod(P::kMolodensky);
+  p.SetSemiMajorAxis(6378388.0);
+  p.SetSemiMinorAxis(6356911.946127947);
+  p.SetDatumDX(-87.5);
+  p.SetDatumDY(-98.25);
+  p.SetDatumDZ(-121.0);
+  p.SetGeoidType(3);
+  p.SetGeoidExportName("Geoid");
+  p.SetGeoidName(u"Geoid");
+  p.SetGeoidSeparation(31.5);
+  p.SetSouthLatitude(0.5);
+  p.SetWestLongitude(-0.25);
+  p.SetNorthLatitude(0.75);
+  p.SetEastLongitude(0.25);
+  tAziParameters azi;
+  azi.SetHorizontalUnits(7);
+  azi.SetVerticalUnits(1);
+  azi.SetDirectionCode(3);
+  azi.SetSouthAzimuth(1);
+  azi.SetWestPositive(1);
+  azi.SetOrientationCode(2);
+  p.SetAziParameters(azi);
+  return p;
+}
+
+class SystemParameters : public ::testing::Test {
+ protected:
+  void SetUp() override { GeodeticLibInit(); }
+
+  static Bytes Built(const P& p) {
+    tCSIB* csib = nullptr;
+    if (p.BuildCSIB(&csib, tString(".")) != 1) return Bytes();
+    std::unique_ptr<tCSIB> owned(csib);
+    EXPECT_FALSE(owned->IsLoaded());
+    return Bytes(owned->GetBytes(), owned->GetBytes() + owned->GetSize());
+  }
+};
+
+TEST_F(SystemParameters, DefaultSetIsNotComplete) {
+  const P p;
+  EXPECT_FALSE(p.IsComplete());
+  EXPECT_EQ(p.GetDatumMethod(), 0);
+  EXPECT_EQ(p.GetSemiMajorAxis(), 1e308);
+  EXPECT_EQ(p.GetRegion(), 1);
+  EXPECT_EQ(p.GetNaturalOrigin(), 1);
+  EXPECT_TRUE(p.GetSiteTransformationSets().IsUndefined());
+  tCSIB* csib = reinterpret_cast<tCSIB*>(0x1);
+  EXPECT_EQ(p.BuildCSIB(&csib, tString(".")), 0);
+  EXPECT_EQ(csib, reinterpret_cast<tCSIB*>(0x1));  // untouched
+}
+
+TEST_F(SystemParameters, NoDatumBuildsOnWgs84WhateverTheAxesHold) {
+  P p;
+  p.SetDatumMethod(P::kNoDatum);
+  p.SetSemiMajorAxis(1.0);
+  ASSERT_TRUE(p.IsComplete());
+  tCSIB* csib = nullptr;
+  ASSERT_EQ(p.BuildCSIB(&csib, tString(".")), 1);
+  std::unique_ptr<tCSIB> owned(csib);
+  const unsigned size = owned->GetSize();
+  ASSERT_EQ(owned->Load(), 1);
+  EXPECT_EQ(GeodeticLibGetDatumType(owned->GetSlot()), 0);
+  EXPECT_EQ(GeodeticLibGetSemiMajorAxis(owned->GetSlot()), 6378137.0);
+  EXPECT_EQ(GeodeticLibGetSemiMinorAxis(owned->GetSlot()), 6356752.3142);
+  EXPECT_EQ(GeodeticLibCSIBSize(owned->GetSlot(), 1), size);
+  double south = 1, west = 1, north = 1, east = 1;
+  GeodeticLibGetAreaLimits(owned->GetSlot(), &south, &west, &north, &east);
+  EXPECT_EQ(south + west + north + east, 0.0);  // no limits set: zeros
+}
+
+TEST_F(SystemParameters, AreaLimitsAreAllOrNone) {
+  P p;
+  p.SetDatumMethod(P::kNoDatum);
+  p.SetSouthLatitude(0.1);
+  EXPECT_TRUE(p.IsComplete());
+  EXPECT_TRUE(Built(p).empty());
+  p.SetWestLongitude(0.2);
+  p.SetNorthLatitude(0.3);
+  p.SetEastLongitude(0.4);
+  EXPECT_FALSE(Built(p).empty());
+}
+
+TEST_F(SystemParameters, CompletenessByDatumZoneGeoidAndAdjustment) {
+  struct Case {
+    const char* what;
+    std::function<void(P&)> change;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"Molodensky system", [](P&) {}, true},
+      {"method 6", [](P& p) { p.SetDatumMethod(6); }, false},
+      {"Molodensky without dZ", [](P& p) { p.SetDatumDZ(1e308); }, false},
+      {"without semi-minor axis", [](P& p) { p.SetSemiMinorAxis(1e308); }, false},
+      {"grid pair needs no values", [](P& p) { p.SetDatumMethod(P::kGridPair); }, true},
+      {"seven parameters without scale",
+       [](P& p) {
+         p.SetDatumMethod(P::kSevenParameter);
+         p.SetDatumRX(0);
+         p.SetDatumRY(0);
+         p.SetDatumRZ(0);
+       },
+       false},
+      {"geoid 3 without separation", [](P& p) { p.SetGeoidSeparation(1e308); }, false},
+      {"geoid type 4", [](P& p) { p.SetGeoidType(4); }, false},
+      {"zone kind 25", [](P& p) { p.SetZoneKind(25); }, false},
+      {"fixed national grid needs nothing", [](P& p) { p.SetZoneKind(7); }, true},
+      {"transverse Mercator without its head", [](P& p) { p.SetZoneKind(20); }, false},
+      {"transverse Mercator",
+       [](P& p) {
+         p.SetZoneKind(20);
+         p.SetOriginLatitude(0);
+         p.SetCentralMeridian(0.1);
+         p.SetFalseNorthing(0);
+         p.SetFalseEasting(500000);
+         p.SetScaleFactor(0.9996);
+       },
+       true},
+      {"Mercator without scale",
+       [](P& p) {
+         p.SetZoneKind(6);
+         p.SetCentralMeridian(0.1);
+         p.SetFalseNorthing(0);
+         p.SetFalseEasting(0);
+       },
+       false},
+      {"horizontal adjustment without projection",
+       [](P& p) {
+         tSiteAdjustmentParameters a;
+         a.SetTranslationNorth(1.5);
+         p.SetSiteAdjustment(a);
+       },
+       false},
+      {"vertical adjustment on a fixed grid",
+       [](P& p) {
+         p.SetZoneKind(7);
+         tSiteAdjustmentParameters a;
+         a.SetConstantAdjustment(0.25);
+         p.SetSiteAdjustment(a);
+       },
+       true},
+      {"vertical adjustment with a null slope",
+       [](P& p) {
+         p.SetZoneKind(7);
+         tSiteAdjustmentParameters a;
+         a.SetConstantAdjustment(0.25);
+         a.SetSlopeEast(1e308);
+         p.SetSiteAdjustment(a);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    P p = MolodenskySystem();
+    c.change(p);
+    EXPECT_EQ(p.IsComplete(), c.complete) << c.what;
+  }
+}
+
+TEST_F(SystemParameters, SiteTransformationUses) {
+  P p = MolodenskySystem();
+  tSiteTransformationParameters nullOrigin;
+  nullOrigin.SetTranslationX(5);
+  p.SetSiteTransformation(nullOrigin, 3);
+  EXPECT_EQ(p.GetDatumMethod(), P::kMolodensky);  // nothing changes
+  EXPECT_EQ(p.GetSiteTransformation().GetTranslationX(), 0.0);
+
+  tSiteTransformationParameters t;
+  t.SetOrigin(tPoint3D(0.5, 0.25, 100));
+  p.SetSiteTransformation(t, 3);
+  EXPECT_EQ(p.GetDatumMethod(), P::kNoDatum);
+  EXPECT_EQ(p.GetZoneKind(), 19);
+  EXPECT_EQ(p.GetGeoidType(), 2);
+  EXPECT_TRUE(p.IsComplete());
+  P geoidOnly = MolodenskySystem();
+  geoidOnly.SetSiteTransformation(t, 2);
+  EXPECT_EQ(geoidOnly.GetZoneKind(), 0);
+  EXPECT_EQ(geoidOnly.GetGeoidType(), 2);
+}
+
+TEST_F(SystemParameters, ProjectionBlocksByKind) {
+  struct Case {
+    int32_t kind;
+    int16_t type;
+    size_t size;
+  };
+  const Case cases[] = {
+      {0, 0, 0},   {1, 1, 66},  {2, 2, 50},  {4, 4, 51},  {5, 4, 67},  {6, 5, 50},  {9, 8, 61},
+      {10, 8, 61}, {11, 8, 85}, {13, 10, 74}, {16, 8, 85}, {17, 8, 61}, {19, 13, 130}, {20, 14, 50},
+      {21, 15, 50 + 6 + 6}, {22, 16, 51}, {24, 18, 50}, {25, -1, 0},
+  };
+  for (const Case& c : cases) {
+    P p = MolodenskySystem();
+    p.SetZoneKind(c.kind);
+    p.SetStandardParallel1(0.5);
+    p.SetStandardParallel2(0.75);
+    p.SetNaturalOrigin(0);
+    p.SetNorthShiftGridFile("n.grd");
+    p.SetEastShiftGridFile("e.grd");
+    Bytes block;
+    EXPECT_EQ(tGeodeticSystemParameterBlocks::Projection(p, block), c.type) << c.kind;
+    EXPECT_EQ(block.size(), c.size) << c.kind;
+    if (c.kind == 4) {
+      EXPECT_EQ(block[50], 1);
+    }
+    if (c.kind == 5) {
+      EXPECT_EQ(block[50], 2);
+      EXPECT_EQ(Bytes(block.begin() + 51, block.end()), Doubles({0.5, 0.75}));
+    }
+    if (c.kind == 17) {
+      EXPECT_EQ(Bytes(block.begin() + 50, block.begin() + 53), (Bytes{0, 1, 1}));
+    }
+    if (c.kind == 11) {
+      EXPECT_EQ(Bytes(block.begin() + 50, block.begin() + 53), (Bytes{2, 0, 1}));
+    }
+    if (c.size >= 50) {
+      EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 50), Bytes(10, 0));
+    }
+  }
+}
+
+TEST_F(SystemParameters, DatumGeoidAndDisplayBytes) {
+  P p = MolodenskySystem();
+  Bytes block;
+  EXPECT_EQ(tGeodeticSystemParameterBlocks::Datum(p, block), 1);
+  EXPECT_EQ(block, Doubles({-87.5, -98.25, -121.0}));
+  p.SetDatumMethod(P::kGridPair);
+  p.SetLatitudeGridFile("lat.grd");
+  p.SetLongitudeGridFile("lon.grd");
+  EXPECT_EQ(tGeodeticSystemParameterBlocks::Datum(p, block), 4);
+  EXPECT_EQ(std::string(block.begin(), block.end()), std::string("lat.grd\0lon.grd\0", 16));
+  p.SetDatumMethod(P::kNoDatum);
+  EXPECT_EQ(tGeodeticSystemParameterBlocks::Datum(p, block), 0);
+  EXPECT_TRUE(block.empty());
+
+  EXPECT_EQ(tGeodeticSystemParameterBlocks::Geoid(p, block), 3);
+  EXPECT_EQ(block, Doubles({31.5}));
+  tSiteTransformationParameters t;
+  t.SetOrigin(tPoint3D(1, 2, 3));
+  t.SetTranslationZ(4);
+  t.SetRotationX(5e-6);
+  t.SetRotationY(6e-6);
+  t.SetScaleFactor(1.5);
+  p.SetSiteTransformation(t, 2);
+  EXPECT_EQ(tGeodeticSystemParameterBlocks::Geoid(p, block), 2);
+  EXPECT_EQ(block, Doubles({1, 2, 3, 4, 5e-6, 6e-6, 1.5}));
+
+  uint8_t display[7];
+  tGeodeticSystemParameterBlocks::Display(MolodenskySystem(), display);
+  EXPECT_EQ(Bytes(display, display + 7), (Bytes{3, 2, 3, 1, 2, 2, 2}));
+  tGeodeticSystemParameterBlocks::Display(P(), display);
+  EXPECT_EQ(Bytes(display, display + 7), (Bytes{1, 1, 1, 1, 1, 1, 3}));
+}
+
+// A loaded system gives back a set that builds the same block.
+TEST_F(SystemParameters, LoadedSystemGivesBackItsParameters) {
+  const P p = MolodenskySystem();
+  ASSERT_TRUE(p.IsComplete());
+  const Bytes block = Built(p);
+  ASSERT_FALSE(block.empty());
+  const tCSIB raw(block.data(), static_cast<int>(block.size()));
+  const tLoadedGeodeticSystem loaded(raw, tString("."));
+  ASSERT_FALSE(loaded.IsNotLoaded());
+  EXPECT_FALSE(loaded.HasProjection());
+  EXPECT_TRUE(loaded.HasGeoid());
+  EXPECT_TRUE(loaded.GetAziParameters() == p.GetAziParameters());
+  EXPECT_EQ(loaded.GetZoneOrientation().GetSystem(), 2);     // south azimuths
+  EXPECT_EQ(loaded.GetZoneOrientation().GetDirection(), 4);  // north and west positive
+
+  const P back = loaded.GetParameters();
+  EXPECT_EQ(back.GetDatumMethod(), P::kMolodensky);
+  EXPECT_EQ(back.GetDatumValue(2), -121.0);
+  EXPECT_TRUE(back.GetSystemKey() == tString("KEY"));
+  EXPECT_TRUE(back.GetDatumName() == tWString(u"Datum \u00e9"));
+  EXPECT_EQ(back.GetGeoidSeparation(), 31.5);
+  EXPECT_EQ(Built(back), block);
+}
+
+TEST_F(SystemParameters, SevenParameterSiteTransformationGivesAnEmptySet) {
+  P p = MolodenskySystem();
+  tSiteTransformationSets sets;
+  for (int k = 0; k < tSiteTransformationSets::kValueCount; ++k) sets.SetValue(k, k % 7 == 6 ? 1.0 : k / 8.0);
+  EXPECT_FALSE(sets.IsUndefined());
+  p.SetSiteTransformationSets(sets);
+  const Bytes block = Built(p);
+  ASSERT_FALSE(block.empty());
+  const tLoadedGeodeticSystem loaded(tCSIB(block.data(), static_cast<int>(block.size())), tString("."));
+  EXPECT_TRUE(loaded.HasSiteTransformation());
+  EXPECT_EQ(loaded.GetParameters().GetDatumMethod(), 0);
+
+  const tLoadedGeodeticSystem broken(tCSIB(block.data(), 20), tString("."));
+  EXPECT_TRUE(broken.IsNotLoaded());
+  EXPECT_FALSE(broken.HasGeoid());
+  EXPECT_EQ(broken.GetParameters().GetDatumMethod(), 0);
+}
+
+TEST(SiteTransformationSets, UndefinedUntilAllFourteenAreSet) {
+  tSiteTransformationSets sets;
+  for (int k = 0; k < 13; ++k) {
+    sets.SetValue(k, 1.0);
+    EXPECT_TRUE(sets.IsUndefined()) << k;
+  }
+  sets.SetHeightScale(1.0);
+  EXPECT_FALSE(sets.IsUndefined());
+  const tSiteTransformationSets copy(sets);
+  EXPECT_FALSE(copy.IsUndefined());
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(copy.GetValue(k), 1.0);
+  sets.SetPositionRX(1e308);
+  EXPECT_TRUE(sets.IsUndefined());
+  tSiteTransformationSets assigned;
+  assigned = sets;
+  EXPECT_TRUE(assigned.IsUndefined());
+  EXPECT_EQ(assigned.GetPositionRX(), 1e308);
+}
+
+// [21g] A system key of user records reaches 153 characters; a block cannot carry it, and a
+// cut key would name another system, so the set does not build.
+TEST_F(SystemParameters, OverLongSystemKeyIsRefusedNotCut) {
+  P p = MolodenskySystem();
+  p.SetSystemKey(tString('k', 153));
+  EXPECT_TRUE(p.IsComplete());
+  EXPECT_TRUE(Built(p).empty());
+  for (int16_t i = 0; i < 5; ++i) EXPECT_EQ(GeodeticLibGetDatumType(i), -1);
+  p.SetSystemKey(tString('k', 126));
+  EXPECT_FALSE(Built(p).empty());
+}
+
+}  // namespace
