@@ -17,11 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace geocode {
-// A name or tag longer than a CSIB block's text field holds.
-inline constexpr int16_t kTextTooLong = -29;
-}  // namespace geocode
-
 // The longest texts of a CSIB block.
 inline constexpr size_t kCsibMaxText = 126;
 inline constexpr size_t kCsibMaxWideText = 62;

@@ -28,6 +28,9 @@ inline constexpr int16_t kNumericPointScale = -24;
 inline constexpr int16_t kNoHeightForScale = -26;
 inline constexpr int16_t kNoHeightToCarry = -27;
 inline constexpr int16_t kOutOfMemory = -28;
+// A name or tag longer than a CSIB block's field holds (126 bytes, 62 UTF-16 units); such a text
+// is refused, never cut, since a cut system key names another system.
+inline constexpr int16_t kTextTooLong = -29;
 inline constexpr int16_t kNoConvergence = -2801;
 inline constexpr int16_t kNoEllipsoidalHeight = -2802;
 

@@ -483,6 +483,17 @@ static NameTriple* Triple(int16_t system, NameComponent component, int16_t* code
   return s ? &s->names[component] : nullptr;
 }
 
+// Names and tags must fit a CSIB block's fields: 126 bytes, 62 UTF-16 units.
+static bool FitsBlock(const char* text) {
+  return text == nullptr || std::strlen(text) <= 126;
+}
+
+static bool FitsBlock(const char16_t* text) {
+  size_t units = 0;
+  while (text != nullptr && text[units] != 0) ++units;
+  return units <= 62;
+}
+
 #define NAME_TRIPLE(Component)                                                          \
   const char* GeodeticLibGet##Component##Name(int16_t system) {                         \
     int16_t code;                                                                       \
@@ -492,6 +503,7 @@ static NameTriple* Triple(int16_t system, NameComponent component, int16_t* code
   int16_t GeodeticLibSet##Component##Name(int16_t system, const char* text) {           \
     int16_t code;                                                                       \
     NameTriple* t = Triple(system, kName##Component, &code);                            \
+    if (t && !FitsBlock(text)) return geocode::kTextTooLong;                            \
     return t ? geodetic::StoreText(&t->name, text) : code;                              \
   }                                                                                     \
   const char* GeodeticLibGet##Component##Tag(int16_t system) {                          \
@@ -502,6 +514,7 @@ static NameTriple* Triple(int16_t system, NameComponent component, int16_t* code
   int16_t GeodeticLibSet##Component##Tag(int16_t system, const char* text) {            \
     int16_t code;                                                                       \
     NameTriple* t = Triple(system, kName##Component, &code);                            \
+    if (t && !FitsBlock(text)) return geocode::kTextTooLong;                            \
     return t ? geodetic::StoreText(&t->tag, text) : code;                               \
   }                                                                                     \
   const char16_t* GeodeticLibGet##Component##WideName(int16_t system) {                 \
@@ -512,6 +525,7 @@ static NameTriple* Triple(int16_t system, NameComponent component, int16_t* code
   int16_t GeodeticLibSet##Component##WideName(int16_t system, const char16_t* text) {   \
     int16_t code;                                                                       \
     NameTriple* t = Triple(system, kName##Component, &code);                            \
+    if (t && !FitsBlock(text)) return geocode::kTextTooLong;                            \
     return t ? geodetic::StoreWideText(&t->wideName, text) : code;                      \
   }
 NAME_TRIPLE(Site)

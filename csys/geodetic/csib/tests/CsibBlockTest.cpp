@@ -397,11 +397,11 @@ TEST_F(CsibBlocks, OverLongTextsAreNeverCut) {
   ASSERT_EQ(back, 1);
   EXPECT_EQ(std::string(GeodeticLibGetZoneGroupTag(back)), longest);
 
-  // A name stored later that no block can carry makes the writer refuse, writing nothing.
-  GeodeticLibSetZoneTag(system, key.c_str());
-  Bytes out(GeodeticLibCSIBSize(system, 1), 0xEE);
-  EXPECT_EQ(GeodeticLibWriteCSIB(system, out.data(), 1), geocode::kTextTooLong);
-  EXPECT_EQ(out[0], 0xEE);
+  // The name setters refuse what no block can carry, and keep the old text.
+  EXPECT_EQ(GeodeticLibSetZoneTag(system, key.c_str()), geocode::kTextTooLong);
+  EXPECT_EQ(GeodeticLibSetZoneGroupWideName(system, wide.c_str()), geocode::kTextTooLong);
+  EXPECT_STREQ(GeodeticLibGetZoneTag(system), "ZT");
+  EXPECT_EQ(GeodeticLibSetZoneTag(system, longest.c_str()), 0);
 }
 
 TEST_F(CsibBlocks, HolderStatesAndCopies) {
