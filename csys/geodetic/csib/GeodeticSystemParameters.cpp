@@ -143,7 +143,10 @@ bool tGeodeticSystemParameters::IsComplete() const {
     }
     const bool needsNothing = zoneKind_ == 3 || zoneKind_ == 7 || zoneKind_ == 15 || zoneKind_ == 21 ||
                               zoneKind_ == 23 || zoneKind_ == 24;
-    if (!needsNothing && zoneKind_ != kSiteTransformationZone && !Set(scaleFactor_)) ok = false;
+    // The two-parallel conics (1, 5) have no scale factor: a set read back from such a system
+    // leaves it unset and must build again.
+    const bool twoParallels = zoneKind_ == 1 || zoneKind_ == 5;
+    if (!needsNothing && !twoParallels && zoneKind_ != kSiteTransformationZone && !Set(scaleFactor_)) ok = false;
     if (!ok) return false;
   }
 

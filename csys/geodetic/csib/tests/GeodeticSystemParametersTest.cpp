@@ -157,6 +157,17 @@ TEST_F(SystemParameters, CompletenessByDatumZoneGeoidAndAdjustment) {
          p.SetScaleFactor(0.9996);
        },
        true},
+      {"two-parallel conic needs no scale factor",
+       [](P& p) {
+         p.SetZoneKind(5);
+         p.SetOriginLatitude(0.8);
+         p.SetCentralMeridian(0.1);
+         p.SetStandardParallel1(0.7);
+         p.SetStandardParallel2(0.9);
+         p.SetFalseNorthing(0);
+         p.SetFalseEasting(0);
+       },
+       true},
       {"Mercator without scale",
        [](P& p) {
          p.SetZoneKind(6);
@@ -314,6 +325,60 @@ TEST_F(SystemParameters, LoadedSystemGivesBackItsParameters) {
   EXPECT_TRUE(back.GetDatumName() == tWString(u"Datum \u00e9"));
   EXPECT_EQ(back.GetGeoidSeparation(), 31.5);
   EXPECT_EQ(Built(back), block);
+}
+
+// Zone kinds whose projections the library holds: the set read back from the built block
+// builds the same block again, adjustments included.
+TEST_F(SystemParameters, ProjectedSystemsRoundTripThroughALoadedBlock) {
+  struct Case {
+    int32_t kind;
+    std::function<void(P&)> set;
+  };
+  const auto conic = [](P& p) {
+    p.SetStandardParallel1(0.6981317007977318);
+    p.SetStandardParallel2(0.8726646259971648);
+  };
+  const Case cases[] = {
+      {1, conic},
+      {4, [](P& p) { p.SetScaleFactor(0.99987); }},
+      {5, conic},
+      {20, [](P& p) { p.SetScaleFactor(0.9996); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    P p = MolodenskySystem();
+    p.SetProjectionTag("PT");
+    p.SetZoneKind(c.kind);
+    p.SetOriginLatitude(0.7853981633974483);
+    p.SetCentralMeridian(0.15707963267948966);
+    p.SetFalseNorthing(100000.0);
+    p.SetFalseEasting(500000.0);
+    c.set(p);
+    tSiteAdjustmentParameters adjustment;
+    adjustment.SetHorizontalOriginNorth(101024.0);
+    adjustment.SetHorizontalOriginEast(502048.0);
+    adjustment.SetTranslationNorth(1.5);
+    adjustment.SetTranslationEast(-2.25);
+    adjustment.SetRotation(0.001953125);
+    adjustment.SetScaleFactor(1.0000152587890625);
+    adjustment.SetVerticalOriginNorth(100512.0);
+    adjustment.SetVerticalOriginEast(500256.0);
+    adjustment.SetConstantAdjustment(0.125);
+    p.SetSiteAdjustment(adjustment);
+    ASSERT_TRUE(p.IsComplete());
+    const Bytes block = Built(p);
+    ASSERT_FALSE(block.empty());
+
+    const tLoadedGeodeticSystem loaded(tCSIB(block.data(), static_cast<int>(block.size())), tString("."));
+    ASSERT_TRUE(loaded.HasProjection());
+    EXPECT_EQ(loaded.GetZoneOrientation().GetFalseEasting(), 500000.0);
+    const P back = loaded.GetParameters();
+    EXPECT_EQ(back.GetZoneKind(), c.kind);
+    EXPECT_TRUE(back.GetProjectionTag() == tString("PT"));
+    EXPECT_EQ(back.GetFalseNorthing(), 100000.0);
+    EXPECT_TRUE(back.GetSiteAdjustment() == adjustment);
+    EXPECT_EQ(Built(back), block);
+  }
 }
 
 TEST_F(SystemParameters, SevenParameterSiteTransformationGivesAnEmptySet) {
