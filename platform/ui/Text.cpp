@@ -747,8 +747,3 @@ int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   return textHeight;
 }
 
-// fontconfig keeps blocks of its configuration for the life of the process in ways the leak
-// checker cannot see; they are not ours to free. Used only in sanitizer builds.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

@@ -123,6 +123,11 @@ int Usage(const char* why) {
 
 }  // namespace
 
+// fontconfig keeps blocks of its configuration for the life of the process in ways the leak
+// checker cannot see; they are not ours to free. Read only by sanitizer builds, and only from
+// the program itself, hence one copy here and one in the demo program.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   bool headless = false;
   std::string scriptPath, screenshots;

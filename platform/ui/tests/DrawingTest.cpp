@@ -1,8 +1,6 @@
 // Drawing: GDI's pixel rules, mixing modes, blits, clipping, DC state, text with the test font,
 // and a scene compared with a stored PNG.
 
-#include <cairo.h>
-
 #include <cstdlib>
 #include <string>
 
