@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,82 @@ TEST_F(CsibBlocks, ByteReversedTwinReadsToTheSameSystem) {
   EXPECT_EQ(GeodeticLibGetSemiMajorAxis(system), kA);
   EXPECT_EQ(std::u16string(GeodeticLibGetZoneGroupWideName(system)), u"Gruppe");
   EXPECT_EQ(Written(system, 1), b.Same());  // written back in this machine's order
+}
+
+// One block per datum, projection and geoid kind that needs no file, written by hand from the
+// layout: each reads, measures and writes back to the byte, and its byte-reversed twin reads to
+// the same system.
+TEST_F(CsibBlocks, KindFixturesReadMeasureAndWriteAgree) {
+  const auto head = [](BlockBuilder& b, double k) {
+    b.Double(0.7853981633974483).Double(0.15707963267948966).Double(100000.0).Double(500000.0).Double(k);
+    b.Raw(Bytes(10, 0));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(BlockBuilder&)> datumAndProjection;
+    std::function<void(BlockBuilder&)> geoid;
+  };
+  const Case cases[] = {
+      {"seven-parameter datum, transverse Mercator, site-calibrated geoid",
+       [&head](BlockBuilder& b) {
+         b.Double(582.0).Double(105.0).Double(414.0).Double(-1.0e-5).Double(-3.5e-7).Double(3.0e-5).Double(1.0000083);
+         b.Byte(14).Text("TM").Text("");
+         head(b, 0.9996);
+       },
+       [](BlockBuilder& b) {
+         b.Byte(2).Text("").Text("").Text("Plane").Text("");
+         for (double v : {100000.0, 500000.0, 50.0, 0.25, 1e-6, 2e-6, 1.0}) b.Double(v);
+       }},
+      {"Albers",
+       [&head](BlockBuilder& b) {
+         b.Double(-87.5).Double(-98.25).Double(-121.0);
+         b.Byte(1).Text("Albers").Text("A");
+         head(b, 1.0);
+         b.Double(0.6981317007977318).Double(0.8726646259971648);
+       },
+       [](BlockBuilder& b) { b.Byte(0); }},
+      {"Lambert with one parallel",
+       [&head](BlockBuilder& b) {
+         b.Double(-87.5).Double(-98.25).Double(-121.0);
+         b.Byte(4).Text("Lambert").Text("");
+         head(b, 0.99987);
+         b.Byte(1);
+       },
+       [](BlockBuilder& b) { b.Byte(3).Text("").Text("").Text("").Text("").Double(-12.5); }},
+      {"Lambert with two parallels",
+       [&head](BlockBuilder& b) {
+         b.Double(-87.5).Double(-98.25).Double(-121.0);
+         b.Byte(4).Text("").Text("");
+         head(b, 1.0);
+         b.Byte(2).Double(0.6981317007977318).Double(0.8726646259971648);
+       },
+       [](BlockBuilder& b) { b.Byte(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockBuilder b;
+    Head(b, 1.1);
+    const bool helmert = std::string(c.what).rfind("seven", 0) == 0;
+    b.Byte(1).Byte(helmert ? 3 : 1);
+    b.Text("").Text("").Text("Datum").Text("").Text("Ellipsoid").Text("");
+    b.Double(kA).Double(kB);
+    c.datumAndProjection(b);
+    c.geoid(b);
+    b.Byte(1).Text("H").Text("");
+    for (double v : {101024.0, 502048.0, 1.5, -2.25, 0.001953125, 1.0000152587890625}) b.Double(v);
+    b.Byte(0).Byte(0);
+    b.Double(0.5).Double(0.125).Double(0.75).Double(0.25);
+    b.Raw({1, 1, 1, 1, 1, 1, 2});
+    for (int k = 0; k < 12; ++k) b.Wide(k == 6 ? u"Projektion" : u"");
+    for (const Bytes* block : {&b.Same(), &b.Twin()}) {
+      const int16_t system = GeodeticLibReadCSIB(block->data(), block->size());
+      ASSERT_GE(system, 0);
+      EXPECT_EQ(GeodeticLibCSIBSize(system, 1), b.Same().size());
+      EXPECT_EQ(Written(system, 1), b.Same());
+      GeodeticLibCloseSystem(system);
+    }
+    EXPECT_TRUE(AllSystemsFree());
+  }
 }
 
 TEST_F(CsibBlocks, VersionOneBlockEndsAfterTheVerticalAdjustment) {

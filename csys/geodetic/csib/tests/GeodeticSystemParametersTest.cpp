@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "csys/geodetic/csib/ParameterBlocks.h"
 #include "csys/geodetic/lib/CsibBlock.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -428,6 +431,45 @@ TEST_F(SystemParameters, OverLongSystemKeyIsRefusedNotCut) {
   for (int16_t i = 0; i < 5; ++i) EXPECT_EQ(GeodeticLibGetDatumType(i), -1);
   p.SetSystemKey(tString('k', 126));
   EXPECT_FALSE(Built(p).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Grid kinds open their files from the resource directory when their block names them
+// (externalGrids 1); with externalGrids 0 the grid travels inside the block.
+TEST_F(SystemParameters, GridFilesByNameOrEmbedded) {
+  const std::filesystem::path dir = marvek::testing::MakeTempSubdir("grids");
+  const std::string grid = gridtest::MakeGrid(gridtest::Regular(0.0, 0.0, 0.01, 5, 5));
+  marvek::testing::WriteFile(dir / "geoid.grd", grid);
+  P p;
+  p.SetDatumMethod(P::kNoDatum);
+  p.SetGeoidType(1);
+  p.SetGeoidGridFile("geoid.grd");
+  tCSIB* csib = nullptr;
+  const tString directory(dir.string().c_str());
+  ASSERT_EQ(p.BuildCSIB(&csib, directory), 1);
+  std::unique_ptr<tCSIB> owned(csib);
+  const tLoadedGeodeticSystem loaded(*owned, directory);
+  ASSERT_TRUE(loaded.HasGeoid());
+  EXPECT_TRUE(loaded.GetParameters().GetGeoidGridFile() == tString("geoid.grd"));
+
+  const int16_t slot = loaded.GetSlot();
+  const uint16_t byName = GeodeticLibCSIBSize(slot, 1);
+  const uint16_t embeddedSize = GeodeticLibCSIBSize(slot, 0);
+  EXPECT_EQ(embeddedSize - byName, grid.size());
+  Bytes embedded(embeddedSize);
+  ASSERT_EQ(GeodeticLibWriteCSIB(slot, embedded.data(), 0), 0);
+
+  // The embedded block needs no file.
+  std::filesystem::remove(dir / "geoid.grd");
+  const int16_t again = GeodeticLibReadCSIB(embedded.data(), embedded.size());
+  ASSERT_GE(again, 0);
+  Bytes rewritten(GeodeticLibCSIBSize(again, 0));
+  ASSERT_EQ(GeodeticLibWriteCSIB(again, rewritten.data(), 0), 0);
+  EXPECT_EQ(rewritten, embedded);
+  GeodeticLibCloseSystem(again);
 }
 
 }  // namespace
