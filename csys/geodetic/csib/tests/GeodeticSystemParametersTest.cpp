@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -470,6 +471,21 @@ TEST_F(SystemParameters, GridFilesByNameOrEmbedded) {
   ASSERT_EQ(GeodeticLibWriteCSIB(again, rewritten.data(), 0), 0);
   EXPECT_EQ(rewritten, embedded);
   GeodeticLibCloseSystem(again);
+
+  // An embedded grid with a malformed header is refused with the grid code, nothing kept.
+  const std::string magic = "QWN GRID FILE";
+  const auto at = std::search(embedded.begin(), embedded.end(), magic.begin(), magic.end());
+  ASSERT_NE(at, embedded.end());
+  Bytes corrupt(embedded);
+  corrupt[static_cast<size_t>(at - embedded.begin())] = 'X';
+  EXPECT_EQ(GeodeticLibReadCSIB(corrupt.data(), corrupt.size()), -101);
+  Bytes cut(embedded.begin(), embedded.begin() + (at - embedded.begin()) + 60);
+  EXPECT_LT(GeodeticLibReadCSIB(cut.data(), cut.size()), 0);
+  for (int16_t i = 0; i < 5; ++i) {
+    if (i != slot) {
+      EXPECT_EQ(GeodeticLibGetDatumType(i), -1);
+    }
+  }
 }
 
 }  // namespace
