@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "libs/roverlink/SerialPort.h"
 #include "libs/roverlink/SettingsText.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
@@ -36,7 +37,8 @@ void SetBluetoothStackProbe(RtkBluetoothStackProbe probe) { g_bluetoothStackProb
 
 std::unique_ptr<IRtkSerialPort> NewSerialPort() {
   const RtkSerialPortFactory factory = g_serialPortFactory.load();
-  return factory != nullptr ? factory() : nullptr;
+  if (factory != nullptr) return factory();
+  return std::make_unique<CBluetoothOrSerialPort>(NewSystemSerialLine());
 }
 
 // --- Serial kinds ---

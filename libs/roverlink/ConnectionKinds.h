@@ -42,8 +42,8 @@ class IRtkSerialPort {
   virtual bool ReconnectBluetooth() = 0;
 };
 
-// Makes the serial port object a new serial connection drives. Replaced by the system layer
-// at start-up and by tests.
+// Makes the serial port object a new serial connection drives: the system's port unless a
+// factory is installed (tests install fakes).
 using RtkSerialPortFactory = std::unique_ptr<IRtkSerialPort> (*)();
 void SetSerialPortFactory(RtkSerialPortFactory factory);
 // True when a Bluetooth stack with virtual serial ports is present; decides kind 4's class.
@@ -171,5 +171,5 @@ class CRtkReceiverConnection : public CRtkConnection {
 // The built-in factories of kinds 3 and 4.
 CRtkConnection* CreateComConnectionFromSettings(void* receiver, const CString& settings);
 CRtkConnection* CreateBluetoothConnectionFromSettings(void* receiver, const CString& settings);
-// A new serial port object from the installed factory (null without one).
+// A new serial port object: from the installed factory, else the system's port.
 std::unique_ptr<IRtkSerialPort> NewSerialPort();
