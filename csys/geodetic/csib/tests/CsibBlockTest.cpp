@@ -37,6 +37,13 @@ class BlockBuilder {
     twin_.insert(twin_.end(), std::rbegin(b), std::rend(b));
     return *this;
   }
+  BlockBuilder& Int16(int16_t v) {
+    uint8_t b[2];
+    std::memcpy(b, &v, 2);
+    same_.insert(same_.end(), b, b + 2);
+    twin_.insert(twin_.end(), {b[1], b[0]});
+    return *this;
+  }
   BlockBuilder& Wide(const std::u16string& text) {
     for (char16_t c : text) Unit(c);
     Unit(0);
@@ -217,6 +224,47 @@ TEST_F(CsibBlocks, KindFixturesReadMeasureAndWriteAgree) {
       EXPECT_EQ(Written(system, 1), b.Same());
       GeodeticLibCloseSystem(system);
     }
+    EXPECT_TRUE(AllSystemsFree());
+  }
+}
+
+// Multiple-regression datum embedded in the block (externalGrids 0): name, k, origin and three
+// term lists (count, then coefficient and the two powers); the twin reverses counts and powers
+// as well. A power of 10 is malformed content: -305, nothing kept.
+TEST_F(CsibBlocks, EmbeddedRegressionDatum) {
+  struct Term {
+    double c;
+    int16_t u, v;
+  };
+  const auto block = [](int16_t power) {
+    BlockBuilder b;
+    Head(b, 1.1);
+    b.Byte(0).Byte(2);
+    b.Text("").Text("").Text("MRE").Text("").Text("Ellipsoid").Text("");
+    b.Double(kA).Double(kB);
+    b.Text("mre").Double(0.05).Double(52.0).Double(5.0);
+    const std::vector<std::vector<Term>> lists = {{{1.5, 2, 3}}, {{-2.0, 0, 0}, {0.5, 1, power}}, {}};
+    for (const auto& list : lists) {
+      b.Int16(static_cast<int16_t>(list.size()));
+      for (const Term& t : list) b.Double(t.c).Int16(t.u).Int16(t.v);
+    }
+    b.Byte(0).Byte(0).Byte(0).Byte(0).Byte(0);
+    b.Double(0).Double(0).Double(0).Double(0);
+    b.Raw({1, 1, 1, 1, 1, 1, 2});
+    for (int k = 0; k < 12; ++k) b.Wide(u"");
+    return b;
+  };
+  const BlockBuilder good = block(0);
+  for (const Bytes* bytes : {&good.Same(), &good.Twin()}) {
+    const int16_t system = GeodeticLibReadCSIB(bytes->data(), bytes->size());
+    ASSERT_EQ(system, 0);
+    EXPECT_EQ(GeodeticLibGetDatumType(system), 2);
+    EXPECT_EQ(Written(system, 0), good.Same());
+    GeodeticLibCloseSystem(system);
+  }
+  const BlockBuilder bad = block(10);
+  for (const Bytes* bytes : {&bad.Same(), &bad.Twin()}) {
+    EXPECT_EQ(GeodeticLibReadCSIB(bytes->data(), bytes->size()), geocode::kRegressionMalformed);
     EXPECT_TRUE(AllSystemsFree());
   }
 }
