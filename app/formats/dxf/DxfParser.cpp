@@ -1,0 +1,1189 @@
+#include "app/formats/dxf/DxfParser.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "app/foundation/files/CodePageTable.h"
+#include "app/foundation/files/WindowsFile.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/ObjectCoordinates.h"
+#include "platform/core/Ansi.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519444445;
+constexpr int kMaxLineBytes = 4999;
+constexpr int kMaxTextChars = 2047;
+constexpr int kMaxBinaryString = 2048;
+
+enum class Kind { Text, Double, Int, Skip };
+
+Kind KindOf(int code, bool binary) {
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 159) || (code >= 210 && code <= 239) ||
+      (code >= 1010 && code <= 1059))
+    return Kind::Double;
+  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+      (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1071) ||
+      (code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+      (code >= 290 && code <= 299))
+    return Kind::Int;
+  if (code == 1004) return Kind::Skip;
+  if (binary && code >= 160 && code <= 169) return Kind::Int;
+  if (binary && code >= 310 && code <= 319) return Kind::Skip;
+  return Kind::Text;
+}
+
+int SwapCode(int code) {
+  switch (code) {
+    case 10: return 20;
+    case 20: return 10;
+    case 11: return 21;
+    case 21: return 11;
+    case 12: return 22;
+    case 22: return 12;
+    case 13: return 23;
+    case 23: return 13;
+    case 41: return 42;
+    case 42: return 41;
+    case 210: return 220;
+    case 220: return 210;
+    default: return code;
+  }
+}
+
+CString Cut(const CString& text, int length) { return text.GetLength() > length ? text.Left(length) : text; }
+
+std::int64_t ParseHex(const CString& text) {
+  const std::string s = text.ToUtf8();
+  return static_cast<std::int64_t>(std::strtoull(s.c_str(), nullptr, 16));
+}
+
+struct Group {
+  int code = 0;
+  Kind kind = Kind::Text;
+  CString text;
+  double d = 0.0;
+  std::int64_t i = 0;
+  bool Is(int c, const char16_t* value) const { return code == c && kind == Kind::Text && text.view() == value; }
+};
+
+// Reads the file in windows of the buffered file.
+class ByteSource {
+ public:
+  bool Open(const CString& path) {
+    if (!m_file.Open(path.GetString(), WindowsFile::kRead | WindowsFile::kShareRead)) return false;
+    m_length = m_file.GetLength();
+    return true;
+  }
+  // -1 at end of file.
+  int Get() {
+    if (m_pos == m_len && !Fill()) return -1;
+    return m_buffer[m_pos++];
+  }
+  bool ReadBytes(void* out, std::size_t count) {
+    auto* p = static_cast<unsigned char*>(out);
+    for (std::size_t k = 0; k < count; ++k) {
+      const int c = Get();
+      if (c < 0) return false;
+      p[k] = static_cast<unsigned char>(c);
+    }
+    return true;
+  }
+  bool AtEnd() { return m_pos == m_len && !Fill(); }
+  void Restart() {
+    m_file.Seek(0);
+    m_pos = m_len = 0;
+    m_consumed = 0;
+  }
+  int Percent() const {
+    if (m_length <= 0) return 100;
+    const std::int64_t at = m_consumed - static_cast<std::int64_t>(m_len - m_pos);
+    return static_cast<int>(at * 100 / m_length);
+  }
+
+ private:
+  bool Fill() {
+    // The buffered file pads reads past its end with zeros: take only what the file holds.
+    const std::int64_t left = static_cast<std::int64_t>(m_file.GetLength()) - m_file.GetPosition();
+    const std::uint32_t want = static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, sizeof m_buffer));
+    const std::uint32_t got = want > 0 ? m_file.Read(m_buffer, want) : 0;
+    m_pos = 0;
+    m_len = got;
+    m_consumed += got;
+    return got > 0;
+  }
+  BufferedFile m_file;
+  unsigned char m_buffer[65536];
+  std::size_t m_pos = 0, m_len = 0;
+  std::int64_t m_consumed = 0;
+  std::int64_t m_length = 0;
+};
+
+}  // namespace
+
+struct DXF::Impl {
+  explicit Impl(DXF& owner) : dxf(owner) {}
+
+  DXF& dxf;
+  ByteSource source;
+  bool binary = false;
+  bool twoByteCodes = false;
+  bool utf8 = false;
+  bool eof = false;
+  Group cur;
+  std::string line;
+  std::u16string wide;
+  int section = 0;
+  bool inBlocks = false;
+  DXF_POINT base;
+  int pending = 0;  // 15 after a POLYLINE, 14 after an INSERT whose attributes follow
+  bool droppedInsert = false;  // the attributes that follow belong to an insert not delivered
+  double polyStartWidth = 0.0, polyEndWidth = 0.0;
+  CString xdataApp;
+  std::vector<Group> groups;
+  std::vector<DXF_ADD_LWVERTEX> lwVertices;
+  std::vector<DXF_ADD_LEADERVERTEX> leaderVertices;
+  int entityCount = 0;
+  int lastPercent = -1;
+  DXF_ADD_HEADER header;
+  int extentsSeen = 0;
+
+  // ---- groups ----
+
+  CString Decode(const char* bytes, std::size_t count) {
+    if (utf8) return Cut(CString::FromUtf8(std::string_view(bytes, count)), kMaxTextChars);
+    if (const CodePageTable* table = marvek::LoadedProgramCodePageTable()) {
+      wide.resize(count + 1);
+      const std::size_t n = CodePageToWide(bytes, count, *table, wide.data(), wide.size());
+      wide.resize(n);
+      return Cut(CString(wide), kMaxTextChars);
+    }
+    return Cut(CString(marvek::AnsiToUtf16(std::string_view(bytes, count))), kMaxTextChars);
+  }
+
+  // One ASCII line without its line end; false at end of file with nothing read.
+  bool ReadLine() {
+    line.clear();
+    int c = source.Get();
+    if (c < 0) return false;
+    while (c >= 0 && c != '\n') {
+      if (line.size() < static_cast<std::size_t>(kMaxLineBytes)) line.push_back(static_cast<char>(c));
+      c = source.Get();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+
+  bool ReadBinaryText(CString& out) {
+    line.clear();
+    for (;;) {
+      const int c = source.Get();
+      if (c < 0) return false;
+      if (c == 0) break;
+      if (line.size() < static_cast<std::size_t>(kMaxBinaryString)) line.push_back(static_cast<char>(c));
+    }
+    out = Decode(line.data(), line.size());
+    return true;
+  }
+
+  template <class T>
+  bool ReadLittle(T& value) {
+    unsigned char b[sizeof(T)];
+    if (!source.ReadBytes(b, sizeof b)) return false;
+    std::memcpy(&value, b, sizeof b);  // the files are little-endian, as this machine
+    return true;
+  }
+
+  // Reads one group into `cur`; sets eof and returns false when the file ends.
+  bool ReadGroupRaw() {
+    if (eof) return false;
+    int code = 0;
+    if (binary) {
+      if (twoByteCodes) {
+        std::uint16_t c = 0;
+        if (!ReadLittle(c)) return Ended();
+        code = c;
+      } else {
+        const int c = source.Get();
+        if (c < 0) return Ended();
+        code = c;
+        if (c == 255) {
+          std::uint16_t c2 = 0;
+          if (!ReadLittle(c2)) return Ended();
+          code = c2;
+        }
+      }
+    } else {
+      if (!ReadLine()) return Ended();
+      const std::string head = line.substr(0, 39);
+      code = std::atoi(head.c_str());
+    }
+    if (dxf.m_swap) code = SwapCode(code);
+    cur.code = code;
+    cur.kind = KindOf(code, binary);
+    cur.text.Empty();
+    cur.d = 0.0;
+    cur.i = 0;
+    if (!binary) {
+      if (!ReadLine()) return Ended();
+      switch (cur.kind) {
+        case Kind::Double: cur.d = std::strtod(line.c_str(), nullptr); break;
+        case Kind::Int: cur.i = std::strtoll(line.c_str(), nullptr, 10); break;
+        case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
+        case Kind::Text: cur.text = Decode(line.data(), line.size()); break;
+      }
+      if (cur.kind == Kind::Int) {
+        // 16-bit values wrap as the 16-bit field they are stored in.
+        if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+            (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
+          cur.i = static_cast<std::int16_t>(cur.i);
+      }
+      return true;
+    }
+    bool ok = true;
+    switch (cur.kind) {
+      case Kind::Double: ok = ReadLittle(cur.d); break;
+      case Kind::Int: {
+        if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+            code == 1071) {
+          std::int32_t v = 0;
+          ok = ReadLittle(v);
+          cur.i = v;
+        } else if (code >= 290 && code <= 299) {
+          const int c = source.Get();
+          ok = c >= 0;
+          cur.i = c;
+        } else if (code >= 160 && code <= 169) {
+          std::int64_t v = 0;
+          ok = ReadLittle(v);
+          cur.i = v;
+        } else {
+          std::int16_t v = 0;
+          ok = ReadLittle(v);
+          cur.i = v;
+        }
+        break;
+      }
+      case Kind::Skip: {
+        const int n = source.Get();
+        ok = n >= 0;
+        for (int k = 0; ok && k < n; ++k) ok = source.Get() >= 0;
+        cur.kind = Kind::Text;
+        break;
+      }
+      case Kind::Text: ok = ReadBinaryText(cur.text); break;
+    }
+    return ok ? true : Ended();
+  }
+
+  bool Ended() {
+    eof = true;
+    cur.code = -1;
+    cur.kind = Kind::Text;
+    cur.text.Empty();
+    return false;
+  }
+
+  bool ReadGroup(bool skipComments = true) {
+    if (!ReadGroupRaw()) return false;
+    while (skipComments && cur.code == 999)
+      if (!ReadGroupRaw()) return false;
+    return true;
+  }
+
+  void Progress() {
+    const int p = source.Percent();
+    if (p != lastPercent) {
+      lastPercent = p;
+      dxf.OnProgress(p);
+    }
+  }
+
+  // Collects the groups of one entity or table entry up to the next group 0 (or end of file).
+  void CollectGroups() {
+    groups.clear();
+    while (ReadGroup() && cur.code != 0) groups.push_back(cur);
+  }
+
+  // ---- file ----
+
+  int Run(const CString& path) {
+    if (!source.Open(path)) return kDxfReadFailed;
+    unsigned char head[24] = {};
+    const bool full = source.ReadBytes(head, sizeof head);
+    if (full && std::memcmp(head, "AutoCAD Binary DXF", 18) == 0) {
+      binary = true;
+      twoByteCodes = head[22] == 0 && head[23] == 0;
+      source.Restart();
+      unsigned char skip[22];
+      source.ReadBytes(skip, sizeof skip);
+    } else {
+      source.Restart();
+    }
+    int result = 0;
+    if (ReadGroup()) result = Sections();
+    dxf.OnHeader(header);
+    return result;
+  }
+
+  int Sections() {
+    while (!eof) {
+      if (cur.kind == Kind::Text && cur.text.view() == u"EOF") return 0;
+      if (!cur.Is(0, u"SECTION")) {
+        dxf.OnError(kDxfReadFailed);
+        return 0;
+      }
+      if (!ReadGroup()) return 0;
+      const std::u16string_view name = cur.kind == Kind::Text ? cur.text.view() : std::u16string_view();
+      bool ok = true;
+      if (name == u"TABLES") {
+        section = 1;
+        ok = Tables();
+      } else if (name == u"HEADER") {
+        section = 2;
+        ok = Header();
+      } else if (name == u"BLOCKS") {
+        section = 3;
+        dxf.OnBlocksSection(1);
+        inBlocks = true;
+        ok = Entities();
+        if (ok) {
+          inBlocks = false;
+          dxf.OnBlocksSection(0);
+        }
+      } else if (name == u"ENTITIES") {
+        section = 4;
+        ok = Entities();
+      } else {
+        section = 0;
+        while (ReadGroup() && !cur.Is(0, u"ENDSEC")) {
+        }
+      }
+      if (!ok) {
+        dxf.OnError(kDxfReadFailed);
+        return kDxfReadFailed;
+      }
+      if (eof) return 0;
+      if (!ReadGroup()) return 0;
+    }
+    return 0;
+  }
+
+  // ---- header ----
+
+  bool Header() {
+    bool first = true;
+    if (!ReadGroup(false)) return true;
+    while (!eof && !cur.Is(0, u"ENDSEC")) {
+      if (cur.code == 999) dxf.OnComment(cur.text);
+      if (first) {
+        Progress();
+        first = false;
+      }
+      const std::u16string_view v = cur.kind == Kind::Text ? cur.text.view() : std::u16string_view();
+      auto next = [&]() { return ReadGroup(); };
+      if (v == u"$ACADVER") {
+        if (next()) {
+          header.version = cur.text;
+          // Drawings of release 2007 and later store their text as UTF-8.
+          const std::string ver = cur.text.ToUtf8();
+          if (ver.size() >= 6 && ver.compare(0, 2, "AC") == 0 && std::atoi(ver.c_str() + 2) >= 1021) utf8 = true;
+        }
+        ReadGroup(false);
+      } else if (v == u"$COORDS" || v == u"$HANDLING" || v == u"$PDMODE") {
+        if (next()) {
+          const int value = static_cast<int>(cur.i);
+          if (v == u"$COORDS") header.coords = value & 0xFF;
+          else if (v == u"$HANDLING") header.handling = static_cast<std::int16_t>(value);
+          else {
+            header.pdModeLow = value & 0xFF;
+            header.pdModeHigh = (value >> 8) & 0xFF;
+          }
+        }
+        ReadGroup(false);
+      } else if (v == u"$EXTMIN" || v == u"$EXTMAX" || v == u"$LIMMIN" || v == u"$LIMMAX") {
+        double x = 0, y = 0;
+        if (next()) x = cur.d;
+        if (next()) y = cur.d;
+        if (v == u"$EXTMIN") header.extMinX = x, header.extMinY = y;
+        else if (v == u"$EXTMAX") header.extMaxX = x, header.extMaxY = y;
+        else if (v == u"$LIMMIN") header.limMinX = x, header.limMinY = y;
+        else header.limMaxX = x, header.limMaxY = y;
+        if (v == u"$EXTMIN" || v == u"$EXTMAX") {
+          if (++extentsSeen >= 2) dxf.OnExtents(header.extMinX, header.extMinY, header.extMaxX, header.extMaxY);
+        }
+        ReadGroup(false);
+        if (cur.code == 30) ReadGroup(false);
+      } else if (v == u"$PDSIZE") {
+        next();
+        ReadGroup(false);
+      } else if (v == u"$TDCREATE" || v == u"$TDINDWG") {
+        if (next()) {
+          CString text = cur.kind == Kind::Text ? cur.text : CString::FromUtf8(std::to_string(cur.d));
+          (v == u"$TDCREATE" ? header.created : header.edited) = text;
+        }
+        ReadGroup(false);
+      } else if (v == u"$HANDSEED") {
+        next();
+        ReadGroup(false);
+      } else if (dxf.OnUnknownHeaderVariable() == 0) {
+        while (ReadGroup(false) && cur.code != 0 && cur.code != 9 && cur.code != 999) {
+        }
+      }
+    }
+    dxf.OnHeaderEnd();
+    return true;
+  }
+
+  // ---- tables ----
+
+  bool Tables() {
+    while (ReadGroup() && !cur.Is(0, u"ENDSEC")) {
+      Progress();
+      if (!cur.Is(0, u"TABLE")) continue;
+      if (!ReadGroup()) break;
+      const CString table = cur.text;
+      const std::u16string_view t = table.view();
+      const bool delivered =
+          t == u"APPID" || t == u"LTYPE" || t == u"LAYER" || t == u"STYLE" || t == u"BLOCK_RECORD";
+      if (!delivered) {
+        while (ReadGroup() && !cur.Is(0, u"ENDTAB")) {
+        }
+        continue;
+      }
+      // The table head runs to the first group 0.
+      while (cur.code != 0 && ReadGroup()) {
+      }
+      DXF_ADD_LAYER layer;
+      while (!eof && cur.Is(0, table.GetString())) {
+        CollectEntry(table);
+        if (t == u"LAYER") TableLayer(layer);
+        else if (t == u"LTYPE") TableLineType();
+        else if (t == u"STYLE") TableStyle();
+        else if (t == u"BLOCK_RECORD") TableBlockRecord();
+        else TableAppId();
+      }
+      // Skip to ENDTAB (other group-0 entries of a table are not ours).
+      while (!eof && !cur.Is(0, u"ENDTAB") && !cur.Is(0, u"ENDSEC")) ReadGroup();
+      if (cur.Is(0, u"ENDSEC")) return true;
+    }
+    return true;
+  }
+
+  // An entry runs to the next group 0 naming the table or ENDTAB.
+  void CollectEntry(const CString& table) {
+    groups.clear();
+    while (ReadGroup()) {
+      if (cur.code == 0 && cur.kind == Kind::Text &&
+          (cur.text == table || cur.text.view() == u"ENDTAB" || cur.text.view() == u"ENDSEC"))
+        break;
+      groups.push_back(cur);
+    }
+  }
+
+  void TableLayer(DXF_ADD_LAYER& r) {
+    r.lineType = CString(u"CONTINUOUS");
+    for (const Group& g : groups) {
+      switch (g.code) {
+        case 2: r.name = Cut(g.text, kDxfNameLength); break;
+        case 6: r.lineType = Cut(g.text, kDxfNameLength); break;
+        case 62: {
+          const int c = static_cast<int>(g.i);
+          r.on = c < 0 ? 0 : 1;
+          r.colour = c < 0 ? -c : c;
+          break;
+        }
+        case 70:
+          r.frozen = static_cast<int>(g.i & 1);
+          r.frozenNew = static_cast<int>(g.i & 2);
+          r.locked = static_cast<int>(g.i & 4);
+          break;
+        default: break;
+      }
+    }
+    dxf.AddLayer(r);
+  }
+
+  void TableLineType() {
+    DXF_ADD_LTYPE r;
+    for (const Group& g : groups) {
+      if (g.code == 2) r.name = Cut(g.text, kDxfNameLength);
+      else if (g.code == 3) r.description = Cut(g.text, kDxfNameLength);
+      else if (g.code == 40) r.patternLength = g.d;
+      else if (g.code == 49 && r.dashCount < 12) r.dashes[r.dashCount++] = g.d;
+    }
+    dxf.AddLineType(r);
+  }
+
+  void TableStyle() {
+    DXF_ADD_STYLE r;
+    for (const Group& g : groups) {
+      switch (g.code) {
+        case 2: r.name = Cut(g.text, kDxfNameLength); break;
+        case 3: r.font = Cut(g.text, kDxfNameLength); break;
+        case 40: r.height = g.d == 0.0 ? 65535.0 : g.d; break;
+        case 41: r.widthFactor = g.d; break;
+        case 50: r.oblique = g.d * kDegToRad; break;
+        case 70:
+          r.vertical = static_cast<int>(g.i & 4);
+          r.shapeFile = static_cast<int>(g.i & 1);
+          break;
+        case 71:
+          r.backward = static_cast<int>(g.i & 2);
+          r.upsideDown = static_cast<int>(g.i & 4);
+          break;
+        default: break;
+      }
+    }
+    if (r.height == 0.0) r.height = 65535.0;
+    dxf.AddStyle(r);
+  }
+
+  void TableBlockRecord() {
+    DXF_ADD_BLOCK_RECORD r;
+    for (const Group& g : groups) {
+      if (g.code == 2) r.name = Cut(g.text, kDxfNameLength);
+      else if (g.code == 5) r.handle = dxf.m_noHandles ? 0 : ParseHex(g.text);
+    }
+    dxf.AddBlockRecord(r);
+  }
+
+  void TableAppId() {
+    DXF_ADD_APPID r;
+    for (const Group& g : groups)
+      if (g.code == 2) r.name = Cut(g.text, kDxfAppIdLength);
+    dxf.AddAppId(r);
+  }
+
+  // ---- entities ----
+
+  bool Entities() {
+    if (!ReadGroup()) return true;
+    while (!eof && !cur.Is(0, u"ENDSEC")) {
+      if (cur.code != 0) {
+        ReadGroup();
+        continue;
+      }
+      if (entityCount++ % 20 == 0) {
+        Progress();
+        if (!inBlocks && !dxf.ContinueReading()) return false;
+      }
+      const CString name = cur.text;
+      CollectGroups();
+      if (!Dispatch(name.view())) return false;
+    }
+    return true;
+  }
+
+  // Common groups: the record gets them through these fields.
+  struct Common {
+    CString layer, lineType, name;
+    int colour = 256;
+    std::int64_t handle = -1;
+    bool paperSpace = false;
+    bool badName = false;
+  };
+
+  // Reads the common groups and the extended data; `named` entities take their line name from
+  // the program's own application.
+  Common ReadCommon(bool named, bool xdata = true) {
+    Common c;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      const Group& g = groups[k];
+      switch (g.code) {
+        case 5: c.handle = dxf.m_noHandles ? 0 : ParseHex(g.text); break;
+        case 8: c.layer = Cut(g.text, kDxfNameLength); break;
+        case 6: c.lineType = Cut(g.text, kDxfNameLength); break;
+        case 62: c.colour = static_cast<std::int16_t>(g.i); break;
+        case 67: c.paperSpace = g.i != 0; break;
+        default:
+          if (g.code > 999 && xdata) {
+            if (g.code == 1001) {
+              if (!xdataApp.IsEmpty()) dxf.OnXDataAppEnd(xdataApp);
+              xdataApp = g.text;
+              dxf.OnXDataApp(xdataApp);
+              if (named && g.text.view() == u"CORVANENAME") {
+                if (k + 1 < groups.size() && groups[k + 1].code == 1000)
+                  c.name = Cut(groups[k + 1].text, kDxfNameLength);
+                else
+                  c.badName = true;
+              }
+            } else {
+              CString value = g.kind == Kind::Text ? g.text
+                              : g.kind == Kind::Double ? CString::FromUtf8(std::to_string(g.d))
+                                                       : CString::FromUtf8(std::to_string(g.i));
+              dxf.OnXDataValue(g.code, value);
+            }
+          }
+          break;
+      }
+    }
+    return c;
+  }
+
+  void EndXData() {
+    if (!xdataApp.IsEmpty()) {
+      dxf.OnXDataAppEnd(xdataApp);
+      xdataApp.Empty();
+    }
+  }
+
+  void Relative(DXF_POINT& p) {
+    if (!inBlocks) return;
+    p.x -= base.x;
+    p.y -= base.y;
+    p.z -= base.z;
+  }
+
+  // Sets p.x/y/z from groups 10+k/20+k/30+k.
+  static bool PointGroup(const Group& g, int k, DXF_POINT& p) {
+    if (g.code == 10 + k) p.x = g.d;
+    else if (g.code == 20 + k) p.y = g.d;
+    else if (g.code == 30 + k) p.z = g.d;
+    else return false;
+    return true;
+  }
+
+  static bool ExtrusionGroup(const Group& g, DXF_VECTOR& v) {
+    if (g.code == 210) v.x = g.d;
+    else if (g.code == 220) v.y = g.d;
+    else if (g.code == 230) v.z = g.d;
+    else return false;
+    return true;
+  }
+
+  static void ToWorld(const DXF_VECTOR& n, DXF_POINT& p) {
+    CLocation l(p.x, p.y, p.z);
+    ObjectToWorld(CLocation(n.x, n.y, n.z), l);
+    p.x = l.x;
+    p.y = l.y;
+    p.z = l.z;
+  }
+
+  static void AngleToWorld(const DXF_VECTOR& n, double& a) { MirrorAngleForDownExtrusion(n.x, n.y, n.z, a); }
+
+  // Delivers an entity's record unless it lies in paper space; false fails the section.
+  template <class Record, class Op>
+  bool Deliver(const Common& c, const Record& r, Op op) {
+    int result = 0;
+    if (!c.paperSpace) result = (dxf.*op)(r);
+    EndXData();
+    return result == 0;
+  }
+
+  bool Dispatch(std::u16string_view name) {
+    if (name == u"LINE") return Line();
+    if (name == u"CIRCLE") return Circle();
+    if (name == u"ARC") return Arc();
+    if (name == u"POINT") return Point();
+    if (name == u"SOLID") return Solid();
+    if (name == u"TEXT") return Text();
+    if (name == u"BLOCK") return Block();
+    if (name == u"ENDBLK") return EndBlk();
+    if (name == u"INSERT") return Insert();
+    if (name == u"ATTDEF") return Attribute(true);
+    if (name == u"ATTRIB") return Attribute(false);
+    if (name == u"POLYLINE") return Polyline();
+    if (name == u"VERTEX") return Vertex();
+    if (name == u"3DFACE") return Face();
+    if (name == u"SEQEND") return SeqEnd();
+    if (name == u"LWPOLYLINE") return LwPolyline();
+    if (name == u"MTEXT") return MText();
+    if (name == u"LEADER") return Leader();
+    if (name == u"SPLINE") return Spline();
+    if (name == u"ELLIPSE") return Ellipse();
+    return true;  // TRACE, SHAPE, VIEWPORT, DIMENSION and every other kind are skipped
+  }
+
+  bool Line() {
+    const Common c = ReadCommon(true);
+    if (c.badName) return false;
+    DXF_ADD_LINE r;
+    for (const Group& g : groups)
+      if (!PointGroup(g, 0, r.start)) PointGroup(g, 1, r.end);
+    Relative(r.start);
+    Relative(r.end);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddLine);
+  }
+
+  template <class Record>
+  void Corners(Record& r) {
+    for (const Group& g : groups)
+      for (int k = 0; k < 4; ++k)
+        if (PointGroup(g, k, r.corners[k])) break;
+    for (DXF_POINT& p : r.corners) Relative(p);
+  }
+
+  bool Solid() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_SOLID r;
+    Corners(r);
+    for (const Group& g : groups) ExtrusionGroup(g, r.extrusion);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddSolid);
+  }
+
+  bool Face() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_3DFACE r;
+    Corners(r);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::Add3dFace);
+  }
+
+  bool Point() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_POINT r;
+    for (const Group& g : groups) PointGroup(g, 0, r.location);
+    Relative(r.location);
+    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddPoint);
+  }
+
+  bool Circle() {
+    const Common c = ReadCommon(true);
+    if (c.badName) return false;
+    DXF_ADD_CIRCLE r;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.centre) || ExtrusionGroup(g, r.extrusion)) continue;
+      if (g.code == 40) r.radius = g.d;
+    }
+    Relative(r.centre);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddCircle);
+  }
+
+  bool Arc() {
+    const Common c = ReadCommon(true);
+    if (c.badName) return false;
+    DXF_ADD_ARC r;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.centre) || ExtrusionGroup(g, r.extrusion)) continue;
+      if (g.code == 40) r.radius = g.d;
+      else if (g.code == 50) r.start = g.d * kDegToRad;
+      else if (g.code == 51) r.end = g.d * kDegToRad;
+    }
+    Relative(r.centre);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddArc);
+  }
+
+  bool Ellipse() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_ELLIPSE r;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.centre) || PointGroup(g, 1, r.majorAxis) || ExtrusionGroup(g, r.extrusion)) continue;
+      if (g.code == 40) r.ratio = g.d;
+      else if (g.code == 41) r.startParam = g.d;
+      else if (g.code == 42) r.endParam = g.d;
+    }
+    Relative(r.centre);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddEllipse);
+  }
+
+  static bool IsBlankText(const CString& t) { return t.IsEmpty() || t.view() == u" "; }
+
+  bool Text() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_TEXT r;
+    DXF_VECTOR n;
+    bool widthSeen = false;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.align1) || PointGroup(g, 1, r.align2) || ExtrusionGroup(g, n)) continue;
+      switch (g.code) {
+        case 1: r.text = g.text; break;
+        case 7: r.style = Cut(g.text, kDxfNameLength); break;
+        case 40: r.height = g.d; break;
+        case 41: r.widthFactor = g.d, widthSeen = true; break;
+        case 42:
+          if (!widthSeen) r.widthFactor = g.d, widthSeen = true;
+          break;
+        case 50: r.rotation = g.d * kDegToRad; break;
+        case 51: r.oblique = g.d * kDegToRad; break;
+        case 71:
+          r.backward = static_cast<int>(g.i & 2);
+          r.upsideDown = static_cast<int>(g.i & 4);
+          break;
+        case 72: r.horzJustify = static_cast<int>(g.i); break;
+        case 73: r.vertJustify = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    Relative(r.align1);
+    Relative(r.align2);
+    ToWorld(n, r.align1);
+    ToWorld(n, r.align2);
+    AngleToWorld(n, r.rotation);
+    AngleToWorld(n, r.oblique);
+    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    if (IsBlankText(r.text)) {
+      EndXData();
+      return true;
+    }
+    return Deliver(c, r, &DXF::AddText);
+  }
+
+  bool MText() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_MTEXT r;
+    DXF_VECTOR n;
+    bool rotationSet = false, dxSet = false, dySet = false;
+    double dx = 0, dy = 0;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.insertion) || ExtrusionGroup(g, n)) continue;
+      switch (g.code) {
+        case 1: r.text = g.text; break;
+        case 7: r.style = Cut(g.text, kDxfNameLength); break;
+        case 11: dx = g.d, dxSet = true, rotationSet = false; break;
+        case 21: dy = g.d, dySet = true, rotationSet = false; break;
+        case 40: r.height = g.d; break;
+        case 41: r.refWidth = g.d; break;
+        case 50: r.rotation = g.d * kDegToRad, rotationSet = true, dxSet = dySet = false; break;
+        case 71: r.attachment = static_cast<int>(g.i); break;
+        case 72: r.direction = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    if (!rotationSet) {
+      r.rotation = 0.0;
+      if (dxSet && dySet) {
+        const double b = BearingFromDeltas(dy, dx);
+        r.rotation = IsValidValue(b) ? b : 0.0;
+      }
+    }
+    Relative(r.insertion);
+    ToWorld(n, r.insertion);
+    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    if (IsBlankText(r.text)) {
+      EndXData();
+      return true;
+    }
+    return Deliver(c, r, &DXF::AddMText);
+  }
+
+  bool Polyline() {
+    const Common c = ReadCommon(true);
+    if (c.badName) return false;
+    polyStartWidth = polyEndWidth = 0.0;
+    DXF_ADD_POLYLINE r;
+    for (const Group& g : groups) {
+      if (ExtrusionGroup(g, r.extrusion)) continue;
+      switch (g.code) {
+        case 30: r.elevation = g.d; break;
+        case 40: r.startWidth = g.d; break;
+        case 41: r.endWidth = g.d; break;
+        case 70: r.flags = static_cast<int>(g.i); break;
+        case 71: r.meshM = static_cast<int>(g.i); break;
+        case 72: r.meshN = static_cast<int>(g.i); break;
+        case 73: r.densityM = g.i; break;
+        case 74: r.densityN = g.i; break;
+        case 75: r.curveType = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    if (inBlocks) r.elevation -= base.z;
+    polyStartWidth = r.startWidth;
+    polyEndWidth = r.endWidth;
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    pending = 15;
+    return Deliver(c, r, &DXF::BeginPolyline);
+  }
+
+  bool Vertex() {
+    const Common c = ReadCommon(false, false);
+    DXF_ADD_VERTEX r;
+    r.startWidth = polyStartWidth;
+    r.endWidth = polyEndWidth;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.location)) continue;
+      switch (g.code) {
+        case 40: r.startWidth = g.d; break;
+        case 41: r.endWidth = g.d; break;
+        case 42: r.bulge = g.d; break;
+        case 50: r.tangent = g.d; break;
+        case 70: r.flags = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    Relative(r.location);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddVertex);
+  }
+
+  bool SeqEnd() {
+    ReadCommon(false);
+    EndXData();
+    int result = 0;
+    if (pending == 15) result = dxf.EndPolyline();
+    else if (pending == 14) result = dxf.EndAttribs();
+    pending = 0;
+    droppedInsert = false;
+    (void)result;  // the results of these two operations are not used
+    return true;
+  }
+
+  // The vertex-starting code: the file's first coordinate, which arrives as 20 when swapped.
+  int FirstCoordinate() const { return dxf.m_swap ? 20 : 10; }
+
+  bool LwPolyline() {
+    const Common c = ReadCommon(true);
+    if (c.badName) return false;
+    DXF_ADD_LWPOLYLINE r;
+    lwVertices.clear();
+    int declared = 0;
+    int current = -1;
+    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    for (const Group& g : groups) {
+      if (ExtrusionGroup(g, r.extrusion)) continue;
+      if (g.code == 90) {
+        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
+        lwVertices.clear();
+        current = -1;
+      } else if (g.code == first) {
+        // Vertices beyond the declared count are ignored.
+        if (current + 1 < declared) {
+          ++current;
+          lwVertices.emplace_back();
+          (first == 10 ? lwVertices.back().x : lwVertices.back().y) = g.d;
+        } else {
+          current = declared;  // later per-vertex groups are ignored too
+        }
+      } else if (current >= 0 && current < static_cast<int>(lwVertices.size())) {
+        DXF_ADD_LWVERTEX& v = lwVertices[static_cast<std::size_t>(current)];
+        if (g.code == second) (second == 20 ? v.y : v.x) = g.d;
+        else if (g.code == 40) v.startWidth = g.d;
+        else if (g.code == 41) v.endWidth = g.d;
+        else if (g.code == 42) v.bulge = g.d;
+      }
+      switch (g.code) {
+        case 38: r.elevation = g.d; break;
+        case 39: r.thickness = g.d; break;
+        case 43: r.constantWidth = g.d, r.constantWidthSet = 1; break;
+        case 70: r.flags = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    if (r.constantWidthSet)
+      for (DXF_ADD_LWVERTEX& v : lwVertices) v.startWidth = v.endWidth = r.constantWidth;
+    if (inBlocks) {
+      for (DXF_ADD_LWVERTEX& v : lwVertices) v.x -= base.x, v.y -= base.y;
+      r.elevation -= base.z;
+    }
+    r.vertices = lwVertices.data();
+    r.count = static_cast<int>(lwVertices.size());
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddLwPolyline);
+  }
+
+  bool Leader() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_LEADER r;
+    leaderVertices.clear();
+    int declared = 0, current = -1;
+    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    for (const Group& g : groups) {
+      if (ExtrusionGroup(g, r.extrusion)) continue;
+      if (g.code == 76) {
+        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
+        leaderVertices.clear();
+        current = -1;
+      } else if (g.code == first) {
+        if (current + 1 < declared) {
+          ++current;
+          leaderVertices.emplace_back();
+          (first == 10 ? leaderVertices.back().x : leaderVertices.back().y) = g.d;
+        } else {
+          current = declared;
+        }
+      } else if (current >= 0 && current < static_cast<int>(leaderVertices.size())) {
+        DXF_ADD_LEADERVERTEX& v = leaderVertices[static_cast<std::size_t>(current)];
+        if (g.code == second) (second == 20 ? v.y : v.x) = g.d;
+        else if (g.code == 30) v.z = g.d;
+      }
+      switch (g.code) {
+        case 71: r.arrowhead = static_cast<int>(g.i); break;
+        case 72: r.pathType = static_cast<int>(g.i); break;
+        case 73: r.creation = static_cast<int>(g.i); break;
+        case 74: r.hookline = static_cast<int>(g.i); break;
+        case 75: r.hooklineDirection = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    if (inBlocks)
+      for (DXF_ADD_LEADERVERTEX& v : leaderVertices) v.x -= base.x, v.y -= base.y, v.z -= base.z;
+    r.vertices = leaderVertices.data();
+    r.count = static_cast<int>(leaderVertices.size());
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddLeader);
+  }
+
+  bool Spline() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_SPLINE r;
+    lwVertices.clear();
+    int declared = 0, current = -1;
+    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    for (const Group& g : groups) {
+      if (g.code == 73) {
+        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
+        lwVertices.clear();
+        current = -1;
+      } else if (g.code == first) {
+        if (current + 1 < declared) {
+          ++current;
+          lwVertices.emplace_back();
+          (first == 10 ? lwVertices.back().x : lwVertices.back().y) = g.d;
+        } else {
+          current = declared;
+        }
+      } else if (g.code == second && current >= 0 && current < static_cast<int>(lwVertices.size())) {
+        (second == 20 ? lwVertices[static_cast<std::size_t>(current)].y
+                      : lwVertices[static_cast<std::size_t>(current)].x) = g.d;
+      } else if (g.code == 70) {
+        r.flags = static_cast<int>(g.i);
+      }
+    }
+    if (inBlocks)
+      for (DXF_ADD_LWVERTEX& v : lwVertices) v.x -= base.x, v.y -= base.y;
+    r.controlPoints = lwVertices.data();
+    r.count = static_cast<int>(lwVertices.size());
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    return Deliver(c, r, &DXF::AddSpline);
+  }
+
+  bool Insert() {
+    const Common c = ReadCommon(false);
+    DXF_ADD_INSERT r;
+    DXF_VECTOR n;
+    bool zeroScale = false;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.insertion) || ExtrusionGroup(g, n)) continue;
+      switch (g.code) {
+        case 2: r.blockName = Cut(g.text, kDxfNameLength); break;
+        case 41: r.scaleX = g.d, zeroScale |= g.d == 0.0; break;
+        case 42: r.scaleY = g.d, zeroScale |= g.d == 0.0; break;
+        case 43: r.scaleZ = g.d, zeroScale |= g.d == 0.0; break;
+        case 44: r.columnSpacing = g.d; break;
+        case 45: r.rowSpacing = g.d; break;
+        case 50: r.rotation = g.d * kDegToRad; break;
+        case 66:
+          if (g.i != 0) r.attributesFollow = 1;
+          break;
+        case 70: r.columns = static_cast<int>(g.i); break;
+        case 71: r.rows = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    if (r.attributesFollow) pending = 14;
+    droppedInsert = zeroScale && r.attributesFollow;
+    Relative(r.insertion);
+    ToWorld(n, r.insertion);
+    DXF_POINT scale;
+    scale.x = r.scaleX, scale.y = r.scaleY, scale.z = r.scaleZ;
+    ToWorld(n, scale);
+    r.scaleX = scale.x, r.scaleY = scale.y, r.scaleZ = scale.z;
+    AngleToWorld(n, r.rotation);
+    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    if (zeroScale) {
+      EndXData();
+      return true;
+    }
+    return Deliver(c, r, &DXF::AddInsert);
+  }
+
+  bool Block() {
+    if (!inBlocks) return false;
+    DXF_ADD_BLOCK r;
+    base = DXF_POINT();
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, base)) continue;
+      if (g.code == 2) r.name = Cut(g.text, kDxfNameLength);
+      else if (g.code == 70) {
+        r.anonymous = static_cast<std::uint8_t>(g.i & 1);
+        r.hasAttributes = static_cast<std::uint8_t>(g.i & 2);
+      }
+    }
+    return dxf.BeginBlock(r) == 0;
+  }
+
+  bool EndBlk() {
+    if (!inBlocks) return false;
+    const int result = dxf.EndBlock();
+    base = DXF_POINT();
+    return result == 0;
+  }
+
+  bool Attribute(bool definition) {
+    DXF_ADD_ATTDEF r;
+    DXF_VECTOR n;
+    bool widthSeen = false;
+    for (const Group& g : groups) {
+      if (PointGroup(g, 0, r.align1) || PointGroup(g, 1, r.align2) || ExtrusionGroup(g, n)) continue;
+      switch (g.code) {
+        case 1: r.value = g.text; break;
+        case 2: r.tag = Cut(g.text, kDxfNameLength); break;
+        case 3:
+          if (definition) r.prompt = g.text;
+          break;
+        case 8: r.layer = Cut(g.text, kDxfNameLength); break;
+        case 62: r.colour = static_cast<std::int16_t>(g.i); break;
+        case 40: r.height = g.d; break;
+        case 41:
+          if (definition) r.widthFactor = g.d, widthSeen = true;
+          break;
+        case 42:
+          if (definition && !widthSeen) r.widthFactor = g.d, widthSeen = true;
+          break;
+        case 50: r.rotation = g.d * kDegToRad; break;
+        case 51: r.oblique = g.d * kDegToRad; break;
+        case 70:
+          r.invisible = (g.i & 1) != 0;
+          r.constant = (g.i & 2) != 0;
+          r.verify = (g.i & 4) != 0;
+          r.preset = (g.i & 8) != 0;
+          break;
+        case 71:
+          r.backward = (g.i & 2) != 0;
+          r.upsideDown = (g.i & 4) != 0;
+          break;
+        case 72: r.horzJustify = static_cast<int>(g.i); break;
+        case 73:
+          if (definition) r.fieldLength = static_cast<int>(g.i);
+          break;
+        case 74: r.vertJustify = static_cast<int>(g.i); break;
+        default: break;
+      }
+    }
+    Relative(r.align1);
+    Relative(r.align2);
+    ToWorld(n, r.align1);
+    ToWorld(n, r.align2);
+    AngleToWorld(n, r.rotation);
+    AngleToWorld(n, r.oblique);
+    if (!definition && droppedInsert) return true;
+    const int result = definition ? dxf.AddAttDef(r) : dxf.AddAttrib(r);
+    return result == 0;
+  }
+};
+
+DXF::DXF() = default;
+DXF::~DXF() = default;
+
+int DXF::Read(const CString& path) {
+  try {
+    m_impl = std::make_unique<Impl>(*this);
+    const int result = m_impl->Run(path);
+    m_impl.reset();
+    return result;
+  } catch (...) {
+    // Nothing leaves the parser: a failed allocation or a subclass's exception fails the read.
+    m_impl.reset();
+    return kDxfReadFailed;
+  }
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/formats/dxf/DxfModel.h"
+#include "app/formats/dxf/DxfReader.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An ASCII DXF from "code value" pairs, one ENTITIES section unless `raw` is given whole.
+std::string Dxf(std::initializer_list<std::pair<int, std::string>> groups, bool wrap = true) {
+  std::ostringstream out;
+  if (wrap) out << "0\nSECTION\n2\nENTITIES\n";
+  for (const auto& [code, value] : groups) out << code << "\n" << value << "\n";
+  if (wrap) out << "0\nENDSEC\n0\nEOF\n";
+  return out.str();
+}
+
+int ReadText(CDxfFile& file, const std::string& text, bool swap = false) {
+  const fs::path path = marvek::testing::TempDir() / "in.dxf";
+  marvek::testing::WriteFile(path, text);
+  CDxfReader reader(swap);
+  return reader.Read(file, CString(path.string()));
+}
+
+std::vector<CDxfEntity*> Entities(const CDxfBlock& block, int type = 0) {
+  std::vector<CDxfEntity*> out;
+  CDxfEntityIterator it(block, type);
+  CDxfEntity* e = nullptr;
+  while (it.Next(e)) out.push_back(e);
+  return out;
+}
+
+CDxfPLine* Poly(CDxfEntity* e) { return static_cast<CDxfPLine*>(e); }
+
+TEST(DxfReader, LinesAreJoinedAcrossLayers) {
+  CDxfFile file;
+  ASSERT_EQ(ReadText(file, Dxf({{0, "LINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                {0, "LINE"}, {8, "B"}, {10, "1"}, {20, "0"}, {11, "1"}, {21, "1"},
+                                {0, "LINE"}, {8, "A"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "1"},
+                                {0, "LINE"}, {8, "A"}, {10, "5"}, {20, "5"}, {11, "6"}, {21, "6"}})),
+            0);
+  const auto lines = Entities(file.ModelSpace(), kDxfPolyline);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Poly(lines[0])->GetVertexCount(), 4);
+  EXPECT_EQ(Poly(lines[1])->GetVertexCount(), 2);
+  EXPECT_EQ(file.m_layers.size(), 1u);  // the joined segment on B adds no layer
+}
+
+TEST(DxfReader, GroupRules) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool swap;
+    std::function<void(CDxfFile&)> check;
+  };
+  const std::string blockFile =
+      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "10"}, {20, "0"}, {30, "0"},
+           {0, "LINE"}, {10, "10"}, {20, "5"}, {30, "0"}, {11, "20"}, {21, "5"}, {31, "0"}, {0, "ENDBLK"},
+           {0, "ENDSEC"}, {0, "EOF"}},
+          false);
+  std::vector<Case> cases = {
+      {"swap", Dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}), true,
+       [](CDxfFile& f) {
+         auto* l = Poly(Entities(f.ModelSpace())[0]);
+         EXPECT_EQ(l->GetRawVertex(0).x, 2.0);
+         EXPECT_EQ(l->GetRawVertex(1).y, 3.0);
+       }},
+      {"block base point", blockFile, false,
+       [](CDxfFile& f) {
+         CDxfBlock* b = f.FindBlock(CString(u"B"));
+         ASSERT_NE(b, nullptr);
+         auto* l = Poly(b->m_entities[0].get());
+         EXPECT_EQ(l->GetRawVertex(0).x, 0.0);
+         EXPECT_EQ(l->GetRawVertex(1).x, 10.0);
+         EXPECT_EQ(l->GetRawVertex(1).y, 5.0);
+       }},
+      {"line name", Dxf({{0, "LINE"}, {10, "0"}, {11, "1"}, {1001, "CORVANENAME"}, {1000, "Kerb"}}), false,
+       [](CDxfFile& f) { EXPECT_EQ(Poly(Entities(f.ModelSpace())[0])->m_name.ToUtf8(), "Kerb"); }},
+      {"blank texts", Dxf({{0, "TEXT"}, {1, " "}, {0, "MTEXT"}, {1, "{\\fArial;}"}, {0, "MTEXT"}, {1, "a\\Pb"}}),
+       false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 1u);
+         EXPECT_EQ(static_cast<CDxfMText*>(all[0])->m_text.ToUtf8(), "a\nb");
+       }},
+      {"layers", Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"},
+                      {2, "OFF"}, {62, "-5"}, {70, "0"}, {0, "LAYER"}, {2, "FROZEN"}, {62, "2"}, {70, "1"},
+                      {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}},
+                     false),
+       false,
+       [](CDxfFile& f) {
+         CDxfLayer* off = f.FindLayer(CString(u"OFF"));
+         ASSERT_NE(off, nullptr);
+         EXPECT_EQ(off->m_colour, 5);
+         EXPECT_EQ(off->m_hidden, 0);
+         EXPECT_EQ(f.FindLayer(CString(u"FROZEN"))->m_hidden, 1);
+       }},
+      {"circle as arc, solid, faces",
+       Dxf({{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "2"}, {0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"},
+            {12, "1"}, {22, "1"}, {13, "0"}, {23, "0"}, {0, "3DFACE"}, {10, "0"}, {11, "1"}, {12, "1"}, {22, "1"},
+            {13, "0"}, {23, "1"}, {0, "3DFACE"}, {10, "0"}, {11, "1"}, {12, "1"}, {22, "1"}, {13, "0"}}),
+       false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 3u);
+         auto* arc = static_cast<CDxfArc*>(all[0]);
+         EXPECT_EQ(arc->GetType(), kDxfArc);
+         EXPECT_EQ(arc->m_start, 1.5707963267948966);
+         EXPECT_EQ(arc->m_end, arc->m_start);
+         EXPECT_EQ(Poly(all[1])->GetVertexCount(), 3);
+         EXPECT_EQ(all[2]->GetType(), kDxf3dFace);
+       }},
+      {"polyline elevation and missing SEQEND",
+       Dxf({{0, "POLYLINE"}, {30, "12"}, {70, "0"}, {0, "VERTEX"}, {10, "1"}, {30, "0"}, {0, "VERTEX"},
+            {10, "2"}, {42, "0.5"}, {0, "SEQEND"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "3"}}),
+       false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 1u);
+         EXPECT_EQ(Poly(all[0])->GetRawVertex(0).z, 12.0);
+         EXPECT_EQ(Poly(all[0])->GetRawVertexData(1).bulge, 0.5);
+       }},
+      {"lwpolyline counts",
+       Dxf({{0, "LWPOLYLINE"}, {90, "0"}, {10, "1"}, {20, "1"}, {0, "LWPOLYLINE"}, {90, "2"}, {70, "1"}, {38, "4"},
+            {10, "1"}, {20, "1"}, {10, "2"}, {20, "2"}, {42, "1"}, {10, "3"}, {20, "3"}}),
+       false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 1u);
+         EXPECT_EQ(Poly(all[0])->GetVertexCount(), 2);
+         EXPECT_TRUE(Poly(all[0])->IsClosed());
+         EXPECT_EQ(Poly(all[0])->GetRawVertex(1).z, 4.0);
+       }},
+      {"dropped inserts skip their attributes",
+       Dxf({{0, "INSERT"}, {66, "1"}, {2, "NOPE"}, {0, "ATTRIB"}, {2, "T"}, {1, "v"}, {0, "SEQEND"},
+            {0, "INSERT"}, {66, "1"}, {2, "NOPE"}, {41, "0"}, {0, "ATTRIB"}, {2, "T"}, {1, "v"}, {0, "SEQEND"},
+            {0, "POINT"}, {10, "1"}}),
+       false, [](CDxfFile& f) { EXPECT_EQ(Entities(f.ModelSpace()).size(), 1u); }},
+      {"paper space", Dxf({{0, "POINT"}, {67, "1"}, {10, "1"}, {0, "POINT"}, {10, "2"}}), false,
+       [](CDxfFile& f) { EXPECT_EQ(Entities(f.ModelSpace()).size(), 1u); }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDxfFile file;
+    ASSERT_EQ(ReadText(file, c.text, c.swap), 0);
+    c.check(file);
+  }
+}
+
+TEST(DxfReader, FailuresAndOddFiles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int result;
+  } cases[] = {
+      {"no EOF group", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n", 0},
+      {"not a DXF", "hello\nworld\n", 0},
+      {"empty", "", 0},
+      {"stray attribute", Dxf({{0, "ATTRIB"}, {2, "T"}}), kDxfReadFailed},
+      {"block outside BLOCKS", Dxf({{0, "BLOCK"}, {2, "X"}}), kDxfReadFailed},
+      {"name without value", Dxf({{0, "LINE"}, {1001, "CORVANENAME"}, {1040, "1"}}), kDxfReadFailed},
+      {"huge counts", Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "1"}, {20, "1"}}), 0},
+      {"binary sentinel only", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), 0},
+  };
+  for (const Case& c : cases) {
+    CDxfFile file;
+    EXPECT_EQ(ReadText(file, c.text), c.result) << c.name;
+  }
+  CDxfFile file;
+  CDxfReader reader(false);
+  EXPECT_EQ(reader.Read(file, CString((marvek::testing::TempDir() / "missing.dxf").string())), kDxfReadFailed);
+}
+
+std::map<std::string, int> OurSummary(const CDxfFile& file) {
+  std::map<std::string, int> s;
+  for (const char* k : {"polyline", "arc", "point", "face", "text", "mtext", "insert", "ellipse", "vertices"})
+    s[k] = 0;
+  for (const auto& e : file.ModelSpace().m_entities) {
+    switch (e->GetType()) {
+      case kDxfPolyline:
+        ++s["polyline"];
+        s["vertices"] += static_cast<CDxfPLine*>(e.get())->GetVertexCount();
+        break;
+      case kDxfArc: ++s["arc"]; break;
+      case kDxfPoint: ++s["point"]; break;
+      case kDxf3dFace: ++s["face"]; break;
+      case kDxfText: ++s["text"]; break;
+      case kDxfMText: ++s["mtext"]; break;
+      case kDxfInsert: ++s["insert"]; break;
+      case kDxfEllipse: ++s["ellipse"]; break;
+      default: break;
+    }
+  }
+  return s;
+}
+
+bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
+
+std::string Script() { return (marvek::testing::SourceDir() / "scripts/dxf_summary.py").string(); }
+
+std::map<std::string, int> EzdxfSummary(const fs::path& path) {
+  std::map<std::string, int> s;
+  FILE* pipe = popen(("/usr/bin/python3 " + Script() + " sum '" + path.string() + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return s;
+  char key[64];
+  int value = 0;
+  while (std::fscanf(pipe, "%63s %d", key, &value) == 2)
+    if (std::string(key) != "layers") s[key] = value;
+  pclose(pipe);
+  return s;
+}
+
+TEST(DxfReaderPeer, EzdxfFilesMatchTheSummary) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  const fs::path dir = marvek::testing::MakeTempSubdir("ezdxf");
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Script() + " make '" + dir.string() + "'").c_str()), 0);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    CDxfFile file;
+    CDxfReader reader(false);
+    ASSERT_EQ(reader.Read(file, CString(entry.path().string())), 0);
+    EXPECT_EQ(OurSummary(file), EzdxfSummary(entry.path()));
+    EXPECT_NE(file.FindLayer(CString(u"KERB")), nullptr);
+    EXPECT_EQ(file.FindLayer(CString(u"ROAD"))->m_colour, 3);
+    ++files;
+  }
+  EXPECT_EQ(files, 6);
+}
+
+TEST(DxfReaderPeer, RealDrawingsMatchTheSummary) {
+  MARVEK_REQUIRE_TESTDATA();
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  const fs::path dir = marvek::testing::TestDataDir() / "dxf";
+  for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
+                           "bin_dxf_r13.dxf", "bin_dxf_r2000.dxf", "dxf_unicode.dxf", "colors.dxf",
+                           "multi_insert_with_attribs.dxf", "3dface.dxf", "AC1003_LINE_Example.dxf"}) {
+    SCOPED_TRACE(name);
+    if (!fs::exists(dir / name)) continue;
+    CDxfFile file;
+    CDxfReader reader(false);
+    ASSERT_EQ(reader.Read(file, CString((dir / name).string())), 0);
+    const auto theirs = EzdxfSummary(dir / name);
+    if (theirs.empty()) continue;  // ezdxf itself refuses the file
+    EXPECT_EQ(OurSummary(file), theirs);
+  }
+}
+
+TEST(DxfReaderPeer, TruncatedAndCorruptedFilesNeverFailHard) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  const fs::path dir = marvek::testing::MakeTempSubdir("cut");
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Script() + " make '" + dir.string() + "'").c_str()), 0);
+  for (const char* name : {"sample.R2018.bin.dxf", "sample.R12.bin.dxf", "sample.R2000.asc.dxf"}) {
+    const std::string whole = marvek::testing::ReadFile(dir / name);
+    ASSERT_FALSE(whole.empty());
+    for (std::size_t cut : {std::size_t{23}, whole.size() / 7, whole.size() / 3, whole.size() / 2, whole.size() - 3}) {
+      CDxfFile file;
+      const int result = ReadText(file, whole.substr(0, cut));
+      EXPECT_TRUE(result == 0 || result == kDxfReadFailed) << name << " cut at " << cut;
+    }
+    for (std::size_t at : {whole.size() / 5, whole.size() / 2, whole.size() * 3 / 4}) {
+      std::string bad = whole;
+      for (std::size_t k = at; k < at + 16 && k < bad.size(); ++k) bad[k] = static_cast<char>(bad[k] ^ 0x5A);
+      CDxfFile file;
+      const int result = ReadText(file, bad);
+      EXPECT_TRUE(result == 0 || result == kDxfReadFailed) << name << " corrupted at " << at;
+    }
+  }
+}
+
+}  // namespace
