@@ -59,6 +59,8 @@ inline constexpr int16_t kLambertNotFinite = -907;
 // point scale whose u, v or k is not finite.
 inline constexpr int16_t kObliqueMercatorDegenerate = -1306;
 inline constexpr int16_t kObliqueMercatorNotFinite = -1307;
+// The double stereographic inverse did not settle within its 20 Newton steps.
+inline constexpr int16_t kDoubleStereographicNoConvergence = -3105;
 // The Denmark conversion tables are missing from the grid search path or do not match.
 inline constexpr int16_t kDenmarkTablesMissing = -2905;
 

@@ -8,7 +8,8 @@ namespace geodetic {
 
 extern const DatumOps kNoDatumOps, kMolodenskyOps, kRegressionOps, kHelmertOps, kGridPairOps;
 extern const ProjectionOps kAlbersOps, kLambertOps, kTransverseMercatorOps, kUkGridOps, kDenmarkOps,
-    kMercatorOps, kObliqueMercatorOps;
+    kMercatorOps, kObliqueMercatorOps, kObliqueStereographicOps, kPolarStereographicOps,
+    kDoubleStereographicOps;
 extern const GeoidOps kNoGeoidOps, kGridGeoidOps, kSiteGeoidOps, kConstantGeoidOps;
 
 const DatumOps* DatumOpsFor(int16_t type) {
@@ -28,9 +29,12 @@ const ProjectionOps* ProjectionOpsFor(int16_t type) {
     case 4: return &kLambertOps;
     case 5: return &kMercatorOps;
     case 8: return &kObliqueMercatorOps;
+    case 9: return &kObliqueStereographicOps;
+    case 11: return &kPolarStereographicOps;
     case 14: return &kTransverseMercatorOps;
     case 15: return &kUkGridOps;
     case 16: return &kDenmarkOps;
+    case 18: return &kDoubleStereographicOps;
     default: return nullptr;
   }
 }

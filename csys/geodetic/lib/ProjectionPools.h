@@ -60,6 +60,28 @@ struct ObliqueMercatorSlot {
   double alphac, uc, gamma0, lambda0;
 };
 
+struct StereographicSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;
+  double a, e, e2;
+  double chi0, sinChi0, cosChi0, m0;
+};
+
+struct PolarStereographicSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;  // phi0: latitude of true scale or the pole
+  double phiC, lambdaC;                                   // folded for the south pole
+  double a, e, e2;
+  uint8_t south;
+};
+
+struct DoubleStereographicSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;
+  double a, e, e2;
+  double n, c, r, chi0, nLambda0, sinChi0, cosChi0;
+};
+
 struct ProjectionPools {
   TransverseMercatorSlot transverseMercator[kProjectionSlots];
   int16_t ukGridTmSlot;  // the transverse Mercator set shared by the UK grid records, -1 none
@@ -70,4 +92,7 @@ struct ProjectionPools {
   LambertSlot lambert[kProjectionSlots];
   MercatorSlot mercator[kProjectionSlots];
   ObliqueMercatorSlot obliqueMercator[kProjectionSlots];
+  StereographicSlot obliqueStereographic[kProjectionSlots];
+  PolarStereographicSlot polarStereographic[kProjectionSlots];
+  DoubleStereographicSlot doubleStereographic[kProjectionSlots];
 };

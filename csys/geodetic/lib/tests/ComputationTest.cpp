@@ -423,6 +423,20 @@ std::vector<uint8_t> LccBlock() {
   return ProjectionBlock({46.5 * kDeg, 3 * kDeg, 0, 0, 1.0}, tail);
 }
 
+std::string Stere(const char* kind) {
+  return std::string("+proj=") + kind + " " + LocalEllipsoid() + " +lat_0=47.5 +lon_0=8 +k_0=0.9999 +x_0=0 +y_0=0";
+}
+std::vector<uint8_t> StereBlock() { return ProjectionBlock({47.5 * kDeg, 8 * kDeg, 0, 0, 0.9999}); }
+
+std::string Omerc() {
+  return "+proj=omerc " + LocalEllipsoid() + " +lat_0=47 +lonc=8 +alpha=35 +k_0=0.9999 +x_0=0 +y_0=0";
+}
+std::vector<uint8_t> OmercBlock() {
+  std::vector<uint8_t> tail = Doubles({35 * kDeg});
+  tail.insert(tail.begin(), {0, 1, 1});
+  return ProjectionBlock({47 * kDeg, 8 * kDeg, 0, 0, 0.9999}, tail);
+}
+
 TEST_F(Agreement, ChainsAgreeWithProjPipelines) {
   REQUIRE_TOOL("cct");
   const double f = (kIntA - kIntB) / kIntA;
@@ -444,6 +458,9 @@ TEST_F(Agreement, ChainsAgreeWithProjPipelines) {
       {"seven parameters, Lambert", 3, helmertBlock, helmert, 4, LccBlock(), Lcc()},
       {"shift grids, Lambert, adjustment", 4, shiftNames, shifts, 4, LccBlock(), Lcc(), true},
       {"seven parameters, transverse Mercator", 3, helmertBlock, helmert, 14, TmercBlock(), Tmerc()},
+      {"none, oblique stereographic", 0, {}, "", 9, StereBlock(), Stere("stere")},
+      {"seven parameters, double stereographic, adjustment", 3, helmertBlock, helmert, 18, StereBlock(), Stere("sterea"), true},
+      {"shift grids, Hotine", 4, shiftNames, shifts, 8, OmercBlock(), Omerc()},
   };
   for (const Chain& c : chains) Run(c);
 }
