@@ -43,6 +43,19 @@ void HeadOf(const Slot& s, double (&p)[5]) {
   p[4] = s.k0;
 }
 
+// The head's five parameters and the system's ellipsoid into a fresh slot.
+template <typename Slot>
+void FillHead(Slot& t, const double (&p)[5], const SystemSlot& s) {
+  t.phi0 = p[0];
+  t.lambda0 = p[1];
+  t.falseNorthing = p[2];
+  t.falseEasting = p[3];
+  t.k0 = p[4];
+  t.a = s.semiMajorAxis;
+  t.e = s.eccentricity;
+  t.e2 = s.eccentricitySquared;
+}
+
 template <typename Slot>
 void* HeadParameter(Slot& s, int16_t number) {
   double* fields[] = {&s.phi0, &s.lambda0, &s.falseNorthing, &s.falseEasting, &s.k0};
@@ -64,14 +77,7 @@ int16_t Read9(int16_t system, const uint8_t* block, size_t remaining) {
   ReadHead(in, p);
   if (in.failed) return geocode::kBlockEnd;
   StereographicSlot t{};
-  t.phi0 = p[0];
-  t.lambda0 = p[1];
-  t.falseNorthing = p[2];
-  t.falseEasting = p[3];
-  t.k0 = p[4];
-  t.a = s->semiMajorAxis;
-  t.e = s->eccentricity;
-  t.e2 = s->eccentricitySquared;
+  FillHead(t, p, *s);
   t.chi0 = Chi(t.e, t.phi0);
   t.sinChi0 = std::sin(t.chi0);
   t.cosChi0 = std::cos(t.chi0);
@@ -167,14 +173,7 @@ int16_t Read11(int16_t system, const uint8_t* block, size_t remaining) {
   ReadHead(in, p);
   if (in.failed) return geocode::kBlockEnd;
   PolarStereographicSlot t{};
-  t.phi0 = p[0];
-  t.lambda0 = p[1];
-  t.falseNorthing = p[2];
-  t.falseEasting = p[3];
-  t.k0 = p[4];
-  t.a = s->semiMajorAxis;
-  t.e = s->eccentricity;
-  t.e2 = s->eccentricitySquared;
+  FillHead(t, p, *s);
   t.south = t.phi0 < 0 ? 1 : 0;
   t.phiC = t.south ? -t.phi0 : t.phi0;
   t.lambdaC = t.south ? -t.lambda0 : t.lambda0;
@@ -276,14 +275,7 @@ int16_t Read18(int16_t system, const uint8_t* block, size_t remaining) {
   ReadHead(in, p);
   if (in.failed) return geocode::kBlockEnd;
   DoubleStereographicSlot t{};
-  t.phi0 = p[0];
-  t.lambda0 = p[1];
-  t.falseNorthing = p[2];
-  t.falseEasting = p[3];
-  t.k0 = p[4];
-  t.a = s->semiMajorAxis;
-  t.e = s->eccentricity;
-  t.e2 = s->eccentricitySquared;
+  FillHead(t, p, *s);
   const double s0 = std::sin(t.phi0), c0 = std::cos(t.phi0), w = 1 - t.e2 * s0 * s0;
   t.r = std::sqrt(t.a * (1 - t.e2) / std::pow(w, 1.5) * (t.a / std::sqrt(w)));
   t.n = std::sqrt(1 + t.e2 * c0 * c0 * c0 * c0 / (1 - t.e2));
