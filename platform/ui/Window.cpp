@@ -1689,6 +1689,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETREDRAW: {
+      // As Windows does: the visible flag goes off and on without any painting; the caller
+      // invalidates once it has turned drawing back on.
+      Lock lock(K().mutex);
+      if (WindowRec* w = Find(hwnd)) {
+        if (wParam) w->style |= WS_VISIBLE;
+        else w->style &= ~WS_VISIBLE;
+      }
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         HWND focus = GetFocus();

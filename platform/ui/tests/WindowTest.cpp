@@ -231,6 +231,24 @@ TEST_F(Windows, InvalidationPaintsParentsBeforeChildrenAndOnlyOnce) {
   EXPECT_EQ(Only(log, {"PAINT"}), (std::vector<std::string>{"first:PAINT"})) << "UpdateWindow paints at once";
 }
 
+TEST_F(Windows, RedrawOffStopsPaintingUntilTurnedBackOn) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log), list("list", log);
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  ASSERT_TRUE(list.CreateChild(top, 1, 0, 0, 100, 100));
+  PumpPending();
+  log.clear();
+  list.SendMessage(WM_SETREDRAW, FALSE);
+  list.Invalidate();
+  PumpPending();
+  EXPECT_TRUE(Only(log, {"PAINT"}).empty());
+  list.SendMessage(WM_SETREDRAW, TRUE);
+  EXPECT_TRUE(Only(log, {"PAINT"}).empty()) << "turning drawing on paints nothing by itself";
+  list.Invalidate();
+  PumpPending();
+  EXPECT_EQ(Only(log, {"PAINT"}), (std::vector<std::string>{"list:PAINT"}));
+}
+
 TEST_F(Windows, HidingAWindowRepaintsWhatItCovered) {
   std::vector<std::string> log;
   RecordingWnd back("back", log), front("front", log);
