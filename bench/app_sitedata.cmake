@@ -1,0 +1,4 @@
+# Record store of the site data: point names, the name index and the spatial index at job size.
+add_executable(bench_app_sitedata ${CMAKE_CURRENT_LIST_DIR}/app_sitedata/RecordStoreBench.cpp)
+target_link_libraries(bench_app_sitedata PRIVATE app_sitedata benchmark::benchmark_main)
+marvek_target(bench_app_sitedata)
