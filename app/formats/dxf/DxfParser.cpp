@@ -384,7 +384,9 @@ struct DXF::Impl {
         Progress();
         first = false;
       }
-      const std::u16string_view v = cur.kind == Kind::Text ? cur.text.view() : std::u16string_view();
+      // A copy: reading the variable's values replaces the current group.
+      const CString variable = cur.kind == Kind::Text ? cur.text : CString();
+      const std::u16string_view v = variable.view();
       auto next = [&]() { return ReadGroup(); };
       if (v == u"$ACADVER") {
         if (next()) {

@@ -1,0 +1,144 @@
+#pragma once
+// Writing ASCII DXF: the engine DXFSave owns the file layout and the formatting of every group;
+// CDxfWriter writes one CDxfFile through it; CDxfExporter builds export drawings of points and
+// lines.
+//
+// Every line ends with CR LF; a group is its code right-aligned in four columns and its value.
+// Write, flush and close failures are detected: Save then reports kDxfWriteFailed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/formats/dxf/DxfRecords.h"
+#include "app/foundation/values/Location.h"
+
+class BufferedFile;
+class CDxfFile;
+class CDxfEntity;
+class CDxfBlock;
+class CDxfVertexList;
+
+// Results of DXFSave::Save besides 0 and a subclass operation's own non-zero result.
+inline constexpr int kDxfNotOpened = 1;
+inline constexpr int kDxfWriteFailed = 2;
+inline constexpr int kDxfEntityWithoutLayer = 3;
+
+class DXFSave {
+ public:
+  explicit DXFSave(const CString& path);
+  virtual ~DXFSave();
+  DXFSave(const DXFSave&) = delete;
+  DXFSave& operator=(const DXFSave&) = delete;
+
+  // Writes the whole file and closes it.
+  int Save();
+  void SetSwap(bool on) { m_swap = on; }
+
+  void WriteString(int code, const CString& text);
+  void WriteInt(int code, int value);
+  void WriteDouble(int code, double value);
+  void WriteHeaderString(const CString& variable, const CString& text);
+
+  void WriteLayer(const DXF_ADD_LAYER& r);
+  void WritePoint(const DXF_ADD_POINT& r);
+  void Write3dFace(const DXF_ADD_3DFACE& r);
+  void BeginPolyline(const DXF_ADD_POLYLINE& r);
+  void WriteVertex(const DXF_ADD_VERTEX& r);
+  void EndPolyline();
+  void WriteInsert(const DXF_ADD_INSERT& r);
+  void EndAttribs();
+  void BeginBlock(const DXF_ADD_BLOCK& r);
+  void EndBlock();
+  void WriteAttDef(const DXF_ADD_ATTDEF& r);
+  void WriteAttrib(const DXF_ADD_ATTRIB& r);
+
+  // The text of a double as the files carry it (see the .cpp).
+  static std::string FormatDouble(double value);
+
+ protected:
+  virtual int WriteHeaderVariables() { return 0; }
+  virtual int GetLayerCount() = 0;
+  virtual int WriteLayers() = 0;
+  virtual int GetLineTypeCount() { return 0; }
+  virtual int WriteLineTypes() { return 0; }
+  virtual int GetAppIdCount() { return 0; }
+  virtual int WriteAppIds() { return 0; }
+  virtual int WriteBlocks() { return 0; }
+  virtual int WriteEntities() = 0;
+
+ private:
+  void WriteRaw(const std::string& line);
+  void WritePair(int code, double x, double y);
+  void WritePoint3(int base, const DXF_POINT& p);
+  void WriteAttribute(const DXF_ADD_ATTDEF& r, bool definition);
+  int SaveSections();
+
+  std::unique_ptr<BufferedFile> m_file;
+  bool m_opened = false;
+  bool m_writeFailed = false;
+  bool m_swap = false;
+  CString m_polylineLayer;
+  double m_startWidth = 0.0, m_endWidth = 0.0;
+  std::string m_out;
+};
+
+class CDxfWriter : public DXFSave {
+ public:
+  // `codePage`: the program's code page, named in the header unless it is 1252.
+  CDxfWriter(const CString& path, const CDxfFile& drawing, bool swap, unsigned codePage = 1252);
+  ~CDxfWriter() override;
+
+ protected:
+  int WriteHeaderVariables() override;
+  int GetLayerCount() override;
+  int WriteLayers() override;
+  int WriteBlocks() override;
+  int WriteEntities() override;
+
+ private:
+  int WriteEntity(const CDxfEntity& entity);
+  const CDxfFile& m_drawing;
+  unsigned m_codePage;
+};
+
+// What the exporter needs of a point record: its name, its code (the record's name) and its
+// location already converted for export (document unit; z = -999 when x, y or z is unset).
+class CDxfExportPoint {
+ public:
+  virtual ~CDxfExportPoint() = default;
+  virtual CString GetPointName() const = 0;
+  virtual CString GetCode() const = 0;
+  virtual CLocation GetExportLocation() const = 0;
+};
+
+// What the exporter needs of a line record: its vertices in order (segment starts, then the last
+// segment's end), converted for export.
+class CDxfExportLine {
+ public:
+  virtual ~CDxfExportLine() = default;
+  virtual int GetExportVertexCount() const = 0;
+  virtual CLocation GetExportVertex(int index) const = 0;
+};
+
+class CDxfExporter {
+ public:
+  // `unitFactor`: 0.3048 for metres, 1 for international feet, 0.999998 for US survey feet;
+  // `precision`: decimals of the elevation attribute ("DxfOutputPrecision").
+  CDxfExporter(double unitFactor, int precision);
+  ~CDxfExporter();
+
+  bool SetTarget(CDxfFile* drawing, void* owner);
+  // False, adding nothing, when the layer name is empty or no target is set.
+  bool AddPoint(const CDxfExportPoint& point, const CString& layer);
+  bool AddLine(const CDxfExportLine& line, const CString& layer);
+  bool SetLayerColour(const CString& layer, int colour);
+  void* GetOwner() const { return m_owner; }
+
+ private:
+  CDxfBlock* PointBlock(const CString& layer);
+  CDxfFile* m_drawing = nullptr;
+  void* m_owner = nullptr;
+  double m_unitFactor;
+  int m_precision;
+  std::unique_ptr<CDxfVertexList> m_vertices;
+};
