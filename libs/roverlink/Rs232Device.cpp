@@ -382,11 +382,7 @@ bool CRtkTunnel::OpenTunnel(int fromPort, int toPort) {
     readPos_ = writePos_ = 0;
   }
   open_ = 1;
-  message_.SetType(0x85);
-  message_.AppendByte(static_cast<uint8_t>(fromPort));
-  message_.AppendByte(static_cast<uint8_t>(toPort));
-  message_.AppendByte(0);
-  message_.AppendByte(0);
+  message_.BuildPassThrough(static_cast<uint8_t>(fromPort), static_cast<uint8_t>(toPort), 0);
   if (message_.link->SendCommand(message_, true)) {
     TraceLog(u"Created Funnel!\n");
     return true;
@@ -396,11 +392,7 @@ bool CRtkTunnel::OpenTunnel(int fromPort, int toPort) {
 }
 
 bool CRtkTunnel::CloseTunnel(bool alternative) {
-  message_.SetType(0x85);
-  message_.AppendByte(static_cast<uint8_t>(fromPort_));
-  message_.AppendByte(static_cast<uint8_t>(toPort_));
-  message_.AppendByte(alternative ? 2 : 1);
-  message_.AppendByte(0);
+  message_.BuildPassThrough(static_cast<uint8_t>(fromPort_), static_cast<uint8_t>(toPort_), alternative ? 2 : 1);
   if (!message_.link->SendCommand(message_, true)) return false;
   open_ = 0;
   fromPort_ = toPort_ = -1;
@@ -413,12 +405,7 @@ bool CRtkTunnel::SendToTunnel(const uint8_t* bytes, int count, int fromPort, int
   if (toPort == -1) toPort = toPort_;
   for (int sent = 0; sent < count;) {
     const int chunk = std::min(kMaxPayload, count - sent);
-    message_.SetType(0x85);
-    message_.AppendByte(static_cast<uint8_t>(fromPort));
-    message_.AppendByte(static_cast<uint8_t>(toPort));
-    message_.AppendByte(4);
-    message_.AppendByte(0);
-    message_.AppendBytes(bytes + sent, chunk);
+    message_.BuildPassThrough(static_cast<uint8_t>(fromPort), static_cast<uint8_t>(toPort), 4, bytes + sent, chunk);
     if (!message_.link->SendCommand(message_, true)) return false;
     sent += chunk;
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/roverlink/tests/MemoryConnection.h"
@@ -21,6 +22,7 @@ class CReceiverSimulator {
   struct Packet {
     uint8_t type;
     std::vector<uint8_t> data;
+    uint8_t status = 0;
   };
 
   explicit CReceiverSimulator(CMemoryConnection& connection) : c_(connection) {
@@ -49,18 +51,29 @@ class CReceiverSimulator {
   }
 
   // The reply to requests of `requestType`.
-  void SetReply(uint8_t requestType, uint8_t replyType, std::vector<uint8_t> data) {
+  void SetReply(uint8_t requestType, uint8_t replyType, std::vector<uint8_t> data, uint8_t status = 0) {
     std::lock_guard<std::mutex> g(lock_);
-    replies_[requestType] = Packet{replyType, std::move(data)};
+    replies_[requestType] = Packet{replyType, std::move(data), status};
   }
   void ClearReply(uint8_t requestType) {
     std::lock_guard<std::mutex> g(lock_);
     replies_.erase(requestType);
+    for (auto it = subReplies_.begin(); it != subReplies_.end();)
+      it = it->first.first == requestType ? subReplies_.erase(it) : std::next(it);
   }
-  // The identity reply (0x06 -> 0x07): serial at 0-7, model name at 8-15, firmware at 16-20.
+  // The reply to requests of `requestType` whose first data byte is `sub` (sub-commands, pages,
+  // mode sub-codes); it takes precedence over the reply to the type.
+  void SetSubReply(uint8_t requestType, uint8_t sub, uint8_t replyType, std::vector<uint8_t> data, uint8_t status = 0) {
+    std::lock_guard<std::mutex> g(lock_);
+    subReplies_[{requestType, sub}] = Packet{replyType, std::move(data), status};
+  }
+  // The identity reply (0x06 -> 0x07): serial at 0-7, model name at 8-15, firmware at 16-20,
+  // the long serial number at 45-54.
   void SetIdentity(const std::string& model, const std::string& firmware = "00210") {
     std::vector<uint8_t> data(56, ' ');
     for (size_t i = 0; i < 8; ++i) data[i] = static_cast<uint8_t>('0' + i);
+    const std::string serial = "4501234567";
+    for (size_t i = 0; i < 10; ++i) data[45 + i] = static_cast<uint8_t>(serial[i]);
     for (size_t i = 0; i < 8 && i < model.size(); ++i) data[8 + i] = static_cast<uint8_t>(model[i]);
     for (size_t i = 0; i < 5 && i < firmware.size(); ++i) data[16 + i] = static_cast<uint8_t>(firmware[i]);
     SetReply(0x06, 0x07, data);
@@ -121,9 +134,17 @@ class CReceiverSimulator {
         received_.push_back(p);
         if (handshake_ == Handshake::Ack) out.push_back({0x06});
         if (handshake_ == Handshake::Nak) out.push_back({0x15});
-        const auto it = replies_.find(p.type);
-        if (it == replies_.end() || handshake_ == Handshake::Nak) continue;
-        std::vector<uint8_t> reply = Frame(it->second.type, it->second.data);
+        const Packet* answer = nullptr;
+        if (!p.data.empty()) {
+          const auto sub = subReplies_.find({p.type, p.data[0]});
+          if (sub != subReplies_.end()) answer = &sub->second;
+        }
+        if (answer == nullptr) {
+          const auto it = replies_.find(p.type);
+          if (it != replies_.end()) answer = &it->second;
+        }
+        if (answer == nullptr || handshake_ == Handshake::Nak) continue;
+        std::vector<uint8_t> reply = Frame(answer->type, answer->data, answer->status);
         const Fault fault = fault_;
         fault_ = Fault::None;
         if (fault == Fault::Drop) continue;
@@ -142,6 +163,7 @@ class CReceiverSimulator {
   std::mutex lock_;
   std::vector<uint8_t> buffer_;
   std::map<uint8_t, Packet> replies_;
+  std::map<std::pair<uint8_t, uint8_t>, Packet> subReplies_;
   std::vector<Packet> received_;
   std::deque<std::vector<uint8_t>> delayed_;
   std::atomic<Handshake> handshake_{Handshake::Ack};
