@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the feature-code library reader as the whole file. The reader must
+// neither crash nor read past the file; what it read must hold together (every code it listed
+// that it stored can be looked up).
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/sitedata/features/FeatureCode.h"
+#include "app/sitedata/features/FeatureLibrary.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::filesystem::path& LibraryPath() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("marvek-fuzz-" + std::to_string(getpid()) + ".fea");
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream out(LibraryPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CFeatureFile file;
+  CString message;
+  uint16_t crc = 0;
+  file.Read(CString(LibraryPath().string()), message, crc);
+  const CFeatureCodeData& read = file.GetData();
+  Require(static_cast<std::size_t>(read.GetFeatureCount()) <= read.GetCodes().size());
+  for (std::size_t i = 0; i < read.GetCodes().size(); ++i) Require(read.GetFeatureByIndex(static_cast<int>(i)) != nullptr);
+  CFeatureCodeData copy;
+  copy.LoadFrom(file);
+  std::filesystem::remove(LibraryPath());
+  return 0;
+}
