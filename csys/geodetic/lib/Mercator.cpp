@@ -153,10 +153,14 @@ int16_t Read8(int16_t system, const uint8_t* block, size_t remaining) {
   if (h.variant == 2) {
     const double hh = std::pow(TFunction(h.e, h.phi1), h.b), l = std::pow(TFunction(h.e, h.phi2), h.b);
     const double g = (h.ee / hh - hh / h.ee) / 2;
-    if (h.lambda1 - h.lambda2 < -kPi) h.lambda2 -= 2 * kPi;
-    else if (h.lambda1 - h.lambda2 > kPi) h.lambda2 += 2 * kPi;
-    h.lambda0 = (h.lambda1 + h.lambda2) / 2 -
-                std::atan(std::tan(h.b * (h.lambda1 - h.lambda2) / 2) * ((h.ee * h.ee - l * hh) / (h.ee * h.ee + l * hh)) /
+    // The second point's longitude is taken within half a turn of the first for the
+    // computation only: the stored value stays as given, so a block reads and writes back
+    // unchanged.
+    double lambda2 = h.lambda2;
+    if (h.lambda1 - lambda2 < -kPi) lambda2 -= 2 * kPi;
+    else if (h.lambda1 - lambda2 > kPi) lambda2 += 2 * kPi;
+    h.lambda0 = (h.lambda1 + lambda2) / 2 -
+                std::atan(std::tan(h.b * (h.lambda1 - lambda2) / 2) * ((h.ee * h.ee - l * hh) / (h.ee * h.ee + l * hh)) /
                           ((l - hh) / (l + hh))) /
                     h.b;
     h.gamma0 = std::atan(std::sin(h.b * (h.lambda1 - h.lambda0)) / g);

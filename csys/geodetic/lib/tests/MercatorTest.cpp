@@ -176,4 +176,21 @@ TEST_F(Mercators, HotineDegenerateAndNonFinite) {
   EXPECT_EQ(Ops().release(Slot()), -1305);
 }
 
+TEST_F(Mercators, HotineTwoPointBlockWritesBackUnchanged) {
+  // Points on both sides of the antimeridian: the longitudes are brought within half a turn of
+  // each other for the computation, but the block must keep them as given.
+  const std::vector<uint8_t> block =
+      Block({45 * kDeg, 0, 0, 0, 0.9996}, {2, 1, 1}, {43 * kDeg, 178 * kDeg, 47 * kDeg, -176 * kDeg});
+  ASSERT_EQ(Make(6378137.0, 298.257223563, 8, block), 0);
+  std::vector<uint8_t> first(static_cast<size_t>(Ops().block_size(Slot(), 0)));
+  ASSERT_EQ(Ops().write_block(Slot(), first.data(), 0), 0);
+  ASSERT_EQ(Make(6378137.0, 298.257223563, 8, first), 0);
+  std::vector<uint8_t> second(first.size());
+  ASSERT_EQ(Ops().write_block(Slot(), second.data(), 0), 0);
+  EXPECT_EQ(first, second);
+  double lambda2 = 0;
+  std::memcpy(&lambda2, second.data() + 77, sizeof lambda2);
+  EXPECT_NEAR(lambda2, -176 * kDeg, 1e-15);
+}
+
 }  // namespace
