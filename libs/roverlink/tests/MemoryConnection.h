@@ -75,6 +75,7 @@ class CMemoryConnection : public CRtkConnection {
   bool OpenDevice() override {
     if (onOpenDevice) onOpenDevice();
     if (failOpen) return false;
+    abortEvent_.Reset();  // an abort belongs to the waits of the last opening
     ++deviceOpens;
     return true;
   }
