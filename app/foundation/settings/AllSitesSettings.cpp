@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
@@ -360,6 +361,8 @@ bool LoadAllSitesSettings(const CString& path) {
   g_path = path;
   if (!ini.Open(false, path)) return false;
   AllSitesTable().Load();
+  LoadCloudSettings(ini);
+  LoadEmailSettings(ini);
   if (S.TotalStation.PrismType > kMaxPrismType) S.TotalStation.PrismType = 0;
   Hooks().SetManualShotEdmMode(S.TotalStation.ManualShotEdmMode);
   return true;

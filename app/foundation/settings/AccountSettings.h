@@ -1,0 +1,95 @@
+#pragma once
+// The accounts of "AllSites.ini": the web file-sharing service (section "VLT") and e-mail
+// (section "Email"). They are held in objects rather than plain variables; their setters write
+// whole groups of keys. Passwords are plain in memory and stored scrambled (Crc16.h); a password
+// that is not to be saved is stored as an empty value. Nothing here writes a password to a trace.
+
+#include <filesystem>
+
+#include "app/foundation/values/RefCount.h"
+#include "platform/core/CString.h"
+
+class CIniFile;
+
+// A host text and port ("host" or "host:port", `defaultPort` when none is given).
+struct ServerEndpoint {
+  CString address;
+  int port = 0;
+};
+ServerEndpoint MakeServerAddress(const CString& text, int defaultPort);
+
+class ZtVLTSettings : public ZtRefCount {
+ public:
+  CString serverAddress;
+  int serverPort = 21;
+  CString organization, userName, password;
+  bool savePassword = true;
+  CString syncText;           // set by the cloud synchronisation; never stored
+  CString workgroup = u"/";   // begins with "/", no trailing "/" unless it is "/"
+  bool workgroupGiven = false;
+};
+
+struct EmailAddressRecord {
+  CString user, domain;
+  CString Joined() const;  // empty when either part is empty
+};
+// Splits a valid address ("user@domain", no blanks) at its first "@"; an invalid one gives an
+// empty record.
+EmailAddressRecord SplitEmailAddress(const CString& address);
+
+struct EmailAccount {
+  CString userName, password;
+  bool savePassword = true;
+};
+
+struct EmailServerSettings {
+  ServerEndpoint pop{CString(), 110};
+  ServerEndpoint smtp{CString(), 587};
+  bool smtpRequiresAuth = true;
+  bool smtpUsesPopAuth = true;
+};
+
+class ZtEmailProvider : public ZtRefCount {
+ public:
+  CString name, description;
+  EmailServerSettings servers;
+  bool userDefined = false;
+};
+
+struct EmailSettings {
+  int numberOfMessages = 10;
+  EmailAddressRecord to, from;
+  CString displayName;
+  EmailAccount pop, smtp;
+  bool deleteEmail = false;
+  EmailServerSettings servers;  // as read from the file
+  ZtRefPtr<ZtEmailProvider> provider;
+};
+extern EmailSettings gEmail;
+
+namespace marvek::settings {
+// The e-mail client's provider list: the provider of a name, added to the list when missing.
+// Without one installed, every name gives a new provider, user-defined when the name is the
+// user-defined provider's (text 15255).
+using EmailProviderFinder = ZtRefPtr<ZtEmailProvider> (*)(const CString& name);
+EmailProviderFinder SetEmailProviderFinder(EmailProviderFinder finder);
+}  // namespace marvek::settings
+
+// The server text: the first line of "EnableVLTTesting.txt" in `programFolder` when that file
+// exists, else the service's default host.
+CString CloudServerText(const std::filesystem::path& programFolder);
+void LoadCloudSettings(CIniFile& ini);
+void LoadEmailSettings(CIniFile& ini);
+
+// The shared object with its server set (requires a load first; null before).
+ZtRefPtr<ZtVLTSettings> GetCloudSettings();
+bool SetCloudSettings(const ZtRefPtr<ZtVLTSettings>& settings);
+
+void GetEmailAccountSettings(ZtRefPtr<ZtEmailProvider>& provider, EmailAddressRecord& from, CString& displayName,
+                             bool& deleteEmail);
+bool SetEmailAccountSettings(const ZtRefPtr<ZtEmailProvider>& provider, const EmailAddressRecord& from,
+                             const CString& displayName, bool deleteEmail);
+bool SetPopAccount(const EmailAccount& account);
+bool SetSmtpAccount(const EmailAccount& account);
+bool SetEmailToAddress(const EmailAddressRecord& to);
+bool SetNumberOfMessages(int count);

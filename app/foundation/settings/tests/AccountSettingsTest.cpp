@@ -1,0 +1,136 @@
+#include "app/foundation/settings/AccountSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/foundation/files/IniFile.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/values/Crc16.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using marvek::testing::ReadFile;
+using marvek::testing::WriteFile;
+
+class Accounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(
+        "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n15255\tUser-defined\n15428\tOwn servers\n", error));
+    ASSERT_TRUE(file) << error;
+    marvek::SetCurrentLanguageFile(file);
+    path = marvek::testing::MakeTempSubdir("root") / "AllSites.ini";
+  }
+  void TearDown() override {
+    CloseAllSitesFile();
+    marvek::SetCurrentLanguageFile(nullptr);
+  }
+  void Load(const std::string& text) {
+    WriteFile(path, text);
+    ResetAllSitesSettings();
+    ASSERT_TRUE(LoadAllSitesSettings(CString(path.string())));
+  }
+  std::filesystem::path path;
+};
+
+TEST_F(Accounts, WorkgroupIsNormalised) {
+  struct Case {
+    const char* stored;
+    const char* workgroup;
+    bool given;
+  } const cases[] = {{"team/", "/team", true}, {"", "/", false}, {"/a/b//", "/a/b", true}, {"/", "/", true}};
+  for (const Case& c : cases) {
+    Load(std::string("[VLT]\r\nVLTWorkgroup=") + c.stored + "\r\n");
+    ZtRefPtr<ZtVLTSettings> s = GetCloudSettings();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->workgroup.ToUtf8(), c.workgroup) << c.stored;
+    EXPECT_EQ(s->workgroupGiven, c.given) << c.stored;
+    CloseAllSitesFile();
+  }
+}
+
+TEST_F(Accounts, CloudPasswordIsScrambledOrDropped) {
+  Load("[VLT]\r\nVLTUserName=ana\r\nVLTPassword=" + ScramblePassword(u"s3cret").ToUtf8() + "\r\n");
+  ZtRefPtr<ZtVLTSettings> s = GetCloudSettings();
+  EXPECT_EQ(s->password, CString(u"s3cret"));
+  EXPECT_TRUE(s->savePassword);
+  s->password = u"n€w";
+  ASSERT_TRUE(SetCloudSettings(s));
+  std::string text = ReadFile(path);
+  EXPECT_EQ(text.find("n€w"), std::string::npos);
+  EXPECT_NE(text.find("VLTPassword=" + ScramblePassword(u"n€w").ToUtf8()), std::string::npos) << text;
+  s->savePassword = false;
+  ASSERT_TRUE(SetCloudSettings(s));
+  EXPECT_TRUE(s->password.IsEmpty());
+  text = ReadFile(path);
+  EXPECT_NE(text.find("VLTPassword=\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("VLTSavePassword=0"), std::string::npos) << text;
+}
+
+TEST_F(Accounts, CloudServerFromTheTestingMarker) {
+  const auto folder = marvek::testing::MakeTempSubdir("program");
+  EXPECT_EQ(CloudServerText(folder), CString(u"vlt.marvek.invalid"));
+  WriteFile(folder / "EnableVLTTesting.txt", "127.0.0.1:2121\r\nignored\r\n");
+  EXPECT_EQ(CloudServerText(folder), CString(u"127.0.0.1:2121"));
+  const ServerEndpoint e = MakeServerAddress(CloudServerText(folder), 21);
+  EXPECT_EQ(e.address, CString(u"127.0.0.1"));
+  EXPECT_EQ(e.port, 2121);
+  EXPECT_EQ(MakeServerAddress(u"ftp.example", 21).port, 21);
+}
+
+TEST_F(Accounts, EmailSectionLoadsWithTheUserDefinedProvider) {
+  Load("[Email]\r\nNumberOfMessages=0\r\nPOPServerAddress=pop.example\r\nPOPServerPort=995\r\n"
+       "SMTPServerAddress=smtp.example\r\nEmailAddress=ana@example.org\r\nEmailToAddress=not-an-address\r\n"
+       "EmailUserName=ana\r\nEmailPassword=" +
+       ScramblePassword(u"pop-pw").ToUtf8() + "\r\nEmailSMTPSavePassword=0\r\nEmailSMTPPassword=\r\n");
+  EXPECT_EQ(gEmail.numberOfMessages, 10);
+  ASSERT_TRUE(gEmail.provider);
+  EXPECT_TRUE(gEmail.provider->userDefined);
+  EXPECT_EQ(gEmail.provider->name, CString(u"User-defined"));
+  EXPECT_EQ(gEmail.provider->description, CString(u"Own servers"));
+  EXPECT_EQ(gEmail.provider->servers.pop.port, 995);
+  EXPECT_EQ(gEmail.provider->servers.smtp.port, 587);
+  EXPECT_EQ(gEmail.from.Joined(), CString(u"ana@example.org"));
+  EXPECT_EQ(gEmail.to.Joined(), CString());
+  EXPECT_EQ(gEmail.pop.password, CString(u"pop-pw"));
+  EXPECT_FALSE(gEmail.smtp.savePassword);
+  EXPECT_TRUE(gEmail.smtp.password.IsEmpty());
+
+  Load("[Email]\r\n");
+  EXPECT_FALSE(gEmail.provider);
+}
+
+TEST_F(Accounts, EmailSettersWriteTheirGroups) {
+  Load("");
+  ZtRefPtr<ZtEmailProvider> provider(new ZtEmailProvider);
+  provider->name = u"Example Mail";
+  provider->servers.pop = {u"pop.example", 110};
+  provider->servers.smtp = {u"smtp.example", 465};
+  ASSERT_TRUE(SetEmailAccountSettings(provider, SplitEmailAddress(u"bo@example.org"), u"Bo", true));
+  ASSERT_TRUE(SetPopAccount({u"bo", u"pässwörd", true}));
+  ASSERT_TRUE(SetSmtpAccount({u"bo-out", u"hidden", false}));
+  ASSERT_TRUE(SetEmailToAddress(SplitEmailAddress(u"office@example.org")));
+  ASSERT_TRUE(SetNumberOfMessages(25));
+  const std::string text = ReadFile(path);
+  for (const char* line : {"EmailProvider=Example Mail", "SMTPServerPort=465", "EmailAddress=bo@example.org",
+                           "DeleteEmail=1", "EmailSMTPPassword=\r\n", "EmailToAddress=office@example.org",
+                           "NumberOfMessages=25"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos);
+  EXPECT_EQ(text.find("pässwörd"), std::string::npos);
+
+  CloseAllSitesFile();
+  ResetAllSitesSettings();
+  ASSERT_TRUE(LoadAllSitesSettings(CString(path.string())));
+  EXPECT_EQ(gEmail.pop.password, CString(u"pässwörd"));
+  EXPECT_EQ(gEmail.provider->name, CString(u"Example Mail"));
+  EXPECT_EQ(gEmail.numberOfMessages, 25);
+}
+
+}  // namespace
