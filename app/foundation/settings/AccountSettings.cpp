@@ -185,20 +185,25 @@ bool SetEmailAccountSettings(const ZtRefPtr<ZtEmailProvider>& provider, const Em
   return ini.WriteBool(kEmail, u"DeleteEmail", deleteEmail) && ok;
 }
 
+namespace {
+// The save flag, the user name and the password (scrambled, or empty when not to be saved).
+bool WriteAccount(const EmailAccount& account, const char16_t* saveKey, const char16_t* userKey,
+                  const char16_t* passwordKey) {
+  CIniFile& ini = AllSitesIniFile();
+  bool ok = ini.WriteBool(kEmail, saveKey, account.savePassword);
+  ok = WriteCStringIfChanged(ini, kEmail, userKey, account.userName) && ok;
+  return WritePassword(ini, kEmail, passwordKey, account.password, account.savePassword) && ok;
+}
+}  // namespace
+
 bool SetPopAccount(const EmailAccount& account) {
   gEmail.pop = account;
-  CIniFile& ini = AllSitesIniFile();
-  bool ok = ini.WriteBool(kEmail, u"EmailSavePassword", account.savePassword);
-  ok = WriteCStringIfChanged(ini, kEmail, u"EmailUserName", account.userName) && ok;
-  return WritePassword(ini, kEmail, u"EmailPassword", account.password, account.savePassword) && ok;
+  return WriteAccount(account, u"EmailSavePassword", u"EmailUserName", u"EmailPassword");
 }
 
 bool SetSmtpAccount(const EmailAccount& account) {
   gEmail.smtp = account;
-  CIniFile& ini = AllSitesIniFile();
-  bool ok = ini.WriteBool(kEmail, u"EmailSMTPSavePassword", account.savePassword);
-  ok = WriteCStringIfChanged(ini, kEmail, u"EmailSMTPUserName", account.userName) && ok;
-  return WritePassword(ini, kEmail, u"EmailSMTPPassword", account.password, account.savePassword) && ok;
+  return WriteAccount(account, u"EmailSMTPSavePassword", u"EmailSMTPUserName", u"EmailSMTPPassword");
 }
 
 bool SetEmailToAddress(const EmailAddressRecord& to) {

@@ -33,6 +33,15 @@ class SiteLists : public ::testing::Test {
     LoadSiteMonitoringPoints(SiteIniFile());
   }
   std::string File() const { return ReadFile(path); }
+  // Closes the file, opens it again and returns the calibration list it holds.
+  std::vector<CalibrationPoint> Reload() {
+    SiteIniFile().Close();
+    EXPECT_TRUE(SiteIniFile().Open(false, CString(path.string())));
+    LoadSiteCalibrationPoints(SiteIniFile());
+    std::vector<CalibrationPoint> points;
+    GetSiteCalibrationPoints(points);
+    return points;
+  }
   std::filesystem::path path;
 };
 
@@ -82,11 +91,7 @@ TEST_F(SiteLists, ShorterListKeepsStaleKeysAndReloads) {
       << text;
   EXPECT_NE(text.find("PointName2=P2"), std::string::npos);  // stale keys stay, unread
   EXPECT_NE(text.find("[Misc]\r\nX=1"), std::string::npos);
-  SiteIniFile().Close();
-  ASSERT_TRUE(SiteIniFile().Open(false, CString(path.string())));
-  LoadSiteCalibrationPoints(SiteIniFile());
-  std::vector<CalibrationPoint> points;
-  GetSiteCalibrationPoints(points);
+  const std::vector<CalibrationPoint> points = Reload();
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].name, CString(u"Q0"));
   EXPECT_EQ(points[0].latitude, 0.5);
@@ -105,11 +110,7 @@ TEST_F(SiteLists, FailedRewriteLeavesTheOldListWhole) {
     EXPECT_EQ(ops.CallCount(FileOps::Call::kRename), 0);
   }
   EXPECT_EQ(File(), before);
-  SiteIniFile().Close();
-  ASSERT_TRUE(SiteIniFile().Open(false, CString(path.string())));
-  LoadSiteCalibrationPoints(SiteIniFile());
-  std::vector<CalibrationPoint> points;
-  GetSiteCalibrationPoints(points);
+  const std::vector<CalibrationPoint> points = Reload();
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[1].name, CString(u"P1"));
 }
