@@ -1,0 +1,198 @@
+#include "libs/roverlink/Corvane.h"
+
+#include "libs/roverlink/CorvaneRules.h"
+#include "libs/roverlink/Rs232Device.h"
+#include "libs/roverlink/TraceLog.h"
+#include "platform/core/Sync.h"
+
+CCorvane::CCorvane()
+    : link_(std::make_unique<CRs232Device>()), page0_(link_.get()), page1_(link_.get()), page2_(link_.get()) {}
+
+CCorvane::~CCorvane() {
+  const int left = UseCount();
+  if (left != 0) {
+    TraceLog(u"Someone left %i lock counts on the communications port...\n", left);
+    ForceClose();
+  }
+  link_->StopReader();
+  link_->SetLinkConnection(nullptr);
+}
+
+bool CCorvane::OpenPort() {
+  CRtkConnection* c = GetConnection();
+  if (c == nullptr) return false;
+  link_->SetLinkConnection(c);
+  if (!c->Open()) return false;
+  return link_->StartReader();
+}
+
+bool CCorvane::ClosePort() {
+  link_->StopReader();
+  link_->SetLinkConnection(nullptr);
+  return GetConnection() != nullptr && GetConnection()->Close();
+}
+
+bool CCorvane::Send(CCorvaneMessage& m) {
+  if (m.Send()) return true;
+  lastError = m.error;
+  return false;
+}
+
+bool CCorvane::SwitchOffOutput(int port) {
+  CCorvaneMessage m(link_.get());
+  BuildPortOutputOff(m, port);
+  return Send(m);
+}
+
+namespace {
+
+bool Cancelled(HANDLE cancel) { return cancel != nullptr && marvek::IsSignaled(cancel); }
+
+}  // namespace
+
+bool CCorvane::Open(HANDLE cancel) {
+  if (Cancelled(cancel)) return false;
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage id(link_.get());
+  if (!id.QueryIdentity()) return false;  // an unknown model leaves the last error as it is
+  modelCode_ = id.ModelCode();
+  modelName_.Format(u"Corvane %s", ::ModelName(modelCode_));
+  modelName_.TrimRight();
+
+  {
+    COptionsMsg own(link_.get());
+    libraryPort_ = own.Request() ? LibraryPort(own) : -1;
+    if (libraryPort_ > 0) SwitchOffOutput(libraryPort_);
+  }
+  page0_.valid = page1_.valid = page2_.valid = false;
+  for (COptionsBaseMsg* page : {static_cast<COptionsBaseMsg*>(&page0_), static_cast<COptionsBaseMsg*>(&page1_),
+                                static_cast<COptionsBaseMsg*>(&page2_)}) {
+    if (page == &page1_ && !page0_.Bit(48, 7)) break;
+    if (page == &page2_ && !(page1_.valid && page1_.Byte(1) > 1)) break;
+    if (!page->Request()) {
+      lastError = page->message.error;
+      return false;
+    }
+  }
+  for (int port = 1; port <= page0_.Byte(7); ++port) SwitchOffOutput(port);
+  if (Cancelled(cancel)) return false;
+  if (modelCode_ == 2) {
+    CCorvaneMessage m(link_.get());
+    BuildPortCommand(m, libraryPort_, 0, 0, 0, 0, false);
+    Send(m);
+  }
+  serial_ = id.SerialNumber();
+  firmware_ = id.FirmwareText();
+  if (firmware_.Trim().IsEmpty()) {
+    lastError = 31;
+    return false;
+  }
+  version3_ = FirmwareAtLeast(firmware_, CString(u"00300"), modelCode_);
+  CorvaneOptionPages pages{&page0_, &page1_, &page2_, modelCode_, firmware_};
+  rateCode_ = savedRateCode_ = RateCodeAtOpen(pages);
+  CCorvaneMessage utc(link_.get());
+  if (!utc.RequestGpsUtcOffset() || !utc.DecodeGpsUtcOffset(&gpsUtcOffset_)) {
+    lastError = utc.error;
+    return false;
+  }
+  glonassSupported_ = page1_.Bit(15, 0);
+  TrackGlonass(glonassSupported_);
+  if (version3_) Version3StartUp();
+  return true;
+}
+
+int CCorvane::GetModelClass() const { return ModelClass(modelCode_); }
+
+bool CCorvane::DoesReceiverSupportOption(int option) const {
+  return SupportsOption(CorvaneOptionPages{&page0_, &page1_, &page2_, modelCode_, firmware_}, option);
+}
+
+int CCorvane::GetPositionDataRate() const { return RatePeriodMs(rateCode_); }
+
+bool CCorvane::TrackGlonass(bool on) {
+  if (!glonassSupported_) return false;
+  lastError = 1;
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CorvaneTrackingInputs in;
+  in.correctionClass = page0_.Byte(8);
+  in.glonassSupported = glonassSupported_;
+  in.glonassOn = on;
+  in.page1Byte8Bit5 = page1_.Bit(8, 5);
+  in.page1Byte9Bit5 = page1_.Bit(9, 5);
+  in.firmware = firmware_;
+  CCorvaneMessage m(link_.get());
+  BuildTrackingCommand(m, in);
+  if (!Send(m)) return false;
+  glonassEnabled_ = on;
+  return true;
+}
+
+bool CCorvane::Version3StartUp() {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage m(link_.get());
+  m.BuildRecordRead(1);
+  if (!m.Request(0x64) || !m.Holds(9, 8)) {
+    lastError = m.error;
+    return false;
+  }
+  uint8_t record[8];
+  for (int i = 0; i < 8; ++i) record[i] = m.Data()[9 + i];
+  if (record[5] != 0) return true;
+  record[5] = 1;
+  CCorvaneMessage file(link_.get());
+  file.SetType(0x64);
+  file.AppendZeros(5);
+  file.AppendByte(1);
+  file.AppendByte(0);
+  file.AppendByte(1);
+  file.AppendByte(8);
+  file.AppendBytes(record, 8);
+  return Send(file);
+}
+
+bool CCorvane::PowerOffReceiver() {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage m(link_.get());
+  BuildPowerOff(m);
+  return Send(m);
+}
+
+bool CCorvane::GetSoftPanelImage(uint8_t image[160], uint8_t* status) {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage m(link_.get());
+  if (m.RequestPanelImage() && m.DecodePanelImage(image, status)) return true;
+  lastError = m.error;
+  return false;
+}
+
+bool CCorvane::SendSoftPanelButtonPress(uint8_t key) {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage m(link_.get());
+  m.SetType(0x81);
+  m.AppendByte(key);
+  return Send(m);
+}

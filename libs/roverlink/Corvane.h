@@ -1,0 +1,67 @@
+#pragma once
+// The driver of the maker's binary-protocol receivers: identification and option pages at open,
+// the command conventions (use, error 3, the message's error copied to the last error) and the
+// configuration commands that the open itself needs.
+
+#include <cstdint>
+#include <memory>
+
+#include "libs/roverlink/CorvaneMessage.h"
+#include "libs/roverlink/RtkReceiver.h"
+
+class CRs232Device;
+
+class CCorvane : public CRtkReceiver {
+ public:
+  CCorvane();
+  ~CCorvane() override;
+
+  bool OpenPort() override;
+  bool ClosePort() override;
+  // Identifies the receiver and reads its option pages; false when `cancel` is signalled.
+  bool Open(HANDLE cancel);
+
+  int GetModelCode() const { return modelCode_; }
+  int GetModelClass() const;
+  bool DoesReceiverSupportOption(int option) const;
+  int GetPositionDataRate() const;
+  bool SupportsGlonass() const { return glonassSupported_; }
+  bool HasInternalRadio() const { return page0_.Bit(45, 1); }
+  bool SupportsWAAS() const { return page0_.Bit(48, 2); }
+  bool SupportsArvelo() const { return page1_.Bit(8, 6); }
+  bool TrackGlonass(bool on);
+  bool PowerOffReceiver();
+  bool GetSoftPanelImage(uint8_t image[160], uint8_t* status);
+  bool SendSoftPanelButtonPress(uint8_t key);
+
+  const CString& SerialNumber() const { return serial_; }
+  const CString& Firmware() const { return firmware_; }
+  const CString& ModelName() const { return modelName_; }
+  int LibraryPortNumber() const { return libraryPort_; }
+  int RateCode() const { return rateCode_; }
+  int GpsUtcOffset() const { return gpsUtcOffset_; }
+  bool Version3() const { return version3_; }
+  CRs232Device& Link() { return *link_; }
+
+ private:
+  // Sends `m` and waits for the acknowledgement; the message's error becomes the last error.
+  bool Send(CCorvaneMessage& m);
+  bool SwitchOffOutput(int port);
+  bool Version3StartUp();
+
+  std::unique_ptr<CRs232Device> link_;
+  int modelCode_ = 0;
+  bool glonassSupported_ = false;
+  bool glonassEnabled_ = false;
+  bool version3_ = false;
+  int libraryPort_ = -1;
+  int rateCode_ = 2;
+  int savedRateCode_ = 2;
+  int gpsUtcOffset_ = 0;
+  CString serial_;
+  CString firmware_;
+  CString modelName_;
+  COptionsMsg page0_;
+  CExtOptionsPage1Msg page1_;
+  CExtOptionsPage2Msg page2_;
+};

@@ -1,0 +1,145 @@
+#include "libs/roverlink/Corvane.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <string>
+
+#include "libs/roverlink/TraceLog.h"
+#include "libs/roverlink/tests/CannedReplies.h"
+#include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/ReceiverSimulator.h"
+#include "platform/core/Clock.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using canned::Bytes;
+
+class CorvaneDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_ = new CMemoryConnection(kRtkCom);
+    connection_->AddRef();
+    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
+    receiver_ = new CCorvane();
+    receiver_->SetConnection(connection_);
+  }
+  void TearDown() override {
+    receiver_ = nullptr;
+    simulator_.reset();
+    connection_->Release();
+  }
+  marvek::TestClock clock_;
+  marvek::ScopedClock scoped_{clock_};
+  CMemoryConnection* connection_ = nullptr;
+  std::unique_ptr<CReceiverSimulator> simulator_;
+  ZtRefPtr<CCorvane> receiver_;
+};
+
+TEST_F(CorvaneDriverTest, ReceiversOfEveryGroupOpen) {
+  const struct {
+    const char* model;
+    int code;
+    const char16_t* name;
+    const char16_t* serial;
+  } table[] = {{"G140    ", 0, u"Corvane G140", u"01234567"},     {"HX30    ", 4, u"Corvane HX30", u"01234567"},
+               {"G220 II ", 21, u"Corvane G220 II", u"4501234567"}, {"K3-GNSS ", 20, u"Corvane K3-GNSS", u"4501234567"},
+               {"KVN612  ", 26, u"Corvane KVN612", u"4501234567"}};
+  for (const auto& row : table) {
+    canned::InstallAll(*simulator_, row.model, "00340");
+    receiver_ = new CCorvane();
+    receiver_->SetConnection(connection_);
+    ASSERT_TRUE(receiver_->Open(nullptr)) << row.model;
+    EXPECT_EQ(receiver_->GetModelCode(), row.code);
+    EXPECT_EQ(receiver_->ModelName(), CString(row.name));
+    EXPECT_EQ(receiver_->SerialNumber(), CString(row.serial));
+    EXPECT_EQ(receiver_->Firmware(), CString(u"00340"));
+    EXPECT_EQ(receiver_->GpsUtcOffset(), 18);
+    EXPECT_EQ(receiver_->LibraryPortNumber(), 2);
+    EXPECT_EQ(receiver_->GetPositionDataRate(), 100);  // class 4
+    EXPECT_TRUE(receiver_->Version3());
+    EXPECT_TRUE(receiver_->SupportsGlonass());
+    EXPECT_EQ(receiver_->UseCount(), 0);
+    EXPECT_FALSE(connection_->IsOpen());
+  }
+}
+
+TEST_F(CorvaneDriverTest, PagesAsThePagesSay) {
+  canned::InstallAll(*simulator_);
+  Bytes p0 = canned::Page0();
+  p0[48] &= 0x7F;  // no extended pages
+  simulator_->SetReply(0x4A, 0x4B, p0);
+  ASSERT_TRUE(receiver_->Open(nullptr));
+  int pageRequests = 0;
+  for (const auto& p : simulator_->Received())
+    if (p.type == 0x4A) ++pageRequests;
+  EXPECT_EQ(pageRequests, 2);  // the library port's own request and page 0
+  EXPECT_FALSE(receiver_->SupportsGlonass());
+  EXPECT_EQ(receiver_->GetPositionDataRate(), 200);  // class 3
+
+  simulator_->SetSubReply(0x4A, 1, 0x4B, {});  // page 1 without data: its byte 1 reads 0
+  p0[48] |= 0x80;
+  simulator_->SetReply(0x4A, 0x4B, p0);
+  receiver_ = new CCorvane();
+  receiver_->SetConnection(connection_);
+  ASSERT_TRUE(receiver_->Open(nullptr));
+  EXPECT_FALSE(receiver_->DoesReceiverSupportOption(5));
+}
+
+TEST_F(CorvaneDriverTest, OpenFailures) {
+  canned::InstallAll(*simulator_, "g140    ");  // lower case: no model
+  EXPECT_FALSE(receiver_->Open(nullptr));
+  EXPECT_EQ(receiver_->GetLastReceiverError(), 0);
+
+  canned::InstallAll(*simulator_, "KVN610  ", "");
+  EXPECT_FALSE(receiver_->Open(nullptr));
+  EXPECT_EQ(receiver_->GetLastReceiverError(), 31);
+
+  canned::InstallAll(*simulator_);
+  simulator_->SetSubReply(0x4A, 1, 0x4C, canned::Page1());  // page 1 never answered
+  {
+    // The clock moves only once page 1 has been asked for, so only that request times out.
+    std::atomic<bool> done{false};
+    bool opened = true;
+    std::thread worker([&] {
+      opened = receiver_->Open(nullptr);
+      done = true;
+    });
+    auto asked = [this] {
+      for (const auto& p : simulator_->Received())
+        if (p.type == 0x4A && p.data == Bytes{1}) return true;
+      return false;
+    };
+    while (!done) {
+      if (asked()) clock_.Advance(500);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_FALSE(opened);
+  }
+  EXPECT_EQ(receiver_->GetLastReceiverError(), 1);
+
+  connection_->failOpen = true;
+  EXPECT_FALSE(receiver_->Open(nullptr));
+  EXPECT_EQ(receiver_->GetLastReceiverError(), 3);
+}
+
+TEST_F(CorvaneDriverTest, DestructionWarnsOfLeftUses) {
+  canned::InstallAll(*simulator_);
+  const auto path = marvek::testing::TempDir() / "driver-trace.txt";
+  ASSERT_TRUE(TraceOpen(CString(path.string().c_str())));
+  ASSERT_TRUE(receiver_->Use());
+  ASSERT_TRUE(receiver_->Use());
+  EXPECT_TRUE(connection_->IsOpen());
+  receiver_ = nullptr;
+  EXPECT_FALSE(connection_->IsOpen());
+  TraceClose();
+  EXPECT_NE(marvek::testing::ReadFile(path).find("Someone left 2 lock counts on the communications port..."),
+            std::string::npos);
+}
+
+}  // namespace
