@@ -196,3 +196,124 @@ bool CCorvane::SendSoftPanelButtonPress(uint8_t key) {
   m.AppendByte(key);
   return Send(m);
 }
+
+// ---- configuration commands --------------------------------------------------------------------
+
+bool CCorvane::SendGeneralControls(int mask) {
+  CCorvaneMessage m(link_.get());
+  BuildGeneralControls(m, RatePeriodMs(rateCode_), mask);
+  return Send(m);
+}
+
+bool CCorvane::SendOutputSettings() {
+  CCorvaneMessage m(link_.get());
+  BuildOutputSettings(m, libraryPort_, version3_, rateCode_);
+  return Send(m);
+}
+
+bool CCorvane::SetOutputTo1Hz() {
+  if (rateCode_ == 3) return true;
+  TraceLog(u"Setting the receiver to 1Hz mode....\n");
+  savedRateCode_ = rateCode_;
+  rateCode_ = 3;
+  return SwitchOffOutput(libraryPort_) && SendGeneralControls(elevationMask_) && SendOutputSettings();
+}
+
+bool CCorvane::RestoreOutputRate() {
+  if (rateCode_ == savedRateCode_) return true;
+  TraceLog(u"Restore receiver output rate to 10 hz...\n");
+  rateCode_ = savedRateCode_;
+  return SwitchOffOutput(libraryPort_) && SendGeneralControls(elevationMask_) && SendOutputSettings();
+}
+
+bool CCorvane::SwitchPorts(int action, int protocol, int setting, int option, bool port4) {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  const int ports = page0_.Byte(7);
+  for (int port = 1; port <= ports; ++port) {
+    CCorvaneMessage m(link_.get());
+    BuildPortCommand(m, port, action, protocol, setting, option, false);
+    if (!Send(m)) return false;
+  }
+  if (port4 && HasInternalRadio()) {
+    CCorvaneMessage m(link_.get());
+    BuildPortCommand(m, 4, action, protocol, setting, option, false);
+    if (!Send(m)) return false;
+  }
+  return true;
+}
+
+bool CCorvane::TurnOffOutputOnAllPorts() { return SwitchPorts(2, 22, 1, 0, false); }
+
+bool CCorvane::TurnOffCMRInputOnAllPorts() { return SwitchPorts(0, 23, 1, 1, true); }
+
+bool CCorvane::TurnOffRTCMInputOnAllPorts() {
+  if (!SwitchPorts(0, 5, 0, 0, true)) return false;
+  if (!glonassSupported_) return true;
+  return TrackGlonass(glonassEnabled_);
+}
+
+int CCorvane::GetReceiverModeNow() {
+  CCorvaneMessage m(link_.get());
+  CorvaneModeTests tests;
+  if (!m.RequestMode(3) || !m.DecodeModeTests(&tests)) {
+    lastError = m.error;
+    return 0;
+  }
+  if (tests.testA) return 2;
+  bool active = false;
+  if (!m.RequestMode(2) || !m.DecodeBaseModeActive(&active)) {
+    lastError = m.error;
+    return 0;
+  }
+  return active ? 1 : 3;
+}
+
+int CCorvane::GetReceiverMode() {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return 0;
+  }
+  return GetReceiverModeNow();
+}
+
+bool CCorvane::ChangeElevationMask(int mask) {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  if (!SendGeneralControls(mask)) return false;
+  elevationMask_ = mask;
+  return true;
+}
+
+bool CCorvane::SetMotionRecord(bool isStatic) {
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  CCorvaneMessage read(link_.get());
+  uint8_t record[4];
+  if (!read.RequestRecord(0x17) || !read.DecodeRecord23(record)) {
+    lastError = read.error;
+    return false;
+  }
+  const uint8_t wanted = isStatic ? 1 : 0;
+  if (record[3] == wanted) return true;
+  CCorvaneMessage file(link_.get());
+  file.SetType(0x64);
+  file.AppendZeros(5);
+  file.AppendByte(1);
+  file.AppendByte(0);
+  file.AppendByte(23);
+  file.AppendByte(4);
+  file.AppendBytes(record, 3);
+  file.AppendByte(wanted);
+  return Send(file);
+}

@@ -34,6 +34,20 @@ class CCorvane : public CRtkReceiver {
   bool GetSoftPanelImage(uint8_t image[160], uint8_t* status);
   bool SendSoftPanelButtonPress(uint8_t key);
 
+  // Output rate for the field program (no use taken: the port must be open).
+  bool SetOutputTo1Hz();
+  bool RestoreOutputRate();
+  bool TurnOffOutputOnAllPorts();
+  bool TurnOffCMRInputOnAllPorts();
+  bool TurnOffRTCMInputOnAllPorts();
+  // 1 base active, 2 the mode test of sub-code 3, 3 otherwise; 0 when a query fails.
+  int GetReceiverModeNow();
+  int GetReceiverMode();
+  bool ChangeElevationMask(int mask);
+  // Writes record 23 with the static flag unless the receiver already holds it.
+  bool SetMotionRecord(bool isStatic);
+  int ElevationMask() const { return elevationMask_; }
+
   const CString& SerialNumber() const { return serial_; }
   const CString& Firmware() const { return firmware_; }
   const CString& ModelName() const { return modelName_; }
@@ -48,6 +62,9 @@ class CCorvane : public CRtkReceiver {
   bool Send(CCorvaneMessage& m);
   bool SwitchOffOutput(int port);
   bool Version3StartUp();
+  bool SendGeneralControls(int mask);
+  bool SendOutputSettings();
+  bool SwitchPorts(int action, int protocol, int setting, int option, bool port4);
 
   std::unique_ptr<CRs232Device> link_;
   int modelCode_ = 0;
@@ -58,6 +75,7 @@ class CCorvane : public CRtkReceiver {
   int rateCode_ = 2;
   int savedRateCode_ = 2;
   int gpsUtcOffset_ = 0;
+  int elevationMask_ = 10;
   CString serial_;
   CString firmware_;
   CString modelName_;

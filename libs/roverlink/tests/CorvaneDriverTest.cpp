@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <string>
 
 #include "libs/roverlink/TraceLog.h"
@@ -140,6 +141,74 @@ TEST_F(CorvaneDriverTest, DestructionWarnsOfLeftUses) {
   TraceClose();
   EXPECT_NE(marvek::testing::ReadFile(path).find("Someone left 2 lock counts on the communications port..."),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class CorvaneCommandsTest : public CorvaneDriverTest {
+ protected:
+  void SetUp() override {
+    CorvaneDriverTest::SetUp();
+    canned::InstallAll(*simulator_);
+    ASSERT_TRUE(receiver_->Open(nullptr));
+    ASSERT_TRUE(receiver_->Use());
+    start_ = simulator_->Received().size();
+  }
+  void TearDown() override {
+    receiver_->UnUse();
+    CorvaneDriverTest::TearDown();
+  }
+  std::vector<CReceiverSimulator::Packet> Sent() {
+    auto all = simulator_->Received();
+    return std::vector<CReceiverSimulator::Packet>(all.begin() + static_cast<long>(start_), all.end());
+  }
+  size_t start_ = 0;
+};
+
+TEST_F(CorvaneCommandsTest, OneHertzAndRestoreOnlyOnce) {
+  ASSERT_TRUE(receiver_->SetOutputTo1Hz());
+  EXPECT_EQ(Sent().size(), 3u);  // port off, general controls, output settings
+  EXPECT_EQ(Sent()[1].data[1], 232);  // 1000 ms
+  EXPECT_EQ(receiver_->GetPositionDataRate(), 1000);
+  ASSERT_TRUE(receiver_->SetOutputTo1Hz());
+  EXPECT_EQ(Sent().size(), 3u);
+  ASSERT_TRUE(receiver_->RestoreOutputRate());
+  ASSERT_TRUE(receiver_->RestoreOutputRate());
+  EXPECT_EQ(Sent().size(), 6u);
+  EXPECT_EQ(receiver_->GetPositionDataRate(), 100);
+}
+
+TEST_F(CorvaneCommandsTest, PortSwitchOffs) {
+  ASSERT_TRUE(receiver_->TurnOffCMRInputOnAllPorts());  // 3 ports and the internal radio's
+  ASSERT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(Sent()[3].data, (Bytes{4, 0, 23, 0, 1, 1}));
+  start_ = simulator_->Received().size();
+  ASSERT_TRUE(receiver_->TurnOffOutputOnAllPorts());
+  ASSERT_EQ(Sent().size(), 3u);
+  EXPECT_EQ(Sent()[2].data, (Bytes{3, 2, 22, 0, 1, 0}));
+  start_ = simulator_->Received().size();
+  ASSERT_TRUE(receiver_->TurnOffRTCMInputOnAllPorts());
+  ASSERT_EQ(Sent().size(), 5u);  // four ports, then the tracking command
+  EXPECT_EQ(Sent()[4].type, 0x53);
+}
+
+TEST_F(CorvaneCommandsTest, MotionRecordAndMode) {
+  simulator_->SetReply(0x65, 0x64, canned::Record(1));
+  ASSERT_TRUE(receiver_->SetMotionRecord(true));  // already static: nothing written
+  ASSERT_EQ(Sent().size(), 1u);
+  ASSERT_TRUE(receiver_->SetMotionRecord(false));
+  ASSERT_EQ(Sent().size(), 3u);
+  EXPECT_EQ(Sent()[2].data, (Bytes{0, 0, 0, 0, 0, 1, 0, 23, 4, 5, 1, 7, 0}));
+  EXPECT_EQ(receiver_->GetReceiverMode(), 2);  // test A of sub-code 3
+  simulator_->SetSubReply(0x32, 3, 0x33, canned::Mode3(0, 0, 0));
+  EXPECT_EQ(receiver_->GetReceiverMode(), 1);  // sub-code 2 says base mode 3
+  simulator_->SetSubReply(0x32, 2, 0x33, canned::Mode2(4));
+  EXPECT_EQ(receiver_->GetReceiverMode(), 3);
+  ASSERT_TRUE(receiver_->ChangeElevationMask(15));
+  EXPECT_EQ(receiver_->ElevationMask(), 15);
+  EXPECT_EQ(Sent().back().data[2], 15);
 }
 
 }  // namespace
