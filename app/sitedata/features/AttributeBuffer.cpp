@@ -120,6 +120,10 @@ bool CAttributeBuffer::ReadStringAt(uint32_t& position, CString* out) const {
 }
 
 uint16_t CAttributeBuffer::ReadCode() {
+  if (m_block == nullptr || m_used < sizeof(uint16_t)) {
+    m_read = m_used;
+    return kAttributeItemEnd;
+  }
   m_read = sizeof(uint16_t);
   CString code;
   if (!ReadStringAt(m_read, &code)) return kAttributeItemEnd;

@@ -122,6 +122,9 @@ class CFeatureCode {
  public:
   static constexpr uint32_t kDefaultColour = 0xC0C0C0;  // light grey
 
+  CFeatureCode() = default;
+  CFeatureCode(CFeatureCode&&) = default;
+  CFeatureCode& operator=(CFeatureCode&&) = default;
   virtual ~CFeatureCode() = default;
   virtual void Serialize(CByteArchive& ar);
   bool CopyFrom(const CFeatureCode* source);

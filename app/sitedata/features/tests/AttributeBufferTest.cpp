@@ -47,6 +47,8 @@ TEST(AttributeBuffer, NewAndCodeOnly) {
   CAttributeBuffer b;
   EXPECT_FALSE(b.HasData());
   EXPECT_EQ(b.GetUsedSize(), 0u);
+  EXPECT_EQ(b.ReadCode(), kAttributeItemEnd);  // nothing to read, and no position past it
+  EXPECT_EQ(b.GetReadPosition(), 0u);
   b.SetCode(CString(u"KERB"));
   EXPECT_EQ(b.GetUsedSize(), 2u + 10u);
   EXPECT_EQ(b.GetCapacity(), 1024u);
@@ -130,7 +132,9 @@ TEST(AttributeBuffer, BlobRoundTrip) {
   ASSERT_TRUE(back.FromBlob(blob));
   EXPECT_EQ(Used(back), Used(Kerb()));
   EXPECT_EQ(back.GetCode(), CString(u"KERB"));
-  EXPECT_EQ(back.ReadItemType(), kAttributeItemNumber);  // ReadCode already read the first type
+  CString name;
+  ASSERT_TRUE(back.ReadString(name));  // ReadCode already read the first item's type
+  EXPECT_EQ(name, CString(u"Note"));
 }
 
 TEST(AttributeBuffer, BlobSignatures) {
