@@ -1,3 +1,4 @@
+#include "app/foundation/values/Crc16.h"
 #include "app/sitedata/features/FeatureLibrary.h"
 
 #include <algorithm>
@@ -16,24 +17,6 @@ constexpr unsigned kTextVersionMissing = 30120;
 constexpr unsigned kTextVersionUnsupported = 30121;
 constexpr unsigned kTextNoCode = 30119;
 constexpr double kNewestVersion = 2.01;
-
-// CRC-16/ARC (reflected polynomial 0xA001, initial value 0, no final exclusive-or), as the
-// library's checksum is defined.
-// TODO: use the foundation's Crc16 once the foundation's checksum routines exist.
-uint16_t LibraryCrc16(const uint8_t* bytes, std::size_t count) {
-  static const auto table = [] {
-    std::array<uint16_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint16_t crc = 0;
-  for (std::size_t i = 0; i < count; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF]);
-  return crc;
-}
 
 CString Upper(const CString& text) {
   CString upper = text;
@@ -241,7 +224,7 @@ bool FileCrc(CFileCE& file, uint16_t& crc) {
     if (count == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + count);
   }
-  crc = LibraryCrc16(bytes.data(), bytes.size());
+  crc = Crc16(bytes.data(), bytes.size());
   return true;
 }
 
