@@ -74,7 +74,7 @@ TEST(MimeHeaders, DecodeTable) {
       {u"=?utf-8?Q?a?= =?utf-8?Q?b?=", "ab"},
       {u"=?utf-8?Q?a?= x =?utf-8?Q?b?=", "a x b"},
       {u"plain text", "plain text"},
-      {u"=?utf-8?B??= tail", " tail"},
+      {u"=?utf-8?B?" u"?= tail", " tail"},  // split: "??=" would read as a trigraph
       {u"=?shift_jis?B?k/qWe4zq?=", "日本語"},
       {u"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "日本語"},
       {u"=?iso-8859-15?Q?=A4?=", "€"},
