@@ -124,29 +124,38 @@ bool CRtkComConnection::OpenDevice() {
   return CRtkSerialConnection::OpenDevice();
 }
 
+void RtkBluetoothSettings::AppendTo(CString& text) const {
+  AppendSettingUInt64(text, u"BtAddress", address);
+  AppendSettingFlag(text, u"IsNMEA", isNmea);
+}
+
+bool RtkBluetoothSettings::ReadFrom(const CString& text) {
+  const int64_t value = GetSettingInt64(text, u"BtAddress", 0);
+  if (value == 0) return false;
+  address = static_cast<uint64_t>(value);
+  isNmea = GetSettingFlag(text, u"IsNMEA", false);
+  return true;
+}
+
 CRtkSerialPortBtConnection::CRtkSerialPortBtConnection(std::unique_ptr<IRtkSerialPort> port)
     : CRtkSerialConnection(std::move(port)) {}
 
 CString CRtkSerialPortBtConnection::GetSettings() {
   CString text = CRtkConnection::GetSettings();
-  AppendSettingUInt64(text, u"BtAddress", address);
-  AppendSettingFlag(text, u"IsNMEA", isNmea);
+  bluetooth.AppendTo(text);
   return text;
 }
 
 bool CRtkSerialPortBtConnection::ApplySettings(const CString& settings) {
-  const int64_t value = GetSettingInt64(settings, u"BtAddress", 0);
-  if (value == 0) return false;
-  address = static_cast<uint64_t>(value);
-  isNmea = GetSettingFlag(settings, u"IsNMEA", false);
-  readOnly_ = isNmea;
+  if (!bluetooth.ReadFrom(settings)) return false;
+  readOnly_ = bluetooth.isNmea;  // the port opens for reading only
   return true;
 }
 
 bool CRtkSerialPortBtConnection::ReconnectBluetoothPort() { return port_->ReconnectBluetooth(); }
 
 bool CRtkSerialPortBtConnection::ConnectBluetooth() {
-  return port_->AttachBluetoothDevice(address, readOnly_);
+  return port_->AttachBluetoothDevice(bluetooth.address, readOnly_);
 }
 
 // --- Socket Bluetooth ---
@@ -160,17 +169,12 @@ CRtkSocketBtConnection::~CRtkSocketBtConnection() {
 
 CString CRtkSocketBtConnection::GetSettings() {
   CString text = CRtkConnection::GetSettings();
-  AppendSettingUInt64(text, u"BtAddress", address);
-  AppendSettingFlag(text, u"IsNMEA", isNmea);
+  bluetooth.AppendTo(text);
   return text;
 }
 
 bool CRtkSocketBtConnection::ApplySettings(const CString& settings) {
-  const int64_t value = GetSettingInt64(settings, u"BtAddress", 0);
-  if (value == 0) return false;
-  address = static_cast<uint64_t>(value);
-  isNmea = GetSettingFlag(settings, u"IsNMEA", false);
-  return true;
+  return bluetooth.ReadFrom(settings);  // IsNMEA is kept and written back only
 }
 
 bool CRtkSocketBtConnection::AbortWait() { return SetEvent(abortEvent_) != FALSE; }
@@ -194,7 +198,7 @@ bool CRtkSocketBtConnection::Read(uint8_t* buffer, int length, int* count) {
 
 bool CRtkSocketBtConnection::Write(const uint8_t* bytes, int length) { return channel_.Write(bytes, length); }
 
-bool CRtkSocketBtConnection::ConnectBluetooth() { return channel_.ConnectBluetooth(address); }
+bool CRtkSocketBtConnection::ConnectBluetooth() { return channel_.ConnectBluetooth(bluetooth.address); }
 
 // --- TCP/IP ---
 

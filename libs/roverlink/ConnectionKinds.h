@@ -50,6 +50,15 @@ void SetSerialPortFactory(RtkSerialPortFactory factory);
 using RtkBluetoothStackProbe = bool (*)();
 void SetBluetoothStackProbe(RtkBluetoothStackProbe probe);
 
+// The settings both Bluetooth kinds keep: "BtAddress" (required) and "IsNMEA".
+struct RtkBluetoothSettings {
+  uint64_t address = 0;
+  bool isNmea = false;
+  void AppendTo(CString& text) const;
+  // False, leaving the fields as they were, when the address is missing or 0.
+  bool ReadFrom(const CString& text);
+};
+
 class CRtkSerialConnection : public CRtkConnection {
  public:
   explicit CRtkSerialConnection(std::unique_ptr<IRtkSerialPort> port);
@@ -97,8 +106,7 @@ class CRtkSerialPortBtConnection : public CRtkSerialConnection {
   bool UsesBluetoothPort() override { return true; }
   bool ReconnectBluetoothPort() override;
   bool ConnectBluetooth() override;
-  uint64_t address = 0;
-  bool isNmea = false;
+  RtkBluetoothSettings bluetooth;
 };
 
 class CRtkSocketBtConnection : public CRtkConnection {
@@ -117,8 +125,7 @@ class CRtkSocketBtConnection : public CRtkConnection {
   bool Read(uint8_t* buffer, int length, int* count) override;
   bool Write(const uint8_t* bytes, int length) override;
   bool ConnectBluetooth() override;
-  uint64_t address = 0;
-  bool isNmea = false;
+  RtkBluetoothSettings bluetooth;
 
  private:
   CSocketChannel channel_;

@@ -16,6 +16,7 @@
 #include "libs/roverlink/Rtcm2Codec.h"
 #include "libs/roverlink/StreamBuffer.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/ReceiverSimulator.h"
 #include "platform/core/Sync.h"
 #include "platform/testing/TestSupport.h"
 
@@ -73,15 +74,7 @@ std::unique_ptr<T, Released> Make(Args&&... args) {
 }
 
 std::vector<uint8_t> Packet(uint8_t type, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> p = {0x02, 0x00, type, static_cast<uint8_t>(data.size())};
-  uint32_t sum = type + static_cast<uint32_t>(data.size());
-  for (uint8_t b : data) {
-    p.push_back(b);
-    sum += b;
-  }
-  p.push_back(static_cast<uint8_t>(sum));
-  p.push_back(0x03);
-  return p;
+  return CReceiverSimulator::Frame(type, data);
 }
 
 std::vector<uint8_t> Rtcm2Stream(const std::vector<int>& types) {
