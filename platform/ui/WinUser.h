@@ -208,14 +208,8 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
-// Command ids of the standard buttons.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// Command ids of the standard buttons (IDOK ... IDNO) and the message-box types.
+#include "platform/core/app/MessageBoxTypes.h"
 
 // ---- styles ----
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

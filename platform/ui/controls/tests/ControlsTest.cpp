@@ -1,0 +1,224 @@
+// The standard controls driven by the keyboard and taps inside a modeless sample dialog: their
+// notifications to the parent, their keyboard rules and what they show.
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/WinGdi.h"
+#include "platform/ui/dialogs/tests/DialogTestSupport.h"
+
+namespace marvek::ui::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class ControlsTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    dialog.onInit = [](RecordingDialog& d) {
+      for (const char16_t* row : {u"Metres", u"US survey feet", u"International feet"}) {
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kEditCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+      }
+    };
+    ASSERT_TRUE(dialog.CreateIndirect(Visible(SampleTemplate())));
+    PumpPending();
+    dialog.log.clear();
+  }
+
+  static DialogTemplate Visible(DialogTemplate t) {
+    t.style |= WS_VISIBLE;
+    return t;
+  }
+
+  // Runs input and everything it causes.
+  void Do(const std::function<void()>& input) {
+    input();
+    PumpPending();
+  }
+
+  RecordingDialog dialog{SampleTemplate()};
+  DialogDriver driver;
+};
+
+TEST_F(ControlsTest, EditTypingNotifiesEveryChangeAndKeepsItsStyleRules) {
+  Do([&] { driver.Type(u"ab1"); });  // the name field has the focus first and is upper-case
+  EXPECT_EQ(driver.Text(kName), u"AB1");
+  EXPECT_EQ(std::count(dialog.log.begin(), dialog.log.end(), Note(kName, EN_CHANGE)), 3);
+  Do([&] {
+    driver.Press(VK_LEFT);
+    driver.Press(VK_BACK);
+  });
+  // Backspace is a character: VK_BACK as a key press makes WM_CHAR 8 through TranslateMessage.
+  EXPECT_EQ(driver.Text(kName), u"A1");
+  Do([&] {
+    driver.Press(VK_HOME, true);
+    driver.Type(u"z");
+  });
+  EXPECT_EQ(driver.Text(kName), u"Z1");
+}
+
+TEST_F(ControlsTest, EditTextLimitStopsTypingAndSaysSo) {
+  ::SendMessage(driver.Control(kName), EM_SETLIMITTEXT, 4, 0);
+  Do([&] { driver.Type(u"abcdef"); });
+  EXPECT_EQ(driver.Text(kName), u"ABCD");
+  EXPECT_THAT(dialog.log, Contains(Note(kName, EN_MAXTEXT)));
+  // Setting the text from the program is not cut by the limit, as the standard edit does.
+  ::SetWindowText(driver.Control(kName), u"LONGER TEXT");
+  EXPECT_EQ(driver.Text(kName), u"LONGER TEXT");
+}
+
+TEST_F(ControlsTest, PasswordEditShowsStarsAndKeepsTheText) {
+  HWND edit = driver.Control(kCount);
+  ::SetWindowLong(edit, GWL_STYLE, ::GetWindowLong(edit, GWL_STYLE) | ES_PASSWORD);
+  ::SendMessage(edit, EM_SETPASSWORDCHAR, u'*', 0);
+  Do([&] {
+    driver.Focus(kCount);
+    driver.Type(u"secret");
+  });
+  EXPECT_EQ(driver.Text(kCount), u"secret");
+  EXPECT_EQ(::SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), u'*');
+}
+
+TEST_F(ControlsTest, ButtonsClickByTapAndSpace) {
+  Do([&] { driver.Tap(kCheck); });
+  EXPECT_EQ(driver.Check(kCheck), BST_CHECKED);
+  Do([&] { driver.Press(VK_SPACE); });  // the tap gave it the focus
+  EXPECT_EQ(driver.Check(kCheck), BST_UNCHECKED);
+  EXPECT_EQ(std::count(dialog.log.begin(), dialog.log.end(), Note(kCheck, BN_CLICKED)), 2);
+  Do([&] { driver.Tap(kRadioB); });
+  EXPECT_EQ(driver.Check(kRadioB), BST_CHECKED);
+  Do([&] { driver.Tap(kRadioA); });
+  EXPECT_EQ(driver.Check(kRadioA), BST_CHECKED);
+  EXPECT_EQ(driver.Check(kRadioB), BST_UNCHECKED);
+}
+
+TEST_F(ControlsTest, DisabledButtonIgnoresTapsAndEnterBeeps) {
+  ::EnableWindow(driver.Control(IDOK), FALSE);
+  Do([&] { driver.Tap(IDOK); });
+  Do([&] { driver.Press(VK_RETURN); });
+  EXPECT_THAT(dialog.log, ElementsAre());
+}
+
+TEST_F(ControlsTest, ListBoxSelectionByKeysAndTapsNotifiesTheParent) {
+  Do([&] {
+    driver.Focus(kList);
+    driver.Press(VK_DOWN);
+  });
+  EXPECT_EQ(driver.Selection(kList), 0);
+  Do([&] { driver.Press(VK_END); });
+  EXPECT_EQ(driver.Selection(kList), 2);
+  // Sorted? No: LBS_SORT is not set, rows stay in the order added.
+  CListBox list;
+  list.Attach(driver.Control(kList));
+  CString text;
+  list.GetText(2, text);
+  EXPECT_EQ(text, u"International feet");
+  const int rowHeight = static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  Do([&] { driver.TapAt(list, 10, rowHeight + rowHeight / 2); });
+  EXPECT_EQ(list.GetCurSel(), 1);
+  list.SetCurSel(0);  // from the program: no notification
+  list.Detach();
+  EXPECT_EQ(std::count(dialog.log.begin(), dialog.log.end(), Note(kList, LBN_SELCHANGE)), 3);
+}
+
+TEST_F(ControlsTest, ComboDropDownListByKeysAndByItsList) {
+  Do([&] {
+    driver.Focus(kCombo);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_DOWN);
+  });
+  EXPECT_EQ(driver.Selection(kCombo), 1);
+  EXPECT_EQ(driver.Text(kCombo), u"US survey feet");
+  Do([&] { driver.Tap(kCombo); });
+  HWND combo = driver.Control(kCombo);
+  ASSERT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  HWND drop = ::GetFocus();
+  ASSERT_NE(drop, combo);
+  const int rowHeight = static_cast<int>(::SendMessage(drop, LB_GETITEMHEIGHT, 0, 0));
+  Do([&] { driver.TapAt(drop, 10, 2 * rowHeight + rowHeight / 2); });
+  EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_FALSE(::IsWindow(drop));
+  EXPECT_EQ(driver.Selection(kCombo), 2);
+  EXPECT_EQ(::GetFocus(), combo);
+  EXPECT_EQ(std::count(dialog.log.begin(), dialog.log.end(), Note(kCombo, CBN_SELCHANGE)), 3);
+  EXPECT_THAT(dialog.log, Contains(Note(kCombo, CBN_DROPDOWN)));
+  // Esc in an open list closes it without choosing.
+  Do([&] { driver.Press(VK_F4); });
+  Do([&] {
+    driver.Press(VK_UP);
+    driver.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(driver.Selection(kCombo), 2);
+  EXPECT_TRUE(::IsWindow(dialog.m_hWnd));  // the Esc went to the list, not to the dialog
+}
+
+TEST_F(ControlsTest, ComboWithEditTakesTypedTextAndChosenRows) {
+  Do([&] {
+    driver.Focus(kEditCombo);
+    driver.Type(u"Chains");
+  });
+  EXPECT_EQ(driver.Text(kEditCombo), u"Chains");
+  EXPECT_THAT(dialog.log, Contains(Note(kEditCombo, CBN_EDITCHANGE)));
+  ::SendMessage(driver.Control(kEditCombo), CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(driver.Text(kEditCombo), u"Metres");
+}
+
+TEST_F(ControlsTest, ReadOnlyNotesScrollByKeysAndScrollMessages) {
+  std::u16string text;
+  for (int i = 1; i <= 20; ++i) text += u"Line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n";
+  HWND notes = driver.Control(kNotes);
+  ::SetWindowText(notes, text.c_str());
+  EXPECT_EQ(::SendMessage(notes, EM_GETLINECOUNT, 0, 0), 21);
+  Do([&] {
+    driver.Focus(kNotes);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_DOWN);
+  });
+  EXPECT_EQ(::SendMessage(notes, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+  ::SendMessage(notes, WM_VSCROLL, SB_BOTTOM, 0);
+  const auto last = ::SendMessage(notes, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(last, 10);
+  Do([&] { driver.Type(u"x"); });
+  EXPECT_EQ(driver.Text(kNotes), CString(text.c_str()));  // read-only
+}
+
+TEST_F(ControlsTest, ProgressBarClampsToItsRange) {
+  HWND bar = driver.Control(kProgress);
+  ::SendMessage(bar, PBM_SETRANGE32, 0, 200);
+  ::SendMessage(bar, PBM_SETPOS, 150, 0);
+  EXPECT_EQ(::SendMessage(bar, PBM_GETPOS, 0, 0), 150);
+  ::SendMessage(bar, PBM_SETPOS, 500, 0);
+  EXPECT_EQ(::SendMessage(bar, PBM_GETPOS, 0, 0), 200);
+}
+
+TEST_F(ControlsTest, SampleDialogScreenshot) {
+  ::SetWindowText(driver.Control(kName), u"PT1");
+  ::SetWindowText(driver.Control(kCount), u"42");
+  ::SendMessage(driver.Control(kList), LB_SETCURSEL, 1, 0);
+  ::SendMessage(driver.Control(kCombo), CB_SETCURSEL, 0, 0);
+  ::SendMessage(driver.Control(kCheck), BM_SETCHECK, BST_CHECKED, 0);
+  ::SendMessage(driver.Control(kRadioB), BM_SETCHECK, BST_CHECKED, 0);
+  ::SendMessage(driver.Control(kProgress), PBM_SETPOS, 60, 0);
+  ::SetWindowText(driver.Control(kNotes), u"Read-only notes\r\nsecond line\r\nthird line\r\nfourth line\r\nfifth");
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "sample-dialog.png";
+  ASSERT_TRUE(driver.Screenshot(path));
+  EXPECT_EQ(ScreenWidth(), 320);
+  EXPECT_EQ(ScreenHeight(), 240);
+  // The default button has its black frame; the list's chosen row is highlighted.
+  RECT ok{};
+  ::GetWindowRect(driver.Control(IDOK), &ok);
+  EXPECT_EQ(GetScreenPixel(ok.left, ok.top + 5), RGB(0, 0, 0));
+  RECT list{};
+  ::GetWindowRect(driver.Control(kList), &list);
+  const int rowHeight = static_cast<int>(::SendMessage(driver.Control(kList), LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(GetScreenPixel(list.right - 20, list.top + 2 + rowHeight + rowHeight / 2), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
