@@ -71,6 +71,16 @@ class ItemList {
     return -1;
   }
 
+  LRESULT TextLength(int i) const {
+    return Valid(i) ? static_cast<LRESULT>(items[static_cast<std::size_t>(i)].text.size()) : -1;
+  }
+  LRESULT Data(int i) const { return Valid(i) ? static_cast<LRESULT>(items[static_cast<std::size_t>(i)].data) : -1; }
+  LRESULT SetData(int i, LPARAM data) {
+    if (!Valid(i)) return -1;
+    items[static_cast<std::size_t>(i)].data = static_cast<ULONG_PTR>(data);
+    return 0;
+  }
+
   // LB_/CB_ GETTEXT: copies the row into the caller's buffer (which must hold it).
   LRESULT CopyText(int index, LPARAM buffer) const {
     if (!Valid(index)) return -1;
@@ -133,20 +143,9 @@ class ListBoxControl : public Control {
         return m_list.Valid(index) ? index : LB_ERR;
       }
       case LB_GETTEXT: return m_list.CopyText(static_cast<int>(wParam), lParam);
-      case LB_GETTEXTLEN: {
-        const int i = static_cast<int>(wParam);
-        return m_list.Valid(i) ? static_cast<LRESULT>(m_list.items[static_cast<std::size_t>(i)].text.size()) : LB_ERR;
-      }
-      case LB_GETITEMDATA: {
-        const int i = static_cast<int>(wParam);
-        return m_list.Valid(i) ? static_cast<LRESULT>(m_list.items[static_cast<std::size_t>(i)].data) : LB_ERR;
-      }
-      case LB_SETITEMDATA: {
-        const int i = static_cast<int>(wParam);
-        if (!m_list.Valid(i)) return LB_ERR;
-        m_list.items[static_cast<std::size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
-        return LB_OKAY;
-      }
+      case LB_GETTEXTLEN: return m_list.TextLength(static_cast<int>(wParam));
+      case LB_GETITEMDATA: return m_list.Data(static_cast<int>(wParam));
+      case LB_SETITEMDATA: return m_list.SetData(static_cast<int>(wParam), lParam);
       case LB_FINDSTRING:
       case LB_FINDSTRINGEXACT:
         return m_list.Find(static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam),
@@ -396,20 +395,9 @@ class ComboBoxControl : public Control {
         return m_list.Valid(index) ? index : CB_ERR;
       }
       case CB_GETLBTEXT: return m_list.CopyText(static_cast<int>(wParam), lParam);
-      case CB_GETLBTEXTLEN: {
-        const int i = static_cast<int>(wParam);
-        return m_list.Valid(i) ? static_cast<LRESULT>(m_list.items[static_cast<std::size_t>(i)].text.size()) : CB_ERR;
-      }
-      case CB_GETITEMDATA: {
-        const int i = static_cast<int>(wParam);
-        return m_list.Valid(i) ? static_cast<LRESULT>(m_list.items[static_cast<std::size_t>(i)].data) : CB_ERR;
-      }
-      case CB_SETITEMDATA: {
-        const int i = static_cast<int>(wParam);
-        if (!m_list.Valid(i)) return CB_ERR;
-        m_list.items[static_cast<std::size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
-        return CB_OKAY;
-      }
+      case CB_GETLBTEXTLEN: return m_list.TextLength(static_cast<int>(wParam));
+      case CB_GETITEMDATA: return m_list.Data(static_cast<int>(wParam));
+      case CB_SETITEMDATA: return m_list.SetData(static_cast<int>(wParam), lParam);
       case CB_FINDSTRING:
       case CB_FINDSTRINGEXACT:
         return m_list.Find(static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam),

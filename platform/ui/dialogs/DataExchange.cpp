@@ -214,7 +214,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   }
 }
 
-void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
+namespace {
+void CheckIntegerRange(CDataExchange* dx, long long value, long long minimum, long long maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
   CString format, text;
   format.LoadString(kIntegerBetween);
@@ -222,14 +223,14 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
   Complain(text);
   dx->Fail();
 }
+}  // namespace
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
+  CheckIntegerRange(dx, value, minimum, maximum);
+}
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum) {
-  if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  CString format, text;
-  format.LoadString(kIntegerBetween);
-  text.Format(format.GetString(), minimum, maximum);
-  Complain(text);
-  dx->Fail();
+  CheckIntegerRange(dx, value, minimum, maximum);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum) {
