@@ -176,8 +176,8 @@ bool BrushPixel(const DcObject& dc, const GdiObject* brush, int x, int y, std::u
   const POINT org{dc.origin.x + dc.state.brushOrg.x, dc.origin.y + dc.state.brushOrg.y};
   switch (brush->brush.lbStyle) {
     case BS_SOLID: {
-      COLORREF c;
-      SolidBrushColour(dc, brush, &c);
+      COLORREF c = 0;
+      if (!SolidBrushColour(dc, brush, &c)) return false;
       *pixel = ToPixel(c);
       return true;
     }
