@@ -933,35 +933,59 @@ struct DXF::Impl {
   // The vertex-starting code: the file's first coordinate, which arrives as 20 when swapped.
   int FirstCoordinate() const { return dxf.m_swap ? 20 : 10; }
 
+  // Reads the vertex list of an entity group by group: the count group starts the list anew,
+  // the first coordinate starts a vertex (vertices beyond the declared count are ignored, with
+  // every group that follows them), the second coordinate completes it. Read returns the current
+  // vertex for the entity's other per-vertex groups, or null when the group was taken here or
+  // belongs to no vertex.
+  template <class Vertex>
+  struct VertexListReader {
+    VertexListReader(std::vector<Vertex>& vertices, int count, int firstCoordinate)
+        : list(vertices), countCode(count), first(firstCoordinate), second(firstCoordinate == 10 ? 20 : 10) {
+      list.clear();
+    }
+    Vertex* Read(const Group& g) {
+      if (g.code == countCode) {
+        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
+        list.clear();
+        current = -1;
+        return nullptr;
+      }
+      if (g.code == first) {
+        if (current + 1 < declared) {
+          ++current;
+          list.emplace_back();
+          (first == 10 ? list.back().x : list.back().y) = g.d;
+        } else {
+          current = declared;  // later per-vertex groups are ignored too
+        }
+        return nullptr;
+      }
+      if (current < 0 || current >= static_cast<int>(list.size())) return nullptr;
+      Vertex& v = list[static_cast<std::size_t>(current)];
+      if (g.code == second) {
+        (second == 20 ? v.y : v.x) = g.d;
+        return nullptr;
+      }
+      return &v;
+    }
+    std::vector<Vertex>& list;
+    const int countCode, first, second;
+    int declared = 0;
+    int current = -1;
+  };
+
   bool LwPolyline() {
     const Common c = ReadCommon(true);
     if (c.badName) return false;
     DXF_ADD_LWPOLYLINE r;
-    lwVertices.clear();
-    int declared = 0;
-    int current = -1;
-    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    VertexListReader<DXF_ADD_LWVERTEX> vertices(lwVertices, 90, FirstCoordinate());
     for (const Group& g : groups) {
       if (ExtrusionGroup(g, r.extrusion)) continue;
-      if (g.code == 90) {
-        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
-        lwVertices.clear();
-        current = -1;
-      } else if (g.code == first) {
-        // Vertices beyond the declared count are ignored.
-        if (current + 1 < declared) {
-          ++current;
-          lwVertices.emplace_back();
-          (first == 10 ? lwVertices.back().x : lwVertices.back().y) = g.d;
-        } else {
-          current = declared;  // later per-vertex groups are ignored too
-        }
-      } else if (current >= 0 && current < static_cast<int>(lwVertices.size())) {
-        DXF_ADD_LWVERTEX& v = lwVertices[static_cast<std::size_t>(current)];
-        if (g.code == second) (second == 20 ? v.y : v.x) = g.d;
-        else if (g.code == 40) v.startWidth = g.d;
-        else if (g.code == 41) v.endWidth = g.d;
-        else if (g.code == 42) v.bulge = g.d;
+      if (DXF_ADD_LWVERTEX* v = vertices.Read(g)) {
+        if (g.code == 40) v->startWidth = g.d;
+        else if (g.code == 41) v->endWidth = g.d;
+        else if (g.code == 42) v->bulge = g.d;
       }
       switch (g.code) {
         case 38: r.elevation = g.d; break;
@@ -986,27 +1010,11 @@ struct DXF::Impl {
   bool Leader() {
     const Common c = ReadCommon(false);
     DXF_ADD_LEADER r;
-    leaderVertices.clear();
-    int declared = 0, current = -1;
-    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    VertexListReader<DXF_ADD_LEADERVERTEX> vertices(leaderVertices, 76, FirstCoordinate());
     for (const Group& g : groups) {
       if (ExtrusionGroup(g, r.extrusion)) continue;
-      if (g.code == 76) {
-        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
-        leaderVertices.clear();
-        current = -1;
-      } else if (g.code == first) {
-        if (current + 1 < declared) {
-          ++current;
-          leaderVertices.emplace_back();
-          (first == 10 ? leaderVertices.back().x : leaderVertices.back().y) = g.d;
-        } else {
-          current = declared;
-        }
-      } else if (current >= 0 && current < static_cast<int>(leaderVertices.size())) {
-        DXF_ADD_LEADERVERTEX& v = leaderVertices[static_cast<std::size_t>(current)];
-        if (g.code == second) (second == 20 ? v.y : v.x) = g.d;
-        else if (g.code == 30) v.z = g.d;
+      if (DXF_ADD_LEADERVERTEX* v = vertices.Read(g)) {
+        if (g.code == 30) v->z = g.d;
       }
       switch (g.code) {
         case 71: r.arrowhead = static_cast<int>(g.i); break;
@@ -1028,28 +1036,10 @@ struct DXF::Impl {
   bool Spline() {
     const Common c = ReadCommon(false);
     DXF_ADD_SPLINE r;
-    lwVertices.clear();
-    int declared = 0, current = -1;
-    const int first = FirstCoordinate(), second = first == 10 ? 20 : 10;
+    VertexListReader<DXF_ADD_LWVERTEX> vertices(lwVertices, 73, FirstCoordinate());
     for (const Group& g : groups) {
-      if (g.code == 73) {
-        declared = g.i > 0 ? static_cast<int>(std::min<std::int64_t>(g.i, 1 << 30)) : 0;
-        lwVertices.clear();
-        current = -1;
-      } else if (g.code == first) {
-        if (current + 1 < declared) {
-          ++current;
-          lwVertices.emplace_back();
-          (first == 10 ? lwVertices.back().x : lwVertices.back().y) = g.d;
-        } else {
-          current = declared;
-        }
-      } else if (g.code == second && current >= 0 && current < static_cast<int>(lwVertices.size())) {
-        (second == 20 ? lwVertices[static_cast<std::size_t>(current)].y
-                      : lwVertices[static_cast<std::size_t>(current)].x) = g.d;
-      } else if (g.code == 70) {
-        r.flags = static_cast<int>(g.i);
-      }
+      vertices.Read(g);
+      if (g.code == 70) r.flags = static_cast<int>(g.i);
     }
     if (inBlocks)
       for (DXF_ADD_LWVERTEX& v : lwVertices) v.x -= base.x, v.y -= base.y;
