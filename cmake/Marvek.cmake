@@ -17,6 +17,11 @@ if(MARVEK_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(marvek_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(MARVEK_BUILD_FUZZ)
+  # The libraries under test carry the coverage hooks too, so the fuzzers see their branches;
+  # only the fuzz programs themselves link the fuzzer's main.
+  target_compile_options(marvek_sanitize INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Applies the project's warnings and sanitizers to a target of ours.
 function(marvek_target target)
