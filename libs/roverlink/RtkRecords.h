@@ -1,27 +1,13 @@
 #pragma once
-// Records the library hands to the field program byte for byte: the receiver status, the
-// satellite list and the list of bases a rover hears. Both sides lay them out the same way
-// (little-endian, doubles 8-aligned), checked below.
+// Records the library hands to the field program byte for byte: the position (RtkPosition.h),
+// the receiver status, the satellite list and the list of bases a rover hears. Both sides lay
+// them out the same way (little-endian, doubles 8-aligned), checked below. This is the header
+// that the field program and the library's receivers include for the cached records.
 
 #include <cstddef>
 #include <cstdint>
 
-// The null value of reals: a real counts as set only when it is greater than kRtkSetLimit.
-constexpr double kRtkNull = -9.99e27;
-constexpr double kRtkSetLimit = -9.99e7;
-
-// Solution types of positions and status.
-enum RtkSolutionType : int32_t {
-  kRtkSolutionUnknown = 0,
-  kRtkSolutionNone = 1,
-  kRtkSolutionAutonomous = 2,
-  kRtkSolutionFloat = 4,
-  kRtkSolutionFixed = 5,
-  kRtkSolutionNetworkFloat = 10,
-  kRtkSolutionNetworkFixed = 11,
-  kRtkSolutionStatus = 13,
-  kRtkSolutionSbas = 14,
-};
+#include "libs/roverlink/RtkPosition.h"
 
 struct RTK_RECEIVERSTATUS {
   int32_t valid;
@@ -54,6 +40,13 @@ struct RTK_RECEIVERSTATUS {
   int32_t unused148;
 };
 static_assert(sizeof(RTK_RECEIVERSTATUS) == 152);
+static_assert(offsetof(RTK_RECEIVERSTATUS, latitude) == 8 && offsetof(RTK_RECEIVERSTATUS, height) == 24);
+static_assert(offsetof(RTK_RECEIVERSTATUS, hdop) == 32 && offsetof(RTK_RECEIVERSTATUS, pdop) == 48);
+static_assert(offsetof(RTK_RECEIVERSTATUS, horizontalPrecision) == 56 && offsetof(RTK_RECEIVERSTATUS, verticalPrecision) == 64);
+static_assert(offsetof(RTK_RECEIVERSTATUS, sigmaUp) == 80 && offsetof(RTK_RECEIVERSTATUS, satelliteCount2) == 88);
+static_assert(offsetof(RTK_RECEIVERSTATUS, gpsMilliseconds) == 92 && offsetof(RTK_RECEIVERSTATUS, gpsWeek) == 96);
+static_assert(offsetof(RTK_RECEIVERSTATUS, gpsUtcOffset) == 100 && offsetof(RTK_RECEIVERSTATUS, linkState) == 112);
+static_assert(offsetof(RTK_RECEIVERSTATUS, statusValue) == 116 && offsetof(RTK_RECEIVERSTATUS, statusFlag) == 128);
 static_assert(offsetof(RTK_RECEIVERSTATUS, sigmaNorth) == 72 && offsetof(RTK_RECEIVERSTATUS, satelliteCount) == 84);
 static_assert(offsetof(RTK_RECEIVERSTATUS, solutionType) == 108 && offsetof(RTK_RECEIVERSTATUS, statusReal) == 120);
 static_assert(offsetof(RTK_RECEIVERSTATUS, interval) == 136 && offsetof(RTK_RECEIVERSTATUS, statusFlag2) == 144);
@@ -70,6 +63,9 @@ struct RTK_SATENTRY {
   int32_t unused44;
 };
 static_assert(sizeof(RTK_SATENTRY) == 48 && offsetof(RTK_SATENTRY, used) == 32);
+static_assert(offsetof(RTK_SATENTRY, azimuth) == 8 && offsetof(RTK_SATENTRY, elevation) == 16);
+static_assert(offsetof(RTK_SATENTRY, snr) == 24 && offsetof(RTK_SATENTRY, usedRtk) == 36);
+static_assert(offsetof(RTK_SATENTRY, present) == 40);
 
 constexpr int kRtkMaxSatellites = 50;
 
@@ -81,6 +77,8 @@ struct RTK_SATINFO {
   RTK_SATENTRY entries[kRtkMaxSatellites];
 };
 static_assert(sizeof(RTK_SATINFO) == 2416 && offsetof(RTK_SATINFO, entries) == 16);
+static_assert(offsetof(RTK_SATINFO, count) == 4 && offsetof(RTK_SATINFO, usedCount) == 8);
+static_assert(offsetof(RTK_SATINFO, usedRtkCount) == 12);
 
 // Bases heard by a rover (mode query 8): ten entries, then the two counts of the reply.
 struct RTK_BASELIST {

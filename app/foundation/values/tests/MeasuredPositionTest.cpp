@@ -71,7 +71,7 @@ TEST(Observation, CopyIsEqualFieldByField) {
 
 TEST(MeasuredPosition, InitLeavesTheGnssBlockAlone) {
   MEASURED_POSITION mp;
-  for (int i = 0; i < 624; ++i) mp.rtkPosition.abData[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  for (int i = 0; i < 624; ++i) reinterpret_cast<std::uint8_t*>(&mp.rtkPosition)[i] = static_cast<std::uint8_t>(i * 7 + 1);
   mp.tsObservation = FilledObservation();
   mp.szAttributes[8][49] = u'x';
   mp.szAttributes[0][0] = u'A';
@@ -79,7 +79,7 @@ TEST(MeasuredPosition, InitLeavesTheGnssBlockAlone) {
   mp.dwFlags = 5;
 
   InitMeasuredPosition(mp);
-  for (int i = 0; i < 624; ++i) ASSERT_EQ(mp.rtkPosition.abData[i], static_cast<std::uint8_t>(i * 7 + 1));
+  for (int i = 0; i < 624; ++i) ASSERT_EQ(reinterpret_cast<std::uint8_t*>(&mp.rtkPosition)[i], static_cast<std::uint8_t>(i * 7 + 1));
   ExpectSameObservation(mp.tsObservation, TSOBSERVATION());
   const char16_t zeros[9][50] = {};
   EXPECT_EQ(std::memcmp(mp.szAttributes, zeros, sizeof(zeros)), 0);
@@ -89,7 +89,7 @@ TEST(MeasuredPosition, InitLeavesTheGnssBlockAlone) {
 
 TEST(MeasuredPosition, CopyTakesEveryPart) {
   MEASURED_POSITION source;
-  for (int i = 0; i < 624; ++i) source.rtkPosition.abData[i] = static_cast<std::uint8_t>(255 - i % 256);
+  for (int i = 0; i < 624; ++i) reinterpret_cast<std::uint8_t*>(&source.rtkPosition)[i] = static_cast<std::uint8_t>(255 - i % 256);
   source.tsObservation = FilledObservation();
   for (int s = 0; s < 9; ++s)
     for (int c = 0; c < 50; ++c) source.szAttributes[s][c] = static_cast<char16_t>(0x400 + s * 50 + c);
