@@ -1,0 +1,128 @@
+#pragma once
+// The receiver that delivers its position as NMEA 0183 sentences (receiver kinds 2, 3 and 4).
+// A reader thread takes lines from the connection, checks and parses them and keeps the latest
+// sentence of each kind; position, status and satellites are computed from those stores on
+// request. The stores are guarded by one lock, held for every update and every read.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "libs/roverlink/NmeaSentences.h"
+#include "libs/roverlink/RtkReceiver.h"
+
+struct RTK_POSITION;
+struct RTK_RECEIVERSTATUS;
+struct RTK_SATINFO;
+
+namespace marvek {
+class Event;
+class Thread;
+}  // namespace marvek
+
+// Background-update flags (StartAsyncUpdate).
+enum : int {
+  kRtkAsyncPosition = 1,
+  kRtkAsyncStatus = 2,
+  kRtkAsyncSatellites = 4,
+};
+
+class CNmeaReceiver : public CRtkReceiver {
+ public:
+  explicit CNmeaReceiver(int kind);
+  ~CNmeaReceiver() override;
+
+  void SetModelCode(int kind) { kind_ = kind; }
+  int GetModelCode() const { return kind_; }
+
+  // Takes the receiver into use for the call; waits up to 5000 ms for the first sentence
+  // (kind 4 does not wait). False when `cancel` is signalled or no sentence came.
+  bool Open(HANDLE cancel);
+  bool GetAntennaParameters(RTK_ANTENNA* record);
+  // Opens the connection and starts the reader; stops the reader and closes the connection.
+  bool OpenPort() override;
+  bool ClosePort() override;
+
+  // Each answers false when the background-update flags exclude it.
+  bool PollPosition(RTK_POSITION* position);
+  bool PollStatus(RTK_RECEIVERSTATUS* status);
+  bool PollSatellites(RTK_SATINFO* list);
+  bool ReturnGpsPosition(RTK_POSITION* position) { return PollPosition(position); }
+  bool ReturnReceiverStatus(RTK_RECEIVERSTATUS* status) { return PollStatus(status); }
+  bool ReturnSatInfo(RTK_SATINFO* list) { return PollSatellites(list); }
+  int GetPositionDataRate() const { return 1000; }
+
+  bool IsAsyncUpdateRunning() const;
+  bool StartAsyncUpdate(int flags);
+  bool StopAsyncUpdate();
+
+  bool IsUsingGGK() const;
+  bool HasGGAGGK() const;
+  // The last sentence in 8-bit characters (at most 159), zero-padded to 160 bytes, and its length.
+  bool GetSoftPanelImage(uint8_t image[160], uint8_t* length) const;
+
+  // Fixed answers: this receiver takes no commands.
+  bool SupportsRtkBaseMode() const { return true; }
+  bool SetArveloDatumOffset(double, double, double, double, double, double) { return true; }
+  bool IsWAASEnabled() const { return true; }
+  bool SupportsWAAS() const { return true; }
+  bool IsUsingNMEA() const { return true; }
+  bool PowerOffReceiver() { return true; }
+  int GetModelClass() const { return 4; }
+  int GetReceiverModeNow() { return 0; }
+  int GetReceiverMode() { return 0; }
+  CString MakeValidSiteId(const CString&) const { return CString(); }
+
+  // The reader's steps, run by the reader thread (and by tests directly).
+  // Handles one line read from the connection: marks data arriving, then parses and stores the
+  // sentence that begins at its first "$".
+  void HandleLine(const CString& line);
+  // The time rules: five seconds without a parsed sentence reset every store; every five
+  // seconds stores older than their lifetime are reset.
+  void CheckTimes();
+  void ResetStores();
+  // Lines the reader has handled since construction.
+  uint64_t LinesHandled() const { return linesHandled_.load(); }
+
+ private:
+  void ReaderLoop();
+  void StopReader();
+  void StoreParsed(int kind, const CString& text);
+  void RecomputeUseGgk();
+  // Fields common to position and status, from the stores (lock held).
+  struct Solution;
+  Solution CurrentSolution() const;
+
+  int kind_;
+  std::atomic<int> asyncFlags_{0};
+  bool asyncUse_ = false;  // StartAsyncUpdate holds a use
+
+  mutable std::recursive_mutex lock_;  // guards everything below
+  NmeaParsed parsed_;                  // the parser's scratch results
+  NMEAGGA gga_;
+  NMEAGGK ggk_;
+  NMEARMC rmc_;
+  NMEAGSA gsa_;
+  NMEAGST gst_;
+  NMEAGSV gsv_[3];
+  bool dataArriving_ = false;
+  bool sentenceParsed_ = false;
+  bool ggaStored_ = false;
+  bool ggkStored_ = false;
+  bool useGgk_ = false;
+  uint32_t lastSentenceTick_ = 0;
+  uint32_t sentenceInterval_ = 0;  // milliseconds between the last two sentences
+  uint32_t lastExpiryTick_ = 0;
+  CString lastSentence_;
+
+  std::atomic<uint64_t> linesHandled_{0};
+  std::unique_ptr<marvek::Event> stop_;
+  std::unique_ptr<marvek::Thread> reader_;
+};
+
+// The receiver that rtkConnectToReceiver creates for kinds 2, 3 and 4.
+class CCorvaneNMEAReceiver : public CNmeaReceiver {
+ public:
+  explicit CCorvaneNMEAReceiver(int kind) : CNmeaReceiver(kind) {}
+};
