@@ -35,13 +35,19 @@ int32_t GgkSolutionType(int quality) {
     case 1: return kRtkSolutionAutonomous;
     case 2: case 6: case 8: return kRtkSolutionFloat;
     case 3: case 7: case 9: return kRtkSolutionFixed;
-    case 4: return 19;  // code differential
+    case 4: return kRtkSolutionNmeaDifferential;
     case 5: return kRtkSolutionSbas;
-    case 10: return 15;  // satellite-correction service, carrier phase
-    case 11: return 18;  // satellite-correction service, code
-    case 12: return 17;
+    case 10: return kRtkSolutionArveloPhase;
+    case 11: return kRtkSolutionArveloCode;
+    case 12: return kRtkSolutionKesto;
     default: return kRtkSolutionUnknown;
   }
+}
+
+// The GGK qualities of float and fixed solutions, for which GGK is preferred to GGA.
+bool IsGgkRtk(int quality) {
+  const int32_t type = GgkSolutionType(quality);
+  return type == kRtkSolutionFloat || type == kRtkSolutionFixed;
 }
 
 // Solution type of a GGA quality; quality 2 means SBAS to receivers of kinds 2 and 4 and code
@@ -49,7 +55,7 @@ int32_t GgkSolutionType(int quality) {
 int32_t GgaSolutionType(int quality, int kind) {
   switch (quality) {
     case 1: case 3: return kRtkSolutionAutonomous;
-    case 2: return kind == 3 ? 19 : kRtkSolutionSbas;
+    case 2: return kind == 3 ? kRtkSolutionNmeaDifferential : kRtkSolutionSbas;
     case 4: return kRtkSolutionFixed;
     case 5: return kRtkSolutionFloat;
     default: return kRtkSolutionNone;
@@ -218,7 +224,9 @@ void CNmeaReceiver::StoreParsed(int kind, const CString& text) {
   lastSentenceTick_ = now;
   switch (kind) {
     case kNmeaGGA:
-      if (useGgk_) break;  // the GGK solution is the better one while it lasts
+      // Dropped while an RTK solution of GGK is in use. A GGK without one does not keep GGA
+      // out, so the order in which the two first arrive does not decide the source.
+      if (useGgk_ && ggkStored_ && IsGgkRtk(ggk_.quality)) break;
       gga_ = parsed_.gga;
       gga_.storedTick = now;
       ggaStored_ = true;
@@ -258,10 +266,8 @@ void CNmeaReceiver::RecomputeUseGgk() {
     useGgk_ = true;
   else if (!ggkStored_)
     useGgk_ = false;
-  else {
-    const int32_t type = GgkSolutionType(ggk_.quality);
-    useGgk_ = type == kRtkSolutionFloat || type == kRtkSolutionFixed;
-  }
+  else
+    useGgk_ = IsGgkRtk(ggk_.quality);
 }
 
 void CNmeaReceiver::CheckTimes() {
