@@ -150,6 +150,14 @@ bool CNmeaReceiver::OpenPort() {
   CRtkConnection* c = GetConnection();
   if (c == nullptr || !c->Open()) return false;
   StopReader();
+  {
+    // A new reader starts from nothing (before it runs, so that no one sees an older sentence).
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    ResetStores();
+    dataArriving_ = sentenceParsed_ = false;
+    lastSentence_.Empty();
+    lastSentenceTick_ = lastExpiryTick_ = RtkTickCount();
+  }
   stop_->Reset();
   reader_ = std::make_unique<marvek::Thread>("NMEA reader", [this] { ReaderLoop(); });
   return true;
@@ -171,23 +179,22 @@ void CNmeaReceiver::StopReader() {
 }
 
 void CNmeaReceiver::ReaderLoop() {
-  {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    ResetStores();
-    lastSentenceTick_ = lastExpiryTick_ = RtkTickCount();
-  }
-  CRtkConnection* c = GetConnection();
   while (stop_->Wait(kStopCheckMs) != WAIT_OBJECT_0) {
     CheckTimes();
     if (stop_->Wait(kPauseBeforeReadMs) == WAIT_OBJECT_0) break;
-    CString line;
-    if (c == nullptr || !c->ReadLine(&line)) continue;
-    HandleLine(line);
-    // Every complete line already waiting is handled before the next pause: at ten epochs a
-    // second of several sentences each, a pause per line would fall behind the receiver.
-    while (c->GetBytesWaiting() > 0 && !stop_->IsSet() && c->ReadLine(&line)) HandleLine(line);
-    Sleep(kPauseAfterLineMs);
+    if (ReadPendingLines()) Sleep(kPauseAfterLineMs);
   }
+}
+
+bool CNmeaReceiver::ReadPendingLines() {
+  CRtkConnection* c = GetConnection();
+  CString line;
+  if (c == nullptr || !c->ReadLine(&line)) return false;
+  HandleLine(line);
+  // Every complete line already waiting is handled before the next pause: at ten epochs a
+  // second of several sentences each, a pause per line would fall behind the receiver.
+  while (c->GetBytesWaiting() > 0 && !stop_->IsSet() && c->ReadLine(&line)) HandleLine(line);
+  return true;
 }
 
 // ---- storing ---------------------------------------------------------------------------------

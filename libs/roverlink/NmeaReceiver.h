@@ -75,6 +75,9 @@ class CNmeaReceiver : public CRtkReceiver {
   CString MakeValidSiteId(const CString&) const { return CString(); }
 
   // The reader's steps, run by the reader thread (and by tests directly).
+  // Reads one line from the connection and then every further line already waiting, handling
+  // each; false when no line came.
+  bool ReadPendingLines();
   // Handles one line read from the connection: marks data arriving, then parses and stores the
   // sentence that begins at its first "$".
   void HandleLine(const CString& line);

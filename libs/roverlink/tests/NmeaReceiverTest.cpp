@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,40 +9,17 @@
 #include "libs/roverlink/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/RtkTick.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/NmeaTestSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-// "$" + body + "*" + its checksum.
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X", sum);
-  return "$" + body + tail;
-}
-
-// The satellite direction as the list holds it.
-double PlotAngle(int degrees) {
-  double a = std::fmod(kPi / 2 - Radians(degrees), 2 * kPi);
-  return a < 0 ? a + 2 * kPi : a;
-}
-
-// The receiver's stores and answers without its reader thread: lines are handed over directly
-// and the time rules are run by hand on the test clock.
-class StoreOnlyReceiver : public CCorvaneNMEAReceiver {
- public:
-  explicit StoreOnlyReceiver(int kind) : CCorvaneNMEAReceiver(kind) {}
-  bool OpenPort() override { return true; }
-  bool ClosePort() override { return true; }
-};
+using nmeatest::PlotAngle;
+using nmeatest::Radians;
+using nmeatest::Sentence;
+using nmeatest::StoreOnlyReceiver;
 
 class NmeaStoreTest : public ::testing::Test {
  protected:
