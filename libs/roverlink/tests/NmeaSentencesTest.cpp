@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "libs/roverlink/RtkRecords.h"
+#include "libs/roverlink/tests/NmeaTestSupport.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-// "$" + body + "*" + the checksum in two upper-case hexadecimal digits.
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X", sum);
-  return "$" + body + tail;
-}
+using nmeatest::Radians;
+using nmeatest::Sentence;
 
 int Parse(const std::string& text, NmeaParsed* out) { return ParseNmeaSentence(CString(text), out); }
 
