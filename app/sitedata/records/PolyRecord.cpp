@@ -261,6 +261,14 @@ CPolyRecord::CPolyRecord(const CPolyRecord& other) : CRecord(other), m_data(othe
   m_data->referenceCount.fetch_add(1);
 }
 
+CPolyRecord::CPolyRecord(CPolyRecordData* shared) : m_data(shared) { m_data->referenceCount.fetch_add(1); }
+
+void CPolyRecord::CommitDataLater(CPolyRecordData& data) {
+  if (data.header.filePosition == 0 || data.header.owner == nullptr) return;
+  CPolyRecord line(&data);
+  line.CommitLater();
+}
+
 CPolyRecord::~CPolyRecord() {
   if (m_data->referenceCount.fetch_sub(1) == 1) delete m_data;
 }
@@ -704,7 +712,11 @@ void DetachPointFromLines(CPointRecord& point) {
         d.DeleteSegments();
         changed = true;
       }
-      if (changed) RestationFromPoints(d);
+      if (changed) {
+        RestationFromPoints(d);
+        // The job file must not keep segment records that name the removed point.
+        CPolyRecord::CommitDataLater(d);
+      }
     } else if (d.anchored != 0 && d.GetAnchor() == p) {
       MoveLineStart(d, point.GetPosition(), nullptr);
     }
@@ -720,12 +732,14 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
     CPolyRecordData& d = *line;
     if (d.kind == kLinePointLinked) {
       bool affected = false;
+      bool replaced = false;
       for (size_t i = 0; i < d.horizontal.size(); ++i) {
         CSegment& segment = *d.horizontal[i];
         if (segment.GetStartPointRecord() != p && segment.GetEndPointRecord() != p) continue;
         affected = true;
         const int kind = segment.GetKind();
         if (movedInPlan && (kind == kSegmentArc || kind == kSegmentSpiral)) {
+          replaced = true;
           d.Replace(d.horizontal, i,
                     std::make_unique<CLineSegment>(segment.GetStartPointRecord(), segment.GetEndPointRecord(),
                                                    segment.GetStartStation(), segment.GetEndStation()));
@@ -736,6 +750,7 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
         if (segment.GetStartPointRecord() != p && segment.GetEndPointRecord() != p) continue;
         affected = true;
         if (moved && segment.GetKind() == kSegmentVerticalArc) {
+          replaced = true;
           d.Replace(d.vertical, i,
                     std::make_unique<CVerticalLineSegment>(segment.GetStartPointRecord(),
                                                            segment.GetEndPointRecord(), segment.GetStartStation(),
@@ -743,6 +758,8 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
         }
       }
       if (affected) RestationFromPoints(d);
+      // A segment that changed its kind changes the stored line.
+      if (replaced) CPolyRecord::CommitDataLater(d);
     } else if (d.anchored != 0 && d.GetAnchor() == p) {
       MoveLineStart(d, now, p);
     }

@@ -170,6 +170,9 @@ class CPolyRecord : public CRecord {
   void CopyFrom(CPolyRecord& source);
   // As CopyFrom, but every segment gets its own coordinates (positions read now).
   void CopyDetached(CPolyRecord& source);
+  // Queues the stored line of `data` for a rewrite when the program is idle (after its points
+  // changed its segments); nothing for a line that is not stored.
+  static void CommitDataLater(CPolyRecordData& data);
 
   // --- Geometry ---
   // The segment with the smallest absolute offset of `point` (the first on a tie).
@@ -193,6 +196,7 @@ class CPolyRecord : public CRecord {
  private:
   void CopySegmentsFrom(const CPolyRecord& source, bool detached);
   void MoveStart(const CLocation& position, CPointRecord* anchor);
+  explicit CPolyRecord(CPolyRecordData* shared);
 
   CPolyRecordData* m_data;
   mutable CLocation m_cachedStart{0.0, 0.0, kNullValue};

@@ -1,0 +1,759 @@
+#include "app/sitedata/jobfile/JobFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/foundation/files/LineTextFile.h"
+#include "app/foundation/values/NullValue.h"
+
+namespace {
+
+constexpr char kSignature[] = "Halden Data Systems Job File";
+constexpr uint32_t kSignatureSize = 28;
+constexpr uint32_t kInfoOffset = 42;
+constexpr uint32_t kOldInfoOffset = 34;
+constexpr uint32_t kBufferStep = 1024;
+constexpr int kMaxPathLength = 260;
+
+// Information block fields.
+constexpr uint32_t kInfoFlags = 16, kInfoFactor = 20, kInfoDistanceUnit = 28, kInfoAngleUnit = 30;
+constexpr uint32_t kInfoLibrary = 32, kLibraryUnits = 261, kInfoLayer = 554;
+// Old information block fields.
+constexpr uint32_t kOldCreation = 4, kOldFlags = 1078, kOldFactor = 1082, kOldOne = 1090;
+constexpr uint32_t kOldDistanceUnit = 1098, kOldAngleUnit = 1102, kOldLibrary = 1108, kOldLayer = 1630;
+
+template <typename T>
+void Put(uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof value);  // the file is little-endian, as the machines we run on
+}
+
+template <typename T>
+T Get(const uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void PutName(uint8_t* at, const char16_t (&name)[kJobNameUnits]) {
+  for (int i = 0; i < kJobNameUnits; ++i) Put<uint16_t>(at + 2 * i, i == kJobNameUnits - 1 ? 0 : name[i]);
+}
+
+void GetName(const uint8_t* at, char16_t (&name)[kJobNameUnits]) {
+  for (int i = 0; i < kJobNameUnits; ++i) name[i] = Get<uint16_t>(at + 2 * i);
+  name[kJobNameUnits - 1] = 0;
+}
+
+// A record's bytes widened with zeros to the full layout.
+std::vector<uint8_t> Widen(const uint8_t* data, uint32_t length, uint32_t full) {
+  std::vector<uint8_t> bytes(full, 0);
+  std::memcpy(bytes.data(), data, std::min(length, full));
+  return bytes;
+}
+
+void SetSettingsDefaults(uint8_t (&s)[kJobSettingsSize]) {
+  std::memset(s, 0, sizeof s);
+  for (uint32_t at : {6u, 478u, 480u, 482u, 484u}) Put<int16_t>(s + at, -2);
+  for (uint32_t at = 406; at <= 470; at += 8) Put<double>(s + at, kNullValue);
+  for (uint32_t at : {1534u, 1542u, 1584u, 1592u, 1624u, 1632u, 1640u}) Put<double>(s + at, kNullValue);
+  Put<double>(s + 1558, 1.0);
+  for (uint32_t at = 3226; at <= 3306; at += 8) Put<double>(s + at, kNullValue);
+  for (uint32_t at = 3906; at <= 4010; at += 8) Put<double>(s + at, kNullValue);
+}
+
+}  // namespace
+
+uint32_t JobTypeReadAs(uint32_t storedType) noexcept {
+  switch (storedType) {
+    case kJobPointV3: return kJobPoint;
+    case kJobMeasuredPointV3: return kJobMeasuredPoint;
+    case kJobPointLineV3: return kJobPointLine;
+    case kJobCoordinateLineV3: return kJobCoordinateLine;
+    case kJobPointSegment:
+    case kJobCoordinateSegment:
+    case kJobLayer:
+    case kJobAttributesV4:
+    case kJobPoint:
+    case kJobMeasuredPoint:
+    case kJobPointLine:
+    case kJobCoordinateLine:
+    case kJobAttributes: return storedType;
+    default: return kJobDeleted;
+  }
+}
+
+uint32_t JobFixedLength(uint32_t storedType) noexcept {
+  switch (storedType) {
+    case kJobPointV3: return 92;
+    case kJobMeasuredPointV3: return 124;
+    case kJobPointLineV3: return 80;
+    case kJobPointSegment: return kJobPointSegmentLength;
+    case kJobCoordinateLineV3: return 104;
+    case kJobCoordinateSegment: return kJobCoordinateSegmentLength;
+    case kJobLayer: return kJobLayerLength;
+    case kJobPoint: return kJobPointLength;
+    case kJobMeasuredPoint: return kJobMeasuredPointLength;
+    case kJobPointLine: return kJobPointLineLength;
+    case kJobCoordinateLine: return kJobCoordinateLineLength;
+    default: return 0;
+  }
+}
+
+void SetJobName(char16_t (&field)[kJobNameUnits], const char16_t* text) {
+  int i = 0;
+  for (; text != nullptr && i < kJobNameUnits - 1 && text[i] != 0; ++i) field[i] = text[i];
+  std::fill(field + i, field + kJobNameUnits, u'\0');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Information block
+
+SYSTEMTIME JobInfo::GetCreationTime() const { return Get<SYSTEMTIME>(bytes); }
+void JobInfo::SetCreationTime(const SYSTEMTIME& time) { Put(bytes, time); }
+uint32_t JobInfo::GetFlags() const { return Get<uint32_t>(bytes + kInfoFlags); }
+void JobInfo::SetFlags(uint32_t flags) { Put(bytes + kInfoFlags, flags); }
+double JobInfo::GetFactor() const { return Get<double>(bytes + kInfoFactor); }
+void JobInfo::SetFactor(double factor) { Put(bytes + kInfoFactor, factor); }
+uint16_t JobInfo::GetDistanceUnit() const { return Get<uint16_t>(bytes + kInfoDistanceUnit); }
+void JobInfo::SetDistanceUnit(uint16_t unit) { Put(bytes + kInfoDistanceUnit, unit); }
+uint16_t JobInfo::GetAngleUnit() const { return Get<uint16_t>(bytes + kInfoAngleUnit); }
+void JobInfo::SetAngleUnit(uint16_t unit) { Put(bytes + kInfoAngleUnit, unit); }
+int32_t JobInfo::GetLayerId() const { return Get<int32_t>(bytes + kInfoLayer); }
+void JobInfo::SetLayerId(int32_t id) { Put(bytes + kInfoLayer, id); }
+
+CString JobInfo::GetLibraryName() const {
+  std::u16string name;
+  for (uint32_t i = 0; i < kLibraryUnits - 1; ++i) {
+    const char16_t c = Get<uint16_t>(bytes + kInfoLibrary + 2 * i);
+    if (c == 0) break;
+    name += c;
+  }
+  return CString(name);
+}
+
+void JobInfo::SetLibraryName(const CString& name) {
+  const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(name.GetLength()), kLibraryUnits - 1);
+  for (uint32_t i = 0; i < kLibraryUnits; ++i) {
+    Put<uint16_t>(bytes + kInfoLibrary + 2 * i, i < n ? name[static_cast<int>(i)] : 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record layouts
+
+std::vector<uint8_t> EncodeJobPoint(const JobPointData& p, bool measured, uint32_t length) {
+  std::vector<uint8_t> b(measured ? kJobMeasuredPointLength : kJobPointLength, 0);
+  PutName(&b[0], p.name);
+  PutName(&b[34], p.code);
+  Put(&b[68], p.north);
+  Put(&b[76], p.east);
+  Put(&b[84], p.elevation);
+  uint32_t tail = 92;
+  if (measured) {
+    Put(&b[92], p.measurement[0]);
+    Put(&b[100], p.measurement[1]);
+    Put(&b[108], p.measurement[2]);
+    Put(&b[116], p.flags);
+    Put(&b[120], p.secondWord);
+    tail = 124;
+  }
+  Put(&b[tail], p.layerId);
+  Put(&b[tail + 4], p.attributePosition);
+  b.resize(std::min<size_t>(length, b.size()));
+  return b;
+}
+
+void DecodeJobPoint(const uint8_t* data, uint32_t length, bool measured, JobPointData& p) {
+  const std::vector<uint8_t> b = Widen(data, length, measured ? kJobMeasuredPointLength : kJobPointLength);
+  p = JobPointData{};
+  GetName(&b[0], p.name);
+  GetName(&b[34], p.code);
+  p.north = Get<double>(&b[68]);
+  p.east = Get<double>(&b[76]);
+  p.elevation = Get<double>(&b[84]);
+  uint32_t tail = 92;
+  if (measured) {
+    p.measurement[0] = Get<double>(&b[92]);
+    p.measurement[1] = Get<double>(&b[100]);
+    p.measurement[2] = Get<double>(&b[108]);
+    p.flags = Get<int32_t>(&b[116]);
+    p.secondWord = Get<int32_t>(&b[120]);
+    tail = 124;
+  }
+  p.layerId = Get<int32_t>(&b[tail]);
+  p.attributePosition = Get<uint32_t>(&b[tail + 4]);
+}
+
+std::vector<uint8_t> EncodeJobLine(const JobLineData& l, bool coordinates, uint32_t length) {
+  std::vector<uint8_t> b(coordinates ? kJobCoordinateLineLength : kJobPointLineLength, 0);
+  Put(&b[0], l.lineId);
+  PutName(&b[4], l.name);
+  Put(&b[38], l.startStation);
+  PutName(&b[46], l.startName);
+  uint32_t tail = 80;
+  if (coordinates) {
+    Put(&b[80], l.startNorth);
+    Put(&b[88], l.startEast);
+    Put(&b[96], l.startElevation);
+    tail = 104;
+  }
+  Put(&b[tail], l.layerId);
+  Put(&b[tail + 4], l.attributePosition);
+  b.resize(std::min<size_t>(length, b.size()));
+  return b;
+}
+
+void DecodeJobLine(const uint8_t* data, uint32_t length, bool coordinates, JobLineData& l) {
+  const std::vector<uint8_t> b = Widen(data, length, coordinates ? kJobCoordinateLineLength : kJobPointLineLength);
+  l = JobLineData{};
+  l.lineId = Get<int32_t>(&b[0]);
+  GetName(&b[4], l.name);
+  l.startStation = Get<double>(&b[38]);
+  GetName(&b[46], l.startName);
+  uint32_t tail = 80;
+  if (coordinates) {
+    l.startNorth = Get<double>(&b[80]);
+    l.startEast = Get<double>(&b[88]);
+    l.startElevation = Get<double>(&b[96]);
+    tail = 104;
+  }
+  l.layerId = Get<int32_t>(&b[tail]);
+  l.attributePosition = Get<uint32_t>(&b[tail + 4]);
+}
+
+std::vector<uint8_t> EncodeJobPointSegment(const JobPointSegmentData& s) {
+  std::vector<uint8_t> b(kJobPointSegmentLength, 0);
+  Put(&b[0], s.lineId);
+  Put(&b[4], s.word);
+  PutName(&b[6], s.endName);
+  Put(&b[40], s.first);
+  Put(&b[48], s.second);
+  Put(&b[56], s.vertical1);
+  Put(&b[64], s.vertical2);
+  return b;
+}
+
+void DecodeJobPointSegment(const uint8_t* b, JobPointSegmentData& s) {
+  s.lineId = Get<int32_t>(b);
+  s.word = Get<uint16_t>(b + 4);
+  GetName(b + 6, s.endName);
+  s.first = Get<double>(b + 40);
+  s.second = Get<double>(b + 48);
+  s.vertical1 = Get<double>(b + 56);
+  s.vertical2 = Get<double>(b + 64);
+}
+
+std::vector<uint8_t> EncodeJobCoordinateSegment(const JobCoordinateSegmentData& s) {
+  std::vector<uint8_t> b(kJobCoordinateSegmentLength, 0);
+  Put(&b[0], s.lineId);
+  Put(&b[4], s.word);
+  Put(&b[6], s.endNorth);
+  Put(&b[14], s.endEast);
+  Put(&b[22], s.endElevation);
+  Put(&b[30], s.value1);
+  Put(&b[38], s.value2);
+  Put(&b[46], s.value3);
+  Put(&b[54], s.vertical1);
+  Put(&b[62], s.vertical2);
+  return b;
+}
+
+void DecodeJobCoordinateSegment(const uint8_t* b, JobCoordinateSegmentData& s) {
+  s.lineId = Get<int32_t>(b);
+  s.word = Get<uint16_t>(b + 4);
+  s.endNorth = Get<double>(b + 6);
+  s.endEast = Get<double>(b + 14);
+  s.endElevation = Get<double>(b + 22);
+  s.value1 = Get<double>(b + 30);
+  s.value2 = Get<double>(b + 38);
+  s.value3 = Get<double>(b + 46);
+  s.vertical1 = Get<double>(b + 54);
+  s.vertical2 = Get<double>(b + 62);
+}
+
+std::vector<uint8_t> EncodeJobLayer(const JobLayerData& l) {
+  std::vector<uint8_t> b(kJobLayerLength, 0);
+  Put(&b[0], l.layerId);
+  PutName(&b[4], l.name);
+  Put(&b[38], l.flags);
+  return b;
+}
+
+void DecodeJobLayer(const uint8_t* b, JobLayerData& l) {
+  l.layerId = Get<int32_t>(b);
+  GetName(b + 4, l.name);
+  l.flags = Get<uint32_t>(b + 38);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+CJobFile::CJobFile() : m_writeBuffer(kBufferStep), m_file(std::make_unique<CFileCE>()) { Reset(); }
+
+CJobFile::~CJobFile() { Close(); }
+
+void CJobFile::Reset() {
+  m_version = 0;
+  m_firstRecord = 0;
+  m_infoSize = 0;
+  m_settingsSize = 0;
+  m_info = JobInfo{};
+  m_info.SetFactor(1.0);
+  SetSettingsDefaults(m_settings);
+  m_currentType = 0;
+  m_currentLength = 0;
+  m_intact = true;
+  m_chainEnd = 0;
+  m_records.clear();
+  m_segments[0].clear();
+  m_segments[1].clear();
+  m_deleted.clear();
+}
+
+bool CJobFile::IsOpen() const { return m_file->IsOpen(); }
+
+bool CJobFile::Close() {
+  if (m_file->IsOpen()) m_file->Close();
+  return true;
+}
+
+bool CJobFile::ReadExactly(void* destination, uint32_t n) { return n == 0 || m_file->Read(n, destination); }
+
+bool CJobFile::WriteAt(uint32_t position, const void* data, uint32_t n) {
+  return m_file->SeekTo(static_cast<int32_t>(position)) && (n == 0 || m_file->Write(data, n));
+}
+
+bool CJobFile::Create(const CString& path) {
+  Close();
+  if (path.IsEmpty() || path.GetLength() >= kMaxPathLength) return false;
+  if (!m_file->Open(path, CFileCE::modeCreate | CFileCE::modeReadWrite | CFileCE::shareDenyWrite |
+                              CFileCE::typeBinary)) {
+    return false;
+  }
+  Reset();
+  m_version = kJobVersion;
+  m_firstRecord = kJobFirstRecord;
+  m_infoSize = kJobInfoSize;
+  m_settingsSize = kJobSettingsSize;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  m_info.SetCreationTime(now);
+  std::vector<uint8_t> bytes(kJobFirstRecord, 0);
+  std::memcpy(&bytes[0], kSignature, kSignatureSize);
+  Put<uint16_t>(&bytes[28], m_version);
+  Put<uint32_t>(&bytes[30], m_firstRecord);
+  Put<uint32_t>(&bytes[34], m_infoSize);
+  Put<uint32_t>(&bytes[38], m_settingsSize);
+  std::memcpy(&bytes[kInfoOffset], m_info.bytes, kJobInfoSize);
+  std::memcpy(&bytes[kInfoOffset + kJobInfoSize], m_settings, kJobSettingsSize);
+  if (!WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    m_file->Close();
+    return false;
+  }
+  m_chainEnd = kJobFirstRecord;
+  return true;
+}
+
+bool CJobFile::Open(const CString& path) {
+  Close();
+  if (path.IsEmpty() || path.GetLength() >= kMaxPathLength) return false;
+  if (!m_file->Open(path, CFileCE::modeReadWrite | CFileCE::shareDenyWrite | CFileCE::typeBinary)) return false;
+  Reset();
+  auto fail = [this] {
+    m_file->Close();
+    return false;
+  };
+  uint8_t header[kJobHeaderSize];
+  if (!m_file->SeekToBegin() || !ReadExactly(header, kJobHeaderSize)) return fail();
+  if (std::memcmp(header, kSignature, kSignatureSize) != 0) return fail();
+  m_version = Get<uint16_t>(header + 28);
+  m_firstRecord = Get<uint32_t>(header + 30);
+  if (m_version < 3) return true;
+  if (m_version <= 4) {
+    if (!ReadExactly(m_oldInfo, kJobOldInfoSize)) return fail();
+    m_info.SetCreationTime(Get<SYSTEMTIME>(m_oldInfo + kOldCreation));
+    m_info.SetFlags(Get<uint32_t>(m_oldInfo + kOldFlags));
+    m_info.SetFactor(Get<double>(m_oldInfo + kOldFactor));
+    m_info.SetDistanceUnit(Get<uint16_t>(m_oldInfo + kOldDistanceUnit));
+    m_info.SetAngleUnit(Get<uint16_t>(m_oldInfo + kOldAngleUnit));
+    std::memcpy(m_info.bytes + kInfoLibrary, m_oldInfo + kOldLibrary, kLibraryUnits * 2);
+    Put<uint16_t>(m_info.bytes + kInfoLibrary + 2 * (kLibraryUnits - 1), 0);
+    m_info.SetLayerId(Get<int32_t>(m_oldInfo + kOldLayer));
+  } else {
+    uint8_t sizes[8];
+    if (!ReadExactly(sizes, 8)) return fail();
+    m_infoSize = Get<uint32_t>(sizes);
+    m_settingsSize = Get<uint32_t>(sizes + 4);
+    const uint32_t length = GetLength();
+    // Blocks larger than the file cannot be real: such a file is not a job file.
+    if (m_infoSize > length || m_settingsSize > length || kInfoOffset + uint64_t{m_infoSize} + m_settingsSize > length) {
+      return fail();
+    }
+    if (!ReadExactly(m_info.bytes, std::min(m_infoSize, kJobInfoSize))) return fail();
+    if (!m_file->SeekTo(static_cast<int32_t>(kInfoOffset + m_infoSize))) return fail();
+    if (!ReadExactly(m_settings, std::min(m_settingsSize, kJobSettingsSize))) return fail();
+  }
+  if (m_firstRecord < kJobHeaderSize || m_firstRecord > GetLength()) return fail();
+  BuildIndex();
+  return SeekToFirstRecord() || fail();
+}
+
+void CJobFile::BuildIndex() {
+  m_records.clear();
+  m_segments[0].clear();
+  m_segments[1].clear();
+  m_deleted.clear();
+  m_intact = true;
+  m_chainEnd = m_firstRecord;
+  if (!SeekToFirstRecord()) {
+    m_intact = false;
+    return;
+  }
+  const uint32_t length = GetLength();
+  for (;;) {
+    uint32_t type = 0, position = 0, size = 0;
+    JobHeadCheck check = JobHeadCheck::kGood;
+    const bool good = ReadRecordHead(type, position, size, &check);
+    if (!good && (check == JobHeadCheck::kEnd || check == JobHeadCheck::kPastTheEnd)) {
+      m_chainEnd = position;
+      if (position != length) m_intact = false;
+      return;
+    }
+    Entry entry{good ? type : kDamaged, size, 0};
+    if (!good) m_intact = false;
+    if (good && (type == kJobPointSegment || type == kJobCoordinateSegment) && size >= 4) {
+      uint8_t id[4];
+      if (ReadExactly(id, 4)) entry.lineId = Get<int32_t>(id);
+    }
+    IndexAdd(position, entry);
+    if (!m_file->SeekTo(static_cast<int32_t>(position + kJobRecordHeadSize + size))) {
+      m_chainEnd = position;
+      m_intact = false;
+      return;
+    }
+  }
+}
+
+void CJobFile::IndexAdd(uint32_t position, const Entry& entry) {
+  m_records[position] = entry;
+  if (entry.type == kJobPointSegment) m_segments[0][entry.lineId].insert(position);
+  if (entry.type == kJobCoordinateSegment) m_segments[1][entry.lineId].insert(position);
+  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) m_deleted[entry.length].insert(position);
+}
+
+void CJobFile::IndexRemove(uint32_t position) {
+  auto it = m_records.find(position);
+  if (it == m_records.end()) return;
+  const Entry& e = it->second;
+  auto drop = [position](auto& map, auto key) {
+    auto found = map.find(key);
+    if (found == map.end()) return;
+    found->second.erase(position);
+    if (found->second.empty()) map.erase(found);
+  };
+  if (e.type == kJobPointSegment) drop(m_segments[0], e.lineId);
+  if (e.type == kJobCoordinateSegment) drop(m_segments[1], e.lineId);
+  if (e.type != kDamaged && JobTypeReadAs(e.type) == kJobDeleted) drop(m_deleted, e.length);
+  m_records.erase(it);
+}
+
+bool CJobFile::GetInfo(JobInfo& out) {
+  if (m_version == 3) {
+    m_info.SetCreationTime(Get<SYSTEMTIME>(m_oldInfo + kOldCreation));
+    m_info.SetFlags(Get<uint32_t>(m_oldInfo + kOldFlags));
+    m_info.SetFactor(Get<double>(m_oldInfo + kOldFactor));
+    m_info.SetDistanceUnit(Get<uint16_t>(m_oldInfo + kOldDistanceUnit));
+    m_info.SetAngleUnit(Get<uint16_t>(m_oldInfo + kOldAngleUnit));
+  }
+  out = m_info;
+  return true;
+}
+
+bool CJobFile::WriteInfo(const JobInfo& info) {
+  if (m_version >= 5) {
+    m_info = info;
+    // Never more than the stored block holds, never into the records.
+    uint32_t n = std::min(m_infoSize, kJobInfoSize);
+    if (m_firstRecord > kInfoOffset) n = std::min(n, m_firstRecord - kInfoOffset);
+    return WriteAt(kInfoOffset, m_info.bytes, n);
+  }
+  if (m_version == 3) {
+    m_info = info;
+    Put(m_oldInfo + kOldCreation, m_info.GetCreationTime());
+    const uint16_t fixed[5] = {0, 1, 0, 9999, 1};
+    for (int i = 0; i < 5; ++i) Put<uint16_t>(m_oldInfo + 24 + 2 * i, fixed[i]);
+    Put(m_oldInfo + kOldFlags, m_info.GetFlags());
+    Put(m_oldInfo + kOldFactor, m_info.GetFactor());
+    Put<double>(m_oldInfo + kOldOne, 1.0);
+    Put(m_oldInfo + kOldDistanceUnit, m_info.GetDistanceUnit());
+    Put(m_oldInfo + kOldAngleUnit, m_info.GetAngleUnit());
+    uint32_t n = kJobOldInfoSize;
+    if (m_firstRecord > kOldInfoOffset) n = std::min(n, m_firstRecord - kOldInfoOffset);
+    return WriteAt(kOldInfoOffset, m_oldInfo, n);
+  }
+  return true;
+}
+
+SYSTEMTIME CJobFile::GetCreationTime() {
+  JobInfo info;
+  GetInfo(info);
+  return info.GetCreationTime();
+}
+
+bool CJobFile::SetCreationTime(const SYSTEMTIME& time) {
+  JobInfo info;
+  GetInfo(info);
+  info.SetCreationTime(time);
+  return WriteInfo(info);
+}
+
+void CJobFile::GetOldInfoBlock(uint8_t (&out)[kJobOldInfoSize]) const { std::memcpy(out, m_oldInfo, sizeof out); }
+
+void CJobFile::GetSettingsBlock(uint8_t (&out)[kJobSettingsSize]) const { std::memcpy(out, m_settings, sizeof out); }
+
+bool CJobFile::WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]) {
+  if (m_version < 5) return false;
+  std::memcpy(m_settings, block, sizeof m_settings);
+  const uint32_t at = kInfoOffset + m_infoSize;
+  uint32_t n = std::min(m_settingsSize, kJobSettingsSize);
+  n = m_firstRecord > at ? std::min(n, m_firstRecord - at) : 0;
+  return WriteAt(at, m_settings, n);
+}
+
+bool CJobFile::SeekToFirstRecord() { return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(m_firstRecord)); }
+
+bool CJobFile::SeekTo(uint32_t position) { return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(position)); }
+
+bool CJobFile::SeekToEnd() { return m_file->IsOpen() && m_file->SeekToEnd(); }
+
+uint32_t CJobFile::GetPosition() { return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetPosition()) : 0; }
+
+uint32_t CJobFile::GetLength() { return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetLength()) : 0; }
+
+bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& length, JobHeadCheck* check) {
+  JobHeadCheck local = JobHeadCheck::kGood;
+  JobHeadCheck& result = check != nullptr ? *check : local;
+  result = JobHeadCheck::kEnd;
+  if (!m_file->IsOpen()) return false;
+  position = GetPosition();
+  const uint32_t fileLength = GetLength();
+  if (position >= fileLength || fileLength - position < kJobRecordHeadSize) return false;
+  uint8_t head[kJobRecordHeadSize];
+  if (!ReadExactly(head, kJobRecordHeadSize)) return false;
+  type = Get<uint32_t>(head);
+  length = Get<uint32_t>(head + 4);
+  m_currentType = type;
+  m_currentLength = 0;
+  if (length > fileLength - position - kJobRecordHeadSize) {
+    result = JobHeadCheck::kPastTheEnd;
+    return false;
+  }
+  m_currentLength = length;
+  const uint32_t fixed = JobFixedLength(type);
+  if (fixed != 0 && length != fixed) {
+    result = JobHeadCheck::kWrongLength;
+    return false;
+  }
+  result = JobHeadCheck::kGood;
+  return true;
+}
+
+bool CJobFile::SkipRecord() { return m_file->Seek(static_cast<int32_t>(m_currentLength), CFileCE::current); }
+
+bool CJobFile::DeleteRecordHere() {
+  const uint32_t position = GetPosition();
+  uint32_t type = 0, at = 0, length = 0;
+  JobHeadCheck check = JobHeadCheck::kGood;
+  if (!ReadRecordHead(type, at, length, &check) && check != JobHeadCheck::kWrongLength) return false;
+  uint8_t head[kJobRecordHeadSize];
+  Put<uint32_t>(head, kJobDeleted);
+  Put<uint32_t>(head + 4, length);
+  if (!WriteAt(position, head, kJobRecordHeadSize)) return false;
+  const auto it = m_records.find(position);
+  const bool damaged = it != m_records.end() && it->second.type == kDamaged;
+  IndexRemove(position);
+  IndexAdd(position, Entry{damaged ? kDamaged : kJobDeleted, length, 0});
+  return SeekTo(position + kJobRecordHeadSize + length);
+}
+
+bool CJobFile::ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::vector<uint8_t>& data) {
+  if (JobTypeReadAs(m_currentType) != expectedReadAs || m_currentLength < minimum) return false;
+  data.resize(m_currentLength);
+  return ReadExactly(data.data(), m_currentLength);
+}
+
+bool CJobFile::ReadPoint(JobPointData& out) {
+  if (JobTypeReadAs(m_currentType) != kJobPoint) return true;
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobPoint, 0, data)) return false;
+  DecodeJobPoint(data.data(), m_currentLength, false, out);
+  return true;
+}
+
+bool CJobFile::ReadMeasuredPoint(JobPointData& out) {
+  if (JobTypeReadAs(m_currentType) != kJobMeasuredPoint) return true;
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobMeasuredPoint, 0, data)) return false;
+  DecodeJobPoint(data.data(), m_currentLength, true, out);
+  return true;
+}
+
+bool CJobFile::ReadPointLinkedLine(JobLineData& out) {
+  if (JobTypeReadAs(m_currentType) != kJobPointLine) return true;
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobPointLine, 0, data)) return false;
+  DecodeJobLine(data.data(), m_currentLength, false, out);
+  return true;
+}
+
+bool CJobFile::ReadCoordinateLine(JobLineData& out) {
+  if (JobTypeReadAs(m_currentType) != kJobCoordinateLine) return true;
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobCoordinateLine, 0, data)) return false;
+  DecodeJobLine(data.data(), m_currentLength, true, out);
+  return true;
+}
+
+bool CJobFile::ReadPointLinkedSegment(JobPointSegmentData& out) {
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobPointSegment, kJobPointSegmentLength, data)) return false;
+  DecodeJobPointSegment(data.data(), out);
+  return true;
+}
+
+bool CJobFile::ReadCoordinateSegment(JobCoordinateSegmentData& out) {
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobCoordinateSegment, kJobCoordinateSegmentLength, data)) return false;
+  DecodeJobCoordinateSegment(data.data(), out);
+  return true;
+}
+
+bool CJobFile::ReadLayer(JobLayerData& out) {
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobLayer, kJobLayerLength, data)) return false;
+  DecodeJobLayer(data.data(), out);
+  return true;
+}
+
+bool CJobFile::ReadRecordData(std::vector<uint8_t>& out) {
+  out.assign(m_currentLength, 0);
+  if (!ReadExactly(out.data(), m_currentLength)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CJobFile::ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> data;
+  if (!ReadCurrentData(kJobAttributesV4, 8, data)) return false;
+  totalSize = Get<uint32_t>(&data[0]);
+  word = Get<uint32_t>(&data[4]);
+  if (totalSize < 8 || totalSize > data.size()) return false;
+  payload.assign(data.begin() + 8, data.begin() + totalSize);
+  return true;
+}
+
+bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
+  if (!m_file->IsOpen()) return false;
+  const uint32_t position = GetPosition();
+  const uint32_t fileLength = GetLength();
+  const auto existing = m_records.find(position);
+  if (existing != m_records.end()) {
+    // Over a record: only one of exactly its length keeps the records after it readable.
+    if (existing->second.length != length) return false;
+  } else if (position != fileLength || m_chainEnd != fileLength) {
+    // Only at the end of an intact chain of records; after a damaged tail a new record would be
+    // swallowed by the damaged one at the next load.
+    return false;
+  }
+  while (m_writeBuffer.size() < size_t{length} + kJobRecordHeadSize) {
+    m_writeBuffer.resize(m_writeBuffer.size() + kBufferStep);
+  }
+  Put<uint32_t>(&m_writeBuffer[0], type);
+  Put<uint32_t>(&m_writeBuffer[4], length);
+  if (length != 0) std::memcpy(&m_writeBuffer[kJobRecordHeadSize], data, length);
+  if (!m_file->Write(m_writeBuffer.data(), length + kJobRecordHeadSize)) return false;
+  Entry entry{type, length, 0};
+  if ((type == kJobPointSegment || type == kJobCoordinateSegment) && length >= 4) {
+    entry.lineId = Get<int32_t>(static_cast<const uint8_t*>(data));
+  }
+  IndexRemove(position);
+  IndexAdd(position, entry);
+  m_chainEnd = std::max(m_chainEnd, position + kJobRecordHeadSize + length);
+  return true;
+}
+
+bool CJobFile::WritePoint(const JobPointData& point) {
+  if (m_version == 3) return WriteRecord(kJobPointV3, EncodeJobPoint(point, false, 92).data(), 92);
+  if (m_version != 5) return false;
+  return WriteRecord(kJobPoint, EncodeJobPoint(point, false, kJobPointLength).data(), kJobPointLength);
+}
+
+bool CJobFile::WriteMeasuredPoint(const JobPointData& point) {
+  if (m_version == 3) return WriteRecord(kJobMeasuredPointV3, EncodeJobPoint(point, true, 124).data(), 124);
+  if (m_version != 5) return false;
+  return WriteRecord(kJobMeasuredPoint, EncodeJobPoint(point, true, kJobMeasuredPointLength).data(),
+                     kJobMeasuredPointLength);
+}
+
+bool CJobFile::WritePointLinkedLine(const JobLineData& line) {
+  if (m_version == 3) return WriteRecord(kJobPointLineV3, EncodeJobLine(line, false, 80).data(), 80);
+  if (m_version != 5) return false;
+  return WriteRecord(kJobPointLine, EncodeJobLine(line, false, kJobPointLineLength).data(), kJobPointLineLength);
+}
+
+bool CJobFile::WriteCoordinateLine(const JobLineData& line) {
+  if (m_version == 3) return WriteRecord(kJobCoordinateLineV3, EncodeJobLine(line, true, 104).data(), 104);
+  if (m_version != 5) return false;
+  return WriteRecord(kJobCoordinateLine, EncodeJobLine(line, true, kJobCoordinateLineLength).data(),
+                     kJobCoordinateLineLength);
+}
+
+bool CJobFile::WritePointLinkedSegment(const JobPointSegmentData& segment) {
+  return WriteRecord(kJobPointSegment, EncodeJobPointSegment(segment).data(), kJobPointSegmentLength);
+}
+
+bool CJobFile::WriteCoordinateSegment(const JobCoordinateSegmentData& segment) {
+  return WriteRecord(kJobCoordinateSegment, EncodeJobCoordinateSegment(segment).data(), kJobCoordinateSegmentLength);
+}
+
+bool CJobFile::WriteLayer(const JobLayerData& layer) {
+  if (m_version <= 3) return false;
+  return WriteRecord(kJobLayer, EncodeJobLayer(layer).data(), kJobLayerLength);
+}
+
+bool CJobFile::WriteRecordData(uint32_t type, const std::vector<uint8_t>& data) {
+  if (m_version <= 4 || data.empty()) return false;
+  return WriteRecord(type, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+bool CJobFile::FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse) {
+  if (!m_file->IsOpen()) return false;
+  const uint32_t from = GetPosition();
+  if (from >= GetLength()) return reuse;
+  uint32_t best = UINT32_MAX;
+  auto& byLine = m_segments[segmentType == kJobPointSegment ? 0 : 1];
+  if (auto it = byLine.find(lineId); it != byLine.end()) {
+    if (auto at = it->second.lower_bound(from); at != it->second.end()) best = *at;
+  }
+  if (reuse) {
+    const uint32_t length = segmentType == kJobPointSegment ? kJobPointSegmentLength : kJobCoordinateSegmentLength;
+    if (auto it = m_deleted.find(length); it != m_deleted.end()) {
+      if (auto at = it->second.lower_bound(from); at != it->second.end()) best = std::min(best, *at);
+    }
+  }
+  if (best != UINT32_MAX) return SeekTo(best);
+  return SeekToEnd() && reuse;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> CJobFile::GetDeletedRecords() const {
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (const auto& [position, entry] : m_records) {
+    if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) out.emplace_back(position, entry.length);
+  }
+  return out;
+}
+
+CString CJobFile::GetFileName() const { return m_file->GetFileName(); }
+
+CString CJobFile::GetFilePath() const { return m_file->GetFilePath(); }

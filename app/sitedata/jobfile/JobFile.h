@@ -1,0 +1,267 @@
+#pragma once
+// The binary job file "internal.fsj": a 34-byte header, the information and settings blocks (one
+// old 2124-byte block in versions 3 and 4), then records one after another, each an 8-byte head
+// (type, data length) and its data. Numbers are little-endian, texts UTF-16LE in fixed fields of
+// 17 units (16 characters and a terminator), coordinates doubles stored north, east, elevation.
+//
+// Every record read is bounded: a head whose length runs past the end of the file, or whose
+// length is not the fixed length of its type, is reported as damaged and its space is never
+// reused. The file keeps an index of its records (kept true by every write and deletion through
+// this class), so that finding the slot of a line's next segment record does not read the file.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/core/Time.h"
+
+class CFileCE;
+
+// Record types as stored.
+enum JobRecordType : uint32_t {
+  kJobDeleted = 0,
+  kJobPointV3 = 1,
+  kJobMeasuredPointV3 = 2,
+  kJobPointLineV3 = 3,
+  kJobPointSegment = 4,
+  kJobCoordinateLineV3 = 8,
+  kJobCoordinateSegment = 9,
+  kJobLayer = 11,
+  kJobAttributesV4 = 12,
+  kJobPoint = 13,
+  kJobMeasuredPoint = 14,
+  kJobPointLine = 15,
+  kJobCoordinateLine = 16,
+  kJobAttributes = 17,
+};
+
+inline constexpr int kJobNameUnits = 17;
+inline constexpr uint32_t kJobHeaderSize = 34;
+inline constexpr uint32_t kJobInfoSize = 558;
+inline constexpr uint32_t kJobSettingsSize = 4018;
+inline constexpr uint32_t kJobOldInfoSize = 2124;
+inline constexpr uint32_t kJobRecordHeadSize = 8;
+// The first record of a file the system creates.
+inline constexpr uint32_t kJobFirstRecord = 42 + kJobInfoSize + kJobSettingsSize;
+inline constexpr uint16_t kJobVersion = 5;
+
+// Data lengths of the fixed record kinds.
+inline constexpr uint32_t kJobPointLength = 100;
+inline constexpr uint32_t kJobMeasuredPointLength = 132;
+inline constexpr uint32_t kJobPointLineLength = 88;
+inline constexpr uint32_t kJobCoordinateLineLength = 112;
+inline constexpr uint32_t kJobPointSegmentLength = 72;
+inline constexpr uint32_t kJobCoordinateSegmentLength = 70;
+inline constexpr uint32_t kJobLayerLength = 42;
+
+// The type a stored type is read as (old forms as the current ones; unknown types as deleted).
+uint32_t JobTypeReadAs(uint32_t storedType) noexcept;
+// The fixed data length of a stored type; 0 for the deleted and variable-length types.
+uint32_t JobFixedLength(uint32_t storedType) noexcept;
+
+// The information block (558 bytes as stored) with typed access to its fields.
+struct JobInfo {
+  uint8_t bytes[kJobInfoSize] = {};
+
+  SYSTEMTIME GetCreationTime() const;
+  void SetCreationTime(const SYSTEMTIME& time);
+  uint32_t GetFlags() const;
+  void SetFlags(uint32_t flags);
+  double GetFactor() const;
+  void SetFactor(double factor);
+  uint16_t GetDistanceUnit() const;
+  void SetDistanceUnit(uint16_t unit);
+  uint16_t GetAngleUnit() const;
+  void SetAngleUnit(uint16_t unit);
+  CString GetLibraryName() const;
+  void SetLibraryName(const CString& name);
+  int32_t GetLayerId() const;
+  void SetLayerId(int32_t id);
+};
+
+struct JobPointData {
+  char16_t name[kJobNameUnits] = {};
+  char16_t code[kJobNameUnits] = {};
+  double north = 0.0, east = 0.0, elevation = 0.0;
+  // Measured points only.
+  double measurement[3] = {};
+  int32_t flags = 0;
+  int32_t secondWord = 0;
+  int32_t layerId = 0;
+  uint32_t attributePosition = 0;
+};
+
+struct JobLineData {
+  int32_t lineId = 0;
+  char16_t name[kJobNameUnits] = {};
+  double startStation = 0.0;
+  char16_t startName[kJobNameUnits] = {};
+  // Coordinate lines only.
+  double startNorth = 0.0, startEast = 0.0, startElevation = 0.0;
+  int32_t layerId = 0;
+  uint32_t attributePosition = 0;
+};
+
+struct JobPointSegmentData {
+  int32_t lineId = 0;
+  uint16_t word = 0;
+  char16_t endName[kJobNameUnits] = {};
+  double first = 0.0, second = 0.0;  // arc centre north/east or the spiral's two parameters
+  double vertical1 = 0.0, vertical2 = 0.0;
+};
+
+struct JobCoordinateSegmentData {
+  int32_t lineId = 0;
+  uint16_t word = 0;
+  double endNorth = 0.0, endEast = 0.0, endElevation = 0.0;
+  double value1 = 0.0, value2 = 0.0, value3 = 0.0;  // arc centre or the spiral's three values
+  double vertical1 = 0.0, vertical2 = 0.0;
+};
+
+struct JobLayerData {
+  int32_t layerId = 0;
+  char16_t name[kJobNameUnits] = {};
+  uint32_t flags = 0;
+};
+
+// Copies at most 16 characters of `text` into a name field and terminates it.
+void SetJobName(char16_t (&field)[kJobNameUnits], const char16_t* text);
+
+// Byte forms of the records (data only, without the head); `length` selects the old shorter
+// layout of version 3 where there is one. The decoders read only `length` bytes, fill missing
+// fields with zeros, and terminate every name field.
+std::vector<uint8_t> EncodeJobPoint(const JobPointData& point, bool measured, uint32_t length);
+void DecodeJobPoint(const uint8_t* data, uint32_t length, bool measured, JobPointData& point);
+std::vector<uint8_t> EncodeJobLine(const JobLineData& line, bool coordinates, uint32_t length);
+void DecodeJobLine(const uint8_t* data, uint32_t length, bool coordinates, JobLineData& line);
+std::vector<uint8_t> EncodeJobPointSegment(const JobPointSegmentData& segment);
+void DecodeJobPointSegment(const uint8_t* data, JobPointSegmentData& segment);
+std::vector<uint8_t> EncodeJobCoordinateSegment(const JobCoordinateSegmentData& segment);
+void DecodeJobCoordinateSegment(const uint8_t* data, JobCoordinateSegmentData& segment);
+std::vector<uint8_t> EncodeJobLayer(const JobLayerData& layer);
+void DecodeJobLayer(const uint8_t* data, JobLayerData& layer);
+
+// What reading a record head found.
+enum class JobHeadCheck {
+  kGood,
+  kEnd,           // no further head (the end of the file, or fewer than 8 bytes left)
+  kWrongLength,   // the length is not its type's fixed length: skip it, never reuse it
+  kPastTheEnd,    // the length runs past the end of the file: nothing after it can be read
+};
+
+class CJobFile {
+ public:
+  CJobFile();
+  virtual ~CJobFile();
+  CJobFile(const CJobFile&) = delete;
+  CJobFile& operator=(const CJobFile&) = delete;
+
+  bool Create(const CString& path);
+  bool Open(const CString& path);
+  bool Close();
+  bool IsOpen() const;
+
+  uint16_t GetVersion() const { return m_version; }
+  uint32_t GetFirstRecordOffset() const { return m_firstRecord; }
+  uint32_t GetStoredInfoSize() const { return m_infoSize; }
+  uint32_t GetStoredSettingsSize() const { return m_settingsSize; }
+  // The information block; a version 3 or 4 file's is refreshed from its old block first.
+  bool GetInfo(JobInfo& out);
+  bool WriteInfo(const JobInfo& info);
+  SYSTEMTIME GetCreationTime();
+  bool SetCreationTime(const SYSTEMTIME& time);
+  void GetOldInfoBlock(uint8_t (&out)[kJobOldInfoSize]) const;
+  void GetSettingsBlock(uint8_t (&out)[kJobSettingsSize]) const;
+  bool WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]);
+
+  bool SeekToFirstRecord();
+  // Reads the head at the current position: `type` as stored, `position` of the head. False at
+  // the end of the file, for a failed read, and for a damaged head (then `check` says which).
+  bool ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& length, JobHeadCheck* check = nullptr);
+  bool SkipRecord();
+  bool SeekTo(uint32_t position);
+  bool SeekToEnd();
+  uint32_t GetPosition();
+  uint32_t GetLength();
+  // Marks the record at the current position deleted (type 0, same length) and moves past it.
+  bool DeleteRecordHere();
+
+  // Readers of the current record (after ReadRecordHead); each checks the current type.
+  bool ReadPoint(JobPointData& out);
+  bool ReadMeasuredPoint(JobPointData& out);
+  bool ReadPointLinkedLine(JobLineData& out);
+  bool ReadCoordinateLine(JobLineData& out);
+  bool ReadPointLinkedSegment(JobPointSegmentData& out);
+  bool ReadCoordinateSegment(JobCoordinateSegmentData& out);
+  bool ReadLayer(JobLayerData& out);
+  // The current record's data, whatever its type.
+  bool ReadRecordData(std::vector<uint8_t>& out);
+  // A version 4 attribute set: its total size (head included), its word and its payload.
+  bool ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload);
+
+  // Writers at the current position.
+  bool WriteRecord(uint32_t type, const void* data, uint32_t length);
+  bool WritePoint(const JobPointData& point);          // type 13 (1 in version 3)
+  bool WriteMeasuredPoint(const JobPointData& point);  // type 14 (2 in version 3)
+  bool WritePointLinkedLine(const JobLineData& line);
+  bool WriteCoordinateLine(const JobLineData& line);
+  bool WritePointLinkedSegment(const JobPointSegmentData& segment);
+  bool WriteCoordinateSegment(const JobCoordinateSegmentData& segment);
+  bool WriteLayer(const JobLayerData& layer);
+  bool WriteRecordData(uint32_t type, const std::vector<uint8_t>& data);
+
+  // From the current position: the next segment record of `segmentType` of the line, or with
+  // `reuse` a deleted record of that segment's length, whichever comes first in file order; the
+  // file is positioned at its head (true). At the end of the file the result is `reuse` and the
+  // position is the end.
+  bool FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse);
+
+  // False when a head was found damaged while the file was opened.
+  bool IsIntact() const { return m_intact; }
+  // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file
+  // order; damaged records are not among them.
+  std::vector<std::pair<uint32_t, uint32_t>> GetDeletedRecords() const;
+  size_t GetWriteBufferSize() const { return m_writeBuffer.size(); }
+  CString GetFileName() const;
+  CString GetFilePath() const;
+
+ private:
+  struct Entry {
+    uint32_t type;  // as stored; damaged records are kept with type kDamaged
+    uint32_t length;
+    int32_t lineId;  // segment records only
+  };
+  static constexpr uint32_t kDamaged = 0xFFFFFFFFu;
+
+  void Reset();
+  bool ReadExactly(void* destination, uint32_t n);
+  bool WriteAt(uint32_t position, const void* data, uint32_t n);
+  bool ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::vector<uint8_t>& data);
+  void BuildIndex();
+  void IndexRemove(uint32_t position);
+  void IndexAdd(uint32_t position, const Entry& entry);
+
+  std::vector<uint8_t> m_writeBuffer;
+  std::unique_ptr<CFileCE> m_file;
+  uint8_t m_oldInfo[kJobOldInfoSize] = {};
+  uint16_t m_version = 0;
+  uint32_t m_firstRecord = 0;
+  uint32_t m_infoSize = 0;
+  uint32_t m_settingsSize = 0;
+  JobInfo m_info;
+  uint8_t m_settings[kJobSettingsSize] = {};
+  uint32_t m_currentType = 0;
+  uint32_t m_currentLength = 0;
+  bool m_intact = true;
+  // The end of the last record that can be read; appending is refused when it is not the end of
+  // the file (a damaged tail would swallow what is written after it).
+  uint32_t m_chainEnd = 0;
+
+  std::map<uint32_t, Entry> m_records;
+  std::unordered_map<int32_t, std::set<uint32_t>> m_segments[2];  // by line id: types 4 and 9
+  std::unordered_map<uint32_t, std::set<uint32_t>> m_deleted;     // by length
+};

@@ -1,0 +1,783 @@
+#include "app/sitedata/jobfile/JobFileDoc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "app/geometry/alignment/ArcSegment.h"
+#include "app/geometry/alignment/LineSegment.h"
+#include "app/geometry/alignment/SpiralSegment.h"
+#include "app/geometry/alignment/VerticalSegments.h"
+#include "app/sitedata/features/AttributeBuffer.h"
+#include "app/sitedata/records/PointNames.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/core/WideChar.h"
+
+namespace {
+
+// Segment word bits.
+constexpr uint16_t kWordKind = 0x000F;
+constexpr uint16_t kWordFirstFlag = 0x0010;   // arc: counter-clockwise; spiral: entry
+constexpr uint16_t kWordSecondFlag = 0x0020;  // spiral: turning left
+constexpr uint16_t kWordTangent = 0x0040;
+constexpr uint16_t kWordFirstDefinition = 0x0F00;
+constexpr uint16_t kWordDefinitions = 0xFF00;
+
+constexpr uint32_t kFlagA = 0x1, kFlagAzimuth = 0x2, kFlagB = 0x4;
+
+bool IsMeasured(const CPointRecord& point) {
+  const CLocation& m = point.GetMeasurementPosition();
+  return IsValidValue(m.x) && IsValidValue(m.y);
+}
+
+uint32_t PointLength(const CJobFile& file, bool measured) {
+  if (file.GetVersion() == 3) return measured ? 124 : 92;
+  return measured ? kJobMeasuredPointLength : kJobPointLength;
+}
+
+bool IsCoordinateLine(const CPolyRecord& line) { return line.GetLineKind() != kLinePointLinked; }
+
+uint32_t LineLength(const CJobFile& file, const CPolyRecord& line) {
+  if (file.GetVersion() == 3) return IsCoordinateLine(line) ? 104 : 80;
+  return IsCoordinateLine(line) ? kJobCoordinateLineLength : kJobPointLineLength;
+}
+
+uint16_t SegmentWord(const CSegment& segment, bool coordinates) {
+  uint16_t word = static_cast<uint16_t>(segment.GetKind()) & kWordKind;
+  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+    if (arc->IsCounterClockwise()) word |= kWordFirstFlag;
+    word |= static_cast<uint16_t>(arc->GetDefinition() & (coordinates ? kWordDefinitions : kWordFirstDefinition));
+  } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+    if (spiral->IsEntry()) word |= kWordFirstFlag;
+    if (spiral->IsLeft()) word |= kWordSecondFlag;
+  }
+  if (coordinates && segment.IsTangent()) word |= kWordTangent;
+  return word;
+}
+
+CString PointNameOf(const CPointRecord* point) { return point != nullptr ? CString(point->GetPointName()) : CString(); }
+
+}  // namespace
+
+CJobFileDoc::CJobFileDoc() : m_lastPointName(u"1") {}
+
+CJobFileDoc::~CJobFileDoc() { DeleteContents(); }
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool CJobFileDoc::CreateJob(const CString& path) {
+  DeleteContents();
+  if (!m_file.Create(path)) return false;
+  m_lastPointName = GetDefaultFirstPointName();
+  if (!WriteJobInfo(m_file) || !m_layers.EnsureDefaultLayer(true)) {
+    m_file.Close();
+    return false;
+  }
+  return true;
+}
+
+bool CJobFileDoc::OpenJob(const CString& path) {
+  DeleteContents();
+  m_lastPointName = GetDefaultFirstPointName();
+  if (path.IsEmpty() || !m_file.Open(path)) return false;
+  if (m_file.GetVersion() < 3 || m_file.GetVersion() > kJobVersion) {
+    m_file.Close();
+    return false;
+  }
+  OnLoadSource(path);
+  if (!ReadJobInfo()) {
+    m_file.Close();
+    EndLoad();
+    return false;
+  }
+  if (!LoadRecords(m_file, false)) {
+    m_file.Close();
+    return false;
+  }
+  if (m_file.GetVersion() >= 4) {
+    JobInfo info;
+    m_file.GetInfo(info);
+    m_layers.SetCurrentLayer(info.GetLayerId(), false);
+  }
+  SetModified(false);
+  return true;
+}
+
+void CJobFileDoc::DeleteContents() {
+  m_queue.clear();
+  // Point-linked lines refer to points: they go first.
+  std::vector<CRecord*> lines;
+  for (RecordIterator it = m_records.GetHeadPosition(kRecordLine); it.HasNext();) {
+    CRecord* record = m_records.GetNext(it);
+    if (auto* line = dynamic_cast<CPolyRecord*>(record); line != nullptr && line->GetLineKind() == kLinePointLinked) {
+      lines.push_back(record);
+    }
+  }
+  for (CRecord* line : lines) {
+    m_records.RemoveRecord(m_records.FindRecord(line), false);
+    delete line;
+  }
+  m_records.DeleteAll();
+  m_layers.Reset();
+  m_free.clear();
+  m_file.Close();
+  m_referenceLoaded = false;
+  m_loadDamaged = false;
+}
+
+bool CJobFileDoc::ReadJobInfo() {
+  JobInfo info;
+  if (!m_file.GetInfo(info)) return false;
+  m_jobFactor = info.GetFactor();
+  m_distanceUnit = info.GetDistanceUnit();
+  m_angleUnit = info.GetAngleUnit();
+  m_flagA = (info.GetFlags() & kFlagA) != 0;
+  m_azimuth = (info.GetFlags() & kFlagAzimuth) != 0 ? 1 : 0;
+  m_flagB = (info.GetFlags() & kFlagB) != 0;
+  if (m_file.GetVersion() >= 5) {
+    uint8_t settings[kJobSettingsSize];
+    m_file.GetSettingsBlock(settings);
+    return AcceptSettingsBlock(settings);
+  }
+  uint8_t old[kJobOldInfoSize];
+  m_file.GetOldInfoBlock(old);
+  return AcceptOldInfoBlock(old);
+}
+
+bool CJobFileDoc::WriteJobInfo(CJobFile& file) {
+  JobInfo info;
+  if (!file.GetInfo(info)) return false;
+  const JobInfo before = info;
+  uint32_t flags = info.GetFlags() & ~(kFlagA | kFlagAzimuth | kFlagB);
+  if (m_flagA) flags |= kFlagA;
+  if (m_azimuth == 1) flags |= kFlagAzimuth;
+  if (m_flagB) flags |= kFlagB;
+  info.SetFlags(flags);
+  info.SetFactor(m_jobFactor);
+  info.SetDistanceUnit(static_cast<uint16_t>(m_distanceUnit));
+  info.SetAngleUnit(static_cast<uint16_t>(m_angleUnit));
+  if (file.GetVersion() > 3) info.SetLayerId(m_layers.GetCurrentLayerId());
+  bool ok = true;
+  if (std::memcmp(before.bytes, info.bytes, kJobInfoSize) != 0) ok = file.WriteInfo(info);
+  if (file.GetVersion() > 4) {
+    uint8_t settings[kJobSettingsSize];
+    file.GetSettingsBlock(settings);
+    if (FillSettingsBlock(settings)) ok = file.WriteSettingsBlock(settings) && ok;
+  }
+  return ok;
+}
+
+bool CJobFileDoc::SaveJobInfo() { return m_file.IsOpen() && WriteJobInfo(m_file); }
+
+bool CJobFileDoc::LoadReferenceJob(const CString& path) {
+  RemoveReferencePoints();
+  if (path.IsEmpty()) return false;
+  CJobFile reference;
+  if (!reference.Open(path)) return false;
+  const bool ok = reference.GetVersion() >= 3 && LoadRecords(reference, true);
+  if (ok) m_referenceLoaded = true;
+  reference.Close();
+  return ok;
+}
+
+void CJobFileDoc::RemoveReferencePoints() {
+  std::vector<CPointRecord*> references;
+  for (auto pos = m_points.GetHeadPosition(); pos != nullptr;) {
+    CPointRecord* point = m_points.GetNext(pos);
+    if (point->IsReference()) references.push_back(point);
+  }
+  for (CPointRecord* point : references) {
+    m_points.RemovePoint(m_points.Find(point->GetPointName()), false, true);
+    delete point;
+  }
+  m_referenceLoaded = false;
+}
+
+CPointRecord* CJobFileDoc::NewPointRecord(const CString& name, const CString& code, const CLocation& position) {
+  CPointRecord* point = MakePointObject();
+  if (point == nullptr) return nullptr;
+  if (!name.IsEmpty()) point->SetPointName(name);
+  point->SetName(code);
+  point->SetPosition(position.x, position.y, position.z);
+  return point;
+}
+
+bool CJobFileDoc::AcceptNewPoint(CPointRecord&) { return true; }
+
+CString CJobFileDoc::NextPointName(const CString& given) {
+  CString start = given.IsEmpty() ? m_lastPointName : given;
+  if (start.IsEmpty()) start = GetDefaultFirstPointName();
+  if (m_points.FindPoint(start) == nullptr && IsValidPointName(start, false)) return start;
+  // The trailing digits after their leading zeros are the number; the rest is the prefix.
+  std::u16string text(static_cast<const char16_t*>(start));
+  if (!text.empty() && !iswdigit(text.back())) text += u'1';
+  size_t digits = text.size();
+  while (digits > 0 && iswdigit(text[digits - 1])) --digits;
+  size_t numberAt = digits;
+  while (numberAt + 1 < text.size() && text[numberAt] == u'0') ++numberAt;
+  std::u16string prefix = text.substr(0, numberAt);
+  long long number = 0;
+  for (size_t i = numberAt; i < text.size() && number < 1000000000000000LL; ++i) number = number * 10 + (text[i] - u'0');
+  for (int guard = 0; guard < 1000000; ++guard) {
+    ++number;
+    std::u16string digitsText;
+    for (long long n = number; n > 0; n /= 10) digitsText.insert(digitsText.begin(), static_cast<char16_t>(u'0' + n % 10));
+    if (digitsText.size() > static_cast<size_t>(kMaxRecordName)) {
+      number = 0;
+      continue;
+    }
+    std::u16string candidate = prefix.substr(0, kMaxRecordName - digitsText.size()) + digitsText;
+    if (m_points.FindPoint(candidate.c_str()) == nullptr) return CString(candidate);
+  }
+  return start;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commits
+
+void CJobFileDoc::SetModified(bool modified) {
+  if (!modified) m_modified = false;
+}
+
+void CJobFileDoc::NoteFailedWrite(CRecord&) { ++m_failedWrites; }
+
+uint32_t CJobFileDoc::FindFreeSlot(uint32_t length) {
+  for (auto it = m_free.begin(); it != m_free.end();) {
+    uint32_t type = 0, position = 0, size = 0;
+    if (!m_file.SeekTo(*it) || !m_file.ReadRecordHead(type, position, size)) {
+      it = m_free.erase(it);
+      continue;
+    }
+    if (JobTypeReadAs(type) != kJobDeleted) {
+      it = m_free.erase(it);  // reused since, by a line's segment records
+      continue;
+    }
+    if (size == length) {
+      const uint32_t found = *it;
+      m_free.erase(it);
+      return found;
+    }
+    ++it;
+  }
+  return m_file.GetLength();
+}
+
+bool CJobFileDoc::DeleteAt(uint32_t position, bool free) {
+  if (position == 0 || !m_file.SeekTo(position) || !m_file.DeleteRecordHere()) return false;
+  if (free) m_free.push_back(position);
+  return true;
+}
+
+bool CJobFileDoc::WritePendingAttributes(CRecord& record) {
+  RECORD_HEADER* h = record.GetHeader();
+  if (h->pendingAttributes == nullptr) return true;
+  std::unique_ptr<CAttributeBuffer> pending(h->pendingAttributes);
+  h->pendingAttributes = nullptr;
+  CAttributeBlob blob;
+  if (!pending->HasData() || !pending->ToBlob(blob) || blob.bytes.empty()) return true;
+  const uint32_t at = FindFreeSlot(static_cast<uint32_t>(blob.bytes.size()));
+  if (!m_file.SeekTo(at) || !m_file.WriteRecordData(kJobAttributes, blob.bytes)) {
+    h->pendingAttributes = pending.release();  // kept for the next try
+    return false;
+  }
+  h->attributePosition = at;
+  return true;
+}
+
+bool CJobFileDoc::WritePoint(CPointRecord& point) {
+  JobPointData data;
+  SetJobName(data.name, point.GetPointName());
+  SetJobName(data.code, point.GetName());
+  const CLocation& p = point.GetPosition();
+  data.north = p.y;
+  data.east = p.x;
+  data.elevation = p.z;
+  const CLocation& m = point.GetMeasurementPosition();
+  data.measurement[0] = m.x;
+  data.measurement[1] = m.y;
+  data.measurement[2] = m.z;
+  data.flags = point.GetFlags();
+  data.secondWord = point.GetSecondWord();
+  data.layerId = point.GetLayerId();
+  data.attributePosition = point.GetAttributePosition();
+  return IsMeasured(point) ? m_file.WriteMeasuredPoint(data) : m_file.WritePoint(data);
+}
+
+bool CJobFileDoc::WriteLayerRecord(CLayerRecord& layer) {
+  JobLayerData data;
+  data.layerId = layer.GetId();
+  SetJobName(data.name, layer.GetLayerName());
+  data.flags = layer.IsOn() ? 1 : 0;
+  return m_file.WriteLayer(data);
+}
+
+// Writes the line's header at the current position, then its segment records, each in the slot
+// that FindSegmentSlot gives, and deletes the line's segment records that are left over.
+bool CJobFileDoc::WriteLineRecords(CPolyRecord& line) {
+  const bool coordinates = IsCoordinateLine(line);
+  JobLineData header;
+  header.lineId = line.GetLineId();
+  SetJobName(header.name, line.GetName());
+  header.startStation = line.GetStartStation();
+  header.layerId = line.GetLayerId();
+  header.attributePosition = line.GetAttributePosition();
+  if (coordinates) {
+    SetJobName(header.startName, line.GetStartAnchorName());
+    const CLocation& start = line.GetStartPosition();
+    header.startNorth = start.y;
+    header.startEast = start.x;
+    header.startElevation = start.z;
+    if (!m_file.WriteCoordinateLine(header)) return false;
+  } else {
+    SetJobName(header.startName, PointNameOf(line.GetStartPointRecord()));
+    if (!m_file.WritePointLinkedLine(header)) return false;
+  }
+  const uint32_t segmentType = coordinates ? kJobCoordinateSegment : kJobPointSegment;
+  auto writeSlot = [&](auto&& write) { return m_file.FindSegmentSlot(segmentType, header.lineId, true) && write(); };
+  CPolyRecordData& d = *line.GetData();
+  if (coordinates) {
+    auto writeCoordinate = [&](const CSegment& segment, bool vertical) {
+      JobCoordinateSegmentData s;
+      s.lineId = header.lineId;
+      s.word = SegmentWord(segment, true);
+      if ((s.word & kWordKind) == 0) return true;
+      const CLocation end = segment.GetEndPoint();
+      s.endNorth = end.y;
+      s.endEast = end.x;
+      s.endElevation = end.z;
+      if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+        s.value1 = arc->GetCenter().y;
+        s.value2 = arc->GetCenter().x;
+        s.value3 = arc->GetCenter().z;
+      } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+        s.value1 = spiral->GetLength();
+        s.value2 = spiral->GetRadius();
+        s.value3 = spiral->StartDirection();
+      } else if (const auto* curve = dynamic_cast<const CVerticalArcSegment*>(&segment)) {
+        s.vertical1 = curve->GetStartGrade();
+        s.vertical2 = curve->GetEndGrade();
+      }
+      (void)vertical;
+      return writeSlot([&] { return m_file.WriteCoordinateSegment(s); });
+    };
+    for (const auto& segment : d.horizontal) {
+      if (!writeCoordinate(*segment, false)) return false;
+    }
+    for (const auto& segment : d.vertical) {
+      if (!writeCoordinate(*segment, true)) return false;
+    }
+  } else {
+    for (size_t i = 0; i < d.horizontal.size(); ++i) {
+      const CSegment& segment = *d.horizontal[i];
+      const int kind = segment.GetKind();
+      if (kind < kSegmentLine || kind > kSegmentSpiral) continue;
+      JobPointSegmentData s;
+      s.lineId = header.lineId;
+      s.word = SegmentWord(segment, false);
+      SetJobName(s.endName, PointNameOf(segment.GetEndPointRecord()));
+      if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+        s.first = arc->GetCenter().y;
+        s.second = arc->GetCenter().x;
+      } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+        s.first = spiral->GetLength();
+        s.second = spiral->GetRadius();
+      }
+      if (i < d.vertical.size()) {
+        if (const auto* curve = dynamic_cast<const CVerticalArcSegment*>(d.vertical[i].get())) {
+          s.vertical1 = curve->GetStartGrade();
+          s.vertical2 = curve->GetEndGrade();
+        }
+      }
+      if (!writeSlot([&] { return m_file.WritePointLinkedSegment(s); })) return false;
+    }
+  }
+  // Old segment records of the line beyond the new ones.
+  while (m_file.FindSegmentSlot(segmentType, header.lineId, false)) {
+    if (!m_file.DeleteRecordHere()) return false;
+  }
+  return true;
+}
+
+bool CJobFileDoc::StoreAt(CRecord& record) {
+  uint32_t length = 0;
+  CPointRecord* point = nullptr;
+  CPolyRecord* line = nullptr;
+  CLayerRecord* layer = nullptr;
+  switch (record.GetKind()) {
+    case kRecordPoint:
+      point = static_cast<CPointRecord*>(&record);
+      length = PointLength(m_file, IsMeasured(*point));
+      break;
+    case kRecordLine:
+      line = dynamic_cast<CPolyRecord*>(&record);
+      if (line == nullptr) return false;
+      length = LineLength(m_file, *line);
+      break;
+    case kRecordLayer:
+      layer = static_cast<CLayerRecord*>(&record);
+      length = kJobLayerLength;
+      break;
+    default: return false;
+  }
+  const uint32_t at = FindFreeSlot(length);
+  if (!m_file.SeekTo(at)) return false;
+  const bool written = point != nullptr ? WritePoint(*point)
+                       : line != nullptr ? WriteLineRecords(*line)
+                                         : WriteLayerRecord(*layer);
+  if (!written) return false;
+  record.SetFilePosition(at);
+  return true;
+}
+
+bool CJobFileDoc::StoreNewRecord(CRecord& record) {
+  if (!m_file.IsOpen()) return false;
+  record.SetOwner(this);
+  if (record.GetLayerId() == kLayerCurrent) record.GetHeader()->layerId = m_layers.GetCurrentLayerId();
+  if (!WritePendingAttributes(record)) return false;
+  if (!StoreAt(record)) return false;
+  OnRecordStored(record);
+  return true;
+}
+
+bool CJobFileDoc::UpdateRecord(CRecord& record) {
+  if (!m_file.IsOpen() || !record.IsStored()) return false;
+  if (!WritePendingAttributes(record)) return false;
+  const uint32_t at = record.GetFilePosition();
+  uint32_t type = 0, position = 0, length = 0;
+  if (!m_file.SeekTo(at) || !m_file.ReadRecordHead(type, position, length)) return false;
+  switch (record.GetKind()) {
+    case kRecordPoint: {
+      auto& point = static_cast<CPointRecord&>(record);
+      if (length != PointLength(m_file, IsMeasured(point))) {
+        // The point changed its size class: it moves to a place of its new length.
+        if (!DeleteAt(at, true)) return false;
+        record.SetFilePosition(0);
+        return StoreAt(record);
+      }
+      return m_file.SeekTo(at) && WritePoint(point);
+    }
+    case kRecordLine: {
+      auto* line = dynamic_cast<CPolyRecord*>(&record);
+      if (line == nullptr) return false;
+      if (line->HasNoSegments()) return true;
+      if (length != LineLength(m_file, *line)) {
+        // The line changed between point-linked and coordinates: its old records go.
+        const uint32_t oldType = JobTypeReadAs(type) == kJobPointLine ? kJobPointSegment : kJobCoordinateSegment;
+        if (!DeleteAt(at, false)) return false;
+        while (m_file.FindSegmentSlot(oldType, line->GetLineId(), false)) {
+          if (!m_file.DeleteRecordHere()) return false;
+        }
+        record.SetFilePosition(0);
+        return StoreAt(record);
+      }
+      return m_file.SeekTo(at) && WriteLineRecords(*line);
+    }
+    case kRecordLayer: return m_file.SeekTo(at) && WriteLayerRecord(static_cast<CLayerRecord&>(record));
+    default: return false;
+  }
+}
+
+bool CJobFileDoc::QueueRecord(CRecord& record) {
+  if (!record.IsStored()) return true;
+  for (const auto& queued : m_queue) {
+    if (queued.first->GetHeader() == record.GetHeader()) return true;
+  }
+  if (auto* line = dynamic_cast<CPolyRecord*>(&record)) {
+    auto copy = std::make_unique<CPolyRecord>(*line);
+    CRecord* key = copy.get();
+    m_queue.emplace_back(key, std::move(copy));
+  } else {
+    m_queue.emplace_back(&record, nullptr);
+  }
+  return true;
+}
+
+void CJobFileDoc::Unqueue(CRecord& record) {
+  m_queue.remove_if([&](const auto& queued) { return queued.first->GetHeader() == record.GetHeader(); });
+}
+
+void CJobFileDoc::FlushCommitQueue() {
+  while (!m_queue.empty()) {
+    auto queued = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (!UpdateRecord(*queued.first)) NoteFailedWrite(*queued.first);
+  }
+}
+
+bool CJobFileDoc::RemoveRecord(CRecord& record) {
+  if (record.GetKind() == kRecordPoint && static_cast<CPointRecord&>(record).IsReference()) return false;
+  Unqueue(record);
+  bool ok = true;
+  if (record.IsStored()) {
+    if (!m_file.IsOpen()) return false;
+    if (auto* line = dynamic_cast<CPolyRecord*>(&record)) {
+      uint32_t type = 0, position = 0, length = 0;
+      const uint32_t at = record.GetFilePosition();
+      ok = m_file.SeekTo(at) && m_file.ReadRecordHead(type, position, length);
+      const uint32_t segmentType = JobTypeReadAs(type) == kJobPointLine ? kJobPointSegment : kJobCoordinateSegment;
+      // Its places are found again at the next load; the segments were searched from the header.
+      ok = ok && DeleteAt(at, false);
+      while (ok && m_file.FindSegmentSlot(segmentType, line->GetLineId(), false)) ok = m_file.DeleteRecordHere();
+    } else {
+      ok = DeleteAt(record.GetFilePosition(), true);
+    }
+    if (!ok) return false;
+    record.SetFilePosition(0);
+  }
+  if (record.GetAttributePosition() != 0 && m_file.IsOpen()) {
+    if (!DeleteAt(record.GetAttributePosition(), true)) return false;
+    record.GetHeader()->attributePosition = 0;
+  }
+  OnRecordRemoved(record);
+  return true;
+}
+
+bool CJobFileDoc::ReadAttributes(CRecord& record, CAttributeBuffer& out) {
+  const uint32_t at = record.GetAttributePosition();
+  if (at == 0 || !m_file.IsOpen()) return false;
+  uint32_t type = 0, position = 0, length = 0;
+  if (!m_file.SeekTo(at) || !m_file.ReadRecordHead(type, position, length) || type != kJobAttributes) return false;
+  CAttributeBlob blob;
+  blob.size = length;
+  if (!m_file.ReadRecordData(blob.bytes)) return false;
+  return out.FromBlob(blob);
+}
+
+bool CJobFileDoc::WriteAttributes(CRecord& record, const CAttributeBuffer* attributes) {
+  if (!m_file.IsOpen()) return false;
+  RECORD_HEADER* h = record.GetHeader();
+  if (h->attributePosition != 0) {
+    if (!DeleteAt(h->attributePosition, true)) return false;
+    h->attributePosition = 0;
+    if (record.IsStored() && !UpdateRecord(record)) return false;
+  }
+  CAttributeBlob blob;
+  if (attributes == nullptr || !attributes->HasData() || !attributes->ToBlob(blob) || blob.bytes.empty()) return true;
+  const uint32_t at = FindFreeSlot(static_cast<uint32_t>(blob.bytes.size()));
+  if (!m_file.SeekTo(at) || !m_file.WriteRecordData(kJobAttributes, blob.bytes)) return false;
+  h->attributePosition = at;
+  return !record.IsStored() || UpdateRecord(record);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
+  auto fail = [this] {
+    EndLoad();
+    return false;
+  };
+  m_loadDamaged = !file.IsIntact();
+  // Counting pass.
+  if (merge) OnLoadSource(file.GetFileName());
+  if (!file.SeekToFirstRecord()) return fail();
+  bool hasLines = false;
+  for (;;) {
+    uint32_t type = 0, position = 0, length = 0;
+    JobHeadCheck check = JobHeadCheck::kGood;
+    if (!file.ReadRecordHead(type, position, length, &check)) {
+      if (check != JobHeadCheck::kWrongLength) break;
+      m_loadDamaged = true;
+    } else if (!merge) {
+      const uint32_t readAs = JobTypeReadAs(type);
+      hasLines = hasLines || readAs == kJobPointLine || readAs == kJobCoordinateLine;
+    }
+    if (!file.SkipRecord()) return fail();
+  }
+  if (!BeginLoad()) return fail();
+  if (!merge) m_free.clear();
+  OnCountingDone();
+  if (!file.SeekToFirstRecord()) return fail();
+
+  // Layers and points.
+  const bool keepPositions = !merge && &file == &m_file && m_file.GetVersion() >= 5;
+  for (;;) {
+    if (!ContinueLoad()) return fail();
+    uint32_t type = 0, position = 0, length = 0;
+    JobHeadCheck check = JobHeadCheck::kGood;
+    if (!file.ReadRecordHead(type, position, length, &check)) {
+      if (check != JobHeadCheck::kWrongLength) break;
+      if (!file.SkipRecord()) return fail();  // damaged: skipped, never reused
+      continue;
+    }
+    const uint32_t readAs = JobTypeReadAs(type);
+    if (readAs == kJobDeleted) {
+      if (!merge) m_free.push_back(position);
+      if (!file.SkipRecord()) return fail();
+    } else if (readAs == kJobLayer && !merge) {
+      JobLayerData data;
+      if (!file.ReadLayer(data)) return fail();
+      auto* layer = new CLayerRecord;
+      layer->SetLayerName(CString(data.name));
+      layer->SetId(data.layerId);
+      layer->SetOn((data.flags & 1) != 0);
+      if (keepPositions) layer->SetFilePosition(position);
+      if (!m_layers.AddLayer(layer, false)) {
+        delete layer;
+        return fail();
+      }
+    } else if (readAs == kJobPoint || readAs == kJobMeasuredPoint) {
+      JobPointData data;
+      const bool measured = readAs == kJobMeasuredPoint;
+      if (!(measured ? file.ReadMeasuredPoint(data) : file.ReadPoint(data))) return fail();
+      CPointRecord* point = NewPointRecord(CString(), CString(data.code), CLocation(data.east, data.north, data.elevation));
+      if (point == nullptr) return fail();
+      if (measured) {
+        point->SetMeasurementPosition(data.measurement[0], data.measurement[1], data.measurement[2]);
+        point->SetFlags(data.flags);
+        point->SetSecondWord(data.secondWord);
+      }
+      if (!merge) {
+        point->GetHeader()->attributePosition = data.attributePosition;
+        point->GetHeader()->layerId = data.layerId;
+      } else {
+        point->SetReferenceFlag();
+        point->GetHeader()->layerId = m_layers.GetControlLayerId();
+        if (m_points.FindPoint(data.name) != nullptr) {
+          CString message;
+          message.Format(IDS_REFERENCE_POINT_NAME_USED, file.GetFileName(), CString(data.name));
+          ShowMessage(IDS_REFERENCE_POINT_NAME_USED, message);
+          delete point;
+          RemoveReferencePoints();
+          return fail();
+        }
+      }
+      point->SetPointName(data.name);
+      if (!point->IsReference() && keepPositions) point->SetFilePosition(position);
+      if (!m_points.AddPoint(point, false, false)) delete point;
+    } else if (!file.SkipRecord()) {
+      return fail();
+    }
+  }
+
+  if (hasLines && !LoadLines(file, keepPositions)) return fail();
+  if (!merge) m_layers.EnsureDefaultLayer(keepPositions);
+  EndLoad();
+  return true;
+}
+
+bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
+  OnLinesPassStart();
+  std::unordered_map<int32_t, CPolyRecord*> lines(1021);
+  std::unordered_map<int32_t, uint32_t> positions(1021);
+  std::vector<std::pair<int32_t, CPolyRecord*>> order;
+  auto discard = [&] {
+    for (auto& [id, line] : order) delete line;
+    return false;
+  };
+  if (!file.SeekToFirstRecord()) return false;
+  for (;;) {
+    if (!ContinueLoad()) return discard();
+    uint32_t type = 0, position = 0, length = 0;
+    JobHeadCheck check = JobHeadCheck::kGood;
+    if (!file.ReadRecordHead(type, position, length, &check)) {
+      if (check != JobHeadCheck::kWrongLength) break;
+      if (!file.SkipRecord()) return discard();
+      continue;
+    }
+    const uint32_t readAs = JobTypeReadAs(type);
+    if (readAs == kJobPointLine || readAs == kJobCoordinateLine) {
+      JobLineData data;
+      const bool coordinates = readAs == kJobCoordinateLine;
+      if (!(coordinates ? file.ReadCoordinateLine(data) : file.ReadPointLinkedLine(data))) return discard();
+      if (lines.count(data.lineId) != 0) continue;  // a second header of the same id is ignored
+      auto* line = new CPolyRecord(coordinates ? kLineCoordinates : kLinePointLinked, true);
+      line->SetName(data.name);
+      line->SetStartStation(data.startStation);
+      line->GetHeader()->attributePosition = data.attributePosition;
+      line->GetHeader()->layerId = data.layerId;
+      CPointRecord* start = data.startName[0] != 0 ? m_points.FindPoint(data.startName) : nullptr;
+      if (coordinates) {
+        if (start != nullptr) {
+          line->SetStartAnchor(start);
+        } else {
+          line->SetStartPosition(CLocation(data.startEast, data.startNorth, data.startElevation));
+        }
+      } else if (start != nullptr) {
+        line->AppendPointRecord(start);
+      }
+      lines[data.lineId] = line;
+      positions[data.lineId] = position;
+      order.emplace_back(data.lineId, line);
+    } else if (readAs == kJobPointSegment) {
+      JobPointSegmentData s;
+      if (!file.ReadPointLinkedSegment(s)) return discard();
+      auto found = lines.find(s.lineId);
+      if (found == lines.end()) return discard();
+      CPolyRecord& line = *found->second;
+      CPointRecord* end = m_points.FindPoint(s.endName);
+      if (end == nullptr) continue;
+      if (line.HasNoSegments()) {
+        line.AppendPointRecord(end);
+        continue;
+      }
+      CPointRecord* from = line.GetEndPointRecord();
+      std::unique_ptr<CSegment> segment;
+      switch (s.word & kWordKind) {
+        case kSegmentLine: segment = std::make_unique<CLineSegment>(from, end, 0.0, 0.0); break;
+        case kSegmentArc: {
+          auto arc = std::make_unique<CArcSegment>(from, end, CLocation(s.second, s.first),
+                                                   (s.word & kWordFirstFlag) != 0, 0.0, 0.0);
+          arc->SetDefinition(s.word & kWordFirstDefinition);
+          segment = std::move(arc);
+          break;
+        }
+        case kSegmentSpiral:
+          segment = std::make_unique<CSpiralSegment>(from, end, s.first, s.second, (s.word & kWordFirstFlag) != 0,
+                                                     (s.word & kWordSecondFlag) != 0, 0.0, 0.0);
+          break;
+        default: continue;  // no segment of another kind is ever written
+      }
+      std::unique_ptr<CSegment> vertical;
+      if (s.vertical1 != 0.0 || s.vertical2 != 0.0) {
+        vertical = std::make_unique<CVerticalArcSegment>(from, end, s.vertical1, s.vertical2, 0.0, 0.0);
+      }
+      if (line.IsSinglePoint()) line.RemoveFirstSegment();
+      line.AppendSegment(std::move(vertical), true, std::move(segment));
+    } else if (readAs == kJobCoordinateSegment) {
+      JobCoordinateSegmentData s;
+      if (!file.ReadCoordinateSegment(s)) return discard();
+      auto found = lines.find(s.lineId);
+      if (found == lines.end()) return discard();
+      CPolyRecord& line = *found->second;
+      const int kind = s.word & kWordKind;
+      const bool horizontal = kind >= kSegmentLine && kind <= kSegmentSpiral;
+      CLocation start = line.GetStartAnchorPosition();
+      if (horizontal && line.GetLastSegment() != nullptr) start = line.GetLastSegment()->GetEndPoint();
+      if (!horizontal && line.GetLastVerticalSegment() != nullptr) start = line.GetLastVerticalSegment()->GetEndPoint();
+      const CLocation end(s.endEast, s.endNorth, s.endElevation);
+      const bool tangent = (s.word & kWordTangent) != 0;
+      std::unique_ptr<CSegment> segment;
+      switch (kind) {
+        case kSegmentLine: segment = std::make_unique<CLineSegment>(start, end, tangent, 0.0, 0.0); break;
+        case kSegmentArc: {
+          auto arc = std::make_unique<CArcSegment>(start, end, CLocation(s.value2, s.value1, s.value3),
+                                                   (s.word & kWordFirstFlag) != 0, tangent, 0.0, 0.0);
+          arc->SetDefinition(s.word & kWordDefinitions);
+          segment = std::move(arc);
+          break;
+        }
+        case kSegmentSpiral:
+          segment = std::make_unique<CSpiralSegment>(start, s.value3, s.value1, s.value2, (s.word & kWordFirstFlag) != 0,
+                                                     (s.word & kWordSecondFlag) != 0, 0.0, 0.0, tangent);
+          break;
+        case kSegmentVerticalLine: segment = std::make_unique<CVerticalLineSegment>(start, end, 0.0, 0.0); break;
+        case kSegmentVerticalArc:
+          segment = std::make_unique<CVerticalArcSegment>(start, end, s.vertical1, s.vertical2, 0.0, 0.0);
+          break;
+        default: continue;
+      }
+      line.AppendTranslatedSegment(std::move(segment));
+    } else if (!file.SkipRecord()) {
+      return discard();
+    }
+  }
+  for (auto& [id, line] : order) {
+    line->GetData()->lineId = id;
+    RaiseLineIdCounter(id);
+    if (keepPositions) line->SetFilePosition(positions[id]);
+    if (!m_records.AddRecord(line, false)) delete line;
+  }
+  return true;
+}

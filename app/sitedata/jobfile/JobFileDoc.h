@@ -1,0 +1,139 @@
+#pragma once
+// The core of the document that holds a job: its record databases, its job file, the record
+// commits that write every change through to the file at once (or at idle time through the
+// commit queue), and the loading of a job file in three passes.
+//
+// The hooks (virtual, with the defaults of this core) let the field document take part in a
+// load and in point creation.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "app/sitedata/jobfile/JobFile.h"
+#include "app/sitedata/records/Layers.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/records/Record.h"
+#include "app/sitedata/records/RecordOwner.h"
+#include "app/sitedata/records/SpatialIndex.h"
+
+class CPolyRecord;
+
+// Texts of the job document.
+enum : unsigned {
+  IDS_REFERENCE_POINT_NAME_USED = 30031,
+};
+
+class CJobFileDoc : public CRecordOwner {
+ public:
+  CJobFileDoc();
+  ~CJobFileDoc() override;
+  CJobFileDoc(const CJobFileDoc&) = delete;
+  CJobFileDoc& operator=(const CJobFileDoc&) = delete;
+
+  // --- Databases ---
+  CRecordDatabase& GetRecordDatabase() override { return m_records; }
+  CPointDatabase& GetPointDatabase() override { return m_points; }
+  CLayerDatabase& GetLayerDatabase() override { return m_layers; }
+  CMappingDatabase& GetMappingDatabase() override { return m_mapping; }
+  CJobFile& GetJobFile() { return m_file; }
+
+  // --- Opening ---
+  // Creates a new version 5 job file and keeps it open.
+  bool CreateJob(const CString& path);
+  // Opens a job file of version 3 to 5 and loads it; other versions are refused.
+  bool OpenJob(const CString& path);
+  // Removes the point-linked lines, deletes every record, empties the databases and closes the
+  // job file.
+  void DeleteContents();
+  // Three passes over `file`: counting, layers and points, lines. `merge`: the points of a
+  // second job are added as reference points on the layer "CONTROL".
+  bool LoadRecords(CJobFile& file, bool merge);
+  // True when the last load met records whose lengths do not fit the file or their type: they
+  // were skipped and their space is never reused.
+  bool WasLoadDamaged() const { return m_loadDamaged; }
+  bool ReadJobInfo();
+  bool WriteJobInfo(CJobFile& file);
+  bool LoadReferenceJob(const CString& path);
+  void RemoveReferencePoints();
+  CPointRecord* NewPointRecord(const CString& name, const CString& code, const CLocation& position);
+
+  // --- Commits ---
+  bool StoreNewRecord(CRecord& record) override;
+  bool UpdateRecord(CRecord& record) override;
+  bool QueueRecord(CRecord& record) override;
+  bool RemoveRecord(CRecord& record) override;
+  void FlushCommitQueue();
+  void SetModified(bool modified) override;
+  bool IsModified() const { return m_modified; }
+  bool ReadAttributes(CRecord& record, CAttributeBuffer& out) override;
+  bool WriteAttributes(CRecord& record, const CAttributeBuffer* attributes) override;
+  void NoteFailedWrite(CRecord& record) override;
+  bool SaveJobInfo() override;
+  // A free place for a record of `length` data bytes: a deleted record of exactly that length
+  // from the free record positions, or the end of the file.
+  uint32_t FindFreeSlot(uint32_t length);
+  const std::list<uint32_t>& GetFreePositions() const { return m_free; }
+  int GetQueuedCount() const { return static_cast<int>(m_queue.size()); }
+  int GetFailedWriteCount() const { return m_failedWrites; }
+
+  // --- Points ---
+  bool AcceptNewPoint(CPointRecord& point) override;
+  CString NextPointName(const CString& name) override;
+  void SetLastPointName(const CString& name) override { m_lastPointName = name; }
+  void AddDescription(const char16_t*) override {}
+  double GetDesignElevationAt(double, double) override { return kNullValue; }
+  bool DrawsStakeoutFlags() override { return false; }
+
+  // --- Hooks ---
+  virtual CString GetDefaultFirstPointName() { return CString(u"1"); }
+  virtual bool FillSettingsBlock(uint8_t (&)[kJobSettingsSize]) { return false; }
+  virtual bool AcceptSettingsBlock(const uint8_t (&)[kJobSettingsSize]) { return true; }
+  virtual bool AcceptOldInfoBlock(const uint8_t (&)[kJobOldInfoSize]) { return true; }
+  virtual bool BeginLoad() { return true; }
+  virtual void OnRecordStored(CRecord&) {}
+  virtual void OnRecordRemoved(CRecord&) {}
+  virtual CPointRecord* MakePointObject() { return new CPointRecord; }
+  virtual void OnLoadSource(const CString&) {}
+  virtual void OnCountingDone() {}
+  virtual void OnLinesPassStart() {}
+  virtual bool ContinueLoad() { return true; }
+  virtual void EndLoad() {}
+  // A message for the operator by text number (the field document shows it with an OK button).
+  virtual void ShowMessage(unsigned textId, const CString& text) {
+    (void)textId;
+    (void)text;
+  }
+
+  double GetJobFactor() const { return m_jobFactor; }
+  int GetDistanceUnit() const { return m_distanceUnit; }
+  int GetAngleUnit() const { return m_angleUnit; }
+
+ private:
+  bool WritePoint(CPointRecord& point);
+  bool WriteLineRecords(CPolyRecord& line);
+  bool WriteLayerRecord(CLayerRecord& layer);
+  bool StoreAt(CRecord& record);
+  bool WritePendingAttributes(CRecord& record);
+  bool DeleteAt(uint32_t position, bool free);
+  void Unqueue(CRecord& record);
+  bool LoadLines(CJobFile& file, bool keepPositions);
+
+  CString m_lastPointName;
+  int m_distanceUnit = 1, m_angleUnit = 0, m_azimuth = 0;
+  bool m_flagA = false, m_flagB = false;
+  double m_jobFactor = 1.0;
+  CJobFile m_file;
+  bool m_referenceLoaded = false;
+  bool m_modified = false;
+  bool m_loadDamaged = false;
+  int m_failedWrites = 0;
+  std::list<uint32_t> m_free;
+  // Destroyed in reverse order: the record store first, while the other databases still exist.
+  CLayerDatabase m_layers{this};
+  CPointDatabase m_points{this};
+  CMappingDatabase m_mapping{this};
+  CRecordDatabase m_records{this};
+  std::list<std::pair<CRecord*, std::unique_ptr<CPolyRecord>>> m_queue;
+};
