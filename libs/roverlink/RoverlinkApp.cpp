@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/LibraryUtil.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/CString.h"
@@ -11,6 +12,7 @@ bool CHDWRTKApp::InitInstance() {
 }
 
 bool CHDWRTKApp::InitInstance(const CString& hostFolder, const CString& documentsFolder) {
+  RegisterBluetoothStacks();
   CString folder = hostFolder;
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
   if (IsExistingFile(folder + u"EnableHdwGpsLibTracing.txt")) {

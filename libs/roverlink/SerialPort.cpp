@@ -311,7 +311,7 @@ bool CBluetoothOrSerialPort::AttachBluetoothDevice(uint64_t address, bool readOn
   if (!stack) return false;
   int number = 0;
   CString name;
-  if (!stack->CreatePort(address, &number, &name)) return false;
+  if (!stack->CreatePort(address, readOnly, &number, &name)) return false;
   stack_ = std::move(stack);
   address_ = address;
   portNumber_ = number;
@@ -321,7 +321,7 @@ bool CBluetoothOrSerialPort::AttachBluetoothDevice(uint64_t address, bool readOn
 }
 
 bool CBluetoothOrSerialPort::ReconnectBluetooth() {
-  return stack_ != nullptr && stack_->ConnectPort(stackPortName_, address_);
+  return stack_ != nullptr && stack_->ConnectPort(stackPortName_, address_, readOnly_);
 }
 
 bool CBluetoothOrSerialPort::Reopen() {

@@ -39,9 +39,10 @@ std::unique_ptr<ISerialLine> NewSystemSerialLine();
 class IBluetoothPortStack {
  public:
   virtual ~IBluetoothPortStack() = default;
-  // Creates or finds the virtual port bound to `address`; its number and name.
-  virtual bool CreatePort(uint64_t address, int* number, CString* name) = 0;
-  virtual bool ConnectPort(const CString& name, uint64_t address) = 0;
+  // Creates or finds the virtual port bound to `address` and connects it (for reading only
+  // with `readOnly`); its number and name.
+  virtual bool CreatePort(uint64_t address, bool readOnly, int* number, CString* name) = 0;
+  virtual bool ConnectPort(const CString& name, uint64_t address, bool readOnly) = 0;
   virtual bool ReleasePort(int number) = 0;
 };
 // The stack of the controller (null when there is none).

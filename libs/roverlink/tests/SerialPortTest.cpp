@@ -236,12 +236,12 @@ TEST_F(SerialPortTest, ReadTimeOuts) {
 
 TEST_F(SerialPortTest, ReadOnlyBluetoothPortRefusesWrites) {
   struct Stack : IBluetoothPortStack {
-    bool CreatePort(uint64_t, int* number, CString* name) override {
+    bool CreatePort(uint64_t, bool, int* number, CString* name) override {
       *number = 12;
       *name = CString(u"BTCOM12");
       return true;
     }
-    bool ConnectPort(const CString&, uint64_t) override { return true; }
+    bool ConnectPort(const CString&, uint64_t, bool) override { return true; }
     bool ReleasePort(int) override { return ++released, true; }
     int released = 0;
   };
