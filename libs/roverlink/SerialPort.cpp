@@ -26,6 +26,7 @@ CString ErrorText(int error) {
 
 class SystemSerialLine final : public ISerialLine {
  public:
+  explicit SystemSerialLine(std::shared_ptr<marvek::SerialControl> control) : device_(std::move(control)) {}
   bool Open(int portNumber, bool readOnly, int* error) override {
     return device_.Open(marvek::SerialPortPath(portNumber), readOnly, error);
   }
@@ -58,7 +59,9 @@ class SystemSerialLine final : public ISerialLine {
 
 }  // namespace
 
-std::unique_ptr<ISerialLine> NewSystemSerialLine() { return std::make_unique<SystemSerialLine>(); }
+std::unique_ptr<ISerialLine> NewSystemSerialLine(std::shared_ptr<marvek::SerialControl> control) {
+  return std::make_unique<SystemSerialLine>(std::move(control));
+}
 
 void SetBluetoothPortStackProvider(BluetoothPortStackProvider provider) { g_stackProvider.store(provider); }
 

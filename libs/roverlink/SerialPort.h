@@ -11,6 +11,7 @@
 
 namespace marvek {
 struct SerialSettings;
+class SerialControl;
 }
 
 // The line under a port: the system's termios device, or a fake in tests.
@@ -32,8 +33,9 @@ class ISerialLine {
   virtual bool ClearBreak() = 0;
 };
 
-// The system's line: "COM<n>" mapped to a device path (see platform/core/serial).
-std::unique_ptr<ISerialLine> NewSystemSerialLine();
+// The system's line: "COM<n>" mapped to a device path (see platform/core/serial); `control`
+// replaces the device's settings, modem-line and break calls (tests).
+std::unique_ptr<ISerialLine> NewSystemSerialLine(std::shared_ptr<marvek::SerialControl> control = nullptr);
 
 // What a port asks of a Bluetooth stack with virtual serial ports.
 class IBluetoothPortStack {

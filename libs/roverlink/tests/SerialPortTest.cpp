@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -280,4 +286,105 @@ TEST_F(SerialPortTest, ComConnectionExchangesLinesWithAPeer) {
   EXPECT_EQ(line, CString(u"$GPGGA,1"));
   EXPECT_TRUE(connection->Close());
   connection->Release();
+}
+
+namespace {
+
+// The device's settings, modem-line and break calls, seen and answered by the test: the pty
+// below takes the data, this takes what a pty ignores (speed changes, BREAK) or lacks (DSR).
+class RecordingControl : public marvek::SerialControl {
+ public:
+  int SetAttributes(int fd, const termios& attributes) override {
+    std::lock_guard<std::mutex> g(lock_);
+    speeds.push_back(cfgetospeed(&attributes));
+    return SerialControl::SetAttributes(fd, attributes);
+  }
+  int ModemLines(int, unsigned long request, int* lines) override {
+    std::lock_guard<std::mutex> g(lock_);
+    if (request == TIOCMBIS) {
+      raised |= *lines;
+      return 0;
+    }
+    if (request != TIOCMGET) return -1;
+    ++dsrReads;
+    *lines = raised | (dsrReads > dsrLowReads ? TIOCM_DSR : 0);
+    return 0;
+  }
+  int Break(int, bool on) override {
+    std::lock_guard<std::mutex> g(lock_);
+    breaks += on ? "on;" : "off;";
+    return 0;
+  }
+
+  std::vector<speed_t> speeds;
+  int raised = 0;
+  int dsrReads = 0;
+  int dsrLowReads = 0;  // DSR reads low this many times, then high
+  std::string breaks;
+
+ private:
+  std::mutex lock_;
+};
+
+// Runs `work` on a thread of its own and moves the clock `stepMs` at a time while it waits,
+// giving the woken thread a moment after each step (the clock cannot tell when it has run).
+template <class Work>
+void RunSteppingClock(marvek::TestClock& clock, uint64_t stepMs, Work work) {
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    work();
+    finished = true;
+  });
+  while (!finished) {
+    if (marvek::TestClock::WaitForBlockedThreads(1, 20)) clock.Advance(stepMs);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  worker.join();
+}
+
+}  // namespace
+
+TEST_F(SerialPortTest, SpeedBreakAndDsrThroughTheDeviceCalls) {
+  Pty pty;
+  MapPort(5, pty.Path());
+  auto control = std::make_shared<RecordingControl>();
+  CSerialPort port(NewSystemSerialLine(control));
+  port.SetPortNumber(5);
+  port.SetBaudRate(9600);
+  {
+    ClockDriver driver(clock_, 10);
+    ASSERT_TRUE(port.Open());
+  }
+  port.SetBaudRate(115200);
+  ASSERT_GE(control->speeds.size(), 2u);
+  EXPECT_EQ(control->speeds.front(), static_cast<speed_t>(B9600));
+  EXPECT_EQ(control->speeds.back(), static_cast<speed_t>(B115200));
+  EXPECT_EQ(control->raised, TIOCM_DTR | TIOCM_RTS);  // DTR and RTS simply on
+
+  // The break state goes to the device as it is asked.
+  ASSERT_TRUE(port.SetBreak());
+  ASSERT_TRUE(port.ClearBreak());
+  EXPECT_EQ(control->breaks, "on;off;");
+
+  // With the DSR/DTR handshake, output waits while DSR is low.
+  port.SetFlowControl(1);
+  control->dsrLowReads = 25;
+  uint64_t start = clock_.MonotonicMs();
+  RunSteppingClock(clock_, 1, [&] { EXPECT_TRUE(port.WriteBuffer(reinterpret_cast<const uint8_t*>("abc"), 3)); });
+  EXPECT_GE(clock_.MonotonicMs() - start, 25u);
+  EXPECT_EQ(pty.Receive(3), "abc");
+  EXPECT_GT(control->dsrReads, 25);
+  // DSR that stays low: nothing goes out and the write fails once its time is up.
+  control->dsrLowReads = 1 << 30;
+  start = clock_.MonotonicMs();
+  RunSteppingClock(clock_, 100, [&] { EXPECT_FALSE(port.WriteBuffer(reinterpret_cast<const uint8_t*>("xyz"), 3)); });
+  EXPECT_GE(clock_.MonotonicMs() - start, 5000u);
+  // Without the handshake DSR is not looked at.
+  port.SetFlowControl(0);
+  const int reads = control->dsrReads;
+  ASSERT_TRUE(port.WriteBuffer(reinterpret_cast<const uint8_t*>("ok"), 2));
+  EXPECT_EQ(pty.Receive(2), "ok");
+  EXPECT_EQ(control->dsrReads, reads);
+  ClockDriver driver(clock_, 10);
+  EXPECT_TRUE(port.Close());
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/core/CString.h"
+#include "platform/core/Clock.h"
 #include "platform/core/settings/SettingsStore.h"
 
 namespace marvek {
@@ -88,7 +89,14 @@ std::string SerialPortPath(int number) {
   return "/dev/ttyS" + std::to_string(number - 1);
 }
 
-SerialDevice::SerialDevice() : cancelFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+int SerialControl::GetAttributes(int fd, termios* attributes) { return ::tcgetattr(fd, attributes); }
+int SerialControl::SetAttributes(int fd, const termios& attributes) { return ::tcsetattr(fd, TCSANOW, &attributes); }
+int SerialControl::ModemLines(int fd, unsigned long request, int* lines) { return ::ioctl(fd, request, lines); }
+int SerialControl::Break(int fd, bool on) { return ::ioctl(fd, on ? TIOCSBRK : TIOCCBRK); }
+
+SerialDevice::SerialDevice(std::shared_ptr<SerialControl> control)
+    : control_(control ? std::move(control) : std::make_shared<SerialControl>()),
+      cancelFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SerialDevice::~SerialDevice() {
   Close();
@@ -130,13 +138,13 @@ bool SerialDevice::Close() {
 bool SerialDevice::Apply(const SerialSettings& settings) {
   if (fd_ < 0) return false;
   termios current{};
-  if (::tcgetattr(fd_, &current) != 0) return false;
+  if (control_->GetAttributes(fd_, &current) != 0) return false;
   termios wanted{};
   if (!ComputeTermios(settings, current, &wanted)) return false;
-  if (::tcsetattr(fd_, TCSANOW, &wanted) != 0) return false;
+  if (control_->SetAttributes(fd_, wanted) != 0) return false;
   // DTR and RTS simply on; the DSR/DTR handshake raises DTR and watches DSR on writes.
   int lines = TIOCM_DTR | TIOCM_RTS;
-  if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) return false;
+  if (control_->ModemLines(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) return false;
   settings_ = settings;
   return true;
 }
@@ -181,18 +189,19 @@ int SerialDevice::Read(uint8_t* buffer, int length) {
 bool SerialDevice::DsrOn() {
   if (fd_ < 0) return false;
   int lines = 0;
-  if (::ioctl(fd_, TIOCMGET, &lines) != 0) return errno == ENOTTY || errno == EINVAL;
+  if (control_->ModemLines(fd_, TIOCMGET, &lines) != 0) return errno == ENOTTY || errno == EINVAL;
   return (lines & TIOCM_DSR) != 0;
 }
 
 int SerialDevice::Write(const uint8_t* bytes, int length, int timeoutMs) {
   if (fd_ < 0 || readOnly_) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const ULONGLONG dsrDeadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
   int written = 0;
   while (written < length) {
     if (settings_.dsrDtr && !DsrOn()) {
-      if (std::chrono::steady_clock::now() >= deadline) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (GetTickCount64() >= dsrDeadline) break;
+      Sleep(1);
       continue;
     }
     const ssize_t n = ::write(fd_, bytes + written, static_cast<size_t>(length - written));
@@ -211,7 +220,7 @@ int SerialDevice::Write(const uint8_t* bytes, int length, int timeoutMs) {
 
 bool SerialDevice::Drain() { return fd_ >= 0 && ::tcdrain(fd_) == 0; }
 bool SerialDevice::PurgeInput() { return fd_ >= 0 && ::tcflush(fd_, TCIFLUSH) == 0; }
-bool SerialDevice::SetBreak() { return fd_ >= 0 && ::ioctl(fd_, TIOCSBRK) == 0; }
-bool SerialDevice::ClearBreak() { return fd_ >= 0 && ::ioctl(fd_, TIOCCBRK) == 0; }
+bool SerialDevice::SetBreak() { return fd_ >= 0 && control_->Break(fd_, true) == 0; }
+bool SerialDevice::ClearBreak() { return fd_ >= 0 && control_->Break(fd_, false) == 0; }
 
 }  // namespace marvek

@@ -12,6 +12,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace marvek {
@@ -36,11 +37,25 @@ speed_t BaudToSpeed(int baudRate);
 // "SOFTWARE\Marvek\SerialPorts" (current user, then machine), else "/dev/ttyS<n-1>".
 std::string SerialPortPath(int number);
 
+// The calls a device makes on its descriptor for settings, modem lines and the break state.
+// Tests replace them to see speed and BREAK changes and to drive DSR, which pseudo-terminals
+// ignore or lack. Each answers as the system call does (0, or -1 with errno).
+class SerialControl {
+ public:
+  virtual ~SerialControl() = default;
+  virtual int GetAttributes(int fd, termios* attributes);
+  virtual int SetAttributes(int fd, const termios& attributes);
+  // TIOCMBIS, TIOCMBIC or TIOCMGET with the line bits.
+  virtual int ModemLines(int fd, unsigned long request, int* lines);
+  virtual int Break(int fd, bool on);
+};
+
 class SerialDevice {
  public:
   enum class WaitResult { kReadable, kCancelled, kTimedOut, kError };
 
-  SerialDevice();
+  // Over the system's calls, or over `control`.
+  explicit SerialDevice(std::shared_ptr<SerialControl> control = nullptr);
   ~SerialDevice();
   SerialDevice(const SerialDevice&) = delete;
   SerialDevice& operator=(const SerialDevice&) = delete;
@@ -63,7 +78,8 @@ class SerialDevice {
   // Reads what is there without waiting; 0 when nothing, -1 on error.
   int Read(uint8_t* buffer, int length);
   // Writes all bytes, waiting up to `timeoutMs` for room and for DSR when the DSR/DTR
-  // handshake is on; returns the count written (less on time-out), -1 on error.
+  // handshake is on (DSR is looked at every millisecond of the program's clock); returns the
+  // count written (less on time-out), -1 on error.
   int Write(const uint8_t* bytes, int length, int timeoutMs);
   // Waits until written bytes have left (tcdrain).
   bool Drain();
@@ -73,6 +89,7 @@ class SerialDevice {
   bool DsrOn();
 
  private:
+  std::shared_ptr<SerialControl> control_;
   int fd_ = -1;
   int cancelFd_ = -1;
   bool readOnly_ = false;
