@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "libs/roverlink/RtkPosition.h"
@@ -27,6 +28,11 @@ constexpr uint32_t kPauseBeforeReadMs = 25;
 constexpr uint32_t kPauseAfterLineMs = 10;
 
 bool IsSet(double v) { return v > kRtkSetLimit; }
+
+// A real as a single; one beyond the single's range reads as the null value.
+float ToSingle(double v) {
+  return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : static_cast<float>(kRtkNull);
+}
 
 // Solution type of a GGK quality.
 int32_t GgkSolutionType(int quality) {
@@ -338,9 +344,9 @@ CNmeaReceiver::Solution CNmeaReceiver::CurrentSolution() const {
     const double factor = rtk ? 1.0 : 3.0;
     s.horizontalPrecision = gst_.semiMajor * factor;
     s.verticalPrecision = gst_.altitudeSigma * factor;
-    s.sigmaNorth = static_cast<float>(gst_.latitudeSigma);
-    s.sigmaEast = static_cast<float>(gst_.longitudeSigma);
-    s.sigmaUp = static_cast<float>(gst_.altitudeSigma);
+    s.sigmaNorth = ToSingle(gst_.latitudeSigma);
+    s.sigmaEast = ToSingle(gst_.longitudeSigma);
+    s.sigmaUp = ToSingle(gst_.altitudeSigma);
   }
   return s;
 }

@@ -192,6 +192,8 @@ TEST_F(NmeaStoreTest, PrecisionFromGst) {
       {"2", "GPGST,1,0.006,0.023,0.020,273.6,0.021,0.019,0.031", 0.023, 0.031, 0.021f, 0.019f, 0.031f},
       {"1", "GPGST,1,0.006,0.023,0.020,273.6,0.021,0.019,0.031", 0.069, 0.093, 0.021f, 0.019f, 0.031f},
       {"4", "GPGST,1,0.006,0.023,0.020,273.6,0.021,0.019,0.031", 0.069, 0.093, 0.021f, 0.019f, 0.031f},
+      // A sigma beyond the range of a single reads as null there.
+      {"3", "GPGST,1,0.006,0.023,0.020,273.6,1e300,0.019,0.031", 0.023, 0.031, float(kRtkNull), 0.019f, 0.031f},
       // Without the semi-major axis or the altitude sigma, all five are null.
       {"3", "GPGST,1,0.006,,0.020,273.6,0.021,0.019,0.031", kRtkNull, kRtkNull, float(kRtkNull), float(kRtkNull),
        float(kRtkNull)},
