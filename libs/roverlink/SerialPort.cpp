@@ -11,10 +11,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
 #include "platform/core/serial/SerialDevice.h"
+#include "platform/core/system/Power.h"
 
 namespace {
 
 std::atomic<BluetoothPortStackProvider> g_stackProvider{nullptr};
+
+// Every read and write asks that the system and the display stay awake while the port works.
+void KeepAwake() { SetThreadExecutionState(ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED); }
 
 CString ErrorText(int error) {
   const char* text = std::strerror(error);
@@ -168,6 +172,7 @@ bool CSerialPort::Purge() {
 }
 
 bool CSerialPort::PollByte(uint8_t* byte) {
+  KeepAwake();
   lastReadAttempt_ = RtkTickCount();
   if (!line_->IsOpen()) return false;
   if (line_->Read(byte, 1) == 1 ||
@@ -179,6 +184,7 @@ bool CSerialPort::PollByte(uint8_t* byte) {
 }
 
 bool CSerialPort::Read(uint8_t* buffer, int length, int* count, const volatile bool* stop) {
+  KeepAwake();
   if (count != nullptr) *count = 0;
   if (length == 0) return true;
   if (!line_->IsOpen()) return false;
@@ -216,6 +222,7 @@ bool CSerialPort::Read(uint8_t* buffer, int length, int* count, const volatile b
 }
 
 bool CSerialPort::WriteText(const CString& text) {
+  KeepAwake();
   if (!line_->IsOpen() || text.GetLength() > 200) return false;
   const std::string bytes = text.ToAnsi();
   const int n = line_->Write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), 5000);
@@ -224,6 +231,7 @@ bool CSerialPort::WriteText(const CString& text) {
 }
 
 bool CSerialPort::WriteBuffer(const uint8_t* bytes, int count) {
+  KeepAwake();
   if (!line_->IsOpen() || count >= 201) return false;
   const int n = line_->Write(bytes, count, 5000);
   lastWrite_ = RtkTickCount();
@@ -234,6 +242,7 @@ bool CSerialPort::WriteBuffer(const uint8_t* bytes, int count) {
 bool CSerialPort::WriteByte(uint8_t byte) { return WriteBuffer(&byte, 1); }
 
 bool CSerialPort::WriteBytes(const uint8_t* bytes, int count) {
+  KeepAwake();
   if (!line_->IsOpen()) return false;
   for (int attempt = 0; attempt < 11; ++attempt) {
     // A write that does not wait for completion gets 600 ms to go out.

@@ -192,3 +192,10 @@ std::unique_ptr<PowerProvider> SetPowerProvider(std::unique_ptr<PowerProvider> p
 }
 
 }  // namespace marvek
+
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
+  thread_local std::uint32_t held = ES_CONTINUOUS;
+  const std::uint32_t before = held;
+  held = flags;
+  return before;
+}

@@ -87,3 +87,12 @@ PowerProvider& Power();
 std::unique_ptr<PowerProvider> SetPowerProvider(std::unique_ptr<PowerProvider> provider);
 
 }  // namespace marvek
+
+// Execution-state requests: a thread asks that the system (and the display) stay awake while it
+// works, as the serial ports do around every read and write. Linux has no per-thread request of
+// this kind, so the call asks nothing of the system; it keeps the thread's flags and answers the
+// ones it held before.
+constexpr std::uint32_t ES_SYSTEM_REQUIRED = 0x00000001;
+constexpr std::uint32_t ES_DISPLAY_REQUIRED = 0x00000002;
+constexpr std::uint32_t ES_CONTINUOUS = 0x80000000;
+std::uint32_t SetThreadExecutionState(std::uint32_t flags);
