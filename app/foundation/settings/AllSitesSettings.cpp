@@ -594,15 +594,20 @@ bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhone
 namespace {
 
 bool SetCellPhone(CellPhoneSettings& target, const CString& prefix, const CellPhoneSettings& record) {
-  target = record;
-  target.phoneNumber = FitField(record.phoneNumber, CellPhoneSettings::kPhoneNumberSize);
-  target.initCommand = FitField(record.initCommand, CellPhoneSettings::kCommandSize);
-  target.answerCommand = FitField(record.answerCommand, CellPhoneSettings::kCommandSize);
-  target.dialCommand = FitField(record.dialCommand, CellPhoneSettings::kCommandSize);
+  target = FitCellPhoneFields(record);
   return SaveCellPhoneSettings(AllSitesIniFile(), prefix, target);
 }
 
 }  // namespace
+
+CellPhoneSettings FitCellPhoneFields(const CellPhoneSettings& record) {
+  CellPhoneSettings fitted = record;
+  fitted.phoneNumber = FitField(record.phoneNumber, CellPhoneSettings::kPhoneNumberSize);
+  fitted.initCommand = FitField(record.initCommand, CellPhoneSettings::kCommandSize);
+  fitted.answerCommand = FitField(record.answerCommand, CellPhoneSettings::kCommandSize);
+  fitted.dialCommand = FitField(record.dialCommand, CellPhoneSettings::kCommandSize);
+  return fitted;
+}
 
 bool SetBaseCellPhone(const CellPhoneSettings& record) { return SetCellPhone(S.BaseCellPhone, u"Base", record); }
 bool SetRoverCellPhone(const CellPhoneSettings& record) { return SetCellPhone(S.RoverCellPhone, u"Rover", record); }

@@ -229,6 +229,8 @@ bool SetVrsServers(const CStringArray& servers);
 void GetVrsServers(CStringArray& servers);
 void LoadCellPhoneSettings(CIniFile& ini, const CString& prefix, CellPhoneSettings& record);
 bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhoneSettings& record);
+// The record with its strings cut to their fields (the terminator keeps one place).
+CellPhoneSettings FitCellPhoneFields(const CellPhoneSettings& record);
 bool SetBaseCellPhone(const CellPhoneSettings& record);
 bool SetRoverCellPhone(const CellPhoneSettings& record);
 bool SetPointSelectionSort(const CString& name, int column, bool ascending);

@@ -58,6 +58,24 @@ KeyDef WithLoader(KeyDef key, KeyLoader loader) {
   return key;
 }
 
+namespace {
+
+KeyDef WithSource(KeyDef key, const void* source) {
+  key.defaultFrom = source;
+  return key;
+}
+
+}  // namespace
+
+KeyDef DefaultFrom(KeyDef key, const bool& source) { return WithSource(key, &source); }
+KeyDef DefaultFrom(KeyDef key, const int& source) { return WithSource(key, &source); }
+KeyDef DefaultFrom(KeyDef key, const double& source) { return WithSource(key, &source); }
+
+KeyDef WithFlags(KeyDef key, unsigned flags) {
+  key.flags |= flags;
+  return key;
+}
+
 KeyDef CustomKey(const char16_t* section, const char16_t* key, void* variable, KeyLoader loader) {
   KeyDef def = Make(section, key, KeyType::kCustom, variable);
   def.loader = loader;
@@ -80,6 +98,18 @@ void SettingsTable::ResetKey(const KeyDef& key) {
 }
 
 void SettingsTable::LoadKey(CIniFile& ini, const KeyDef& key) {
+  if (key.defaultFrom) {
+    switch (key.type) {
+      case KeyType::kBool: *static_cast<bool*>(key.variable) = *static_cast<const bool*>(key.defaultFrom); break;
+      case KeyType::kInt:
+      case KeyType::kUnsigned: *static_cast<int*>(key.variable) = *static_cast<const int*>(key.defaultFrom); break;
+      case KeyType::kDouble:
+        *static_cast<double*>(key.variable) = *static_cast<const double*>(key.defaultFrom);
+        break;
+      case KeyType::kString:
+      case KeyType::kCustom: break;
+    }
+  }
   switch (key.type) {
     case KeyType::kBool: {
       auto& v = *static_cast<bool*>(key.variable);

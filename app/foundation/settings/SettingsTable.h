@@ -26,6 +26,7 @@ enum KeyFlags : unsigned {
   kNone = 0,
   kNotLoaded = 1,    // set to its default at every start; not read from the file
   kWriteAsInt = 2,   // a bool written with "%i" (WriteInt)
+  kNoSetter = 4,     // read from the file as it stands; the program never writes it
 };
 
 struct KeyDef {
@@ -39,6 +40,7 @@ struct KeyDef {
   unsigned flags = kNone;
   KeyLoader loader = nullptr;
   int maxLength = 0;                  // string keys with a fixed field: characters kept (0: any)
+  const void* defaultFrom = nullptr;  // the read's default is this variable's value (same type)
 };
 
 // Shorthands for tables.
@@ -50,6 +52,11 @@ KeyDef DoubleKey(const char16_t* section, const char16_t* key, double& variable,
 KeyDef StringKey(const char16_t* section, const char16_t* key, CString& variable, const char16_t* defaultValue = u"",
                  int maxLength = 0);
 KeyDef WithLoader(KeyDef key, KeyLoader loader);
+KeyDef WithFlags(KeyDef key, unsigned flags);
+// The read's default is the current value of another setting of the same type.
+KeyDef DefaultFrom(KeyDef key, const bool& source);
+KeyDef DefaultFrom(KeyDef key, const int& source);
+KeyDef DefaultFrom(KeyDef key, const double& source);
 KeyDef CustomKey(const char16_t* section, const char16_t* key, void* variable, KeyLoader loader);
 
 class SettingsTable {

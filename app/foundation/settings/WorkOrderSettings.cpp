@@ -6,6 +6,7 @@
 #include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/FieldParser.h"
 #include "app/foundation/values/NullValue.h"
 
@@ -14,6 +15,9 @@ WorkOrderSettings gWorkOrder;
 namespace marvek::settings {
 
 WorkOrderHooks::~WorkOrderHooks() = default;
+double WorkOrderHooks::SiteHorzDistInterval() { return gSite.GPS.DefaultHorzDistInterval; }
+double WorkOrderHooks::SiteVertDistInterval() { return gSite.GPS.DefaultVertDistInterval; }
+double WorkOrderHooks::SiteCoverageSize() { return gSite.GPS.DefaultCoverageSize; }
 
 namespace {
 WorkOrderHooks g_defaultHooks;

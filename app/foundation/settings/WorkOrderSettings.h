@@ -90,10 +90,10 @@ namespace marvek::settings {
 class WorkOrderHooks {
  public:
   virtual ~WorkOrderHooks();
-  // The open site's "GPS" defaults (null when unset).
-  virtual double SiteHorzDistInterval() { return -9.99e27; }
-  virtual double SiteVertDistInterval() { return -9.99e27; }
-  virtual double SiteCoverageSize() { return -9.99e27; }
+  // The open site's "GPS" defaults (null when unset); by default those of `gSite`.
+  virtual double SiteHorzDistInterval();
+  virtual double SiteVertDistInterval();
+  virtual double SiteCoverageSize();
   virtual long DocumentPointCount() { return 0; }
   // The cut/fill display and the grade and thickness offsets read their keys of the open file.
   virtual void LoadWorkOrderObjects(CIniFile&) {}
