@@ -153,6 +153,8 @@ int16_t GeodeticLibCleanup() {
   for (int16_t g = 0; g < kGridSlotCount; ++g)
     if (c.grids[g].inUse) release_grid(g);
   FreeSearchPath(c);
+  // Every pool is cleared, the shared values of the fixed-constant projections with them.
+  c.projections = ProjectionPools{};
   return geocode::kOk;
 }
 

@@ -9,7 +9,8 @@ namespace geodetic {
 extern const DatumOps kNoDatumOps, kMolodenskyOps, kRegressionOps, kHelmertOps, kGridPairOps;
 extern const ProjectionOps kAlbersOps, kLambertOps, kTransverseMercatorOps, kUkGridOps, kDenmarkOps,
     kMercatorOps, kObliqueMercatorOps, kObliqueStereographicOps, kPolarStereographicOps,
-    kDoubleStereographicOps;
+    kDoubleStereographicOps, kCassiniOps, kKrovakOps, kNewZealandOps, kObliqueCylindricalOps, kPlaneOps,
+    kRdOps, kLocalCartesianOps, kEovOps;
 extern const GeoidOps kNoGeoidOps, kGridGeoidOps, kSiteGeoidOps, kConstantGeoidOps;
 
 const DatumOps* DatumOpsFor(int16_t type) {
@@ -26,14 +27,22 @@ const DatumOps* DatumOpsFor(int16_t type) {
 const ProjectionOps* ProjectionOpsFor(int16_t type) {
   switch (type) {
     case 1: return &kAlbersOps;
+    case 2: return &kCassiniOps;
+    case 3: return &kKrovakOps;
     case 4: return &kLambertOps;
     case 5: return &kMercatorOps;
+    case 6: return &kNewZealandOps;
+    case 7: return &kObliqueCylindricalOps;
     case 8: return &kObliqueMercatorOps;
     case 9: return &kObliqueStereographicOps;
+    case 10: return &kPlaneOps;
     case 11: return &kPolarStereographicOps;
+    case 12: return &kRdOps;
+    case 13: return &kLocalCartesianOps;
     case 14: return &kTransverseMercatorOps;
     case 15: return &kUkGridOps;
     case 16: return &kDenmarkOps;
+    case 17: return &kEovOps;
     case 18: return &kDoubleStereographicOps;
     default: return nullptr;
   }

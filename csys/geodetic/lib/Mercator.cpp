@@ -97,15 +97,9 @@ int16_t PointScale5(int16_t slot, const GeodeticPosition* in, double* k) {
 }
 
 int16_t Type5() { return 5; }
-int16_t Five() { return 5; }
 
-void* Parameter5(int16_t slot, int16_t number) {
-  MercatorSlot& m = Projections().mercator[slot];
-  double* fields[] = {&m.phi0, &m.lambda0, &m.falseNorthing, &m.falseEasting, &m.k0};
-  return number >= 0 && number < 5 ? fields[number] : nullptr;
-}
+void* Parameter5(int16_t slot, int16_t number) { return HeadParameter(Projections().mercator[slot], number); }
 
-int64_t Size50(int16_t, uint8_t) { return kProjectionHeadSize; }
 
 // ---- type 8: Hotine oblique Mercator -------------------------------------------------------
 
@@ -339,7 +333,7 @@ int64_t Size8(int16_t slot, uint8_t) { return Projections().obliqueMercator[slot
 
 extern const ProjectionOps kMercatorOps;
 const ProjectionOps kMercatorOps = {Read5,       Release5, Write5, Forward5,   Inverse5,
-                                    PointScale5, Type5,    Five,   Parameter5, Size50};
+                                    PointScale5, Type5,    FiveParameters,   Parameter5, HeadBlockSize};
 extern const ProjectionOps kObliqueMercatorOps;
 const ProjectionOps kObliqueMercatorOps = {Read8,       Release8, Write8,   Forward8,   Inverse8,
                                            PointScale8, Type8,    Thirteen, Parameter8, Size8};

@@ -82,6 +82,59 @@ struct DoubleStereographicSlot {
   double n, c, r, chi0, nLambda0, sinChi0, cosChi0;
 };
 
+// Cassini-Soldner (type 2).
+struct CassiniSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;
+  double a, b, e2, e4, e6;
+  double m0;  // meridian distance of the origin
+};
+
+// Oblique conformal cylindrical (type 7): the Gauss sphere of the origin and its constants.
+struct ObliqueCylindricalSlot {
+  int16_t inUse;
+  double phi0, lambda0, falseNorthing, falseEasting, k0;
+  double a, e, e2;
+  double alpha, b0, r, k;
+};
+
+// Hungarian EOV (type 17): the slots only carry the fixed values.
+struct EovSlot {
+  int16_t inUse;
+  double values[5];
+};
+
+// The plane at an origin (type 10).
+struct PlaneSlot {
+  int16_t inUse;
+  double phi0, lambda0, originNorth, originEast, s, theta, h0, elevation0;
+  double a, b, e2;
+  double sinPhi0, cosPhi0, cosLambda0, sinLambda0;
+  double cosMinusTheta, sinMinusTheta, cosTheta, sinTheta;
+  double x0, y0, z0;
+};
+
+// The local Cartesian plane (type 13). `values` in block order: origin X, Y, Z, east, north and
+// up offsets, the rotation angles omega, phi and kappa, and the scale.
+struct LocalCartesianSlot {
+  int16_t inUse;
+  double latitude, longitude;  // of the origin, computed
+  double zeros[2];             // parameters 2 and 3
+  double values[10];
+  double r[3][3], rt[3][3];    // rotation and its transpose
+  double toLocal[3][3];        // geocentric differences to east, north, up
+  double fromLocal[3][3];      // its inverse
+};
+
+// The shared values of the types with fixed constants (Krovak, New Zealand Map Grid, RD),
+// filled on first use; callers may change them through parameter_address.
+struct FixedProjectionValues {
+  bool ready;
+  double krovak[5];
+  double newZealand[5];
+  double rd[5];
+};
+
 struct ProjectionPools {
   TransverseMercatorSlot transverseMercator[kProjectionSlots];
   int16_t ukGridTmSlot;  // the transverse Mercator set shared by the UK grid records, -1 none
@@ -95,4 +148,10 @@ struct ProjectionPools {
   StereographicSlot obliqueStereographic[kProjectionSlots];
   PolarStereographicSlot polarStereographic[kProjectionSlots];
   DoubleStereographicSlot doubleStereographic[kProjectionSlots];
+  CassiniSlot cassini[kProjectionSlots];
+  ObliqueCylindricalSlot obliqueCylindrical[kProjectionSlots];
+  EovSlot eov[kProjectionSlots];
+  PlaneSlot plane[kProjectionSlots];
+  LocalCartesianSlot localCartesian[kProjectionSlots];
+  FixedProjectionValues fixed;
 };

@@ -20,6 +20,34 @@ void ReadHead(BlockReader& in, double (&p)[5]);
 // Writes parameters 0..4 and zeros in bytes 40..49.
 void WriteHead(uint8_t* out, const double (&p)[5]);
 
+// The five head parameters of a slot whose first fields are phi0, lambda0, falseNorthing,
+// falseEasting and k0.
+template <typename Slot>
+void HeadOf(const Slot& s, double (&p)[5]) {
+  p[0] = s.phi0;
+  p[1] = s.lambda0;
+  p[2] = s.falseNorthing;
+  p[3] = s.falseEasting;
+  p[4] = s.k0;
+}
+template <typename Slot>
+void SetHead(Slot& s, const double (&p)[5]) {
+  s.phi0 = p[0];
+  s.lambda0 = p[1];
+  s.falseNorthing = p[2];
+  s.falseEasting = p[3];
+  s.k0 = p[4];
+}
+template <typename Slot>
+void* HeadParameter(Slot& s, int16_t number) {
+  double* fields[] = {&s.phi0, &s.lambda0, &s.falseNorthing, &s.falseEasting, &s.k0};
+  return number >= 0 && number < 5 ? fields[number] : nullptr;
+}
+
+// block_size and parameter_count of the types whose block is the head alone.
+int64_t HeadBlockSize(int16_t slot, uint8_t gridStorage);
+int16_t FiveParameters();
+
 // One step into [-pi, pi].
 inline double WrapLongitude(double d) {
   if (d > kPi) return d - 2 * kPi;

@@ -34,36 +34,15 @@ double TFunction(double e, double phi) {
   return std::tan(kPi / 4 - phi / 2) / std::pow((1 - e * s) / (1 + e * s), e / 2);
 }
 
-template <typename Slot>
-void HeadOf(const Slot& s, double (&p)[5]) {
-  p[0] = s.phi0;
-  p[1] = s.lambda0;
-  p[2] = s.falseNorthing;
-  p[3] = s.falseEasting;
-  p[4] = s.k0;
-}
-
 // The head's five parameters and the system's ellipsoid into a fresh slot.
 template <typename Slot>
 void FillHead(Slot& t, const double (&p)[5], const SystemSlot& s) {
-  t.phi0 = p[0];
-  t.lambda0 = p[1];
-  t.falseNorthing = p[2];
-  t.falseEasting = p[3];
-  t.k0 = p[4];
+  SetHead(t, p);
   t.a = s.semiMajorAxis;
   t.e = s.eccentricity;
   t.e2 = s.eccentricitySquared;
 }
 
-template <typename Slot>
-void* HeadParameter(Slot& s, int16_t number) {
-  double* fields[] = {&s.phi0, &s.lambda0, &s.falseNorthing, &s.falseEasting, &s.k0};
-  return number >= 0 && number < 5 ? fields[number] : nullptr;
-}
-
-int64_t Size50(int16_t, uint8_t) { return kProjectionHeadSize; }
-int16_t Five() { return 5; }
 
 // ---- type 9 --------------------------------------------------------------------------------
 
@@ -376,12 +355,12 @@ void* Parameter18(int16_t slot, int16_t number) { return HeadParameter(Projectio
 
 extern const ProjectionOps kObliqueStereographicOps;
 const ProjectionOps kObliqueStereographicOps = {Read9,       Release9, Write9, Forward9,   Inverse9,
-                                                PointScale9, Type9,    Five,   Parameter9, Size50};
+                                                PointScale9, Type9,    FiveParameters,   Parameter9, HeadBlockSize};
 extern const ProjectionOps kPolarStereographicOps;
 const ProjectionOps kPolarStereographicOps = {Read11,       Release11, Write11, Forward11,   Inverse11,
-                                              PointScale11, Type11,    Six,     Parameter11, Size50};
+                                              PointScale11, Type11,    Six,     Parameter11, HeadBlockSize};
 extern const ProjectionOps kDoubleStereographicOps;
 const ProjectionOps kDoubleStereographicOps = {Read18,       Release18, Write18, Forward18,   Inverse18,
-                                               PointScale18, Type18,    Five,    Parameter18, Size50};
+                                               PointScale18, Type18,    FiveParameters,    Parameter18, HeadBlockSize};
 
 }  // namespace geodetic

@@ -37,6 +37,9 @@ void WriteHead(uint8_t* out, const double (&p)[5]) {
   std::memset(out + 40, 0, 10);
 }
 
+int64_t HeadBlockSize(int16_t, uint8_t) { return kProjectionHeadSize; }
+int16_t FiveParameters() { return 5; }
+
 int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode) {
   out->latitude = phi;
   out->longitude = WrapLongitude(lambda);
@@ -239,7 +242,6 @@ int16_t Inverse14(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
 }
 
 int16_t Type14() { return 14; }
-int16_t Five() { return 5; }
 
 void* Parameter14(int16_t slot, int16_t number) {
   TransverseMercatorSlot& t = Projections().transverseMercator[slot];
@@ -247,7 +249,6 @@ void* Parameter14(int16_t slot, int16_t number) {
   return number >= 0 && number < 5 ? fields[number] : nullptr;
 }
 
-int64_t Size50(int16_t, uint8_t) { return kProjectionHeadSize; }
 
 // ---- type 15: the UK national grid ---------------------------------------------------------
 
@@ -385,7 +386,7 @@ int64_t Size15(int16_t slot, uint8_t external) {
 
 extern const ProjectionOps kTransverseMercatorOps;
 const ProjectionOps kTransverseMercatorOps = {Read14,       Release14, Write14,  TmForward, Inverse14,
-                                              TmPointScale, Type14,    Five,     Parameter14, Size50};
+                                              TmPointScale, Type14,    FiveParameters,     Parameter14, HeadBlockSize};
 extern const ProjectionOps kUkGridOps;
 const ProjectionOps kUkGridOps = {Read15,        Release15, Write15, Forward15,   Inverse15,
                                   PointScale15,  Type15,    Ten,     Parameter15, Size15};

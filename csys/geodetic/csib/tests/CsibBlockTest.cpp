@@ -116,6 +116,7 @@ Bytes Written(int16_t system, uint8_t external) {
 class CsibBlocks : public ::testing::Test {
  protected:
   void SetUp() override { GeodeticLibInit(); }
+  void TearDown() override { GeodeticLibCleanup(); }
 };
 
 TEST_F(CsibBlocks, ReadSizeAndWriteAgreeToTheByte) {

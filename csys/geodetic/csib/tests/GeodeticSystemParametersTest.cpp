@@ -72,6 +72,7 @@ P MolodenskySystem() {
 class SystemParameters : public ::testing::Test {
  protected:
   void SetUp() override { GeodeticLibInit(); }
+  void TearDown() override { GeodeticLibCleanup(); }
 
   static Bytes Built(const P& p) {
     tCSIB* csib = nullptr;
