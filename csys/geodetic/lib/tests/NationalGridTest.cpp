@@ -132,8 +132,8 @@ TEST_F(NationalGrids, NewZealandExamplePoint) {
   ASSERT_EQ(Make(kIntlA, kIntlB, 6, Block({0, 0, 0, 0, 0})), 0);
   double lat, lon, n, e;
   ASSERT_EQ(Inverse(6751049.719 - 6023150.0, 2487100.638 - 2510000.0, &lat, &lon), 0);
-  EXPECT_NEAR(lat, -Dms(34, 26, 38.639), 1e-7);
-  EXPECT_NEAR(lon, Dms(172, 44, 21.097), 1e-7);
+  EXPECT_NEAR(lat, -Dms(34, 26, 38.639), 2e-7);  // a thousandth of a second
+  EXPECT_NEAR(lon, Dms(172, 44, 21.097), 2e-7);
   ASSERT_EQ(Forward(-Dms(34, 26, 38.639), Dms(172, 44, 21.097), &n, &e), 0);
   EXPECT_NEAR(n + 6023150.0, 6751049.719, 0.01);
   EXPECT_NEAR(e + 2510000.0, 2487100.638, 0.01);
