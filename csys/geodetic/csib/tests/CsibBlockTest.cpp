@@ -161,12 +161,105 @@ TEST_F(CsibBlocks, KindFixturesReadMeasureAndWriteAgree) {
     b.Double(0.7853981633974483).Double(0.15707963267948966).Double(100000.0).Double(500000.0).Double(k);
     b.Raw(Bytes(10, 0));
   };
+  // A head of five given values, as the fixed-constant and computed heads are written.
+  const auto values = [](BlockBuilder& b, std::initializer_list<double> v) {
+    for (double d : v) b.Double(d);
+    b.Raw(Bytes(10, 0));
+  };
+  const auto molodensky = [](BlockBuilder& b, uint8_t type, const char* name) {
+    b.Double(-87.5).Double(-98.25).Double(-121.0);
+    b.Byte(type).Text(name).Text("");
+  };
+  const auto none = [](BlockBuilder& b) { b.Byte(0); };
+  // Type 8 with two points writes the centre longitude it computed; type 13 the geodetic
+  // position of its geocentric origin.
+  const Bytes twoPoints = [&] {
+    BlockBuilder b;
+    head(b, 0.9996);
+    b.Byte(2).Byte(1).Byte(1).Double(0.75).Double(0.05).Double(0.82).Double(0.25);
+    return b.Same();
+  }();
+  const int16_t probe = GeodeticLibCreateSystem(0, kA, kB);
+  EXPECT_EQ(GeodeticLibSetProjection(probe, 8, twoPoints.data(), twoPoints.size()), 0);
+  const double centre = *static_cast<double*>(GeodeticLibGetProjectionParameter(probe, 1));
+  GeodeticLibCloseSystem(probe);
+  const double x0 = 4198944.0, y0 = 590144.0, z0 = 4747184.0;
+  GeodeticPosition origin{};
+  ASSERT_EQ(CartesianToGeodetic(6378137.0, 6356752.3142, x0, y0, z0, &origin), 0);
   struct Case {
     const char* what;
     std::function<void(BlockBuilder&)> datumAndProjection;
     std::function<void(BlockBuilder&)> geoid;
   };
   const Case cases[] = {
+      {"Cassini-Soldner", [&](BlockBuilder& b) { molodensky(b, 2, "Cassini"); head(b, 1.0); }, none},
+      {"Krovak, fixed values",
+       [&](BlockBuilder& b) {
+         molodensky(b, 3, "Krovak");
+         values(b, {1.042966852996137, 0.7417649320975901, 0.0, 0.0, 0.9999});
+       },
+       none},
+      {"Mercator, origin latitude 0",
+       [&](BlockBuilder& b) {
+         molodensky(b, 5, "Mercator");
+         values(b, {0.0, 0.15707963267948966, 100000.0, 500000.0, 0.9996});
+       },
+       none},
+      {"New Zealand Map Grid, fixed values",
+       [&](BlockBuilder& b) {
+         molodensky(b, 6, "NZMG");
+         values(b, {-0.7155849933176751, 3.01941960595019, 6023150.0, 2510000.0, 1.0});
+       },
+       none},
+      {"oblique cylinder", [&](BlockBuilder& b) { molodensky(b, 7, "Cylinder"); head(b, 1.0); }, none},
+      {"Hotine by azimuth",
+       [&](BlockBuilder& b) {
+         molodensky(b, 8, "Hotine");
+         head(b, 0.99984);
+         b.Byte(0).Byte(1).Byte(1).Double(0.9302);
+       },
+       none},
+      {"Hotine by two points, computed centre",
+       [&](BlockBuilder& b) {
+         molodensky(b, 8, "Hotine");
+         values(b, {0.7853981633974483, centre, 100000.0, 500000.0, 0.9996});
+         b.Byte(2).Byte(1).Byte(1).Double(0.75).Double(0.05).Double(0.82).Double(0.25);
+       },
+       none},
+      {"oblique stereographic", [&](BlockBuilder& b) { molodensky(b, 9, "Stereo"); head(b, 0.9999); }, none},
+      {"plane",
+       [&](BlockBuilder& b) {
+         molodensky(b, 10, "Plane");
+         head(b, 1.0001220703125);
+         b.Double(0.25).Double(400.5).Double(352.25);
+       },
+       none},
+      {"polar stereographic",
+       [&](BlockBuilder& b) {
+         molodensky(b, 11, "Polar");
+         values(b, {1.5707963267948966, 0.0, 2000000.0, 2000000.0, 0.994});
+       },
+       none},
+      {"RD polynomial, fixed values",
+       [&](BlockBuilder& b) {
+         molodensky(b, 12, "RD");
+         values(b, {0.9102967268933169, 0.09403203751960199, 463000.0, 155000.0, 0.9999079});
+       },
+       none},
+      {"local Cartesian, computed origin",
+       [&](BlockBuilder& b) {
+         molodensky(b, 13, "Local");
+         values(b, {origin.latitude, origin.longitude, 0.0, 0.0, 0.99996});
+         for (double v : {x0, y0, z0, 5000.0, 8000.0, 100.0, 0.001, -0.002, 0.7, 0.99996}) b.Double(v);
+       },
+       none},
+      {"EOV, fixed values",
+       [&](BlockBuilder& b) {
+         molodensky(b, 17, "EOV");
+         values(b, {0.8228248943093227, 0.3324602953246919, 650000.0, 200000.0, 0.99993});
+       },
+       none},
+      {"double stereographic", [&](BlockBuilder& b) { molodensky(b, 18, "Double"); head(b, 0.9999079); }, none},
       {"seven-parameter datum, transverse Mercator, site-calibrated geoid",
        [&head](BlockBuilder& b) {
          b.Double(582.0).Double(105.0).Double(414.0).Double(-1.0e-5).Double(-3.5e-7).Double(3.0e-5).Double(1.0000083);
