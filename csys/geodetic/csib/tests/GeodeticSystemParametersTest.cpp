@@ -338,16 +338,59 @@ TEST_F(SystemParameters, ProjectedSystemsRoundTripThroughALoadedBlock) {
   struct Case {
     int32_t kind;
     std::function<void(P&)> set;
+    double falseNorthing = 100000.0, falseEasting = 500000.0;  // the fixed kinds' own
   };
   const auto conic = [](P& p) {
     p.SetStandardParallel1(0.6981317007977318);
     p.SetStandardParallel2(0.8726646259971648);
   };
+  const auto scale = [](double k) { return [k](P& p) { p.SetScaleFactor(k); }; };
+  const auto hotine = [](int32_t naturalOrigin, std::function<void(P&)> line) {
+    return [naturalOrigin, line](P& p) {
+      p.SetScaleFactor(0.99984);
+      p.SetNaturalOrigin(naturalOrigin);
+      line(p);
+    };
+  };
+  const auto azimuth = [](P& p) { p.SetCentralLineAzimuth(0.9302); };
+  const auto sphereAngle = [](P& p) { p.SetSphereAngle(0.5); };
+  const auto twoPoints = [](P& p) {
+    p.SetLatitude1(0.75);
+    p.SetLongitude1(0.05);
+    p.SetLatitude2(0.82);
+    p.SetLongitude2(0.25);
+  };
+  // Every zone kind whose projection needs no file: the fixed-constant kinds (3, 7, 15, 23)
+  // come back with their fixed values, Mercator (6) with origin latitude 0 and the Hotine
+  // kinds by two points (11, 16) with the centre longitude the library computed.
   const Case cases[] = {
       {1, conic},
-      {4, [](P& p) { p.SetScaleFactor(0.99987); }},
+      {2, scale(1.0)},
+      {3, scale(1.0), 0.0, 0.0},
+      {4, scale(0.99987)},
       {5, conic},
-      {20, [](P& p) { p.SetScaleFactor(0.9996); }},
+      {6, scale(0.9996)},
+      {7, scale(1.0), 6023150.0, 2510000.0},
+      {8, scale(1.0)},
+      {9, hotine(1, azimuth)},
+      {10, hotine(0, sphereAngle)},
+      {11, hotine(0, twoPoints)},
+      {12, scale(0.9999)},
+      {13,
+       [](P& p) {
+         p.SetScaleFactor(1.0001220703125);
+         p.SetRotation(0.25);
+         p.SetOriginEllipsoidalHeight(400.5);
+         p.SetOriginElevation(352.25);
+       }},
+      {14, scale(0.994)},
+      {15, scale(1.0), 463000.0, 155000.0},
+      {16, hotine(1, twoPoints)},
+      {17, hotine(0, azimuth)},
+      {18, hotine(1, sphereAngle)},
+      {20, scale(0.9996)},
+      {23, scale(1.0), 650000.0, 200000.0},
+      {24, scale(0.9999079)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -376,11 +419,11 @@ TEST_F(SystemParameters, ProjectedSystemsRoundTripThroughALoadedBlock) {
 
     const tLoadedGeodeticSystem loaded(tCSIB(block.data(), static_cast<int>(block.size())), tString("."));
     ASSERT_TRUE(loaded.HasProjection());
-    EXPECT_EQ(loaded.GetZoneOrientation().GetFalseEasting(), 500000.0);
+    EXPECT_EQ(loaded.GetZoneOrientation().GetFalseEasting(), c.falseEasting);
     const P back = loaded.GetParameters();
     EXPECT_EQ(back.GetZoneKind(), c.kind);
     EXPECT_TRUE(back.GetProjectionTag() == tString("PT"));
-    EXPECT_EQ(back.GetFalseNorthing(), 100000.0);
+    EXPECT_EQ(back.GetFalseNorthing(), c.falseNorthing);
     EXPECT_TRUE(back.GetSiteAdjustment() == adjustment);
     EXPECT_EQ(Built(back), block);
   }
