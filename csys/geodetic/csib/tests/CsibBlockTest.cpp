@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "csys/geodetic/lib/CsibBlock.h"
 #include "csys/geodetic/lib/GeodeticCodes.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -25,6 +28,12 @@ class BlockBuilder {
     return *this;
   }
   BlockBuilder& Byte(uint8_t b) { return Raw({b}); }
+  // Bytes that differ between the block and its twin (an embedded grid in each byte order).
+  BlockBuilder& Both(const std::string& same, const std::string& twin) {
+    same_.insert(same_.end(), same.begin(), same.end());
+    twin_.insert(twin_.end(), twin.begin(), twin.end());
+    return *this;
+  }
   BlockBuilder& Text(const std::string& text) {
     Bytes bytes(text.begin(), text.end());
     bytes.push_back(0);
@@ -320,6 +329,60 @@ TEST_F(CsibBlocks, KindFixturesReadMeasureAndWriteAgree) {
     }
     EXPECT_TRUE(AllSystemsFree());
   }
+}
+
+// Grid-pair datum (type 4): the latitude and the longitude grid, each a name and its zero byte,
+// followed by the grid file itself when the grids are embedded (externalGrids 0). Kept by
+// name, the files are opened on the search path; embedded, no file is needed, and the twin
+// holds each grid in the other byte order.
+TEST_F(CsibBlocks, GridPairDatumByNameAndEmbedded) {
+  const gridtest::GridSpec spec = gridtest::Regular(0.0, 0.0, 0.25, 4, 5);
+  const std::string grid = gridtest::MakeGrid(spec), reversed = gridtest::MakeGrid(spec, true);
+  const auto dir = marvek::testing::MakeTempSubdir("pair");
+  marvek::testing::WriteFile(dir / "lat.grd", grid);
+  marvek::testing::WriteFile(dir / "lon.grd", grid);
+  const std::string path = dir.string();
+  const char* directories[] = {path.c_str()};
+  ASSERT_EQ(GeodeticLibSetGridSearchPath(directories, 1), 0);
+  for (uint8_t external : {1, 0}) {
+    SCOPED_TRACE(external);
+    BlockBuilder b;
+    Head(b, 1.1);
+    b.Byte(external).Byte(4);
+    b.Text("").Text("").Text("Grids").Text("GT").Text("Ellipsoid").Text("");
+    b.Double(kA).Double(kB);
+    for (const char* name : {"lat.grd", "lon.grd"}) {
+      b.Text(name);
+      if (!external) b.Both(grid, reversed);
+    }
+    b.Byte(0).Byte(0);          // no projection, no geoid
+    b.Byte(0).Byte(0).Byte(0);  // no adjustments
+    b.Double(0.5).Double(0.125).Double(0.75).Double(0.25);
+    b.Raw({1, 1, 1, 1, 1, 1, 2});
+    for (int k = 0; k < 12; ++k) b.Wide(k == 5 ? u"Gitter" : u"");
+    for (const Bytes* block : {&b.Same(), &b.Twin()}) {
+      const int16_t system = GeodeticLibReadCSIB(block->data(), block->size());
+      ASSERT_GE(system, 0);
+      EXPECT_EQ(GeodeticLibGetDatumType(system), 4);
+      EXPECT_EQ(GeodeticLibCSIBSize(system, external), b.Same().size());
+      EXPECT_EQ(Written(system, external), b.Same());
+      GeodeticLibCloseSystem(system);
+    }
+    EXPECT_TRUE(AllSystemsFree());
+  }
+  // By name without the files: the grid code, nothing kept.
+  std::filesystem::remove(dir / "lon.grd");
+  BlockBuilder b;
+  Head(b, 1.1);
+  b.Byte(1).Byte(4);
+  b.Text("").Text("").Text("Grids").Text("").Text("Ellipsoid").Text("");
+  b.Double(kA).Double(kB).Text("lat.grd").Text("lon.grd");
+  b.Byte(0).Byte(0).Byte(0).Byte(0).Byte(0);
+  b.Double(0.5).Double(0.125).Double(0.75).Double(0.25);
+  b.Raw({1, 1, 1, 1, 1, 1, 2});
+  for (int k = 0; k < 12; ++k) b.Wide(u"");
+  EXPECT_EQ(GeodeticLibReadCSIB(b.Same().data(), b.Same().size()), geocode::kGridFileNotFound);
+  EXPECT_TRUE(AllSystemsFree());
 }
 
 // Multiple-regression datum embedded in the block (externalGrids 0): name, k, origin and three
