@@ -144,6 +144,13 @@ bool ParseNumberC(const CString& text, double& value) {
   char16_t* end = nullptr;
   const double v = wcstod(s, &end);
   if (end == s) return false;
+  // Only the decimal form is a number here: the C library also reads "inf", "nan" and
+  // hexadecimal forms, and a value beyond the double range reads as infinite.
+  for (const char16_t* c = s; c != end; ++c) {
+    if (!((*c >= u'0' && *c <= u'9') || *c == u'.' || *c == u'+' || *c == u'-' || *c == u'e' || *c == u'E'))
+      return false;
+  }
+  if (!std::isfinite(v)) return false;
   while (*end == u' ' || *end == u'\t') ++end;
   if (*end != 0) return false;
   value = v;

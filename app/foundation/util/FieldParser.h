@@ -62,5 +62,6 @@ class CStringTokenizer {
 // A number typed in the user's locale: every thousands separator removed, every decimal separator
 // read as a point, then read as a C-locale number with only blanks and tabs around it.
 bool ParseLocaleNumber(const CString& text, double& value);
-// A C-locale number with only blanks and tabs around it.
+// A C-locale decimal number (sign, digits, ".", exponent) with only blanks and tabs around it;
+// "inf", "nan", hexadecimal forms and values beyond the double range fail.
 bool ParseNumberC(const CString& text, double& value);

@@ -111,6 +111,28 @@ bool SlopeAngle(const CLocation& a, const CLocation& b, double& angle) noexcept 
   return true;
 }
 
+bool VerticalAngleBetween(const CLocation& from, const CLocation& to, double& angle) noexcept {
+  if (!from.IsValid3D() || !to.IsValid3D()) {
+    angle = kNullValue;
+    return false;
+  }
+  angle = std::atan2(to.z - from.z, Distance2D(from, to));
+  return true;
+}
+
+bool ThreePointAngles(const CLocation& first, const CLocation& vertex, const CLocation& third,
+                      double& counterClockwise, double& clockwise, double& other) noexcept {
+  double toFirst = 0.0;
+  double toThird = 0.0;
+  if (Inverse2D(first, vertex, toFirst) == 0.0 || Inverse2D(third, vertex, toThird) == 0.0) return false;
+  double ccw = NormalizeAngle(toThird) - NormalizeAngle(toFirst);
+  if (ccw <= 0.0) ccw += kTwoPi;
+  counterClockwise = ccw;
+  clockwise = kTwoPi - ccw;
+  other = NormalizeAngle(3.0 * kPi - clockwise);
+  return true;
+}
+
 bool InRectangle(const CLocation& p, double left, double top, double right, double bottom) noexcept {
   return left <= p.x && p.x <= right && bottom <= p.y && p.y <= top;
 }

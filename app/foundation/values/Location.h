@@ -93,5 +93,15 @@ bool SlopeDistance(const CLocation& a, const CLocation& b, double& d) noexcept;
 // 3-D) when both heights are set (true); else false and `angle` untouched.
 bool SlopeAngle(const CLocation& a, const CLocation& b, double& angle) noexcept;
 
+// The vertical angle from `from` up to `to`: atan2(dz, horizontal distance), in (-pi, pi]. False,
+// and `angle` null, when any of the six coordinates is null.
+bool VerticalAngleBetween(const CLocation& from, const CLocation& to, double& angle) noexcept;
+// The angles at `vertex` between the directions to `first` and to `third`: `counterClockwise`
+// from the first direction to the second, in (0, 2pi]; `clockwise` = 2pi - counterClockwise;
+// `other` = 3pi - clockwise brought into [0, 2pi). False, and nothing set, when `first` or
+// `third` coincides with the vertex in plan.
+bool ThreePointAngles(const CLocation& first, const CLocation& vertex, const CLocation& third,
+                      double& counterClockwise, double& clockwise, double& other) noexcept;
+
 // True when left <= p.x <= right and bottom <= p.y <= top.
 bool InRectangle(const CLocation& p, double left, double top, double right, double bottom) noexcept;

@@ -101,6 +101,23 @@ TEST(FieldParser, LocaleNumbers) {
   marvek::ResetUserLocale();
 }
 
+TEST(FieldParser, CNumbersAreDecimalOnly) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {u" 12.5\t", true, 12.5}, {u"-1e3", true, -1000}, {u"+.5", true, 0.5},
+      {u"inf", false, 0},       {u"-infinity", false, 0}, {u"nan", false, 0},
+      {u"0x10", false, 0},      {u"1e999", false, 0},     {u"12.5 m", false, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -7;
+    EXPECT_EQ(ParseNumberC(c.text, v), c.ok) << CString(c.text);
+    EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -7) << CString(c.text);
+  }
+}
+
 TEST(StringTokenizer, Tokens) {
   struct Case {
     const char16_t* text;

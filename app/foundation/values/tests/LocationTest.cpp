@@ -145,6 +145,40 @@ TEST(Location, HeightsAndSlopes) {
   EXPECT_EQ(a, N);  // coincident in 3-D
 }
 
+TEST(Location, VerticalAngleNeedsAllSixCoordinates) {
+  double a = 0;
+  EXPECT_TRUE(VerticalAngleBetween({0, 0, 10}, {3, 4, 15}, a));
+  EXPECT_DOUBLE_EQ(a, kPi / 4);
+  EXPECT_TRUE(VerticalAngleBetween({0, 0, 10}, {0, 0, 5}, a));
+  EXPECT_DOUBLE_EQ(a, -kHalfPi);  // straight down
+  EXPECT_FALSE(VerticalAngleBetween({0, 0, N}, {3, 4, 15}, a));
+  EXPECT_EQ(a, N);
+  EXPECT_FALSE(VerticalAngleBetween({0, 0, 1}, {N, 4, 15}, a));
+}
+
+TEST(Location, ThreePointAnglesAtTheVertex) {
+  struct Case {
+    CLocation first, third;
+    double ccw;
+  } cases[] = {
+      {{10, 0}, {0, 10}, kHalfPi},        // east to north: a quarter counter-clockwise
+      {{0, 10}, {10, 0}, 3 * kHalfPi},    // north to east
+      {{10, 0}, {20, 0}, kTwoPi},         // the same direction: a full turn, never 0
+      {{-10, 0}, {0, -10}, kHalfPi},      // west to south, across the +x axis
+  };
+  for (const auto& c : cases) {
+    double ccw = 0, cw = 0, other = 0;
+    ASSERT_TRUE(ThreePointAngles(c.first, {0, 0}, c.third, ccw, cw, other));
+    EXPECT_NEAR(ccw, c.ccw, 1e-12);
+    EXPECT_NEAR(cw, kTwoPi - c.ccw, 1e-12);
+    EXPECT_NEAR(other, NormalizeAngle(3 * kPi - cw), 1e-12);
+  }
+  double ccw = 7, cw = 7, other = 7;
+  EXPECT_FALSE(ThreePointAngles({0, 0}, {0, 0, 5}, {1, 1}, ccw, cw, other));
+  EXPECT_FALSE(ThreePointAngles({1, 1}, {0, 0}, {0, 0}, ccw, cw, other));
+  EXPECT_EQ(ccw, 7);
+}
+
 TEST(Location, InRectangleIncludesEdges) {
   EXPECT_TRUE(InRectangle(CLocation(0, 0), 0, 1, 1, 0));
   EXPECT_TRUE(InRectangle(CLocation(1, 1), 0, 1, 1, 0));
