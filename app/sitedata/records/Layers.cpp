@@ -5,11 +5,7 @@
 #include "app/sitedata/records/RecordOwner.h"
 #include "platform/core/WideChar.h"
 
-namespace {
-
-int CompareIds(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-}  // namespace
+int CompareLayerIds(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // ---------------------------------------------------------------------------------------------
 // CLayerRecord
@@ -51,7 +47,7 @@ bool CLayerRecord::SetOn(bool on) {
 // ---------------------------------------------------------------------------------------------
 // CLayerDatabase
 
-CLayerDatabase::CLayerDatabase(CRecordOwner* owner) : m_owner(owner), m_map(&CompareIds) {}
+CLayerDatabase::CLayerDatabase(CRecordOwner* owner) : m_owner(owner), m_map(&CompareLayerIds) {}
 
 CLayerDatabase::~CLayerDatabase() {
   for (Map::Entry* e = m_map.First(); e != nullptr; e = m_map.Next(e)) delete e->GetValue();

@@ -8,6 +8,10 @@
 #include "app/sitedata/records/Record.h"
 #include "platform/core/CString.h"
 
+// The key order of the layer database: layer numbers compared as unsigned 32-bit values
+// (-1 below, 1 above, 0 equal).
+int CompareLayerIds(uint32_t a, uint32_t b);
+
 class CLayerRecord : public CRecord {
  public:
   CLayerRecord();

@@ -231,3 +231,7 @@ void CPointDatabase::Reset(bool newIndex) {
   m_lastName.Empty();
   m_lastEntry = nullptr;
 }
+
+CPointRecord* FindPointByName(const CString& name, CPointDatabase* points) {
+  return points != nullptr ? points->FindPoint(name.GetString()) : nullptr;
+}

@@ -133,3 +133,7 @@ class CPointDatabase {
   CString m_lastName;
   Entry* m_lastEntry = nullptr;
 };
+
+// The point of that name in `points` (CPointDatabase::Find: a valid point name, the last name
+// looked up cached); null when there is none or no database.
+CPointRecord* FindPointByName(const CString& name, CPointDatabase* points);

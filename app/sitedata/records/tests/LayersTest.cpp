@@ -150,3 +150,17 @@ TEST(Layers, ResetStartsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Layers, IdsCompareAsUnsigned32BitNumbers) {
+  struct Case {
+    uint32_t a, b;
+    int result;
+  } cases[] = {
+      {0xFFFFFFFFu, 1, 1}, {5, 5, 0}, {1, 0x80000000u, -1}, {0, 0xFFFFFFFFu, -1}, {102, 101, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompareLayerIds(c.a, c.b), c.result) << c.a << " " << c.b;
+}
+
+}  // namespace

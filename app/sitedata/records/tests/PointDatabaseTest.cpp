@@ -202,6 +202,17 @@ TEST(PointDatabase, FindCacheIsCaseSensitiveButLookupIsNot) {
   delete p;
 }
 
+TEST(PointDatabase, FindPointByNameNeedsADatabaseAndAValidName) {
+  FakeRecordOwner doc;
+  auto* p = FakeRecordOwner::MakePoint(u"P1");
+  ASSERT_TRUE(doc.points.AddPoint(p, true, false));
+  EXPECT_EQ(FindPointByName(u"P1", &doc.points), p);
+  EXPECT_EQ(FindPointByName(u"p1", &doc.points), p);
+  EXPECT_EQ(FindPointByName(u"P2", &doc.points), nullptr);
+  EXPECT_EQ(FindPointByName(u"", &doc.points), nullptr);
+  EXPECT_EQ(FindPointByName(u"P1", nullptr), nullptr);
+}
+
 TEST(PointDatabase, RenamingReindexesAndLeavesLines) {
   FakeRecordOwner doc;
   FakeLineLinks links;
