@@ -1,0 +1,54 @@
+#include "app/ui/records/SettingsRecords.h"
+
+#include <gtest/gtest.h>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+
+namespace {
+
+TEST(SettingsRecords, ServerRecordsFromHostAndPortTexts) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* host;
+    int port;
+  } cases[] = {
+      {u"caster.example.net:2101", u"caster.example.net", 2101},
+      {u"caster.example.net", u"caster.example.net", 80},
+      {u"caster.example.net:21x", u"", 80},  // a host that stays empty keeps the default port
+      {u"caster:2101", u"", 80},
+      {u"localhost", u"", 80},
+      {u"", u"", 80},
+  };
+  for (const auto& c : cases) {
+    const CServerRecord record = MakeServerRecord(c.text, 80);
+    EXPECT_EQ(record.host, CString(c.host)) << CString(c.text).ToUtf8();
+    EXPECT_EQ(record.port, c.port) << CString(c.text).ToUtf8();
+  }
+}
+
+TEST(SettingsRecords, DialupConnectionIsACopyOfTheSetting) {
+  gAllSites.VRS.DefaultDialupConnection = u"Site modem";
+  CString copy = GetDefaultDialupConnection();
+  EXPECT_EQ(copy, CString(u"Site modem"));
+  copy = u"changed";
+  EXPECT_EQ(gAllSites.VRS.DefaultDialupConnection, CString(u"Site modem"));
+}
+
+TEST(SettingsRecords, NewSyncJobHasNoStatusAndItsOwnPath) {
+  CString result;
+  CString path(u"Sites/North/WorkOrders");
+  int engineToken = 0;
+  auto* engine = reinterpret_cast<ZtVLTSyncEngine*>(&engineToken);
+  const HANDLE event = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(42));
+  VLTSyncJob job(engine, nullptr, nullptr, event, &result, path, 7);
+  path = u"changed";
+  EXPECT_EQ(job.path, CString(u"Sites/North/WorkOrders"));
+  EXPECT_EQ(job.status, -1);
+  EXPECT_EQ(job.engine, engine);
+  EXPECT_EQ(job.event, event);
+  EXPECT_EQ(job.resultText, &result);
+  EXPECT_EQ(job.value, 7u);
+  EXPECT_EQ(job.reserved, 0u);
+}
+
+}  // namespace
