@@ -1,6 +1,7 @@
 #include "app/ui/records/SettingsRecords.h"
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 
 CServerRecord MakeServerRecord(const char16_t* text, int defaultPort) {
   CServerRecord record;
@@ -11,6 +12,12 @@ CServerRecord MakeServerRecord(const char16_t* text, int defaultPort) {
 }
 
 CString GetDefaultDialupConnection() { return gAllSites.VRS.DefaultDialupConnection; }
+
+CString GetZorlApn() { return gSite.ZORL.APN; }
+
+CString GetZorlUsername() { return gSite.ZORL.Username; }
+
+CString GetZorlPassword() { return gSite.ZORL.Password; }
 
 VLTSyncJob::VLTSyncJob(ZtVLTSyncEngine* engine_, ZtVLTSettings* settings_, HWND progressWindow_, HANDLE event_,
                        CString* resultText_, const CString& path_, std::uint32_t value_)

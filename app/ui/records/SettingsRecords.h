@@ -20,6 +20,9 @@ CServerRecord MakeServerRecord(const char16_t* text, int defaultPort);
 // Copies of the current settings: the dial-up connection the internet connection uses (empty:
 // none), and the cell modem's access point, user name and password.
 CString GetDefaultDialupConnection();
+CString GetZorlApn();
+CString GetZorlUsername();
+CString GetZorlPassword();
 
 namespace marvek {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 
 namespace {
 
@@ -26,12 +27,27 @@ TEST(SettingsRecords, ServerRecordsFromHostAndPortTexts) {
   }
 }
 
-TEST(SettingsRecords, DialupConnectionIsACopyOfTheSetting) {
+TEST(SettingsRecords, ConnectionTextsAreCopiesOfTheSettings) {
   gAllSites.VRS.DefaultDialupConnection = u"Site modem";
-  CString copy = GetDefaultDialupConnection();
-  EXPECT_EQ(copy, CString(u"Site modem"));
-  copy = u"changed";
-  EXPECT_EQ(gAllSites.VRS.DefaultDialupConnection, CString(u"Site modem"));
+  gSite.ZORL.APN = u"internet.example";
+  gSite.ZORL.Username = u"crew";
+  gSite.ZORL.Password = u"s3cret";
+  struct Case {
+    CString (*get)();
+    CString* setting;
+  } cases[] = {
+      {&GetDefaultDialupConnection, &gAllSites.VRS.DefaultDialupConnection},
+      {&GetZorlApn, &gSite.ZORL.APN},
+      {&GetZorlUsername, &gSite.ZORL.Username},
+      {&GetZorlPassword, &gSite.ZORL.Password},
+  };
+  for (const auto& c : cases) {
+    const CString before = *c.setting;
+    CString copy = c.get();
+    EXPECT_EQ(copy, before);
+    copy = u"changed";
+    EXPECT_EQ(*c.setting, before);
+  }
 }
 
 TEST(SettingsRecords, NewSyncJobHasNoStatusAndItsOwnPath) {
