@@ -207,7 +207,7 @@ bool ParseTemperature(CString text, int unit, double& celsius, BYTE& rewrite) {
     } else {
       return false;
     }
-    rewrite = fahrenheit != (unit == 1) ? 1 : 0;
+    rewrite = (fahrenheit ? unit != 1 : unit != 0) ? 1 : 0;
   }
   celsius = fahrenheit ? (number - 32.0) * 5.0 / 9.0 : number;
   return true;

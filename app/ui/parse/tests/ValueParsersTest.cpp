@@ -127,13 +127,29 @@ TEST_F(ValueParsersTest, Integers) {
 
 // ---- distances, temperatures, pressures -----------------------------------------------------------
 
+// One row of a parser table: the text, a setting the row runs under (a site unit, a parse kind),
+// whether it reads, and then the value and the rewrite or from-points flag.
 struct QuantityCase {
   const char16_t* text;
-  int siteUnit;
+  int setting;
   bool ok;
   double value;
-  BYTE rewrite;
+  BYTE flag;
 };
+
+// Runs `parse(row, value, flag)` over every row.
+template <size_t N, class Parse>
+void CheckTable(const QuantityCase (&cases)[N], double tolerance, Parse parse) {
+  for (const QuantityCase& c : cases) {
+    double value = -99;
+    BYTE flag = 7;
+    ASSERT_EQ(parse(c, value, flag), c.ok) << U8(c.text) << " setting " << c.setting;
+    if (c.ok) {
+      EXPECT_NEAR(value, c.value, tolerance) << U8(c.text) << " setting " << c.setting;
+      EXPECT_EQ(flag, c.flag) << U8(c.text) << " setting " << c.setting;
+    }
+  }
+}
 
 TEST_F(ValueParsersTest, DistancesWithAndWithoutUnitWords) {
   const double usFoot = 1200.0 / 3937.0;
@@ -163,16 +179,10 @@ TEST_F(ValueParsersTest, DistancesWithAndWithoutUnitWords) {
       {u"ft", 0, false, 0, 0},
       {u"", 0, false, 0, 0},
   };
-  for (const auto& c : cases) {
-    site.distance = c.siteUnit;
-    double m = 0;
-    BYTE rewrite = 7;
-    ASSERT_EQ(ParseDistance(c.text, m, rewrite), c.ok) << U8(c.text) << " unit " << c.siteUnit;
-    if (c.ok) {
-      EXPECT_NEAR(m, c.value, 1e-12) << U8(c.text);
-      EXPECT_EQ(rewrite, c.rewrite) << U8(c.text) << " unit " << c.siteUnit;
-    }
-  }
+  CheckTable(cases, 1e-12, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    site.distance = c.setting;
+    return ParseDistance(c.text, v, flag);
+  });
 }
 
 TEST_F(ValueParsersTest, DistancesUnderACommaLocale) {
@@ -185,16 +195,10 @@ TEST_F(ValueParsersTest, DistancesUnderACommaLocale) {
       {u"1.5.5", 0, false, 0, 0},
       {u"12.5 m", 0, true, 125, 0},
   };
-  for (const auto& c : cases) {
-    site.distance = c.siteUnit;
-    double m = 0;
-    BYTE rewrite = 7;
-    ASSERT_EQ(ParseDistance(c.text, m, rewrite), c.ok) << U8(c.text);
-    if (c.ok) {
-      EXPECT_NEAR(m, c.value, 1e-9) << U8(c.text);
-      EXPECT_EQ(rewrite, c.rewrite) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-9, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    site.distance = c.setting;
+    return ParseDistance(c.text, v, flag);
+  });
 }
 
 TEST_F(ValueParsersTest, Temperatures) {
@@ -205,15 +209,9 @@ TEST_F(ValueParsersTest, Temperatures) {
       {u"20 celsius", 0, true, 20, 0},   {u"20 K", 0, false, 0, 0},
       {u"C", 0, false, 0, 0},            {u"", 0, false, 0, 0},
   };
-  for (const auto& c : cases) {
-    double v = 0;
-    BYTE rewrite = 7;
-    ASSERT_EQ(ParseTemperature(c.text, c.siteUnit, v, rewrite), c.ok) << U8(c.text);
-    if (c.ok) {
-      EXPECT_NEAR(v, c.value, 1e-12) << U8(c.text);
-      EXPECT_EQ(rewrite, c.rewrite) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-12, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    return ParseTemperature(c.text, c.setting, v, flag);
+  });
   Use(kComma);
   double v = 0;
   BYTE rewrite = 0;
@@ -231,15 +229,15 @@ TEST_F(ValueParsersTest, Pressures) {
       {u"30 inhg", 2, true, 762, 0},        {u"30 psi", 0, false, 0, 0},
       {u"", 0, false, 0, 0},
   };
-  for (const auto& c : cases) {
-    double v = 0;
-    BYTE rewrite = 7;
-    ASSERT_EQ(ParsePressure(c.text, c.siteUnit, v, rewrite), c.ok) << U8(c.text);
-    if (c.ok) {
-      EXPECT_NEAR(v, c.value, 1e-9) << U8(c.text);
-      EXPECT_EQ(rewrite, c.rewrite) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-9, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    return ParsePressure(c.text, c.setting, v, flag);
+  });
+  Use(kComma);
+  double v = 0;
+  BYTE rewrite = 0;
+  ASSERT_TRUE(ParsePressure(u"29,5 inHg", 0, v, rewrite));
+  EXPECT_DOUBLE_EQ(v, 29.5 * 25.4);
+  EXPECT_EQ(rewrite, 1);
 }
 
 // ---- angle texts ----------------------------------------------------------------------------------
@@ -422,13 +420,7 @@ TEST_F(PointNamesTest, NameListsNeedTheRightCountOfDistinctPoints) {
 }
 
 TEST_F(PointNamesTest, DistancesFromTwoPoints) {
-  struct Case {
-    const char16_t* text;
-    DistanceParseKind kind;
-    bool ok;
-    double metres;
-    BYTE rewrite;
-  } cases[] = {
+  const QuantityCase cases[] = {
       {u"P1-P2", kDistanceHorizontal, true, 5, 1},
       {u"P1-P2", kDistanceSlope, true, std::sqrt(29.0), 1},
       {u"P1-P2", kDistanceVertical, true, 2, 1},
@@ -441,25 +433,13 @@ TEST_F(PointNamesTest, DistancesFromTwoPoints) {
       {u"12 ft", kDistanceHorizontal, true, 3.6576, 1},  // a typed distance comes first
       {u"12", kDistanceHorizontal, true, 12, 0},
   };
-  for (const auto& c : cases) {
-    double m = 0;
-    BYTE rewrite = 7;
-    ASSERT_EQ(ParseDistanceOrPointPair(c.text, m, c.kind, rewrite), c.ok) << U8(c.text) << " kind " << c.kind;
-    if (c.ok) {
-      EXPECT_NEAR(m, c.metres, 1e-12) << U8(c.text);
-      EXPECT_EQ(rewrite, c.rewrite) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-12, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    return ParseDistanceOrPointPair(c.text, v, static_cast<DistanceParseKind>(c.setting), flag);
+  });
 }
 
 TEST_F(PointNamesTest, AnglesFromTwoOrThreePoints) {
-  struct Case {
-    const char16_t* text;
-    AngleParseKind kind;
-    bool ok;
-    double radians;
-    BYTE fromPoints;
-  } cases[] = {
+  const QuantityCase cases[] = {
       {u"P1-P3", kAngleAzimuth, true, 0, 1},  // due east
       {u"P3-P1", kAngleAzimuth, true, kPi, 1},
       {u"P1-P5", kAngleAzimuth, false, 0, 0},  // same plan position
@@ -473,38 +453,21 @@ TEST_F(PointNamesTest, AnglesFromTwoOrThreePoints) {
       {u"P1-P3", kAnglePlain, false, 0, 0},     // a plain angle needs three names
       {u"45", kAnglePlain, true, kPi / 4, 0},   // a typed angle comes first
   };
-  for (const auto& c : cases) {
-    double r = 0;
-    BYTE from = 7;
-    ASSERT_EQ(ParseAngleOrPointNames(c.text, c.kind, r, from), c.ok) << U8(c.text) << " kind " << c.kind;
-    if (c.ok) {
-      EXPECT_NEAR(r, c.radians, 1e-12) << U8(c.text);
-      EXPECT_EQ(from, c.fromPoints) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-12, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    return ParseAngleOrPointNames(c.text, static_cast<AngleParseKind>(c.setting), v, flag);
+  });
 }
 
 TEST_F(PointNamesTest, GradesTypedOrFromTwoPoints) {
-  struct Case {
-    const char16_t* text;
-    bool ok;
-    double grade;
-    BYTE fromPoints;
-  } cases[] = {
-      {u"2%", true, 0.02, 0},     {u"2 %", true, 0.02, 0},   {u" -1.5", true, -0.015, 0},
-      {u"2 percent", false, 0, 0}, {u"2%%", false, 0, 0},   {u"", false, 0, 0},
-      {u"P1-P2", true, 0.4, 1},   {u"P1-P3", true, 0, 1},    {u"P1-P5", false, 0, 0},
-      {u"P1-P4", false, 0, 0},
+  const QuantityCase cases[] = {
+      {u"2%", 0, true, 0.02, 0},      {u"2 %", 0, true, 0.02, 0},   {u" -1.5", 0, true, -0.015, 0},
+      {u"2 percent", 0, false, 0, 0}, {u"2%%", 0, false, 0, 0},     {u"", 0, false, 0, 0},
+      {u"P1-P2", 0, true, 0.4, 1},    {u"P1-P3", 0, true, 0, 1},    {u"P1-P5", 0, false, 0, 0},
+      {u"P1-P4", 0, false, 0, 0},
   };
-  for (const auto& c : cases) {
-    double g = 0;
-    BYTE from = 7;
-    ASSERT_EQ(ParseGradeOrPointPair(c.text, g, from), c.ok) << U8(c.text);
-    if (c.ok) {
-      EXPECT_NEAR(g, c.grade, 1e-12) << U8(c.text);
-      EXPECT_EQ(from, c.fromPoints) << U8(c.text);
-    }
-  }
+  CheckTable(cases, 1e-12, [&](const QuantityCase& c, double& v, BYTE& flag) {
+    return ParseGradeOrPointPair(c.text, v, flag);
+  });
   Use(kComma);
   double g = 0;
   ASSERT_TRUE(ParseGradePercent(u"2,5%", g));
