@@ -252,6 +252,10 @@ TEST_F(ToshibaStackTest, SelectionPrefersTheSecondStack) {
   // A stack whose API does not open is absent.
   Fake<void (*)(int)>("FakeTosBtSetOpenFails")(1);
   EXPECT_FALSE(IsToshibaStackPresent());
+  Fake<void (*)(int)>("FakeTosBtSetOpenFails")(0);
+  // So is one whose module lacks a function that opening needs.
+  SetToshibaApiModuleFolder(MARVEK_FAKE_TOSBTAPI_PARTIAL_DIR);
+  EXPECT_FALSE(IsToshibaStackPresent());
   stack = GetControllerStack();
   ASSERT_NE(stack, nullptr);
   EXPECT_NE(dynamic_cast<CBtHelperForMSStack*>(stack), nullptr);

@@ -75,7 +75,9 @@ FAKE_EXPORT int BtOpenAPI(TosBtNotify notify, void* context, const char* applica
   return Done(status, 1);
 }
 
+#ifndef FAKE_TOSBTAPI_WITHOUT_MANAGER
 FAKE_EXPORT int BtExecBtMng(int32_t* status) { return Done(status, 1); }
+#endif
 
 FAKE_EXPORT int BtGetLocalInfo2(TosBtLocalInfo* info, int32_t* status) {
   std::memset(info, 0, sizeof *info);
