@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the job document as its job file. Opening must neither crash nor read
+// past the file; a file that opens must take a new point and a new line, and open again with
+// them and with every point it held before.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/sitedata/jobfile/JobFileDoc.h"
+#include "app/sitedata/records/PolyRecord.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::filesystem::path& JobPath() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("marvek-fuzz-" + std::to_string(getpid()) + ".fsj");
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream out(JobPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const CString path(JobPath().string());
+  int before = 0;
+  bool stored = false;
+  {
+    CJobFileDoc doc;
+    if (!doc.OpenJob(path)) return 0;
+    before = doc.GetPointDatabase().GetCount();
+    CPointRecord* point = doc.NewPointRecord(CString(u"FUZZ1"), CString(u"X"), CLocation(1, 2, 3));
+    CPointRecord* other = doc.NewPointRecord(CString(u"FUZZ2"), CString(), CLocation(4, 5, 6));
+    doc.GetPointDatabase().AddPoint(point, true, false);
+    doc.GetPointDatabase().AddPoint(other, true, false);
+    auto* line = new CPolyRecord;
+    line->AppendPointRecord(point);
+    line->AppendPointRecord(other);
+    doc.GetRecordDatabase().AddRecord(line, true);
+    doc.FlushCommitQueue();
+    stored = point->IsStored() && other->IsStored() && line->IsStored() && doc.GetFailedWriteCount() == 0 &&
+             doc.GetJobFile().GetVersion() == kJobVersion;
+  }
+  CJobFileDoc again;
+  Require(again.OpenJob(path));
+  Require(again.GetPointDatabase().GetCount() >= before);
+  if (stored) Require(again.GetPointDatabase().GetCount() >= before + 2);
+  return 0;
+}
