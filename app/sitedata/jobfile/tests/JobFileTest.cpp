@@ -13,6 +13,7 @@
 #include "app/sitedata/jobfile/JobFile.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -199,14 +200,10 @@ TEST_F(JobFileTest, JobRoundTrip) {
   CJobFileDoc doc;
   ASSERT_TRUE(doc.OpenJob(PathText(path)));
   EXPECT_FALSE(doc.WasLoadDamaged());
-  CPointDatabase& points = doc.GetPointDatabase();
-  ASSERT_EQ(points.GetCount(), 3);
-  CPointRecord* a = points.FindPoint(u"1");
-  CPointRecord* c = points.FindPoint(u"3");
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::u16string(a->GetName()), u"KERB");
-  EXPECT_EQ(a->GetPosition().z, 10);
+  CPointRecord* a = nullptr;
+  CPointRecord* c = nullptr;
+  job_test::ExpectSitePoints(doc, a, c);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(a->IsStored());
   CLayerRecord* kerbs = doc.GetLayerDatabase().FindByName(CString(u"Kerbs"));
   ASSERT_NE(kerbs, nullptr);
@@ -216,13 +213,8 @@ TEST_F(JobFileTest, JobRoundTrip) {
   ASSERT_TRUE(a->GetAttributes(read));
   EXPECT_EQ(read.GetCode(), CString(u"KERB"));
   EXPECT_EQ(c->GetMeasurementPosition().y, 2.5);
-  EXPECT_EQ(c->GetFlags(), 4);
 
-  std::vector<CPolyRecord*> lines;
-  CRecordDatabase& records = doc.GetRecordDatabase();
-  for (RecordIterator it = records.GetHeadPosition(kRecordLine); it.HasNext();) {
-    lines.push_back(static_cast<CPolyRecord*>(records.GetNext(it)));
-  }
+  const std::vector<CPolyRecord*> lines = job_test::Lines(doc);
   ASSERT_EQ(lines.size(), 2u);
   CPolyRecord& edge = *lines[0];
   EXPECT_EQ(std::u16string(edge.GetName()), u"Edge");

@@ -10,6 +10,7 @@
 #include "app/geometry/alignment/Segment.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -24,14 +25,7 @@ fs::path Fixtures() {
   return folder;
 }
 
-std::vector<CPolyRecord*> Lines(CJobFileDoc& doc) {
-  std::vector<CPolyRecord*> lines;
-  CRecordDatabase& records = doc.GetRecordDatabase();
-  for (RecordIterator it = records.GetHeadPosition(kRecordLine); it.HasNext();) {
-    lines.push_back(static_cast<CPolyRecord*>(records.GetNext(it)));
-  }
-  return lines;
-}
+using job_test::Lines;
 
 TEST(JobFixtures, EveryVersionOpensAsItsLayoutSays) {
   const fs::path folder = Fixtures();
@@ -49,17 +43,11 @@ TEST(JobFixtures, EveryVersionOpensAsItsLayoutSays) {
     EXPECT_EQ(doc.GetJobFile().GetCreationTime().wYear, 2024);
     EXPECT_EQ(doc.GetJobFile().GetCreationTime().wMilliseconds, 10);
     EXPECT_EQ(doc.GetDistanceUnit(), 1);
-    CPointDatabase& points = doc.GetPointDatabase();
-    ASSERT_EQ(points.GetCount(), 3);
-    CPointRecord* one = points.FindPoint(u"1");
-    CPointRecord* three = points.FindPoint(u"3");
-    ASSERT_NE(one, nullptr);
-    ASSERT_NE(three, nullptr);
-    EXPECT_EQ(std::u16string(one->GetName()), u"KERB");
-    EXPECT_EQ(one->GetPosition().z, 10);
-    EXPECT_EQ(three->GetPosition().x, 10);
+    CPointRecord* one = nullptr;
+    CPointRecord* three = nullptr;
+    job_test::ExpectSitePoints(doc, one, three);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(three->GetMeasurementPosition().y, 2.5);
-    EXPECT_EQ(three->GetFlags(), 4);
     // Positions are kept for a version 5 job only: older ones are rewritten before they are written.
     EXPECT_EQ(one->IsStored(), version == 5);
     EXPECT_EQ(one->GetLayerId(), version == 3 ? 0 : 5);

@@ -1,0 +1,38 @@
+#pragma once
+// Checks shared by the job-file tests: the site that the round trip writes and the fixture script
+// builds (points 1, 2, 3 with point 1 coded "KERB" at elevation 10), and the lines of a document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/sitedata/jobfile/JobFileDoc.h"
+#include "app/sitedata/records/PolyRecord.h"
+
+namespace job_test {
+
+// Points 1 and 3 of the site, after checking the three points.
+inline void ExpectSitePoints(CJobFileDoc& doc, CPointRecord*& one, CPointRecord*& three) {
+  CPointDatabase& points = doc.GetPointDatabase();
+  ASSERT_EQ(points.GetCount(), 3);
+  one = points.FindPoint(u"1");
+  three = points.FindPoint(u"3");
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(std::u16string(one->GetName()), u"KERB");
+  EXPECT_EQ(one->GetPosition().z, 10);
+  EXPECT_EQ(three->GetPosition().x, 10);
+  EXPECT_EQ(three->GetFlags(), 4);
+}
+
+inline std::vector<CPolyRecord*> Lines(CJobFileDoc& doc) {
+  std::vector<CPolyRecord*> lines;
+  CRecordDatabase& records = doc.GetRecordDatabase();
+  for (RecordIterator it = records.GetHeadPosition(kRecordLine); it.HasNext();) {
+    lines.push_back(static_cast<CPolyRecord*>(records.GetNext(it)));
+  }
+  return lines;
+}
+
+}  // namespace job_test
