@@ -754,6 +754,14 @@ std::vector<std::pair<uint32_t, uint32_t>> CJobFile::GetDeletedRecords() const {
   return out;
 }
 
+int32_t CJobFile::GetLargestSegmentLineId() const {
+  int32_t largest = 0;
+  for (const auto& byLine : m_segments) {
+    for (const auto& [id, positions] : byLine) largest = std::max(largest, id);
+  }
+  return largest;
+}
+
 CString CJobFile::GetFileName() const { return m_file->GetFileName(); }
 
 CString CJobFile::GetFilePath() const { return m_file->GetFilePath(); }

@@ -225,6 +225,8 @@ class CJobFile {
   // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file
   // order; damaged records are not among them.
   std::vector<std::pair<uint32_t, uint32_t>> GetDeletedRecords() const;
+  // The largest line id of the segment records in the file (0 when there is none).
+  int32_t GetLargestSegmentLineId() const;
   size_t GetWriteBufferSize() const { return m_writeBuffer.size(); }
   CString GetFileName() const;
   CString GetFilePath() const;

@@ -652,6 +652,8 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   }
 
   if (hasLines && !LoadLines(file, keepPositions)) return fail();
+  // New lines never take the id of segment records already in the file, even of a lost line.
+  if (!merge) RaiseLineIdCounter(file.GetLargestSegmentLineId());
   if (!merge) m_layers.EnsureDefaultLayer(keepPositions);
   EndLoad();
   return true;
@@ -704,7 +706,11 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       JobPointSegmentData s;
       if (!file.ReadPointLinkedSegment(s)) return discard();
       auto found = lines.find(s.lineId);
-      if (found == lines.end()) return discard();
+      if (found == lines.end()) {
+        // A segment without a line header before it: kept in the file, left out of the job.
+        m_loadDamaged = true;
+        continue;
+      }
       CPolyRecord& line = *found->second;
       CPointRecord* end = m_points.FindPoint(s.endName);
       if (end == nullptr) continue;
@@ -739,7 +745,10 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       JobCoordinateSegmentData s;
       if (!file.ReadCoordinateSegment(s)) return discard();
       auto found = lines.find(s.lineId);
-      if (found == lines.end()) return discard();
+      if (found == lines.end()) {
+        m_loadDamaged = true;
+        continue;
+      }
       CPolyRecord& line = *found->second;
       const int kind = s.word & kWordKind;
       const bool horizontal = kind >= kSegmentLine && kind <= kSegmentSpiral;

@@ -398,6 +398,8 @@ TEST_F(JobFileTest, DamagedAndOddFiles) {
          point(b);
        },
        true, 1, false},
+      // A segment before its line is left out, the job still opens: failing the whole load
+      // would lose every record of the job.
       {"segment before its line",
        [&](FileBuilder& b) {
          JobPointSegmentData s;
@@ -407,8 +409,9 @@ TEST_F(JobFileTest, DamagedAndOddFiles) {
          JobLineData l;
          l.lineId = 5;
          b.Record(kJobPointLine, EncodeJobLine(l, false, kJobPointLineLength));
+         point(b);
        },
-       false, 0, false},
+       true, 1, true},
       {"name without terminator",
        [&](FileBuilder& b) {
          JobPointData p;
@@ -469,6 +472,35 @@ TEST_F(JobFileTest, DamagedSpaceIsNeverReusedAndNothingIsWrittenAfterADamagedTai
     EXPECT_EQ(doc.GetFailedWriteCount(), failedBefore + 1);
     EXPECT_EQ(Bytes().size(), size);
   }
+}
+
+TEST_F(JobFileTest, AJobWithSegmentsOfALostLineTakesNewLines) {
+  // Found by the job-file fuzz target: segment records whose line header was lost loaded while
+  // the job had no line, and made the job unopenable once a line was added.
+  FileBuilder b = FileBuilder::Version5();
+  b.Point(u"1", 0, 0);
+  b.Point(u"2", 5, 0);
+  JobPointSegmentData s;
+  s.lineId = 60;
+  s.word = 1;
+  SetJobName(s.endName, u"2");
+  b.Record(kJobPointSegment, EncodeJobPointSegment(s));
+  b.Write("internal.fsj");
+  {
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.OpenJob(PathText(path)));
+    auto* line = new CPolyRecord;
+    line->AppendPointRecord(doc.GetPointDatabase().FindPoint(u"1"));
+    line->AppendPointRecord(doc.GetPointDatabase().FindPoint(u"2"));
+    ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+    EXPECT_GT(line->GetLineId(), 60);
+  }
+  CJobFileDoc doc;
+  ASSERT_TRUE(doc.OpenJob(PathText(path)));
+  EXPECT_TRUE(doc.WasLoadDamaged());
+  ASSERT_EQ(job_test::Lines(doc).size(), 1u);
+  EXPECT_EQ(job_test::Lines(doc)[0]->GetSegmentCount(), 1);
+  EXPECT_EQ(doc.GetPointDatabase().GetCount(), 2);
 }
 
 TEST_F(JobFileTest, WritersServeTheirVersions) {
