@@ -1,5 +1,6 @@
 #include "app/formats/dxf/DxfRecordExport.h"
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -39,6 +40,8 @@ double DxfExportUnitFactor() {
     default: return 0.3048;
   }
 }
+
+int DxfExportPrecision() { return gAllSites.Output.DxfOutputPrecision; }
 
 CString CDxfPointRecordExport::GetPointName() const { return CString(m_point.GetPointName()); }
 

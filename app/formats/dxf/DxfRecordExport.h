@@ -18,6 +18,8 @@ CLocation ToExportLocation(const CLocation& location);
 // The exporter's unit factor for the current document's distance unit: 0.3048 for metres, 1 for
 // international feet, 0.999998 for US survey feet.
 double DxfExportUnitFactor();
+// Decimals of the exported elevations: the installation setting "DxfOutputPrecision".
+int DxfExportPrecision();
 
 class CDxfPointRecordExport : public CDxfExportPoint {
  public:

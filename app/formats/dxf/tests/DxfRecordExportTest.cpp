@@ -6,6 +6,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
 #include "app/formats/dxf/DxfRecordExport.h"
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/ArcSegment.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -62,6 +63,7 @@ TEST(DxfRecordExport, ExportLocationsInTheDocumentUnit) {
 
 TEST(DxfRecordExport, PointsAndLinesOfTheJobRoundTrip) {
   DistanceUnit feet(1);
+  gAllSites.Output.DxfOutputPrecision = 3;
   auto a = MakePoint(u"1", u"KERB", 0, 0, 10);
   auto b = MakePoint(u"2", u"", 30, 0, 11);
   auto c = MakePoint(u"3", u"TREE", 30, 30, kNullValue);
@@ -73,7 +75,7 @@ TEST(DxfRecordExport, PointsAndLinesOfTheJobRoundTrip) {
 
   CDxfFile drawing;
   {
-    CDxfExporter exporter(DxfExportUnitFactor(), 3);
+    CDxfExporter exporter(DxfExportUnitFactor(), DxfExportPrecision());
     exporter.SetTarget(&drawing, nullptr);
     for (const auto* p : {a.get(), b.get(), c.get()}) {
       ASSERT_TRUE(exporter.AddPoint(CDxfPointRecordExport(*p), CString(u"Survey-Data")));
