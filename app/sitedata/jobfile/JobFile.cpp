@@ -303,6 +303,7 @@ void CJobFile::Reset() {
   m_currentLength = 0;
   m_intact = true;
   m_chainEnd = 0;
+  m_length = 0;
   m_records.clear();
   m_segments[0].clear();
   m_segments[1].clear();
@@ -319,7 +320,9 @@ bool CJobFile::Close() {
 bool CJobFile::ReadExactly(void* destination, uint32_t n) { return n == 0 || m_file->Read(n, destination); }
 
 bool CJobFile::WriteAt(uint32_t position, const void* data, uint32_t n) {
-  return m_file->SeekTo(static_cast<int32_t>(position)) && (n == 0 || m_file->Write(data, n));
+  if (!m_file->SeekTo(static_cast<int32_t>(position)) || (n != 0 && !m_file->Write(data, n))) return false;
+  m_length = std::max(m_length, position + n);
+  return true;
 }
 
 bool CJobFile::Create(const CString& path) {
@@ -358,6 +361,7 @@ bool CJobFile::Open(const CString& path) {
   if (path.IsEmpty() || path.GetLength() >= kMaxPathLength) return false;
   if (!m_file->Open(path, CFileCE::modeReadWrite | CFileCE::shareDenyWrite | CFileCE::typeBinary)) return false;
   Reset();
+  m_length = static_cast<uint32_t>(std::max<int32_t>(m_file->GetLength(), 0));
   auto fail = [this] {
     m_file->Close();
     return false;
@@ -420,12 +424,20 @@ void CJobFile::BuildIndex() {
     }
     Entry entry{good ? type : kDamaged, size, 0};
     if (!good) m_intact = false;
-    if (good && (type == kJobPointSegment || type == kJobCoordinateSegment) && size >= 4) {
+    uint32_t skip = size;
+    if (good && (type == kJobPointSegment || type == kJobCoordinateSegment)) {
       uint8_t id[4];
-      if (ReadExactly(id, 4)) entry.lineId = Get<int32_t>(id);
+      if (!ReadExactly(id, 4)) {
+        m_chainEnd = position;
+        m_intact = false;
+        return;
+      }
+      entry.lineId = Get<int32_t>(id);
+      skip -= 4;
     }
     IndexAdd(position, entry);
-    if (!m_file->SeekTo(static_cast<int32_t>(position + kJobRecordHeadSize + size))) {
+    // Relative moves stay within the read-ahead.
+    if (!m_file->Seek(static_cast<int32_t>(skip), CFileCE::current)) {
       m_chainEnd = position;
       m_intact = false;
       return;
@@ -527,7 +539,7 @@ bool CJobFile::SeekToEnd() { return m_file->IsOpen() && m_file->SeekToEnd(); }
 
 uint32_t CJobFile::GetPosition() { return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetPosition()) : 0; }
 
-uint32_t CJobFile::GetLength() { return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetLength()) : 0; }
+uint32_t CJobFile::GetLength() { return m_file->IsOpen() ? m_length : 0; }
 
 bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& length, JobHeadCheck* check) {
   JobHeadCheck local = JobHeadCheck::kGood;
@@ -673,6 +685,7 @@ bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   Put<uint32_t>(&m_writeBuffer[4], length);
   if (length != 0) std::memcpy(&m_writeBuffer[kJobRecordHeadSize], data, length);
   if (!m_file->Write(m_writeBuffer.data(), length + kJobRecordHeadSize)) return false;
+  m_length = std::max(m_length, position + kJobRecordHeadSize + length);
   Entry entry{type, length, 0};
   if ((type == kJobPointSegment || type == kJobCoordinateSegment) && length >= 4) {
     entry.lineId = Get<int32_t>(static_cast<const uint8_t*>(data));

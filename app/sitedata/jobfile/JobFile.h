@@ -262,6 +262,8 @@ class CJobFile {
   // The end of the last record that can be read; appending is refused when it is not the end of
   // the file (a damaged tail would swallow what is written after it).
   uint32_t m_chainEnd = 0;
+  // The length of the file, kept by every write (asking the file system costs a call each time).
+  uint32_t m_length = 0;
 
   std::map<uint32_t, Entry> m_records;
   std::unordered_map<int32_t, std::set<uint32_t>> m_segments[2];  // by line id: types 4 and 9
