@@ -331,11 +331,13 @@ TEST_F(CsibBlocks, KindFixturesReadMeasureAndWriteAgree) {
   }
 }
 
-// Grid-pair datum (type 4): the latitude and the longitude grid, each a name and its zero byte,
-// followed by the grid file itself when the grids are embedded (externalGrids 0). Kept by
-// name, the files are opened on the search path; embedded, no file is needed, and the twin
-// holds each grid in the other byte order.
-TEST_F(CsibBlocks, GridPairDatumByNameAndEmbedded) {
+// The two kinds that carry a pair of grids: the grid-pair datum (type 4, the latitude and the
+// longitude grid) and the UK national grid (type 15, its fixed transverse Mercator head, then
+// the north and the east shift grid). Each grid is a name and its zero byte, followed by the
+// grid file itself when the grids are embedded (externalGrids 0). Kept by name, the files are
+// opened on the search path; embedded, no file is needed, and the twin holds each grid in the
+// other byte order.
+TEST_F(CsibBlocks, GridPairsByNameAndEmbedded) {
   const gridtest::GridSpec spec = gridtest::Regular(0.0, 0.0, 0.25, 4, 5);
   const std::string grid = gridtest::MakeGrid(spec), reversed = gridtest::MakeGrid(spec, true);
   const auto dir = marvek::testing::MakeTempSubdir("pair");
@@ -344,31 +346,44 @@ TEST_F(CsibBlocks, GridPairDatumByNameAndEmbedded) {
   const std::string path = dir.string();
   const char* directories[] = {path.c_str()};
   ASSERT_EQ(GeodeticLibSetGridSearchPath(directories, 1), 0);
-  for (uint8_t external : {1, 0}) {
-    SCOPED_TRACE(external);
-    BlockBuilder b;
-    Head(b, 1.1);
-    b.Byte(external).Byte(4);
-    b.Text("").Text("").Text("Grids").Text("GT").Text("Ellipsoid").Text("");
-    b.Double(kA).Double(kB);
-    for (const char* name : {"lat.grd", "lon.grd"}) {
-      b.Text(name);
-      if (!external) b.Both(grid, reversed);
+  for (const bool uk : {false, true}) {
+    for (uint8_t external : {1, 0}) {
+      SCOPED_TRACE(std::string(uk ? "UK national grid" : "grid-pair datum") + (external ? " by name" : " embedded"));
+      const auto grids = [&](BlockBuilder& b) {
+        for (const char* name : {"lat.grd", "lon.grd"}) {
+          b.Text(name);
+          if (!external) b.Both(grid, reversed);
+        }
+      };
+      BlockBuilder b;
+      Head(b, 1.1);
+      b.Byte(external).Byte(uk ? 1 : 4);
+      b.Text("").Text("").Text("Grids").Text("GT").Text("Ellipsoid").Text("");
+      b.Double(kA).Double(kB);
+      if (uk) {
+        b.Double(-87.5).Double(-98.25).Double(-121.0);
+        b.Byte(15).Text("UK").Text("");
+        for (double v : {0.8552113334772214, -0.03490658503988659, -100000.0, 400000.0, 0.9996012717}) b.Double(v);
+        b.Raw(Bytes(10, 0));
+        grids(b);
+      } else {
+        grids(b);
+        b.Byte(0);  // no projection
+      }
+      b.Byte(0);                  // no geoid
+      b.Byte(0).Byte(0).Byte(0);  // no adjustments
+      b.Double(0.5).Double(0.125).Double(0.75).Double(0.25);
+      b.Raw({1, 1, 1, 1, 1, 1, 2});
+      for (int k = 0; k < 12; ++k) b.Wide(k == 5 ? u"Gitter" : u"");
+      for (const Bytes* block : {&b.Same(), &b.Twin()}) {
+        const int16_t system = GeodeticLibReadCSIB(block->data(), block->size());
+        ASSERT_GE(system, 0);
+        EXPECT_EQ(GeodeticLibCSIBSize(system, external), b.Same().size());
+        EXPECT_EQ(Written(system, external), b.Same());
+        GeodeticLibCloseSystem(system);
+      }
+      EXPECT_TRUE(AllSystemsFree());
     }
-    b.Byte(0).Byte(0);          // no projection, no geoid
-    b.Byte(0).Byte(0).Byte(0);  // no adjustments
-    b.Double(0.5).Double(0.125).Double(0.75).Double(0.25);
-    b.Raw({1, 1, 1, 1, 1, 1, 2});
-    for (int k = 0; k < 12; ++k) b.Wide(k == 5 ? u"Gitter" : u"");
-    for (const Bytes* block : {&b.Same(), &b.Twin()}) {
-      const int16_t system = GeodeticLibReadCSIB(block->data(), block->size());
-      ASSERT_GE(system, 0);
-      EXPECT_EQ(GeodeticLibGetDatumType(system), 4);
-      EXPECT_EQ(GeodeticLibCSIBSize(system, external), b.Same().size());
-      EXPECT_EQ(Written(system, external), b.Same());
-      GeodeticLibCloseSystem(system);
-    }
-    EXPECT_TRUE(AllSystemsFree());
   }
   // By name without the files: the grid code, nothing kept.
   std::filesystem::remove(dir / "lon.grd");

@@ -18,7 +18,9 @@
 
 #ifdef MARVEK_HAVE_GEOGRAPHICLIB
 #include <GeographicLib/CassiniSoldner.hpp>
+#include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
 #endif
 
 namespace {
@@ -262,6 +264,38 @@ TEST_F(CassiniAndPlanes, CassiniSeriesAgainstTheExactProjection) {
       EXPECT_NEAR(e, x, c.tolerance);
       EXPECT_NEAR(n, y, c.tolerance);
     }
+  }
+}
+
+TEST_F(CassiniAndPlanes, PlanesAgainstGeographicLibLocalCartesian) {
+  // Unrotated and unscaled, both planes are GeographicLib's local east-north-up frame at the
+  // origin (the plane of type 10 at the origin's height, type 13 with its offsets).
+  const GeographicLib::Geocentric earth(kWgsA, 1 - kWgsB / kWgsA);
+  const GeographicLib::LocalCartesian enu(47, 8, 400, earth);
+  double x0, y0, z0;
+  earth.Forward(47, 8, 400, x0, y0, z0);
+  struct Case {
+    const char* name;
+    int16_t type;
+    std::vector<uint8_t> block;
+    double eastOffset, northOffset, height;
+  } cases[] = {
+      {"plane", 10, Block({47 * kDeg, 8 * kDeg, 0, 0, 1}, {}, {0, 400, 352}), 0, 0, 400},
+      {"local Cartesian", 13, Block({0, 0, 0, 0, 0}, {}, {x0, y0, z0, 5000, 8000, 100, 0, 0, 0, 1}), 5000, 8000, 655},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Make(kWgsA, kWgsB, c.type, c.block), 0);
+    for (double lat : {46.8, 47.0, 47.15})
+      for (double lon : {7.7, 8.0, 8.3}) {
+        double x, y, z;
+        enu.Forward(lat, lon, c.height, x, y, z);
+        int16_t code = 1;
+        const GridPosition g = ForwardWithHeight(lat, lon, c.height, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_NEAR(g.east, x + c.eastOffset, 1e-6);
+        EXPECT_NEAR(g.north, y + c.northOffset, 1e-6);
+      }
   }
 }
 #endif
