@@ -141,6 +141,11 @@ class CRtkConnection : public CRtkObject {
   int correctionsType = kRtkUnknownCorrections;
   bool sendRoverPosition = false;
   bool rtcmDgps = false;
+  // The caster's source table says the stream is a network solution (cleared when the receiver
+  // refuses the correction-source command).
+  bool networkSolution = false;
+  // For a connection through a port of the receiver: that port's number.
+  int receiverPortNumber = 0;
   int writeWaits = 1;
 
  protected:

@@ -1,14 +1,21 @@
 #include "libs/roverlink/Corvane.h"
 
 #include "libs/roverlink/CorvaneRules.h"
+#include "libs/roverlink/CorvaneRs232Device.h"
 #include "libs/roverlink/Rs232Device.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
 
 CCorvane::CCorvane()
-    : link_(std::make_unique<CRs232Device>()), page0_(link_.get()), page1_(link_.get()), page2_(link_.get()) {}
+    : link_(std::make_unique<CCorvaneRs232Device>(this)),
+      page0_(link_.get()),
+      page1_(link_.get()),
+      page2_(link_.get()) {}
 
 CCorvane::~CCorvane() {
+  StopStatusThread();
+  SetCorrectionConnection(nullptr);
   const int left = UseCount();
   if (left != 0) {
     TraceLog(u"Someone left %i lock counts on the communications port...\n", left);
@@ -99,6 +106,7 @@ bool CCorvane::Open(HANDLE cancel) {
     lastError = utc.error;
     return false;
   }
+  readyEvent_.Set();
   glonassSupported_ = page1_.Bit(15, 0);
   TrackGlonass(glonassSupported_);
   if (version3_) Version3StartUp();

@@ -198,3 +198,138 @@ void BuildPowerOff(CCorvaneMessage& m) {
   m.SetType(0x5A);
   m.AppendZeros(9);
 }
+
+void BuildAntennaCommand(CCorvaneMessage& m, const CString& characterCode) {
+  m.SetType(0x1B);
+  m.AppendText(characterCode);
+  m.AppendSpaces(8);
+}
+
+// ---- base and rover set-up commands --------------------------------------------------------------
+
+namespace {
+
+// A configuration file (0x64) with one record of `type`.
+void StartFileRecord(CCorvaneMessage& m, uint8_t type, uint8_t length) {
+  m.SetType(0x64);
+  m.AppendZeros(5);
+  m.AppendByte(1);
+  m.AppendByte(0);
+  m.AppendByte(type);
+  m.AppendByte(length);
+}
+
+}  // namespace
+
+bool FirmwareHasMultipleBases(const CString& firmware) {
+  return firmware.Compare(u"00100") < 0 || firmware.Compare(u"00340") >= 0;
+}
+
+void BuildBaseSettings(CCorvaneMessage& m, const CorvaneBaseSettings& in) {
+  const bool multiple = FirmwareHasMultipleBases(in.firmware);
+  uint8_t flags = in.format == 2 || in.format == 8 ? 1 : 0;
+  if (in.page1Byte8Bit5) flags |= 2;
+  if (in.glonassSupported) flags |= 4;
+  if (in.pellum) flags |= 0x10;
+  m.SetType(0x52);
+  m.AppendByte(0);
+  m.AppendByte(flags);
+  m.AppendByte(static_cast<uint8_t>(multiple && in.baseCount > 1 ? in.baseIndex : 29));
+  m.AppendByte(in.correctionClass == 2 ? 3 : 1);
+  m.AppendFloat(static_cast<float>(in.antennaHeight));
+  m.AppendZeros(8);
+  m.AppendByte(static_cast<uint8_t>(in.antennaNumber));
+  if (multiple) {
+    m.AppendByte(static_cast<uint8_t>(in.transmitOffsetMs / 50));
+    m.AppendByte(static_cast<uint8_t>(in.baseCount));
+    m.AppendByte(static_cast<uint8_t>(in.baseIndex));
+  } else {
+    m.AppendByte(0);
+  }
+}
+
+void BuildBasePosition(CCorvaneMessage& m, const CString& name, const CString& description, double latitude,
+                       double longitude, double height) {
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  m.SetType(0x42);
+  m.AppendByte(1);
+  m.AppendByte(29);
+  m.AppendNameField(name);
+  m.AppendStationField(name, description);
+  m.AppendByte(0);
+  m.AppendDouble(latitude * kDegrees);
+  m.AppendDouble(longitude * kDegrees);
+  m.AppendDouble(height);
+}
+
+void BuildRoverBaseSelection(CCorvaneMessage& m, int baseIndex, int antennaNumber) {
+  m.SetType(0x52);
+  m.AppendByte(1);
+  m.AppendByte(baseIndex == -1 ? 0 : 6);
+  m.AppendByte(0);
+  m.AppendByte(2);
+  m.AppendByte(1);
+  m.AppendByte(static_cast<uint8_t>(antennaNumber));
+  m.AppendByte(static_cast<uint8_t>(baseIndex));
+  m.AppendByte(0);
+}
+
+void BuildCorrectionSource(CCorvaneMessage& m, int sourcePort) {
+  m.SetType(0x52);
+  for (uint8_t b : {2, 0, 2}) m.AppendByte(b);
+  m.AppendByte(static_cast<uint8_t>(sourcePort));
+  for (uint8_t b : {0, 0, 0, 1, 0}) m.AppendByte(b);
+}
+
+int RtcmRoverCode(int correctionClass) { return correctionClass == 1 ? 4 : correctionClass == 2 ? 5 : 0; }
+
+void BuildRtcmRover(CCorvaneMessage& m, int code) {
+  m.SetType(0x4E);
+  m.AppendByte(1);
+  m.AppendByte(static_cast<uint8_t>(code));
+  m.AppendByte(1);
+  m.AppendByte(5);
+  m.AppendU16(9999);
+}
+
+void BuildRtcmRoverSource(CCorvaneMessage& m, int code, int sourcePort) {
+  m.SetType(0x4E);
+  m.AppendByte(2);
+  m.AppendByte(static_cast<uint8_t>(code));
+  m.AppendByte(2);
+  m.AppendByte(static_cast<uint8_t>(sourcePort));
+  m.AppendZeros(5);
+}
+
+bool BuildRtcmBase(CCorvaneMessage& m, int format, double height) {
+  static const uint8_t kCodes[] = {5, 7, 9, 13};
+  if (format < 4 || format > 7) return false;
+  m.SetType(0x4E);
+  m.AppendByte(0);
+  m.AppendByte(kCodes[format - 4]);
+  m.AppendU16(29);
+  m.AppendZeros(5);
+  m.AppendDouble(height);
+  m.AppendZeros(2);
+  return true;
+}
+
+void BuildRecord40File(CCorvaneMessage& m, bool networkSolution) {
+  StartFileRecord(m, 40, 6);
+  m.AppendU16(networkSolution ? 0 : 5000);
+  m.AppendByte(0);
+  m.AppendByte(networkSolution ? 0 : 1);
+  m.AppendZeros(2);
+}
+
+void BuildAutoBaseFile(CCorvaneMessage& m, bool on) {
+  StartFileRecord(m, 38, 10);
+  m.AppendByte(1);
+  m.AppendByte(on ? 1 : 0);
+  m.AppendZeros(8);
+}
+
+void BuildMotionFile(CCorvaneMessage& m, bool isStatic) {
+  StartFileRecord(m, 10, 1);
+  m.AppendByte(isStatic ? 1 : 0);
+}

@@ -55,3 +55,37 @@ void BuildOutputSettings(CCorvaneMessage& m, int port, bool version3, int rateCo
 void BuildPortOutputOff(CCorvaneMessage& m, int port);
 void BuildPortSettings(CCorvaneMessage& m, int port, int baudRate, int parity, bool flowControl);
 void BuildPowerOff(CCorvaneMessage& m);
+// The antenna command: every character of the code (one byte each), then eight blanks.
+void BuildAntennaCommand(CCorvaneMessage& m, const CString& characterCode);
+
+// ---- base and rover set-up commands ----
+// The firmware carries the multiple-base fields: below "00100" or at least "00340".
+bool FirmwareHasMultipleBases(const CString& firmware);
+struct CorvaneBaseSettings {
+  int format = 2;  // correction format
+  bool page1Byte8Bit5 = false;
+  bool glonassSupported = false;
+  bool pellum = false;  // asked for and supported
+  CString firmware;
+  int correctionClass = 1;
+  double antennaHeight = 0;
+  int antennaNumber = 0;
+  int transmitOffsetMs = 0;
+  int baseCount = 1;
+  int baseIndex = 0;
+};
+void BuildBaseSettings(CCorvaneMessage& m, const CorvaneBaseSettings& in);
+// Position in radians and metres; the command carries degrees.
+void BuildBasePosition(CCorvaneMessage& m, const CString& name, const CString& description, double latitude,
+                       double longitude, double height);
+void BuildRoverBaseSelection(CCorvaneMessage& m, int baseIndex, int antennaNumber);
+void BuildCorrectionSource(CCorvaneMessage& m, int sourcePort);
+// Code 4 for correction class 1, 5 for class 2; 0 for any other class.
+int RtcmRoverCode(int correctionClass);
+void BuildRtcmRover(CCorvaneMessage& m, int code);
+void BuildRtcmRoverSource(CCorvaneMessage& m, int code, int sourcePort);
+// Codes 5, 7, 9, 13 for formats 4 to 7; false (nothing built) for other formats.
+bool BuildRtcmBase(CCorvaneMessage& m, int format, double height);
+void BuildRecord40File(CCorvaneMessage& m, bool networkSolution);
+void BuildAutoBaseFile(CCorvaneMessage& m, bool on);
+void BuildMotionFile(CCorvaneMessage& m, bool isStatic);

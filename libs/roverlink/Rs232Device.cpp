@@ -343,7 +343,73 @@ bool CRs232Device::WakeWithBreak(CCorvaneMessage& message, HANDLE cancel) {
   return answered;
 }
 
-void CRs232Device::OnReport(const uint8_t*, int) {}
+void CRs232Device::OnReport(const uint8_t* packet, int length) {
+  const int n = length - 3;
+  if (n < 3 || packet[2] != n) return;
+  const uint8_t* data = packet + 3;
+  const int transmission = data[0];
+  const int page = data[1];
+  const int lastPage = data[2];
+  if (page == 0) {
+    reportLength_ = 0;
+    reportNextPage_ = 0;
+    reportTransmission_ = transmission;
+  } else if (transmission != reportTransmission_) {
+    return;
+  }
+  if (page != reportNextPage_) return;
+  const int records = n - 3;
+  if (reportLength_ + records > kReportCapacity) {
+    // Too long for the buffer: the whole report goes; its later pages find no page to follow.
+    reportLength_ = 0;
+    reportNextPage_ = 0;
+    reportTransmission_ = -1;
+    return;
+  }
+  std::memcpy(report_ + reportLength_, data + 3, static_cast<size_t>(records));
+  reportLength_ += records;
+  reportNextPage_ = page + 1;
+  if (page != lastPage) return;
+  DispatchRecords();
+  reportLength_ = 0;
+  reportNextPage_ = 0;
+}
+
+void CRs232Device::DispatchRecords() {
+  // Each record is type, length L and L bytes; one that overruns the report ends the walk.
+  for (int at = 0; at + 2 <= reportLength_;) {
+    const uint8_t type = report_[at];
+    const int length = report_[at + 1];
+    const uint8_t* content = report_ + at + 2;
+    if (at + 2 + length > reportLength_) return;
+    switch (type) {
+      case 1:
+        OnPositionTime(content, length);
+        break;
+      case 2:
+        OnPosition(content, length);
+        break;
+      case 9:
+        OnDilution(content, length);
+        break;
+      case 12:
+        OnPrecision(content, length);
+        break;
+      case 14:
+        OnSatellites(content, length);
+        break;
+      case 34:
+        OnSatellitesAllSystems(content, length);
+        break;
+      case 39:
+        OnModes(content, length);
+        break;
+      default:
+        break;
+    }
+    at += 2 + length;
+  }
+}
 
 void CRs232Device::OnTunnelData(const uint8_t* packet, int length) {
   // packet: status, type, N, data...; the payload starts at data offset 4.

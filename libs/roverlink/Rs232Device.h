@@ -83,6 +83,10 @@ class CRs232Device {
   bool AwaitingReply() const { return awaitingReply_ != 0; }
 
   // Handlers: `packet` points at the status byte, `length` = N + 3.
+  // Reports come in pages (data: transmission number, page index, index of the last page, then
+  // records); the pages of one transmission are joined in order and, at the last page, each
+  // record goes to its handler. A page out of order or from another transmission is dropped; a
+  // report that would outgrow the assembly buffer is dropped whole.
   virtual void OnReport(const uint8_t* packet, int length);
   virtual void OnTunnelData(const uint8_t* packet, int length);
   // Record handlers of reports; the receiver's link decodes them.
@@ -101,6 +105,7 @@ class CRs232Device {
   void Dispatch(uint8_t byte);
   void ReadPacket();
   void OnPacket(const uint8_t* area, int n);
+  void DispatchRecords();
   bool IsFunnel();
   void SendBreak();
 
@@ -118,6 +123,12 @@ class CRs232Device {
   marvek::Event byteArrived_{marvek::EventReset::Auto};
   uint8_t replyBuffer_[512];
   int replyLength_ = 0;
+  // Report assembly (reader thread only).
+  static constexpr int kReportCapacity = 5120;
+  uint8_t report_[kReportCapacity];
+  int reportLength_ = 0;
+  int reportTransmission_ = -1;
+  int reportNextPage_ = 0;
   marvek::CriticalSection portLock_;
   marvek::CriticalSection replyLock_;
   // Bytes read in one go but not yet dispatched (the reader reads everything waiting at once).
