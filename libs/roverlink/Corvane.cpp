@@ -129,18 +129,7 @@ bool CCorvane::TrackGlonass(bool on) {
     lastError = 3;
     return false;
   }
-  CorvaneTrackingInputs in;
-  in.correctionClass = page0_.Byte(8);
-  in.glonassSupported = glonassSupported_;
-  in.glonassOn = on;
-  in.page1Byte8Bit5 = page1_.Bit(8, 5);
-  in.page1Byte9Bit5 = page1_.Bit(9, 5);
-  in.firmware = firmware_;
-  CCorvaneMessage m(link_.get());
-  BuildTrackingCommand(m, in);
-  if (!Send(m)) return false;
-  glonassEnabled_ = on;
-  return true;
+  return SendTrackingCommand(on);
 }
 
 bool CCorvane::Version3StartUp() {

@@ -8,24 +8,23 @@
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/CorvaneRules.h"
 #include "libs/roverlink/RtkRecords.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
 
-// Writes "Antenna.ini" into a fresh folder and loads the list from it; the list is emptied again
-// when the test ends.
+// Writes "Antenna.ini" into a fresh folder and loads the list from it.
+bool LoadFile(const std::string& ini) {
+  const auto folder = marvek::testing::MakeTempSubdir("antennas");
+  marvek::testing::WriteFile(folder / "Antenna.ini", ini);
+  return LoadAntennaList(CString(folder.string() + "/"));
+}
+
+// The list is emptied again when the test ends.
 class AntennaListTest : public ::testing::Test {
  protected:
   void TearDown() override { AntennaListCleanUp(); }
-  bool Load(const std::string& ini) {
-    const auto folder = marvek::testing::MakeTempSubdir("antennas");
-    marvek::testing::WriteFile(folder / "Antenna.ini", ini);
-    return LoadAntennaList(CString(folder.string() + "/"));
-  }
+  bool Load(const std::string& ini) { return LoadFile(ini); }
 };
 
 const char* const kThreeAntennas =
@@ -173,21 +172,13 @@ TEST(AntennaRecord, CopyKeepsTheTargetsHeightError) {
 
 // ---- the driver's antenna operations ----
 
-class CorvaneAntennaTest : public AntennaListTest {
+class CorvaneAntennaTest : public CorvaneFixture {
  protected:
-  void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-  }
   void TearDown() override {
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
-    AntennaListTest::TearDown();
+    CorvaneFixture::TearDown();
+    AntennaListCleanUp();
   }
+  bool Load(const std::string& ini) { return LoadFile(ini); }
   RTK_ANTENNA Record(int type, int method, double height) {
     RTK_ANTENNA r;
     InitAntennaRecord(&r);
@@ -196,17 +187,6 @@ class CorvaneAntennaTest : public AntennaListTest {
     r.measuredHeight = height;
     return r;
   }
-  std::vector<CReceiverSimulator::Packet> Sent(uint8_t type) {
-    std::vector<CReceiverSimulator::Packet> out;
-    for (const auto& p : simulator_->Received())
-      if (p.type == type) out.push_back(p);
-    return out;
-  }
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
 };
 
 TEST_F(CorvaneAntennaTest, ParametersComeFromTheListAndMountFromTheFirstVerticalMethod) {
@@ -264,28 +244,26 @@ TEST_F(CorvaneAntennaTest, RoverAntennaNeedsAValidHeight) {
 }
 
 TEST_F(CorvaneAntennaTest, AntennaCommandCarriesTheCodeAndEightBlanks) {
-  canned::InstallAll(*simulator_);
-  ASSERT_TRUE(receiver_->Open(nullptr));
+  Open();
   RTK_ANTENNA r = Record(0, 0, 1.0);
   SetRecordText(r.characterCode, 10, CString(u"K4"));
   ASSERT_TRUE(receiver_->SetReceiverAntenna(r));
   SetRecordText(r.characterCode, 10, CString());
   ASSERT_TRUE(receiver_->SetReceiverAntenna(r));
-  const auto sent = Sent(0x1B);
+  const auto sent = Sent(uint8_t{0x1B});
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].data, (std::vector<uint8_t>{'K', '4', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
-  EXPECT_EQ(sent[1].data, std::vector<uint8_t>(8, ' '));
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{'K', '4', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
+  EXPECT_EQ(sent[1], std::vector<uint8_t>(8, ' '));
   EXPECT_EQ(receiver_->UseCount(), 0);
 }
 
 TEST_F(CorvaneAntennaTest, GroupAReceiversTakeNoAntennaCommand) {
-  canned::InstallAll(*simulator_, "G220 II ");
-  ASSERT_TRUE(receiver_->Open(nullptr));
+  Open("00340", "G220 II ");
   ASSERT_EQ(ModelGroup(receiver_->GetModelCode()), 'A');
   RTK_ANTENNA r = Record(0, 0, 1.0);
   SetRecordText(r.characterCode, 10, CString(u"K4"));
   EXPECT_TRUE(receiver_->SetReceiverAntenna(r));
-  EXPECT_TRUE(Sent(0x1B).empty());
+  EXPECT_TRUE(Sent(uint8_t{0x1B}).empty());
 }
 
 TEST_F(CorvaneAntennaTest, AntennaCommandWithoutAPortFailsWithError3) {

@@ -13,11 +13,8 @@
 #include "libs/roverlink/CorvaneRules.h"
 #include "libs/roverlink/Rs232Device.h"
 #include "libs/roverlink/RtkBaseRecords.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 #include "libs/roverlink/tests/QuiescentClock.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
 
 namespace {
 
@@ -133,28 +130,23 @@ TEST(SetUpCommands, RoverSelectionSourceAndRtcm) {
 
 // ---- the sequences against a simulated receiver ----
 
-class BaseRoverTest : public ::testing::Test {
+class BaseRoverTest : public CorvaneFixture {
  protected:
   void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
-    Open("00340");
+    CorvaneFixture::SetUp();
+    OpenWithModem("00340");
   }
   void TearDown() override {
     receiver_ = nullptr;
     if (corrections_ != nullptr) corrections_->Release();
-    simulator_.reset();
-    connection_->Release();
+    CorvaneFixture::TearDown();
   }
-  void Open(const std::string& firmware, const std::function<void()>& adjust = {}) {
-    canned::InstallAll(*simulator_, "KVN610  ", firmware);
-    ModemUp(false);
-    if (adjust) adjust();
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-    ASSERT_TRUE(receiver_->Open(nullptr));
-    mark_ = simulator_->Received().size();
+  // Opens with the receiver's modem down unless `adjust` says otherwise.
+  void OpenWithModem(const std::string& firmware, const std::function<void()>& adjust = {}) {
+    Open(firmware, "KVN610  ", [&] {
+      ModemUp(false);
+      if (adjust) adjust();
+    });
   }
   void ModemUp(bool up) { simulator_->SetSubReply(0xC5, 0, 0xC5, {0, 1, 1, 1, 0, static_cast<uint8_t>(up ? 6 : 5)}); }
   // A correction stream of `format` through a connection of `kind`.
@@ -165,17 +157,6 @@ class BaseRoverTest : public ::testing::Test {
     corrections_->networkSolution = network;
     corrections_->receiverPortNumber = port;
     receiver_->SetCorrectionConnection(corrections_);
-  }
-  // Packets sent since the receiver was opened.
-  std::vector<CReceiverSimulator::Packet> Sent() {
-    const auto all = simulator_->Received();
-    return std::vector<CReceiverSimulator::Packet>(all.begin() + static_cast<long>(mark_), all.end());
-  }
-  std::vector<Bytes> Sent(uint8_t type, int first = -1) {
-    std::vector<Bytes> out;
-    for (const auto& p : Sent())
-      if (p.type == type && (first < 0 || (!p.data.empty() && p.data[0] == first))) out.push_back(p.data);
-    return out;
   }
   RTK_ROVERSETUP Rover(const char16_t* code = u"K4", int baseIndex = -1) {
     RTK_ROVERSETUP r{};
@@ -212,13 +193,7 @@ class BaseRoverTest : public ::testing::Test {
     };
   }
 
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
   CMemoryConnection* corrections_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
-  size_t mark_ = 0;
 };
 
 TEST_F(BaseRoverTest, RoverWithoutCorrectionConnectionUsesCmrPlus) {
@@ -258,7 +233,7 @@ TEST_F(BaseRoverTest, RoverCorrectionSourceFollowsTheModemAndTheNetwork) {
       {true, true, kRtkReceiverPort, 3, {{2, 0, 2, 2, 0, 0, 0, 1, 0}}},
   };
   for (const Row& row : rows) {
-    Open("00340");
+    OpenWithModem("00340");
     ModemUp(row.modemUp);
     Corrections(kRtkCmrPlus, row.kind, row.network, row.port);
     ASSERT_TRUE(receiver_->SetRoverMode(Rover()));
@@ -312,7 +287,7 @@ TEST_F(BaseRoverTest, RoverErrors) {
       {"no antenna number", {}, 0, u"", 43, true},
   };
   for (const Row& row : rows) {
-    Open("00340", row.adjust);
+    OpenWithModem("00340", row.adjust);
     if (row.format != 0) Corrections(row.format);
     EXPECT_FALSE(receiver_->SetRoverMode(Rover(row.code))) << row.what;
     EXPECT_EQ(receiver_->GetLastReceiverError(), row.error) << row.what;
@@ -372,11 +347,11 @@ TEST_F(BaseRoverTest, BaseSetUp) {
   EXPECT_EQ(RecordText(antenna.characterCode, 10), CString(u"K4"));
   EXPECT_TRUE(receiver_->ModeConfigured());
 
-  Open("00320");
+  OpenWithModem("00320");
   ASSERT_TRUE(receiver_->SetBaseMode(Base(3, 3, 700)));
   EXPECT_EQ(Sent(0x52), (std::vector<Bytes>{Cat({{0, 7, 29, 3}, {0x3F, 0xC0, 0, 0}, Bytes(8, 0), {97, 0}})}));
 
-  Open("00410");  // supports Pellum
+  OpenWithModem("00410");  // supports Pellum
   ASSERT_TRUE(receiver_->DoesReceiverSupportOption(11));
   ASSERT_TRUE(receiver_->SetBaseMode(Base(1, 0, 0, true)));
   EXPECT_EQ(Sent(0x52)[0][1], 7 | 0x10);

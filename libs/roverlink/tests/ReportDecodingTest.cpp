@@ -9,10 +9,7 @@
 
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/Rs232Device.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 
 namespace {
 
@@ -99,24 +96,11 @@ Bytes Satellites34(const std::vector<Sat>& sats) {
   return Record(34, c);
 }
 
-class ReportDecodingTest : public ::testing::Test {
+class ReportDecodingTest : public CorvaneFixture {
  protected:
   void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
+    CorvaneFixture::SetUp();
     Open("00340");
-  }
-  void TearDown() override {
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
-  }
-  void Open(const std::string& firmware) {
-    canned::InstallAll(*simulator_, "KVN610  ", firmware);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-    ASSERT_TRUE(receiver_->Open(nullptr));
   }
   // Hands one page to the link as its reader would.
   void Page(uint8_t transmission, uint8_t page, uint8_t last, const Bytes& records) {
@@ -128,12 +112,6 @@ class ReportDecodingTest : public ::testing::Test {
   RTK_POSITION& Pos() { return receiver_->Caches().position; }
   RTK_RECEIVERSTATUS& Status() { return receiver_->Caches().status; }
   RTK_SATINFO& Sats() { return receiver_->Caches().satellites; }
-
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
 };
 
 TEST_F(ReportDecodingTest, PagesJoinInOrderWithinOneTransmission) {

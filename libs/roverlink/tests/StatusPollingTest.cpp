@@ -9,33 +9,20 @@
 
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/Rs232Device.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 #include "libs/roverlink/tests/QuiescentClock.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
 
 namespace {
 
 using canned::Bytes;
 
-class StatusPollingTest : public ::testing::Test {
+class StatusPollingTest : public CorvaneFixture {
  protected:
   void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
-    canned::InstallAll(*simulator_, "KVN610  ", firmware_);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-    ASSERT_TRUE(receiver_->Open(nullptr));
+    CorvaneFixture::SetUp();
+    Open("00340");
   }
-  void TearDown() override {
-    if (receiver_) receiver_->StopAsyncUpdate();
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
-  }
+  // Packets of `type` sent since the start of the test.
   int Count(uint8_t type) {
     int n = 0;
     for (const auto& p : simulator_->Received()) n += p.type == type ? 1 : 0;
@@ -69,13 +56,6 @@ class StatusPollingTest : public ::testing::Test {
     const Bytes report = {0, 0x40, 14, 1, 0, 0, 1, 9, 0, 0, 0, 1, 0, 0, 7, 1, 5};
     receiver_->Link().OnReport(report.data(), static_cast<int>(report.size()));
   }
-
-  std::string firmware_ = "00340";
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
 };
 
 TEST_F(StatusPollingTest, PolledPositionIsReducedAndChecked) {
