@@ -121,6 +121,7 @@ void CJobFileDoc::DeleteContents() {
   m_records.DeleteAll();
   m_layers.Reset();
   m_free.clear();
+  m_features.Clear();
   m_file.Close();
   m_referenceLoaded = false;
   m_loadDamaged = false;
@@ -537,7 +538,17 @@ bool CJobFileDoc::ReadAttributes(CRecord& record, CAttributeBuffer& out) {
   const uint32_t at = record.GetAttributePosition();
   if (at == 0 || !m_file.IsOpen()) return false;
   uint32_t type = 0, position = 0, length = 0;
-  if (!m_file.SeekTo(at) || !m_file.ReadRecordHead(type, position, length) || type != kJobAttributes) return false;
+  if (!m_file.SeekTo(at) || !m_file.ReadRecordHead(type, position, length)) return false;
+  if (m_file.GetVersion() == 4) {
+    // A version 4 set: its word is the index of the feature in the job's library, its payload
+    // the record's compact attribute values.
+    uint32_t total = 0, word = 0;
+    CRecordAttributeData data;
+    if (type != kJobAttributesV4 || !m_file.ReadOldAttributeSet(total, word, data.values)) return false;
+    data.featureIndex = static_cast<int32_t>(word);
+    return BuildAttributeBuffer(data, m_features, out);
+  }
+  if (type != kJobAttributes) return false;
   CAttributeBlob blob;
   blob.size = length;
   if (!m_file.ReadRecordData(blob.bytes)) return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sitedata/features/FeatureLibrary.h"
 #include "app/sitedata/jobfile/JobFile.h"
 #include "app/sitedata/records/Layers.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -38,6 +39,8 @@ class CJobFileDoc : public CRecordOwner {
   CLayerDatabase& GetLayerDatabase() override { return m_layers; }
   CMappingDatabase& GetMappingDatabase() override { return m_mapping; }
   CJobFile& GetJobFile() { return m_file; }
+  // The codes of the job's feature-code library, against which version 4 attribute sets are read.
+  CFeatureCodeData& GetFeatureCodeData() { return m_features; }
 
   // --- Opening ---
   // Creates a new version 5 job file and keeps it open.
@@ -130,6 +133,7 @@ class CJobFileDoc : public CRecordOwner {
   bool m_loadDamaged = false;
   int m_failedWrites = 0;
   std::list<uint32_t> m_free;
+  CFeatureCodeData m_features;
   // Destroyed in reverse order: the record store first, while the other databases still exist.
   CLayerDatabase m_layers{this};
   CPointDatabase m_points{this};

@@ -10,6 +10,7 @@
 #include "app/geometry/alignment/ArcSegment.h"
 #include "app/geometry/alignment/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
+#include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/jobfile/JobFile.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -501,6 +502,34 @@ TEST_F(JobFileTest, AJobWithSegmentsOfALostLineTakesNewLines) {
   ASSERT_EQ(job_test::Lines(doc).size(), 1u);
   EXPECT_EQ(job_test::Lines(doc)[0]->GetSegmentCount(), 1);
   EXPECT_EQ(doc.GetPointDatabase().GetCount(), 2);
+}
+
+TEST_F(JobFileTest, Version4AttributeSetsAreReadAgainstTheLibrary) {
+  FileBuilder b;
+  b.Header(4, 34 + kJobOldInfoSize);
+  b.bytes.resize(34 + kJobOldInfoSize, 0);
+  const uint32_t attributes = static_cast<uint32_t>(b.bytes.size()) + 8 + kJobPointLength;
+  JobPointData p;
+  SetJobName(p.name, u"1");
+  p.attributePosition = attributes;
+  b.Record(kJobPoint, EncodeJobPoint(p, false, kJobPointLength));
+  std::vector<uint8_t> set = {8 + 4, 0, 0, 0, 1, 0, 0, 0};  // total size, feature index 1
+  set.insert(set.end(), {0xAA, 0xBB, 0xCC, 0xDD});          // values (none used: no attributes)
+  b.Record(kJobAttributesV4, set);
+  b.Write("internal.fsj");
+
+  CJobFileDoc doc;
+  ASSERT_TRUE(doc.OpenJob(PathText(path)));
+  for (const char16_t* code : {u"KERB", u"TREE"}) {
+    auto feature = std::make_unique<CFeatureCode>();
+    feature->m_code = CString(code);
+    doc.GetFeatureCodeData().StoreFeature(std::move(feature));
+  }
+  CPointRecord* point = doc.GetPointDatabase().FindPoint(u"1");
+  ASSERT_NE(point, nullptr);
+  CAttributeBuffer read;
+  ASSERT_TRUE(point->GetAttributes(read));
+  EXPECT_EQ(read.GetCode(), CString(u"TREE"));
 }
 
 TEST_F(JobFileTest, WritersServeTheirVersions) {
