@@ -74,9 +74,9 @@ class SystemParameters : public ::testing::Test {
   void SetUp() override { GeodeticLibInit(); }
   void TearDown() override { GeodeticLibCleanup(); }
 
-  static Bytes Built(const P& p) {
+  static Bytes Built(const P& p, const char* resources = ".") {
     tCSIB* csib = nullptr;
-    if (p.BuildCSIB(&csib, tString(".")) != 1) return Bytes();
+    if (p.BuildCSIB(&csib, tString(resources)) != 1) return Bytes();
     std::unique_ptr<tCSIB> owned(csib);
     EXPECT_FALSE(owned->IsLoaded());
     return Bytes(owned->GetBytes(), owned->GetBytes() + owned->GetSize());
@@ -426,6 +426,77 @@ TEST_F(SystemParameters, ProjectedSystemsRoundTripThroughALoadedBlock) {
     EXPECT_EQ(back.GetFalseNorthing(), c.falseNorthing);
     EXPECT_TRUE(back.GetSiteAdjustment() == adjustment);
     EXPECT_EQ(Built(back), block);
+  }
+}
+
+// Every datum method and geoid type through a built block and back. The grid-pair datum, the
+// regression datum and the grid geoid open their files (external grids) from the resource
+// directory the test passes.
+TEST_F(SystemParameters, DatumMethodsAndGeoidTypesRoundTrip) {
+  const auto dir = marvek::testing::MakeTempSubdir("resources");
+  const std::string grid = gridtest::MakeGrid(gridtest::Regular(0.0, 0.0, 0.25, 4, 5));
+  for (const char* name : {"lat.grd", "lon.grd", "geoid.grd"}) marvek::testing::WriteFile(dir / name, grid);
+  marvek::testing::WriteFile(dir / "mre.txt", "0.05 52.0 10.0\n2\n-1.25 0 0\n0.75 1 0\n1\n2.5 0 0\n1\n30.0 0 0\n");
+  const std::string resources = dir.string();
+  struct Case {
+    const char* what;
+    std::function<void(P&)> set;
+    int32_t method, geoid;
+  } cases[] = {
+      {"grid pair, grid geoid",
+       [](P& p) {
+         p.SetDatumMethod(P::kGridPair);
+         p.SetLatitudeGridFile("lat.grd");
+         p.SetLongitudeGridFile("lon.grd");
+         p.SetGeoidType(1);
+         p.SetGeoidGridFile("geoid.grd");
+       },
+       P::kGridPair, 1},
+      {"Molodensky, constant separation", [](P&) {}, P::kMolodensky, 3},
+      {"multiple regression, no geoid",
+       [](P& p) {
+         p.SetDatumMethod(P::kMultipleRegression);
+         p.SetRegressionFile("mre.txt");
+         p.SetGeoidType(0);
+         p.SetGeoidExportName("");
+         p.SetGeoidName(u"");
+       },
+       P::kMultipleRegression, 0},
+      {"seven parameters, site-calibrated geoid",
+       [](P& p) {
+         p.SetDatumMethod(P::kSevenParameter);
+         p.SetDatumDX(582.0);
+         p.SetDatumDY(105.0);
+         p.SetDatumDZ(414.0);
+         p.SetDatumRX(-1.0e-5);
+         p.SetDatumRY(-3.5e-7);
+         p.SetDatumRZ(3.0e-5);
+         p.SetDatumScale(1.0000083);
+         tSiteTransformationParameters t;
+         t.SetOrigin(tPoint3D(0.5, 0.25, 100));
+         t.SetTranslationZ(4);
+         t.SetRotationX(5e-6);
+         t.SetRotationY(6e-6);
+         t.SetScaleFactor(1.5);
+         p.SetSiteTransformation(t, 2);
+       },
+       P::kSevenParameter, 2},
+      {"no datum, constant separation", [](P& p) { p.SetDatumMethod(P::kNoDatum); }, P::kNoDatum, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    P p = MolodenskySystem();
+    c.set(p);
+    ASSERT_TRUE(p.IsComplete());
+    const Bytes block = Built(p, resources.c_str());
+    ASSERT_FALSE(block.empty());
+    const tLoadedGeodeticSystem loaded(tCSIB(block.data(), static_cast<int>(block.size())), tString(resources.c_str()));
+    ASSERT_FALSE(loaded.IsNotLoaded());
+    const P back = loaded.GetParameters();
+    EXPECT_EQ(back.GetDatumMethod(), c.method);
+    EXPECT_EQ(back.GetGeoidType(), c.geoid);
+    EXPECT_TRUE(back.IsComplete());
+    EXPECT_EQ(Built(back, resources.c_str()), block);
   }
 }
 
