@@ -1,0 +1,472 @@
+#include "app/sitedata/report/ReportWriters.h"
+
+#include <cmath>
+
+#include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NullValue.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Units.h"
+#include "app/sitedata/report/StakeReport.h"
+
+using namespace marvek::sitedata;
+
+namespace {
+
+constexpr double kSmallest = 0.0001;  // offsets and differences below this are not listed
+constexpr int kGeodeticAngleIndex = 1;
+constexpr char16_t kInternetBaseRadio[] = u"WBX630";
+
+void DateTime() {
+  AddReportDateLine();
+  AddReportTimeLine();
+}
+
+ReportFlush Flush() { return FlushReport(true); }
+
+void Distance(unsigned label, double v) { AddReportLengthLine(label, true, v); }
+void Height(unsigned label, double v) { AddReportLengthLine(label, false, v); }
+void OnOff(unsigned label, bool on) { AddReportLine(label, LoadResString(on ? 5174 : 5175)); }
+void Latitude(unsigned label, double v) { AddReportLine(label, FormatLatitude(v, kGeodeticAngleIndex)); }
+void Longitude(unsigned label, double v) { AddReportLine(label, FormatLongitude(v, kGeodeticAngleIndex)); }
+void Offset(unsigned label, double v) { Distance(label, IsNullValue(v) ? v : AngleToDisplaySense(v)); }
+void Number(unsigned label, const char16_t* format, int value) {
+  CString text;
+  text.Format(format, value);
+  AddReportLine(label, text);
+}
+
+bool IsValidPosition(const CLocation& p) { return !IsNullValue(p.x) && !IsNullValue(p.y) && !IsNullValue(p.z); }
+
+// The radio's channel and frequency, network or third value, whichever is set first.
+void RadioLine(const ReceiverReport& r) {
+  if (r.frequencyHz != 0) {
+    CString text;
+    text.Format(u"%d : %.4lf", r.channel, r.frequencyHz / 1000000.0);
+    AddReportLine(5538, text);
+  } else if (r.network != 0) {
+    AddReportUnsignedLine(5539, r.network);
+  } else if (r.third != -1) {
+    AddReportUnsignedLine(6440, static_cast<unsigned>(r.third));
+  }
+}
+
+// Two horizontal coordinates under two labels, in the site's north/east order, then the elevation.
+void HorizontalThenElevation(unsigned first, unsigned second, unsigned elevation, const CLocation& p) {
+  const bool northEast = gSite.Display.CoordsAreNorthEast;
+  Distance(first, northEast ? p.y : p.x);
+  Distance(second, northEast ? p.x : p.y);
+  Height(elevation, p.z);
+}
+
+void StakeEnd(const CStakeReport& report) { AddReportLine(6286, report.GetMarkText()); }
+void StakedPosition(const CStakeReport& report) {
+  AddReportPositionLines(LoadResString(5576), report.MeasuredPosition());
+}
+
+void StationSetup(unsigned title, const StationSetupReport& s) {
+  BeginReportBlock(title);
+  DateTime();
+  AddReportLine(6022, s.station);
+  AddReportGridLines(s.stationPosition);
+  AddReportLine(8032, s.backsight);
+  AddReportGridLines(s.backsightPosition);
+  Height(8034, s.instrumentHeight);
+}
+
+ReportFlush DesignOnCard(unsigned title, const CString& design) {
+  BeginReportBlock(title);
+  DateTime();
+  AddReportLine(6290, design);
+  return Flush();
+}
+
+CString FileNameOnly(const CString& path) {
+  int cut = -1;
+  for (int i = 0; i < path.GetLength(); ++i)
+    if (path[i] == u'\\' || path[i] == u'/') cut = i;
+  return path.Mid(cut + 1);
+}
+
+}  // namespace
+
+// ---- work orders, designs and roads ----------------------------------------------------------------
+
+ReportFlush ReportWorkOrderOpened(const WorkOrderOpening& o) {
+  BeginReportBlock(5529);
+  AddReportLine(5530, o.workOrder);
+  DateTime();
+  AddReportLine(5531, gAllSites.Operator.Name);
+  AddReportLine(5335, o.site);
+  AddReportLine(5511, o.design);
+  AddReportLine(5532, o.secondDesign);
+  AddReportLine(7414, o.programVersion);
+  return Flush();
+}
+
+ReportFlush ReportDesignCreated(const CString& design, const CString& surfacePath) {
+  BeginReportBlock(6295);
+  DateTime();
+  AddReportLine(6296, design);
+  AddReportLine(6297, FileNameOnly(surfacePath));
+  return Flush();
+}
+
+ReportFlush ReportDesignsChosen(const CString& design, const CString& secondDesign) {
+  BeginReportBlock(6289);
+  DateTime();
+  AddReportLine(6290, design);
+  AddReportLine(5532, secondDesign);
+  return Flush();
+}
+
+ReportFlush ReportRoadChosen(const CString& road, const CString& alignment) {
+  BeginReportBlock(6692);
+  DateTime();
+  AddReportLine(6621, road);
+  AddReportLine(6620, alignment);
+  return Flush();
+}
+
+ReportFlush ReportAlignmentChosen(const ReportAlignment* alignment, double offset, double height1, double station,
+                                  double height2) {
+  BeginReportBlock(5569);
+  DateTime();
+  if (alignment) {
+    Offset(5570, offset);
+    Height(5571, height1);
+    AddReportStationLine(5572, *alignment, station);
+    Height(5573, height2);
+  } else {
+    AddReportLine(6685, CString());
+  }
+  return Flush();
+}
+
+// ---- GNSS set-up -----------------------------------------------------------------------------------
+
+ReportFlush ReportBaseStarted(const ReceiverReport& base, bool thirdPartyRadio) {
+  BeginReportBlock(5533);
+  DateTime();
+  AddReportLine(5534, base.receiver);
+  AddReportLine(5535, base.link);
+  Height(5536, base.antennaHeight);
+  AddReportLine(6280, base.radioType);
+  if (base.radioType == kInternetBaseRadio) {
+    AddReportUnsignedLine(CString(u"NtripCaster"), base.ntripCaster);
+    AddReportUnsignedLine(CString(u"Port Number"), base.port);
+    if (!base.mountPoint.IsEmpty()) AddReportLineText(u"Mount Point", base.mountPoint);
+    if (!base.internalRadio.IsEmpty()) AddReportLineText(u"Internal Radio", base.internalRadio);
+  } else {
+    if (!base.radio.IsEmpty()) AddReportLine(5537, base.radio);
+    if (!thirdPartyRadio) RadioLine(base);
+  }
+  AddReportGeodeticLines(base.position);
+  return Flush();
+}
+
+ReportFlush ReportReceiverConnected(const ReceiverReport& rover) {
+  BeginReportBlock(5540);
+  DateTime();
+  AddReportLine(5534, rover.receiver);
+  AddReportLine(6280, rover.radioType);
+  RadioLine(rover);
+  AddReportLengthLine(LoadResString(6039) + u"(APC)", false, rover.antennaHeight);
+  Latitude(6040, rover.position.x);
+  Longitude(6041, rover.position.y);
+  Height(6042, rover.position.z);
+  return Flush();
+}
+
+ReportFlush ReportGnssEvent(const CString& text) {
+  BeginReportBlock(6298);
+  DateTime();
+  AddReportLine(6299, text);
+  return Flush();
+}
+
+ReportFlush ReportGnssStream(const CString& server, unsigned port, const CString& stream) {
+  BeginReportBlock(6313);
+  DateTime();
+  AddReportLine(6300, server);
+  AddReportUnsignedLine(6302, port);
+  AddReportLine(6301, stream);
+  return Flush();
+}
+
+ReportFlush ReportArveloBenching(const double (&v)[6], const CString& method) {
+  BeginReportBlock(6553);
+  DateTime();
+  Distance(6546, v[0]);
+  Distance(6547, v[1]);
+  Height(6548, v[2]);
+  Distance(6549, v[3]);
+  Distance(6550, v[4]);
+  Height(6551, v[5]);
+  AddReportLine(6552, method);
+  return Flush();
+}
+
+ReportFlush ReportStaticRecordingSettings(int seconds, double horzAccuracy, double vertAccuracy) {
+  BeginReportBlock(7227);
+  DateTime();
+  Number(7228, u"%d", seconds);
+  Distance(7229, horzAccuracy);
+  Height(7230, vertAccuracy);
+  return Flush();
+}
+
+ReportFlush ReportControlPointMeasured(const CString& name, const CLocation& geodetic, const CLocation& grid,
+                                       const CString& code, double height, bool totalStation) {
+  BeginReportBlock(6554);
+  DateTime();
+  AddReportLine(5575, name);
+  if (IsValidPosition(geodetic)) AddReportGeodeticLines(geodetic);
+  AddReportGridLines(grid);
+  AddReportLine(6314, code);
+  Height(totalStation ? 6844 : 5536, height);
+  return Flush();
+}
+
+// ---- site calibration ------------------------------------------------------------------------------
+
+ReportFlush ReportSiteCalibration(const CalibrationReport& c, bool feet) {
+  BeginReportBlock(5541);
+  DateTime();
+  for (const CalibrationReportPoint& p : c.points) {
+    if (!p.use) continue;
+    AddReportLine(5544, p.name);
+    const double e = p.residuals[0], n = p.residuals[1];
+    Distance(6073, IsNullValue(e) || IsNullValue(n) ? kNullValue : std::sqrt(e * e + n * n));
+    Height(6074, p.residuals[2]);
+    AddReportGeodeticLines(p.geodetic);
+  }
+  Distance(5542, c.horzTolerance);
+  Height(5543, c.vertTolerance);
+  AddReportDecimalLine(LoadResString(6934), 9, c.scaleFactor);
+  const double factor = feet ? 5280.0 : 1000.0;
+  const CString format = LoadResString(feet ? 6899 : 6898);
+  CString north, east;
+  north.Format(format, c.inclinationNorth * factor);
+  east.Format(format, c.inclinationEast * factor);
+  AddReportLine(8011, north);
+  AddReportLine(8012, east);
+  AddReportLine(5545, c.text5545);
+  AddReportLine(7211, c.text7211);
+  return Flush();
+}
+
+// ---- total station ---------------------------------------------------------------------------------
+
+ReportFlush ReportStationSetup(const StationSetupReport& setup) {
+  StationSetup(6020, setup);
+  return Flush();
+}
+
+ReportFlush ReportStationSetupCheck(const StationSetupReport& setup) {
+  StationSetup(8033, setup);
+  return Flush();
+}
+
+ReportFlush ReportDistanceCorrections(bool first, double firstValue, bool second, double secondValue) {
+  BeginReportBlock(7383);
+  DateTime();
+  OnOff(7384, first);
+  if (first) AddReportDecimalLine(LoadResString(7385), 6, firstValue);
+  OnOff(7386, second);
+  if (second) AddReportDecimalLine(LoadResString(7387), 6, secondValue);
+  return Flush();
+}
+
+ReportFlush ReportAveragingSettings(int sets, double angleTolerance, double distanceTolerance, bool tenacor) {
+  BeginReportBlock(8046);
+  DateTime();
+  Number(8047, u"%d", sets);
+  AddReportLine(8048, FormatAngle(angleTolerance));
+  Height(8049, distanceTolerance);
+  OnOff(7388, tenacor);
+  return Flush();
+}
+
+ReportFlush ReportTsControlPoint(const CString& title, const CString& name, const CLocation& position) {
+  BeginReportBlockText(title);
+  DateTime();
+  AddReportLine(6963, name);
+  HorizontalThenElevation(15207, 15208, 15209, position);
+  return Flush();
+}
+
+// ---- stake-out ------------------------------------------------------------------------------------
+
+ReportFlush ReportPointStaked(const CStakeReport& report) {
+  BeginReportBlock(5574);
+  AddReportTimeOfLine(report.MeasurementTime());
+  AddReportLine(5575, report.GetPointName());
+  const CString code = report.GetPointCode();
+  if (!code.IsEmpty()) AddReportLine(6314, code);
+  StakedPosition(report);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  Distance(5577, Distance2D(report.DesignPosition(), report.MeasuredPosition()));
+  AddReportToleranceLine(report.IsWithinHorzTolerance());
+  StakeEnd(report);
+  return Flush();
+}
+
+ReportFlush ReportLineStaked(const CStakeReport& report, const ReportAlignment& alignment) {
+  BeginReportBlock(5578);
+  AddReportTimeOfLine(report.MeasurementTime());
+  AddReportStationLine(5579, alignment, report.DesignStation());
+  const double designOffset = report.DesignOffset();
+  if (!IsNullValue(designOffset) && std::fabs(designOffset) >= kSmallest) Distance(5580, designOffset);
+  double station, offset;
+  report.GetStationOffset(station, offset);
+  AddReportStationLine(5581, alignment, station);
+  Offset(5582, offset);
+  Height(5583, report.MeasuredPosition().z);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  AddReportToleranceLine(report.IsWithinHorzTolerance());
+  StakeEnd(report);
+  return Flush();
+}
+
+ReportFlush ReportLineOffsetStaked(const CStakeReport& report, const ReportAlignment& alignment) {
+  BeginReportBlock(5584);
+  AddReportTimeOfLine(report.MeasurementTime());
+  double station, offset;
+  report.GetStationOffset(station, offset);
+  AddReportStationLine(5585, alignment, station);
+  Offset(5582, offset);
+  Height(5583, report.MeasuredPosition().z);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  StakeEnd(report);
+  return Flush();
+}
+
+ReportFlush ReportSurfaceStaked(const CStakeReport& report, const ReportAlignment* alignment, double surfaceOffset) {
+  BeginReportBlock(5586);
+  AddReportTimeOfLine(report.MeasurementTime());
+  StakedPosition(report);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  StakeEnd(report);
+  if (alignment && report.HasAlignment()) {
+    double station, offset;
+    report.GetStationOffset(station, offset);
+    AddReportStationLine(5585, *alignment, station);
+    Offset(5582, offset);
+  }
+  Height(6277, surfaceOffset);
+  return Flush();
+}
+
+ReportFlush ReportPlaneStaked(const CStakeReport& report) {
+  BeginReportBlock(6285);
+  AddReportTimeOfLine(report.MeasurementTime());
+  StakedPosition(report);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  StakeEnd(report);
+  return Flush();
+}
+
+// ---- computations ---------------------------------------------------------------------------------
+
+ReportFlush ReportLineDefined(int kind) {
+  const unsigned title = (kind & 8) ? 6282 : (kind & 1) ? 5555 : (kind & 2) ? 6283 : 0;
+  if (title == 0) return ReportFlush::kNoReport;  // no kind of line the report knows
+  BeginReportBlock(title);
+  DateTime();
+  return Flush();
+}
+
+ReportFlush ReportVolume(const VolumeReport& v) {
+  BeginReportBlock(5560);
+  DateTime();
+  if (v.method == 2) {
+    AddReportLine(7959, LoadResString(15346));
+    AddReportLine(15347, FormatElevation(v.referenceElevation));
+  } else {
+    AddReportLine(7959, LoadResString(v.method == 1 ? 7359 : 7360));
+    AddReportLine(5561, v.secondSurface.IsEmpty() ? LoadResString(5506) : v.secondSurface);
+  }
+  CString expansion;
+  if (v.expansionPercent == 0)
+    expansion = LoadResString(5506);
+  else
+    expansion.Format(u"%.1f%%", v.expansionPercent);
+  AddReportLine(5562, expansion);
+  AddReportVolumeLine(LoadResString(5563), v.cut);
+  AddReportVolumeLine(LoadResString(5564), v.fill);
+  const double net = v.cut - v.fill;
+  if (v.cut < v.fill)
+    AddReportVolumeLine(LoadResString(5566), std::fabs(net));
+  else
+    AddReportVolumeLine(LoadResString(5565), net);
+  AddReportLine(5567, FormatArea(v.area));
+  Distance(5568, v.distance);
+  AddReportLine(5680, FormatArea(v.area2));
+  // One line for each line of the note; a final line feed adds no empty line.
+  if (!v.note.IsEmpty()) {
+    int start = 0;
+    while (start <= v.note.GetLength()) {
+      const int feed = v.note.Find(u'\n', start);
+      if (feed < 0) {
+        if (start < v.note.GetLength()) AddReportLine(6027, v.note.Mid(start));
+        break;
+      }
+      AddReportLine(6027, v.note.Mid(start, feed - start));
+      start = feed + 1;
+    }
+  }
+  return Flush();
+}
+
+ReportFlush ReportAreaComputed(const CString& name, double area, double perimeter) {
+  BeginReportBlock(6874);
+  DateTime();
+  AddReportLine(5476, name);
+  AddReportLine(12022, FormatArea(area));
+  Distance(6792, perimeter);
+  return Flush();
+}
+
+ReportFlush ReportTotalDistance(const CString& name, double horizontal, double slope, double height) {
+  BeginReportBlock(7212);
+  DateTime();
+  AddReportLine(5476, name);
+  Distance(7213, horizontal);
+  Distance(7214, slope);
+  Height(7215, height);
+  return Flush();
+}
+
+// ---- memory cards and monitoring ------------------------------------------------------------------
+
+ReportFlush ReportMemoryCardDesignCopied(const CString& design) { return DesignOnCard(6291, design); }
+ReportFlush ReportMemoryCardDesignSaved(const CString& design) { return DesignOnCard(6292, design); }
+
+ReportFlush ReportMemoryCardSaved(const CString& file) {
+  BeginReportBlock(6293);
+  DateTime();
+  AddReportLine(6294, file);
+  return Flush();
+}
+
+ReportFlush ReportMonitoringResult(bool firstOfCycle, unsigned cycle, const CString& name, const CString& state,
+                                   const CLocation& position, const double (&deviations)[3]) {
+  BeginReportBlock(7992);
+  if (firstOfCycle) {
+    DateTime();
+    AddReportUnsignedLine(8064, cycle);
+  }
+  AddReportLine(5575, name);
+  AddReportLine(7999, state);
+  if (gSite.AutomatedMeasurements.ErrorReportingOption == 1) {
+    Distance(8062, deviations[0]);
+    Height(8065, deviations[1]);
+    Distance(8063, deviations[2]);
+  } else {
+    HorizontalThenElevation(15207, 15208, 15209, position);
+  }
+  return FlushReport(firstOfCycle);
+}

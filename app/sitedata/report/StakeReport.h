@@ -1,0 +1,35 @@
+#pragma once
+// What the record file and the work report read of a stake report: the stake-out functions
+// build one for every staked position and hand it over through this interface.
+
+#include "app/foundation/values/Location.h"
+#include "platform/core/CString.h"
+#include "platform/core/Time.h"
+
+class CStakeReport {
+ public:
+  virtual ~CStakeReport();
+
+  virtual CLocation DesignPosition() const = 0;
+  virtual CLocation MeasuredPosition() const = 0;
+  // The time of the measurement (local time).
+  virtual SYSTEMTIME MeasurementTime() const = 0;
+  virtual CString GetPointName() const = 0;
+  virtual CString GetPointCode() const = 0;
+  // The report's alignment: whether it has one and its name.
+  virtual bool HasAlignment() const = 0;
+  virtual CString AlignmentName() const = 0;
+  // The design station and offset on the alignment (null without one).
+  virtual double DesignStation() const = 0;
+  virtual double DesignOffset() const = 0;
+  // The measured position's station and offset on the alignment; both null without one.
+  virtual void GetStationOffset(double& station, double& offset) const = 0;
+  // The horizontal distance between design and measured positions is within the stake-out
+  // horizontal tolerance.
+  virtual bool IsWithinHorzTolerance() const = 0;
+  // The grade-mark text, empty when the report has no mark.
+  virtual CString GetMarkText() const = 0;
+};
+
+// Measured minus design elevation; null when either is null.
+double GetStakeCutFill(const CStakeReport& report);
