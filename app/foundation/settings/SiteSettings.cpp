@@ -10,6 +10,7 @@
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteLists.h"
+#include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
@@ -22,17 +23,15 @@ namespace marvek::settings {
 SiteHooks::~SiteHooks() = default;
 
 namespace {
-SiteHooks g_defaultSiteHooks;
-SiteHooks* g_siteHooks = nullptr;
+HookSlot<SiteHooks>& Slot() {
+  static HookSlot<SiteHooks> slot;
+  return slot;
+}
 }  // namespace
 
-SiteHooks& SiteHooksInUse() { return g_siteHooks ? *g_siteHooks : g_defaultSiteHooks; }
+SiteHooks& SiteHooksInUse() { return Slot().InUse(); }
 
-SiteHooks* SetSiteHooks(SiteHooks* hooks) {
-  SiteHooks* previous = g_siteHooks;
-  g_siteHooks = hooks;
-  return previous;
-}
+SiteHooks* SetSiteHooks(SiteHooks* hooks) { return Slot().Install(hooks); }
 
 }  // namespace marvek::settings
 

@@ -8,6 +8,7 @@
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/FieldParser.h"
+#include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/NullValue.h"
 
 WorkOrderSettings gWorkOrder;
@@ -20,17 +21,15 @@ double WorkOrderHooks::SiteVertDistInterval() { return gSite.GPS.DefaultVertDist
 double WorkOrderHooks::SiteCoverageSize() { return gSite.GPS.DefaultCoverageSize; }
 
 namespace {
-WorkOrderHooks g_defaultHooks;
-WorkOrderHooks* g_hooks = nullptr;
+HookSlot<WorkOrderHooks>& Slot() {
+  static HookSlot<WorkOrderHooks> slot;
+  return slot;
+}
 }  // namespace
 
-WorkOrderHooks& WorkOrderHooksInUse() { return g_hooks ? *g_hooks : g_defaultHooks; }
+WorkOrderHooks& WorkOrderHooksInUse() { return Slot().InUse(); }
 
-WorkOrderHooks* SetWorkOrderHooks(WorkOrderHooks* hooks) {
-  WorkOrderHooks* previous = g_hooks;
-  g_hooks = hooks;
-  return previous;
-}
+WorkOrderHooks* SetWorkOrderHooks(WorkOrderHooks* hooks) { return Slot().Install(hooks); }
 
 }  // namespace marvek::settings
 

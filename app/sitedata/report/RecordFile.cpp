@@ -11,6 +11,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GpsTime.h"
+#include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
@@ -24,18 +25,16 @@ namespace marvek::sitedata {
 RecordFileHooks::~RecordFileHooks() = default;
 
 namespace {
-RecordFileHooks g_defaultHooks;
-RecordFileHooks* g_hooks = nullptr;
+HookSlot<RecordFileHooks>& Slot() {
+  static HookSlot<RecordFileHooks> slot;
+  return slot;
+}
 
 }  // namespace
 
-RecordFileHooks& RecordFileHooksInUse() { return g_hooks ? *g_hooks : g_defaultHooks; }
+RecordFileHooks& RecordFileHooksInUse() { return Slot().InUse(); }
 
-RecordFileHooks* SetRecordFileHooks(RecordFileHooks* hooks) {
-  RecordFileHooks* previous = g_hooks;
-  g_hooks = hooks;
-  return previous;
-}
+RecordFileHooks* SetRecordFileHooks(RecordFileHooks* hooks) { return Slot().Install(hooks); }
 
 }  // namespace marvek::sitedata
 

@@ -6,6 +6,7 @@
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
 #include "platform/core/Time.h"
@@ -17,17 +18,15 @@ WorkReportHooks::~WorkReportHooks() = default;
 ReportAlignment::~ReportAlignment() = default;
 
 namespace {
-WorkReportHooks g_defaultHooks;
-WorkReportHooks* g_hooks = nullptr;
+HookSlot<WorkReportHooks>& Slot() {
+  static HookSlot<WorkReportHooks> slot;
+  return slot;
+}
 }  // namespace
 
-WorkReportHooks& WorkReportHooksInUse() { return g_hooks ? *g_hooks : g_defaultHooks; }
+WorkReportHooks& WorkReportHooksInUse() { return Slot().InUse(); }
 
-WorkReportHooks* SetWorkReportHooks(WorkReportHooks* hooks) {
-  WorkReportHooks* previous = g_hooks;
-  g_hooks = hooks;
-  return previous;
-}
+WorkReportHooks* SetWorkReportHooks(WorkReportHooks* hooks) { return Slot().Install(hooks); }
 
 }  // namespace marvek::sitedata
 
