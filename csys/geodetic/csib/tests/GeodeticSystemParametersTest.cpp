@@ -500,6 +500,37 @@ TEST_F(SystemParameters, DatumMethodsAndGeoidTypesRoundTrip) {
   }
 }
 
+// A site transformation used for positions (the local Cartesian plane, no datum) or for
+// positions and heights (the site-calibrated geoid as well) comes back with the same use.
+TEST_F(SystemParameters, SiteTransformationSystemsRoundTrip) {
+  tSiteTransformationParameters t;
+  t.SetOrigin(tPoint3D(4198944.0, 590144.0, 4747184.0));
+  t.SetTranslationX(5000.0);
+  t.SetTranslationY(8000.0);
+  t.SetTranslationZ(100.0);
+  t.SetRotationX(0.0009765625);
+  t.SetRotationY(-0.001953125);
+  t.SetRotationZ(0.75);
+  t.SetScaleFactor(1.0000152587890625);
+  for (int32_t use : {1, 3}) {
+    SCOPED_TRACE(use);
+    P p = MolodenskySystem();
+    p.SetSiteTransformation(t, use);
+    if (use == 1) p.SetGeoidType(3);
+    ASSERT_TRUE(p.IsComplete());
+    const Bytes block = Built(p);
+    ASSERT_FALSE(block.empty());
+    const tLoadedGeodeticSystem loaded(tCSIB(block.data(), static_cast<int>(block.size())), tString("."));
+    ASSERT_TRUE(loaded.HasProjection());
+    const P back = loaded.GetParameters();
+    EXPECT_EQ(back.GetZoneKind(), P::kSiteTransformationZone);
+    EXPECT_EQ(back.GetDatumMethod(), P::kNoDatum);
+    EXPECT_EQ(back.GetGeoidType(), use == 3 ? 2 : 3);
+    EXPECT_TRUE(back.GetSiteTransformation() == t);
+    EXPECT_EQ(Built(back), block);
+  }
+}
+
 TEST_F(SystemParameters, SevenParameterSiteTransformationGivesAnEmptySet) {
   P p = MolodenskySystem();
   tSiteTransformationSets sets;
