@@ -429,10 +429,10 @@ TEST_F(SystemParameters, ProjectedSystemsRoundTripThroughALoadedBlock) {
   }
 }
 
-// Every datum method and geoid type through a built block and back. The grid-pair datum, the
-// regression datum and the grid geoid open their files (external grids) from the resource
-// directory the test passes.
-TEST_F(SystemParameters, DatumMethodsAndGeoidTypesRoundTrip) {
+// Every datum method and geoid type through a built block and back, and the UK national grid
+// zone. The grid-pair datum, the regression datum, the grid geoid and the UK grid's shift
+// grids open their files (external grids) from the resource directory the test passes.
+TEST_F(SystemParameters, DatumMethodsGeoidTypesAndGridZonesRoundTrip) {
   const auto dir = marvek::testing::MakeTempSubdir("resources");
   const std::string grid = gridtest::MakeGrid(gridtest::Regular(0.0, 0.0, 0.25, 4, 5));
   for (const char* name : {"lat.grd", "lon.grd", "geoid.grd"}) marvek::testing::WriteFile(dir / name, grid);
@@ -482,6 +482,13 @@ TEST_F(SystemParameters, DatumMethodsAndGeoidTypesRoundTrip) {
        },
        P::kSevenParameter, 2},
       {"no datum, constant separation", [](P& p) { p.SetDatumMethod(P::kNoDatum); }, P::kNoDatum, 3},
+      {"UK national grid zone",
+       [](P& p) {
+         p.SetZoneKind(21);
+         p.SetNorthShiftGridFile("lat.grd");
+         p.SetEastShiftGridFile("lon.grd");
+       },
+       P::kMolodensky, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -495,6 +502,7 @@ TEST_F(SystemParameters, DatumMethodsAndGeoidTypesRoundTrip) {
     const P back = loaded.GetParameters();
     EXPECT_EQ(back.GetDatumMethod(), c.method);
     EXPECT_EQ(back.GetGeoidType(), c.geoid);
+    EXPECT_EQ(back.GetZoneKind(), p.GetZoneKind());
     EXPECT_TRUE(back.IsComplete());
     EXPECT_EQ(Built(back, resources.c_str()), block);
   }
