@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the job document as its job file. Opening must neither crash nor read
-// past the file; a file that opens must take a new point and a new line, and open again with
+// Feeds arbitrary bytes to the job document as its job file. Opening and reading attribute sets
+// must neither crash nor read past the file; a file that opens must take a new point and a new line, and open again with
 // them and with every point it held before.
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
 
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CJobFileDoc doc;
     if (!doc.OpenJob(path)) return 0;
     before = doc.GetPointDatabase().GetCount();
+    // Attribute positions come from the file: reading them must stay inside it.
+    for (auto pos = doc.GetPointDatabase().GetHeadPosition(); pos != nullptr;) {
+      CAttributeBuffer attributes;
+      doc.GetPointDatabase().GetNext(pos)->GetAttributes(attributes);
+    }
     CPointRecord* point = doc.NewPointRecord(CString(u"FUZZ1"), CString(u"X"), CLocation(1, 2, 3));
     CPointRecord* other = doc.NewPointRecord(CString(u"FUZZ2"), CString(), CLocation(4, 5, 6));
     doc.GetPointDatabase().AddPoint(point, true, false);

@@ -195,7 +195,21 @@ TEST_F(JobFileTest, JobRoundTrip) {
     free->SetStartPosition(CLocation(50, 50, 1));
     free->AppendVertex(CLocation(50, 50, 1));
     free->AppendVertex(CLocation(60, 50, 2));
+    CAttributeBuffer pending;  // held in memory until the line is stored
+    pending.SetCode(CString(u"FENCE"));
+    ASSERT_TRUE(free->SetAttributes(pending));
     ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(free, true));
+    EXPECT_NE(free->GetAttributePosition(), 0u);
+
+    // A stored line that becomes a coordinate line leaves its old records behind.
+    auto* changed = new CPolyRecord;
+    changed->SetName(u"Changed");
+    changed->AppendPointRecord(b);
+    changed->AppendPointRecord(c);
+    ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(changed, true));
+    changed->Clear();
+    changed->AppendPosition(CLocation(0, 0));
+    changed->AppendPosition(CLocation(0, 7));
     doc.FlushCommitQueue();
   }
   CJobFileDoc doc;
@@ -216,7 +230,7 @@ TEST_F(JobFileTest, JobRoundTrip) {
   EXPECT_EQ(c->GetMeasurementPosition().y, 2.5);
 
   const std::vector<CPolyRecord*> lines = job_test::Lines(doc);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   CPolyRecord& edge = *lines[0];
   EXPECT_EQ(std::u16string(edge.GetName()), u"Edge");
   EXPECT_EQ(edge.GetLineId(), firstId);
@@ -232,6 +246,16 @@ TEST_F(JobFileTest, JobRoundTrip) {
   ASSERT_EQ(free.GetSegmentCount(), 1);
   EXPECT_NEAR(free.GetEndPoint().x, 60, 1e-9);
   EXPECT_EQ(free.GetVerticalSegmentCount(), 1);
+  ASSERT_TRUE(free.GetAttributes(read));
+  EXPECT_EQ(read.GetCode(), CString(u"FENCE"));
+  CPolyRecord& changed = *lines[2];
+  EXPECT_EQ(std::u16string(changed.GetName()), u"Changed");
+  EXPECT_EQ(changed.GetLineKind(), kLineCoordinates);
+  ASSERT_EQ(changed.GetSegmentCount(), 1);
+  EXPECT_NEAR(changed.GetLength(), 7, 1e-9);
+  int pointSegments = 0;
+  for (const Head& h : Heads(Bytes())) pointSegments += h.type == kJobPointSegment ? 1 : 0;
+  EXPECT_EQ(pointSegments, 2);  // the edge's; the changed line's old one is deleted
   EXPECT_GE(GetLastLineId(), firstId + 1);
 }
 
