@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the job document as its job file. Opening and reading attribute sets
-// must neither crash nor read past the file; a file that opens must take a new point and a new line, and open again with
-// them and with every point it held before.
+// must neither crash nor read past the file; a file that opens must take a new point and a new
+// line, and open again with them and with every point it held before.
 
 #include <unistd.h>
 
