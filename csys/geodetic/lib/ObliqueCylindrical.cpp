@@ -167,16 +167,47 @@ int16_t Forward17(int16_t, const GeodeticPosition* in, GridPosition* out) {
   return geocode::kOk;
 }
 
+// The inverse series alone drifts from the forward series towards the edges of the grid (metres
+// in the far corners), so a grid position would not come back to the place it was computed
+// from. Starting from the series' answer, Newton steps against the forward series close that
+// gap to well under a millimetre; the finite-difference Jacobian is ample for a map this smooth.
+void RefineEovInverse(const GridPosition& target, double* phi, double* lambda) {
+  auto grid = [](double lat, double lon, double* n, double* e) {
+    const GeodeticPosition p{lat, lon, 0, 0, 0, 0};
+    GridPosition g{};
+    Forward17(0, &p, &g);
+    *n = g.north;
+    *e = g.east;
+  };
+  constexpr double kStep = 1e-7;  // radians, about 0.6 m on the ground
+  for (int iteration = 0; iteration < 6; ++iteration) {
+    double n, e, nPhi, ePhi, nLam, eLam;
+    grid(*phi, *lambda, &n, &e);
+    const double dn = target.north - n, de = target.east - e;
+    if (!std::isfinite(dn) || !std::isfinite(de)) return;
+    if (std::fabs(dn) < 1e-7 && std::fabs(de) < 1e-7) return;
+    grid(*phi + kStep, *lambda, &nPhi, &ePhi);
+    grid(*phi, *lambda + kStep, &nLam, &eLam);
+    const double a = (nPhi - n) / kStep, b = (nLam - n) / kStep;
+    const double c = (ePhi - e) / kStep, d = (eLam - e) / kStep;
+    const double det = a * d - b * c;
+    if (!std::isfinite(det) || det == 0) return;
+    *phi += (d * dn - b * de) / det;
+    *lambda += (a * de - c * dn) / det;
+  }
+}
+
 int16_t Inverse17(int16_t, const GridPosition* in, GeodeticPosition* out) {
   const double n = in->north / 100000, e = in->east / 100000;
   const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n;
   const double e2 = e * e, e3 = e2 * e, e4 = e3 * e, e5 = e4 * e;
   const double s = 4749.887086 * n + 80.126192 * e * n - 0.450552 * n3 + 1.351655 * e2 * n + 0.026083 * e3 * n -
                    0.026083 * e * n3 + 0.000991 * e2 * n3 - 0.000495 * e4 * n - 9.91e-5 * n5;
-  const double lambda = (s / 1.0007197049 + 68574.8584) * kArcSecond;
+  double lambda = (s / 1.0007197049 + 68574.8584) * kArcSecond;
   const double u = 3233.347264 * e - 27.271785 * n2 - 0.132421 * e3 - 0.46005 * e * n2 - 0.007761 * e2 * n2 +
                    0.002499 * n4 - 0.00015 * e3 * n2 + 0.000136 * e * n4 + 8e-6 * e5 - 80.0578;
-  const double phi = std::fabs(169800 + 1.00155641 * u - 2.4436e-8 * u * u + 6.5e-15 * u * u * u) * kArcSecond;
+  double phi = std::fabs(169800 + 1.00155641 * u - 2.4436e-8 * u * u + 6.5e-15 * u * u * u) * kArcSecond;
+  RefineEovInverse(*in, &phi, &lambda);
   CopyHeights(*in, out);
   return FinishInverse(phi, lambda, out, -3002);
 }

@@ -121,16 +121,16 @@ TEST_F(ObliqueCylindrical, SweepsAgreeWithProj) {
         1e-8}},
       // EOV's series against the exact construction of its EPSG definition (GRS 67, the
       // eastward value PROJ's x): the forward series measured 3.2 mm over the country. The
-      // inverse's longitude series is the weak part: 1 cm within 100 km of the origin, but
-      // 0.75 m at 22.8 E on the origin's parallel and 1.7 m at the corners of this box.
+      // inverse series alone was 1.7 m off at the corners of this box (0.75 m at 22.8 E on
+      // the origin's parallel); refined against the forward it comes back to the position.
       {"EOV", 17, Block({0, 0, 0, 0, 0}),
        {47.2, 19.5, 1.3, 3.3,
         "+proj=somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k_0=0.99993 +a=6378160 +rf=298.247167427",
-        5e-3, 2, true}},
+        5e-3, 1e-4, true}},
       {"EOV within 100 km of its origin", 17, Block({0, 0, 0, 0, 0}),
        {47.2, 19.0, 0.7, 1.3,
         "+proj=somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k_0=0.99993 +a=6378160 +rf=298.247167427",
-        5e-3, 0.05, true}},
+        5e-3, 1e-4, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
