@@ -5,6 +5,7 @@
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
@@ -469,4 +470,350 @@ ReportFlush ReportMonitoringResult(bool firstOfCycle, unsigned cycle, const CStr
     HorizontalThenElevation(15207, 15208, 15209, position);
   }
   return FlushReport(firstOfCycle);
+}
+
+// ---- further writers ------------------------------------------------------------------------------
+
+namespace {
+
+void OffsetType(unsigned label, bool set) { AddReportLine(label, LoadResString(set ? 6279 : 5756)); }
+
+// The work order's tolerance, else the installation's.
+double Either(double workOrder, double installation) { return IsNullValue(workOrder) ? installation : workOrder; }
+
+// The work order's coverage and recording intervals, when it has its own.
+void WorkOrderIntervals() {
+  if (!IsNullValue(gWorkOrder.GPS.CoverageSize)) Distance(5515, gWorkOrder.GPS.CoverageSize);
+  if (!IsNullValue(gWorkOrder.GPS.HorzDistInterval)) {
+    Distance(5516, gWorkOrder.GPS.HorzDistInterval);
+    Height(5517, gWorkOrder.GPS.VertDistInterval);
+  }
+}
+
+void Resection(const ResectionReport& r, bool stationFirst) {
+  BeginReportBlock(6020);
+  DateTime();
+  if (stationFirst) AddReportLine(6022, r.station);
+  for (const CString& name : r.backsights) AddReportLine(5544, name);
+  Distance(5542, r.horzTolerance);
+  AddReportLine(6806, FormatSignedAngle(r.angleResidual));
+  Distance(7097, r.distance7097);
+  Distance(7098, r.distance7098);
+  Height(7099, r.height7099);
+  if (!stationFirst) AddReportLine(6022, r.station);
+  AddReportLine(6102, r.instrument);
+  Distance(6103, r.distance6103);
+  Distance(6105, r.distance6105);
+  Distance(6104, r.distance6104);
+  Height(6106, r.height6106);
+}
+
+void SlopeStart(const SlopeStakeReport& r) {
+  BeginReportBlock(r.alignmentOfKind ? 6687 : 6686);
+  AddReportTimeOfLine(r.time);
+  if (!r.catchPoint.IsEmpty()) {
+    AddReportLine(6618, r.catchPoint);
+    if (!IsNullValue(r.catchDistance) || !IsNullValue(r.catchHeight)) {
+      Distance(6584, r.catchDistance);
+      Height(6585, r.catchHeight);
+    }
+    if (gWorkOrder.Stakeout.StakeoutCatchPtAngleUnits == 1)
+      AddReportLine(6594, FormatQuadrantBearing(r.direction));
+    else
+      AddReportLine(6816, FormatAzimuth(r.direction));
+  } else if (r.alignment) {
+    if (!IsNullValue(r.designStation)) AddReportStationLine(5579, *r.alignment, r.designStation);
+    AddReportStationLine(5581, *r.alignment, r.measuredStation);
+  }
+  CString slope;
+  slope.Format(u"%.2f%%", r.slope);
+  CString text;
+  text.FormatMessage(LoadResString(r.side ? 6613 : 6612), slope);
+  AddReportLine(5755, text);
+  Distance(6616, r.slopeDistance);
+  Height(6617, r.slopeHeight);
+}
+
+void CatchDifference(const SlopeStakeReport& r, int method) {
+  if (gAllSites.Stakeout.CatchPointMethod != method) return;
+  if (IsNullValue(r.elevation1) || IsNullValue(r.elevation2)) return;
+  const double difference = r.elevation1 - r.elevation2;
+  if (std::fabs(difference) >= kSmallest) Height(15502, difference);
+}
+
+void Summary(unsigned title, unsigned percentLabel, const MeasureSummaryReport& s, bool withTime) {
+  BeginReportBlock(title);
+  if (withTime) AddReportTimeLine();
+  AddReportUnsignedLine(5520, s.count5520);
+  AddReportUnsignedLine(5521, s.count5521);
+  AddReportPercentLine(LoadResString(percentLabel), s.percent);
+  AddReportUnsignedLine(5523, s.count5523);
+  Height(5524, s.height5524);
+  AddReportUnsignedLine(5525, s.count5525);
+}
+
+ReportFlush ScanEnded(unsigned title, unsigned points) {
+  BeginReportBlock(title);
+  DateTime();
+  AddReportUnsignedLine(15361, points);
+  return Flush();
+}
+
+}  // namespace
+
+ReportFlush ReportGnssPosition(const CString& receiver, const CLocation& g) {
+  BeginReportBlock(8152);
+  DateTime();
+  AddReportLine(5534, receiver);
+  Latitude(6040, g.x);
+  Longitude(6041, g.y);
+  Height(6042, g.z);
+  return Flush();
+}
+
+ReportFlush ReportCalibrationPointCheck(const CString& receiver, const CString& name, double horzDifference,
+                                        double vertDifference, const CLocation& g) {
+  BeginReportBlock(5546);
+  DateTime();
+  AddReportLine(5534, receiver);
+  AddReportLine(5544, name);
+  Distance(5542, horzDifference);
+  Height(5543, vertDifference);
+  Latitude(6040, g.x);
+  Longitude(6041, g.y);
+  Height(6042, g.z);
+  return Flush();
+}
+
+ReportFlush ReportResectionSetup(const ResectionReport& setup) {
+  Resection(setup, false);
+  return Flush();
+}
+
+ReportFlush ReportKnownPointSetup(const ResectionReport& setup) {
+  Resection(setup, true);
+  return Flush();
+}
+
+ReportFlush ReportBacksightCheck(const CString& name, double angle, double distance, double distance7097,
+                                 double distance7098, double height7099) {
+  BeginReportBlock(6021);
+  DateTime();
+  AddReportLine(5544, name);
+  AddReportLine(6806, FormatAngle(angle));
+  Distance(5542, distance);
+  Distance(7097, distance7097);
+  Distance(7098, distance7098);
+  Height(7099, height7099);
+  return Flush();
+}
+
+ReportFlush ReportInstrumentAdjustment(int kind, const double (&angles)[4], const CString& result) {
+  BeginReportBlock(6028);
+  DateTime();
+  if (kind == 0) {
+    AddReportLine(6029, LoadResString(5948));
+    const unsigned labels[] = {6030, 6031, 6032, 6033};
+    for (int i = 0; i < 4; ++i) AddReportLine(labels[i], FormatSignedAngle(angles[i]));
+    AddReportLine(6036, result);
+  } else if (kind == 1) {
+    AddReportLine(6029, LoadResString(5949));
+    AddReportLine(6034, FormatSignedAngle(angles[0]));
+    AddReportLine(6035, FormatSignedAngle(angles[1]));
+    AddReportLine(6036, result);
+  } else {
+    AddReportLine(6029, LoadResString(5950));
+  }
+  return Flush();
+}
+
+ReportFlush ReportInstrumentInfo(const CString& instrument, const CString& text6941, const double* arcSeconds,
+                                 const double (*pairs)[2]) {
+  BeginReportBlock(6939);
+  AddReportLine(6102, instrument);
+  AddReportLine(6941, text6941);
+  AddReportLine(6942, arcSeconds ? FormatArcSeconds(arcSeconds[0]) : CString(u"---"));
+  AddReportLine(6943, arcSeconds ? FormatArcSeconds(arcSeconds[1]) : CString(u"---"));
+  const unsigned labels[] = {6945, 6946, 6947, 6948};
+  for (int i = 0; i < 4; ++i) {
+    CString text = u"---";
+    if (pairs) text.FormatMessage(LoadResString(6944), FormatNumber(pairs[i][0], 4), FormatNumber(pairs[i][1], 4));
+    AddReportLine(labels[i], text);
+  }
+  return Flush();
+}
+
+ReportFlush ReportGradeCheckSettings(const CheckSettingsReport& s) {
+  BeginReportBlock(5518);
+  AddReportTimeLine();
+  AddReportLine(5511, s.design);
+  Height(6277, s.verticalOffset);
+  OffsetType(6278, s.offsetTypeSet);
+  Height(5513, Either(gWorkOrder.Grade.HighTolerance, gAllSites.Grade.DefaultHighTolerance));
+  Height(5514, Either(gWorkOrder.Grade.LowTolerance, gAllSites.Grade.DefaultLowTolerance));
+  WorkOrderIntervals();
+  return Flush();
+}
+
+ReportFlush ReportThicknessCheckSettings(const CheckSettingsReport& s) {
+  BeginReportBlock(5547);
+  DateTime();
+  AddReportLine(5532, s.design);
+  Height(5548, s.verticalOffset);
+  OffsetType(6281, s.offsetTypeSet);
+  Height(5549, Either(gWorkOrder.Thickness.HighTolerance, gAllSites.Thickness.DefaultHighTolerance));
+  Height(5550, Either(gWorkOrder.Thickness.LowTolerance, gAllSites.Thickness.DefaultLowTolerance));
+  WorkOrderIntervals();
+  return Flush();
+}
+
+ReportFlush ReportSurfaceMeasureSummary(const MeasureSummaryReport& s) {
+  Summary(5519, 5522, s, true);
+  Height(5526, s.heights[0]);
+  Height(5527, s.heights[1]);
+  Height(5528, s.heights[2]);
+  if (!IsNullValue(s.surfaceOffset) && std::fabs(s.surfaceOffset) >= kSmallest) Height(6277, s.surfaceOffset);
+  return Flush();
+}
+
+ReportFlush ReportCheckSummary(const MeasureSummaryReport& s) {
+  Summary(5554, 5551, s, false);
+  Height(5526, s.heights[0]);
+  Height(5552, s.heights[1]);
+  Height(5553, s.heights[2]);
+  return Flush();
+}
+
+ReportFlush ReportCatchPointStaked(const SlopeStakeReport& r) {
+  SlopeStart(r);
+  CatchDifference(r, 0);
+  return Flush();
+}
+
+ReportFlush ReportSideSlopeStaked(const SlopeStakeReport& r) {
+  SlopeStart(r);
+  Distance(15504, r.sideSlopeDistance);
+  CatchDifference(r, 1);
+  return Flush();
+}
+
+ReportFlush ReportBatterRailStaked(const SlopeStakeReport& r) {
+  SlopeStart(r);
+  Distance(6591, r.railWidth);
+  Distance(6615, r.railOffset);
+  Height(6592, r.railHeight1);
+  Height(6593, r.railHeight2);
+  return Flush();
+}
+
+ReportFlush ReportRoadSurfaceStaked(const CStakeReport& report, const ReportAlignment& alignment, double elevation) {
+  BeginReportBlock(6691);
+  AddReportTimeOfLine(report.MeasurementTime());
+  double station, offset;
+  report.GetStationOffset(station, offset);
+  AddReportStationLine(5585, alignment, station);
+  Offset(5582, offset);
+  Height(6587, elevation);
+  AddReportCutFillLine(GetStakeCutFill(report));
+  StakeEnd(report);
+  AddReportToleranceLine(report.IsWithinHorzTolerance());
+  const double subgrade = IsNullValue(gWorkOrder.Roadway.Subgrade) ? 0.0 : gWorkOrder.Roadway.Subgrade;
+  Distance(6574, gWorkOrder.Roadway.OffsetDirection ? -subgrade : subgrade);
+  return Flush();
+}
+
+ReportFlush ReportSurfaceOffsetSet(double offset, bool offsetTypeSet) {
+  BeginReportBlock(5587);
+  DateTime();
+  Height(6277, offset);
+  OffsetType(6278, offsetTypeSet);
+  return Flush();
+}
+
+ReportFlush ReportSubgradeSet(double subgrade, bool offsetDirection, const CString& offsetType) {
+  BeginReportBlock(7115);
+  DateTime();
+  Height(6574, offsetDirection && !IsNullValue(subgrade) ? -subgrade : subgrade);
+  AddReportLine(6278, offsetType);
+  return Flush();
+}
+
+ReportFlush ReportSurfaceOffsetDefined(double offset, const CString& offsetType) {
+  BeginReportBlock(6180);
+  DateTime();
+  Height(6277, offset);
+  AddReportLine(6278, offsetType);
+  return Flush();
+}
+
+ReportFlush ReportPlaneChosen(const CString* planeDescription) {
+  if (!planeDescription) return ReportFlush::kNoReport;
+  BeginReportBlock(6288);
+  DateTime();
+  AddReportLine(6174, *planeDescription);
+  return Flush();
+}
+
+ReportFlush ReportSurfaceFiles(const CString& text5557, const CString& text5558, const CString& firstFile,
+                               const CString& secondFile) {
+  BeginReportBlock(5556);
+  DateTime();
+  AddReportLine(5557, text5557);
+  AddReportLine(5558, text5558);
+  AddReportLine(5559, FileNameOnly(firstFile));
+  AddReportLine(6284, FileNameOnly(secondFile));
+  return Flush();
+}
+
+ReportFlush ReportAngleComputed(const CString& name, double angle, const CString& first, const CString& second,
+                                const CString& third) {
+  BeginReportBlock(6875);
+  DateTime();
+  AddReportLine(5476, name);
+  AddReportLine(6819, FormatAngle(angle));
+  AddReportLine(6951, first);
+  AddReportLine(6952, second);
+  AddReportLine(6953, third);
+  return Flush();
+}
+
+ReportFlush ReportDownOutComputed(const CString& name, double down, double out, const CString& first,
+                                  const CString& second, const CString& third) {
+  BeginReportBlock(6876);
+  DateTime();
+  AddReportLine(5476, name);
+  Distance(6879, down);
+  Offset(6880, out);
+  AddReportLine(6949, first);
+  AddReportLine(6950, second);
+  AddReportLine(6954, third);
+  return Flush();
+}
+
+ReportFlush ReportVolumeOfAreaThickness(const CString& name, double area, double perimeter, double thickness,
+                                        double volume) {
+  BeginReportBlock(7226);
+  DateTime();
+  AddReportLine(5476, name);
+  AddReportLine(12022, FormatArea(area));
+  Distance(6792, perimeter);
+  Distance(7224, thickness);
+  AddReportVolumeLine(LoadResString(7225), volume);
+  return Flush();
+}
+
+ReportFlush ReportStockpileScanEnded(unsigned points) { return ScanEnded(15360, points); }
+ReportFlush ReportProfileScanEnded(unsigned points) { return ScanEnded(15364, points); }
+
+ReportFlush ReportMonitoringSetup(unsigned points, double horzTolerance, double vertTolerance, const CString& text8061,
+                                  const CString (&texts)[4]) {
+  BeginReportBlock(7991);
+  DateTime();
+  AddReportUnsignedLine(15466, points);
+  Distance(7993, horzTolerance);
+  Distance(7994, vertTolerance);
+  AddReportLine(8061, text8061);
+  const unsigned labels[] = {7995, 7996, 7997, 7998};
+  for (int i = 0; i < 4; ++i) AddReportLine(labels[i], texts[i]);
+  return Flush();
 }

@@ -8,6 +8,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "platform/core/CString.h"
+#include "platform/core/Time.h"
 
 class CStakeReport;
 
@@ -122,3 +123,103 @@ ReportFlush ReportMemoryCardSaved(const CString& file);
 // The first point of a measuring cycle starts a block with the date, time and cycle.
 ReportFlush ReportMonitoringResult(bool firstOfCycle, unsigned cycle, const CString& name, const CString& state,
                                    const CLocation& position, const double (&deviations)[3]);
+
+// ---- further work records --------------------------------------------------------------------------
+
+namespace marvek::sitedata {
+
+// A resection or known-point set-up.
+struct ResectionReport {
+  std::vector<CString> backsights;
+  double horzTolerance = -9.99e27;  // 5542
+  double angleResidual = -9.99e27;  // 6806, signed
+  double distance7097 = -9.99e27, distance7098 = -9.99e27, height7099 = -9.99e27;
+  CString station;                  // 6022
+  CString instrument;               // 6102
+  double distance6103 = -9.99e27, distance6105 = -9.99e27, distance6104 = -9.99e27, height6106 = -9.99e27;
+};
+
+// The grade and thickness checks' settings.
+struct CheckSettingsReport {
+  CString design;                      // 5511, or the second design (5532) of a thickness check
+  double verticalOffset = -9.99e27;    // 6277 (grade) or 5548 (thickness)
+  bool offsetTypeSet = false;          // 6279 when set, else 5756
+};
+
+// The counts and heights of a surface measurement or a check.
+struct MeasureSummaryReport {
+  unsigned count5520 = 0, count5521 = 0, percent = 0, count5523 = 0, count5525 = 0;
+  double height5524 = -9.99e27;
+  double heights[3] = {-9.99e27, -9.99e27, -9.99e27};  // 5526, 5527, 5528 (summary) or 5526, 5552, 5553 (check)
+  double surfaceOffset = -9.99e27;                     // 6277, listed from 0.0001
+};
+
+// A slope stake-out: catch point, side slope or batter rail.
+struct SlopeStakeReport {
+  bool alignmentOfKind = false;  // the report's alignment answers the kind test: title 6687, else 6686
+  SYSTEMTIME time = {};
+  CString catchPoint;            // empty: stations are listed instead
+  double catchDistance = -9.99e27, catchHeight = -9.99e27;  // 6584, 6585
+  double direction = -9.99e27;                              // 6594 or 6816
+  const ReportAlignment* alignment = nullptr;
+  double designStation = -9.99e27, measuredStation = -9.99e27;
+  double slope = 0;              // percent
+  bool side = false;             // 6613 when set, else 6612
+  double slopeDistance = -9.99e27, slopeHeight = -9.99e27;  // 6616, 6617
+  double elevation1 = -9.99e27, elevation2 = -9.99e27;      // their difference is 15502
+  double sideSlopeDistance = -9.99e27;                      // 15504
+  double railWidth = -9.99e27, railOffset = -9.99e27;       // 6591, 6615
+  double railHeight1 = -9.99e27, railHeight2 = -9.99e27;    // 6592, 6593
+};
+
+}  // namespace marvek::sitedata
+
+// GNSS.
+ReportFlush ReportGnssPosition(const CString& receiver, const CLocation& geodetic);
+ReportFlush ReportCalibrationPointCheck(const CString& receiver, const CString& name, double horzDifference,
+                                        double vertDifference, const CLocation& geodetic);
+
+// Total station.
+ReportFlush ReportResectionSetup(const marvek::sitedata::ResectionReport& setup);
+ReportFlush ReportKnownPointSetup(const marvek::sitedata::ResectionReport& setup);
+ReportFlush ReportBacksightCheck(const CString& name, double angle, double distance, double distance7097,
+                                 double distance7098, double height7099);
+// Kind 0: four angles (6030 to 6033); kind 1: two (6034, 6035); another kind: the kind alone.
+ReportFlush ReportInstrumentAdjustment(int kind, const double (&angles)[4], const CString& result);
+// Without arc seconds both lines read "---"; without pairs the four lines do.
+ReportFlush ReportInstrumentInfo(const CString& instrument, const CString& text6941, const double* arcSeconds,
+                                 const double (*pairs)[2]);
+
+// Field work.
+ReportFlush ReportGradeCheckSettings(const marvek::sitedata::CheckSettingsReport& settings);
+ReportFlush ReportThicknessCheckSettings(const marvek::sitedata::CheckSettingsReport& settings);
+ReportFlush ReportSurfaceMeasureSummary(const marvek::sitedata::MeasureSummaryReport& summary);
+ReportFlush ReportCheckSummary(const marvek::sitedata::MeasureSummaryReport& summary);
+
+// Slope stake-out.
+ReportFlush ReportCatchPointStaked(const marvek::sitedata::SlopeStakeReport& report);
+ReportFlush ReportSideSlopeStaked(const marvek::sitedata::SlopeStakeReport& report);
+ReportFlush ReportBatterRailStaked(const marvek::sitedata::SlopeStakeReport& report);
+
+// Roads and surfaces.
+ReportFlush ReportRoadSurfaceStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment,
+                                    double elevation);
+ReportFlush ReportSurfaceOffsetSet(double offset, bool offsetTypeSet);
+ReportFlush ReportSubgradeSet(double subgrade, bool offsetDirection, const CString& offsetType);
+ReportFlush ReportSurfaceOffsetDefined(double offset, const CString& offsetType);
+// Without a plane nothing is written.
+ReportFlush ReportPlaneChosen(const CString* planeDescription);
+
+// Computations and scans.
+ReportFlush ReportSurfaceFiles(const CString& text5557, const CString& text5558, const CString& firstFile,
+                               const CString& secondFile);
+ReportFlush ReportAngleComputed(const CString& name, double angle, const CString& first, const CString& second,
+                                const CString& third);
+ReportFlush ReportDownOutComputed(const CString& name, double down, double out, const CString& first,
+                                  const CString& second, const CString& third);
+ReportFlush ReportVolumeOfAreaThickness(const CString& name, double area, double perimeter, double thickness,
+                                        double volume);
+ReportFlush ReportStockpileScanEnded(unsigned points);
+ReportFlush ReportProfileScanEnded(unsigned points);
+ReportFlush ReportMonitoringSetup(unsigned points, double horzTolerance, double vertTolerance, const CString& text8061,
+                                  const CString (&texts)[4]);

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/sitedata/report/StakeReport.h"
@@ -160,6 +162,80 @@ TEST_F(WorkReport, GoldenReport) {
 
   const std::string golden =
       ReadFile(marvek::testing::SourceDir() / "app/sitedata/report/tests/data/Report-golden.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(Report(), Expand(golden));
+}
+
+// Every further writer once, in a table; the golden file shows each block.
+TEST_F(WorkReport, GoldenReportOfTheOtherWriters) {
+  using namespace marvek::sitedata;
+  Alignment alignment;
+  FakeStakeReport stake;
+  ResetWorkOrderSettings();
+  gWorkOrder.GPS.CoverageSize = 2.0;
+  gWorkOrder.GPS.HorzDistInterval = 5.0;
+  gWorkOrder.GPS.VertDistInterval = 0.2;
+  gWorkOrder.Grade.HighTolerance = 0.03;
+  gWorkOrder.Roadway.Subgrade = 0.15;
+  gWorkOrder.Roadway.OffsetDirection = 1;
+  gAllSites.Grade.DefaultLowTolerance = 0.05;
+  gAllSites.Stakeout.CatchPointMethod = 0;
+
+  ResectionReport resection;
+  resection.backsights = {u"B1", u"B2"};
+  resection.horzTolerance = 0.01;
+  resection.angleResidual = -0.0001;
+  resection.station = u"ST1";
+  resection.instrument = u"TS-9";
+  MeasureSummaryReport summary;
+  summary.count5520 = 40;
+  summary.count5521 = 38;
+  summary.percent = 95;
+  summary.surfaceOffset = 0.00005;  // below 0.0001: not listed
+  SlopeStakeReport slope;
+  slope.catchPoint = u"CP1";
+  slope.catchDistance = 4.5;
+  slope.direction = 1.0;
+  slope.slope = 33.333;
+  slope.elevation1 = 101.0;
+  slope.elevation2 = 100.25;
+  SlopeStakeReport side = slope;
+  side.catchPoint.Empty();
+  side.alignment = &alignment;
+  side.measuredStation = 140.0;
+  side.side = true;
+  side.sideSlopeDistance = 6.0;
+  const double angles[4] = {0.0001, -0.0002, 0.0003, 0.0004};
+  const double arcSeconds[2] = {0.00001, -0.00002};
+  const CString monitoringTexts[4] = {u"no", u"yes", u"no", u"by e-mail"};
+  const double deviations[3] = {0.004, -0.003, 0.005};
+
+  const std::function<ReportFlush()> writers[] = {
+      [&] { return ReportResectionSetup(resection); },
+      [&] { return ReportKnownPointSetup(resection); },
+      [&] { return ReportInstrumentAdjustment(0, angles, u"stored"); },
+      [&] { return ReportInstrumentAdjustment(1, angles, u"stored"); },
+      [&] { return ReportInstrumentAdjustment(5, angles, u"stored"); },
+      [&] { return ReportInstrumentInfo(u"TS-9", u"123456", arcSeconds, nullptr); },
+      [&] { return ReportGradeCheckSettings({u"Top", 0.1, true}); },
+      [&] { return ReportSurfaceMeasureSummary(summary); },
+      [&] { return ReportCatchPointStaked(slope); },
+      [&] { return ReportSideSlopeStaked(side); },
+      [&] { return ReportRoadSurfaceStaked(stake, alignment, 49.9); },
+      [&] { return ReportSubgradeSet(0.15, true, u"Vertical"); },
+      [&] { return ReportPlaneChosen(nullptr); },
+      [&] { return ReportLineDefined(8 | 1); },
+      [&] { return ReportLineDefined(2); },
+      [&] { return ReportStockpileScanEnded(250); },
+      [&] { return ReportMonitoringSetup(3, 0.025, 0.03, u"30 min", monitoringTexts); },
+      [&] { return ReportMonitoringResult(true, 7, u"M1", u"OK", CLocation(100, 200, 10), deviations); },
+      [&] { return ReportMonitoringResult(false, 7, u"M2", u"OK", CLocation(101, 201, 11), deviations); },
+  };
+  for (const auto& writer : writers) writer();
+  EXPECT_EQ(ReportPlaneChosen(nullptr), ReportFlush::kNoReport);
+
+  const std::string golden =
+      ReadFile(marvek::testing::SourceDir() / "app/sitedata/report/tests/data/Report-more-golden.txt");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(Report(), Expand(golden));
 }
