@@ -9,6 +9,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/report/StakeReport.h"
 
@@ -525,10 +526,8 @@ void SlopeStart(const SlopeStakeReport& r) {
     if (!IsNullValue(r.designStation)) AddReportStationLine(5579, *r.alignment, r.designStation);
     AddReportStationLine(5581, *r.alignment, r.measuredStation);
   }
-  CString slope;
-  slope.Format(u"%.2f%%", r.slope);
   CString text;
-  text.FormatMessage(LoadResString(r.side ? 6613 : 6612), slope);
+  text.FormatMessage(LoadResString(r.side ? 6613 : 6612), FormatNumber(r.slope, 2) + u"%");
   AddReportLine(5755, text);
   Distance(6616, r.slopeDistance);
   Height(6617, r.slopeHeight);
@@ -815,5 +814,145 @@ ReportFlush ReportMonitoringSetup(unsigned points, double horzTolerance, double 
   AddReportLine(8061, text8061);
   const unsigned labels[] = {7995, 7996, 7997, 7998};
   for (int i = 0; i < 4; ++i) AddReportLine(labels[i], texts[i]);
+  return Flush();
+}
+
+ReportFlush ReportRoadFeatureStaked(const CStakeReport& report, const ReportAlignment& alignment, const CString& feature,
+                                    double featureElevation, bool secondSurface, const double (&heights)[4],
+                                    double distance) {
+  BeginReportBlock(6689);
+  AddReportTimeOfLine(report.MeasurementTime());
+  AddReportLine(6690, feature);
+  AddReportStationLine(5579, alignment, report.DesignStation());
+  Distance(5580, report.DesignOffset());
+  Height(6586, featureElevation);
+  if (gAllSites.Stakeout.DefaultVertStakingMethod != 2) {
+    if (secondSurface) {
+      const unsigned labels[] = {7111, 6662, 7110, 6651};
+      for (int i = 0; i < 4; ++i) Height(labels[i], heights[i]);
+    } else {
+      Height(7109, heights[0]);
+      Height(6647, heights[1]);
+    }
+  }
+  AddReportCutFillLine(GetStakeCutFill(report));
+  StakeEnd(report);
+  AddReportToleranceLine(report.IsWithinHorzTolerance());
+  Distance(12014, distance);
+  const double subgrade = gWorkOrder.Roadway.Subgrade;
+  Distance(6574, gWorkOrder.Roadway.OffsetDirection && !IsNullValue(subgrade) ? -subgrade : subgrade);
+  return Flush();
+}
+
+namespace {
+
+ReportFlush CatchPointDefined(unsigned title, const CatchPointDefinition& d, bool onLine) {
+  BeginReportBlock(title);
+  AddReportTimeOfLine(d.time);
+  if (!d.catchPoint.IsEmpty()) {
+    AddReportLine(6618, d.catchPoint);
+    if (!IsNullValue(d.catchDistance) || !IsNullValue(d.catchHeight)) {
+      Distance(6584, d.catchDistance);
+      Height(6585, d.catchHeight);
+    } else if (!IsNullValue(d.thirdLength)) {
+      Distance(6584, d.thirdLength);
+    }
+    if (gWorkOrder.Stakeout.StakeoutCatchPtAngleUnits == 1)
+      AddReportLine(6594, FormatQuadrantBearing(d.direction));
+    else
+      AddReportLine(6816, FormatAzimuth(d.direction));
+  } else if (d.alignment) {
+    if (onLine && !IsNullValue(d.designStation)) AddReportStationLine(5579, *d.alignment, d.designStation);
+    AddReportStationLine(5581, *d.alignment, d.station);
+    Offset(5582, d.offset);
+  }
+  AddReportLine(5755, FormatNumber(d.slope, 2) + u"%");
+  Height(6587, d.height);
+  AddReportCutFillLine(d.cutFill);
+  AddReportLine(6286, d.note);
+  return Flush();
+}
+
+void ScanEnd(const ScanEstimate& e) {
+  Distance(15355, e.distance15355);
+  Height(15356, e.height15356);
+  Distance(15357, e.distance15357);
+  Distance(15358, e.distance15358);
+  AddReportLine(15359, FormatDuration(e.seconds));
+}
+
+}  // namespace
+
+ReportFlush ReportCatchPointDefined(const CatchPointDefinition& d) { return CatchPointDefined(6688, d, false); }
+ReportFlush ReportCatchPointDefinedOnLine(const CatchPointDefinition& d) { return CatchPointDefined(6693, d, true); }
+
+ReportFlush ReportDistanceComputed(const CString& name, double horizontal, double slope, double gradePercent,
+                                   double direction, const CString& from, const CString& to) {
+  BeginReportBlock(6873);
+  DateTime();
+  AddReportLine(5476, name);
+  Distance(7086, horizontal);
+  Distance(7087, slope);
+  AddReportLine(5755, FormatNumber(gradePercent, 3) + u"%");
+  if (GetProjectAngleUnits() != 0) {
+    AddReportLine(6368, FormatAzimuth(direction));
+  } else {
+    AddReportLine(7093, FormatAzimuth(direction));
+    double degrees = std::fmod(DirectionToAzimuth(direction) * 180.0 / kPi, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    CString text;
+    text.Format(u"%.4f", degrees);
+    AddReportLine(7094, text);
+  }
+  AddReportLine(6949, from);
+  AddReportLine(6950, to);
+  return Flush();
+}
+
+ReportFlush ReportVolumeBetweenSurfaces(const CString& name, const CString& first, const CString& second,
+                                        const double (&volumes)[3], const double (&areas)[2], double area,
+                                        double perimeter) {
+  BeginReportBlock(7216);
+  DateTime();
+  AddReportLine(5476, name);
+  AddReportLine(7217, first);
+  AddReportLine(7218, second);
+  AddReportVolumeLine(LoadResString(7219), volumes[0]);
+  AddReportVolumeLine(LoadResString(7220), volumes[1]);
+  AddReportVolumeLine(LoadResString(7221), volumes[2]);
+  AddReportLine(7222, FormatArea(areas[0]));
+  AddReportLine(7223, FormatArea(areas[1]));
+  AddReportLine(12022, FormatArea(area));
+  Distance(6792, perimeter);
+  return Flush();
+}
+
+ReportFlush ReportStockpileScanEstimate(const ScanEstimate& e) {
+  BeginReportBlock(15348);
+  DateTime();
+  const unsigned labels[] = {15349, 15350, 15351, 15352};
+  for (std::size_t i = 0; i < e.points.size() && i < 4; ++i) {
+    AddReportLine(labels[i], e.points[i].first);
+    AddReportGridLines(e.points[i].second);
+  }
+  AddReportLine(15353, e.text1);
+  AddReportLine(15354, e.text2);
+  ScanEnd(e);
+  return Flush();
+}
+
+ReportFlush ReportProfileScanEstimate(const ScanEstimate& e) {
+  BeginReportBlock(15362);
+  DateTime();
+  if (!e.points.empty()) {
+    AddReportLine(15349, e.points[0].first);
+    AddReportGridLines(e.points[0].second);
+  }
+  if (e.alignment) {
+    AddReportStationLine(7402, *e.alignment, e.startStation);
+    AddReportStationLine(7403, *e.alignment, e.endStation);
+  }
+  AddReportLine(15363, e.text1);
+  ScanEnd(e);
   return Flush();
 }

@@ -3,6 +3,7 @@
 // title, then its lines in a fixed order) and appends it at once. Callers hand over what the work
 // produced; the writers only format.
 
+#include <utility>
 #include <vector>
 
 #include "app/foundation/values/Location.h"
@@ -172,7 +173,44 @@ struct SlopeStakeReport {
   double railHeight1 = -9.99e27, railHeight2 = -9.99e27;    // 6592, 6593
 };
 
+// A catch point defined from a point, a poly-alignment or a line.
+struct CatchPointDefinition {
+  SYSTEMTIME time = {};
+  CString catchPoint;  // empty: the stations are listed instead
+  double catchDistance = -9.99e27, catchHeight = -9.99e27, thirdLength = -9.99e27;
+  double direction = -9.99e27;
+  const ReportAlignment* alignment = nullptr;
+  double designStation = -9.99e27, station = -9.99e27, offset = -9.99e27;
+  double slope = 0;  // percent
+  double height = -9.99e27;
+  double cutFill = -9.99e27;
+  CString note;
+};
+
+// A stockpile or profile scan estimate: the points that define it with their grid positions.
+struct ScanEstimate {
+  std::vector<std::pair<CString, CLocation>> points;  // at most four (stockpile) or one (profile)
+  const ReportAlignment* alignment = nullptr;          // profile: the start and end stations
+  double startStation = -9.99e27, endStation = -9.99e27;
+  CString text1, text2;  // stockpile: 15353 and 15354; profile: 15363
+  double distance15355 = -9.99e27, height15356 = -9.99e27, distance15357 = -9.99e27, distance15358 = -9.99e27;
+  long long seconds = 0;  // 15359
+};
+
 }  // namespace marvek::sitedata
+
+ReportFlush ReportRoadFeatureStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment,
+                                    const CString& feature, double featureElevation, bool secondSurface,
+                                    const double (&heights)[4], double distance);
+ReportFlush ReportCatchPointDefined(const marvek::sitedata::CatchPointDefinition& definition);
+ReportFlush ReportCatchPointDefinedOnLine(const marvek::sitedata::CatchPointDefinition& definition);
+ReportFlush ReportDistanceComputed(const CString& name, double horizontal, double slope, double gradePercent,
+                                   double direction, const CString& from, const CString& to);
+ReportFlush ReportVolumeBetweenSurfaces(const CString& name, const CString& first, const CString& second,
+                                        const double (&volumes)[3], const double (&areas)[2], double area,
+                                        double perimeter);
+ReportFlush ReportStockpileScanEstimate(const marvek::sitedata::ScanEstimate& estimate);
+ReportFlush ReportProfileScanEstimate(const marvek::sitedata::ScanEstimate& estimate);
 
 // GNSS.
 ReportFlush ReportGnssPosition(const CString& receiver, const CLocation& geodetic);

@@ -1,6 +1,6 @@
 #pragma once
 // The texts the record file and the work report load by number, read from the language sources
-// of the report and the foundation (unit suffixes), and installed as the current language file.
+// of the report, the foundation (unit suffixes) and the formats, and installed as the current language file.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace marvek::testing {
 
 inline void UseReportTexts() {
   std::string text = "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n";
-  for (const char* area : {"report.txt", "foundation.txt"}) {
+  for (const char* area : {"report.txt", "foundation.txt", "formats.txt"}) {
     std::ifstream in(SourceDir() / "resources/lang/en" / area);
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#') text += line + "\n";

@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+constexpr double kPi = 3.14159265358979323846;
 using marvek::sitedata::ReportFlush;
 using marvek::testing::ReadFile;
 
@@ -209,6 +210,29 @@ TEST_F(WorkReport, GoldenReportOfTheOtherWriters) {
   const double arcSeconds[2] = {0.00001, -0.00002};
   const CString monitoringTexts[4] = {u"no", u"yes", u"no", u"by e-mail"};
   const double deviations[3] = {0.004, -0.003, 0.005};
+  const double heights[4] = {50.1, 0.1, 49.8, -0.2};
+  CatchPointDefinition named;
+  named.catchPoint = u"CP2";
+  named.thirdLength = 3.0;  // only the third length is set
+  named.direction = kPi / 2;
+  named.slope = 50;
+  CatchPointDefinition unnamed = named;
+  unnamed.catchPoint.Empty();
+  unnamed.alignment = &alignment;
+  unnamed.designStation = 100;
+  unnamed.station = 101;
+  unnamed.offset = 2.5;
+  const double volumes[3] = {10, 20, -10};
+  const double areas[2] = {400, 500};
+  ScanEstimate stockpile;
+  stockpile.points = {{u"S1", CLocation(1, 2, 3)}, {u"S2", CLocation(4, 5, 6)}};
+  stockpile.text1 = u"Cone";
+  stockpile.text2 = u"Fast";
+  stockpile.seconds = 3725;
+  ScanEstimate profile = stockpile;
+  profile.alignment = &alignment;
+  profile.startStation = 0;
+  profile.endStation = 250;
 
   const std::function<ReportFlush()> writers[] = {
       [&] { return ReportResectionSetup(resection); },
@@ -230,6 +254,14 @@ TEST_F(WorkReport, GoldenReportOfTheOtherWriters) {
       [&] { return ReportMonitoringSetup(3, 0.025, 0.03, u"30 min", monitoringTexts); },
       [&] { return ReportMonitoringResult(true, 7, u"M1", u"OK", CLocation(100, 200, 10), deviations); },
       [&] { return ReportMonitoringResult(false, 7, u"M2", u"OK", CLocation(101, 201, 11), deviations); },
+      [&] { return ReportRoadFeatureStaked(stake, alignment, u"EP left", 50.0, true, heights, 0.05); },
+      [&] { return ReportRoadFeatureStaked(stake, alignment, u"EP left", 50.0, false, heights, 0.05); },
+      [&] { return ReportCatchPointDefined(named); },
+      [&] { return ReportCatchPointDefinedOnLine(unnamed); },
+      [&] { return ReportDistanceComputed(u"D1", 12.5, 12.6, 1.25, 0.0, u"P1", u"P2"); },
+      [&] { return ReportVolumeBetweenSurfaces(u"V", u"Top", u"Ground", volumes, areas, 900, 120); },
+      [&] { return ReportStockpileScanEstimate(stockpile); },
+      [&] { return ReportProfileScanEstimate(profile); },
   };
   for (const auto& writer : writers) writer();
   EXPECT_EQ(ReportPlaneChosen(nullptr), ReportFlush::kNoReport);
