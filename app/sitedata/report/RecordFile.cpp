@@ -18,6 +18,7 @@
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/StakeReport.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "platform/core/locale/LocaleInfo.h"
 
 namespace marvek::sitedata {
@@ -176,6 +177,10 @@ CString DisplayName(const CPointRecord& point) { return point.GetPointName(); }
 }  // namespace
 
 // ---- the file ------------------------------------------------------------------------------------
+
+CString RecordFilePath(const CString& outputFolder, const CString& workOrder) {
+  return WorkOrderOutputFile(outputFolder, workOrder, u"-Record.txt");
+}
 
 bool CFSMeasurementFile::OpenForAppend(const CString& path, bool unicode) {
   if (path.GetLength() >= kMaxPath) return false;

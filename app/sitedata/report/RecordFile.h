@@ -81,6 +81,9 @@ RecordFileHooks* SetRecordFileHooks(RecordFileHooks* hooks);
 
 }  // namespace marvek::sitedata
 
+// The record file of a work order: its output folder, its name and "-Record.txt".
+CString RecordFilePath(const CString& outputFolder, const CString& workOrder);
+
 class CFSMeasurementFile : public CFileCE {
  public:
   static constexpr int kMaxLine = 511;  // longer lines are cut

@@ -71,6 +71,16 @@ CString TimeText(const SYSTEMTIME& t) {
 
 }  // namespace
 
+CString WorkOrderOutputFile(const CString& outputFolder, const CString& workOrder, const char16_t* suffix) {
+  CString path = outputFolder;
+  if (!path.IsEmpty() && path[path.GetLength() - 1] != u'/' && path[path.GetLength() - 1] != u'\\') path += u"/";
+  return path + workOrder + suffix;
+}
+
+CString WorkReportPath(const CString& outputFolder, const CString& workOrder) {
+  return WorkOrderOutputFile(outputFolder, workOrder, u"-Report.txt");
+}
+
 void BeginReportBlock(unsigned titleId) { BeginReportBlockText(LoadResString(titleId)); }
 
 void BeginReportBlockText(const CString& title) {

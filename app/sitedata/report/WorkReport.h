@@ -43,6 +43,11 @@ enum class ReportFlush {
 
 }  // namespace marvek::sitedata
 
+// A file of the work order's output folder: the folder, the work order's name and `suffix`.
+CString WorkOrderOutputFile(const CString& outputFolder, const CString& workOrder, const char16_t* suffix);
+// The work report of a work order: its output folder, its name and "-Report.txt".
+CString WorkReportPath(const CString& outputFolder, const CString& workOrder);
+
 // ---- the block ----------------------------------------------------------------------------------
 
 void BeginReportBlock(unsigned titleId);

@@ -12,6 +12,7 @@
 #include "app/foundation/values/NullValue.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/StakeReport.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "platform/core/files/FileOps.h"
 #include "app/sitedata/report/tests/ReportTexts.h"
 #include "platform/testing/TestSupport.h"
@@ -305,6 +306,23 @@ TEST_F(RecordFile, WriteFailuresAreReported) {
   const CMeasureRecord r = BuildMeasureRecord(GnssPosition(0.01, 0.01), CLocation(1, 2, 3), u"P", u"", 1);
   EXPECT_FALSE(WriteRecordLine(u"K", u"D", file, r, false));
   EXPECT_FALSE(file.Close());
+}
+
+TEST_F(RecordFile, FileNamesOfAWorkOrder) {
+  struct Case {
+    const char16_t* folder;
+    const char16_t* record;
+    const char16_t* report;
+  } const cases[] = {
+      {u"/data/Site/Work Orders/WO1/Output/", u"/data/Site/Work Orders/WO1/Output/WO1-Record.txt",
+       u"/data/Site/Work Orders/WO1/Output/WO1-Report.txt"},
+      {u"/data/Output", u"/data/Output/WO1-Record.txt", u"/data/Output/WO1-Report.txt"},
+      {u"C:\\Data\\Output\\", u"C:\\Data\\Output\\WO1-Record.txt", u"C:\\Data\\Output\\WO1-Report.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordFilePath(c.folder, u"WO1"), CString(c.record));
+    EXPECT_EQ(WorkReportPath(c.folder, u"WO1"), CString(c.report));
+  }
 }
 
 TEST_F(RecordFile, PathsTooLongAreRefused) {
