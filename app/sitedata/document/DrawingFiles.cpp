@@ -1,0 +1,54 @@
+#include "app/sitedata/document/DrawingFiles.h"
+
+#include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/sitedata/document/SiteData.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek {
+namespace {
+
+// Until the drawing format is installed nothing can be read.
+class NoDrawingFiles : public DrawingFiles {
+ public:
+  int Read(const CString&, bool, CDxfFile*& drawing) override {
+    drawing = nullptr;
+    return kNoReader;
+  }
+  void Delete(CDxfFile*) override {}
+  void TakePointBlocks(CDxfFile&, std::vector<DrawingPointBlock>&) override {}
+
+  static constexpr int kNoReader = -1;
+};
+
+NoDrawingFiles gNone;
+DrawingFiles* gInstalled = nullptr;
+
+}  // namespace
+
+DrawingFiles::~DrawingFiles() = default;
+
+DrawingFiles& GetDrawingFiles() { return gInstalled ? *gInstalled : gNone; }
+
+DrawingFiles* SetDrawingFiles(DrawingFiles* files) {
+  DrawingFiles* previous = gInstalled;
+  gInstalled = files;
+  return previous;
+}
+
+}  // namespace marvek
+
+CDxfFile* LoadDrawingFile(const CString& path) {
+  BeginLoadStatus(GetFileNamePart(path), IDS_LOADING_DRAWING);
+  CDxfFile* drawing = nullptr;
+  const int result = marvek::GetDrawingFiles().Read(path, gSite.Units.IsXNorthing, drawing);
+  if (result != 0) {
+    if (drawing) marvek::GetDrawingFiles().Delete(drawing);
+    drawing = nullptr;
+    CString text;
+    text.Format(IDS_DRAWING_NOT_READ, path);
+    ShowMessage(text, MB_OK);
+  }
+  EndLoadStatus();
+  return drawing;
+}
