@@ -122,12 +122,12 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
 
     CPointRecord* point = nullptr;
     if (referenceColumns) {
-      auto* reference_point = new CFSArveloPointRecord;
-      reference_point->SetPointName(name);
-      reference_point->SetName(code);
-      reference_point->SetPosition(position.x, position.y, position.z);
-      reference_point->SetReferencePosition(reference.x, reference.y, reference.z);
-      point = reference_point;
+      auto* arvelo = new CFSArveloPointRecord;
+      arvelo->SetPointName(name);
+      arvelo->SetName(code);
+      arvelo->SetPosition(position.x, position.y, position.z);
+      arvelo->SetReferencePosition(reference.x, reference.y, reference.z);
+      point = arvelo;
     } else {
       point = document.NewPointRecord(name, code, position);
     }
@@ -161,7 +161,7 @@ bool WritePointCsvFile(const CString& path, const CPointList& list, bool referen
     probe.Close();
   }
 
-  BeginWaitCursor();
+  marvek::BeginWaitCursor();
   const std::u16string separator = marvek::UserLocale().listSeparator.substr(0, 1);
   const bool northFirst = gSite.Display.CoordsAreNorthEast;
   std::string content;
@@ -193,7 +193,7 @@ bool WritePointCsvFile(const CString& path, const CPointList& list, bool referen
   // never taken for a point file of the folder.
   const std::filesystem::path temporary = marvek::NativePath((path + u"~tmp").view());
   const bool written = marvek::ReplaceFileAtomically(target, temporary, content);
-  EndWaitCursor();
+  marvek::EndWaitCursor();
   if (!written) {
     CString text;
     text.Format(IDS_POINT_FILE_NOT_CREATED, path);

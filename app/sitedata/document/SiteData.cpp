@@ -39,7 +39,7 @@ CString WithSeparator(const CString& folder) {
 
 // The entry of `folder` named `name` ignoring case, else `folder` + `name`.
 CString EntryPath(const CString& folder, const char16_t* name) {
-  const auto found = marvek::FindNoCase(marvek::NativePath(folder.view()), Utf16ToUtf8(name));
+  const auto found = marvek::FindNoCase(marvek::NativePath(folder.view()), marvek::Utf16ToUtf8(name));
   if (found) return marvek::PathToCString(*found);
   return WithSeparator(folder) + name;
 }
@@ -56,7 +56,7 @@ std::vector<ListedFile> ListFolderFiles(const CString& folder, const char* patte
   const CString base = WithSeparator(folder);
   for (const marvek::FolderEntry& entry : marvek::ListFolder(marvek::NativePath(folder.view()), pattern,
                                                             marvek::kListFiles)) {
-    const CString name(Utf8ToUtf16(entry.name).c_str());
+    const CString name(marvek::Utf8ToUtf16(entry.name).c_str());
     files.push_back({name, base + name, entry.size});
   }
   return files;
@@ -169,7 +169,7 @@ bool CFSSiteData::ReadSiteFolder(const CString& siteFolder) {
     marvek::DoWaitCursor(-1);
     ShowMessageById(IDS_NEW_SITE_FORMATS);
     RunFormatSettingsDialog();
-    BeginWaitCursor();
+    marvek::BeginWaitCursor();
   }
   if (gSite.Units.GridDirection == 4) {
     ShowMessageById(IDS_GRID_DIRECTION_UNSUPPORTED);

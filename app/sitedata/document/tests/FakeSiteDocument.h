@@ -31,7 +31,7 @@ class FakeSiteDocument : public CFSSiteData {
   }
   CPointRecord* MakePointObject() override { return new CFSPointRecord; }
   bool DeleteJobPoint(CPointRecord* point) override {
-    calls.push_back("DeleteJobPoint " + Utf16ToUtf8(point->GetPointName()));
+    calls.push_back("DeleteJobPoint " + marvek::Utf16ToUtf8(point->GetPointName()));
     for (auto it = jobPoints.begin(); it != jobPoints.end(); ++it) {
       if (*it == point) {
         delete point;
@@ -65,18 +65,18 @@ class FakeSiteDocument : public CFSSiteData {
   }
   void RunFormatSettingsDialog() override { calls.push_back("RunFormatSettingsDialog"); }
   bool ImportSiteCalibration(const CString& path) override {
-    calls.push_back("ImportSiteCalibration " + Utf16ToUtf8(GetFileName(path)));
+    calls.push_back("ImportSiteCalibration " + GetFileName(path).ToUtf8());
     return calibrationImports;
   }
   bool ConvertSurfaceDrawing(CDxfFile&, const CString& modelPath) override {
-    calls.push_back("ConvertSurfaceDrawing " + Utf16ToUtf8(GetFileName(modelPath)));
+    calls.push_back("ConvertSurfaceDrawing " + GetFileName(modelPath).ToUtf8());
     if (!conversionWorks) return false;
     return marvek::ReplaceFileAtomically(marvek::NativePath(modelPath.view()),
                                          marvek::NativePath((modelPath + u"~tmp").view()), "model");
   }
   bool LoadSurfaceModel(const CString& modelPath, SurfaceSlot slot) override {
     calls.push_back(std::string(slot == SurfaceSlot::kDesign ? "LoadSurfaceModel " : "LoadSecondSurfaceModel ") +
-                    Utf16ToUtf8(GetFileName(modelPath)));
+                    GetFileName(modelPath).ToUtf8());
     return true;
   }
   bool OpenInternalJob() override {
@@ -85,8 +85,8 @@ class FakeSiteDocument : public CFSSiteData {
   }
   bool IsWorkOrderNoteEmpty() const override { return note.empty(); }
   bool ReadNotesFile(const CString& path) override {
-    calls.push_back("ReadNotesFile " + Utf16ToUtf8(GetFileName(path)));
-    note = Utf16ToUtf8(GetFileName(path));
+    calls.push_back("ReadNotesFile " + GetFileName(path).ToUtf8());
+    note = GetFileName(path).ToUtf8();
     return true;
   }
   void LinkStakedPoints() override { calls.push_back("LinkStakedPoints"); }

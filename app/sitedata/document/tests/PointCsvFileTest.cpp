@@ -59,7 +59,7 @@ TEST_F(PointCsvFileTest, ReadsLinesByTheNullAndElevationOnlyRules) {
       {",1,2,3", true, false, 0, 0, 0, nullptr},
       {"Z1,1,2,-999", false, true, 1, 2, N, u""},
       {"Z2,1,2,-1e9", false, true, 1, 2, N, u""},
-      {"C1,1,2,3, code with space ,extra", false, true, 1, 2, 3, u" code with space "},
+      {"C1,1,2,3, tab b ,extra", false, true, 1, 2, 3, u" tab b "},
       {"X1,,,", true, false, 0, 0, 0, nullptr},
   };
   for (const ReadCase& c : cases) {

@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 
 std::vector<std::string> Names(const CPointList& list) {
   std::vector<std::string> names;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(Utf16ToUtf8(list[i]->GetPointName()));
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(marvek::Utf16ToUtf8(list[i]->GetPointName()));
   return names;
 }
 

@@ -3,7 +3,7 @@
 // and the unit context for a scope, and paths as CString.
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 
 #include "app/foundation/settings/SiteSettings.h"
@@ -11,29 +11,26 @@
 #include "app/foundation/values/Units.h"
 #include "platform/core/CString.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
 
 namespace marvek::testing {
 
 // Every text is its number, followed by its arguments for the texts that take some.
-inline bool SiteTexts(unsigned id, std::u16string& out) {
-  static const std::map<unsigned, std::u16string> kFormats = {
-      {137, u"137 %d"},          {5343, u"5343 %s"}, {5344, u"5344 %s %s %s"}, {5350, u"5350 %s"},
-      {5357, u"5357 %s"},        {6064, u"6064 %s"}, {6523, u"6523 %s"},       {12001, u"[rules]"},
-      {6522, u" [skip?]"},
-  };
-  const auto found = kFormats.find(id);
-  out = found != kFormats.end() ? found->second : Utf8ToUtf16(std::to_string(id));
-  return true;
-}
+inline constexpr char kSiteTexts[] =
+    "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n"
+    "137\t137 %d\n5343\t5343 %s\n5344\t5344 %s %s %s\n5350\t5350 %s\n5357\t5357 %s\n6064\t6064 %s\n"
+    "6523\t6523 %s\n12001\t[rules]\n6522\t [skip?]\n5351\t5351\n6170\t6170\n6521\t6521\n6524\t6524\n"
+    "7177\t7177\n5325\t5325\n5328\t5328\n5330\t5330\n";
 
 class ScopedSiteTexts {
  public:
-  ScopedSiteTexts() : m_before(SetTextProvider(&SiteTexts)) {}
-  ~ScopedSiteTexts() { SetTextProvider(m_before); }
-
- private:
-  TextProvider m_before;
+  ScopedSiteTexts() {
+    std::string error;
+    std::shared_ptr<const LanguageFile> file(LanguageFile::Parse(kSiteTexts, error));
+    SetCurrentLanguageFile(file);
+  }
+  ~ScopedSiteTexts() { SetCurrentLanguageFile(nullptr); }
 };
 
 // The user's decimal separator (and the list separator that follows from it) for a scope.
