@@ -3,7 +3,7 @@
 
 Usage: site_drawings.py <site folder>
 Creates (folders included):
-  Plan.dxf                      site drawing: two lines
+  Plan.dxf                      site drawing: two lines apart
   Designs/Overview.dxf          site drawing from the designs folder: one circle
   Designs/Road/Road.dxf         design drawing: point blocks and linework
   Designs/Road/Ground.surface.dxf   surface drawing: two 3-D faces
@@ -43,7 +43,7 @@ def main(folder):
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
     msp.add_line((0, 0), (10, 0))
-    msp.add_line((10, 0), (10, 10))
+    msp.add_line((20, 20), (30, 30))
     doc.saveas(os.path.join(folder, "Plan.dxf"))
 
     doc = ezdxf.new("R2000")

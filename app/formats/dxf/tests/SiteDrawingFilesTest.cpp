@@ -71,13 +71,14 @@ TEST_F(SiteDrawingFilesTest, SiteDrawingsComeFromTheSiteAndDesignsFolders) {
   if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
   MakeDrawings();
   WriteFile(site / "Empty.dxf", "");              // not loaded
-  WriteFile(site / "Designs" / "Blank.dxf", "");  // loaded, and it fails
+  WriteFile(site / "Designs" / "Blank.dxf", "");  // loaded without a length test: an empty drawing
   WriteFile(site / "Control.csv", "C1,1,2,3\r\n");
   ASSERT_TRUE(doc.ReadSiteFolder(Folder(site)));
-  ASSERT_EQ(doc.GetSiteDrawings().GetSize(), 2);
+  ASSERT_EQ(doc.GetSiteDrawings().GetSize(), 3);
   EXPECT_EQ(doc.GetSiteDrawings()[0]->ModelSpace().m_entities.size(), 2u);  // Plan.dxf
-  EXPECT_EQ(doc.GetSiteDrawings()[1]->ModelSpace().m_entities.size(), 1u);  // Designs/Overview.dxf
-  EXPECT_THAT(Texts(app), ElementsAre("6523 " + (site / "Designs" / "Blank.dxf").string()));
+  EXPECT_EQ(doc.GetSiteDrawings()[1]->ModelSpace().m_entities.size(), 0u);  // Designs/Blank.dxf
+  EXPECT_EQ(doc.GetSiteDrawings()[2]->ModelSpace().m_entities.size(), 1u);  // Designs/Overview.dxf
+  EXPECT_TRUE(app.messages().empty());
   EXPECT_EQ(doc.GetControlPoints().GetSize(), 1);
 }
 
