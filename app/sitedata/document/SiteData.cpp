@@ -526,7 +526,7 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
       for (INT_PTR j : bucket->second) {
         if (PositionsMatch((*list)[j]->GetPosition(), point->GetPosition())) {
           m_drawingPoints.RemoveAt(i);
-          DeleteWithTwin(point);
+          delete point;  // a staked twin stays in the job: the point it was staked for remains
           break;
         }
       }

@@ -23,16 +23,11 @@ namespace {
 
 using marvek::testing::FakeSiteDocument;
 using marvek::testing::PathText;
+using marvek::testing::Texts;
 using marvek::testing::WriteFile;
 using ::testing::ElementsAre;
 
 bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
-std::vector<std::string> Texts(const marvek::RecordingAppServices& app) {
-  std::vector<std::string> texts;
-  for (const auto& message : app.messages()) texts.push_back(message.text.ToUtf8());
-  return texts;
-}
 
 class SiteDrawingFilesTest : public ::testing::Test {
  protected:

@@ -18,20 +18,10 @@ namespace {
 
 using marvek::testing::FakeSiteDocument;
 using marvek::testing::PathText;
+using marvek::testing::Texts;
+using marvek::testing::Names;
 using marvek::testing::WriteFile;
 using ::testing::ElementsAre;
-
-std::vector<std::string> Names(const CPointList& list) {
-  std::vector<std::string> names;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(marvek::Utf16ToUtf8(list[i]->GetPointName()));
-  return names;
-}
-
-std::vector<std::string> Texts(const marvek::RecordingAppServices& app) {
-  std::vector<std::string> texts;
-  for (const auto& message : app.messages()) texts.push_back(message.text.ToUtf8());
-  return texts;
-}
 
 class SiteFolderTest : public ::testing::Test {
  protected:
@@ -90,6 +80,35 @@ TEST_F(SiteFolderTest, ReadsControlAndReferencePointsByTheirRules) {
   EXPECT_TRUE(doc.HasControlPoints());
   EXPECT_TRUE(app.messages().empty());
   EXPECT_TRUE(doc.calls.empty());
+}
+
+TEST_F(SiteFolderTest, ReadsThePointFilesOfEitherLocale) {
+  struct {
+    const char16_t* decimal;
+    const char* control;
+    const char* reference;
+  } cases[] = {
+      {u".", "C1,1.5,2.5,3.5,PEG\r\n", "R1,1.5,2.5,3.5,10.25,20.5,30.75\r\n"},
+      {u",", "C1;1,5;2,5;3,5;PEG\r\n", "R1;1,5;2,5;3,5;10,25;20,5;30,75\r\n"},
+  };
+  for (const auto& c : cases) {
+    marvek::testing::ScopedDecimalSeparator locale(c.decimal);
+    FakeSiteDocument fresh;
+    const auto folder = marvek::testing::MakeTempSubdir(c.decimal[0] == u'.' ? "Dot" : "Comma");
+    WriteFile(folder / "Site.ini", "[Units]\r\nDistance=0\r\n");
+    WriteFile(folder / "Control.csv", c.control);
+    WriteFile(folder / "reference.csv", c.reference);
+    ASSERT_TRUE(fresh.ReadSiteFolder(PathText(folder) + u"/"));
+    ASSERT_EQ(fresh.GetControlPoints().GetSize(), 1);
+    const CLocation& p = fresh.GetControlPoints()[0]->GetPosition();
+    EXPECT_DOUBLE_EQ(p.x, 1.5);
+    EXPECT_DOUBLE_EQ(p.y, 2.5);
+    EXPECT_DOUBLE_EQ(p.z, 3.5);
+    ASSERT_EQ(fresh.GetReferencePoints().GetSize(), 1);
+    const CLocation r = static_cast<CFSArveloPointRecord*>(fresh.GetReferencePoints()[0])->GetReferencePosition();
+    EXPECT_DOUBLE_EQ(r.x, 10.25);
+    EXPECT_DOUBLE_EQ(r.z, 30.75);
+  }
 }
 
 TEST_F(SiteFolderTest, ANewSiteAsksForItsFormatsFirst) {

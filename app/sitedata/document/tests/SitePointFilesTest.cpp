@@ -17,13 +17,8 @@ namespace {
 
 using marvek::testing::FakeSiteDocument;
 using marvek::testing::PathText;
+using marvek::testing::Names;
 using ::testing::ElementsAre;
-
-std::vector<std::string> Names(const CPointList& list) {
-  std::vector<std::string> names;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(marvek::Utf16ToUtf8(list[i]->GetPointName()));
-  return names;
-}
 
 class SitePointFilesTest : public ::testing::Test {
  protected:

@@ -1,14 +1,18 @@
 #pragma once
 // Test helpers of the site files: texts by number that show their arguments, the user locale
-// and the unit context for a scope, and paths as CString.
+// and the unit context for a scope, paths as CString, and the names and texts tests compare.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/sitedata/document/SiteData.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/CString.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -57,5 +61,19 @@ class FixedUnits : public CUnitContext {
 };
 
 inline CString PathText(const std::filesystem::path& path) { return PathToCString(path); }
+
+// The point names of a list, in order.
+inline std::vector<std::string> Names(const CPointList& list) {
+  std::vector<std::string> names;
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(Utf16ToUtf8(list[i]->GetPointName()));
+  return names;
+}
+
+// The texts of the message boxes shown, in order.
+inline std::vector<std::string> Texts(const RecordingAppServices& app) {
+  std::vector<std::string> texts;
+  for (const auto& message : app.messages()) texts.push_back(message.text.ToUtf8());
+  return texts;
+}
 
 }  // namespace marvek::testing
