@@ -77,7 +77,19 @@ class CRtkSerialConnection : public CRtkConnection {
   std::unique_ptr<IRtkSerialPort> port_;
 };
 
-class CRtkComConnection : public CRtkSerialConnection {
+// The serial line settings beyond the baud rate, which the receiver driver reads and changes
+// when it brings the receiver's port and the connection to one speed.
+class IRtkSerialSettings {
+ public:
+  virtual int GetSerialPortNumber() = 0;
+  virtual int GetSerialParity() = 0;  // 0 none, 1 odd, 2 even
+  virtual void SetSerialParity(int parity) = 0;
+
+ protected:
+  ~IRtkSerialSettings() = default;
+};
+
+class CRtkComConnection : public CRtkSerialConnection, public IRtkSerialSettings {
  public:
   explicit CRtkComConnection(std::unique_ptr<IRtkSerialPort> port);
   CString GetSettings() override;
@@ -89,6 +101,9 @@ class CRtkComConnection : public CRtkSerialConnection {
   void SetBaudRate(int rate) override;
   int GetBaudRate() override;
   bool OpenDevice() override;
+  int GetSerialPortNumber() override { return port_->GetPortNumber(); }
+  int GetSerialParity() override { return port_->GetParity(); }
+  void SetSerialParity(int parity) override { port_->SetParity(parity); }
   void SetUsingNmea(bool nmea) { readOnly_ = nmea; }
   bool UsingNmea() const { return readOnly_; }
 

@@ -1,5 +1,6 @@
 #include "libs/roverlink/Corvane.h"
 
+#include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/CorvaneRules.h"
 #include "libs/roverlink/CorvaneRs232Device.h"
 #include "libs/roverlink/Rs232Device.h"
@@ -55,9 +56,24 @@ namespace {
 
 bool Cancelled(HANDLE cancel) { return cancel != nullptr && marvek::IsSignaled(cancel); }
 
+// Only a COM connection can send a break; the negotiation runs on the first two ports.
+bool ComPortBelow3(CRtkConnection* c) {
+  if (c == nullptr || !c->CanSendBreak()) return false;
+  auto* serial = dynamic_cast<IRtkSerialSettings*>(c);
+  return serial != nullptr && serial->GetSerialPortNumber() < 3;
+}
+
+void CopyText(char16_t (&to)[100], const CString& from) {
+  const int n = from.GetLength() < 99 ? from.GetLength() : 99;
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+  to[n] = 0;
+}
+
 }  // namespace
 
 bool CCorvane::Open(HANDLE cancel) {
+  if (Cancelled(cancel)) return false;
+  if (ComPortBelow3(GetConnection()) && !NegotiatePortSpeed(cancel)) lastError = 34;
   if (Cancelled(cancel)) return false;
   CRtkUse use(this);
   if (!use.Ok()) {
@@ -108,18 +124,27 @@ bool CCorvane::Open(HANDLE cancel) {
   }
   readyEvent_.Set();
   glonassSupported_ = page1_.Bit(15, 0);
+  pellumSupported_ = DoesReceiverSupportOption(11);
   TrackGlonass(glonassSupported_);
   if (version3_) Version3StartUp();
   return true;
 }
 
-int CCorvane::GetModelClass() const { return ModelClass(modelCode_); }
+bool CCorvane::GetReceiverInfo(RTK_RECEIVERINFO* info) {
+  if (info == nullptr) return false;
+  CopyText(info->serialNumber, serial_);
+  CopyText(info->firmware, firmware_);
+  CopyText(info->modelName, modelName_);
+  return true;
+}
 
-bool CCorvane::DoesReceiverSupportOption(int option) const {
+int CCorvane::GetModelClass() { return ModelClass(modelCode_); }
+
+bool CCorvane::DoesReceiverSupportOption(int option) {
   return SupportsOption(CorvaneOptionPages{&page0_, &page1_, &page2_, modelCode_, firmware_}, option);
 }
 
-int CCorvane::GetPositionDataRate() const { return RatePeriodMs(rateCode_); }
+int CCorvane::GetPositionDataRate() { return RatePeriodMs(rateCode_); }
 
 bool CCorvane::TrackGlonass(bool on) {
   if (!glonassSupported_) return false;
@@ -170,13 +195,14 @@ bool CCorvane::PowerOffReceiver() {
   return Send(m);
 }
 
-bool CCorvane::GetSoftPanelImage(uint8_t image[160], uint8_t* status) {
+bool CCorvane::GetSoftPanelImage(uint8_t* image, uint8_t* status) {
   CRtkUse use(this);
   if (!use.Ok()) {
     lastError = 3;
     return false;
   }
   CCorvaneMessage m(link_.get());
+  if (image == nullptr) return false;
   if (m.RequestPanelImage() && m.DecodePanelImage(image, status)) return true;
   lastError = m.error;
   return false;
@@ -243,14 +269,23 @@ bool CCorvane::SwitchPorts(int action, int protocol, int setting, int option, bo
   return true;
 }
 
-bool CCorvane::TurnOffOutputOnAllPorts() { return SwitchPorts(2, 22, 1, 0, false); }
+bool CCorvane::TurnOffOutputOnAllPorts() {
+  if (!SwitchPorts(2, 22, 1, 0, false)) return false;
+  return !IsAsyncUpdateRunning() || SendOutputSettings();
+}
+
+bool CCorvane::ResendOutputSettings() { return IsAsyncUpdateRunning() && SendOutputSettings(); }
 
 bool CCorvane::TurnOffCMRInputOnAllPorts() { return SwitchPorts(0, 23, 1, 1, true); }
 
 bool CCorvane::TurnOffRTCMInputOnAllPorts() {
   if (!SwitchPorts(0, 5, 0, 0, true)) return false;
-  if (!glonassSupported_) return true;
-  return TrackGlonass(glonassEnabled_);
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  return SendTrackingCommand(glonassEnabled_);
 }
 
 int CCorvane::GetReceiverModeNow() {
@@ -314,3 +349,7 @@ bool CCorvane::SetMotionRecord(bool isStatic) {
   file.AppendByte(wanted);
   return Send(file);
 }
+
+bool CCorvane::CheckValidSiteId(const CString& text) { return ::CheckValidSiteId(text); }
+
+CString CCorvane::MakeValidSiteId(const CString& text) { return ::MakeValidSiteId(text); }

@@ -1,7 +1,7 @@
 #pragma once
-// The driver of the maker's binary-protocol receivers: identification and option pages at open,
-// the command conventions (use, error 3, the message's error copied to the last error) and the
-// configuration commands that the open itself needs.
+// The driver of the maker's binary-protocol receivers: identification and option pages at open
+// with the port-speed negotiation, the command conventions (use, error 3, the message's error
+// copied to the last error) and the configuration commands.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,8 @@
 
 class CRs232Device;
 class CRtkConnection;
+class CRtkRadio;
+struct RTK_BTDEVICELIST;
 struct RTK_ROVERSETUP;
 struct RTK_BASESETUP;
 struct RTK_BASEPOSITION;
@@ -35,54 +37,121 @@ struct CorvaneCaches {
   bool roving = true;
 };
 
+// What the receiver answers to a BREAK about the port at the other end of the link.
+struct CorvaneBreakReply {
+  int port = 0;
+  int baudRate = 0;
+  int parity = 0;
+  bool cannotChange = false;  // the port's settings are fixed
+  int modelCode = -1;         // a model code that corrects the identification's, or -1
+};
+// Decodes the 0x6E reply to a BREAK: the port settings text in the driver's form, optionally
+// followed by a field "1" when the port's settings cannot be changed and a field with the
+// 8-character model name of the receiver.
+bool DecodeBreakReply(CCorvaneMessage& reply, CorvaneBreakReply* out);
+
+// The logging survey record of rtkStartSurvey.
+struct RTK_SURVEYINFO {
+  char16_t sessionName[10];  // zero-terminated
+  int16_t interval;          // seconds
+  char16_t pointName[16];    // zero-terminated unless all 16 units are used
+  const char16_t* pointCode; // zero-terminated
+};
+
 class CCorvane : public CRtkReceiver {
  public:
+  static constexpr uint32_t kReadyProbeMs = 10000;  // probes at the end of the negotiation
+
   CCorvane();
   ~CCorvane() override;
 
+  // ---- the receiver interface ----
+  bool ResendOutputSettings() override;
+  void SetModelCode(int code) override { modelCode_ = code; }
+  int GetModelCode() override { return modelCode_; }
+  bool SupportsRtkBaseMode() override { return true; }
+  bool Open(HANDLE cancel) override;
+  bool GetReceiverInfo(RTK_RECEIVERINFO* info) override;
+  int GetModelClass() override;
+  bool DoesReceiverSupportOption(int option) override;
+  int GetValueForKind(int kind) override { return kind == 3 || kind == 4 ? 350 : 0; }
   bool OpenPort() override;
   bool ClosePort() override;
-  // Identifies the receiver and reads its option pages; false when `cancel` is signalled.
-  bool Open(HANDLE cancel);
+  bool FurtherQuery37() override { return true; }
+  bool FurtherQuery38() override { return true; }
+  bool Probe(int, int) override { return true; }
+  bool EnableAllSv() override;
+  bool EnableSv(int prn) override;
+  bool DisableSv(int prn) override;
+  bool SupportsGlonass() override { return glonassSupported_; }
+  bool EnableGlonassSvs() override;
+  bool DisableGlonassSvs() override;
+  bool AreGlonassSvsEnabled() override { return glonassEnabled_; }
+  bool TrackGlonass(bool on) override;
+  bool HasInternalRadio() override { return page0_.Bit(45, 1); }
+  bool SupportsArvelo() override { return page1_.Bit(8, 6); }
+  int GetPositionDataRate() override;
+  // Sent without taking a use: the port must be open.
+  bool SetStaticOrRoving(bool roving) override;
+  bool CheckValidSiteId(const CString& text) override;
+  CString MakeValidSiteId(const CString& text) override;
+  bool CheckValidDescription(const CString&) override { return true; }
+  bool SupportsWAAS() override { return page0_.Bit(48, 2); }
+  bool PowerOffReceiver() override;
+  bool GetSoftPanelImage(uint8_t* image, uint8_t* status) override;
+  bool SendSoftPanelButtonPress(uint8_t key) override;
+  bool FurtherQuery83() override { return true; }
 
-  int GetModelCode() const { return modelCode_; }
-  int GetModelClass() const;
-  bool DoesReceiverSupportOption(int option) const;
-  int GetPositionDataRate() const;
-  bool SupportsGlonass() const { return glonassSupported_; }
-  bool HasInternalRadio() const { return page0_.Bit(45, 1); }
-  bool SupportsWAAS() const { return page0_.Bit(48, 2); }
-  bool SupportsArvelo() const { return page1_.Bit(8, 6); }
-  bool TrackGlonass(bool on);
-  bool PowerOffReceiver();
-  bool GetSoftPanelImage(uint8_t image[160], uint8_t* status);
-  bool SendSoftPanelButtonPress(uint8_t key);
+  // ---- the receiver's ports, its internal radio and its Bluetooth ----
+  bool SetReceiverPortSettings(CRtkCorvanePortConnection* port, bool flowControl) override;
+  // Holds a use of the receiver from here to ClosePassThrough.
+  bool OpenPassThrough(CRtkCorvanePortConnection* port) override;
+  bool ClosePassThrough(CRtkCorvanePortConnection* port) override;
+  bool FillInternalRadioBaseModeList(IRtkTextList* list, int* currentMode) override;
+  bool SetInternalRadioBaseMode(int mode) override;
+  bool GetInternalRadioBaseMode(int* mode) override;
+  bool GetInternalRadioPortSettings(int* baudRate, int* parity) override;
+  int MapInternalRadioBaseModeIndex(int mode, bool toRadio) override;
+  bool SetInternalRadioChannel(int channel) override;
+  bool GetInternalRadioChannel(int* channel) override;
+  // The receiver's ports in the order of its model group, skipping the library's own; each
+  // connection comes with one reference for the caller, null at the end. Mode 3 asks for the
+  // port of a phone.
+  CRtkCorvanePortConnection* GetFirstReceiverConnection(int mode, int* port);
+  CRtkCorvanePortConnection* GetNextReceiverConnection(int* port);
+  // The radio on port 4, counted, or null.
+  CRtkRadio* GetInternalRadio();
+  // At most 50 devices are kept; further ones are dropped.
+  bool ScanForBtDevices(RTK_BTDEVICELIST* list);
+  CRtkCorvanePortConnection* ConnectToBtDevice(bool keepRegistration, const uint8_t address[6],
+                                               const CString& passkey);
+  CRtkRadio* CheckConnectedBtPortsForRadio(bool keepRegistration);
 
   // ---- antennas ----
   CString GetMeasureMethodName(int antennaType, int index) override;
-  bool GetAntennaParameters(RTK_ANTENNA* record);
-  bool FindAntennaFromName(const CString& name, RTK_ANTENNA* record);
+  bool GetAntennaParameters(RTK_ANTENNA* record) override;
+  bool FindAntennaFromName(const CString& name, RTK_ANTENNA* record) override;
   // Traced; error 20 when the record gives no valid vertical height.
   bool SetRoverAntenna(const RTK_ANTENNA& record) override;
   // The antenna command (none for model group A), under use.
-  bool SetReceiverAntenna(const RTK_ANTENNA& record);
-  CString GetAntennaName(int antennaType);
+  bool SetReceiverAntenna(const RTK_ANTENNA& record) override;
+  CString GetAntennaName(int antennaType) override;
 
   // ---- positions, status and satellites ----
   // The copy-out: from the caches for the kinds named by the background-update flags, else one
   // poll. Satellites 33 to 49 (SBAS) come out numbered 120 to 136.
-  bool ReturnGpsPosition(RTK_POSITION* position);
-  bool ReturnReceiverStatus(RTK_RECEIVERSTATUS* status);
-  bool ReturnSatInfo(RTK_SATINFO* list);
+  bool ReturnGpsPosition(RTK_POSITION* position) override;
+  bool ReturnReceiverStatus(RTK_RECEIVERSTATUS* status) override;
+  bool ReturnSatInfo(RTK_SATINFO* list) override;
   // One exchange each, under use (error 3 and the lock-failed flag when the port cannot be had).
-  bool PollPosition(RTK_POSITION* position);
-  bool PollStatus(RTK_RECEIVERSTATUS* status);
-  bool PollSatellites(RTK_SATINFO* list);
+  bool PollPosition(RTK_POSITION* position) override;
+  bool PollStatus(RTK_RECEIVERSTATUS* status) override;
+  bool PollSatellites(RTK_SATINFO* list) override;
   // Background updates: the status thread keeps the caches fresh, notices a receiver that stops
   // answering (caches invalid, port released) and brings it back when it answers again.
-  bool IsAsyncUpdateRunning() { return asyncFlags_ != 0; }
-  bool StartAsyncUpdate(int flags);
-  bool StopAsyncUpdate();
+  bool IsAsyncUpdateRunning() override { return asyncFlags_ != 0; }
+  bool StartAsyncUpdate(int flags) override;
+  bool StopAsyncUpdate() override;
   void PauseStatusPolling(bool paused) { statusPaused_ = paused; }
   bool IsReceiverLost() const { return receiverLost_; }
   CorvaneCaches& Caches() { return caches_; }
@@ -101,7 +170,7 @@ class CCorvane : public CRtkReceiver {
   bool GetBasePositionFromRover(RTK_BASEPOSITION* position, CString* name, CString* code);
   bool GetBaseInfoFromRover(RTK_BASEINFO* info);
   // True once per appearance of base information in the report stream.
-  bool HasNewBaseInfo();
+  bool HasNewBaseInfo() override;
   bool GetMultipleBaseList(RTK_BASELIST* list);
   bool GetSpecifiedBase(const RTK_ROVERSETUP& rover, int index);
   bool GetBaseStationInfo(RTK_BASEINFO* info);
@@ -125,12 +194,24 @@ class CCorvane : public CRtkReceiver {
   bool TurnOffCMRInputOnAllPorts();
   bool TurnOffRTCMInputOnAllPorts();
   // 1 base active, 2 the mode test of sub-code 3, 3 otherwise; 0 when a query fails.
-  int GetReceiverModeNow();
-  int GetReceiverMode();
-  bool ChangeElevationMask(int mask);
+  int GetReceiverModeNow() override;
+  int GetReceiverMode() override;
+  bool ChangeElevationMask(int mask) override;
   // Writes record 23 with the static flag unless the receiver already holds it.
   bool SetMotionRecord(bool isStatic);
+  bool StartSurvey(const RTK_SURVEYINFO& survey);
+  bool EndSurvey();
+  // The port-settings command with its one retry; after an acknowledgement the link's input is
+  // discarded.
+  bool SendPortSettings(int port, int baudRate, int parity, bool flowControl = false);
+  // Probes the receiver until it answers or `timeoutMs` has passed.
+  bool WaitForReadyPort(uint32_t timeoutMs);
+  // Brings the connection and the receiver's port to the same speed (Open's first step).
+  bool NegotiatePortSpeed(HANDLE cancel);
+  void SetElevationMask(int mask) { elevationMask_ = mask; }
   int ElevationMask() const { return elevationMask_; }
+  bool ShouldBeRoving() const { return shouldBeRoving_; }
+  bool PellumSupported() const { return pellumSupported_; }
 
   const CString& SerialNumber() const { return serial_; }
   const CString& Firmware() const { return firmware_; }
@@ -149,6 +230,9 @@ class CCorvane : public CRtkReceiver {
   bool SendGeneralControls(int mask);
   bool SendOutputSettings();
   bool SwitchPorts(int action, int protocol, int setting, int option, bool port4);
+  // Asks the receiver to keep the Bluetooth link of the library's port when the library talks
+  // to it over Bluetooth.
+  bool KeepBluetoothLink();
 
   // The antenna command for the record's character code; sends nothing for model group A.
   bool SendAntennaCommand(const RTK_ANTENNA& record);
@@ -160,6 +244,8 @@ class CCorvane : public CRtkReceiver {
   int modelCode_ = 0;
   bool glonassSupported_ = false;
   bool glonassEnabled_ = false;
+  bool pellumSupported_ = false;
+  bool shouldBeRoving_ = false;
   bool version3_ = false;
   int libraryPort_ = -1;
   int rateCode_ = 2;
@@ -169,6 +255,10 @@ class CCorvane : public CRtkReceiver {
   CString serial_;
   CString firmware_;
   CString modelName_;
+  int portCursor_ = 0;  // the last port the enumeration handed out
+  int portMode_ = 0;
+  bool baseModes_[7] = {};
+  int passThroughUses_ = 0;
   COptionsMsg page0_;
   CExtOptionsPage1Msg page1_;
   CExtOptionsPage2Msg page2_;

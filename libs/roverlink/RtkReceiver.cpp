@@ -55,6 +55,12 @@ int CRtkReceiver::ForceClose() {
   return left;
 }
 
+bool CRtkReceiver::TestUse() {
+  CRtkUse use(this);
+  if (!use.Ok()) return false;
+  return Probe(0, 0);
+}
+
 CString CRtkReceiver::GetMeasureMethodName(int, int index) {
   if (index < 0 || index > 2) index = 0;
   if (index == 0) return CString(u"Bottom of mount");

@@ -35,6 +35,34 @@ enum : int32_t {
   kAntennaNoVerticalOffset = 19,
 };
 
+// The receiver's information record (rtkGetReceiverInfo copies it whole).
+struct RTK_RECEIVERINFO {
+  char16_t serialNumber[100];
+  char16_t firmware[100];  // five digits, "00340" for version 3.40
+  char16_t modelName[100];
+};
+static_assert(sizeof(RTK_RECEIVERINFO) == 600);
+
+struct RTK_POSITION;
+struct RTK_RECEIVERSTATUS;
+struct RTK_SATINFO;
+struct RTK_ARVELOSV;
+class CRtkCorvanePortConnection;
+
+// A list of texts that an operation fills (the library has no window system of its own).
+class IRtkTextList {
+ public:
+  virtual void Clear() = 0;
+  virtual void Add(const CString& text) = 0;
+
+ protected:
+  ~IRtkTextList() = default;
+};
+
+// The receiver interface. The virtual operations below follow the device's (destructor,
+// connection notices, SetConnection, Use, UnUse, ResendOutputSettings) in their fixed order; the
+// bodies here are the base answers that a receiver keeps unless it replaces them. The
+// FurtherQuery operations are queries that no library operation calls; each answers a constant.
 class CRtkReceiver : public CRtkDevice {
  public:
   CRtkReceiver();
@@ -44,15 +72,91 @@ class CRtkReceiver : public CRtkDevice {
   // one lock, so a port is never closed while another thread holds a use.
   bool Use() override;
   bool UnUse() override;
-  virtual bool OpenPort() = 0;
-  virtual bool ClosePort() = 0;
 
+  virtual void SetModelCode(int) {}
+  virtual int GetModelCode() { return 0; }
+  virtual bool IsManualEntryMode() { return false; }
+  virtual bool SupportsRtkBaseMode() { return false; }
+  // Identifies the receiver; false when `cancel` (an event handle, or null) is signalled.
+  virtual bool Open(HANDLE) { return false; }
+  virtual bool GetReceiverInfo(RTK_RECEIVERINFO*) { return false; }
+  virtual bool FurtherQuery14() { return false; }
   virtual CString GetMeasureMethodName(int antennaType, int index);
+  virtual bool GetAntennaParameters(RTK_ANTENNA*) { return false; }
+  virtual bool FindAntennaFromName(const CString&, RTK_ANTENNA*) { return false; }
   virtual bool SetRoverAntenna(const RTK_ANTENNA& record);
+  virtual bool SetReceiverAntenna(const RTK_ANTENNA&) { return false; }
   virtual bool GetRoverAntenna(RTK_ANTENNA* record);
   // The vertical antenna height of `record` (metres), or the null value with the error in the
   // record.
   virtual double GetAntennaHeight(RTK_ANTENNA* record);
+  virtual int GetModelClass() { return 4; }
+  virtual bool FurtherQuery23() { return false; }
+  virtual bool FurtherQuery24() { return false; }
+  // Clears `list`, adds the names of the internal radio's base modes and reads the current one.
+  virtual bool FillInternalRadioBaseModeList(IRtkTextList*, int*) { return false; }
+  virtual bool SetInternalRadioBaseMode(int) { return false; }
+  virtual bool GetInternalRadioBaseMode(int*) { return false; }
+  virtual bool GetInternalRadioPortSettings(int*, int*) { return false; }
+  virtual int MapInternalRadioBaseModeIndex(int mode, bool) { return mode; }
+  virtual bool DoesReceiverSupportOption(int) { return false; }
+  virtual bool SetArveloDatumOffset(double, double, double, int, int, int) { return false; }
+  virtual int GetValueForKind(int) { return 0; }
+  virtual bool FurtherQuery33() { return false; }
+  virtual bool SetReceiverPortSettings(CRtkCorvanePortConnection*, bool) { return false; }
+  // Takes the receiver into use, probes it and releases it.
+  virtual bool TestUse();
+  virtual bool OpenPort() = 0;
+  virtual bool ClosePort() = 0;
+  virtual bool FurtherQuery37() { return false; }
+  virtual bool FurtherQuery38() { return false; }
+  virtual int GetReceiverModeNow() { return 0; }
+  virtual int GetReceiverMode() { return 0; }
+  virtual bool OpenPassThrough(CRtkCorvanePortConnection*) { return false; }
+  virtual bool ClosePassThrough(CRtkCorvanePortConnection*) { return false; }
+  virtual bool Probe(int, int) { return false; }
+  virtual bool PollPosition(RTK_POSITION*) { return false; }
+  virtual bool PollStatus(RTK_RECEIVERSTATUS*) { return false; }
+  virtual bool PollSatellites(RTK_SATINFO*) { return false; }
+  virtual bool ReturnGpsPosition(RTK_POSITION*) { return false; }
+  virtual bool ReturnReceiverStatus(RTK_RECEIVERSTATUS*) { return false; }
+  virtual bool ReturnSatInfo(RTK_SATINFO*) { return false; }
+  virtual CString GetKindText() { return CString(u"ZAV"); }
+  virtual bool EnableAllSv() { return false; }
+  virtual bool EnableSv(int) { return false; }
+  virtual bool DisableSv(int) { return false; }
+  virtual bool SupportsGlonass() { return false; }
+  virtual bool EnableGlonassSvs() { return false; }
+  virtual bool DisableGlonassSvs() { return false; }
+  virtual bool AreGlonassSvsEnabled() { return false; }
+  virtual bool TrackGlonass(bool) { return false; }
+  virtual bool ChangeElevationMask(int) { return false; }
+  virtual bool HasInternalRadio() { return false; }
+  virtual bool SupportsArvelo() { return false; }
+  virtual int GetPositionDataRate() { return 0; }
+  virtual bool SetStaticOrRoving(bool) { return false; }
+  virtual bool HasNewBaseInfo() { return false; }
+  virtual bool CheckValidSiteId(const CString&) { return false; }
+  virtual CString MakeValidSiteId(const CString& text) { return text; }
+  virtual bool CheckValidDescription(const CString&) { return false; }
+  virtual bool FurtherQuery71() { return false; }
+  virtual bool IsAsyncUpdateRunning() { return false; }
+  virtual bool StartAsyncUpdate(int) { return false; }
+  virtual bool StopAsyncUpdate() { return false; }
+  virtual bool EnableWAAS(bool) { return false; }
+  virtual bool IsWAASEnabled() { return false; }
+  virtual bool SupportsWAAS() { return false; }
+  virtual bool IsUsingNMEA() { return false; }
+  virtual bool IsUsingGGK() { return false; }
+  virtual bool HasGGAGGK() { return false; }
+  virtual bool PowerOffReceiver() { return false; }
+  virtual bool GetSoftPanelImage(uint8_t*, uint8_t*) { return false; }
+  virtual bool SendSoftPanelButtonPress(uint8_t) { return false; }
+  virtual bool FurtherQuery83() { return false; }
+  virtual bool SetInternalRadioChannel(int) { return false; }
+  virtual bool GetInternalRadioChannel(int*) { return false; }
+  virtual CString GetAntennaName(int) { return CString(); }
+  virtual bool GetArveloSv(RTK_ARVELOSV*) { return false; }
 
   int GetLastReceiverError() const { return lastError; }
   int UseCount() const;

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "libs/roverlink/Connection.h"
+#include "libs/roverlink/ConnectionKinds.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
 
-class CMemoryConnection : public CRtkConnection {
+class CMemoryConnection : public CRtkConnection, public IRtkSerialSettings {
  public:
   explicit CMemoryConnection(int kind = kRtkTcpIp) : kind_(kind) {}
 
@@ -48,6 +48,28 @@ class CMemoryConnection : public CRtkConnection {
   std::atomic<int> breaks{0};
 
   int GetKind() override { return kind_; }
+  // The line: every change of speed and parity and every opening and closing of the device is
+  // logged in order ("baud 9600", "parity 0", "open", "close").
+  std::atomic<int> portNumber{1};
+  void SetBaudRate(int rate) override {
+    baud_ = rate;
+    Log("baud " + std::to_string(rate));
+  }
+  int GetBaudRate() override { return baud_; }
+  int GetSerialPortNumber() override { return portNumber; }
+  int GetSerialParity() override { return parity_; }
+  void SetSerialParity(int parity) override {
+    parity_ = parity;
+    Log("parity " + std::to_string(parity));
+  }
+  std::vector<std::string> LineLog() {
+    std::lock_guard<std::mutex> g(lock_);
+    return lineLog_;
+  }
+  void Log(const std::string& entry) {
+    std::lock_guard<std::mutex> g(lock_);
+    lineLog_.push_back(entry);
+  }
   // Waits for data without polling, so a reader on this connection needs no clock.
   bool WaitForByte(HANDLE cancel, uint8_t* byte) override {
     for (;;) {
@@ -77,10 +99,12 @@ class CMemoryConnection : public CRtkConnection {
     if (failOpen) return false;
     abortEvent_.Reset();  // an abort belongs to the waits of the last opening
     ++deviceOpens;
+    Log("open");
     return true;
   }
   bool CloseDevice() override {
     ++deviceCloses;
+    Log("close");
     return true;
   }
   bool Read(uint8_t* buffer, int length, int* count) override {
@@ -108,6 +132,9 @@ class CMemoryConnection : public CRtkConnection {
 
  private:
   int kind_;
+  std::atomic<int> baud_{9600};
+  std::atomic<int> parity_{0};
+  std::vector<std::string> lineLog_;
   std::mutex lock_;
   std::deque<uint8_t> incoming_;
   std::string written_;
