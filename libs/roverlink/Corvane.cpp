@@ -165,8 +165,12 @@ bool CCorvane::Version3StartUp() {
   }
   CCorvaneMessage m(link_.get());
   m.BuildRecordRead(1);
-  if (!m.Request(0x64) || !m.Holds(9, 8)) {
+  if (!m.Request(0x64)) {
     lastError = m.error;
+    return false;
+  }
+  if (!m.Holds(9, 8)) {  // a reply without record 1
+    lastError = kMsgBadReply;
     return false;
   }
   uint8_t record[8];

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "libs/roverlink/BluetoothStacks.h"
+#include "libs/roverlink/BrenlowRadio.h"
+#include "libs/roverlink/CorvanePorts.h"
 #include "libs/roverlink/LibraryUtil.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/CString.h"
@@ -13,6 +15,8 @@ bool CHDWRTKApp::InitInstance() {
 
 bool CHDWRTKApp::InitInstance(const CString& hostFolder, const CString& documentsFolder) {
   RegisterBluetoothStacks();
+  RegisterCorvanePortConnectionKind();
+  RegisterBrenlowRadioFactory(CreateBrenlowRadio);
   CString folder = hostFolder;
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
   if (IsExistingFile(folder + u"EnableHdwGpsLibTracing.txt")) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,8 @@ class CMemoryConnection : public CRtkConnection, public IRtkSerialSettings {
   std::function<void(const uint8_t*, int)> onWrite;
   std::function<void()> onBreak;        // runs when a BREAK ends (ClearBreak)
   std::atomic<bool> canBreak{false};
+  std::atomic<bool> bluetooth{false};
+  bool IsBluetooth() override { return bluetooth; }
   std::atomic<int> breaks{0};
 
   int GetKind() override { return kind_; }
@@ -146,10 +149,16 @@ class CMemoryConnection : public CRtkConnection, public IRtkSerialSettings {
 // A waiter may see more than one step pass before it wakes: tests check lower bounds of time.
 class ClockDriver {
  public:
-  ClockDriver(marvek::TestClock& clock, uint64_t stepMs) : clock_(clock) {
-    thread_ = std::thread([this, stepMs] {
+  ClockDriver(marvek::TestClock& clock, uint64_t stepMs) : ClockDriver(clock, stepMs, [] { return size_t{1}; }) {}
+  // Advances only while `blocked()` threads are blocked: with a reader thread that always waits
+  // for bytes, 2 keeps the clock still while the reader works on a reply. A woken thread counts
+  // as blocked until it runs, so each step also leaves a millisecond of real time to run in.
+  ClockDriver(marvek::TestClock& clock, uint64_t stepMs, std::function<size_t()> blocked) : clock_(clock) {
+    thread_ = std::thread([this, stepMs, blocked] {
       while (!stop_) {
-        if (marvek::TestClock::WaitForBlockedThreads(1, 20)) clock_.Advance(stepMs);
+        if (!marvek::TestClock::WaitForBlockedThreads(blocked(), 20)) continue;
+        clock_.Advance(stepMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +31,7 @@ class CReceiverSimulator {
     c_.onWrite = [this](const uint8_t* bytes, int length) { OnWrite(bytes, length); };
     c_.onBreak = [this] {
       std::lock_guard<std::mutex> g(lock_);
-      if (breakAnswer_) c_.Feed(Frame(0x6E, {0x01}));
+      if (breakAnswer_) c_.Feed(Frame(0x6E, breakReply_));
     };
   }
   ~CReceiverSimulator() {
@@ -67,6 +69,18 @@ class CReceiverSimulator {
     std::lock_guard<std::mutex> g(lock_);
     subReplies_[{requestType, sub}] = Packet{replyType, std::move(data), status};
   }
+  // A reply to the next request of `requestType` with first data byte `sub`, used once before
+  // the standing replies; several queue up.
+  void QueueSubReply(uint8_t requestType, uint8_t sub, uint8_t replyType, std::vector<uint8_t> data) {
+    std::lock_guard<std::mutex> g(lock_);
+    queued_[{requestType, sub}].push_back(Packet{replyType, std::move(data), 0});
+  }
+  // The device behind a port of the receiver: it sees the payload of every pass-through data
+  // packet and what it answers comes back through the pass-through.
+  void SetTunnelDevice(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> device) {
+    std::lock_guard<std::mutex> g(lock_);
+    tunnelDevice_ = std::move(device);
+  }
   // The identity reply (0x06 -> 0x07): serial at 0-7, model name at 8-15, firmware at 16-20,
   // the long serial number at 45-54.
   void SetIdentity(const std::string& model, const std::string& firmware = "00210") {
@@ -79,11 +93,24 @@ class CReceiverSimulator {
     SetReply(0x06, 0x07, data);
   }
   void SetHandshake(Handshake h) { handshake_ = h; }
+  // Packets of `type` are answered with NAK (and no reply) while `refuse` holds.
+  void Refuse(uint8_t type, bool refuse = true) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (refuse)
+      refused_.insert(type);
+    else
+      refused_.erase(type);
+  }
   void SetEnquiryAnswer(Handshake h) { enquiry_ = h; }
   void SetNextReplyFault(Fault f) { fault_ = f; }
   void SetBreakAnswer(bool answer) {
     std::lock_guard<std::mutex> g(lock_);
     breakAnswer_ = answer;
+  }
+  // The data of the answer to a BREAK.
+  void SetBreakReply(const std::string& text) {
+    std::lock_guard<std::mutex> g(lock_);
+    breakReply_.assign(text.begin(), text.end());
   }
   // Sends an unsolicited packet.
   void Stream(uint8_t type, const std::vector<uint8_t>& data) { c_.Feed(Frame(type, data)); }
@@ -132,10 +159,28 @@ class CReceiverSimulator {
         Packet p{buffer_[2], std::vector<uint8_t>(buffer_.begin() + 4, buffer_.begin() + 4 + static_cast<long>(n))};
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(n) + 6);
         received_.push_back(p);
-        if (handshake_ == Handshake::Ack) out.push_back({0x06});
-        if (handshake_ == Handshake::Nak) out.push_back({0x15});
+        const bool refused = handshake_ == Handshake::Nak || refused_.count(p.type) != 0;
+        if (handshake_ == Handshake::Ack && !refused) out.push_back({0x06});
+        if (refused) out.push_back({0x15});
+        if (p.type == 0x85 && p.data.size() > 4 && p.data[2] == 4 && tunnelDevice_) {
+          const std::vector<uint8_t> back = tunnelDevice_(std::vector<uint8_t>(p.data.begin() + 4, p.data.end()));
+          if (!back.empty()) {
+            std::vector<uint8_t> data = {p.data[1], p.data[0], 4, 0};
+            data.insert(data.end(), back.begin(), back.end());
+            out.push_back(Frame(0x85, data));
+          }
+        }
         const Packet* answer = nullptr;
+        Packet once;
         if (!p.data.empty()) {
+          auto queued = queued_.find({p.type, p.data[0]});
+          if (queued != queued_.end() && !queued->second.empty()) {
+            once = queued->second.front();
+            queued->second.pop_front();
+            answer = &once;
+          }
+        }
+        if (answer == nullptr && !p.data.empty()) {
           const auto sub = subReplies_.find({p.type, p.data[0]});
           if (sub != subReplies_.end()) answer = &sub->second;
         }
@@ -143,7 +188,7 @@ class CReceiverSimulator {
           const auto it = replies_.find(p.type);
           if (it != replies_.end()) answer = &it->second;
         }
-        if (answer == nullptr || handshake_ == Handshake::Nak) continue;
+        if (answer == nullptr || refused) continue;
         std::vector<uint8_t> reply = Frame(answer->type, answer->data, answer->status);
         const Fault fault = fault_;
         fault_ = Fault::None;
@@ -163,6 +208,9 @@ class CReceiverSimulator {
   std::mutex lock_;
   std::vector<uint8_t> buffer_;
   std::map<uint8_t, Packet> replies_;
+  std::set<uint8_t> refused_;
+  std::map<std::pair<uint8_t, uint8_t>, std::deque<Packet>> queued_;
+  std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> tunnelDevice_;
   std::map<std::pair<uint8_t, uint8_t>, Packet> subReplies_;
   std::vector<Packet> received_;
   std::deque<std::vector<uint8_t>> delayed_;
@@ -170,5 +218,6 @@ class CReceiverSimulator {
   std::atomic<Handshake> enquiry_{Handshake::Ack};
   std::atomic<Fault> fault_{Fault::None};
   bool breakAnswer_ = true;
+  std::vector<uint8_t> breakReply_{0x01};
   std::atomic<int> bad_{0};
 };
