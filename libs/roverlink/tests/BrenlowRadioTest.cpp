@@ -57,6 +57,7 @@ class BrenlowRadioTest : public ::testing::Test {
   void SetUp() override {
     connection_ = new CMemoryConnection(kRtkCom);
     connection_->AddRef();
+    connection_->keepRate = true;
     fake_ = std::make_unique<FakeRadio>(*connection_);
     radio_ = new CRtkBrenlowRadio();
     radio_->SetConnection(connection_);

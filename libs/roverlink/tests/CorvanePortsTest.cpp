@@ -24,6 +24,7 @@ class CorvanePortsTest : public ::testing::Test {
   void SetUp() override {
     connection_ = new CMemoryConnection(kRtkCom);
     connection_->AddRef();
+    connection_->keepRate = true;
     simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
   }
   void TearDown() override {

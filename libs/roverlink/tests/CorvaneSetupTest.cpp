@@ -23,6 +23,7 @@ class CorvaneSetupTest : public ::testing::Test {
   void SetUp() override {
     connection_ = new CMemoryConnection(kRtkCom);
     connection_->AddRef();
+    connection_->keepRate = true;
     simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
     canned::InstallAll(*simulator_);
     receiver_ = new CCorvane();

@@ -52,10 +52,12 @@ class CMemoryConnection : public CRtkConnection, public IRtkSerialSettings {
 
   int GetKind() override { return kind_; }
   // The line: every change of speed and parity and every opening and closing of the device is
-  // logged in order ("baud 9600", "parity 0", "open", "close").
+  // logged in order ("baud 9600", "parity 0", "open", "close"). The rate is kept only when
+  // `keepRate` is set; otherwise the connection answers 9600 as a connection without a rate does.
   std::atomic<int> portNumber{1};
+  std::atomic<bool> keepRate{false};
   void SetBaudRate(int rate) override {
-    baud_ = rate;
+    if (keepRate) baud_ = rate;
     Log("baud " + std::to_string(rate));
   }
   int GetBaudRate() override { return baud_; }
