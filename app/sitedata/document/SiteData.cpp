@@ -149,6 +149,12 @@ bool CFSSiteData::HasControlPoints() const {
   return !points.IsEmpty();
 }
 
+bool CFSSiteData::HasSiteData() const {
+  return !m_controlPoints.IsEmpty() || !m_stakeoutPoints.IsEmpty() || !m_drawingPoints.IsEmpty() ||
+         !m_siteDrawings.IsEmpty() || !m_designDrawings.IsEmpty() || JobHasData() || HasDesignSurface() ||
+         HasSecondSurfaceModel();
+}
+
 bool CFSSiteData::ReadPointFile(const CString& path, CPointList& target, bool allowElevationOnly,
                                 bool referenceColumns, bool& cancelled) {
   return ReadPointCsvFile(*this, path, target, allowElevationOnly, referenceColumns, cancelled);

@@ -125,6 +125,9 @@ class CFSSiteData {
   // False when the operator declined the renaming.
   bool ResolveDuplicatePointNames();
   bool HasControlPoints() const;
+  // Anything of the site loaded: a point of the control, stake-out or drawing lists, a drawing,
+  // job data, a road or triangulated design surface, or a second surface model.
+  bool HasSiteData() const;
 
   // ---- what the document answers ----
   // A new point record made by the job document (not stored in the job); null when none was made.
@@ -159,6 +162,11 @@ class CFSSiteData {
   virtual bool IsWorkOrderNoteEmpty() const = 0;
   virtual bool ReadNotesFile(const CString& path) = 0;
   virtual void LinkStakedPoints() = 0;
+  // The job holds a point, or a line record of type 2, 4 or 8.
+  virtual bool JobHasData() const = 0;
+  // A road is loaded, or the design surface is loaded and triangulated.
+  virtual bool HasDesignSurface() const = 0;
+  virtual bool HasSecondSurfaceModel() const = 0;
 
  private:
   bool ReadPointFile(const CString& path, CPointList& target, bool allowElevationOnly, bool referenceColumns,

@@ -90,6 +90,9 @@ class FakeSiteDocument : public CFSSiteData {
     return true;
   }
   void LinkStakedPoints() override { calls.push_back("LinkStakedPoints"); }
+  bool JobHasData() const override { return jobHasData; }
+  bool HasDesignSurface() const override { return hasSurface; }
+  bool HasSecondSurfaceModel() const override { return hasSecondSurface; }
 
   // A job point (owned here) that a list point links to as its staked twin.
   CPointRecord* AddTwin(CPointRecord* designPoint) {
@@ -116,6 +119,7 @@ class FakeSiteDocument : public CFSSiteData {
   double designScale = 1.0;
   bool calibrationImports = true;
   bool conversionWorks = true;
+  bool jobHasData = false, hasSurface = false, hasSecondSurface = false;
   std::string note;
   int indexRebuilds = 0;
   std::vector<std::string> calls;

@@ -204,6 +204,48 @@ TEST_F(ResolveDuplicatesTest, NoKeepsEveryNameAndNothingRepeatedAsksNothing) {
   EXPECT_FALSE(std::filesystem::exists(site / "Control.csv"));
 }
 
+TEST_F(SitePointFilesTest, SiteDataIsAnyListDrawingJobDataOrSurface) {
+  EXPECT_FALSE(doc.HasSiteData());
+  for (bool FakeSiteDocument::*flag :
+       {&FakeSiteDocument::jobHasData, &FakeSiteDocument::hasSurface, &FakeSiteDocument::hasSecondSurface}) {
+    doc.*flag = true;
+    EXPECT_TRUE(doc.HasSiteData());
+    doc.*flag = false;
+  }
+  doc.GetReferencePoints().Add(Point(u"R", 1, 2));  // reference points do not count
+  EXPECT_FALSE(doc.HasSiteData());
+  EXPECT_FALSE(doc.HasControlPoints());
+  doc.GetDesignDrawingPoints().Add(Point(u"D", 1, 2));
+  EXPECT_TRUE(doc.HasSiteData());
+  doc.GetControlPoints().Add(Point(u"BM", kNullValue, kNullValue, 5));
+  EXPECT_TRUE(doc.HasControlPoints());
+}
+
+TEST_F(SitePointFilesTest, CollectsControlPointsByKindOnceEach) {
+  const double N = kNullValue;
+  doc.GetControlPoints().Add(Point(u"XYZ", 1, 2, 3));
+  doc.GetControlPoints().Add(Point(u"XY", 1, 2, N));
+  doc.GetControlPoints().Add(Point(u"Z", N, N, 3));
+  doc.GetControlPoints().Add(Point(u"X", 1, N, N));  // no kind takes it
+  doc.GetStakeoutPoints().Add(Point(u"S", 1, 2));
+  doc.GetReferencePoints().Add(Point(u"R", 1, 2));
+  struct {
+    uint32_t mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {kPointsControlElevationOnly, {"Z"}},
+      {kPointsControlXY, {"XYZ", "XY"}},
+      {kPointsControlXYZ, {"XYZ"}},
+      {kPointsControl, {"XYZ", "XY", "Z"}},
+      {kPointsControlStakeout | kPointsReference, {"XYZ", "XY", "Z", "S", "R"}},
+  };
+  for (const auto& c : cases) {
+    CPointList out;
+    doc.CollectSitePoints(c.mask, out);
+    EXPECT_EQ(Names(out), c.names) << c.mask;
+  }
+}
+
 TEST(PositionsMatchTest, NullsAndTolerance) {
   const double N = kNullValue;
   struct {
