@@ -8,6 +8,7 @@
 
 #include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/LibraryUtil.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/StreamBuffer.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kRtcm2SilenceMs = 8000;
 
 std::map<int, RtkConnectionFactory>& Factories() {
   static std::map<int, RtkConnectionFactory> factories = {
+      {kRtkNtrip, &CreateNtripConnectionFromSettings},
       {kRtkCom, &CreateComConnectionFromSettings},
       {kRtkBluetooth, &CreateBluetoothConnectionFromSettings},
   };

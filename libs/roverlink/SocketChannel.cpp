@@ -211,17 +211,17 @@ bool CSocketChannel::FillBuffer() {
 }
 
 bool CSocketChannel::ReadLine(CString* line, uint32_t timeoutMs) {
-  std::string text;
+  // Every byte but CR becomes the character of its value; what passes the line buffer is cut.
+  std::u16string text;
   const uint32_t start = RtkTickCount();
   for (;;) {
     while (BufferedBytes() > 0) {
-      const char c = static_cast<char>(buffer_[bufferPos_++]);
+      const uint8_t c = buffer_[bufferPos_++];
       if (c == '\n') {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (line != nullptr) *line = CString::FromAnsi(text);
+        if (line != nullptr) *line = CString(std::move(text));
         return true;
       }
-      if (text.size() < static_cast<size_t>(kBufferSize - 1)) text.push_back(c);
+      if (c != '\r' && text.size() < static_cast<size_t>(kBufferSize - 1)) text.push_back(static_cast<char16_t>(c));
     }
     if (BytesWaiting() > 0) {
       if (!FillBuffer()) return false;

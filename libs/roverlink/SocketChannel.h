@@ -32,8 +32,8 @@ class CSocketChannel {
   bool Read(uint8_t* buffer, int length, int* count);
   // Sends all bytes; on a failed send reconnects (up to 3 tries) and sends once more.
   bool Write(const uint8_t* bytes, int length);
-  // Reads one line (CR LF or LF ended, cut at the line buffer) from the socket through the
-  // receive buffer, waiting at most `timeoutMs`; false on time-out or a closed peer.
+  // Reads one line (LF ended, CR bytes dropped, cut at the line buffer) from the socket through
+  // the receive buffer, waiting at most `timeoutMs`; false on time-out or a closed peer.
   bool ReadLine(CString* line, uint32_t timeoutMs);
 
   // Receive-buffer state, for the line readers of the kinds.

@@ -1,0 +1,123 @@
+#pragma once
+// The NTRIP client connection: asks a caster for its source table, requests one stream (mount
+// point) with Basic authorisation and then reads the correction bytes like any other connection.
+// Without a stream name the same connection is a plain TCP stream to the server. The source
+// table is fetched once and kept, parsed, with the connection.
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "libs/roverlink/Connection.h"
+#include "libs/roverlink/SocketChannel.h"
+
+class CRtkNtripDevice;
+
+// The settings record of rtkConnectToNtripServer, rtkSetNtripSettings and rtkGetNtripSettings.
+struct RTK_NTRIPSETTINGS {
+  char16_t server[100];
+  int32_t port;
+  char16_t user[50];
+  char16_t password[50];
+  char16_t stream[100];
+};
+static_assert(sizeof(RTK_NTRIPSETTINGS) == 604);
+
+// One stream of a caster's source table.
+struct RTK_STREAMINFO {
+  char16_t mountPoint[100];
+  char16_t identifier[200];
+  int32_t format;  // correction format (RtkCorrectionsType)
+  int32_t fee;
+  int32_t networkSolution;
+  int32_t nmea;
+  char16_t authentication;
+};
+static_assert(sizeof(RTK_STREAMINFO) == 620);
+
+// The source-table code of a stream's format text (0 for a text the table does not know), and
+// the correction format of a source-table code.
+int NtripFormatCode(const CString& text);
+int NtripFormatCorrections(int code);
+// Fills `info` from one source-table line; false unless its first field is "STR". Missing
+// trailing fields leave their values clear; texts are cut to the record's fields.
+bool ParseNtripStreamLine(const CString& line, RTK_STREAMINFO* info, int* formatCode = nullptr);
+// Copies `text` into a fixed text field of `capacity` units, cut so that its zero fits.
+void CopyToTextField(char16_t* field, int capacity, const CString& text);
+// A fixed text field read up to its first zero or its capacity.
+CString TextFromField(const char16_t* field, int capacity);
+
+class CRtkNtripConnection : public CRtkConnection {
+ public:
+  static constexpr int kDefaultPort = 80;
+  static constexpr uint32_t kAnswerTimeoutMs = 10000;
+  static constexpr int kLineCapacity = 2047;
+
+  CRtkNtripConnection();
+  ~CRtkNtripConnection() override;
+
+  CString GetSettings() override;
+  bool ApplySettings(const CString& settings) override;
+  int GetKind() override { return kRtkNtrip; }
+  bool WaitForByte(HANDLE, uint8_t*) override { return false; }  // streams are read by polling
+  int GetBytesWaiting() override;
+  bool OpenDevice() override;
+  bool CloseDevice() override;
+  bool Read(uint8_t* buffer, int length, int* count) override;
+  bool Write(const uint8_t* bytes, int length) override;
+
+  // The settings record, without validation; the stream is taken only while no socket is open.
+  bool SetSettings(const RTK_NTRIPSETTINGS* settings);
+  bool GetSettingsRecord(RTK_NTRIPSETTINGS* settings);
+  // The mount points of the source table (fetched first when none is held), in table order.
+  bool GetStreamList(std::vector<CString>* names);
+  // The record of `mountPoint` (any letter case); a fixed record for a plain TCP stream.
+  bool GetStreamInfo(const CString& mountPoint, RTK_STREAMINFO* info);
+
+  // The outcome of the last open.
+  bool NotAuthorised() const { return notAuthorised_; }
+  bool StreamNotFound() const { return streamNotFound_; }
+  bool NtripMode() const { return ntripMode_; }
+  bool CasterUnreachable() const { return casterUnreachable_; }
+  // The source-table format code of the last stream found.
+  int FormatCode() const { return formatCode_; }
+  bool HasSourceTable();
+
+ private:
+  // Connects when needed and sends the request for `mountPoint` (empty: the source table).
+  bool SendRequest(const CString& mountPoint, bool withCredentials);
+  bool ReadAnswerLine(CString* line);
+  // Reads source-table lines after its first line up to "ENDSOURCETABLE".
+  bool ReadSourceTableBody();
+  bool FetchSourceTable();
+  bool EnsureSourceTable();
+  // The kept stream named `mountPoint` (any letter case), copied out; false when none is.
+  bool FindStream(const CString& mountPoint, RTK_STREAMINFO* info, int* formatCode);
+  void TakeServer(const CString& server, int port);
+  void CloseSocket();
+
+  CString server_;
+  CString user_;
+  CString password_;
+  CString stream_;
+  int port_ = kDefaultPort;
+  int formatCode_ = 0;
+  CSocketChannel channel_;
+  std::mutex tableLock_;                // guards the kept table
+  std::vector<CString> table_;          // the "STR;" lines of the source table
+  struct KeptStream {
+    RTK_STREAMINFO info;
+    int formatCode;  // source-table code of its format
+  };
+  std::vector<KeptStream> streams_;     // the kept lines that parse, in table order
+  bool notAuthorised_ = false;
+  bool streamNotFound_ = false;
+  bool ntripMode_ = true;
+  bool casterUnreachable_ = false;
+};
+
+// The factory of connection kind 1 (from a settings text).
+CRtkConnection* CreateNtripConnectionFromSettings(void* receiver, const CString& settings);
+// rtkConnectToNtripServer: a new NTRIP device holding a new NTRIP connection with `settings`,
+// with one reference for the caller; null when the record is not accepted.
+CRtkNtripDevice* ConnectToNtripServer(const RTK_NTRIPSETTINGS* settings);

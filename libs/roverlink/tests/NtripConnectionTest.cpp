@@ -1,0 +1,404 @@
+#include "libs/roverlink/NtripConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libs/roverlink/RtkDevice.h"
+#include "libs/roverlink/SettingsText.h"
+#include "libs/roverlink/TraceLog.h"
+#include "libs/roverlink/tests/NtripTestSupport.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+const char kTable[] =
+    "SOURCETABLE 200 OK\r\n"
+    "Content-Type: text/plain\r\n"
+    "\r\n"
+    "CAS;caster.example;2101;Example;none;0;DEU;50.0;8.0;http://x\r\n"
+    "STR;Alpha;Alpha Town;RTCM 3.1;1004(1);2;GPS;NET;DEU;50.1;8.6;1;1;sNTRIP;none;B;N;2400;\r\n"
+    "NET;Net;Example;B;N;http://x;none;x;none\r\n"
+    "STR;Bravo;Bravo Hill;CMR+;;2;GPS;NET;DEU;50.2;8.7;0;0;sNTRIP;none;D;Y;9600\r\n"
+    "STR;Short;Few fields;rtcm 2.x\r\n"
+    "ENDSOURCETABLE\r\n";
+
+CasterReply TableReply() { return {kTable, true}; }
+
+// The first request gets the source table, the later ones `answer`.
+ScriptedCaster::Script TableThen(CasterReply answer) {
+  return [answer](int index, const std::string&) { return index == 0 ? TableReply() : answer; };
+}
+
+std::u16string Text(const char16_t* field) { return std::u16string(field); }
+
+class NtripConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { connection_->AddRef(); }
+  void TearDown() override { connection_->Release(); }
+
+  void Configure(int port, const char16_t* stream, const char16_t* user = u"", const char16_t* password = u"") {
+    RTK_NTRIPSETTINGS s{};
+    CopyToTextField(s.server, 100, CString(u"127.0.0.1"));
+    s.port = port;
+    CopyToTextField(s.user, 50, CString(user));
+    CopyToTextField(s.password, 50, CString(password));
+    CopyToTextField(s.stream, 100, CString(stream));
+    ASSERT_TRUE(connection_->SetSettings(&s));
+  }
+
+  std::string ReadAll(int atLeast) {
+    std::string bytes;
+    for (int round = 0; round < 400 && static_cast<int>(bytes.size()) < atLeast; ++round) {
+      uint8_t buffer[256];
+      int count = 0;
+      if (connection_->Read(buffer, sizeof buffer, &count))
+        bytes.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(count));
+      else
+        Sleep(10);
+    }
+    return bytes;
+  }
+
+  marvek::TestClock clock_;
+  marvek::ScopedClock scoped_{clock_};
+  PacedClockDriver driver_{clock_, 50};
+  CRtkNtripConnection* connection_ = new CRtkNtripConnection();
+};
+
+TEST(NtripFormatTest, FormatTextsMapToCodesAndCorrectionFormats) {
+  struct Case {
+    const char16_t* text;
+    int code;
+    int corrections;
+  } cases[] = {
+      {u"RTCM 2.0", 1, kRtkRtcm20},  {u"RTCM 2.1", 2, kRtkRtcm21},   {u"RTCM 2.2", 3, kRtkRtcm22},
+      {u"RTCM 2.3", 4, kRtkRtcm23},  {u"RTCM 2.x", 4, kRtkRtcm23},   {u"rtcm 2.X", 4, kRtkRtcm23},
+      {u"RTCM 3.0", 5, kRtkRtcm30},  {u"RTCM 3.1", 5, kRtkRtcm30},   {u"RTCM 3", 5, kRtkRtcm30},
+      {u"RTCM", 5, kRtkRtcm30},      {u"rtcm 3", 0, 0},              {u"RTCM 3.2", 0, 0},
+      {u"CMR", 6, kRtkCmr},          {u"CMR+", 7, kRtkCmrPlus},      {u"cmr", 0, 0},
+      {u"RTCM ADV", 8, 0},           {u"RTCM SAPOS", 9, 0},          {u"RAW", 10, 0},
+      {u"RTCA", 11, 0},              {u"Pellum", 12, kRtkPellum},    {u"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NtripFormatCode(CString(c.text)), c.code) << CString(c.text);
+    EXPECT_EQ(NtripFormatCorrections(NtripFormatCode(CString(c.text))), c.corrections) << CString(c.text);
+  }
+}
+
+TEST(NtripStreamLineTest, LinesParseIntoStreamRecords) {
+  struct Case {
+    const char16_t* line;
+    bool parses;
+    const char16_t* mount;
+    const char16_t* identifier;
+    int format, fee, solution, nmea;
+    char16_t auth;
+  } cases[] = {
+      {u"STR;Alpha;Alpha Town;RTCM 3.1;1004;2;GPS;NET;DEU;50;8;1;1;sNTRIP;none;B;Y;2400", true, u"Alpha",
+       u"Alpha Town", kRtkRtcm30, 1, 1, 1, u'B'},
+      {u"STR;B;Id;CMR;x;2;GPS;N;D;1;2;0;7;g;c;N;No", true, u"B", u"Id", kRtkCmr, 0, 1, 0, u'N'},
+      // Fewer than 17 fields: the missing flags stay clear.
+      {u"STR;Short;Few;RTCM 2.x", true, u"Short", u"Few", kRtkRtcm23, 0, 0, 0, 0},
+      {u"STR;;;;;;;;;;;;;;;;", true, u"", u"", 0, 0, 0, 0, 0},
+      {u"CAS;caster;2101", false, u"", u"", 0, 0, 0, 0, 0},
+      {u"STRX;A;B", false, u"", u"", 0, 0, 0, 0, 0},
+      {u"", false, u"", u"", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RTK_STREAMINFO info{};
+    ASSERT_EQ(ParseNtripStreamLine(CString(c.line), &info), c.parses) << CString(c.line);
+    if (!c.parses) continue;
+    EXPECT_EQ(Text(info.mountPoint), c.mount);
+    EXPECT_EQ(Text(info.identifier), c.identifier);
+    EXPECT_EQ(info.format, c.format) << CString(c.line);
+    EXPECT_EQ(info.fee, c.fee) << CString(c.line);
+    EXPECT_EQ(info.networkSolution, c.solution) << CString(c.line);
+    EXPECT_EQ(info.nmea, c.nmea) << CString(c.line);
+    EXPECT_EQ(info.authentication, c.auth) << CString(c.line);
+  }
+}
+
+TEST(NtripStreamLineTest, LongTextsAreCutToTheirFields) {
+  const CString mount(u'M', 150), identifier(u'I', 250);
+  RTK_STREAMINFO info{};
+  ASSERT_TRUE(ParseNtripStreamLine(CString(u"STR;") + mount + u";" + identifier + u";RTCM", &info));
+  EXPECT_EQ(Text(info.mountPoint), std::u16string(99, u'M'));
+  EXPECT_EQ(Text(info.identifier), std::u16string(199, u'I'));
+}
+
+TEST_F(NtripConnectionTest, SourceTableIsFetchedOnceAndListed) {
+  ScriptedCaster caster([](int, const std::string&) { return TableReply(); });
+  Configure(caster.Port(), u"");
+  Configure(caster.Port(), u"Alpha");  // back to NTRIP mode through a stream name
+  std::vector<CString> names;
+  ASSERT_TRUE(connection_->GetStreamList(&names));
+  EXPECT_EQ(names, (std::vector<CString>{CString(u"Alpha"), CString(u"Bravo"), CString(u"Short")}));
+  ASSERT_EQ(caster.Requests().size(), 1u);
+  EXPECT_EQ(caster.Requests()[0],
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
+            "Connection: Keep-Alive\r\n\r\n");
+
+  RTK_STREAMINFO info{};
+  ASSERT_TRUE(connection_->GetStreamInfo(CString(u"bRAVO"), &info));
+  EXPECT_EQ(Text(info.mountPoint), u"Bravo");
+  EXPECT_EQ(info.format, kRtkCmrPlus);
+  EXPECT_EQ(info.fee, 1);
+  EXPECT_EQ(info.authentication, u'D');
+  EXPECT_FALSE(connection_->GetStreamInfo(CString(u"Charlie"), &info));
+  ASSERT_TRUE(connection_->GetStreamList(&names));
+  EXPECT_EQ(caster.Connections(), 1);  // kept, not fetched again
+}
+
+TEST_F(NtripConnectionTest, AnHttp11SourceTableAnswerIsReadToo) {
+  ScriptedCaster caster([](int, const std::string&) {
+    return CasterReply{"HTTP/1.1 200 OK\r\n\r\nSTR;Only;x;RTCM 3\r\nENDSOURCETABLE\r\n", true};
+  });
+  Configure(caster.Port(), u"Only");
+  std::vector<CString> names;
+  ASSERT_TRUE(connection_->GetStreamList(&names));
+  EXPECT_EQ(names, std::vector<CString>{CString(u"Only")});
+}
+
+TEST_F(NtripConnectionTest, TableThatCannotBeFetchedFailsTheList) {
+  struct Case {
+    const char* name;
+    CasterReply reply;
+  } cases[] = {
+      {"not a table", {"HTTP/1.0 404 Not Found\r\n\r\n", true}},
+      {"no end line", {"SOURCETABLE 200 OK\r\n\r\nSTR;A;x;RTCM\r\n", true}},
+      {"no answer", {"", true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCaster caster([&](int, const std::string&) { return c.reply; });
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    RTK_NTRIPSETTINGS s{};
+    CopyToTextField(s.server, 100, CString(u"127.0.0.1"));
+    s.port = caster.Port();
+    CopyToTextField(s.stream, 100, CString(u"A"));
+    connection->SetSettings(&s);
+    std::vector<CString> names;
+    EXPECT_FALSE(connection->GetStreamList(&names));
+    EXPECT_FALSE(connection->Open());
+    EXPECT_EQ(connection->lastError, kRtkConnNtripFailed);
+    connection->Release();
+  }
+}
+
+TEST_F(NtripConnectionTest, StreamRequestCarriesBasicAuthorisation) {
+  ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+  Configure(caster.Port(), u"alpha", u"Aladdin", u"open sesame");
+  ASSERT_TRUE(connection_->Open());
+  ASSERT_EQ(caster.Requests().size(), 2u);
+  EXPECT_EQ(caster.Requests()[1],
+            "GET /alpha HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
+            "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nConnection: Keep-Alive\r\n\r\n");
+  EXPECT_EQ(connection_->FormatCode(), 5);
+  EXPECT_TRUE(connection_->sendRoverPosition);  // Alpha wants the rover position
+  EXPECT_TRUE(connection_->Close());
+}
+
+TEST_F(NtripConnectionTest, EmptyUserSendsNoAuthorisation) {
+  ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+  Configure(caster.Port(), u"Bravo", u"", u"secret");
+  ASSERT_TRUE(connection_->Open());
+  ASSERT_EQ(caster.Requests().size(), 2u);
+  EXPECT_EQ(caster.Requests()[1].find("Authorization"), std::string::npos);
+  EXPECT_FALSE(connection_->sendRoverPosition);
+  connection_->Close();
+}
+
+TEST_F(NtripConnectionTest, CasterAnswersDecideTheOpen) {
+  struct Case {
+    const char* name;
+    CasterReply answer;
+    bool opens;
+    int error;
+    const char* firstBytes;  // what the first reads return after a successful open
+  } cases[] = {
+      {"ICY with data", {"ICY 200 OK\r\n\xD3\x01\x13rest", false}, true, 0, "\xD3\x01\x13rest"},
+      {"headers ended by an empty line", {"Server: caster\r\nX: y\r\n\r\nbytes", false}, true, 0, "bytes"},
+      {"401", {"HTTP/1.0 401 Unauthorized\r\n\r\n", true}, false, kRtkConnUnauthorised, ""},
+      {"404", {"HTTP/1.0 404 Not Found\r\n\r\n", true}, false, kRtkConnNtripFailed, ""},
+      {"source table", {kTable, true}, false, kRtkConnNoSuchStream, ""},
+      {"HTTP/1.1 200", {"HTTP/1.1 200 OK\r\n\r\n", true}, false, kRtkConnNoSuchStream, ""},
+      {"no answer", {"", false}, false, kRtkConnNtripFailed, ""},
+      {"closed in the middle of a line", {"ICY 2", true}, false, kRtkConnNtripFailed, ""},
+      {"closed in the middle of the header", {"Server: x\r\nX:", true}, false, kRtkConnNtripFailed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCaster caster(TableThen(c.answer));
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    Configure(caster.Port(), u"Alpha", u"u", u"p");
+    const uint64_t before = clock_.MonotonicMs();
+    EXPECT_EQ(connection_->Open(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(ReadAll(static_cast<int>(std::string(c.firstBytes).size())), c.firstBytes);
+      EXPECT_TRUE(connection_->Close());
+    } else {
+      EXPECT_EQ(connection_->lastError, c.error);
+      EXPECT_EQ(connection_->NotAuthorised(), c.error == kRtkConnUnauthorised);
+      EXPECT_EQ(connection_->StreamNotFound(), c.error == kRtkConnNoSuchStream);
+    }
+    if (std::string(c.name).rfind("closed", 0) == 0 || std::string(c.name) == "no answer") {
+      EXPECT_GE(clock_.MonotonicMs() - before, CRtkNtripConnection::kAnswerTimeoutMs);
+    }
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+}
+
+TEST_F(NtripConnectionTest, OpenFailsBeforeAskingForTheStream) {
+  ScriptedCaster caster([](int, const std::string&) { return TableReply(); });
+  Configure(caster.Port(), u"Charlie");
+  EXPECT_FALSE(connection_->Open());
+  EXPECT_EQ(connection_->lastError, kRtkConnNoSuchStream);
+  EXPECT_EQ(caster.Requests().size(), 1u);  // only the source table was asked for
+
+  auto* empty = new CRtkNtripConnection();
+  empty->AddRef();
+  EXPECT_FALSE(empty->Open());
+  EXPECT_EQ(empty->lastError, kRtkConnNtripFailed);
+  empty->Release();
+}
+
+TEST_F(NtripConnectionTest, EmptyStreamNameMakesAPlainTcpStream) {
+  ScriptedCaster caster([](int, const std::string&) { return CasterReply{"", false}; });
+  RTK_NTRIPSETTINGS s{};
+  CopyToTextField(s.server, 100, CString(u"127.0.0.1"));
+  s.port = caster.Port();
+  ASSERT_TRUE(connection_->SetSettings(&s));
+  ASSERT_TRUE(connection_->Open());
+  EXPECT_FALSE(connection_->NtripMode());
+  EXPECT_TRUE(connection_->sendRoverPosition);
+  RTK_STREAMINFO info{};
+  ASSERT_TRUE(connection_->GetStreamInfo(CString(), &info));
+  EXPECT_EQ(Text(info.mountPoint), u"");
+  EXPECT_EQ(info.networkSolution, 1);
+  EXPECT_EQ(info.nmea, 0);
+  EXPECT_EQ(info.authentication, u'N');
+  std::vector<CString> names;
+  EXPECT_FALSE(connection_->GetStreamList(&names));
+  ASSERT_TRUE(connection_->WriteText(CString(u"$GPGGA,1\r\n\r\n"), false));
+  for (int i = 0; i < 200 && caster.Requests().empty(); ++i) Sleep(10);
+  EXPECT_EQ(caster.Requests(), std::vector<std::string>{"$GPGGA,1\r\n\r\n"});  // no request went first
+  EXPECT_TRUE(connection_->Close());
+  EXPECT_TRUE(connection_->NtripMode());
+}
+
+TEST_F(NtripConnectionTest, UnreachableCasterGivesErrorSixForAPlainStream) {
+  int port = 0;
+  { ScriptedCaster gone([](int, const std::string&) { return CasterReply{}; }); port = gone.Port(); }
+  RTK_NTRIPSETTINGS s{};
+  CopyToTextField(s.server, 100, CString(u"127.0.0.1"));
+  s.port = port;
+  ASSERT_TRUE(connection_->SetSettings(&s));
+  EXPECT_FALSE(connection_->Open());
+  EXPECT_EQ(connection_->lastError, kRtkConnCasterUnreachable);
+  EXPECT_TRUE(connection_->CasterUnreachable());
+}
+
+TEST_F(NtripConnectionTest, SettingsTextRoundTripsAndRequiresServerAndPort) {
+  struct Case {
+    const char16_t* text;
+    bool accepted;
+  } cases[] = {
+      {u"Type=1;Server=caster.example;Port=2101;User=u;Pwd=p;Stream=MNT", true},
+      {u"Type=1;Server=caster.example;Port=2101", true},
+      {u"Type=1;Port=2101", false},
+      {u"Type=1;Server=caster.example;Port=0", false},
+      {u"Type=1;Server=caster.example", false},
+  };
+  for (const Case& c : cases) {
+    CRtkConnection* created = CreateConnection(nullptr, CString(c.text));
+    EXPECT_EQ(created != nullptr, c.accepted) << CString(c.text);
+    if (created == nullptr) continue;
+    EXPECT_EQ(created->GetKind(), kRtkNtrip);
+    EXPECT_TRUE(created->IsKind(kRtkAnyKind));
+    CRtkConnection* again = CreateConnection(nullptr, created->GetSettings());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSettings(), created->GetSettings());
+    again->Release();
+    created->Release();
+  }
+  ASSERT_TRUE(connection_->ApplySettings(CString(u"Server=h;Port=2101;User=u;Pwd=p;Stream=S")));
+  EXPECT_EQ(connection_->GetSettings(), CString(u"Type=1;Server=h;Port=2101;User=u;Pwd=p;Stream=S"));
+  RTK_NTRIPSETTINGS record{};
+  ASSERT_TRUE(connection_->GetSettingsRecord(&record));
+  EXPECT_EQ(Text(record.server), u"h");
+  EXPECT_EQ(record.port, 2101);
+  EXPECT_EQ(Text(record.password), u"p");
+  EXPECT_EQ(Text(record.stream), u"S");
+}
+
+TEST_F(NtripConnectionTest, AnotherCasterDropsTheKeptTableAndTheStreamWaitsForTheClose) {
+  ScriptedCaster first([](int, const std::string&) { return TableReply(); });
+  ScriptedCaster second([](int index, const std::string&) {
+    return index == 0 ? CasterReply{"SOURCETABLE 200 OK\r\n\r\nSTR;Other;x;RTCM 3\r\nENDSOURCETABLE\r\n", true}
+                      : CasterReply{"ICY 200 OK\r\n", false};
+  });
+  Configure(first.Port(), u"Alpha");
+  std::vector<CString> names;
+  ASSERT_TRUE(connection_->GetStreamList(&names));
+  ASSERT_EQ(names.size(), 3u);
+  Configure(second.Port(), u"Other");
+  ASSERT_TRUE(connection_->GetStreamList(&names));
+  EXPECT_EQ(names, std::vector<CString>{CString(u"Other")});
+  ASSERT_TRUE(connection_->Open());
+  // While streaming, a new stream name is not taken.
+  Configure(second.Port(), u"Else");
+  RTK_NTRIPSETTINGS record{};
+  connection_->GetSettingsRecord(&record);
+  EXPECT_EQ(Text(record.stream), u"Other");
+  connection_->Close();
+}
+
+TEST_F(NtripConnectionTest, TraceHoldsNeitherPasswordNorItsBase64) {
+  const std::string path = (marvek::testing::TempDir() / "ntrip-trace.txt").string();
+  ASSERT_TRUE(TraceOpen(CString(path)));
+  ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+  Configure(caster.Port(), u"Alpha", u"Aladdin", u"open sesame");
+  ASSERT_TRUE(connection_->Open());
+  connection_->Close();
+  TraceClose();
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  const std::string trace = content.str();
+  EXPECT_NE(trace.find("Alpha"), std::string::npos);  // the trace was written
+  EXPECT_EQ(trace.find("open sesame"), std::string::npos);
+  EXPECT_EQ(trace.find("QWxhZGRpbjpvcGVuIHNlc2FtZQ"), std::string::npos);
+  EXPECT_EQ(trace.find("Authorization"), std::string::npos);
+}
+
+TEST_F(NtripConnectionTest, NtripDeviceHoldsTheConnectionAndOpensItOnUse) {
+  EXPECT_EQ(ConnectToNtripServer(nullptr), nullptr);
+  ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+  RTK_NTRIPSETTINGS s{};
+  CopyToTextField(s.server, 100, CString(u"127.0.0.1"));
+  s.port = caster.Port();
+  CopyToTextField(s.stream, 100, CString(u"Bravo"));
+  CRtkNtripDevice* device = ConnectToNtripServer(&s);
+  ASSERT_NE(device, nullptr);
+  auto* connection = dynamic_cast<CRtkNtripConnection*>(device->GetConnection());
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->GetOwner(), device);
+  RTK_NTRIPSETTINGS back{};
+  connection->GetSettingsRecord(&back);
+  EXPECT_EQ(Text(back.stream), u"Bravo");
+  ASSERT_TRUE(device->Use());
+  EXPECT_TRUE(connection->IsOpen());
+  EXPECT_TRUE(device->UnUse());
+  EXPECT_FALSE(connection->IsOpen());
+  device->Release();
+}
+
+}  // namespace
