@@ -314,11 +314,13 @@ bool CRtkNtripConnection::OpenDevice() {
       return false;
     }
     if (!GetStreamList(nullptr)) return false;
-    if (!FindStream(stream_, nullptr, &formatCode_)) {
+    RTK_STREAMINFO found;
+    if (!FindStream(stream_, &found, &formatCode_)) {
       streamNotFound_ = true;
       return false;
     }
-    if (!SendRequest(stream_, true)) {
+    // The stream is asked for as the table spells it: casters compare mount points exactly.
+    if (!SendRequest(TextFromField(found.mountPoint, 100), true)) {
       casterUnreachable_ = true;
       return false;
     }

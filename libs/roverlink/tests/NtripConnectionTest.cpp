@@ -196,7 +196,7 @@ TEST_F(NtripConnectionTest, StreamRequestCarriesBasicAuthorisation) {
   ASSERT_TRUE(connection_->Open());
   ASSERT_EQ(caster.Requests().size(), 2u);
   EXPECT_EQ(caster.Requests()[1],
-            "GET /alpha HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
+            "GET /Alpha HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
             "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nConnection: Keep-Alive\r\n\r\n");
   EXPECT_EQ(connection_->FormatCode(), 5);
   EXPECT_TRUE(connection_->sendRoverPosition);  // Alpha wants the rover position
