@@ -407,7 +407,12 @@ bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
   if (!newList.IsEmpty()) {
     if (!IsDesignOpen() && !CreateDesignForStakeout()) return false;
     const CString before = m_stakeoutPath;
-    if (m_stakeoutPath.IsEmpty()) m_stakeoutPath = WithSeparator(GetCurrentDesignFolder()) + GetWorkOrderName() + u".csv";
+    if (m_stakeoutPath.IsEmpty()) {
+      // Without a work order the file takes the design's own name for it: ".csv" alone would be
+      // a hidden file that no later opening of the design reads.
+      const CString name = GetWorkOrderName();
+      m_stakeoutPath = WithSeparator(GetCurrentDesignFolder()) + (name.IsEmpty() ? CString(u"Stakeout") : name) + u".csv";
+    }
     if (!WritePointCsvFile(m_stakeoutPath, newList, false)) {
       m_stakeoutPath = before;
       return false;

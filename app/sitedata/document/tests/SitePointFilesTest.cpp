@@ -135,6 +135,10 @@ TEST_F(SitePointFilesTest, StakeoutSaveWithoutDesignAsksForOne) {
   ASSERT_TRUE(doc.SaveStakeoutPoints(CPointList()));
   EXPECT_FALSE(std::filesystem::exists(design / "WO1.csv"));
   EXPECT_TRUE(doc.StakeoutFilePath().IsEmpty());
+
+  doc.workOrder.Empty();  // no work order: the design's own stake-out file, not a hidden ".csv"
+  ASSERT_TRUE(doc.SaveStakeoutPoints(list));
+  EXPECT_EQ(doc.StakeoutFilePath(), PathText(design) + u"/Stakeout.csv");
   CFSSiteData::DeletePoints(list);
 }
 
