@@ -134,7 +134,8 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
     if (point) target.Add(point);
   }
 
-  // A 2-D file written with zero heights gives 2-D points.
+  // A 2-D file written with zero heights gives 2-D points. An elevation-only point keeps its
+  // height of 0: it is all the point has.
   bool anyElevation = false;
   for (INT_PTR i = 0; i < target.GetSize() && !anyElevation; ++i) {
     const double z = target[i]->GetPosition().z;
@@ -143,7 +144,7 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
   if (!anyElevation) {
     for (INT_PTR i = 0; i < target.GetSize(); ++i) {
       const CLocation& p = target[i]->GetPosition();
-      target[i]->SetPosition(p.x, p.y, kNullValue);
+      if (p.IsValid()) target[i]->SetPosition(p.x, p.y, kNullValue);
     }
   }
 

@@ -114,18 +114,21 @@ TEST_F(PointCsvFileTest, AllZeroElevationsMakeTwoDimensionalPoints) {
   struct {
     const char* file;
     double firstZ;
+    double lastZ;
   } cases[] = {
-      {"A,1,2,0\r\nB,3,4,0\r\nC,5,6,\r\n", kNullValue},
-      {"A,1,2,0\r\nB,3,4,0.5\r\nC,5,6,\r\n", 0.0},
+      {"A,1,2,0\r\nB,3,4,0\r\nC,5,6,\r\n", kNullValue, kNullValue},
+      {"A,1,2,0\r\nB,3,4,0.5\r\nC,5,6,\r\n", 0.0, kNullValue},
+      {"A,1,2,0\r\nB,3,4,0\r\nBM,,,0\r\n", kNullValue, 0.0},  // a benchmark at height 0 keeps it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     CPointList list;
     bool cancelled = false;
-    ASSERT_TRUE(ReadPointCsvFile(doc, Write("flat.csv", c.file), list, false, false, cancelled));
+    ASSERT_TRUE(ReadPointCsvFile(doc, Write("flat.csv", c.file), list, true, false, cancelled));
     ASSERT_EQ(list.GetSize(), 3);
     EXPECT_DOUBLE_EQ(list[0]->GetPosition().z, c.firstZ);
     EXPECT_DOUBLE_EQ(list[1]->GetPosition().x, 3);
+    EXPECT_DOUBLE_EQ(list[2]->GetPosition().z, c.lastZ);
     CFSSiteData::DeletePoints(list);
   }
 }
