@@ -963,7 +963,9 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
   if (down) {
     // A press activates its top-level window.
     HWND root = GetAncestor(target, GA_ROOT);
-    if (root && GetActiveWindow() != root && IsWindowEnabled(root)) SetActiveWindow(root);
+    if (root && GetActiveWindow() != root && IsWindowEnabled(root) &&
+        !(GetWindowLong(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+      SetActiveWindow(root);
     // A second press on the same window within the double-click time and distance is a
     // double click for classes that ask for it.
     Lock lock(K().mutex);
@@ -982,6 +984,21 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
     K().lastDownWindow = target;
     K().lastDownTime = now;
     K().lastDownPos = POINT{x, y};
+  }
+  // A left press or release on a scroll bar that a control draws in its frame goes to it as the
+  // non-client message, with the part hit; other frame presses stay client messages.
+  if (button == MouseButton::Left && GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) {
+    RECT client{};
+    GetClientRect(target, &client);
+    POINT local = p;
+    ScreenToClient(target, &local);
+    if (!PtInRect(&client, local)) {
+      const LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+        PostInput(target, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y));
+        return;
+      }
+    }
   }
   ScreenToClient(target, &p);
   PostInput(target, message, MouseKeyFlags(), MAKELPARAM(p.x, p.y));

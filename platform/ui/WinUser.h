@@ -121,6 +121,8 @@ constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;  // wParam the hit-test code, lParam the screen point
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
@@ -193,6 +195,8 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
 constexpr LRESULT HTBORDER = 18;
 
 // WM_GETDLGCODE answers.
@@ -242,6 +246,7 @@ constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;  // a press does not activate it (pop-up menus)
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -524,6 +529,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 UINT GetDoubleClickTime();
+// The caret of edits shows and hides for this long each (530 ms unless set).
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
 void MessageBeep(UINT type);
 
 // ---- system metrics ----

@@ -3,12 +3,26 @@
 #include "platform/ui/controls/ControlSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/WideChar.h"
 
+#include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
+
+namespace {
+std::atomic<UINT> g_caretBlinkMs{530};
+}  // namespace
+
+UINT GetCaretBlinkTime() { return g_caretBlinkMs.load(); }
+
+BOOL SetCaretBlinkTime(UINT ms) {
+  if (ms == 0) return FALSE;
+  g_caretBlinkMs.store(ms);
+  return TRUE;
+}
 
 namespace marvek::ui {
 namespace {
@@ -69,6 +83,10 @@ void RegisterStandardControls() {
   RegisterControlClass(u"ComboBox", MakeComboBox, nullptr);
   RegisterControlClass(u"ComboLBox", MakeListBox, nullptr);
   RegisterControlClass(PROGRESS_CLASS, MakeProgress, nullptr);
+  RegisterControlClass(WC_HEADER, MakeHeader, nullptr);
+  RegisterControlClass(WC_LISTVIEW, MakeListView, nullptr);
+  RegisterControlClass(WC_TABCONTROL, MakeTabControl, nullptr);
+  RegisterControlClass(u"ScrollBar", MakeScrollBar, nullptr);
 }
 
 LRESULT Control::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -183,14 +201,62 @@ DcScope::~DcScope() { ReleaseDC(m_hwnd, m_dc); }
 
 // ---- scroll bar ----
 
-namespace {
-struct BarGeometry {
-  RECT bar{}, up{}, down{}, thumb{};
-  bool valid = false;
-};
+ScrollBarLayout LayOutScrollBar(const RECT& bar, bool vertical, int minimum, int maximum, int page, int position) {
+  ScrollBarLayout g;
+  g.bar = bar;
+  g.vertical = vertical;
+  // Along the bar: `a` is its start and `b` its end; arrows are square unless the bar is short.
+  const int a = vertical ? bar.top : bar.left;
+  const int b = vertical ? bar.bottom : bar.right;
+  const int thickness = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  const int arrow = (b - a) < 2 * thickness ? (b - a) / 2 : thickness;
+  auto span = [&](int from, int to) {
+    return vertical ? RECT{bar.left, from, bar.right, to} : RECT{from, bar.top, to, bar.bottom};
+  };
+  g.lineUp = span(a, a + arrow);
+  g.lineDown = span(b - arrow, b);
+  g.track = (b - arrow) - (a + arrow);
+  const int range = maximum - minimum + 1;
+  if (range > page && page > 0 && g.track > 8) {
+    g.thumbSize = std::max(8, static_cast<int>(static_cast<long long>(g.track) * page / range));
+    const int room = range - page;
+    const int offset = room > 0 ? static_cast<int>(static_cast<long long>(g.track - g.thumbSize) *
+                                                   std::clamp(position - minimum, 0, room) / room)
+                                : 0;
+    g.thumb = span(a + arrow + offset, a + arrow + offset + g.thumbSize);
+  }
+  return g;
+}
 
-BarGeometry Geometry(HWND hwnd, int minimum, int maximum, int page, int position) {
-  BarGeometry g;
+int ScrollBarPartAt(const ScrollBarLayout& g, POINT p) {
+  if (!PtInRect(&g.bar, p)) return -1;
+  if (PtInRect(&g.lineUp, p)) return static_cast<int>(SB_LINEUP);
+  if (PtInRect(&g.lineDown, p)) return static_cast<int>(SB_LINEDOWN);
+  if (IsRectEmpty(&g.thumb)) return -1;
+  const int along = g.vertical ? p.y : p.x;
+  if (along < (g.vertical ? g.thumb.top : g.thumb.left)) return static_cast<int>(SB_PAGEUP);
+  if (along >= (g.vertical ? g.thumb.bottom : g.thumb.right)) return static_cast<int>(SB_PAGEDOWN);
+  return static_cast<int>(SB_THUMBTRACK);
+}
+
+void PaintScrollBar(HDC dc, const ScrollBarLayout& g, bool enabled) {
+  RECT bar = g.bar;
+  FillRect(dc, &bar, GetSysColorBrush(COLOR_3DLIGHT));
+  const bool active = enabled && !IsRectEmpty(&g.thumb);
+  RECT up = g.lineUp, down = g.lineDown;
+  DrawFrameControl(dc, &up, DFC_SCROLL, (g.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
+  DrawFrameControl(dc, &down, DFC_SCROLL,
+                   (g.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
+  if (active) {
+    RECT thumb = g.thumb;
+    FillRect(dc, &thumb, GetSysColorBrush(COLOR_3DFACE));
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+  }
+}
+
+namespace {
+// The frame bar of a WS_VSCROLL control, in window coordinates.
+ScrollBarLayout FrameBar(HWND hwnd, int minimum, int maximum, int page, int position) {
   RECT window{}, client{};
   GetWindowRect(hwnd, &window);
   GetClientRect(hwnd, &client);
@@ -198,25 +264,8 @@ BarGeometry Geometry(HWND hwnd, int minimum, int maximum, int page, int position
   ClientToScreen(hwnd, &origin);
   const int left = origin.x - window.left + client.right;
   const int top = origin.y - window.top;
-  const int width = GetSystemMetrics(SM_CXVSCROLL);
-  g.bar = RECT{left, top, left + width, top + client.bottom};
-  if (g.bar.bottom - g.bar.top < 2 * width) {
-    g.up = RECT{left, top, left + width, top + client.bottom / 2};
-    g.down = RECT{left, g.up.bottom, left + width, g.bar.bottom};
-  } else {
-    g.up = RECT{left, top, left + width, top + width};
-    g.down = RECT{left, g.bar.bottom - width, left + width, g.bar.bottom};
-  }
-  const int track = g.down.top - g.up.bottom;
-  const int range = maximum - minimum + 1;
-  if (range > page && page > 0 && track > 8) {
-    const int size = std::max(8, track * page / range);
-    const int span = range - page;
-    const int offset = span > 0 ? (track - size) * std::clamp(position - minimum, 0, span) / span : 0;
-    g.thumb = RECT{left, g.up.bottom + offset, left + width, g.up.bottom + offset + size};
-  }
-  g.valid = true;
-  return g;
+  const RECT bar{left, top, left + GetSystemMetrics(SM_CXVSCROLL), top + client.bottom};
+  return LayOutScrollBar(bar, true, minimum, maximum, page, position);
 }
 }  // namespace
 
@@ -227,29 +276,35 @@ void ScrollBarPart::TakeRoom(LPARAM lParam, DWORD style) {
 }
 
 void ScrollBarPart::Paint(HWND hwnd, int minimum, int maximum, int page, int position) {
-  BarGeometry g = Geometry(hwnd, minimum, maximum, page, position);
-  if (!g.valid) return;
   HDC dc = GetWindowDC(hwnd);
-  FillRect(dc, &g.bar, GetSysColorBrush(COLOR_3DLIGHT));
-  const bool active = !IsRectEmpty(&g.thumb);
-  DrawFrameControl(dc, &g.up, DFC_SCROLL, DFCS_SCROLLUP | (active ? 0 : DFCS_INACTIVE));
-  DrawFrameControl(dc, &g.down, DFC_SCROLL, DFCS_SCROLLDOWN | (active ? 0 : DFCS_INACTIVE));
-  if (active) {
-    RECT thumb = g.thumb;
-    FillRect(dc, &thumb, GetSysColorBrush(COLOR_3DFACE));
-    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
-  }
+  PaintScrollBar(dc, FrameBar(hwnd, minimum, maximum, page, position), true);
   ReleaseDC(hwnd, dc);
 }
 
 int ScrollBarPart::HitTest(HWND hwnd, POINT p, int minimum, int maximum, int page, int position) {
-  BarGeometry g = Geometry(hwnd, minimum, maximum, page, position);
-  if (!g.valid || !PtInRect(&g.bar, p)) return -1;
-  if (PtInRect(&g.up, p)) return static_cast<int>(SB_LINEUP);
-  if (PtInRect(&g.down, p)) return static_cast<int>(SB_LINEDOWN);
-  if (!IsRectEmpty(&g.thumb) && p.y < g.thumb.top) return static_cast<int>(SB_PAGEUP);
-  if (!IsRectEmpty(&g.thumb) && p.y >= g.thumb.bottom) return static_cast<int>(SB_PAGEDOWN);
-  return static_cast<int>(SB_THUMBTRACK);
+  return ScrollBarPartAt(FrameBar(hwnd, minimum, maximum, page, position), p);
+}
+
+bool ScrollBarPart::NonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int minimum, int maximum,
+                              int page, int position, LRESULT* result) {
+  if (message != WM_NCHITTEST && !(message == WM_NCLBUTTONDOWN && wParam == static_cast<WPARAM>(HTVSCROLL)))
+    return false;
+  if (!(GetWindowLong(hwnd, GWL_STYLE) & WS_VSCROLL)) return false;
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const POINT p{GET_X_LPARAM(lParam) - window.left, GET_Y_LPARAM(lParam) - window.top};
+  const int part = HitTest(hwnd, p, minimum, maximum, page, position);
+  if (part < 0) return false;
+  if (message == WM_NCHITTEST) {
+    *result = HTVSCROLL;
+    return true;
+  }
+  if (part != static_cast<int>(SB_THUMBTRACK)) {
+    SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(part, 0), 0);
+    SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(static_cast<int>(SB_ENDSCROLL), 0), 0);
+  }
+  *result = 0;
+  return true;
 }
 
 }  // namespace marvek::ui

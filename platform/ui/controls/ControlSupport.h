@@ -82,7 +82,24 @@ class ScrollBarPart {
   // Which part of the bar a point in window coordinates hits: SB_LINEUP, SB_LINEDOWN,
   // SB_PAGEUP, SB_PAGEDOWN, or -1 when it misses the bar.
   static int HitTest(HWND hwnd, POINT windowPoint, int minimum, int maximum, int page, int position);
+  // WM_NCHITTEST (HTVSCROLL on the bar) and WM_NCLBUTTONDOWN on the bar (the part's WM_VSCROLL
+  // and SB_ENDSCROLL to the window itself). False for other messages and points off the bar.
+  static bool NonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int minimum, int maximum, int page,
+                        int position, LRESULT* result);
 };
+
+// The parts of a scroll bar laid out in `bar` (vertical: arrows at top and bottom; horizontal:
+// at left and right), the thumb sized by the page; an empty thumb when nothing scrolls.
+struct ScrollBarLayout {
+  RECT bar{}, lineUp{}, lineDown{}, thumb{};
+  bool vertical = true;
+  int track = 0;      // the length the thumb moves in
+  int thumbSize = 0;
+};
+ScrollBarLayout LayOutScrollBar(const RECT& bar, bool vertical, int minimum, int maximum, int page, int position);
+// SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK (on the thumb), or -1 off the bar.
+int ScrollBarPartAt(const ScrollBarLayout& layout, POINT p);
+void PaintScrollBar(HDC dc, const ScrollBarLayout& layout, bool enabled);
 
 // Makes and registers the window class `name` whose windows are run by the state that `make` builds.
 using ControlFactory = std::unique_ptr<Control> (*)(HWND);
@@ -94,5 +111,9 @@ std::unique_ptr<Control> MakeEdit(HWND hwnd);
 std::unique_ptr<Control> MakeListBox(HWND hwnd);
 std::unique_ptr<Control> MakeComboBox(HWND hwnd);
 std::unique_ptr<Control> MakeProgress(HWND hwnd);
+std::unique_ptr<Control> MakeHeader(HWND hwnd);
+std::unique_ptr<Control> MakeListView(HWND hwnd);
+std::unique_ptr<Control> MakeTabControl(HWND hwnd);
+std::unique_ptr<Control> MakeScrollBar(HWND hwnd);
 
 }  // namespace marvek::ui

@@ -399,6 +399,14 @@ class EditControl : public Control {
         return TRUE;
       case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam)); return TRUE;
       case WM_VSCROLL: HandleScroll(LOWORD(wParam)); return 0;
+      case WM_NCHITTEST:
+      case WM_NCLBUTTONDOWN: {
+        LRESULT bar = 0;
+        if (Multi() && ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, 0, static_cast<int>(Lines().size()) - 1,
+                                                VisibleLines(), static_cast<int>(m_firstLine), &bar))
+          return bar;
+        return Control::Proc(message, wParam, lParam);
+      }
       case WM_NCCALCSIZE: {
         LRESULT r = Control::Proc(message, wParam, lParam);
         ScrollBarPart::TakeRoom(lParam, Style());
@@ -415,16 +423,22 @@ class EditControl : public Control {
         if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
         if (!(Style() & ES_MULTILINE)) {
           m_anchor = m_caret = IndexAt(GET_X_LPARAM(lParam));
-          InvalidateRect(m_hwnd, nullptr, TRUE);
+          RestartBlink();
         }
         return 0;
       case WM_SETFOCUS:
-        InvalidateRect(m_hwnd, nullptr, TRUE);
+        RestartBlink();
         NotifyParent(EN_SETFOCUS);
         return 0;
       case WM_KILLFOCUS:
+        KillTimer(m_hwnd, kBlinkTimer);
         InvalidateRect(m_hwnd, nullptr, TRUE);
         NotifyParent(EN_KILLFOCUS);
+        return 0;
+      case WM_TIMER:
+        if (wParam != kBlinkTimer) return Control::Proc(message, wParam, lParam);
+        m_caretShown = !m_caretShown;
+        InvalidateRect(m_hwnd, nullptr, FALSE);
         return 0;
       case WM_ENABLE: InvalidateRect(m_hwnd, nullptr, TRUE); return 0;
       default: return Control::Proc(message, wParam, lParam);
@@ -451,7 +465,7 @@ class EditControl : public Control {
   void Changed() {
     m_modified = true;
     DefWindowProc(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    RestartBlink();
     NotifyParent(EN_UPDATE);
     NotifyParent(EN_CHANGE);
   }
@@ -484,7 +498,14 @@ class EditControl : public Control {
   void MoveCaret(std::size_t to, bool extend) {
     m_caret = std::min(to, m_text.size());
     if (!extend) m_anchor = m_caret;
+    RestartBlink();
+  }
+
+  // The caret shows at once after focus, typing or a move, then blinks on the window's timer.
+  void RestartBlink() {
+    m_caretShown = true;
     InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (GetFocus() == m_hwnd) SetTimer(m_hwnd, kBlinkTimer, GetCaretBlinkTime(), nullptr);
   }
 
   void KeyDown(UINT key) {
@@ -678,7 +699,7 @@ class EditControl : public Control {
       std::u16string part = shown.substr(start, end - start);
       TextOut(dc, sel.left, top, part.c_str(), static_cast<int>(part.size()));
     }
-    if (focused && !readOnly) {
+    if (focused && !readOnly && m_caretShown) {
       const int x = XOf(dc, shown, m_caret);
       RECT caret{x, top, x + 1, top + tm.tmHeight};
       FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -686,6 +707,8 @@ class EditControl : public Control {
   }
 
   static constexpr int kMargin = 2;
+  static constexpr UINT_PTR kBlinkTimer = 0xCA;
+  bool m_caretShown = true;
   std::u16string m_text;
   std::size_t m_anchor = 0, m_caret = 0;
   std::size_t m_limit = kDefaultLimit;

@@ -1,5 +1,6 @@
 #pragma once
-// The standard controls, drawn by us: static, button, edit, list box and combo box.
+// The standard controls, drawn by us: static, button, edit, list box and combo box (the list
+// view, tab control, scroll bar and image lists are in CommonControls.h, menus in Menus.h).
 //
 // Each is a window class ("Static", "Button", "Edit", "ListBox", "ComboBox"; names compared
 // ignoring case) registered by RegisterStandardControls(), which the dialog runtime calls before it

@@ -102,6 +102,10 @@ class ListBoxControl : public Control {
   ListBoxControl(HWND hwnd, bool dropList) : Control(hwnd), m_dropList(dropList) {}
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT bar = 0;
+    if ((message == WM_NCHITTEST || message == WM_NCLBUTTONDOWN) &&
+        ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, 0, m_list.Count() - 1, PageRows(), m_top, &bar))
+      return bar;
     switch (message) {
       case WM_PAINT: Paint(); return 0;
       case WM_ERASEBKGND: return 1;

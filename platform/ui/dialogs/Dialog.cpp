@@ -10,6 +10,7 @@
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
+#include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
@@ -78,6 +79,15 @@ ModalIdleHook SetModalIdleHook(ModalIdleHook hook) {
   std::lock_guard lock(g_hookMutex);
   std::swap(g_idleHook, hook);
   return hook;
+}
+
+bool CallModalIdleHook(HWND window) {
+  ModalIdleHook hook;
+  {
+    std::lock_guard lock(g_hookMutex);
+    hook = g_idleHook;
+  }
+  return hook && hook(window);
 }
 
 LPCWSTR DialogClassName() { return u"MarvekDialog"; }
@@ -354,8 +364,17 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-  if (auto* button = dynamic_cast<CButton*>(CWnd::FromHandlePermanent(item->hwndItem))) {
+  CWnd* control = CWnd::FromHandlePermanent(item->hwndItem);
+  if (auto* button = dynamic_cast<CButton*>(control)) {
     button->DrawItem(item);
+    return;
+  }
+  if (auto* list = dynamic_cast<CListCtrl*>(control)) {
+    list->DrawItem(item);
+    return;
+  }
+  if (auto* tabs = dynamic_cast<CTabCtrl*>(control)) {
+    tabs->DrawItem(item);
     return;
   }
   (void)id;
@@ -430,12 +449,7 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KICKIDLE: {
       OnKickIdle(static_cast<long>(lParam));
-      ModalIdleHook hook;
-      {
-        std::lock_guard lock(g_hookMutex);
-        hook = g_idleHook;
-      }
-      return hook && hook(m_hWnd) ? 1 : 0;
+      return CallModalIdleHook(m_hWnd) ? 1 : 0;
     }
     default: return CWnd::WindowProc(message, wParam, lParam);
   }

@@ -59,6 +59,8 @@ const marvek::LanguageFile* DialogResources();
 // true to be called again before the loop waits.
 using ModalIdleHook = std::function<bool(HWND dialog)>;
 ModalIdleHook SetModalIdleHook(ModalIdleHook hook);
+// Runs the hook for a modal window that is not a dialog (a pop-up menu); false without a hook.
+bool CallModalIdleHook(HWND window);
 
 // The dialog keyboard for `dialog`: true when `msg` was handled (the caller drops it).
 bool IsDialogMessage(HWND dialog, MSG* msg);

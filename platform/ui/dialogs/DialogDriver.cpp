@@ -4,7 +4,9 @@
 
 #include "platform/core/WideChar.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
@@ -123,8 +125,18 @@ int DialogDriver::Selection(int id) const {
   HWND control = Control(id);
   char16_t name[32] = {};
   GetClassName(control, name, 32);
+  if (_wcsicmp(name, WC_LISTVIEW) == 0)
+    return static_cast<int>(SendMessage(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  if (_wcsicmp(name, WC_TABCONTROL) == 0) return static_cast<int>(SendMessage(control, TCM_GETCURSEL, 0, 0));
   const bool combo = _wcsicmp(name, u"ComboBox") == 0;
   return static_cast<int>(SendMessage(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+}
+
+bool DialogDriver::TapMenuItem(int position) const {
+  RECT r{};
+  if (!GetMenuItemRect(nullptr, OpenMenu(), static_cast<UINT>(position), &r)) return false;
+  InjectTap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  return true;
 }
 
 bool DialogDriver::Enabled(int id) const { return IsWindowEnabled(Control(id)); }

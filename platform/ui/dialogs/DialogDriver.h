@@ -37,13 +37,15 @@ class DialogDriver {
   void Press(UINT virtualKey, bool shift = false) const;
   void Tap(int id) const;                     // the centre of a control
   void TapAt(HWND hwnd, int x, int y) const;  // a point of a window's client area
+  // Taps the item at `position` of the pop-up menu open now (its modal loop runs the steps).
+  bool TapMenuItem(int position) const;
   void Focus(int id) const;
   void Pump() const;  // handles what the last input caused (outside modal loops)
 
   // ---- reading ----
   CString Text(int id) const;
   int Check(int id) const;      // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
-  int Selection(int id) const;  // the current row of a list box or combo box
+  int Selection(int id) const;  // the current row of a list box, combo box or list view; the tab
   bool Enabled(int id) const;
   bool Visible(int id) const;
   int FocusId() const;  // the id of the control with the focus (0: none)

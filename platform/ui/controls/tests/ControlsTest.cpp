@@ -187,6 +187,89 @@ TEST_F(ControlsTest, ReadOnlyNotesScrollByKeysAndScrollMessages) {
   EXPECT_EQ(driver.Text(kNotes), CString(text.c_str()));  // read-only
 }
 
+TEST_F(ControlsTest, TapsOnTheScrollBarsOfListsAndNotesScrollThem) {
+  HWND list = driver.Control(kList);
+  for (int i = 0; i < 12; ++i)
+    ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToUtf16("Row " + std::to_string(i)).c_str()));
+  std::u16string text;
+  for (int i = 1; i <= 20; ++i) text += u"Line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n";
+  HWND notes = driver.Control(kNotes);
+  ::SetWindowText(notes, text.c_str());
+  PumpPending();
+  // The bar lies right of the client area; its arrows are as tall as it is wide.
+  auto tapBar = [&](HWND control, int fromTop, int fromBottom) {
+    RECT client{};
+    ::GetClientRect(control, &client);
+    POINT p{client.right + 6, fromBottom >= 0 ? client.bottom - 1 - fromBottom : fromTop};
+    ::ClientToScreen(control, &p);
+    Do([&] { InjectTap(p.x, p.y); });
+  };
+  // A page is as many whole rows (lines) as the client area holds.
+  auto page = [](HWND control, int rowHeight) {
+    RECT client{};
+    ::GetClientRect(control, &client);
+    return static_cast<int>(client.bottom) / rowHeight;
+  };
+  const int listPage = page(list, static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0)));
+  HDC dc = ::GetDC(notes);
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(notes, WM_GETFONT, 0, 0)));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ::ReleaseDC(notes, dc);
+  const int notesPage = page(notes, tm.tmHeight);
+  struct Case {
+    HWND control;
+    UINT topMessage;
+    int fromTop, fromBottom;
+    int expected;
+  } cases[] = {
+      {list, LB_GETTOPINDEX, -1, 2, 1},                         // the down arrow: one row
+      {list, LB_GETTOPINDEX, -1, 2, 2},                         // again
+      {list, LB_GETTOPINDEX, 2, -1, 1},                         // the up arrow
+      {list, LB_GETTOPINDEX, -1, 16, 1 + listPage},             // below the thumb: a page
+      {notes, EM_GETFIRSTVISIBLELINE, -1, 2, 1},                // the notes' down arrow
+      {notes, EM_GETFIRSTVISIBLELINE, -1, 16, 1 + notesPage},  // a page of lines
+  };
+  for (const Case& c : cases) {
+    tapBar(c.control, c.fromTop, c.fromBottom);
+    EXPECT_EQ(::SendMessage(c.control, c.topMessage, 0, 0), c.expected);
+  }
+  EXPECT_EQ(driver.Selection(kList), -1);  // scrolling chose nothing
+}
+
+TEST_F(ControlsTest, EditCaretBlinksOnTheClockAndShowsAgainAfterTyping) {
+  Do([&] { driver.Type(u"ab"); });
+  HWND edit = driver.Control(kName);
+  RECT client{};
+  ::GetClientRect(edit, &client);
+  // The caret stands after the text, 2 pixels in from the left.
+  HDC dc = ::GetDC(edit);
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(edit, WM_GETFONT, 0, 0)));
+  SIZE ab{};
+  GetTextExtentPoint32(dc, u"AB", 2, &ab);
+  ::ReleaseDC(edit, dc);
+  POINT caret{2 + ab.cx, client.bottom / 2};
+  ::ClientToScreen(edit, &caret);
+  const COLORREF shown = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF hidden = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(GetScreenPixel(caret.x, caret.y), shown);
+  const UINT blink = GetCaretBlinkTime();
+  for (COLORREF expected : {hidden, shown, hidden}) {
+    clock.Advance(blink);
+    PumpPending();
+    EXPECT_EQ(GetScreenPixel(caret.x, caret.y), expected);
+  }
+  clock.Advance(blink / 2);
+  Do([&] { driver.Press(VK_END); });  // a caret move shows it at once
+  EXPECT_EQ(GetScreenPixel(caret.x, caret.y), shown);
+  clock.Advance(blink / 2 + 1);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(caret.x, caret.y), shown);  // the blink started again with the move
+  // Without the focus there is no caret.
+  Do([&] { driver.Focus(kCount); });
+  EXPECT_EQ(GetScreenPixel(caret.x, caret.y), hidden);
+}
+
 TEST_F(ControlsTest, ProgressBarClampsToItsRange) {
   HWND bar = driver.Control(kProgress);
   ::SendMessage(bar, PBM_SETRANGE32, 0, 200);
