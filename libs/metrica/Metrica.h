@@ -309,6 +309,24 @@ METRICA_API int UNITS_FormatCoordinate(int fromType, int fromUnit, double value,
 METRICA_API int UNITS_ParseCoordinate(int fromType, int fromUnit, const char* text, int toType, int toUnit,
                                       double* value, int* typeOut, int* moreFlags);
 
+// --- Unit lists in combo and list boxes ---------------------------------------------------------
+// The control is a combo box or list box of the program's own window system (platform/ui), named
+// by its window handle there; these four functions therefore take that system's handle and work
+// only in a process that runs it, on the thread that owns the control. Each entry shows a unit's
+// name and carries its code as item data (kind 0: the kinds themselves, by number), followed by
+// "-- As observed --" (0x10000), "-- As per project --" (0x20000) and "-- As per template --"
+// (0x80000) where admitted. The short forms build the candidate codes from the filter (flags bits
+// 0-3) and those three flags; the Ex forms take them from the caller (null: every unit and all
+// three entries) and return the index of the selected entry in the control, -1 when no entry
+// carries the selected code, 0 when the handle is not a window or the control is left empty. A
+// list box resolves 0x20000 to the project's unit; a combo box selects "-- As per project --".
+// Kinds 1-3 have no list: the combo box is emptied, the list box left as it is.
+struct HWND__;
+METRICA_API void UNITS_FillComboBox(int kind, struct HWND__* control, int selected, int flags);
+METRICA_API int UNITS_FillComboBoxEx(int kind, struct HWND__* control, int selected, const int* codes, int count);
+METRICA_API void UNITS_FillListBox(int kind, struct HWND__* control, int selected, int flags);
+METRICA_API int UNITS_FillListBoxEx(int kind, struct HWND__* control, int selected, const int* codes, int count);
+
 #ifdef __cplusplus
 }
 #endif

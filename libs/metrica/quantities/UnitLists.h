@@ -1,7 +1,7 @@
 #pragma once
 // The contents of unit-choice lists: which entries a combo or list box of a kind shows, with their
 // names and item data, and which entry a code selects. The exported functions that fill the
-// window system's combo and list boxes build on these once those controls exist.
+// window system's combo and list boxes (UnitListControls.cpp) build on these.
 
 #include <string>
 #include <vector>

@@ -48,6 +48,8 @@ const char* const kExports[] = {
     "UNITS_ParseVertical",
     // Coordinates.
     "UNITS_FormatCoordinate", "UNITS_ParseCoordinate",
+    // Unit lists in the window system's combo and list boxes.
+    "UNITS_FillComboBox", "UNITS_FillComboBoxEx", "UNITS_FillListBox", "UNITS_FillListBoxEx",
 };
 
 struct Closer {
