@@ -162,6 +162,33 @@ void Control::DrawItemOnParent(UINT ctlType, UINT itemId, UINT action, UINT stat
     SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
+bool Control::FrameBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NCCALCSIZE && message != WM_NCPAINT && message != WM_NCHITTEST && message != WM_NCLBUTTONDOWN)
+    return false;
+  if (!(Style() & WS_VSCROLL)) return false;
+  switch (message) {
+    case WM_NCCALCSIZE:
+      *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+      ScrollBarPart::TakeRoom(lParam, Style());
+      return true;
+    case WM_NCPAINT:
+      *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+      PaintFrameBar();
+      return true;
+    default: {
+      const BarState bar = FrameBar();
+      return ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, bar.minimum, bar.maximum, bar.page,
+                                      bar.position, result);
+    }
+  }
+}
+
+void Control::PaintFrameBar() const {
+  if (!(Style() & WS_VSCROLL)) return;
+  const BarState bar = FrameBar();
+  ScrollBarPart::Paint(m_hwnd, bar.minimum, bar.maximum, bar.page, bar.position);
+}
+
 void DrawImageCentred(HDC dc, const RECT& r, void* image, bool icon, bool centre) {
   if (!image) return;
   if (icon) {

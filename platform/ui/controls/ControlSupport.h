@@ -37,6 +37,17 @@ class Control {
   void DrawItemOnParent(UINT ctlType, UINT itemId, UINT action, UINT state, HDC dc, const RECT& r,
                         ULONG_PTR data) const;
 
+  // The vertical scroll bar a WS_VSCROLL control draws in its frame: the rows it scrolls
+  // (minimum to maximum), the rows a page shows and the first row shown.
+  struct BarState {
+    int minimum = 0, maximum = -1, page = 1, position = 0;
+  };
+  virtual BarState FrameBar() const { return {}; }
+  // The frame bar's room, painting, hit test and taps (WM_NCCALCSIZE, WM_NCPAINT, WM_NCHITTEST,
+  // WM_NCLBUTTONDOWN); false for other messages, which the control handles itself.
+  bool FrameBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  void PaintFrameBar() const;
+
   HWND m_hwnd;
   HFONT m_font = nullptr;
 };

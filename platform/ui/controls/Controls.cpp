@@ -311,6 +311,8 @@ class EditControl : public Control {
  public:
   using Control::Control;
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT frame = 0;
+    if (FrameBarMessage(message, wParam, lParam, &frame)) return frame;
     switch (message) {
       case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -399,24 +401,6 @@ class EditControl : public Control {
         return TRUE;
       case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam)); return TRUE;
       case WM_VSCROLL: HandleScroll(LOWORD(wParam)); return 0;
-      case WM_NCHITTEST:
-      case WM_NCLBUTTONDOWN: {
-        LRESULT bar = 0;
-        if (Multi() && ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, 0, static_cast<int>(Lines().size()) - 1,
-                                                VisibleLines(), static_cast<int>(m_firstLine), &bar))
-          return bar;
-        return Control::Proc(message, wParam, lParam);
-      }
-      case WM_NCCALCSIZE: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        ScrollBarPart::TakeRoom(lParam, Style());
-        return r;
-      }
-      case WM_NCPAINT: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        UpdateBar();
-        return r;
-      }
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
       case WM_CHAR: Char(static_cast<char16_t>(wParam)); return 0;
       case WM_LBUTTONDOWN:
@@ -646,7 +630,7 @@ class EditControl : public Control {
     if (first == static_cast<int>(m_firstLine)) return;
     m_firstLine = static_cast<std::size_t>(first);
     InvalidateRect(m_hwnd, nullptr, TRUE);
-    UpdateBar();
+    PaintFrameBar();
   }
 
   void HandleScroll(UINT code) {
@@ -661,9 +645,8 @@ class EditControl : public Control {
     }
   }
 
-  void UpdateBar() {
-    if (!(Style() & WS_VSCROLL)) return;
-    ScrollBarPart::Paint(m_hwnd, 0, static_cast<int>(Lines().size()) - 1, VisibleLines(), static_cast<int>(m_firstLine));
+  BarState FrameBar() const override {
+    return {0, static_cast<int>(Lines().size()) - 1, VisibleLines(), static_cast<int>(m_firstLine)};
   }
 
   void Paint() {

@@ -102,23 +102,11 @@ class ListBoxControl : public Control {
   ListBoxControl(HWND hwnd, bool dropList) : Control(hwnd), m_dropList(dropList) {}
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    LRESULT bar = 0;
-    if ((message == WM_NCHITTEST || message == WM_NCLBUTTONDOWN) &&
-        ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, 0, m_list.Count() - 1, PageRows(), m_top, &bar))
-      return bar;
+    LRESULT frame = 0;
+    if (FrameBarMessage(message, wParam, lParam, &frame)) return frame;
     switch (message) {
       case WM_PAINT: Paint(); return 0;
       case WM_ERASEBKGND: return 1;
-      case WM_NCCALCSIZE: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        ScrollBarPart::TakeRoom(lParam, Style());
-        return r;
-      }
-      case WM_NCPAINT: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        PaintBar();
-        return r;
-      }
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
@@ -224,7 +212,7 @@ class ListBoxControl : public Control {
 
   void Changed() {
     InvalidateRect(m_hwnd, nullptr, TRUE);
-    PaintBar();
+    PaintFrameBar();
   }
 
   void SetTop(int top) {
@@ -289,9 +277,7 @@ class ListBoxControl : public Control {
     if (auto combo = static_cast<HWND>(GetProp(m_hwnd, kComboOfList))) PostMessage(combo, kDropListDone, chosen ? 1 : 0, 0);
   }
 
-  void PaintBar() {
-    if (Style() & WS_VSCROLL) ScrollBarPart::Paint(m_hwnd, 0, m_list.Count() - 1, PageRows(), m_top);
-  }
+  BarState FrameBar() const override { return {0, m_list.Count() - 1, PageRows(), m_top}; }
 
   void Paint() {
     PaintScope paint(m_hwnd, Font());

@@ -192,10 +192,8 @@ class ListViewControl : public Control {
   ~ListViewControl() override = default;
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    LRESULT bar = 0;
-    if ((message == WM_NCHITTEST || message == WM_NCLBUTTONDOWN) &&
-        ScrollBarPart::NonClient(m_hwnd, message, wParam, lParam, 0, Count() - 1, PageRows(), m_top, &bar))
-      return bar;
+    LRESULT frame = 0;
+    if (FrameBarMessage(message, wParam, lParam, &frame)) return frame;
     switch (message) {
       case WM_NCCREATE:
         // The list scrolls its rows itself: the vertical bar is always there.
@@ -210,16 +208,6 @@ class ListViewControl : public Control {
         return 0;
       case WM_PAINT: Paint(); return 0;
       case WM_ERASEBKGND: return 1;
-      case WM_NCCALCSIZE: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        ScrollBarPart::TakeRoom(lParam, Style());
-        return r;
-      }
-      case WM_NCPAINT: {
-        LRESULT r = Control::Proc(message, wParam, lParam);
-        PaintBar();
-        return r;
-      }
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_SETFOCUS:
       case WM_KILLFOCUS: {
@@ -835,11 +823,9 @@ class ListViewControl : public Control {
   }
   void Changed() {
     InvalidateRect(m_hwnd, nullptr, TRUE);
-    PaintBar();
+    PaintFrameBar();
   }
-  void PaintBar() {
-    if (Style() & WS_VSCROLL) ScrollBarPart::Paint(m_hwnd, 0, Count() - 1, PageRows(), m_top);
-  }
+  BarState FrameBar() const override { return {0, Count() - 1, PageRows(), m_top}; }
 
   // ---- input ----
   // Makes `row` the one selected and focused row (a single-row choice), telling the parent.
