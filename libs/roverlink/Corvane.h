@@ -121,6 +121,9 @@ class CCorvane : public CRtkReceiver {
   CRtkCorvanePortConnection* GetNextReceiverConnection(int* port);
   // The radio on port 4, counted, or null.
   CRtkRadio* GetInternalRadio();
+  // rtkSetReceiverRadioPortBaudRate: the port-settings command (with its retry, parity none) for
+  // the connection's port under use; the connection keeps the rate when it was acknowledged.
+  bool SetReceiverRadioPortBaudRate(CRtkCorvanePortConnection* port, int baudRate);
   // At most 50 devices are kept; further ones are dropped.
   bool ScanForBtDevices(RTK_BTDEVICELIST* list);
   CRtkCorvanePortConnection* ConnectToBtDevice(bool keepRegistration, const uint8_t address[6],

@@ -156,6 +156,18 @@ bool CCorvane::ClosePassThrough(CRtkCorvanePortConnection* port) {
   return ok;
 }
 
+bool CCorvane::SetReceiverRadioPortBaudRate(CRtkCorvanePortConnection* port, int baudRate) {
+  if (port == nullptr) return false;
+  CRtkUse use(this);
+  if (!use.Ok()) {
+    lastError = 3;
+    return false;
+  }
+  if (!SendPortSettings(port->Port(), baudRate, 0)) return false;
+  port->SetBaudRate(baudRate);
+  return true;
+}
+
 // ---- the internal radio --------------------------------------------------------------------------
 
 int CCorvane::MapInternalRadioBaseModeIndex(int mode, bool toRadio) {

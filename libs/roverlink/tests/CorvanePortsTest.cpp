@@ -199,6 +199,21 @@ TEST_F(CorvanePortsTest, SettingsOfTheLibrarysOwnPortSwitchItsConnection) {
   receiver_->UnUse();
 }
 
+TEST_F(CorvanePortsTest, RadioPortBaudRateIsKeptWhenAcknowledged) {
+  OpenReceiver();
+  ZtRefPtr<CRtkCorvanePortConnection> radioPort = new CRtkCorvanePortConnection(receiver_.Get(), 3);
+  radioPort->SetParity(2);
+  ClockDriver driver(clock_, 50, [] { return size_t{2}; });
+  ASSERT_TRUE(receiver_->SetReceiverRadioPortBaudRate(radioPort.Get(), 19200));
+  EXPECT_EQ(radioPort->GetBaudRate(), 19200);
+  EXPECT_EQ(LastData(0x48), (Bytes{3, 0, 0, 0x4B, 0x00, 8, 0, 1, 0, 0}));  // parity none
+  simulator_->Refuse(0x48);
+  EXPECT_FALSE(receiver_->SetReceiverRadioPortBaudRate(radioPort.Get(), 4800));
+  EXPECT_EQ(radioPort->GetBaudRate(), 19200);
+  EXPECT_EQ(CountSent(0x48), 3u);  // the refused command was sent twice
+  EXPECT_EQ(receiver_->UseCount(), 0);
+}
+
 class TextList : public IRtkTextList {
  public:
   void Clear() override {
