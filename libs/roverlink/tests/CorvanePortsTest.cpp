@@ -6,67 +6,35 @@
 #include <string>
 #include <vector>
 
-#include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/RtkDevice.h"
-#include "libs/roverlink/SettingsText.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 
 namespace {
 
 using canned::Bytes;
 using Packets = std::vector<CReceiverSimulator::Packet>;
 
-class CorvanePortsTest : public ::testing::Test {
+class CorvanePortsTest : public CorvaneFixture {
  protected:
   void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
+    CorvaneFixture::SetUp();
     connection_->keepRate = true;
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
-  }
-  void TearDown() override {
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
   }
   // A receiver of `model` whose library port is `libraryPort`, opened.
   void OpenReceiver(const std::string& model = "KVN610  ", int libraryPort = 2, const std::string& firmware = "00340") {
-    canned::InstallAll(*simulator_, model, firmware);
-    Bytes page0 = canned::Page0();
-    page0[6] = static_cast<uint8_t>(libraryPort);
-    simulator_->SetReply(0x4A, 0x4B, page0);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-    ASSERT_TRUE(receiver_->Open(nullptr));
-    Mark();
+    Open(firmware, model, [this, libraryPort] {
+      Bytes page0 = canned::Page0();
+      page0[6] = static_cast<uint8_t>(libraryPort);
+      simulator_->SetReply(0x4A, 0x4B, page0);
+    });
   }
   void Mark() { mark_ = simulator_->Received().size(); }
-  Packets Sent() {
-    auto all = simulator_->Received();
-    return Packets(all.begin() + static_cast<long>(mark_), all.end());
-  }
-  size_t CountSent(uint8_t type) {
-    size_t n = 0;
-    for (const auto& p : Sent()) n += p.type == type ? 1 : 0;
-    return n;
-  }
+  size_t CountSent(uint8_t type) { return Sent(type).size(); }
   // The last packet of `type` sent since the mark.
   Bytes LastData(uint8_t type) {
-    Bytes data;
-    for (const auto& p : Sent())
-      if (p.type == type) data = p.data;
-    return data;
+    const std::vector<Bytes> sent = Sent(type);
+    return sent.empty() ? Bytes{} : sent.back();
   }
-
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
-  size_t mark_ = 0;
 };
 
 TEST_F(CorvanePortsTest, EnumerationFollowsTheModelGroup) {

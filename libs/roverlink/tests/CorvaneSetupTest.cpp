@@ -4,35 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/RtkRecords.h"
-#include "libs/roverlink/TraceLog.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/MemoryConnection.h"
-#include "libs/roverlink/tests/ReceiverSimulator.h"
-#include "platform/core/Clock.h"
-#include "platform/testing/TestSupport.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 
 namespace {
 
 using canned::Bytes;
 using Packets = std::vector<CReceiverSimulator::Packet>;
 
-class CorvaneSetupTest : public ::testing::Test {
+class CorvaneSetupTest : public CorvaneFixture {
  protected:
   void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
+    CorvaneFixture::SetUp();
     connection_->keepRate = true;
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
     canned::InstallAll(*simulator_);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-  }
-  void TearDown() override {
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
   }
   // A receiver whose link answers BREAKs, on a COM connection at `baud`.
   void BreakLine(int baud) {
@@ -48,12 +33,6 @@ class CorvaneSetupTest : public ::testing::Test {
       if (log[i] != "open" && log[i] != "close") changes.push_back(log[i]);
     return changes;
   }
-  Packets OfType(uint8_t type) {
-    Packets out;
-    for (const auto& p : simulator_->Received())
-      if (p.type == type) out.push_back(p);
-    return out;
-  }
   // The clock moves while the worker waits: until a packet follows the BREAKs only the worker
   // can wait (the link's reader is stopped meanwhile), afterwards the reader waits as well.
   std::unique_ptr<ClockDriver> DriveClock() {
@@ -62,11 +41,6 @@ class CorvaneSetupTest : public ::testing::Test {
         clock_, 50, [this, before] { return simulator_->Received().size() == before ? size_t{1} : size_t{2}; });
   }
 
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
   size_t start_ = 0;
 };
 
@@ -95,12 +69,12 @@ TEST_F(CorvaneSetupTest, PortSpeedNegotiation) {
     EXPECT_EQ(receiver_->NegotiatePortSpeed(nullptr), row.ok);
     driver.reset();
     EXPECT_EQ(LineChanges(), row.line);
-    const Packets sent = OfType(0x48);
+    const std::vector<Bytes> sent = Sent(0x48);
     if (row.portSettings.empty()) {
       EXPECT_TRUE(sent.empty());
     } else {
       ASSERT_EQ(sent.size(), 1u);
-      EXPECT_EQ(sent[0].data, row.portSettings);
+      EXPECT_EQ(sent[0], row.portSettings);
     }
     EXPECT_EQ(receiver_->UseCount(), 0);
   }
@@ -124,7 +98,7 @@ TEST_F(CorvaneSetupTest, OpenNegotiatesOnlyOnTheFirstTwoComPorts) {
   auto driver = DriveClock();
   ASSERT_TRUE(receiver_->Open(nullptr));
   EXPECT_GT(connection_->breaks, 0);
-  EXPECT_EQ(OfType(0x48).size(), 1u);
+  EXPECT_EQ(Sent(0x48).size(), 1u);
 }
 
 TEST_F(CorvaneSetupTest, FailedNegotiationsLetTheOpenGoOn) {
@@ -167,14 +141,14 @@ TEST_F(CorvaneSetupTest, PortSettingsCommandIsRetriedOnce) {
   uint64_t before = clock_.MonotonicMs();
   ASSERT_TRUE(receiver_->SendPortSettings(3, 115200, 1, true));
   EXPECT_GE(clock_.MonotonicMs() - before, 1500u);
-  ASSERT_EQ(OfType(0x48).size(), 1u);
-  EXPECT_EQ(OfType(0x48)[0].data, (Bytes{3, 0, 1, 0xC2, 0x00, 8, 1, 1, 3, 0}));
+  ASSERT_EQ(Sent(0x48).size(), 1u);
+  EXPECT_EQ(Sent(0x48)[0], (Bytes{3, 0, 1, 0xC2, 0x00, 8, 1, 1, 3, 0}));
 
   simulator_->SetHandshake(CReceiverSimulator::Handshake::Nak);
   before = clock_.MonotonicMs();
   EXPECT_FALSE(receiver_->SendPortSettings(3, 115200, 1, false));
   EXPECT_GE(clock_.MonotonicMs() - before, 1000u);
-  EXPECT_EQ(OfType(0x48).size(), 3u);
+  EXPECT_EQ(Sent(0x48).size(), 3u);
   driver.reset();
   receiver_->UnUse();
 }
@@ -196,18 +170,16 @@ class CorvaneConfigurationTest : public CorvaneSetupTest {
     CorvaneSetupTest::TearDown();
   }
   // The packets sent since the last call (or the set-up).
-  Packets Sent() {
-    auto all = simulator_->Received();
-    Packets out(all.begin() + static_cast<long>(mark_), all.end());
-    mark_ = all.size();
-    return out;
+  Packets Take() {
+    const Packets sent = Sent();
+    mark_ += sent.size();
+    return sent;
   }
   static std::vector<uint8_t> Types(const Packets& packets) {
     std::vector<uint8_t> types;
     for (const auto& p : packets) types.push_back(p.type);
     return types;
   }
-  size_t mark_ = 0;
 };
 
 TEST_F(CorvaneConfigurationTest, StaticOrRoving) {
@@ -232,7 +204,7 @@ TEST_F(CorvaneConfigurationTest, StaticOrRoving) {
     for (uint8_t type : row.refuse) simulator_->Refuse(type);
     const bool before = receiver_->ShouldBeRoving();
     EXPECT_EQ(receiver_->SetStaticOrRoving(row.roving), row.ok);
-    EXPECT_EQ(Types(Sent()), row.sent);
+    EXPECT_EQ(Types(Take()), row.sent);
     EXPECT_EQ(receiver_->ShouldBeRoving(), row.ok ? row.roving : before);
     for (uint8_t type : row.refuse) simulator_->Refuse(type, false);
   }
@@ -240,7 +212,7 @@ TEST_F(CorvaneConfigurationTest, StaticOrRoving) {
 
 TEST_F(CorvaneConfigurationTest, SatelliteSelection) {
   ASSERT_TRUE(receiver_->EnableAllSv());
-  Packets sent = Sent();
+  Packets sent = Take();
   ASSERT_EQ(sent.size(), 32u);
   EXPECT_EQ(sent.front().data, (Bytes{5, 1, 1}));  // GLONASS supported: option 1
   EXPECT_EQ(sent.back().data, (Bytes{5, 32, 1}));
@@ -249,16 +221,16 @@ TEST_F(CorvaneConfigurationTest, SatelliteSelection) {
   EXPECT_TRUE(receiver_->EnableSv(7));
   EXPECT_FALSE(receiver_->DisableSv(7));
   EXPECT_EQ(receiver_->GetLastReceiverError(), 14);
-  Sent();
+  Take();
 
   ASSERT_TRUE(receiver_->DisableGlonassSvs());
-  sent = Sent();
+  sent = Take();
   ASSERT_EQ(sent.size(), 24u);
   EXPECT_EQ(sent.front().data, (Bytes{4, 52, 1}));
   EXPECT_EQ(sent.back().data, (Bytes{4, 75, 1}));
   EXPECT_FALSE(receiver_->AreGlonassSvsEnabled());
   ASSERT_TRUE(receiver_->EnableGlonassSvs());
-  EXPECT_EQ(Sent().size(), 24u);
+  EXPECT_EQ(Take().size(), 24u);
   EXPECT_TRUE(receiver_->AreGlonassSvsEnabled());
 }
 
@@ -275,9 +247,9 @@ TEST_F(CorvaneConfigurationTest, GlonassOperationsNeedTheOption) {
   EXPECT_FALSE(receiver_->EnableGlonassSvs());
   EXPECT_FALSE(receiver_->DisableGlonassSvs());
   EXPECT_FALSE(receiver_->TrackGlonass(true));
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Take().empty());
   ASSERT_TRUE(receiver_->EnableAllSv());
-  EXPECT_EQ(Sent().front().data, (Bytes{5, 1, 0}));
+  EXPECT_EQ(Take().front().data, (Bytes{5, 1, 0}));
 }
 
 TEST_F(CorvaneConfigurationTest, LoggingSurvey) {
@@ -291,7 +263,7 @@ TEST_F(CorvaneConfigurationTest, LoggingSurvey) {
   std::copy(point.begin(), point.end(), survey.pointName);
   survey.pointCode = code.c_str();
   ASSERT_TRUE(receiver_->StartSurvey(survey));
-  const Packets sent = Sent();
+  const Packets sent = Take();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].type, 0x4C);
   EXPECT_EQ(sent[0].data, (Bytes{3, 1, 1, 0, 10, 0, 50, 1, 4, 0, 0, 0, 0, 20, 15, 8, 0, 'S', 'E', 'S', '1'}));
@@ -302,7 +274,7 @@ TEST_F(CorvaneConfigurationTest, LoggingSurvey) {
 
   simulator_->Refuse(0x4D);
   EXPECT_FALSE(receiver_->EndSurvey());
-  EXPECT_EQ(Types(Sent()), (std::vector<uint8_t>{0x4D, 0x4F}));  // both sent
+  EXPECT_EQ(Types(Take()), (std::vector<uint8_t>{0x4D, 0x4F}));  // both sent
   simulator_->Refuse(0x4D, false);
   EXPECT_TRUE(receiver_->EndSurvey());
 
@@ -316,13 +288,13 @@ TEST_F(CorvaneConfigurationTest, LoggingSurvey) {
   ASSERT_TRUE(receiver_->Use());
   mark_ = simulator_->Received().size();
   EXPECT_FALSE(receiver_->StartSurvey(survey));
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(CorvaneConfigurationTest, OutputSettingsResentOnlyWithTheStatusThread) {
   EXPECT_FALSE(receiver_->ResendOutputSettings());
   ASSERT_TRUE(receiver_->TurnOffOutputOnAllPorts());
-  EXPECT_EQ(Types(Sent()), (std::vector<uint8_t>{0x49, 0x49, 0x49}));
+  EXPECT_EQ(Types(Take()), (std::vector<uint8_t>{0x49, 0x49, 0x49}));
 }
 
 TEST_F(CorvaneConfigurationTest, InterfaceAnswers) {
