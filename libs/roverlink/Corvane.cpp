@@ -76,10 +76,7 @@ bool CCorvane::Open(HANDLE cancel) {
   if (ComPortBelow3(GetConnection()) && !NegotiatePortSpeed(cancel)) lastError = 34;
   if (Cancelled(cancel)) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage id(link_.get());
   if (!id.QueryIdentity()) return false;  // an unknown model leaves the last error as it is
   modelCode_ = id.ModelCode();
@@ -150,19 +147,13 @@ bool CCorvane::TrackGlonass(bool on) {
   if (!glonassSupported_) return false;
   lastError = 1;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   return SendTrackingCommand(on);
 }
 
 bool CCorvane::Version3StartUp() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   m.BuildRecordRead(1);
   if (!m.Request(0x64)) {
@@ -190,10 +181,7 @@ bool CCorvane::Version3StartUp() {
 
 bool CCorvane::PowerOffReceiver() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   BuildPowerOff(m);
   return Send(m);
@@ -201,10 +189,7 @@ bool CCorvane::PowerOffReceiver() {
 
 bool CCorvane::GetSoftPanelImage(uint8_t* image, uint8_t* status) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   if (image == nullptr) return false;
   if (m.RequestPanelImage() && m.DecodePanelImage(image, status)) return true;
@@ -214,10 +199,7 @@ bool CCorvane::GetSoftPanelImage(uint8_t* image, uint8_t* status) {
 
 bool CCorvane::SendSoftPanelButtonPress(uint8_t key) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   m.SetType(0x81);
   m.AppendByte(key);
@@ -255,10 +237,7 @@ bool CCorvane::RestoreOutputRate() {
 
 bool CCorvane::SwitchPorts(int action, int protocol, int setting, int option, bool port4) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   const int ports = page0_.Byte(7);
   for (int port = 1; port <= ports; ++port) {
     CCorvaneMessage m(link_.get());
@@ -285,10 +264,7 @@ bool CCorvane::TurnOffCMRInputOnAllPorts() { return SwitchPorts(0, 23, 1, 1, tru
 bool CCorvane::TurnOffRTCMInputOnAllPorts() {
   if (!SwitchPorts(0, 5, 0, 0, true)) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   return SendTrackingCommand(glonassEnabled_);
 }
 
@@ -310,19 +286,13 @@ int CCorvane::GetReceiverModeNow() {
 
 int CCorvane::GetReceiverMode() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return 0;
-  }
+  if (!Used(use)) return 0;
   return GetReceiverModeNow();
 }
 
 bool CCorvane::ChangeElevationMask(int mask) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (!SendGeneralControls(mask)) return false;
   elevationMask_ = mask;
   return true;
@@ -330,10 +300,7 @@ bool CCorvane::ChangeElevationMask(int mask) {
 
 bool CCorvane::SetMotionRecord(bool isStatic) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage read(link_.get());
   uint8_t record[4];
   if (!read.RequestRecord(0x17) || !read.DecodeRecord23(record)) {

@@ -228,6 +228,12 @@ class CCorvane : public CRtkReceiver {
  private:
   // Sends `m` and waits for the acknowledgement; the message's error becomes the last error.
   bool Send(CCorvaneMessage& m);
+  // Whether `use` has the receiver in use; error 3 when not.
+  bool Used(const CRtkUse& use) {
+    if (use.Ok()) return true;
+    lastError = 3;
+    return false;
+  }
   bool SwitchOffOutput(int port);
   bool Version3StartUp();
   bool SendGeneralControls(int mask);

@@ -159,10 +159,7 @@ bool CCorvane::ClosePassThrough(CRtkCorvanePortConnection* port) {
 bool CCorvane::SetReceiverRadioPortBaudRate(CRtkCorvanePortConnection* port, int baudRate) {
   if (port == nullptr) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (!SendPortSettings(port->Port(), baudRate, 0)) return false;
   port->SetBaudRate(baudRate);
   return true;
@@ -178,10 +175,7 @@ int CCorvane::MapInternalRadioBaseModeIndex(int mode, bool toRadio) {
 bool CCorvane::FillInternalRadioBaseModeList(IRtkTextList* list, int* currentMode) {
   if (list == nullptr) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   std::fill(std::begin(baseModes_), std::end(baseModes_), false);
   CCorvaneMessage m(link_.get());
   if (!m.RequestRadio(0x2E) || !m.DecodeRadioBaseModes(baseModes_)) {
@@ -203,10 +197,7 @@ bool CCorvane::FillInternalRadioBaseModeList(IRtkTextList* list, int* currentMod
 
 bool CCorvane::GetInternalRadioBaseMode(int* mode) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   int value = 0;
   if (!m.RequestRadio(0x26) || !m.DecodeRadioValue(&value)) {
@@ -219,10 +210,7 @@ bool CCorvane::GetInternalRadioBaseMode(int* mode) {
 
 bool CCorvane::SetInternalRadioBaseMode(int mode) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   const uint8_t value = static_cast<uint8_t>(MapInternalRadioBaseModeIndex(mode, true));
   CCorvaneMessage set(link_.get());
   if (!set.RequestRadio(0x27, &value, 1)) {
@@ -240,10 +228,7 @@ bool CCorvane::SetInternalRadioBaseMode(int mode) {
 
 bool CCorvane::GetInternalRadioPortSettings(int* baudRate, int* parity) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   CorvanePortSettings settings;
   if (!m.RequestRadioPortSettings() || !m.DecodePortSettings(&settings, false)) {
@@ -267,10 +252,7 @@ bool ReadRadioChannel(CCorvaneMessage& m, int* channel) {
 
 bool CCorvane::SetInternalRadioChannel(int channel) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   const uint8_t value = static_cast<uint8_t>(channel);
   CCorvaneMessage set(link_.get());
   if (!set.RequestRadio(0x0E, &value, 1)) {
@@ -288,10 +270,7 @@ bool CCorvane::SetInternalRadioChannel(int channel) {
 
 bool CCorvane::GetInternalRadioChannel(int* channel) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   int now = 0;
   if (!ReadRadioChannel(m, &now)) {
@@ -372,10 +351,7 @@ bool CCorvane::KeepBluetoothLink() {
 bool CCorvane::ScanForBtDevices(RTK_BTDEVICELIST* list) {
   if (list == nullptr) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (!KeepBluetoothLink()) return false;
   std::memset(list, 0, sizeof *list);
   CCorvaneMessage scan(link_.get());
@@ -406,10 +382,7 @@ CRtkCorvanePortConnection* CCorvane::ConnectToBtDevice(bool keepRegistration, co
                                                        const CString& passkey) {
   if (address == nullptr) return nullptr;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return nullptr;
-  }
+  if (!Used(use)) return nullptr;
   if (!KeepBluetoothLink()) return nullptr;
   CCorvaneMessage m(link_.get());
   if (!m.BtSendText(passkey)) {
@@ -444,10 +417,7 @@ CRtkCorvanePortConnection* CCorvane::ConnectToBtDevice(bool keepRegistration, co
 
 CRtkRadio* CCorvane::CheckConnectedBtPortsForRadio(bool keepRegistration) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return nullptr;
-  }
+  if (!Used(use)) return nullptr;
   CCorvaneMessage m(link_.get());
   if (version3_ && !m.BtClearRegistration()) {
     lastError = m.error;

@@ -104,10 +104,7 @@ bool CCorvane::NegotiatePortSpeed(HANDLE cancel) {
   SetLine(c, serial, far.baudRate, far.parity);
   {
     CRtkUse use(this);
-    if (!use.Ok()) {
-      lastError = 3;
-      return false;
-    }
+    if (!Used(use)) return false;
     Sleep(2500);
     bool acknowledged = false;
     for (int attempt = 0; attempt < 3 && !acknowledged; ++attempt)
@@ -115,10 +112,7 @@ bool CCorvane::NegotiatePortSpeed(HANDLE cancel) {
     if (acknowledged) SetLine(c, serial, baudRate, parity);
   }
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   Sleep(500);
   if (!WaitForReadyPort(kReadyProbeMs)) {
     lastError = 34;
@@ -157,65 +151,51 @@ bool CCorvane::SetStaticOrRoving(bool roving) {
 
 // ---- satellite selection -------------------------------------------------------------------------
 
-namespace {
-
-// Runs `step` on a message of the receiver under use; error 3 when the use fails.
-template <typename Step>
-bool UnderUse(CCorvane* receiver, int* lastError, Step step) {
-  CRtkUse use(receiver);
-  if (!use.Ok()) {
-    *lastError = 3;
-    return false;
-  }
-  return step();
-}
-
-}  // namespace
 
 bool CCorvane::EnableAllSv() {
-  return UnderUse(this, &lastError, [this] {
-    CCorvaneMessage m(link_.get());
-    for (int s = 1; s <= 32; ++s) m.EnableSv(s, glonassSupported_);
-    return true;
-  });
+  CRtkUse use(this);
+  if (!Used(use)) return false;
+  CCorvaneMessage m(link_.get());
+  for (int s = 1; s <= 32; ++s) m.EnableSv(s, glonassSupported_);
+  return true;
 }
 
 bool CCorvane::EnableSv(int prn) {
-  return UnderUse(this, &lastError, [this, prn] {
-    CCorvaneMessage m(link_.get());
-    if (m.EnableSv(prn, glonassSupported_)) return true;
-    lastError = m.error;
-    return false;
-  });
+  CRtkUse use(this);
+  if (!Used(use)) return false;
+  CCorvaneMessage m(link_.get());
+  if (m.EnableSv(prn, glonassSupported_)) return true;
+  lastError = m.error;
+  return false;
 }
 
 bool CCorvane::DisableSv(int prn) {
-  return UnderUse(this, &lastError, [this, prn] {
-    CCorvaneMessage m(link_.get());
-    if (m.DisableSv(prn, glonassSupported_)) return true;
-    lastError = m.error;
-    return false;
-  });
+  CRtkUse use(this);
+  if (!Used(use)) return false;
+  CCorvaneMessage m(link_.get());
+  if (m.DisableSv(prn, glonassSupported_)) return true;
+  lastError = m.error;
+  return false;
 }
 
 bool CCorvane::EnableGlonassSvs() {
   if (!glonassSupported_) return false;
-  return UnderUse(this, &lastError, [this] {
-    CCorvaneMessage m(link_.get());
-    m.EnableGlonassSvs(true);
-    glonassEnabled_ = true;
-    return true;
-  });
+  CRtkUse use(this);
+  if (!Used(use)) return false;
+  CCorvaneMessage m(link_.get());
+  m.EnableGlonassSvs(true);
+  glonassEnabled_ = true;
+  return true;
 }
 
 bool CCorvane::DisableGlonassSvs() {
   if (!glonassSupported_) return false;
-  return UnderUse(this, &lastError, [this] {
-    CCorvaneMessage m(link_.get());
-    m.DisableGlonassSvs(true);
-    glonassEnabled_ = false;
-    return true;
-  });
+  CRtkUse use(this);
+  if (!Used(use)) return false;
+  CCorvaneMessage m(link_.get());
+  m.DisableGlonassSvs(true);
+  glonassEnabled_ = false;
+  return true;
 }
 
 // ---- logging survey ------------------------------------------------------------------------------
@@ -235,10 +215,7 @@ CString BoundedText(const char16_t* text, int capacity) {
 bool CCorvane::StartSurvey(const RTK_SURVEYINFO& survey) {
   if (!page0_.Bit(42, 0)) return false;
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage start(link_.get());
   start.SetType(0x4C);
   const uint8_t head[] = {3, 1, 1, 0};
@@ -272,10 +249,7 @@ bool CCorvane::StartSurvey(const RTK_SURVEYINFO& survey) {
 
 bool CCorvane::EndSurvey() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage end(link_.get());
   end.SetType(0x4D);
   end.AppendByte(0);
