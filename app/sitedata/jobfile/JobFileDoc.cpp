@@ -206,34 +206,6 @@ CPointRecord* CJobFileDoc::NewPointRecord(const CString& name, const CString& co
 
 bool CJobFileDoc::AcceptNewPoint(CPointRecord&) { return true; }
 
-CString CJobFileDoc::NextPointName(const CString& given) {
-  CString start = given.IsEmpty() ? m_lastPointName : given;
-  if (start.IsEmpty()) start = GetDefaultFirstPointName();
-  if (m_points.FindPoint(start) == nullptr && IsValidPointName(start, false)) return start;
-  // The trailing digits after their leading zeros are the number; the rest is the prefix.
-  std::u16string text(static_cast<const char16_t*>(start));
-  if (!text.empty() && !iswdigit(text.back())) text += u'1';
-  size_t digits = text.size();
-  while (digits > 0 && iswdigit(text[digits - 1])) --digits;
-  size_t numberAt = digits;
-  while (numberAt + 1 < text.size() && text[numberAt] == u'0') ++numberAt;
-  std::u16string prefix = text.substr(0, numberAt);
-  long long number = 0;
-  for (size_t i = numberAt; i < text.size() && number < 1000000000000000LL; ++i) number = number * 10 + (text[i] - u'0');
-  for (int guard = 0; guard < 1000000; ++guard) {
-    ++number;
-    std::u16string digitsText;
-    for (long long n = number; n > 0; n /= 10) digitsText.insert(digitsText.begin(), static_cast<char16_t>(u'0' + n % 10));
-    if (digitsText.size() > static_cast<size_t>(kMaxRecordName)) {
-      number = 0;
-      continue;
-    }
-    std::u16string candidate = prefix.substr(0, kMaxRecordName - digitsText.size()) + digitsText;
-    if (m_points.FindPoint(candidate.c_str()) == nullptr) return CString(candidate);
-  }
-  return start;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Commits
 
@@ -286,7 +258,7 @@ bool CJobFileDoc::WritePendingAttributes(CRecord& record) {
   return true;
 }
 
-bool CJobFileDoc::WritePoint(CPointRecord& point) {
+bool CJobFileDoc::WritePoint(CJobFile& file, CPointRecord& point) {
   JobPointData data;
   SetJobName(data.name, point.GetPointName());
   SetJobName(data.code, point.GetName());
@@ -302,20 +274,20 @@ bool CJobFileDoc::WritePoint(CPointRecord& point) {
   data.secondWord = point.GetSecondWord();
   data.layerId = point.GetLayerId();
   data.attributePosition = point.GetAttributePosition();
-  return IsMeasured(point) ? m_file.WriteMeasuredPoint(data) : m_file.WritePoint(data);
+  return IsMeasured(point) ? file.WriteMeasuredPoint(data) : file.WritePoint(data);
 }
 
-bool CJobFileDoc::WriteLayerRecord(CLayerRecord& layer) {
+bool CJobFileDoc::WriteLayerRecord(CJobFile& file, CLayerRecord& layer) {
   JobLayerData data;
   data.layerId = layer.GetId();
   SetJobName(data.name, layer.GetLayerName());
   data.flags = layer.IsOn() ? 1 : 0;
-  return m_file.WriteLayer(data);
+  return file.WriteLayer(data);
 }
 
 // Writes the line's header at the current position, then its segment records, each in the slot
 // that FindSegmentSlot gives, and deletes the line's segment records that are left over.
-bool CJobFileDoc::WriteLineRecords(CPolyRecord& line) {
+bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
   const bool coordinates = IsCoordinateLine(line);
   JobLineData header;
   header.lineId = line.GetLineId();
@@ -329,13 +301,13 @@ bool CJobFileDoc::WriteLineRecords(CPolyRecord& line) {
     header.startNorth = start.y;
     header.startEast = start.x;
     header.startElevation = start.z;
-    if (!m_file.WriteCoordinateLine(header)) return false;
+    if (!file.WriteCoordinateLine(header)) return false;
   } else {
     SetJobName(header.startName, PointNameOf(line.GetStartPointRecord()));
-    if (!m_file.WritePointLinkedLine(header)) return false;
+    if (!file.WritePointLinkedLine(header)) return false;
   }
   const uint32_t segmentType = coordinates ? kJobCoordinateSegment : kJobPointSegment;
-  auto writeSlot = [&](auto&& write) { return m_file.FindSegmentSlot(segmentType, header.lineId, true) && write(); };
+  auto writeSlot = [&](auto&& write) { return file.FindSegmentSlot(segmentType, header.lineId, true) && write(); };
   CPolyRecordData& d = *line.GetData();
   if (coordinates) {
     auto writeCoordinate = [&](const CSegment& segment, bool vertical) {
@@ -360,7 +332,7 @@ bool CJobFileDoc::WriteLineRecords(CPolyRecord& line) {
         s.vertical2 = curve->GetEndGrade();
       }
       (void)vertical;
-      return writeSlot([&] { return m_file.WriteCoordinateSegment(s); });
+      return writeSlot([&] { return file.WriteCoordinateSegment(s); });
     };
     for (const auto& segment : d.horizontal) {
       if (!writeCoordinate(*segment, false)) return false;
@@ -390,12 +362,12 @@ bool CJobFileDoc::WriteLineRecords(CPolyRecord& line) {
           s.vertical2 = curve->GetEndGrade();
         }
       }
-      if (!writeSlot([&] { return m_file.WritePointLinkedSegment(s); })) return false;
+      if (!writeSlot([&] { return file.WritePointLinkedSegment(s); })) return false;
     }
   }
   // Old segment records of the line beyond the new ones.
-  while (m_file.FindSegmentSlot(segmentType, header.lineId, false)) {
-    if (!m_file.DeleteRecordHere()) return false;
+  while (file.FindSegmentSlot(segmentType, header.lineId, false)) {
+    if (!file.DeleteRecordHere()) return false;
   }
   return true;
 }
@@ -423,9 +395,9 @@ bool CJobFileDoc::StoreAt(CRecord& record) {
   }
   const uint32_t at = FindFreeSlot(length);
   if (!m_file.SeekTo(at)) return false;
-  const bool written = point != nullptr ? WritePoint(*point)
-                       : line != nullptr ? WriteLineRecords(*line)
-                                         : WriteLayerRecord(*layer);
+  const bool written = point != nullptr ? WritePoint(m_file, *point)
+                       : line != nullptr ? WriteLineRecords(m_file, *line)
+                                         : WriteLayerRecord(m_file, *layer);
   if (!written) return false;
   record.SetFilePosition(at);
   return true;
@@ -456,7 +428,7 @@ bool CJobFileDoc::UpdateRecord(CRecord& record) {
         record.SetFilePosition(0);
         return StoreAt(record);
       }
-      return m_file.SeekTo(at) && WritePoint(point);
+      return m_file.SeekTo(at) && WritePoint(m_file, point);
     }
     case kRecordLine: {
       auto* line = dynamic_cast<CPolyRecord*>(&record);
@@ -472,9 +444,9 @@ bool CJobFileDoc::UpdateRecord(CRecord& record) {
         record.SetFilePosition(0);
         return StoreAt(record);
       }
-      return m_file.SeekTo(at) && WriteLineRecords(*line);
+      return m_file.SeekTo(at) && WriteLineRecords(m_file, *line);
     }
-    case kRecordLayer: return m_file.SeekTo(at) && WriteLayerRecord(static_cast<CLayerRecord&>(record));
+    case kRecordLayer: return m_file.SeekTo(at) && WriteLayerRecord(m_file, static_cast<CLayerRecord&>(record));
     default: return false;
   }
 }

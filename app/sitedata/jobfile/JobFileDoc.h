@@ -23,6 +23,8 @@ class CPolyRecord;
 
 // Texts of the job document.
 enum : unsigned {
+  IDS_CONVERT_OLD_JOB = 30028,
+  IDS_JOB_NOT_OPENED = 30029,
   IDS_REFERENCE_POINT_NAME_USED = 30031,
 };
 
@@ -47,9 +49,22 @@ class CJobFileDoc : public CRecordOwner {
   bool CreateJob(const CString& path);
   // Opens a job file of version 3 to 5 and loads it; other versions are refused.
   bool OpenJob(const CString& path);
+  // Opens a job file for the document and loads it. A file of an older version is converted to
+  // the current one once the operator agrees (text 30028); a newer one is refused.
+  bool OpenJobFile(const CString& path);
+  // The document's open: the path with the extension "job", emptied document, OpenJobFile; a
+  // failure is told to the operator (text 30029 with the file name).
+  bool OnOpenDocument(const CString& path);
+  bool IsConversionPending() const { return m_conversionPending; }
+  // Rewrites the open job file as the current version, keeping its creation time.
+  bool ConvertJobFile();
+  // Writes every record of the document into a new job file beside the open one and puts it in
+  // the open one's place. The new file replaces the old one atomically: until it is complete and
+  // on disk, the old file stays as it was; on a failure the new file is removed.
+  bool RewriteJobFile();
   // Removes the point-linked lines, deletes every record, empties the databases and closes the
   // job file.
-  void DeleteContents();
+  virtual void DeleteContents();
   // Three passes over `file`: counting, layers and points, lines. `merge`: the points of a
   // second job are added as reference points on the layer "CONTROL".
   bool LoadRecords(CJobFile& file, bool merge);
@@ -84,6 +99,13 @@ class CJobFileDoc : public CRecordOwner {
   // --- Points ---
   bool AcceptNewPoint(CPointRecord& point) override;
   CString NextPointName(const CString& name) override;
+  // The first name after `start` (empty: the default first point name) that the job's points
+  // leave free, walking the points in their natural name order: the trailing number goes up by
+  // one (its leading zeros stay), at most 16 characters.
+  CString GeneratePointName(const CString& start);
+  const CString& GetLastPointName() const { return m_lastPointName; }
+  // Starts a new document: the last point name is the default first one, no reference job.
+  void Init();
   void SetLastPointName(const CString& name) override { m_lastPointName = name; }
   void AddDescription(const char16_t*) override {}
   double GetDesignElevationAt(double, double) override { return kNullValue; }
@@ -112,11 +134,19 @@ class CJobFileDoc : public CRecordOwner {
   double GetJobFactor() const { return m_jobFactor; }
   int GetDistanceUnit() const { return m_distanceUnit; }
   int GetAngleUnit() const { return m_angleUnit; }
+  int GetAzimuthSetting() const { return m_azimuth; }
+  void SetUnits(int distance, int angle, int azimuth) {
+    m_distanceUnit = distance;
+    m_angleUnit = angle;
+    m_azimuth = azimuth;
+  }
+  bool IsReferenceJobLoaded() const { return m_referenceLoaded; }
 
  private:
-  bool WritePoint(CPointRecord& point);
-  bool WriteLineRecords(CPolyRecord& line);
-  bool WriteLayerRecord(CLayerRecord& layer);
+  bool WritePoint(CJobFile& file, CPointRecord& point);
+  bool WriteLineRecords(CJobFile& file, CPolyRecord& line);
+  bool WriteLayerRecord(CJobFile& file, CLayerRecord& layer);
+  bool CopyRecordInto(CJobFile& target, CRecord& record);
   bool StoreAt(CRecord& record);
   bool WritePendingAttributes(CRecord& record);
   bool DeleteAt(uint32_t position, bool free);
@@ -129,6 +159,7 @@ class CJobFileDoc : public CRecordOwner {
   double m_jobFactor = 1.0;
   CJobFile m_file;
   bool m_referenceLoaded = false;
+  bool m_conversionPending = false;
   bool m_modified = false;
   bool m_loadDamaged = false;
   int m_failedWrites = 0;

@@ -17,13 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Fixtures() {
-  const fs::path folder = marvek::testing::TempDir() / "fixtures";
-  const std::string command = "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts" / "make_job_fixtures.py").string() +
-                              "' '" + folder.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return folder;
-}
+fs::path Fixtures() { return job_test::MakeJobFixtures(); }
 
 using job_test::Lines;
 

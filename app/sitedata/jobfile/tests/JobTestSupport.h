@@ -4,13 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "platform/testing/TestSupport.h"
 
 namespace job_test {
+
+// The job files of versions 2 to 5 that scripts/make_job_fixtures.py writes, in a folder of the test.
+inline std::filesystem::path MakeJobFixtures() {
+  const std::filesystem::path folder = marvek::testing::TempDir() / "fixtures";
+  const std::string command = "/usr/bin/python3 '" +
+                              (marvek::testing::SourceDir() / "scripts" / "make_job_fixtures.py").string() + "' '" +
+                              folder.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return folder;
+}
 
 // Points 1 and 3 of the site, after checking the three points.
 inline void ExpectSitePoints(CJobFileDoc& doc, CPointRecord*& one, CPointRecord*& three) {

@@ -1,0 +1,27 @@
+#include "app/sitedata/document/DocumentServices.h"
+
+#include "app/sitedata/document/FieldDocument.h"
+
+namespace marvek {
+
+namespace {
+DocumentServices g_defaults;
+DocumentServices* g_services = nullptr;
+}  // namespace
+
+DocumentServices::~DocumentServices() = default;
+
+void DocumentServices::ReadWorkOrderFolder(CFSDocument& document, const CString& workOrderFolder) {
+  (void)workOrderFolder;
+  document.OpenInternalJob();
+}
+
+DocumentServices& DocumentServicesInUse() { return g_services != nullptr ? *g_services : g_defaults; }
+
+DocumentServices* SetDocumentServices(DocumentServices* services) {
+  DocumentServices* previous = g_services;
+  g_services = services;
+  return previous;
+}
+
+}  // namespace marvek

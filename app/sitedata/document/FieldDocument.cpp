@@ -1,0 +1,391 @@
+#include "app/sitedata/document/FieldDocument.h"
+
+#include <filesystem>
+
+#include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/records/Layers.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/files/Paths.h"
+
+namespace {
+
+CFSDocument* g_document = nullptr;
+
+constexpr int kWarningSound = 6;
+constexpr int kNotLookedUp = -2;
+constexpr int kAbsent = -1;
+
+marvek::DocumentServices& Svc() { return marvek::DocumentServicesInUse(); }
+
+// Replaces the detail text of the loading status (the window stays as it was).
+void StatusDetail(int textId) {
+  BeginLoadStatus(CString(), textId);
+  EndLoadStatus();
+}
+
+// A file that exists and that nobody may write (the read-only attribute of other systems).
+bool IsReadOnlyFile(const CString& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(marvek::NativePath(path), error);
+  if (error) return false;
+  using std::filesystem::perms;
+  return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+void ShowFormatted(unsigned textId, const CString& argument, unsigned type) {
+  CString text;
+  text.Format(textId, argument);
+  ::ShowMessage(text, type);
+}
+
+}  // namespace
+
+CFSDocument* GetDocument() { return g_document; }
+
+CFSDocument::CFSDocument() {
+  ResetLayerCache();
+  g_document = this;
+}
+
+CFSDocument::~CFSDocument() {
+  if (g_document == this) g_document = nullptr;
+  m_nameIndex.clear();
+  if (&GetCurrentUnitContext() == this) SetCurrentUnitContext(nullptr);
+  DeleteContents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and folders
+
+CString CFSDocument::GetSiteFolder() const {
+  return m_siteName.IsEmpty() ? CString() : Svc().GetDataRootFolder() + m_siteName + u"/";
+}
+
+CString CFSDocument::GetCurrentDesignFolder() const { return GetSiteFolder() + u"Designs/" + m_designName + u"/"; }
+
+CString CFSDocument::GetSecondDesignFolder() const {
+  return GetSiteFolder() + u"Designs/" + m_secondDesignName + u"/";
+}
+
+CString CFSDocument::GetWorkOrderFolder() const {
+  if (m_workOrderName.IsEmpty()) return CString();
+  return GetSiteFolder() + u"Work Orders/" + m_workOrderName + u"/";
+}
+
+CString CFSDocument::GetOutputFolder() const {
+  return m_workOrderName.IsEmpty() ? CString() : GetWorkOrderFolder() + u"Output/";
+}
+
+CString CFSDocument::GetReportPath() const {
+  return m_workOrderName.IsEmpty() ? CString() : GetOutputFolder() + m_workOrderName + u"-Report.txt";
+}
+
+bool CFSDocument::CreateWorkOrderFolder(const CString& site, const CString& workOrder) {
+  if (site.IsEmpty() || workOrder.IsEmpty()) return false;
+  const CString orders = Svc().GetDataRootFolder() + site + u"/Work Orders/";
+  const CString folder = orders + workOrder + u"/";
+  if (FolderExists(folder)) return false;
+  return CreateFolderTree(orders) && CreateFolderTree(folder) && FolderExists(folder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool CFSDocument::OnNewDocument() {
+  DeleteContents();
+  Init();
+  const int distance = gAllSites.Units.DefaultDistance;
+  SetUnits(distance == -1 ? 0 : distance, gAllSites.Units.DefaultAngle, gAllSites.Units.DefaultAzimuth);
+  SetCurrentUnitContext(this);
+  return true;
+}
+
+bool CFSDocument::OpenSite(const CString& site, const CString& design, const CString& secondDesign,
+                           const CString& workOrder, bool keepStation) {
+  marvek::DocumentServices& svc = Svc();
+  svc.BeginGpsUpdatePause();
+  BeginLoadStatus(CString(), IDS_OPENING_SITE);
+  bool result = false;
+  if (OpenSiteFolder(keepStation, site)) {
+    if (!OpenDesign(design)) CloseDesign();
+    if (!OpenSecondDesign(secondDesign)) CloseSecondDesign();
+    if (OpenWorkOrder(workOrder) && svc.ResolveDuplicatePointNames(*this)) {
+      svc.ZoomMapToSite();
+      RebuildNameIndex();
+      svc.PostMainWindowMessage(kMessageSiteOpened);
+      result = true;
+    } else {
+      DeleteContents();
+    }
+  }
+  EndLoadStatus();
+  svc.EndGpsUpdatePause();
+  return result;
+}
+
+bool CFSDocument::OpenSiteFolder(bool keepStation, const CString& site) {
+  if (site.IsEmpty()) return false;
+  marvek::DocumentServices& svc = Svc();
+  if (site.CompareNoCase(m_siteName) != 0 && svc.IsGpsSimulationRunning()) svc.StopPositionService();
+  if (!OnNewDocument()) return false;
+  svc.ResetProjection();
+  m_siteName = site;
+  CString siteStatus;
+  siteStatus.LoadString(IDS_SITE_STATUS);
+  BeginLoadStatus(siteStatus);
+  m_siteCalibration = false;
+  const CString folder = GetSiteFolder();
+  if (svc.ReadSiteFolder(*this, folder)) {
+    svc.LoadCodeList(*this);
+    CreateFolderTree(folder + u"Designs/");
+    CreateFolderTree(folder + u"Work Orders/");
+    if (!keepStation) svc.ClearTsStation();
+    svc.SetParserPointDatabase(&GetPointDatabase());
+    EndLoadStatus();
+    return true;
+  }
+  marvek::DoWaitCursor(-1);
+  CloseSite();
+  EndLoadStatus();
+  return false;
+}
+
+bool CFSDocument::OpenDesign(const CString& name) {
+  if (!IsSiteOpen()) return false;
+  marvek::DocumentServices& svc = Svc();
+  m_roadDesign = false;
+  if (!name.IsEmpty() && name.CompareNoCase(m_designName) == 0) {
+    m_roadDesign = svc.DesignFolderHasRoadFile(GetCurrentDesignFolder());
+    return true;
+  }
+  CloseDesign();
+  if (name.IsEmpty()) return true;
+  m_designName = name;
+  StatusDetail(IDS_OPENING_DESIGN);
+  const CString folder = GetCurrentDesignFolder();
+  if (!FolderExists(folder)) {
+    m_designName.Empty();
+    ShowFormatted(IDS_DESIGN_FOLDER_MISSING, name, MB_OK | MB_ICONERROR);
+    return true;  // the site stays open without design
+  }
+  bool surfaceRead = true, surfaceLoaded = false;
+  const bool drawingsRead = svc.ReadDesignFiles(*this, folder, surfaceRead, surfaceLoaded);
+  if (!surfaceRead) {
+    m_designName.Empty();
+    return false;
+  }
+  if (!drawingsRead) return false;
+  if (!surfaceLoaded) {
+    bool loaded = false;
+    if (!svc.LoadRoad(folder, loaded)) {
+      m_designName.Empty();
+      return false;
+    }
+    m_roadLoaded = loaded;
+    if (loaded) m_roadDesign = true;
+  }
+  if (m_roadLoaded && !svc.BuildRoadMapLayers()) {
+    m_designName.Empty();
+    ShowMessageById(IDS_ROAD_NOT_OPENED, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  RebuildNameIndex();
+  return true;
+}
+
+bool CFSDocument::OpenSecondDesign(const CString& name) {
+  if (!IsSiteOpen()) return false;
+  CloseSecondDesign();
+  if (name.IsEmpty()) return true;
+  m_secondDesignName = name;
+  StatusDetail(IDS_OPENING_SECOND_DESIGN);
+  const CString folder = GetSecondDesignFolder();
+  if (!FolderExists(folder)) {
+    m_secondDesignName.Empty();
+    ShowFormatted(IDS_SECOND_DESIGN_FOLDER_MISSING, name, MB_OK | MB_ICONERROR);
+    return true;
+  }
+  if (!Svc().ReadSecondDesignFiles(*this, folder, name.CompareNoCase(m_designName) == 0)) {
+    m_secondDesignName.Empty();
+    return false;
+  }
+  return true;
+}
+
+bool CFSDocument::OpenWorkOrder(const CString& name) {
+  if (!IsSiteOpen()) return false;
+  marvek::DocumentServices& svc = Svc();
+  CloseWorkOrder();
+  Init();
+  m_workOrderName = name;
+  if (name.IsEmpty()) return true;  // a site without work order
+  StatusDetail(IDS_OPENING_WORK_ORDER);
+  const CString folder = GetWorkOrderFolder();
+  // A job that does not open leaves the work order without job records; it still opens.
+  svc.ReadWorkOrderFolder(*this, folder);
+  LoadWorkOrderSettings(folder + u"WorkOrder.ini");
+  CreateFolderTree(GetOutputFolder());
+  if (!m_recordFile.OpenForAppend(GetOutputFolder() + name + u"-Record.txt")) {
+    PlayNotifySound(kWarningSound);
+    ShowMessageById(IDS_RECORD_FILE_NOT_OPENED, MB_OK | MB_ICONERROR);
+    CloseWorkOrder();
+    return false;
+  }
+  svc.ResetDisplayPrecisions();
+  for (int i = 0; i < gWorkOrder.invisibleLayers.GetSize(); ++i) {
+    svc.SetDesignLayerVisible(gWorkOrder.invisibleLayers[i], false);
+  }
+  for (int i = 0; i < gWorkOrder.visibleLayers.GetSize(); ++i) {
+    svc.SetDesignLayerVisible(gWorkOrder.visibleLayers[i], true);
+  }
+  svc.ApplyMapAxisDirections();
+  CFSPointRecord::UpdateAllDesignElevations(*this, false);
+  if (m_roadLoaded) svc.SetRoadStationInterval(gAllSites.Stakeout.DefaultRoadStationInterval);
+  svc.ResumeDetectors();
+  return true;
+}
+
+bool CFSDocument::OpenInternalJob() {
+  const CString path = GetWorkOrderFolder() + u"internal.fsj";
+  BeginLoadStatus(GetFileNamePart(path), IDS_LOADING_JOB);
+  struct StatusEnd {
+    ~StatusEnd() { EndLoadStatus(); }
+  } statusEnd;
+  CJobFile& file = GetJobFile();
+  bool isNew = false;
+  if (FileExists(path)) {
+    if (IsReadOnlyFile(path) || !file.Open(path)) {
+      TellJobMissing(IDS_JOB_NOT_WRITABLE);
+      return false;
+    }
+    if (file.GetVersion() != kJobVersion) {
+      const bool newer = file.GetVersion() > kJobVersion;
+      file.Close();
+      TellJobMissing(newer ? IDS_JOB_NEWER_VERSION : IDS_JOB_OLDER_VERSION);
+      return false;
+    }
+  } else {
+    if (!file.Create(path)) {
+      TellJobMissing(IDS_JOB_NOT_WRITABLE);
+      return false;
+    }
+    isNew = true;
+  }
+  // The site's units win over those stored in the job.
+  const int distance = CJobFileDoc::GetDistanceUnit(), angle = CJobFileDoc::GetAngleUnit(), azimuth = GetAzimuthSetting();
+  const bool infoRead = ReadJobInfo();
+  SetUnits(distance, angle, azimuth);
+  if (!infoRead || !LoadRecords(file, false)) {
+    file.Close();
+    TellJobMissing(IDS_JOB_NOT_WRITABLE);
+    return false;
+  }
+  if (file.GetVersion() >= 4) {
+    JobInfo info;
+    file.GetInfo(info);
+    GetLayerDatabase().SetCurrentLayer(info.GetLayerId(), false);
+  }
+  if (isNew) Svc().LoadSurfaceDrawing(*this, GetWorkOrderFolder() + u"internal.dxf");
+  SaveJobInfo();
+  return true;
+}
+
+void CFSDocument::TellJobMissing(unsigned textId) {
+  m_jobMissing = true;
+  PlayNotifySound(kWarningSound);
+  ShowFormatted(textId, m_workOrderName, MB_OK | MB_ICONERROR);
+}
+
+void CFSDocument::NoteFailedWrite(CRecord& record) {
+  CJobFileDoc::NoteFailedWrite(record);
+  if (!IsWorkOrderOpen()) return;
+  PlayNotifySound(kWarningSound);
+  ShowFormatted(IDS_JOB_STORE_FAILED, m_workOrderName, MB_OK | MB_ICONERROR);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void CFSDocument::DeleteContents() {
+  CloseWorkOrder();
+  CloseDesign();
+  CloseSecondDesign();
+  CloseSite();
+}
+
+void CFSDocument::ResetLayerCache() {
+  for (int32_t& id : m_layerIds) id = kNotLookedUp;
+}
+
+void CFSDocument::CloseWorkOrder() {
+  ResetLayerCache();
+  if (m_workOrderName.IsEmpty() || m_closingWorkOrder) return;
+  m_closingWorkOrder = true;
+  marvek::DocumentServices& svc = Svc();
+  svc.PauseDetectors();
+  svc.ClearWorkOrderLists();
+  FlushCommitQueue();
+  CloseWorkOrderSettings();
+  GetJobFile().Close();
+  m_recordFile.Close();
+  m_workOrderName.Empty();
+  m_notes.Empty();
+  svc.SetCoverageSurfaceKind(0);
+  svc.ClearStakedMarks();
+  CJobFileDoc::DeleteContents();
+  m_jobMissing = false;
+  m_closingWorkOrder = false;
+}
+
+void CFSDocument::CloseDesign() {
+  marvek::DocumentServices& svc = Svc();
+  svc.ClearDesignBackgroundLayers();
+  if (m_roadLoaded) svc.CloseRoad();
+  m_roadLoaded = false;
+  svc.CloseDesignFiles(*this);
+  m_designName.Empty();
+}
+
+void CFSDocument::CloseSecondDesign() {
+  Svc().CloseSecondDesignFiles(*this);
+  m_secondDesignName.Empty();
+}
+
+void CFSDocument::CloseSite() {
+  if (m_siteName.IsEmpty()) return;
+  marvek::DocumentServices& svc = Svc();
+  CloseSiteSettings();
+  svc.CloseSiteFiles(*this);
+  svc.CloseCodeList(*this);
+  svc.SetParserPointDatabase(nullptr);
+  m_nameIndex.clear();
+  m_siteName.Empty();
+  m_siteCalibration = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+bool CFSDocument::HasProjection() {
+  return Svc().GpsDeliversGridPositions() || Svc().IsProjectionDefined();
+}
+
+bool CFSDocument::HasSiteCalibration() { return Svc().GpsDeliversGridPositions() || m_siteCalibration; }
+
+bool CFSDocument::HasRoadCrossSections() { return m_roadLoaded && Svc().HasRoadCrossSections(); }
+
+double CFSDocument::GetVerticalOffset() const {
+  if (!m_roadLoaded) return Svc().GradeSurfaceOffset();
+  const double subgrade = gWorkOrder.Roadway.Subgrade;
+  return subgrade != 0.0 && gWorkOrder.Roadway.OffsetDirection != 0 ? -subgrade : subgrade;
+}
+
+void CFSDocument::SetSelectedObject(const void* object) {
+  if (object == m_selected) return;
+  m_selected = object;
+  if (gSite.Display.DrawContours) Svc().RedrawMap();
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The program's one document: the job-file document with the open site, its design and second
+// (sub-grade) design, and the work order with its job file, record file and settings. It opens
+// and closes them in a fixed order, collects the points of the site's lists and of the job by
+// kind, hands out free point names and stores the staked twins of design points.
+//
+// What it needs of other subsystems goes through `marvek::DocumentServices`.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/Units.h"
+#include "app/sitedata/jobfile/JobFileDoc.h"
+#include "app/sitedata/report/RecordFile.h"
+#include "platform/core/Collections.h"
+
+// Point kinds of CollectPoints.
+enum : uint32_t {
+  kCollectControlXY = 0x001,
+  kCollectStakeout = 0x002,
+  kCollectDesignDrawing = 0x004,
+  kCollectSurface = 0x008,
+  kCollectSurvey = 0x010,
+  kCollectStaked = 0x020,
+  kCollectStakeDesign = 0x040,
+  kCollectControlElevationOnly = 0x080,
+  kCollectControlXYZ = 0x100,
+  kCollectReference = 0x200,
+  kCollectCatchPoints = 0x400,
+  kCollectControl = 0x181,
+  kCollectJobPoints = 0x478,
+  kCollectFileLists = 0xFFFFFB87u,  // every bit but the job's (-1145)
+  kCollectAll = 0xFFFFFFFFu,
+};
+
+// Texts of the field document.
+enum : unsigned {
+  IDS_LOADING_JOB = 5316,
+  IDS_OPENING_SITE = 5319,
+  IDS_OPENING_WORK_ORDER = 5321,
+  IDS_OPENING_DESIGN = 5322,
+  IDS_OPENING_SECOND_DESIGN = 5323,
+  IDS_JOB_OLDER_VERSION = 5331,
+  IDS_JOB_NEWER_VERSION = 5332,
+  IDS_SITE_STATUS = 5335,
+  IDS_RECORD_FILE_NOT_OPENED = 5336,
+  IDS_JOB_NOT_WRITABLE = 5337,
+  IDS_JOB_STORE_FAILED = 5338,
+  IDS_STAKED_NAME_TOO_LONG = 5360,
+  IDS_DESIGN_FOLDER_MISSING = 6479,
+  IDS_SECOND_DESIGN_FOLDER_MISSING = 6480,
+  IDS_ROAD_NOT_OPENED = 6815,
+};
+
+// The main-window message posted once a site with its work order is open.
+inline constexpr unsigned kMessageSiteOpened = 32781;
+
+using CPointArray = CArray<CPointRecord*, CPointRecord*>;
+
+class CFSDocument : public CJobFileDoc, public CUnitContext {
+ public:
+  CFSDocument();
+  ~CFSDocument() override;
+
+  // ---- names and folders ----
+  CString GetSiteName() const { return m_siteName; }
+  CString GetDesignName() const { return m_designName; }
+  CString GetSecondDesignName() const { return m_secondDesignName; }
+  CString GetWorkOrderName() const { return m_workOrderName; }
+  bool IsSiteOpen() const { return !m_siteName.IsEmpty(); }
+  bool IsWorkOrderOpen() const { return !m_workOrderName.IsEmpty(); }
+  CString GetSiteFolder() const;
+  CString GetCurrentDesignFolder() const;
+  CString GetSecondDesignFolder() const;
+  CString GetWorkOrderFolder() const;
+  // With a work order: its "Output" folder, else empty.
+  CString GetOutputFolder() const;
+  // With a work order: the work report in its output folder, else empty.
+  CString GetReportPath() const;
+  // Creates the site's "Work Orders" folder and the work order's; true only when the work
+  // order's folder was created now.
+  bool CreateWorkOrderFolder(const CString& site, const CString& workOrder);
+
+  // ---- opening and closing ----
+  bool OpenSite(const CString& site, const CString& design, const CString& secondDesign, const CString& workOrder,
+                bool keepStation);
+  bool OpenSiteFolder(bool keepStation, const CString& site);
+  bool OpenDesign(const CString& name);
+  bool OpenSecondDesign(const CString& name);
+  bool OpenWorkOrder(const CString& name);
+  // Opens (or creates) the work order's "internal.fsj". False leaves the work order without job
+  // records: the operator is told, and every store into the job is refused and told again.
+  bool OpenInternalJob();
+  void CloseWorkOrder();
+  void CloseDesign();
+  void CloseSecondDesign();
+  void CloseSite();
+  // Closes the work order, the designs and the site, in that order.
+  void DeleteContents() override;
+  // A new document with the installation's units.
+  bool OnNewDocument();
+  // True while a work order is open whose job could not be opened.
+  bool IsJobMissing() const { return m_jobMissing; }
+  bool IsRoadDesign() const { return m_roadDesign; }
+  CFSMeasurementFile& GetRecordFile() { return m_recordFile; }
+  const CString& GetNotesText() const { return m_notes; }
+  void SetNotesText(const CString& notes) { m_notes = notes; }
+
+  // ---- points ----
+  void CollectPoints(uint32_t mask, CPointArray& out);
+  // The first collected point of that name, ignoring case; null for an empty name.
+  CPointRecord* FindPoint(uint32_t mask, const CString& name);
+  bool GetSurveyLayerId(bool create, int32_t& id) { return CachedLayerId(kSurveyLayer, create, id); }
+  bool GetSurfaceLayerId(bool create, int32_t& id) { return CachedLayerId(kSurfaceLayer, create, id); }
+  bool GetStakedLayerId(bool create, int32_t& id) { return CachedLayerId(kStakedLayer, create, id); }
+  bool GetStakeDesignLayerId(bool create, int32_t& id) { return CachedLayerId(kStakeDesignLayer, create, id); }
+  bool GetCatchPointsLayerId(bool create, int32_t& id) { return CachedLayerId(kCatchPointsLayer, create, id); }
+  CPointRecord* CreatePointRecord(int32_t layerId, const CLocation& position, const CString& name, const CString& code,
+                                  bool keepName);
+  CPointRecord* AddPoint(int32_t layerId, const CLocation& position, const CString& name, const CString& code);
+  CPointRecord* AddMeasuredPoint(int32_t layerId, const CLocation& position, const CString& name, const CString& code,
+                                 const CLocation& values, int32_t flags);
+  CPointRecord* CreatePointRecordAt(const CLocation& position, const CString& name, const CString& code);
+  CString NextPointName(const CString& name) override;
+  CString GetUniquePointName(const CString& proposed, const CPointArray* list);
+  void RebuildNameIndex();
+  bool StoreStakedPoint(CPointRecord& designPoint, const CLocation& staked, const CLocation& values);
+  void LinkStakedPoints();
+  CPointRecord* MakePointObject() override;
+  CString GetDefaultFirstPointName() override { return CString(u"100"); }
+
+  // ---- state ----
+  bool HasProjection();
+  bool HasSiteCalibration();
+  void SetSiteCalibration(bool loaded) { m_siteCalibration = loaded; }
+  bool HasRoadCrossSections();
+  double GetVerticalOffset() const;
+  void SetSelectedObject(const void* object);
+  const void* GetSelectedObject() const { return m_selected; }
+
+  // ---- the job's store failures ----
+  void NoteFailedWrite(CRecord& record) override;
+
+  // ---- units of the open document ----
+  int GetDistanceUnit() const override { return CJobFileDoc::GetDistanceUnit(); }
+  int GetAngleUnit() const override { return CJobFileDoc::GetAngleUnit(); }
+  int GetAzimuthOrigin() const override { return GetAzimuthSetting(); }
+
+ private:
+  enum CachedLayer { kSurfaceLayer, kSurveyLayer, kStakedLayer, kStakeDesignLayer, kCatchPointsLayer, kLayerCount };
+  bool CachedLayerId(CachedLayer which, bool create, int32_t& id);
+  void ResetLayerCache();
+  void TellJobMissing(unsigned textId);
+
+  CString m_siteName, m_designName, m_secondDesignName, m_workOrderName, m_notes;
+  int32_t m_layerIds[kLayerCount];
+  CFSMeasurementFile m_recordFile;
+  bool m_roadDesign = false;
+  bool m_roadLoaded = false;
+  bool m_jobMissing = false;
+  bool m_siteCalibration = false;
+  bool m_closingWorkOrder = false;
+  const void* m_selected = nullptr;
+  std::unordered_map<std::u16string, CPointRecord*> m_nameIndex;
+};
+
+// The program's one document (null before it is made and after it is gone).
+CFSDocument* GetDocument();
+
+// Whether a layer name or id lookup makes the layer when it is missing.
+bool GetLayerIdByName(const CString& name, int32_t& id, bool create);

@@ -1,0 +1,303 @@
+// The field document's open and close sequences on a site folder tree, the work order that
+// opens without job records, and the points it collects, names and stakes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/document/tests/DocumentTexts.h"
+#include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/sitedata/jobfile/tests/JobTestSupport.h"
+#include "platform/core/app/MessageBoxTypes.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::testing::RecordingDocumentServices;
+
+// A data root with the site "North" holding the design "Pad", and the work order "Day1".
+struct SiteTree {
+  fs::path root = marvek::testing::TempDir() / "data";
+  fs::path site = root / "North";
+  fs::path workOrder = site / "Work Orders" / "Day1";
+  SiteTree() {
+    fs::create_directories(site / "Designs" / "Pad");
+    fs::create_directories(workOrder);
+  }
+  CString Root() const { return marvek::PathToCString(root) + u"/"; }
+  fs::path Job() const { return workOrder / "internal.fsj"; }
+};
+
+struct Fixture {
+  SiteTree tree;
+  marvek::testing::ScopedDocumentTexts texts;
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices useApp{app};
+  RecordingDocumentServices services{tree.Root()};
+  CFSDocument doc;
+
+  bool Open(const char16_t* workOrder = u"Day1", const char16_t* design = u"Pad", const char16_t* second = u"") {
+    return doc.OpenSite(CString(u"North"), CString(design), CString(second), CString(workOrder), false);
+  }
+  // The calls from `first` on, each once, in order.
+  ::testing::AssertionResult CallsInOrder(const std::vector<std::string>& expected) const {
+    auto at = services.calls.begin();
+    for (const std::string& call : expected) {
+      at = std::find(at, services.calls.end(), call);
+      if (at == services.calls.end()) return ::testing::AssertionFailure() << "missing or out of order: " << call;
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST(FieldDocument, OpensSiteDesignAndWorkOrderInOrder) {
+  Fixture f;
+  ASSERT_EQ(GetDocument(), &f.doc);
+  ASSERT_TRUE(f.Open());
+  EXPECT_TRUE(f.CallsInOrder({"BeginGpsUpdatePause", "ResetProjection", "ReadSiteFolder", "LoadCodeList",
+                              "ClearTsStation", "SetParserPointDatabase", "ReadDesignFiles", "LoadRoad",
+                              "ReadWorkOrderFolder", "LoadSurfaceDrawing internal.dxf", "ResetDisplayPrecisions",
+                              "ApplyMapAxisDirections", "ResumeDetectors", "ResolveDuplicatePointNames",
+                              "ZoomMapToSite", "PostMainWindowMessage 32781", "EndGpsUpdatePause"}));
+  EXPECT_EQ(f.services.parserPoints, &f.doc.GetPointDatabase());
+  EXPECT_EQ(f.doc.GetSiteName(), CString(u"North"));
+  EXPECT_EQ(f.doc.GetDesignName(), CString(u"Pad"));
+  EXPECT_EQ(f.doc.GetWorkOrderName(), CString(u"Day1"));
+  EXPECT_TRUE(f.doc.GetJobFile().IsOpen());
+  EXPECT_FALSE(f.doc.IsJobMissing());
+  // A new job, the output folder and the record file.
+  EXPECT_TRUE(fs::exists(f.tree.Job()));
+  EXPECT_TRUE(fs::exists(f.tree.workOrder / "Output" / "Day1-Record.txt"));
+  EXPECT_TRUE(fs::is_directory(f.tree.workOrder / "Output"));
+  EXPECT_EQ(f.doc.GetReportPath(), f.tree.Root() + u"North/Work Orders/Day1/Output/Day1-Report.txt");
+  EXPECT_FALSE(f.app.loadStatusOpen());
+  EXPECT_TRUE(f.app.messages().empty());
+
+  f.services.calls.clear();
+  f.doc.DeleteContents();
+  EXPECT_TRUE(f.CallsInOrder({"PauseDetectors", "ClearWorkOrderLists", "SetCoverageSurfaceKind 0", "ClearStakedMarks",
+                              "ClearDesignBackgroundLayers", "CloseDesignFiles", "CloseSecondDesignFiles",
+                              "CloseSiteFiles", "CloseCodeList", "SetParserPointDatabase null"}));
+  EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
+  EXPECT_TRUE(f.doc.GetDesignName().IsEmpty());
+  EXPECT_TRUE(f.doc.GetWorkOrderName().IsEmpty());
+  EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
+  EXPECT_TRUE(f.doc.GetOutputFolder().IsEmpty());
+  // A second close does nothing more.
+  f.services.calls.clear();
+  f.doc.CloseWorkOrder();
+  EXPECT_TRUE(f.services.calls.empty());
+}
+
+TEST(FieldDocument, FailedStepsLeaveTheDocumentAsTheyShould) {
+  {
+    SCOPED_TRACE("site folder not read: nothing stays open");
+    Fixture f;
+    f.services.siteReads = false;
+    EXPECT_FALSE(f.Open());
+    EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
+    EXPECT_EQ(f.services.calls.back(), "EndGpsUpdatePause");
+    EXPECT_FALSE(f.app.loadStatusOpen());
+  }
+  {
+    SCOPED_TRACE("duplicate names kept: the document is emptied");
+    Fixture f;
+    f.services.duplicatesResolved = false;
+    EXPECT_FALSE(f.Open());
+    EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
+    EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
+  }
+  {
+    SCOPED_TRACE("missing design folder: the site opens without design");
+    Fixture f;
+    ASSERT_TRUE(f.Open(u"Day1", u"Gone"));
+    EXPECT_TRUE(f.doc.GetDesignName().IsEmpty());
+    ASSERT_EQ(f.app.messages().size(), 1u);
+    EXPECT_NE(f.app.messages()[0].text.Find(u"Gone"), -1);
+    EXPECT_EQ(f.app.messages()[0].type & MB_ICONERROR, static_cast<unsigned>(MB_ICONERROR));
+  }
+  {
+    SCOPED_TRACE("no work order: the site alone");
+    Fixture f;
+    ASSERT_TRUE(f.Open(u""));
+    EXPECT_TRUE(f.doc.IsSiteOpen());
+    EXPECT_FALSE(f.doc.IsWorkOrderOpen());
+    EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
+    EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "ReadWorkOrderFolder"), 0);
+  }
+  {
+    SCOPED_TRACE("the same design again is not read again; an equal sub-grade design shares it");
+    Fixture f;
+    ASSERT_TRUE(f.Open(u"Day1", u"Pad", u"Pad"));
+    EXPECT_TRUE(f.CallsInOrder({"ReadDesignFiles", "ReadSecondDesignFiles same"}));
+    f.services.calls.clear();
+    EXPECT_TRUE(f.doc.OpenDesign(CString(u"PAD")));
+    EXPECT_TRUE(f.services.calls.empty());
+  }
+  {
+    SCOPED_TRACE("a simulated position service stops for another site");
+    Fixture f;
+    f.services.simulation = true;
+    ASSERT_TRUE(f.Open());
+    EXPECT_TRUE(f.CallsInOrder({"StopPositionService", "ReadSiteFolder"}));
+  }
+}
+
+// Writes a job file that opens as version 5 but is refused for another reason.
+void MakeJob(const fs::path& path, const std::string& kind) {
+  fs::create_directories(path.parent_path());
+  const fs::path fixtures = job_test::MakeJobFixtures();
+  if (kind == "garbage") {
+    std::ofstream(path, std::ios::binary) << "not a job file at all";
+    return;
+  }
+  fs::copy_file(fixtures / (kind == "older" ? "v4.fsj" : "v5.fsj"), path, fs::copy_options::overwrite_existing);
+  if (kind == "newer") {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(28);
+    const char version[2] = {6, 0};
+    f.write(version, 2);
+  }
+  if (kind == "read-only") fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(FieldDocument, WorkOrderWithoutJobRecordsTellsTheOperator) {
+  for (const std::string kind : {"read-only", "older", "newer", "garbage"}) {
+    SCOPED_TRACE(kind);
+    Fixture f;
+    MakeJob(f.tree.Job(), kind);
+    const std::string before = [&] {
+      std::ifstream in(f.tree.Job(), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_TRUE(f.Open());
+    EXPECT_TRUE(f.doc.IsWorkOrderOpen());
+    EXPECT_TRUE(f.doc.IsJobMissing());
+    EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
+    EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 0);
+    ASSERT_EQ(f.app.messages().size(), 1u);
+    EXPECT_NE(f.app.messages()[0].text.Find(u"Day1"), -1);
+    EXPECT_EQ(f.app.sounds(), std::vector<int>{6});
+
+    // Each store into the job is refused and told again.
+    int32_t survey = -1;
+    ASSERT_TRUE(f.doc.GetSurveyLayerId(true, survey));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(f.doc.AddPoint(survey, CLocation(1, 2, 3), CString(), CString()), nullptr);
+    }
+    EXPECT_GE(f.app.messages().size(), 3u);
+    EXPECT_NE(f.app.messages().back().text.Find(u"not stored"), -1);
+    EXPECT_GE(f.doc.GetFailedWriteCount(), 2);
+    f.doc.DeleteContents();
+    std::ifstream in(f.tree.Job(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+  }
+}
+
+TEST(FieldDocument, SiteUnitsWinOverTheJobsStoredUnits) {
+  Fixture f;
+  MakeJob(f.tree.Job(), "current");  // stores feet (1) and degrees
+  const int saved = gAllSites.Units.DefaultDistance;
+  gAllSites.Units.DefaultDistance = 0;
+  ASSERT_TRUE(f.Open());
+  gAllSites.Units.DefaultDistance = saved;
+  EXPECT_EQ(f.doc.GetDistanceUnit(), 0);
+  EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 3);
+  EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "LoadSurfaceDrawing internal.dxf"), 0);
+}
+
+TEST(FieldDocument, CollectsPointsByKind) {
+  Fixture f;
+  ASSERT_TRUE(f.Open());
+  const double kNull = -9.99e27;
+  CPointRecord* xy = f.services.AddListPoint(f.services.control, u"C1", CLocation(1, 1, kNull));
+  CPointRecord* xyz = f.services.AddListPoint(f.services.control, u"C2", CLocation(2, 2, 2));
+  CPointRecord* s1 = f.services.AddListPoint(f.services.stakeout, u"S1", CLocation(3, 3, 3));
+  int32_t survey = -1, staked = -1;
+  ASSERT_FALSE(f.doc.GetStakedLayerId(false, staked));
+  ASSERT_TRUE(f.doc.GetSurveyLayerId(true, survey));
+  CPointRecord* job = f.doc.AddPoint(survey, CLocation(5, 5, 5), CString(u"J1"), CString());
+  ASSERT_NE(job, nullptr);
+  EXPECT_TRUE(job->IsStored());
+
+  struct Case {
+    uint32_t mask;
+    std::vector<CPointRecord*> expected;
+  };
+  const Case cases[] = {
+      {kCollectControl, {xy, xyz}},
+      {kCollectStakeout, {s1}},
+      {kCollectSurvey, {job}},
+      {kCollectStaked, {}},
+      {kCollectAll, {xy, xyz, s1, job}},
+      {kCollectFileLists, {xy, xyz, s1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    CPointArray out;
+    f.doc.CollectPoints(c.mask, out);
+    EXPECT_EQ(std::vector<CPointRecord*>(out.GetData(), out.GetData() + out.GetSize()), c.expected);
+  }
+  EXPECT_FALSE(f.doc.GetStakedLayerId(false, staked));  // collecting made no layer
+  EXPECT_EQ(f.doc.FindPoint(kCollectAll, CString(u"s1")), s1);
+  EXPECT_EQ(f.doc.FindPoint(kCollectAll, CString()), nullptr);
+}
+
+TEST(FieldDocument, NamesSkipThoseOfTheSiteLists) {
+  Fixture f;
+  ASSERT_TRUE(f.Open());
+  f.services.AddListPoint(f.services.control, u"a101", CLocation(1, 1, 1));
+  f.services.AddListPoint(f.services.stakeout, u"A102", CLocation(2, 2, 2));
+  f.services.AddListPoint(f.services.control, u"100", CLocation(1, 1, 1));
+  f.doc.RebuildNameIndex();
+  EXPECT_EQ(f.doc.NextPointName(CString(u"A101")), CString(u"A103"));
+  EXPECT_EQ(f.doc.NextPointName(CString()), CString(u"101"));  // the first name "100" is a control point
+  int32_t survey = -1;
+  ASSERT_TRUE(f.doc.GetSurveyLayerId(true, survey));
+  CPointRecord* p = f.doc.AddPoint(survey, CLocation(5, 5, 5), CString(u"A101"), CString());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(CString(p->GetPointName()), CString(u"A103"));
+  EXPECT_EQ(f.doc.GetUniquePointName(CString(u"A103"), &f.services.control), CString(u"A104"));
+}
+
+TEST(FieldDocument, StakedTwins) {
+  Fixture f;
+  ASSERT_TRUE(f.Open());
+  CPointRecord* design = f.services.AddListPoint(f.services.stakeout, u"K7", CLocation(1, 2, 3));
+  auto* fsDesign = static_cast<CFSPointRecord*>(design);
+  ASSERT_TRUE(f.doc.StoreStakedPoint(*design, CLocation(1.01, 2.02, 3.03), CLocation(4, 5, 6)));
+  int32_t staked = -1;
+  ASSERT_TRUE(f.doc.GetStakedLayerId(false, staked));
+  CPointRecord* twin = f.doc.FindPoint(kCollectStaked, CString(u"~K7"));
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(fsDesign->GetStakedPoint(), twin);
+  EXPECT_EQ(twin->GetLayerId(), staked);
+  // Staked again: the same twin moves.
+  ASSERT_TRUE(f.doc.StoreStakedPoint(*design, CLocation(7, 8, 9), CLocation(4, 5, 6)));
+  EXPECT_EQ(f.doc.FindPoint(kCollectStaked, CString(u"~K7")), twin);
+  EXPECT_EQ(twin->GetPosition().x, 7);
+  // The link comes back after the work order opens again.
+  fsDesign->SetStakedPoint(nullptr);
+  f.doc.LinkStakedPoints();
+  EXPECT_EQ(fsDesign->GetStakedPoint(), twin);
+
+  CPointRecord* longName = f.services.AddListPoint(f.services.stakeout, u"ABCDEFGHIJKLMNOP", CLocation(1, 2, 3));
+  EXPECT_FALSE(f.doc.StoreStakedPoint(*longName, CLocation(1, 2, 3), CLocation(4, 5, 6)));
+  ASSERT_FALSE(f.app.messages().empty());
+  EXPECT_NE(f.app.messages().back().text.Find(u"15"), -1);
+
+  f.doc.CloseWorkOrder();
+  EXPECT_FALSE(f.doc.StoreStakedPoint(*design, CLocation(1, 2, 3), CLocation(4, 5, 6)));
+}
+
+}  // namespace
