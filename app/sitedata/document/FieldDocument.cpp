@@ -36,6 +36,15 @@ bool IsReadOnlyFile(const CString& path) {
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
+// A folder of the site as it is spelled on disk (names inside a site ignore case); as given
+// when there is none.
+CString OnDisk(const CString& folder) {
+  CString bare = folder;
+  while (bare.GetLength() > 1 && bare[bare.GetLength() - 1] == u'/') bare = bare.Left(bare.GetLength() - 1);
+  const auto resolved = marvek::ResolveNoCase(marvek::NativePath(bare));
+  return resolved ? marvek::PathToCString(*resolved) + u"/" : folder;
+}
+
 void ShowFormatted(unsigned textId, const CString& argument, unsigned type) {
   CString text;
   text.Format(textId, argument);
@@ -62,18 +71,20 @@ CFSDocument::~CFSDocument() {
 // Names and folders
 
 CString CFSDocument::GetSiteFolder() const {
-  return m_siteName.IsEmpty() ? CString() : Svc().GetDataRootFolder() + m_siteName + u"/";
+  return m_siteName.IsEmpty() ? CString() : OnDisk(Svc().GetDataRootFolder() + m_siteName + u"/");
 }
 
-CString CFSDocument::GetCurrentDesignFolder() const { return GetSiteFolder() + u"Designs/" + m_designName + u"/"; }
+CString CFSDocument::GetCurrentDesignFolder() const {
+  return OnDisk(GetSiteFolder() + u"Designs/" + m_designName + u"/");
+}
 
 CString CFSDocument::GetSecondDesignFolder() const {
-  return GetSiteFolder() + u"Designs/" + m_secondDesignName + u"/";
+  return OnDisk(GetSiteFolder() + u"Designs/" + m_secondDesignName + u"/");
 }
 
 CString CFSDocument::GetWorkOrderFolder() const {
   if (m_workOrderName.IsEmpty()) return CString();
-  return GetSiteFolder() + u"Work Orders/" + m_workOrderName + u"/";
+  return OnDisk(GetSiteFolder() + u"Work Orders/" + m_workOrderName + u"/");
 }
 
 CString CFSDocument::GetOutputFolder() const {

@@ -138,7 +138,7 @@ TEST(FieldDocument, FailedStepsLeaveTheDocumentAsTheyShould) {
   {
     SCOPED_TRACE("the same design again is not read again; an equal sub-grade design shares it");
     Fixture f;
-    ASSERT_TRUE(f.Open(u"Day1", u"Pad", u"Pad"));
+    ASSERT_TRUE(f.Open(u"Day1", u"Pad", u"pad"));
     EXPECT_TRUE(f.CallsInOrder({"ReadDesignFiles", "ReadSecondDesignFiles same"}));
     f.services.calls.clear();
     EXPECT_TRUE(f.doc.OpenDesign(CString(u"PAD")));
