@@ -70,6 +70,8 @@ CFSDocument::~CFSDocument() {
 // ---------------------------------------------------------------------------------------------
 // Names and folders
 
+CString CFSDocument::GetFeatureCodeFolder() { return Svc().GetDataRootFolder(); }
+
 CString CFSDocument::GetSiteFolder() const {
   return m_siteName.IsEmpty() ? CString() : OnDisk(Svc().GetDataRootFolder() + m_siteName + u"/");
 }

@@ -106,7 +106,9 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   bool IsRoadDesign() const { return m_roadDesign; }
   CFSMeasurementFile& GetRecordFile() { return m_recordFile; }
   const CString& GetNotesText() const { return m_notes; }
-  void SetNotesText(const CString& notes) { m_notes = notes; }
+  // Reads the work order's notes file line by line into the notes text, each line ended with
+  // CR LF (UTF-16LE files by unit, others as multibyte text); false when it does not open.
+  bool ReadNotesFile(const CString& path);
 
   // ---- points ----
   void CollectPoints(uint32_t mask, CPointArray& out);
@@ -130,6 +132,8 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   void LinkStakedPoints();
   CPointRecord* MakePointObject() override;
   CString GetDefaultFirstPointName() override { return CString(u"100"); }
+  // The feature-code libraries lie in the data root.
+  CString GetFeatureCodeFolder() override;
 
   // ---- state ----
   bool HasProjection();

@@ -8,6 +8,7 @@
 #include "app/geometry/alignment/LineSegment.h"
 #include "app/geometry/alignment/SpiralSegment.h"
 #include "app/geometry/alignment/VerticalSegments.h"
+#include "app/foundation/files/PathHelpers.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -122,6 +123,8 @@ void CJobFileDoc::DeleteContents() {
   m_layers.Reset();
   m_free.clear();
   m_features.Clear();
+  m_libraryName.Empty();
+  m_missingLibraryName.Empty();
   m_file.Close();
   m_referenceLoaded = false;
   m_loadDamaged = false;
@@ -136,6 +139,7 @@ bool CJobFileDoc::ReadJobInfo() {
   m_flagA = (info.GetFlags() & kFlagA) != 0;
   m_azimuth = (info.GetFlags() & kFlagAzimuth) != 0 ? 1 : 0;
   m_flagB = (info.GetFlags() & kFlagB) != 0;
+  ReadJobLibrary();
   if (m_file.GetVersion() >= 5) {
     uint8_t settings[kJobSettingsSize];
     m_file.GetSettingsBlock(settings);
@@ -158,7 +162,14 @@ bool CJobFileDoc::WriteJobInfo(CJobFile& file) {
   info.SetFactor(m_jobFactor);
   info.SetDistanceUnit(static_cast<uint16_t>(m_distanceUnit));
   info.SetAngleUnit(static_cast<uint16_t>(m_angleUnit));
-  if (file.GetVersion() > 3) info.SetLayerId(m_layers.GetCurrentLayerId());
+  if (file.GetVersion() > 3) {
+    info.SetLayerId(m_layers.GetCurrentLayerId());
+    if (m_libraryName.IsEmpty()) {
+      info.SetLibraryName(CString());
+    } else if (FileExists(GetFeatureCodeFolder() + m_libraryName)) {
+      info.SetLibraryName(m_libraryName);
+    }
+  }
   bool ok = true;
   if (std::memcmp(before.bytes, info.bytes, kJobInfoSize) != 0) ok = file.WriteInfo(info);
   if (file.GetVersion() > 4) {

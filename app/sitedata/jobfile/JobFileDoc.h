@@ -26,6 +26,8 @@ enum : unsigned {
   IDS_CONVERT_OLD_JOB = 30028,
   IDS_JOB_NOT_OPENED = 30029,
   IDS_REFERENCE_POINT_NAME_USED = 30031,
+  IDS_LIBRARY_MISSING = 30038,
+  IDS_LIBRARY_UNREADABLE = 30039,
 };
 
 class CJobFileDoc : public CRecordOwner {
@@ -71,7 +73,15 @@ class CJobFileDoc : public CRecordOwner {
   // True when the last load met records whose lengths do not fit the file or their type: they
   // were skipped and their space is never reused.
   bool WasLoadDamaged() const { return m_loadDamaged; }
+  // Takes the job information into the document, with the job's feature-code library.
   bool ReadJobInfo();
+  // Reads the library of that name from the feature-code folder into the feature-code data; an
+  // empty name only empties it. A failure is shown and leaves the name as the missing library.
+  bool LoadFeatureLibrary(const CString& name);
+  const CString& GetLibraryName() const { return m_libraryName; }
+  const CString& GetMissingLibraryName() const { return m_missingLibraryName; }
+  // The folder of the feature-code libraries (ending with a separator; empty: none).
+  virtual CString GetFeatureCodeFolder() { return CString(); }
   bool WriteJobInfo(CJobFile& file);
   bool LoadReferenceJob(const CString& path);
   void RemoveReferencePoints();
@@ -153,6 +163,10 @@ class CJobFileDoc : public CRecordOwner {
   void Unqueue(CRecord& record);
   bool LoadLines(CJobFile& file, bool keepPositions);
 
+  void ReadJobLibrary();
+  bool HasAttributeRecords();
+
+  CString m_libraryName, m_missingLibraryName;
   CString m_lastPointName;
   int m_distanceUnit = 1, m_angleUnit = 0, m_azimuth = 0;
   bool m_flagA = false, m_flagB = false;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/values/Crc16.h"
+#include "app/sitedata/features/FeatureLibrary.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PointNames.h"
@@ -16,6 +18,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/core/files/File.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 
@@ -236,4 +239,86 @@ CString CJobFileDoc::GeneratePointName(const CString& given) {
     if (CompareNamesNatural(candidate, following->GetPointName()) < 0) return candidate;
     next = here;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The job's feature-code library
+
+namespace {
+
+// The checksum of the library in the old information block of a version 4 job.
+constexpr size_t kOldLibraryChecksum = 1104;
+
+}  // namespace
+
+bool CJobFileDoc::HasAttributeRecords() {
+  bool found = false;
+  if (!m_file.SeekToFirstRecord()) return false;
+  for (;;) {
+    uint32_t type = 0, position = 0, length = 0;
+    JobHeadCheck check = JobHeadCheck::kGood;
+    if (!m_file.ReadRecordHead(type, position, length, &check)) {
+      if (check != JobHeadCheck::kWrongLength) break;
+    } else if (JobTypeReadAs(type) == kJobAttributesV4 || JobTypeReadAs(type) == kJobAttributes) {
+      found = true;
+      break;
+    }
+    if (!m_file.SkipRecord()) break;
+  }
+  return found;
+}
+
+void CJobFileDoc::ReadJobLibrary() {
+  JobInfo info;
+  if (!m_file.GetInfo(info)) return;
+  const CString name = info.GetLibraryName();
+  if (name.IsEmpty()) return;
+  if (m_file.GetVersion() != 4) {
+    LoadFeatureLibrary(name);
+    return;
+  }
+  const CString path = GetFeatureCodeFolder() + name;
+  bool matches = false;
+  if (FileExists(path)) {
+    std::string bytes;
+    uint8_t old[kJobOldInfoSize];
+    m_file.GetOldInfoBlock(old);
+    int32_t checksum = 0;
+    std::memcpy(&checksum, old + kOldLibraryChecksum, sizeof checksum);
+    matches = (marvek::ReadWholeFile(marvek::NativePath(path), bytes) &&
+               static_cast<int32_t>(Crc16(bytes.data(), bytes.size())) == checksum) ||
+              !HasAttributeRecords();
+  }
+  if (matches) {
+    LoadFeatureLibrary(name);
+    return;
+  }
+  CString message;
+  message.Format(IDS_LIBRARY_MISSING, name);
+  ::ShowMessage(message, MB_OK | MB_ICONERROR);
+  m_missingLibraryName = name;
+}
+
+bool CJobFileDoc::LoadFeatureLibrary(const CString& name) {
+  m_features.Clear();
+  if (name.IsEmpty()) {
+    m_libraryName.Empty();
+    m_missingLibraryName.Empty();
+    return true;
+  }
+  const CString path = GetFeatureCodeFolder() + name;
+  CFeatureFile reader;
+  CString message;
+  uint16_t crc = 0;
+  if (!reader.Read(path, message, crc)) {
+    if (message.IsEmpty()) message.Format(IDS_LIBRARY_UNREADABLE, path);
+    ::ShowMessage(message, MB_OK);
+    m_missingLibraryName = name;
+    return false;
+  }
+  m_missingLibraryName.Empty();
+  m_libraryName = name;
+  m_features.LoadFrom(reader);
+  m_features.RebuildEntries();
+  return true;
 }
