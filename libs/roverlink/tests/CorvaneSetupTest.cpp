@@ -101,6 +101,19 @@ TEST_F(CorvaneSetupTest, OpenNegotiatesOnlyOnTheFirstTwoComPorts) {
   EXPECT_EQ(Sent(0x48).size(), 1u);
 }
 
+TEST_F(CorvaneSetupTest, OpenCancelledDuringTheBreaks) {
+  BreakLine(38400);
+  marvek::Event cancel(marvek::EventReset::Manual);
+  connection_->onBreak = [&cancel] { cancel.Set(); };  // no answer; cancelled at the first BREAK
+  auto driver = DriveClock();
+  EXPECT_FALSE(receiver_->Open(cancel.Handle()));
+  driver.reset();
+  connection_->onBreak = nullptr;
+  EXPECT_TRUE(simulator_->Received().empty());  // not even identified
+  EXPECT_EQ(receiver_->UseCount(), 0);
+  EXPECT_EQ(connection_->GetBaudRate(), 38400);
+}
+
 TEST_F(CorvaneSetupTest, FailedNegotiationsLetTheOpenGoOn) {
   const struct {
     const char* name;
