@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -208,6 +209,7 @@ void* CSharedHeap::Alloc(std::size_t bytes) {
   }
   m_chunks.push_front(chunk);
   m_rover = m_chunks.begin();
+  m_byBase[chunk->base] = m_chunks.begin();
   return chunk->Alloc(static_cast<int>(bytes));
 }
 
@@ -217,11 +219,14 @@ void CSharedHeap::Free(void* block) {
     return;
   }
   if (!block) return;
-  for (auto at = m_chunks.begin(); at != m_chunks.end(); ++at) {
+  auto found = m_byBase.upper_bound(static_cast<const std::byte*>(block));
+  if (found != m_byBase.begin() && (*std::prev(found)->second)->Holds(block)) {
+    --found;
+    const ChunkList::iterator at = found->second;
     CSharedHeapChunk* chunk = *at;
-    if (!chunk->Holds(block)) continue;
     chunk->Free(block);
     if (chunk->used == 0) {
+      m_byBase.erase(found);
       m_chunks.erase(at);
       m_rover = m_chunks.end();
       chunk->OnDiscard();

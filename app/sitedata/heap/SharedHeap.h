@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <vector>
 
 class CSharedHeap;
@@ -97,8 +98,12 @@ class CSharedHeap {
   const std::list<CSharedHeapChunk*>& chunks() const { return m_chunks; }
 
  private:
-  std::list<CSharedHeapChunk*> m_chunks;
-  std::list<CSharedHeapChunk*>::iterator m_rover;  // end(): start at the head
+  using ChunkList = std::list<CSharedHeapChunk*>;
+  ChunkList m_chunks;
+  ChunkList::iterator m_rover;  // end(): start at the head
+  // The chunks by the address of their memory, so that a free finds its chunk without walking
+  // the list (the chunk that holds a block is the one with the highest base not above it).
+  std::map<const std::byte*, ChunkList::iterator> m_byBase;
   int m_chunkBytes;
   int m_blockSize;
   int m_serial;

@@ -386,6 +386,58 @@ TEST_F(CommonControlsTest, VirtualListOfAHundredThousandRowsAsksOnlyForWhatItSho
   EXPECT_LE(list.GetTopIndex(), 10 - page);
 }
 
+TEST_F(CommonControlsTest, OwnerDrawnRowsAreDrawnByTheParentAndSmallImagesBeforeTheLabel) {
+  Open(LVS_OWNERDRAWFIXED);
+  FillPoints();
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  dialog.drawn.clear();
+  list.Invalidate();
+  PumpPending();
+  std::vector<DRAWITEMSTRUCT> rows;
+  for (const DRAWITEMSTRUCT& item : dialog.drawn)
+    if (item.CtlType == ODT_LISTVIEW) rows.push_back(item);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const DRAWITEMSTRUCT& item : rows) {
+    EXPECT_EQ(item.CtlID, static_cast<UINT>(kListView));
+    EXPECT_EQ((item.itemState & ODS_SELECTED) != 0, item.itemID == 1) << item.itemID;
+    EXPECT_EQ(item.itemData, 100u + item.itemID);
+    const RECT bounds = Row(static_cast<int>(item.itemID));
+    EXPECT_TRUE(EqualRect(&item.rcItem, &bounds));
+  }
+
+  // Not owner-drawn: the row's small image stands at the left of its first cell.
+  list.ModifyStyle(LVS_OWNERDRAWFIXED, 0);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 16, 16);
+  ::ReleaseDC(nullptr, screen);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, strip);
+  RECT all{0, 0, 16, 16};
+  HBRUSH green = CreateSolidBrush(RGB(0, 170, 0));
+  FillRect(memory, &all, green);
+  DeleteObject(green);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24, 1, 1));
+  images.Add(strip, static_cast<HBITMAP>(nullptr));
+  DeleteObject(strip);
+  list.SetImageList(&images, LVSIL_SMALL);
+  LVITEM item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = 2;
+  item.iImage = 0;
+  list.SetItem(&item);
+  PumpPending();
+  const RECT icon = Row(2, LVIR_ICON);
+  EXPECT_EQ(icon.right - icon.left, 18);
+  POINT p{icon.left + 8, (icon.top + icon.bottom) / 2};
+  ClientToScreen(list, &p);
+  EXPECT_EQ(GetScreenPixel(p.x, p.y), RGB(0, 170, 0));
+  EXPECT_EQ(Row(2, LVIR_LABEL).left, icon.right);
+  list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
 TEST_F(CommonControlsTest, TabControlChangesTabByTapAndArrowsUnlessTheParentRefuses) {
   Open();
   CTabCtrl tabs;
