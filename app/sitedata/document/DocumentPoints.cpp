@@ -10,8 +10,8 @@
 namespace {
 
 constexpr const char16_t* kLayerNames[] = {u"Surface", u"Survey", u"Staked", u"StakeDesign", u"CatchPtsDesign"};
-constexpr uint32_t kLayerBits[] = {kCollectSurface, kCollectSurvey, kCollectStaked, kCollectStakeDesign,
-                                   kCollectCatchPoints};
+constexpr uint32_t kLayerBits[] = {kPointsSurface, kPointsSurvey, kPointsStaked, kPointsStakeDesign,
+                                   kPointsCatchPoints};
 constexpr int kStakedNameLimit = 15;
 // A name walk that finds every candidate taken this often gives up with the name it holds.
 constexpr int kNameWalkLimit = 100000;
@@ -65,8 +65,8 @@ bool CFSDocument::CachedLayerId(CachedLayer which, bool create, int32_t& id) {
 
 void CFSDocument::CollectPoints(uint32_t mask, CPointArray& out) {
   out.RemoveAll();
-  marvek::DocumentServicesInUse().CollectSitePoints(mask & kCollectFileLists, out);
-  if ((mask & kCollectJobPoints) == 0) return;
+  CollectSitePoints(mask & kPointsFileLists, out);
+  if ((mask & kPointsJob) == 0) return;
   int32_t ids[kLayerCount];
   for (int i = 0; i < kLayerCount; ++i) CachedLayerId(static_cast<CachedLayer>(i), false, ids[i]);
   CPointDatabase& points = GetPointDatabase();
@@ -103,7 +103,7 @@ CPointRecord* CFSDocument::CreatePointRecord(int32_t layerId, const CLocation& p
     pointName = NextPointName(CString());
   } else if (!keepName) {
     // The job's next name after a taken one always moves on, also past names of the site's lists.
-    for (int walk = 0; walk < kNameWalkLimit && FindPoint(kCollectAll, pointName) != nullptr; ++walk) {
+    for (int walk = 0; walk < kNameWalkLimit && FindPoint(kPointsAll, pointName) != nullptr; ++walk) {
       pointName = GeneratePointName(pointName);
     }
   }
@@ -174,7 +174,7 @@ CString CFSDocument::GetUniquePointName(const CString& proposed, const CPointArr
 void CFSDocument::RebuildNameIndex() {
   m_nameIndex.clear();
   CPointArray points;
-  marvek::DocumentServicesInUse().CollectSitePoints(kCollectFileLists, points);
+  CollectSitePoints(kPointsFileLists, points);
   m_nameIndex.reserve(static_cast<size_t>(points.GetSize()));
   for (int i = 0; i < points.GetSize(); ++i) m_nameIndex[UpperName(points[i]->GetPointName())] = points[i];
 }
@@ -188,7 +188,7 @@ bool CFSDocument::StoreStakedPoint(CPointRecord& designPoint, const CLocation& s
     ::ShowMessage(text, MB_OK | MB_ICONERROR);
     return false;
   }
-  CPointRecord* twin = FindPoint(kCollectStaked, twinName);
+  CPointRecord* twin = FindPoint(kPointsStaked, twinName);
   if (twin != nullptr) {
     twin->SetPosition(staked.x, staked.y, staked.z);
     twin->SetMeasurementPosition(values.x, values.y, values.z);
@@ -206,7 +206,7 @@ void CFSDocument::LinkStakedPoints() {
   int32_t staked = -1;
   if (!GetStakedLayerId(false, staked)) return;
   CPointArray others;
-  CollectPoints(kCollectAll & ~static_cast<uint32_t>(kCollectStaked), others);
+  CollectPoints(kPointsAll & ~static_cast<uint32_t>(kPointsStaked), others);
   CPointDatabase& points = GetPointDatabase();
   for (auto pos = points.GetHeadPosition(); pos != nullptr;) {
     CPointRecord* twin = points.GetNext(pos);

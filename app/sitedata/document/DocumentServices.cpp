@@ -1,6 +1,7 @@
 #include "app/sitedata/document/DocumentServices.h"
 
-#include "app/sitedata/document/FieldDocument.h"
+#include "app/foundation/values/NullValue.h"
+#include "app/foundation/values/Units.h"
 
 namespace marvek {
 
@@ -11,9 +12,10 @@ DocumentServices* g_services = nullptr;
 
 DocumentServices::~DocumentServices() = default;
 
-void DocumentServices::ReadWorkOrderFolder(CFSDocument& document, const CString& workOrderFolder) {
-  (void)workOrderFolder;
-  document.OpenInternalJob();
+CLocation DocumentServices::DesignPointToMetres(const CLocation& position) {
+  CLocation metres = PointFromProjectUnits(position);
+  if (metres.z == 0.0 || metres.z == -999.0) metres.z = kNullValue;
+  return metres;
 }
 
 DocumentServices& DocumentServicesInUse() { return g_services != nullptr ? *g_services : g_defaults; }

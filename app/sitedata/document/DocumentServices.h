@@ -1,18 +1,20 @@
 #pragma once
 // What the field document asks of the rest of the program while it opens and closes a site, its
 // designs and a work order: the GNSS position service, the coordinate projection, the
-// total-station manager, the shell, the map, the road, the point parser and the readers of the
-// site's files. Each subsystem answers its part; the application installs one object that
-// forwards to them. The defaults answer "nothing there": no simulation, no road, no grid
-// positions, every reader succeeding without reading anything.
+// total-station manager, the shell, the map, the road, the point parser, the design surfaces,
+// the calibration import and the dialogs that the site readers need. Each subsystem answers its
+// part; the application installs one object that forwards to them. The defaults answer
+// "nothing there": no simulation, no road, no grid positions, no surface or calibration loaded.
 //
 // Everything is called on the user-interface thread.
 
 #include <cstdint>
 
+#include "app/foundation/values/Location.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
+class CDxfFile;
 class CFSDocument;
 class CPointDatabase;
 class CPointRecord;
@@ -91,54 +93,41 @@ class DocumentServices {
   // ---- the point parser of the user interface ----
   virtual void SetParserPointDatabase(CPointDatabase* points) { (void)points; }
 
-  // ---- the site's files ----
-  // Reads the site folder (settings, point files, drawings, calibration). False fails the open.
-  virtual bool ReadSiteFolder(CFSDocument& document, const CString& siteFolder) {
+  // ---- design surfaces, calibration and the dialogs the site readers need ----
+  // Project units (design drawing) to metres; an elevation of 0 or -999 becomes null.
+  virtual CLocation DesignPointToMetres(const CLocation& position);
+  // Loads a terrain-model file into the design's (0) or the second design's (1) surface with its
+  // outline and builds the slot's evaluator; false when it does not load.
+  virtual bool LoadSurfaceModel(const CString& modelPath, int slot) {
+    (void)modelPath;
+    (void)slot;
+    return false;
+  }
+  // Converts a surface drawing into a terrain-model file.
+  virtual bool ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) {
+    (void)drawing;
+    (void)modelPath;
+    return false;
+  }
+  // Copies the design's surface model into the second design's slot (the same design twice).
+  virtual void CopyDesignSurfaceToSecond() {}
+  // Deletes a slot's contours and clears its model and evaluator (the design's slot: also the
+  // working plane).
+  virtual void CloseSurface(int slot) { (void)slot; }
+  virtual bool ImportSiteCalibration(CFSDocument& document, const CString& path) {
     (void)document;
-    (void)siteFolder;
-    return true;
+    (void)path;
+    return false;
   }
-  virtual void LoadCodeList(CFSDocument& document) { (void)document; }
-  // Saves a modified code list and empties it.
-  virtual void CloseCodeList(CFSDocument& document) { (void)document; }
-  // Deletes the control and reference points and the site drawings.
-  virtual void CloseSiteFiles(CFSDocument& document) { (void)document; }
-  // Reads the surface files and the drawings of a design folder. `surfaceRead` false: the
-  // surface files failed (the design is dropped); the drawings failing fails the design.
-  virtual bool ReadDesignFiles(CFSDocument& document, const CString& designFolder, bool& surfaceRead,
-                               bool& surfaceLoaded) {
+  // Drops the map's calibration drawing, when there is one.
+  virtual void DropCalibrationDrawing() {}
+  // The new-design dialog for stake-out points; false when cancelled or a step failed.
+  virtual bool CreateDesignForStakeout(CFSDocument& document) {
     (void)document;
-    (void)designFolder;
-    surfaceRead = true;
-    surfaceLoaded = false;
-    return true;
+    return false;
   }
-  // Deletes the design's contours, drawings, stake-out and design-drawing points, clears its
-  // surface model and evaluator and the working plane.
-  virtual void CloseDesignFiles(CFSDocument& document) { (void)document; }
-  // Reads the second design's surface files, or copies the design's surface when it is the same.
-  virtual bool ReadSecondDesignFiles(CFSDocument& document, const CString& designFolder, bool sameAsDesign) {
-    (void)document;
-    (void)designFolder;
-    (void)sameAsDesign;
-    return true;
-  }
-  virtual void CloseSecondDesignFiles(CFSDocument& document) { (void)document; }
-  // Reads the work-order folder: its notes file and its job (the document's OpenInternalJob).
-  virtual void ReadWorkOrderFolder(CFSDocument& document, const CString& workOrderFolder);
-  // False when the operator declined renaming points of the same name at other places.
-  virtual bool ResolveDuplicatePointNames(CFSDocument& document) {
-    (void)document;
-    return true;
-  }
-  // Appends the points of the site's four point lists that the mask selects, in the order
-  // control, stake-out, design-drawing, reference.
-  virtual void CollectSitePoints(uint32_t mask, CArray<CPointRecord*, CPointRecord*>& out) {
-    (void)mask;
-    (void)out;
-  }
-  // Clears the staked mark of every control, stake-out and design-drawing point.
-  virtual void ClearStakedMarks() {}
+  // The format settings dialog of a new site.
+  virtual void RunFormatSettingsDialog() {}
 };
 
 // The services in use; never null.

@@ -72,6 +72,51 @@ CFSDocument::~CFSDocument() {
 
 CString CFSDocument::GetFeatureCodeFolder() { return Svc().GetDataRootFolder(); }
 
+CString CFSDocument::GetDataRootFolder() const { return Svc().GetDataRootFolder(); }
+
+// ---------------------------------------------------------------------------------------------
+// What the site readers ask of the neighbours
+
+CLocation CFSDocument::DesignPointToMetres(const CLocation& position) { return Svc().DesignPointToMetres(position); }
+bool CFSDocument::CreateDesignForStakeout() { return Svc().CreateDesignForStakeout(*this); }
+void CFSDocument::RunFormatSettingsDialog() { Svc().RunFormatSettingsDialog(); }
+bool CFSDocument::ImportSiteCalibration(const CString& path) { return Svc().ImportSiteCalibration(*this, path); }
+
+bool CFSDocument::ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) {
+  return Svc().ConvertSurfaceDrawing(drawing, modelPath);
+}
+
+bool CFSDocument::LoadSurfaceModel(const CString& modelPath, SurfaceSlot slot) {
+  const int index = slot == SurfaceSlot::kDesign ? 0 : 1;
+  m_surfaceLoaded[index] = Svc().LoadSurfaceModel(modelPath, index);
+  return m_surfaceLoaded[index];
+}
+
+bool CFSDocument::JobHasData() const {
+  auto& self = const_cast<CFSDocument&>(*this);
+  if (self.GetPointDatabase().GetCount() > 0) return true;
+  // Lines of the kinds "Boundary_Inner", "Survey" and "Breaklines" (their layers' names).
+  CRecordDatabase& records = self.GetRecordDatabase();
+  for (RecordIterator it = records.GetHeadPosition(kRecordLine); it.HasNext();) {
+    CString layer;
+    if (!self.GetLayerDatabase().GetLayerName(records.GetNext(it)->GetLayerId(), layer)) continue;
+    for (const char16_t* kind : {u"Boundary_Inner", u"Survey", u"Breaklines"}) {
+      if (layer.CompareNoCase(kind) == 0) return true;
+    }
+  }
+  return false;
+}
+
+bool CFSDocument::DeleteJobPoint(CPointRecord* point) {
+  if (point == nullptr) return false;
+  CPointDatabase& points = GetPointDatabase();
+  const CString name(point->GetPointName());
+  if (points.FindPoint(name) != point) return false;
+  const bool removed = points.RemovePoint(points.Find(name), true, true);
+  delete point;
+  return removed;
+}
+
 CString CFSDocument::GetSiteFolder() const {
   return m_siteName.IsEmpty() ? CString() : OnDisk(Svc().GetDataRootFolder() + m_siteName + u"/");
 }
@@ -126,7 +171,7 @@ bool CFSDocument::OpenSite(const CString& site, const CString& design, const CSt
   if (OpenSiteFolder(keepStation, site)) {
     if (!OpenDesign(design)) CloseDesign();
     if (!OpenSecondDesign(secondDesign)) CloseSecondDesign();
-    if (OpenWorkOrder(workOrder) && svc.ResolveDuplicatePointNames(*this)) {
+    if (OpenWorkOrder(workOrder) && ResolveDuplicatePointNames()) {
       svc.ZoomMapToSite();
       RebuildNameIndex();
       svc.PostMainWindowMessage(kMessageSiteOpened);
@@ -152,8 +197,8 @@ bool CFSDocument::OpenSiteFolder(bool keepStation, const CString& site) {
   BeginLoadStatus(siteStatus);
   m_siteCalibration = false;
   const CString folder = GetSiteFolder();
-  if (svc.ReadSiteFolder(*this, folder)) {
-    svc.LoadCodeList(*this);
+  if (ReadSiteFolder(folder)) {
+    LoadCodeList();
     CreateFolderTree(folder + u"Designs/");
     CreateFolderTree(folder + u"Work Orders/");
     if (!keepStation) svc.ClearTsStation();
@@ -185,14 +230,12 @@ bool CFSDocument::OpenDesign(const CString& name) {
     ShowFormatted(IDS_DESIGN_FOLDER_MISSING, name, MB_OK | MB_ICONERROR);
     return true;  // the site stays open without design
   }
-  bool surfaceRead = true, surfaceLoaded = false;
-  const bool drawingsRead = svc.ReadDesignFiles(*this, folder, surfaceRead, surfaceLoaded);
-  if (!surfaceRead) {
+  if (!ReadDesignSurfaceFiles(folder, SurfaceSlot::kDesign)) {
     m_designName.Empty();
     return false;
   }
-  if (!drawingsRead) return false;
-  if (!surfaceLoaded) {
+  if (!ReadDesignDrawings(folder)) return false;
+  if (!IsSurfaceLoaded(SurfaceSlot::kDesign)) {
     bool loaded = false;
     if (!svc.LoadRoad(folder, loaded)) {
       m_designName.Empty();
@@ -222,7 +265,13 @@ bool CFSDocument::OpenSecondDesign(const CString& name) {
     ShowFormatted(IDS_SECOND_DESIGN_FOLDER_MISSING, name, MB_OK | MB_ICONERROR);
     return true;
   }
-  if (!Svc().ReadSecondDesignFiles(*this, folder, name.CompareNoCase(m_designName) == 0)) {
+  if (name.CompareNoCase(m_designName) == 0) {
+    // The same design: its surface is shared by copy.
+    Svc().CopyDesignSurfaceToSecond();
+    m_surfaceLoaded[1] = m_surfaceLoaded[0];
+    return true;
+  }
+  if (!ReadDesignSurfaceFiles(folder, SurfaceSlot::kSecondDesign)) {
     m_secondDesignName.Empty();
     return false;
   }
@@ -239,7 +288,7 @@ bool CFSDocument::OpenWorkOrder(const CString& name) {
   StatusDetail(IDS_OPENING_WORK_ORDER);
   const CString folder = GetWorkOrderFolder();
   // A job that does not open leaves the work order without job records; it still opens.
-  svc.ReadWorkOrderFolder(*this, folder);
+  ReadWorkOrderFolder(folder);
   LoadWorkOrderSettings(folder + u"WorkOrder.ini");
   CreateFolderTree(GetOutputFolder());
   if (!m_recordFile.OpenForAppend(GetOutputFolder() + name + u"-Record.txt")) {
@@ -348,7 +397,11 @@ void CFSDocument::CloseWorkOrder() {
   m_workOrderName.Empty();
   m_notes.Empty();
   svc.SetCoverageSurfaceKind(0);
-  svc.ClearStakedMarks();
+  for (CPointList* list : {&GetControlPoints(), &GetStakeoutPoints(), &GetDesignDrawingPoints()}) {
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+      if (auto* point = dynamic_cast<CFSPointRecord*>((*list)[i])) point->SetStakedPoint(nullptr);
+    }
+  }
   CJobFileDoc::DeleteContents();
   m_jobMissing = false;
   m_closingWorkOrder = false;
@@ -359,12 +412,17 @@ void CFSDocument::CloseDesign() {
   svc.ClearDesignBackgroundLayers();
   if (m_roadLoaded) svc.CloseRoad();
   m_roadLoaded = false;
-  svc.CloseDesignFiles(*this);
+  DeleteDrawings(GetDesignDrawings());
+  DeletePoints(GetStakeoutPoints());
+  DeletePoints(GetDesignDrawingPoints());
+  svc.CloseSurface(0);
+  m_surfaceLoaded[0] = false;
   m_designName.Empty();
 }
 
 void CFSDocument::CloseSecondDesign() {
-  Svc().CloseSecondDesignFiles(*this);
+  Svc().CloseSurface(1);
+  m_surfaceLoaded[1] = false;
   m_secondDesignName.Empty();
 }
 
@@ -372,8 +430,16 @@ void CFSDocument::CloseSite() {
   if (m_siteName.IsEmpty()) return;
   marvek::DocumentServices& svc = Svc();
   CloseSiteSettings();
-  svc.CloseSiteFiles(*this);
-  svc.CloseCodeList(*this);
+  DeletePoints(GetControlPoints());
+  DeletePoints(GetReferencePoints());
+  DeleteDrawings(GetSiteDrawings());
+  svc.DropCalibrationDrawing();
+  if (IsCodeListModified()) SaveCodeList();
+  GetCodeList().RemoveAll();
+  SetCodeListModified(false);
+  ControlFilePath().Empty();
+  StakeoutFilePath().Empty();
+  CalibrationJobFilePath().Empty();
   svc.SetParserPointDatabase(nullptr);
   m_nameIndex.clear();
   m_siteName.Empty();

@@ -1,6 +1,7 @@
 #pragma once
-// The program's one document: the job-file document with the open site, its design and second
-// (sub-grade) design, and the work order with its job file, record file and settings. It opens
+// The program's one document: the job-file document with the open site (its point lists, drawings
+// and folder readers, CFSSiteData), its design and second (sub-grade) design, and the work order
+// with its job file, record file and settings. It opens
 // and closes them in a fixed order, collects the points of the site's lists and of the job by
 // kind, hands out free point names and stores the staked twins of design points.
 //
@@ -12,27 +13,22 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/Units.h"
+#include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/report/RecordFile.h"
 #include "platform/core/Collections.h"
 
-// Point kinds of CollectPoints.
+// Point kinds of CollectPoints beside the site lists' (kPoints... of SiteData.h): the job's
+// points on the five layers the document makes by name.
 enum : uint32_t {
-  kCollectControlXY = 0x001,
-  kCollectStakeout = 0x002,
-  kCollectDesignDrawing = 0x004,
-  kCollectSurface = 0x008,
-  kCollectSurvey = 0x010,
-  kCollectStaked = 0x020,
-  kCollectStakeDesign = 0x040,
-  kCollectControlElevationOnly = 0x080,
-  kCollectControlXYZ = 0x100,
-  kCollectReference = 0x200,
-  kCollectCatchPoints = 0x400,
-  kCollectControl = 0x181,
-  kCollectJobPoints = 0x478,
-  kCollectFileLists = 0xFFFFFB87u,  // every bit but the job's (-1145)
-  kCollectAll = 0xFFFFFFFFu,
+  kPointsSurface = 0x008,
+  kPointsSurvey = 0x010,
+  kPointsStaked = 0x020,
+  kPointsStakeDesign = 0x040,
+  kPointsCatchPoints = 0x400,
+  kPointsJob = 0x478,
+  kPointsFileLists = 0xFFFFFB87u,  // every bit but the job's (-1145)
+  kPointsAll = 0xFFFFFFFFu,
 };
 
 // Texts of the field document.
@@ -59,7 +55,7 @@ inline constexpr unsigned kMessageSiteOpened = 32781;
 
 using CPointArray = CArray<CPointRecord*, CPointRecord*>;
 
-class CFSDocument : public CJobFileDoc, public CUnitContext {
+class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext {
  public:
   CFSDocument();
   ~CFSDocument() override;
@@ -68,11 +64,14 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   CString GetSiteName() const { return m_siteName; }
   CString GetDesignName() const { return m_designName; }
   CString GetSecondDesignName() const { return m_secondDesignName; }
-  CString GetWorkOrderName() const { return m_workOrderName; }
-  bool IsSiteOpen() const { return !m_siteName.IsEmpty(); }
+  CString GetWorkOrderName() const override { return m_workOrderName; }
+  bool IsSiteOpen() const override { return !m_siteName.IsEmpty(); }
+  bool IsDesignOpen() const override { return !m_designName.IsEmpty(); }
   bool IsWorkOrderOpen() const { return !m_workOrderName.IsEmpty(); }
   CString GetSiteFolder() const;
-  CString GetCurrentDesignFolder() const;
+  CString GetCurrentSiteFolder() const override { return GetSiteFolder(); }
+  CString GetCurrentDesignFolder() const override;
+  CString GetDataRootFolder() const override;
   CString GetSecondDesignFolder() const;
   CString GetWorkOrderFolder() const;
   // With a work order: its "Output" folder, else empty.
@@ -92,7 +91,7 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   bool OpenWorkOrder(const CString& name);
   // Opens (or creates) the work order's "internal.fsj". False leaves the work order without job
   // records: the operator is told, and every store into the job is refused and told again.
-  bool OpenInternalJob();
+  bool OpenInternalJob() override;
   void CloseWorkOrder();
   void CloseDesign();
   void CloseSecondDesign();
@@ -108,7 +107,8 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   const CString& GetNotesText() const { return m_notes; }
   // Reads the work order's notes file line by line into the notes text, each line ended with
   // CR LF (UTF-16LE files by unit, others as multibyte text); false when it does not open.
-  bool ReadNotesFile(const CString& path);
+  bool ReadNotesFile(const CString& path) override;
+  bool IsWorkOrderNoteEmpty() const override { return m_notes.IsEmpty(); }
 
   // ---- points ----
   void CollectPoints(uint32_t mask, CPointArray& out);
@@ -127,10 +127,28 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   CPointRecord* CreatePointRecordAt(const CLocation& position, const CString& name, const CString& code);
   CString NextPointName(const CString& name) override;
   CString GetUniquePointName(const CString& proposed, const CPointArray* list);
-  void RebuildNameIndex();
+  void RebuildNameIndex() override;
   bool StoreStakedPoint(CPointRecord& designPoint, const CLocation& staked, const CLocation& values);
-  void LinkStakedPoints();
+  void LinkStakedPoints() override;
   CPointRecord* MakePointObject() override;
+  CPointRecord* NewPointRecord(const CString& name, const CString& code, const CLocation& position) override {
+    return CJobFileDoc::NewPointRecord(name, code, position);
+  }
+  CPointRecord* FindJobPoint(const CString& name) override { return GetPointDatabase().FindPoint(name); }
+  // Takes a job point out of the job (and its file and lines) and deletes it.
+  bool DeleteJobPoint(CPointRecord* point) override;
+
+  // ---- what the site readers ask of the neighbours ----
+  CLocation DesignPointToMetres(const CLocation& position) override;
+  bool CreateDesignForStakeout() override;
+  void RunFormatSettingsDialog() override;
+  bool ImportSiteCalibration(const CString& path) override;
+  bool ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) override;
+  bool LoadSurfaceModel(const CString& modelPath, SurfaceSlot slot) override;
+  bool JobHasData() const override;
+  bool HasDesignSurface() const override { return m_roadLoaded || m_surfaceLoaded[0]; }
+  bool HasSecondSurfaceModel() const override { return m_surfaceLoaded[1]; }
+  bool IsSurfaceLoaded(SurfaceSlot slot) const { return m_surfaceLoaded[slot == SurfaceSlot::kDesign ? 0 : 1]; }
   CString GetDefaultFirstPointName() override { return CString(u"100"); }
   // The feature-code libraries lie in the data root.
   CString GetFeatureCodeFolder() override;
@@ -166,6 +184,7 @@ class CFSDocument : public CJobFileDoc, public CUnitContext {
   bool m_jobMissing = false;
   bool m_siteCalibration = false;
   bool m_closingWorkOrder = false;
+  bool m_surfaceLoaded[2] = {false, false};
   const void* m_selected = nullptr;
   std::unordered_map<std::u16string, CPointRecord*> m_nameIndex;
 };

@@ -25,13 +25,16 @@ namespace fs = std::filesystem;
 using marvek::testing::RecordingDocumentServices;
 
 // A data root with the site "North" holding the design "Pad", and the work order "Day1".
+// Each tree has a data root of its own.
 struct SiteTree {
-  fs::path root = marvek::testing::TempDir() / "data";
+  static inline int count = 0;
+  fs::path root = marvek::testing::TempDir() / ("data" + std::to_string(++count));
   fs::path site = root / "North";
   fs::path workOrder = site / "Work Orders" / "Day1";
   SiteTree() {
     fs::create_directories(site / "Designs" / "Pad");
     fs::create_directories(workOrder);
+    std::ofstream(site / "Site.ini") << "[Units]\r\n";
   }
   CString Root() const { return marvek::PathToCString(root) + u"/"; }
   fs::path Job() const { return workOrder / "internal.fsj"; }
@@ -64,11 +67,10 @@ TEST(FieldDocument, OpensSiteDesignAndWorkOrderInOrder) {
   Fixture f;
   ASSERT_EQ(GetDocument(), &f.doc);
   ASSERT_TRUE(f.Open());
-  EXPECT_TRUE(f.CallsInOrder({"BeginGpsUpdatePause", "ResetProjection", "ReadSiteFolder", "LoadCodeList",
-                              "ClearTsStation", "SetParserPointDatabase", "ReadDesignFiles", "LoadRoad",
-                              "ReadWorkOrderFolder", "LoadSurfaceDrawing internal.dxf", "ResetDisplayPrecisions",
-                              "ApplyMapAxisDirections", "ResumeDetectors", "ResolveDuplicatePointNames",
-                              "ZoomMapToSite", "PostMainWindowMessage 32781", "EndGpsUpdatePause"}));
+  EXPECT_TRUE(f.CallsInOrder({"BeginGpsUpdatePause", "ResetProjection", "ClearTsStation", "SetParserPointDatabase",
+                              "LoadRoad", "LoadSurfaceDrawing internal.dxf", "ResetDisplayPrecisions",
+                              "ApplyMapAxisDirections", "ResumeDetectors", "ZoomMapToSite",
+                              "PostMainWindowMessage 32781", "EndGpsUpdatePause"}));
   EXPECT_EQ(f.services.parserPoints, &f.doc.GetPointDatabase());
   EXPECT_EQ(f.doc.GetSiteName(), CString(u"North"));
   EXPECT_EQ(f.doc.GetDesignName(), CString(u"Pad"));
@@ -85,9 +87,9 @@ TEST(FieldDocument, OpensSiteDesignAndWorkOrderInOrder) {
 
   f.services.calls.clear();
   f.doc.DeleteContents();
-  EXPECT_TRUE(f.CallsInOrder({"PauseDetectors", "ClearWorkOrderLists", "SetCoverageSurfaceKind 0", "ClearStakedMarks",
-                              "ClearDesignBackgroundLayers", "CloseDesignFiles", "CloseSecondDesignFiles",
-                              "CloseSiteFiles", "CloseCodeList", "SetParserPointDatabase null"}));
+  EXPECT_TRUE(f.CallsInOrder({"PauseDetectors", "ClearWorkOrderLists", "SetCoverageSurfaceKind 0",
+                              "ClearDesignBackgroundLayers", "CloseSurface 0", "CloseSurface 1",
+                              "DropCalibrationDrawing", "SetParserPointDatabase null"}));
   EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
   EXPECT_TRUE(f.doc.GetDesignName().IsEmpty());
   EXPECT_TRUE(f.doc.GetWorkOrderName().IsEmpty());
@@ -103,17 +105,20 @@ TEST(FieldDocument, FailedStepsLeaveTheDocumentAsTheyShould) {
   {
     SCOPED_TRACE("site folder not read: nothing stays open");
     Fixture f;
-    f.services.siteReads = false;
+    std::ofstream(f.tree.site / "one.dc") << "x";  // two calibration files: the site is refused
+    std::ofstream(f.tree.site / "two.dc") << "x";
     EXPECT_FALSE(f.Open());
     EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
     EXPECT_EQ(f.services.calls.back(), "EndGpsUpdatePause");
     EXPECT_FALSE(f.app.loadStatusOpen());
   }
   {
-    SCOPED_TRACE("duplicate names kept: the document is emptied");
+    SCOPED_TRACE("record file not opened: the document is emptied");
     Fixture f;
-    f.services.duplicatesResolved = false;
+    fs::create_directories(f.tree.workOrder / "Output" / "Day1-Record.txt");  // a folder in its place
     EXPECT_FALSE(f.Open());
+    ASSERT_FALSE(f.app.messages().empty());
+    EXPECT_NE(f.app.messages().back().text.Find(u"record file"), -1);
     EXPECT_TRUE(f.doc.GetSiteName().IsEmpty());
     EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
   }
@@ -133,13 +138,13 @@ TEST(FieldDocument, FailedStepsLeaveTheDocumentAsTheyShould) {
     EXPECT_TRUE(f.doc.IsSiteOpen());
     EXPECT_FALSE(f.doc.IsWorkOrderOpen());
     EXPECT_FALSE(f.doc.GetJobFile().IsOpen());
-    EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "ReadWorkOrderFolder"), 0);
+    EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "ResumeDetectors"), 0);
   }
   {
     SCOPED_TRACE("the same design again is not read again; an equal sub-grade design shares it");
     Fixture f;
     ASSERT_TRUE(f.Open(u"Day1", u"Pad", u"pad"));
-    EXPECT_TRUE(f.CallsInOrder({"ReadDesignFiles", "ReadSecondDesignFiles same"}));
+    EXPECT_TRUE(f.CallsInOrder({"LoadRoad", "CopyDesignSurfaceToSecond"}));
     f.services.calls.clear();
     EXPECT_TRUE(f.doc.OpenDesign(CString(u"PAD")));
     EXPECT_TRUE(f.services.calls.empty());
@@ -149,7 +154,7 @@ TEST(FieldDocument, FailedStepsLeaveTheDocumentAsTheyShould) {
     Fixture f;
     f.services.simulation = true;
     ASSERT_TRUE(f.Open());
-    EXPECT_TRUE(f.CallsInOrder({"StopPositionService", "ReadSiteFolder"}));
+    EXPECT_TRUE(f.CallsInOrder({"StopPositionService", "ResetProjection"}));
   }
 }
 
@@ -220,9 +225,9 @@ TEST(FieldDocument, CollectsPointsByKind) {
   Fixture f;
   ASSERT_TRUE(f.Open());
   const double kNull = -9.99e27;
-  CPointRecord* xy = f.services.AddListPoint(f.services.control, u"C1", CLocation(1, 1, kNull));
-  CPointRecord* xyz = f.services.AddListPoint(f.services.control, u"C2", CLocation(2, 2, 2));
-  CPointRecord* s1 = f.services.AddListPoint(f.services.stakeout, u"S1", CLocation(3, 3, 3));
+  CPointRecord* xy = RecordingDocumentServices::AddListPoint(f.doc.GetControlPoints(), u"C1", CLocation(1, 1, kNull));
+  CPointRecord* xyz = RecordingDocumentServices::AddListPoint(f.doc.GetControlPoints(), u"C2", CLocation(2, 2, 2));
+  CPointRecord* s1 = RecordingDocumentServices::AddListPoint(f.doc.GetStakeoutPoints(), u"S1", CLocation(3, 3, 3));
   int32_t survey = -1, staked = -1;
   ASSERT_FALSE(f.doc.GetStakedLayerId(false, staked));
   ASSERT_TRUE(f.doc.GetSurveyLayerId(true, survey));
@@ -235,12 +240,12 @@ TEST(FieldDocument, CollectsPointsByKind) {
     std::vector<CPointRecord*> expected;
   };
   const Case cases[] = {
-      {kCollectControl, {xy, xyz}},
-      {kCollectStakeout, {s1}},
-      {kCollectSurvey, {job}},
-      {kCollectStaked, {}},
-      {kCollectAll, {xy, xyz, s1, job}},
-      {kCollectFileLists, {xy, xyz, s1}},
+      {kPointsControl, {xy, xyz}},
+      {kPointsStakeout, {s1}},
+      {kPointsSurvey, {job}},
+      {kPointsStaked, {}},
+      {kPointsAll, {xy, xyz, s1, job}},
+      {kPointsFileLists, {xy, xyz, s1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
@@ -249,16 +254,16 @@ TEST(FieldDocument, CollectsPointsByKind) {
     EXPECT_EQ(std::vector<CPointRecord*>(out.GetData(), out.GetData() + out.GetSize()), c.expected);
   }
   EXPECT_FALSE(f.doc.GetStakedLayerId(false, staked));  // collecting made no layer
-  EXPECT_EQ(f.doc.FindPoint(kCollectAll, CString(u"s1")), s1);
-  EXPECT_EQ(f.doc.FindPoint(kCollectAll, CString()), nullptr);
+  EXPECT_EQ(f.doc.FindPoint(kPointsAll, CString(u"s1")), s1);
+  EXPECT_EQ(f.doc.FindPoint(kPointsAll, CString()), nullptr);
 }
 
 TEST(FieldDocument, NamesSkipThoseOfTheSiteLists) {
   Fixture f;
   ASSERT_TRUE(f.Open());
-  f.services.AddListPoint(f.services.control, u"a101", CLocation(1, 1, 1));
-  f.services.AddListPoint(f.services.stakeout, u"A102", CLocation(2, 2, 2));
-  f.services.AddListPoint(f.services.control, u"100", CLocation(1, 1, 1));
+  RecordingDocumentServices::AddListPoint(f.doc.GetControlPoints(), u"a101", CLocation(1, 1, 1));
+  RecordingDocumentServices::AddListPoint(f.doc.GetStakeoutPoints(), u"A102", CLocation(2, 2, 2));
+  RecordingDocumentServices::AddListPoint(f.doc.GetControlPoints(), u"100", CLocation(1, 1, 1));
   f.doc.RebuildNameIndex();
   EXPECT_EQ(f.doc.NextPointName(CString(u"A101")), CString(u"A103"));
   EXPECT_EQ(f.doc.NextPointName(CString()), CString(u"101"));  // the first name "100" is a control point
@@ -267,31 +272,31 @@ TEST(FieldDocument, NamesSkipThoseOfTheSiteLists) {
   CPointRecord* p = f.doc.AddPoint(survey, CLocation(5, 5, 5), CString(u"A101"), CString());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(CString(p->GetPointName()), CString(u"A103"));
-  EXPECT_EQ(f.doc.GetUniquePointName(CString(u"A103"), &f.services.control), CString(u"A104"));
+  EXPECT_EQ(f.doc.GetUniquePointName(CString(u"A103"), &f.doc.GetControlPoints()), CString(u"A104"));
 }
 
 TEST(FieldDocument, StakedTwins) {
   Fixture f;
   ASSERT_TRUE(f.Open());
-  CPointRecord* design = f.services.AddListPoint(f.services.stakeout, u"K7", CLocation(1, 2, 3));
+  CPointRecord* design = RecordingDocumentServices::AddListPoint(f.doc.GetStakeoutPoints(), u"K7", CLocation(1, 2, 3));
   auto* fsDesign = static_cast<CFSPointRecord*>(design);
   ASSERT_TRUE(f.doc.StoreStakedPoint(*design, CLocation(1.01, 2.02, 3.03), CLocation(4, 5, 6)));
   int32_t staked = -1;
   ASSERT_TRUE(f.doc.GetStakedLayerId(false, staked));
-  CPointRecord* twin = f.doc.FindPoint(kCollectStaked, CString(u"~K7"));
+  CPointRecord* twin = f.doc.FindPoint(kPointsStaked, CString(u"~K7"));
   ASSERT_NE(twin, nullptr);
   EXPECT_EQ(fsDesign->GetStakedPoint(), twin);
   EXPECT_EQ(twin->GetLayerId(), staked);
   // Staked again: the same twin moves.
   ASSERT_TRUE(f.doc.StoreStakedPoint(*design, CLocation(7, 8, 9), CLocation(4, 5, 6)));
-  EXPECT_EQ(f.doc.FindPoint(kCollectStaked, CString(u"~K7")), twin);
+  EXPECT_EQ(f.doc.FindPoint(kPointsStaked, CString(u"~K7")), twin);
   EXPECT_EQ(twin->GetPosition().x, 7);
   // The link comes back after the work order opens again.
   fsDesign->SetStakedPoint(nullptr);
   f.doc.LinkStakedPoints();
   EXPECT_EQ(fsDesign->GetStakedPoint(), twin);
 
-  CPointRecord* longName = f.services.AddListPoint(f.services.stakeout, u"ABCDEFGHIJKLMNOP", CLocation(1, 2, 3));
+  CPointRecord* longName = RecordingDocumentServices::AddListPoint(f.doc.GetStakeoutPoints(), u"ABCDEFGHIJKLMNOP", CLocation(1, 2, 3));
   EXPECT_FALSE(f.doc.StoreStakedPoint(*longName, CLocation(1, 2, 3), CLocation(4, 5, 6)));
   ASSERT_FALSE(f.app.messages().empty());
   EXPECT_NE(f.app.messages().back().text.Find(u"15"), -1);

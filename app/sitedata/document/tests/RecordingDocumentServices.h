@@ -1,7 +1,6 @@
 #pragma once
-// A double of the document's services: records each call by name in order, answers from
-// settable results and holds the site's point lists (control, stake-out, design-drawing,
-// reference), which it owns.
+// A double of the document's services: records each call by name in order and answers from
+// settable results.
 
 #include <string>
 #include <vector>
@@ -15,21 +14,14 @@ namespace marvek::testing {
 class RecordingDocumentServices : public DocumentServices {
  public:
   explicit RecordingDocumentServices(const CString& dataRoot) : m_root(dataRoot) { m_previous = SetDocumentServices(this); }
-  ~RecordingDocumentServices() override {
-    SetDocumentServices(m_previous);
-    for (CPointArray* list : {&control, &stakeout, &drawing, &reference}) {
-      for (int i = 0; i < list->GetSize(); ++i) delete (*list)[i];
-    }
-  }
+  ~RecordingDocumentServices() override { SetDocumentServices(m_previous); }
 
   std::vector<std::string> calls;
-  bool siteReads = true, surfaceReads = true, surfaceLoaded = false, drawingsRead = true, roadLoads = true,
-       roadPresent = false, duplicatesResolved = true, simulation = false;
+  bool surfaceLoaded = false, roadLoads = true, roadPresent = false, simulation = false;
   CPointDatabase* parserPoints = nullptr;
-  CPointArray control, stakeout, drawing, reference;
 
-  // A point of a site list, owned by the double.
-  CPointRecord* AddListPoint(CPointArray& list, const char16_t* name, const CLocation& position) {
+  // A point of one of the document's site lists (the document owns it).
+  static CPointRecord* AddListPoint(CPointList& list, const char16_t* name, const CLocation& position) {
     auto* point = new CFSPointRecord;
     point->SetPointName(name);
     point->SetPosition(position.x, position.y, position.z);
@@ -72,40 +64,13 @@ class RecordingDocumentServices : public DocumentServices {
     calls.push_back(points != nullptr ? "SetParserPointDatabase" : "SetParserPointDatabase null");
     parserPoints = points;
   }
-  bool ReadSiteFolder(CFSDocument&, const CString&) override {
-    calls.push_back("ReadSiteFolder");
-    return siteReads;
+  bool LoadSurfaceModel(const CString&, int slot) override {
+    calls.push_back("LoadSurfaceModel " + std::to_string(slot));
+    return surfaceLoaded;
   }
-  void LoadCodeList(CFSDocument&) override { calls.push_back("LoadCodeList"); }
-  void CloseCodeList(CFSDocument&) override { calls.push_back("CloseCodeList"); }
-  void CloseSiteFiles(CFSDocument&) override { calls.push_back("CloseSiteFiles"); }
-  bool ReadDesignFiles(CFSDocument&, const CString&, bool& surfaceRead, bool& loaded) override {
-    calls.push_back("ReadDesignFiles");
-    surfaceRead = surfaceReads;
-    loaded = surfaceLoaded;
-    return drawingsRead;
-  }
-  void CloseDesignFiles(CFSDocument&) override { calls.push_back("CloseDesignFiles"); }
-  bool ReadSecondDesignFiles(CFSDocument&, const CString&, bool same) override {
-    calls.push_back(same ? "ReadSecondDesignFiles same" : "ReadSecondDesignFiles");
-    return true;
-  }
-  void CloseSecondDesignFiles(CFSDocument&) override { calls.push_back("CloseSecondDesignFiles"); }
-  void ReadWorkOrderFolder(CFSDocument& document, const CString& folder) override {
-    calls.push_back("ReadWorkOrderFolder");
-    DocumentServices::ReadWorkOrderFolder(document, folder);
-  }
-  bool ResolveDuplicatePointNames(CFSDocument&) override {
-    calls.push_back("ResolveDuplicatePointNames");
-    return duplicatesResolved;
-  }
-  void CollectSitePoints(uint32_t mask, CPointArray& out) override {
-    if ((mask & kCollectControl) != 0) out.Append(control);
-    if ((mask & kCollectStakeout) != 0) out.Append(stakeout);
-    if ((mask & kCollectDesignDrawing) != 0) out.Append(drawing);
-    if ((mask & kCollectReference) != 0) out.Append(reference);
-  }
-  void ClearStakedMarks() override { calls.push_back("ClearStakedMarks"); }
+  void CopyDesignSurfaceToSecond() override { calls.push_back("CopyDesignSurfaceToSecond"); }
+  void CloseSurface(int slot) override { calls.push_back("CloseSurface " + std::to_string(slot)); }
+  void DropCalibrationDrawing() override { calls.push_back("DropCalibrationDrawing"); }
   void LoadSurfaceDrawing(CFSDocument&, const CString& path) override {
     calls.push_back("LoadSurfaceDrawing " + GetFileNamePart(path).ToUtf8());
   }
