@@ -20,6 +20,11 @@ struct RTK_ROVERSETUP;
 struct RTK_BASESETUP;
 struct RTK_BASEPOSITION;
 struct RTK_BASEINFO;
+struct RTK_INTERNETSETTINGS;
+struct RTK_NTRIPSETTINGS;
+struct RTK_NTRIPCASTERSETTINGS;
+struct RTK_STREAMINFO;
+struct RTK_ZORLSTATUS;
 
 namespace marvek {
 class Thread;
@@ -189,6 +194,27 @@ class CCorvane : public CRtkReceiver {
   CRtkConnection* CorrectionConnection() const { return correctionConnection_; }
   bool ModeConfigured() const { return modeConfigured_; }
   int BaseType() const { return baseType_; }
+
+  // ---- the receiver's internet client (its own modem) ----
+  // Starts the internet session unless it is connected and waits up to 30 s for it.
+  bool StartPPP(const RTK_INTERNETSETTINGS& settings);
+  bool StopPPP();
+  // Sends the modem's NTRIP client settings and, unless `settingsOnly`, starts the client; false
+  // when any step failed (every step is still sent).
+  bool StartNtripClient(const RTK_NTRIPSETTINGS& settings, bool settingsOnly);
+  bool StopNtripClient();
+  // The count is left as it was when the request fails.
+  bool GetZorlNtripStreamCount(int* count);
+  // The source-table line `index` of the modem's caster; false for an empty line or one that is
+  // not a stream ("STR").
+  bool GetZorlNtripStreamName(int index, CString* name, RTK_STREAMINFO* info);
+  // Configures caster 1 to 3 and routes the chosen outputs to its virtual port; false when any
+  // step failed (every step is still sent).
+  bool SetNtripCaster(const RTK_NTRIPCASTERSETTINGS& settings);
+  bool GetZorlNtripCasterPort(int caster, int* port);
+  bool GetZorlStatus(RTK_ZORLSTATUS* status);
+  bool GetZorlLinkQualityThreshold(int* value);
+  bool GetZorlRSSI(int* value);
 
   // Output rate for the field program (no use taken: the port must be open).
   bool SetOutputTo1Hz();

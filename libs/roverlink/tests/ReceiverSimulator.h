@@ -101,6 +101,14 @@ class CReceiverSimulator {
     else
       refused_.erase(type);
   }
+  // Packets of `type` whose first data byte is `sub` are answered with NAK while `refuse` holds.
+  void RefuseSub(uint8_t type, uint8_t sub, bool refuse = true) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (refuse)
+      refusedSubs_.insert({type, sub});
+    else
+      refusedSubs_.erase({type, sub});
+  }
   void SetEnquiryAnswer(Handshake h) { enquiry_ = h; }
   void SetNextReplyFault(Fault f) { fault_ = f; }
   void SetBreakAnswer(bool answer) {
@@ -159,7 +167,8 @@ class CReceiverSimulator {
         Packet p{buffer_[2], std::vector<uint8_t>(buffer_.begin() + 4, buffer_.begin() + 4 + static_cast<long>(n))};
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(n) + 6);
         received_.push_back(p);
-        const bool refused = handshake_ == Handshake::Nak || refused_.count(p.type) != 0;
+        const bool refused = handshake_ == Handshake::Nak || refused_.count(p.type) != 0 ||
+                             (!p.data.empty() && refusedSubs_.count({p.type, p.data[0]}) != 0);
         if (handshake_ == Handshake::Ack && !refused) out.push_back({0x06});
         if (refused) out.push_back({0x15});
         if (p.type == 0x85 && p.data.size() > 4 && p.data[2] == 4 && tunnelDevice_) {
@@ -209,6 +218,7 @@ class CReceiverSimulator {
   std::vector<uint8_t> buffer_;
   std::map<uint8_t, Packet> replies_;
   std::set<uint8_t> refused_;
+  std::set<std::pair<uint8_t, uint8_t>> refusedSubs_;
   std::map<std::pair<uint8_t, uint8_t>, std::deque<Packet>> queued_;
   std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> tunnelDevice_;
   std::map<std::pair<uint8_t, uint8_t>, Packet> subReplies_;
