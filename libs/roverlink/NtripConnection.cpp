@@ -75,6 +75,16 @@ std::string LowBytes(const CString& text) {
 
 }  // namespace
 
+NtripAnswer ClassifyNtripAnswer(const CString& line, int* status) {
+  if (status != nullptr) *status = 0;
+  if (IsSourceTableAnswer(line)) return NtripAnswer::kSourceTable;
+  if (StartsWith(line, u"ICY ")) return NtripAnswer::kStream;
+  if (!StartsWith(line, u"HTTP")) return NtripAnswer::kHeader;
+  const int blank = line.Find(u' ');
+  if (status != nullptr && blank >= 0) *status = static_cast<int>(LeadingNumber(line.Mid(blank + 1)));
+  return NtripAnswer::kHttpStatus;
+}
+
 int NtripFormatCode(const CString& text) {
   if (text.CompareNoCase(u"RTCM 2.x") == 0) return 4;
   for (const FormatRow& row : kFormats)
@@ -275,6 +285,21 @@ bool CRtkNtripConnection::GetStreamList(std::vector<CString>* names) {
   return true;
 }
 
+bool CRtkNtripConnection::GetStreamCount(int* count) {
+  if (!ntripMode_ || !EnsureSourceTable()) return false;
+  std::lock_guard<std::mutex> guard(tableLock_);
+  if (count != nullptr) *count = static_cast<int>(streams_.size());
+  return true;
+}
+
+bool CRtkNtripConnection::GetStreamName(int index, CString* name) {
+  if (!ntripMode_ || !EnsureSourceTable()) return false;
+  std::lock_guard<std::mutex> guard(tableLock_);
+  if (index < 0 || index >= static_cast<int>(streams_.size())) return false;
+  if (name != nullptr) *name = TextFromField(streams_[static_cast<size_t>(index)].info.mountPoint, 100);
+  return true;
+}
+
 bool CRtkNtripConnection::GetStreamInfo(const CString& mountPoint, RTK_STREAMINFO* info) {
   if (info == nullptr) return false;
   if (!ntripMode_) {
@@ -330,24 +355,27 @@ bool CRtkNtripConnection::OpenDevice() {
       return false;
     }
     TraceLog(u"NTRIP answer: %s\n", answer);
-    if (IsSourceTableAnswer(answer)) {
-      if (!HasSourceTable()) ReadSourceTableBody();
-      CloseSocket();
-      streamNotFound_ = true;
-      return false;
-    }
-    if (StartsWith(answer, u"ICY ")) return true;
-    if (!StartsWith(answer, u"HTTP")) {
-      for (CString header;;) {
-        if (!ReadAnswerLine(&header)) {
-          CloseSocket();
-          return false;
+    int status = 0;
+    switch (ClassifyNtripAnswer(answer, &status)) {
+      case NtripAnswer::kSourceTable:
+        if (!HasSourceTable()) ReadSourceTableBody();
+        CloseSocket();
+        streamNotFound_ = true;
+        return false;
+      case NtripAnswer::kStream:
+        return true;
+      case NtripAnswer::kHeader:
+        for (CString header;;) {
+          if (!ReadAnswerLine(&header)) {
+            CloseSocket();
+            return false;
+          }
+          if (header.IsEmpty()) return true;
         }
-        if (header.IsEmpty()) return true;
-      }
+      case NtripAnswer::kHttpStatus:
+        break;
     }
-    const int blank = answer.Find(u' ');
-    if (blank >= 0 && LeadingNumber(answer.Mid(blank + 1)) == 401) notAuthorised_ = true;
+    if (status == 401) notAuthorised_ = true;
     CloseSocket();
     return false;
   }();

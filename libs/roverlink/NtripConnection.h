@@ -42,6 +42,15 @@ int NtripFormatCorrections(int code);
 // Fills `info` from one source-table line; false unless its first field is "STR". Missing
 // trailing fields leave their values clear; texts are cut to the record's fields.
 bool ParseNtripStreamLine(const CString& line, RTK_STREAMINFO* info, int* formatCode = nullptr);
+// What a caster's first answer line to a stream request says.
+enum class NtripAnswer {
+  kSourceTable,  // "SOURCETABLE " or "HTTP/1.1 200": the stream is not served
+  kStream,       // "ICY ": the stream bytes follow
+  kHeader,       // neither "HTTP" nor "ICY ": a header ended by an empty line, then the stream
+  kHttpStatus,   // any other "HTTP" line: refused, with its status code
+};
+// Classifies an answer line; `status` gets the number after the first blank of an HTTP line.
+NtripAnswer ClassifyNtripAnswer(const CString& line, int* status);
 // Copies `text` into a fixed text field of `capacity` units, cut so that its zero fits.
 void CopyToTextField(char16_t* field, int capacity, const CString& text);
 // A fixed text field read up to its first zero or its capacity.
@@ -71,6 +80,10 @@ class CRtkNtripConnection : public CRtkConnection {
   bool GetSettingsRecord(RTK_NTRIPSETTINGS* settings);
   // The mount points of the source table (fetched first when none is held), in table order.
   bool GetStreamList(std::vector<CString>* names);
+  // rtkGetNtripStreamCount and rtkGetNtripStreamName: the stream list's length and its entry
+  // `index`, from the kept list (fetched first when none is held) without copying it.
+  bool GetStreamCount(int* count);
+  bool GetStreamName(int index, CString* name);
   // The record of `mountPoint` (any letter case); a fixed record for a plain TCP stream.
   bool GetStreamInfo(const CString& mountPoint, RTK_STREAMINFO* info);
 

@@ -142,6 +142,14 @@ TEST_F(NtripConnectionTest, SourceTableIsFetchedOnceAndListed) {
             "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
             "Connection: Keep-Alive\r\n\r\n");
 
+  int count = 0;
+  ASSERT_TRUE(connection_->GetStreamCount(&count));
+  EXPECT_EQ(count, 3);
+  CString name;
+  ASSERT_TRUE(connection_->GetStreamName(2, &name));
+  EXPECT_EQ(name, CString(u"Short"));
+  EXPECT_FALSE(connection_->GetStreamName(3, &name));
+  EXPECT_FALSE(connection_->GetStreamName(-1, &name));
   RTK_STREAMINFO info{};
   ASSERT_TRUE(connection_->GetStreamInfo(CString(u"bRAVO"), &info));
   EXPECT_EQ(Text(info.mountPoint), u"Bravo");
