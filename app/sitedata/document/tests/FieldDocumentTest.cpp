@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/DocumentTexts.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
@@ -303,6 +305,46 @@ TEST(FieldDocument, StakedTwins) {
 
   f.doc.CloseWorkOrder();
   EXPECT_FALSE(f.doc.StoreStakedPoint(*design, CLocation(1, 2, 3), CLocation(4, 5, 6)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDocument, StateQueries) {
+  Fixture f;
+  f.services.roadPresent = true;  // the design "Pad" has a road
+  ASSERT_TRUE(f.Open());
+  EXPECT_TRUE(f.doc.IsRoadDesign());
+  EXPECT_TRUE(f.doc.HasDesignSurface());
+  const WorkOrderSettings saved = gWorkOrder;
+  struct Case {
+    double subgrade;
+    int direction;
+    double expected;
+  };
+  for (const Case& c : {Case{0.15, 1, -0.15}, Case{0.15, 0, 0.15}, Case{0.0, 1, 0.0}}) {
+    gWorkOrder.Roadway.Subgrade = c.subgrade;
+    gWorkOrder.Roadway.OffsetDirection = c.direction;
+    EXPECT_EQ(f.doc.GetVerticalOffset(), c.expected);
+  }
+  gWorkOrder = saved;
+
+  // Selecting redraws the map only for a new object, and only while contours are drawn.
+  const bool contours = gSite.Display.DrawContours;
+  gSite.Display.DrawContours = true;
+  int object = 0;
+  f.services.calls.clear();
+  f.doc.SetSelectedObject(&object);
+  f.doc.SetSelectedObject(&object);
+  EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "RedrawMap"), 1);
+  gSite.Display.DrawContours = contours;
+  EXPECT_EQ(f.doc.GetSelectedObject(), &object);
+
+  f.doc.CloseDesign();
+  EXPECT_TRUE(f.CallsInOrder({"CloseRoad"}));
+  EXPECT_FALSE(f.doc.HasDesignSurface());
+  EXPECT_FALSE(f.doc.HasRoadCrossSections());
 }
 
 }  // namespace
