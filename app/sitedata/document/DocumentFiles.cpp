@@ -4,7 +4,13 @@
 
 #include "app/foundation/files/LineTextFile.h"
 #include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/GeneralUtilities.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/files/Paths.h"
 
 namespace {
 
@@ -71,5 +77,54 @@ bool CFSDocument::ReadNotesFile(const CString& path) {
   if (kind == 2) file.SeekTo(2);
   if (kind == 1) file.SeekTo(3);
   for (CString line; file.ReadLine(line);) m_notes += line + u"\r\n";
+  return true;
+}
+
+bool CFSDocument::CopyFilesToSite(const CString& site, const SiteFilesToCopy& files) {
+  if (site.IsEmpty()) return false;
+  marvek::DocumentServices& services = marvek::DocumentServicesInUse();
+  CString waitText;
+  waitText.LoadString(IDS_COPYING_SITE_FILES);
+  CString copied;
+  {
+    CWaitDialog wait(waitText);
+    const CString folder = services.GetDataRootFolder() + site + u"/";
+    CreateFolderTree(folder);
+    CreateFolderTree(folder + u"Work Orders/");
+    CreateFolderTree(folder + u"Designs/");
+    CString openSettings;
+    const bool settingsOpen = GetSiteIniPath(openSettings);
+    auto copy = [&](const CString& source) {
+      if (source.IsEmpty()) return true;
+      const CString destination = folder + GetFileNamePart(source);
+      // The open site settings let go of their file while it is replaced, then read the copy.
+      const bool isOpenSettings =
+          settingsOpen && marvek::NativePath(destination) == marvek::NativePath(openSettings);
+      if (isOpenSettings) CloseSiteSettings();
+      const bool ok = CopyFileKeepTime(source, destination);
+      if (isOpenSettings) LoadSiteSettings(destination);
+      if (!ok) {
+        CString text;
+        text.Format(IDS_SITE_FILE_NOT_COPIED, destination);
+        ::ShowMessage(text, MB_OK | MB_ICONERROR);
+        return false;
+      }
+      copied += destination + u"\n";
+      return true;
+    };
+    for (const CString* source : {&files.first, &files.second, &files.third}) {
+      if (!copy(*source)) return false;
+    }
+    if (files.useOptional) {
+      for (const CString* source : {&files.fourth, &files.settings, &files.sixth}) {
+        if (!copy(*source)) return false;
+      }
+    }
+  }
+  if (!copied.IsEmpty()) {
+    CString text;
+    text.Format(IDS_SITE_FILES_COPIED, copied);
+    services.ShowHelpText(IDS_SITE_FILES_TITLE, text, IDS_SITE_FILES_OK);
+  }
   return true;
 }

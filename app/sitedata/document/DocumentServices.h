@@ -57,6 +57,7 @@ class DocumentServices {
   virtual void SetCoverageSurfaceKind(int kind) { (void)kind; }
   virtual void ClearDesignBackgroundLayers() {}
   virtual void RedrawMap() {}
+  virtual void RefreshCoverageMap() {}
   // The hidden flag of a layer in every design drawing.
   virtual void SetDesignLayerVisible(const CString& layer, bool visible) {
     (void)layer;
@@ -128,6 +129,13 @@ class DocumentServices {
   }
   // The format settings dialog of a new site.
   virtual void RunFormatSettingsDialog() {}
+  // The help-text dialog: a title and a scrolling text, no Cancel key, the OK key labelled by
+  // text `okTextId`.
+  virtual void ShowHelpText(int titleId, const CString& text, int okTextId) {
+    (void)titleId;
+    (void)text;
+    (void)okTextId;
+  }
 };
 
 // The services in use; never null.

@@ -468,3 +468,8 @@ void CFSDocument::SetSelectedObject(const void* object) {
   m_selected = object;
   if (gSite.Display.DrawContours) Svc().RedrawMap();
 }
+
+void CFSDocument::UpdateDesignValues() {
+  CFSPointRecord::UpdateAllDesignElevations(*this, true);
+  Svc().RefreshCoverageMap();
+}

@@ -48,6 +48,19 @@ enum : unsigned {
   IDS_DESIGN_FOLDER_MISSING = 6479,
   IDS_SECOND_DESIGN_FOLDER_MISSING = 6480,
   IDS_ROAD_NOT_OPENED = 6815,
+  IDS_COPYING_SITE_FILES = 6165,
+  IDS_SITE_FILE_NOT_COPIED = 5709,
+  IDS_SITE_FILES_TITLE = 6641,
+  IDS_SITE_FILES_COPIED = 6918,
+  IDS_SITE_FILES_OK = 5035,
+};
+
+// The files that a new site takes over: three required ones (each copied when given) and, with
+// `useOptional`, a fourth, the settings file and a sixth.
+struct SiteFilesToCopy {
+  CString first, second, third;
+  CString fourth, settings, sixth;
+  bool useOptional = false;
 };
 
 // The main-window message posted once a site with its work order is open.
@@ -81,6 +94,11 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // Creates the site's "Work Orders" folder and the work order's; true only when the work
   // order's folder was created now.
   bool CreateWorkOrderFolder(const CString& site, const CString& workOrder);
+  // Creates the site's folders and copies the files into the site folder under their own names,
+  // keeping their times; a copy onto the open "Site.ini" closes the site settings and loads them
+  // again from the copy. The operator is shown what was copied (text 6918), or the destination
+  // that failed (text 5709, then false).
+  bool CopyFilesToSite(const CString& site, const SiteFilesToCopy& files);
 
   // ---- opening and closing ----
   bool OpenSite(const CString& site, const CString& design, const CString& secondDesign, const CString& workOrder,
@@ -160,6 +178,9 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool HasRoadCrossSections();
   double GetVerticalOffset() const;
   void SetSelectedObject(const void* object);
+  // Has every job point store the design elevation at its position (under a wait dialog), then
+  // rebuilds the coverage map; after the design surface or the road changed.
+  void UpdateDesignValues();
   const void* GetSelectedObject() const { return m_selected; }
 
   // ---- the job's store failures ----

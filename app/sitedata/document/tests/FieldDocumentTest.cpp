@@ -341,10 +341,46 @@ TEST(FieldDocument, StateQueries) {
   gSite.Display.DrawContours = contours;
   EXPECT_EQ(f.doc.GetSelectedObject(), &object);
 
+  f.doc.UpdateDesignValues();
+  EXPECT_TRUE(f.CallsInOrder({"RefreshCoverageMap"}));
   f.doc.CloseDesign();
   EXPECT_TRUE(f.CallsInOrder({"CloseRoad"}));
   EXPECT_FALSE(f.doc.HasDesignSurface());
   EXPECT_FALSE(f.doc.HasRoadCrossSections());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDocument, CopiesFilesIntoANewSite) {
+  Fixture f;
+  const fs::path sources = marvek::testing::TempDir() / "sources";
+  fs::create_directories(sources);
+  std::ofstream(sources / "Control.csv") << "1,0,0,0\r\n";
+  std::ofstream(sources / "Site.ini") << "[Units]\r\nDistance=1\r\n";
+  SiteFilesToCopy files;
+  files.first = marvek::PathToCString(sources / "Control.csv");
+  files.settings = marvek::PathToCString(sources / "Site.ini");
+  files.useOptional = true;
+  ASSERT_TRUE(f.doc.CopyFilesToSite(CString(u"South"), files));
+  const fs::path site = f.tree.root / "South";
+  EXPECT_TRUE(fs::exists(site / "Control.csv"));
+  EXPECT_TRUE(fs::exists(site / "Site.ini"));
+  EXPECT_TRUE(fs::is_directory(site / "Work Orders"));
+  EXPECT_TRUE(fs::is_directory(site / "Designs"));
+  EXPECT_EQ(fs::last_write_time(site / "Control.csv"), fs::last_write_time(sources / "Control.csv"));
+  EXPECT_NE(f.services.helpText.Find(u"South/Control.csv"), -1);
+  EXPECT_NE(f.services.helpText.Find(u"South/Site.ini"), -1);
+
+  // Without the flag the settings file stays behind; a source that is missing stops the copy.
+  files.useOptional = false;
+  files.second = marvek::PathToCString(sources / "missing.dxf");
+  EXPECT_FALSE(f.doc.CopyFilesToSite(CString(u"West"), files));
+  ASSERT_FALSE(f.app.messages().empty());
+  EXPECT_NE(f.app.messages().back().text.Find(u"West/missing.dxf"), -1);
+  EXPECT_FALSE(fs::exists(f.tree.root / "West" / "Site.ini"));
+  EXPECT_FALSE(f.doc.CopyFilesToSite(CString(), files));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class RecordingDocumentServices : public DocumentServices {
   std::vector<std::string> calls;
   bool surfaceLoaded = false, roadLoads = true, roadPresent = false, simulation = false;
   CPointDatabase* parserPoints = nullptr;
+  CString helpText;
 
   // A point of one of the document's site lists (the document owns it).
   static CPointRecord* AddListPoint(CPointList& list, const char16_t* name, const CLocation& position) {
@@ -46,6 +47,7 @@ class RecordingDocumentServices : public DocumentServices {
   void SetCoverageSurfaceKind(int kind) override { calls.push_back("SetCoverageSurfaceKind " + std::to_string(kind)); }
   void ClearDesignBackgroundLayers() override { calls.push_back("ClearDesignBackgroundLayers"); }
   void RedrawMap() override { calls.push_back("RedrawMap"); }
+  void RefreshCoverageMap() override { calls.push_back("RefreshCoverageMap"); }
   void SetDesignLayerVisible(const CString& layer, bool visible) override {
     calls.push_back("SetDesignLayerVisible " + layer.ToUtf8() + (visible ? " on" : " off"));
   }
@@ -71,6 +73,10 @@ class RecordingDocumentServices : public DocumentServices {
   void CopyDesignSurfaceToSecond() override { calls.push_back("CopyDesignSurfaceToSecond"); }
   void CloseSurface(int slot) override { calls.push_back("CloseSurface " + std::to_string(slot)); }
   void DropCalibrationDrawing() override { calls.push_back("DropCalibrationDrawing"); }
+  void ShowHelpText(int titleId, const CString& text, int) override {
+    calls.push_back("ShowHelpText " + std::to_string(titleId));
+    helpText = text;
+  }
   void LoadSurfaceDrawing(CFSDocument&, const CString& path) override {
     calls.push_back("LoadSurfaceDrawing " + GetFileNamePart(path).ToUtf8());
   }
