@@ -15,6 +15,19 @@ constexpr int kSessionConnected = 6;
 constexpr DWORD kSessionPollMs = 1000;
 constexpr uint32_t kSessionWaitMs = 30000;
 
+// One value request: the value goes out on success, the message's error becomes the last error
+// otherwise (and the caller's value is left as it was).
+template <class Request>
+bool ReadModemValue(CCorvaneMessage& m, int& lastError, int* out, Request request) {
+  int value = 0;
+  if (!request(&value)) {
+    lastError = m.error;
+    return false;
+  }
+  if (out != nullptr) *out = value;
+  return true;
+}
+
 }  // namespace
 
 int ZorlCasterPort(int caster) { return caster == 2 ? 34 : caster == 3 ? 35 : 33; }
@@ -79,13 +92,7 @@ bool CCorvane::StopNtripClient() {
 bool CCorvane::GetZorlNtripStreamCount(int* count) {
   CORVANE_TAKE_USE();
   CCorvaneMessage m(link_.get());
-  int value = 0;
-  if (!m.ModemStreamCount(&value)) {
-    lastError = m.error;
-    return false;
-  }
-  if (count != nullptr) *count = value;
-  return true;
+  return ReadModemValue(m, lastError, count, [&](int* v) { return m.ModemStreamCount(v); });
 }
 
 bool CCorvane::GetZorlNtripStreamName(int index, CString* name, RTK_STREAMINFO* info) {
@@ -133,13 +140,7 @@ bool CCorvane::SetNtripCaster(const RTK_NTRIPCASTERSETTINGS& settings) {
 bool CCorvane::GetZorlNtripCasterPort(int caster, int* port) {
   CORVANE_TAKE_USE();
   CCorvaneMessage m(link_.get());
-  int value = 0;
-  if (!m.ModemCasterPort(static_cast<uint8_t>(caster), &value)) {
-    lastError = m.error;
-    return false;
-  }
-  if (port != nullptr) *port = value;
-  return true;
+  return ReadModemValue(m, lastError, port, [&](int* v) { return m.ModemCasterPort(static_cast<uint8_t>(caster), v); });
 }
 
 bool CCorvane::GetZorlStatus(RTK_ZORLSTATUS* status) {
@@ -158,25 +159,13 @@ bool CCorvane::GetZorlStatus(RTK_ZORLSTATUS* status) {
 bool CCorvane::GetZorlLinkQualityThreshold(int* value) {
   CORVANE_TAKE_USE();
   CCorvaneMessage m(link_.get());
-  int v = 0;
-  if (!m.ModemLinkThreshold(&v)) {
-    lastError = m.error;
-    return false;
-  }
-  if (value != nullptr) *value = v;
-  return true;
+  return ReadModemValue(m, lastError, value, [&](int* v) { return m.ModemLinkThreshold(v); });
 }
 
 bool CCorvane::GetZorlRSSI(int* value) {
   CORVANE_TAKE_USE();
   CCorvaneMessage m(link_.get());
-  int v = 0;
-  if (!m.ModemSignal(&v)) {
-    lastError = m.error;
-    return false;
-  }
-  if (value != nullptr) *value = v;
-  return true;
+  return ReadModemValue(m, lastError, value, [&](int* v) { return m.ModemSignal(v); });
 }
 
 #undef CORVANE_TAKE_USE

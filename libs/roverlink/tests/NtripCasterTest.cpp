@@ -29,6 +29,7 @@
 #include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/StreamBuffer.h"
 #include "libs/roverlink/tests/NtripTestSupport.h"
+#include "libs/roverlink/tests/QuiescentClock.h"
 #include "platform/testing/TestSupport.h"
 
 extern char** environ;
@@ -165,7 +166,7 @@ void StreamFromCaster(const std::string& program, marvek::TestClock& clock) {
   const auto dir = marvek::testing::TestDataDir() / "gnss";
   const std::string capture = marvek::testing::ReadFile(dir / "rtcm3.2.log");
   const std::vector<int> expected = ExpectedTypes(dir / "rtcm3.2.log.chk");
-  PacedClockDriver driver(clock, 50);
+  QuiescentClockDriver driver(clock, 50, 1);
 
   auto* connection = new CRtkNtripConnection();
   connection->AddRef();

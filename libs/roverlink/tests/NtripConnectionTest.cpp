@@ -11,6 +11,7 @@
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/TraceLog.h"
 #include "libs/roverlink/tests/NtripTestSupport.h"
+#include "libs/roverlink/tests/QuiescentClock.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -65,7 +66,7 @@ class NtripConnectionTest : public ::testing::Test {
 
   marvek::TestClock clock_;
   marvek::ScopedClock scoped_{clock_};
-  PacedClockDriver driver_{clock_, 50};
+  QuiescentClockDriver driver_{clock_, 50, 1};
   CRtkNtripConnection* connection_ = new CRtkNtripConnection();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Test kit for the NTRIP client: a scripted caster on a loopback port that answers each request
-// it reads with the reply its script gives, and a clock driver paced so that loopback bytes land
-// before a reader's time-out runs out on the test clock.
+// it reads with the reply its script gives. Tests move the clock with tests/QuiescentClock.h,
+// whose pause after each step lets bytes on their way over loopback land before a time-out.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,14 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/core/Clock.h"
 
 struct CasterReply {
   std::string bytes;
@@ -116,30 +114,5 @@ class ScriptedCaster {
   std::vector<std::string> requests_;
   std::string received_;
   std::vector<int> open_;
-  std::thread thread_;
-};
-
-// Advances the test clock by `stepMs` whenever a thread waits on it, a little real time apart,
-// so that bytes already on their way over loopback arrive before a time-out passes.
-class PacedClockDriver {
- public:
-  PacedClockDriver(marvek::TestClock& clock, uint64_t stepMs) {
-    thread_ = std::thread([this, &clock, stepMs] {
-      while (!stop_) {
-        if (!marvek::TestClock::WaitForBlockedThreads(1, 20)) continue;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        clock.Advance(stepMs);
-      }
-    });
-  }
-  ~PacedClockDriver() {
-    stop_ = true;
-    thread_.join();
-  }
-  PacedClockDriver(const PacedClockDriver&) = delete;
-  PacedClockDriver& operator=(const PacedClockDriver&) = delete;
-
- private:
-  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
