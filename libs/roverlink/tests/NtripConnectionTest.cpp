@@ -131,6 +131,22 @@ TEST(NtripStreamLineTest, LongTextsAreCutToTheirFields) {
   EXPECT_EQ(Text(info.identifier), std::u16string(199, u'I'));
 }
 
+TEST_F(NtripConnectionTest, AnswerLinesDropCrBytesAndAreCutAtTheLineBuffer) {
+  ScriptedCaster caster([](int, const std::string&) {
+    return CasterReply{"a\rb\r\n" + std::string(3000, 'x') + "\r\n\xB0\x80\n", false};
+  });
+  CSocketChannel channel;
+  ASSERT_TRUE(channel.ConnectTcp(CString(u"127.0.0.1"), caster.Port()));
+  ASSERT_TRUE(channel.Write(reinterpret_cast<const uint8_t*>("\r\n\r\n"), 4));
+  CString line;
+  ASSERT_TRUE(channel.ReadLine(&line, CRtkNtripConnection::kAnswerTimeoutMs));
+  EXPECT_EQ(line, CString(u"ab"));
+  ASSERT_TRUE(channel.ReadLine(&line, CRtkNtripConnection::kAnswerTimeoutMs));
+  EXPECT_EQ(line, CString(std::u16string(CRtkNtripConnection::kLineCapacity, u'x')));
+  ASSERT_TRUE(channel.ReadLine(&line, CRtkNtripConnection::kAnswerTimeoutMs));
+  EXPECT_EQ(line, CString(u"\u00B0\u0080"));  // every byte is the character of its value
+}
+
 TEST_F(NtripConnectionTest, SourceTableIsFetchedOnceAndListed) {
   ScriptedCaster caster([](int, const std::string&) { return TableReply(); });
   Configure(caster.Port(), u"");
