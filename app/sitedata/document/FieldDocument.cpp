@@ -369,6 +369,11 @@ void CFSDocument::NoteFailedWrite(CRecord& record) {
   ShowFormatted(IDS_JOB_STORE_FAILED, m_workOrderName, MB_OK | MB_ICONERROR);
 }
 
+void CFSDocument::ShowMessage(unsigned textId, const CString& text) {
+  (void)textId;
+  ::ShowMessage(text, MB_OK | MB_ICONERROR);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closing
 

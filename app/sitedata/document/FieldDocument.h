@@ -183,8 +183,9 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   void UpdateDesignValues();
   const void* GetSelectedObject() const { return m_selected; }
 
-  // ---- the job's store failures ----
+  // ---- the job's store failures and the messages of a load ----
   void NoteFailedWrite(CRecord& record) override;
+  void ShowMessage(unsigned textId, const CString& text) override;
 
   // ---- units of the open document ----
   int GetDistanceUnit() const override { return CJobFileDoc::GetDistanceUnit(); }

@@ -62,13 +62,13 @@ CString PointNameOf(const CPointRecord* point) { return point != nullptr ? CStri
 
 CJobFileDoc::CJobFileDoc() : m_lastPointName(u"1") {}
 
-CJobFileDoc::~CJobFileDoc() { DeleteContents(); }
+CJobFileDoc::~CJobFileDoc() { CJobFileDoc::DeleteContents(); }
 
 // ---------------------------------------------------------------------------------------------
 // Opening
 
 bool CJobFileDoc::CreateJob(const CString& path) {
-  DeleteContents();
+  CJobFileDoc::DeleteContents();  // the job alone, also in a field document
   if (!m_file.Create(path)) return false;
   m_lastPointName = GetDefaultFirstPointName();
   if (!WriteJobInfo(m_file) || !m_layers.EnsureDefaultLayer(true)) {
@@ -79,7 +79,7 @@ bool CJobFileDoc::CreateJob(const CString& path) {
 }
 
 bool CJobFileDoc::OpenJob(const CString& path) {
-  DeleteContents();
+  CJobFileDoc::DeleteContents();
   m_lastPointName = GetDefaultFirstPointName();
   if (path.IsEmpty() || !m_file.Open(path)) return false;
   if (m_file.GetVersion() < 3 || m_file.GetVersion() > kJobVersion) {

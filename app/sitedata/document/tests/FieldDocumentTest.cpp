@@ -384,3 +384,19 @@ TEST(FieldDocument, CopiesFilesIntoANewSite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldDocument, ReferenceJobWithATakenNameIsToldAndLeavesNothing) {
+  Fixture f;
+  MakeJob(f.tree.Job(), "current");
+  ASSERT_TRUE(f.Open());
+  f.app.Clear();
+  EXPECT_FALSE(f.doc.LoadReferenceJob(CString((job_test::MakeJobFixtures() / "v5.fsj").string())));
+  ASSERT_EQ(f.app.messages().size(), 1u);
+  EXPECT_NE(f.app.messages()[0].text.Find(u"v5.fsj"), -1);
+  EXPECT_FALSE(f.doc.IsReferenceJobLoaded());
+  EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 3);
+}
+
+}  // namespace
