@@ -479,7 +479,7 @@ bool CNmeaReceiver::GetAntennaParameters(RTK_ANTENNA* record) {
   return SetRoverAntenna(*record);
 }
 
-bool CNmeaReceiver::IsAsyncUpdateRunning() const { return reader_ != nullptr && asyncFlags_ != 0; }
+bool CNmeaReceiver::IsAsyncUpdateRunning() { return reader_ != nullptr && asyncFlags_ != 0; }
 
 bool CNmeaReceiver::StartAsyncUpdate(int flags) {
   if (asyncUse_) StopAsyncUpdate();
@@ -498,17 +498,18 @@ bool CNmeaReceiver::StopAsyncUpdate() {
   return true;
 }
 
-bool CNmeaReceiver::IsUsingGGK() const {
+bool CNmeaReceiver::IsUsingGGK() {
   std::lock_guard<std::recursive_mutex> g(lock_);
   return useGgk_;
 }
 
-bool CNmeaReceiver::HasGGAGGK() const {
+bool CNmeaReceiver::HasGGAGGK() {
   std::lock_guard<std::recursive_mutex> g(lock_);
   return ggaStored_ && ggkStored_;
 }
 
-bool CNmeaReceiver::GetSoftPanelImage(uint8_t image[160], uint8_t* length) const {
+bool CNmeaReceiver::GetSoftPanelImage(uint8_t* image, uint8_t* length) {
+  if (image == nullptr) return false;
   std::string text;
   {
     std::lock_guard<std::recursive_mutex> g(lock_);

@@ -33,46 +33,49 @@ class CNmeaReceiver : public CRtkReceiver {
   explicit CNmeaReceiver(int kind);
   ~CNmeaReceiver() override;
 
-  void SetModelCode(int kind) { kind_ = kind; }
-  int GetModelCode() const { return kind_; }
+  // The receiver operations it answers itself; every other one keeps the receiver base's
+  // answer, as none of them can be carried out without commands.
+  void SetModelCode(int kind) override { kind_ = kind; }
+  int GetModelCode() override { return kind_; }
 
   // Takes the receiver into use for the call; waits up to 5000 ms for the first sentence
   // (kind 4 does not wait). False when `cancel` is signalled or no sentence came.
-  bool Open(HANDLE cancel);
-  bool GetAntennaParameters(RTK_ANTENNA* record);
+  bool Open(HANDLE cancel) override;
+  bool GetAntennaParameters(RTK_ANTENNA* record) override;
   // Opens the connection and starts the reader; stops the reader and closes the connection.
   bool OpenPort() override;
   bool ClosePort() override;
 
   // Each answers false when the background-update flags exclude it.
-  bool PollPosition(RTK_POSITION* position);
-  bool PollStatus(RTK_RECEIVERSTATUS* status);
-  bool PollSatellites(RTK_SATINFO* list);
-  bool ReturnGpsPosition(RTK_POSITION* position) { return PollPosition(position); }
-  bool ReturnReceiverStatus(RTK_RECEIVERSTATUS* status) { return PollStatus(status); }
-  bool ReturnSatInfo(RTK_SATINFO* list) { return PollSatellites(list); }
-  int GetPositionDataRate() const { return 1000; }
+  bool PollPosition(RTK_POSITION* position) override;
+  bool PollStatus(RTK_RECEIVERSTATUS* status) override;
+  bool PollSatellites(RTK_SATINFO* list) override;
+  bool ReturnGpsPosition(RTK_POSITION* position) override { return PollPosition(position); }
+  bool ReturnReceiverStatus(RTK_RECEIVERSTATUS* status) override { return PollStatus(status); }
+  bool ReturnSatInfo(RTK_SATINFO* list) override { return PollSatellites(list); }
+  int GetPositionDataRate() override { return 1000; }
 
-  bool IsAsyncUpdateRunning() const;
-  bool StartAsyncUpdate(int flags);
-  bool StopAsyncUpdate();
+  bool IsAsyncUpdateRunning() override;
+  bool StartAsyncUpdate(int flags) override;
+  bool StopAsyncUpdate() override;
 
-  bool IsUsingGGK() const;
-  bool HasGGAGGK() const;
-  // The last sentence in 8-bit characters (at most 159), zero-padded to 160 bytes, and its length.
-  bool GetSoftPanelImage(uint8_t image[160], uint8_t* length) const;
+  bool IsUsingGGK() override;
+  bool HasGGAGGK() override;
+  // The last sentence in 8-bit characters (at most 159), zero-padded to the 160 bytes of
+  // `image`, and its length in `length` when given.
+  bool GetSoftPanelImage(uint8_t* image, uint8_t* length) override;
 
   // Fixed answers: this receiver takes no commands.
-  bool SupportsRtkBaseMode() const { return true; }
-  bool SetArveloDatumOffset(double, double, double, double, double, double) { return true; }
-  bool IsWAASEnabled() const { return true; }
-  bool SupportsWAAS() const { return true; }
-  bool IsUsingNMEA() const { return true; }
-  bool PowerOffReceiver() { return true; }
-  int GetModelClass() const { return 4; }
-  int GetReceiverModeNow() { return 0; }
-  int GetReceiverMode() { return 0; }
-  CString MakeValidSiteId(const CString&) const { return CString(); }
+  bool SupportsRtkBaseMode() override { return true; }
+  bool SetArveloDatumOffset(double, double, double, double, double, double) override { return true; }
+  bool IsWAASEnabled() override { return true; }
+  bool SupportsWAAS() override { return true; }
+  bool IsUsingNMEA() override { return true; }
+  bool PowerOffReceiver() override { return true; }
+  int GetModelClass() override { return 4; }
+  int GetReceiverModeNow() override { return 0; }
+  int GetReceiverMode() override { return 0; }
+  CString MakeValidSiteId(const CString&) override { return CString(); }
 
   // The reader's steps, run by the reader thread (and by tests directly).
   // Reads one line from the connection and then every further line already waiting, handling
@@ -97,7 +100,7 @@ class CNmeaReceiver : public CRtkReceiver {
   struct Solution;
   Solution CurrentSolution() const;
 
-  int kind_;
+  std::atomic<int> kind_;  // set by SetModelCode, read by the answers
   std::atomic<int> asyncFlags_{0};
   bool asyncUse_ = false;  // StartAsyncUpdate holds a use
 

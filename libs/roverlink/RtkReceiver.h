@@ -100,7 +100,7 @@ class CRtkReceiver : public CRtkDevice {
   virtual bool GetInternalRadioPortSettings(int*, int*) { return false; }
   virtual int MapInternalRadioBaseModeIndex(int mode, bool) { return mode; }
   virtual bool DoesReceiverSupportOption(int) { return false; }
-  virtual bool SetArveloDatumOffset(double, double, double, int, int, int) { return false; }
+  virtual bool SetArveloDatumOffset(double, double, double, double, double, double) { return false; }
   virtual int GetValueForKind(int) { return 0; }
   virtual bool FurtherQuery33() { return false; }
   virtual bool SetReceiverPortSettings(CRtkCorvanePortConnection*, bool) { return false; }
