@@ -88,6 +88,12 @@ class CNmeaReceiver : public CRtkReceiver {
   // seconds stores older than their lifetime are reset.
   void CheckTimes();
   void ResetStores();
+  // Data arrived since the stores were last reset (read under the store lock).
+  bool IsDataArriving() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return dataArriving_;
+  }
+  bool IsReaderRunning() const { return reader_ != nullptr; }
   // Lines the reader has handled since construction.
   uint64_t LinesHandled() const { return linesHandled_.load(); }
 
