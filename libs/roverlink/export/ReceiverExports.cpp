@@ -88,6 +88,11 @@ RTK_API int rtkDoesReceiverSupportOption(RTK_HRECEIVER receiver, int option) {
   return OnReceiver(receiver, RTK_BOOL_OP(DoesReceiverSupportOption(option)));
 }
 
+// No receiver kind of the library takes positions typed in by hand.
+RTK_API int rtkIsManualEntryMode(RTK_HRECEIVER receiver) {
+  return OnReceiver(receiver, RTK_BOOL_OP(IsManualEntryMode()));
+}
+
 RTK_API int rtkSupportsRtkBaseMode(RTK_HRECEIVER receiver) {
   // Both receiver kinds can work with a base.
   return OnReceiver(receiver, [](auto&) { return 1; });

@@ -179,6 +179,7 @@ RTK_API int rtkGetReceiverModel(RTK_HRECEIVER receiver);
 // `info`: three texts of kRtkReceiverInfoCapacity units (serial number, firmware, model name).
 RTK_API int rtkGetReceiverInfo(RTK_HRECEIVER receiver, void* info);
 RTK_API int rtkDoesReceiverSupportOption(RTK_HRECEIVER receiver, int option);
+RTK_API int rtkIsManualEntryMode(RTK_HRECEIVER receiver);
 RTK_API int rtkSupportsRtkBaseMode(RTK_HRECEIVER receiver);
 RTK_API int rtkGetLastError(RTK_HRECEIVER receiver);
 RTK_API void rtkGetAntennaParameters(RTK_HRECEIVER receiver, RTK_ANTENNA* antenna);

@@ -1,0 +1,153 @@
+// Every export that takes a handle answers a null handle with 0 (or null) and does nothing; the
+// two last-error functions answer their own codes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "libs/roverlink/BluetoothStacks.h"
+#include "libs/roverlink/CellPhone.h"
+#include "libs/roverlink/RtkBaseRecords.h"
+#include "libs/roverlink/RtkRecords.h"
+#include "libs/roverlink/export/Roverlink.h"
+
+namespace {
+
+struct Row {
+  const char* name;
+  std::function<intptr_t()> call;
+  intptr_t expected = 0;
+};
+
+#define ROW(call) Row{#call, [&]() -> intptr_t { return (intptr_t)(call); }}
+#define VOID_ROW(call) Row{#call, [&]() -> intptr_t { call; return 0; }}
+
+TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
+  void* const n = nullptr;
+  int out = -7;
+  int out2 = -7;
+  int out3 = -7;
+  double real = -7.0;
+  void* handle = nullptr;
+  uint8_t image[160] = {};
+  uint8_t status = 0;
+  char16_t text[400] = {u'x'};
+  char16_t names[kRtkRadioBaseModeSlots * kRtkRadioBaseModeCapacity] = {u'x'};
+  static RTK_ANTENNA antenna;
+  static RTK_BASESETUP base;
+  static RTK_ROVERSETUP rover;
+  static RTK_BASEPOSITION basePosition;
+  static RTK_BASEINFO baseInfo;
+  static RTK_POSITION position;
+  static RTK_RECEIVERSTATUS receiverStatus;
+  static RTK_SATINFO satellites;
+  static RTK_BASELIST baseList;
+  static RTK_COMSETTINGS com;
+  static RTK_CONNECTIONSTATUS connectionStatus;
+  static RTK_PHONESETTINGS phone;
+  static RTK_RADIOCHANNELS channels;
+  RTK_FLATPOSITION flatPosition{};
+  RTK_FLATSTATUS flatStatus{};
+  RTK_FLATANTENNA flatAntenna{};
+  RTK_FLATBASE flatBase{};
+  const double triple[3] = {0.1, 0.2, 3.0};
+
+  const std::vector<Row> rows = {
+      ROW(rtkUseObject(n)), ROW(rtkUnUseObject(n)),
+      ROW(rtkGetConnectionSettings(n, text, 400)), ROW(rtkGetComSettings(n, &com)), ROW(rtkOpenConnection(n)),
+      ROW(rtkCloseConnection(n)), ROW(rtkIsConnectionOfType(n, kRtkAnyKind)),
+      ROW(rtkGetConnectionStatus(n, &connectionStatus)), ROW(rtkPauseDataStream(n)), ROW(rtkResumeDataStream(n)),
+      ROW(rtkSetCorrectionsType(n, 1)), ROW(rtkGetCorrectionsType(n)), ROW(rtkIsRTCMDGPS(n)),
+      ROW(rtkIsStreamingCorrections(n, &out, nullptr)),
+      ROW(rtkInitializeNonRadioConnection(n, 0.1, 0.2, 3.0, 1.0, 5, 0)), ROW(rtkEndNonRadioConnection(n)),
+      ROW(rtkGetDeviceConnection(n)), ROW(rtkConnectToBtDevice(n)),
+      ROW(rtkConnectToReceiver(0, 0, n, nullptr)), ROW(rtkGetReceiverModel(n)), ROW(rtkGetReceiverInfo(n, text)),
+      ROW(rtkDoesReceiverSupportOption(n, 1)), ROW(rtkIsManualEntryMode(n)), ROW(rtkSupportsRtkBaseMode(n)),
+      VOID_ROW(rtkGetAntennaParameters(n, &antenna)), ROW(rtkFindAntennaFromName(n, u"Manual", &antenna)),
+      ROW(rtkSetRoverAntenna(n, &antenna)), ROW(rtkSetReceiverAntenna(n, &antenna)),
+      ROW(rtkReceiverSetBaseMode(n, &base)), ROW(rtkReceiverSetRoverMode(n, &rover)),
+      ROW(rtkReceiverGetAutoPosForBase(n, 5, &antenna, &basePosition)),
+      ROW(rtkGetBasePositionFromRoverNoUI(n, &basePosition, text, text + 200)),
+      ROW(rtkCorvaneGetBaseInfoFromRover(n, &baseInfo)), ROW(rtkGetReceiverMode(n)),
+      ROW(rtkReturnGpsPosition(n, &position)), ROW(rtkReturnReceiverStatus(n, &receiverStatus)),
+      ROW(rtkReturnSatInfo(n, &satellites)), ROW(rtkSupportsGlonass(n)), ROW(rtkTrackingGlonass(n, 1)),
+      ROW(rtkChangeElevationMask(n, 15)), ROW(rtkIsAsyncUpdateRunning(n)), ROW(rtkStartAsyncUpdate(n, 7)),
+      ROW(rtkStopAsyncUpdate(n)), VOID_ROW(rtkPauseStatusThread(n)), VOID_ROW(rtkResumeStatusThread(n)),
+      ROW(rtkCorvaneHasInternalRadio(n)), ROW(rtkGetPositionDataRate(n, &out)),
+      ROW(rtkRestartRoverRtkEngine(n, &rover)), ROW(rtkSetReceiverMotion(n, 1)), ROW(rtkSetRTCMDGPSRover(n)),
+      ROW(rtkGetRtkRtcmAge(n, &real)), ROW(rtkHasVersion3Firmware(n)), ROW(rtkSetAutoBaseFlag(n, 1)),
+      ROW(rtkGetAutoBaseFlag(n, &out)), ROW(rtkGetBaseStationInfo(n, &baseInfo)),
+      ROW(rtkGetMultipleBaseList(n, &baseList)), ROW(rtkGetSpecifiedBase(n, &rover, 0)),
+      ROW(rtkPowerOffReceiver(n)), ROW(rtkCorvaneGetSoftPanelImage(n, image, &status)),
+      ROW(rtkCorvaneSendSoftPanelButtonPress(n, 3)), VOID_ROW(rtkSetReceiverOutputTo1Hz(n)),
+      VOID_ROW(rtkRestoreReceiverOutputRate(n)), ROW(rtkSupportsWAAS(n)), ROW(rtkSupportsArvelo(n)),
+      ROW(rtkIsUsingNMEA(n)), ROW(rtkIsUsingGGK(n)), ROW(rtkHasGGAGGK(n)), ROW(rtkIsReceivingNMEAData(n, 1000, nullptr)),
+      ROW(rtkTurnOffOutputOnAllPorts(n)), ROW(rtkTurnOffCMRInputOnAllPorts(n)),
+      ROW(rtkTurnOffRTCMInputOnAllPorts(n)),
+      ROW(rtkConnectToRadio(n, 1, 0)), ROW(rtkGetRadioChannels(n, &channels, &out)),
+      ROW(rtkSetCurrentRadioChannel(n, 2)), ROW(rtkGetCurrentRadioChannel(n, &out, &out2)),
+      ROW(rtkSetCurrentRadioNetworkNumber(n, 2)), ROW(rtkGetCurrentRadioNetworkNumber(n, &out)),
+      ROW(rtkGetCurrentRadioBaseMode(n, &out)), ROW(rtkSetCurrentRadioBaseMode(n, 1)),
+      ROW(rtkGetRadioBaseModes(n, names, &out)), ROW(rtkSetRadioMode(n, 1, 1)), ROW(rtkCorvaneRadioCanTransmit(n)),
+      ROW(rtkGetCorvaneRadioVersion(n, text)),
+      ROW(rtkConnectToPhone(n, &phone)), ROW(rtkGetPhoneSettings(n, &phone)), ROW(rtkSetPhoneSettings(n, &phone)),
+      ROW(rtkDialPhone(n, nullptr, &out)), ROW(rtkHangUpPhone(n)), ROW(rtkSetPhoneToAutoAnswer(n)),
+      ROW(rtkIsPhoneConnected(n)), ROW(rtkIsPhoneInCommandMode(n)), ROW(rtkSetPhoneToCommandMode(n)),
+      ROW(rtkSetPhoneToOnlineMode(n)), ROW(rtkGetPhoneStatus(n, &out)),
+      // The flat family.
+      ROW(CFRtkUseObject(n)), ROW(CFRtkUnUseObjects(n)), ROW(CFRtkGetDeviceConnection(n)),
+      ROW(CFRtkDoesReceiverSupportOption(n, 1)), ROW(CFRtkOpenConnection(n)), ROW(CFRtkCloseConnection(n)),
+      ROW(CFRtkPauseDataStream(n)), ROW(CFRtkResumeDataStream(n)), ROW(CFRtkEndNonRadioConnection(n)),
+      ROW(CFRtkSetCorrectionsType(n, 1)), ROW(CFRtkGetCorrectionsType(n)), ROW(CFRtkIsRTCMDGPS(n)),
+      ROW(CFRtkConnectToRadio(n, 1, 0)), ROW(CFRtkSetCurrentRadioNetworkNumber(n, 1)),
+      ROW(CFRtkGetCurrentRadioNetworkNumber(n, &out)), ROW(CFRtkSetCurrentRadioChannel(n, 1)),
+      ROW(CFRtkGetCurrentRadioChannel(n, &out, &out2)), ROW(CFRtkGetCurrentRadioBaseMode(n, &out)),
+      ROW(CFRtkSetCurrentRadioBaseMode(n, 1)), ROW(CFRtkCorvaneRadioCanTransmit(n)),
+      ROW(CFRtkGetCorvaneRadioVersion(n, text)), ROW(CFRtkSetPhoneToAutoAnswer(n)),
+      ROW(CFRtkIsPhoneInCommandMode(n)), ROW(CFRtkIsPhoneConnected(n)), ROW(CFRtkSetPhoneToCommandMode(n)),
+      ROW(CFRtkCorvaneHasInternalRadio(n)), ROW(CFRtkGetReceiverMode(n)), ROW(CFRtkSupportsGlonass(n)),
+      ROW(CFRtkStopAsyncUpdate(n)), ROW(CFRtkIsAsyncUpdateRunning(n)), ROW(CFRtkCorvaneGetReceiverModel(n)),
+      ROW(CFRtkTurnOffOutputOnAllPorts(n)), ROW(CFRtkTurnOffCMRInputOnAllPorts(n)),
+      ROW(CFRtkTurnOffRTCMInputOnAllPorts(n)), ROW(CFRtkPowerOffReceiver(n)), ROW(CFRtkGetRtcmAge(n, &real)),
+      ROW(CFRtkConnectToReceiver(n)), ROW(CFRtkStartAsyncUpdate(n)), ROW(CFRtkDialPhone(n, &out)),
+      ROW(CFRtkIsStreamCorrections(n, &out)),
+      ROW(CFRtkInitializeNonRadioConnection(n, triple, triple + 1, triple + 2, triple, 5, 0)),
+      ROW(CFRtkConnectToPhone(n, u"1", u"AT", u"ATS0=1", u"ATD", 9600)),
+      ROW(CFRtkGetPhoneSettings(n, text, text + 50, text + 100, text + 150, &out)),
+      ROW(CFRtkSetPhoneSettings(n, u"1", u"AT", u"ATS0=1", u"ATD", 9600)), ROW(CFRtkGetPhoneStatus(n, &out)),
+      ROW(CFRtkGetConnectionStatus(n, &out, &out2, &out3)), ROW(CFRtkGetReceiverInfo(n, text, text + 100, text + 200)),
+      ROW(CFRtkGetRadioInfo(n, &out, &out2, &out3, &out, &out2, text)),
+      ROW(CFRtkReturnGpsPosition(n, &flatPosition, text)), ROW(CFRtkReturnReceiverStatus(n, &flatStatus)),
+      ROW(CFRtkCorvaneGetBaseInfoFromRover(n, &out, &flatBase, text)),
+      ROW(CFRtkGetAntennaParameters(n, u"Manual", text, &flatAntenna)),
+      ROW(CFRtkReceiverSetBase(n, triple, u"BASE", u"Mark", u"Manual")), ROW(CFRtkReceiverSetRover(n, 0, u"Manual")),
+      ROW(CFRtkReceiverGetAutoPosForBase(n, 5, u"Manual", &flatPosition)),
+      ROW(CFRtkGetBasePosFromRover(n, &flatPosition, text, text + 200)),
+      ROW(CFRtkGetRadioChannelCount(n, &out, &out2)), ROW(CFRtkGetRadioBaseModesCount(n, &out)),
+      ROW(CFRtkReturnSatInfo(n, &out, &out2, &out3)), ROW(CFRtkGetMultipleBaseList(n, &out, &out2)),
+      // The last-error functions answer codes of their own.
+      Row{"rtkGetLastError", [&] { return (intptr_t)rtkGetLastError(n); }, 56},
+      Row{"CFRtkGetLastReceiverError", [&] { return (intptr_t)CFRtkGetLastReceiverError(n); }, 56},
+      Row{"rtkGetLastConnectionError", [&] { return (intptr_t)rtkGetLastConnectionError(n); }, 4},
+      Row{"CFRtkGetLastConnectionError", [&] { return (intptr_t)CFRtkGetLastConnectionError(n); }, 4},
+  };
+  for (const Row& row : rows) {
+    out = out2 = out3 = -7;
+    real = -7.0;
+    text[0] = u'x';
+    EXPECT_EQ(row.call(), row.expected) << row.name;
+    // Outputs are left alone, except the counts and the current channel that are set to 0 first.
+    const std::string name = row.name;
+    const bool zeroesFirst = name.find("RadioChannel") != std::string::npos || name.find("BaseModes") != std::string::npos ||
+                             name.find("MultipleBaseList") != std::string::npos;
+    if (!zeroesFirst) EXPECT_EQ(out, -7) << row.name;
+    EXPECT_EQ(real, -7.0) << row.name;
+    EXPECT_EQ(text[0], u'x') << row.name;
+  }
+  (void)handle;
+}
+
+}  // namespace
