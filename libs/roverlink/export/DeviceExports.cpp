@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "libs/roverlink/BrenlowRadio.h"
 #include "libs/roverlink/CellPhone.h"
 #include "libs/roverlink/RtkDevice.h"
 #include "libs/roverlink/export/ExportSupport.h"
@@ -115,6 +116,16 @@ RTK_API int rtkGetCorvaneRadioVersion(void* radio, char16_t* version) {
   if (!r->GetVersion(&text)) return 0;
   CopyOut(version, kRtkRadioNameCapacity, text);
   return 1;
+}
+
+RTK_API int rtkSetBrenlowRadioMode(void* radio, int flag, int x, int y) {
+  auto* r = FromHandle<CRtkBrenlowRadio>(radio);
+  return r == nullptr ? 0 : Bool(r->SetModeAndSave(flag != 0, x, y));
+}
+
+RTK_API int rtkSetBrenlowSensitivity(void* radio, int value, int save) {
+  auto* r = FromHandle<CRtkBrenlowRadio>(radio);
+  return r == nullptr ? 0 : Bool(r->SetSensitivity(value, save != 0));
 }
 
 RTK_API void* rtkConnectToPhone(void* connection, const RTK_PHONESETTINGS* settings) {

@@ -10,6 +10,7 @@
 
 #include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/CellPhone.h"
+#include "libs/roverlink/CorvanePorts.h"
 #include "libs/roverlink/RtkBaseRecords.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/export/ExportSupport.h"
@@ -45,6 +46,11 @@ struct BaseModeNames {
 };
 FlatList<BaseModeNames>& RadioBaseModes() {
   static FlatList<BaseModeNames> list;
+  return list;
+}
+
+FlatList<RTK_BTDEVICELIST>& ReceiverDevices() {
+  static FlatList<RTK_BTDEVICELIST> list;
   return list;
 }
 
@@ -197,6 +203,20 @@ RTK_API int CFRtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver) { return rtkT
 RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver) { return rtkTurnOffRTCMInputOnAllPorts(receiver); }
 RTK_API int CFRtkPowerOffReceiver(RTK_HRECEIVER receiver) { return rtkPowerOffReceiver(receiver); }
 RTK_API int CFRtkGetRtcmAge(RTK_HRECEIVER receiver, double* age) { return rtkGetRtkRtcmAge(receiver, age); }
+RTK_API int CFRtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on) { return rtkEnableGlonassSvs(receiver, on); }
+RTK_API void* CFRtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
+                                             const char16_t* passkey) {
+  return rtkReceiverConnectToBtDevice(keepRegistration, receiver, address, passkey);
+}
+RTK_API void* CFRtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver) {
+  return rtkCheckReceiverConnectedBTPortsForRadio(keepRegistration, receiver);
+}
+RTK_API int CFRtkSetBrenlowRadioMode(void* radio, int flag, int x, int y) {
+  return rtkSetBrenlowRadioMode(radio, flag, x, y);
+}
+RTK_API int CFRtkSetBrenlowSensitivity(void* radio, int value, int save) {
+  return rtkSetBrenlowSensitivity(radio, value, save);
+}
 
 // ---- forwarders that fix or convert arguments ----
 RTK_API RTK_HRECEIVER CFRtkConnectToReceiver(void* connection) {
@@ -266,11 +286,11 @@ RTK_API int CFRtkGetConnectionStatus(void* connection, int* open, int* paused, i
 
 RTK_API int CFRtkGetReceiverInfo(RTK_HRECEIVER receiver, char16_t* serialNumber, char16_t* firmware,
                                  char16_t* modelName) {
-  char16_t info[3 * kRtkReceiverInfoCapacity] = {};
-  if (!rtkGetReceiverInfo(receiver, info)) return 0;
-  CopyOut(serialNumber, kRtkReceiverInfoCapacity, info, kRtkReceiverInfoCapacity);
-  CopyOut(firmware, kRtkReceiverInfoCapacity, info + kRtkReceiverInfoCapacity, kRtkReceiverInfoCapacity);
-  CopyOut(modelName, kRtkReceiverInfoCapacity, info + 2 * kRtkReceiverInfoCapacity, kRtkReceiverInfoCapacity);
+  RTK_RECEIVERINFO info{};
+  if (!rtkGetReceiverInfo(receiver, &info)) return 0;
+  CopyOut(serialNumber, kRtkReceiverInfoCapacity, info.serialNumber, kRtkReceiverInfoCapacity);
+  CopyOut(firmware, kRtkReceiverInfoCapacity, info.firmware, kRtkReceiverInfoCapacity);
+  CopyOut(modelName, kRtkReceiverInfoCapacity, info.modelName, kRtkReceiverInfoCapacity);
   return 1;
 }
 
@@ -402,6 +422,29 @@ RTK_API int CFRtkScanForBluetoothDevicesItem(int index, int* addressLow, int* ad
   *addressLow = static_cast<int>(static_cast<uint32_t>(device.address));
   *addressHigh = static_cast<int>(static_cast<uint32_t>(device.address >> 32));
   CopyOut(name, kRtkBluetoothNameCapacity, device.name, kRtkBluetoothNameField);
+  return 1;
+}
+
+RTK_API int CFRtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, int* count, void* argument) {
+  auto& list = ReceiverDevices();
+  std::lock_guard<std::mutex> guard(list.lock);
+  RTK_BTDEVICELIST fresh{};
+  if (!rtkReceiverScanForBtDevices(receiver, &fresh, argument)) return 0;
+  fresh.count = std::clamp(fresh.count, 0, RTK_BTDEVICELIST::kMaxDevices);
+  list.data = fresh;
+  if (count != nullptr) *count = fresh.count;
+  return 1;
+}
+
+RTK_API int CFRtkReceiverScanForBtDevicesItem(int index, int* addressLow, int* addressHigh, char16_t* name) {
+  if (addressLow == nullptr || addressHigh == nullptr || name == nullptr) return 0;
+  auto& list = ReceiverDevices();
+  std::lock_guard<std::mutex> guard(list.lock);
+  if (index < 0 || index >= list.data.count) return 0;
+  const auto& device = list.data.devices[index];
+  *addressLow = static_cast<int>(device.addressLow);
+  *addressHigh = device.addressHigh;
+  CopyOut(name, kRtkBluetoothNameCapacity, device.name, kRtkBluetoothNameCapacity);
   return 1;
 }
 

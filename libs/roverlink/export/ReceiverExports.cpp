@@ -2,6 +2,7 @@
 // names the operation, and a receiver class without that operation answers 0 (or false).
 
 #include "libs/roverlink/Corvane.h"
+#include "libs/roverlink/CorvanePorts.h"
 #include "libs/roverlink/NmeaReceiver.h"
 #include "libs/roverlink/RoverlinkApp.h"
 #include "libs/roverlink/RtkBaseRecords.h"
@@ -72,15 +73,9 @@ RTK_API RTK_HRECEIVER rtkConnectToReceiver(int brand, int type, void* connection
 
 RTK_API int rtkGetReceiverModel(RTK_HRECEIVER receiver) { return OnReceiver(receiver, RTK_INT_OP(GetModelCode())); }
 
-RTK_API int rtkGetReceiverInfo(RTK_HRECEIVER receiver, void* info) {
-  auto* corvane = FromHandle<CCorvane>(receiver);
-  if (corvane == nullptr) return FromHandle<CRtkReceiver>(receiver) != nullptr ? 1 : 0;
-  if (info != nullptr) {
-    auto* texts = static_cast<char16_t*>(info);
-    CopyOut(texts, kRtkReceiverInfoCapacity, corvane->SerialNumber());
-    CopyOut(texts + kRtkReceiverInfoCapacity, kRtkReceiverInfoCapacity, corvane->Firmware());
-    CopyOut(texts + 2 * kRtkReceiverInfoCapacity, kRtkReceiverInfoCapacity, corvane->ModelName());
-  }
+RTK_API int rtkGetReceiverInfo(RTK_HRECEIVER receiver, RTK_RECEIVERINFO* info) {
+  if (FromHandle<CRtkReceiver>(receiver) == nullptr) return 0;
+  if (info != nullptr) OnReceiver(receiver, RTK_BOOL_OP(GetReceiverInfo(info)));
   return 1;
 }
 
@@ -175,6 +170,35 @@ RTK_API int rtkReturnSatInfo(RTK_HRECEIVER receiver, RTK_SATINFO* satellites) {
   return OnReceiver(receiver, RTK_BOOL_OP(ReturnSatInfo(satellites))) && satellites->valid != 0 ? 1 : 0;
 }
 
+RTK_API int rtkEnableAllSv(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(EnableAllSv())); }
+
+RTK_API int rtkEnableSv(RTK_HRECEIVER receiver, int satellite) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(EnableSv(satellite)));
+}
+
+RTK_API int rtkDisableSv(RTK_HRECEIVER receiver, int satellite) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(DisableSv(satellite)));
+}
+
+RTK_API int rtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on) {
+  if (on != 0) return OnReceiverLocked(receiver, RTK_BOOL_OP(EnableGlonassSvs()));
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(DisableGlonassSvs()));
+}
+
+RTK_API int rtkAreGlonassSvsEnabled(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(AreGlonassSvsEnabled()));
+}
+
+RTK_API int rtkCheckValidSiteId(RTK_HRECEIVER receiver, const char16_t* text) {
+  const CString value(text);
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(CheckValidSiteId(value)));
+}
+
+RTK_API int rtkCheckValidDescription(RTK_HRECEIVER receiver, const char16_t* text) {
+  const CString value(text);
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(CheckValidDescription(value)));
+}
+
 RTK_API int rtkSupportsGlonass(RTK_HRECEIVER receiver) {
   return OnReceiverLocked(receiver, RTK_BOOL_OP(SupportsGlonass()));
 }
@@ -219,6 +243,14 @@ RTK_API int rtkGetPositionDataRate(RTK_HRECEIVER receiver, int* periodMs) {
     return 0;
   *periodMs = period;
   return 1;
+}
+
+RTK_API int rtkStartStaticMode(RTK_HRECEIVER receiver) {
+  return OnReceiver(receiver, RTK_BOOL_OP(SetStaticOrRoving(false)));
+}
+
+RTK_API int rtkStartRovingMode(RTK_HRECEIVER receiver) {
+  return OnReceiver(receiver, RTK_BOOL_OP(SetStaticOrRoving(true)));
 }
 
 RTK_API int rtkReceiverHasNewBaseInfo(RTK_HRECEIVER receiver) {
@@ -272,6 +304,13 @@ RTK_API int rtkGetSpecifiedBase(RTK_HRECEIVER receiver, const RTK_ROVERSETUP* ro
   if (rover == nullptr) return 0;
   return OnReceiver(receiver, RTK_BOOL_OP(GetSpecifiedBase(*rover, index)));
 }
+
+RTK_API int rtkStartSurvey(RTK_HRECEIVER receiver, const RTK_SURVEYINFO* survey) {
+  if (survey == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(StartSurvey(*survey)));
+}
+
+RTK_API int rtkEndSurvey(RTK_HRECEIVER receiver) { return OnReceiver(receiver, RTK_BOOL_OP(EndSurvey())); }
 
 RTK_API int rtkPowerOffReceiver(RTK_HRECEIVER receiver) { return OnReceiver(receiver, RTK_BOOL_OP(PowerOffReceiver())); }
 
@@ -327,6 +366,45 @@ RTK_API int rtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver) {
 
 RTK_API int rtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver) {
   return OnReceiver(receiver, RTK_BOOL_OP(TurnOffRTCMInputOnAllPorts()));
+}
+
+RTK_API void* rtkGetFirstReceiverConnection(RTK_HRECEIVER receiver, int mode, int* port) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  int number = 0;
+  return corvane == nullptr ? nullptr : ToHandle(corvane->GetFirstReceiverConnection(mode, port != nullptr ? port : &number));
+}
+
+RTK_API void* rtkGetNextReceiverConnection(RTK_HRECEIVER receiver, int* port) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  int number = 0;
+  return corvane == nullptr ? nullptr : ToHandle(corvane->GetNextReceiverConnection(port != nullptr ? port : &number));
+}
+
+RTK_API void* rtkGetInternalRadio(RTK_HRECEIVER receiver) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  return corvane == nullptr ? nullptr : ToHandle(corvane->GetInternalRadio());
+}
+
+RTK_API int rtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, RTK_BTDEVICELIST* devices, void*) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  if (corvane == nullptr || devices == nullptr) return 0;
+  // The scan takes long; the status thread keeps away from the receiver meanwhile.
+  corvane->PauseStatusPolling(true);
+  const bool found = corvane->ScanForBtDevices(devices);
+  corvane->PauseStatusPolling(false);
+  return Bool(found);
+}
+
+RTK_API void* rtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
+                                           const char16_t* passkey) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  if (corvane == nullptr || address == nullptr) return nullptr;
+  return ToHandle(corvane->ConnectToBtDevice(keepRegistration != 0, address, CString(passkey)));
+}
+
+RTK_API void* rtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  return corvane == nullptr ? nullptr : ToHandle(corvane->CheckConnectedBtPortsForRadio(keepRegistration != 0));
 }
 
 RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection) {

@@ -28,6 +28,9 @@ struct RTK_CONNECTIONSTATUS;
 struct RTK_PHONESETTINGS;
 struct RTK_RADIOCHANNELS;
 struct RTK_BLUETOOTHDEVICES;
+struct RTK_RECEIVERINFO;
+struct RTK_SURVEYINFO;
+struct RTK_BTDEVICELIST;
 
 // Capacities (UTF-16 units, terminator included) of the caller's text buffers.
 constexpr int kRtkBaseNameCapacity = 100;         // base name of a base heard by a rover
@@ -176,8 +179,7 @@ RTK_API int rtkConnectToBtDevice(void* connection);
 // ---- receivers ----
 RTK_API RTK_HRECEIVER rtkConnectToReceiver(int brand, int type, void* connection, void* cancel);
 RTK_API int rtkGetReceiverModel(RTK_HRECEIVER receiver);
-// `info`: three texts of kRtkReceiverInfoCapacity units (serial number, firmware, model name).
-RTK_API int rtkGetReceiverInfo(RTK_HRECEIVER receiver, void* info);
+RTK_API int rtkGetReceiverInfo(RTK_HRECEIVER receiver, RTK_RECEIVERINFO* info);
 RTK_API int rtkDoesReceiverSupportOption(RTK_HRECEIVER receiver, int option);
 RTK_API int rtkIsManualEntryMode(RTK_HRECEIVER receiver);
 RTK_API int rtkSupportsRtkBaseMode(RTK_HRECEIVER receiver);
@@ -198,9 +200,16 @@ RTK_API int rtkGetReceiverMode(RTK_HRECEIVER receiver);
 RTK_API int rtkReturnGpsPosition(RTK_HRECEIVER receiver, RTK_POSITION* position);
 RTK_API int rtkReturnReceiverStatus(RTK_HRECEIVER receiver, RTK_RECEIVERSTATUS* status);
 RTK_API int rtkReturnSatInfo(RTK_HRECEIVER receiver, RTK_SATINFO* satellites);
+RTK_API int rtkEnableAllSv(RTK_HRECEIVER receiver);
+RTK_API int rtkEnableSv(RTK_HRECEIVER receiver, int satellite);
+RTK_API int rtkDisableSv(RTK_HRECEIVER receiver, int satellite);
 RTK_API int rtkSupportsGlonass(RTK_HRECEIVER receiver);
+RTK_API int rtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on);
+RTK_API int rtkAreGlonassSvsEnabled(RTK_HRECEIVER receiver);
 RTK_API int rtkTrackingGlonass(RTK_HRECEIVER receiver, int on);
 RTK_API int rtkChangeElevationMask(RTK_HRECEIVER receiver, int degrees);
+RTK_API int rtkCheckValidSiteId(RTK_HRECEIVER receiver, const char16_t* text);
+RTK_API int rtkCheckValidDescription(RTK_HRECEIVER receiver, const char16_t* text);
 RTK_API int rtkIsAsyncUpdateRunning(RTK_HRECEIVER receiver);
 RTK_API int rtkStartAsyncUpdate(RTK_HRECEIVER receiver, int flags);
 RTK_API int rtkStopAsyncUpdate(RTK_HRECEIVER receiver);
@@ -208,6 +217,8 @@ RTK_API void rtkPauseStatusThread(RTK_HRECEIVER receiver);
 RTK_API void rtkResumeStatusThread(RTK_HRECEIVER receiver);
 RTK_API int rtkCorvaneHasInternalRadio(RTK_HRECEIVER receiver);
 RTK_API int rtkGetPositionDataRate(RTK_HRECEIVER receiver, int* periodMs);
+RTK_API int rtkStartStaticMode(RTK_HRECEIVER receiver);
+RTK_API int rtkStartRovingMode(RTK_HRECEIVER receiver);
 RTK_API int rtkReceiverHasNewBaseInfo(RTK_HRECEIVER receiver);
 RTK_API int rtkRestartRoverRtkEngine(RTK_HRECEIVER receiver, const RTK_ROVERSETUP* rover);
 RTK_API int rtkSetReceiverMotion(RTK_HRECEIVER receiver, int moving);
@@ -219,6 +230,8 @@ RTK_API int rtkGetAutoBaseFlag(RTK_HRECEIVER receiver, int* flag);
 RTK_API int rtkGetBaseStationInfo(RTK_HRECEIVER receiver, RTK_BASEINFO* info);
 RTK_API int rtkGetMultipleBaseList(RTK_HRECEIVER receiver, RTK_BASELIST* list);
 RTK_API int rtkGetSpecifiedBase(RTK_HRECEIVER receiver, const RTK_ROVERSETUP* rover, int index);
+RTK_API int rtkStartSurvey(RTK_HRECEIVER receiver, const RTK_SURVEYINFO* survey);
+RTK_API int rtkEndSurvey(RTK_HRECEIVER receiver);
 RTK_API int rtkPowerOffReceiver(RTK_HRECEIVER receiver);
 RTK_API int rtkCorvaneGetSoftPanelImage(RTK_HRECEIVER receiver, uint8_t* image, uint8_t* status);
 RTK_API int rtkCorvaneSendSoftPanelButtonPress(RTK_HRECEIVER receiver, int key);
@@ -233,6 +246,15 @@ RTK_API int rtkIsReceivingNMEAData(RTK_HRECEIVER receiver, int timeoutMs, void* 
 RTK_API int rtkTurnOffOutputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int rtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int rtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver);
+// The receiver's ports: `mode` 3 asks for the port of a phone; `port` receives the port number.
+RTK_API void* rtkGetFirstReceiverConnection(RTK_HRECEIVER receiver, int mode, int* port);
+RTK_API void* rtkGetNextReceiverConnection(RTK_HRECEIVER receiver, int* port);
+RTK_API void* rtkGetInternalRadio(RTK_HRECEIVER receiver);
+RTK_API int rtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, RTK_BTDEVICELIST* devices, void* argument);
+// `address`: the device's six address bytes; `passkey`: its passkey text.
+RTK_API void* rtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
+                                           const char16_t* passkey);
+RTK_API void* rtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver);
 // With a null receiver: the library's own watch of a correction connection.
 RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection);
 RTK_API int rtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection);
@@ -253,6 +275,8 @@ RTK_API int rtkSetRadioMode(void* radio, int transmit, int mode);
 RTK_API int rtkCorvaneRadioCanTransmit(void* radio);
 // `version`: kRtkRadioNameCapacity units.
 RTK_API int rtkGetCorvaneRadioVersion(void* radio, char16_t* version);
+RTK_API int rtkSetBrenlowRadioMode(void* radio, int flag, int x, int y);
+RTK_API int rtkSetBrenlowSensitivity(void* radio, int value, int save);
 
 // ---- phones ----
 RTK_API void* rtkConnectToPhone(void* connection, const RTK_PHONESETTINGS* settings);
@@ -314,6 +338,12 @@ RTK_API int CFRtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int CFRtkPowerOffReceiver(RTK_HRECEIVER receiver);
 RTK_API int CFRtkGetRtcmAge(RTK_HRECEIVER receiver, double* age);
+RTK_API int CFRtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on);
+RTK_API void* CFRtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
+                                             const char16_t* passkey);
+RTK_API void* CFRtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver);
+RTK_API int CFRtkSetBrenlowRadioMode(void* radio, int flag, int x, int y);
+RTK_API int CFRtkSetBrenlowSensitivity(void* radio, int value, int save);
 
 RTK_API RTK_HRECEIVER CFRtkConnectToReceiver(void* connection);
 RTK_API int CFRtkStartAsyncUpdate(RTK_HRECEIVER receiver);
@@ -357,6 +387,8 @@ RTK_API int CFRtkGetBasePosFromRover(RTK_HRECEIVER receiver, RTK_FLATPOSITION* p
 // `index` of the last fill.
 RTK_API int CFRtkScanForBluetoothDevices(int* count, void* cancel);
 RTK_API int CFRtkScanForBluetoothDevicesItem(int index, int* addressLow, int* addressHigh, char16_t* name);
+RTK_API int CFRtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, int* count, void* argument);
+RTK_API int CFRtkReceiverScanForBtDevicesItem(int index, int* addressLow, int* addressHigh, char16_t* name);
 RTK_API int CFRtkGetRadioChannelCount(void* radio, int* count, int* current);
 RTK_API int CFRtkGetRadioChannelInfo(int index, int* number, int* frequency, int* usable);
 RTK_API int CFRtkGetRadioBaseModesCount(void* radio, int* count);

@@ -173,16 +173,16 @@ TEST_F(ExportsTest, ReceiverThroughTheExports) {
   EXPECT_EQ(rtkIsUsingNMEA(receiver_), 0);
   EXPECT_EQ(rtkHasVersion3Firmware(receiver_), 1);
 
-  char16_t info[3 * kRtkReceiverInfoCapacity] = {};
-  ASSERT_EQ(rtkGetReceiverInfo(receiver_, info), 1);
-  EXPECT_EQ(std::u16string(info + kRtkReceiverInfoCapacity), u"00340");
+  RTK_RECEIVERINFO info{};
+  ASSERT_EQ(rtkGetReceiverInfo(receiver_, &info), 1);
+  EXPECT_EQ(std::u16string(info.firmware), u"00340");
   char16_t serial[kRtkReceiverInfoCapacity];
   char16_t firmware[kRtkReceiverInfoCapacity];
   char16_t model[kRtkReceiverInfoCapacity];
   ASSERT_EQ(CFRtkGetReceiverInfo(receiver_, serial, firmware, model), 1);
-  EXPECT_EQ(std::u16string(serial), std::u16string(info));
+  EXPECT_EQ(std::u16string(serial), std::u16string(info.serialNumber));
   EXPECT_EQ(std::u16string(firmware), u"00340");
-  EXPECT_EQ(std::u16string(model), std::u16string(info + 2 * kRtkReceiverInfoCapacity));
+  EXPECT_EQ(std::u16string(model), std::u16string(info.modelName));
 
   int period = 0;
   EXPECT_EQ(rtkGetPositionDataRate(receiver_, &period), 1);

@@ -10,6 +10,8 @@
 
 #include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/CellPhone.h"
+#include "libs/roverlink/Corvane.h"
+#include "libs/roverlink/CorvanePorts.h"
 #include "libs/roverlink/RtkBaseRecords.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -49,6 +51,10 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
   static RTK_CONNECTIONSTATUS connectionStatus;
   static RTK_PHONESETTINGS phone;
   static RTK_RADIOCHANNELS channels;
+  static RTK_RECEIVERINFO receiverInfo;
+  static RTK_SURVEYINFO survey;
+  static RTK_BTDEVICELIST receiverDevices;
+  const uint8_t address[6] = {1, 2, 3, 4, 5, 6};
   RTK_FLATPOSITION flatPosition{};
   RTK_FLATSTATUS flatStatus{};
   RTK_FLATANTENNA flatAntenna{};
@@ -64,7 +70,7 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(rtkIsStreamingCorrections(n, &out, nullptr)),
       ROW(rtkInitializeNonRadioConnection(n, 0.1, 0.2, 3.0, 1.0, 5, 0)), ROW(rtkEndNonRadioConnection(n)),
       ROW(rtkGetDeviceConnection(n)), ROW(rtkConnectToBtDevice(n)),
-      ROW(rtkConnectToReceiver(0, 0, n, nullptr)), ROW(rtkGetReceiverModel(n)), ROW(rtkGetReceiverInfo(n, text)),
+      ROW(rtkConnectToReceiver(0, 0, n, nullptr)), ROW(rtkGetReceiverModel(n)), ROW(rtkGetReceiverInfo(n, &receiverInfo)),
       ROW(rtkDoesReceiverSupportOption(n, 1)), ROW(rtkIsManualEntryMode(n)), ROW(rtkSupportsRtkBaseMode(n)),
       VOID_ROW(rtkGetAntennaParameters(n, &antenna)), ROW(rtkFindAntennaFromName(n, u"Manual", &antenna)),
       ROW(rtkSetRoverAntenna(n, &antenna)), ROW(rtkSetReceiverAntenna(n, &antenna)),
