@@ -8,6 +8,7 @@
 #include <string>
 
 #include "libs/roverlink/Antennas.h"
+#include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/RoverlinkApp.h"
 #include "libs/roverlink/RtkDevice.h"
 #include "libs/roverlink/RtkRecords.h"
