@@ -204,6 +204,9 @@ RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver) { return rtk
 RTK_API int CFRtkPowerOffReceiver(RTK_HRECEIVER receiver) { return rtkPowerOffReceiver(receiver); }
 RTK_API int CFRtkGetRtcmAge(RTK_HRECEIVER receiver, double* age) { return rtkGetRtkRtcmAge(receiver, age); }
 RTK_API int CFRtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on) { return rtkEnableGlonassSvs(receiver, on); }
+RTK_API int CFRtkSetReceiverRadioPortBaudRate(RTK_HRECEIVER receiver, void* connection, int baudRate) {
+  return rtkSetReceiverRadioPortBaudRate(receiver, connection, baudRate);
+}
 RTK_API void* CFRtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
                                              const char16_t* passkey) {
   return rtkReceiverConnectToBtDevice(keepRegistration, receiver, address, passkey);
@@ -230,7 +233,7 @@ RTK_API int CFRtkDialPhone(void* phone, int* callStatus) { return rtkDialPhone(p
 RTK_API int CFRtkIsStreamCorrections(void* connection, int* found) {
   int flag = 0;
   const int result = rtkIsStreamingCorrections(connection, &flag, nullptr);
-  if (found != nullptr) *found = flag;
+  if (result != 0 && found != nullptr) *found = flag;
   return result;
 }
 

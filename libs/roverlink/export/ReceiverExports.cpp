@@ -385,6 +385,12 @@ RTK_API void* rtkGetInternalRadio(RTK_HRECEIVER receiver) {
   return corvane == nullptr ? nullptr : ToHandle(corvane->GetInternalRadio());
 }
 
+RTK_API int rtkSetReceiverRadioPortBaudRate(RTK_HRECEIVER receiver, void* connection, int baudRate) {
+  auto* corvane = FromHandle<CCorvane>(receiver);
+  auto* port = FromHandle<CRtkCorvanePortConnection>(connection);
+  return corvane == nullptr || port == nullptr ? 0 : Bool(corvane->SetReceiverRadioPortBaudRate(port, baudRate));
+}
+
 RTK_API int rtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, RTK_BTDEVICELIST* devices, void*) {
   auto* corvane = FromHandle<CCorvane>(receiver);
   if (corvane == nullptr || devices == nullptr) return 0;

@@ -250,6 +250,8 @@ RTK_API int rtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API void* rtkGetFirstReceiverConnection(RTK_HRECEIVER receiver, int mode, int* port);
 RTK_API void* rtkGetNextReceiverConnection(RTK_HRECEIVER receiver, int* port);
 RTK_API void* rtkGetInternalRadio(RTK_HRECEIVER receiver);
+// `connection`: a connection through a port of the receiver.
+RTK_API int rtkSetReceiverRadioPortBaudRate(RTK_HRECEIVER receiver, void* connection, int baudRate);
 RTK_API int rtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, RTK_BTDEVICELIST* devices, void* argument);
 // `address`: the device's six address bytes; `passkey`: its passkey text.
 RTK_API void* rtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
@@ -339,6 +341,7 @@ RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int CFRtkPowerOffReceiver(RTK_HRECEIVER receiver);
 RTK_API int CFRtkGetRtcmAge(RTK_HRECEIVER receiver, double* age);
 RTK_API int CFRtkEnableGlonassSvs(RTK_HRECEIVER receiver, int on);
+RTK_API int CFRtkSetReceiverRadioPortBaudRate(RTK_HRECEIVER receiver, void* connection, int baudRate);
 RTK_API void* CFRtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
                                              const char16_t* passkey);
 RTK_API void* CFRtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver);

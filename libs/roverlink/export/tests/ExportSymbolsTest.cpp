@@ -95,17 +95,16 @@ const std::set<std::string> kFlatNames = {
 const std::set<std::string> kNotYetBuilt = {
     "CFRtkConnectToNtripServer", "CFRtkGetNtripSettings", "CFRtkGetNtripStreamCount",
     "CFRtkGetNtripStreamName", "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetNtripSettings",
-    "CFRtkSetReceiverRadioPortBaudRate", "CFRtkSetShouldBeRoving", "rtkConnectToNtripServer",
-    "rtkEnableArvelo", "rtkEnableWAAS", "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition",
-    "rtkGetArveloSv", "rtkGetMemoryUsed", "rtkGetNtripSettings", "rtkGetNtripStreamCount",
-    "rtkGetNtripStreamInfo", "rtkGetNtripStreamName", "rtkGetZorlLinkQualityThreshold",
-    "rtkGetZorlNtripCasterPort", "rtkGetZorlNtripStreamCount", "rtkGetZorlNtripStreamName", "rtkGetZorlRSSI",
-    "rtkGetZorlStatus", "rtkIsArveloEnabled", "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled",
-    "rtkSetArveloAutoSeeding", "rtkSetArveloDatumOffset", "rtkSetArveloDynamicSeeding",
-    "rtkSetArveloSeedingPosition", "rtkSetBaseOutgoingCorrectionStream", "rtkSetNtripCaster",
-    "rtkSetNtripSettings", "rtkSetReceiverPrecisionThresholds", "rtkSetReceiverRadioPortBaudRate",
-    "rtkSetShouldBeRoving", "rtkStartArveloWDRP", "rtkStartNtripClient", "rtkStartPPP", "rtkStopNtripClient",
-    "rtkStopPPP", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
+    "CFRtkSetShouldBeRoving", "rtkConnectToNtripServer", "rtkEnableArvelo", "rtkEnableWAAS",
+    "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetArveloSv", "rtkGetMemoryUsed",
+    "rtkGetNtripSettings", "rtkGetNtripStreamCount", "rtkGetNtripStreamInfo", "rtkGetNtripStreamName",
+    "rtkGetZorlLinkQualityThreshold", "rtkGetZorlNtripCasterPort", "rtkGetZorlNtripStreamCount",
+    "rtkGetZorlNtripStreamName", "rtkGetZorlRSSI", "rtkGetZorlStatus", "rtkIsArveloEnabled",
+    "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding", "rtkSetArveloDatumOffset",
+    "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition", "rtkSetBaseOutgoingCorrectionStream",
+    "rtkSetNtripCaster", "rtkSetNtripSettings", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving",
+    "rtkStartArveloWDRP", "rtkStartNtripClient", "rtkStartPPP", "rtkStopNtripClient", "rtkStopPPP",
+    "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {

@@ -216,7 +216,9 @@ TEST_F(ExportsTest, ReceiverThroughTheExports) {
   EXPECT_EQ(flatStatus.statusReal, status.statusReal);
   EXPECT_EQ(flatStatus.interval, status.interval);
 
-  EXPECT_EQ(rtkGetLastError(receiver_), 0);
+  roverlink::FromHandle<CRtkReceiver>(receiver_)->lastError = 31;
+  EXPECT_EQ(rtkGetLastError(receiver_), 31);
+  EXPECT_EQ(CFRtkGetLastReceiverError(receiver_), 31);
 }
 
 TEST_F(ExportsTest, FlatStartOfBackgroundUpdatesAsksForPositionStatusAndSatellites) {
@@ -232,6 +234,7 @@ TEST_F(ExportsTest, SatelliteListInTwoSteps) {
   std::vector<canned::Sat> twelve;
   for (int i = 0; i < 12; ++i) twelve.push_back({i + 1, 20 * i, 10 + i, 30.0 + i});
   simulator_->SetReply(0x16, 0x17, canned::SatellitesText(twelve));
+  simulator_->SetSubReply(0x16, 1, 0x17, canned::SatellitesBinary(twelve));
   ConnectReceiver();
   RTK_SATINFO list{};
   ASSERT_EQ(rtkReturnSatInfo(receiver_, &list), 1);
