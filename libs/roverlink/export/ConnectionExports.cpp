@@ -1,6 +1,7 @@
 // Exports over connections.
 
 #include "libs/roverlink/ConnectionKinds.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkReceiver.h"
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/export/ExportSupport.h"
@@ -47,6 +48,39 @@ RTK_API void* rtkCreateBtConnection(const uint64_t* address, int flag) {
   bluetooth.isNmea = flag != 0;
   bluetooth.AppendTo(text);
   return ToHandle(CreateConnection(nullptr, text));
+}
+
+RTK_API void* rtkConnectToNtripServer(const RTK_NTRIPSETTINGS* settings) {
+  return settings == nullptr ? nullptr : ToHandle(ConnectToNtripServer(settings));
+}
+
+RTK_API int rtkGetNtripSettings(void* connection, RTK_NTRIPSETTINGS* settings) {
+  auto* c = FromHandle<CRtkNtripConnection>(connection);
+  return c == nullptr || settings == nullptr ? 0 : Bool(c->GetSettingsRecord(settings));
+}
+
+RTK_API int rtkSetNtripSettings(void* connection, const RTK_NTRIPSETTINGS* settings) {
+  auto* c = FromHandle<CRtkNtripConnection>(connection);
+  return c == nullptr || settings == nullptr ? 0 : Bool(c->SetSettings(settings));
+}
+
+RTK_API int rtkGetNtripStreamCount(void* connection, int* count) {
+  auto* c = FromHandle<CRtkNtripConnection>(connection);
+  return c == nullptr || count == nullptr ? 0 : Bool(c->GetStreamCount(count));
+}
+
+RTK_API int rtkGetNtripStreamName(void* connection, int index, char16_t* name) {
+  auto* c = FromHandle<CRtkNtripConnection>(connection);
+  if (c == nullptr || name == nullptr) return 0;
+  CString text;
+  if (!c->GetStreamName(index, &text)) return 0;
+  CopyOut(name, kRtkNtripStreamCapacity, text);
+  return 1;
+}
+
+RTK_API int rtkGetNtripStreamInfo(void* connection, const char16_t* name, RTK_STREAMINFO* info) {
+  auto* c = FromHandle<CRtkNtripConnection>(connection);
+  return c == nullptr || info == nullptr ? 0 : Bool(c->GetStreamInfo(CString(name), info));
 }
 
 RTK_API int rtkGetConnectionSettings(void* connection, char16_t* buffer, int size) {

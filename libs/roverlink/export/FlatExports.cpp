@@ -11,6 +11,7 @@
 #include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/CellPhone.h"
 #include "libs/roverlink/CorvanePorts.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkBaseRecords.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/export/ExportSupport.h"
@@ -73,6 +74,17 @@ RTK_PHONESETTINGS PhoneSettings(const char16_t* number, const char16_t* initComm
   CopyOut(settings.autoAnswerCommand, kRtkPhoneCommandCapacity, CString(autoAnswerCommand));
   CopyOut(settings.dialCommand, kRtkPhoneCommandCapacity, CString(dialCommand));
   settings.baudRate = baudRate;
+  return settings;
+}
+
+RTK_NTRIPSETTINGS NtripSettings(const char16_t* server, int port, const char16_t* user, const char16_t* password,
+                                const char16_t* stream) {
+  RTK_NTRIPSETTINGS settings{};
+  CopyOut(settings.server, kRtkNtripServerCapacity, CString(server));
+  settings.port = port;
+  CopyOut(settings.user, kRtkNtripUserCapacity, CString(user));
+  CopyOut(settings.password, kRtkNtripPasswordCapacity, CString(password));
+  CopyOut(settings.stream, kRtkNtripStreamCapacity, CString(stream));
   return settings;
 }
 
@@ -277,6 +289,35 @@ RTK_API int CFRtkSetPhoneSettings(void* phone, const char16_t* number, const cha
 }
 
 RTK_API int CFRtkGetPhoneStatus(void* phone, int* status) { return rtkGetPhoneStatus(phone, status); }
+
+RTK_API void* CFRtkConnectToNtripServer(const char16_t* server, int port, const char16_t* user, const char16_t* password,
+                                        const char16_t* stream) {
+  const RTK_NTRIPSETTINGS settings = NtripSettings(server, port, user, password, stream);
+  return rtkConnectToNtripServer(&settings);
+}
+
+RTK_API int CFRtkGetNtripSettings(void* connection, char16_t* server, int* port, char16_t* user, char16_t* password,
+                                  char16_t* stream) {
+  RTK_NTRIPSETTINGS settings{};
+  if (!rtkGetNtripSettings(connection, &settings)) return 0;
+  CopyOut(server, kRtkNtripServerCapacity, settings.server, kRtkNtripServerCapacity);
+  if (port != nullptr) *port = settings.port;
+  CopyOut(user, kRtkNtripUserCapacity, settings.user, kRtkNtripUserCapacity);
+  CopyOut(password, kRtkNtripPasswordCapacity, settings.password, kRtkNtripPasswordCapacity);
+  CopyOut(stream, kRtkNtripStreamCapacity, settings.stream, kRtkNtripStreamCapacity);
+  return 1;
+}
+
+RTK_API int CFRtkSetNtripSettings(void* connection, const char16_t* server, int port, const char16_t* user,
+                                  const char16_t* password, const char16_t* stream) {
+  const RTK_NTRIPSETTINGS settings = NtripSettings(server, port, user, password, stream);
+  return rtkSetNtripSettings(connection, &settings);
+}
+
+RTK_API int CFRtkGetNtripStreamCount(void* connection, int* count) { return rtkGetNtripStreamCount(connection, count); }
+RTK_API int CFRtkGetNtripStreamName(void* connection, int index, char16_t* name) {
+  return rtkGetNtripStreamName(connection, index, name);
+}
 
 RTK_API int CFRtkGetConnectionStatus(void* connection, int* open, int* paused, int* bytesRead) {
   RTK_CONNECTIONSTATUS status{};

@@ -31,6 +31,8 @@ struct RTK_BLUETOOTHDEVICES;
 struct RTK_RECEIVERINFO;
 struct RTK_SURVEYINFO;
 struct RTK_BTDEVICELIST;
+struct RTK_NTRIPSETTINGS;
+struct RTK_STREAMINFO;
 
 // Capacities (UTF-16 units, terminator included) of the caller's text buffers.
 constexpr int kRtkBaseNameCapacity = 100;         // base name of a base heard by a rover
@@ -44,6 +46,10 @@ constexpr int kRtkRadioBaseModeCapacity = 30;     // one slot of the radio base-
 constexpr int kRtkRadioBaseModeSlots = 10;
 constexpr int kRtkPhoneNumberCapacity = 50;
 constexpr int kRtkPhoneCommandCapacity = 200;
+constexpr int kRtkNtripServerCapacity = 100;
+constexpr int kRtkNtripUserCapacity = 50;
+constexpr int kRtkNtripPasswordCapacity = 50;
+constexpr int kRtkNtripStreamCapacity = 100;  // also a stream name of the source table
 
 // The radio information record (rtkGetRadioInfo).
 struct RTK_RADIOINFO {
@@ -151,6 +157,13 @@ RTK_API void* rtkCreateConnection(RTK_HRECEIVER receiver, const char16_t* settin
 RTK_API void* rtkCreateComConnection(const RTK_COMSETTINGS* settings);
 RTK_API void* rtkCreateTcpIpConnection(const char16_t* host, int port);
 RTK_API void* rtkCreateBtConnection(const uint64_t* address, int flag);
+RTK_API void* rtkConnectToNtripServer(const RTK_NTRIPSETTINGS* settings);
+RTK_API int rtkGetNtripSettings(void* connection, RTK_NTRIPSETTINGS* settings);
+RTK_API int rtkSetNtripSettings(void* connection, const RTK_NTRIPSETTINGS* settings);
+RTK_API int rtkGetNtripStreamCount(void* connection, int* count);
+// `name`: kRtkNtripStreamCapacity units.
+RTK_API int rtkGetNtripStreamName(void* connection, int index, char16_t* name);
+RTK_API int rtkGetNtripStreamInfo(void* connection, const char16_t* name, RTK_STREAMINFO* info);
 RTK_API int rtkGetConnectionSettings(void* connection, char16_t* buffer, int size);
 RTK_API int rtkGetComSettings(void* connection, RTK_COMSETTINGS* settings);
 RTK_API int rtkOpenConnection(void* connection);
@@ -363,6 +376,16 @@ RTK_API int CFRtkGetPhoneSettings(void* phone, char16_t* number, char16_t* initC
 RTK_API int CFRtkSetPhoneSettings(void* phone, const char16_t* number, const char16_t* initCommand,
                                   const char16_t* autoAnswerCommand, const char16_t* dialCommand, int baudRate);
 RTK_API int CFRtkGetPhoneStatus(void* phone, int* status);
+RTK_API void* CFRtkConnectToNtripServer(const char16_t* server, int port, const char16_t* user, const char16_t* password,
+                                        const char16_t* stream);
+// Buffers of kRtkNtripServerCapacity, kRtkNtripUserCapacity, kRtkNtripPasswordCapacity and
+// kRtkNtripStreamCapacity units.
+RTK_API int CFRtkGetNtripSettings(void* connection, char16_t* server, int* port, char16_t* user, char16_t* password,
+                                  char16_t* stream);
+RTK_API int CFRtkSetNtripSettings(void* connection, const char16_t* server, int port, const char16_t* user,
+                                  const char16_t* password, const char16_t* stream);
+RTK_API int CFRtkGetNtripStreamCount(void* connection, int* count);
+RTK_API int CFRtkGetNtripStreamName(void* connection, int index, char16_t* name);
 RTK_API int CFRtkGetConnectionStatus(void* connection, int* open, int* paused, int* bytesRead);
 // Buffers of kRtkReceiverInfoCapacity units.
 RTK_API int CFRtkGetReceiverInfo(RTK_HRECEIVER receiver, char16_t* serialNumber, char16_t* firmware,

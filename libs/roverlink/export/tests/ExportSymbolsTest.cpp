@@ -93,18 +93,15 @@ const std::set<std::string> kFlatNames = {
 
 // Exports whose receiver, radio or NTRIP operations the library does not have yet.
 const std::set<std::string> kNotYetBuilt = {
-    "CFRtkConnectToNtripServer", "CFRtkGetNtripSettings", "CFRtkGetNtripStreamCount",
-    "CFRtkGetNtripStreamName", "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetNtripSettings",
-    "CFRtkSetShouldBeRoving", "rtkConnectToNtripServer", "rtkEnableArvelo", "rtkEnableWAAS",
+    "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetShouldBeRoving", "rtkEnableArvelo", "rtkEnableWAAS",
     "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetArveloSv", "rtkGetMemoryUsed",
-    "rtkGetNtripSettings", "rtkGetNtripStreamCount", "rtkGetNtripStreamInfo", "rtkGetNtripStreamName",
     "rtkGetZorlLinkQualityThreshold", "rtkGetZorlNtripCasterPort", "rtkGetZorlNtripStreamCount",
     "rtkGetZorlNtripStreamName", "rtkGetZorlRSSI", "rtkGetZorlStatus", "rtkIsArveloEnabled",
     "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding", "rtkSetArveloDatumOffset",
     "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition", "rtkSetBaseOutgoingCorrectionStream",
-    "rtkSetNtripCaster", "rtkSetNtripSettings", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving",
-    "rtkStartArveloWDRP", "rtkStartNtripClient", "rtkStartPPP", "rtkStopNtripClient", "rtkStopPPP",
-    "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
+    "rtkSetNtripCaster", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving", "rtkStartArveloWDRP",
+    "rtkStartNtripClient", "rtkStartPPP", "rtkStopNtripClient", "rtkStopPPP", "rtkSupportsDGPSInput",
+    "rtkSupportsRTCMInput",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {

@@ -12,6 +12,7 @@
 #include "libs/roverlink/CellPhone.h"
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/CorvanePorts.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkBaseRecords.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -51,6 +52,8 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
   static RTK_CONNECTIONSTATUS connectionStatus;
   static RTK_PHONESETTINGS phone;
   static RTK_RADIOCHANNELS channels;
+  static RTK_NTRIPSETTINGS ntrip;
+  static RTK_STREAMINFO stream;
   static RTK_RECEIVERINFO receiverInfo;
   static RTK_SURVEYINFO survey;
   static RTK_BTDEVICELIST receiverDevices;
@@ -111,6 +114,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(rtkReceiverScanForBtDevices(n, &receiverDevices, nullptr)),
       ROW(rtkReceiverConnectToBtDevice(1, n, address, u"0000")), ROW(rtkCheckReceiverConnectedBTPortsForRadio(1, n)),
       ROW(rtkSetBrenlowRadioMode(n, 1, 2, 3)), ROW(rtkSetBrenlowSensitivity(n, 2, 1)),
+      ROW(rtkGetNtripSettings(n, &ntrip)), ROW(rtkSetNtripSettings(n, &ntrip)), ROW(rtkGetNtripStreamCount(n, &out)),
+      ROW(rtkGetNtripStreamName(n, 0, text)), ROW(rtkGetNtripStreamInfo(n, u"RTCM3", &stream)),
+      ROW(rtkConnectToNtripServer(nullptr)),
       // The flat family.
       ROW(CFRtkUseObject(n)), ROW(CFRtkUnUseObjects(n)), ROW(CFRtkGetDeviceConnection(n)),
       ROW(CFRtkDoesReceiverSupportOption(n, 1)), ROW(CFRtkOpenConnection(n)), ROW(CFRtkCloseConnection(n)),
@@ -146,6 +152,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(CFRtkCheckReceiverConnectedBTPortsForRadio(1, n)), ROW(CFRtkSetBrenlowRadioMode(n, 1, 2, 3)),
       ROW(CFRtkSetBrenlowSensitivity(n, 2, 1)), ROW(CFRtkReceiverScanForBtDevices(n, &out, nullptr)),
       ROW(CFRtkSetReceiverRadioPortBaudRate(n, n, 38400)),
+      ROW(CFRtkGetNtripSettings(n, text, &out, text + 100, text + 150, text + 200)),
+      ROW(CFRtkSetNtripSettings(n, u"caster", 2101, u"user", u"secret", u"RTCM3")),
+      ROW(CFRtkGetNtripStreamCount(n, &out)), ROW(CFRtkGetNtripStreamName(n, 0, text)),
       // The last-error functions answer codes of their own.
       Row{"rtkGetLastError", [&] { return (intptr_t)rtkGetLastError(n); }, 56},
       Row{"CFRtkGetLastReceiverError", [&] { return (intptr_t)CFRtkGetLastReceiverError(n); }, 56},
