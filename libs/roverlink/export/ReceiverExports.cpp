@@ -2,7 +2,9 @@
 // names the operation, and a receiver class without that operation answers 0 (or false).
 
 #include "libs/roverlink/Corvane.h"
+#include "libs/roverlink/CorvaneInternet.h"
 #include "libs/roverlink/CorvanePorts.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/NmeaReceiver.h"
 #include "libs/roverlink/RoverlinkApp.h"
 #include "libs/roverlink/RtkBaseRecords.h"
@@ -411,6 +413,58 @@ RTK_API void* rtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER r
 RTK_API void* rtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver) {
   auto* corvane = FromHandle<CCorvane>(receiver);
   return corvane == nullptr ? nullptr : ToHandle(corvane->CheckConnectedBtPortsForRadio(keepRegistration != 0));
+}
+
+RTK_API int rtkStartPPP(RTK_HRECEIVER receiver, const RTK_INTERNETSETTINGS* settings) {
+  if (settings == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(StartPPP(*settings)));
+}
+
+RTK_API int rtkStopPPP(RTK_HRECEIVER receiver) { return OnReceiver(receiver, RTK_BOOL_OP(StopPPP())); }
+
+RTK_API int rtkStartNtripClient(RTK_HRECEIVER receiver, const RTK_NTRIPSETTINGS* settings, int settingsOnly) {
+  if (settings == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(StartNtripClient(*settings, settingsOnly != 0)));
+}
+
+RTK_API int rtkStopNtripClient(RTK_HRECEIVER receiver) { return OnReceiver(receiver, RTK_BOOL_OP(StopNtripClient())); }
+
+RTK_API int rtkSetNtripCaster(RTK_HRECEIVER receiver, const RTK_NTRIPCASTERSETTINGS* settings) {
+  if (settings == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(SetNtripCaster(*settings)));
+}
+
+RTK_API int rtkGetZorlStatus(RTK_HRECEIVER receiver, RTK_ZORLSTATUS* status) {
+  if (status == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(GetZorlStatus(status)));
+}
+
+RTK_API int rtkGetZorlLinkQualityThreshold(RTK_HRECEIVER receiver, int* value) {
+  if (value == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(GetZorlLinkQualityThreshold(value)));
+}
+
+RTK_API int rtkGetZorlRSSI(RTK_HRECEIVER receiver, int* value) {
+  if (value == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(GetZorlRSSI(value)));
+}
+
+RTK_API int rtkGetZorlNtripStreamCount(RTK_HRECEIVER receiver, int* count) {
+  if (count == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(GetZorlNtripStreamCount(count)));
+}
+
+RTK_API int rtkGetZorlNtripStreamName(RTK_HRECEIVER receiver, int index, char16_t* name, RTK_STREAMINFO* info) {
+  if (name == nullptr || info == nullptr) return 0;
+  CString text;
+  if (!OnReceiver(receiver, RTK_BOOL_OP(GetZorlNtripStreamName(index, &text, info)))) return 0;
+  CopyOut(name, kRtkNtripStreamCapacity, text);
+  return 1;
+}
+
+RTK_API int rtkGetZorlNtripCasterPort(RTK_HRECEIVER receiver, int caster, int* port) {
+  if (port == nullptr) return 0;
+  return OnReceiver(receiver, RTK_BOOL_OP(GetZorlNtripCasterPort(caster, port)));
 }
 
 RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection) {

@@ -33,6 +33,9 @@ struct RTK_SURVEYINFO;
 struct RTK_BTDEVICELIST;
 struct RTK_NTRIPSETTINGS;
 struct RTK_STREAMINFO;
+struct RTK_INTERNETSETTINGS;
+struct RTK_NTRIPCASTERSETTINGS;
+struct RTK_ZORLSTATUS;
 
 // Capacities (UTF-16 units, terminator included) of the caller's text buffers.
 constexpr int kRtkBaseNameCapacity = 100;         // base name of a base heard by a rover
@@ -270,6 +273,19 @@ RTK_API int rtkReceiverScanForBtDevices(RTK_HRECEIVER receiver, RTK_BTDEVICELIST
 RTK_API void* rtkReceiverConnectToBtDevice(int keepRegistration, RTK_HRECEIVER receiver, const uint8_t* address,
                                            const char16_t* passkey);
 RTK_API void* rtkCheckReceiverConnectedBTPortsForRadio(int keepRegistration, RTK_HRECEIVER receiver);
+// The receiver's internet client.
+RTK_API int rtkStartPPP(RTK_HRECEIVER receiver, const RTK_INTERNETSETTINGS* settings);
+RTK_API int rtkStopPPP(RTK_HRECEIVER receiver);
+RTK_API int rtkStartNtripClient(RTK_HRECEIVER receiver, const RTK_NTRIPSETTINGS* settings, int settingsOnly);
+RTK_API int rtkStopNtripClient(RTK_HRECEIVER receiver);
+RTK_API int rtkSetNtripCaster(RTK_HRECEIVER receiver, const RTK_NTRIPCASTERSETTINGS* settings);
+RTK_API int rtkGetZorlStatus(RTK_HRECEIVER receiver, RTK_ZORLSTATUS* status);
+RTK_API int rtkGetZorlLinkQualityThreshold(RTK_HRECEIVER receiver, int* value);
+RTK_API int rtkGetZorlRSSI(RTK_HRECEIVER receiver, int* value);
+RTK_API int rtkGetZorlNtripStreamCount(RTK_HRECEIVER receiver, int* count);
+// `name`: kRtkNtripStreamCapacity units.
+RTK_API int rtkGetZorlNtripStreamName(RTK_HRECEIVER receiver, int index, char16_t* name, RTK_STREAMINFO* info);
+RTK_API int rtkGetZorlNtripCasterPort(RTK_HRECEIVER receiver, int caster, int* port);
 // With a null receiver: the library's own watch of a correction connection.
 RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection);
 RTK_API int rtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection);

@@ -95,13 +95,10 @@ const std::set<std::string> kFlatNames = {
 const std::set<std::string> kNotYetBuilt = {
     "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetShouldBeRoving", "rtkEnableArvelo", "rtkEnableWAAS",
     "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetArveloSv", "rtkGetMemoryUsed",
-    "rtkGetZorlLinkQualityThreshold", "rtkGetZorlNtripCasterPort", "rtkGetZorlNtripStreamCount",
-    "rtkGetZorlNtripStreamName", "rtkGetZorlRSSI", "rtkGetZorlStatus", "rtkIsArveloEnabled",
-    "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding", "rtkSetArveloDatumOffset",
-    "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition", "rtkSetBaseOutgoingCorrectionStream",
-    "rtkSetNtripCaster", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving", "rtkStartArveloWDRP",
-    "rtkStartNtripClient", "rtkStartPPP", "rtkStopNtripClient", "rtkStopPPP", "rtkSupportsDGPSInput",
-    "rtkSupportsRTCMInput",
+    "rtkIsArveloEnabled", "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding",
+    "rtkSetArveloDatumOffset", "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition",
+    "rtkSetBaseOutgoingCorrectionStream", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving",
+    "rtkStartArveloWDRP", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {

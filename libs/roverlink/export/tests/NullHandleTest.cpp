@@ -11,6 +11,7 @@
 #include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/CellPhone.h"
 #include "libs/roverlink/Corvane.h"
+#include "libs/roverlink/CorvaneInternet.h"
 #include "libs/roverlink/CorvanePorts.h"
 #include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkBaseRecords.h"
@@ -54,6 +55,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
   static RTK_RADIOCHANNELS channels;
   static RTK_NTRIPSETTINGS ntrip;
   static RTK_STREAMINFO stream;
+  static RTK_INTERNETSETTINGS internet;
+  static RTK_NTRIPCASTERSETTINGS caster;
+  static RTK_ZORLSTATUS zorl;
   static RTK_RECEIVERINFO receiverInfo;
   static RTK_SURVEYINFO survey;
   static RTK_BTDEVICELIST receiverDevices;
@@ -117,6 +121,10 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(rtkGetNtripSettings(n, &ntrip)), ROW(rtkSetNtripSettings(n, &ntrip)), ROW(rtkGetNtripStreamCount(n, &out)),
       ROW(rtkGetNtripStreamName(n, 0, text)), ROW(rtkGetNtripStreamInfo(n, u"RTCM3", &stream)),
       ROW(rtkConnectToNtripServer(nullptr)),
+      ROW(rtkStartPPP(n, &internet)), ROW(rtkStopPPP(n)), ROW(rtkStartNtripClient(n, &ntrip, 0)),
+      ROW(rtkStopNtripClient(n)), ROW(rtkSetNtripCaster(n, &caster)), ROW(rtkGetZorlStatus(n, &zorl)),
+      ROW(rtkGetZorlLinkQualityThreshold(n, &out)), ROW(rtkGetZorlRSSI(n, &out)), ROW(rtkGetZorlNtripStreamCount(n, &out)),
+      ROW(rtkGetZorlNtripStreamName(n, 0, text, &stream)), ROW(rtkGetZorlNtripCasterPort(n, 1, &out)),
       // The flat family.
       ROW(CFRtkUseObject(n)), ROW(CFRtkUnUseObjects(n)), ROW(CFRtkGetDeviceConnection(n)),
       ROW(CFRtkDoesReceiverSupportOption(n, 1)), ROW(CFRtkOpenConnection(n)), ROW(CFRtkCloseConnection(n)),
