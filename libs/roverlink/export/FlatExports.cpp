@@ -88,7 +88,9 @@ RTK_NTRIPSETTINGS NtripSettings(const char16_t* server, int port, const char16_t
   return settings;
 }
 
-void Flatten(const RTK_POSITION& p, RTK_FLATPOSITION* f) {
+// The fields the position and the status records share, latitude to the GPS week.
+template <class Record, class Flat>
+void FlattenSolution(const Record& p, Flat* f) {
   f->latitude = p.latitude;
   f->longitude = p.longitude;
   f->height = p.height;
@@ -104,6 +106,10 @@ void Flatten(const RTK_POSITION& p, RTK_FLATPOSITION* f) {
   f->satelliteCount2 = p.satelliteCount2;
   f->gpsMilliseconds = p.gpsMilliseconds;
   f->gpsWeek = p.gpsWeek;
+}
+
+void Flatten(const RTK_POSITION& p, RTK_FLATPOSITION* f) {
+  FlattenSolution(p, f);
   f->serviceState = p.serviceState;
   f->solutionType = p.solutionType;
   f->spare = p.spare;
@@ -115,21 +121,7 @@ void Flatten(const RTK_POSITION& p, RTK_FLATPOSITION* f) {
 }
 
 void Flatten(const RTK_RECEIVERSTATUS& s, RTK_FLATSTATUS* f) {
-  f->latitude = s.latitude;
-  f->longitude = s.longitude;
-  f->height = s.height;
-  f->hdop = s.hdop;
-  f->vdop = s.vdop;
-  f->pdop = s.pdop;
-  f->horizontalPrecision = s.horizontalPrecision;
-  f->verticalPrecision = s.verticalPrecision;
-  f->sigmaNorth = s.sigmaNorth;
-  f->sigmaEast = s.sigmaEast;
-  f->sigmaUp = s.sigmaUp;
-  f->satelliteCount = s.satelliteCount;
-  f->satelliteCount2 = s.satelliteCount2;
-  f->gpsMilliseconds = s.gpsMilliseconds;
-  f->gpsWeek = s.gpsWeek;
+  FlattenSolution(s, f);
   f->value104 = s.unused104;
   f->solutionType = s.solutionType;
   f->linkState = s.linkState;
