@@ -453,3 +453,29 @@ TEST(RoverlinkRecords, FlatRecordsAndTheRadioInformationAtTheirOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoverlinkNmeaExports, ReceivingNmeaDataNeedsTheReaderAndArrivingLines) {
+  marvek::TestClock clock;
+  marvek::ScopedClock scoped(clock);
+  ClockDriver driver(clock, 100);
+  auto* connection = new CMemoryConnection(kRtkCom);
+  connection->AddRef();
+  RTK_HRECEIVER receiver = rtkConnectToReceiver(0, 4, Handle(connection), nullptr);  // kind 4 does not wait
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_EQ(rtkIsUsingNMEA(receiver), 1);
+  EXPECT_EQ(rtkIsReceivingNMEAData(receiver, 1000, nullptr), 0);  // no reader running
+
+  ASSERT_EQ(rtkStartAsyncUpdate(receiver, 7), 1);  // holds a use: the reader runs
+  marvek::Event cancel(marvek::EventReset::Manual, marvek::EventState::Signaled);
+  EXPECT_EQ(rtkIsReceivingNMEAData(receiver, 60000, cancel.Handle()), 0);  // cancelled, nothing came
+  connection->Feed("$GPGGA,120000.00,4730.0000,N,00815.0000,E,4,09,0.9,450.1,M,48.0,M,1.0,0000*7C\r\n");
+  EXPECT_EQ(rtkIsReceivingNMEAData(receiver, 60000, nullptr), 1);
+  EXPECT_EQ(rtkStopAsyncUpdate(receiver), 1);
+  EXPECT_EQ(rtkUnUseObject(receiver), 1);
+  EXPECT_EQ(connection->GetRefCount(), 1);
+  connection->Release();
+}
+
+}  // namespace
