@@ -4,6 +4,7 @@
 #include "libs/roverlink/CorvaneRules.h"
 #include "libs/roverlink/CorvaneRs232Device.h"
 #include "libs/roverlink/Rs232Device.h"
+#include "libs/roverlink/StreamBuffer.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
@@ -16,7 +17,7 @@ CCorvane::CCorvane()
 
 CCorvane::~CCorvane() {
   StopStatusThread();
-  SetCorrectionConnection(nullptr);
+  SetRoverIncomingCorrectionStream(nullptr);
   const int left = UseCount();
   if (left != 0) {
     TraceLog(u"Someone left %i lock counts on the communications port...\n", left);
@@ -122,6 +123,8 @@ bool CCorvane::Open(HANDLE cancel) {
   readyEvent_.Set();
   glonassSupported_ = page1_.Bit(15, 0);
   pellumSupported_ = DoesReceiverSupportOption(11);
+  arveloEnabled_ = SupportsArvelo() && IsArveloEnabled();
+  sbasEnabled_ = SupportsWAAS() && IsWAASEnabled();
   TrackGlonass(glonassSupported_);
   if (version3_) Version3StartUp();
   return true;

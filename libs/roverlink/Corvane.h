@@ -16,6 +16,7 @@ class CRs232Device;
 class CRtkConnection;
 class CRtkRadio;
 struct RTK_BTDEVICELIST;
+class CStreamBuffer;
 struct RTK_ROVERSETUP;
 struct RTK_BASESETUP;
 struct RTK_BASEPOSITION;
@@ -38,6 +39,7 @@ struct CorvaneCaches {
   RTK_RECEIVERSTATUS status{};
   RTK_SATINFO satellites{};
   RTK_SATINFO sbas{};  // SBAS satellites (receiver numbers 33 to 49)
+  RTK_ARVELOSV arvelo{};  // the satellite correction service, while it is enabled
   // The report stream's roving indicator: cleared while the receiver reports a static solution.
   bool roving = true;
 };
@@ -167,6 +169,25 @@ class CCorvane : public CRtkReceiver {
   bool IsSbasEnabled() const { return sbasEnabled_; }
   void SetSbasEnabled(bool on) { sbasEnabled_ = on; }
 
+  // ---- satellite correction services ----
+  bool EnableArvelo(bool on);
+  bool IsArveloEnabled();
+  bool IsArveloFlagSet() const { return arveloEnabled_; }
+  // From the cache when background updates include positions (flag bit 0), else asked.
+  bool GetArveloSv(RTK_ARVELOSV* record) override;
+  bool GetArveloEngineStatus(CorvaneArveloEngine* engine);
+  // Engine operations refused (false, nothing sent) by firmware from 00100 up to below 00320.
+  // The seeding position and datum offset: three reals, then three values (u, v, w).
+  bool SetArveloSeedingPosition(double x, double y, double z, double u, double v, double w);
+  bool SetArveloDatumOffset(double x, double y, double z, double u, double v, double w) override;
+  bool SetArveloAutoSeeding(bool on);
+  bool SetArveloDynamicSeeding(bool on);
+  bool GetArveloLastKnownPosition(CorvaneArveloPosition* position);
+  bool SetReceiverPrecisionThresholds(double horizontal, double vertical);
+  bool StartArveloWDRP();
+  bool EnableWAAS(bool on) override;
+  bool IsWAASEnabled() override;
+
   // ---- base and rover set-up ----
   bool SetRoverMode(const RTK_ROVERSETUP& rover);
   bool SetBaseMode(const RTK_BASESETUP& base);
@@ -189,8 +210,19 @@ class CCorvane : public CRtkReceiver {
   // The receiver's own internet modem is connected (its status values 1 and 2 nonzero, 3 equal
   // to 1 and 5 equal to 6); a failed status request counts as not up. Needs an open port.
   bool IsModemUp();
-  // The incoming correction stream's connection (counted), or null.
+  // The incoming correction stream's connection (counted), or null: only replaced, nothing sent.
   void SetCorrectionConnection(CRtkConnection* connection);
+
+  // ---- correction streams ----
+  // The rover's incoming corrections: a connection through a receiver port only tells the
+  // receiver which port to listen on; any other is read here and forwarded over the library's
+  // link. Null stops the forwarding. A connection of unknown format is refused.
+  bool SetRoverIncomingCorrectionStream(CRtkConnection* connection);
+  CRtkConnection* GetRoverIncomingCorrectionStream() const { return correctionConnection_; }
+  // The base's corrections out on the receiver port of `connection` (receiver-port connections
+  // only), in `format` (1, 2, 8 the CMR family; 3 to 6 RTCM 2). RTCM 3 and unknown formats: false.
+  bool SetBaseOutgoingCorrectionStream(CRtkConnection* connection, int format);
+  bool IsForwarding() const { return forwardThread_ != nullptr; }
   CRtkConnection* CorrectionConnection() const { return correctionConnection_; }
   bool ModeConfigured() const { return modeConfigured_; }
   int BaseType() const { return baseType_; }
@@ -314,6 +346,19 @@ class CCorvane : public CRtkReceiver {
   void StopStatusThread();
   void InvalidateCaches();
 
+  // Correction forwarding (the caller holds no use; the thread keeps the one Start takes).
+  bool RouteCorrectionsToPort(int port);
+  bool StartForwarding();
+  bool StopForwarding();
+  void ForwardingThread();
+  // Sends the whole messages the stream buffer holds, as the connection's format says.
+  void ForwardBufferedMessages(int format);
+  // The service state into `record` (under the caller's use).
+  bool ReadArveloSv(RTK_ARVELOSV* record);
+  bool ArveloEngineGated() const;
+  bool SendArveloValues(uint8_t sub, const double values[6]);
+  void SelectSbasSatellites();
+
   // Set-up steps shared by the base and rover sequences.
   bool ClearPortsForSetUp();
   bool SetMotion(bool isStatic);
@@ -327,6 +372,11 @@ class CCorvane : public CRtkReceiver {
 
   CorvaneCaches caches_;
   CRtkConnection* correctionConnection_ = nullptr;  // counted
+  std::unique_ptr<marvek::Thread> forwardThread_;
+  marvek::Event forwardStop_{marvek::EventReset::Manual};
+  std::unique_ptr<CStreamBuffer> correctionBuffer_;
+  // The last word of the previous RTCM 2 message forwarded: the parity of the next one needs it.
+  uint32_t lastRtcm2Word_ = 0;
   bool modeConfigured_ = false;
   int baseType_ = 0;
   bool newBaseInfoPending_ = true;

@@ -1,5 +1,7 @@
 #include "libs/roverlink/CorvaneRules.h"
 
+#include <iterator>
+
 #include "libs/roverlink/CorvaneMessage.h"
 
 char ModelGroup(int model) {
@@ -332,4 +334,31 @@ void BuildAutoBaseFile(CCorvaneMessage& m, bool on) {
 void BuildMotionFile(CCorvaneMessage& m, bool isStatic) {
   StartFileRecord(m, 10, 1);
   m.AppendByte(isStatic ? 1 : 0);
+}
+
+// ---- satellite correction services ---------------------------------------------------------------
+
+const char16_t* ArveloSatelliteName(int code) {
+  static const char16_t* const kNames[] = {u"AMSC-W", u"AMSC-C", u"AMSC-E", u"AMSAT",
+                                           u"AFSAT",  u"EASAT",  u"APSAT",  u"OPTUS"};
+  if (code >= 0 && code < static_cast<int>(std::size(kNames))) return kNames[code];
+  if (code == 100) return u"CUSTOM";
+  if (code == 110) return u"AUTO-SELECT";
+  return u"???";
+}
+
+int PrecisionReceiverKind(int modelCode) {
+  static const struct {
+    int model, kind;
+  } kKinds[] = {{2, 26},  {3, 30},  {5, 31},  {9, 34},  {10, 38}, {11, 39}, {12, 42},
+                {13, 44}, {14, 58}, {15, 59}, {16, 56}, {17, 54}, {18, 55}, {19, 41},
+                {20, 50}, {21, 64}, {22, 69}, {23, 72}, {24, 71}, {25, 51}, {26, 107}};
+  for (const auto& k : kKinds)
+    if (k.model == modelCode) return k.kind;
+  return 0;
+}
+
+void BuildArveloStatusOutput(CCorvaneMessage& m, int port, int rateCode) {
+  FileHeader(m);
+  OutputRecord(m, port, rateCode, 1, 39);
 }

@@ -89,3 +89,12 @@ bool BuildRtcmBase(CCorvaneMessage& m, int format, double height);
 void BuildRecord40File(CCorvaneMessage& m, bool networkSolution);
 void BuildAutoBaseFile(CCorvaneMessage& m, bool on);
 void BuildMotionFile(CCorvaneMessage& m, bool isStatic);
+
+// ---- satellite correction services ----
+// The name of a correction satellite code of the service's state reply; "???" for unknown codes.
+const char16_t* ArveloSatelliteName(int code);
+// The receiver kind of the precision-threshold command for a model code; 0 for other models.
+int PrecisionReceiverKind(int modelCode);
+// A configuration file with one output record that turns the service's status output on for
+// `port` at `rateCode`.
+void BuildArveloStatusOutput(CCorvaneMessage& m, int port, int rateCode);

@@ -32,6 +32,8 @@ struct CCorvane::StatusRefresh {
   bool statusCode = false;      // the sub-code-3 reply's byte 3 bit 5
   bool sbasRead = false;
   RTK_SATINFO sbas{};
+  bool arveloRead = false;
+  RTK_ARVELOSV arvelo{};
 };
 
 // ---- polls ---------------------------------------------------------------------------------------
@@ -277,6 +279,7 @@ bool CCorvane::ReadStatusRefresh(StatusRefresh* out) {
   CCorvaneMessage again(link_.get());
   CorvaneModeTests second;
   out->statusCode = again.RequestMode(3) && again.DecodeModeTests(&second) && second.testC;
+  if (arveloEnabled_) out->arveloRead = ReadArveloSv(&out->arvelo);
   if (sbasEnabled_) out->sbasRead = ReadSbasList(&out->sbas);
   return true;
 }
@@ -297,6 +300,7 @@ bool CCorvane::RunStatusRefresh() {
   s.interval = r.status.interval;
   s.statusFlag2 = r.status.statusFlag2;
   if (r.sbasRead) caches_.sbas = r.sbas;
+  if (r.arveloRead) caches_.arvelo = r.arvelo;
   return true;
 }
 
@@ -308,6 +312,7 @@ void CCorvane::InvalidateCaches() {
   caches_.status.valid = 0;
   caches_.satellites.valid = 0;
   caches_.sbas.valid = 0;
+  caches_.arvelo.valid = 0;
 }
 
 void CCorvane::RefillAfterUse() {

@@ -91,3 +91,17 @@ struct RTK_BASELIST {
   int32_t count2;
 };
 static_assert(sizeof(RTK_BASELIST) == 128);
+
+// The satellite correction service's state (rtkGetArveloSv): the selected correction satellite
+// and the values of the service-state reply.
+constexpr int kRtkArveloNameLength = 20;
+struct RTK_ARVELOSV {
+  int32_t valid;
+  int32_t tracking;  // 1 when the state is nonzero
+  char16_t satelliteName[kRtkArveloNameLength];  // zero-terminated
+  double value1;
+  double value2;
+  int32_t state;
+};
+static_assert(sizeof(RTK_ARVELOSV) == 72 && offsetof(RTK_ARVELOSV, satelliteName) == 8);
+static_assert(offsetof(RTK_ARVELOSV, value1) == 48 && offsetof(RTK_ARVELOSV, state) == 64);

@@ -13,63 +13,11 @@
 #include <thread>
 
 #include "libs/roverlink/ConnectionKinds.h"
+#include "libs/roverlink/tests/LoopbackServer.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
 #include "platform/core/Clock.h"
 
 namespace {
-
-// A loopback socket bound to a free port; it refuses connections until Listen().
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~LoopbackServer() {
-    if (peer_ >= 0) ::close(peer_);
-    ::close(fd_);
-  }
-  int Port() const { return port_; }
-  void Listen() { ASSERT_EQ(::listen(fd_, 4), 0); }
-  // Accepts one connection, waiting at most `ms` of real time (real sockets, not the clock).
-  bool Accept(int ms = 2000) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, ms) != 1) return false;
-    if (peer_ >= 0) ::close(peer_);
-    peer_ = ::accept(fd_, nullptr, nullptr);
-    return peer_ >= 0;
-  }
-  void DropPeer() {
-    ::shutdown(peer_, SHUT_RDWR);
-    ::close(peer_);
-    peer_ = -1;
-  }
-  std::string Receive(size_t count) {
-    std::string text;
-    while (text.size() < count) {
-      pollfd p{peer_, POLLIN, 0};
-      if (::poll(&p, 1, 2000) != 1) break;
-      char buffer[256];
-      const ssize_t n = ::recv(peer_, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-  }
-  void Send(const std::string& text) { ::send(peer_, text.data(), text.size(), MSG_NOSIGNAL); }
-
- private:
-  int fd_ = -1;
-  int peer_ = -1;
-  int port_ = 0;
-};
 
 class SocketChannelTest : public ::testing::Test {
  protected:
