@@ -215,8 +215,9 @@ TEST_F(SatelliteServicesTest, SbasOnOffAndTheQuerySelectSatellites135And138) {
     Open("00340");
     simulator_->SetSubReply(0xA3, 2, 0xA3, {2, c.mode});
     EXPECT_EQ(receiver_->IsWAASEnabled(), c.on);
-    EXPECT_EQ(Sent(0xA3, 4).size(), c.on ? 2u : 0u);
-    if (c.on) EXPECT_EQ(Sent(0xA3, 4), std::vector<Bytes>(std::begin(selections), std::end(selections)));
+    const std::vector<Bytes> expected = c.on ? std::vector<Bytes>(std::begin(selections), std::end(selections))
+                                             : std::vector<Bytes>{};
+    EXPECT_EQ(Sent(0xA3, 4), expected);
   }
 }
 
