@@ -43,10 +43,7 @@ bool CCorvane::SetRoverIncomingCorrectionStream(CRtkConnection* connection) {
   if (connection == nullptr) return true;
   if (connection->IsKind(kRtkReceiverPort)) {
     CRtkUse use(this);
-    if (!use.Ok()) {
-      lastError = 3;
-      return false;
-    }
+    if (!Used(use)) return false;
     return RouteCorrectionsToPort(connection->receiverPortNumber);
   }
   return StartForwarding();
@@ -190,10 +187,7 @@ bool CCorvane::SetBaseOutgoingCorrectionStream(CRtkConnection* connection, int f
     return false;
   }
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   const int port = connection->receiverPortNumber;
   if (format == kRtkCmr || format == kRtkCmrPlus || format == kRtkPellum) {

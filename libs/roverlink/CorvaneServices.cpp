@@ -16,10 +16,7 @@ constexpr uint8_t kSbasSelection[] = {135, 138};
 
 bool CCorvane::EnableArvelo(bool on) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   const bool sent = m.SwitchArvelo(on);
   arveloEnabled_ = on;
@@ -29,10 +26,7 @@ bool CCorvane::EnableArvelo(bool on) {
 
 bool CCorvane::IsArveloEnabled() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   int state = 0;
   if (!m.RequestArveloState(&state)) {
@@ -69,19 +63,13 @@ bool CCorvane::GetArveloSv(RTK_ARVELOSV* record) {
     return record->valid != 0;
   }
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   return ReadArveloSv(record);
 }
 
 bool CCorvane::GetArveloEngineStatus(CorvaneArveloEngine* engine) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   if (!m.RequestArveloEngine(engine)) {
     lastError = m.error;
@@ -101,10 +89,7 @@ bool CCorvane::ArveloEngineGated() const {
 
 bool CCorvane::SendArveloValues(uint8_t sub, const double values[6]) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   // Three reals, then the values u, v, w as singles in the order v, u, w.
   CCorvaneMessage m(link_.get());
@@ -135,10 +120,7 @@ bool CCorvane::SetArveloDatumOffset(double x, double y, double z, double u, doub
 
 bool CCorvane::SetArveloAutoSeeding(bool on) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   CCorvaneMessage m(link_.get());
   if (m.SendArveloSwitch(16, on)) return true;
@@ -148,10 +130,7 @@ bool CCorvane::SetArveloAutoSeeding(bool on) {
 
 bool CCorvane::SetArveloDynamicSeeding(bool on) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   CCorvaneMessage m(link_.get());
   if (m.SendArveloSwitch(14, on)) return true;
@@ -161,10 +140,7 @@ bool CCorvane::SetArveloDynamicSeeding(bool on) {
 
 bool CCorvane::GetArveloLastKnownPosition(CorvaneArveloPosition* position) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   CCorvaneMessage m(link_.get());
   if (m.RequestArveloLastPosition(position)) return true;
@@ -174,10 +150,7 @@ bool CCorvane::GetArveloLastKnownPosition(CorvaneArveloPosition* position) {
 
 bool CCorvane::SetReceiverPrecisionThresholds(double horizontal, double vertical) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   CCorvaneMessage m(link_.get());
   if (m.SendPrecisionThresholds(static_cast<uint8_t>(PrecisionReceiverKind(modelCode_)), horizontal, vertical))
@@ -188,10 +161,7 @@ bool CCorvane::SetReceiverPrecisionThresholds(double horizontal, double vertical
 
 bool CCorvane::StartArveloWDRP() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   if (ArveloEngineGated()) return false;
   CCorvaneMessage m(link_.get());
   BuildArveloStatusOutput(m, libraryPort_, rateCode_);
@@ -210,10 +180,7 @@ void CCorvane::SelectSbasSatellites() {
 
 bool CCorvane::EnableWAAS(bool on) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   const bool sent = m.SwitchSbas(on);
   if (!sent) lastError = m.error;
@@ -224,10 +191,7 @@ bool CCorvane::EnableWAAS(bool on) {
 
 bool CCorvane::IsWAASEnabled() {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
+  if (!Used(use)) return false;
   CCorvaneMessage m(link_.get());
   int state = 0;
   if (!m.QuerySbas(&state)) {
