@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
 
@@ -25,7 +28,14 @@ TEST(HelpLauncherTest, OpensTheTargetAsOneArgument) {
   };
   for (const std::string& target : targets) EXPECT_TRUE(launcher.Open(target)) << target;
   launcher.WaitForOpeners();
-  EXPECT_EQ(marvek::testing::ReadFile(opened), "1|" + targets[0] + "\n1|" + targets[1] + "\n");
+  // The openers run side by side, so their lines may come in either order.
+  std::vector<std::string> lines;
+  std::istringstream written(marvek::testing::ReadFile(opened));
+  for (std::string line; std::getline(written, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected = {"1|" + targets[0], "1|" + targets[1]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
   EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
