@@ -343,6 +343,8 @@ class CCorvane : public CRtkReceiver {
   // Satellites into the cache and the output settings: after taking the receiver into use.
   void RefillAfterUse();
   void StatusThread();
+  // Switches the receiver back to roving when the reports say static while it should rove.
+  void ResumeRovingIfStatic();
   void StopStatusThread();
   void InvalidateCaches();
 

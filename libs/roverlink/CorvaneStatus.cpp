@@ -373,6 +373,15 @@ bool CCorvane::StopAsyncUpdate() {
   return true;
 }
 
+void CCorvane::ResumeRovingIfStatic() {
+  bool roving;
+  {
+    marvek::CriticalSectionLock guard(caches_.lock);
+    roving = caches_.roving;
+  }
+  if (!roving && shouldBeRoving_) SetStaticOrRoving(true);
+}
+
 void CCorvane::StatusThread() {
   HANDLE start[2] = {readyEvent_.Handle(), stopEvent_.Handle()};
   if (WaitForMultipleObjects(2, start, FALSE, INFINITE) != WAIT_OBJECT_0) return;
@@ -407,6 +416,7 @@ void CCorvane::StatusThread() {
           if (RunStatusRefresh()) {
             lastRefreshTick_ = GetTickCount();
             refreshedOnce_ = true;
+            ResumeRovingIfStatic();
             break;
           }
         }
@@ -422,6 +432,7 @@ void CCorvane::StatusThread() {
           if (RunStatusRefresh()) {
             lastRefreshTick_ = GetTickCount();
             refreshedOnce_ = true;
+            ResumeRovingIfStatic();
           }
         }
       } else {

@@ -298,3 +298,33 @@ TEST_F(StatusPollingTest, PausedPollingAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusPollingTest, AStaticReceiverThatShouldRoveIsSwitchedBackAfterARefresh) {
+  struct Case {
+    bool shouldRove, reportsRoving, switched;
+  } const cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shouldRove << c.reportsRoving);
+    Open("00340");
+    {
+      CRtkUse use(receiver_.Get());
+      ASSERT_TRUE(receiver_->SetStaticOrRoving(c.shouldRove));
+    }
+    {
+      marvek::CriticalSectionLock guard(receiver_->Caches().lock);
+      receiver_->Caches().roving = c.reportsRoving;
+    }
+    const int before = Count(0x02);
+    QuiescentClockDriver driver(clock_, 100, 3);
+    ASSERT_TRUE(receiver_->StartAsyncUpdate(7));
+    ASSERT_TRUE(WaitFor([&] { return StatusValid(); }));
+    const int refreshes = Count(0x08);
+    ASSERT_TRUE(WaitFor([&] { return Count(0x08) >= refreshes + 2; }));
+    ASSERT_TRUE(receiver_->StopAsyncUpdate());
+    EXPECT_EQ(Count(0x02) > before, c.switched);
+  }
+}
+
+}  // namespace
