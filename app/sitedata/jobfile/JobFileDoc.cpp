@@ -86,6 +86,12 @@ bool CJobFileDoc::OpenJob(const CString& path) {
     m_file.Close();
     return false;
   }
+  return LoadOpenedJob(path);
+}
+
+// Reads the job information and every record of the file just opened; on failure the file is
+// closed again.
+bool CJobFileDoc::LoadOpenedJob(const CString& path) {
   OnLoadSource(path);
   if (!ReadJobInfo()) {
     m_file.Close();

@@ -153,6 +153,7 @@ class CJobFileDoc : public CRecordOwner {
   bool IsReferenceJobLoaded() const { return m_referenceLoaded; }
 
  private:
+  bool LoadOpenedJob(const CString& path);
   bool WritePoint(CJobFile& file, CPointRecord& point);
   bool WriteLineRecords(CJobFile& file, CPolyRecord& line);
   bool WriteLayerRecord(CJobFile& file, CLayerRecord& layer);

@@ -83,22 +83,7 @@ bool CJobFileDoc::OpenJobFile(const CString& path) {
     }
     m_conversionPending = true;
   }
-  OnLoadSource(path);
-  if (!ReadJobInfo()) {
-    m_file.Close();
-    EndLoad();
-    return false;
-  }
-  if (!LoadRecords(m_file, false)) {
-    m_file.Close();
-    return false;
-  }
-  if (m_file.GetVersion() >= 4) {
-    JobInfo info;
-    m_file.GetInfo(info);
-    m_layers.SetCurrentLayer(info.GetLayerId(), false);
-  }
-  SetModified(false);
+  if (!LoadOpenedJob(path)) return false;
   if (m_conversionPending && !ConvertJobFile()) {
     m_file.Close();
     return false;
