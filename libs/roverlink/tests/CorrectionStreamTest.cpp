@@ -16,6 +16,7 @@
 #include "libs/roverlink/Rtcm2Codec.h"
 #include "libs/roverlink/StreamBuffer.h"
 #include "libs/roverlink/tests/CorvaneFixture.h"
+#include "libs/roverlink/tests/GnssCaptures.h"
 #include "libs/roverlink/tests/LoopbackServer.h"
 #include "libs/roverlink/tests/QuiescentClock.h"
 #include "platform/testing/TestSupport.h"
@@ -44,15 +45,7 @@ Bytes Rtcm3FrameOfLength(int length) {
   return f;
 }
 
-std::string ReadCapture(const std::string& name) {
-  std::string bytes = marvek::testing::ReadFile(marvek::testing::TestDataDir() / "gnss" / name);
-  size_t pos = 0;
-  while (pos < bytes.size() && bytes[pos] == '#') {
-    const size_t eol = bytes.find('\n', pos);
-    pos = eol == std::string::npos ? bytes.size() : eol + 1;
-  }
-  return bytes.substr(pos);
-}
+using roverlink_test::ReadCapture;
 
 std::vector<nlohmann::json> ReadChk(const std::string& name) {
   std::vector<nlohmann::json> out;

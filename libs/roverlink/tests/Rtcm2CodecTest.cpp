@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "libs/roverlink/tests/GnssCaptures.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -56,16 +57,7 @@ Rtcm2Message MakeMessage(int type, int station, int words, uint8_t form = kRtcm2
   return m;
 }
 
-// The capture without its leading comment lines.
-std::string ReadCapture(const std::string& name) {
-  std::string bytes = marvek::testing::ReadFile(marvek::testing::TestDataDir() / "gnss" / name);
-  size_t pos = 0;
-  while (pos < bytes.size() && bytes[pos] == '#') {
-    const size_t eol = bytes.find('\n', pos);
-    pos = eol == std::string::npos ? bytes.size() : eol + 1;
-  }
-  return bytes.substr(pos);
-}
+using roverlink_test::ReadCapture;
 
 }  // namespace
 

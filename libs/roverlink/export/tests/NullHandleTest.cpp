@@ -178,7 +178,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
     const std::string name = row.name;
     const bool zeroesFirst = name.find("RadioChannel") != std::string::npos || name.find("BaseModes") != std::string::npos ||
                              name.find("MultipleBaseList") != std::string::npos;
-    if (!zeroesFirst) EXPECT_EQ(out, -7) << row.name;
+    if (!zeroesFirst) {
+      EXPECT_EQ(out, -7) << row.name;
+    }
     EXPECT_EQ(real, -7.0) << row.name;
     EXPECT_EQ(text[0], u'x') << row.name;
   }
