@@ -337,6 +337,24 @@ RTK_API int rtkSupportsArvelo(RTK_HRECEIVER receiver) {
   return OnReceiverLocked(receiver, RTK_BOOL_OP(SupportsArvelo()));
 }
 
+RTK_API int rtkEnableWAAS(RTK_HRECEIVER receiver, int on) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(EnableWAAS(on != 0)));
+}
+
+RTK_API int rtkIsWAASEnabled(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(IsWAASEnabled()));
+}
+
+RTK_API int rtkGetArveloSv(RTK_HRECEIVER receiver, RTK_ARVELOSV* record) {
+  if (record == nullptr) return 0;
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(GetArveloSv(record)));
+}
+
+RTK_API int rtkSetArveloDatumOffset(RTK_HRECEIVER receiver, double x, double y, double z, double u, double v,
+                                    double w) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SetArveloDatumOffset(x, y, z, u, v, w)));
+}
+
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(IsUsingNMEA())); }
 RTK_API int rtkIsUsingGGK(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(IsUsingGGK())); }
 RTK_API int rtkHasGGAGGK(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(HasGGAGGK())); }

@@ -36,6 +36,7 @@ struct RTK_STREAMINFO;
 struct RTK_INTERNETSETTINGS;
 struct RTK_NTRIPCASTERSETTINGS;
 struct RTK_ZORLSTATUS;
+struct RTK_ARVELOSV;
 
 // Capacities (UTF-16 units, terminator included) of the caller's text buffers.
 constexpr int kRtkBaseNameCapacity = 100;         // base name of a base heard by a rover
@@ -255,6 +256,12 @@ RTK_API void rtkSetReceiverOutputTo1Hz(RTK_HRECEIVER receiver);
 RTK_API void rtkRestoreReceiverOutputRate(RTK_HRECEIVER receiver);
 RTK_API int rtkSupportsWAAS(RTK_HRECEIVER receiver);
 RTK_API int rtkSupportsArvelo(RTK_HRECEIVER receiver);
+// SBAS and the satellite correction service.
+RTK_API int rtkEnableWAAS(RTK_HRECEIVER receiver, int on);
+RTK_API int rtkIsWAASEnabled(RTK_HRECEIVER receiver);
+RTK_API int rtkGetArveloSv(RTK_HRECEIVER receiver, RTK_ARVELOSV* record);
+RTK_API int rtkSetArveloDatumOffset(RTK_HRECEIVER receiver, double x, double y, double z, double u, double v,
+                                    double w);
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver);
 RTK_API int rtkIsUsingGGK(RTK_HRECEIVER receiver);
 RTK_API int rtkHasGGAGGK(RTK_HRECEIVER receiver);

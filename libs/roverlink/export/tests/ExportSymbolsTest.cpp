@@ -93,10 +93,10 @@ const std::set<std::string> kFlatNames = {
 
 // Exports whose receiver, radio or NTRIP operations the library does not have yet.
 const std::set<std::string> kNotYetBuilt = {
-    "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetShouldBeRoving", "rtkEnableArvelo", "rtkEnableWAAS",
-    "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetArveloSv", "rtkGetMemoryUsed",
-    "rtkIsArveloEnabled", "rtkIsWAASEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding",
-    "rtkSetArveloDatumOffset", "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition",
+    "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetShouldBeRoving", "rtkEnableArvelo",
+    "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetMemoryUsed",
+    "rtkIsArveloEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding",
+    "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition",
     "rtkSetBaseOutgoingCorrectionStream", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving",
     "rtkStartArveloWDRP", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
 };

@@ -478,4 +478,31 @@ TEST(RoverlinkNmeaExports, ReceivingNmeaDataNeedsTheReaderAndArrivingLines) {
   connection->Release();
 }
 
+// The NMEA receiver takes no commands: SBAS reads as on and the datum offset as accepted, while
+// switching SBAS and the service state are refused.
+TEST(RoverlinkNmeaExports, SatelliteServicesAnswerTheReceiversFixedValues) {
+  auto* connection = new CMemoryConnection(kRtkCom);
+  connection->AddRef();
+  RTK_HRECEIVER receiver = rtkConnectToReceiver(0, 4, Handle(connection), nullptr);
+  ASSERT_NE(receiver, nullptr);
+  alignas(8) unsigned char arveloBytes[128] = {};
+  auto* arvelo = reinterpret_cast<RTK_ARVELOSV*>(arveloBytes);
+  struct Case {
+    const char* name;
+    int result;
+    int expected;
+  } cases[] = {
+      {"IsWAASEnabled", rtkIsWAASEnabled(receiver), 1},
+      {"SetArveloDatumOffset", rtkSetArveloDatumOffset(receiver, 1.0, 2.0, 3.0, 0.5, 0.25, 0.125), 1},
+      {"EnableWAAS on", rtkEnableWAAS(receiver, 1), 0},
+      {"EnableWAAS off", rtkEnableWAAS(receiver, 0), 0},
+      {"GetArveloSv", rtkGetArveloSv(receiver, arvelo), 0},
+      {"GetArveloSv without a record", rtkGetArveloSv(receiver, nullptr), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+  EXPECT_EQ(rtkUnUseObject(receiver), 1);
+  EXPECT_EQ(connection->GetRefCount(), 1);
+  connection->Release();
+}
+
 }  // namespace

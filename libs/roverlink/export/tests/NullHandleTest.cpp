@@ -58,6 +58,8 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
   static RTK_INTERNETSETTINGS internet;
   static RTK_NTRIPCASTERSETTINGS caster;
   static RTK_ZORLSTATUS zorl;
+  alignas(8) static unsigned char arveloBytes[128];  // the record's layout is the driver's
+  auto* arvelo = reinterpret_cast<RTK_ARVELOSV*>(arveloBytes);
   static RTK_RECEIVERINFO receiverInfo;
   static RTK_SURVEYINFO survey;
   static RTK_BTDEVICELIST receiverDevices;
@@ -97,6 +99,8 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(rtkPowerOffReceiver(n)), ROW(rtkCorvaneGetSoftPanelImage(n, image, &status)),
       ROW(rtkCorvaneSendSoftPanelButtonPress(n, 3)), VOID_ROW(rtkSetReceiverOutputTo1Hz(n)),
       VOID_ROW(rtkRestoreReceiverOutputRate(n)), ROW(rtkSupportsWAAS(n)), ROW(rtkSupportsArvelo(n)),
+      ROW(rtkEnableWAAS(n, 1)), ROW(rtkIsWAASEnabled(n)), ROW(rtkGetArveloSv(n, arvelo)),
+      ROW(rtkSetArveloDatumOffset(n, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0)),
       ROW(rtkIsUsingNMEA(n)), ROW(rtkIsUsingGGK(n)), ROW(rtkHasGGAGGK(n)), ROW(rtkIsReceivingNMEAData(n, 1000, nullptr)),
       ROW(rtkTurnOffOutputOnAllPorts(n)), ROW(rtkTurnOffCMRInputOnAllPorts(n)),
       ROW(rtkTurnOffRTCMInputOnAllPorts(n)),
