@@ -168,6 +168,9 @@ RTK_API int CFRtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* 
 RTK_API int CFRtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection) {
   return rtkGetRoverIncomingCorrectionStream(receiver, connection);
 }
+RTK_API int CFRtkSetBaseOutgoingCorrectionStream(RTK_HRECEIVER receiver, void* connection, int format) {
+  return rtkSetBaseOutgoingCorrectionStream(receiver, connection, format);
+}
 RTK_API void* CFRtkConnectToRadio(void* connection, int generic, int brenlow) {
   return rtkConnectToRadio(connection, generic, brenlow);
 }

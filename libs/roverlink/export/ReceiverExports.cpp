@@ -355,6 +355,35 @@ RTK_API int rtkSetArveloDatumOffset(RTK_HRECEIVER receiver, double x, double y, 
   return OnReceiverLocked(receiver, RTK_BOOL_OP(SetArveloDatumOffset(x, y, z, u, v, w)));
 }
 
+RTK_API int rtkEnableArvelo(RTK_HRECEIVER receiver, int on) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(EnableArvelo(on != 0)));
+}
+
+RTK_API int rtkIsArveloEnabled(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(IsArveloEnabled()));
+}
+
+RTK_API int rtkSetArveloSeedingPosition(RTK_HRECEIVER receiver, double x, double y, double z, double u, double v,
+                                        double w) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SetArveloSeedingPosition(x, y, z, u, v, w)));
+}
+
+RTK_API int rtkSetArveloAutoSeeding(RTK_HRECEIVER receiver, int on) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SetArveloAutoSeeding(on != 0)));
+}
+
+RTK_API int rtkSetArveloDynamicSeeding(RTK_HRECEIVER receiver, int on) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SetArveloDynamicSeeding(on != 0)));
+}
+
+RTK_API int rtkSetReceiverPrecisionThresholds(RTK_HRECEIVER receiver, double horizontal, double vertical) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SetReceiverPrecisionThresholds(horizontal, vertical)));
+}
+
+RTK_API int rtkStartArveloWDRP(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(StartArveloWDRP()));
+}
+
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(IsUsingNMEA())); }
 RTK_API int rtkIsUsingGGK(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(IsUsingGGK())); }
 RTK_API int rtkHasGGAGGK(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(HasGGAGGK())); }
@@ -490,13 +519,28 @@ RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* co
     WatchCorrectionStream(FromHandle<CRtkConnection>(connection));
     return 1;
   }
-  return 0;
+  CRtkConnection* stream = FromHandle<CRtkConnection>(connection);
+  return OnReceiver(receiver, RTK_BOOL_OP(SetRoverIncomingCorrectionStream(stream)));
 }
 
+// The connection goes out borrowed: no reference is added for the caller.
 RTK_API int rtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection) {
   if (receiver == nullptr) {
     if (connection != nullptr) *connection = ToHandle(WatchedCorrectionStream());
     return 1;
   }
-  return 0;
+  if (connection == nullptr) return 0;
+  return OnReceiver(receiver, [&](auto& r) -> int {
+    if constexpr (requires { r.GetRoverIncomingCorrectionStream(); }) {
+      *connection = ToHandle(r.GetRoverIncomingCorrectionStream());
+      return 1;
+    } else {
+      return 0;
+    }
+  });
+}
+
+RTK_API int rtkSetBaseOutgoingCorrectionStream(RTK_HRECEIVER receiver, void* connection, int format) {
+  CRtkConnection* stream = FromHandle<CRtkConnection>(connection);
+  return OnReceiver(receiver, RTK_BOOL_OP(SetBaseOutgoingCorrectionStream(stream, format)));
 }

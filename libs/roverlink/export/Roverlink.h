@@ -262,6 +262,14 @@ RTK_API int rtkIsWAASEnabled(RTK_HRECEIVER receiver);
 RTK_API int rtkGetArveloSv(RTK_HRECEIVER receiver, RTK_ARVELOSV* record);
 RTK_API int rtkSetArveloDatumOffset(RTK_HRECEIVER receiver, double x, double y, double z, double u, double v,
                                     double w);
+RTK_API int rtkEnableArvelo(RTK_HRECEIVER receiver, int on);
+RTK_API int rtkIsArveloEnabled(RTK_HRECEIVER receiver);
+RTK_API int rtkSetArveloSeedingPosition(RTK_HRECEIVER receiver, double x, double y, double z, double u, double v,
+                                        double w);
+RTK_API int rtkSetArveloAutoSeeding(RTK_HRECEIVER receiver, int on);
+RTK_API int rtkSetArveloDynamicSeeding(RTK_HRECEIVER receiver, int on);
+RTK_API int rtkSetReceiverPrecisionThresholds(RTK_HRECEIVER receiver, double horizontal, double vertical);
+RTK_API int rtkStartArveloWDRP(RTK_HRECEIVER receiver);
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver);
 RTK_API int rtkIsUsingGGK(RTK_HRECEIVER receiver);
 RTK_API int rtkHasGGAGGK(RTK_HRECEIVER receiver);
@@ -296,6 +304,7 @@ RTK_API int rtkGetZorlNtripCasterPort(RTK_HRECEIVER receiver, int caster, int* p
 // With a null receiver: the library's own watch of a correction connection.
 RTK_API int rtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection);
 RTK_API int rtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection);
+RTK_API int rtkSetBaseOutgoingCorrectionStream(RTK_HRECEIVER receiver, void* connection, int format);
 
 // ---- radios ----
 RTK_API void* rtkConnectToRadio(void* connection, int generic, int brenlow);
@@ -347,6 +356,7 @@ RTK_API int CFRtkGetCorrectionsType(void* connection);
 RTK_API int CFRtkIsRTCMDGPS(void* connection);
 RTK_API int CFRtkSetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void* connection);
 RTK_API int CFRtkGetRoverIncomingCorrectionStream(RTK_HRECEIVER receiver, void** connection);
+RTK_API int CFRtkSetBaseOutgoingCorrectionStream(RTK_HRECEIVER receiver, void* connection, int format);
 RTK_API void* CFRtkConnectToRadio(void* connection, int generic, int brenlow);
 RTK_API int CFRtkSetCurrentRadioNetworkNumber(void* radio, int number);
 RTK_API int CFRtkGetCurrentRadioNetworkNumber(void* radio, int* number);

@@ -93,12 +93,8 @@ const std::set<std::string> kFlatNames = {
 
 // Exports whose receiver, radio or NTRIP operations the library does not have yet.
 const std::set<std::string> kNotYetBuilt = {
-    "CFRtkSetBaseOutgoingCorrectionStream", "CFRtkSetShouldBeRoving", "rtkEnableArvelo",
-    "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetMemoryUsed",
-    "rtkIsArveloEnabled", "rtkNoStaticCMROutputEnabled", "rtkSetArveloAutoSeeding",
-    "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition",
-    "rtkSetBaseOutgoingCorrectionStream", "rtkSetReceiverPrecisionThresholds", "rtkSetShouldBeRoving",
-    "rtkStartArveloWDRP", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
+    "CFRtkSetShouldBeRoving", "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetMemoryUsed",
+    "rtkNoStaticCMROutputEnabled", "rtkSetShouldBeRoving", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
