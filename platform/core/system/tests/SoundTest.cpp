@@ -119,7 +119,8 @@ TEST(SoundSinkTest, RecordingSinkKeepsTheCalls) {
   EXPECT_EQ(sink.calls[2].loop, SoundLoop::Once);
 }
 
-// A stand-in for the player: a script that appends what it reads to a file.
+// A stand-in for the player: a script that appends what it reads to a file. It execs, so the
+// process the sink stops is the one writing (a shell left behind would let its child go on).
 class AplaySinkTest : public ::testing::Test {
  protected:
   fs::path Player(const std::string& body) {
@@ -135,14 +136,14 @@ class AplaySinkTest : public ::testing::Test {
 };
 
 TEST_F(AplaySinkTest, PlaysOnceThroughThePlayersInput) {
-  AplaySoundSink sink(Player("cat >> '" + (m_dir / "played").string() + "'").string());
+  AplaySoundSink sink(Player("exec cat >> '" + (m_dir / "played").string() + "'").string());
   sink.Play(m_clip, SoundLoop::Once);
   sink.WaitUntilDone();
   EXPECT_EQ(Played(), std::string(m_bytes.begin(), m_bytes.end()));
 }
 
 TEST_F(AplaySinkTest, LoopsUntilStopped) {
-  AplaySoundSink sink(Player("cat >> '" + (m_dir / "played").string() + "'").string());
+  AplaySoundSink sink(Player("exec cat >> '" + (m_dir / "played").string() + "'").string());
   sink.Play(m_clip, SoundLoop::Looped);
   // Wait (bounded) until the clip went round at least twice.
   for (int i = 0; i < 2000 && Played().size() < 2 * m_bytes.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
