@@ -36,8 +36,8 @@ bool MoveIntoPlace(const CString& temporary, const CString& target) {
   const int closed = ops.Close(fd);
   if (synced < 0 || closed < 0) return false;
   if (ops.Rename(from, to) < 0) return false;
-  std::string folder = marvek::NativePath(target).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const auto parent = marvek::NativePath(target).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
   const int dir = ops.Open(folder, O_RDONLY | O_DIRECTORY, 0);
   if (dir < 0) return false;
   const int dirSynced = ops.Sync(dir);
