@@ -16,8 +16,14 @@
 
 class CDxfFile;
 class CFSDocument;
+class CHdwProjection;
 class CPointDatabase;
 class CPointRecord;
+class CSProProjectionRecord;
+class CVexlibRoad;
+struct CTriVertex;
+template <class TYPE>
+class CArrayFixed;
 
 namespace marvek {
 
@@ -36,8 +42,18 @@ class DocumentServices {
   virtual void ResetDisplayPrecisions() {}
 
   // ---- coordinate system ----
+  // The site's projection: every grid and geodetic conversion goes through it. Null until the
+  // coordinate-system subsystem provides one.
+  virtual CHdwProjection* SiteProjection() { return nullptr; }
+  // Resets the site's projection to no coordinate system.
   virtual void ResetProjection() {}
   virtual bool IsProjectionDefined() { return false; }
+  // Brings a coordinate-system description (a site calibration) into force on the site's
+  // projection; false when it cannot be (the caller then resets the projection).
+  virtual bool OpenSiteProjection(const CSProProjectionRecord& description) {
+    (void)description;
+    return false;
+  }
 
   // ---- total station ----
   // Clears the station (null position, empty name) and the backsight.
@@ -72,6 +88,8 @@ class DocumentServices {
     return true;
   }
   virtual void CloseRoad() {}
+  // The road that LoadRoad opened; null when none is open.
+  virtual CVexlibRoad* CurrentRoad() { return nullptr; }
   // True when the map objects of every item of the road were built.
   virtual bool BuildRoadMapLayers() { return true; }
   virtual bool DesignFolderHasRoadFile(const CString& designFolder) {
@@ -108,6 +126,20 @@ class DocumentServices {
   virtual bool ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) {
     (void)drawing;
     (void)modelPath;
+    return false;
+  }
+  // The outline of the terrain model of the design's (0) or the second design's (1) slot; false
+  // when the slot holds none.
+  virtual bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) {
+    (void)slot;
+    (void)outline;
+    return false;
+  }
+  // The lowest and the highest corner of a slot's terrain model; false when the slot holds none.
+  virtual bool GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) {
+    (void)slot;
+    (void)lowest;
+    (void)highest;
     return false;
   }
   // Copies the design's surface model into the second design's slot (the same design twice).

@@ -3,6 +3,10 @@
 #include <filesystem>
 
 #include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/files/WindowsFile.h"
+#include "app/foundation/values/Extents2D.h"
+#include "app/geometry/DesignFileObject.h"
+#include "app/geometry/surface/TriVertex.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -10,6 +14,7 @@
 #include "app/sitedata/records/Layers.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/lang/LanguageFile.h"
 
 namespace {
 
@@ -21,11 +26,8 @@ constexpr int kAbsent = -1;
 
 marvek::DocumentServices& Svc() { return marvek::DocumentServicesInUse(); }
 
-// Replaces the detail text of the loading status (the window stays as it was).
-void StatusDetail(int textId) {
-  BeginLoadStatus(CString(), textId);
-  EndLoadStatus();
-}
+// Replaces the detail text of the open loading status.
+void StatusDetail(unsigned textId) { SetLoadStatusDetail(CString(marvek::LoadResText(textId))); }
 
 // A file that exists and that nobody may write (the read-only attribute of other systems).
 bool IsReadOnlyFile(const CString& path) {
@@ -54,6 +56,12 @@ void ShowFormatted(unsigned textId, const CString& argument, unsigned type) {
 }  // namespace
 
 CFSDocument* GetDocument() { return g_document; }
+
+CHdwProjection* GetSiteProjection() { return g_document != nullptr ? Svc().SiteProjection() : nullptr; }
+
+CVexlibRoad* GetCurrentRoad() {
+  return g_document != nullptr && g_document->IsRoadLoaded() ? Svc().CurrentRoad() : nullptr;
+}
 
 CFSDocument::CFSDocument() {
   ResetLayerCache();
@@ -477,4 +485,49 @@ void CFSDocument::SetSelectedObject(const void* object) {
 void CFSDocument::UpdateDesignValues() {
   CFSPointRecord::UpdateAllDesignElevations(*this, true);
   Svc().RefreshCoverageMap();
+}
+
+bool CFSDocument::SurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) {
+  return m_surfaceLoaded[slot] && Svc().GetSurfaceOutline(slot, outline);
+}
+
+bool CFSDocument::GetDesignSurfaceOutline(CArrayFixed<CTriVertex>& outline) { return SurfaceOutline(0, outline); }
+bool CFSDocument::GetSecondSurfaceOutline(CArrayFixed<CTriVertex>& outline) { return SurfaceOutline(1, outline); }
+
+bool CFSDocument::AddSurfaceExtents(int slot, Extents2D& box) {
+  CTriVertex lowest, highest;
+  if (!m_surfaceLoaded[slot] || !Svc().GetSurfaceCorners(slot, lowest, highest)) return false;
+  box.AddPoint(lowest.x, lowest.y);
+  box.AddPoint(highest.x, highest.y);
+  return true;
+}
+
+bool CFSDocument::AddDesignSurfaceExtents(Extents2D& box) { return AddSurfaceExtents(0, box); }
+bool CFSDocument::AddSecondSurfaceExtents(Extents2D& box) { return AddSurfaceExtents(1, box); }
+
+// ---------------------------------------------------------------------------------------------
+// Designs and the coordinate system of the site
+
+bool CFSDocument::ExportSiteDesign(const CString& path, CDesignFileObject& design) {
+  RDXFile file;
+  if (!file.OpenText(path, WindowsFile::kWrite | WindowsFile::kCreate)) {
+    ShowFormatted(IDS_DESIGN_FILE_NOT_CREATED, path, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const bool written = design.WriteDesignFile(file);
+  // The last buffered lines reach the disk only here: a full disk shows at the close.
+  const bool closed = file.Close();
+  if (!written || !closed) {
+    ShowMessageById(IDS_DESIGN_FILE_NOT_WRITTEN, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  ShowMessageById(IDS_DESIGN_FILE_WRITTEN, MB_OK | MB_ICONINFORMATION);
+  return true;
+}
+
+bool CFSDocument::ApplySiteCalibration(const CSProProjectionRecord& calibration) {
+  marvek::DocumentServices& svc = Svc();
+  if (svc.OpenSiteProjection(calibration)) return true;
+  svc.ResetProjection();
+  return false;
 }

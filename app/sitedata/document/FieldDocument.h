@@ -18,6 +18,15 @@
 #include "app/sitedata/report/RecordFile.h"
 #include "platform/core/Collections.h"
 
+class CDesignFileObject;
+class CHdwProjection;
+class CSProProjectionRecord;
+class CVexlibRoad;
+class Extents2D;
+struct CTriVertex;
+template <class TYPE>
+class CArrayFixed;
+
 // Point kinds of CollectPoints beside the site lists' (kPoints... of SiteData.h): the job's
 // points on the five layers the document makes by name.
 enum : uint32_t {
@@ -48,6 +57,9 @@ enum : unsigned {
   IDS_DESIGN_FOLDER_MISSING = 6479,
   IDS_SECOND_DESIGN_FOLDER_MISSING = 6480,
   IDS_ROAD_NOT_OPENED = 6815,
+  IDS_DESIGN_FILE_NOT_CREATED = 6167,
+  IDS_DESIGN_FILE_WRITTEN = 6168,
+  IDS_DESIGN_FILE_NOT_WRITTEN = 6169,
   IDS_COPYING_SITE_FILES = 6165,
   IDS_SITE_FILE_NOT_COPIED = 5709,
   IDS_SITE_FILES_TITLE = 6641,
@@ -121,6 +133,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // True while a work order is open whose job could not be opened.
   bool IsJobMissing() const { return m_jobMissing; }
   bool IsRoadDesign() const { return m_roadDesign; }
+  // A road of the design is open (GetCurrentRoad answers it).
+  bool IsRoadLoaded() const { return m_roadLoaded; }
   CFSMeasurementFile& GetRecordFile() { return m_recordFile; }
   const CString& GetNotesText() const { return m_notes; }
   // Reads the work order's notes file line by line into the notes text, each line ended with
@@ -171,6 +185,23 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // The feature-code libraries lie in the data root.
   CString GetFeatureCodeFolder() override;
 
+  // ---- designs and the coordinate system of the site ----
+  // Writes a design into a site-design file at `path` and tells the operator how it went: written
+  // (text 6168), not written (6169; a write or the final flush failed) or the file cannot be made
+  // (6167 with the path). True when the file was written completely.
+  bool ExportSiteDesign(const CString& path, CDesignFileObject& design);
+  // Brings a site calibration into force on the site's projection; when it cannot be, the
+  // projection is reset to no coordinate system and the answer is false.
+  bool ApplySiteCalibration(const CSProProjectionRecord& calibration);
+  // The outline of the terrain model of the design or of the second design; false while that
+  // slot holds no model.
+  bool GetDesignSurfaceOutline(CArrayFixed<CTriVertex>& outline);
+  bool GetSecondSurfaceOutline(CArrayFixed<CTriVertex>& outline);
+  // Adds the lowest and the highest corner of that terrain model to `box`; false (box unchanged)
+  // while the slot holds no model.
+  bool AddDesignSurfaceExtents(Extents2D& box);
+  bool AddSecondSurfaceExtents(Extents2D& box);
+
   // ---- state ----
   bool HasProjection();
   bool HasSiteCalibration();
@@ -197,6 +228,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool CachedLayerId(CachedLayer which, bool create, int32_t& id);
   void ResetLayerCache();
   void TellJobMissing(unsigned textId);
+  bool SurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline);
+  bool AddSurfaceExtents(int slot, Extents2D& box);
 
   CString m_siteName, m_designName, m_secondDesignName, m_workOrderName, m_notes;
   int32_t m_layerIds[kLayerCount];
@@ -213,6 +246,11 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
 
 // The program's one document (null before it is made and after it is gone).
 CFSDocument* GetDocument();
+// The projection of the document's site; null without a document or while no coordinate-system
+// subsystem provides one.
+CHdwProjection* GetSiteProjection();
+// The road open in the document's design; null when none is.
+CVexlibRoad* GetCurrentRoad();
 
 // Whether a layer name or id lookup makes the layer when it is missing.
 bool GetLayerIdByName(const CString& name, int32_t& id, bool create);

@@ -63,6 +63,7 @@ int g_waitCount = 0;
 // The load status belongs to the user-interface thread and takes no lock.
 int g_loadStatusDepth = 0;
 bool g_loadStatusSuppressed = false;
+CString g_loadStatusMain;  // the main text of the open window
 
 }  // namespace
 
@@ -141,14 +142,23 @@ void BeginLoadStatus(const CString& mainText, int detailId) {
   if (marvek::g_loadStatusSuppressed) return;
   ++marvek::g_loadStatusDepth;
   const CString detail = detailId != 0 ? CString(marvek::LoadResText(static_cast<std::uint32_t>(detailId))) : CString();
+  marvek::g_loadStatusMain = mainText;
   Services().ShowLoadStatus(mainText, detail);
+}
+
+void SetLoadStatusDetail(const CString& detailText) {
+  if (marvek::g_loadStatusSuppressed || marvek::g_loadStatusDepth == 0) return;
+  Services().ShowLoadStatus(marvek::g_loadStatusMain, detailText);
 }
 
 void BeginLoadStatus(const CString& mainText) { BeginLoadStatus(mainText, 0); }
 
 void EndLoadStatus() {
   if (marvek::g_loadStatusSuppressed || marvek::g_loadStatusDepth == 0) return;
-  if (--marvek::g_loadStatusDepth == 0) Services().CloseLoadStatus();
+  if (--marvek::g_loadStatusDepth == 0) {
+    marvek::g_loadStatusMain.Empty();
+    Services().CloseLoadStatus();
+  }
 }
 
 namespace {

@@ -109,6 +109,9 @@ void PlayNotifySound(int type);
 void BeginLoadStatus(const CString& mainText, int detailId);
 void BeginLoadStatus(const CString& mainText);
 void EndLoadStatus();
+// Replaces the detail text of the open window at once, keeping its main text; nothing while the
+// window is closed.
+void SetLoadStatusDetail(const CString& detailText);
 
 // A busy indicator for the life of a scope: on the user-interface thread a wait dialog titled
 // with text 13000 and showing the wait cursor; on any other thread only the wait cursor.

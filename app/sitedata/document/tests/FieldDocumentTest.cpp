@@ -4,20 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/foundation/files/WindowsFile.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Extents2D.h"
+#include "app/geometry/DesignFileObject.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/DocumentTexts.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "platform/core/app/MessageBoxTypes.h"
 #include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 
@@ -397,6 +402,138 @@ TEST(FieldDocument, ReferenceJobWithATakenNameIsToldAndLeavesNothing) {
   EXPECT_NE(f.app.messages()[0].text.Find(u"v5.fsj"), -1);
   EXPECT_FALSE(f.doc.IsReferenceJobLoaded());
   EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A design that writes one line, or reports that it could not.
+class LineDesign : public CDesignFileObject {
+ public:
+  explicit LineDesign(bool succeeds) : m_succeeds(succeeds) {}
+  bool WriteDesignFile(RDXFile& file) override {
+    if (!file.IsOpen()) return false;
+    file.WriteLine(u"PLANE 1.000000");
+    return m_succeeds;
+  }
+
+ private:
+  bool m_succeeds;
+};
+
+TEST(FieldDocument, ExportsASiteDesignAndTellsHowItWent) {
+  struct Case {
+    const char* name;
+    bool designSucceeds;
+    bool folderExists;
+    bool diskFull;
+    bool expected;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {"written", true, true, false, true, u"The design was saved."},
+      {"design fails", false, true, false, false, u"The design could not be saved completely."},
+      {"disk full at the flush", true, true, true, false, u"The design could not be saved completely."},
+      {"no folder", true, false, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path folder = f.tree.site / "Designs" / (c.folderExists ? "Plane" : "Missing");
+    if (c.folderExists) fs::create_directories(folder);
+    const CString path = marvek::PathToCString(folder / "Plane.rdx");
+    LineDesign design(c.designSucceeds);
+    marvek::FaultInjectingFileOps faults;
+    if (c.diskFull) faults.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC, true);
+    bool result = false;
+    {
+      marvek::ScopedFileOps useFaults(faults);
+      result = f.doc.ExportSiteDesign(path, design);
+    }
+    EXPECT_EQ(result, c.expected);
+    ASSERT_EQ(f.app.messages().size(), 1u);
+    if (c.message != nullptr) {
+      EXPECT_EQ(f.app.messages()[0].text, CString(c.message));
+    } else {
+      EXPECT_EQ(f.app.messages()[0].text, u"The design file " + path + u" cannot be created.");
+    }
+    if (c.expected) {
+      EXPECT_EQ(marvek::testing::ReadFile(folder / "Plane.rdx"), "PLANE 1.000000\r\n");
+    }
+  }
+}
+
+TEST(FieldDocument, SiteCalibrationThatCannotBeAppliedResetsTheProjection) {
+  Fixture f;
+  ASSERT_TRUE(f.Open());
+  alignas(8) const unsigned char description[8] = {};
+  const auto& calibration = *reinterpret_cast<const CSProProjectionRecord*>(description);
+
+  f.services.calls.clear();
+  f.services.projectionOpens = true;
+  EXPECT_TRUE(f.doc.ApplySiteCalibration(calibration));
+  EXPECT_EQ(f.services.calls, (std::vector<std::string>{"OpenSiteProjection"}));
+
+  f.services.calls.clear();
+  f.services.projectionOpens = false;
+  EXPECT_FALSE(f.doc.ApplySiteCalibration(calibration));
+  EXPECT_EQ(f.services.calls, (std::vector<std::string>{"OpenSiteProjection", "ResetProjection"}));
+}
+
+TEST(FieldDocument, ProjectionAndRoadAreTheOpenSitesOnly) {
+  int projection = 0, road = 0;  // stand-ins: only their addresses are compared
+  {
+    Fixture f;
+    f.services.projection = reinterpret_cast<CHdwProjection*>(&projection);
+    f.services.road = reinterpret_cast<CVexlibRoad*>(&road);
+    EXPECT_EQ(GetSiteProjection(), f.services.projection);
+    EXPECT_EQ(GetCurrentRoad(), nullptr);  // no road open yet
+
+    f.services.roadPresent = true;
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(GetCurrentRoad(), f.services.road);
+    f.doc.CloseDesign();
+    EXPECT_EQ(GetCurrentRoad(), nullptr);
+  }
+  EXPECT_EQ(GetSiteProjection(), nullptr);  // no document
+  EXPECT_EQ(GetCurrentRoad(), nullptr);
+}
+
+TEST(FieldDocument, SurfaceOutlinesAndExtentsOnlyOfLoadedModels) {
+  Fixture f;
+  f.services.outline.Add(CTriVertex{0, 0, 10});
+  f.services.outline.Add(CTriVertex{50, 0, 11});
+  f.services.outline.Add(CTriVertex{50, 40, 12});
+  f.services.lowest = CTriVertex{-5, -8, 9};
+  f.services.highest = CTriVertex{55, 42, 13};
+  f.services.surfaceLoaded = true;
+  std::ofstream(f.tree.site / "Designs" / "Pad" / "Pad.gxr") << "model";
+  ASSERT_TRUE(f.Open(u"Day1", u"Pad", u""));
+  ASSERT_TRUE(f.doc.IsSurfaceLoaded(SurfaceSlot::kDesign));
+
+  CTriVertexArray outline;
+  EXPECT_TRUE(f.doc.GetDesignSurfaceOutline(outline));
+  ASSERT_EQ(outline.GetSize(), 3);
+  EXPECT_EQ(outline[2].y, 40.0);
+  Extents2D box;
+  box.AddPoint(100, 100);
+  EXPECT_TRUE(f.doc.AddDesignSurfaceExtents(box));
+  EXPECT_EQ(box.left, -5.0);
+  EXPECT_EQ(box.bottom, -8.0);
+  EXPECT_EQ(box.right, 100.0);
+  EXPECT_EQ(box.top, 100.0);
+
+  // The second slot holds nothing: no outline, the box stays as it was, the surfaces are not asked.
+  f.services.calls.clear();
+  CTriVertexArray none;
+  EXPECT_FALSE(f.doc.GetSecondSurfaceOutline(none));
+  EXPECT_TRUE(none.IsEmpty());
+  const Extents2D before = box;
+  EXPECT_FALSE(f.doc.AddSecondSurfaceExtents(box));
+  EXPECT_EQ(box.left, before.left);
+  EXPECT_EQ(box.top, before.top);
+  EXPECT_TRUE(f.services.calls.empty());
 }
 
 }  // namespace

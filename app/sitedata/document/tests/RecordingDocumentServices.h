@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
+#include "app/geometry/surface/TriVertex.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 
@@ -20,6 +21,12 @@ class RecordingDocumentServices : public DocumentServices {
   bool surfaceLoaded = false, roadLoads = true, roadPresent = false, simulation = false;
   CPointDatabase* parserPoints = nullptr;
   CString helpText;
+  // What the coordinate-system, road and surface subsystems would hand out.
+  CHdwProjection* projection = nullptr;
+  CVexlibRoad* road = nullptr;
+  bool projectionOpens = false;
+  CTriVertexArray outline;  // of either slot
+  CTriVertex lowest, highest;
 
   // A point of one of the document's site lists (the document owns it).
   static CPointRecord* AddListPoint(CPointList& list, const char16_t* name, const CLocation& position) {
@@ -36,6 +43,23 @@ class RecordingDocumentServices : public DocumentServices {
   void StopPositionService() override { calls.push_back("StopPositionService"); }
   void ResetDisplayPrecisions() override { calls.push_back("ResetDisplayPrecisions"); }
   void ResetProjection() override { calls.push_back("ResetProjection"); }
+  CHdwProjection* SiteProjection() override { return projection; }
+  bool OpenSiteProjection(const CSProProjectionRecord&) override {
+    calls.push_back("OpenSiteProjection");
+    return projectionOpens;
+  }
+  CVexlibRoad* CurrentRoad() override { return road; }
+  bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& out) override {
+    calls.push_back("GetSurfaceOutline " + std::to_string(slot));
+    for (INT_PTR i = 0; i < outline.GetSize(); ++i) out.Add(outline[i]);
+    return true;
+  }
+  bool GetSurfaceCorners(int slot, CTriVertex& low, CTriVertex& high) override {
+    calls.push_back("GetSurfaceCorners " + std::to_string(slot));
+    low = lowest;
+    high = highest;
+    return true;
+  }
   void ClearTsStation() override { calls.push_back("ClearTsStation"); }
   void PauseDetectors() override { calls.push_back("PauseDetectors"); }
   void ResumeDetectors() override { calls.push_back("ResumeDetectors"); }

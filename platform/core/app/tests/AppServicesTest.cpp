@@ -184,6 +184,23 @@ TEST_F(AppServicesTest, LoadStatusNestsAndOnlyTheOutermostEndCloses) {
   EXPECT_EQ(events[3].kind, Kind::LoadStatusClose);
 }
 
+TEST_F(AppServicesTest, LoadStatusDetailKeepsTheMainTextAndNeedsAnOpenWindow) {
+  SetLoadStatusDetail(u"Reading designs");  // closed: nothing opens
+  EXPECT_TRUE(m_app.events().empty());
+  BeginLoadStatus(u"Opening site", 7369);
+  BeginLoadStatus(u"Site A");
+  SetLoadStatusDetail(u"Reading designs");
+  EndLoadStatus();
+  EndLoadStatus();
+  SetLoadStatusDetail(u"Too late");
+  const auto& events = m_app.events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[2].text, u"Site A");
+  EXPECT_EQ(events[2].detail, u"Reading designs");
+  EXPECT_EQ(events[2].value, 2);  // replaced in the open window
+  EXPECT_EQ(events[3].kind, Kind::LoadStatusClose);
+}
+
 TEST_F(AppServicesTest, SuppressedLoadStatusDoesNothing) {
   SetLoadStatusSuppressed(true);
   BeginLoadStatus(u"Opening work order");
