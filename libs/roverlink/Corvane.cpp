@@ -1,5 +1,7 @@
 #include "libs/roverlink/Corvane.h"
 
+#include <cmath>
+
 #include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/CorvaneRules.h"
 #include "libs/roverlink/CorvaneRs232Device.h"
@@ -145,6 +147,13 @@ bool CCorvane::DoesReceiverSupportOption(int option) {
 }
 
 int CCorvane::GetPositionDataRate() { return RatePeriodMs(rateCode_); }
+
+int CCorvane::GetMemoryUsed(int64_t* usedBytes) const {
+  const int free = page0_.MemoryFree();
+  // A free share above 100 % is a malformed reply: no memory counts as used.
+  *usedBytes = free > 100 ? 0 : std::llround(page0_.MemoryUsedBytes(modelCode_));
+  return free;
+}
 
 bool CCorvane::TrackGlonass(bool on) {
   if (!glonassSupported_) return false;

@@ -104,6 +104,13 @@ class CCorvane : public CRtkReceiver {
   CString MakeValidSiteId(const CString& text) override;
   bool CheckValidDescription(const CString&) override { return true; }
   bool SupportsWAAS() override { return page0_.Bit(48, 2); }
+  // Option tests on the extended page 1 read at open.
+  bool SupportsDgpsInput() const { return page1_.Bit(8, 4); }
+  bool SupportsRtcmInput() const { return page1_.Bit(11, 2); }
+  bool NoStaticCmrOutputEnabled() const { return page1_.Bit(15, 6); }
+  // From the options reply read at open: the percentage of free memory, and the used memory in
+  // bytes into `usedBytes` (0 when the held reply is not an options reply).
+  int GetMemoryUsed(int64_t* usedBytes) const;
   bool PowerOffReceiver() override;
   bool GetSoftPanelImage(uint8_t* image, uint8_t* status) override;
   bool SendSoftPanelButtonPress(uint8_t key) override;
@@ -191,7 +198,9 @@ class CCorvane : public CRtkReceiver {
   // ---- base and rover set-up ----
   bool SetRoverMode(const RTK_ROVERSETUP& rover);
   bool SetBaseMode(const RTK_BASESETUP& base);
-  bool RestartRoverRtkEngine();
+  // The rover base-selection command for `antenna` with any base, then the correction-source
+  // step, under use.
+  bool RestartRoverRtkEngine(const RTK_ANTENNA& antenna);
   bool SetRtcmDgpsRover();
   // Averages `samples` positions one second apart (error 5 below 4 satellites).
   bool GetAutoPosForBase(int samples, RTK_ANTENNA* antenna, RTK_BASEPOSITION* position);
@@ -271,7 +280,10 @@ class CCorvane : public CRtkReceiver {
   bool NegotiatePortSpeed(HANDLE cancel);
   void SetElevationMask(int mask) { elevationMask_ = mask; }
   int ElevationMask() const { return elevationMask_; }
+  // Whether the receiver is meant to rove: the status thread switches a receiver that reports a
+  // static solution back to roving while this is set. Setting it sends nothing.
   bool ShouldBeRoving() const { return shouldBeRoving_; }
+  void SetShouldBeRoving(bool on) { shouldBeRoving_ = on; }
   bool PellumSupported() const { return pellumSupported_; }
 
   const CString& SerialNumber() const { return serial_; }
@@ -312,7 +324,7 @@ class CCorvane : public CRtkReceiver {
   bool glonassSupported_ = false;
   bool glonassEnabled_ = false;
   bool pellumSupported_ = false;
-  bool shouldBeRoving_ = false;
+  std::atomic<bool> shouldBeRoving_{false};  // written by callers, read by the status thread
   bool version3_ = false;
   int libraryPort_ = -1;
   int rateCode_ = 2;
@@ -382,7 +394,6 @@ class CCorvane : public CRtkReceiver {
   bool modeConfigured_ = false;
   int baseType_ = 0;
   bool newBaseInfoPending_ = true;
-  int roverBaseIndex_ = -1;
   std::atomic<int> asyncFlags_{0};
   bool sbasEnabled_ = false;
   bool arveloEnabled_ = false;

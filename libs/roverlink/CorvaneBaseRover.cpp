@@ -21,6 +21,7 @@ constexpr DWORD kQueryMs = 1000;
 constexpr uint32_t kCorrectionsWaitMs = 60000;
 constexpr uint32_t kBaseInfoWaitMs = 31000;
 constexpr int kMinimumSatellites = 4;
+constexpr int kAnyBase = -1;  // the base index that lets the rover take corrections from any base
 
 // The antenna record of a base as a rover hears it: the manual antenna measured vertically.
 void HeardBaseAntenna(RTK_ANTENNA* antenna, double height) {
@@ -160,7 +161,6 @@ bool CCorvane::SetRoverMode(const RTK_ROVERSETUP& rover) {
       }
     } else {
       if (!SendRoverBaseSelection(rover.antenna, rover.baseIndex)) return false;
-      roverBaseIndex_ = rover.baseIndex;
       SendCorrectionSourceIfNeeded();
     }
   }
@@ -175,13 +175,10 @@ bool CCorvane::SetRoverMode(const RTK_ROVERSETUP& rover) {
   return FinishSetUp();
 }
 
-bool CCorvane::RestartRoverRtkEngine() {
+bool CCorvane::RestartRoverRtkEngine(const RTK_ANTENNA& antenna) {
   CRtkUse use(this);
-  if (!use.Ok()) {
-    lastError = 3;
-    return false;
-  }
-  if (!SendRoverBaseSelection(roverAntenna, roverBaseIndex_)) return false;
+  if (!Used(use)) return false;
+  if (!SendRoverBaseSelection(antenna, kAnyBase)) return false;
   SendCorrectionSourceIfNeeded();
   return true;
 }

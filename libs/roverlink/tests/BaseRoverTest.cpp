@@ -495,6 +495,43 @@ TEST_F(BaseRoverTest, AutomaticBaseAndMotionRecords) {
   EXPECT_EQ(receiver_->GetLastReceiverError(), 3);
 }
 
+// The restart selects any base for the antenna it is given, whatever the set-up chose before.
+TEST_F(BaseRoverTest, RestartOfTheRtkEngineSelectsAnyBaseForTheGivenAntenna) {
+  QuiescentClockDriver driver(clock_, 100, 2);
+  struct Row {
+    const char16_t* code;
+    bool modemUp;
+    bool ok;
+    std::vector<Bytes> selection;
+    std::vector<Bytes> source;
+    int error;
+  };
+  const Row rows[] = {
+      {u"K4", false, true, {{1, 0, 0, 2, 1, 97, 0xFF, 0}}, {}, 0},
+      {u"I5", true, true, {{1, 0, 0, 2, 1, 186, 0xFF, 0}}, {{2, 0, 2, 2, 0, 0, 0, 1, 0}}, 0},
+      {u"ZZ", false, false, {}, {}, 43},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+    OpenWithModem("00340");
+    ASSERT_TRUE(receiver_->SetRoverMode(Rover(u"I5", 3)));
+    ModemUp(row.modemUp);
+    const size_t before = Sent(0x52).size();
+    receiver_->lastError = 0;
+    EXPECT_EQ(receiver_->RestartRoverRtkEngine(Rover(row.code, 2).antenna), row.ok);
+    const auto sent = Sent(0x52);
+    std::vector<Bytes> selection, source;
+    for (size_t i = before; i < sent.size(); ++i) (sent[i][0] == 1 ? selection : source).push_back(sent[i]);
+    EXPECT_EQ(selection, row.selection);
+    EXPECT_EQ(source, row.source);
+    EXPECT_EQ(receiver_->GetLastReceiverError(), row.error);
+    EXPECT_EQ(receiver_->UseCount(), 0);
+  }
+  connection_->failOpen = true;
+  EXPECT_FALSE(receiver_->RestartRoverRtkEngine(Rover().antenna));
+  EXPECT_EQ(receiver_->GetLastReceiverError(), 3);
+}
+
 TEST_F(BaseRoverTest, RtcmDgpsRoverOnlyForRtcm2Streams) {
   QuiescentClockDriver driver(clock_, 100, 2);
   EXPECT_FALSE(receiver_->SetRtcmDgpsRover());

@@ -91,6 +91,40 @@ TEST_F(CorvaneDriverTest, PagesAsThePagesSay) {
   EXPECT_FALSE(receiver_->DoesReceiverSupportOption(5));
 }
 
+// The memory figures come from the page-0 reply held since open; the size field depends on the
+// model.
+TEST_F(CorvaneDriverTest, MemoryUsedFromTheOptionsReplyHeldSinceOpen) {
+  int64_t used = -1;
+  EXPECT_EQ(receiver_->GetMemoryUsed(&used), 0);  // not opened: no options reply held
+  EXPECT_EQ(used, 0);
+  const struct {
+    const char* model;
+    uint8_t free;
+    int64_t used;
+  } table[] = {
+      {"G140    ", 25, int64_t{1536} * 1024},   // 2048 KB from the 16-bit field
+      {"KVN610  ", 25, int64_t{50688} * 1024},  // 67584 KB from the 32-bit field
+      {"KVN610  ", 0, int64_t{67584} * 1024},   {"KVN610  ", 100, 0},
+      {"KVN610  ", 33, 46368031},               // rounded to whole bytes
+      {"KVN610  ", 150, 0},                     // a free share above 100 % counts nothing as used
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(testing::Message() << row.model << int(row.free));
+    canned::InstallAll(*simulator_, row.model, "00340");
+    Bytes page0 = canned::Page0();
+    const Bytes size = {0x00, 0x01, 0x08, 0x00};  // 32-bit 67584 at 27, 16-bit 2048 at 29
+    std::copy(size.begin(), size.end(), page0.begin() + 27);
+    page0[31] = row.free;
+    simulator_->SetReply(0x4A, 0x4B, page0);
+    receiver_ = new CCorvane();
+    receiver_->SetConnection(connection_);
+    ASSERT_TRUE(receiver_->Open(nullptr));
+    used = -1;
+    EXPECT_EQ(receiver_->GetMemoryUsed(&used), row.free);
+    EXPECT_EQ(used, row.used);
+  }
+}
+
 TEST_F(CorvaneDriverTest, OpenFailures) {
   canned::InstallAll(*simulator_, "g140    ");  // lower case: no model
   EXPECT_FALSE(receiver_->Open(nullptr));
