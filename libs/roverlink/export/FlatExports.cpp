@@ -205,6 +205,7 @@ RTK_API int CFRtkIsAsyncUpdateRunning(RTK_HRECEIVER receiver) { return rtkIsAsyn
 RTK_API int CFRtkCorvaneGetReceiverModel(RTK_HRECEIVER receiver) { return rtkGetReceiverModel(receiver); }
 RTK_API int CFRtkGetLastReceiverError(RTK_HRECEIVER receiver) { return rtkGetLastError(receiver); }
 RTK_API int CFRtkGetLastConnectionError(void* connection) { return rtkGetLastConnectionError(connection); }
+RTK_API int CFRtkSetShouldBeRoving(RTK_HRECEIVER receiver, int flag) { return rtkSetShouldBeRoving(receiver, flag); }
 RTK_API int CFRtkTurnOffOutputOnAllPorts(RTK_HRECEIVER receiver) { return rtkTurnOffOutputOnAllPorts(receiver); }
 RTK_API int CFRtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver) { return rtkTurnOffCMRInputOnAllPorts(receiver); }
 RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver) { return rtkTurnOffRTCMInputOnAllPorts(receiver); }

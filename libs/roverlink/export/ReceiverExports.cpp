@@ -32,6 +32,40 @@ int OnReceiverLocked(void* handle, Op op) {
   return OnReceiver(handle, op);
 }
 
+RTK_ARVELOENGINE PublicRecord(const CorvaneArveloEngine& e) {
+  RTK_ARVELOENGINE r{};
+  r.engineRunning = e.running ? 1 : 0;
+  r.value2 = e.b2;
+  r.value3 = e.w3;
+  r.value5 = e.b5;
+  r.value6 = e.b6;
+  r.value7 = e.w7;
+  r.value9 = e.b9;
+  r.value10 = e.b10;
+  r.value11 = e.b11;
+  r.single12 = e.f12;
+  r.single16 = e.f16;
+  r.value20 = e.b20;
+  r.value21 = e.b21;
+  r.flag22 = e.flag22 ? 1 : 0;
+  r.flag23 = e.flag23 ? 1 : 0;
+  r.value24 = e.b24;
+  r.valid = e.valid ? 1 : 0;
+  return r;
+}
+
+RTK_ARVELOPOSITION PublicRecord(const CorvaneArveloPosition& p) {
+  RTK_ARVELOPOSITION r{};
+  r.x = p.x;
+  r.y = p.y;
+  r.z = p.z;
+  r.u = p.u;
+  r.v = p.v;
+  r.w = p.w;
+  r.valid = p.valid ? 1 : 0;
+  return r;
+}
+
 }  // namespace
 
 // The operation `call` on `r`, as 1 or 0; 0 for a receiver class that lacks it.
@@ -260,9 +294,18 @@ RTK_API int rtkReceiverHasNewBaseInfo(RTK_HRECEIVER receiver) {
   return OnReceiver(receiver, RTK_BOOL_OP(HasNewBaseInfo()));
 }
 
+// A receiver without the flag (the NMEA receiver takes no commands) has nothing to switch back to
+// roving; the answer is 1 all the same.
+RTK_API int rtkSetShouldBeRoving(RTK_HRECEIVER receiver, int flag) {
+  return OnReceiver(receiver, [&](auto& r) -> int {
+    if constexpr (requires { r.SetShouldBeRoving(true); }) r.SetShouldBeRoving(flag != 0);
+    return 1;
+  });
+}
+
 RTK_API int rtkRestartRoverRtkEngine(RTK_HRECEIVER receiver, const RTK_ROVERSETUP* rover) {
   if (rover == nullptr) return 0;
-  return OnReceiver(receiver, RTK_BOOL_OP(RestartRoverRtkEngine()));
+  return OnReceiver(receiver, RTK_BOOL_OP(RestartRoverRtkEngine(rover->antenna)));
 }
 
 RTK_API int rtkSetReceiverMotion(RTK_HRECEIVER receiver, int moving) {
@@ -382,6 +425,43 @@ RTK_API int rtkSetReceiverPrecisionThresholds(RTK_HRECEIVER receiver, double hor
 
 RTK_API int rtkStartArveloWDRP(RTK_HRECEIVER receiver) {
   return OnReceiverLocked(receiver, RTK_BOOL_OP(StartArveloWDRP()));
+}
+
+RTK_API int rtkGetArveloEngineStatus(RTK_HRECEIVER receiver, RTK_ARVELOENGINE* engine) {
+  if (engine == nullptr) return 0;
+  CorvaneArveloEngine status;
+  if (!OnReceiverLocked(receiver, RTK_BOOL_OP(GetArveloEngineStatus(&status)))) return 0;
+  *engine = PublicRecord(status);
+  return 1;
+}
+
+RTK_API int rtkGetArveloLastKnownPosition(RTK_HRECEIVER receiver, RTK_ARVELOPOSITION* position) {
+  if (position == nullptr) return 0;
+  CorvaneArveloPosition last;
+  if (!OnReceiverLocked(receiver, RTK_BOOL_OP(GetArveloLastKnownPosition(&last)))) return 0;
+  *position = PublicRecord(last);
+  return 1;
+}
+
+RTK_API int rtkSupportsDGPSInput(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SupportsDgpsInput()));
+}
+
+RTK_API int rtkSupportsRTCMInput(RTK_HRECEIVER receiver) {
+  return OnReceiverLocked(receiver, RTK_BOOL_OP(SupportsRtcmInput()));
+}
+
+RTK_API int rtkNoStaticCMROutputEnabled(RTK_HRECEIVER receiver) {
+  return OnReceiver(receiver, RTK_BOOL_OP(NoStaticCmrOutputEnabled()));
+}
+
+RTK_API int rtkGetMemoryUsed(RTK_HRECEIVER receiver, int64_t* usedBytes) {
+  if (usedBytes == nullptr) return 0;
+  return OnReceiver(receiver, [&](auto& r) -> int {
+    *usedBytes = 0;
+    if constexpr (requires { r.GetMemoryUsed(usedBytes); }) return r.GetMemoryUsed(usedBytes);
+    else return 0;
+  });
 }
 
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver) { return OnReceiverLocked(receiver, RTK_BOOL_OP(IsUsingNMEA())); }

@@ -67,6 +67,32 @@ struct RTK_RADIOINFO {
 static_assert(sizeof(RTK_RADIOINFO) == 220 && offsetof(RTK_RADIOINFO, name) == 16);
 static_assert(offsetof(RTK_RADIOINFO, brenlowRadio) == 216);
 
+// The engine status of the satellite correction service (rtkGetArveloEngineStatus), field by
+// field as the receiver reports it; the numbers name the reply's data bytes.
+struct RTK_ARVELOENGINE {
+  uint8_t engineRunning;  // 1 when the engine runs
+  uint8_t value2;         // 3 also when the engine waits for its subscription
+  uint16_t value3;
+  uint8_t value5, value6;
+  uint16_t value7;
+  uint8_t value9, value10, value11;
+  float single12, single16;
+  uint8_t value20, value21;
+  uint8_t flag22, flag23;  // 1 or 0
+  uint8_t value24;
+  uint8_t valid;  // 1 when read
+};
+static_assert(sizeof(RTK_ARVELOENGINE) == 28);
+
+// The last known position of the satellite correction service (rtkGetArveloLastKnownPosition);
+// `valid` stays 0 when the receiver knows none.
+struct RTK_ARVELOPOSITION {
+  double x, y, z;
+  int32_t u, v, w;
+  int32_t valid;
+};
+static_assert(sizeof(RTK_ARVELOPOSITION) == 40);
+
 // The flat position record (CFRtkReturnGpsPosition and the base positions).
 struct RTK_FLATPOSITION {
   double latitude, longitude, height;
@@ -237,6 +263,10 @@ RTK_API int rtkGetPositionDataRate(RTK_HRECEIVER receiver, int* periodMs);
 RTK_API int rtkStartStaticMode(RTK_HRECEIVER receiver);
 RTK_API int rtkStartRovingMode(RTK_HRECEIVER receiver);
 RTK_API int rtkReceiverHasNewBaseInfo(RTK_HRECEIVER receiver);
+// Tells the receiver whether it should rove; nothing is sent. While set, a receiver found
+// reporting a static solution by the background updates is switched back to roving.
+RTK_API int rtkSetShouldBeRoving(RTK_HRECEIVER receiver, int flag);
+// The rover's base selection again with the antenna of `rover` and any base.
 RTK_API int rtkRestartRoverRtkEngine(RTK_HRECEIVER receiver, const RTK_ROVERSETUP* rover);
 RTK_API int rtkSetReceiverMotion(RTK_HRECEIVER receiver, int moving);
 RTK_API int rtkSetRTCMDGPSRover(RTK_HRECEIVER receiver);
@@ -270,6 +300,14 @@ RTK_API int rtkSetArveloAutoSeeding(RTK_HRECEIVER receiver, int on);
 RTK_API int rtkSetArveloDynamicSeeding(RTK_HRECEIVER receiver, int on);
 RTK_API int rtkSetReceiverPrecisionThresholds(RTK_HRECEIVER receiver, double horizontal, double vertical);
 RTK_API int rtkStartArveloWDRP(RTK_HRECEIVER receiver);
+RTK_API int rtkGetArveloEngineStatus(RTK_HRECEIVER receiver, RTK_ARVELOENGINE* engine);
+RTK_API int rtkGetArveloLastKnownPosition(RTK_HRECEIVER receiver, RTK_ARVELOPOSITION* position);
+// Option tests of the receiver.
+RTK_API int rtkSupportsDGPSInput(RTK_HRECEIVER receiver);
+RTK_API int rtkSupportsRTCMInput(RTK_HRECEIVER receiver);
+RTK_API int rtkNoStaticCMROutputEnabled(RTK_HRECEIVER receiver);
+// The receiver's percentage of free memory; `usedBytes` receives the memory in use.
+RTK_API int rtkGetMemoryUsed(RTK_HRECEIVER receiver, int64_t* usedBytes);
 RTK_API int rtkIsUsingNMEA(RTK_HRECEIVER receiver);
 RTK_API int rtkIsUsingGGK(RTK_HRECEIVER receiver);
 RTK_API int rtkHasGGAGGK(RTK_HRECEIVER receiver);
@@ -381,6 +419,7 @@ RTK_API int CFRtkIsAsyncUpdateRunning(RTK_HRECEIVER receiver);
 RTK_API int CFRtkCorvaneGetReceiverModel(RTK_HRECEIVER receiver);
 RTK_API int CFRtkGetLastReceiverError(RTK_HRECEIVER receiver);
 RTK_API int CFRtkGetLastConnectionError(void* connection);
+RTK_API int CFRtkSetShouldBeRoving(RTK_HRECEIVER receiver, int flag);
 RTK_API int CFRtkTurnOffOutputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int CFRtkTurnOffCMRInputOnAllPorts(RTK_HRECEIVER receiver);
 RTK_API int CFRtkTurnOffRTCMInputOnAllPorts(RTK_HRECEIVER receiver);

@@ -91,12 +91,6 @@ const std::set<std::string> kFlatNames = {
     "CFRtkTurnOffOutputOnAllPorts", "CFRtkTurnOffRTCMInputOnAllPorts", "CFRtkUnUseObjects", "CFRtkUseObject",
 };
 
-// Exports whose receiver, radio or NTRIP operations the library does not have yet.
-const std::set<std::string> kNotYetBuilt = {
-    "CFRtkSetShouldBeRoving", "rtkGetArveloEngineStatus", "rtkGetArveloLastKnownPosition", "rtkGetMemoryUsed",
-    "rtkNoStaticCMROutputEnabled", "rtkSetShouldBeRoving", "rtkSupportsDGPSInput", "rtkSupportsRTCMInput",
-};
-
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
   std::set<std::string> names;
   FILE* pipe = ::popen(("nm -D --defined-only '" + library + "'").c_str(), "r");
@@ -113,10 +107,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
 }
 
 TEST(RoverlinkExports, TheSharedLibraryExportsTheInterfaceAndNothingElse) {
-  std::set<std::string> expected;
-  for (const auto* names : {&kRtkNames, &kFlatNames})
-    for (const std::string& name : *names)
-      if (kNotYetBuilt.count(name) == 0) expected.insert(name);
+  ASSERT_EQ(kRtkNames.size(), 173u);
+  ASSERT_EQ(kFlatNames.size(), 92u);
+  std::set<std::string> expected = kRtkNames;
+  expected.insert(kFlatNames.begin(), kFlatNames.end());
+  ASSERT_EQ(expected.size(), 265u);
   const std::set<std::string> exported = DefinedDynamicSymbols(ROVERLINK_LIBRARY_PATH);
   ASSERT_FALSE(exported.empty()) << "nm could not read " << ROVERLINK_LIBRARY_PATH;
   for (const std::string& name : expected) EXPECT_EQ(exported.count(name), 1u) << "missing: " << name;

@@ -69,6 +69,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
   RTK_FLATANTENNA flatAntenna{};
   RTK_FLATBASE flatBase{};
   const double triple[3] = {0.1, 0.2, 3.0};
+  RTK_ARVELOENGINE engine{};
+  RTK_ARVELOPOSITION lastPosition{};
+  int64_t memory = -7;
 
   const std::vector<Row> rows = {
       ROW(rtkUseObject(n)), ROW(rtkUnUseObject(n)),
@@ -104,7 +107,10 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       ROW(rtkEnableArvelo(n, 1)), ROW(rtkIsArveloEnabled(n)),
       ROW(rtkSetArveloSeedingPosition(n, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0)), ROW(rtkSetArveloAutoSeeding(n, 1)),
       ROW(rtkSetArveloDynamicSeeding(n, 1)), ROW(rtkSetReceiverPrecisionThresholds(n, 0.02, 0.03)),
-      ROW(rtkStartArveloWDRP(n)), ROW(rtkSetBaseOutgoingCorrectionStream(n, nullptr, 2)),
+      ROW(rtkStartArveloWDRP(n)), ROW(rtkGetArveloEngineStatus(n, &engine)),
+      ROW(rtkGetArveloLastKnownPosition(n, &lastPosition)), ROW(rtkSupportsDGPSInput(n)),
+      ROW(rtkSupportsRTCMInput(n)), ROW(rtkNoStaticCMROutputEnabled(n)), ROW(rtkGetMemoryUsed(n, &memory)),
+      ROW(rtkSetShouldBeRoving(n, 1)), ROW(CFRtkSetShouldBeRoving(n, 1)), ROW(rtkSetBaseOutgoingCorrectionStream(n, nullptr, 2)),
       ROW(CFRtkSetBaseOutgoingCorrectionStream(n, nullptr, 2)),
       ROW(rtkIsUsingNMEA(n)), ROW(rtkIsUsingGGK(n)), ROW(rtkHasGGAGGK(n)), ROW(rtkIsReceivingNMEAData(n, 1000, nullptr)),
       ROW(rtkTurnOffOutputOnAllPorts(n)), ROW(rtkTurnOffCMRInputOnAllPorts(n)),
@@ -191,6 +197,9 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
       EXPECT_EQ(out, -7) << row.name;
     }
     EXPECT_EQ(real, -7.0) << row.name;
+    EXPECT_EQ(memory, -7) << row.name;
+    EXPECT_EQ(engine.valid, 0) << row.name;
+    EXPECT_EQ(lastPosition.valid, 0) << row.name;
     EXPECT_EQ(text[0], u'x') << row.name;
   }
   (void)handle;
