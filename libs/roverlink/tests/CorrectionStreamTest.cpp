@@ -173,7 +173,7 @@ TEST_F(CorrectionStreamTest, Rtcm3FromALoopbackCasterArrivesInOrderUpTo253Bytes)
   MARVEK_REQUIRE_TESTDATA();
   QuiescentClockDriver driver(clock_, 50, 2);
   LoopbackServer caster;
-  caster.Listen();
+  ASSERT_TRUE(caster.Listen());
   ZtRefPtr<CRtkTcpIpConnection> stream = new CRtkTcpIpConnection(CString(u"127.0.0.1"), caster.Port());
   stream->correctionsType = kRtkRtcm30;
   ASSERT_TRUE(receiver_->SetRoverIncomingCorrectionStream(stream.Get()));

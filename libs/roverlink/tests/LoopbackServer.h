@@ -1,14 +1,13 @@
 #pragma once
-// A TCP server on 127.0.0.1 for connection tests: bound to a free port, accepting one peer at a
-// time, read and written with real sockets (not the test clock).
+// A TCP server on 127.0.0.1 for connection tests and benchmarks: bound to a free port, accepting
+// one peer at a time, read and written with real sockets (not the test clock).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -21,7 +20,7 @@ class LoopbackServer {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     socklen_t length = sizeof address;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
@@ -31,14 +30,19 @@ class LoopbackServer {
     ::close(fd_);
   }
   int Port() const { return port_; }
-  void Listen() { ASSERT_EQ(::listen(fd_, 4), 0); }
+  bool Bound() const { return bound_; }
+  [[nodiscard]] bool Listen() { return bound_ && ::listen(fd_, 4) == 0; }
   // Accepts one connection, waiting at most `ms` of real time (real sockets, not the clock).
   bool Accept(int ms = 2000) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, ms) != 1) return false;
     if (peer_ >= 0) ::close(peer_);
     peer_ = ::accept(fd_, nullptr, nullptr);
-    return peer_ >= 0;
+    if (peer_ < 0) return false;
+    // What is sent leaves at once, so a reader's timing is its own and not the sender's batching.
+    const int on = 1;
+    ::setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return true;
   }
   void DropPeer() {
     ::shutdown(peer_, SHUT_RDWR);
@@ -57,10 +61,14 @@ class LoopbackServer {
     }
     return text;
   }
-  void Send(const std::string& text) { ::send(peer_, text.data(), text.size(), MSG_NOSIGNAL); }
+  // True when every byte was sent.
+  bool Send(const std::string& text) {
+    return ::send(peer_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+  }
 
  private:
   int fd_ = -1;
   int peer_ = -1;
   int port_ = 0;
+  bool bound_ = false;
 };

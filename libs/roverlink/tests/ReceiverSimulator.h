@@ -131,6 +131,12 @@ class CReceiverSimulator {
     }
     for (auto& bytes : held) c_.Feed(bytes);
   }
+  // Sees every well-formed packet as it is received (under the simulator's lock: it must not call
+  // back into the simulator), e.g. to time its arrival.
+  void SetPacketObserver(std::function<void(const Packet&)> observer) {
+    std::lock_guard<std::mutex> g(lock_);
+    observer_ = std::move(observer);
+  }
   // Every well-formed packet received, in order.
   std::vector<Packet> Received() {
     std::lock_guard<std::mutex> g(lock_);
@@ -167,6 +173,7 @@ class CReceiverSimulator {
         Packet p{buffer_[2], std::vector<uint8_t>(buffer_.begin() + 4, buffer_.begin() + 4 + static_cast<long>(n))};
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(n) + 6);
         received_.push_back(p);
+        if (observer_) observer_(p);
         const bool refused = handshake_ == Handshake::Nak || refused_.count(p.type) != 0 ||
                              (!p.data.empty() && refusedSubs_.count({p.type, p.data[0]}) != 0);
         if (handshake_ == Handshake::Ack && !refused) out.push_back({0x06});
@@ -223,6 +230,7 @@ class CReceiverSimulator {
   std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> tunnelDevice_;
   std::map<std::pair<uint8_t, uint8_t>, Packet> subReplies_;
   std::vector<Packet> received_;
+  std::function<void(const Packet&)> observer_;
   std::deque<std::vector<uint8_t>> delayed_;
   std::atomic<Handshake> handshake_{Handshake::Ack};
   std::atomic<Handshake> enquiry_{Handshake::Ack};

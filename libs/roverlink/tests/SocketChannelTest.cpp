@@ -29,6 +29,7 @@ class SocketChannelTest : public ::testing::Test {
 
 TEST_F(SocketChannelTest, RefusedConnectsAreRetriedUntilTheServerListens) {
   LoopbackServer server;
+  ASSERT_TRUE(server.Bound());
   CSocketChannel channel;
   std::atomic<bool> done{false}, connected{false};
   std::thread client([&] {
@@ -39,7 +40,7 @@ TEST_F(SocketChannelTest, RefusedConnectsAreRetriedUntilTheServerListens) {
     ASSERT_TRUE(marvek::TestClock::WaitForBlockedThreads(1));
     clock_.Advance(250);
   }
-  server.Listen();
+  ASSERT_TRUE(server.Listen());
   while (!done) {
     if (marvek::TestClock::WaitForBlockedThreads(1, 20)) clock_.Advance(250);
   }
@@ -61,6 +62,7 @@ TEST_F(SocketChannelTest, RefusedConnectsAreRetriedUntilTheServerListens) {
 
 TEST_F(SocketChannelTest, ClosedPortFailsAfterThirtySecondsOfRetries) {
   LoopbackServer server;  // bound, never listening: every connect is refused
+  ASSERT_TRUE(server.Bound());
   CSocketChannel channel;
   ClockDriver driver(clock_, 250);
   const uint64_t before = clock_.MonotonicMs();
@@ -77,7 +79,7 @@ TEST_F(SocketChannelTest, UnresolvableServerFailsAtOnce) {
 
 TEST_F(SocketChannelTest, TcpConnectionReconnectsAfterTheServerDropsIt) {
   LoopbackServer server;
-  server.Listen();
+  ASSERT_TRUE(server.Listen());
   CRtkTcpIpConnection* connection = new CRtkTcpIpConnection(CString(u"127.0.0.1"), server.Port());
   connection->AddRef();
   ASSERT_TRUE(connection->Open());
