@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "libs/roverlink/Antennas.h"
 #include "libs/roverlink/Corvane.h"
@@ -254,6 +259,53 @@ TEST_F(ExportsTest, SatelliteListInTwoSteps) {
   EXPECT_EQ(entry.present, list.entries[11].present);
   EXPECT_EQ(CFRtkReturnSatInfoItem(nullptr, 12, &entry), 0);
   EXPECT_EQ(CFRtkReturnSatInfoItem(nullptr, -1, &entry), 0);
+}
+
+// A refill holds the flat list for its whole exchange with the receiver: a reader that asks
+// meanwhile waits and then reads the new list, never a list half replaced.
+TEST_F(ExportsTest, AReaderOfTheFlatSatelliteListWaitsForARefillUnderWay) {
+  const auto install = [&](int firstPrn) {
+    std::vector<canned::Sat> sats;
+    for (int i = 0; i < 12; ++i) sats.push_back({firstPrn + i, 20 * i, 10 + i, 30.0 + i});
+    simulator_->SetReply(0x16, 0x17, canned::SatellitesText(sats));
+    simulator_->SetSubReply(0x16, 1, 0x17, canned::SatellitesBinary(sats));
+  };
+  install(1);
+  ConnectReceiver();
+  int count = 0;
+  ASSERT_EQ(CFRtkReturnSatInfo(receiver_, &count, nullptr, nullptr), 1);
+
+  install(13);
+  std::promise<void> requested;
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  bool held = false;
+  const auto simulate = connection_->onWrite;
+  connection_->onWrite = [&, simulate](const uint8_t* frame, int length) {
+    if (!held && length > 2 && frame[2] == 0x16) {  // the satellite request: hold the answer back
+      held = true;
+      requested.set_value();
+      answered.wait();
+    }
+    simulate(frame, length);
+  };
+  std::thread refill([&] { CFRtkReturnSatInfo(receiver_, &count, nullptr, nullptr); });
+  requested.get_future().wait();
+  std::atomic<bool> reading{false};
+  RTK_FLATSATELLITE entry{};
+  int found = -1;
+  std::thread reader([&] {
+    reading = true;
+    found = CFRtkReturnSatInfoItem(nullptr, 0, &entry);
+  });
+  while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  answer.set_value();
+  refill.join();
+  reader.join();
+  connection_->onWrite = simulate;
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(entry.prn, 13);
 }
 
 TEST_F(ExportsTest, AntennaLookUpThroughTheFlatFamily) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <vector>
 
 #include "libs/roverlink/Antennas.h"
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/CorvanePorts.h"
+#include "libs/roverlink/NtripConnection.h"
 #include "libs/roverlink/RtkBaseRecords.h"
 #include "libs/roverlink/export/ExportSupport.h"
 #include "libs/roverlink/export/tests/ExportTestSupport.h"
@@ -151,6 +154,22 @@ TEST_F(ReceiverQueriesTest, RestartOfTheRoverEngineTakesTheGivenAntennaAndAnyBas
   const RTK_ROVERSETUP unknown = Rover(u"ZZ", 3);
   EXPECT_EQ(rtkRestartRoverRtkEngine(receiver_, &unknown), 0);
   EXPECT_EQ(rtkGetLastError(receiver_), 43);  // no antenna number for the code
+}
+
+// The modem's stream names come out cut to the caller's buffer, always terminated.
+TEST_F(ReceiverQueriesTest, ModemStreamNameIsCutToItsBuffer) {
+  const std::string line = "STR;" + std::string(150, 'M') + ";Id;CMR+";
+  Bytes reply = {0x23, 0, 0, static_cast<uint8_t>(line.size())};
+  reply.insert(reply.end(), line.begin(), line.end());
+  simulator_->SetSubReply(0xAB, 0x23, 0xAB, reply);
+  ConnectReceiver();
+  char16_t name[kRtkNtripStreamCapacity + 4];
+  std::fill(std::begin(name), std::end(name), u'#');
+  RTK_STREAMINFO info{};
+  ASSERT_EQ(rtkGetZorlNtripStreamName(receiver_, 0, name, &info), 1);
+  EXPECT_EQ(std::u16string(name), std::u16string(kRtkNtripStreamCapacity - 1, u'M'));
+  EXPECT_EQ(name[kRtkNtripStreamCapacity], u'#');
+  EXPECT_EQ(info.format, kRtkCmrPlus);
 }
 
 // While the flag is set, the background updates switch a receiver that reports a static
