@@ -22,7 +22,6 @@ CFSDocument* g_document = nullptr;
 
 constexpr int kWarningSound = 6;
 constexpr int kNotLookedUp = -2;
-constexpr int kAbsent = -1;
 
 marvek::DocumentServices& Svc() { return marvek::DocumentServicesInUse(); }
 

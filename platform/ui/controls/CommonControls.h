@@ -365,6 +365,7 @@ class CHeaderCtrl : public CWnd {
 
 class CListCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   DWORD SetExtendedStyle(DWORD exStyle);
   DWORD GetExtendedStyle() const;
@@ -418,6 +419,7 @@ class CListCtrl : public CWnd {
 
 class CTabCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   LONG InsertItem(int item, LPCWSTR text);
   BOOL DeleteItem(int item);
@@ -435,6 +437,7 @@ class CTabCtrl : public CWnd {
 
 class CScrollBar : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetScrollPos() const;
   int SetScrollPos(int pos, BOOL redraw = TRUE);

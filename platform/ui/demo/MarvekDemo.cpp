@@ -28,7 +28,7 @@ constexpr UINT_PTR kTickTimer = 1;
 // The demo screen: a title bar, the last key, a tap counter and a tick counter.
 class DemoWnd final : public CWnd {
  public:
-  bool Create() {
+  bool CreateScreen() {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProc;
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     display->script().SetScript(steps);
 
   DemoWnd demo;
-  if (!demo.Create()) {
+  if (!demo.CreateScreen()) {
     std::fprintf(stderr, "Marvek: cannot create the demo window\n");
     return 1;
   }

@@ -79,6 +79,7 @@ class CDialog : public CWnd {
   // layout) or was destroyed.
   virtual INT_PTR DoModal();
   // Makes the dialog modeless (visible when its template says WS_VISIBLE).
+  using CWnd::Create;
   BOOL Create(UINT templateId, CWnd* parent = nullptr);
   BOOL CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent = nullptr);
 
