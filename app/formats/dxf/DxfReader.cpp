@@ -34,6 +34,18 @@ struct CDxfReader::State {
   }
 
   void NoteListed(CDxfBlock* block) { blocksByName.emplace(Key(block->m_name), block); }
+
+  // Drops a block that was begun and never ended; the last line and the pending insert are
+  // forgotten when they were in it.
+  void ReleaseUnlistedBlock() {
+    if (!unlistedBlock) return;
+    for (const auto& entity : unlistedBlock->m_entities) {
+      if (entity.get() == lastLine) lastLine = nullptr;
+      if (entity.get() == pendingInsert) pendingInsert = nullptr;
+    }
+    if (current == unlistedBlock.get()) current = nullptr;
+    unlistedBlock.reset();
+  }
 };
 
 CDxfReader::CDxfReader(bool swap) : m_state(std::make_unique<State>()) {
@@ -55,7 +67,7 @@ int CDxfReader::Read(CDxfFile& target, const CString& path) {
   // is released, never appended.
   m_state->pendingPolyline.reset();
   m_state->current = nullptr;
-  m_state->unlistedBlock.reset();
+  m_state->ReleaseUnlistedBlock();
   target.RemoveCyclicInserts();
   return result;
 }
@@ -173,7 +185,7 @@ int CDxfReader::AddBlockRecord(const DXF_ADD_BLOCK_RECORD& r) {
 
 int CDxfReader::BeginBlock(const DXF_ADD_BLOCK& r) {
   State& s = *m_state;
-  s.unlistedBlock.reset();
+  s.ReleaseUnlistedBlock();
   CDxfBlock* found = s.target->FindBlock(r.name);
   if (found != nullptr) {
     s.current = found;

@@ -54,6 +54,33 @@ TEST(DxfReader, LinesAreJoinedAcrossLayers) {
   EXPECT_EQ(file.m_layers.size(), 1u);  // the joined segment on B adds no layer
 }
 
+// A block begun and never ended is dropped at the next BLOCK; the line that continues from its
+// last line starts a line of its own, and the later model-space line joins that one (block
+// boundaries do not end a run of joined lines).
+TEST(DxfReader, BlockNeverEndedIsDroppedWithItsLastLine) {
+  CDxfFile file;
+  ASSERT_EQ(ReadText(file, Dxf({{0, "SECTION"}, {2, "BLOCKS"},
+                                {0, "BLOCK"}, {2, "X"}, {10, "0"}, {20, "0"},
+                                {0, "LINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                {0, "BLOCK"}, {2, "Y"}, {10, "0"}, {20, "0"},
+                                {0, "LINE"}, {8, "A"}, {10, "1"}, {20, "0"}, {11, "2"}, {21, "0"},
+                                {0, "ENDBLK"},
+                                {0, "ENDSEC"},
+                                {0, "SECTION"}, {2, "ENTITIES"},
+                                {0, "LINE"}, {8, "A"}, {10, "2"}, {20, "0"}, {11, "3"}, {21, "0"},
+                                {0, "ENDSEC"}, {0, "EOF"}},
+                               false)),
+            0);
+  EXPECT_EQ(file.FindBlock(CString(u"X")), nullptr);
+  const CDxfBlock* y = file.FindBlock(CString(u"Y"));
+  ASSERT_NE(y, nullptr);
+  const auto lines = Entities(*y, kDxfPolyline);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(Poly(lines[0])->GetVertexCount(), 3);
+  EXPECT_EQ(Poly(lines[0])->GetRawVertexData(0).x, 1.0);
+  EXPECT_TRUE(Entities(file.ModelSpace(), kDxfPolyline).empty());
+}
+
 TEST(DxfReader, GroupRules) {
   struct Case {
     const char* name;
