@@ -7,26 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/foundation/files/IniFile.h"
-#include "platform/core/files/File.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/core/files/Paths.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("ini-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
+using marvek::fuzz::Require;
 
 bool PlainAscii(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
@@ -38,11 +26,8 @@ bool PlainAscii(const CString& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path path = Folder() / "Site.ini";
-  std::filesystem::remove(path);
-  marvek::File file;
-  if (!file.Open(path, marvek::File::kWrite | marvek::File::kCreate) || !file.Write(data, size) || !file.Close())
-    return 0;
+  const std::filesystem::path path = marvek::fuzz::ScratchPath("Site.ini");
+  if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
 
   CIniFile ini;
   if (!ini.Open(false, marvek::PathToCString(path))) return 0;

@@ -13,13 +13,12 @@
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/features/FeatureLibrary.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using marvek::fuzz::Require;
 
 void WalkItems(CAttributeBuffer& b) {
   CString text;

@@ -2,37 +2,29 @@
 // neither crash nor read past the file; what it read must hold together (every code it listed
 // that it stored can be looked up).
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/features/FeatureLibrary.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using marvek::fuzz::Require;
 
 const std::filesystem::path& LibraryPath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("marvek-fuzz-" + std::to_string(getpid()) + ".fea");
+  static const std::filesystem::path path = marvek::fuzz::ScratchPath("library.fea");
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(LibraryPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  if (!marvek::fuzz::WriteScratch(LibraryPath(), data, size)) return 0;
   CFeatureFile file;
   CString message;
   uint16_t crc = 0;

@@ -2,38 +2,30 @@
 // must neither crash nor read past the file; a file that opens must take a new point and a new
 // line, and open again with them and with every point it held before.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using marvek::fuzz::Require;
 
 const std::filesystem::path& JobPath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("marvek-fuzz-" + std::to_string(getpid()) + ".fsj");
+  static const std::filesystem::path path = marvek::fuzz::ScratchPath("job.fsj");
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(JobPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
   const CString path(JobPath().string());
   int before = 0;
   bool stored = false;

@@ -8,37 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/PointCsvFile.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/PointRecord.h"
-#include "platform/core/files/File.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/files/Paths.h"
 
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("point-csv-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
-}  // namespace
+using marvek::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path path = Folder() / "points.csv";
-  marvek::File file;
-  if (!file.Open(path, marvek::File::kWrite | marvek::File::kCreate) || !file.Write(data, size) || !file.Close())
-    return 0;
+  const std::filesystem::path path = marvek::fuzz::ScratchPath("points.csv");
+  if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
   const CString text = marvek::PathToCString(path);
   marvek::testing::FakeSiteDocument doc;
   for (int use = 0; use < 3; ++use) {
@@ -51,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const CLocation& p = list[i]->GetPosition();
       Require(p.IsValid() || (elevationOnly && !IsValidValue(p.x) && !IsValidValue(p.y) && IsValidValue(p.z)));
     }
-    WritePointCsvFile(marvek::PathToCString(Folder() / "out.csv"), list, reference);
+    WritePointCsvFile(marvek::PathToCString(marvek::fuzz::ScratchPath("out.csv")), list, reference);
     CFSSiteData::DeletePoints(list);
   }
   return 0;

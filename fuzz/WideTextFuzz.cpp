@@ -11,15 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/CString.h"
 #include "platform/core/WideChar.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using marvek::fuzz::Require;
 
 bool IsLoneSurrogate(const std::u16string& s, std::size_t i) {
   const char16_t c = s[i];

@@ -1,0 +1,38 @@
+#pragma once
+// What the fuzz targets share: a check that stops the run on a broken promise, and scratch files
+// in a folder of the process's own, into which a target writes its input before a reader opens it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace marvek::fuzz {
+
+// A broken promise of the code under test is a finding: abort so the fuzzer keeps the input.
+inline void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A file of that name in the process's scratch folder (made on first use).
+inline std::filesystem::path ScratchPath(const char* name) {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / ("marvek-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder / name;
+}
+
+// Replaces the scratch file `name` with the input; false when it cannot be written whole.
+inline bool WriteScratch(const std::filesystem::path& path, const uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace marvek::fuzz
