@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/StreamBuffer.h"
@@ -39,12 +39,6 @@ constexpr double kBytesPerSecond = 10000.0;
 constexpr int kCapturePasses = 2;  // the capture is about three seconds of stream at this rate
 constexpr int kMaxForwardedFrame = 253;
 constexpr auto kIdleRun = std::chrono::seconds(2);
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // The whole frames of the capture, each a preamble whose length and CRC hold. The bytes between
 // them are left out: the capture begins in the middle of a frame, whose stray preamble would hold

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "libs/roverlink/Connection.h"
 #include "libs/roverlink/Corvane.h"
 #include "platform/core/settings/SettingsStore.h"
@@ -118,13 +118,6 @@ void BM_ReportToCacheLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReportToCacheLatency)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU time of the process (the reader does all the work) per second of a 20 Hz stream.
 void BM_ReaderCpuAt20Hz(benchmark::State& state) {

@@ -11,6 +11,7 @@
 
 #include "libs/roverlink/TraceLog.h"
 #include "libs/roverlink/tests/CannedReplies.h"
+#include "libs/roverlink/tests/CorvaneFixture.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
 #include "libs/roverlink/tests/ReceiverSimulator.h"
 #include "platform/core/Clock.h"
@@ -20,26 +21,9 @@ namespace {
 
 using canned::Bytes;
 
-class CorvaneDriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    connection_ = new CMemoryConnection(kRtkCom);
-    connection_->AddRef();
-    simulator_ = std::make_unique<CReceiverSimulator>(*connection_);
-    receiver_ = new CCorvane();
-    receiver_->SetConnection(connection_);
-  }
-  void TearDown() override {
-    receiver_ = nullptr;
-    simulator_.reset();
-    connection_->Release();
-  }
-  marvek::TestClock clock_;
-  marvek::ScopedClock scoped_{clock_};
-  CMemoryConnection* connection_ = nullptr;
-  std::unique_ptr<CReceiverSimulator> simulator_;
-  ZtRefPtr<CCorvane> receiver_;
-};
+// The receiver fixture under this file's own name: a driver on the scripted connection, not yet
+// opened.
+class CorvaneDriverTest : public CorvaneFixture {};
 
 TEST_F(CorvaneDriverTest, ReceiversOfEveryGroupOpen) {
   const struct {
@@ -188,17 +172,12 @@ class CorvaneCommandsTest : public CorvaneDriverTest {
     canned::InstallAll(*simulator_);
     ASSERT_TRUE(receiver_->Open(nullptr));
     ASSERT_TRUE(receiver_->Use());
-    start_ = simulator_->Received().size();
+    mark_ = simulator_->Received().size();
   }
   void TearDown() override {
     receiver_->UnUse();
     CorvaneDriverTest::TearDown();
   }
-  std::vector<CReceiverSimulator::Packet> Sent() {
-    auto all = simulator_->Received();
-    return std::vector<CReceiverSimulator::Packet>(all.begin() + static_cast<long>(start_), all.end());
-  }
-  size_t start_ = 0;
 };
 
 TEST_F(CorvaneCommandsTest, OneHertzAndRestoreOnlyOnce) {
@@ -218,11 +197,11 @@ TEST_F(CorvaneCommandsTest, PortSwitchOffs) {
   ASSERT_TRUE(receiver_->TurnOffCMRInputOnAllPorts());  // 3 ports and the internal radio's
   ASSERT_EQ(Sent().size(), 4u);
   EXPECT_EQ(Sent()[3].data, (Bytes{4, 0, 23, 0, 1, 1}));
-  start_ = simulator_->Received().size();
+  mark_ = simulator_->Received().size();
   ASSERT_TRUE(receiver_->TurnOffOutputOnAllPorts());
   ASSERT_EQ(Sent().size(), 3u);
   EXPECT_EQ(Sent()[2].data, (Bytes{3, 2, 22, 0, 1, 0}));
-  start_ = simulator_->Received().size();
+  mark_ = simulator_->Received().size();
   ASSERT_TRUE(receiver_->TurnOffRTCMInputOnAllPorts());
   ASSERT_EQ(Sent().size(), 5u);  // four ports, then the tracking command
   EXPECT_EQ(Sent()[4].type, 0x53);
