@@ -19,41 +19,16 @@
 #include "bench/CpuTime.h"
 #include "libs/roverlink/Connection.h"
 #include "libs/roverlink/Corvane.h"
+#include "libs/roverlink/tests/CannedReplies.h"
+#include "libs/roverlink/tests/ReceiverSimulator.h"
 #include "platform/core/settings/SettingsStore.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutBE(Bytes& d, const void* value, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(value);
-  for (size_t i = 0; i < n; ++i) d.push_back(p[n - 1 - i]);
-}
-
 // One framed report whose position-time record carries `ms`.
-Bytes Report(uint32_t ms) {
-  Bytes data = {1, 0, 0};
-  data.insert(data.end(), {1, 9});
-  PutBE(data, &ms, 4);
-  data.insert(data.end(), {0x08, 0x34, 12, 0x01, 0x05});
-  data.insert(data.end(), {2, 24});
-  for (double v : {0.8, 0.15, 420.0}) PutBE(data, &v, 8);
-  data.insert(data.end(), {9, 12});
-  for (float v : {1.8f, 0.9f, 1.5f}) PutBE(data, &v, 4);
-  data.insert(data.end(), {12, 36});
-  for (float v : {0.0f, 0.01f, 0.012f, 0.0f, 0.03f, 0.015f, 0.0f, 0.0f, 1.2f}) PutBE(data, &v, 4);
-  data.insert(data.end(), {14, 1 + 8 * 12, 12});
-  for (uint8_t i = 1; i <= 12; ++i) data.insert(data.end(), {i, 0xC7, 0, 45, 0, 90, 160, 150});
-  Bytes packet = {0x02, 0, 0x40, static_cast<uint8_t>(data.size())};
-  uint32_t sum = packet[1] + packet[2] + packet[3];
-  for (uint8_t b : data) {
-    packet.push_back(b);
-    sum += b;
-  }
-  packet.push_back(static_cast<uint8_t>(sum));
-  packet.push_back(0x03);
-  return packet;
-}
+Bytes Report(uint32_t ms) { return CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, 0.8, 0.15, 420.0)); }
 
 // A receiver on a pseudo-terminal's COM port, its port open and its reader running.
 class PtyReceiver {

@@ -63,6 +63,26 @@ inline Bytes Position(const PositionValues& v = {}) {
   return d;
 }
 
+// One streamed report page (0x40): position time `ms`, the position (radians, metres), dilution,
+// precision and twelve satellites.
+inline Bytes ReportPage(uint32_t ms, double latitude, double longitude, double height) {
+  Bytes d = {1, 0, 0, 1, 9};
+  const auto append = [&d](const auto& value) {
+    const size_t at = d.size();
+    PutBE(d, at, &value, sizeof value);
+  };
+  append(ms);
+  d.insert(d.end(), {0x08, 0x34, 12, 0x01, 0x05, 2, 24});
+  for (double v : {latitude, longitude, height}) append(v);
+  d.insert(d.end(), {9, 12});
+  for (float v : {1.8f, 0.9f, 1.5f}) append(v);
+  d.insert(d.end(), {12, 36});
+  for (float v : {0.0f, 0.01f, 0.012f, 0.0f, 0.03f, 0.015f, 0.0f, 0.0f, 1.2f}) append(v);
+  d.insert(d.end(), {14, 1 + 8 * 12, 12});
+  for (uint8_t i = 1; i <= 12; ++i) d.insert(d.end(), {i, 0xC7, 0, 45, 0, 90, 160, 150});
+  return d;
+}
+
 // Status (0x09): 7 satellites, status value 123, real 1.50.
 inline Bytes Status() {
   Bytes d(16, ' ');

@@ -25,29 +25,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutBE(Bytes& d, const void* value, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(value);
-  for (size_t i = 0; i < n; ++i) d.push_back(p[n - 1 - i]);
-}
-
-// One report page: position time `ms`, the position (radians, metres), dilution, precision and
-// twelve satellites.
-Bytes ReportData(uint32_t ms, double latitude, double longitude, double height) {
-  Bytes data = {1, 0, 0};
-  data.insert(data.end(), {1, 9});
-  PutBE(data, &ms, 4);
-  data.insert(data.end(), {0x08, 0x34, 12, 0x01, 0x05});
-  data.insert(data.end(), {2, 24});
-  for (double v : {latitude, longitude, height}) PutBE(data, &v, 8);
-  data.insert(data.end(), {9, 12});
-  for (float v : {1.8f, 0.9f, 1.5f}) PutBE(data, &v, 4);
-  data.insert(data.end(), {12, 36});
-  for (float v : {0.0f, 0.01f, 0.012f, 0.0f, 0.03f, 0.015f, 0.0f, 0.0f, 1.2f}) PutBE(data, &v, 4);
-  data.insert(data.end(), {14, 1 + 8 * 12, 12});
-  for (uint8_t i = 1; i <= 12; ++i) data.insert(data.end(), {i, 0xC7, 0, 45, 0, 90, 160, 150});
-  return data;
-}
-
 // The scripted receiver on the far side of a pseudo-terminal: what the library writes to the
 // serial line reaches the simulator, and what the simulator answers goes back over the line.
 class PtyReceiver {
@@ -125,7 +102,7 @@ TEST(RoverlinkEndToEnd, ReceiverOnAComPortStreamsPositionsThroughTheExports) {
   bool seen = false;
   // Bounded: the report goes over the line and through the reader into the cache.
   for (int i = 0; i < 500 && !seen; ++i) {
-    if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, ReportData(ms, 0.8, 0.15, 420.0)));
+    if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, 0.8, 0.15, 420.0)));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     seen = rtkReturnGpsPosition(receiver, &position) == 1 && position.gpsMilliseconds == static_cast<int32_t>(ms);
   }
