@@ -1,6 +1,7 @@
 #pragma once
-// What the fuzz targets share: a check that stops the run on a broken promise, and scratch files
-// in a folder of the process's own, into which a target writes its input before a reader opens it.
+// What the fuzz targets share: a check that stops the run on a broken promise, scratch files
+// in a folder of the process's own, into which a target writes its input before a reader opens it,
+// and file operations without syncs for targets that write through the program's file layer.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+#include "platform/core/files/FileOps.h"
 
 namespace marvek::fuzz {
 
@@ -33,6 +36,14 @@ inline bool WriteScratch(const std::filesystem::path& path, const uint8_t* data,
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   out.close();
   return static_cast<bool>(out);
+}
+
+// Switches syncing off for the rest of the run: a fuzz target looks for crashes and broken
+// promises, not for what survives a power cut, and a sync per commit would take most of its time.
+inline void SwitchSyncingOff() {
+  static NoSyncFileOps ops;
+  static const bool installed = (SetFileOps(&ops), true);
+  (void)installed;
 }
 
 }  // namespace marvek::fuzz

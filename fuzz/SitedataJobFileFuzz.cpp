@@ -25,6 +25,7 @@ const std::filesystem::path& JobPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::SwitchSyncingOff();
   if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
   const CString path(JobPath().string());
   int before = 0;

@@ -20,6 +20,7 @@
 using marvek::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::SwitchSyncingOff();
   const std::filesystem::path path = marvek::fuzz::ScratchPath("points.csv");
   if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
   const CString text = marvek::PathToCString(path);

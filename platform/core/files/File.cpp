@@ -1,7 +1,10 @@
 #include "platform/core/files/File.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +32,7 @@ int OpenFlags(unsigned mode) {
   const bool write = mode & File::kWrite;
   flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
   if (mode & File::kCreateNew) {
-    flags |= O_CREAT | O_EXCL;
+    flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   } else if (mode & File::kCreate) {
     flags |= O_CREAT;
     if (!(mode & File::kNoTruncate)) flags |= O_TRUNC;
@@ -200,6 +203,12 @@ bool File::Flush() {
   return true;
 }
 
+bool File::SyncData() {
+  if (fd_ < 0) return Fail(-EBADF);
+  if (int r = CurrentFileOps().DataSync(fd_); r < 0) return Fail(r);
+  return true;
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, int* error) {
   out.clear();
   File file;
@@ -221,31 +230,43 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, int* err
   return true;
 }
 
-namespace detail {
-
 namespace {
 
 void Report(int* error, int value) {
   if (error) *error = value;
 }
 
+// Mode bits are metadata, not contents: set directly, not through the file operations. The new
+// file keeps the target's own bits, narrowed to `permissions`.
+void TakeTargetMode(const std::filesystem::path& target, unsigned permissions, File& file) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(file.Descriptor(), existing.st_mode & permissions & 07777);
+  }
+}
+
 }  // namespace
+
+namespace detail {
 
 bool BeginReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, unsigned permissions,
                   File& file, int* error) {
   // A temporary file left by an earlier failure goes first, so that the new one is created
   // fresh with the permissions asked for.
   CurrentFileOps().Unlink(temporary.string());
-  struct stat existing;
-  const bool targetExists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   if (!file.Open(temporary, File::kWrite | File::kCreateNew, permissions)) {
     Report(error, file.LastError());
     // An open that failed after creating the file (a sharing refusal) must not leave it behind.
     if (file.LastError() != EEXIST) CurrentFileOps().Unlink(temporary.string());
     return false;
   }
-  // Mode bits are metadata, not contents: set directly, not through the file operations.
-  if (targetExists) ::fchmod(file.Descriptor(), existing.st_mode & permissions & 07777);
+  TakeTargetMode(target, permissions, file);
+  return true;
+}
+
+bool BeginReplaceWithNewName(const std::filesystem::path& target, unsigned permissions, File& file, int* error) {
+  if (!CreateTemporaryFile(target, file, File::kWrite, permissions, error)) return false;
+  TakeTargetMode(target, permissions, file);
   return true;
 }
 
@@ -281,6 +302,34 @@ bool FinishReplace(const std::filesystem::path& target, const std::filesystem::p
 }
 
 }  // namespace detail
+
+bool CreateTemporaryFile(const std::filesystem::path& beside, File& file, unsigned mode, unsigned permissions,
+                         int* error) {
+  static std::atomic<std::uint64_t> counter{0};
+  std::filesystem::path folder = beside.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string name = beside.filename().string();
+  constexpr int kAttempts = 100;
+  int last = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && last == EEXIST; ++attempt) {
+    // Unpredictable names, so that nobody can plant one ahead; a taken name only costs a retry.
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits = 0;
+    bits ^= (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1);
+    char random[17];
+    std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(bits));
+    const std::filesystem::path path = folder / ("." + name + "." + std::string(random) + ".tmp");
+    if (file.Open(path, mode | File::kWrite | File::kCreateNew, permissions)) {
+      Report(error, 0);
+      return true;
+    }
+    last = file.LastError();
+    // An open that failed after creating the file (a sharing refusal) must not leave it behind.
+    if (last != EEXIST) CurrentFileOps().Unlink(path.string());
+  }
+  Report(error, last);
+  return false;
+}
 
 bool ReplaceFileAtomically(const std::filesystem::path& target, const std::filesystem::path& temporary,
                            std::string_view content, unsigned permissions, int* error) {

@@ -30,7 +30,7 @@ class File {
     kReadWrite = 0x0003,  // both
     kCreate = 0x0004,     // create when missing; an existing file is emptied unless kNoTruncate
     kNoTruncate = 0x0008,  // with kCreate: keep an existing file's contents
-    kCreateNew = 0x0010,  // create; fail with EEXIST when the file exists
+    kCreateNew = 0x0010,  // create; fail with EEXIST when the name exists (a link too, dangling or not)
     kText = 0x0100,       // accepted for the callers' sake: text and binary are the same here
     kBinary = 0x0200,
     kShareDenyWrite = 0x1000,  // no other opener may write while this one is open
@@ -75,6 +75,8 @@ class File {
   bool SetSize(std::int64_t size);
   // Makes written data durable (fsync).
   bool Flush();
+  // Makes written data durable without the file's times (fdatasync): what a commit needs.
+  bool SyncData();
   // Size, times and mode of the open file.
   bool Stat(FileStat& out);
 
@@ -112,11 +114,25 @@ bool ReplaceFileAtomically(const std::filesystem::path& target, const std::files
 template <typename Writer>
 bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                Writer&& writer, unsigned permissions = 0666, int* error = nullptr);
+// The same with a temporary file of a new name of its own beside the target
+// (`CreateTemporaryFile`), so that nothing planted under a name can be written through.
+template <typename Writer>
+bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, Writer&& writer, unsigned permissions = 0666,
+                               int* error = nullptr);
+
+// Creates and opens (`mode`, with write access and kCreateNew added) a new file in the folder of
+// `beside`, named after it with a random part (".<name>.<random>.tmp", hidden), the way mkstemp
+// does: the name never existed before, as a file or as a link, so nothing is written through a
+// link planted there. Tries other names while a name is taken; `file.Path()` tells the name.
+bool CreateTemporaryFile(const std::filesystem::path& beside, File& file, unsigned mode = File::kWrite,
+                         unsigned permissions = 0600, int* error = nullptr);
 
 namespace detail {
 // Opens the temporary file, or removes it and reports the failure.
 bool BeginReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, unsigned permissions,
                   File& file, int* error);
+// The same with a temporary file of a new name (`CreateTemporaryFile`).
+bool BeginReplaceWithNewName(const std::filesystem::path& target, unsigned permissions, File& file, int* error);
 // Completes or abandons a replacement begun with BeginReplace.
 bool FinishReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, File& file,
                    bool written, int* error);
@@ -127,6 +143,15 @@ bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::f
                                Writer&& writer, unsigned permissions, int* error) {
   File file;
   if (!detail::BeginReplace(target, temporary, permissions, file, error)) return false;
+  const bool written = writer(file);
+  return detail::FinishReplace(target, temporary, file, written, error);
+}
+
+template <typename Writer>
+bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, Writer&& writer, unsigned permissions, int* error) {
+  File file;
+  if (!detail::BeginReplaceWithNewName(target, permissions, file, error)) return false;
+  const std::filesystem::path temporary = file.Path();
   const bool written = writer(file);
   return detail::FinishReplace(target, temporary, file, written, error);
 }

@@ -1,8 +1,13 @@
 #include "platform/core/files/FileOps.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +69,14 @@ int FileOps::Sync(int fd) {
   return r < 0 ? Fail() : 0;
 }
 
+int FileOps::DataSync(int fd) {
+  int r;
+  do {
+    r = ::fdatasync(fd);
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? Fail() : 0;
+}
+
 int FileOps::Close(int fd) {
   // Linux releases the descriptor even when close reports an error: never retry.
   return ::close(fd) < 0 && errno != EINTR ? Fail() : 0;
@@ -120,7 +133,91 @@ FileOps* SetFileOps(FileOps* ops) { return g_installed.exchange(ops, std::memory
 
 // ---- fault injection -------------------------------------------------------------------------
 
+// What the simulated power cut would lose: per file (device and inode, whatever its names and
+// descriptors), the changes since its last sync with the bytes each overwrote. The file is
+// reached through a descriptor of our own, opened anew (no shared file locks) through /proc, so
+// it can be put back after its writers closed theirs.
+struct FaultInjectingFileOps::Unsynced {
+  struct Change {
+    std::int64_t sizeBefore;
+    std::int64_t offset;
+    std::string overwritten;
+  };
+  struct Pending {
+    int fd = -1;
+    std::vector<Change> changes;
+  };
+  using Key = std::pair<dev_t, ino_t>;
+
+  ~Unsynced() {
+    for (auto& [key, pending] : files) ::close(pending.fd);
+  }
+
+  // Remembers the bytes [offset, offset + count) of the file behind `fd` and its size before a
+  // change; false when the file cannot be reached.
+  bool Remember(int fd, std::int64_t offset, std::int64_t count) {
+    struct stat st;
+    if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) return true;  // only regular files hold data
+    std::lock_guard<std::mutex> lock(mutex);
+    Pending& pending = files[Key(st.st_dev, st.st_ino)];
+    if (pending.fd < 0) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      pending.fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+      if (pending.fd < 0) {
+        files.erase(Key(st.st_dev, st.st_ino));
+        return false;
+      }
+    }
+    if (offset < 0) offset = st.st_size;  // appending
+    Change change{st.st_size, offset, std::string()};
+    if (offset < st.st_size) {
+      change.overwritten.resize(static_cast<std::size_t>(std::min(count, st.st_size - offset)));
+      const ssize_t got = ::pread(pending.fd, change.overwritten.data(), change.overwritten.size(), offset);
+      change.overwritten.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    pending.changes.push_back(std::move(change));
+    return true;
+  }
+
+  void Forget(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) < 0) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = files.find(Key(st.st_dev, st.st_ino));
+    if (it == files.end()) return;
+    ::close(it->second.fd);
+    files.erase(it);
+  }
+
+  int Undo() {
+    std::lock_guard<std::mutex> lock(mutex);
+    const int count = static_cast<int>(files.size());
+    for (auto& [key, pending] : files) {
+      for (auto change = pending.changes.rbegin(); change != pending.changes.rend(); ++change) {
+        (void)!::ftruncate(pending.fd, change->sizeBefore);
+        if (!change->overwritten.empty()) {
+          (void)!::pwrite(pending.fd, change->overwritten.data(), change->overwritten.size(), change->offset);
+        }
+      }
+      ::close(pending.fd);
+    }
+    files.clear();
+    return count;
+  }
+
+  std::mutex mutex;
+  std::map<Key, Pending> files;
+};
+
 FaultInjectingFileOps::FaultInjectingFileOps(FileOps* inner) : inner_(inner ? inner : &CurrentFileOps()) {}
+
+FaultInjectingFileOps::~FaultInjectingFileOps() = default;
+
+void FaultInjectingFileOps::RecordUnsyncedWrites() {
+  if (!unsynced_) unsynced_ = std::make_unique<Unsynced>();
+}
+
+int FaultInjectingFileOps::DropUnsyncedWrites() { return unsynced_ ? unsynced_->Undo() : 0; }
 
 void FaultInjectingFileOps::FailNth(Call call, int n, int error, bool sticky, std::size_t partialBytes) {
   Plan& plan = plans_[static_cast<int>(call)];
@@ -163,16 +260,22 @@ std::int64_t FaultInjectingFileOps::Read(int fd, void* buffer, std::size_t count
 
 std::int64_t FaultInjectingFileOps::Write(int fd, const void* data, std::size_t count) {
   if (const int e = pendingWriteError_.exchange(0)) return -e;
+  std::size_t take = count;
+  int errorAfter = 0;
   if (int e = Check(Call::kWrite)) {
     const std::size_t part = plans_[static_cast<int>(Call::kWrite)].partialBytes;
+    if (part == 0 || part >= count) return -e;
     // A device that fills up takes what fits, then reports the error on the next call.
-    if (part > 0 && part < count) {
-      pendingWriteError_ = e;
-      return inner_->Write(fd, data, part);
-    }
-    return -e;
+    take = part;
+    errorAfter = e;
   }
-  return inner_->Write(fd, data, count);
+  if (unsynced_) {
+    const bool appending = (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
+    const std::int64_t at = appending ? -1 : ::lseek(fd, 0, SEEK_CUR);
+    if (!unsynced_->Remember(fd, at, static_cast<std::int64_t>(take))) return -EIO;
+  }
+  pendingWriteError_ = errorAfter;
+  return inner_->Write(fd, data, take);
 }
 
 std::int64_t FaultInjectingFileOps::Seek(int fd, std::int64_t offset, int whence) {
@@ -182,7 +285,16 @@ std::int64_t FaultInjectingFileOps::Seek(int fd, std::int64_t offset, int whence
 
 int FaultInjectingFileOps::Sync(int fd) {
   if (int e = Check(Call::kSync)) return -e;
-  return inner_->Sync(fd);
+  const int r = inner_->Sync(fd);
+  if (r == 0 && unsynced_) unsynced_->Forget(fd);
+  return r;
+}
+
+int FaultInjectingFileOps::DataSync(int fd) {
+  if (int e = Check(Call::kSync)) return -e;
+  const int r = inner_->DataSync(fd);
+  if (r == 0 && unsynced_) unsynced_->Forget(fd);
+  return r;
 }
 
 int FaultInjectingFileOps::Close(int fd) {
@@ -209,6 +321,11 @@ int FaultInjectingFileOps::Stat(int fd, FileStat& out) {
 
 int FaultInjectingFileOps::Truncate(int fd, std::int64_t length) {
   if (int e = Check(Call::kTruncate)) return -e;
+  if (unsynced_) {
+    struct stat st;
+    const std::int64_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    if (!unsynced_->Remember(fd, length, size > length ? size - length : 0)) return -EIO;
+  }
   return inner_->Truncate(fd, length);
 }
 

@@ -6,12 +6,15 @@
 // through the current `FileOps` object. (Folder listings, lookups and tree deletion call the
 // system directly.) The default one calls the operating system; tests install a wrapper
 // (see `FaultInjectingFileOps`) that fails chosen calls with chosen errors, because a test
-// running as root cannot make a write fail through file modes alone.
+// running as root cannot make a write fail through file modes alone, and that can cut the power
+// (lose every write not yet synced). `NoSyncFileOps` switches syncing off where durability is
+// not what is at stake (fuzzing, measuring what a sync costs).
 //
 // Results follow one rule: a value >= 0 is success, a negative value is the negated errno.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace marvek {
@@ -40,7 +43,11 @@ class FileOps {
   virtual std::int64_t Write(int fd, const void* data, std::size_t count);
   // lseek(2) with SEEK_SET, SEEK_CUR or SEEK_END.
   virtual std::int64_t Seek(int fd, std::int64_t offset, int whence);
+  // fsync(2): the file's data and metadata reach the disk.
   virtual int Sync(int fd);
+  // fdatasync(2): the file's data (and its size) reach the disk, its times may not; what a
+  // commit of records needs. Counted and failed as a sync (`Call::kSync`).
+  virtual int DataSync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
@@ -77,12 +84,22 @@ class ScopedFileOps {
 // every later call of that kind. With `partialBytes` a failing write first takes that many
 // bytes and succeeds, and the write after it fails, as a disk that fills up does. Calls that are
 // not failed pass through. Calls may come from any thread; plans are made before the calls.
+//
+// Power cuts: after `RecordUnsyncedWrites`, every write and size change of a file is remembered
+// (with the bytes it overwrote) until that file is synced (`Sync` or `DataSync`);
+// `DropUnsyncedWrites` then undoes what is remembered, newest first, so that every file holds
+// exactly what its last sync made durable, as after a power cut within the kernel's write-back
+// delay. File names are not rolled back: renames and unlinks stand.
 class FaultInjectingFileOps : public FileOps {
  public:
   explicit FaultInjectingFileOps(FileOps* inner = nullptr);
+  ~FaultInjectingFileOps() override;
 
   void FailNth(Call call, int n, int error, bool sticky = false, std::size_t partialBytes = 0);
   void Clear();
+  void RecordUnsyncedWrites();
+  // The power cut; returns the number of files put back to their synced contents.
+  int DropUnsyncedWrites();
   // Calls of a kind seen since construction or the last `Clear`.
   int CallCount(Call call) const { return counts_[static_cast<int>(call)]; }
   // Calls of a kind that were failed.
@@ -93,6 +110,7 @@ class FaultInjectingFileOps : public FileOps {
   std::int64_t Write(int fd, const void* data, std::size_t count) override;
   std::int64_t Seek(int fd, std::int64_t offset, int whence) override;
   int Sync(int fd) override;
+  int DataSync(int fd) override;
   int Close(int fd) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
@@ -101,6 +119,7 @@ class FaultInjectingFileOps : public FileOps {
   int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) override;
 
  private:
+  struct Unsynced;
   struct Plan {
     int nth = 0;  // 0: none
     int error = 0;
@@ -116,6 +135,16 @@ class FaultInjectingFileOps : public FileOps {
   std::atomic<int> counts_[kCalls] = {};
   std::atomic<int> failures_[kCalls] = {};
   std::atomic<int> pendingWriteError_{0};
+  std::unique_ptr<Unsynced> unsynced_;  // null unless power cuts are simulated
+};
+
+// The operating system's operations with syncing switched off: every sync succeeds at once
+// without waiting for the disk. For fuzz targets, which search more inputs per second without
+// it, and for measuring what the syncs of a commit cost; never for data an operator keeps.
+class NoSyncFileOps : public FileOps {
+ public:
+  int Sync(int) override { return 0; }
+  int DataSync(int) override { return 0; }
 };
 
 // The text of an errno value, for logs and error reports.

@@ -286,5 +286,100 @@ TEST(FaultInjectingFileOps, StickyFailuresAndCounts) {
   EXPECT_EQ(ReadFile(path), "ad");
 }
 
+// The power cut: every file holds what its last sync made durable, whatever was written, cut or
+// extended after it and whichever descriptor did it; files synced after their last change keep
+// everything.
+TEST(FaultInjectingFileOps, PowerCutLosesWhatWasNotSynced) {
+  const fs::path kept = TempDir() / "kept.bin";
+  const fs::path lost = TempDir() / "lost.bin";
+  const fs::path fresh = TempDir() / "fresh.bin";
+  WriteFile(lost, "0123456789");
+  FaultInjectingFileOps faults;
+  ScopedFileOps installed(faults);
+  faults.RecordUnsyncedWrites();
+  File a, b, c;
+  ASSERT_TRUE(a.Open(kept, File::kCreate));
+  ASSERT_TRUE(a.Write("synced") && a.SyncData());
+  ASSERT_TRUE(b.Open(lost, File::kReadWrite));
+  ASSERT_TRUE(b.Seek(2) == 2 && b.Write("ab") && b.Flush());
+  ASSERT_TRUE(b.Seek(8) == 8 && b.Write("XYZW"));  // overwrites the tail and grows the file
+  ASSERT_TRUE(b.SetSize(5));                        // then cuts it
+  ASSERT_TRUE(b.Seek(0) == 0 && b.Write("Q"));
+  ASSERT_TRUE(b.Close());
+  ASSERT_TRUE(c.Open(fresh, File::kCreate));
+  ASSERT_TRUE(c.Write("never synced") && c.Close());
+  ASSERT_TRUE(a.Write(" and more") && a.Flush() && a.Close());
+
+  EXPECT_EQ(faults.DropUnsyncedWrites(), 2);
+  EXPECT_EQ(ReadFile(kept), "synced and more");
+  EXPECT_EQ(ReadFile(lost), "01ab456789");
+  EXPECT_EQ(ReadFile(fresh), "");
+  EXPECT_EQ(faults.DropUnsyncedWrites(), 0);
+}
+
+// A data sync is counted and failed as a sync; a failed sync keeps the writes at stake.
+TEST(FaultInjectingFileOps, DataSyncCountsAsSync) {
+  const fs::path path = TempDir() / "data-sync.bin";
+  FaultInjectingFileOps faults;
+  ScopedFileOps installed(faults);
+  faults.RecordUnsyncedWrites();
+  File file;
+  ASSERT_TRUE(file.Open(path, File::kCreate));
+  ASSERT_TRUE(file.Write("abc"));
+  faults.FailNth(Call::kSync, 1, EIO);
+  EXPECT_FALSE(file.SyncData());
+  EXPECT_EQ(file.LastError(), EIO);
+  EXPECT_EQ(faults.FailureCount(Call::kSync), 1);
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(faults.DropUnsyncedWrites(), 1);
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(NoSyncFileOps, SyncsSucceedWithoutTheDisk) {
+  NoSyncFileOps noSync;
+  FaultInjectingFileOps faults(&noSync);
+  ScopedFileOps installed(faults);
+  File file;
+  ASSERT_TRUE(file.Open(TempDir() / "x.bin", File::kCreate));
+  EXPECT_TRUE(file.Write("x") && file.SyncData() && file.Flush() && file.Close());
+  EXPECT_EQ(faults.CallCount(Call::kSync), 2);
+  EXPECT_EQ(ReadFile(TempDir() / "x.bin"), "x");
+}
+
+// Temporary files take names that did not exist: a link planted under the name a writer would
+// choose, dangling or not, is never written through, and the replacement of a file through such a
+// temporary leaves no trace besides the new content.
+TEST(CreateTemporaryFile, NewHiddenNameBesideTheTargetAndNoLinkFollowed) {
+  const fs::path folder = testing::MakeTempSubdir("temp");
+  const fs::path target = folder / "Site.ini";
+  const fs::path outside = TempDir() / "outside.txt";
+  fs::create_symlink(outside, folder / "planted");
+  File planted;
+  EXPECT_FALSE(planted.Open(folder / "planted", File::kWrite | File::kCreateNew));
+  EXPECT_EQ(planted.LastError(), EEXIST);
+  EXPECT_FALSE(fs::exists(outside));
+
+  File first, second;
+  ASSERT_TRUE(CreateTemporaryFile(target, first));
+  ASSERT_TRUE(CreateTemporaryFile(target, second));
+  EXPECT_NE(first.Path(), second.Path());
+  EXPECT_EQ(first.Path().parent_path(), folder);
+  EXPECT_EQ(first.Path().filename().string().rfind(".Site.ini.", 0), 0u) << first.Path();
+  EXPECT_EQ((fs::status(first.Path()).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+
+  WriteFile(target, "old");
+  ASSERT_TRUE(ReplaceFileAtomicallyWith(target, [](File& f) { return f.Write("new"); }));
+  EXPECT_EQ(ReadFile(target), "new");
+  int error = 0;
+  EXPECT_FALSE(ReplaceFileAtomicallyWith(target, [](File& f) { return f.Write("half") && false; }, 0666, &error));
+  EXPECT_EQ(error, ECANCELED);
+  EXPECT_EQ(ReadFile(target), "new");
+  first.Close();
+  second.Close();
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) entries += entry.path().filename() != "planted";
+  EXPECT_EQ(entries, 3);  // the target and the two temporaries of this test
+}
+
 }  // namespace
 }  // namespace marvek
