@@ -1,12 +1,20 @@
-// Reads the drawing named by MARVEK_DXF_BENCH_FILE, made with
+// Reading drawings with the DXF reader.
+// BM_ReadLargeDrawing reads the drawing named by MARVEK_DXF_BENCH_FILE, made with
 //   /usr/bin/python3 scripts/dxf_big_drawing.py <file>
 // (150,000 LWPOLYLINE of 12 vertices, 150,000 POINT and 50,000 LINE on 20 layers, about 120 MB).
+// BM_ReadNestedBlocks reads a drawing of as many blocks as its argument, each inserting the one
+// before it, and computes its extents.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
+#include "app/formats/dxf/tests/NestedBlocks.h"
 
 static void BM_ReadLargeDrawing(benchmark::State& state) {
   const char* path = std::getenv("MARVEK_DXF_BENCH_FILE");
@@ -22,3 +30,19 @@ static void BM_ReadLargeDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_ReadNestedBlocks(benchmark::State& state) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("nested-blocks-" + std::to_string(::getpid()) + ".dxf");
+  std::ofstream(path, std::ios::binary) << marvek::testing::NestedBlocksDrawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CDxfFile file;
+    CDxfReader reader(false);
+    if (reader.Read(file, CString(path.string())) != 0) state.SkipWithError("the drawing could not be read");
+    Extents2D box;
+    file.GetVisibleExtents(box);
+    benchmark::DoNotOptimize(box);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadNestedBlocks)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
-// Geometry of the drawing entities: extents, visibility, picking, bulge arcs, point lists and
-// the plain text of multi-line texts.
+// Geometry of the drawing entities and blocks: extents, visibility, picking, bulge arcs, point
+// lists and the plain text of multi-line texts.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfViewQuery.h"
@@ -338,16 +340,86 @@ bool CDxfMText::GetExtents(Extents2D& box, const CDxfTransform* transform) const
   return true;
 }
 
-bool CDxfInsert::GetExtents(Extents2D& box, const CDxfTransform* transform) const {
-  if (m_block == nullptr) return false;
-  CDxfTransform local = m_transform;
+namespace {
+
+// The box of an insert whose block has the box `blockBox` (in the block's own coordinates).
+bool PlacedInsertExtents(const CDxfInsert& insert, Extents2D blockBox, Extents2D& box,
+                         const CDxfTransform* transform) {
+  CDxfTransform local = insert.m_transform;
   local.m_parent = transform;
-  Extents2D blockBox;
-  m_block->GetExtents(blockBox, false);
   local.ApplyToExtents(blockBox);
   box = blockBox;
-  for (const auto& attrib : m_attribs) attrib->GetExtents(box, transform);
+  for (const auto& attrib : insert.m_attribs) attrib->GetExtents(box, transform);
   return !box.IsEmpty();
+}
+
+}  // namespace
+
+bool CDxfInsert::GetExtents(Extents2D& box, const CDxfTransform* transform) const {
+  if (m_block == nullptr) return false;
+  Extents2D blockBox;
+  m_block->GetExtents(blockBox, false);
+  return PlacedInsertExtents(*this, blockBox, box, transform);
+}
+
+// ---- blocks ----
+
+void CDxfBlock::GetExtents(Extents2D& box, bool visibleOnly) const {
+  if (m_computing) {  // reached through an insert of itself
+    box.SetEmpty();
+    return;
+  }
+  if (!HasCachedExtents()) ComputeExtents();
+  box = visibleOnly ? m_visible : m_all;
+}
+
+// Fills the boxes of this block and, depth first, of every block its inserts reach that has
+// none cached yet. The walk keeps its own stack of blocks (a file may nest inserts tens of
+// thousands deep) and takes each block's box once per walk, empty or not.
+void CDxfBlock::ComputeExtents() const {
+  struct Frame {
+    const CDxfBlock* block;
+    std::size_t next;
+  };
+  std::vector<Frame> path;
+  std::unordered_set<const CDxfBlock*> filled;
+  auto enter = [&](const CDxfBlock* block) {
+    block->m_computing = true;
+    block->m_all.SetEmpty();
+    block->m_visible.SetEmpty();
+    path.push_back({block, 0});
+  };
+  enter(this);
+  while (!path.empty()) {
+    const CDxfBlock& block = *path.back().block;
+    const std::size_t at = path.back().next;
+    if (at == block.m_entities.size()) {
+      block.m_computing = false;
+      filled.insert(&block);
+      path.pop_back();
+      continue;
+    }
+    const CDxfEntity& entity = *block.m_entities[at];
+    const CDxfBlock* inner = entity.IsInsert() ? static_cast<const CDxfInsert&>(entity).m_block : nullptr;
+    if (inner != nullptr && !inner->m_computing && !inner->HasCachedExtents() && filled.count(inner) == 0) {
+      enter(inner);  // this insert is taken when its block is done
+      continue;
+    }
+    ++path.back().next;
+    Extents2D one;
+    const bool has =
+        inner != nullptr
+            ? PlacedInsertExtents(static_cast<const CDxfInsert&>(entity), inner->m_computing ? Extents2D() : inner->m_all,
+                                  one, nullptr)
+            : entity.GetExtents(one, nullptr);
+    if (!has) continue;
+    block.m_all.AddPoint(one.left, one.top);
+    block.m_all.AddPoint(one.right, one.bottom);
+    if (!entity.IsOnHiddenLayer()) {
+      block.m_visible.AddPoint(one.left, one.top);
+      block.m_visible.AddPoint(one.right, one.bottom);
+    }
+  }
 }
 
 // ---- multi-line text codes ----

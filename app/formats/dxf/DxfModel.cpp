@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/foundation/values/ObjectCoordinates.h"
+#include "platform/core/WideChar.h"
 
 namespace {
 
@@ -208,35 +209,22 @@ bool CDxf2dEntity::SameVertices(const CDxf2dEntity& other) const {
 
 // ---- blocks and the file ----
 
-void CDxfBlock::GetExtents(Extents2D& box, bool visibleOnly) const {
-  if (m_computing) {  // reached through an insert of itself
-    box.SetEmpty();
-    return;
-  }
-  if (m_all.IsEmpty() && m_visible.IsEmpty()) {
-    m_computing = true;
-    for (const auto& entity : m_entities) {
-      Extents2D one;
-      if (!entity->GetExtents(one, nullptr)) continue;
-      m_all.AddPoint(one.left, one.top);
-      m_all.AddPoint(one.right, one.bottom);
-      if (!entity->IsOnHiddenLayer()) {
-        m_visible.AddPoint(one.left, one.top);
-        m_visible.AddPoint(one.right, one.bottom);
-      }
-    }
-    m_computing = false;
-  }
-  box = visibleOnly ? m_visible : m_all;
-}
+// Blocks and styles are found as CompareNoCase finds them (folded to lower case, up to a zero
+// character); the first one added under a name keeps it.
+struct CDxfFile::NameIndex {
+  std::unordered_map<std::u16string, CDxfLayer*> layers;  // upper-cased name
+  std::unordered_map<std::u16string, CDxfBlock*> blocks;
+  std::unordered_map<std::u16string, CDxfStyle*> styles;
 
-struct CDxfFile::LayerIndex {
-  std::unordered_map<std::u16string, CDxfLayer*> byName;
+  static std::u16string NoCaseKey(const CString& name) {
+    std::u16string key(name.view().substr(0, name.view().find(u'\0')));
+    for (char16_t& c : key) c = towlower(c);
+    return key;
+  }
 };
 
 CDxfFile::CDxfFile()
-    : m_modelSpace(std::make_unique<CDxfBlock>(CString(u"*MODEL_SPACE"))),
-      m_layerIndex(std::make_unique<LayerIndex>()) {}
+    : m_modelSpace(std::make_unique<CDxfBlock>(CString(u"*MODEL_SPACE"))), m_index(std::make_unique<NameIndex>()) {}
 
 CDxfFile::~CDxfFile() { Clear(); }
 
@@ -246,14 +234,14 @@ void CDxfFile::Clear() {
   m_blocks.clear();
   m_layers.clear();
   m_styles.clear();
-  m_layerIndex->byName.clear();
+  *m_index = NameIndex();
   m_cachedLayer = nullptr;
 }
 
 CDxfLayer* CDxfFile::FindLayer(const CString& name) {
   if (m_cachedLayer != nullptr && m_cachedLayer->m_name.CompareNoCase(name) == 0) return m_cachedLayer;
-  const auto it = m_layerIndex->byName.find(UpperKey(name));
-  if (it == m_layerIndex->byName.end()) return nullptr;
+  const auto it = m_index->layers.find(UpperKey(name));
+  if (it == m_index->layers.end()) return nullptr;
   m_cachedLayer = it->second;
   return it->second;
 }
@@ -262,7 +250,7 @@ CDxfLayer* CDxfFile::AddLayer(const CString& name) {
   if (FindLayer(name) != nullptr) return nullptr;
   m_layers.push_back(std::make_unique<CDxfLayer>(name));
   CDxfLayer* layer = m_layers.back().get();
-  m_layerIndex->byName.emplace(UpperKey(name), layer);
+  m_index->layers.emplace(UpperKey(name), layer);
   return layer;
 }
 
@@ -273,14 +261,15 @@ CDxfLayer* CDxfFile::FindOrAddLayer(const CString& name) {
 
 CDxfBlock* CDxfFile::FindBlock(const CString& name) const {
   if (m_modelSpace->m_name.CompareNoCase(name) == 0) return m_modelSpace.get();
-  for (const auto& block : m_blocks)
-    if (block->m_name.CompareNoCase(name) == 0) return block.get();
-  return nullptr;
+  const auto it = m_index->blocks.find(NameIndex::NoCaseKey(name));
+  return it != m_index->blocks.end() ? it->second : nullptr;
 }
 
 CDxfBlock* CDxfFile::AddBlock(std::unique_ptr<CDxfBlock> block) {
   m_blocks.push_back(std::move(block));
-  return m_blocks.back().get();
+  CDxfBlock* added = m_blocks.back().get();
+  m_index->blocks.emplace(NameIndex::NoCaseKey(added->m_name), added);
+  return added;
 }
 
 CDxfBlock* CDxfFile::AddPointBlock() {
@@ -289,9 +278,14 @@ CDxfBlock* CDxfFile::AddPointBlock() {
 }
 
 CDxfStyle* CDxfFile::FindStyle(const CString& name) const {
-  for (const auto& style : m_styles)
-    if (style->m_name.CompareNoCase(name) == 0) return style.get();
-  return nullptr;
+  const auto it = m_index->styles.find(NameIndex::NoCaseKey(name));
+  return it != m_index->styles.end() ? it->second : nullptr;
+}
+
+void CDxfFile::AddStyle(std::unique_ptr<CDxfStyle> style) {
+  m_styles.push_back(std::move(style));
+  CDxfStyle* added = m_styles.back().get();
+  m_index->styles.emplace(NameIndex::NoCaseKey(added->m_name), added);
 }
 
 void CDxfFile::GetVisibleExtents(Extents2D& box) const { m_modelSpace->GetExtents(box, true); }

@@ -348,6 +348,7 @@ class CDxfBlock {
   void AddAttribDef(std::unique_ptr<CDxfAttribDef> def) { m_attribDefs.push_back(std::move(def)); }
   // The box of all entities, or of those on layers that are not hidden. Cached once filled. A
   // block reached again while its own box is being computed (an insert cycle) reports nothing.
+  // Nested inserts are walked without recursion, so nesting of any depth is safe.
   void GetExtents(Extents2D& box, bool visibleOnly) const;
 
   CString m_name;
@@ -355,6 +356,9 @@ class CDxfBlock {
   std::vector<std::unique_ptr<CDxfAttribDef>> m_attribDefs;
 
  private:
+  bool HasCachedExtents() const { return !m_all.IsEmpty() || !m_visible.IsEmpty(); }
+  void ComputeExtents() const;
+
   mutable Extents2D m_all;
   mutable Extents2D m_visible;
   mutable bool m_computing = false;
@@ -372,12 +376,14 @@ class CDxfFile {
   // Null when a layer of that name (any case) exists.
   CDxfLayer* AddLayer(const CString& name);
   CDxfLayer* FindOrAddLayer(const CString& name);
+  // The model-space block for its name, else the first block added under the name (any case).
   CDxfBlock* FindBlock(const CString& name) const;
   CDxfBlock* AddBlock(std::unique_ptr<CDxfBlock> block);
   // Null when a block "POINT" exists.
   CDxfBlock* AddPointBlock();
+  // The first style added under the name (any case).
   CDxfStyle* FindStyle(const CString& name) const;
-  void AddStyle(std::unique_ptr<CDxfStyle> style) { m_styles.push_back(std::move(style)); }
+  void AddStyle(std::unique_ptr<CDxfStyle> style);
   void GetVisibleExtents(Extents2D& box) const;
   // Removes every insert through which a block would contain itself, directly or through other
   // blocks (the inserts that close a cycle). Returns how many were removed.
@@ -386,14 +392,15 @@ class CDxfFile {
   CDxfBlock& ModelSpace() { return *m_modelSpace; }
   const CDxfBlock& ModelSpace() const { return *m_modelSpace; }
 
+  // Add blocks and styles through AddBlock and AddStyle only: the lookups by name index them there.
   std::unique_ptr<CDxfBlock> m_modelSpace;
   std::vector<std::unique_ptr<CDxfBlock>> m_blocks;
   std::vector<std::unique_ptr<CDxfLayer>> m_layers;
   std::vector<std::unique_ptr<CDxfStyle>> m_styles;
 
  private:
-  struct LayerIndex;
-  std::unique_ptr<LayerIndex> m_layerIndex;  // upper-cased name -> layer
+  struct NameIndex;
+  std::unique_ptr<NameIndex> m_index;  // layers, blocks and styles by name
   CDxfLayer* m_cachedLayer = nullptr;
 };
 

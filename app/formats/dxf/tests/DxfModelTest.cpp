@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfViewQuery.h"
@@ -42,8 +43,19 @@ TEST(DxfFile, ModelSpaceLayersAndBlocksByNameInAnyCase) {
   ASSERT_NE(file.AddPointBlock(), nullptr);
   EXPECT_EQ(file.AddPointBlock(), nullptr);
   EXPECT_NE(file.FindBlock(CString(u"point")), nullptr);
+  // A name given twice finds the first block or style of that name.
+  CDxfBlock* first = file.AddBlock(std::make_unique<CDxfBlock>(CString(u"KerbÉ")));
+  file.AddBlock(std::make_unique<CDxfBlock>(CString(u"KERBÉ")));
+  EXPECT_EQ(file.FindBlock(CString(u"kerbé")), first);
+  EXPECT_EQ(file.FindBlock(CString(u"kerb")), nullptr);
+  file.AddStyle(std::make_unique<CDxfStyle>(CString(u"Standard")));
+  file.AddStyle(std::make_unique<CDxfStyle>(CString(u"STANDARD")));
+  EXPECT_EQ(file.FindStyle(CString(u"standard")), file.m_styles[0].get());
+  EXPECT_EQ(file.FindStyle(CString(u"Romans")), nullptr);
   file.Clear();
   EXPECT_EQ(file.FindLayer(CString(u"ROAD")), nullptr);
+  EXPECT_EQ(file.FindBlock(CString(u"KERBÉ")), nullptr);
+  EXPECT_EQ(file.FindStyle(CString(u"Standard")), nullptr);
   EXPECT_TRUE(file.m_blocks.empty());
 }
 
@@ -179,6 +191,58 @@ TEST(DxfBlock, InsertCyclesAreRemovedAndNeverRecurse) {
   EXPECT_EQ(a->m_entities.size(), 2u);
   EXPECT_TRUE(b->m_entities.empty());
   EXPECT_EQ(file.RemoveCyclicInserts(), 0);
+}
+
+// Blocks nested 50,000 deep, each inserting the one before it moved by (1, 2), give the box of
+// the innermost block moved by the sum, as one insert moved that far does; the walk keeps its
+// own stack. A block inserted twice at each of 64 levels is walked once per level.
+TEST(DxfBlock, DeepAndWideNestingIsWalkedWithoutRecursion) {
+  constexpr int kLevels = 50000;
+  auto innermost = [](CDxfFile& file) {
+    CDxfBlock* block = file.AddBlock(std::make_unique<CDxfBlock>(CString(u"B0")));
+    for (const CLocation& at : {CLocation(0, 0, 0), CLocation(3, 4, 0)}) {
+      auto p = std::make_unique<CDxfPoint>();
+      p->m_location = at;
+      block->AddEntity(std::move(p));
+    }
+    return block;
+  };
+  auto insertOf = [](CDxfBlock* target, double dx, double dy) {
+    auto insert = std::make_unique<CDxfInsert>();
+    insert->m_block = target;
+    insert->SetTransform(dx, dy, 0, 1, 1, 1, 0);
+    return insert;
+  };
+  CDxfFile deep;
+  CDxfBlock* previous = innermost(deep);
+  for (int level = 1; level < kLevels; ++level) {
+    CDxfBlock* block = deep.AddBlock(std::make_unique<CDxfBlock>(CString::FromUtf8("B" + std::to_string(level))));
+    block->AddEntity(insertOf(previous, 1, 2));
+    previous = block;
+  }
+  deep.ModelSpace().AddEntity(insertOf(previous, 0, 0));
+  CDxfFile shallow;
+  shallow.ModelSpace().AddEntity(insertOf(innermost(shallow), kLevels - 1, 2.0 * (kLevels - 1)));
+
+  Extents2D deepBox, shallowBox;
+  deep.GetVisibleExtents(deepBox);
+  shallow.GetVisibleExtents(shallowBox);
+  EXPECT_EQ(deepBox, shallowBox);
+  EXPECT_EQ(deepBox.left, kLevels - 1.0);
+  EXPECT_EQ(deepBox.top, 2.0 * (kLevels - 1) + 4.0);
+  EXPECT_EQ(deep.RemoveCyclicInserts(), 0);
+
+  CDxfFile wide;
+  CDxfBlock* below = wide.AddBlock(std::make_unique<CDxfBlock>(CString(u"EMPTY")));
+  for (int level = 0; level < 64; ++level) {
+    CDxfBlock* block = wide.AddBlock(std::make_unique<CDxfBlock>(CString::FromUtf8("W" + std::to_string(level))));
+    block->AddEntity(insertOf(below, 0, 0));
+    block->AddEntity(insertOf(below, 1, 0));
+    below = block;
+  }
+  Extents2D wideBox;
+  below->GetExtents(wideBox, false);
+  EXPECT_TRUE(wideBox.IsEmpty());
 }
 
 TEST(DxfGeometry, BulgeToArcCases) {

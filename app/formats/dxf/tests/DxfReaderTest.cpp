@@ -8,6 +8,7 @@
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
+#include "app/formats/dxf/tests/NestedBlocks.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -204,6 +205,23 @@ TEST(DxfReader, FailuresAndOddFiles) {
   CDxfFile file;
   CDxfReader reader(false);
   EXPECT_EQ(reader.Read(file, CString((marvek::testing::TempDir() / "missing.dxf").string())), kDxfReadFailed);
+}
+
+// A drawing of 50,000 nested blocks reads whole and has the extents of its shallow equivalent.
+TEST(DxfReader, DeeplyNestedBlocksReadWithTheirExtents) {
+  constexpr int kLevels = 50000;
+  CDxfFile deep, shallow;
+  ASSERT_EQ(ReadText(deep, marvek::testing::NestedBlocksDrawing(kLevels)), 0);
+  ASSERT_EQ(ReadText(shallow, marvek::testing::NestedBlocksDrawing(kLevels, true)), 0);
+  EXPECT_EQ(deep.m_blocks.size(), static_cast<std::size_t>(kLevels));
+  ASSERT_NE(deep.FindBlock(CString(u"B49999")), nullptr);
+  EXPECT_EQ(deep.FindBlock(CString(u"B49999"))->m_entities.size(), 1u);
+  Extents2D deepBox, shallowBox;
+  deep.GetVisibleExtents(deepBox);
+  shallow.GetVisibleExtents(shallowBox);
+  EXPECT_EQ(deepBox, shallowBox);
+  EXPECT_EQ(deepBox.right, kLevels - 1 + 3.0);
+  EXPECT_EQ(deepBox.top, 2.0 * (kLevels - 1) + 4.0);
 }
 
 std::map<std::string, int> OurSummary(const CDxfFile& file) {
