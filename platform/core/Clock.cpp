@@ -5,6 +5,7 @@
 
 #include "platform/core/Sync.h"
 #include "platform/core/WaitDispatcher.h"
+#include "platform/core/app/AppServices.h"
 
 namespace marvek {
 
@@ -65,6 +66,13 @@ void TestClock::Advance(std::uint64_t ms) {
   m_utc.fetch_add(static_cast<std::int64_t>(ms) * 10000);
   m_ms.fetch_add(ms);
   detail::WakeTimedWaiters();
+}
+
+bool TestClock::AdvanceForWait(std::uint64_t deadlineMs) {
+  if (!m_advanceOnUiWaits.load() || !OnUiThread()) return false;
+  const std::uint64_t now = m_ms.load();
+  if (deadlineMs > now) Advance(deadlineMs - now);
+  return true;
 }
 
 void TestClock::SetUtcNow(std::int64_t utc) { m_utc.store(utc); }

@@ -28,6 +28,14 @@ class Clock {
   // True for a clock whose time moves only when it is advanced by hand. Timed waits on such a
   // clock are woken by the advance instead of by the system's timers.
   virtual bool IsManual() const { return false; }
+
+  // Called by a thread about to block in a timed wait on a manual clock until the monotonic count
+  // reaches `deadlineMs`. A clock that lets this thread's waits move time advances to the deadline
+  // and returns true; otherwise it returns false and the thread blocks until someone advances it.
+  virtual bool AdvanceForWait(std::uint64_t deadlineMs) {
+    (void)deadlineMs;
+    return false;
+  }
 };
 
 // The clock of the process: the installed one, else the system clock.
@@ -70,6 +78,16 @@ class TestClock final : public Clock {
   // thread whose timed wait has run out.
   void Advance(std::uint64_t ms);
 
+  // While on, a timed wait of the user-interface thread (marvek::OnUiThread: Sleep, a wait on
+  // handles, a message loop waiting for its next timer) that would block advances the clock to
+  // its deadline instead, waking every other thread whose deadline passes on the way. For tests in
+  // which the user-interface thread is the only one that waits on the clock: a 150 ms flash or a
+  // blinking caret then runs through without a second thread moving time. Waits of other threads,
+  // and waits without a time-out, still block. Off by default.
+  void SetAdvanceOnUiThreadWaits(bool on) { m_advanceOnUiWaits.store(on); }
+  bool AdvancesOnUiThreadWaits() const { return m_advanceOnUiWaits.load(); }
+  bool AdvanceForWait(std::uint64_t deadlineMs) override;
+
   // Sets the system time (FILETIME units) without moving the monotonic count, as when the user
   // or a receiver sets the clock.
   void SetUtcNow(std::int64_t utc);
@@ -82,6 +100,7 @@ class TestClock final : public Clock {
  private:
   std::atomic<std::uint64_t> m_ms;
   std::atomic<std::int64_t> m_utc;
+  std::atomic<bool> m_advanceOnUiWaits{false};
 };
 
 }  // namespace marvek

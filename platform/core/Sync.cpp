@@ -84,6 +84,7 @@ DWORD Wait(std::vector<std::shared_ptr<WaitableObject>>& objects, bool waitAll, 
   Clock* clock = &CurrentClock();
   const bool timed = timeoutMs != INFINITE;
   std::uint64_t deadline = timed ? clock->MonotonicMs() + timeoutMs : 0;
+  Clock* blockedOn = nullptr;  // the manual clock that would not move for this wait
   d.waiters.push_back(&block);
   d.waitersChanged.notify_all();
   for (;;) {
@@ -102,6 +103,16 @@ DWORD Wait(std::vector<std::shared_ptr<WaitableObject>>& objects, bool waitAll, 
       d.waiters.remove(&block);
       d.waitersChanged.notify_all();
       return WAIT_TIMEOUT;
+    }
+    if (timed && clock->IsManual() && clock != blockedOn) {
+      // A clock that lets this thread's waits move time advances to the deadline. The advance
+      // takes the dispatcher's lock to wake the others, so it runs without it, and what changed
+      // meanwhile is checked again.
+      lock.unlock();
+      const bool advanced = clock->AdvanceForWait(deadline);
+      lock.lock();
+      if (!advanced) blockedOn = clock;
+      continue;
     }
     if (!timed || clock->IsManual()) {
       block.wake.wait(lock);

@@ -3,7 +3,9 @@
 #include <atomic>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
+#include "platform/core/app/AppServices.h"
 
 namespace marvek {
 namespace {
@@ -62,6 +64,78 @@ TEST(TestClock, SleepZeroReturnsAtOnce) {
   ScopedClock installed(clock);
   Sleep(0);
   EXPECT_EQ(GetTickCount(), 1000u);
+}
+
+// A timed wait of the user-interface thread (the test's main thread), as a flash or a delay
+// in a window procedure makes it.
+struct UiWait {
+  const char* name;
+  DWORD (*wait)(DWORD ms);
+};
+const UiWait kUiWaits[] = {
+    {"Sleep",
+     [](DWORD ms) -> DWORD {
+       Sleep(ms);
+       return WAIT_TIMEOUT;
+     }},
+    {"event wait", [](DWORD ms) { return Event(EventReset::Auto).Wait(ms); }},
+};
+
+TEST(TestClock, UiThreadWaitsAdvanceTheClockWhenAskedTo) {
+  TestClock clock;
+  ScopedClock installed(clock);
+  MarkUiThread();
+  clock.SetAdvanceOnUiThreadWaits(true);
+  for (const UiWait& w : kUiWaits) {
+    SCOPED_TRACE(w.name);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(w.wait(150), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(GetTickCount() - start, 150u) << "the clock moves by exactly the time asked for";
+  }
+  Event ready(EventReset::Manual, EventState::Signaled);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(ready.Wait(500), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(GetTickCount(), start) << "a wait that need not block leaves the clock alone";
+}
+
+TEST(TestClock, UiThreadWaitsBlockUntilAdvancedWhenTheOptionIsOff) {
+  TestClock clock;
+  ScopedClock installed(clock);
+  for (const UiWait& w : kUiWaits) {
+    SCOPED_TRACE(w.name);
+    std::atomic<bool> advanced{false};
+    Thread mover("mover", [&] {
+      EXPECT_TRUE(TestClock::WaitForBlockedThreads(1));
+      clock.Advance(149);
+      EXPECT_TRUE(TestClock::WaitForBlockedThreads(1)) << "one millisecond short, the wait goes on";
+      advanced = true;
+      clock.Advance(1);
+    });
+    w.wait(150);
+    EXPECT_TRUE(advanced) << "the wait returned before another thread moved the clock";
+    mover.Join();
+  }
+}
+
+TEST(TestClock, OnlyTheUiThreadsWaitsMoveTheClock) {
+  TestClock clock;
+  ScopedClock installed(clock);
+  MarkUiThread();
+  clock.SetAdvanceOnUiThreadWaits(true);
+  std::atomic<bool> woke{false};
+  Thread worker("sleeper", [&] {
+    Sleep(100);
+    woke = true;
+  });
+  ASSERT_TRUE(TestClock::WaitForBlockedThreads(1));
+  EXPECT_EQ(GetTickCount(), 1000u) << "a worker's wait does not move the clock";
+  Sleep(40);
+  ASSERT_TRUE(TestClock::WaitForBlockedThreads(1));
+  EXPECT_FALSE(woke);
+  Sleep(60);  // passes the worker's deadline on the way
+  worker.Join();
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(GetTickCount(), 1100u);
 }
 
 TEST(SystemClock, MonotonicCountNeverGoesBack) {
