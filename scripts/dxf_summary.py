@@ -4,6 +4,7 @@
   dxf_summary.py make <folder>   writes sample.<version>.<fmt>.dxf for R12, R2000 and R2018,
                                  ASCII and binary
   dxf_summary.py sum <file>      prints the model space summary, one "key value" a line
+  dxf_summary.py recover <file>  the same for a damaged file, read with ezdxf's recover mode
 
 The summary applies the reader's conversions: consecutive LINEs that meet are joined into one
 polyline; LINE, SOLID, LWPOLYLINE, POLYLINE and LEADER count as polylines; circles count as arcs;
@@ -13,6 +14,7 @@ MTEXT that are empty (MTEXT after its codes are removed) are left out.
 import sys
 
 import ezdxf
+from ezdxf import recover
 
 
 def make(folder):
@@ -47,8 +49,8 @@ def make(folder):
             doc.saveas(f"{folder}/sample.{version}.{fmt}.dxf", fmt=fmt)
 
 
-def summary(path):
-    doc = ezdxf.readfile(path)
+def summary(path, damaged=False):
+    doc = recover.readfile(path)[0] if damaged else ezdxf.readfile(path)
     counts = {"polyline": 0, "arc": 0, "point": 0, "face": 0, "text": 0, "mtext": 0,
               "insert": 0, "ellipse": 0, "vertices": 0}
     last_end = None
@@ -102,4 +104,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
     else:
-        summary(sys.argv[2])
+        summary(sys.argv[2], sys.argv[1] == "recover")

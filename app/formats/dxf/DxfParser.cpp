@@ -334,8 +334,12 @@ struct DXF::Impl {
     while (!eof) {
       if (cur.kind == Kind::Text && cur.text.view() == u"EOF") return 0;
       if (!cur.Is(0, u"SECTION")) {
-        dxf.OnError(kDxfReadFailed);
-        return 0;
+        // Groups outside any section (an ENDSEC that closes none, variables without their
+        // HEADER) are passed over up to the next section; the drawing is marked damaged.
+        if (!dxf.m_damaged) dxf.OnError(kDxfReadFailed);
+        dxf.m_damaged = true;
+        ReadGroup();
+        continue;
       }
       if (!ReadGroup()) return 0;
       const std::u16string_view name = cur.kind == Kind::Text ? cur.text.view() : std::u16string_view();
@@ -446,7 +450,10 @@ struct DXF::Impl {
   bool Tables() {
     while (ReadGroup() && !cur.Is(0, u"ENDSEC")) {
       Progress();
-      if (!cur.Is(0, u"TABLE")) continue;
+      if (!cur.Is(0, u"TABLE")) {  // a group between tables
+        dxf.m_damaged = true;
+        continue;
+      }
       if (!ReadGroup()) break;
       const CString table = cur.text;
       const std::u16string_view t = table.view();
@@ -566,7 +573,8 @@ struct DXF::Impl {
   bool Entities() {
     if (!ReadGroup()) return true;
     while (!eof && !cur.Is(0, u"ENDSEC")) {
-      if (cur.code != 0) {
+      if (cur.code != 0) {  // a group that belongs to no entity
+        dxf.m_damaged = true;
         ReadGroup();
         continue;
       }
@@ -1168,6 +1176,7 @@ DXF::DXF() = default;
 DXF::~DXF() = default;
 
 int DXF::Read(const CString& path) {
+  m_damaged = false;
   try {
     m_impl = std::make_unique<Impl>(*this);
     const int result = m_impl->Run(path);

@@ -21,6 +21,9 @@ class DXF {
   // 0 when the file was read (also when it held no section), kDxfReadFailed when it cannot be
   // opened or a section fails.
   int Read(const CString& path);
+  // Whether the last Read passed over groups that stood outside any section or entity (stray
+  // groups, an ENDSEC that closed no section); what followed them was read.
+  bool WasDamaged() const { return m_damaged; }
 
   // Exchanges x and y groups as they are read (10/20, 11/21, 12/22, 13/23, 41/42, 210/220).
   void SetSwap(bool on) { m_swap = on; }
@@ -73,5 +76,6 @@ class DXF {
   friend struct DxfParserAccess;
   bool m_swap = false;
   bool m_noHandles = false;
+  bool m_damaged = false;
   std::unique_ptr<Impl> m_impl;
 };

@@ -18,7 +18,8 @@ class CDxfReader : public DXF {
   ~CDxfReader() override;
 
   // 0, or kDxfReadFailed when the file is missing or cannot be read; the target then holds what
-  // was read before the failure and callers discard it.
+  // was read before the failure and callers discard it. After 0, WasDamaged tells whether stray
+  // groups were passed over (the drawing is whole but for them, and worth a warning).
   int Read(CDxfFile& target, const CString& path);
 
  protected:

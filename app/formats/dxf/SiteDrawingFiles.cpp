@@ -8,11 +8,12 @@
 
 namespace marvek {
 
-int DxfDrawingFiles::Read(const CString& path, bool isXNorthing, CDxfFile*& drawing) {
+int DxfDrawingFiles::Read(const CString& path, bool isXNorthing, CDxfFile*& drawing, bool& damaged) {
   drawing = nullptr;
   auto file = std::make_unique<CDxfFile>();
   CDxfReader reader(isXNorthing);
   const int result = reader.Read(*file, path);
+  damaged = result == 0 && reader.WasDamaged();
   if (result == 0) drawing = file.release();
   return result;
 }

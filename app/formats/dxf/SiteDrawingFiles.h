@@ -12,7 +12,7 @@ namespace marvek {
 
 class DxfDrawingFiles : public DrawingFiles {
  public:
-  int Read(const CString& path, bool isXNorthing, CDxfFile*& drawing) override;
+  int Read(const CString& path, bool isXNorthing, CDxfFile*& drawing, bool& damaged) override;
   void Delete(CDxfFile* drawing) override;
   void TakePointBlocks(CDxfFile& drawing, std::vector<DrawingPointBlock>& blocks) override;
 };

@@ -11,8 +11,9 @@ namespace {
 // Until the drawing format is installed nothing can be read.
 class NoDrawingFiles : public DrawingFiles {
  public:
-  int Read(const CString&, bool, CDxfFile*& drawing) override {
+  int Read(const CString&, bool, CDxfFile*& drawing, bool& damaged) override {
     drawing = nullptr;
+    damaged = false;
     return kNoReader;
   }
   void Delete(CDxfFile*) override {}
@@ -41,13 +42,18 @@ DrawingFiles* SetDrawingFiles(DrawingFiles* files) {
 CDxfFile* LoadDrawingFile(const CString& path) {
   BeginLoadStatus(GetFileNamePart(path), IDS_LOADING_DRAWING);
   CDxfFile* drawing = nullptr;
-  const int result = marvek::GetDrawingFiles().Read(path, gSite.Units.IsXNorthing, drawing);
+  bool damaged = false;
+  const int result = marvek::GetDrawingFiles().Read(path, gSite.Units.IsXNorthing, drawing, damaged);
   if (result != 0) {
     if (drawing) marvek::GetDrawingFiles().Delete(drawing);
     drawing = nullptr;
     CString text;
     text.Format(IDS_DRAWING_NOT_READ, path);
     ShowMessage(text, MB_OK);
+  } else if (damaged) {
+    CString text;
+    text.Format(IDS_DRAWING_DAMAGED, path);
+    ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
   }
   EndLoadStatus();
   return drawing;

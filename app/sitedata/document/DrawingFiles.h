@@ -25,8 +25,9 @@ class DrawingFiles {
  public:
   virtual ~DrawingFiles();
   // Reads a drawing; 0 with the new drawing (owned by the caller), or the reader's non-zero
-  // result (30038 for a missing file) with `drawing` null.
-  virtual int Read(const CString& path, bool isXNorthing, CDxfFile*& drawing) = 0;
+  // result (30038 for a missing file) with `drawing` null. `damaged` tells whether parts of the
+  // file that was read had to be passed over.
+  virtual int Read(const CString& path, bool isXNorthing, CDxfFile*& drawing, bool& damaged) = 0;
   virtual void Delete(CDxfFile* drawing) = 0;
   // Removes every point block from the model space, walking it from its last entity to its
   // first, and returns them in that order.
@@ -41,5 +42,5 @@ DrawingFiles* SetDrawingFiles(DrawingFiles* files);
 }  // namespace marvek
 
 // Loads a drawing with the loading status shown; a drawing that cannot be read is reported to
-// the operator with its path and gives null.
+// the operator with its path and gives null. A damaged drawing is loaded, with a warning.
 CDxfFile* LoadDrawingFile(const CString& path);

@@ -224,6 +224,42 @@ TEST(DxfReader, DeeplyNestedBlocksReadWithTheirExtents) {
   EXPECT_EQ(deepBox.top, 2.0 * (kLevels - 1) + 4.0);
 }
 
+// Drawings with groups that stand outside any section or entity, and the clean drawing they
+// all hold: a point, a line, a circle and another point, on layers A and B.
+struct DamagedCase {
+  const char* name;
+  std::string text;
+  bool damaged;
+};
+
+std::vector<DamagedCase> DamagedDrawings() {
+  const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+  const std::string layers = "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nB\n62\n3\n70\n0\n0\nENDTAB\n";
+  const std::string tables = "0\nSECTION\n2\nTABLES\n" + layers + "0\nENDSEC\n";
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string first =
+      "0\nPOINT\n8\nA\n10\n1\n20\n2\n0\nLINE\n8\nA\n10\n0\n20\n0\n11\n5\n21\n5\n"
+      "0\nCIRCLE\n8\nB\n10\n3\n20\n3\n40\n1\n";
+  const std::string second = "0\nPOINT\n8\nA\n10\n7\n20\n7\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  return {
+      {"clean", header + tables + entities + first + second + end, false},
+      {"header variables outside any section, then an ENDSEC",
+       "9\n$ACADVER\n1\nAC1009\n9\n$EXTMIN\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n" + tables + entities + first + second +
+           end,
+       true},
+      {"header variables between sections",
+       header + tables + "9\n$INSUNITS\n70\n6\n" + entities + first + second + end, true},
+      {"an ENDSEC that closes no section",
+       header + tables + entities + first + "0\nENDSEC\n0\nENDSEC\n" + entities + second + end, true},
+      {"a group before the first entity", header + tables + entities + "8\nLOST\n" + first + second + end, true},
+      {"a group between tables",
+       header + "0\nSECTION\n2\nTABLES\n" + layers + "8\nLOST\n0\nTABLE\n2\nLTYPE\n70\n0\n0\nENDTAB\n0\nENDSEC\n" +
+           entities + first + second + end,
+       true},
+  };
+}
+
 std::map<std::string, int> OurSummary(const CDxfFile& file) {
   std::map<std::string, int> s;
   for (const char* k : {"polyline", "arc", "point", "face", "text", "mtext", "insert", "ellipse", "vertices"})
@@ -251,9 +287,11 @@ bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev
 
 std::string Script() { return (marvek::testing::SourceDir() / "scripts/dxf_summary.py").string(); }
 
-std::map<std::string, int> EzdxfSummary(const fs::path& path) {
+// The summary ezdxf gives of a drawing; with `recover`, as its recover mode reads a damaged one.
+std::map<std::string, int> EzdxfSummary(const fs::path& path, bool recover = false) {
   std::map<std::string, int> s;
-  FILE* pipe = popen(("/usr/bin/python3 " + Script() + " sum '" + path.string() + "' 2>/dev/null").c_str(), "r");
+  const std::string mode = recover ? " recover '" : " sum '";
+  FILE* pipe = popen(("/usr/bin/python3 " + Script() + mode + path.string() + "' 2>/dev/null").c_str(), "r");
   if (pipe == nullptr) return s;
   char key[64];
   int value = 0;
@@ -261,6 +299,30 @@ std::map<std::string, int> EzdxfSummary(const fs::path& path) {
     if (std::string(key) != "layers") s[key] = value;
   pclose(pipe);
   return s;
+}
+
+// Stray groups are passed over and the rest of the drawing is read, with the drawing marked
+// damaged; a clean drawing is not.
+TEST(DxfReader, StrayGroupsArePassedOverAndMarkTheDrawingDamaged) {
+  const std::vector<DamagedCase> cases = DamagedDrawings();
+  CDxfFile clean;
+  ASSERT_EQ(ReadText(clean, cases[0].text), 0);
+  const std::map<std::string, int> whole = OurSummary(clean);
+  EXPECT_EQ(whole.at("point"), 2);
+  EXPECT_EQ(whole.at("polyline"), 1);
+  EXPECT_EQ(whole.at("arc"), 1);
+  const fs::path path = marvek::testing::TempDir() / "damaged.dxf";
+  CDxfReader reader(false);  // one reader for all: the mark is the last read's
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    marvek::testing::WriteFile(path, c.text);
+    CDxfFile file;
+    ASSERT_EQ(reader.Read(file, CString(path.string())), 0);
+    EXPECT_EQ(reader.WasDamaged(), c.damaged);
+    EXPECT_EQ(OurSummary(file), whole);
+    ASSERT_NE(file.FindLayer(CString(u"B")), nullptr);
+    EXPECT_EQ(file.FindLayer(CString(u"B"))->m_colour, 3);
+  }
 }
 
 TEST(DxfReaderPeer, EzdxfFilesMatchTheSummary) {
@@ -273,6 +335,7 @@ TEST(DxfReaderPeer, EzdxfFilesMatchTheSummary) {
     CDxfFile file;
     CDxfReader reader(false);
     ASSERT_EQ(reader.Read(file, CString(entry.path().string())), 0);
+    EXPECT_FALSE(reader.WasDamaged());
     EXPECT_EQ(OurSummary(file), EzdxfSummary(entry.path()));
     EXPECT_NE(file.FindLayer(CString(u"KERB")), nullptr);
     EXPECT_EQ(file.FindLayer(CString(u"ROAD"))->m_colour, 3);
@@ -293,8 +356,24 @@ TEST(DxfReaderPeer, RealDrawingsMatchTheSummary) {
     CDxfFile file;
     CDxfReader reader(false);
     ASSERT_EQ(reader.Read(file, CString((dir / name).string())), 0);
+    EXPECT_FALSE(reader.WasDamaged());
     const auto theirs = EzdxfSummary(dir / name);
     if (theirs.empty()) continue;  // ezdxf itself refuses the file
+    EXPECT_EQ(OurSummary(file), theirs);
+  }
+}
+
+// ezdxf's recover mode finds the same entities in the damaged drawings.
+TEST(DxfReaderPeer, DamagedDrawingsMatchTheRecoveredSummary) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  const fs::path dir = marvek::testing::MakeTempSubdir("damaged");
+  for (const DamagedCase& c : DamagedDrawings()) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = marvek::testing::WriteFile(dir / "drawing.dxf", c.text);
+    CDxfFile file;
+    ASSERT_EQ(ReadText(file, c.text), 0);
+    const auto theirs = EzdxfSummary(path, true);
+    ASSERT_FALSE(theirs.empty());
     EXPECT_EQ(OurSummary(file), theirs);
   }
 }

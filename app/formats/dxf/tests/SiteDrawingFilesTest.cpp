@@ -167,6 +167,20 @@ TEST_F(SiteDrawingFilesTest, PublicDrawingsOpenAsDesignDrawings) {
     EXPECT_FALSE(doc.GetDesignDrawings()[i]->ModelSpace().m_entities.empty());
 }
 
+// A drawing with groups outside its sections loads whole, with a warning that names it.
+TEST_F(SiteDrawingFilesTest, ADamagedDrawingLoadsWithAWarning) {
+  const auto path = WriteFile(site / "Damaged.dxf",
+                              "9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                              "0\nPOINT\n10\n1\n20\n2\n0\nPOINT\n10\n3\n20\n4\n0\nENDSEC\n0\nEOF\n");
+  CDxfFile* drawing = LoadDrawingFile(PathText(path));
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->ModelSpace().m_entities.size(), 2u);
+  drawings.Delete(drawing);
+  EXPECT_THAT(Texts(app), ElementsAre("6525 " + PathText(path).ToUtf8()));
+  EXPECT_EQ(app.messages()[0].type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_FALSE(app.loadStatusOpen());
+}
+
 TEST_F(SiteDrawingFilesTest, AMissingDrawingIsReported) {
   const CString path = PathText(site / "missing.dxf");
   EXPECT_EQ(LoadDrawingFile(path), nullptr);
