@@ -20,7 +20,9 @@ unsigned FileModeFromFlags(unsigned flags) {
     case CFileCE::modeReadWrite: mode = marvek::File::kReadWrite; break;
     default: mode = marvek::File::kRead; break;
   }
-  if (flags & CFileCE::modeCreate) {
+  if (flags & CFileCE::modeCreateNew) {
+    mode |= marvek::File::kCreateNew;
+  } else if (flags & CFileCE::modeCreate) {
     mode |= marvek::File::kCreate;
     if (flags & CFileCE::modeNoTruncate) mode |= marvek::File::kNoTruncate;
   }
@@ -62,7 +64,7 @@ bool CFileCE::IsOpen() const { return m_file->IsOpen(); }
 
 bool CFileCE::Open(const char16_t* path, unsigned openFlags, bool unicode) {
   if (IsOpen()) return false;
-  const bool writing = (openFlags & (modeWrite | modeReadWrite | modeCreate)) != 0;
+  const bool writing = (openFlags & (modeWrite | modeReadWrite | modeCreate | modeCreateNew)) != 0;
   SetBufferSize(writing ? kSmallBufferKb : kLargeBufferKb);
   m_unicode = unicode;
   m_writeError = false;
@@ -271,6 +273,12 @@ bool CFileCE::WriteString(const char16_t* text) {
     start = partEnd;
   }
   return ok && !m_writeError;
+}
+
+bool CFileCE::Flush() {
+  if (!IsOpen()) return true;
+  if (!m_file->SyncData()) return NoteFailure();
+  return true;
 }
 
 std::int32_t CFileCE::GetPosition() {

@@ -10,6 +10,8 @@
 //
 // Failures are reported: every write, flush and close returns false when the file system refused
 // it, and the error state stays set (`HasWriteError`, `LastError`) until the file is closed.
+// Writes go to the system at once; `Flush` makes them durable, and a writer that reports a line
+// or record stored calls it first.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +39,9 @@ class CFileCE {
   static constexpr unsigned modeNoTruncate = 0x2000;
   static constexpr unsigned typeText = 0x4000;
   static constexpr unsigned typeBinary = 0x8000;
+  // Ours: create a file under a name that must be free; an existing file or link of that name,
+  // dangling or not, fails the open (O_EXCL, never followed).
+  static constexpr unsigned modeCreateNew = 0x10000;
 
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 
@@ -66,6 +71,9 @@ class CFileCE {
   bool ReadLine(CString& line);
   // Writes the text as lines ended with CR LF; false when any write failed.
   bool WriteString(const char16_t* text);
+  // Makes everything written so far durable (the data synced to the disk); false when the sync
+  // failed (which also sets the error state). True when not open.
+  bool Flush();
 
   std::int32_t GetPosition();
   bool Seek(std::int32_t offset, SeekPosition origin);

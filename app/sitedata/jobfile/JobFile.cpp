@@ -5,6 +5,8 @@
 
 #include "app/foundation/files/LineTextFile.h"
 #include "app/foundation/values/NullValue.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/files/Paths.h"
 
 namespace {
 
@@ -325,11 +327,13 @@ bool CJobFile::WriteAt(uint32_t position, const void* data, uint32_t n) {
   return true;
 }
 
-bool CJobFile::Create(const CString& path) {
+bool CJobFile::Commit() { return !m_file->IsOpen() || m_file->Flush(); }
+
+bool CJobFile::Create(const CString& path, bool newName) {
   Close();
   if (path.IsEmpty() || path.GetLength() >= kMaxPathLength) return false;
-  if (!m_file->Open(path, CFileCE::modeCreate | CFileCE::modeReadWrite | CFileCE::shareDenyWrite |
-                              CFileCE::typeBinary)) {
+  const unsigned create = newName ? CFileCE::modeCreateNew : CFileCE::modeCreate;
+  if (!m_file->Open(path, create | CFileCE::modeReadWrite | CFileCE::shareDenyWrite | CFileCE::typeBinary)) {
     return false;
   }
   Reset();
@@ -348,8 +352,10 @@ bool CJobFile::Create(const CString& path) {
   Put<uint32_t>(&bytes[38], m_settingsSize);
   std::memcpy(&bytes[kInfoOffset], m_info.bytes, kJobInfoSize);
   std::memcpy(&bytes[kInfoOffset + kJobInfoSize], m_settings, kJobSettingsSize);
-  if (!WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+  if (!WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())) || !Commit()) {
     m_file->Close();
+    // A file of a new name is this call's own: it does not stay behind half made.
+    if (newName) marvek::CurrentFileOps().Unlink(marvek::NativePath(path.view()).string());
     return false;
   }
   m_chainEnd = kJobFirstRecord;

@@ -160,10 +160,15 @@ class CJobFile {
   CJobFile(const CJobFile&) = delete;
   CJobFile& operator=(const CJobFile&) = delete;
 
-  bool Create(const CString& path);
+  // Creates the file with its header and blocks, synced to the disk. With `newName` the name must
+  // be free (a file or a link of that name fails the call), and a failure removes the file: for
+  // temporary files.
+  bool Create(const CString& path, bool newName = false);
   bool Open(const CString& path);
   bool Close();
   bool IsOpen() const;
+  // Makes every write so far durable (the data synced); true when nothing is open.
+  bool Commit();
 
   uint16_t GetVersion() const { return m_version; }
   uint32_t GetFirstRecordOffset() const { return m_firstRecord; }

@@ -71,7 +71,7 @@ bool CJobFileDoc::CreateJob(const CString& path) {
   CJobFileDoc::DeleteContents();  // the job alone, also in a field document
   if (!m_file.Create(path)) return false;
   m_lastPointName = GetDefaultFirstPointName();
-  if (!WriteJobInfo(m_file) || !m_layers.EnsureDefaultLayer(true)) {
+  if (!Committed([&] { return WriteJobInfo(m_file) && m_layers.EnsureDefaultLayer(true); })) {
     m_file.Close();
     return false;
   }
@@ -186,7 +186,16 @@ bool CJobFileDoc::WriteJobInfo(CJobFile& file) {
   return ok;
 }
 
-bool CJobFileDoc::SaveJobInfo() { return m_file.IsOpen() && WriteJobInfo(m_file); }
+bool CJobFileDoc::SaveJobInfo() {
+  return m_file.IsOpen() && Committed([&] { return WriteJobInfo(m_file); });
+}
+
+bool CJobFileDoc::EndCommit(bool changed) {
+  if (--m_commitDepth > 0) return changed;
+  // Also after a failed change: what it did write before failing is no worse for being durable.
+  const bool synced = m_file.Commit();
+  return changed && synced;
+}
 
 bool CJobFileDoc::LoadReferenceJob(const CString& path) {
   RemoveReferencePoints();
@@ -421,6 +430,22 @@ bool CJobFileDoc::StoreAt(CRecord& record) {
 }
 
 bool CJobFileDoc::StoreNewRecord(CRecord& record) {
+  return Committed([&] { return WriteNewRecord(record); });
+}
+
+bool CJobFileDoc::UpdateRecord(CRecord& record) {
+  return Committed([&] { return RewriteRecord(record); });
+}
+
+bool CJobFileDoc::RemoveRecord(CRecord& record) {
+  return Committed([&] { return DeleteRecord(record); });
+}
+
+bool CJobFileDoc::WriteAttributes(CRecord& record, const CAttributeBuffer* attributes) {
+  return Committed([&] { return ReplaceAttributes(record, attributes); });
+}
+
+bool CJobFileDoc::WriteNewRecord(CRecord& record) {
   if (!m_file.IsOpen()) return false;
   record.SetOwner(this);
   if (record.GetLayerId() == kLayerCurrent) record.GetHeader()->layerId = m_layers.GetCurrentLayerId();
@@ -430,7 +455,7 @@ bool CJobFileDoc::StoreNewRecord(CRecord& record) {
   return true;
 }
 
-bool CJobFileDoc::UpdateRecord(CRecord& record) {
+bool CJobFileDoc::RewriteRecord(CRecord& record) {
   if (!m_file.IsOpen() || !record.IsStored()) return false;
   if (!WritePendingAttributes(record)) return false;
   const uint32_t at = record.GetFilePosition();
@@ -488,14 +513,24 @@ void CJobFileDoc::Unqueue(CRecord& record) {
 }
 
 void CJobFileDoc::FlushCommitQueue() {
-  while (!m_queue.empty()) {
-    auto queued = std::move(m_queue.front());
-    m_queue.pop_front();
-    if (!UpdateRecord(*queued.first)) NoteFailedWrite(*queued.first);
+  if (m_queue.empty()) return;
+  // The queued records are told of a failed sync after it, so the copies of lines live until then.
+  decltype(m_queue) batch;
+  batch.swap(m_queue);
+  ++m_commitDepth;
+  for (auto& queued : batch) {
+    if (!RewriteRecord(*queued.first)) {
+      NoteFailedWrite(*queued.first);
+      queued.first = nullptr;
+    }
+  }
+  if (EndCommit(true)) return;
+  for (auto& queued : batch) {
+    if (queued.first != nullptr) NoteFailedWrite(*queued.first);
   }
 }
 
-bool CJobFileDoc::RemoveRecord(CRecord& record) {
+bool CJobFileDoc::DeleteRecord(CRecord& record) {
   if (record.GetKind() == kRecordPoint && static_cast<CPointRecord&>(record).IsReference()) return false;
   Unqueue(record);
   bool ok = true;
@@ -544,20 +579,20 @@ bool CJobFileDoc::ReadAttributes(CRecord& record, CAttributeBuffer& out) {
   return out.FromBlob(blob);
 }
 
-bool CJobFileDoc::WriteAttributes(CRecord& record, const CAttributeBuffer* attributes) {
+bool CJobFileDoc::ReplaceAttributes(CRecord& record, const CAttributeBuffer* attributes) {
   if (!m_file.IsOpen()) return false;
   RECORD_HEADER* h = record.GetHeader();
   if (h->attributePosition != 0) {
     if (!DeleteAt(h->attributePosition, true)) return false;
     h->attributePosition = 0;
-    if (record.IsStored() && !UpdateRecord(record)) return false;
+    if (record.IsStored() && !RewriteRecord(record)) return false;
   }
   CAttributeBlob blob;
   if (attributes == nullptr || !attributes->HasData() || !attributes->ToBlob(blob) || blob.bytes.empty()) return true;
   const uint32_t at = FindFreeSlot(static_cast<uint32_t>(blob.bytes.size()));
   if (!m_file.SeekTo(at) || !m_file.WriteRecordData(kJobAttributes, blob.bytes)) return false;
   h->attributePosition = at;
-  return !record.IsStored() || UpdateRecord(record);
+  return !record.IsStored() || RewriteRecord(record);
 }
 
 // ---------------------------------------------------------------------------------------------

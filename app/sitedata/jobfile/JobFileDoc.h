@@ -88,10 +88,15 @@ class CJobFileDoc : public CRecordOwner {
   CPointRecord* NewPointRecord(const CString& name, const CString& code, const CLocation& position);
 
   // --- Commits ---
+  // Every commit that reports success is on the disk: it ends with one sync of the job file (a
+  // record written with its attribute record or its segment records, and every record of the
+  // commit queue flushed together, share that sync). A failed sync fails the commit.
   bool StoreNewRecord(CRecord& record) override;
   bool UpdateRecord(CRecord& record) override;
   bool QueueRecord(CRecord& record) override;
   bool RemoveRecord(CRecord& record) override;
+  // Rewrites the queued records, then syncs once; when the sync fails, every record of the batch
+  // counts as a failed write.
   void FlushCommitQueue();
   void SetModified(bool modified) override;
   bool IsModified() const { return m_modified; }
@@ -158,6 +163,17 @@ class CJobFileDoc : public CRecordOwner {
   bool WriteLineRecords(CJobFile& file, CPolyRecord& line);
   bool WriteLayerRecord(CJobFile& file, CLayerRecord& layer);
   bool CopyRecordInto(CJobFile& target, CRecord& record);
+  // Runs `change` as one commit: the outermost of nested commits syncs the job file at its end.
+  template <typename Change>
+  bool Committed(Change&& change) {
+    ++m_commitDepth;
+    return EndCommit(change());
+  }
+  bool EndCommit(bool changed);
+  bool WriteNewRecord(CRecord& record);
+  bool RewriteRecord(CRecord& record);
+  bool DeleteRecord(CRecord& record);
+  bool ReplaceAttributes(CRecord& record, const CAttributeBuffer* attributes);
   bool StoreAt(CRecord& record);
   bool WritePendingAttributes(CRecord& record);
   bool DeleteAt(uint32_t position, bool free);
@@ -178,6 +194,7 @@ class CJobFileDoc : public CRecordOwner {
   bool m_modified = false;
   bool m_loadDamaged = false;
   int m_failedWrites = 0;
+  int m_commitDepth = 0;
   std::list<uint32_t> m_free;
   CFeatureCodeData m_features;
   // Destroyed in reverse order: the record store first, while the other databases still exist.

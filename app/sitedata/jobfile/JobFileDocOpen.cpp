@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,13 @@ bool MoveIntoPlace(const CString& temporary, const CString& target) {
 }
 
 void RemoveFile(const CString& path) { marvek::CurrentFileOps().Unlink(marvek::NativePath(path).string()); }
+
+// Something of that name exists: a file, a folder or a link, dangling or not.
+bool NameTaken(const CString& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(marvek::NativePath(path), error).type() !=
+         std::filesystem::file_type::not_found;
+}
 
 }  // namespace
 
@@ -96,7 +104,7 @@ bool CJobFileDoc::ConvertJobFile() {
   const SYSTEMTIME created = m_file.GetCreationTime();
   if (!RewriteJobFile()) return false;
   m_conversionPending = false;
-  return m_file.SetCreationTime(created);
+  return Committed([&] { return m_file.SetCreationTime(created); });
 }
 
 bool CJobFileDoc::CopyRecordInto(CJobFile& target, CRecord& record) {
@@ -149,13 +157,17 @@ bool CJobFileDoc::RewriteJobFile() {
   if (!m_file.IsOpen()) return false;
   const CString oldPath = m_file.GetFilePath();
   const CString folder = GetFolderPart(oldPath);
+  // The new file takes a name that is free: a file or a link planted under it is never opened, a
+  // taken name moves on by one.
   CString temporary;
-  do {
-    temporary.Format(u"temp%u", static_cast<unsigned>(GetTickCount()));
-    temporary = folder + temporary;
-  } while (FileExists(temporary));
   CJobFile target;
-  if (!target.Create(temporary)) return false;
+  constexpr unsigned kNamesToTry = 1000;
+  const auto tick = static_cast<unsigned>(GetTickCount());
+  for (unsigned n = 0;; ++n) {
+    temporary.Format(u"%stemp%u", folder, tick + n);
+    if (target.Create(temporary, true)) break;
+    if (n + 1 == kNamesToTry || !NameTaken(temporary)) return false;
+  }
   bool ok = WriteJobInfo(target);
   OnLoadSource(m_file.GetFileName());
   for (RecordIterator it = m_records.GetHeadPosition(0); ok && it.HasNext();) {

@@ -225,11 +225,19 @@ bool CFSMeasurementFile::WriteLine(const CString& line) {
 }
 
 bool CFSMeasurementFile::WriteLineWithTexts(const CString& first, const CString& second, const CString& value) {
-  const bool header = WriteHeader();
-  if (value.IsEmpty()) return false;
-  const bool written = WriteLine(first + u"\t" + second + u"\t" + value);
-  SetClosedState(2);
-  return header && written;
+  return Commit([&] {
+    const bool header = WriteHeader();
+    if (value.IsEmpty()) return false;
+    const bool written = WriteLine(first + u"\t" + second + u"\t" + value);
+    SetClosedState(2);
+    return header && written;
+  });
+}
+
+bool CFSMeasurementFile::EndCommit(bool written) {
+  if (--m_commitDepth > 0) return written;
+  const bool synced = Flush();
+  return written && synced;
 }
 
 bool CFSMeasurementFile::WriteLineByIds(unsigned labelId, unsigned itemId, const CString& value) {
@@ -376,21 +384,23 @@ bool WriteRecordLine(const CString& kind, const CString& description, CFSMeasure
 
 bool WriteRawShotLines(const CString& kind, const CString& description, CFSMeasurementFile& file,
                        const CMeasureRecord& r, const RawShotList& shots) {
-  bool ok = true;
-  for (const RawShot& shot : shots) {
-    const TSOBSERVATION& o = shot.observation;
-    const SYSTEMTIME local = SystemTimeToLocal(o.stShotTime);
-    const double spread = std::max(shot.extra[3], shot.extra[4]);
-    const CString line =
-        Join({r.name, r.secondName, r.code, u"\t", Empty(), Angle(spread, 4), Distance(shot.extra[5]), u"\t",
-              Empty(), Elevation(r.elevation2), Distance(r.distance), Station(r.station1), Offset(r.offset1),
-              Station(r.station2), Offset(r.offset2), Empty(), Height(r.height1), Height(r.height2),
-              Height(r.antennaHeight), TimeText(local), o.dRawVertAngle > kPi ? u"TSF2" : u"TSF1",
-              ShotBlock(o.dRawHorzAngle, o.dRawVertAngle, o.dRawSlopeDist), DateText(local), EmptyColumns(),
-              AttributeColumns(r)});
-    ok = file.WriteLineWithTexts(kind, description, line) && ok;
-  }
-  return ok;
+  return file.Commit([&] {
+    bool ok = true;
+    for (const RawShot& shot : shots) {
+      const TSOBSERVATION& o = shot.observation;
+      const SYSTEMTIME local = SystemTimeToLocal(o.stShotTime);
+      const double spread = std::max(shot.extra[3], shot.extra[4]);
+      const CString line =
+          Join({r.name, r.secondName, r.code, u"\t", Empty(), Angle(spread, 4), Distance(shot.extra[5]), u"\t",
+                Empty(), Elevation(r.elevation2), Distance(r.distance), Station(r.station1), Offset(r.offset1),
+                Station(r.station2), Offset(r.offset2), Empty(), Height(r.height1), Height(r.height2),
+                Height(r.antennaHeight), TimeText(local), o.dRawVertAngle > kPi ? u"TSF2" : u"TSF1",
+                ShotBlock(o.dRawHorzAngle, o.dRawVertAngle, o.dRawSlopeDist), DateText(local), EmptyColumns(),
+                AttributeColumns(r)});
+      ok = file.WriteLineWithTexts(kind, description, line) && ok;
+    }
+    return ok;
+  });
 }
 
 bool LogRecordByIds(CFSMeasurementFile& file, unsigned kindId, unsigned descriptionId, const CMeasureRecord& record) {
@@ -400,8 +410,10 @@ bool LogRecordByIds(CFSMeasurementFile& file, unsigned kindId, unsigned descript
 bool LogRecordWithRaw(const CString& kind, const CString& description, CFSMeasurementFile& file,
                       const CMeasureRecord& record, const RawShotList& shots) {
   if (!gAllSites.Output.RawData) return WriteRecordLine(kind, description, file, record, false);
-  const bool raw = WriteRawShotLines(kind, description, file, record, shots);
-  return WriteRecordLine(kind, description, file, record, !shots.empty()) && raw;
+  return file.Commit([&] {
+    const bool raw = WriteRawShotLines(kind, description, file, record, shots);
+    return WriteRecordLine(kind, description, file, record, !shots.empty()) && raw;
+  });
 }
 
 bool LogRecordWithRawByIds(CFSMeasurementFile& file, unsigned kindId, unsigned descriptionId,
@@ -453,6 +465,8 @@ bool LogStakeRecord(const CPointRecord& design, const CStakeReport& report, CFSM
                     const MEASURED_POSITION& measured) {
   if (!gAllSites.Output.RawData)
     return WriteStakeRecordLine(design, report, file, kind, description, measured, false);
-  const bool raw = WriteStakeRawLines(design, report, file, kind, description, shots);
-  return WriteStakeRecordLine(design, report, file, kind, description, measured, !shots.empty()) && raw;
+  return file.Commit([&] {
+    const bool raw = WriteStakeRawLines(design, report, file, kind, description, shots);
+    return WriteStakeRecordLine(design, report, file, kind, description, measured, !shots.empty()) && raw;
+  });
 }

@@ -5,7 +5,8 @@
 // never reads it back.
 //
 // Measuring and stake-out code fills a CMeasureRecord through the builders below and hands it to
-// the writers. Every writer reports whether its lines reached the file.
+// the writers. Every writer reports whether its lines reached the file, and a writer that reports
+// success has synced them to the disk (once for all the lines of one measurement).
 
 #include <cstdint>
 #include <vector>
@@ -98,9 +99,20 @@ class CFSMeasurementFile : public CFileCE {
   bool WriteLineWithTexts(const CString& first, const CString& second, const CString& value);
   bool WriteLineByIds(unsigned labelId, unsigned itemId, const CString& value);
 
+  // Runs `write` as one commit: the lines it writes (through the writers above, which are commits
+  // of their own) are synced once, at the end of the outermost commit. False when `write` or the
+  // sync failed.
+  template <typename Write>
+  bool Commit(Write&& write) {
+    ++m_commitDepth;
+    return EndCommit(write());
+  }
+
  private:
   bool WriteLine(const CString& line);
+  bool EndCommit(bool written);
   bool m_headerDone = false;
+  int m_commitDepth = 0;
 };
 
 // ---- builders --------------------------------------------------------------------------------------

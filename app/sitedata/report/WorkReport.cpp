@@ -102,6 +102,8 @@ ReportFlush FlushReport(bool separator) {
   if (separator) ok = file.WriteString(u" ") && ok;
   const Block& block = TheBlock();
   for (int i = 0; i < block.lines.GetSize(); ++i) ok = file.WriteString(block.title + u"\t" + block.lines[i]) && ok;
+  // A block reported written is on the disk.
+  ok = file.Flush() && ok;
   ok = file.Close() && ok;
   return ok ? ReportFlush::kWritten : ReportFlush::kWriteFailed;
 }

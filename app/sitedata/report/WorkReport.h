@@ -4,7 +4,7 @@
 // check, computation and stake-out adds one block.
 //
 // A writer builds its block in the one program-wide buffer (BeginReportBlock, the Add... lines)
-// and appends it with FlushReport, which opens, appends and closes the file each time. Titles and
+// and appends it with FlushReport, which opens, appends, syncs and closes the file each time. Titles and
 // labels are texts by number; values are formatted as the screens show them.
 
 #include "app/foundation/values/Location.h"

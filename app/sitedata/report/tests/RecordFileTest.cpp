@@ -308,6 +308,28 @@ TEST_F(RecordFile, WriteFailuresAreReported) {
   EXPECT_FALSE(file.Close());
 }
 
+// A line reported written survives a power cut right after it: each writer syncs once, after all
+// the lines of its measurement (raw shots and the record line together); a failed sync fails it.
+TEST_F(RecordFile, LinesReportedWrittenSurviveAPowerCut) {
+  marvek::FaultInjectingFileOps ops;
+  marvek::ScopedFileOps scope(ops);
+  ops.RecordUnsyncedWrites();
+  Open();
+  const CMeasureRecord r = BuildMeasureRecord(GnssPosition(0.01, 0.01), CLocation(1, 2, 3), u"P1", u"", 1);
+  ASSERT_TRUE(LogRecordByIds(file, 1, 2, r));  // the header lines and the record line
+  EXPECT_EQ(ops.CallCount(marvek::FileOps::Call::kSync), 1);
+  ASSERT_TRUE(LogRecordWithRaw(u"K", u"D", file, r, {Shot(1.5, 1), Shot(4.8, 2), Shot(1.5, 3)}));
+  EXPECT_EQ(ops.CallCount(marvek::FileOps::Call::kSync), 2);
+  ops.FailNth(marvek::FileOps::Call::kSync, 1, EIO);
+  EXPECT_FALSE(WriteRecordLine(u"K", u"LOST", file, r, false));
+  const std::string committed = ReadFile(path).substr(0, ReadFile(path).rfind("K\tLOST"));
+  file.Close();
+  EXPECT_EQ(ops.DropUnsyncedWrites(), 1);
+  EXPECT_EQ(ReadFile(path), committed);
+  EXPECT_NE(committed.find("P1"), std::string::npos);
+  EXPECT_NE(committed.find("TSF2"), std::string::npos);
+}
+
 TEST_F(RecordFile, FileNamesOfAWorkOrder) {
   struct Case {
     const char16_t* folder;

@@ -345,4 +345,20 @@ TEST_F(WorkReport, FailuresAndForeignCharacters) {
   EXPECT_EQ(ReportGnssEvent(u"y"), ReportFlush::kWriteFailed);
 }
 
+// A block reported written survives a power cut right after it; a block whose sync failed is
+// reported as not written.
+TEST_F(WorkReport, BlocksReportedWrittenSurviveAPowerCut) {
+  marvek::FaultInjectingFileOps ops;
+  marvek::ScopedFileOps scope(ops);
+  ops.RecordUnsyncedWrites();
+  EXPECT_EQ(ReportGnssEvent(u"first"), ReportFlush::kWritten);
+  EXPECT_EQ(ReportGnssEvent(u"second"), ReportFlush::kWritten);
+  const std::string committed = Report();
+  ops.FailNth(marvek::FileOps::Call::kSync, 1, EIO);
+  EXPECT_EQ(ReportGnssEvent(u"third"), ReportFlush::kWriteFailed);
+  EXPECT_EQ(ops.DropUnsyncedWrites(), 1);
+  EXPECT_EQ(Report(), committed);
+  EXPECT_NE(committed.find("\tsecond\r\n"), std::string::npos);
+}
+
 }  // namespace

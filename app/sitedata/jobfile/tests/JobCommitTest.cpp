@@ -1,0 +1,167 @@
+// Commits of the job document are durable: every commit that reports success ends with a sync of
+// the job file, one for everything written together, so a power cut right after it loses
+// nothing; a failed sync fails the commit. Temporary files of a rewrite never follow a link.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "app/sitedata/jobfile/JobFileDoc.h"
+#include "app/sitedata/jobfile/tests/JobTestSupport.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/MessageBoxTypes.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Call = marvek::FileOps::Call;
+
+class JobCommitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { faults.RecordUnsyncedWrites(); }
+
+  CPointRecord* AddPoint(CJobFileDoc& doc, const char16_t* name, double x) {
+    CPointRecord* p = doc.NewPointRecord(CString(name), CString(u"PEG"), CLocation(x, 2 * x, 100.0));
+    EXPECT_TRUE(doc.GetPointDatabase().AddPoint(p, true, false)) << CString(name);
+    return p;
+  }
+  int Syncs() const { return faults.CallCount(Call::kSync); }
+
+  CString path{(marvek::testing::TempDir() / "internal.fsj").string()};
+  marvek::FaultInjectingFileOps faults;
+  marvek::ScopedFileOps installed{faults};
+};
+
+// Every kind of commit is followed by a power cut at the worst moment (right after it reported
+// success): the job reopens with everything committed up to then.
+TEST_F(JobCommitTest, PowerCutAfterACommitLosesNothingCommitted) {
+  {
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.CreateJob(path));
+    CPointRecord* a = AddPoint(doc, u"1", 1);
+    CPointRecord* b = AddPoint(doc, u"2", 2);
+    CPointRecord* c = AddPoint(doc, u"3", 3);
+    CPointRecord* removed = AddPoint(doc, u"4", 4);
+    auto* line = new CPolyRecord;
+    line->AppendPointRecord(a);
+    line->AppendPointRecord(b);
+    ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+    ASSERT_TRUE(c->SetName(u"KERB"));                          // rewritten now
+    line->AppendPointRecord(c);                                // queued for the idle time
+    doc.FlushCommitQueue();
+    ASSERT_TRUE(doc.GetPointDatabase().RemovePoint(doc.GetPointDatabase().Find(u"4"), true, true));
+    delete removed;
+    EXPECT_EQ(doc.GetFailedWriteCount(), 0);
+  }
+  EXPECT_EQ(faults.DropUnsyncedWrites(), 0);  // nothing was left unsynced
+  CJobFileDoc again;
+  ASSERT_TRUE(again.OpenJob(path));
+  EXPECT_EQ(again.GetPointDatabase().GetCount(), 3);
+  ASSERT_NE(again.GetPointDatabase().FindPoint(u"3"), nullptr);
+  EXPECT_EQ(std::u16string(again.GetPointDatabase().FindPoint(u"3")->GetName()), u"KERB");
+  EXPECT_EQ(again.GetPointDatabase().FindPoint(u"4"), nullptr);
+  const auto lines = job_test::Lines(again);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->GetSegmentCount(), 2);
+}
+
+// What a power cut takes is what was not synced: here the idle-time batch whose sync failed.
+TEST_F(JobCommitTest, PowerCutTakesTheBatchWhoseSyncFailed) {
+  {
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.CreateJob(path));
+    CPointRecord* a = AddPoint(doc, u"1", 1);
+    CPointRecord* b = AddPoint(doc, u"2", 2);
+    CPointRecord* c = AddPoint(doc, u"3", 3);
+    auto* line = new CPolyRecord;
+    line->AppendPointRecord(a);
+    line->AppendPointRecord(b);
+    ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+    line->AppendPointRecord(c);
+    EXPECT_EQ(doc.GetQueuedCount(), 1);
+    faults.FailNth(Call::kSync, 1, EIO, true);
+    doc.FlushCommitQueue();
+    EXPECT_EQ(doc.GetFailedWriteCount(), 1);
+  }
+  EXPECT_EQ(faults.DropUnsyncedWrites(), 1);
+  faults.Clear();
+  CJobFileDoc again;
+  ASSERT_TRUE(again.OpenJob(path));
+  EXPECT_EQ(again.GetPointDatabase().GetCount(), 3);
+  const auto lines = job_test::Lines(again);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->GetSegmentCount(), 1);  // the line as its last successful commit left it
+}
+
+// One sync per commit, whatever it writes: a line with its segment records, a record with its
+// attribute record, a batch of queued records. A failed sync fails the commit that needed it.
+TEST_F(JobCommitTest, OneSyncPerCommitAndAFailedSyncFailsIt) {
+  CJobFileDoc doc;
+  ASSERT_TRUE(doc.CreateJob(path));
+  std::vector<CPointRecord*> points;
+  for (int i = 0; i < 6; ++i) {
+    CString name;
+    name.Format(u"%d", i + 1);
+    const int before = Syncs();
+    points.push_back(AddPoint(doc, name, i));
+    EXPECT_EQ(Syncs(), before + 1);
+  }
+  auto* line = new CPolyRecord;
+  for (int i = 0; i < 5; ++i) line->AppendPointRecord(points[i]);
+  int before = Syncs();
+  ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));  // a header and four segments
+  EXPECT_EQ(Syncs(), before + 1);
+
+  auto* other = new CPolyRecord;
+  other->AppendPointRecord(points[0]);
+  ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(other, true));
+  line->AppendPointRecord(points[5]);
+  other->AppendPointRecord(points[1]);
+  ASSERT_TRUE(points[2]->CommitLater());
+  ASSERT_EQ(doc.GetQueuedCount(), 3);
+  before = Syncs();
+  doc.FlushCommitQueue();
+  EXPECT_EQ(Syncs(), before + 1);
+  EXPECT_EQ(doc.GetFailedWriteCount(), 0);
+  doc.FlushCommitQueue();  // nothing queued: nothing to sync
+  EXPECT_EQ(Syncs(), before + 1);
+
+  faults.FailNth(Call::kSync, 1, EIO);
+  CPointRecord* kept = doc.NewPointRecord(CString(u"7"), CString(), CLocation(7, 7, 7));
+  EXPECT_TRUE(doc.GetPointDatabase().AddPoint(kept, true, false));  // kept in memory, the failure noted
+  EXPECT_EQ(doc.GetFailedWriteCount(), 1);
+  EXPECT_TRUE(points[3]->SetName(u"X"));  // the next sync works again
+  faults.FailNth(Call::kSync, 1, EIO);
+  EXPECT_FALSE(points[4]->SetName(u"Y"));
+  EXPECT_EQ(faults.FailureCount(Call::kSync), 2);
+}
+
+// The rewrite of an older job takes a free temporary name beside it and never writes through a
+// link planted under the name it would take first, dangling or not.
+TEST_F(JobCommitTest, RewriteNeverFollowsAPlantedLink) {
+  const fs::path folder = marvek::testing::TempDir() / "planted";
+  fs::create_directories(folder);
+  const fs::path job = folder / "internal.fsj";
+  fs::copy_file(job_test::MakeJobFixtures() / "v4.fsj", job);
+  marvek::TestClock clock(marvek::TestClock::kDefaultUtcStart, 7000);
+  marvek::ScopedClock useClock(clock);
+  const fs::path outside = marvek::testing::TempDir() / "elsewhere.bin";
+  fs::create_symlink(outside, folder / ("temp" + std::to_string(GetTickCount())));
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use(app);
+  app.Answer(IDOK);
+  CJobFileDoc doc;
+  ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+  EXPECT_EQ(doc.GetJobFile().GetVersion(), kJobVersion);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(job)));
+  EXPECT_EQ(doc.GetPointDatabase().GetCount(), 3);
+}
+
+}  // namespace
