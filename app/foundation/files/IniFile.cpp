@@ -15,7 +15,57 @@ constexpr unsigned kOwnerOnly = 0600;
 constexpr char16_t kBlanks[] = u" \t";
 constexpr char16_t kTemporarySuffix[] = u"~tmp.ini";
 
-CString KeyLine(const CString& key, const CString& value) { return key + u"=" + value; }
+// A value holding a line end cannot stand on its key's line as it is: it is written behind the
+// mark \e: with backslash, CR and LF as \\, \r and \n. A value that itself starts with the mark
+// is written the same way, so that every value reads back as it was written; every other value is
+// written unchanged, and a stored value that does not decode reads as it stands.
+constexpr char16_t kEscapeMark[] = u"\\e:";
+
+bool NeedsEscape(const CString& value) {
+  return value.FindOneOf(u"\r\n") >= 0 || value.view().starts_with(kEscapeMark);
+}
+
+CString EscapeValue(const CString& value) {
+  if (!NeedsEscape(value)) return value;
+  std::u16string out(kEscapeMark);
+  for (char16_t c : value.view()) {
+    switch (c) {
+      case u'\\': out += u"\\\\"; break;
+      case u'\r': out += u"\\r"; break;
+      case u'\n': out += u"\\n"; break;
+      default: out += c;
+    }
+  }
+  return CString(out);
+}
+
+CString UnescapeValue(const CString& stored) {
+  const std::u16string_view text = stored.view();
+  if (!text.starts_with(kEscapeMark)) return stored;
+  std::u16string out;
+  for (std::size_t i = std::char_traits<char16_t>::length(kEscapeMark); i < text.size(); ++i) {
+    if (text[i] != u'\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return stored;
+    switch (text[i]) {
+      case u'\\': out += u'\\'; break;
+      case u'r': out += u'\r'; break;
+      case u'n': out += u'\n'; break;
+      default: return stored;
+    }
+  }
+  return CString(out);
+}
+
+// Names are the program's own: one that would break its line, or be read as another name, is
+// refused.
+bool WritableNames(const CString& section, const CString& key) {
+  return section.FindOneOf(u"\r\n]") < 0 && key.FindOneOf(u"\r\n=") < 0;
+}
+
+CString KeyLine(const CString& key, const CString& value) { return key + u"=" + EscapeValue(value); }
 
 bool SameName(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
@@ -113,7 +163,7 @@ bool CIniFile::LoadSection(const CString& section) {
       if (found) break;
       found = SameName(info.name, section);
     } else if (found && info.kind == LineInfo::kKey) {
-      m_cache[info.name] = info.value;
+      m_cache[info.name] = UnescapeValue(info.value);
     }
   }
   m_stale = false;
@@ -184,6 +234,7 @@ bool CIniFile::Replace(const std::vector<CString>& lines) {
 }
 
 bool CIniFile::WriteString(const CString& section, const CString& key, const CString& value) {
+  if (!WritableNames(section, key)) return false;
   if (!m_batchSection.IsEmpty() && SameName(m_batchSection, section)) {
     m_batchLines.push_back(KeyLine(key, value));
     return true;

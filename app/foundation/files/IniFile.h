@@ -9,6 +9,11 @@
 // section cache match exactly, while a rewrite replaces key lines matching ignoring case. The
 // first section of a name is the one read and changed.
 //
+// A value holding CR or LF is written behind the mark "\e:" with "\\", "\r" and "\n" for
+// backslash, CR and LF (so is a value that starts with the mark), and read back decoded; every
+// other value is written as it stands, and a stored value that does not decode reads unchanged.
+// A section name holding a line end or "]", or a key holding a line end or "=", is refused.
+//
 // Reads of one section come from memory. Every change rewrites the whole file: the new content
 // goes to "<path>~tmp.ini", written whole and checked, and then replaces the file atomically; on
 // any failure the file keeps its old content and the write reports false. A file that starts with

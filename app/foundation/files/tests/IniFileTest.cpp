@@ -165,6 +165,74 @@ TEST(IniFile, CreatedOwnerOnlyAndClosedFilesWriteNothing) {
   EXPECT_FALSE(missing.Open(true, Text(TempDir() / "none.ini")));
 }
 
+// A value with line ends stays one key line and reads back whole, in this object and in a fresh
+// one; names that would break their line are refused.
+TEST(IniFile, LineEndsInValuesStayInTheirKey) {
+  const auto path = WriteFile(TempDir() / "pin.ini", "[Bluetooth]\r\nDevice=GPS\r\n");
+  const CString injected(u"1234\r\n[Other]\nKey=1");
+  {
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(false, Text(path)));
+    ASSERT_TRUE(ini.WriteString(u"Bluetooth", u"Pin", injected));
+    EXPECT_EQ(ini.GetString(u"Bluetooth", u"Pin", u""), injected);
+  }
+  EXPECT_EQ(ReadFile(path), "[Bluetooth]\r\nDevice=GPS\r\nPin=\\e:1234\\r\\n[Other]\\nKey=1\r\n");
+  CIniFile ini;
+  ASSERT_TRUE(ini.Open(true, Text(path)));
+  EXPECT_EQ(ini.GetString(u"Bluetooth", u"Pin", u""), injected);
+  EXPECT_FALSE(ini.HasKey(u"Other", u"Key"));
+  EXPECT_FALSE(ini.HasKey(u"Bluetooth", u"Key"));
+  EXPECT_EQ(ini.GetString(u"Bluetooth", u"Device", u""), CString(u"GPS"));
+}
+
+TEST(IniFile, ValuesReadBackAsWritten) {
+  struct Case {
+    const char16_t* value;
+    const char* line;  // as the file holds it
+  } cases[] = {
+      {u"C:\\new\\readme.txt", "k=C:\\new\\readme.txt"},  // no line end: unchanged
+      {u"a\rb", "k=\\e:a\\rb"},
+      {u"\n", "k=\\e:\\n"},
+      {u"x\\\n", "k=\\e:x\\\\\\n"},
+      {u"\\e:plain", "k=\\e:\\\\e:plain"},  // starts with the mark
+      {u"", "k="},
+  };
+  for (const auto& c : cases) {
+    const auto path = WriteFile(TempDir() / "v.ini", "");
+    {
+      CIniFile ini;
+      ASSERT_TRUE(ini.Open(false, Text(path)));
+      ASSERT_TRUE(ini.WriteString(u"A", u"k", c.value)) << c.line;
+    }
+    EXPECT_EQ(ReadFile(path), std::string("[A]\r\n") + c.line + "\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(true, Text(path)));
+    EXPECT_EQ(ini.GetString(u"A", u"k", u"-"), CString(c.value)) << c.line;
+  }
+  // Stored text after the mark that does not decode reads as it stands.
+  const auto path = WriteFile(TempDir() / "old.ini", "[A]\r\nk=\\e:\\q\r\nj=\\e:end\\\r\n");
+  CIniFile ini;
+  ASSERT_TRUE(ini.Open(true, Text(path)));
+  EXPECT_EQ(ini.GetString(u"A", u"k", u"-"), CString(u"\\e:\\q"));
+  EXPECT_EQ(ini.GetString(u"A", u"j", u"-"), CString(u"\\e:end\\"));
+}
+
+TEST(IniFile, NamesThatBreakTheirLineAreRefused) {
+  const std::string original = "[A]\r\nk=1\r\n";
+  const auto path = WriteFile(TempDir() / "n.ini", original);
+  CIniFile ini;
+  ASSERT_TRUE(ini.Open(false, Text(path)));
+  EXPECT_FALSE(ini.WriteString(u"A\r\n[B]", u"k", u"2"));
+  EXPECT_FALSE(ini.WriteString(u"A]x", u"k", u"2"));
+  EXPECT_FALSE(ini.WriteString(u"A", u"k\nB", u"2"));
+  EXPECT_FALSE(ini.WriteString(u"A", u"j=k", u"2"));
+  ini.BeginSectionWrite(u"A");
+  EXPECT_FALSE(ini.WriteString(u"A", u"x\r", u"2"));
+  EXPECT_TRUE(ini.WriteString(u"A", u"k", u"1"));
+  EXPECT_TRUE(ini.EndSectionWrite());
+  EXPECT_EQ(ReadFile(path), original);
+}
+
 // A rewrite that fails keeps the file as it was: the write reports false and the object stays
 // open on the old content.
 TEST(IniFile, FailedRewriteKeepsTheOriginal) {
