@@ -1,5 +1,6 @@
 #include "app/formats/dxf/DxfWriter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,23 @@ std::string Encode(const CString& text) {
     return out;
   }
   return marvek::Utf16ToAnsi(text.view());
+}
+
+// A group value is one line: a control character (a line end above all) would end it early and
+// start groups of its own. Control characters are written in the files' caret notation ("^J" for
+// LF, "^M" for CR), which readers of texts decode and which keeps names apart.
+CString CaretEncoded(const CString& text) {
+  if (std::none_of(text.view().begin(), text.view().end(), [](char16_t c) { return c < 0x20; })) return text;
+  std::u16string out;
+  for (char16_t c : text.view()) {
+    if (c < 0x20) {
+      out += u'^';
+      out += static_cast<char16_t>(c + 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return CString(out);
 }
 
 std::string CodeLine(int code) {
@@ -66,7 +84,7 @@ void DXFSave::WriteRaw(const std::string& text) {
 }
 
 void DXFSave::WriteString(int code, const CString& text) {
-  CString value = text;
+  CString value = CaretEncoded(text);
   if (code == 6) value.MakeUpper();
   // Texts of any length are written whole.
   WriteRaw(CodeLine(code) + Encode(value) + "\r\n");

@@ -4,6 +4,7 @@
 // lines.
 //
 // Every line ends with CR LF; a group is its code right-aligned in four columns and its value.
+// Control characters of a value (line ends above all) are written in caret notation ("^J").
 // Write, flush and close failures are detected: Save then reports kDxfWriteFailed.
 #include <memory>
 #include <string>

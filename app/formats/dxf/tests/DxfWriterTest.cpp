@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +67,15 @@ void BuildExport(CDxfFile& drawing) {
   EXPECT_TRUE(exporter.SetLayerColour(CString(u"Lines"), 5));
   EXPECT_FALSE(exporter.SetLayerColour(CString(u"None"), 5));
   EXPECT_FALSE(exporter.AddLine(flat, CString()));
+}
+
+// A drawing whose names and texts hold line ends and other control characters.
+void BuildExportWithControlCharacters(CDxfFile& drawing) {
+  CDxfExporter exporter(1.0, 3);
+  exporter.SetTarget(&drawing, nullptr);
+  ASSERT_TRUE(exporter.AddPoint(Point("P\n1", "KERB\r\n  0\r\nLINE\r\n  8\r\n0", CLocation(1, 2, 3)),
+                                CString(u"Survey\r\n  0\r\nPOINT")));
+  ASSERT_TRUE(exporter.AddPoint(Point("P2", "A\tB", CLocation(4, 5, 6)), CString(u"Plain")));
 }
 
 TEST(DxfWriter, DoubleFormatting) {
@@ -230,7 +240,36 @@ TEST(DxfWriter, FailuresAreReported) {
   EXPECT_FALSE(exporter.AddPoint(Point("P", "", CLocation(0, 0, 0)), CString()));
 }
 
+TEST(DxfWriter, ControlCharactersInValuesUseCaretNotation) {
+  CDxfFile drawing;
+  BuildExportWithControlCharacters(drawing);
+  const std::string text = WriteToText(drawing);
+  EXPECT_NE(text.find("\r\n   8\r\nSurvey^M^J  0^M^JPOINT\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n   2\r\nSurvey^M^J  0^M^JPOINT\r\n"), std::string::npos);  // its layer entry
+  EXPECT_NE(text.find("\r\n   1\r\nKERB^M^J  0^M^JLINE^M^J  8^M^J0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n   1\r\nP^J1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n   1\r\nA^IB\r\n"), std::string::npos);
+  // Every line is a code or a value: the file has no line end but CR LF.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at, ++lines)
+    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << at;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(lines));
+}
+
 bool Have(const char* command) { return std::system(command) == 0; }
+
+// Runs `script` under Debian's Python with `path` as its argument: its output (errors included)
+// and its exit status.
+std::string RunPython(const std::string& script, const fs::path& path, int& status) {
+  const fs::path scriptPath = marvek::testing::WriteFile(marvek::testing::TempDir() / "check.py", script);
+  FILE* pipe = popen(("/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "python3 did not start";
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  status = pclose(pipe);
+  return out;
+}
 
 TEST(DxfWriterPeer, EzdxfOpensTheExport) {
   if (!Have("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null")) GTEST_SKIP() << "python3-ezdxf is absent";
@@ -251,13 +290,9 @@ TEST(DxfWriterPeer, EzdxfOpensTheExport) {
       "' '.join(a.dxf.tag + '=' + a.dxf.text for a in e.attribs))\n"
       "    else:\n"
       "        print(e.dxftype(), ' '.join('%g,%g,%g' % tuple(v.dxf.location) for v in e.vertices))\n";
-  const fs::path scriptPath = marvek::testing::WriteFile(marvek::testing::TempDir() / "check.py", script);
-  FILE* pipe = popen(("/usr/bin/python3 " + scriptPath.string() + " " + path.string() + " 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  EXPECT_EQ(pclose(pipe), 0) << out;
+  int status = -1;
+  const std::string out = RunPython(script, path, status);
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("DESCRIPTIONS ELEVATIONS Lines POINTNUMBERS Survey-Data"), std::string::npos) << out;
   EXPECT_NE(out.find("block POINT_NUMBER DESCRIPTION ELEVATION\n"), std::string::npos) << out;
@@ -283,6 +318,33 @@ TEST(DxfWriterPeer, OgrinfoReadsTheExport) {
   const std::string listing = marvek::testing::ReadFile(out);
   EXPECT_NE(listing.find("Feature Count: "), std::string::npos);
   EXPECT_NE(listing.find("Survey-Data"), std::string::npos);
+}
+
+TEST(DxfWriterPeer, EzdxfReadsControlCharactersBackFromTheirValues) {
+  if (!Have("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null")) GTEST_SKIP() << "python3-ezdxf is absent";
+  CDxfFile drawing;
+  BuildExportWithControlCharacters(drawing);
+  const fs::path path = marvek::testing::TempDir() / "controls.dxf";
+  ASSERT_EQ(Write(drawing, path), 0);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "from ezdxf.tools.text import caret_decode\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('errors', len(doc.audit().errors))\n"
+      "print('types', ' '.join(e.dxftype() for e in doc.modelspace()))\n"
+      "for e in doc.modelspace():\n"
+      "    print('layer', repr(caret_decode(e.dxf.layer)))\n"
+      "    for a in e.attribs:\n"
+      "        print(a.dxf.tag, repr(caret_decode(a.dxf.text)))\n";
+  int status = -1;
+  const std::string out = RunPython(script, path, status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("types INSERT INSERT\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("layer 'Survey\\r\\n  0\\r\\nPOINT'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("POINT_NUMBER 'P\\n1'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("DESCRIPTION 'KERB\\r\\n  0\\r\\nLINE\\r\\n  8\\r\\n0'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("DESCRIPTION 'A\\tB'\n"), std::string::npos) << out;
 }
 
 }  // namespace
