@@ -30,6 +30,10 @@ std::filesystem::path WriteFile(const std::filesystem::path& path, const std::st
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// Runs a shell command and returns its output, standard error included; `status` receives its
+// wait status (-1 when it could not be started).
+std::string RunCommand(const std::string& command, int& status);
+
 }  // namespace marvek::testing
 
 #define MARVEK_REQUIRE_TESTDATA()                                                          \

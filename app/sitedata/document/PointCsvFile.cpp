@@ -1,6 +1,7 @@
 #include "app/sitedata/document/PointCsvFile.h"
 
 #include <string>
+#include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/files/WindowsFile.h"
@@ -19,10 +20,71 @@
 
 namespace {
 
+constexpr char16_t kQuote = u'"';
+
+// The fields of one record, taken in order; a field past the last reads empty.
+class RecordFields {
+ public:
+  // Reads the record that starts at lines[next] and moves `next` past it. A field that starts
+  // with a double quote runs to its closing quote ("" inside stands for one quote; text between
+  // the closing quote and the separator is kept) and may go on over the following lines, joined
+  // by LF. A quote that never closes is no quoting: the line is split as it stands.
+  void Read(const std::vector<CString>& lines, std::size_t& next, char16_t separator) {
+    const std::size_t first = next;
+    if (!Split(lines, next, separator)) {
+      next = first + 1;
+      m_fields.clear();
+      std::u16string_view text = lines[first].view();
+      for (std::size_t end; (end = text.find(separator)) != std::u16string_view::npos; text.remove_prefix(end + 1))
+        m_fields.emplace_back(text.substr(0, end));
+      m_fields.emplace_back(text);
+    }
+    m_taken = 0;
+  }
+
+  CString Next() { return m_taken < m_fields.size() ? CString(m_fields[m_taken++]) : CString(); }
+
+ private:
+  bool Split(const std::vector<CString>& lines, std::size_t& next, char16_t separator) {
+    m_fields.clear();
+    std::u16string text(lines[next++].view());
+    std::size_t at = 0;
+    for (;;) {
+      std::u16string field;
+      if (at < text.size() && text[at] == kQuote) {
+        for (++at;; ++at) {
+          if (at == text.size()) {
+            if (next == lines.size()) return false;
+            text += u'\n';
+            text += lines[next++].view();
+          }
+          if (text[at] != kQuote) {
+            field += text[at];
+          } else if (at + 1 < text.size() && text[at + 1] == kQuote) {
+            field += kQuote;
+            ++at;
+          } else {
+            ++at;
+            break;
+          }
+        }
+      }
+      const std::size_t end = text.find(separator, at);
+      field += std::u16string_view(text).substr(at, end == std::u16string::npos ? std::u16string::npos : end - at);
+      m_fields.push_back(std::move(field));
+      if (end == std::u16string::npos) return true;
+      at = end + 1;
+    }
+  }
+
+  std::vector<std::u16string> m_fields;
+  std::size_t m_taken = 0;
+};
+
 // The next field as a number: empty, not a number, below -9.99e7 or exactly -999 give null.
-double NextValue(CFieldParser& parser) {
-  CString field;
-  if (!parser.NextField(field) || field.IsEmpty()) return kNullValue;
+double NextValue(RecordFields& fields) {
+  const CString field = fields.Next();
+  if (field.IsEmpty()) return kNullValue;
   double value = 0.0;
   if (!ParseLocaleNumber(field, value)) return kNullValue;
   if (!IsValidValue(value) || value == -999.0) return kNullValue;
@@ -38,6 +100,21 @@ int AskAboutBadName(const CString& name, const CString& fileName) {
   text += LoadResString(IDS_POINT_FILE_SKIP_BAD_NAMES);
   PlayNotifySound(6);
   return ShowMessage(text, MB_YESNOCANCEL);
+}
+
+// A text field as the CSV convention writes it: quoted, with its quotes doubled, when it holds
+// the separator, a quote or a line end; as it stands otherwise.
+std::u16string TextField(const CString& text, char16_t separator) {
+  const std::u16string_view view = text.view();
+  if (view.find_first_of(std::u16string{separator, kQuote, u'\r', u'\n'}) == std::u16string_view::npos)
+    return std::u16string(view);
+  std::u16string out(1, kQuote);
+  for (char16_t c : view) {
+    if (c == kQuote) out += kQuote;
+    out += c;
+  }
+  out += kQuote;
+  return out;
 }
 
 void AppendField(std::u16string& line, const std::u16string& separator, const CString& field) {
@@ -74,16 +151,17 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
   file.SetNulTerminated(false);
 
   BeginLoadStatus(fileName, IDS_LOADING_POINT_FILE);
-  CFieldParser parser;
-  parser.SetDelimiters(CString(locale.listSeparator.substr(0, 1).c_str()));
+  std::vector<CString> lines;
+  for (CString line; file.ReadString(line);) lines.push_back(line);
+  const char16_t separator = locale.listSeparator[0];
   bool stopAsking = false;
   const bool northFirst = gSite.Display.CoordsAreNorthEast;
 
-  CString line;
-  while (file.ReadString(line)) {
-    parser.SetText(line);
-    CString name;
-    if (!parser.NextField(name) || name.IsEmpty()) continue;
+  RecordFields parser;
+  for (std::size_t next = 0; next < lines.size();) {
+    parser.Read(lines, next, separator);
+    const CString name = parser.Next();
+    if (name.IsEmpty()) continue;
     if (!IsValidPointName(name, true)) {
       if (!stopAsking) {
         const int answer = AskAboutBadName(name, fileName);
@@ -117,8 +195,7 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
       reference.y = FromProject(NextValue(parser));
       reference.z = FromProject(NextValue(parser));
     }
-    CString code;
-    parser.NextField(code);
+    const CString code = parser.Next();
 
     CPointRecord* point = nullptr;
     if (referenceColumns) {
@@ -169,7 +246,7 @@ bool WritePointCsvFile(const CString& path, const CPointList& list, bool referen
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
     CPointRecord& point = *list[i];
     const CLocation& p = point.GetPosition();
-    std::u16string line(point.GetPointName());
+    std::u16string line = TextField(CString(point.GetPointName()), separator[0]);
     if (p.IsValid() || !IsValidValue(p.z)) {
       AppendField(line, separator, CoordinateField(northFirst ? p.y : p.x));
       AppendField(line, separator, CoordinateField(northFirst ? p.x : p.y));
@@ -185,7 +262,7 @@ bool WritePointCsvFile(const CString& path, const CPointList& list, bool referen
         AppendField(line, separator, FormatNumber(ToProjectUnits(value), 6, true));
     }
     const char16_t* code = point.GetName();
-    if (code && *code) AppendField(line, separator, CString(code));
+    if (code && *code) AppendField(line, separator, CString(TextField(CString(code), separator[0])));
     content += WindowsFile::ToMultiByte(line.data(), line.size());
     content += "\r\n";
   }

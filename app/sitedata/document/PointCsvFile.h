@@ -1,10 +1,14 @@
 #pragma once
-// The point CSV format of control, stake-out and reference point files: one point a line, no
-// header and no quoting, fields separated by the user locale's list separator, numbers with its
-// decimal separator, lengths in the project's distance unit:
+// The point CSV format of control, stake-out and reference point files: one point a record, no
+// header, fields separated by the user locale's list separator, numbers with its decimal
+// separator, lengths in the project's distance unit:
 //   name, first coordinate, second coordinate, elevation[, three reference values][, code]
 // The first coordinate is the easting, or the northing when the site shows north before east.
 // An empty field, text that is not a number, a value below -9.99e7 or exactly -999 means no value.
+// A name or code holding the separator, a double quote or a line end is written in double quotes
+// with its quotes doubled (so the record may span lines), as CSV readers expect; the reader takes
+// such fields back (a line end inside one reads as LF) and reads a quote that never closes as
+// plain text.
 
 #include "app/sitedata/document/SiteData.h"
 

@@ -262,13 +262,7 @@ bool Have(const char* command) { return std::system(command) == 0; }
 // and its exit status.
 std::string RunPython(const std::string& script, const fs::path& path, int& status) {
   const fs::path scriptPath = marvek::testing::WriteFile(marvek::testing::TempDir() / "check.py", script);
-  FILE* pipe = popen(("/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() + "' 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "python3 did not start";
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  status = pclose(pipe);
-  return out;
+  return marvek::testing::RunCommand("/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() + "'", status);
 }
 
 TEST(DxfWriterPeer, EzdxfOpensTheExport) {

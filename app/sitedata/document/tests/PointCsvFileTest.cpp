@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ namespace {
 
 using marvek::testing::FakeSiteDocument;
 using marvek::testing::PathText;
+
+namespace fs = std::filesystem;
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
 
 class PointCsvFileTest : public ::testing::Test {
  protected:
@@ -61,6 +74,10 @@ TEST_F(PointCsvFileTest, ReadsLinesByTheNullAndElevationOnlyRules) {
       {"Z2,1,2,-1e9", false, true, 1, 2, N, u""},
       {"C1,1,2,3, tab b ,extra", false, true, 1, 2, 3, u" tab b "},
       {"X1,,,", true, false, 0, 0, 0, nullptr},
+      {"Q1,1,2,3,\"A,B\"\"C\"", false, true, 1, 2, 3, u"A,B\"C"},
+      {"Q2,\"1\",2,3,say \"hi\"", false, true, 1, 2, 3, u"say \"hi\""},
+      {"Q3,1,2,3,\"two\r\nlines\"", false, true, 1, 2, 3, u"two\nlines"},
+      {"Q4,1,2,3,\"open", false, true, 1, 2, 3, u"\"open"},  // never closes: plain text
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(std::string(c.line) + (c.control ? " (control)" : " (stake-out)"));
@@ -203,6 +220,71 @@ TEST_F(PointCsvFileTest, WritesOneLinePerPointWithoutTrailingSeparator) {
             "P2,1.000,2.000,\r\n"
             "BM,,,55.500\r\n");
   CFSSiteData::DeletePoints(list);
+}
+
+// A code holding the separator, a quote or a line end stays in its point's record: Python's csv
+// reads every code back as written and finds one record per point, and so does the reader (a CR
+// LF inside a code reads as LF).
+TEST_F(PointCsvFileTest, CodesWithSeparatorsQuotesAndLineEndsStayInTheirRecord) {
+  struct {
+    const char16_t* code;
+    const char16_t* readBack;
+  } codes[] = {
+      {u"A,B", u"A,B"},
+      {u"A;B", u"A;B"},
+      {u"6\" PIPE", u"6\" PIPE"},
+      {u"\"Q\"", u"\"Q\""},
+      {u"KERB\r\nX9,1,2,3", u"KERB\nX9,1,2,3"},
+      {u"L1\nL2", u"L1\nL2"},
+      {u"lone\rCR", u"lone\rCR"},
+      {u"PLAIN", u"PLAIN"},
+  };
+  const bool pythonCsv = std::system("/usr/bin/python3 -c 'import csv' 2>/dev/null") == 0;
+  for (const char16_t* decimal : {u".", u","}) {
+    marvek::testing::ScopedDecimalSeparator locale(decimal);
+    const char separator = decimal[0] == u',' ? ';' : ',';
+    SCOPED_TRACE(std::string("separator ") + separator);
+    CPointList list;
+    int number = 0;
+    for (const auto& c : codes) {
+      const std::u16string name = u"C" + std::u16string(1, static_cast<char16_t>(u'1' + number++));
+      list.Add(doc.NewPointRecord(name.c_str(), c.code, CLocation(number, 2, 3)));
+    }
+    const fs::path file = marvek::testing::TempDir() / "Control.csv";
+    ASSERT_TRUE(WritePointCsvFile(PathText(file), list, false));
+
+    if (pythonCsv) {
+      // Each record as the hexadecimal UTF-8 of its name and of its last field.
+      int status = -1;
+      const std::string rows = marvek::testing::RunCommand(
+          std::string("/usr/bin/python3 -c 'import csv, sys\n"
+                      "with open(sys.argv[1], newline=\"\", encoding=\"cp1252\") as f:\n"
+                      "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
+                      "        print(len(row), row[0].encode().hex(), row[-1].encode().hex())' '") +
+              file.string() + "' '" + separator + "'",
+          status);
+      EXPECT_EQ(status, 0) << rows;
+      std::string expected;
+      for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        expected += "5 " + Hex(CString(list[i]->GetPointName()).ToUtf8()) + " " +
+                    Hex(CString(list[i]->GetName()).ToUtf8()) + "\n";
+      }
+      EXPECT_EQ(rows, expected);
+    }
+
+    CPointList read;
+    bool cancelled = false;
+    ASSERT_TRUE(ReadPointCsvFile(doc, PathText(file), read, false, false, cancelled));
+    ASSERT_EQ(read.GetSize(), list.GetSize());
+    for (INT_PTR i = 0; i < read.GetSize(); ++i) {
+      EXPECT_EQ(CString(read[i]->GetPointName()), CString(list[i]->GetPointName()));
+      EXPECT_EQ(CString(read[i]->GetName()), CString(codes[i].readBack));
+      EXPECT_DOUBLE_EQ(read[i]->GetPosition().x, static_cast<double>(i + 1));
+    }
+    CFSSiteData::DeletePoints(read);
+    CFSSiteData::DeletePoints(list);
+  }
+  EXPECT_TRUE(app.messages().empty());
 }
 
 // Writing then reading gives back every value to the written precision, with the six lengths of
