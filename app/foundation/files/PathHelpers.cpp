@@ -304,8 +304,7 @@ bool CreateFolderTree(const CString& path) {
   if (slash < 0 || folder.IsEmpty()) return false;
   const CString parent = slash == 0 ? folder.Left(1) : folder.Left(slash);
   if (!FolderExists(parent) && !CreateFolderTree(parent)) return false;
-  std::error_code error;
-  return fs::create_directory(Native(folder), error) && !error;
+  return marvek::CurrentFileOps().MakeFolder(Native(folder).string(), 0777) == 0;
 }
 
 bool DeleteFolderTree(const CString& path) {

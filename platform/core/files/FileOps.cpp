@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,15 +91,24 @@ int FileOps::Unlink(const std::string& path) {
   return ::unlink(path.c_str()) < 0 ? Fail() : 0;
 }
 
-int FileOps::Stat(int fd, FileStat& out) {
-  struct stat st;
-  if (::fstat(fd, &st) < 0) return Fail();
+namespace {
+
+void FromStat(const struct stat& st, FileStat& out) {
   out.size = st.st_size;
   out.modifiedNs = ToNs(st.st_mtim);
   out.accessedNs = ToNs(st.st_atim);
   out.mode = st.st_mode;
   out.isFolder = S_ISDIR(st.st_mode);
   out.isRegular = S_ISREG(st.st_mode);
+  out.isLink = S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+int FileOps::Stat(int fd, FileStat& out) {
+  struct stat st;
+  if (::fstat(fd, &st) < 0) return Fail();
+  FromStat(st, out);
   return 0;
 }
 
@@ -120,6 +130,57 @@ int FileOps::Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t l
   if (::fcntl(fd, F_OFD_SETLK, &fl) < 0) {
     return errno == EACCES ? -EAGAIN : Fail();
   }
+  return 0;
+}
+
+int FileOps::OpenFolder(int at, const std::string& name, bool followLink) {
+  int fd;
+  do {
+    fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? Fail() : fd;
+}
+
+int FileOps::ReadFolder(int at, const std::string& name, std::vector<std::string>& names) {
+  names.clear();
+  const int fd = FileOps::OpenFolder(at, name, true);
+  if (fd < 0) return fd;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int e = errno;
+    ::close(fd);
+    return -e;
+  }
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError) {
+    names.clear();
+    return -readError;
+  }
+  return 0;
+}
+
+int FileOps::MakeFolder(const std::string& path, unsigned mode) {
+  return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) < 0 ? Fail() : 0;
+}
+
+int FileOps::RemoveFolder(int at, const std::string& name) {
+  return ::unlinkat(at, name.c_str(), AT_REMOVEDIR) < 0 ? Fail() : 0;
+}
+
+int FileOps::UnlinkAt(int at, const std::string& name) {
+  return ::unlinkat(at, name.c_str(), 0) < 0 ? Fail() : 0;
+}
+
+int FileOps::Lookup(int at, const std::string& name, FileStat& out, bool followLink) {
+  struct stat st;
+  if (::fstatat(at, name.c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) < 0) return Fail();
+  FromStat(st, out);
   return 0;
 }
 
@@ -332,6 +393,39 @@ int FaultInjectingFileOps::Truncate(int fd, std::int64_t length) {
 int FaultInjectingFileOps::Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) {
   if (int e = Check(Call::kLock)) return -e;
   return inner_->Lock(fd, kind, offset, length);
+}
+
+int FaultInjectingFileOps::OpenFolder(int at, const std::string& name, bool followLink) {
+  if (int e = Check(Call::kOpen)) return -e;
+  return inner_->OpenFolder(at, name, followLink);
+}
+
+int FaultInjectingFileOps::ReadFolder(int at, const std::string& name, std::vector<std::string>& names) {
+  if (int e = Check(Call::kListFolder)) {
+    names.clear();
+    return -e;
+  }
+  return inner_->ReadFolder(at, name, names);
+}
+
+int FaultInjectingFileOps::MakeFolder(const std::string& path, unsigned mode) {
+  if (int e = Check(Call::kMakeFolder)) return -e;
+  return inner_->MakeFolder(path, mode);
+}
+
+int FaultInjectingFileOps::RemoveFolder(int at, const std::string& name) {
+  if (int e = Check(Call::kRemoveFolder)) return -e;
+  return inner_->RemoveFolder(at, name);
+}
+
+int FaultInjectingFileOps::UnlinkAt(int at, const std::string& name) {
+  if (int e = Check(Call::kUnlink)) return -e;
+  return inner_->UnlinkAt(at, name);
+}
+
+int FaultInjectingFileOps::Lookup(int at, const std::string& name, FileStat& out, bool followLink) {
+  if (int e = Check(Call::kLookup)) return -e;
+  return inner_->Lookup(at, name, out, followLink);
 }
 
 std::string ErrorText(int error) {

@@ -1,10 +1,11 @@
 #pragma once
 // The one door through which the program's file input and output passes.
 //
-// Every call of the file class `File`, of the atomic replacement and of the settings store that
-// opens, reads, writes, seeks, syncs, closes, renames, unlinks, stats, truncates or locks goes
-// through the current `FileOps` object. (Folder listings, lookups and tree deletion call the
-// system directly.) The default one calls the operating system; tests install a wrapper
+// Every call of the file class `File`, of the atomic replacement, of the settings store and of
+// the folder functions of Paths.h (listings, lookups, folder creation, tree deletion) that opens,
+// reads, writes, seeks, syncs, closes, renames, unlinks, stats, truncates, locks, makes or
+// removes a folder, lists one or looks a name up goes through the current `FileOps` object.
+// The default one calls the operating system; tests install a wrapper
 // (see `FaultInjectingFileOps`) that fails chosen calls with chosen errors, because a test
 // running as root cannot make a write fail through file modes alone, and that can cut the power
 // (lose every write not yet synced). `NoSyncFileOps` switches syncing off where durability is
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace marvek {
 
@@ -27,6 +29,7 @@ struct FileStat {
   unsigned mode = 0;            // st_mode bits
   bool isFolder = false;
   bool isRegular = false;
+  bool isLink = false;  // only from a Lookup that does not follow links
 };
 
 enum class FileLockKind { kShared, kExclusive, kUnlock };
@@ -34,7 +37,11 @@ enum class FileLockKind { kShared, kExclusive, kUnlock };
 class FileOps {
  public:
   // The kinds of call, for fault injection and counting.
-  enum class Call { kOpen, kRead, kWrite, kSeek, kSync, kClose, kRename, kUnlink, kStat, kTruncate, kLock, kCount };
+  enum class Call {
+    kOpen, kRead, kWrite, kSeek, kSync, kClose, kRename, kUnlink, kStat, kTruncate, kLock,
+    kMakeFolder, kRemoveFolder, kListFolder, kLookup,
+    kCount
+  };
 
   virtual ~FileOps() = default;
   // open(2): returns the descriptor. `flags` are the O_* flags, `mode` the creation mode.
@@ -58,6 +65,26 @@ class FileOps {
   // file classes do. A shared lock needs read access, an exclusive one write access. A conflict
   // gives -EAGAIN.
   virtual int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length);
+
+  // ---- folders and lookups ----
+  // `at` is the folder a relative `name` is taken in: the descriptor of a folder opened with
+  // OpenFolder, or kWorkingFolder, with which `name` is an ordinary path.
+  static constexpr int kWorkingFolder = -100;  // AT_FDCWD
+
+  // Opens the folder `name` for the calls that take `at`; unless `followLink`, a link is refused
+  // (-ELOOP or -ENOTDIR). Counted and failed as an open; closed with Close.
+  virtual int OpenFolder(int at, const std::string& name, bool followLink);
+  // The names in the folder `name` (following a link; "." for the folder `at` itself), without
+  // "." and "..", in the order the system gives them.
+  virtual int ReadFolder(int at, const std::string& name, std::vector<std::string>& names);
+  // mkdir(2); -EEXIST when the name exists, whatever it is.
+  virtual int MakeFolder(const std::string& path, unsigned mode);
+  // Removes the empty folder `name`.
+  virtual int RemoveFolder(int at, const std::string& name);
+  // Removes the file or link `name`. Counted and failed as an unlink.
+  virtual int UnlinkAt(int at, const std::string& name);
+  // What `name` is: stat(2), or with `followLink` false lstat(2), which reports a link itself.
+  virtual int Lookup(int at, const std::string& name, FileStat& out, bool followLink);
 };
 
 // The operations in force: the operating system's unless a test installed others.
@@ -117,6 +144,12 @@ class FaultInjectingFileOps : public FileOps {
   int Stat(int fd, FileStat& out) override;
   int Truncate(int fd, std::int64_t length) override;
   int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) override;
+  int OpenFolder(int at, const std::string& name, bool followLink) override;
+  int ReadFolder(int at, const std::string& name, std::vector<std::string>& names) override;
+  int MakeFolder(const std::string& path, unsigned mode) override;
+  int RemoveFolder(int at, const std::string& name) override;
+  int UnlinkAt(int at, const std::string& name) override;
+  int Lookup(int at, const std::string& name, FileStat& out, bool followLink) override;
 
  private:
   struct Unsynced;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <wctype.h>
 
 #include "platform/core/CString.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/files/Utf.h"
 
 namespace marvek {
@@ -144,54 +144,52 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 
 namespace {
 
-struct RawEntry {
-  std::string name;
-  unsigned char type;
-};
-
-bool ReadFolder(const fs::path& folder, std::vector<RawEntry>& out, int* error) {
-  out.clear();
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) {
-    if (error) *error = errno;
-    return false;
-  }
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    out.push_back({e->d_name, e->d_type});
-  }
-  const int readError = errno;
-  ::closedir(dir);
-  if (readError) {
-    if (error) *error = readError;
-    return false;
-  }
-  return true;
-}
-
 bool NameLess(const std::string& a, const std::string& b) {
   const int r = CompareNamesNoCase(a, b);
   return r != 0 ? r < 0 : a < b;
 }
 
+// Sets `*error` (when given) and returns whether it is 0.
+bool Report(int* error, int e) {
+  if (error) *error = e;
+  return e == 0;
+}
+
+int LookupPath(const fs::path& path, FileStat& st, bool followLink) {
+  return CurrentFileOps().Lookup(FileOps::kWorkingFolder, path.string(), st, followLink);
+}
+
+// A name that is not there, or whose folder is not there or is no folder.
+bool IsAbsent(int e) { return e == ENOENT || e == ENOTDIR; }
+
 }  // namespace
 
-std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name, int* error) {
+  Report(error, 0);
   if (name.empty()) return std::nullopt;
   const fs::path exact = folder / std::string(name);
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  std::vector<RawEntry> entries;
-  if (!ReadFolder(folder.empty() ? fs::path(".") : folder, entries, nullptr)) return std::nullopt;
-  std::sort(entries.begin(), entries.end(), [](const RawEntry& a, const RawEntry& b) { return NameLess(a.name, b.name); });
-  for (const RawEntry& e : entries) {
-    if (NamesEqualNoCase(e.name, name)) return folder / e.name;
+  FileStat st;
+  if (const int r = LookupPath(exact, st, false); r == 0) {
+    return exact;
+  } else if (!IsAbsent(-r)) {
+    Report(error, -r);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  const std::string listed = folder.empty() ? std::string(".") : folder.string();
+  if (const int r = CurrentFileOps().ReadFolder(FileOps::kWorkingFolder, listed, names); r < 0) {
+    if (!IsAbsent(-r)) Report(error, -r);
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end(), NameLess);
+  for (const std::string& n : names) {
+    if (NamesEqualNoCase(n, name)) return folder / n;
   }
   return std::nullopt;
 }
 
-std::optional<fs::path> ResolveNoCase(const fs::path& path) {
+std::optional<fs::path> ResolveNoCase(const fs::path& path, int* error) {
+  Report(error, 0);
   fs::path result;
   bool first = true;
   for (const fs::path& part : path) {
@@ -206,7 +204,7 @@ std::optional<fs::path> ResolveNoCase(const fs::path& path) {
       result /= part;
       continue;
     }
-    std::optional<fs::path> found = FindNoCase(result, text);
+    std::optional<fs::path> found = FindNoCase(result, text, error);
     if (!found) return std::nullopt;
     result = *found;
   }
@@ -215,26 +213,34 @@ std::optional<fs::path> ResolveNoCase(const fs::path& path) {
 
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view pattern, unsigned flags, int* error) {
   std::vector<FolderEntry> result;
-  std::vector<RawEntry> entries;
-  if (error) *error = 0;
-  if (!ReadFolder(folder, entries, error)) return result;
-  for (const RawEntry& e : entries) {
+  std::vector<std::string> names;
+  Report(error, 0);
+  if (const int r = CurrentFileOps().ReadFolder(FileOps::kWorkingFolder, folder.string(), names); r < 0) {
+    Report(error, -r);
+    return result;
+  }
+  for (const std::string& name : names) {
     FolderEntry entry;
-    entry.name = e.name;
-    entry.isHidden = IsHiddenName(e.name);
+    entry.name = name;
+    entry.isHidden = IsHiddenName(name);
     if (entry.isHidden && !(flags & kListHidden)) continue;
-    if (!MatchesWildcard(e.name, pattern)) continue;
-    const fs::path full = folder / e.name;
-    struct stat st;
-    if (::lstat(full.c_str(), &st) != 0) continue;  // gone meanwhile
-    entry.isLink = S_ISLNK(st.st_mode);
-    if (entry.isLink) {
-      struct stat target;
-      if (::stat(full.c_str(), &target) == 0) st = target;
+    if (!MatchesWildcard(name, pattern)) continue;
+    const fs::path full = folder / name;
+    FileStat st;
+    if (const int r = LookupPath(full, st, false); r < 0) {
+      if (-r == ENOENT) continue;  // deleted meanwhile
+      // An entry that cannot be looked up would go missing from the list unnoticed.
+      Report(error, -r);
+      return {};
     }
-    entry.isFolder = S_ISDIR(st.st_mode);
-    entry.size = entry.isFolder ? 0 : st.st_size;
-    entry.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    entry.isLink = st.isLink;
+    if (entry.isLink) {
+      FileStat target;
+      if (LookupPath(full, target, true) == 0) st = target;  // a dangling link stays a link
+    }
+    entry.isFolder = st.isFolder;
+    entry.size = entry.isFolder ? 0 : st.size;
+    entry.modifiedNs = st.modifiedNs;
     if (entry.isFolder ? !(flags & kListFolders) : !(flags & kListFiles)) continue;
     result.push_back(std::move(entry));
   }
@@ -245,86 +251,75 @@ std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view pat
 // ---- files and folders --------------------------------------------------------------------------
 
 bool FileExists(const fs::path& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  FileStat st;
+  return !path.empty() && LookupPath(path, st, true) == 0 && !st.isFolder;
 }
 
 bool FolderExists(const fs::path& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  FileStat st;
+  return !path.empty() && LookupPath(path, st, true) == 0 && st.isFolder;
 }
 
 bool CreateFolders(const fs::path& path, int* error) {
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  if (FolderExists(path)) {
-    if (error) *error = 0;
-    return true;
+  if (path.empty()) return Report(error, ENOENT);
+  // "a/b/" names the folder "a/b".
+  const fs::path folder = !path.has_filename() && path.has_relative_path() ? path.parent_path() : path;
+  FileStat st;
+  if (const int r = LookupPath(folder, st, true); r == 0) {
+    return Report(error, st.isFolder ? 0 : EEXIST);
+  } else if (-r != ENOENT) {
+    return Report(error, -r);
   }
-  if (error) *error = ec ? ec.value() : EEXIST;
-  return false;
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder && !CreateFolders(parent, error)) return false;
+  const int r = CurrentFileOps().MakeFolder(folder.string(), 0777);
+  if (r == -EEXIST) return FolderExists(folder) ? Report(error, 0) : Report(error, EEXIST);  // made meanwhile
+  return Report(error, -r);
 }
 
 namespace {
 
 // Empties the folder open as `fd` (which this function closes) and everything below it, never
-// following a link: entries are opened relative to their folder with O_NOFOLLOW.
-int EmptyFolderAt(int fd) {
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    const int e = errno;
-    ::close(fd);
-    return e;
-  }
-  int result = 0;
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    struct stat st;
-    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      result = errno;
-      break;
+// following a link: entries are looked up, opened and removed relative to their folder.
+int EmptyFolderAt(FileOps& ops, int fd) {
+  std::vector<std::string> names;
+  int result = -ops.ReadFolder(fd, ".", names);
+  for (std::size_t i = 0; result == 0 && i < names.size(); ++i) {
+    const std::string& name = names[i];
+    FileStat st;
+    if (const int r = ops.Lookup(fd, name, st, false); r < 0) {
+      if (-r != ENOENT) result = -r;  // one deleted meanwhile is gone as wanted
+      continue;
     }
-    if (S_ISDIR(st.st_mode)) {
-      const int child = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (st.isFolder) {
+      const int child = ops.OpenFolder(fd, name, false);
       if (child < 0) {
-        result = errno;
-        break;
-      }
-      if (int r = EmptyFolderAt(child)) {
+        result = -child;
+      } else if (const int r = EmptyFolderAt(ops, child); r != 0) {
         result = r;
-        break;
+      } else {
+        result = -ops.RemoveFolder(fd, name);
       }
-      if (::unlinkat(fd, e->d_name, AT_REMOVEDIR) != 0) {
-        result = errno;
-        break;
-      }
-    } else if (::unlinkat(fd, e->d_name, 0) != 0) {
-      result = errno;
-      break;
+    } else {
+      result = -ops.UnlinkAt(fd, name);
     }
-    errno = 0;
   }
-  if (result == 0 && errno != 0) result = errno;
-  ::closedir(dir);
+  ops.Close(fd);  // a folder opened for reading loses nothing on close
   return result;
 }
 
 }  // namespace
 
 bool DeleteTree(const fs::path& path, int* error) {
-  auto done = [error](int e) {
-    if (error) *error = e;
-    return e == 0;
-  };
-  struct stat st;
-  if (path.empty()) return done(ENOENT);
-  if (::lstat(path.c_str(), &st) != 0) return done(errno);
-  if (!S_ISDIR(st.st_mode)) return done(::unlink(path.c_str()) == 0 ? 0 : errno);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return done(errno);
-  if (int r = EmptyFolderAt(fd)) return done(r);
-  return done(::rmdir(path.c_str()) == 0 ? 0 : errno);
+  if (path.empty()) return Report(error, ENOENT);
+  FileOps& ops = CurrentFileOps();
+  FileStat st;
+  if (const int r = LookupPath(path, st, false); r < 0) return Report(error, -r);
+  if (!st.isFolder) return Report(error, -ops.Unlink(path.string()));
+  const int fd = ops.OpenFolder(FileOps::kWorkingFolder, path.string(), false);
+  if (fd < 0) return Report(error, -fd);
+  if (const int r = EmptyFolderAt(ops, fd); r != 0) return Report(error, r);
+  return Report(error, -ops.RemoveFolder(FileOps::kWorkingFolder, path.string()));
 }
 
 // ---- program and user folders -------------------------------------------------------------------
@@ -414,15 +409,13 @@ timespec ToTimespec(std::int64_t ns) {
   return t;
 }
 
-std::int64_t ToNs(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
 }  // namespace
 
 bool GetFileTimes(const fs::path& path, std::int64_t* modifiedNs, std::int64_t* accessedNs) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
-  if (modifiedNs) *modifiedNs = ToNs(st.st_mtim);
-  if (accessedNs) *accessedNs = ToNs(st.st_atim);
+  FileStat st;
+  if (path.empty() || LookupPath(path, st, true) != 0) return false;
+  if (modifiedNs) *modifiedNs = st.modifiedNs;
+  if (accessedNs) *accessedNs = st.accessedNs;
   return true;
 }
 

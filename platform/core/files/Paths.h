@@ -58,13 +58,19 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 inline bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 // ---- lookup and listing -------------------------------------------------------------------------
+// Lookups, listings and folder changes go through the current FileOps (platform/core/files/FileOps.h),
+// so tests can make them fail.
 
 // The entry of `folder` named `name` ignoring case: the exact name when it exists, else the
-// first entry in listing order that equals it ignoring case; nullopt when there is none.
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder, std::string_view name);
+// first entry in listing order that equals it ignoring case; nullopt when there is none. When
+// the name could not be looked up or the folder could not be listed, nullopt with the errno in
+// `error` (0 when the entry is simply absent).
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder, std::string_view name,
+                                                int* error = nullptr);
 
-// `path` with every component looked up ignoring case; nullopt when some component is missing.
-std::optional<std::filesystem::path> ResolveNoCase(const std::filesystem::path& path);
+// `path` with every component looked up ignoring case; nullopt when some component is missing,
+// or could not be looked up (errno in `error`, else 0).
+std::optional<std::filesystem::path> ResolveNoCase(const std::filesystem::path& path, int* error = nullptr);
 
 struct FolderEntry {
   std::string name;  // the name on disk, UTF-8
@@ -81,8 +87,9 @@ enum ListFlags : unsigned {
   kListHidden = 4,  // include dot-files (never "." and "..")
 };
 
-// The entries of `folder` matching `pattern`, sorted by name ignoring case. An unreadable folder
-// gives an empty list, with the errno in `error` when given.
+// The entries of `folder` matching `pattern`, sorted by name ignoring case. An unreadable folder,
+// or an entry that cannot be looked up (other than one deleted meanwhile), gives an empty list,
+// with the errno in `error` when given.
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::string_view pattern = "*",
                                     unsigned flags = kListFiles | kListFolders, int* error = nullptr);
 
@@ -91,7 +98,8 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::st
 bool FileExists(const std::filesystem::path& path);    // a file, or a link to one
 bool FolderExists(const std::filesystem::path& path);  // a folder, or a link to one
 
-// Creates the folder and any missing parents; true when it exists afterwards.
+// Creates the folder and any missing parents; true when it exists afterwards. A name in the way
+// that is not a folder fails with EEXIST.
 bool CreateFolders(const std::filesystem::path& path, int* error = nullptr);
 
 // Deletes a file or a folder with everything below it. Symbolic links are removed, never

@@ -370,25 +370,38 @@ std::vector<std::string> LanguageFileCandidates(const fs::path& programPath, std
 }
 
 std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const fs::path& programPath, std::string_view suffix,
-                                                       std::string_view fileName, std::string_view abbreviation) {
+                                                       std::string_view fileName, std::string_view abbreviation,
+                                                       int* error) {
+  if (error) *error = 0;
   const fs::path folder = programPath.parent_path();
   for (const std::string& name : LanguageFileCandidates(programPath, suffix, fileName, abbreviation)) {
-    const auto path = FindNoCase(folder, name);
+    int lookupError = 0;
+    const auto path = FindNoCase(folder, name, &lookupError);
+    if (lookupError != 0) {
+      if (error) *error = lookupError;
+      return nullptr;
+    }
     if (!path || !FileExists(*path)) continue;
-    std::string error;
-    if (auto file = LanguageFile::Load(*path, error)) return file;
+    std::string loadError;
+    if (auto file = LanguageFile::Load(*path, loadError)) return file;
   }
   return nullptr;
 }
 
-std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath, std::string_view abbreviation) {
-  if (auto file = LoadLanguageResourceFile(programPath, "_PC", "Marvek_Debug.ltk", abbreviation)) return file;
-  return LoadLanguageResourceFile(programPath, "_PC", "", abbreviation);
+std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath, std::string_view abbreviation,
+                                                      int* error) {
+  int first = 0;
+  auto file = LoadLanguageResourceFile(programPath, "_PC", "Marvek_Debug.ltk", abbreviation, &first);
+  if (file || first != 0) {
+    if (error) *error = first;
+    return file;
+  }
+  return LoadLanguageResourceFile(programPath, "_PC", "", abbreviation, error);
 }
 
-std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath) {
+std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const fs::path& programPath, int* error) {
   const std::u16string abbreviation = UserLocale().languageAbbreviation.substr(0, 3);
-  return LoadProgramLanguageFile(programPath, Utf16ToUtf8(abbreviation));
+  return LoadProgramLanguageFile(programPath, Utf16ToUtf8(abbreviation), error);
 }
 
 bool IsLanguageFileCurrent(const fs::path& programPath) {

@@ -108,18 +108,23 @@ std::vector<std::string> LanguageFileCandidates(const std::filesystem::path& pro
 
 // Tries the candidates above in the program's folder (names matched ignoring letter case, as
 // the files are named on the install medium) and returns the first file that loads, or null.
+// When a name cannot be looked up or the folder cannot be listed, the search stops there (a
+// later candidate must not stand in for one that may be present): null with the errno in
+// `error`, which is 0 when the files are simply missing or do not load.
 std::unique_ptr<LanguageFile> LoadLanguageResourceFile(const std::filesystem::path& programPath,
                                                        std::string_view suffix,
                                                        std::string_view fileName,
-                                                       std::string_view abbreviation);
+                                                       std::string_view abbreviation,
+                                                       int* error = nullptr);
 
 // The program's lookup: first with the debug file "Marvek_Debug.ltk", then without a file name,
 // both with the suffix "_PC". Null when nothing loads; the caller then shows
-// MissingLanguageFileMessage() and stops.
+// MissingLanguageFileMessage() and stops. A lookup that failed ends the search as above.
 std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath,
-                                                      std::string_view abbreviation);
+                                                      std::string_view abbreviation, int* error = nullptr);
 // The same with the user's language abbreviation (UserLocale(), at most three characters).
-std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath);
+std::unique_ptr<LanguageFile> LoadProgramLanguageFile(const std::filesystem::path& programPath,
+                                                      int* error = nullptr);
 
 // Whether "Marvek_PC.ltk" beside the program was built for this program's version
 // (ProgramFileVersion, compared as SameFileVersion does). The debug file and the files of other

@@ -307,9 +307,13 @@ bool Modify(SettingsHive which, int* error, Change change) {
   return Store(which, hive, wasDamaged, error);
 }
 
-bool Read(SettingsHive which, HiveData& hive) {
+bool Read(SettingsHive which, HiveData& hive, int* error = nullptr) {
   HiveLock lock(which, false);
-  return lock.ok() && Load(which, hive, nullptr);
+  if (!lock.ok()) {
+    if (error) *error = lock.error();
+    return false;
+  }
+  return Load(which, hive, error);
 }
 
 }  // namespace
@@ -325,8 +329,9 @@ std::optional<SettingsKey> SettingsKey::Open(SettingsHive hive, std::u16string_v
     return std::nullopt;
   }
   HiveData contents;
-  if (!Read(hive, contents)) {
-    if (error) *error = EIO;
+  int readError = 0;
+  if (!Read(hive, contents, &readError)) {
+    if (error) *error = readError != 0 ? readError : EIO;
     return std::nullopt;
   }
   if (Key* k = FindKey(contents, normal)) return SettingsKey(hive, k->path);

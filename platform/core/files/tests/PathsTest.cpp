@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/CString.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/files/RemovableMedia.h"
 #include "platform/testing/TestSupport.h"
 
@@ -133,6 +135,57 @@ TEST_F(SiteTree, DeleteTreeNeverFollowsLinks) {
   EXPECT_TRUE(fs::exists(outside / "keep.txt"));
   EXPECT_FALSE(DeleteTree(TempDir() / "missing", &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+// A folder call that fails is reported with its error; nothing is taken for done that was not.
+TEST_F(SiteTree, FailedFolderCallsAreReported) {
+  using Call = FileOps::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int nth;
+    int error;
+    std::function<bool(const fs::path&, int*)> run;  // true: reported success
+  };
+  const auto listing = [](const fs::path& root, int* error) { return !ListFolder(root, "*", kListFiles, error).empty(); };
+  const auto lookup = [](const fs::path& root, int* error) {
+    return FindNoCase(root / "Designs", "ROAD 1", error).has_value();
+  };
+  const auto create = [](const fs::path& root, int* error) { return CreateFolders(root / "New" / "Sub", error); };
+  const auto remove = [](const fs::path& root, int* error) { return DeleteTree(root / "Designs", error); };
+  const Case cases[] = {
+      {"listing cannot read the folder", Call::kListFolder, 1, EIO, listing},
+      {"listing cannot look an entry up", Call::kLookup, 2, EACCES, listing},
+      {"case-insensitive lookup cannot list", Call::kListFolder, 1, EIO, lookup},
+      {"case-insensitive lookup cannot look the exact name up", Call::kLookup, 1, EIO, lookup},
+      {"the parent folder cannot be made", Call::kMakeFolder, 1, EACCES, create},
+      {"the folder itself cannot be made", Call::kMakeFolder, 2, ENOSPC, create},
+      {"the existing part cannot be looked up", Call::kLookup, 1, EIO, create},
+      {"a folder to delete cannot be listed", Call::kListFolder, 2, EIO, remove},
+      {"a folder to delete cannot be opened", Call::kOpen, 2, EACCES, remove},
+      {"a file cannot be deleted", Call::kUnlink, 1, EROFS, remove},
+      {"an emptied folder cannot be removed", Call::kRemoveFolder, 1, EBUSY, remove},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultInjectingFileOps faults;
+    ScopedFileOps installed(faults);
+    faults.FailNth(c.call, c.nth, c.error);
+    int error = 0;
+    EXPECT_FALSE(c.run(root_, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(faults.FailureCount(c.call), 1);
+  }
+  // The failed deletions left what they could not delete, the failed creations no folder.
+  EXPECT_TRUE(fs::exists(root_ / "Designs" / "Road 1"));
+  EXPECT_FALSE(fs::exists(root_ / "New" / "Sub"));
+  // Without faults the same calls succeed.
+  using Run = std::function<bool(const fs::path&, int*)>;
+  for (const Run& run : {Run(listing), Run(lookup), Run(create), Run(remove)}) {
+    int error = -1;
+    EXPECT_TRUE(run(root_, &error));
+    EXPECT_EQ(error, 0);
+  }
 }
 
 TEST(Folders, ProgramAndUserFolders) {

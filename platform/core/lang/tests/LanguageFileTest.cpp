@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/locale/LocaleInfo.h"
 #include "platform/testing/TestSupport.h"
 
@@ -215,6 +216,36 @@ TEST(LanguageFileLookupTest, FindsTheFirstFileThatLoads) {
     EXPECT_EQ(file->Text(1), std::u16string(c.loaded, c.loaded + std::char_traits<char>::length(c.loaded))) << c.name;
     EXPECT_EQ(file->path().filename(), c.loaded) << c.name;
   }
+}
+
+// The debug file is named in lower case here, so finding it takes a listing of the folder; the
+// plain file is found by its exact name. When the listing or a lookup fails, the search stops
+// with the error instead of loading the plain file in the debug file's place.
+TEST(LanguageFileLookupTest, AFailedLookupStopsTheSearchWithItsError) {
+  const fs::path dir = MakeTempSubdir("unreadable");
+  for (const char* name : {"marvek_debug.ltk", "Marvek_PC.LTK"}) WriteFile(dir / name, kHeader + "1\t" + name + "\n");
+  struct Case {
+    const char* what;
+    FileOps::Call call;
+    int error;
+  };
+  for (const Case& c : {Case{"listing", FileOps::Call::kListFolder, EIO}, Case{"lookup", FileOps::Call::kLookup, EACCES}}) {
+    SCOPED_TRACE(c.what);
+    FaultInjectingFileOps faults;
+    ScopedFileOps installed(faults);
+    faults.FailNth(c.call, 1, c.error);
+    int error = 0;
+    EXPECT_EQ(LoadProgramLanguageFile(dir / "Marvek", "ENU", &error), nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+  int error = -1;
+  const auto file = LoadProgramLanguageFile(dir / "Marvek", "ENU", &error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->path().filename(), "marvek_debug.ltk");
+  EXPECT_EQ(error, 0);
+  // Files that are simply missing are no error.
+  EXPECT_EQ(LoadProgramLanguageFile(MakeTempSubdir("empty") / "Marvek", "ENU", &error), nullptr);
+  EXPECT_EQ(error, 0);
 }
 
 TEST(LanguageFileLookupTest, UsersLanguageChoosesTheFile) {

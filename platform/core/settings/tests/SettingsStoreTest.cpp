@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/files/FileOps.h"
+#include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -109,6 +110,27 @@ TEST(SettingsStore, FailedWriteKeepsTheStoredValues) {
   }
   EXPECT_EQ(testing::ReadFile(SettingsHiveFile(SettingsHive::kCurrentUser)), before);
   EXPECT_EQ(key->GetString(u"DataRoot"), u"/data/old");
+}
+
+TEST(SettingsStore, FolderThatCannotBeMadeIsReported) {
+  FaultInjectingFileOps faults;
+  ScopedFileOps installed(faults);
+  faults.FailNth(FileOps::Call::kMakeFolder, 1, EACCES, /*sticky=*/true);
+  int error = 0;
+  EXPECT_FALSE(SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, /*create=*/true, &error).has_value());
+  EXPECT_EQ(error, EACCES) << "the open fails with the folder's error, not as a missing key";
+  EXPECT_FALSE(fs::exists(SettingsStoreFolder()));
+
+  // A key opened before the folder went away refuses writes the same way.
+  faults.Clear();
+  auto key = SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, true);
+  ASSERT_TRUE(key.has_value());
+  ASSERT_TRUE(DeleteTree(SettingsStoreFolder()));
+  faults.FailNth(FileOps::Call::kMakeFolder, 1, EACCES, true);
+  error = 0;
+  EXPECT_FALSE(key->SetString(u"DataRoot", u"/data", &error));
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(key->GetString(u"DataRoot"), std::nullopt);
 }
 
 TEST(SettingsStore, DamagedFileIsKeptAside) {
