@@ -15,9 +15,11 @@ class HelpLauncher {
   virtual bool Open(const std::string& target) = 0;
 };
 
-// Starts "xdg-open <target>" (or another opener, for tests). The target is one argument of the
+// Starts "xdg-open <target>" (or another opener, for tests), the opener found in the system's
+// program folders (FindSystemProgram), never through PATH. The target is one argument of the
 // started program, never shell text; a target starting with '-' is refused so that it cannot be
-// read as an option.
+// read as an option. One thread of the launcher, started with the first opener, reaps every
+// opener as it ends.
 class XdgOpenLauncher final : public HelpLauncher {
  public:
   explicit XdgOpenLauncher(std::string program = "xdg-open");

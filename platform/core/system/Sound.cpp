@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/system/SystemPrograms.h"
+
 extern char** environ;
 
 namespace marvek {
@@ -104,11 +106,11 @@ std::optional<SoundClip> SoundClip::Load(const std::string& path, std::string* e
 SoundSink::~SoundSink() = default;
 
 struct AplaySoundSink::State {
-  std::string program;
+  std::string program;  // the absolute path, empty when not found
   std::thread worker;
   std::mutex mutex;
   bool stopping = false;
-  pid_t pid = 0;  // the player running now
+  int pidfd = -1;  // the player running now
 
   // Runs the player once over the clip; false when it could not be started or was stopped.
   bool PlayOnce(const SoundClip& clip) {
@@ -125,8 +127,10 @@ struct AplaySoundSink::State {
     bool started;
     {
       std::lock_guard lock(mutex);
-      started = !stopping && ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
-      if (started) pid = child;
+      started = !stopping && !program.empty() &&
+                ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
+      // Without a pidfd the player cannot be signalled; it still ends when its input ends.
+      if (started) pidfd = OpenPidfd(child);
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
@@ -147,7 +151,8 @@ struct AplaySoundSink::State {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     std::lock_guard lock(mutex);
-    pid = 0;
+    if (pidfd >= 0) ::close(pidfd);
+    pidfd = -1;
     return !stopping;
   }
 
@@ -155,7 +160,9 @@ struct AplaySoundSink::State {
     {
       std::lock_guard lock(mutex);
       stopping = true;
-      if (pid != 0) ::kill(pid, SIGTERM);
+      // The pidfd names this player even once it has ended and been reaped, when its number
+      // may already name another process.
+      SignalPidfd(pidfd, SIGTERM);
     }
     if (worker.joinable()) worker.join();
     std::lock_guard lock(mutex);
@@ -164,7 +171,7 @@ struct AplaySoundSink::State {
 };
 
 AplaySoundSink::AplaySoundSink(std::string program) : m_state(std::make_unique<State>()) {
-  m_state->program = std::move(program);
+  m_state->program = FindSystemProgram(program);
 }
 
 AplaySoundSink::~AplaySoundSink() { m_state->Stop(); }
@@ -185,25 +192,6 @@ void AplaySoundSink::WaitUntilDone() {
   if (m_state->worker.joinable()) m_state->worker.join();
 }
 
-namespace {
-
-bool ProgramOnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string folders(path);
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool HasAudioOutput() {
   std::error_code ec;
   bool playback = false;
@@ -211,7 +199,7 @@ bool HasAudioOutput() {
     const std::string name = it->path().filename().string();
     if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p') playback = true;
   }
-  return playback && ProgramOnPath("aplay");
+  return playback && !FindSystemProgram("aplay").empty();
 }
 
 namespace {

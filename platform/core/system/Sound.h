@@ -68,8 +68,9 @@ class RecordingSoundSink final : public SoundSink {
   std::vector<Call> calls;
 };
 
-// Plays through an external player that reads a wave file on its standard input ("aplay -q -").
-// A looped clip is fed again each time the player ends, until stopped.
+// Plays through an external player that reads a wave file on its standard input ("aplay -q -"),
+// found in the system's program folders (FindSystemProgram), never through PATH. A looped clip is
+// fed again each time the player ends, until stopped; Stop signals the player through its pidfd.
 class AplaySoundSink final : public SoundSink {
  public:
   explicit AplaySoundSink(std::string program = "aplay");
@@ -84,7 +85,7 @@ class AplaySoundSink final : public SoundSink {
   std::unique_ptr<State> m_state;
 };
 
-// True when the machine has an audio output device and an "aplay" program.
+// True when the machine has an audio output device and an "aplay" program in the system folders.
 bool HasAudioOutput();
 
 // The sink in use: an AplaySoundSink where HasAudioOutput(), else a NullSoundSink, until another

@@ -1,7 +1,9 @@
 #include "platform/core/system/Help.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -46,6 +48,33 @@ TEST(HelpLauncherTest, RefusesWhatCannotBeOpened) {
   EXPECT_FALSE(launcher.Open(""));
   EXPECT_FALSE(launcher.Open("--help"));  // would be read as an option
   EXPECT_TRUE(launcher.Open("file:///help.htm"));
+}
+
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Openers that stay open (each waits for the end of a pipe the test holds) are reaped by one
+// thread of the launcher, however many there are.
+TEST(HelpLauncherTest, ManyOpenersShareOneReaper) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(pipeFds[0], F_SETFD, 0), 0);  // the openers inherit the reading end only
+  const fs::path dir = marvek::testing::MakeTempSubdir("waiting-opener");
+  const fs::path script = marvek::testing::WriteFile(
+      dir / "opener", "#!/bin/sh\nexec cat /dev/fd/" + std::to_string(pipeFds[0]) + " >/dev/null\n");
+  ::chmod(script.c_str(), 0755);
+  {
+    XdgOpenLauncher launcher(script.string());
+    const std::size_t before = ThreadCount();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(launcher.Open("file:///help" + std::to_string(i) + ".htm"));
+    EXPECT_LE(ThreadCount(), before + 1);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);  // every opener reads the end and ends
+    launcher.WaitForOpeners();
+  }
 }
 
 TEST(HelpLauncherTest, InstalledLauncherServesTheProgram) {

@@ -1,8 +1,12 @@
 #include "platform/core/system/Sound.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -10,6 +14,16 @@
 #include <vector>
 
 #include "platform/testing/TestSupport.h"
+
+namespace {
+std::atomic<int> g_kills{0};
+}  // namespace
+
+// Counts every kill() of the test program and passes it on.
+extern "C" int kill(pid_t pid, int signal) {
+  ++g_kills;
+  return static_cast<int>(::syscall(SYS_kill, pid, signal));
+}
 
 namespace marvek {
 namespace {
@@ -162,6 +176,26 @@ TEST_F(AplaySinkTest, PlayerThatEndsEarlyOrIsMissingDoesNoHarm) {
   missing.Play(m_clip, SoundLoop::Looped);
   missing.WaitUntilDone();  // a player that cannot start ends the loop
   missing.Play(nullptr, SoundLoop::Once);
+}
+
+// Once a player has ended and been reaped, its number may name another process: the sink
+// never signals a player by its number (every kill() of this program is counted, above).
+
+TEST_F(AplaySinkTest, StopSignalsThePlayerItselfNeverItsNumber) {
+  g_kills = 0;
+  AplaySoundSink sink(Player("exec cat >> '" + (m_dir / "played").string() + "'").string());
+  sink.Play(m_clip, SoundLoop::Looped);
+  for (int i = 0; i < 2000 && Played().size() < m_bytes.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  sink.Stop();
+  const std::size_t played = Played().size();
+  EXPECT_GE(played, m_bytes.size());
+  // A player that ended by itself, then a stop.
+  AplaySoundSink quits(Player("exit 0").string());
+  quits.Play(m_clip, SoundLoop::Once);
+  quits.WaitUntilDone();
+  quits.Stop();
+  EXPECT_EQ(g_kills.load(), 0);
+  EXPECT_EQ(Played().size(), played);
 }
 
 TEST(SoundTest, InstalledSinkServesTheProgram) {
