@@ -453,7 +453,11 @@ BOOL ClientToScreen(HWND hwnd, POINT* p);
 BOOL ScreenToClient(HWND hwnd, POINT* p);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+// The deepest visible window under the point. A window of the calling thread that answers
+// WM_NCHITTEST with HTTRANSPARENT is passed over for the windows beneath it (its lower
+// siblings, else its parent), as group boxes and labels without SS_NOTIFY answer.
 HWND WindowFromPoint(POINT screenPoint);
+// The child of `parent` whose rectangle holds the point, hidden ones included; no hit test.
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
 
 HWND SetFocus(HWND hwnd);

@@ -1144,30 +1144,63 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
 }
 
 namespace {
-HWND DeepestChildAt(HWND hwnd, POINT screen) {
-  WindowRec* w = Find(hwnd);
-  if (!w) return nullptr;
-  RECT c = ClientScreenRect(*w);
-  if (!PtInRect(&c, screen)) return hwnd;
-  for (HWND ch : w->children) {
-    WindowRec* cw = Find(ch);
-    if (!cw || !(cw->style & WS_VISIBLE) || cw->destroying || (cw->exStyle & WS_EX_TRANSPARENT)) continue;
-    RECT r = WindowScreenRect(*cw);
-    if (PtInRect(&r, screen)) return DeepestChildAt(ch, screen);
-  }
-  return hwnd;
+
+bool ShownAt(const WindowRec& w, POINT screen) {
+  if (!(w.style & WS_VISIBLE) || w.destroying) return false;
+  RECT r = WindowScreenRect(w);
+  return PtInRect(&r, screen) != FALSE;
 }
+
+// A window of the calling thread that answers WM_NCHITTEST with HTTRANSPARENT lets the mouse
+// through to the window beneath it. Windows of other threads are not asked: their answer would
+// wait for that thread.
+bool LetsMouseThrough(HWND hwnd, POINT screen) {
+  if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return false;
+  return SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT;
+}
+
+// The first of `candidates` (top first) that does not let the mouse through, searched down to
+// its deepest child; null when every one does.
+HWND FirstTakingMouse(const std::vector<HWND>& candidates, POINT screen);
+
+HWND DeepestChildAt(HWND hwnd, POINT screen) {
+  std::vector<HWND> candidates;
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(hwnd);
+    if (!w) return nullptr;
+    RECT c = ClientScreenRect(*w);
+    if (!PtInRect(&c, screen)) return hwnd;
+    for (HWND ch : w->children) {
+      WindowRec* cw = Find(ch);
+      if (cw && !(cw->exStyle & WS_EX_TRANSPARENT) && ShownAt(*cw, screen)) candidates.push_back(ch);
+    }
+  }
+  // The hit test runs without the lock: it is a message to the window's procedure.
+  HWND hit = FirstTakingMouse(candidates, screen);
+  return hit ? hit : hwnd;
+}
+
+HWND FirstTakingMouse(const std::vector<HWND>& candidates, POINT screen) {
+  for (HWND h : candidates) {
+    if (LetsMouseThrough(h, screen)) continue;
+    if (HWND deepest = DeepestChildAt(h, screen)) return deepest;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HWND WindowFromPoint(POINT screen) {
-  Lock lock(K().mutex);
-  for (HWND h : K().topLevel) {
-    WindowRec* t = Find(h);
-    if (!t || !(t->style & WS_VISIBLE) || t->destroying) continue;
-    RECT r = WindowScreenRect(*t);
-    if (PtInRect(&r, screen)) return DeepestChildAt(h, screen);
+  std::vector<HWND> candidates;
+  {
+    Lock lock(K().mutex);
+    for (HWND h : K().topLevel) {
+      WindowRec* t = Find(h);
+      if (t && ShownAt(*t, screen)) candidates.push_back(h);
+    }
   }
-  return nullptr;
+  return FirstTakingMouse(candidates, screen);
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {

@@ -131,21 +131,6 @@ HBRUSH Control::ParentColor(HDC dc, UINT ctlColorMessage) const {
   return reinterpret_cast<HBRUSH>(brush);
 }
 
-bool Control::PassMouseBelow(UINT message, WPARAM wParam, LPARAM lParam) const {
-  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ClientToScreen(m_hwnd, &p);
-  for (HWND below = GetWindow(m_hwnd, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
-    RECT r{};
-    GetWindowRect(below, &r);
-    if (!IsWindowVisible(below) || !IsWindowEnabled(below) || !PtInRect(&r, p)) continue;
-    POINT local = p;
-    ScreenToClient(below, &local);
-    SendMessage(below, message, wParam, MAKELPARAM(local.x, local.y));
-    return true;
-  }
-  return false;
-}
-
 void Control::DrawItemOnParent(UINT ctlType, UINT itemId, UINT action, UINT state, HDC dc, const RECT& r,
                                ULONG_PTR data) const {
   DRAWITEMSTRUCT item{};

@@ -31,9 +31,6 @@ class Control {
   void NotifyParent(UINT code) const;
   // The background brush the parent chooses through WM_CTLCOLOR...; it may also set the DC's colours.
   HBRUSH ParentColor(HDC dc, UINT ctlColorMessage) const;
-  // Passes a mouse message on to the sibling beneath this control at the point (group boxes and
-  // labels that lie over other controls let them have the press). False when none is there.
-  bool PassMouseBelow(UINT message, WPARAM wParam, LPARAM lParam) const;
   void DrawItemOnParent(UINT ctlType, UINT itemId, UINT action, UINT state, HDC dc, const RECT& r,
                         ULONG_PTR data) const;
 

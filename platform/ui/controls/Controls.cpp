@@ -39,16 +39,11 @@ class StaticControl : public Control {
       case STM_GETIMAGE:
       case STM_GETICON: return reinterpret_cast<LRESULT>(m_image);
       case WM_GETDLGCODE: return DLGC_STATIC;
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK:
       case WM_LBUTTONUP:
-        if (Style() & SS_NOTIFY) {
-          if (message == WM_LBUTTONUP) NotifyParent(STN_CLICKED);
-          return 0;
-        }
-        PassMouseBelow(message, wParam, lParam);
+        if (Style() & SS_NOTIFY) NotifyParent(STN_CLICKED);
         return 0;
       case WM_NCHITTEST:
+        // A label that does not notify lets taps through to what lies beneath it.
         return (Style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
       default: return Control::Proc(message, wParam, lParam);
     }
@@ -132,12 +127,13 @@ class ButtonControl : public Control {
       }
       case BM_GETIMAGE: return reinterpret_cast<LRESULT>(m_image);
       case BM_CLICK: Click(); return 0;
+      case WM_NCHITTEST:
+        // A group box lets taps through to the controls inside it, and on its frame to the dialog.
+        if (Type() == BS_GROUPBOX) return HTTRANSPARENT;
+        return Control::Proc(message, wParam, lParam);
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
-        if (Type() == BS_GROUPBOX) {
-          PassMouseBelow(message, wParam, lParam);
-          return 0;
-        }
+        if (Type() == BS_GROUPBOX) return 0;
         if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
         SetCapture(m_hwnd);
         m_tracking = true;
@@ -147,10 +143,6 @@ class ButtonControl : public Control {
         if (m_tracking) SetPushed(Contains(lParam));
         return 0;
       case WM_LBUTTONUP:
-        if (Type() == BS_GROUPBOX) {
-          PassMouseBelow(message, wParam, lParam);
-          return 0;
-        }
         if (m_tracking) {
           m_tracking = false;
           const bool inside = Contains(lParam);

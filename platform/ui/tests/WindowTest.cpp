@@ -147,6 +147,37 @@ TEST_F(Windows, TapsGoToTheWindowUnderThePointAndDoubleTapsNeedTheClassStyle) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A child that answers the hit test with HTTRANSPARENT lets taps through to the sibling
+// beneath it where one is, else to its parent; other children are not reached through it.
+TEST_F(Windows, TransparentHitTestPassesTapsToTheWindowBeneath) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log), cover("cover", log), under("under", log), beside("beside", log);
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  ASSERT_TRUE(cover.CreateChild(top, 1, 100, 100, 100, 60));  // first child: on top
+  ASSERT_TRUE(under.CreateChild(top, 2, 110, 110, 40, 20));
+  ASSERT_TRUE(beside.CreateChild(top, 3, 205, 100, 40, 20));
+  cover.hook = [](UINT m, WPARAM, LPARAM, LRESULT& result) {
+    if (m != WM_NCHITTEST) return false;
+    result = HTTRANSPARENT;
+    return true;
+  };
+  PumpPending();
+  log.clear();
+  struct Case {
+    POINT at;
+    const char* taker;
+  };
+  for (const Case& c : {Case{{120, 115}, "under"}, Case{{180, 150}, "top"}, Case{{210, 105}, "beside"}}) {
+    SCOPED_TRACE(c.taker);
+    log.clear();
+    InjectTap(c.at.x, c.at.y);
+    PumpPending();
+    EXPECT_EQ(Only(log, {"LDOWN", "LUP"}),
+              (std::vector<std::string>{std::string(c.taker) + ":LDOWN", std::string(c.taker) + ":LUP"}));
+  }
+  EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{120, 115}), cover.m_hWnd) << "no hit test there";
+}
+
 TEST_F(Windows, PressActivatesItsTopLevelWindowButADisabledOwnerDropsIt) {
   std::vector<std::string> log;
   RecordingWnd owner("owner", log), popup("popup", log);

@@ -97,6 +97,35 @@ TEST_F(ControlsTest, ButtonsClickByTapAndSpace) {
   EXPECT_EQ(driver.Check(kRadioB), BST_UNCHECKED);
 }
 
+// The group box "Mode" lies above its radio buttons (it comes first in the template). Taps on
+// the buttons reach them; a tap on the box's frame or on its empty inside reaches neither the
+// box nor any control outside it: the dialog itself takes it.
+TEST_F(ControlsTest, GroupBoxLetsTapsThroughToItsControlsAndOtherwiseToTheDialog) {
+  std::vector<HWND> pressed;
+  const int hook = AddMessageHook([&](MSG& msg) {
+    if (msg.message == WM_LBUTTONDOWN) pressed.push_back(msg.hwnd);
+    return false;
+  });
+  Do([&] { driver.Tap(kRadioB); });
+  EXPECT_EQ(driver.Check(kRadioB), BST_CHECKED);
+  EXPECT_THAT(pressed, ElementsAre(driver.Control(kRadioB)));
+  EXPECT_THAT(dialog.log, Contains(Note(kRadioB, BN_CLICKED)));
+
+  const int focus = driver.FocusId();
+  // The box spans 210..294 x 2..60 of the dialog; its buttons start at x 216.
+  for (const POINT at : {POINT{211, 30}, POINT{250, 59}, POINT{212, 50}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    pressed.clear();
+    dialog.log.clear();
+    Do([&] { driver.TapAt(dialog.m_hWnd, at.x, at.y); });
+    EXPECT_THAT(pressed, ElementsAre(dialog.m_hWnd));
+    EXPECT_THAT(dialog.log, ElementsAre());
+    EXPECT_EQ(driver.FocusId(), focus);
+    EXPECT_EQ(driver.Check(kRadioB), BST_CHECKED);
+  }
+  RemoveMessageHook(hook);
+}
+
 TEST_F(ControlsTest, DisabledButtonIgnoresTapsAndEnterBeeps) {
   ::EnableWindow(driver.Control(IDOK), FALSE);
   Do([&] { driver.Tap(IDOK); });
