@@ -52,13 +52,34 @@ bool CStreamBuffer::AppendBytes(const uint8_t* bytes, int count) {
 }
 
 void CStreamBuffer::Consume(int count) {
+  DropFront(count);
+  RestartRtcm2Scan();
+}
+
+void CStreamBuffer::DropFront(int count) {
   if (count >= length_) {
+    count = length_;
     start_ = 0;
     length_ = 0;
-    return;
+  } else {
+    start_ += count;
+    length_ -= count;
   }
-  start_ += count;
-  length_ -= count;
+  Rtcm2Scan& scan = rtcm2_;
+  scan.fed = scan.fed > count ? scan.fed - count : 0;
+  if (scan.messageStart >= 0) scan.messageStart = scan.messageStart >= count ? scan.messageStart - count : -1;
+  int kept = 0;
+  for (int i = 0; i < scan.recentCount; ++i)
+    if (scan.recent[i] >= count) scan.recent[kept++] = scan.recent[i] - count;
+  scan.recentCount = kept;
+}
+
+void CStreamBuffer::RestartRtcm2Scan() {
+  ResetRtcm2Decoder(rtcm2_.decoder, stationFilter);
+  rtcm2_.fed = 0;
+  rtcm2_.messageStart = -1;
+  rtcm2_.recentCount = 0;
+  rtcm2_.started = true;
 }
 
 void CStreamBuffer::TakeFrame(int offset, int frameLength, uint8_t* destination, int& length) {
@@ -124,26 +145,75 @@ bool CStreamBuffer::NextRtcm3Frame(uint8_t* destination, int& length) {
   return false;
 }
 
-bool CStreamBuffer::NextRtcm2Message(uint8_t* destination, int& length, Rtcm2DecoderState& decoder) {
-  ResetRtcm2Decoder(decoder, stationFilter);
+bool CStreamBuffer::FeedRtcm2(int& end) {
+  Rtcm2Scan& scan = rtcm2_;
   const uint8_t* data = Data();
-  int start = -1;
-  for (int i = 0; i < length_; ++i) {
+  while (scan.fed < length_) {
+    const int i = scan.fed++;
     const uint8_t byte = data[i];
     if (byte < 0x40 || byte > 0x7F) continue;  // carries no data
-    const int event = FeedRtcm2Byte(decoder, true, byte);
-    if (start < 0) {
-      if (event != kRtcm2Lost) start = i;
-      if (event != kRtcm2Complete) continue;
+    if (scan.recentCount == Rtcm2Scan::kRecent) {
+      std::memmove(scan.recent, scan.recent + 1, sizeof(int) * (Rtcm2Scan::kRecent - 1));
+      --scan.recentCount;
     }
-    if (event == kRtcm2Complete) {
-      TakeFrame(start, i - start + 1, destination, length);
+    scan.recent[scan.recentCount++] = i;
+    switch (FeedRtcm2Byte(scan.decoder, true, byte)) {
+      case kRtcm2FirstHeader: {
+        // The header word's 30 bits end in this byte: the bits of the byte after it started the
+        // second word; the rest of the header came in the data bytes before.
+        const int before = scan.decoder.bitCount > 0 ? 5 : 4;
+        const int index = scan.recentCount - 1 - before;
+        scan.messageStart = scan.recent[index < 0 ? 0 : index];
+        break;
+      }
+      case kRtcm2Complete:
+        end = i;
+        return true;
+      case kRtcm2OtherStation:
+        // The next message begins after this one.
+        scan.messageStart = -1;
+        scan.recentCount = 0;
+        break;
+      case kRtcm2Lost:
+        scan.messageStart = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+int CStreamBuffer::Rtcm2KeepFrom() const {
+  const Rtcm2Scan& scan = rtcm2_;
+  if (scan.messageStart >= 0) return scan.messageStart;
+  if (scan.recentCount == 0) return length_;
+  // A header found later ends in a byte still to come, so it begins at the earliest in the
+  // fifth-last data byte fed so far.
+  const int index = scan.recentCount - (Rtcm2Scan::kRecent - 1);
+  return scan.recent[index < 0 ? 0 : index];
+}
+
+bool CStreamBuffer::NextRtcm2Message(uint8_t* destination, int& length, Rtcm2DecoderState& decoder) {
+  if (!rtcm2_.started || rtcm2_.decoder.stationFilter != stationFilter) RestartRtcm2Scan();
+  for (;;) {
+    int end = 0;
+    if (FeedRtcm2(end)) {
+      decoder = rtcm2_.decoder;
+      const int start = rtcm2_.messageStart < 0 ? 0 : rtcm2_.messageStart;
+      TakeFrame(start, end - start + 1, destination, length);
       return true;
     }
-    if (event == kRtcm2OtherStation || event == kRtcm2Lost) start = -1;
+    const int keep = Rtcm2KeepFrom();
+    if (keep > 0 || length_ < kCapacity) {
+      DropFront(keep);
+      decoder = rtcm2_.decoder;
+      return false;
+    }
+    // What would have to be kept fills the buffer: no message beginning there can ever be
+    // taken. Search again from the byte after its first.
+    Consume(1);
   }
-  Consume(start < 0 ? length_ : start);
-  return false;
 }
 
 bool ReadNoticeFromPacket(const uint8_t* packet, int length, BaseNoticeRecord& notice) {

@@ -15,6 +15,7 @@
 #include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/Rtcm2Codec.h"
 #include "libs/roverlink/StreamBuffer.h"
+#include "libs/roverlink/tests/ForeignStreams.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
 #include "libs/roverlink/tests/ReceiverSimulator.h"
 #include "platform/core/Sync.h"
@@ -357,6 +358,28 @@ TEST_F(ConnectionTest, DetectCorrectionsRecognisesFormats) {
     EXPECT_EQ(connection->correctionsType, c.type);
     EXPECT_EQ(connection->rtcmDgps, c.dgps);
     EXPECT_FALSE(connection->IsOpen());
+  }
+}
+
+// Kilobytes of other data ahead of the corrections keep the detection neither from reading on at
+// full speed nor from finding the RTCM 2 behind them; RTCM 3 frames ahead are a format of their
+// own and are recognised as such.
+TEST_F(ConnectionTest, DetectCorrectionsFindsRtcm2AfterKilobytesOfOtherData) {
+  using namespace roverlink_test;
+  ClockDriver driver(clock_, 50);
+  for (const ForeignCase& c : kForeignCases) {
+    SCOPED_TRACE(c.name);
+    const bool rtcm3 = c.kind == Foreign::kRtcm3;
+    std::vector<uint8_t> stream = ForeignBytes(c.kind, 8192);
+    const std::vector<uint8_t> rtcm2 = Rtcm2Stream({1, 9, 9, 1});
+    stream.insert(stream.end(), rtcm2.begin(), rtcm2.end());
+    auto connection = Make<CMemoryConnection>();
+    connection->Feed(stream);
+    bool found = false;
+    EXPECT_TRUE(connection->DetectCorrections(&found, nullptr));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(connection->correctionsType, rtcm3 ? kRtkRtcm30 : kRtkRtcm21);
+    EXPECT_EQ(connection->rtcmDgps, !rtcm3);
   }
 }
 

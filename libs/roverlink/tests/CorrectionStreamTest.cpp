@@ -16,6 +16,7 @@
 #include "libs/roverlink/Rtcm2Codec.h"
 #include "libs/roverlink/StreamBuffer.h"
 #include "libs/roverlink/tests/CorvaneFixture.h"
+#include "libs/roverlink/tests/ForeignStreams.h"
 #include "libs/roverlink/tests/GnssCaptures.h"
 #include "libs/roverlink/tests/LoopbackServer.h"
 #include "libs/roverlink/tests/QuiescentClock.h"
@@ -47,13 +48,7 @@ Bytes Rtcm3FrameOfLength(int length) {
 
 using roverlink_test::ReadCapture;
 
-std::vector<nlohmann::json> ReadChk(const std::string& name) {
-  std::vector<nlohmann::json> out;
-  std::ifstream chk(marvek::testing::TestDataDir() / "gnss" / (name + ".chk"));
-  for (std::string line; std::getline(chk, line);)
-    if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
+using roverlink_test::ReadReference;
 
 class CorrectionStreamTest : public CorvaneFixture {
  protected:
@@ -81,6 +76,32 @@ class CorrectionStreamTest : public CorvaneFixture {
   }
   // The 0x99 packets sent since the last open.
   std::vector<Bytes> Forwarded() { return Sent(0x99); }
+  // Keeps what the driver writes to the receiver outside packets: the RTCM 2 it forwards.
+  void RecordRawWrites() {
+    auto answer = connection_->onWrite;
+    connection_->onWrite = [this, answer](const uint8_t* bytes, int length) {
+      if (length > 0 && bytes[0] >= 0x40 && bytes[0] <= 0x7F) {
+        std::lock_guard<std::mutex> g(rawLock_);
+        raw_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+      }
+      answer(bytes, length);
+    };
+  }
+  // The RTCM 2 messages written so far, as the receiver decodes them.
+  std::vector<Rtcm2DecoderState> RawMessages() {
+    std::lock_guard<std::mutex> g(rawLock_);
+    Rtcm2DecoderState s;
+    ResetRtcm2Decoder(s, -1);
+    std::vector<Rtcm2DecoderState> out;
+    for (char c : raw_) {
+      const int e = FeedRtcm2Byte(s, true, static_cast<uint8_t>(c));
+      if (e == kRtcm2Complete || e == kRtcm2OtherStation) out.push_back(s);
+    }
+    return out;
+  }
+
+  std::mutex rawLock_;
+  std::string raw_;
 };
 
 // ---- routing and the base's stream -----------------------------------------------------------------
@@ -194,7 +215,7 @@ TEST_F(CorrectionStreamTest, Rtcm3FromALoopbackCasterArrivesInOrderUpTo253Bytes)
 
   std::vector<std::pair<int, int>> expected;  // message type and frame length
   int longer = 0;
-  for (const auto& j : ReadChk("rtcm3.2.log")) {
+  for (const auto& j : ReadReference("rtcm3.2.log")) {
     const int frame = j["length"].get<int>() + 6;
     if (frame <= 253) expected.emplace_back(j["type"].get<int>(), frame);
     else ++longer;
@@ -225,16 +246,7 @@ TEST_F(CorrectionStreamTest, Rtcm3FromALoopbackCasterArrivesInOrderUpTo253Bytes)
 
 TEST_F(CorrectionStreamTest, Rtcm2MessagesArriveEncodedAgain) {
   MARVEK_REQUIRE_TESTDATA();
-  std::mutex lock;
-  std::string raw;  // what was written outside packets
-  auto answer = connection_->onWrite;
-  connection_->onWrite = [&, answer](const uint8_t* bytes, int length) {
-    if (length > 0 && bytes[0] >= 0x40 && bytes[0] <= 0x7F) {
-      std::lock_guard<std::mutex> g(lock);
-      raw.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    }
-    answer(bytes, length);
-  };
+  RecordRawWrites();
   QuiescentClockDriver driver(clock_, 50, 2);
   auto stream = Corrections(kRtkTcpIp, kRtkRtcm21);
   ASSERT_TRUE(receiver_->SetRoverIncomingCorrectionStream(stream.Get()));
@@ -242,38 +254,46 @@ TEST_F(CorrectionStreamTest, Rtcm2MessagesArriveEncodedAgain) {
   ReceiverReports();
   stream->Feed(ReadCapture("naujoks-rtcm2.log"));
 
-  const auto expected = ReadChk("naujoks-rtcm2.log");
+  const auto expected = ReadReference("naujoks-rtcm2.log");
   ASSERT_EQ(expected.size(), 85u);
-  struct Header {
-    int type, station, zCount, sequence, words, health;
-  };
-  auto decode = [&] {
-    std::lock_guard<std::mutex> g(lock);
-    Rtcm2DecoderState s;
-    ResetRtcm2Decoder(s, -1);
-    std::vector<Header> out;
-    for (char c : raw) {
-      const int e = FeedRtcm2Byte(s, true, static_cast<uint8_t>(c));
-      if (e == kRtcm2Complete || e == kRtcm2OtherStation)
-        out.push_back({s.messageType, s.stationNumber, s.zCount, s.sequenceNumber, s.wordCount, s.stationHealth});
-    }
-    return out;
-  };
-  auto matches = [](const Header& h, const nlohmann::json& j) {
-    return h.type == j["type"].get<int>() && h.station == j["station_id"].get<int>() &&
-           std::fabs(h.zCount * 0.6 - j["zcount"].get<double>()) < 1e-6 && h.sequence == j["seqnum"].get<int>() &&
-           h.words == j["length"].get<int>() && h.health == j["station_health"].get<int>();
+  auto matches = [](const Rtcm2DecoderState& s, const nlohmann::json& j) {
+    return roverlink_test::MatchesReference(
+        {s.messageType, s.stationNumber, s.zCount, s.sequenceNumber, s.wordCount, s.stationHealth}, j);
   };
   // The messages of the reference come last; any before them are partial captures' leftovers.
   ASSERT_TRUE(WaitFor([&] {
-    const auto ours = decode();
+    const auto ours = RawMessages();
     return !ours.empty() && matches(ours.back(), expected.back());
   }));
-  const auto ours = decode();
+  const auto ours = RawMessages();
   ASSERT_GE(ours.size(), expected.size());
   const size_t first = ours.size() - expected.size();
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(matches(ours[first + i], expected[i])) << i;
-  connection_->onWrite = answer;
+}
+
+// Kilobytes of anything else on the link ahead of the corrections neither fill the stream buffer
+// nor hide the messages behind them.
+TEST_F(CorrectionStreamTest, Rtcm2MessagesAfterKilobytesOfOtherDataAreAllForwarded) {
+  using namespace roverlink_test;
+  RecordRawWrites();
+  QuiescentClockDriver driver(clock_, 50, 2);
+  const Rtcm2Sample sample = MakeRtcm2Sample(12);
+  for (const ForeignCase& c : kForeignCases) {
+    SCOPED_TRACE(c.name);
+    auto stream = Corrections(kRtkTcpIp, kRtkRtcm21);
+    ASSERT_TRUE(receiver_->SetRoverIncomingCorrectionStream(stream.Get()));
+    ReceiverReports();
+    const size_t before = RawMessages().size();
+    Bytes bytes = ForeignBytes(c.kind, 8192);
+    bytes.insert(bytes.end(), sample.stream.begin(), sample.stream.end());
+    stream->Feed(bytes);
+    ASSERT_TRUE(WaitFor([&] { return RawMessages().size() >= before + sample.messages.size(); }));
+    const auto messages = RawMessages();
+    ASSERT_EQ(messages.size(), before + sample.messages.size());
+    for (size_t i = 0; i < sample.messages.size(); ++i)
+      EXPECT_TRUE(DecodedAs(messages[before + i], sample.messages[i])) << i;
+    ASSERT_TRUE(receiver_->SetRoverIncomingCorrectionStream(nullptr));
+  }
 }
 
 TEST_F(CorrectionStreamTest, CmrPacketsAreSentOnAsTheyCame) {

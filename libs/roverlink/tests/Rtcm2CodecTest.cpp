@@ -198,17 +198,11 @@ TEST(Rtcm2Capture, DecodesTheReferenceMessagesInOrder) {
   const std::string capture = ReadCapture("naujoks-rtcm2.log");
   const auto ours = DecodeAll(reinterpret_cast<const uint8_t*>(capture.data()), capture.size());
 
-  std::vector<nlohmann::json> expected;
-  std::ifstream chk(marvek::testing::TestDataDir() / "gnss" / "naujoks-rtcm2.log.chk");
-  for (std::string line; std::getline(chk, line);)
-    if (!line.empty()) expected.push_back(nlohmann::json::parse(line));
+  const std::vector<nlohmann::json> expected = roverlink_test::ReadReference("naujoks-rtcm2.log");
   ASSERT_EQ(expected.size(), 85u);
 
   auto matches = [](const Decoded& d, const nlohmann::json& j) {
-    return d.type == j["type"].get<int>() && d.station == j["station_id"].get<int>() &&
-           std::fabs(d.zCount * 0.6 - j["zcount"].get<double>()) < 1e-6 &&
-           d.sequence == j["seqnum"].get<int>() && d.words == j["length"].get<int>() &&
-           d.health == j["station_health"].get<int>();
+    return roverlink_test::MatchesReference({d.type, d.station, d.zCount, d.sequence, d.words, d.health}, j);
   };
   size_t first = 0;
   while (first < ours.size() && !matches(ours[first], expected[0])) ++first;

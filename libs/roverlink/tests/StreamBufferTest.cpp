@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "libs/roverlink/Rtcm2Codec.h"
+#include "libs/roverlink/tests/ForeignStreams.h"
+#include "libs/roverlink/tests/GnssCaptures.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -140,12 +143,8 @@ TEST(StreamBuffer, Rtcm3CapturesGiveExactlyTheReferenceFrames) {
     const auto dir = marvek::testing::TestDataDir() / "gnss";
     const std::string capture = marvek::testing::ReadFile(dir / name);
     std::vector<std::pair<int, int>> expected;
-    std::ifstream chk(dir / (std::string(name) + ".chk"));
-    for (std::string line; std::getline(chk, line);) {
-      if (line.empty()) continue;
-      const auto j = nlohmann::json::parse(line);
+    for (const auto& j : roverlink_test::ReadReference(name))
       expected.emplace_back(j["type"].get<int>(), j["length"].get<int>());
-    }
     CStreamBuffer b;
     std::vector<std::pair<int, int>> ours;
     size_t pos = 0;
@@ -197,6 +196,77 @@ TEST(StreamBuffer, Rtcm2MessageCutOffIsKeptForTheNextCall) {
   ASSERT_TRUE(Append(b, Bytes(m.begin() + 12, m.end())));
   EXPECT_TRUE(b.NextRtcm2Message(nullptr, length, decoder));
   EXPECT_EQ(length, static_cast<int>(m.size()));
+}
+
+// Kilobytes of anything else on the link, then RTCM 2: read as the forwarding reads (at most the
+// free space), in reads of several sizes. The other data never fills the buffer, and every
+// message is found whole, from its first byte to its last.
+TEST(StreamBuffer, Rtcm2MessagesAfterKilobytesOfOtherDataAreAllFound) {
+  using namespace roverlink_test;
+  const Rtcm2Sample sample = MakeRtcm2Sample(12);
+  for (const ForeignCase& c : kForeignCases) {
+    const Bytes foreign = ForeignBytes(c.kind, 8192);
+    for (const int read : {1, 97, CStreamBuffer::kCapacity}) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(read));
+      CStreamBuffer b;
+      std::vector<Bytes> frames;
+      std::vector<Rtcm2DecoderState> messages;
+      auto feed = [&](const Bytes& stream) {
+        uint8_t frame[CStreamBuffer::kCapacity];
+        Rtcm2DecoderState decoder;
+        for (size_t pos = 0; pos < stream.size();) {
+          const int count = std::min({read, CStreamBuffer::kCapacity - b.Length(), static_cast<int>(stream.size() - pos)});
+          ASSERT_GT(count, 0) << "the buffer stayed full at byte " << pos;
+          ASSERT_TRUE(b.AppendBytes(stream.data() + pos, count));
+          pos += static_cast<size_t>(count);
+          int length = 0;
+          while (b.NextRtcm2Message(frame, length, decoder)) {
+            frames.emplace_back(frame, frame + length);
+            messages.push_back(decoder);
+          }
+        }
+      };
+      feed(foreign);
+      EXPECT_LT(b.Length(), 100) << "kept of the other data";
+      feed(sample.stream);
+      ASSERT_EQ(messages.size(), sample.messages.size());
+      for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_TRUE(DecodedAs(messages[i], sample.messages[i])) << i;
+        EXPECT_EQ(frames[i], sample.encoded[i]) << i;
+      }
+      EXPECT_EQ(b.Length(), 0);
+    }
+  }
+}
+
+// The public RTCM 2 capture, cut into appends of any size, gives the messages of its reference
+// decoding (after the leftovers of a partial capture at its start).
+TEST(StreamBuffer, Rtcm2CaptureGivesTheReferenceMessagesHoweverItIsCut) {
+  MARVEK_REQUIRE_TESTDATA();
+  const std::string capture = roverlink_test::ReadCapture("naujoks-rtcm2.log");
+  const std::vector<nlohmann::json> expected = roverlink_test::ReadReference("naujoks-rtcm2.log");
+  ASSERT_EQ(expected.size(), 85u);
+  for (const int read : {1, 5, 333, CStreamBuffer::kCapacity}) {
+    SCOPED_TRACE(read);
+    CStreamBuffer b;
+    std::vector<Rtcm2DecoderState> messages;
+    Rtcm2DecoderState decoder;
+    for (size_t pos = 0; pos < capture.size();) {
+      const int count = std::min({read, CStreamBuffer::kCapacity - b.Length(), static_cast<int>(capture.size() - pos)});
+      ASSERT_TRUE(b.AppendBytes(reinterpret_cast<const uint8_t*>(capture.data() + pos), count));
+      pos += static_cast<size_t>(count);
+      int length = 0;
+      while (b.NextRtcm2Message(nullptr, length, decoder)) messages.push_back(decoder);
+    }
+    ASSERT_GE(messages.size(), expected.size());
+    const size_t first = messages.size() - expected.size();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const Rtcm2DecoderState& d = messages[first + i];
+      EXPECT_TRUE(roverlink_test::MatchesReference(
+          {d.messageType, d.stationNumber, d.zCount, d.sequenceNumber, d.wordCount, d.stationHealth}, expected[i]))
+          << i;
+    }
+  }
 }
 
 TEST(BaseNotice, FromReceiverPackets) {
