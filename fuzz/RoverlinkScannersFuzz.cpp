@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes, in chunks of varying size, through the stream buffer's three scanners
-// and the RTCM 2 decoder in both byte modes, and reads notices from whatever they find.
+// and the RTCM 2 decoder in both byte modes, and reads notices from whatever they find. After a
+// scan no buffer may stay full: a full buffer would refuse the stream for good.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/FuzzSupport.h"
 #include "libs/roverlink/Rtcm2Codec.h"
 #include "libs/roverlink/StreamBuffer.h"
 
@@ -31,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int guard = 0; guard < 64 && rtcm3.Length() > 0; ++guard) rtcm3.NextRtcm3Frame(frame, length);
     for (int guard = 0; guard < 64 && rtcm2.Length() > 0; ++guard)
       if (rtcm2.NextRtcm2Message(frame, length, decoder)) ReadNoticeFromRtcm2(decoder, notice);
+    for (const CStreamBuffer* buffer : {&packets, &rtcm3, &rtcm2})
+      marvek::fuzz::Require(buffer->Length() < CStreamBuffer::kCapacity);
     pos += take;
   }
   return 0;
