@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Time.h"
+#include "platform/core/locale/LocaleInfo.h"
 #include "platform/core/Sync.h"
 
 std::atomic<bool> g_traceOn{false};
@@ -23,18 +24,15 @@ FILE*& TraceFile() {
   return file;
 }
 
-// The short date and the time in the forms of the default (English, United States) locale.
+// The short date (as written to the file) and the time in the user's locale forms.
 std::string DateLine(const SYSTEMTIME& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d/%d/%d", t.wMonth, t.wDay, t.wYear);
-  return text;
+  const marvek::LocaleInfo locale = marvek::UserLocale();
+  return CString(marvek::FormatDatePicture(t, locale.shortDate, locale)).ToAnsi();
 }
 
 CString TimeText(const SYSTEMTIME& t) {
-  const int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
-  CString text;
-  text.Format(u"%d:%02d:%02d %s", hour12, t.wMinute, t.wSecond, t.wHour < 12 ? u"AM" : u"PM");
-  return text;
+  const marvek::LocaleInfo locale = marvek::UserLocale();
+  return CString(marvek::FormatTimePicture(t, locale.timeFormat, locale));
 }
 
 SYSTEMTIME LocalNow() {

@@ -10,6 +10,7 @@
 #include "libs/roverlink/RoverlinkApp.h"
 #include "platform/core/Clock.h"
 #include "platform/core/TimeZone.h"
+#include "platform/core/locale/LocaleInfo.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -22,10 +23,12 @@ class TraceLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     marvek::SetProcessTimeZone(marvek::TimeZone::FromPosix("UTC0"));
+    marvek::SetUserLocale(marvek::LocaleInfo{});  // United States forms
     path_ = (TempDir() / "trace.txt").string();
   }
   void TearDown() override {
     TraceClose();
+    marvek::ResetUserLocale();
     marvek::SetProcessTimeZone(std::nullopt);
   }
 
@@ -45,6 +48,36 @@ TEST_F(TraceLogTest, NewLogBeginsWithTheDateAndStartLine) {
             "GPS Driver - 12:00:00 PM:  value 42\r\n"
             "GPS Driver - 12:00:00 PM:  no line end"
             "Program ended\r\n");
+}
+
+// The date line and the times of the lines take the user's locale forms; a log begun today is
+// recognised by its date line in the same form.
+TEST_F(TraceLogTest, DateAndTimeTakeTheUsersLocaleForms) {
+  struct Case {
+    const char* what;
+    marvek::LocaleInfo locale;
+    std::string date, time;
+  };
+  marvek::LocaleInfo german = marvek::MakeLocaleInfo(u",", u".", u"DEU");
+  german.shortDate = u"dd.MM.yyyy";
+  german.timeFormat = u"HH:mm:ss";
+  const Case cases[] = {
+      {"United States", marvek::LocaleInfo{}, "1/1/2025", "2:05:09 PM"},
+      {"Germany", german, "01.01.2025", "14:05:09"},
+  };
+  clock_.Advance((2 * 3600 + 5 * 60 + 9) * 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    marvek::SetUserLocale(c.locale);
+    const std::string begun = c.date + "\r\nProgram started\r\nGPS Driver - " + c.time + ":  line\r\nProgram ended\r\n";
+    ASSERT_TRUE(TraceOpen(CString(path_)));
+    TraceLog(u"line\n");
+    TraceClose();
+    EXPECT_EQ(ReadFile(path_), begun);  // the other locale's log was not taken for today's
+    ASSERT_TRUE(TraceOpen(CString(path_)));
+    TraceClose();
+    EXPECT_EQ(ReadFile(path_), begun + "Program started\r\nProgram ended\r\n");
+  }
 }
 
 TEST_F(TraceLogTest, TodaysLogIsKeptAndYesterdaysReplaced) {
