@@ -1,9 +1,10 @@
 // The library's own exports: start and end, the message and idle hooks, the fixed answers,
-// references, and Bluetooth on the controller.
+// references, the host's message display, and Bluetooth on the controller.
 
 #include "libs/roverlink/Antennas.h"
 #include "libs/roverlink/BluetoothStacks.h"
 #include "libs/roverlink/RoverlinkApp.h"
+#include "libs/roverlink/Rs232Device.h"
 #include "libs/roverlink/export/ExportSupport.h"
 #include "libs/roverlink/export/Roverlink.h"
 #include "libs/roverlink/export/StreamWatch.h"
@@ -60,6 +61,8 @@ RTK_API int rtkUnUseObject(void* object) {
   o->Release();
   return 1;
 }
+
+RTK_API void rtkSetMessageCallback(RTK_MESSAGECALLBACK callback) { SetRtkMessageHook(callback); }
 
 RTK_API int rtkIsBTSupportedByController() { return Bool(IsBTSupportedByController()); }
 RTK_API int rtkIsBTEnabledOnController() { return Bool(IsBTEnabledOnController()); }

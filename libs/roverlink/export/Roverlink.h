@@ -181,6 +181,11 @@ RTK_API void rtkSetElevationMask(int set, int degrees);
 RTK_API void rtkForceCloseCom();
 RTK_API int rtkUseObject(void* object);
 RTK_API int rtkUnUseObject(void* object);
+// The host's display of the library's messages to the operator (such as why a receiver was
+// refused). Called on the thread of the library call that raised the message, with a text that
+// is valid during the call only. Null removes it; every message also goes to the trace.
+using RTK_MESSAGECALLBACK = void (*)(const char16_t* text);
+RTK_API void rtkSetMessageCallback(RTK_MESSAGECALLBACK callback);
 
 // ---- connections ----
 RTK_API void* rtkCreateConnection(RTK_HRECEIVER receiver, const char16_t* settings);

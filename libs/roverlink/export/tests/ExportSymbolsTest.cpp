@@ -48,7 +48,7 @@ const std::set<std::string> kRtkNames = {
     "rtkSetArveloDynamicSeeding", "rtkSetArveloSeedingPosition", "rtkSetAutoBaseFlag",
     "rtkSetBaseOutgoingCorrectionStream", "rtkSetBrenlowRadioMode", "rtkSetBrenlowSensitivity",
     "rtkSetCorrectionsType", "rtkSetCurrentRadioBaseMode", "rtkSetCurrentRadioChannel",
-    "rtkSetCurrentRadioNetworkNumber", "rtkSetElevationMask", "rtkSetNtripCaster", "rtkSetNtripSettings",
+    "rtkSetCurrentRadioNetworkNumber", "rtkSetElevationMask", "rtkSetMessageCallback", "rtkSetNtripCaster", "rtkSetNtripSettings",
     "rtkSetPhoneSettings", "rtkSetPhoneToAutoAnswer", "rtkSetPhoneToCommandMode", "rtkSetPhoneToOnlineMode",
     "rtkSetRTCMDGPSRover", "rtkSetRadioMode", "rtkSetReceiverAntenna", "rtkSetReceiverMotion",
     "rtkSetReceiverOutputTo1Hz", "rtkSetReceiverPrecisionThresholds", "rtkSetReceiverRadioPortBaudRate",
@@ -107,11 +107,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
 }
 
 TEST(RoverlinkExports, TheSharedLibraryExportsTheInterfaceAndNothingElse) {
-  ASSERT_EQ(kRtkNames.size(), 173u);
+  ASSERT_EQ(kRtkNames.size(), 174u);
   ASSERT_EQ(kFlatNames.size(), 92u);
   std::set<std::string> expected = kRtkNames;
   expected.insert(kFlatNames.begin(), kFlatNames.end());
-  ASSERT_EQ(expected.size(), 265u);
+  ASSERT_EQ(expected.size(), 266u);
   const std::set<std::string> exported = DefinedDynamicSymbols(ROVERLINK_LIBRARY_PATH);
   ASSERT_FALSE(exported.empty()) << "nm could not read " << ROVERLINK_LIBRARY_PATH;
   for (const std::string& name : expected) EXPECT_EQ(exported.count(name), 1u) << "missing: " << name;
