@@ -1,10 +1,12 @@
 #include "app/formats/dxf/DxfParser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/files/WindowsFile.h"
@@ -62,6 +64,40 @@ std::int64_t ParseHex(const CString& text) {
   return static_cast<std::int64_t>(std::strtoull(s.c_str(), nullptr, 16));
 }
 
+// The numbers of ASCII lines. std::from_chars reads the plain decimal forms that files hold, to
+// the same value as the C library's functions (both round correctly); those functions still
+// read everything else (a plus sign, hexadecimal, out-of-range values, trailing text) as before.
+const char* SkipCSpace(const char* p, const char* end) {
+  while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  return p;
+}
+
+// atoi of the first 39 characters.
+int ParseCode(std::string_view text) {
+  text = text.substr(0, 39);
+  const char* end = text.data() + text.size();
+  int value = 0;
+  if (std::from_chars(SkipCSpace(text.data(), end), end, value).ec == std::errc()) return value;
+  return std::atoi(std::string(text).c_str());
+}
+
+// strtoll, base 10.
+std::int64_t ParseInteger(std::string_view text) {
+  const char* end = text.data() + text.size();
+  long long value = 0;
+  if (std::from_chars(SkipCSpace(text.data(), end), end, value).ec == std::errc()) return value;
+  return std::strtoll(std::string(text).c_str(), nullptr, 10);
+}
+
+// strtod.
+double ParseDouble(std::string_view text) {
+  const char* end = text.data() + text.size();
+  double value = 0.0;
+  const auto [stop, ec] = std::from_chars(SkipCSpace(text.data(), end), end, value);
+  if (ec == std::errc() && stop == end) return value;
+  return std::strtod(std::string(text).c_str(), nullptr);
+}
+
 struct Group {
   int code = 0;
   Kind kind = Kind::Text;
@@ -69,6 +105,26 @@ struct Group {
   double d = 0.0;
   std::int64_t i = 0;
   bool Is(int c, const char16_t* value) const { return code == c && kind == Kind::Text && text.view() == value; }
+};
+
+// The groups of one entity or table entry. The slots stay between entities, so that their text
+// buffers are reused instead of allocated for every group.
+class GroupList {
+ public:
+  void clear() { m_count = 0; }
+  void push_back(const Group& group) {
+    if (m_count == m_slots.size()) m_slots.push_back(group);
+    else m_slots[m_count] = group;
+    ++m_count;
+  }
+  std::size_t size() const { return m_count; }
+  const Group& operator[](std::size_t k) const { return m_slots[k]; }
+  const Group* begin() const { return m_slots.data(); }
+  const Group* end() const { return m_slots.data() + m_count; }
+
+ private:
+  std::vector<Group> m_slots;
+  std::size_t m_count = 0;
 };
 
 // Reads the file in windows of the buffered file.
@@ -91,6 +147,36 @@ class ByteSource {
       if (c < 0) return false;
       p[k] = static_cast<unsigned char>(c);
     }
+    return true;
+  }
+  // The bytes up to the next line feed (not included), at most `max` of them; false at end of
+  // file with nothing read. The view points into the window when the line lies in it, else into
+  // `spill`; it holds until the next read.
+  bool ReadLine(std::string& spill, std::size_t max, std::string_view& line) {
+    if (m_pos == m_len && !Fill()) return false;
+    const unsigned char* start = m_buffer + m_pos;
+    const auto* feed = static_cast<const unsigned char*>(std::memchr(start, '\n', m_len - m_pos));
+    if (feed != nullptr) {
+      const std::size_t count = static_cast<std::size_t>(feed - start);
+      m_pos += count + 1;
+      line = std::string_view(reinterpret_cast<const char*>(start), std::min(count, max));
+      return true;
+    }
+    spill.clear();
+    for (;;) {
+      start = m_buffer + m_pos;
+      const std::size_t available = m_len - m_pos;
+      feed = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+      const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
+      if (spill.size() < max) spill.append(reinterpret_cast<const char*>(start), std::min(count, max - spill.size()));
+      m_pos += count;
+      if (feed != nullptr) {
+        ++m_pos;
+        break;
+      }
+      if (!Fill()) break;
+    }
+    line = spill;
     return true;
   }
   bool AtEnd() { return m_pos == m_len && !Fill(); }
@@ -136,6 +222,7 @@ struct DXF::Impl {
   bool eof = false;
   Group cur;
   std::string line;
+  std::string_view text;  // the last ASCII line read
   std::u16string wide;
   int section = 0;
   bool inBlocks = false;
@@ -144,7 +231,8 @@ struct DXF::Impl {
   bool droppedInsert = false;  // the attributes that follow belong to an insert not delivered
   double polyStartWidth = 0.0, polyEndWidth = 0.0;
   CString xdataApp;
-  std::vector<Group> groups;
+  GroupList groups;
+  CString entityName;
   std::vector<DXF_ADD_LWVERTEX> lwVertices;
   std::vector<DXF_ADD_LEADERVERTEX> leaderVertices;
   int entityCount = 0;
@@ -154,27 +242,27 @@ struct DXF::Impl {
 
   // ---- groups ----
 
-  CString Decode(const char* bytes, std::size_t count) {
-    if (utf8) return Cut(CString::FromUtf8(std::string_view(bytes, count)), kMaxTextChars);
-    if (const CodePageTable* table = marvek::LoadedProgramCodePageTable()) {
+  // Decodes text bytes into `out` (its buffer reused), at most kMaxTextChars characters kept.
+  void Decode(const char* bytes, std::size_t count, CString& out) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    const CodePageTable* table = utf8 ? nullptr : marvek::LoadedProgramCodePageTable();
+    if (table != nullptr) {
       wide.resize(count + 1);
-      const std::size_t n = CodePageToWide(bytes, count, *table, wide.data(), wide.size());
-      wide.resize(n);
-      return Cut(CString(wide), kMaxTextChars);
+      wide.resize(CodePageToWide(bytes, count, *table, wide.data(), wide.size()));
+    } else if (!utf8 || std::all_of(b, b + count, [](unsigned char c) { return c < 0x80; })) {
+      // Windows-1252, or UTF-8 that is all ASCII.
+      wide.resize(count);
+      for (std::size_t k = 0; k < count; ++k) wide[k] = marvek::AnsiToUtf16(b[k]);
+    } else {
+      wide = marvek::Utf8ToUtf16(std::string_view(bytes, count));
     }
-    return Cut(CString(marvek::AnsiToUtf16(std::string_view(bytes, count))), kMaxTextChars);
+    out = std::u16string_view(wide).substr(0, kMaxTextChars);
   }
 
   // One ASCII line without its line end; false at end of file with nothing read.
   bool ReadLine() {
-    line.clear();
-    int c = source.Get();
-    if (c < 0) return false;
-    while (c >= 0 && c != '\n') {
-      if (line.size() < static_cast<std::size_t>(kMaxLineBytes)) line.push_back(static_cast<char>(c));
-      c = source.Get();
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!source.ReadLine(line, static_cast<std::size_t>(kMaxLineBytes), text)) return false;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     return true;
   }
 
@@ -186,7 +274,7 @@ struct DXF::Impl {
       if (c == 0) break;
       if (line.size() < static_cast<std::size_t>(kMaxBinaryString)) line.push_back(static_cast<char>(c));
     }
-    out = Decode(line.data(), line.size());
+    Decode(line.data(), line.size(), out);
     return true;
   }
 
@@ -219,8 +307,7 @@ struct DXF::Impl {
       }
     } else {
       if (!ReadLine()) return Ended();
-      const std::string head = line.substr(0, 39);
-      code = std::atoi(head.c_str());
+      code = ParseCode(text);
     }
     if (dxf.m_swap) code = SwapCode(code);
     cur.code = code;
@@ -231,10 +318,10 @@ struct DXF::Impl {
     if (!binary) {
       if (!ReadLine()) return Ended();
       switch (cur.kind) {
-        case Kind::Double: cur.d = std::strtod(line.c_str(), nullptr); break;
-        case Kind::Int: cur.i = std::strtoll(line.c_str(), nullptr, 10); break;
+        case Kind::Double: cur.d = ParseDouble(text); break;
+        case Kind::Int: cur.i = ParseInteger(text); break;
         case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
-        case Kind::Text: cur.text = Decode(line.data(), line.size()); break;
+        case Kind::Text: Decode(text.data(), text.size(), cur.text); break;
       }
       if (cur.kind == Kind::Int) {
         // 16-bit values wrap as the 16-bit field they are stored in.
@@ -582,9 +669,9 @@ struct DXF::Impl {
         Progress();
         if (!inBlocks && !dxf.ContinueReading()) return false;
       }
-      const CString name = cur.text;
+      entityName = cur.text;
       CollectGroups();
-      if (!Dispatch(name.view())) return false;
+      if (!Dispatch(entityName.view())) return false;
     }
     return true;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -172,6 +173,36 @@ TEST(DxfReader, GroupRules) {
             {0, "INSERT"}, {66, "1"}, {2, "NOPE"}, {41, "0"}, {0, "ATTRIB"}, {2, "T"}, {1, "v"}, {0, "SEQEND"},
             {0, "POINT"}, {10, "1"}}),
        false, [](CDxfFile& f) { EXPECT_EQ(Entities(f.ModelSpace()).size(), 1u); }},
+      // Numbers read as the C library reads them: signs, white space, hexadecimal, trailing text.
+      {"number forms",
+       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n0\nPOINT\n10\n+1.5\n 20 \n 0x10\n30\n2.5e1 \n62\n  5abc\n"
+       "0\nPOINT\n10\n\t-7.25e-1\n20\n1e400\n30\n.5\n62\n+3\n0\nENDSEC\n0\nEOF\n",
+       false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 2u);
+         const CLocation a = static_cast<CDxfPoint*>(all[0])->m_location;
+         const CLocation b = static_cast<CDxfPoint*>(all[1])->m_location;
+         EXPECT_EQ(a.x, 1.5);
+         EXPECT_EQ(a.y, 16.0);
+         EXPECT_EQ(a.z, 25.0);
+         EXPECT_EQ(all[0]->GetColourField(), 5);
+         EXPECT_EQ(b.x, -0.725);
+         EXPECT_EQ(b.y, HUGE_VAL);
+         EXPECT_EQ(b.z, 0.5);
+         EXPECT_EQ(all[1]->GetColourField(), 3);
+       }},
+      // A line longer than the read window keeps its first 2047 characters; the groups after it
+      // are read as they stand.
+      {"line across read windows",
+       Dxf({{0, "TEXT"}, {1, std::string(70000, 'a') + "\r"}, {10, "1"}, {20, "2"}, {0, "POINT"}, {10, "3"}}), false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 2u);
+         EXPECT_EQ(static_cast<CDxfText*>(all[0])->m_text.GetLength(), 2047);
+         EXPECT_EQ(static_cast<CDxfText*>(all[0])->m_align1.y, 2.0);
+         EXPECT_EQ(static_cast<CDxfPoint*>(all[1])->m_location.x, 3.0);
+       }},
       {"paper space", Dxf({{0, "POINT"}, {67, "1"}, {10, "1"}, {0, "POINT"}, {10, "2"}}), false,
        [](CDxfFile& f) { EXPECT_EQ(Entities(f.ModelSpace()).size(), 1u); }},
   };
