@@ -2,6 +2,8 @@
 // BM_ReadLargeDrawing reads the drawing named by MARVEK_DXF_BENCH_FILE, made with
 //   /usr/bin/python3 scripts/dxf_big_drawing.py <file>
 // (150,000 LWPOLYLINE of 12 vertices, 150,000 POINT and 50,000 LINE on 20 layers, about 120 MB).
+// BM_OgrinfoReadLargeDrawing and BM_EzdxfReadLargeDrawing read the same drawing with the peers, as
+// child processes (wall time): GDAL's ogrinfo counting every feature, and ezdxf loading it whole.
 // BM_ReadNestedBlocks reads a drawing of as many blocks as its argument, each inserting the one
 // before it, and computes its extents.
 #include <benchmark/benchmark.h>
@@ -30,6 +32,25 @@ static void BM_ReadLargeDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void RunPeer(benchmark::State& state, const std::string& command) {
+  const char* path = std::getenv("MARVEK_DXF_BENCH_FILE");
+  if (path == nullptr) {
+    state.SkipWithError("set MARVEK_DXF_BENCH_FILE to a drawing made by scripts/dxf_big_drawing.py");
+    return;
+  }
+  const std::string line = command + " '" + path + "' >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(line.c_str()) != 0) state.SkipWithError(("the peer failed: " + command).c_str());
+}
+
+static void BM_OgrinfoReadLargeDrawing(benchmark::State& state) { RunPeer(state, "ogrinfo -ro -al -so"); }
+BENCHMARK(BM_OgrinfoReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void BM_EzdxfReadLargeDrawing(benchmark::State& state) {
+  RunPeer(state, "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])'");
+}
+BENCHMARK(BM_EzdxfReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static void BM_ReadNestedBlocks(benchmark::State& state) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
