@@ -1,10 +1,13 @@
 #include "platform/testing/TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace marvek::testing {
 
@@ -40,6 +43,31 @@ fs::path TestDataDir() {
     if (dir == dir.root_path()) break;
   }
   return fs::path();
+}
+
+bool PeersRequired() {
+  const char* value = std::getenv("MARVEK_REQUIRE_PEERS");
+  return value != nullptr && std::string(value) == "1";
+}
+
+std::string FindProgram(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    const std::string candidate = dir + "/" + program;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+bool HavePythonModule(const std::string& module) {
+  if (::access("/usr/bin/python3", X_OK) != 0) return false;
+  if (module.empty()) return true;
+  const std::string command = "/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
 }
 
 fs::path WriteFile(const fs::path& path, const std::string& bytes) {

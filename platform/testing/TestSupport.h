@@ -21,8 +21,20 @@ std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 
 // The folder of public drawings and receiver captures: $MARVEK_TESTDATA, else shared/testdata
-// beside the checkout or beside one of its parent folders; an empty path when it is absent. Tests that need it skip with MARVEK_REQUIRE_TESTDATA.
+// beside the checkout or beside one of its parent folders; an empty path when it is absent. Tests
+// that need it begin with MARVEK_REQUIRE_TESTDATA().
 std::filesystem::path TestDataDir();
+
+// True when MARVEK_REQUIRE_PEERS=1 (scripts/test sets it). The peer programs that scripts/setup
+// installs and the shared test data must then be there: a test that would skip for their absence
+// fails with the same message instead.
+bool PeersRequired();
+
+// The full path of `program` on PATH; empty when it is not there.
+std::string FindProgram(const std::string& program);
+
+// True when Debian's Python (/usr/bin/python3) runs and imports `module` (none when empty).
+bool HavePythonModule(const std::string& module = std::string());
 
 // Writes `bytes` to `path`, creating parent folders. Returns the path.
 std::filesystem::path WriteFile(const std::filesystem::path& path, const std::string& bytes);
@@ -36,8 +48,22 @@ std::string RunCommand(const std::string& command, int& status);
 
 }  // namespace marvek::testing
 
-#define MARVEK_REQUIRE_TESTDATA()                                                          \
-  do {                                                                                     \
-    if (::marvek::testing::TestDataDir().empty())                                          \
-      GTEST_SKIP() << "shared test data folder (../shared/testdata) is absent";           \
+// Ends the test because a peer program or the test data is absent: a skip that says what is
+// absent or, when peers are required, a failure with the same message. What a machine may
+// lawfully lack (a kernel device, the right to make a network namespace) is a plain GTEST_SKIP()
+// that names it.
+#define MARVEK_PEER_ABSENT(what)                               \
+  do {                                                         \
+    if (::marvek::testing::PeersRequired())                    \
+      GTEST_FAIL() << what;                                    \
+    else                                                       \
+      GTEST_SKIP() << what;                                    \
   } while (0)
+
+#define MARVEK_REQUIRE_PEER(present, what)     \
+  do {                                         \
+    if (!(present)) MARVEK_PEER_ABSENT(what);  \
+  } while (0)
+
+#define MARVEK_REQUIRE_TESTDATA() \
+  MARVEK_REQUIRE_PEER(!::marvek::testing::TestDataDir().empty(), "shared test data folder (../shared/testdata) is absent")

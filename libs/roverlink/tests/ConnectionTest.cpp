@@ -271,7 +271,7 @@ TEST_F(ConnectionTest, GgaSentences) {
 }
 
 TEST_F(ConnectionTest, GgaSentencesReadByGpsdecode) {
-  if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsdecode is not installed";
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("gpsdecode").empty(), "gpsdecode (gpsd-clients) is not installed");
   struct Fix { double lat, lon, height; };
   const std::vector<Fix> fixes = {{-0.5, 2.0, 123.457}, {0.7, -1.3, 12.5}, {0.01, 0.02, -3.25}, {0.2, 0.3, 0}};
   auto c = Make<CMemoryConnection>();

@@ -38,6 +38,8 @@ double LonDiff(double a, double b) {
 }
 
 TEST(EcefToGeodetic, AgreesWithCartConvert) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("CartConvert").empty(),
+                      "CartConvert (geographiclib-tools) is not installed");
   std::vector<Xyz> points;
   for (double lat : {-90.0, -89.9999, -75.0, -45.5, -10.0, 0.0, 0.001, 33.3, 60.0, 89.99, 90.0})
     for (double lon : {-180.0, -179.5, -90.0, -12.25, 0.0, 45.0, 120.0, 179.999, 180.0})
@@ -54,13 +56,13 @@ TEST(EcefToGeodetic, AgreesWithCartConvert) {
     out.precision(17);
     for (const Xyz& p : points) out << p.x << ' ' << p.y << ' ' << p.z << '\n';
   }
-  const std::string command = "CartConvert -r -e 6378137 1/298.257222101 -p 9 < '" + input.string() + "' 2>/dev/null";
+  const std::string command = "CartConvert -r -e 6378137 1/298.257222101 -p 9 < '" + input.string() + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
   std::string text;
   char buffer[4096];
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, n);
-  if (pclose(pipe.release()) != 0 || text.empty()) GTEST_SKIP() << "CartConvert (geographiclib-tools) is not installed";
+  ASSERT_EQ(pclose(pipe.release()), 0) << "CartConvert failed";
 
   std::istringstream lines(text);
   for (const Xyz& p : points) {

@@ -36,21 +36,6 @@ extern char** environ;
 
 namespace {
 
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string candidate = dir + "/" + name;
-    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
-
 // Brings the loopback interface of the current network namespace up.
 bool LoopbackUp() {
   const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -224,8 +209,8 @@ void StreamFromCaster(const std::string& program, marvek::TestClock& clock) {
 
 TEST(NtripCasterTest, ClientStreamsTheCaptureFromARealCaster) {
   MARVEK_REQUIRE_TESTDATA();
-  const std::string program = FindProgram("str2str");
-  if (program.empty()) GTEST_SKIP() << "str2str (Debian package rtklib, installed by scripts/setup) is absent";
+  const std::string program = marvek::testing::FindProgram("str2str");
+  MARVEK_REQUIRE_PEER(!program.empty(), "str2str (Debian package rtklib, installed by scripts/setup) is absent");
   marvek::TestClock clock;
   marvek::ScopedClock scoped(clock);
   bool isolated = false;

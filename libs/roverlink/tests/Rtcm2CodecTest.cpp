@@ -251,7 +251,7 @@ TEST(Rtcm2Capture, ReencodedMessagesDecodeAgainIdentically) {
   }
 
   // An independent decoder reads the same headers from our encoder's bytes.
-  if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsdecode is not installed";
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("gpsdecode").empty(), "gpsdecode (gpsd-clients) is not installed");
   const auto in = marvek::testing::WriteFile(marvek::testing::TempDir() / "ours.rtcm2",
                                              std::string(stream.begin(), stream.end()));
   const auto outPath = marvek::testing::TempDir() / "ours.json";

@@ -350,7 +350,7 @@ TEST_F(ProcessTimeTest, EnvironmentZoneFromRuleStringOrZoneFile) {
 
 TEST(TimeZone, SystemZoneFileWhenInstalled) {
   const auto berlin = TimeZone::FromZoneFile("/usr/share/zoneinfo/Europe/Berlin");
-  if (!berlin) GTEST_SKIP() << "no time-zone database installed";
+  if (!berlin) GTEST_SKIP() << "no time-zone database (/usr/share/zoneinfo/Europe/Berlin) on this machine";
   EXPECT_EQ(berlin->StandardName(), "CET");
   EXPECT_EQ(berlin->BiasMinutesAt(Utc(2025, 7, 1)), -120);
   EXPECT_EQ(berlin->BiasMinutesAt(Utc(2025, 1, 1)), -60);

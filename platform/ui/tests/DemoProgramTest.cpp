@@ -47,7 +47,7 @@ TEST(DemoProgram, BadArgumentsAndScriptsAreRefused) {
 }
 
 TEST(DemoProgram, DesktopDisplayRunsUnderAVirtualXServer) {
-  if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
   const fs::path dir = marvek::testing::MakeTempSubdir("desktop");
   const fs::path log = marvek::testing::TempDir() / "desktop.log";
   const fs::path script = marvek::testing::WriteFile(marvek::testing::TempDir() / "desk.txt", "tap 50 150\nscreenshot shown\n");

@@ -72,7 +72,7 @@ TEST_F(Fonts, HeightsFollowTheSignOfLfHeight) {
 
 TEST_F(Fonts, PrivateFontFolderAddsItsFacesForTheProcess) {
   const std::filesystem::path source = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+  MARVEK_REQUIRE_PEER(std::filesystem::exists(source), "DejaVu Sans Mono (fonts-dejavu-core) is not installed");
   const std::filesystem::path folder = marvek::testing::MakeTempSubdir("Fonts");
   std::filesystem::copy_file(source, folder / "Mono.TTF");
   marvek::testing::WriteFile(folder / "readme.txt", "not a font");

@@ -314,8 +314,6 @@ std::map<std::string, int> OurSummary(const CDxfFile& file) {
   return s;
 }
 
-bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
 std::string Script() { return (marvek::testing::SourceDir() / "scripts/dxf_summary.py").string(); }
 
 // The summary ezdxf gives of a drawing; with `recover`, as its recover mode reads a damaged one.
@@ -357,7 +355,7 @@ TEST(DxfReader, StrayGroupsArePassedOverAndMarkTheDrawingDamaged) {
 }
 
 TEST(DxfReaderPeer, EzdxfFilesMatchTheSummary) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   const fs::path dir = marvek::testing::MakeTempSubdir("ezdxf");
   ASSERT_EQ(std::system(("/usr/bin/python3 " + Script() + " make '" + dir.string() + "'").c_str()), 0);
   int files = 0;
@@ -377,7 +375,7 @@ TEST(DxfReaderPeer, EzdxfFilesMatchTheSummary) {
 
 TEST(DxfReaderPeer, RealDrawingsMatchTheSummary) {
   MARVEK_REQUIRE_TESTDATA();
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   const fs::path dir = marvek::testing::TestDataDir() / "dxf";
   for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
                            "bin_dxf_r13.dxf", "bin_dxf_r2000.dxf", "dxf_unicode.dxf", "colors.dxf",
@@ -396,7 +394,7 @@ TEST(DxfReaderPeer, RealDrawingsMatchTheSummary) {
 
 // ezdxf's recover mode finds the same entities in the damaged drawings.
 TEST(DxfReaderPeer, DamagedDrawingsMatchTheRecoveredSummary) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   const fs::path dir = marvek::testing::MakeTempSubdir("damaged");
   for (const DamagedCase& c : DamagedDrawings()) {
     SCOPED_TRACE(c.name);
@@ -410,7 +408,7 @@ TEST(DxfReaderPeer, DamagedDrawingsMatchTheRecoveredSummary) {
 }
 
 TEST(DxfReaderPeer, TruncatedAndCorruptedFilesNeverFailHard) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   const fs::path dir = marvek::testing::MakeTempSubdir("cut");
   ASSERT_EQ(std::system(("/usr/bin/python3 " + Script() + " make '" + dir.string() + "'").c_str()), 0);
   for (const char* name : {"sample.R2018.bin.dxf", "sample.R12.bin.dxf", "sample.R2000.asc.dxf"}) {

@@ -29,7 +29,7 @@ bool RunEzdxf(const CLocation& p, const std::vector<Placement>& chain, CLocation
 }
 
 TEST(DxfTransformPeer, NestedInsertsPlacePointsAsEzdxf) {
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   struct Case {
     CLocation point;
     std::vector<Placement> chain;  // innermost first

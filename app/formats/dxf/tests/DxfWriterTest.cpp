@@ -256,8 +256,6 @@ TEST(DxfWriter, ControlCharactersInValuesUseCaretNotation) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(lines));
 }
 
-bool Have(const char* command) { return std::system(command) == 0; }
-
 // Runs `script` under Debian's Python with `path` as its argument: its output (errors included)
 // and its exit status.
 std::string RunPython(const std::string& script, const fs::path& path, int& status) {
@@ -266,7 +264,7 @@ std::string RunPython(const std::string& script, const fs::path& path, int& stat
 }
 
 TEST(DxfWriterPeer, EzdxfOpensTheExport) {
-  if (!Have("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null")) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   CDxfFile drawing;
   BuildExport(drawing);
   const fs::path path = marvek::testing::TempDir() / "export.dxf";
@@ -298,7 +296,7 @@ TEST(DxfWriterPeer, EzdxfOpensTheExport) {
 }
 
 TEST(DxfWriterPeer, OgrinfoReadsTheExport) {
-  if (!Have("command -v ogrinfo >/dev/null 2>&1")) GTEST_SKIP() << "gdal-bin (ogrinfo) is absent";
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("ogrinfo").empty(), "gdal-bin (ogrinfo) is absent");
   CDxfFile drawing;
   BuildExport(drawing);
   const fs::path path = marvek::testing::TempDir() / "export.dxf";
@@ -315,7 +313,7 @@ TEST(DxfWriterPeer, OgrinfoReadsTheExport) {
 }
 
 TEST(DxfWriterPeer, EzdxfReadsControlCharactersBackFromTheirValues) {
-  if (!Have("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null")) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   CDxfFile drawing;
   BuildExportWithControlCharacters(drawing);
   const fs::path path = marvek::testing::TempDir() / "controls.dxf";

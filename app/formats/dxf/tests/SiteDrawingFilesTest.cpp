@@ -27,8 +27,6 @@ using marvek::testing::Texts;
 using marvek::testing::WriteFile;
 using ::testing::ElementsAre;
 
-bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
 class SiteDrawingFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +42,7 @@ class SiteDrawingFilesTest : public ::testing::Test {
     CFSSiteData::DeleteDrawings(doc.GetDesignDrawings());
     marvek::SetDrawingFiles(previous);
   }
-  // Writes the fixture drawings; false (with the test skipped) when ezdxf is absent.
+  // Writes the fixture drawings with ezdxf.
   void MakeDrawings() {
     ASSERT_EQ(std::system(("/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts/site_drawings.py").string() +
                            "' '" + site.string() + "'")
@@ -63,7 +61,7 @@ class SiteDrawingFilesTest : public ::testing::Test {
 };
 
 TEST_F(SiteDrawingFilesTest, SiteDrawingsComeFromTheSiteAndDesignsFolders) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   MakeDrawings();
   WriteFile(site / "Empty.dxf", "");              // not loaded
   WriteFile(site / "Designs" / "Blank.dxf", "");  // loaded without a length test: an empty drawing
@@ -78,7 +76,7 @@ TEST_F(SiteDrawingFilesTest, SiteDrawingsComeFromTheSiteAndDesignsFolders) {
 }
 
 TEST_F(SiteDrawingFilesTest, DesignDrawingsGiveUpTheirPointBlocks) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   MakeDrawings();
   doc.designScale = 0.3048;  // a feet drawing
   ASSERT_TRUE(doc.ReadDesignDrawings(Folder(road)));
@@ -104,7 +102,7 @@ TEST_F(SiteDrawingFilesTest, DesignDrawingsGiveUpTheirPointBlocks) {
 }
 
 TEST_F(SiteDrawingFilesTest, SurfaceDrawingIsConvertedOnceUntilItChanges) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   MakeDrawings();
   const CString folder = Folder(road);
   ASSERT_TRUE(doc.ReadDesignSurfaceFiles(folder, SurfaceSlot::kDesign));
@@ -130,7 +128,7 @@ TEST_F(SiteDrawingFilesTest, SurfaceDrawingIsConvertedOnceUntilItChanges) {
 }
 
 TEST_F(SiteDrawingFilesTest, AModelOfAnotherNameWarnsAndLoadsUnconverted) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is absent";
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   MakeDrawings();
   WriteFile(road / "Old.gxr", "model");
   WriteFile(road / "Road.pro", "road");
@@ -159,7 +157,7 @@ TEST_F(SiteDrawingFilesTest, PublicDrawingsOpenAsDesignDrawings) {
     std::filesystem::create_symlink(data / name, road / name);
     ++linked;
   }
-  if (linked == 0) GTEST_SKIP() << "the public drawings are absent";
+  MARVEK_REQUIRE_PEER(linked > 0, "the public drawings (../shared/testdata/dxf) are absent");
   ASSERT_TRUE(doc.ReadDesignDrawings(Folder(road)));
   EXPECT_EQ(doc.GetDesignDrawings().GetSize(), linked);
   EXPECT_TRUE(app.messages().empty());

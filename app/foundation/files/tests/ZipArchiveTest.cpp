@@ -60,9 +60,9 @@ TEST(ZipArchive, ArchiveReadsBackWithOtherTools) {
   const std::string comment =
       "<Marvek><CommentVersion>1.0</CommentVersion><DeviceName>Rover &lt;7&gt; &amp; co</DeviceName></Marvek>";
 
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
   int status = 0;
   const std::string test = RunCommand("unzip -t '" + archive.string() + "'", status);
-  if (test.find("not found") != std::string::npos) GTEST_SKIP() << "unzip is not installed";
   EXPECT_EQ(status, 0) << test;
   EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
   const std::string shown = RunCommand("unzip -z '" + archive.string() + "'", status);

@@ -137,6 +137,7 @@ TEST(MimeHeaders, EncodeSplitsLongTextBetweenWholeCharacters) {
 // What Python's email.header makes of our encoded header, and how we read what it encodes (cp932
 // stands for Shift-JIS, as the program's table does).
 TEST(MimeHeaders, AgreesWithPythonEmailHeader) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("email.header"), "/usr/bin/python3 is not installed");
   CString encoded;
   ASSERT_TRUE(EncodeHeaderText(u"Grüße aus 東京 — \u2460", encoded));
   const std::string script =
@@ -154,7 +155,7 @@ TEST(MimeHeaders, AgreesWithPythonEmailHeader) {
   std::string output;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-  if (pclose(pipe.release()) != 0 || output.empty()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  ASSERT_EQ(pclose(pipe.release()), 0) << "Python's email.header failed: " << output;
   const std::size_t newline = output.find('\n');
   EXPECT_EQ(output.substr(0, newline), "Grüße aus 東京 — ①");
   std::string python = output.substr(newline + 1);

@@ -23,6 +23,7 @@ TEST(Crc16, CheckValueAndEmptyInput) {
 
 // The CRC of pseudo-random byte strings of many lengths, as python3-crcmod's "crc-16" computes it.
 TEST(Crc16, AgreesWithCrcmod) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("crcmod"), "/usr/bin/python3 with crcmod is not installed");
   std::mt19937 random(7);
   std::string script = "import crcmod.predefined,sys\nf=crcmod.predefined.mkCrcFun(\"crc-16\")\n"
                        "for line in sys.stdin: print(f(bytes.fromhex(line.strip())))\n";
@@ -41,13 +42,13 @@ TEST(Crc16, AgreesWithCrcmod) {
     std::unique_ptr<FILE, int (*)(FILE*)> py(std::fopen(scriptPath.c_str(), "w"), &std::fclose);
     std::fputs(script.c_str(), py.get());
   }
-  const std::string command = "/usr/bin/python3 -c 'import crcmod' 2>/dev/null && /usr/bin/python3 " + scriptPath + " < " + input;
+  const std::string command = "/usr/bin/python3 " + scriptPath + " < " + input;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
   ASSERT_TRUE(pipe);
   std::vector<unsigned> expected;
   unsigned value = 0;
   while (std::fscanf(pipe.get(), "%u", &value) == 1) expected.push_back(value);
-  if (pclose(pipe.release()) != 0 || expected.empty()) GTEST_SKIP() << "/usr/bin/python3 with crcmod is not installed";
+  ASSERT_EQ(pclose(pipe.release()), 0) << "crcmod failed";
   ASSERT_EQ(expected.size(), samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(CrcOf(samples[i]), expected[i]) << "sample " << i;
 }

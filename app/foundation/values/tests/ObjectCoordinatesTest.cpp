@@ -37,15 +37,15 @@ TEST(ObjectToWorld, MatchesEzdxfForUnitNormals) {
 
 // The table is what the script makes now: rerun it and compare the rows.
 TEST(ObjectToWorld, TableIsUpToDate) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "/usr/bin/python3 with ezdxf is not installed");
   const auto script = marvek::testing::SourceDir() / "scripts" / "make_ocs_table.py";
-  const std::string command = "/usr/bin/python3 -c 'import ezdxf' 2>/dev/null && /usr/bin/python3 '" +
-                              script.string() + "' --stdout";
+  const std::string command = "/usr/bin/python3 '" + script.string() + "' --stdout";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
   std::string generated;
   char buffer[4096];
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) generated.append(buffer, n);
-  if (pclose(pipe.release()) != 0 || generated.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  ASSERT_EQ(pclose(pipe.release()), 0) << "scripts/make_ocs_table.py failed";
   const std::string stored = marvek::testing::ReadFile(marvek::testing::SourceDir() / "app" / "foundation" /
                                                        "values" / "tests" / "ObjectToWorldTable.inc");
   EXPECT_EQ(generated, stored) << "rerun scripts/make_ocs_table.py";

@@ -12,11 +12,6 @@
 
 namespace peer {
 
-inline bool HaveTool(const std::string& name) {
-  std::string cmd = "command -v " + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
 // Runs `command` with `input` on its standard input; the lines of its standard output.
 inline std::vector<std::string> Run(const std::string& command, const std::string& input) {
   auto dir = marvek::testing::MakeTempSubdir("peer");
@@ -58,7 +53,5 @@ inline bool MakeTwins(const std::string& arguments) {
 
 }  // namespace peer
 
-#define REQUIRE_TOOL(name)                                                        \
-  do {                                                                            \
-    if (!::peer::HaveTool(name)) GTEST_SKIP() << name << " is not installed";     \
-  } while (0)
+#define REQUIRE_TOOL(name) \
+  MARVEK_REQUIRE_PEER(!::marvek::testing::FindProgram(name).empty(), name << " is not installed")

@@ -59,7 +59,7 @@ class CodePageTable : public ::testing::TestWithParam<unsigned> {};
 // Every code reads as the table's character, and every character writes as the code that comes
 // last for it in the table (the one Python writes).
 TEST_P(CodePageTable, AgreesWithPythonsCodec) {
-  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  MARVEK_REQUIRE_PEER(testing::HavePythonModule(), "/usr/bin/python3 is not installed");
   const unsigned codePage = GetParam();
   const std::vector<Mapping> table = GenerateTable(codePage);
   ASSERT_GT(table.size(), 200u);
