@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "app/foundation/files/CodePageTable.h"
+#include "app/foundation/files/LineTextFile.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
@@ -409,6 +411,21 @@ char* WideToMultiByte(const char16_t* text, char* buffer, int bufferSize, unsign
     return nullptr;
   }
   return buffer;
+}
+
+int WideToLineBytes(const char16_t* text, char* buffer) {
+  if (buffer == nullptr) return 0;
+  buffer[0] = 0;
+  if (text == nullptr) return 0;
+  const std::size_t length = std::char_traits<char16_t>::length(text);
+  if (const CodePageTable* table = marvek::LoadedProgramCodePageTable())
+    return static_cast<int>(WideToCodePage(kLineBytesSize, buffer, *table, text, length));
+  const int n = CrtWideToMultiByte(buffer, kLineBytesSize, text, kLineBytesSize - 1);
+  if (n < 0) {
+    buffer[0] = 0;
+    return 0;
+  }
+  return n;
 }
 
 void CopyFixedName(char16_t* destination, std::size_t size, const char16_t* text, std::size_t count) {

@@ -97,6 +97,13 @@ bool IsNotBroadcastAddress(const CString& text);
 // Empties the buffer and converts the text; the buffer, or null when a pointer is missing or the
 // conversion fails (no default character is used).
 char* WideToMultiByte(const char16_t* text, char* buffer, int bufferSize, unsigned codePage);
+// Converts a line to single-byte text for a line file: through the program's code-page table when
+// it is loaded (a character outside it becomes "?"), else each character 0-255 to the byte of the
+// same value, at most 511 characters. `buffer` holds kLineBytesSize bytes and is always
+// terminated. Returns the bytes written before the terminator; 0 when a character has no byte
+// without the table (the buffer is then empty).
+constexpr int kLineBytesSize = 512;
+int WideToLineBytes(const char16_t* text, char* buffer);
 // Copies at most `count` characters and writes a terminating zero after them (within `size`).
 void CopyFixedName(char16_t* destination, std::size_t size, const char16_t* text, std::size_t count);
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -299,6 +302,50 @@ TEST(TextHelpers, EllipsisBroadcastAndFixedNames) {
   EXPECT_EQ(std::string(WideToMultiByte(u"d\u00E9j\u00E0", buffer, 16, 1252)), "d\xE9j\xE0");
   EXPECT_EQ(WideToMultiByte(u"\u4E2D", buffer, 16, 1252), nullptr);
   EXPECT_EQ(WideToMultiByte(nullptr, buffer, 16, 1252), nullptr);
+}
+
+// A line to the bytes of a line file, with the program's code-page table (a one-entry code page
+// 932 table: U+3000 is 0x8140) and without it.
+TEST(WideToLineBytes, ThroughTheTableOrByteForByte) {
+  struct Case {
+    const char* name;
+    bool table;
+    std::u16string text;
+    std::string bytes;
+  };
+  const std::u16string longLine(600, u'x');
+  const Case cases[] = {
+      {"latin-1 without table", false, u"d\u00E9j\u00E0", "d\xE9j\xE0"},
+      {"outside the bytes without table: nothing", false, u"a\u4E2Db", ""},
+      {"511 characters at most", false, longLine, std::string(511, 'x')},
+      {"empty line", false, u"", ""},
+      {"two-byte code through the table", true, u"a\u3000", "a\x81\x40"},
+      {"outside the table: ?", true, u"a\u4E2Db", "a?b"},
+      {"511 bytes at most through the table", true, longLine, std::string(511, 'x')},
+      {"a two-byte code that does not fit is left off", true, std::u16string(300, u'\u3000'),
+       [] {
+         std::string s;
+         for (int i = 0; i < 255; ++i) s += "\x81\x40";
+         return s;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCodePageTable(marvek::ProgramCodePageTable());
+    if (c.table) {
+      ASSERT_TRUE(LoadCodePageTable(marvek::ProgramCodePageTable(),
+                                    marvek::testing::WriteFile(marvek::testing::TempDir() / "cp932.txt", "0x8140,0x3000,\n"),
+                                    932));
+    }
+    char buffer[kLineBytesSize];
+    std::memset(buffer, 'Z', sizeof buffer);
+    EXPECT_EQ(WideToLineBytes(c.text.c_str(), buffer), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(std::string(buffer), c.bytes);
+  }
+  ResetCodePageTable(marvek::ProgramCodePageTable());
+  char buffer[kLineBytesSize];
+  EXPECT_EQ(WideToLineBytes(nullptr, buffer), 0);
+  EXPECT_EQ(buffer[0], 0);
 }
 
 }  // namespace
