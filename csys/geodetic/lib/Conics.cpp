@@ -106,11 +106,12 @@ int16_t Inverse1(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
   const double q = (a.c - rho * rho * a.n * a.n / (a.a * a.a)) / a.n;
   double phi = std::asin(q / 2);
   bool settled = false;
+  LatitudeSteps steps;
   for (int step = 0; step < 30; ++step) {
     const double s = std::sin(phi), w = 1 - a.e2 * s * s;
     const double next = phi + w * w / (2 * std::cos(phi)) *
                                   (q / (1 - a.e2) - s / w + (1 / (2 * a.e)) * std::log((1 - a.e * s) / (1 + a.e * s)));
-    const bool done = std::fabs(phi - next) < 1e-15;
+    const bool done = steps.Settled(phi, next);
     phi = next;  // the newer, closer value
     if (done) {
       settled = true;

@@ -73,6 +73,19 @@ inline void CopyHeights(const GridPosition& in, GeodeticPosition* out) {
 // outside [-pi/2, pi/2].
 int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode);
 
+// The stop test of a latitude iteration (radians): a step below 1e-15, or a step below 1e-13
+// that is no longer smaller than the one before it. There the iteration has reached the
+// rounding of its own arithmetic and moves the latitude back and forth by a few units in its
+// last place, never below the first bound. Steps that stay larger, grow or are not numbers
+// never stop it, so a diverging iteration still runs out of steps.
+class LatitudeSteps {
+ public:
+  bool Settled(double previous, double next);
+
+ private:
+  double m_lastStep = 1e300;
+};
+
 // Transverse Mercator on a type-14 slot, for the types built on it.
 int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
                double k0, double a, double b);

@@ -40,6 +40,13 @@ void WriteHead(uint8_t* out, const double (&p)[5]) {
 int64_t HeadBlockSize(int16_t, uint8_t) { return kProjectionHeadSize; }
 int16_t FiveParameters() { return 5; }
 
+bool LatitudeSteps::Settled(double previous, double next) {
+  const double step = std::fabs(next - previous);
+  const bool settled = step < 1e-15 || (step < 1e-13 && step >= m_lastStep);
+  m_lastStep = step;
+  return settled;
+}
+
 int16_t FinishInverse(double phi, double lambda, GeodeticPosition* out, int16_t latitudeCode) {
   out->latitude = phi;
   out->longitude = WrapLongitude(lambda);
