@@ -197,6 +197,12 @@ int LibFileSeek(LibFile* file, int64_t offset, int origin);
 int LibFileGetc(LibFile* file);
 char* LibFileGets(char* buffer, int size, LibFile* file);
 int LibFileClose(LibFile* file);
+// A read-only view of the first `bytes` of an open file (null when it cannot be mapped), released
+// with LibFileUnmap; LibFileSize gives the file's present length (-1 when unknown). A view must
+// not be read beyond the file's present length.
+const uint8_t* LibFileMap(LibFile* file, int64_t bytes);
+void LibFileUnmap(const uint8_t* view, int64_t bytes);
+int64_t LibFileSize(LibFile* file);
 
 // ---- geocentric conversions ----------------------------------------------------------------
 

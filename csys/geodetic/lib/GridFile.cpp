@@ -107,6 +107,7 @@ bool GeometryIsSound(const GridHeader& h) {
 }
 
 void FreeSlot(GridSlot& g) {
+  LibFileUnmap(g.map, GridBytes(g));
   LibFree(g.header);
   LibFree(g.name);
   LibFree(g.window);
@@ -136,51 +137,45 @@ LibFile* FindFile(const char* name, int16_t* pathIndex) {
   return nullptr;
 }
 
-double ElementValue(const uint8_t* p, uint8_t type) {
-  switch (type) {
-    case 1: return *p;
-    case 2: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case 3: {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    case 4: {
-      float v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    default: {
-      double v;
-      std::memcpy(&v, p, 8);
-      return v;
-    }
-  }
-}
-
 void ReverseElement(uint8_t* p, uint8_t width) {
   if (width == 2) Swap2(p);
   else if (width == 4) Swap4(p);
   else if (width == 8) Swap8(p);
 }
 
+// Converts `count` stored elements of type T to doubles (divided by the divisor when asked).
+template <typename T>
+void ConvertElements(const uint8_t* in, int64_t count, bool reverse, const double* divisor, double* out) {
+  for (int64_t j = 0; j < count; ++j) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, in + j * static_cast<int64_t>(sizeof(T)), sizeof(T));
+    if (reverse) ReverseElement(bytes, sizeof(T));
+    T element;
+    std::memcpy(&element, bytes, sizeof(T));
+    double v = static_cast<double>(element);
+    if (divisor) v /= *divisor;
+    out[j] = v;
+  }
+}
+
+void ConvertRow(const GridSlot& g, const uint8_t* in, int64_t count, double* out) {
+  const bool reverse = g.reversed && g.fromFile;
+  const double* divisor = (g.h.options & kGridDivide) ? &g.h.divisor : nullptr;
+  switch (g.elementType) {
+    case 1: return ConvertElements<uint8_t>(in, count, reverse, divisor, out);
+    case 2: return ConvertElements<int16_t>(in, count, reverse, divisor, out);
+    case 3: return ConvertElements<int32_t>(in, count, reverse, divisor, out);
+    case 4: return ConvertElements<float>(in, count, reverse, divisor, out);
+    default: return ConvertElements<double>(in, count, reverse, divisor, out);
+  }
+}
+
 bool IsNull(const GridHeader& h, double v) { return std::fabs(v - h.nullValue) < kNullTolerance; }
 
-// Reads `bytes` at file offset `offset` of the grid into `out`.
+// Reads `bytes` at file offset `offset` of a file grid without a view into `out`.
 int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
-  if (g.fromFile) {
-    if (LibFileSeek(g.file, offset, SEEK_SET) != 0) return geocode::kGridFileNotFound;
-    if (LibFileRead(out, 1, bytes, g.file) != bytes) return geocode::kGridFileNotFound;
-    return geocode::kOk;
-  }
-  if (offset < 0 || offset + static_cast<int64_t>(bytes) > g.copySize)
-    return geocode::kGridFileNotFound;
-  g.readOffset = offset;
-  std::memcpy(out, g.header + offset, bytes);
+  if (LibFileSeek(g.file, offset, SEEK_SET) != 0) return geocode::kGridFileNotFound;
+  if (LibFileRead(out, 1, bytes, g.file) != bytes) return geocode::kGridFileNotFound;
   return geocode::kOk;
 }
 
@@ -224,19 +219,27 @@ int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
 
   const int64_t rowLength = int64_t{h.columns} * g.width;
   const size_t readBytes = static_cast<size_t>(columns) * g.width;
+  auto rowOffset = [&](int64_t i) { return (firstRow + i) * rowLength + firstColumn * g.width + kGridHeaderSize; };
+  // The rows come straight from the embedded copy or the file's view when all of them lie within
+  // it as it stands now (a file cut short since it was opened fails here as a short read would).
+  const uint8_t* source = nullptr;
+  const int64_t end = rowOffset(rows - 1) + static_cast<int64_t>(readBytes);
+  if (!g.fromFile) {
+    if (rowOffset(0) < 0 || end > g.copySize) return geocode::kGridFileNotFound;
+    source = g.header;
+    g.readOffset = rowOffset(rows - 1);
+  } else if (g.map) {
+    if (rowOffset(0) < 0 || end > LibFileSize(g.file)) return geocode::kGridFileNotFound;
+    source = g.map;
+  }
   for (int64_t i = 0; i < rows; ++i) {
-    int64_t offset = (firstRow + i) * rowLength + firstColumn * g.width + kGridHeaderSize;
-    int16_t code = ReadAt(g, offset, g.row, readBytes);
-    if (code < 0) return code;
-    int64_t target = (h.rowOrder & 0x02) ? rows - 1 - i : i;
-    double* out = g.window + target * (n + 1);
-    for (int64_t j = 0; j < columns; ++j) {
-      uint8_t* element = g.row + j * g.width;
-      if (g.reversed && g.fromFile) ReverseElement(element, g.width);
-      double v = ElementValue(element, g.elementType);
-      if (h.options & kGridDivide) v /= h.divisor;
-      out[j] = v;
+    const uint8_t* in = source ? source + rowOffset(i) : g.row;
+    if (!source) {
+      int16_t code = ReadAt(g, rowOffset(i), g.row, readBytes);
+      if (code < 0) return code;
     }
+    int64_t target = (h.rowOrder & 0x02) ? rows - 1 - i : i;
+    ConvertRow(g, in, columns, g.window + target * (n + 1));
   }
   g.windowLoaded = 1;
   g.windowReload = 0;
@@ -431,6 +434,7 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
     uint8_t probe;
     if (LibFileSeek(g.file, bytes - 1, SEEK_SET) != 0 || LibFileRead(&probe, 1, 1, g.file) != 1)
       return fail(geocode::kGridFileNotFound);
+    g.map = LibFileMap(g.file, bytes);
   } else {
     if (bytes > kGridMaxBlock) return fail(geocode::kGridBadHeader);
     if (!in.Take(static_cast<size_t>(bytes))) return fail(geocode::kBlockEnd);

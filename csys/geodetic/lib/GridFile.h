@@ -1,6 +1,8 @@
 #pragma once
 // Grid files ("QWN GRID FILE"): a 146-byte header and rows x columns elements, carried either
-// embedded in a block or by name and read from the grid search path, window by window.
+// embedded in a block or by name and read from the grid search path, window by window (from a
+// read-only view of the file where the system allows one, checked against the file's length at
+// every window).
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,7 @@ struct GridSlot {
   int16_t windowColumns, windowFirstColumn;
   double* window;  // (N + 1)^2 values, southernmost row first
   LibFile* file;
+  const uint8_t* map;  // file grid: read-only view of header and nodes (null: read row by row)
   char* name;
   int64_t readOffset;
   int64_t reloads;  // windows loaded since the grid was opened

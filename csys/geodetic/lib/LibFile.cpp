@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -87,4 +88,20 @@ int LibFileClose(LibFile* file) {
   int r = std::fclose(file->file);
   delete file;
   return r;
+}
+
+const uint8_t* LibFileMap(LibFile* file, int64_t bytes) {
+  if (!file || bytes <= 0) return nullptr;
+  void* view = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_SHARED, ::fileno(file->file), 0);
+  return view == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(view);
+}
+
+void LibFileUnmap(const uint8_t* view, int64_t bytes) {
+  if (view) ::munmap(const_cast<uint8_t*>(view), static_cast<size_t>(bytes));
+}
+
+int64_t LibFileSize(LibFile* file) {
+  struct stat st;
+  if (!file || ::fstat(::fileno(file->file), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -421,3 +424,107 @@ TEST_F(GridFiles, MissingAndShortFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points through the grid below: a slow track and scattered points, both reaching past its limits,
+// with the null nodes and the limits themselves among them.
+std::vector<std::pair<double, double>> SamplePoints(bool scattered) {
+  std::vector<std::pair<double, double>> p;
+  if (scattered) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> lat(9.8, 14.7), lon(19.8, 24.7);
+    for (int i = 0; i < 4000; ++i) p.emplace_back(lat(rng), lon(rng));
+  } else {
+    for (int i = 0; i < 4000; ++i) {
+      const double t = i / 4000.0;
+      p.emplace_back(9.9 + 4.7 * t, 22.2 + 2.4 * std::sin(9.0 * t));
+    }
+  }
+  for (int r = 3; r < 90; r += 17)
+    for (int c = 5; c < 90; c += 13) p.emplace_back(10 + 0.05 * r, 20 + 0.05 * c);
+  p.insert(p.end(), {{10, 20}, {14.45, 24.45}, {10, 24.45}, {14.45, 20}, {14.46, 22}, {12, 19.99}});
+  return p;
+}
+
+}  // namespace
+
+TEST_F(GridFiles, FileAndEmbeddedCopiesGiveBitIdenticalValuesAndCodes) {
+  struct Case {
+    const char* what;
+    uint8_t methodFlags, elementFlags, options, rowOrder;
+    int16_t pointCount;
+    bool reverse;
+  };
+  const Case cases[] = {
+      {"bilinear doubles, null check", 0x02, 0x10, 0x04, 0x01, 2, false},
+      {"bilinear floats from the north, reversed", 0x02, 0x08, 0x04, 0x02, 2, true},
+      {"spline 16-bit, divided, null check", 0x04, 0x02, 0x06, 0x01, 4, false},
+      {"quadratic 32-bit", 0x08, 0x04, 0x04, 0x01, 3, true},
+      {"smooth bilinear floats", 0x10, 0x08, 0x04, 0x01, 2, false},
+  };
+  for (const Case& k : cases) {
+    GridSpec s = Regular(10, 20, 0.05, 90, 90);
+    s.methodFlags = k.methodFlags;
+    s.elementFlags = k.elementFlags;
+    s.options = k.options;
+    s.rowOrder = k.rowOrder;
+    s.pointCount = k.pointCount;
+    s.divisor = 8;
+    s.nullValue = -999;
+    s.value = [](int r, int c) {
+      if (r % 17 == 3 && c % 13 == 5) return -999.0;
+      return std::round(300 * std::sin(0.21 * r) + 170 * std::cos(0.17 * c) + 2.5 * r - c);
+    };
+    if (k.options & 0x02) {
+      // With the divisor the stored null is the null value times the divisor.
+      auto base = s.value;
+      s.value = [base](int r, int c) { return base(r, c) == -999.0 ? -999.0 * 8 : base(r, c); };
+    }
+    for (bool scattered : {false, true}) {
+      const int16_t file = OpenFile(s, k.reverse);
+      const std::vector<uint8_t> fileBlock = block_;
+      const int16_t copy = OpenEmbedded(s, k.reverse);
+      ASSERT_GE(file, 0) << k.what;
+      ASSERT_GE(copy, 0) << k.what;
+      int outside = 0, nulls = 0;
+      for (const auto& [lat, lon] : SamplePoints(scattered)) {
+        int16_t fileCode = 0, copyCode = 0;
+        const double fromFile = At(file, lat, lon, &fileCode);
+        const double fromCopy = At(copy, lat, lon, &copyCode);
+        ASSERT_EQ(fileCode, copyCode) << k.what << " at " << lat << ", " << lon;
+        ASSERT_EQ(std::memcmp(&fromFile, &fromCopy, sizeof(double)), 0)
+            << k.what << " at " << lat << ", " << lon << ": " << fromFile << " and " << fromCopy;
+        if (fileCode == geocode::kGridOutside) ++(fromFile == s.nullValue ? nulls : outside);
+      }
+      EXPECT_GT(outside, 0) << k.what;
+      EXPECT_GT(nulls, 0) << k.what;
+      EXPECT_EQ(GridSlotAt(file)->reloads, GridSlotAt(copy)->reloads) << k.what;
+      release_grid(file);
+      release_grid(copy);
+    }
+  }
+}
+
+TEST_F(GridFiles, FileCutShortOrRemovedWhileOpen) {
+  GridSpec s = Regular(0, 0, 0.1, 200, 200);
+  const std::string whole = MakeGrid(s);
+  const int16_t g = OpenFile(s, false, "cut.grd");
+  ASSERT_GE(g, 0);
+  const double north = At(g, 19.0, 10.0);
+  auto path = marvek::testing::TempDir() / "grids" / "cut.grd";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  // Only the southern half of the rows stays: a window there still loads, one in the north fails.
+  std::filesystem::resize_file(path, whole.size() / 2);
+  int16_t code = 0;
+  EXPECT_NEAR(At(g, 2.0, 10.0, &code), s.value(20, 100), 1e-9);
+  EXPECT_EQ(code, 0);
+  At(g, 19.0, 10.0, &code);
+  EXPECT_EQ(code, geocode::kGridFileNotFound);
+  // Written back whole and then removed, the open file still answers.
+  marvek::testing::WriteFile(path, whole);
+  std::filesystem::remove(path);
+  EXPECT_EQ(At(g, 19.0, 10.0, &code), north);
+  EXPECT_EQ(code, 0);
+  release_grid(g);
+}
