@@ -6,7 +6,8 @@
 // meridian. The meridian arc b (J(beta0) - J(beta)), with J the integral of
 // sqrt(1 + e'^2 sin^2 t) from the reduced latitude to the pole expanded to the fifth power of
 // e'^2, is summed as a Fourier series by Clenshaw's recurrence; J(beta0) is computed once at
-// read_block. The footpoint latitude solves the same arc by Newton steps (at most 11).
+// read_block. The footpoint latitude solves the same arc by Newton steps (at most 11; two from
+// the rectifying start, as the steps shrink quadratically).
 // Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
 // of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
 
@@ -77,35 +78,48 @@ void ArcConstants(TransverseMercatorSlot& t) {
   for (int j = 1; j <= 5; ++j) t.arcB[j] = a[j] / (2.0 * j);
 }
 
-double ArcJ(const TransverseMercatorSlot& t, double beta) {
-  const double x = 2.0 * beta, c2 = 2.0 * std::cos(x);
+// J(beta) from sin 2 beta and cos 2 beta.
+double ArcJ(const TransverseMercatorSlot& t, double beta, double sin2, double cos2) {
+  const double c2 = 2.0 * cos2;
   double y1 = 0, y2 = 0;
   for (int j = 5; j >= 1; --j) {
     const double y0 = t.arcB[j] + c2 * y1 - y2;
     y2 = y1;
     y1 = y0;
   }
-  return t.arcA0 * (kHalfPi - beta) - y1 * std::sin(x);
+  return t.arcA0 * (kHalfPi - beta) - y1 * sin2;
+}
+
+double ArcJ(const TransverseMercatorSlot& t, double beta) {
+  return ArcJ(t, beta, std::sin(2.0 * beta), std::cos(2.0 * beta));
 }
 
 double Reduced(const TransverseMercatorSlot& t, double phi) {
   return std::atan2(t.b * std::sin(phi), t.a * std::cos(phi));
 }
 
-// The latitude reached from phi0 by travelling n along the central meridian (north positive).
-double Footpoint(const TransverseMercatorSlot& t, double n) {
+// The latitude reached from phi0 by travelling n along the central meridian (north positive),
+// with its sine, cosine and tangent.
+struct Latitude {
+  double phi, sin, cos, tan;
+};
+
+Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
   const double target = t.j0 - n / t.b;
   double beta = kHalfPi - target / t.arcA0;
   for (int step = 0; step < 11; ++step) {
-    const double s = std::sin(beta);
-    const double delta = (ArcJ(t, beta) - target) / std::sqrt(1.0 + t.ep2 * s * s);
+    const double sin2 = std::sin(2.0 * beta), cos2 = std::cos(2.0 * beta);
+    const double sinSquared = 0.5 * (1.0 - cos2);
+    const double delta = (ArcJ(t, beta, sin2, cos2) - target) / std::sqrt(1.0 + t.ep2 * sinSquared);
     beta += delta;
-    if (std::fabs(delta) <= 1.6e-16 || std::fabs(delta) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(beta))
-      break;
+    // Newton's steps shrink quadratically here (by about ep2 times the square of the step): after
+    // a step below 1e-7 the next would stay under 1e-16 radians.
+    if (std::fabs(delta) <= 1e-7) break;
   }
-  return std::atan2(t.a * std::sin(beta), t.b * std::cos(beta));
+  const double y = t.a * std::sin(beta), x = t.b * std::cos(beta);
+  const double r = std::sqrt(x * x + y * y);
+  return {std::atan2(y, x), y / r, x / r, y / x};
 }
-
 }  // namespace
 
 double TmMeridianArc(const TransverseMercatorSlot& t, double phi) {
@@ -169,8 +183,8 @@ int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
 int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode) {
   const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
   const double np = in->north / tm.k0, ep = in->east / tm.k0;
-  const double phi1 = Footpoint(tm, np);
-  const double s = std::sin(phi1), c = std::cos(phi1), t = std::tan(phi1);
+  const Latitude foot = Footpoint(tm, np);
+  const double phi1 = foot.phi, s = foot.sin, c = foot.cos, t = foot.tan;
   const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
   const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h;
   const double w = 1.0 - tm.e2 * s * s;
