@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,49 @@ TEST_F(ParseTest, PointsInAngles) {
   gErrors.clear();
   EXPECT_EQ(UNITS_ParseAngular(2, 0, "1**1", 2, &value, nullptr), 0);
   EXPECT_EQ(gErrors.at(0).rfind("Unable to calculate angle between points.", 0), 0u);
+}
+
+// A failure inside a scanner (flex's fatal-error hook throws ScannerFailure from a token's action,
+// and memory can run out there) ends the parse with its message through the error callback, and
+// the next parse starts on a fresh scanner. The point lookup, which the point-name rules of the
+// scanners call, raises them here.
+bool gOutOfMemory = false;
+int FailingLookUp(const char*, int*) {
+  if (gOutOfMemory) throw std::bad_alloc();
+  throw metrica::parse::ScannerFailure{"input buffer overflow"};
+}
+
+TEST_F(ParseTest, ScannerFailuresEndTheParseWithAMessage) {
+  struct Case {
+    const char* language;
+    bool outOfMemory;
+    const char* message;
+  } cases[] = {
+      {"angle", false, "input buffer overflow at "},
+      {"angle", true, "out of memory at "},
+      {"length", false, "input buffer overflow at "},
+      {"length", true, "out of memory at "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.message);
+    const bool angle = std::string(c.language) == "angle";
+    const auto parse = [&](const char* text, double* value) {
+      return angle ? UNITS_ParseAngular(2, 0, text, 2, value, nullptr)
+                   : UNITS_ParseLinear(1, 12, text, 1, value, nullptr, nullptr);
+    };
+    gOutOfMemory = c.outOfMemory;
+    UNITS_SetParseCallback(FailingLookUp, Inverse, nullptr, nullptr);
+    gErrors.clear();
+    double value = 1;
+    EXPECT_EQ(parse("12 + \"P1\"", &value), 0);
+    EXPECT_EQ(value, METRICA_NULL);
+    EXPECT_EQ(gErrors, std::vector<std::string>{c.message});
+    UNITS_SetParseCallback(nullptr, nullptr, nullptr, nullptr);
+    gErrors.clear();
+    EXPECT_EQ(parse("1.5 + 2.5", &value), 1);
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(gErrors.empty());
+  }
 }
 
 int NoWords(int kind, const char*) { return kind == 0 ? 1 : 0; }

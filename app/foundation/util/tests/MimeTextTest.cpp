@@ -106,6 +106,36 @@ TEST(MimeHeaders, Iso8859SubstitutesWithoutTheSystemCodePage) {
   marvek::SetProvidedCodePages(std::nullopt);
 }
 
+// Half-width katakana (ESC ( I, then the 7-bit codes 0x21-0x5F) between kanji and ASCII, read
+// without the system's ISO-2022-JP; the bytes are what Python's iso2022_jp_ext writes for the text.
+TEST(MimeHeaders, Iso2022JpHalfWidthKatakana) {
+  marvek::SetProvidedCodePages(std::vector<unsigned>{1252, 932, 65001});
+  CString out;
+  // ESC $ B 0x46 0x7C, ESC ( I 0x43 0x3D 0x44 0x21, ESC ( B "!"
+  ASSERT_TRUE(DecodeHeaderText(u"=?ISO-2022-JP?B?GyRCRnwbKElDPUQhGyhCIQ==?=", out));
+  EXPECT_EQ(U8(out), "日ﾃｽﾄ｡!");
+  marvek::SetProvidedCodePages(std::nullopt);
+}
+
+// Every half-width katakana code as Python's iso2022_jp_ext codec reads it.
+TEST(MimeHeaders, Iso2022JpKatakanaAgreesWithPython) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule(), "/usr/bin/python3 is not installed");
+  std::string bytes = "\x1B(I";
+  for (int code = 0x21; code <= 0x5F; ++code) bytes.push_back(static_cast<char>(code));
+  bytes += "\x1B(B";
+  const auto input = marvek::testing::WriteFile(marvek::testing::TempDir() / "katakana.jis", bytes);
+  const std::string command = "/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], \"rb\").read()"
+                              ".decode(\"iso2022_jp_ext\").encode(\"utf-8\"))' '" + input.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+  ASSERT_TRUE(pipe);
+  std::string python;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) python.append(buffer, n);
+  ASSERT_EQ(pclose(pipe.release()), 0) << "Python's iso2022_jp_ext failed";
+  ASSERT_EQ(python.size(), 63u * 3);  // U+FF61 to U+FF9F, three bytes each
+  EXPECT_EQ(U8(DecodeIso2022Jp(bytes)), python);
+}
+
 // Long headers become several words of at most 75 characters, each decoding alone to whole characters.
 TEST(MimeHeaders, EncodeSplitsLongTextBetweenWholeCharacters) {
   std::u16string long_text;
