@@ -118,10 +118,7 @@ int TrimText(char* text) {
 
 namespace {
 
-struct Word {
-  int text;
-  int unit;
-};
+using Word = UnitWord;
 
 constexpr Word kAngleWords[] = {{1098, 2}, {1099, 2}, {1100, 2}, {1101, 2}, {1102, 2}, {1103, 2}, {1104, 3},
                                 {1105, 3}, {1106, 3}, {1107, 3}, {1108, 4}, {1109, 4}, {1110, 6}, {1095, 6},
@@ -138,30 +135,29 @@ constexpr Word kTemperatureWords[] = {{1139, 1}, {1142, 1}, {1141, 2}, {1144, 2}
 constexpr Word kVolumeWords[] = {{1224, 2}, {1228, 6},  {1227, 5},  {1226, 4},  {1225, 3}, {1238, 1},
                                  {1230, 9}, {1231, 10}, {1232, 11}, {1233, 12}, {1229, 7}};
 
-template <std::size_t N>
-int Lookup(const Word (&words)[N], std::string_view word) {
-  for (const Word& w : words) {
+}  // namespace
+
+std::span<const UnitWord> BuiltInUnitWords(int kind) {
+  switch (kind) {
+    case UNITS_KIND_ANGULAR: return kAngleWords;
+    case UNITS_KIND_LINEAR: return kLengthWords;
+    case UNITS_KIND_AREA: return kAreaWords;
+    case UNITS_KIND_VOLUME: return kVolumeWords;
+    case UNITS_KIND_PRESSURE: return kPressureWords;
+    case UNITS_KIND_TEMPERATURE: return kTemperatureWords;
+    default: return {};
+  }
+}
+
+int UnitOfWord(int kind, std::string_view word) {
+  UNITS_UNIT_WORD_CALLBACK callback = Parse().unitWord;
+  if (callback && callback(0, nullptr)) return callback(kind, std::string(word).c_str());
+  for (const UnitWord& w : BuiltInUnitWords(kind)) {
     std::string_view text = StringText(w.text);
     if (text.size() > 31) text = text.substr(0, 31);
     if (text.size() == word.size() && strncasecmp(text.data(), word.data(), word.size()) == 0) return w.unit;
   }
   return 0;
-}
-
-}  // namespace
-
-int UnitOfWord(int kind, std::string_view word) {
-  UNITS_UNIT_WORD_CALLBACK callback = Parse().unitWord;
-  if (callback && callback(0, nullptr)) return callback(kind, std::string(word).c_str());
-  switch (kind) {
-    case UNITS_KIND_ANGULAR: return Lookup(kAngleWords, word);
-    case UNITS_KIND_LINEAR: return Lookup(kLengthWords, word);
-    case UNITS_KIND_AREA: return Lookup(kAreaWords, word);
-    case UNITS_KIND_VOLUME: return Lookup(kVolumeWords, word);
-    case UNITS_KIND_PRESSURE: return Lookup(kPressureWords, word);
-    case UNITS_KIND_TEMPERATURE: return Lookup(kTemperatureWords, word);
-    default: return 0;
-  }
 }
 
 }  // namespace metrica::parse

@@ -5,6 +5,7 @@
 // Point names and composed messages are growing strings: a point name of any length is looked up
 // whole, never cut or written past a buffer.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,17 @@ double DistanceBetween(int first, int second, int& mode, std::string& message);
 // The vertical switch of the direction helper.
 void SetVerticalSwitch(bool on);
 
+// A built-in unit word: the string-table number of its text and the unit it stands for.
+struct UnitWord {
+  int text;
+  int unit;
+};
+
+// The built-in unit words of `kind` in lookup order; none for a kind without words.
+std::span<const UnitWord> BuiltInUnitWords(int kind);
+
 // The unit of `word` for `kind`, by the unit word callback when installed, else the built-in
-// word lists; 0 when unknown.
+// word lists (the first match, without regard to case); 0 when unknown.
 int UnitOfWord(int kind, std::string_view word);
 
 // Removes blanks at both ends in place; returns the new length.
