@@ -57,7 +57,8 @@ std::string CodeLine(int code) {
 // ---- engine ----
 
 DXFSave::DXFSave(const CString& path) : m_file(std::make_unique<BufferedFile>()) {
-  m_opened = m_file->Open(path.GetString(), WindowsFile::kWrite | WindowsFile::kCreate);
+  // The drawing replaces an existing file only once it is written whole (see Save).
+  m_opened = m_file->Open(path.GetString(), WindowsFile::kWrite | WindowsFile::kReplace);
   m_file->SetNulTerminated(false);
 }
 
@@ -116,10 +117,13 @@ int DXFSave::Save() {
     if (m_file->Write(m_out.data(), static_cast<std::uint32_t>(m_out.size())) != m_out.size()) m_writeFailed = true;
     m_out.clear();
   }
+  m_opened = false;
+  if (result != 0) {
+    m_file->Discard();  // the old file stays
+    return result;
+  }
   const bool flushed = m_file->Flush();
   const bool closed = m_file->Close();
-  m_opened = false;
-  if (result != 0) return result;
   if (m_writeFailed || !flushed || !closed || m_file->WriteFailed()) return kDxfWriteFailed;
   return 0;
 }

@@ -5,7 +5,9 @@
 //
 // Every line ends with CR LF; a group is its code right-aligned in four columns and its value.
 // Control characters of a value (line ends above all) are written in caret notation ("^J").
-// Write, flush and close failures are detected: Save then reports kDxfWriteFailed.
+// Write, flush and close failures are detected: Save then reports kDxfWriteFailed. The drawing is
+// written beside its path and replaces an existing file atomically when it is whole and on the
+// disk: a failed or abandoned save (also a DXFSave destroyed before Save) leaves the old file.
 #include <memory>
 #include <string>
 #include <vector>

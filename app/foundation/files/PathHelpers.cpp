@@ -338,11 +338,14 @@ void ListRemovableDrives(CStringArray& roots) {
 CString MakeTempFileName(const CString& folder) {
   const CString prefix = WithSeparator(folder);
   // The tick count names the file; a name taken moves on by one, so a clock that stands still
-  // still finds a free name.
+  // still finds a free name. The name is taken by creating the file under it (O_EXCL, never
+  // through a link), so nothing planted under the name beforehand is opened.
   for (DWORD tick = GetTickCount();; ++tick) {
     CString path;
     path.Format(u"%stemp%u", prefix, tick);
-    if (!FileExists(path) && !FolderExists(path)) return path;
+    marvek::File file;
+    if (file.Open(Native(path), marvek::File::kWrite | marvek::File::kCreateNew, 0600)) return path;
+    if (file.LastError() != EEXIST) return CString();
   }
 }
 

@@ -89,5 +89,7 @@ void ListSubfolders(const CString& folder, const CString& prefix, CStringArray& 
 // Full paths of the visible files of `folder` matching `pattern`.
 void ListFiles(const CString& folder, const CString& pattern, CStringArray& paths);
 void ListRemovableDrives(CStringArray& roots);
+// A new empty file "temp<tick count>" in `folder` (the first free number from the current tick),
+// created so that the name is the caller's; empty when the folder takes no file.
 CString MakeTempFileName(const CString& folder);
 bool SetFileWriteTime(const CString& path, const FILETIME& time);

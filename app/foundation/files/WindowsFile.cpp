@@ -32,7 +32,10 @@ unsigned FileMode(unsigned mode, bool readForWrite) {
 
 WindowsFile::WindowsFile() : m_file(std::make_unique<marvek::File>()) {}
 
-WindowsFile::~WindowsFile() { CloseHandle(); }
+WindowsFile::~WindowsFile() {
+  m_discarding = true;  // a replacement never closed is dropped, never put in place half written
+  CloseHandle();
+}
 
 std::string WindowsFile::ToMultiByte(const char16_t* text, std::size_t length) {
   if (const CodePageTable* table = marvek::LoadedProgramCodePageTable()) {
@@ -58,6 +61,15 @@ bool WindowsFile::OpenHandle(const char16_t* path, unsigned mode) {
   m_mode = mode;
   m_readError = m_writeError = false;
   const auto native = marvek::NativePath(m_path.view());
+  if ((mode & kReplace) && (mode & kWrite)) {
+    m_replacement = std::make_unique<marvek::FileReplacement>();
+    const unsigned access = FileMode(mode, true) & (marvek::File::kRead | marvek::File::kWrite);
+    const bool opened = m_replacement->Begin(native, *m_file, m_permissions, access);
+    m_openError = !opened;
+    m_lastError = m_replacement->LastError();
+    if (!opened) m_replacement.reset();
+    return opened;
+  }
   bool opened = m_file->Open(native, FileMode(mode, true), m_permissions);
   if (!opened && (mode & kWrite) && !(mode & kRead) && m_file->LastError() == EACCES)
     opened = m_file->Open(native, FileMode(mode, false), m_permissions);
@@ -69,8 +81,23 @@ bool WindowsFile::OpenHandle(const char16_t* path, unsigned mode) {
 bool WindowsFile::CloseHandle() {
   m_lineBuffer.reset();
   if (!m_file->IsOpen()) return true;
+  if (m_replacement) {
+    const bool keep = !m_writeError && !m_discarding;
+    if (!m_replacement->Finish(*m_file, keep) && keep) {
+      m_writeError = true;
+      m_lastError = m_replacement->LastError();
+    }
+    m_replacement.reset();
+    return !m_writeError;
+  }
   if (!m_file->Close()) NoteWriteFailure();
   return !m_writeError;
+}
+
+void WindowsFile::Discard() {
+  m_discarding = true;
+  Close();
+  m_discarding = false;
 }
 
 void WindowsFile::NoteWriteFailure() {
@@ -220,7 +247,10 @@ WindowsFile::Progress WindowsFile::GetProgress() {
 
 // ---- BufferedFile --------------------------------------------------------------------------------
 
-BufferedFile::~BufferedFile() { BufferedFile::Close(); }
+BufferedFile::~BufferedFile() {
+  m_discarding = true;  // as in WindowsFile: a replacement never closed is dropped
+  BufferedFile::Close();
+}
 
 void BufferedFile::StartWindow() {
   m_window.assign(static_cast<std::size_t>(kWindowSize) + 2, 0);

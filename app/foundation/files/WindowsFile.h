@@ -21,6 +21,7 @@
 
 namespace marvek {
 class File;
+class FileReplacement;
 }
 
 class WindowsFile {
@@ -32,6 +33,11 @@ class WindowsFile {
   static constexpr unsigned kOpenAlways = 0x10;   // created when missing, kept when present
   static constexpr unsigned kShareRead = 0x100;
   static constexpr unsigned kShareWrite = 0x200;
+  // Ours, with kWrite: the file is written under a new name beside the path and takes the path's
+  // place atomically at Close when every write (and its sync) succeeded; `Discard`, a failed write
+  // or destruction without Close drop it. Until then an existing file keeps its old content, and
+  // a dropped file leaves it as it was.
+  static constexpr unsigned kReplace = 0x1000;
 
   static constexpr int kLineBufferSize = 5000;   // bytes of one multibyte line
   static constexpr int kStringSize = 1000;       // characters of ReadString and ReadStringW
@@ -49,6 +55,9 @@ class WindowsFile {
   virtual bool Open(const char16_t* path, unsigned mode);
   virtual bool Reopen();
   virtual bool Close();
+  // Closes a file opened with kReplace without putting it in place (the old file stays); other
+  // files are closed as by Close.
+  void Discard();
   virtual bool IsOpen() const;
   virtual void SetNulTerminated(bool on);
   virtual void Seek(std::int32_t offset);
@@ -96,6 +105,8 @@ class WindowsFile {
   marvek::File& file() { return *m_file; }
 
   std::unique_ptr<marvek::File> m_file;
+  std::unique_ptr<marvek::FileReplacement> m_replacement;  // while a kReplace file is open
+  bool m_discarding = false;
   CString m_path;
   unsigned m_mode = 0;
   int m_lastProgress = 0;

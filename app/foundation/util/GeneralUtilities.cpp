@@ -59,31 +59,21 @@ bool IsFileLocked(const CString& path) {
 
 bool CopyFileKeepTime(const CString& source, const CString& destination) {
   const auto from = Native(source);
-  const auto to = Native(destination);
   marvek::File in;
   if (!in.Open(from, marvek::File::kRead | marvek::File::kShareDenyWrite)) return false;
-  marvek::File out;
-  if (!out.Open(to, marvek::File::kWrite | marvek::File::kCreate)) return false;
-  bool ok = true;
-  char block[kCopyBlock];
-  for (;;) {
-    std::size_t got = 0;
-    if (!in.Read(block, sizeof(block), got)) {
-      ok = false;
-      break;
+  // The copy is made beside the destination and takes its place only when it is whole and on the
+  // disk: a full or pulled card leaves the old destination as it was.
+  return marvek::ReplaceFileAtomicallyWith(Native(destination), [&](marvek::File& out) {
+    char block[kCopyBlock];
+    for (;;) {
+      std::size_t got = 0;
+      if (!in.Read(block, sizeof(block), got)) return false;
+      if (got == 0) break;
+      if (!out.Write(block, got)) return false;
     }
-    if (got == 0) break;
-    if (!out.Write(block, got)) {
-      ok = false;
-      break;
-    }
-  }
-  ok = out.Flush() && ok;
-  ok = out.Close() && ok;
-  in.Close();
-  ok = ok && marvek::CopyFileTimes(to, from);
-  if (!ok) marvek::CurrentFileOps().Unlink(to.string());
-  return ok;
+    // The times go on the copy before it takes the destination's name.
+    return marvek::CopyFileTimes(out.Path(), from);
+  });
 }
 
 bool MoveFileByCopy(const CString& source, const CString& destination) {

@@ -9,7 +9,8 @@
 bool CanOpenFile(const CString& path);
 // The file cannot be opened for writing (another opener denies writing, or it does not exist).
 bool IsFileLocked(const CString& path);
-// Copies the file and gives the copy the source's times; on failure no copy is left.
+// Copies the file and gives the copy the source's times. The copy replaces the destination
+// atomically: on failure the destination keeps its old content byte for byte (or stays absent).
 bool CopyFileKeepTime(const CString& source, const CString& destination);
 // Copies, then deletes the source; when the source cannot be deleted the copy is removed again.
 bool MoveFileByCopy(const CString& source, const CString& destination);

@@ -508,14 +508,16 @@ bool CFSDocument::AddSecondSurfaceExtents(Extents2D& box) { return AddSurfaceExt
 // Designs and the coordinate system of the site
 
 bool CFSDocument::ExportSiteDesign(const CString& path, CDesignFileObject& design) {
+  // The design replaces an existing file only when it is written whole and on the disk.
   RDXFile file;
-  if (!file.OpenText(path, WindowsFile::kWrite | WindowsFile::kCreate)) {
+  if (!file.OpenText(path, WindowsFile::kWrite | WindowsFile::kReplace)) {
     ShowFormatted(IDS_DESIGN_FILE_NOT_CREATED, path, MB_OK | MB_ICONERROR);
     return false;
   }
   const bool written = design.WriteDesignFile(file);
+  if (!written) file.Discard();
   // The last buffered lines reach the disk only here: a full disk shows at the close.
-  const bool closed = file.Close();
+  const bool closed = written && file.Close();
   if (!written || !closed) {
     ShowMessageById(IDS_DESIGN_FILE_NOT_WRITTEN, MB_OK | MB_ICONERROR);
     return false;

@@ -264,12 +264,6 @@ bool BeginReplace(const std::filesystem::path& target, const std::filesystem::pa
   return true;
 }
 
-bool BeginReplaceWithNewName(const std::filesystem::path& target, unsigned permissions, File& file, int* error) {
-  if (!CreateTemporaryFile(target, file, File::kWrite, permissions, error)) return false;
-  TakeTargetMode(target, permissions, file);
-  return true;
-}
-
 bool FinishReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, File& file,
                    bool written, int* error) {
   FileOps& ops = CurrentFileOps();
@@ -302,6 +296,36 @@ bool FinishReplace(const std::filesystem::path& target, const std::filesystem::p
 }
 
 }  // namespace detail
+
+FileReplacement::~FileReplacement() {
+  if (active_) CurrentFileOps().Unlink(temporary_.string());
+}
+
+bool FileReplacement::Begin(const std::filesystem::path& target, File& file, unsigned permissions, unsigned mode) {
+  if (active_) Finish(file, false);
+  error_ = 0;
+  if (!held_.Open(target, File::kWrite) && held_.LastError() != ENOENT) {
+    error_ = held_.LastError();
+    return false;
+  }
+  if (!CreateTemporaryFile(target, file, mode, permissions, &error_)) {
+    held_.Close();
+    return false;
+  }
+  TakeTargetMode(target, permissions, file);
+  target_ = target;
+  temporary_ = file.Path();
+  active_ = true;
+  return true;
+}
+
+bool FileReplacement::Finish(File& file, bool written) {
+  if (!active_) return false;
+  active_ = false;
+  const bool replaced = detail::FinishReplace(target_, temporary_, file, written, &error_);
+  held_.Close();
+  return replaced;
+}
 
 bool CreateTemporaryFile(const std::filesystem::path& beside, File& file, unsigned mode, unsigned permissions,
                          int* error) {

@@ -114,11 +114,48 @@ bool ReplaceFileAtomically(const std::filesystem::path& target, const std::files
 template <typename Writer>
 bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                Writer&& writer, unsigned permissions = 0666, int* error = nullptr);
-// The same with a temporary file of a new name of its own beside the target
-// (`CreateTemporaryFile`), so that nothing planted under a name can be written through.
+// The same with a temporary file of a new name of its own beside the target (see
+// `FileReplacement`).
 template <typename Writer>
 bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, Writer&& writer, unsigned permissions = 0666,
                                int* error = nullptr);
+
+// One atomic replacement of a file, for writers that keep their file open across calls: `Begin`
+// opens a temporary file of a new name beside the target (`CreateTemporaryFile`, so nothing
+// planted under a name is written through) into the caller's `File`; `Finish` puts it in the
+// target's place (sync, close, rename, folder sync) or drops it. Until the rename the target keeps
+// its old content, and any failure before it leaves the target as it was and removes the
+// temporary file (so does destroying an unfinished replacement).
+// The target is held open as a writer until it is replaced, so the sharing rules apply as to a
+// writer in place: a target that another opener holds with kShareDenyWrite (or that cannot be
+// opened for writing) refuses the replacement with that error, and no such opener can start
+// meanwhile.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // `mode`: the temporary file's open mode (write access and kCreateNew are added); `permissions`
+  // the new file's mode bits, narrowed to the target's own bits when it exists.
+  bool Begin(const std::filesystem::path& target, File& file, unsigned permissions = 0666,
+             unsigned mode = File::kWrite);
+  // With `written` the file takes the target's place; without, it is dropped. True only when the
+  // target now holds the new content durably. When only the final folder sync fails, the target
+  // already holds the new content whole, and the failure is still reported.
+  bool Finish(File& file, bool written);
+  bool Active() const { return active_; }
+  // errno of the failure (ECANCELED for a replacement dropped without an error of its own).
+  int LastError() const { return error_; }
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  File held_;
+  bool active_ = false;
+  int error_ = 0;
+};
 
 // Creates and opens (`mode`, with write access and kCreateNew added) a new file in the folder of
 // `beside`, named after it with a random part (".<name>.<random>.tmp", hidden), the way mkstemp
@@ -131,8 +168,6 @@ namespace detail {
 // Opens the temporary file, or removes it and reports the failure.
 bool BeginReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, unsigned permissions,
                   File& file, int* error);
-// The same with a temporary file of a new name (`CreateTemporaryFile`).
-bool BeginReplaceWithNewName(const std::filesystem::path& target, unsigned permissions, File& file, int* error);
 // Completes or abandons a replacement begun with BeginReplace.
 bool FinishReplace(const std::filesystem::path& target, const std::filesystem::path& temporary, File& file,
                    bool written, int* error);
@@ -150,10 +185,10 @@ bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, const std::f
 template <typename Writer>
 bool ReplaceFileAtomicallyWith(const std::filesystem::path& target, Writer&& writer, unsigned permissions, int* error) {
   File file;
-  if (!detail::BeginReplaceWithNewName(target, permissions, file, error)) return false;
-  const std::filesystem::path temporary = file.Path();
-  const bool written = writer(file);
-  return detail::FinishReplace(target, temporary, file, written, error);
+  FileReplacement replacement;
+  const bool replaced = replacement.Begin(target, file, permissions) && replacement.Finish(file, writer(file));
+  if (error) *error = replacement.LastError();
+  return replaced;
 }
 
 }  // namespace marvek

@@ -256,6 +256,49 @@ TEST(DxfWriter, ControlCharactersInValuesUseCaretNotation) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(lines));
 }
 
+// Saving over an existing drawing replaces it only when the new one is whole and on the disk: a
+// save that fails at any step, or that is refused half way, leaves the old file byte for byte and
+// nothing else beside it.
+TEST(DxfWriter, AFailedSaveLeavesTheOldDrawing) {
+  CDxfFile drawing;
+  BuildExport(drawing);
+  CDxfFile bare;
+  auto point = std::make_unique<CDxfPoint>();
+  point->m_location = CLocation(1, 1, 1);
+  bare.ModelSpace().AddEntity(std::move(point));
+  struct Case {
+    const char* what;
+    const CDxfFile* drawing;
+    marvek::FileOps::Call call;
+    int error;
+    std::size_t partial;
+    int result;
+  };
+  const Case cases[] = {
+      {"card full in the middle of the save", &drawing, marvek::FileOps::Call::kWrite, ENOSPC, 700, kDxfWriteFailed},
+      {"card pulled at the sync", &drawing, marvek::FileOps::Call::kSync, EIO, 0, kDxfWriteFailed},
+      {"rename refused", &drawing, marvek::FileOps::Call::kRename, EIO, 0, kDxfWriteFailed},
+      {"an entity without a layer", &bare, marvek::FileOps::Call::kCount, 0, 0, kDxfEntityWithoutLayer},
+  };
+  const fs::path folder = marvek::testing::MakeTempSubdir("drawings");
+  const fs::path path = folder / "Site.dxf";
+  ASSERT_EQ(Write(drawing, path), 0);
+  const std::string old = marvek::testing::ReadFile(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    marvek::FaultInjectingFileOps ops;
+    if (c.call != marvek::FileOps::Call::kCount) ops.FailNth(c.call, 1, c.error, true, c.partial);
+    marvek::ScopedFileOps scoped(ops);
+    EXPECT_EQ(Write(*c.drawing, path, true), c.result);
+    EXPECT_EQ(marvek::testing::ReadFile(path), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+  { CDxfWriter unsaved(CString(path.string()), drawing, true); }
+  EXPECT_EQ(marvek::testing::ReadFile(path), old);
+  EXPECT_EQ(Write(drawing, path, true), 0);
+  EXPECT_NE(marvek::testing::ReadFile(path), old);
+}
+
 // Runs `script` under Debian's Python with `path` as its argument: its output (errors included)
 // and its exit status.
 std::string RunPython(const std::string& script, const fs::path& path, int& status) {

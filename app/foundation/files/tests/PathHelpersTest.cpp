@@ -224,12 +224,21 @@ TEST(FileTests, NamesThatCanBeCreated) {
     EXPECT_FALSE(IsValidFileName(bad)) << CString(bad);
 }
 
+// A temporary name is taken by creating its file: names of files and of links (a dangling link
+// planted where the next name would be included) are passed over, and nothing is written
+// through a link.
 TEST(FileTests, TempNamesSkipTakenNamesWhileTheClockStands) {
   marvek::TestClock clock(marvek::TestClock::kDefaultUtcStart, 5000);
   marvek::ScopedClock scope(clock);
   const fs::path folder = MakeTempSubdir("tmp");
   WriteFile(folder / "temp5000", "");
-  EXPECT_EQ(MakeTempFileName(Text(folder)), Text(folder / "temp5001"));
+  const fs::path outside = TempDir() / "outside";
+  fs::create_symlink(outside, folder / "temp5001");
+  EXPECT_EQ(MakeTempFileName(Text(folder)), Text(folder / "temp5002"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "temp5002")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+  EXPECT_EQ(MakeTempFileName(Text(folder)), Text(folder / "temp5003"));
+  EXPECT_EQ(MakeTempFileName(Text(folder / "missing")), CString());
 }
 
 }  // namespace

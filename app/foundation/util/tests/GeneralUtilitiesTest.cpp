@@ -125,6 +125,45 @@ TEST(FileCopy, FailuresLeaveNoCopy) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// A copy over an existing file that fails at any step (the card full in the middle of the copy,
+// the sync, the rename) leaves the old file byte for byte and nothing else in its folder; a file
+// that another opener holds against writers is not replaced.
+TEST(FileCopy, FailedCopyLeavesTheOldDestinationWhole) {
+  const fs::path folder = marvek::testing::MakeTempSubdir("site");
+  const auto source = WriteFile(TempDir() / "new.ini", std::string(50000, 'n'));
+  const auto target = folder / "Site.ini";
+  const std::string old = "[Site]\r\nName=old\r\n";
+  struct Case {
+    const char* what;
+    marvek::FileOps::Call call;
+    int error;
+    std::size_t partial;
+  };
+  const Case cases[] = {
+      {"card full in the middle of the copy", marvek::FileOps::Call::kWrite, ENOSPC, 300},
+      {"card pulled during the sync", marvek::FileOps::Call::kSync, EIO, 0},
+      {"rename refused", marvek::FileOps::Call::kRename, EIO, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(target, old);
+    marvek::FaultInjectingFileOps ops;
+    marvek::ScopedFileOps scope(ops);
+    ops.FailNth(c.call, c.call == marvek::FileOps::Call::kWrite ? 10 : 1, c.error, true, c.partial);
+    EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(target)));
+    EXPECT_GE(ops.FailureCount(c.call), 1);
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+  marvek::File reader;
+  ASSERT_TRUE(reader.Open(target, marvek::File::kRead | marvek::File::kShareDenyWrite));
+  EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(target)));
+  reader.Close();
+  EXPECT_EQ(ReadFile(target), old);
+  EXPECT_TRUE(CopyFileKeepTime(Text(source), Text(target)));
+  EXPECT_EQ(ReadFile(target), std::string(50000, 'n'));
+}
+
 TEST(FileAccess, LockedAndOpenable) {
   const auto path = WriteFile(TempDir() / "l.txt", "x");
   EXPECT_TRUE(CanOpenFile(Text(path)));

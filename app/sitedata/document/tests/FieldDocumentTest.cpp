@@ -388,6 +388,33 @@ TEST(FieldDocument, CopiesFilesIntoANewSite) {
   EXPECT_FALSE(f.doc.CopyFilesToSite(CString(), files));
 }
 
+// A card that fills up in the middle of copying a site's settings over the ones it has leaves
+// the old Site.ini byte for byte, and the failure is told.
+TEST(FieldDocument, FailedCopyIntoASiteKeepsItsFiles) {
+  Fixture f;
+  const fs::path sources = marvek::testing::TempDir() / "sources";
+  fs::create_directories(sources);
+  std::ofstream(sources / "Site.ini") << "[Units]\r\nDistance=1\r\n" << std::string(20000, ';') << "\r\n";
+  const fs::path site = f.tree.root / "South";
+  fs::create_directories(site);
+  const std::string old = "[Units]\r\nDistance=2\r\n";
+  std::ofstream(site / "Site.ini") << old;
+  SiteFilesToCopy files;
+  files.settings = marvek::PathToCString(sources / "Site.ini");
+  files.useOptional = true;
+  {
+    marvek::FaultInjectingFileOps faults;
+    marvek::ScopedFileOps inject(faults);
+    faults.FailNth(marvek::FileOps::Call::kWrite, 5, ENOSPC, true, 100);
+    EXPECT_FALSE(f.doc.CopyFilesToSite(CString(u"South"), files));
+    EXPECT_GE(faults.FailureCount(marvek::FileOps::Call::kWrite), 1);
+  }
+  EXPECT_EQ(marvek::testing::ReadFile(site / "Site.ini"), old);
+  ASSERT_FALSE(f.app.messages().empty());
+  EXPECT_NE(f.app.messages().back().text.Find(u"South/Site.ini"), -1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 3);  // and the two folders
+}
+
 }  // namespace
 
 namespace {
@@ -461,6 +488,27 @@ TEST(FieldDocument, ExportsASiteDesignAndTellsHowItWent) {
     if (c.expected) {
       EXPECT_EQ(marvek::testing::ReadFile(folder / "Plane.rdx"), "PLANE 1.000000\r\n");
     }
+  }
+}
+
+// A design saved over an existing file that cannot be written whole leaves the old file.
+TEST(FieldDocument, FailedDesignExportKeepsTheOldFile) {
+  const std::string old = "PLANE 2.000000\r\n";
+  for (const bool diskFull : {false, true}) {
+    SCOPED_TRACE(diskFull ? "disk full" : "design fails");
+    Fixture f;
+    const fs::path folder = f.tree.site / "Designs" / "Plane";
+    fs::create_directories(folder);
+    marvek::testing::WriteFile(folder / "Plane.rdx", old);
+    LineDesign design(diskFull);  // succeeds only where the disk then fails
+    marvek::FaultInjectingFileOps faults;
+    if (diskFull) faults.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC, true);
+    {
+      marvek::ScopedFileOps useFaults(faults);
+      EXPECT_FALSE(f.doc.ExportSiteDesign(marvek::PathToCString(folder / "Plane.rdx"), design));
+    }
+    EXPECT_EQ(marvek::testing::ReadFile(folder / "Plane.rdx"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   }
 }
 
