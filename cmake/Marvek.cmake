@@ -82,6 +82,11 @@ function(marvek_tests target)
   set(test_target ${target}_tests)
   add_executable(${test_target} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${test_target} PRIVATE ${target} ${ARG_LIBS} marvek_testmain GTest::gmock)
+  # The field program's tests have the window and dialog fixtures and the program's texts
+  # (platform/testing/UiTest.h, LanguageTexts.h).
+  if(target MATCHES "^app_")
+    target_link_libraries(${test_target} PRIVATE marvek_uitest)
+  endif()
   marvek_target(${test_target})
   gtest_discover_tests(${test_target}
     DISCOVERY_MODE PRE_TEST

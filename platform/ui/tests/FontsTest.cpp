@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Images.h"
@@ -115,9 +116,8 @@ TEST_F(Fonts, BundleBitmapsDecodeFromTheLanguageFile) {
     std::snprintf(two, sizeof two, "%02X", c);
     hex += two;
   }
-  std::string error;
-  auto file = LanguageFile::Parse("MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\nbitmap\t20540\tSCENE\tpng\t" + hex + "\n", error);
-  ASSERT_TRUE(file) << error;
+  auto file = marvek::testing::LanguageFileOf("bitmap\t20540\tSCENE\tpng\t" + hex + "\n");
+  ASSERT_TRUE(file);
   CBitmap b;
   ASSERT_TRUE(b.Attach(LoadBundleBitmap(*file, 20540)));
   EXPECT_EQ(b.GetBitmapDimension(), CSize(96, 64));

@@ -69,8 +69,3 @@ LRESULT RecordingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace marvek::ui::testing
-
-// fontconfig keeps blocks of its configuration for the life of the process in ways the leak
-// checker cannot see; they are not ours to free. Read only by sanitizer builds, and only from
-// the program itself, hence one copy here and one in the demo program.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixture of the window kernel tests: a test clock, the test font, and windows that
-// record the messages they get.
+// Shared by the window kernel tests: the fixture of the test library (a test clock, the test
+// font, the headless display), and windows that record the messages they get.
 
 #include <gtest/gtest.h>
 
@@ -8,26 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Clock.h"
-#include "platform/ui/Fonts.h"
+#include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/Wnd.h"
 
-inline void PrintTo(const CRect& r, std::ostream* os) {
-  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
-inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-
 namespace marvek::ui::testing {
 
-class UiTest : public ::testing::Test {
- protected:
-  void TearDown() override { ResetWindowSystem(); }
-
-  TestClock clock;
-  ScopedClock scopedClock{clock};
-  ScopedTestFont testFont;
-};
+using ::marvek::testing::UiTest;
 
 std::string MessageName(UINT message);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Images.h"
@@ -40,12 +41,7 @@ std::shared_ptr<const marvek::LanguageFile> BundleWithIcon() {
     std::snprintf(two, sizeof two, "%02X", c);
     hex += two;
   }
-  std::string error;
-  std::shared_ptr<const marvek::LanguageFile> file = marvek::LanguageFile::Parse(
-      "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\nbitmap\t" + std::to_string(kIconId) + "\tRED\tpng\t" + hex + "\n",
-      error);
-  EXPECT_TRUE(file) << error;
-  return file;
+  return marvek::testing::LanguageFileOf("bitmap\t" + std::to_string(kIconId) + "\tRED\tpng\t" + hex + "\n");
 }
 
 // A still-living icon can be destroyed; one already destroyed cannot.

@@ -9,7 +9,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/values/Crc16.h"
-#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -20,23 +20,16 @@ using marvek::testing::WriteFile;
 class Accounts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(
-        "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n15255\tUser-defined\n15428\tOwn servers\n", error));
-    ASSERT_TRUE(file) << error;
-    marvek::SetCurrentLanguageFile(file);
     path = marvek::testing::MakeTempSubdir("root") / "AllSites.ini";
   }
-  void TearDown() override {
-    CloseAllSitesFile();
-    marvek::SetCurrentLanguageFile(nullptr);
-  }
+  void TearDown() override { CloseAllSitesFile(); }
   void Load(const std::string& text) {
     WriteFile(path, text);
     ResetAllSitesSettings();
     ASSERT_TRUE(LoadAllSitesSettings(CString(path.string())));
   }
   std::filesystem::path path;
+  marvek::testing::ScopedLanguageFile texts;
 };
 
 TEST_F(Accounts, WorkgroupIsNormalised) {
@@ -93,7 +86,7 @@ TEST_F(Accounts, EmailSectionLoadsWithTheUserDefinedProvider) {
   ASSERT_TRUE(gEmail.provider);
   EXPECT_TRUE(gEmail.provider->userDefined);
   EXPECT_EQ(gEmail.provider->name, CString(u"User-defined"));
-  EXPECT_EQ(gEmail.provider->description, CString(u"Own servers"));
+  EXPECT_EQ(gEmail.provider->description, CString(u"Mail servers entered by the user"));
   EXPECT_EQ(gEmail.provider->servers.pop.port, 995);
   EXPECT_EQ(gEmail.provider->servers.smtp.port, 587);
   EXPECT_EQ(gEmail.from.Joined(), CString(u"ana@example.org"));

@@ -8,8 +8,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
-#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/system/Module.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace {
 
@@ -128,14 +128,9 @@ TEST_F(MainWindowFixture, DataRootOnTheUiThreadAndForWorkers) {
 }
 
 TEST(AppBasics, LoadResStringFromTheLanguageFile) {
-  std::string error;
-  std::shared_ptr<const marvek::LanguageFile> file(
-      marvek::LanguageFile::Parse("MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n15480\tspace\n", error));
-  ASSERT_TRUE(file) << error;
-  marvek::SetCurrentLanguageFile(file);
+  marvek::testing::ScopedLanguageFile texts;
   EXPECT_EQ(LoadResString(15480), CString(u"space"));
   EXPECT_EQ(LoadResString(99999), CString());
-  marvek::SetCurrentLanguageFile(nullptr);
 }
 
 TEST(AppBasics, TickCountSafeAcrossTheWrap) {

@@ -8,7 +8,7 @@
 #include "platform/core/files/File.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
-#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -69,13 +69,8 @@ TEST(Names, ShortAndLongNames) {
 }
 
 TEST(Names, AllowedCharactersText) {
-  std::string error;
-  std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(
-      "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n15480\tspace\n15481\tunderscore\n", error));
-  ASSERT_TRUE(file) << error;
-  marvek::SetCurrentLanguageFile(file);
+  marvek::testing::ScopedLanguageFile texts;
   EXPECT_EQ(AllowedNameCharsText(), CString(u"underscore, space, @, %, -"));
-  marvek::SetCurrentLanguageFile(nullptr);
 }
 
 TEST(FileCompare, SameFiles) {

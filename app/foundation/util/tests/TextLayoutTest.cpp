@@ -10,7 +10,7 @@
 #include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/util/TextLayout.h"
 #include "platform/testing/TestSupport.h"
-#include "platform/ui/Fonts.h"
+#include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 
@@ -27,7 +27,7 @@ void UseCodePage(unsigned codePage) {
   ASSERT_TRUE(marvek::LoadProgramCodePageTable(TempDir(), marvek::Utf8ToUtf16(number).c_str()));
 }
 
-class TextLayout : public ::testing::Test {
+class TextLayout : public marvek::testing::UiTest {
  protected:
   void SetUp() override {
     dc = GetDC(nullptr);
@@ -41,10 +41,8 @@ class TextLayout : public ::testing::Test {
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
     ResetCodePageTable(marvek::ProgramCodePageTable());
-    marvek::ui::ResetWindowSystem();
   }
 
-  marvek::ui::ScopedTestFont testFont;
   HDC dc = nullptr;
   HFONT font = nullptr;
   HGDIOBJ old = nullptr;

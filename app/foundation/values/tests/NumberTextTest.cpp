@@ -11,17 +11,11 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
-#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
-
-constexpr char kTexts[] =
-    "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n"
-    "12010\tm\n12009\tft\n12011\tsft\n5202\tm2\n5203\tft2\n5204\tsft2\n5205\tyd\n5022\tcu.\n5023\t %s %s\n"
-    "5043\tN\n5047\tS\n5045\tE\n5049\tW\n7410\t%d h\n15490\t%d min\n15491\t%d s\n12049\tnegative\n"
-    "12054\tC\n12055\tF\n12056\tmbar\n12057\tmmHg\n12058\tinHg\n";
 
 class Site : public CUnitContext {
  public:
@@ -34,23 +28,17 @@ class Site : public CUnitContext {
 class NumberTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(kTexts, error));
-    ASSERT_TRUE(file) << error;
-    marvek::SetCurrentLanguageFile(file);
     UseLocale(u".", u",");
     gDisplayPrecision = DisplayPrecisions();
     SetCurrentUnitContext(&site);
   }
-  void TearDown() override {
-    SetCurrentUnitContext(nullptr);
-    marvek::SetCurrentLanguageFile(nullptr);
-  }
+  void TearDown() override { SetCurrentUnitContext(nullptr); }
   static void UseLocale(std::u16string_view decimal, std::u16string_view thousands) {
     marvek::SetUserLocale(marvek::MakeLocaleInfo(decimal, thousands));
     ResetLocaleSeparators();
   }
   Site site;
+  marvek::testing::ScopedLanguageFile texts;
 };
 
 std::string U8(const CString& s) { return s.ToUtf8(); }
@@ -142,13 +130,13 @@ TEST_F(NumberTextTest, Stations) {
 }
 
 TEST_F(NumberTextTest, AreasAndVolumes) {
-  EXPECT_EQ(U8(FormatArea(1234.5678)), "1234.568 m2");
+  EXPECT_EQ(U8(FormatArea(1234.5678)), "1234.568 m²");
   EXPECT_EQ(U8(FormatVolume(27.0)), "27.000 cu. m");
   site.distance = 1;
-  EXPECT_EQ(U8(FormatArea(1.0)), "10.764 ft2");
+  EXPECT_EQ(U8(FormatArea(1.0)), "10.764 ft²");
   EXPECT_EQ(U8(FormatVolume(27.0)), "35.315 cu. yd");
   site.distance = 2;
-  EXPECT_EQ(U8(FormatArea(1.0)), "10.764 sft2");
+  EXPECT_EQ(U8(FormatArea(1.0)), "10.764 sft²");
   EXPECT_EQ(U8(FormatArea(kNullValue)), "---");
   EXPECT_EQ(U8(FormatVolume(kNullValue)), "---");
 }
@@ -250,7 +238,7 @@ TEST_F(NumberTextTest, DurationsTemperaturesAndPressures) {
     const char* text;
   } const cases[] = {
       {3600, "1 h"}, {3661, "1 h 1 min 1 s"}, {60, "1 min"}, {3601, "1 h 0 min 1 s"},
-      {59, "59 s"},  {0, ""},                 {-5, "--- negative"},
+      {59, "59 s"},  {0, ""},                 {-5, "--- (negative duration)"},
   };
   for (const Case& c : cases) EXPECT_EQ(U8(FormatDuration(c.seconds)), c.text) << c.seconds;
 

@@ -17,13 +17,13 @@
 #include "app/foundation/values/Extents2D.h"
 #include "app/geometry/DesignFileObject.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/document/tests/DocumentTexts.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "platform/core/app/MessageBoxTypes.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct SiteTree {
 
 struct Fixture {
   SiteTree tree;
-  marvek::testing::ScopedDocumentTexts texts;
+  marvek::testing::ScopedLanguageFile texts;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices useApp{app};
   RecordingDocumentServices services{tree.Root()};

@@ -15,26 +15,20 @@
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/CString.h"
 #include "platform/core/files/Paths.h"
-#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace marvek::testing {
 
 // Every text is its number, followed by its arguments for the texts that take some.
 inline constexpr char kSiteTexts[] =
-    "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n"
     "137\t137 %d\n5343\t5343 %s\n5344\t5344 %s %s %s\n5350\t5350 %s\n5357\t5357 %s\n6064\t6064 %s\n"
     "6523\t6523 %s\n6525\t6525 %s\n12001\t[rules]\n6522\t [skip?]\n5351\t5351\n6170\t6170\n6521\t6521\n6524\t6524\n"
     "7177\t7177\n5325\t5325\n5328\t5328\n5330\t5330\n";
 
-class ScopedSiteTexts {
+class ScopedSiteTexts : public ScopedLanguageFile {
  public:
-  ScopedSiteTexts() {
-    std::string error;
-    std::shared_ptr<const LanguageFile> file(LanguageFile::Parse(kSiteTexts, error));
-    SetCurrentLanguageFile(file);
-  }
-  ~ScopedSiteTexts() { SetCurrentLanguageFile(nullptr); }
+  ScopedSiteTexts() : ScopedLanguageFile(kSiteTexts) {}
 };
 
 // The user's decimal separator (and the list separator that follows from it) for a scope.

@@ -13,7 +13,7 @@
 #include "app/sitedata/heap/SharedHeap.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/RecordingAppServices.h"
-#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace {
 
@@ -215,12 +215,7 @@ void NoRelease(void*, std::size_t) {}
 TEST(SharedHeap, MemoryThatRunsOutIsToldOncePerFailedRequest) {
   marvek::RecordingAppServices services;
   marvek::ScopedAppServices scoped(services);
-  std::string error;
-  std::shared_ptr<const marvek::LanguageFile> texts(marvek::LanguageFile::Parse(
-      "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n30160\tMemory Error\n30161\tThe device is out of memory\n",
-      error));
-  ASSERT_TRUE(texts) << error;
-  marvek::SetCurrentLanguageFile(texts);
+  marvek::testing::ScopedLanguageFile texts;
   const marvek::VirtualMemory system = marvek::SetVirtualMemory({NoMemory, NoRelease});
   CSharedHeap root(nullptr, 4096, 2097154);
   CSharedHeap child(&root, 32, 192000);
@@ -239,7 +234,6 @@ TEST(SharedHeap, MemoryThatRunsOutIsToldOncePerFailedRequest) {
   void* p = child.Alloc(8);
   EXPECT_NE(p, nullptr);
   child.Free(p);
-  marvek::SetCurrentLanguageFile(nullptr);
 }
 
 TEST(SharedHeap, ProgramHeaps) {

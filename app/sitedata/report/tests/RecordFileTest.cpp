@@ -14,7 +14,7 @@
 #include "app/sitedata/report/StakeReport.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "platform/core/files/FileOps.h"
-#include "app/sitedata/report/tests/ReportTexts.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -112,7 +112,6 @@ class FakeStakeReport : public CStakeReport {
 class RecordFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    marvek::testing::UseReportTexts();
     marvek::sitedata::SetRecordFileHooks(&instruments);
     ResetSiteSettings();
     gSite.Display.CoordsAreNorthEast = true;
@@ -124,7 +123,6 @@ class RecordFile : public ::testing::Test {
   void TearDown() override {
     file.Close();
     marvek::sitedata::SetRecordFileHooks(nullptr);
-    marvek::SetCurrentLanguageFile(nullptr);
   }
   void Open() { ASSERT_TRUE(file.OpenForAppend(CString(path.string()))); }
   std::string Text() {
@@ -147,6 +145,7 @@ class RecordFile : public ::testing::Test {
   Instruments instruments;
   CFSMeasurementFile file;
   fs::path path;
+  marvek::testing::ScopedLanguageFile texts;
 };
 
 TEST_F(RecordFile, GoldenFile) {

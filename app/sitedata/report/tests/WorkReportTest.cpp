@@ -17,7 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/locale/LocaleInfo.h"
-#include "app/sitedata/report/tests/ReportTexts.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -77,7 +77,6 @@ class FakeStakeReport : public CStakeReport {
 class WorkReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    marvek::testing::UseReportTexts();
     marvek::sitedata::SetWorkReportHooks(&document);
     marvek::SetUserLocale(marvek::LocaleInfo{});
     ResetSiteSettings();
@@ -89,7 +88,6 @@ class WorkReport : public ::testing::Test {
   }
   void TearDown() override {
     marvek::sitedata::SetWorkReportHooks(nullptr);
-    marvek::SetCurrentLanguageFile(nullptr);
     marvek::ResetUserLocale();
   }
   std::string Report() const { return ReadFile(output / "WO1-Report.txt"); }
@@ -114,6 +112,7 @@ class WorkReport : public ::testing::Test {
   marvek::ScopedClock useClock{clock};
   Document document;
   fs::path output;
+  marvek::testing::ScopedLanguageFile texts;
 };
 
 TEST_F(WorkReport, GoldenReport) {

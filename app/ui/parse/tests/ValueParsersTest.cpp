@@ -11,17 +11,10 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
-#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace {
-
-constexpr char kTexts[] =
-    "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n"
-    "5043\tN\n5045\tE\n5047\tS\n5049\tW\n"
-    "12009\tft\n12010\tm\n12011\tsft\n12035\tin\n12036\tinch\n12037\tfeet\n12038\tusft\n"
-    "12039\tcm\n12040\tmm\n12041\tch\n12042\tchain\n"
-    "12054\tC\n12055\tF\n12056\tmbar\n12057\tmmHg\n12058\tinHg\n";
 
 constexpr double kDeg = kPi / 180.0;
 
@@ -39,10 +32,6 @@ enum Locale { kDot, kComma };
 class ValueParsersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    std::shared_ptr<const marvek::LanguageFile> file(marvek::LanguageFile::Parse(kTexts, error));
-    ASSERT_TRUE(file) << error;
-    marvek::SetCurrentLanguageFile(file);
     Use(kDot);
     gDisplayPrecision = DisplayPrecisions();
     SetCurrentUnitContext(&site);
@@ -50,7 +39,6 @@ class ValueParsersTest : public ::testing::Test {
   void TearDown() override {
     SetCurrentUnitContext(nullptr);
     marvek::SetParserPointDatabase(nullptr);
-    marvek::SetCurrentLanguageFile(nullptr);
     marvek::ResetUserLocale();
     ResetLocaleSeparators();
   }
@@ -63,6 +51,7 @@ class ValueParsersTest : public ::testing::Test {
     ResetLocaleSeparators();
   }
   Site site;
+  marvek::testing::ScopedLanguageFile texts;
 };
 
 std::string U8(const char16_t* s) { return CString(s).ToUtf8(); }

@@ -5,7 +5,6 @@
 
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/RecordingAppServices.h"
-#include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
@@ -221,25 +220,15 @@ TEST_F(DialogTest, EndDialogFromInitDialogEndsBeforeTheLoopStarts) {
 }
 
 TEST_F(DialogTest, DialogFromALanguageFileLayout) {
-  const std::string content =
-      "MARVEK-LTK\t1\nlanguage\tENU\nversion\t0.1 Build 0\n"
+  marvek::testing::ScopedLanguageFile layouts(
       "900\tStake point\n901\tOffset:\n902\tOK\n"
       "dialog\t4000\tSTAKE\t0x80C00000\t0\t0\t160\t80\t900\n"
       "control\t10\tSTATIC\t0x10000000\t4\t6\t50\t16\t901\n"
       "control\t11\tEDIT\t0x10010000\t56\t4\t80\t20\t0\n"
       "control\t1\tBUTTON\t0x10010001\t56\t40\t60\t22\t902\n"
-      "end\n";
-  std::string error;
-  auto file = LanguageFile::Parse(content, error);
-  ASSERT_TRUE(file) << error;
-  static const LanguageFile* s_file = nullptr;
-  s_file = file.get();
-  const TextProvider before = SetTextProvider([](unsigned id, std::u16string& out) {
-    const std::u16string* text = s_file->FindText(id);
-    if (text) out = *text;
-    return text != nullptr;
-  });
-  SetDialogResources(file.get());
+      "end\n");
+  ASSERT_TRUE(layouts.file());
+  SetDialogResources(layouts.file().get());
   CString caption, label, button;
   DialogDriver driver;
   driver.Then([&](DialogDriver& d) {
@@ -257,7 +246,6 @@ TEST_F(DialogTest, DialogFromALanguageFileLayout) {
   RecordingDialog missing(4001);
   EXPECT_EQ(missing.DoModal(), -1);
   SetDialogResources(nullptr);
-  SetTextProvider(before);
 }
 
 TEST_F(DialogTest, MessageBoxesAnsweredByTheDriver) {

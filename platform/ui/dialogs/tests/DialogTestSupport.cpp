@@ -1,41 +1,6 @@
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
 
-#include <fstream>
-#include <map>
-
-#include "platform/testing/TestSupport.h"
-
 namespace marvek::ui::testing {
-namespace {
-
-std::map<unsigned, std::u16string>& Texts() {
-  static std::map<unsigned, std::u16string> texts;
-  return texts;
-}
-
-bool ToolkitText(unsigned id, std::u16string& out) {
-  auto it = Texts().find(id);
-  if (it == Texts().end()) return false;
-  out = it->second;
-  return true;
-}
-
-}  // namespace
-
-ScopedToolkitTexts::ScopedToolkitTexts() {
-  if (Texts().empty()) {
-    std::ifstream in(marvek::testing::SourceDir() / "resources/lang/en/ui-controls.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      auto tab = line.find('\t');
-      if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-      Texts()[static_cast<unsigned>(std::stoul(line.substr(0, tab)))] = Utf8ToUtf16(line.substr(tab + 1));
-    }
-  }
-  m_before = SetTextProvider(&ToolkitText);
-}
-
-ScopedToolkitTexts::~ScopedToolkitTexts() { SetTextProvider(m_before); }
 
 std::string Note(int id, UINT code) { return std::to_string(id) + ":" + std::to_string(code); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the control and dialog tests: the texts of the toolkit from its language-file
-// source, a dialog that logs its notifications, and a template with one control of each kind.
+// Shared by the control and dialog tests: the window tests' fixture with the program's texts, a
+// dialog that logs its notifications, and a template with one control of each kind. The tests
+// make their own dialog drivers, since some of them test the driver.
 
 #include <functional>
 #include <string>
@@ -14,19 +15,9 @@
 
 namespace marvek::ui::testing {
 
-// Installs the texts of resources/lang/en/ui-controls.txt as the text provider for a test.
-class ScopedToolkitTexts {
- public:
-  ScopedToolkitTexts();
-  ~ScopedToolkitTexts();
-
- private:
-  TextProvider m_before;
-};
-
 class DialogTest : public UiTest {
  protected:
-  ScopedToolkitTexts texts;
+  marvek::testing::ScopedLanguageFile texts;  // the toolkit's button labels and messages among them
 };
 
 std::string Note(int id, UINT code);
