@@ -5,11 +5,12 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -40,6 +41,13 @@ in_addr_t ResolveServer(const std::string& server) {
   return resolved;
 }
 
+// True when the peer of `s` has closed its side or the connection broke.
+bool PeerHasClosed(int s) {
+  uint8_t byte = 0;
+  const ssize_t n = ::recv(s, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 }  // namespace
 
 CSocketChannel::CSocketChannel() {
@@ -55,85 +63,134 @@ void CSocketChannel::SetRfcommConnector(RfcommConnector connector) {
 }
 
 bool CSocketChannel::ConnectTcp(const CString& server, int port) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  CloseLocked();
-  bluetooth_ = false;
-  server_ = server;
-  port_ = port;
-  return ConnectTcpLocked();
-}
-
-bool CSocketChannel::ConnectTcpLocked() {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port_));
-  address.sin_addr.s_addr = ResolveServer(server_.ToUtf8());
-  const uint32_t start = RtkTickCount();
-  int attempts = 0;
-  for (;;) {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    ++attempts;
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      socket_ = s;
-      break;
-    }
-    const int error = errno;
-    ::close(s);
-    if (error != ECONNREFUSED || RtkTickCount() - start >= kConnectRetryMs) return false;
-    Sleep(kConnectRetryStepMs);
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    generation = CloseLocked();
+    bluetooth_ = false;
+    server_ = server;
+    port_ = port;
   }
-  TraceLog(u"Took %i attempts to connect to socket address.\r\n", attempts);
-  return FinishConnect();
+  return Connect(generation);
 }
 
 bool CSocketChannel::ConnectBluetooth(uint64_t address) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  CloseLocked();
-  bluetooth_ = true;
-  btAddress_ = address;
-  return ConnectBluetoothLocked();
-}
-
-bool CSocketChannel::ConnectBluetoothLocked() {
-  const RfcommConnector connector = g_rfcommConnector.load();
-  if (connector == nullptr) return false;
-  const uint32_t start = RtkTickCount();
-  int attempts = 0;
-  for (;;) {
-    ++attempts;
-    errno = 0;
-    const int s = connector(btAddress_);
-    if (s >= 0) {
-      socket_ = s;
-      break;
-    }
-    if (errno != ECONNREFUSED || RtkTickCount() - start >= kConnectRetryMs) return false;
-    Sleep(kConnectRetryStepMs);
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    generation = CloseLocked();
+    bluetooth_ = true;
+    btAddress_ = address;
   }
-  TraceLog(u"Took %i attempts to connect to socket address.\r\n", attempts);
-  return FinishConnect();
-}
-
-bool CSocketChannel::FinishConnect() {
-  const int flags = ::fcntl(socket_, F_GETFL, 0);
-  if (flags < 0 || ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK) < 0) {
-    CloseLocked();
-    return false;
-  }
-  if (!bluetooth_) {
-    const int on = 1;
-    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  }
-  bufferCount_ = 0;
-  bufferPos_ = 0;
-  return true;
+  return Connect(generation);
 }
 
 bool CSocketChannel::Reconnect() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  CloseLocked();
-  return bluetooth_ ? ConnectBluetoothLocked() : ConnectTcpLocked();
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    generation = CloseLocked();
+  }
+  return Connect(generation);
+}
+
+bool CSocketChannel::Connect(uint64_t generation) {
+  bool bluetooth = false;
+  CString server;
+  int port = 0;
+  uint64_t btAddress = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    bluetooth = bluetooth_;
+    server = server_;
+    port = port_;
+    btAddress = btAddress_;
+  }
+  const uint32_t start = RtkTickCount();
+  uint32_t pause = kConnectRetryStepMs;
+  int attempts = 0;
+  for (;;) {
+    if (Cancelled(generation)) return false;
+    ++attempts;
+    int error = 0;
+    const int s = bluetooth ? AttemptBluetooth(btAddress, &error) : AttemptTcp(server, port, generation, &error);
+    if (s >= 0) {
+      std::lock_guard<std::recursive_mutex> guard(lock_);
+      if (Cancelled(generation)) {
+        ::close(s);
+        return false;
+      }
+      bufferCount_ = 0;
+      bufferPos_ = 0;
+      peerClosed_ = false;
+      socket_ = s;
+      break;
+    }
+    if (error != ECONNREFUSED || RtkTickCount() - start >= kConnectRetryMs) return false;
+    Sleep(pause);
+    pause = std::min(pause * 2, kConnectRetryMaxStepMs);
+  }
+  TraceLog(u"Took %i attempts to connect to socket address.\r\n", attempts);
+  return true;
+}
+
+int CSocketChannel::AttemptTcp(const CString& server, int port, uint64_t generation, int* error) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = ResolveServer(server.ToUtf8());
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (s < 0) {
+    *error = errno;
+    return -1;
+  }
+  int result = 0;
+  if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    result = errno;
+    const uint32_t start = RtkTickCount();
+    while (result == EINPROGRESS || result == EINTR) {
+      pollfd p{s, POLLOUT, 0};
+      if (::poll(&p, 1, 0) > 0) {
+        socklen_t length = sizeof result;
+        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &result, &length) != 0) result = errno;
+      } else if (Cancelled(generation)) {
+        result = ECANCELED;
+      } else if (RtkTickCount() - start >= kConnectTimeoutMs) {
+        result = ETIMEDOUT;
+      } else {
+        Sleep(kPollStepMs);
+      }
+    }
+  }
+  if (result != 0) {
+    ::close(s);
+    *error = result;
+    return -1;
+  }
+  const int on = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return s;
+}
+
+int CSocketChannel::AttemptBluetooth(uint64_t address, int* error) {
+  const RfcommConnector connector = g_rfcommConnector.load();
+  if (connector == nullptr) {
+    *error = ENOTSUP;
+    return -1;
+  }
+  errno = 0;
+  const int s = connector(address);
+  if (s < 0) {
+    *error = errno;
+    return -1;
+  }
+  const int flags = ::fcntl(s, F_GETFL, 0);
+  if (flags < 0 || ::fcntl(s, F_SETFL, flags | O_NONBLOCK) < 0) {
+    *error = errno;
+    ::close(s);
+    return -1;
+  }
+  return s;
 }
 
 void CSocketChannel::Close() {
@@ -141,18 +198,21 @@ void CSocketChannel::Close() {
   CloseLocked();
 }
 
-void CSocketChannel::CloseLocked() {
-  if (socket_ < 0) return;
-  ::shutdown(socket_, SHUT_RDWR);
-  ::close(socket_);
-  socket_ = -1;
+uint64_t CSocketChannel::CloseLocked() {
+  const int s = socket_.exchange(-1);
+  if (s >= 0) {
+    ::shutdown(s, SHUT_RDWR);
+    ::close(s);
+  }
+  return ++generation_;
 }
 
 int CSocketChannel::BytesWaiting() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  if (socket_ < 0) return 0;
+  const int s = socket_.load();
+  if (s < 0) return 0;
   int pending = 0;
-  if (::ioctl(socket_, FIONREAD, &pending) != 0) return 0;
+  if (::ioctl(s, FIONREAD, &pending) != 0) return 0;
   return pending;
 }
 
@@ -166,68 +226,83 @@ bool CSocketChannel::Read(uint8_t* buffer, int length, int* count) {
     if (count != nullptr) *count = n;
     return true;
   }
+  const int s = socket_.load();
+  if (s < 0) return false;
   const int waiting = BytesWaiting();
-  if (waiting <= 0 || socket_ < 0) return false;
-  const ssize_t got = ::recv(socket_, buffer, static_cast<size_t>(std::min(length, waiting)), 0);
+  if (waiting <= 0) {
+    if (PeerHasClosed(s)) peerClosed_ = true;
+    return false;
+  }
+  const ssize_t got = ::recv(s, buffer, static_cast<size_t>(std::min(length, waiting)), 0);
   if (got <= 0) return false;
   if (count != nullptr) *count = static_cast<int>(got);
   return true;
 }
 
-bool CSocketChannel::Write(const uint8_t* bytes, int length) {
-  auto sendAll = [&]() -> bool {
-    // MSG_NOSIGNAL: a dropped peer fails the send instead of raising SIGPIPE.
-    int sent = 0;
-    const uint32_t start = RtkTickCount();
-    while (sent < length) {
-      if (socket_ < 0) return false;
-      const ssize_t n = ::send(socket_, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
-      if (n > 0) {
-        sent += static_cast<int>(n);
-        continue;
-      }
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && RtkTickCount() - start < 5000) {
-        Sleep(10);
-        continue;
-      }
-      return false;
+bool CSocketChannel::Send(const uint8_t* bytes, int length) {
+  // MSG_NOSIGNAL: a dropped peer fails the send instead of raising SIGPIPE.
+  int sent = 0;
+  const uint32_t start = RtkTickCount();
+  while (sent < length) {
+    const int s = socket_.load();
+    if (s < 0) return false;
+    const ssize_t n = ::send(s, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<int>(n);
+      continue;
     }
-    return true;
-  };
-  if (sendAll()) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && RtkTickCount() - start < 5000) {
+      Sleep(10);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool CSocketChannel::Write(const uint8_t* bytes, int length) {
+  if (Send(bytes, length)) return true;
   bool reconnected = false;
   for (int attempt = 0; attempt < 3 && !reconnected; ++attempt) reconnected = Reconnect();
-  return reconnected && sendAll();
+  return reconnected && Send(bytes, length);
 }
 
 bool CSocketChannel::FillBuffer() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  if (socket_ < 0) return false;
-  const ssize_t got = ::recv(socket_, buffer_, sizeof buffer_, 0);
+  const int s = socket_.load();
+  if (s < 0) return false;
+  const ssize_t got = ::recv(s, buffer_, sizeof buffer_, 0);
   if (got <= 0) return false;
   bufferCount_ = static_cast<int>(got);
   bufferPos_ = 0;
   return true;
 }
 
-bool CSocketChannel::ReadLine(CString* line, uint32_t timeoutMs) {
+bool CSocketChannel::ReadLine(CString* line, uint32_t timeoutMs, size_t maxBytes, size_t* used) {
   // Every byte but CR becomes the character of its value; what passes the line buffer is cut.
   std::u16string text;
+  size_t taken = 0;
+  auto finish = [&](bool ok) {
+    if (used != nullptr) *used = taken;
+    return ok;
+  };
   const uint32_t start = RtkTickCount();
   for (;;) {
     while (BufferedBytes() > 0) {
+      if (taken >= maxBytes) return finish(false);
       const uint8_t c = buffer_[bufferPos_++];
+      ++taken;
       if (c == '\n') {
         if (line != nullptr) *line = CString(std::move(text));
-        return true;
+        return finish(true);
       }
       if (c != '\r' && text.size() < static_cast<size_t>(kBufferSize - 1)) text.push_back(static_cast<char16_t>(c));
     }
     if (BytesWaiting() > 0) {
-      if (!FillBuffer()) return false;
+      if (!FillBuffer()) return finish(false);
       continue;
     }
-    if (RtkTickCount() - start >= timeoutMs) return false;
-    Sleep(50);
+    if (RtkTickCount() - start >= timeoutMs) return finish(false);
+    Sleep(kPollStepMs);
   }
 }

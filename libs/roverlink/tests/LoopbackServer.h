@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 // A loopback socket bound to a free port; it refuses connections until Listen().
@@ -27,11 +28,28 @@ class LoopbackServer {
   }
   ~LoopbackServer() {
     if (peer_ >= 0) ::close(peer_);
+    if (filler_ >= 0) ::close(filler_);
     ::close(fd_);
   }
   int Port() const { return port_; }
   bool Bound() const { return bound_; }
-  [[nodiscard]] bool Listen() { return bound_ && ::listen(fd_, 4) == 0; }
+  [[nodiscard]] bool Listen(int backlog = 4) { return bound_ && ::listen(fd_, backlog) == 0; }
+  // After Listen(0): queues one connection that is never accepted. The queue is then full and
+  // the kernel drops every further connection request unanswered, as a black-holed address
+  // does; connects to the port neither succeed nor fail until the peer is accepted.
+  bool FillBacklog() {
+    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    if (::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+      return false;
+    pollfd p{filler_, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::poll(&p, 1, 2000) == 1 && ::getsockopt(filler_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+  }
   // Accepts one connection, waiting at most `ms` of real time (real sockets, not the clock).
   bool Accept(int ms = 2000) {
     pollfd p{fd_, POLLIN, 0};
@@ -69,6 +87,7 @@ class LoopbackServer {
  private:
   int fd_ = -1;
   int peer_ = -1;
+  int filler_ = -1;
   int port_ = 0;
   bool bound_ = false;
 };
