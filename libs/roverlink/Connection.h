@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/foundation/values/RefCount.h"
+#include "libs/roverlink/RtkObject.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
@@ -74,8 +74,6 @@ class IRtkConnectionOwner {
  protected:
   ~IRtkConnectionOwner() = default;
 };
-
-class CRtkObject : public ZtRefCount {};
 
 class CRtkConnection : public CRtkObject {
  public:

@@ -11,12 +11,13 @@ class CRtkReceiver;
 
 namespace roverlink {
 
-// A handle is the address of the object as a CRtkObject; the conversions check the class, so a
-// handle of the wrong kind reads as null.
+// A handle is the address of the object as a CRtkObject. The conversion looks it up among the
+// live objects before it reads the object, then checks the class: a null, released or foreign
+// handle, or one of the wrong kind, reads as null.
 inline void* ToHandle(CRtkObject* object) { return object; }
 template <class T>
 T* FromHandle(void* handle) {
-  return handle == nullptr ? nullptr : dynamic_cast<T*>(static_cast<CRtkObject*>(handle));
+  return IsLiveRtkObject(handle) ? dynamic_cast<T*>(static_cast<CRtkObject*>(handle)) : nullptr;
 }
 
 // The library lock: held for the whole call by the exports that configure a receiver.

@@ -1,5 +1,6 @@
-// Every export that takes a handle answers a null handle with 0 (or null) and does nothing; the
-// two last-error functions answer their own codes.
+// Every export that takes a handle answers a null, released or foreign handle with 0 (or null)
+// and does nothing; the two last-error functions answer their own codes. A handle of another
+// kind of object is refused by the exports of the kinds it is not.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ struct Row {
 #define ROW(call) Row{#call, [&]() -> intptr_t { return (intptr_t)(call); }}
 #define VOID_ROW(call) Row{#call, [&]() -> intptr_t { call; return 0; }}
 
-TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
-  void* const n = nullptr;
+// Calls every export that takes a handle with `n` and checks that each answers as for null.
+void ExpectEveryHandleExportRefuses(void* const n) {
   int out = -7;
   int out2 = -7;
   int out3 = -7;
@@ -203,6 +204,64 @@ TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) {
     EXPECT_EQ(text[0], u'x') << row.name;
   }
   (void)handle;
+}
+
+TEST(RoverlinkNullHandles, EveryHandleExportAnswersNullWithZero) { ExpectEveryHandleExportRefuses(nullptr); }
+
+TEST(RoverlinkNullHandles, ReleasedHandlesAnswerAsNull) {
+  RTK_NTRIPSETTINGS settings{};
+  CopyToTextField(settings.server, 100, CString(u"127.0.0.1"));
+  settings.port = 2101;
+  for (void* handle : {rtkCreateTcpIpConnection(u"127.0.0.1", 2101), rtkConnectToNtripServer(&settings)}) {
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(rtkUnUseObject(handle), 1);  // the last reference: the object is gone
+    ExpectEveryHandleExportRefuses(handle);
+  }
+}
+
+TEST(RoverlinkNullHandles, ForeignValuesAnswerAsNull) {
+  std::vector<uint64_t> junk(64, 0x0123456789ABCDEFull);  // memory that holds no object
+  int onTheStack = 0;
+  for (void* handle : {static_cast<void*>(junk.data()), static_cast<void*>(&onTheStack),
+                       reinterpret_cast<void*>(uintptr_t{0x7F3A5C0DE000}), reinterpret_cast<void*>(uintptr_t{1})}) {
+    ExpectEveryHandleExportRefuses(handle);
+  }
+}
+
+TEST(RoverlinkNullHandles, HandlesOfAnotherKindAreRefused) {
+  void* tcp = rtkCreateTcpIpConnection(u"127.0.0.1", 2101);
+  RTK_NTRIPSETTINGS settings{};
+  CopyToTextField(settings.server, 100, CString(u"127.0.0.1"));
+  settings.port = 2101;
+  void* ntripDevice = rtkConnectToNtripServer(&settings);
+  ASSERT_NE(tcp, nullptr);
+  ASSERT_NE(ntripDevice, nullptr);
+  RTK_NTRIPSETTINGS ntrip{};
+  RTK_PHONESETTINGS phone{};
+  RTK_POSITION position{};
+  RTK_COMSETTINGS com{};
+  int out = -7, out2 = -7;
+  // A connection is no receiver, phone, radio or device, and no NTRIP or COM connection.
+  EXPECT_EQ(rtkGetReceiverModel(tcp), 0);
+  EXPECT_EQ(rtkReturnGpsPosition(tcp, &position), 0);
+  EXPECT_EQ(rtkGetPhoneSettings(tcp, &phone), 0);
+  EXPECT_EQ(rtkGetCurrentRadioChannel(tcp, &out, &out2), 0);
+  EXPECT_EQ(rtkGetDeviceConnection(tcp), nullptr);
+  EXPECT_EQ(rtkGetNtripSettings(tcp, &ntrip), 0);
+  EXPECT_EQ(rtkGetComSettings(tcp, &com), 0);
+  // A device is no connection.
+  EXPECT_EQ(rtkGetNtripSettings(ntripDevice, &ntrip), 0);
+  EXPECT_EQ(rtkIsConnectionOfType(ntripDevice, kRtkAnyKind), 0);
+  EXPECT_EQ(rtkGetLastConnectionError(ntripDevice), kRtkConnNullConnection);
+  EXPECT_EQ(out, -7);
+  // Each is still what it is.
+  EXPECT_EQ(rtkIsConnectionOfType(tcp, kRtkAnyKind), 1);
+  void* connection = rtkGetDeviceConnection(ntripDevice);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(rtkGetNtripSettings(connection, &ntrip), 1);
+  EXPECT_EQ(ntrip.port, 2101);
+  rtkUnUseObject(ntripDevice);
+  rtkUnUseObject(tcp);
 }
 
 }  // namespace
