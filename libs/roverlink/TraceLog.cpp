@@ -1,5 +1,9 @@
 #include "libs/roverlink/TraceLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -47,6 +51,22 @@ void WriteRaw(FILE* file, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
+// The trace names devices, streams and commands: only the user may read it (also a log kept
+// from before, where the file system keeps modes), and programs started by the host do not
+// inherit it.
+FILE* OpenPrivately(const std::string& name, bool append) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+  if (fd < 0) return nullptr;
+  ::fchmod(fd, 0600);
+  FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
 bool TraceOpen(const CString& path) {
   marvek::CriticalSectionLock guard(TraceLock());
   if (TraceFile() != nullptr) return true;
@@ -64,7 +84,7 @@ bool TraceOpen(const CString& path) {
       keep = first == today;
     }
   }
-  FILE* file = std::fopen(name.c_str(), keep ? "ab" : "wb");
+  FILE* file = OpenPrivately(name, keep);
   if (file == nullptr) return false;
   if (!keep) WriteRaw(file, today + "\r\n");
   WriteRaw(file, "Program started\r\n");

@@ -375,21 +375,42 @@ TEST_F(CellPhoneTest, SettingsAreStoredAsGivenAndReadBack) {
   EXPECT_EQ(CString(back.phoneNumber), CString(std::u16string(49, u'9')));
 }
 
-TEST_F(CellPhoneTest, TraceShowsEveryCommandButNotTheSimPin) {
+TEST_F(CellPhoneTest, TraceShowsEveryCommandButNoSecretArgument) {
+  struct Case {
+    const char16_t* command;
+    const char* traced;
+    const char* secret;  // never in the trace (null: nothing to hide)
+  } cases[] = {
+      {u"AT+CPIN=1234", "AT+CPIN=****", "1234"},
+      {u"at+cpin=\"98765\"", "ATat+cpin=****", "98765"},
+      {u"AT+CPIN?", "AT+CPIN?", nullptr},
+      {u"AT+CPIN2=\"4321\"", "AT+CPIN2=****", "4321"},
+      {u"AT+CPWD=\"SC\",\"1111\",\"2222\"", "AT+CPWD=****", "2222"},
+      {u"AT+CLCK=\"SC\",1,\"3333\"", "AT+CLCK=****", "3333"},
+      {u"AT+CGAUTH=1,1,\"rover\",\"s3cret\"", "AT+CGAUTH=****", "s3cret"},
+      {u"AT+CACM=\"5555\"", "AT+CACM=****", "5555"},
+      {u"AT+CSIM=20,\"0020000108313233\"", "AT+CSIM=****", "0020000108313233"},
+      // Commands chained on one line: each secret is masked up to its own end, a ";" inside
+      // quotes included, and the commands after it stay readable.
+      {u"AT&FE0+CGDCONT=1,\"IP\",\"apn\";+CGAUTH=1,2,\"u\",\"p;w6\";+CFUN=1",
+       "AT&FE0+CGDCONT=1,\"IP\",\"apn\";+CGAUTH=****;+CFUN=1", "p;w6"},
+      {u"AT+COPS=0;+cpwd=\"P2\",\"7777\",\"8888\"", "AT+COPS=0;+cpwd=****", "7777"},
+      {u"AT+CLCC", "AT+CLCC", nullptr},
+  };
   const std::string path = (marvek::testing::TempDir() / "trace.txt").string();
   ASSERT_TRUE(TraceOpen(CString(path)));
   Connect(Settings(u"", u"", u""));
   ClockDriver driver(clock_, 250);
-  EXPECT_TRUE(phone_->Command(u"AT+CPIN=1234"));
-  EXPECT_TRUE(phone_->Command(u"at+cpin=\"98765\""));
-  EXPECT_TRUE(phone_->Command(u"AT+CPIN?"));
+  for (const Case& c : cases) EXPECT_TRUE(phone_->Command(c.command)) << CString(c.command).ToUtf8();
   TraceClose();
   const std::string trace = marvek::testing::ReadFile(path);
-  EXPECT_NE(trace.find("Send Cell Phone:  AT+CPIN=****"), std::string::npos);
-  EXPECT_NE(trace.find("Send Cell Phone:  ATat+cpin=****"), std::string::npos);
-  EXPECT_NE(trace.find("Send Cell Phone:  AT+CPIN?"), std::string::npos);
-  EXPECT_EQ(trace.find("1234"), std::string::npos);
-  EXPECT_EQ(trace.find("98765"), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.command).ToUtf8());
+    EXPECT_NE(trace.find(std::string("Send Cell Phone:  ") + c.traced), std::string::npos);
+    if (c.secret != nullptr) {
+      EXPECT_EQ(trace.find(c.secret), std::string::npos);
+    }
+  }
   // The modem itself still got the PIN.
   EXPECT_NE(connection_->Written().find("AT+CPIN=1234\r\n"), std::string::npos);
 }

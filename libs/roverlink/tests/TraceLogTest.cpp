@@ -1,8 +1,13 @@
 #include "libs/roverlink/TraceLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +153,48 @@ TEST_F(TraceLogTest, ApplicationOpensTheLogOnlyWithTheSwitchFile) {
   app.ExitInstance();
   EXPECT_FALSE(g_traceOn.load());
   EXPECT_NE(ReadFile(docs / "HdwGpsLibTraceLog.txt").find("Program ended\r\n"), std::string::npos);
+}
+
+// The mode of the file at `path` and whether this process holds it open with close-on-exec.
+struct OpenLog {
+  mode_t mode = 0;
+  bool open = false;
+  bool closeOnExec = false;
+};
+
+OpenLog InspectLog(const std::string& path) {
+  OpenLog log;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) log.mode = st.st_mode & 07777;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != std::filesystem::path(path)) continue;
+    const int flags = ::fcntl(std::atoi(entry.path().filename().c_str()), F_GETFD);
+    log.open = true;
+    log.closeOnExec = flags >= 0 && (flags & FD_CLOEXEC) != 0;
+  }
+  return log;
+}
+
+TEST_F(TraceLogTest, LogIsReadableByTheUserOnlyAndNotInherited) {
+  const mode_t umask = ::umask(0);  // the log's mode must not depend on the umask
+  WriteFile(path_, "not a date line\r\n");
+  ::chmod(path_.c_str(), 0644);
+  for (const char* step : {"replaced", "kept"}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(TraceOpen(CString(path_)));
+    const OpenLog log = InspectLog(path_);
+    EXPECT_EQ(log.mode, 0600u);
+    EXPECT_TRUE(log.open);
+    EXPECT_TRUE(log.closeOnExec);
+    TraceClose();
+    ::chmod(path_.c_str(), 0644);  // as a log written by an earlier version today
+  }
+  const std::string fresh = (TempDir() / "fresh.txt").string();
+  ASSERT_TRUE(TraceOpen(CString(fresh)));
+  EXPECT_EQ(InspectLog(fresh).mode, 0600u);
+  TraceClose();
+  ::umask(umask);
 }
 
 }  // namespace
