@@ -1,20 +1,19 @@
 #include "libs/roverlink/SettingsText.h"
 
-#include "libs/roverlink/TraceLog.h"
+#include <string>
+#include <string_view>
+
 #include "platform/core/CString.h"
 #include "platform/core/WideChar.h"
 
 bool AppendSetting(CString& text, const char16_t* key, const char16_t* value) {
-  const CString v(value);
-  if (v.Find(u';') >= 0) {
-    // The value would cut the text or smuggle in a key of its own; it is never traced.
-    TraceLog(u"Setting %s refused: its value holds ';'\n", key);
-    return false;
-  }
   if (!text.IsEmpty()) text += u';';
   text += key;
   text += u'=';
-  text += v;
+  for (const char16_t* c = value; c != nullptr && *c != 0; ++c) {
+    if (*c == u';') text += u';';
+    text += *c;
+  }
   return true;
 }
 
@@ -35,25 +34,28 @@ bool AppendSettingFlag(CString& text, const char16_t* key, bool value) {
 }
 
 bool FindSetting(const CString& text, const char16_t* key, CString& value) {
-  CString pattern(key);
-  pattern += u'=';
-  int pos = text.Find(pattern);
-  if (pos < 0) return false;
-  int valueStart;
-  if (pos == 0) {
-    valueStart = pattern.GetLength();
-  } else {
-    // The first hit may be the end of a longer key ("AntPort="): look for a whole pair.
-    CString pair(u";");
-    pair += pattern;
-    pos = text.Find(pair);
-    if (pos < 0) return false;
-    valueStart = pos + pair.GetLength();
+  // Pair by pair from the start: a value ends at a single ";", and ";;" inside it is one ";".
+  const std::u16string_view t = text.view();
+  const std::u16string_view k(key);
+  size_t pos = 0;
+  for (;;) {
+    const bool match = t.substr(pos).starts_with(k) && pos + k.size() < t.size() && t[pos + k.size()] == u'=';
+    std::u16string found;
+    size_t i = match ? pos + k.size() + 1 : pos;
+    for (; i < t.size(); ++i) {
+      if (t[i] == u';') {
+        if (i + 1 >= t.size() || t[i + 1] != u';') break;
+        ++i;
+      }
+      if (match) found.push_back(t[i]);
+    }
+    if (match) {
+      value = CString(std::move(found));
+      return true;
+    }
+    if (i >= t.size()) return false;
+    pos = i + 1;
   }
-  int valueEnd = text.Find(u';', valueStart);
-  if (valueEnd < 0) valueEnd = text.GetLength();
-  value = text.Mid(valueStart, valueEnd - valueStart);
-  return true;
 }
 
 int GetSettingInt(const CString& text, const char16_t* key, int defaultValue) {

@@ -1,7 +1,7 @@
 #pragma once
 // The settings text of a connection: key=value pairs joined by ";", in the order they were
-// added, with no spaces, quoting or escapes. Keys compare exactly. A value cannot hold ";": the
-// append functions refuse such a value and leave the text as it was.
+// added, with no spaces or quoting. Keys compare exactly. A ";" inside a value is written twice
+// (";;"); texts written before values could hold ";" never hold ";;", so they read as they did.
 
 #include <cstdint>
 

@@ -54,15 +54,33 @@ TEST(SettingsText, LargestUnsigned64ReadsBackThroughTheSignedConversion) {
   EXPECT_EQ(GetSettingInt64(text, u"Id", 0), std::numeric_limits<int64_t>::max());
 }
 
-TEST(SettingsText, ValuesHoldingSemicolonAreRefused) {
-  CString text(u"Stream=MOUNT;User=bob");
-  const CString before = text;
-  EXPECT_FALSE(AppendSetting(text, u"Password", u"x;Stream=y"));
-  EXPECT_EQ(text, before);
-  EXPECT_EQ(GetSettingText(text, u"Stream", CString()), CString(u"MOUNT"));
-  CString empty;
-  EXPECT_FALSE(AppendSetting(empty, u"Password", u";"));
-  EXPECT_TRUE(empty.IsEmpty());
-  EXPECT_TRUE(AppendSetting(text, u"Password", u"x=y"));  // "=" is fine inside a value
-  EXPECT_EQ(GetSettingText(text, u"Password", CString()), CString(u"x=y"));
+TEST(SettingsText, SemicolonsInValuesAreDoubledAndReadBack) {
+  struct Case {
+    const char16_t* value;
+    const char16_t* written;
+  } cases[] = {
+      {u"x;Stream=y", u"Pwd=x;;Stream=y"},
+      {u";", u"Pwd=;;"},
+      {u";;", u"Pwd=;;;;"},
+      {u"a;", u"Pwd=a;;"},
+      {u";Pwd=b", u"Pwd=;;Pwd=b"},
+      {u"x=y", u"Pwd=x=y"},  // "=" is fine inside a value
+      {u"", u"Pwd="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.value).ToUtf8());
+    CString alone;
+    ASSERT_TRUE(AppendSetting(alone, u"Pwd", c.value));
+    EXPECT_EQ(alone, CString(c.written));
+    // Between other pairs, every value reads back whole and no value lends its text to a key.
+    CString text(u"Stream=MOUNT");
+    ASSERT_TRUE(AppendSetting(text, u"Pwd", c.value));
+    ASSERT_TRUE(AppendSetting(text, u"User", c.value));
+    ASSERT_TRUE(AppendSettingUInt(text, u"Port", 2101));
+    EXPECT_EQ(GetSettingText(text, u"Stream", CString()), CString(u"MOUNT"));
+    EXPECT_EQ(GetSettingText(text, u"Pwd", CString(u"-")), CString(c.value));
+    EXPECT_EQ(GetSettingText(text, u"User", CString(u"-")), CString(c.value));
+    EXPECT_EQ(GetSettingInt(text, u"Port", 0), 2101);
+    EXPECT_FALSE(FindSetting(text, u"y", alone));
+  }
 }
