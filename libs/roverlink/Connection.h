@@ -46,6 +46,8 @@ enum RtkConnectionError : int {
   kRtkConnNullConnection = 4,
   kRtkConnNoCorrections = 5,
   kRtkConnCasterUnreachable = 6,
+  kRtkConnAnswerTooLong = 7,          // the caster's answer passed its bounds of lines, bytes or time
+  kRtkConnCredentialsUnsendable = 8,  // the NTRIP user name or password cannot go out in Basic authorisation
 };
 
 struct RTK_CONNECTIONSTATUS {

@@ -6,6 +6,7 @@
 
 #include "app/foundation/util/MimeText.h"
 #include "libs/roverlink/RtkDevice.h"
+#include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/TraceLog.h"
 
@@ -65,7 +66,7 @@ bool IsSourceTableAnswer(const CString& line) {
   return StartsWith(line, u"SOURCETABLE ") || StartsWith(line, u"HTTP/1.1 200");
 }
 
-// The bytes of a text, each character taken as its low 8 bits.
+// The bytes of a text whose characters are at most U+00FF (NtripCredentialsSendable), one each.
 std::string LowBytes(const CString& text) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(text.GetLength()));
@@ -108,6 +109,16 @@ CString TextFromField(const char16_t* field, int capacity) {
   int n = 0;
   while (n < capacity && field[n] != 0) ++n;
   return CString(field, n);
+}
+
+bool NtripCredentialsSendable(const CString& user, const CString& password) {
+  if (user.IsEmpty()) return true;
+  auto fitsOneByte = [](const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+      if (text[i] > 0xFF) return false;
+    return true;
+  };
+  return user.Find(u':') < 0 && fitsOneByte(user) && fitsOneByte(password);
 }
 
 bool ParseNtripStreamLine(const CString& line, RTK_STREAMINFO* info, int* formatCode) {
@@ -194,22 +205,32 @@ int CRtkNtripConnection::GetBytesWaiting() {
 
 bool CRtkNtripConnection::Read(uint8_t* buffer, int length, int* count) {
   int got = 0;
-  const bool ok = channel_.Read(buffer, length, &got);
+  bool ok = !streamLost_ && channel_.Read(buffer, length, &got);
+  if (!ok && streaming_ && channel_.PeerClosed() && ReopenStream()) ok = channel_.Read(buffer, length, &got);
   if (count != nullptr) *count = got;
   bytesRead += got;
   return ok;
 }
 
-bool CRtkNtripConnection::Write(const uint8_t* bytes, int length) { return channel_.Write(bytes, length); }
+bool CRtkNtripConnection::Write(const uint8_t* bytes, int length) {
+  // A plain TCP stream is reconnected at the TCP level; a caster would take the bytes on a new
+  // socket for a request and answer with an HTTP page, so a stream asks again first.
+  if (streamLost_) return false;
+  if (!streaming_) return channel_.Write(bytes, length);
+  return channel_.Send(bytes, length) || (ReopenStream() && channel_.Send(bytes, length));
+}
 
 void CRtkNtripConnection::CloseSocket() {
+  streaming_ = false;
   if (!channel_.IsConnected()) return;
   channel_.Close();
   ntripMode_ = true;
 }
 
 bool CRtkNtripConnection::CloseDevice() {
+  ++closes_;
   CloseSocket();
+  streamLost_ = false;
   return true;
 }
 
@@ -229,15 +250,36 @@ bool CRtkNtripConnection::SendRequest(const CString& mountPoint, bool withCreden
   return false;
 }
 
-bool CRtkNtripConnection::ReadAnswerLine(CString* line) {
-  return channel_.ReadLine(line, kAnswerTimeoutMs);
+CRtkNtripConnection::Exchange CRtkNtripConnection::BeginExchange(int maxLines, size_t maxBytes) const {
+  return Exchange{RtkTickCount(), maxLines, maxBytes};
 }
 
-bool CRtkNtripConnection::ReadSourceTableBody() {
+bool CRtkNtripConnection::ReadAnswerLine(Exchange& exchange, CString* line) {
+  auto overrun = [&] {
+    return exchange.lines >= exchange.maxLines || exchange.bytes >= exchange.maxBytes ||
+           RtkTickCount() - exchange.start >= kExchangeTimeoutMs;
+  };
+  bool ok = false;
+  if (!overrun()) {
+    const uint32_t left = kExchangeTimeoutMs - (RtkTickCount() - exchange.start);
+    size_t used = 0;
+    ok = channel_.ReadLine(line, std::min(kAnswerTimeoutMs, left), exchange.maxBytes - exchange.bytes, &used);
+    exchange.bytes += used;
+    if (ok) ++exchange.lines;
+  }
+  if (!ok && overrun()) {
+    answerTooLong_ = true;
+    TraceLog(u"NTRIP answer refused after %i lines, %u bytes and %u ms\n", exchange.lines,
+             static_cast<uint32_t>(exchange.bytes), RtkTickCount() - exchange.start);
+  }
+  return ok;
+}
+
+bool CRtkNtripConnection::ReadSourceTableBody(Exchange& exchange) {
   std::vector<CString> table;
   std::vector<KeptStream> streams;
   bool complete = false;
-  for (CString line; ReadAnswerLine(&line);) {
+  for (CString line; ReadAnswerLine(exchange, &line);) {
     if (line.Find(u"ENDSOURCETABLE") >= 0) {
       complete = true;
       break;
@@ -247,7 +289,8 @@ bool CRtkNtripConnection::ReadSourceTableBody() {
     KeptStream stream;
     if (ParseNtripStreamLine(line, &stream.info, &stream.formatCode)) streams.push_back(stream);
   }
-  // A table cut short is not kept: it would stand for the caster's table from then on.
+  // A table cut short or beyond its bounds is not kept: it would stand for the caster's table
+  // from then on.
   if (!complete) return false;
   std::lock_guard<std::mutex> guard(tableLock_);
   table_ = std::move(table);
@@ -257,13 +300,16 @@ bool CRtkNtripConnection::ReadSourceTableBody() {
 
 bool CRtkNtripConnection::FetchSourceTable() {
   if (!ntripMode_) return false;
+  answerTooLong_ = false;
   bool ok = false;
   if (SendRequest(CString(), false)) {
+    Exchange exchange = BeginExchange(kMaxTableLines, kMaxTableBytes);
     CString first;
-    if (ReadAnswerLine(&first) && IsSourceTableAnswer(first)) ok = ReadSourceTableBody();
+    if (ReadAnswerLine(exchange, &first) && IsSourceTableAnswer(first)) ok = ReadSourceTableBody(exchange);
     else TraceLog(u"NTRIP caster did not answer with its source table\n");
   }
   CloseSocket();
+  if (answerTooLong_) lastError = kRtkConnAnswerTooLong;
   return ok;
 }
 
@@ -324,11 +370,93 @@ bool CRtkNtripConnection::FindStream(const CString& mountPoint, RTK_STREAMINFO* 
   return false;
 }
 
-bool CRtkNtripConnection::OpenDevice() {
+void CRtkNtripConnection::ClearOutcome() {
   notAuthorised_ = false;
   streamNotFound_ = false;
   casterUnreachable_ = false;
+  answerTooLong_ = false;
+  credentialsUnsendable_ = false;
+  answered_ = false;
+}
+
+int CRtkNtripConnection::OpenError() const {
+  return notAuthorised_           ? kRtkConnUnauthorised
+         : streamNotFound_        ? kRtkConnNoSuchStream
+         : casterUnreachable_     ? kRtkConnCasterUnreachable
+         : answerTooLong_         ? kRtkConnAnswerTooLong
+         : credentialsUnsendable_ ? kRtkConnCredentialsUnsendable
+                                  : kRtkConnNtripFailed;
+}
+
+bool CRtkNtripConnection::RequestStream(const CString& mountPoint) {
+  if (!SendRequest(mountPoint, true)) {
+    casterUnreachable_ = true;
+    return false;
+  }
+  Exchange exchange = BeginExchange(kMaxHeaderLines, kMaxHeaderBytes);
+  CString answer;
+  if (!ReadAnswerLine(exchange, &answer)) {
+    CloseSocket();
+    return false;
+  }
+  answered_ = true;
+  TraceLog(u"NTRIP answer: %s\n", answer);
+  int status = 0;
+  switch (ClassifyNtripAnswer(answer, &status)) {
+    case NtripAnswer::kSourceTable:
+      if (!HasSourceTable()) {
+        exchange.maxLines = kMaxTableLines;
+        exchange.maxBytes = kMaxTableBytes;
+        ReadSourceTableBody(exchange);
+      }
+      CloseSocket();
+      streamNotFound_ = true;
+      return false;
+    case NtripAnswer::kStream:
+      return true;
+    case NtripAnswer::kHeader:
+      for (CString header;;) {
+        if (!ReadAnswerLine(exchange, &header)) {
+          CloseSocket();
+          return false;
+        }
+        if (header.IsEmpty()) return true;
+      }
+    case NtripAnswer::kHttpStatus:
+      break;
+  }
+  if (status == 401) notAuthorised_ = true;
+  CloseSocket();
+  return false;
+}
+
+bool CRtkNtripConnection::ReopenStream() {
+  const uint32_t closes = closes_;
+  const CString mountPoint = requestedStream_;
+  TraceLog(u"NTRIP caster dropped the stream \"/%s\"; asking for it again\n", mountPoint);
+  bool ok = false;
+  for (int attempt = 0; attempt < kStreamRequestTries && !ok && closes_ == closes; ++attempt) {
+    CloseSocket();
+    ClearOutcome();
+    ok = RequestStream(mountPoint);
+    // A caster that answered gives the same answer again.
+    if (answered_) break;
+  }
+  if (ok && closes_ == closes) {
+    streaming_ = true;
+    return true;
+  }
+  CloseSocket();
+  streamLost_ = true;
+  lastError = OpenError();
+  TraceLog(u"NTRIP stream \"/%s\" lost (error %i)\n", mountPoint, lastError);
+  return false;
+}
+
+bool CRtkNtripConnection::OpenDevice() {
+  ClearOutcome();
   ntripMode_ = true;
+  streamLost_ = false;
   const bool opened = [this] {
     if (server_.IsEmpty()) return false;
     if (stream_.IsEmpty()) {
@@ -338,6 +466,13 @@ bool CRtkNtripConnection::OpenDevice() {
       casterUnreachable_ = true;
       return false;
     }
+    if (!NtripCredentialsSendable(user_, password_)) {
+      // Each character goes out as one byte and the user name ends at the first ":": the
+      // caster would check other credentials than those given.
+      TraceLog(u"NTRIP user name or password holds a character Basic authorisation cannot carry\n");
+      credentialsUnsendable_ = true;
+      return false;
+    }
     if (!GetStreamList(nullptr)) return false;
     RTK_STREAMINFO found;
     if (!FindStream(stream_, &found, &formatCode_)) {
@@ -345,47 +480,14 @@ bool CRtkNtripConnection::OpenDevice() {
       return false;
     }
     // The stream is asked for as the table spells it: casters compare mount points exactly.
-    if (!SendRequest(TextFromField(found.mountPoint, 100), true)) {
-      casterUnreachable_ = true;
-      return false;
-    }
-    CString answer;
-    if (!ReadAnswerLine(&answer)) {
-      CloseSocket();
-      return false;
-    }
-    TraceLog(u"NTRIP answer: %s\n", answer);
-    int status = 0;
-    switch (ClassifyNtripAnswer(answer, &status)) {
-      case NtripAnswer::kSourceTable:
-        if (!HasSourceTable()) ReadSourceTableBody();
-        CloseSocket();
-        streamNotFound_ = true;
-        return false;
-      case NtripAnswer::kStream:
-        return true;
-      case NtripAnswer::kHeader:
-        for (CString header;;) {
-          if (!ReadAnswerLine(&header)) {
-            CloseSocket();
-            return false;
-          }
-          if (header.IsEmpty()) return true;
-        }
-      case NtripAnswer::kHttpStatus:
-        break;
-    }
-    if (status == 401) notAuthorised_ = true;
-    CloseSocket();
-    return false;
+    requestedStream_ = TextFromField(found.mountPoint, 100);
+    return RequestStream(requestedStream_);
   }();
   if (!opened) {
-    lastError = notAuthorised_       ? kRtkConnUnauthorised
-                : streamNotFound_    ? kRtkConnNoSuchStream
-                : casterUnreachable_ ? kRtkConnCasterUnreachable
-                                     : kRtkConnNtripFailed;
+    lastError = OpenError();
     return false;
   }
+  streaming_ = ntripMode_;
   RTK_STREAMINFO info;
   if (GetStreamInfo(stream_, &info)) sendRoverPosition = info.networkSolution != 0;
   return true;

@@ -4,6 +4,8 @@
 // Without a stream name the same connection is a plain TCP stream to the server. The source
 // table is fetched once and kept, parsed, with the connection.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -55,12 +57,28 @@ NtripAnswer ClassifyNtripAnswer(const CString& line, int* status);
 void CopyToTextField(char16_t* field, int capacity, const CString& text);
 // A fixed text field read up to its first zero or its capacity.
 CString TextFromField(const char16_t* field, int capacity);
+// True when Basic authorisation can carry the user name and password: no character above
+// U+00FF (each goes out as one byte) and no ":" in the user name. Without a user name nothing
+// is sent, so anything goes.
+bool NtripCredentialsSendable(const CString& user, const CString& password);
 
 class CRtkNtripConnection : public CRtkConnection {
  public:
   static constexpr int kDefaultPort = 80;
+  // Each answer line must come within kAnswerTimeoutMs; a request and its whole answer (an
+  // exchange) within kExchangeTimeoutMs.
   static constexpr uint32_t kAnswerTimeoutMs = 10000;
+  static constexpr uint32_t kExchangeTimeoutMs = 60000;
   static constexpr int kLineCapacity = 2047;
+  // Bounds of a source table (casters send a few hundred lines) and of a stream answer's
+  // header. An answer beyond them fails the call with kRtkConnAnswerTooLong and is not kept.
+  static constexpr int kMaxTableLines = 20000;
+  static constexpr size_t kMaxTableBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxHeaderLines = 100;
+  static constexpr size_t kMaxHeaderBytes = 16 * 1024;
+  // How often a stream the caster dropped is asked for again when the caster cannot be reached
+  // or does not answer.
+  static constexpr int kStreamRequestTries = 3;
 
   CRtkNtripConnection();
   ~CRtkNtripConnection() override;
@@ -72,6 +90,9 @@ class CRtkNtripConnection : public CRtkConnection {
   int GetBytesWaiting() override;
   bool OpenDevice() override;
   bool CloseDevice() override;
+  // While a stream is up, a connection the caster dropped is asked for the stream again, with
+  // its whole request, before reading or sending goes on; when that fails the stream is lost:
+  // reads and writes fail, with lastError telling why, until the connection is closed.
   bool Read(uint8_t* buffer, int length, int* count) override;
   bool Write(const uint8_t* bytes, int length) override;
 
@@ -92,17 +113,39 @@ class CRtkNtripConnection : public CRtkConnection {
   bool StreamNotFound() const { return streamNotFound_; }
   bool NtripMode() const { return ntripMode_; }
   bool CasterUnreachable() const { return casterUnreachable_; }
+  bool AnswerTooLong() const { return answerTooLong_; }
+  bool StreamLost() const { return streamLost_; }
   // The source-table format code of the last stream found.
   int FormatCode() const { return formatCode_; }
   bool HasSourceTable();
 
  private:
+  // One request and its answer: the lines read for it share one deadline and one budget of
+  // lines and bytes.
+  struct Exchange {
+    uint32_t start;
+    int maxLines;
+    size_t maxBytes;
+    int lines = 0;
+    size_t bytes = 0;
+  };
+  Exchange BeginExchange(int maxLines, size_t maxBytes) const;
+
   // Connects when needed and sends the request for `mountPoint` (empty: the source table).
   bool SendRequest(const CString& mountPoint, bool withCredentials);
-  bool ReadAnswerLine(CString* line);
+  // One answer line of `exchange`; past its deadline or budget, false with answerTooLong_ set.
+  bool ReadAnswerLine(Exchange& exchange, CString* line);
   // Reads source-table lines after its first line up to "ENDSOURCETABLE".
-  bool ReadSourceTableBody();
+  bool ReadSourceTableBody(Exchange& exchange);
   bool FetchSourceTable();
+  // Sends the request for the stream `mountPoint` and reads the caster's answer up to the
+  // stream bytes; on failure the socket is closed and the outcome flags tell why.
+  bool RequestStream(const CString& mountPoint);
+  // Asks for the stream again after the caster dropped it.
+  bool ReopenStream();
+  void ClearOutcome();
+  // lastError for the outcome flags of a failed open.
+  int OpenError() const;
   bool EnsureSourceTable();
   // The kept stream named `mountPoint` (any letter case), copied out; false when none is.
   bool FindStream(const CString& mountPoint, RTK_STREAMINFO* info, int* formatCode);
@@ -127,6 +170,13 @@ class CRtkNtripConnection : public CRtkConnection {
   bool streamNotFound_ = false;
   bool ntripMode_ = true;
   bool casterUnreachable_ = false;
+  bool answerTooLong_ = false;
+  bool credentialsUnsendable_ = false;
+  bool answered_ = false;                // the caster answered the last stream request
+  CString requestedStream_;              // the mount point as the stream request named it
+  std::atomic<bool> streaming_{false};   // the stream is up: the bytes read are corrections
+  std::atomic<bool> streamLost_{false};  // the caster dropped the stream and asking again failed
+  std::atomic<uint32_t> closes_{0};      // counts closes, so a reopen under way gives up
 };
 
 // The factory of connection kind 1 (from a settings text).

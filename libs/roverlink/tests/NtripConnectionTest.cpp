@@ -404,6 +404,202 @@ TEST_F(NtripConnectionTest, TraceHoldsNeitherPasswordNorItsBase64) {
   EXPECT_EQ(trace.find("Authorization"), std::string::npos);
 }
 
+// What a caster sends for a source table of `lines` stream lines of `width` bytes each.
+std::string TableOf(int lines, size_t width) {
+  std::string line = "STR;M;x;RTCM 3;";
+  line.resize(width - 2, 'x');
+  line += "\r\n";
+  std::string table = "SOURCETABLE 200 OK\r\n\r\n";
+  table.reserve(table.size() + line.size() * static_cast<size_t>(lines) + 32);
+  for (int i = 0; i < lines; ++i) table += line;
+  return table + "ENDSOURCETABLE\r\n";
+}
+
+TEST_F(NtripConnectionTest, SourceTableBeyondItsBoundsFailsTheListAndIsNotKept) {
+  struct Case {
+    const char* name;
+    std::string table;
+  } cases[] = {
+      {"too many lines", TableOf(CRtkNtripConnection::kMaxTableLines + 1, 20)},
+      {"too many bytes", TableOf(CRtkNtripConnection::kMaxTableBytes / 2000 + 1, 2000)},
+      {"a line without end", "SOURCETABLE 200 OK\r\n\r\nSTR;" + std::string(CRtkNtripConnection::kMaxTableBytes + 4096, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCaster caster([&](int, const std::string&) { return CasterReply{c.table, true}; });
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    Configure(caster.Port(), u"M");
+    const uint64_t before = clock_.MonotonicMs();
+    int count = -1;
+    EXPECT_FALSE(connection_->GetStreamCount(&count));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(connection_->lastError, kRtkConnAnswerTooLong);
+    EXPECT_FALSE(connection_->HasSourceTable());
+    EXPECT_LT(clock_.MonotonicMs() - before, CRtkNtripConnection::kExchangeTimeoutMs);  // stopped by the size
+    EXPECT_FALSE(connection_->Open());
+    EXPECT_EQ(connection_->lastError, kRtkConnAnswerTooLong);
+    EXPECT_TRUE(connection_->AnswerTooLong());
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+  // The bound is far above a real caster's table.
+  ScriptedCaster caster([](int, const std::string&) { return CasterReply{TableOf(5000, 200), true}; });
+  Configure(caster.Port(), u"M");
+  int count = 0;
+  ASSERT_TRUE(connection_->GetStreamCount(&count));
+  EXPECT_EQ(count, 5000);
+}
+
+TEST_F(NtripConnectionTest, AnswersEndAtTheirBoundsAndTheExchangeDeadline) {
+  const std::vector<std::string> slowLines(12, "STR;Slow;x;RTCM 3\r\n");
+  const std::vector<std::string> slowHeader(12, "Server: caster\r\n");
+  std::string longHeader;  // its first line is neither a status line nor "ICY": a header
+  for (int i = 0; i <= CRtkNtripConnection::kMaxHeaderLines; ++i) longHeader += "X-Filler: " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    CasterReply answer;       // to the stream request
+    bool fromTheTableFetch;   // the table itself comes slowly
+    bool byTime;
+  } cases[] = {
+      {"table one line every 9 s", {}, true, true},
+      {"header one line every 9 s", {"Server: caster\r\n", false, slowHeader, 9000}, false, true},
+      {"header of too many lines", {longHeader + "\r\nbytes", false}, false, false},
+      {"header line without end", {"Server: " + std::string(CRtkNtripConnection::kMaxHeaderBytes, 'x'), false}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCaster caster([&](int index, const std::string&) {
+      if (index == 0 && c.fromTheTableFetch) return CasterReply{"SOURCETABLE 200 OK\r\n\r\n", true, slowLines, 9000};
+      return index == 0 ? TableReply() : c.answer;
+    });
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    Configure(caster.Port(), u"Alpha");
+    const uint64_t before = clock_.MonotonicMs();
+    EXPECT_FALSE(connection_->Open());
+    const uint64_t spent = clock_.MonotonicMs() - before;
+    EXPECT_EQ(connection_->lastError, kRtkConnAnswerTooLong);
+    if (c.byTime) {
+      EXPECT_GE(spent, CRtkNtripConnection::kExchangeTimeoutMs);
+      EXPECT_LT(spent, CRtkNtripConnection::kExchangeTimeoutMs + CRtkNtripConnection::kAnswerTimeoutMs);
+    }
+    EXPECT_EQ(connection_->HasSourceTable(), !c.fromTheTableFetch);
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+}
+
+TEST_F(NtripConnectionTest, ADroppedStreamIsAskedForAgainWithItsWholeRequest) {
+  const std::string request =
+      "GET /Alpha HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: NTRIP Marvek/1.20\r\nAccept: */*\r\n"
+      "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nConnection: Keep-Alive\r\n\r\n";
+  struct Case {
+    const char* name;
+    bool bySending;     // the drop is found by sending the rover position, else by reading
+    CasterReply again;  // the answer to the stream request after the drop
+    int error;          // 0: the stream goes on
+  } cases[] = {
+      {"found sending", true, {"ICY 200 OK\r\nsecond", false}, 0},
+      {"found reading", false, {"ICY 200 OK\r\nsecond", false}, 0},
+      {"refused when asked again", true, {"HTTP/1.0 401 Unauthorized\r\n\r\n", true}, kRtkConnUnauthorised},
+      {"gone from the table when asked again", false, {kTable, true}, kRtkConnNoSuchStream},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whatever is not a stream request is answered as casters do, with an HTTP error page.
+    ScriptedCaster caster([&](int index, const std::string& text) {
+      if (index == 0) return TableReply();
+      if (text.rfind("GET /Alpha ", 0) != 0) return CasterReply{"HTTP/1.0 400 Bad Request\r\n\r\n<html>400</html>", true};
+      return index == 1 ? CasterReply{"ICY 200 OK\r\nfirst", true} : c.again;  // the first stream drops at once
+    });
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    Configure(caster.Port(), u"Alpha", u"Aladdin", u"open sesame");
+    ASSERT_TRUE(connection_->Open());
+    EXPECT_EQ(ReadAll(5), "first");
+    if (c.bySending) {
+      // The first sends after the drop may still be taken; one of the next fails.
+      for (int i = 0; i < 200 && caster.Requests().size() < 3; ++i) connection_->WriteText(CString(u"$GPGGA,1"), true);
+    }
+    EXPECT_EQ(ReadAll(c.error == 0 ? 6 : 1), c.error == 0 ? "second" : "");
+    ASSERT_GE(caster.Requests().size(), 3u);
+    EXPECT_EQ(caster.Requests()[2], request);
+    if (c.error == 0) {
+      ASSERT_TRUE(connection_->WriteText(CString(u"$GPGGA,2"), true));
+      for (int i = 0; i < 200 && caster.Received().find("$GPGGA,2") == std::string::npos; ++i) Sleep(10);
+      EXPECT_NE(caster.Received().find("$GPGGA,2\r\n"), std::string::npos);
+    } else {
+      EXPECT_TRUE(connection_->StreamLost());
+      EXPECT_EQ(connection_->lastError, c.error);
+      EXPECT_FALSE(connection_->WriteText(CString(u"$GPGGA,2"), true));
+      EXPECT_EQ(caster.Requests().size(), 3u);  // asked once: the caster answered
+    }
+    EXPECT_TRUE(connection_->Close());
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+}
+
+TEST_F(NtripConnectionTest, CredentialsBasicAuthorisationCannotCarryAreRefused) {
+  struct Case {
+    const char16_t* user;
+    const char16_t* password;
+    const char* authorization;  // null: refused before any request
+  } cases[] = {
+      {u"J\u00fcrgen", u"p\u00e4ssw\u00f6rd", "Authorization: Basic SvxyZ2VuOnDkc3N39nJk\r\n"},  // one byte each
+      {u"\u0160imon", u"pw", nullptr},      // above U+00FF
+      {u"user", u"pass\u20ac", nullptr},
+      {u"us:er", u"pw", nullptr},            // the user name would end at the colon
+      {u"", u"\u20ac", ""},                  // no user name: nothing is sent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.user).ToUtf8());
+    ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    Configure(caster.Port(), u"Alpha", c.user, c.password);
+    EXPECT_EQ(NtripCredentialsSendable(CString(c.user), CString(c.password)), c.authorization != nullptr);
+    EXPECT_EQ(connection_->Open(), c.authorization != nullptr);
+    if (c.authorization == nullptr) {
+      EXPECT_EQ(connection_->lastError, kRtkConnCredentialsUnsendable);
+      EXPECT_EQ(caster.Connections(), 0);
+    } else {
+      ASSERT_EQ(caster.Requests().size(), 2u);
+      const std::string sent = caster.Requests()[1];
+      const bool sendsNone = *c.authorization == 0;
+      EXPECT_EQ(sent.find(sendsNone ? "Authorization" : c.authorization) != std::string::npos, !sendsNone);
+      connection_->Close();
+    }
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+}
+
+TEST_F(NtripConnectionTest, SemicolonsInUserPasswordAndStreamSurviveTheSettingsText) {
+  RTK_NTRIPSETTINGS s{};
+  CopyToTextField(s.server, 100, CString(u"caster.example"));
+  s.port = 2101;
+  CopyToTextField(s.user, 50, CString(u"us;er"));
+  CopyToTextField(s.password, 50, CString(u";Stream=evil;;"));
+  CopyToTextField(s.stream, 100, CString(u"MNT;1"));
+  ASSERT_TRUE(connection_->SetSettings(&s));
+  CRtkConnection* again = CreateConnection(nullptr, connection_->GetSettings());
+  ASSERT_NE(again, nullptr);
+  RTK_NTRIPSETTINGS back{};
+  ASSERT_TRUE(static_cast<CRtkNtripConnection*>(again)->GetSettingsRecord(&back));
+  again->Release();
+  EXPECT_EQ(Text(back.server), u"caster.example");
+  EXPECT_EQ(back.port, 2101);
+  EXPECT_EQ(Text(back.user), u"us;er");
+  EXPECT_EQ(Text(back.password), u";Stream=evil;;");
+  EXPECT_EQ(Text(back.stream), u"MNT;1");
+}
+
 TEST_F(NtripConnectionTest, NtripDeviceHoldsTheConnectionAndOpensItOnUse) {
   EXPECT_EQ(ConnectToNtripServer(nullptr), nullptr);
   ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));

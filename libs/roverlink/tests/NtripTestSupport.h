@@ -1,7 +1,9 @@
 #pragma once
 // Test kit for the NTRIP client: a scripted caster on a loopback port that answers each request
-// it reads with the reply its script gives. Tests move the clock with tests/QuiescentClock.h,
-// whose pause after each step lets bytes on their way over loopback land before a time-out.
+// it reads with the reply its script gives. A request ends at its empty line, or at the end of
+// its first line when that is no "GET" line (as a caster answers a stray line). Tests move the
+// clock with tests/QuiescentClock.h, whose pause after each step lets bytes on their way over
+// loopback land before a time-out.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,10 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 
 struct CasterReply {
   std::string bytes;
   bool close = true;  // false: the caster keeps the connection open (and says nothing more)
+  // Sent after `bytes`, one piece every `dripMs` of the clock (a caster that answers slowly).
+  std::vector<std::string> drip = {};
+  uint32_t dripMs = 0;
 };
 
 class ScriptedCaster {
@@ -61,6 +67,11 @@ class ScriptedCaster {
   }
 
  private:
+  static bool Complete(const std::string& request) {
+    if (request.find("\r\n\r\n") != std::string::npos) return true;
+    return request.find("\r\n") != std::string::npos && request.rfind("GET ", 0) != 0;
+  }
+
   void Run() {
     while (!stop_) {
       std::vector<pollfd> fds{{listen_, POLLIN, 0}};
@@ -80,7 +91,7 @@ class ScriptedCaster {
       if (peer < 0) continue;
       ++connections_;
       std::string request;
-      while (!stop_ && request.find("\r\n\r\n") == std::string::npos) {
+      while (!stop_ && !Complete(request)) {
         pollfd p{peer, POLLIN, 0};
         if (::poll(&p, 1, 10) <= 0) continue;
         char buffer[512];
@@ -96,6 +107,10 @@ class ScriptedCaster {
       }
       const CasterReply reply = script_(index, request);
       if (!reply.bytes.empty()) ::send(peer, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
+      for (const std::string& piece : reply.drip) {
+        Sleep(reply.dripMs);
+        if (stop_ || ::send(peer, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size())) break;
+      }
       if (reply.close) {
         ::shutdown(peer, SHUT_RDWR);
         ::close(peer);
