@@ -310,9 +310,10 @@ bool CreateFolderTree(const CString& path) {
 bool DeleteFolderTree(const CString& path) {
   if (path.IsEmpty()) return false;
   const fs::path native = Native(path);
-  std::error_code error;
-  const auto status = fs::symlink_status(native, error);
-  if (error || status.type() != fs::file_type::directory) return false;
+  marvek::FileStat st;
+  if (marvek::CurrentFileOps().Lookup(marvek::FileOps::kWorkingFolder, native.string(), st, false) != 0 ||
+      !st.isFolder)
+    return false;  // a link to a folder is no folder tree of ours
   return marvek::DeleteTree(native);
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Collections.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -155,6 +157,12 @@ TEST(FolderTree, CreatesNestedFoldersAndRefusesAnExistingOne) {
   EXPECT_TRUE(CreateFolderTree(Text(root) + u"\\w\\v"));
   EXPECT_TRUE(fs::is_directory(root / "w" / "v"));
   EXPECT_FALSE(CreateFolderTree(u"nofolder"));
+  // A folder the system refuses to make is no success.
+  marvek::FaultInjectingFileOps faults;
+  marvek::ScopedFileOps installed(faults);
+  faults.FailNth(marvek::FileOps::Call::kMakeFolder, 1, EACCES);
+  EXPECT_FALSE(CreateFolderTree(Text(root / "refused")));
+  EXPECT_FALSE(fs::exists(root / "refused"));
 }
 
 TEST(FolderTree, DeleteNeverFollowsSymbolicLinks) {
