@@ -30,7 +30,11 @@ struct Key {
 struct HiveData {
   std::vector<Key> keys;
   bool damaged = false;
+  std::string damagedText;  // the file as read, when it could not be parsed whole
 };
+
+// Copies of damaged hive files kept: "<hive>.damaged.1" (the newest) to ".3".
+constexpr int kDamagedCopies = 3;
 
 // ---- text form -----------------------------------------------------------------------------------
 
@@ -271,19 +275,38 @@ bool Load(SettingsHive which, HiveData& hive, int* error) {
     return false;
   }
   hive = Parse(text);
+  if (hive.damaged) hive.damagedText = std::move(text);
   return true;
 }
 
-bool Store(SettingsHive which, const HiveData& hive, bool wasDamaged, int* error) {
-  const fs::path file = SettingsHiveFile(which);
-  if (wasDamaged) {
-    // Keep the file that could not be read whole; what was read goes on in the new one.
-    const fs::path aside = fs::path(file.string() + ".damaged");
-    if (int r = CurrentFileOps().Rename(file.string(), aside.string()); r < 0) {
-      if (error) *error = -r;
-      return false;
-    }
+fs::path DamagedCopy(const fs::path& file, int number) {
+  return fs::path(file.string() + ".damaged." + std::to_string(number));
+}
+
+// Keeps `text` (a damaged hive file as read) as the newest numbered copy; the older copies move
+// up by one and the oldest beyond the last few goes. The hive file itself is not touched.
+bool KeepDamagedCopy(const fs::path& file, const std::string& text, int* error) {
+  FileOps& ops = CurrentFileOps();
+  auto fail = [error](int r) {
+    if (error) *error = -r;
+    return false;
+  };
+  if (int r = ops.Unlink(DamagedCopy(file, kDamagedCopies).string()); r < 0 && r != -ENOENT) return fail(r);
+  for (int n = kDamagedCopies - 1; n >= 1; --n) {
+    const int r = ops.Rename(DamagedCopy(file, n).string(), DamagedCopy(file, n + 1).string());
+    if (r < 0 && r != -ENOENT) return fail(r);
   }
+  const fs::path newest = DamagedCopy(file, 1);
+  return ReplaceFileAtomically(newest, fs::path(newest.string() + "~tmp"), text, 0600, error);
+}
+
+// Writes the hive. A damaged file is first kept as a numbered copy (written beside it, the file
+// itself untouched), then replaced by what could be read of it with the change: the hive file
+// exists and reads as before until its replacement is whole, so a failure at any step never
+// leaves the settings missing, and the next change tries again.
+bool Store(SettingsHive which, const HiveData& hive, const std::string* damagedText, int* error) {
+  const fs::path file = SettingsHiveFile(which);
+  if (damagedText && !KeepDamagedCopy(file, *damagedText, error)) return false;
   return ReplaceFileAtomically(file, fs::path(file.string() + "~tmp"), Serialize(hive), 0600, error);
 }
 
@@ -298,13 +321,14 @@ bool Modify(SettingsHive which, int* error, Change change) {
   }
   HiveData hive;
   if (!Load(which, hive, error)) return false;
+  const std::string damagedText = std::move(hive.damagedText);
   const bool wasDamaged = hive.damaged;
   int changeError = 0;
   if (!change(hive, changeError)) {
     if (error) *error = changeError;
     return false;
   }
-  return Store(which, hive, wasDamaged, error);
+  return Store(which, hive, wasDamaged ? &damagedText : nullptr, error);
 }
 
 bool Read(SettingsHive which, HiveData& hive, int* error = nullptr) {

@@ -12,8 +12,10 @@
 // changes. The files and the folder are readable and writable by their owner only (0600, 0700):
 // they may hold secrets.
 //
-// A hive file that cannot be parsed whole is not overwritten: the next change first moves it
-// aside as "<hive>.damaged", keeping what could be read.
+// A hive file that cannot be parsed whole is not lost: the next change first keeps its bytes as
+// "<hive>.damaged.1" (older copies move to ".2" and ".3", the oldest beyond goes), then replaces
+// the hive with what could be read of it and the change. The hive file stays in place, readable
+// as before, until its replacement is whole.
 
 #include <cstdint>
 #include <filesystem>

@@ -142,14 +142,65 @@ TEST(SettingsStore, DamagedFileIsKeptAside) {
   EXPECT_EQ(key->GetDword(u"Good"), 5u);
   EXPECT_EQ(key->GetDword(u"Bad"), std::nullopt);
   ASSERT_TRUE(key->SetDword(u"Other", 6));
-  EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+  EXPECT_TRUE(fs::exists(file.string() + ".damaged.1"));
   EXPECT_EQ(key->GetDword(u"Good"), 5u);
   EXPECT_EQ(key->GetDword(u"Other"), 6u);
   // A file of another format is not read as settings, and not lost either.
   testing::WriteFile(file, "something else\n");
   EXPECT_FALSE(SettingsKey::Open(SettingsHive::kCurrentUser, u"Software\\A").has_value());
   ASSERT_TRUE(SettingsKey::Open(SettingsHive::kCurrentUser, u"Software\\B", true).has_value());
-  EXPECT_EQ(testing::ReadFile(file.string() + ".damaged"), "something else\n");
+  EXPECT_EQ(testing::ReadFile(file.string() + ".damaged.1"), "something else\n");
+}
+
+// A damaged hive whose rewrite fails (the card full, the rename refused, the copy of the damaged
+// file not written) stays in place: every value that could be read still reads, and the next
+// change succeeds. Each damage found keeps its own numbered copy, the last three.
+TEST(SettingsStore, FailedRewriteOfADamagedHiveLosesNothing) {
+  const fs::path file = SettingsHiveFile(SettingsHive::kCurrentUser);
+  const std::string damaged = "MARVEK-SETTINGS 1\n[Software\\\\A]\ndword\tGood\t5\nbogus line\n";
+  struct Case {
+    const char* what;
+    FileOps::Call call;
+    int nth;
+    int error;
+  };
+  const Case cases[] = {
+      {"the copy of the damaged file not written", FileOps::Call::kWrite, 1, ENOSPC},
+      {"the new hive not written", FileOps::Call::kWrite, 2, ENOSPC},
+      {"the new hive not renamed into place", FileOps::Call::kRename, 1, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteFile(file, damaged);
+    {
+      FaultInjectingFileOps faults;
+      ScopedFileOps installed(faults);
+      faults.FailNth(c.call, c.nth, c.error);
+      auto key = SettingsKey::Open(SettingsHive::kCurrentUser, u"Software\\A");
+      ASSERT_TRUE(key.has_value());
+      EXPECT_FALSE(key->SetDword(u"Other", 6));
+      EXPECT_EQ(faults.FailureCount(c.call), 1);
+      EXPECT_EQ(key->GetDword(u"Good"), 5u);
+    }
+    EXPECT_EQ(testing::ReadFile(file), damaged);
+    auto key = SettingsKey::Open(SettingsHive::kCurrentUser, u"Software\\A");
+    ASSERT_TRUE(key.has_value());
+    ASSERT_TRUE(key->SetDword(u"Other", 6));
+    EXPECT_EQ(key->GetDword(u"Good"), 5u);
+    EXPECT_EQ(key->GetDword(u"Other"), 6u);
+    EXPECT_EQ(testing::ReadFile(file.string() + ".damaged.1"), damaged);
+  }
+  // Damages one after another: the newest copy is ".1", three are kept.
+  for (int i = 1; i <= 4; ++i) {
+    testing::WriteFile(file, damaged + "damage " + std::to_string(i) + "\n");
+    ASSERT_TRUE(SettingsKey::Open(SettingsHive::kCurrentUser, u"Software\\A", true)->SetDword(u"N", i));
+  }
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(testing::ReadFile(file.string() + ".damaged." + std::to_string(n)),
+              damaged + "damage " + std::to_string(5 - n) + "\n");
+  }
+  EXPECT_FALSE(fs::exists(file.string() + ".damaged.4"));
+  EXPECT_FALSE(fs::exists(file.string() + "~tmp"));
 }
 
 // Two processes writing to the same hive lose none of each other's values.
