@@ -183,11 +183,14 @@ ParsedInteger ParseInteger(const char16_t* text, int base) {
   const char16_t* digits = p;
   const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
   for (int d; (d = DigitValue(*p)) < base; ++p) {
-    if (r.magnitude > (limit - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) {
+    if (r.overflow) continue;
+    std::uint64_t next;
+    if (__builtin_mul_overflow(r.magnitude, static_cast<std::uint64_t>(base), &next) ||
+        __builtin_add_overflow(next, static_cast<std::uint64_t>(d), &next)) {
       r.overflow = true;
       r.magnitude = limit;
-    } else if (!r.overflow) {
-      r.magnitude = r.magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    } else {
+      r.magnitude = next;
     }
   }
   if (p == digits) return ParsedInteger{false, false, false, 0, text};

@@ -65,8 +65,9 @@ class COrderedMap {
   // A new entry, or null (nothing changed) when an equal key is present.
   Entry* Insert(Key key, Value* value) {
     Entry* entry = new Entry(key, value);
-    auto [it, inserted] = m_set.insert(entry);
-    if (!inserted) {
+    // Keys often come in order (a job read from its file): the end is tried first.
+    auto it = m_set.insert(m_set.end(), entry);
+    if (*it != entry) {
       delete entry;
       return nullptr;
     }

@@ -169,10 +169,12 @@ CPointDatabase::CPointDatabase(CRecordOwner* owner)
 bool CPointDatabase::AddPoint(CPointRecord* point, bool store, bool keepName) {
   if (point == nullptr || !point->IsValid() || m_index == nullptr) return false;
   if (store && m_owner != nullptr && !m_owner->AcceptNewPoint(*point)) return false;
-  if (!keepName && m_owner != nullptr && m_index->Lookup(point->GetPointName()) != nullptr) {
+  // A name already taken is replaced by the next free one when the name need not be kept.
+  if (m_index->Insert(point->GetPointName(), point) == nullptr) {
+    if (keepName || m_owner == nullptr) return false;
     point->SetPointName(m_owner->NextPointName(CString(point->GetPointName())));
+    if (m_index->Insert(point->GetPointName(), point) == nullptr) return false;
   }
-  if (m_index->Insert(point->GetPointName(), point) == nullptr) return false;
   if (m_owner != nullptr && !m_owner->GetRecordDatabase().AddRecord(point, store) && store) {
     m_owner->NoteFailedWrite(*point);
   }
