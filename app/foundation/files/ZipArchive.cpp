@@ -3,14 +3,21 @@
 #include <minizip/zip.h>
 
 #include <atomic>
-#include <fstream>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/core/codepage/CodePages.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/files/Paths.h"
 
 namespace {
+
+// The smallest entry whose sizes the 32-bit fields cannot hold (0xFFFFFFFF marks zip64 there).
+constexpr std::uint64_t kZip64EntrySize = 0xFFFFFFFFu;
+constexpr std::size_t kZipBlockSize = 1 << 20;
 
 std::atomic<int> g_lastResult{kZipOk};
 std::mutex g_nameLock;
@@ -71,16 +78,30 @@ ZipHandle* ZipCreate(const CString& path) {
 int ZipAdd(ZipHandle* handle, const CString& entryName, const CString& sourcePath) {
   if (handle == nullptr) return Keep(kZipNoHandle);
   if (handle->kind != 2) return Keep(kZipWrongHandle);
-  std::ifstream in(sourcePath.ToUtf8(), std::ios::binary);
-  if (!in) return Keep(ZIP_ERRNO);
-  const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  marvek::File in;
+  marvek::FileStat stat;
+  if (!in.Open(marvek::NativePath(sourcePath.view()), marvek::File::kRead) || !in.Stat(stat)) return Keep(ZIP_ERRNO);
+  // Sizes of 4 GiB and more need the zip64 fields; so does a source whose size is not known before
+  // it ends (a pipe), which may grow that large.
+  const bool zip64 = !stat.isRegular || static_cast<std::uint64_t>(stat.size) >= kZip64EntrySize;
   zip_fileinfo info{};
   // Entry names in UTF-8, with the language-encoding flag (bit 11) so that readers know it.
   int rc = zipOpenNewFileInZip4_64(handle->writer, entryName.ToUtf8().c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                   Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1 << 11, data.size() >= 0xFFFFFFFFu);
+                                   Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1 << 11, zip64 ? 1 : 0);
   if (rc != ZIP_OK) return Keep(rc);
-  if (!data.empty()) rc = zipWriteInFileInZip(handle->writer, data.data(), static_cast<unsigned>(data.size()));
+  // The file is streamed through in blocks, never held whole.
+  std::vector<char> block(kZipBlockSize);
+  for (;;) {
+    std::size_t got = 0;
+    if (!in.Read(block.data(), block.size(), got)) {
+      rc = ZIP_ERRNO;
+      break;
+    }
+    if (got == 0) break;
+    rc = zipWriteInFileInZip(handle->writer, block.data(), static_cast<unsigned>(got));
+    if (rc != ZIP_OK) break;
+  }
   const int closed = zipCloseFileInZip(handle->writer);
   return Keep(rc != ZIP_OK ? rc : closed);
 }

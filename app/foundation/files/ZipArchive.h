@@ -24,7 +24,8 @@ CString BuildArchiveComment(const CString& deviceName);
 
 // A writer for a new archive at `path`; null when it cannot be created.
 ZipHandle* ZipCreate(const CString& path);
-// Adds the file at `sourcePath` under `entryName` (deflated).
+// Adds the file at `sourcePath` under `entryName` (deflated), read in blocks, never whole; files of
+// 4 GiB or more (and sources of unknown size, such as pipes) get zip64 entries.
 int ZipAdd(ZipHandle* handle, const CString& entryName, const CString& sourcePath);
 // Writes the central directory and the end record with the comment; frees the handle.
 int ZipClose(ZipHandle* handle);

@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <zlib.h>
 
 #include "platform/testing/TestSupport.h"
 
@@ -86,6 +96,151 @@ TEST(ZipArchive, EmptyArchiveStillHasItsComment) {
   ASSERT_GE(bytes.size(), 22u);
   EXPECT_EQ(bytes.substr(0, 4), "PK\x05\x06");
   EXPECT_EQ(bytes.substr(22), "<Marvek><CommentVersion>1.0</CommentVersion><DeviceName>D1</DeviceName></Marvek>");
+}
+
+// Python's zipfile lists the archive: per entry its name, size and CRC, and the content of the
+// entries named in `read` (inflated in blocks and checked against their CRC by zipfile itself).
+std::string PythonEntries(const fs::path& archive, const std::string& read, int& status) {
+  const std::string script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for info in z.infolist():\n"
+      "    line = '%s %d %08x' % (info.filename, info.file_size, info.CRC)\n"
+      "    if info.filename in sys.argv[2].split(','):\n"
+      "        tail = b''\n"
+      "        with z.open(info) as entry:\n"
+      "            while True:\n"
+      "                block = entry.read(1 << 22)\n"
+      "                if not block: break\n"
+      "                tail = (tail + block)[-16:]\n"
+      "        line += ' ' + repr(tail)\n"
+      "    print(line)\n";
+  const fs::path scriptPath = marvek::testing::WriteFile(archive.parent_path() / "entries.py", script);
+  return RunCommand("/usr/bin/python3 '" + scriptPath.string() + "' '" + archive.string() + "' '" + read + "'",
+                    status);
+}
+
+std::string Hex(unsigned long crc) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lx", crc);
+  return text;
+}
+
+// A file of `size` bytes that takes no room on the disk (a hole), ending with `tail`; its CRC-32.
+unsigned long MakeSparseFile(const fs::path& path, std::uint64_t size, const std::string& tail) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
+            static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+  // The CRC of the zeros is put together from that of one block, doubled, without reading them.
+  const std::uint64_t zeros = size - tail.size();
+  constexpr std::uint64_t kBlock = 1 << 20;
+  const std::string block(kBlock, '\0');
+  unsigned long crc = 0, power = crc32(0, reinterpret_cast<const Bytef*>(block.data()), kBlock);
+  std::uint64_t whole = zeros / kBlock;
+  for (std::uint64_t length = kBlock; whole != 0; whole >>= 1, power = crc32_combine(power, power, length), length *= 2) {
+    if (whole & 1) crc = crc32_combine(crc, power, static_cast<z_off_t>(length));
+  }
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(zeros % kBlock));
+  return crc32(crc, reinterpret_cast<const Bytef*>(tail.data()), static_cast<uInt>(tail.size()));
+}
+
+long PeakResidentKb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A large file goes into the archive in blocks: the process never holds it whole.
+TEST(ZipArchive, LargeFilesAreStreamedNotHeld) {
+  const fs::path dir = marvek::testing::MakeTempSubdir("zip");
+  constexpr std::uint64_t kSize = std::uint64_t{256} << 20;
+  const unsigned long crc = MakeSparseFile(dir / "big.bin", kSize, "end of big file\n");
+  const fs::path archive = dir / "big.zip";
+  ZipHandle* zip = ZipCreate(CString(archive.string()));
+  ASSERT_NE(zip, nullptr);
+  const long before = PeakResidentKb();
+  EXPECT_EQ(ZipAdd(zip, u"big.bin", CString((dir / "big.bin").string())), kZipOk);
+  EXPECT_LT(PeakResidentKb() - before, 64L * 1024) << "kB more at the peak";
+  EXPECT_EQ(ZipClose(zip), kZipOk);
+  int status = 0;
+  const std::string entries = PythonEntries(archive, "big.bin", status);
+  EXPECT_EQ(status, 0) << entries;
+  EXPECT_EQ(entries, "big.bin " + std::to_string(kSize) + " " + Hex(crc) + " b'end of big file\\n'\n");
+}
+
+// A source whose size is known only at its end (a pipe) may exceed 4 GiB: its entry carries the
+// zip64 fields from its local header on, and unzip and Python read it back.
+TEST(ZipArchive, SourceOfUnknownSizeGetsAZip64Entry) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
+  const fs::path dir = marvek::testing::MakeTempSubdir("zip");
+  const fs::path pipe = dir / "stream";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    for (std::size_t at = 0; fd >= 0 && at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  const fs::path archive = dir / "stream.zip";
+  ZipHandle* zip = ZipCreate(CString(archive.string()));
+  ASSERT_NE(zip, nullptr);
+  EXPECT_EQ(ZipAdd(zip, u"stream.txt", CString(pipe.string())), kZipOk);
+  writer.join();
+  EXPECT_EQ(ZipClose(zip), kZipOk);
+  // The local header's extra field is the zip64 one (header id 1).
+  const std::string bytes = marvek::testing::ReadFile(archive);
+  ASSERT_GT(bytes.size(), 34u);
+  const std::size_t extraAt = 30 + static_cast<unsigned char>(bytes[26]) + 256 * static_cast<unsigned char>(bytes[27]);
+  EXPECT_EQ(bytes.substr(extraAt, 2), std::string("\x01\x00", 2));
+  int status = 0;
+  const std::string test = RunCommand("unzip -t '" + archive.string() + "'", status);
+  EXPECT_EQ(status, 0) << test;
+  const std::string entries = PythonEntries(archive, "stream.txt", status);
+  EXPECT_EQ(status, 0) << entries;
+  const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+  EXPECT_EQ(entries, "stream.txt " + std::to_string(text.size()) + " " + Hex(crc) + " b'998\\r\\nline 4999\\r\\n'\n");
+}
+
+// An entry over 4 GiB (a sparse file, so it takes no room) keeps its true size and CRC in the
+// zip64 fields, and the entry after it stays readable: unzip lists the archive and tests that
+// entry, Python's zipfile reads the sizes, the CRC (against one computed here) and the entry.
+// (Inflating the 4 GiB again, 10 to 20 s more, is left to the deflate library's own tests.)
+TEST(ZipArchive, EntryOverFourGibibytesKeepsItsSizeAndCrc) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
+  const fs::path dir = marvek::testing::MakeTempSubdir("zip");
+  struct statvfs disk{};
+  if (::statvfs(dir.c_str(), &disk) != 0 || disk.f_bavail * disk.f_frsize < (std::uint64_t{64} << 20)) {
+    GTEST_SKIP() << "less than 64 MB free for the archive of an entry over 4 GiB";
+  }
+  constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + 16;
+  const unsigned long crc = MakeSparseFile(dir / "huge.bin", kSize, "end of huge file");
+  marvek::testing::WriteFile(dir / "after.txt", "after the huge one\n");
+  const fs::path archive = dir / "huge.zip";
+  ZipHandle* zip = ZipCreate(CString(archive.string()));
+  ASSERT_NE(zip, nullptr);
+  EXPECT_EQ(ZipAdd(zip, u"huge.bin", CString((dir / "huge.bin").string())), kZipOk);
+  EXPECT_EQ(ZipAdd(zip, u"after.txt", CString((dir / "after.txt").string())), kZipOk);
+  EXPECT_EQ(ZipClose(zip), kZipOk);
+  int status = 0;
+  const std::string listing = RunCommand("unzip -l '" + archive.string() + "'", status);
+  EXPECT_EQ(status, 0) << listing;
+  EXPECT_NE(listing.find(std::to_string(kSize) + " "), std::string::npos) << listing;
+  const std::string test = RunCommand("unzip -t '" + archive.string() + "' after.txt", status);
+  EXPECT_EQ(status, 0) << test;
+  const std::string entries = PythonEntries(archive, "after.txt", status);
+  EXPECT_EQ(status, 0) << entries;
+  const std::string after = "after the huge one\n";
+  const unsigned long afterCrc = crc32(0, reinterpret_cast<const Bytef*>(after.data()), static_cast<uInt>(after.size()));
+  EXPECT_EQ(entries, "huge.bin " + std::to_string(kSize) + " " + Hex(crc) + "\nafter.txt 19 " + Hex(afterCrc) +
+                         " b'er the huge one\\n'\n");
 }
 
 }  // namespace
