@@ -1,10 +1,9 @@
 add_executable(bench_roverlink ${CMAKE_CURRENT_LIST_DIR}/RoverlinkScannerBench.cpp
                ${CMAKE_CURRENT_LIST_DIR}/RoverlinkNmeaBench.cpp ${CMAKE_CURRENT_LIST_DIR}/RoverlinkSerialBench.cpp
                ${CMAKE_CURRENT_LIST_DIR}/RoverlinkReportBench.cpp ${CMAKE_CURRENT_LIST_DIR}/RoverlinkNtripBench.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/RoverlinkForwardingBench.cpp
-               # The test-data folder helper (the test programs' own library is not built with the benchmarks).
-               ${CMAKE_SOURCE_DIR}/platform/testing/TestSupport.cpp)
-target_link_libraries(bench_roverlink PRIVATE roverlink_core benchmark::benchmark_main)
+               ${CMAKE_CURRENT_LIST_DIR}/RoverlinkForwardingBench.cpp)
+# marvek_testsupport: the test-data folder.
+target_link_libraries(bench_roverlink PRIVATE roverlink_core marvek_testsupport benchmark::benchmark_main)
 target_compile_definitions(bench_roverlink PRIVATE MARVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                            MARVEK_BINARY_DIR="${CMAKE_BINARY_DIR}")
 marvek_target(bench_roverlink)

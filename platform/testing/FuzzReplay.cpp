@@ -11,9 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// The folder of the target's seeds, defined by the build beside each replay program.
+extern const char kFuzzCorpusDir[];
+
 TEST(FuzzCorpusReplay, EverySeedRunsCleanly) {
   namespace fs = std::filesystem;
-  const fs::path corpus(MARVEK_FUZZ_CORPUS);
+  const fs::path corpus(kFuzzCorpusDir);
   ASSERT_TRUE(fs::is_directory(corpus)) << "missing seed corpus " << corpus;
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
