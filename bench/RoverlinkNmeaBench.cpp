@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/Connection.h"
 #include "libs/roverlink/NmeaReceiver.h"
-#include "libs/roverlink/RtkPosition.h"
 #include "platform/core/settings/SettingsStore.h"
 
 namespace {

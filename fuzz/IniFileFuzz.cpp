@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/foundation/files/IniFile.h"
+#include "common/files/IniFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/files/Paths.h"
 

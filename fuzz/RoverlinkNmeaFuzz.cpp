@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/NmeaReceiver.h"
 #include "libs/roverlink/NmeaSentences.h"
-#include "libs/roverlink/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/foundation/values/RefCount.h"
+#include "common/values/RefCount.h"
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/Rs232Device.h"
 

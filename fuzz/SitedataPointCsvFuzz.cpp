@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/PointCsvFile.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/values/NullValue.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/files/Paths.h"
 

@@ -13,7 +13,7 @@ for which later lines override earlier ones writes every character with Python's
 
 With --identity-private, a single byte that Python reads as a private-use character (0xA0 and
 0xFD-0xFF of code page 932) counts as undefined and maps to itself: the form of the code-page
-files shipped beside the program (app/foundation/files/CodePageTable.h).
+files shipped beside the program (common/files/CodePageTable.h).
 """
 
 import sys

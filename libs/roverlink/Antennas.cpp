@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/foundation/files/IniFile.h"
+#include "common/files/IniFile.h"
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/LibraryUtil.h"
-#include "libs/roverlink/RtkPosition.h"
 #include "libs/roverlink/RtkReceiver.h"
 
 namespace {

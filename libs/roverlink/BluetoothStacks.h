@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/foundation/values/RefCount.h"
+#include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 
 using HANDLE = void*;

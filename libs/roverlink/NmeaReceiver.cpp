@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "libs/roverlink/RtkPosition.h"
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/RtkTick.h"
 #include "platform/core/Clock.h"

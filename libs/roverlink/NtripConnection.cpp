@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/foundation/util/MimeText.h"
+#include "common/text/MimeText.h"
 #include "libs/roverlink/RtkDevice.h"
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/SettingsText.h"

@@ -3,7 +3,7 @@
 // one is in the process's table of live objects from its construction to its destruction, so
 // that a handle can be checked before it is used as an object.
 
-#include "app/foundation/values/RefCount.h"
+#include "common/values/RefCount.h"
 
 class CRtkObject : public ZtRefCount {
  public:

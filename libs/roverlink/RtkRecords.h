@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "libs/roverlink/RtkPosition.h"
+#include "common/values/RtkPosition.h"
 
 struct RTK_RECEIVERSTATUS {
   int32_t valid;

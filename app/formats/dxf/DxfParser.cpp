@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/foundation/files/CodePageTable.h"
-#include "app/foundation/files/WindowsFile.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/ObjectCoordinates.h"
+#include "common/files/CodePageTable.h"
+#include "common/files/WindowsFile.h"
 #include "platform/core/Ansi.h"
 
 namespace {

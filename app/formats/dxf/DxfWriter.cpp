@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/formats/dxf/DxfModel.h"
-#include "app/foundation/files/CodePageTable.h"
-#include "app/foundation/files/WindowsFile.h"
+#include "common/files/CodePageTable.h"
+#include "common/files/WindowsFile.h"
 #include "platform/core/Ansi.h"
 
 namespace {

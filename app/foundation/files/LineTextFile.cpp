@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Crc16.h"
+#include "common/files/IniFile.h"
 #include "platform/core/files/Paths.h"
 
 EmailSettings gEmail;

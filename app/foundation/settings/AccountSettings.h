@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/foundation/values/RefCount.h"
+#include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 
 class CIniFile;

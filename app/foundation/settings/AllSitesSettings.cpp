@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "app/foundation/settings/AccountSettings.h"
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/Units.h"
 #include "app/foundation/values/Location.h"
+#include "app/foundation/values/Units.h"
+#include "common/files/IniFile.h"
 #include "platform/core/settings/Registry.h"
 
 AllSitesSettings gAllSites;

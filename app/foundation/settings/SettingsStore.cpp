@@ -1,9 +1,9 @@
 #include "app/foundation/settings/SettingsStore.h"
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "common/files/IniFile.h"
 
 namespace marvek::settings {
 

@@ -1,7 +1,7 @@
 #include "app/foundation/settings/SettingsTable.h"
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
+#include "common/files/IniFile.h"
 
 namespace marvek::settings {
 

@@ -5,7 +5,7 @@
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Location.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

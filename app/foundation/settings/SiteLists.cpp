@@ -1,9 +1,9 @@
 #include "app/foundation/settings/SiteLists.h"
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/util/FieldParser.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
 
 bool gSiteCalibrationValid = false;
 

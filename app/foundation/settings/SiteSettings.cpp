@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
@@ -12,8 +11,9 @@
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
 SiteSettings gSite;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/FieldParser.h"
 #include "app/foundation/util/HookSlot.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
 
 WorkOrderSettings gWorkOrder;
 

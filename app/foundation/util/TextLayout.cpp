@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 #include "platform/ui/WinGdi.h"
 
 namespace marvek {

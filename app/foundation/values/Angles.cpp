@@ -1,6 +1,6 @@
 #include "app/foundation/values/Angles.h"
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 // Two points closer than this (metres, in plan) coincide.
 inline constexpr double kCoincidenceTolerance = 0.0001;

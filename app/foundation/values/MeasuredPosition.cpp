@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 TSOBSERVATION::TSOBSERVATION() noexcept {
   // Padding bytes too, so that records written out byte for byte carry no stale memory.

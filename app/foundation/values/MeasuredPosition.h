@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "libs/roverlink/RtkPosition.h"
+#include "common/values/RtkPosition.h"
 #include "platform/core/Time.h"
 #include "platform/core/WinTypes.h"
 

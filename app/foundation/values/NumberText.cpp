@@ -7,13 +7,13 @@
 #include <mutex>
 #include <string>
 
-#include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/files/LineTextFile.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/files/CodePageTable.h"
+#include "common/values/NullValue.h"
 #include "platform/core/codepage/CodePages.h"
 #include "platform/core/locale/LocaleInfo.h"
 

@@ -1,10 +1,10 @@
 // The field document's points: collections by kind, lookup by name, the layers it makes by
 // name, new points, free point names and the staked twins of design points.
 
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/Layers.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
 namespace {

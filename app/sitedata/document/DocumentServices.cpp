@@ -1,7 +1,7 @@
 #include "app/sitedata/document/DocumentServices.h"
 
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/values/NullValue.h"
 
 namespace marvek {
 

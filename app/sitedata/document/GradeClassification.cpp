@@ -4,8 +4,8 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

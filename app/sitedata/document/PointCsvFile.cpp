@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
-#include "app/foundation/files/WindowsFile.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/FieldParser.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/files/WindowsFile.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"

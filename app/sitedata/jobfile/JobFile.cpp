@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/foundation/files/LineTextFile.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 

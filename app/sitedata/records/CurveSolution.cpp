@@ -4,9 +4,9 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/ArcClip.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/foundation/values/Units.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "app/foundation/util/GpsTime.h"
 #include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/StakeReport.h"
 #include "app/sitedata/report/WorkReport.h"
+#include "common/values/NullValue.h"
 #include "platform/core/locale/LocaleInfo.h"
 
 namespace marvek::sitedata {

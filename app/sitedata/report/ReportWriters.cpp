@@ -7,11 +7,11 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
-#include "app/foundation/values/NullValue.h"
-#include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Angles.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/report/StakeReport.h"
+#include "common/values/NullValue.h"
 
 using namespace marvek::sitedata;
 

@@ -1,6 +1,6 @@
 #include "app/sitedata/report/StakeReport.h"
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 CStakeReport::~CStakeReport() = default;
 

@@ -7,8 +7,8 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/HookSlot.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
+#include "common/values/NullValue.h"
 #include "platform/core/Time.h"
 #include "platform/core/locale/LocaleInfo.h"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/NmeaReceiver.h"
-#include "libs/roverlink/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/tests/MemoryConnection.h"

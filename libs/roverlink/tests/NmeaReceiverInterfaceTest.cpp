@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/NmeaReceiver.h"
-#include "libs/roverlink/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
 #include "libs/roverlink/tests/NmeaTestSupport.h"

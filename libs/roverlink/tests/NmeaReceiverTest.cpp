@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/roverlink/RtkPosition.h"
+#include "common/values/RtkPosition.h"
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/tests/NmeaTestSupport.h"

@@ -12,10 +12,10 @@
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/settings/SiteSettings.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/document/tests/SiteTestSupport.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/TestSupport.h"
 

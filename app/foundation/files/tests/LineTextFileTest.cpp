@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/values/Crc16.h"
+#include "common/files/IniFile.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/values/Location.h"
+#include "common/files/IniFile.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 

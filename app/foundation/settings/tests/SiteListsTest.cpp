@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsStore.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/files/IniFile.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/values/Location.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/TestSupport.h"
 

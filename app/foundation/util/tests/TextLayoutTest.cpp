@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/util/TextLayout.h"
+#include "common/files/CodePageTable.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"

@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/foundation/files/CodePageTable.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/files/CodePageTable.h"
+#include "common/values/NullValue.h"
 #include "platform/core/locale/LocaleInfo.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/values/NullValue.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/files/WindowsFile.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -19,6 +18,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
+#include "common/files/WindowsFile.h"
 #include "platform/core/app/MessageBoxTypes.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/FileOps.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/document/tests/SiteTestSupport.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/FileOps.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/document/tests/SiteTestSupport.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "common/values/NullValue.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"

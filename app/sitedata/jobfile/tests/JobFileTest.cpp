@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/values/NullValue.h"
 #include "app/geometry/alignment/ArcSegment.h"
 #include "app/geometry/alignment/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/jobfile/JobFile.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
-#include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "common/values/NullValue.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {

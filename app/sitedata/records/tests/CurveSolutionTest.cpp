@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/Units.h"
+#include "common/values/NullValue.h"
 
 namespace {
 

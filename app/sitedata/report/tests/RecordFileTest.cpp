@@ -9,10 +9,10 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/StakeReport.h"
 #include "app/sitedata/report/WorkReport.h"
+#include "common/values/NullValue.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"

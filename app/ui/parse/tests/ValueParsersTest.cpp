@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/foundation/values/Angles.h"
-#include "app/foundation/values/NullValue.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
+#include "common/values/NullValue.h"
 #include "platform/core/locale/LocaleInfo.h"
 #include "platform/testing/LanguageTexts.h"
 

@@ -1,10 +1,10 @@
-#include "app/foundation/util/MimeText.h"
+#include "common/text/MimeText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 #include "platform/core/codepage/CodePages.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/foundation/files/IniFile.h"
+#include "common/files/IniFile.h"
 
 #include <cerrno>
 #include <string>
 
-#include "app/foundation/files/WindowsFile.h"
-#include "app/foundation/values/NullValue.h"
+#include "common/files/WindowsFile.h"
+#include "common/values/NullValue.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"

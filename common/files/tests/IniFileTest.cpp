@@ -1,4 +1,4 @@
-#include "app/foundation/files/IniFile.h"
+#include "common/files/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/foundation/values/NullValue.h"
+#include "common/values/NullValue.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 

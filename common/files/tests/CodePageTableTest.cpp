@@ -1,4 +1,4 @@
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/util/MimeText.h"
+#include "common/text/MimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/values/RefCount.h"
+#include "common/values/RefCount.h"
 
 #include "platform/core/Exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "app/foundation/files/WindowsFile.h"
+#include "common/files/WindowsFile.h"
 
 #include <gtest/gtest.h>
 

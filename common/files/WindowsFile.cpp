@@ -1,10 +1,10 @@
-#include "app/foundation/files/WindowsFile.h"
+#include "common/files/WindowsFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "app/foundation/files/CodePageTable.h"
+#include "common/files/CodePageTable.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/File.h"

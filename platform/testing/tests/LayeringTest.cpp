@@ -1,0 +1,186 @@
+// The layers of the source tree: every quoted include in platform/, outside/, common/, csys/, libs/
+// and app/ names a folder that the including folder may use. The table below is the rule; a new
+// folder that needs another layer changes the table, and docs/ARCHITECTURE.md with it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+// What a folder may include besides itself, by folder prefix; the longest matching prefix holds.
+struct Layer {
+  std::string_view folder;
+  std::vector<std::string_view> mayUse;
+};
+
+const std::vector<Layer>& Layers() {
+  static const std::vector<Layer> layers = {
+      {"platform/core", {}},
+      {"platform/ui", {"platform/core"}},
+      {"platform/testing", {"platform/core", "platform/ui"}},
+      {"outside", {"platform/core", "platform/ui"}},
+      {"common", {"platform/core"}},
+      {"csys", {"platform/core", "common", "csys"}},
+      {"libs", {"platform/core", "platform/ui", "outside", "common"}},
+      {"app/foundation", {"platform", "outside", "common", "csys", "libs"}},
+      {"app/geometry", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
+      {"app/sitedata", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry"}},
+      {"app/formats",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata"}},
+      {"app/ui", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata"}},
+      {"app", {"platform", "outside", "common", "csys", "libs", "app"}},
+  };
+  return layers;
+}
+
+// The headers through which the field program uses a stand-alone library.
+constexpr std::string_view kLibraryInterfaces[] = {"libs/metrica/Metrica.h", "libs/roverlink/export/Roverlink.h"};
+
+constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys", "libs", "app"};
+
+bool StartsWithFolder(std::string_view path, std::string_view folder) {
+  return path.substr(0, folder.size()) == folder && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+bool IsTopFolder(std::string_view path) {
+  for (std::string_view top : kTopFolders)
+    if (StartsWithFolder(path, top)) return true;
+  return false;
+}
+
+// The folder a path belongs to as a unit: "common", or the first two components ("libs/roverlink").
+std::string_view UnitOf(std::string_view path) {
+  if (StartsWithFolder(path, "common")) return "common";
+  const std::size_t first = path.find('/');
+  if (first == std::string_view::npos) return path;
+  const std::size_t second = path.find('/', first + 1);
+  return second == std::string_view::npos ? path : path.substr(0, second);
+}
+
+bool InTestFolder(std::string_view path) {
+  return path.substr(0, 6) == "tests/" || path.find("/tests/") != std::string_view::npos;
+}
+
+// Why `file` (relative to the source folder) may not include `include`; nothing when it may.
+// An include starting with "./" or "../" is taken relative to the file's folder; includes outside
+// the project's folders (system and generated headers) are not judged.
+std::optional<std::string> Violation(std::string_view file, std::string_view written) {
+  std::string include(written);
+  if (include.rfind("../", 0) == 0 || include.rfind("./", 0) == 0)
+    include = (std::filesystem::path(file).parent_path() / include).lexically_normal().generic_string();
+  if (!IsTopFolder(include)) return std::nullopt;
+  const std::string why = std::string(file) + " includes " + include;
+  if (StartsWithFolder(include, "platform/testing")) {
+    if (InTestFolder(file) || StartsWithFolder(file, "platform/testing")) return std::nullopt;
+    return why + ": only tests use the test support";
+  }
+  if (UnitOf(file) == UnitOf(include)) return std::nullopt;
+  const Layer* layer = nullptr;
+  for (const Layer& candidate : Layers())
+    if (StartsWithFolder(file, candidate.folder) && (!layer || candidate.folder.size() > layer->folder.size()))
+      layer = &candidate;
+  if (!layer) return why + ": the folder has no place in the layers";
+  bool allowed = false;
+  for (std::string_view used : layer->mayUse) allowed = allowed || StartsWithFolder(include, used);
+  if (!allowed) return why + ": " + std::string(layer->folder) + " sits below it";
+  if (StartsWithFolder(file, "app") && StartsWithFolder(include, "libs")) {
+    for (std::string_view header : kLibraryInterfaces)
+      if (include == header) return std::nullopt;
+    return why + ": the field program uses a library only through its interface header";
+  }
+  return std::nullopt;
+}
+
+// The quoted includes of one file, as written.
+std::vector<std::string> QuotedIncludes(const std::filesystem::path& root, const std::string& relative) {
+  std::vector<std::string> includes;
+  std::ifstream in(root / relative);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') continue;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) continue;
+    const std::size_t open = line.find('"', i + 7);
+    const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) continue;
+    includes.push_back(line.substr(open + 1, close - open - 1));
+  }
+  return includes;
+}
+
+bool IsSourceFile(const std::filesystem::path& path) {
+  static const std::string_view kExtensions[] = {".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".y", ".l"};
+  const std::string extension = path.extension().string();
+  for (std::string_view e : kExtensions)
+    if (extension == e) return true;
+  return false;
+}
+
+TEST(Layering, RulesOfTheTable) {
+  struct Case {
+    const char* file;
+    const char* include;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"libs/roverlink/Connection.h", "common/values/RefCount.h", true},
+      {"libs/roverlink/Connection.h", "app/foundation/values/Angles.h", false},
+      {"libs/roverlink/tests/ConnectionTest.cpp", "app/foundation/values/Angles.h", false},
+      {"libs/roverlink/Connection.h", "libs/roverlink/StreamBuffer.h", true},
+      {"libs/metrica/Metrica.h", "libs/roverlink/Connection.h", false},
+      {"libs/roverlink/Antennas.cpp", "../../app/foundation/settings/SiteLists.h", false},
+      {"csys/geodetic/lib/GeodeticLib.cpp", "app/sitedata/records/PointRecord.h", false},
+      {"csys/editor/Main.cpp", "csys/geodetic/lib/GeodeticLib.h", true},
+      {"common/files/IniFile.cpp", "platform/core/files/File.h", true},
+      {"common/files/IniFile.cpp", "platform/ui/Window.h", false},
+      {"common/values/RtkPosition.h", "libs/roverlink/RtkRecords.h", false},
+      {"platform/core/files/File.cpp", "common/files/IniFile.h", false},
+      {"platform/core/files/File.cpp", "platform/ui/Window.h", false},
+      {"platform/ui/Window.cpp", "platform/core/CString.h", true},
+      {"platform/core/files/File.cpp", "platform/testing/TestSupport.h", false},
+      {"platform/core/files/tests/FileTest.cpp", "platform/testing/TestSupport.h", true},
+      {"app/foundation/values/MeasuredPosition.h", "common/values/RtkPosition.h", true},
+      {"app/foundation/values/Angles.cpp", "app/sitedata/records/PointRecord.h", false},
+      {"app/sitedata/records/PointRecord.cpp", "app/geometry/Polyline.h", true},
+      {"app/geometry/Polyline.cpp", "app/formats/dxf/DxfModel.h", false},
+      {"app/shell/Main.cpp", "app/formats/dxf/DxfModel.h", true},
+      {"app/gnss/Receiver.cpp", "libs/roverlink/export/Roverlink.h", true},
+      {"app/gnss/Receiver.cpp", "libs/roverlink/Connection.h", false},
+      {"app/ui/Dialog.cpp", "outside/ternix/Ternix.h", true},
+      {"app/ui/Dialog.cpp", "NumberParser.hpp", true},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> violation = Violation(c.file, c.include);
+    EXPECT_EQ(!violation.has_value(), c.allowed) << c.file << " -> " << c.include << ": " << violation.value_or("");
+  }
+}
+
+TEST(Layering, TheSourceTreeKeepsItsLayers) {
+  const std::filesystem::path root = marvek::testing::SourceDir();
+  std::size_t files = 0;
+  std::vector<std::string> violations;
+  for (std::string_view top : kTopFolders) {
+    if (!std::filesystem::is_directory(root / top)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
+      if (!entry.is_regular_file() || !IsSourceFile(entry.path())) continue;
+      const std::string relative = entry.path().lexically_relative(root).generic_string();
+      ++files;
+      for (const std::string& include : QuotedIncludes(root, relative))
+        if (std::optional<std::string> violation = Violation(relative, include)) violations.push_back(*violation);
+    }
+  }
+  EXPECT_GT(files, 0u) << "no source files under " << root;
+  std::string report;
+  for (const std::string& v : violations) report += v + "\n";
+  EXPECT_TRUE(violations.empty()) << report;
+}
+
+}  // namespace
