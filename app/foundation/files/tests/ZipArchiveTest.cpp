@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -209,11 +210,16 @@ TEST(ZipArchive, SourceOfUnknownSizeGetsAZip64Entry) {
   EXPECT_EQ(entries, "stream.txt " + std::to_string(text.size()) + " " + Hex(crc) + " b'998\\r\\nline 4999\\r\\n'\n");
 }
 
-// An entry over 4 GiB (a sparse file, so it takes no room) keeps its true size and CRC in the
-// zip64 fields, and the entry after it stays readable: unzip lists the archive and tests that
-// entry, Python's zipfile reads the sizes, the CRC (against one computed here) and the entry.
-// (Inflating the 4 GiB again, 10 to 20 s more, is left to the deflate library's own tests.)
-TEST(ZipArchive, EntryOverFourGibibytesKeepsItsSizeAndCrc) {
+// An entry over 4 GiB (a sparse file, so it takes no room) round-trips with its true size and
+// CRC in the zip64 fields, and the entry after it stays readable: unzip lists and tests the whole
+// archive, Python's zipfile reads the sizes, the CRC (against one computed here) and the entry
+// after it. Deflating and inflating 4 GiB takes about a minute of processor time, so this runs only
+// with MARVEK_LONG_TESTS=1; the pipe test above covers zip64 entries in every run.
+TEST(ZipArchive, EntryOverFourGibibytesRoundTrips) {
+  const char* longTests = std::getenv("MARVEK_LONG_TESTS");
+  if (longTests == nullptr || std::string(longTests) != "1") {
+    GTEST_SKIP() << "the 4 GiB zip64 round trip takes about a minute; MARVEK_LONG_TESTS=1 runs it";
+  }
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
   const fs::path dir = marvek::testing::MakeTempSubdir("zip");
   struct statvfs disk{};
@@ -233,7 +239,7 @@ TEST(ZipArchive, EntryOverFourGibibytesKeepsItsSizeAndCrc) {
   const std::string listing = RunCommand("unzip -l '" + archive.string() + "'", status);
   EXPECT_EQ(status, 0) << listing;
   EXPECT_NE(listing.find(std::to_string(kSize) + " "), std::string::npos) << listing;
-  const std::string test = RunCommand("unzip -t '" + archive.string() + "' after.txt", status);
+  const std::string test = RunCommand("unzip -t '" + archive.string() + "'", status);
   EXPECT_EQ(status, 0) << test;
   const std::string entries = PythonEntries(archive, "after.txt", status);
   EXPECT_EQ(status, 0) << entries;
