@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libs/roverlink/RtkDevice.h"
@@ -51,16 +53,27 @@ class NtripConnectionTest : public ::testing::Test {
     ASSERT_TRUE(connection_->SetSettings(&s));
   }
 
+  // The caster is a real peer on a socket: waits for it are bounded in real time, since the
+  // driven test clock may run far ahead of the caster's thread on a loaded machine.
+  template <class Done>
+  static bool WaitFor(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   std::string ReadAll(int atLeast) {
     std::string bytes;
-    for (int round = 0; round < 400 && static_cast<int>(bytes.size()) < atLeast; ++round) {
+    WaitFor([&] {
       uint8_t buffer[256];
       int count = 0;
       if (connection_->Read(buffer, sizeof buffer, &count))
         bytes.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(count));
-      else
-        Sleep(10);
-    }
+      return static_cast<int>(bytes.size()) >= atLeast || connection_->StreamLost();
+    });
     return bytes;
   }
 
@@ -313,7 +326,7 @@ TEST_F(NtripConnectionTest, EmptyStreamNameMakesAPlainTcpStream) {
   std::vector<CString> names;
   EXPECT_FALSE(connection_->GetStreamList(&names));
   ASSERT_TRUE(connection_->WriteText(CString(u"$GPGGA,1\r\n\r\n"), false));
-  for (int i = 0; i < 200 && caster.Requests().empty(); ++i) Sleep(10);
+  WaitFor([&] { return !caster.Requests().empty(); });
   EXPECT_EQ(caster.Requests(), std::vector<std::string>{"$GPGGA,1\r\n\r\n"});  // no request went first
   EXPECT_TRUE(connection_->Close());
   EXPECT_TRUE(connection_->NtripMode());
@@ -530,7 +543,7 @@ TEST_F(NtripConnectionTest, ADroppedStreamIsAskedForAgainWithItsWholeRequest) {
     EXPECT_EQ(caster.Requests()[2], request);
     if (c.error == 0) {
       ASSERT_TRUE(connection_->WriteText(CString(u"$GPGGA,2"), true));
-      for (int i = 0; i < 200 && caster.Received().find("$GPGGA,2") == std::string::npos; ++i) Sleep(10);
+      WaitFor([&] { return caster.Received().find("$GPGGA,2\r\n") != std::string::npos; });
       EXPECT_NE(caster.Received().find("$GPGGA,2\r\n"), std::string::npos);
     } else {
       EXPECT_TRUE(connection_->StreamLost());
