@@ -290,6 +290,8 @@ TEST_F(MessageQueue, TimersFireOnTheTestClockAndCoalesce) {
 }
 
 TEST_F(MessageQueue, GetMessageWaitsOnTheClockForTheNextTimer) {
+  // The wait must block until the other thread moves the clock, not move it by itself.
+  clock.SetAdvanceOnUiThreadWaits(false);
   std::vector<std::string> log;
   RecordingWnd wnd("w", log);
   ASSERT_TRUE(wnd.CreateTop(0, 0, 10, 10));
