@@ -1,7 +1,7 @@
 #pragma once
 // Small angle, number, text and file helpers used around the receiver library.
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 // Degrees folded into 0..360 and written as degrees with the minutes as hundredths
 // (12.5 degrees -> 12.30). A result within 1e-6 of 360 becomes 0.

@@ -2,7 +2,7 @@
 // The library's application object: it owns the process-wide state of the receiver library
 // and switches the trace log on at load and off at unload.
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 class CHDWRTKApp {
  public:

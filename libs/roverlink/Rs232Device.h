@@ -11,7 +11,7 @@
 #include "platform/core/Sync.h"
 
 class CRtkConnection;
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 namespace marvek {
 class Thread;

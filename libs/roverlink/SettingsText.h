@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 bool AppendSetting(CString& text, const char16_t* key, const char16_t* value);
 bool AppendSettingUInt(CString& text, const char16_t* key, uint32_t value);

@@ -535,6 +535,8 @@ using marvek::FormatArg;
 // ---------------------------------------------------------------------------------------------
 // CString
 
+inline namespace marvek_platform {
+
 CString::CString(const char16_t* text) {
   if (text) m_str.assign(text);
 }
@@ -747,6 +749,8 @@ int CString::Delete(int index, int count) {
   return GetLength();
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 
 template <class Keep>
@@ -763,6 +767,8 @@ void TrimEnds(std::u16string& s, bool left, bool right, Keep isTrimmed) {
 auto IsSpace = [](char16_t c) { return iswspace(c) != 0; };
 
 }  // namespace
+
+inline namespace marvek_platform {
 
 CString& CString::Trim() {
   TrimEnds(m_str, true, true, IsSpace);
@@ -929,3 +935,5 @@ std::strong_ordering operator<=>(const CString& a, const char16_t* b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const CString& s) { return out << s.ToUtf8(); }
+
+}  // inline namespace marvek_platform

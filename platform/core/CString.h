@@ -25,7 +25,11 @@
 
 #include "platform/core/WinTypes.h"
 
+inline namespace marvek_platform {
+
 class CString;
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 
@@ -99,6 +103,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::size_t StrLen16(const char16_t* s);
 
 }  // namespace marvek
+
+inline namespace marvek_platform {
 
 class CString {
  public:
@@ -283,11 +289,17 @@ class CString {
   std::u16string m_str;
 };
 
+}  // inline namespace marvek_platform
+
 inline marvek::FormatArg::FormatArg(const CString& s)
     : kind(Kind::Text16), s16(s.GetString()), length(static_cast<std::size_t>(s.GetLength())) {}
 
+inline namespace marvek_platform {
+
 // Writes the text as UTF-8 (logs, test messages).
 std::ostream& operator<<(std::ostream& out, const CString& s);
+
+}  // inline namespace marvek_platform
 
 template <>
 struct std::hash<CString> {

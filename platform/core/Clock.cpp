@@ -83,6 +83,8 @@ bool TestClock::WaitForBlockedThreads(std::size_t count, std::uint32_t guardMs) 
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 DWORD GetTickCount() { return static_cast<DWORD>(marvek::CurrentClock().MonotonicMs()); }
 
 ULONGLONG GetTickCount64() { return marvek::CurrentClock().MonotonicMs(); }
@@ -94,3 +96,5 @@ void Sleep(DWORD ms) {
   }
   marvek::detail::SleepOnClock(ms);
 }
+
+}  // inline namespace marvek_platform

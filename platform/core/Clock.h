@@ -105,6 +105,8 @@ class TestClock final : public Clock {
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 // Milliseconds since the clock's start, in 32 bits: wraps to 0 after about 49.7 days. Compare
 // tick counts by unsigned difference (`GetTickCount() - start >= timeout`).
 DWORD GetTickCount();
@@ -113,3 +115,5 @@ ULONGLONG GetTickCount64();
 // Blocks the calling thread for `ms` milliseconds of the current clock. Sleep(0) yields the
 // processor; Sleep(INFINITE) never returns.
 void Sleep(DWORD ms);
+
+}  // inline namespace marvek_platform

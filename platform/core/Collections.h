@@ -13,6 +13,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/WinTypes.h"
 
+inline namespace marvek_platform {
+
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
  public:
@@ -98,3 +100,5 @@ class CStringArray : public CArray<CString, const CString&> {};
 // Holds pointers it does not own.
 class CPtrArray : public CArray<void*, void*> {};
 class CUIntArray : public CArray<UINT, UINT> {};
+
+}  // inline namespace marvek_platform

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+inline namespace marvek_platform {
+
 int CFileException::OsErrorToException(LONG osError) {
   switch (osError) {
     case 0: return none;
@@ -37,3 +39,5 @@ void AfxThrowFileException(int cause, LONG osError, const CString& fileName) {
 void AfxThrowArchiveException(int cause, const CString& fileName) {
   throw CArchiveException(cause, fileName);
 }
+
+}  // inline namespace marvek_platform

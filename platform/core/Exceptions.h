@@ -8,6 +8,8 @@
 
 #include "platform/core/CString.h"
 
+inline namespace marvek_platform {
+
 class CException : public std::exception {
  public:
   const char* what() const noexcept override { return "framework exception"; }
@@ -95,3 +97,5 @@ class CArchiveException : public CException {
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1,
                                         const CString& fileName = CString());
 [[noreturn]] void AfxThrowArchiveException(int cause, const CString& fileName = CString());
+
+}  // inline namespace marvek_platform

@@ -214,6 +214,8 @@ DWORD WaitForObjects(std::vector<std::shared_ptr<WaitableObject>>& objects, bool
 using marvek::detail::FromHandle;
 using marvek::detail::WaitableObject;
 
+inline namespace marvek_platform {
+
 HANDLE CreateEvent(void* security, BOOL manualReset, BOOL initialState, LPCWSTR name) {
   if (security != nullptr || name != nullptr) return nullptr;
   auto event = std::make_shared<WaitableObject>();
@@ -252,6 +254,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
   return marvek::detail::WaitForObjects(objects, waitAll != FALSE, timeoutMs);
 }
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 
@@ -301,8 +305,12 @@ std::recursive_mutex& MutexOf(CRITICAL_SECTION* section) {
 static_assert(sizeof(std::recursive_mutex) <= sizeof(CRITICAL_SECTION::storage));
 static_assert(alignof(std::recursive_mutex) <= alignof(CRITICAL_SECTION));
 
+inline namespace marvek_platform {
+
 void InitializeCriticalSection(CRITICAL_SECTION* section) { new (section->storage) std::recursive_mutex(); }
 void DeleteCriticalSection(CRITICAL_SECTION* section) { MutexOf(section).~recursive_mutex(); }
 void EnterCriticalSection(CRITICAL_SECTION* section) { MutexOf(section).lock(); }
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) { return MutexOf(section).try_lock() ? TRUE : FALSE; }
 void LeaveCriticalSection(CRITICAL_SECTION* section) { MutexOf(section).unlock(); }
+
+}  // inline namespace marvek_platform

@@ -24,6 +24,8 @@ constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
+inline namespace marvek_platform {
+
 // Creates an event; nullptr on failure. `security` must be null. Events are private to the
 // process: a non-null `name` is refused (nullptr), since no caller shares events by name.
 HANDLE CreateEvent(void* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
@@ -40,6 +42,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 // events are taken together, never one by one). WAIT_TIMEOUT when `timeoutMs` ran out; WAIT_FAILED
 // for a bad handle, a count of 0 or above MAXIMUM_WAIT_OBJECTS, or a handle given twice to a wait-all.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs);
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 
@@ -74,19 +78,27 @@ bool IsSignaled(HANDLE handle);
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 // A recursive lock: the owning thread may enter it again and must leave it as often.
 // Initialize before use and Delete after; the storage sits inside the record, so a section
 // that is never deleted leaks nothing.
 struct CRITICAL_SECTION {
   alignas(std::max_align_t) unsigned char storage[64];
 };
+
+}  // inline namespace marvek_platform
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
+
+inline namespace marvek_platform {
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
 void EnterCriticalSection(CRITICAL_SECTION* section);
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 
@@ -122,6 +134,8 @@ class CriticalSectionLock {
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 // Atomic operations on a 32-bit count, with full ordering. Increment and Decrement return the
 // new value; Exchange, CompareExchange and ExchangeAdd return the value before the operation.
 // A reference count decides to delete on the value Decrement returns, never on a second read.
@@ -137,3 +151,5 @@ inline LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LON
   __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
   return comparand;
 }
+
+}  // inline namespace marvek_platform

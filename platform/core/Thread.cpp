@@ -91,7 +91,11 @@ void SetCurrentThreadName(std::string_view name) {
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 DWORD GetCurrentThreadId() {
   if (marvek::t_threadId == 0) marvek::t_threadId = marvek::NextThreadId();
   return marvek::t_threadId;
 }
+
+}  // inline namespace marvek_platform

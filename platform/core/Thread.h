@@ -47,5 +47,9 @@ void SetCurrentThreadName(std::string_view name);
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 // A small number, unique within the process, for the calling thread (never 0).
 DWORD GetCurrentThreadId();
+
+}  // inline namespace marvek_platform

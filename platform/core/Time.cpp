@@ -103,6 +103,8 @@ int WeekdayFromDays(std::int64_t days) {
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 void GetSystemTime(SYSTEMTIME* utc) {
   marvek::TicksToSystemTime(marvek::CurrentClock().UtcNow(), utc);
 }
@@ -192,3 +194,5 @@ INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* time) {
   marvek::FillSystemTime(day + marvek::kOleEpochDays, ms, time);
   return TRUE;
 }
+
+}  // inline namespace marvek_platform

@@ -58,6 +58,8 @@ constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
 constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
+inline namespace marvek_platform {
+
 // The current UTC and local time, from the injectable clock.
 void GetSystemTime(SYSTEMTIME* utc);
 void GetLocalTime(SYSTEMTIME* local);
@@ -91,6 +93,8 @@ LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 // day). FALSE for fields out of range or a DATE outside that span or not finite.
 INT SystemTimeToVariantTime(const SYSTEMTIME* time, DATE* date);
 INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* time);
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 

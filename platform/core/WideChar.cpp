@@ -15,6 +15,8 @@ bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; 
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 int iswdigit(char16_t ch) { return InRange(ch, u'0', u'9'); }
 
 int iswxdigit(char16_t ch) {
@@ -143,6 +145,8 @@ int _wcsicmp(const char16_t* a, const char16_t* b) {
   return _wcsnicmp(a, b, std::numeric_limits<std::size_t>::max());
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 
 int DigitValue(char16_t c) {
@@ -238,6 +242,8 @@ T ClampUnsigned(const ParsedInteger& r) {
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 LONG wcstol(const char16_t* text, char16_t** end, int base) {
   ParsedInteger r = ParseInteger(text, base);
   StoreEnd(end, r.end);
@@ -284,3 +290,5 @@ double wcstod(const char16_t* text, char16_t** end) {
 }
 
 double _wtof(const char16_t* text) { return wcstod(text, nullptr); }
+
+}  // inline namespace marvek_platform

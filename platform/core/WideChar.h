@@ -33,6 +33,8 @@
 
 #include "platform/core/WinTypes.h"
 
+inline namespace marvek_platform {
+
 int iswalpha(char16_t ch);
 int iswdigit(char16_t ch);
 int iswxdigit(char16_t ch);
@@ -71,3 +73,5 @@ UINT64 _wcstoui64(const char16_t* text, char16_t** end, int base);
 // Decimal and hexadecimal ("0x1.8p3") forms, "inf", "infinity" and "nan", in any case.
 // Overflow gives +-HUGE_VAL, underflow the nearest representable value; both set ERANGE.
 double wcstod(const char16_t* text, char16_t** end);
+
+}  // inline namespace marvek_platform

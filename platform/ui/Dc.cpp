@@ -33,6 +33,8 @@ T* Wrapper(H handle) {
 
 // ---- objects ----
 
+inline namespace marvek_platform {
+
 BOOL CGdiObject::Attach(HGDIOBJ object) noexcept {
   if (!object) return FALSE;
   DeleteObject();
@@ -236,3 +238,5 @@ CWindowDC::~CWindowDC() {
   ::ReleaseDC(m_hWnd, m_hDC);
   m_hDC = nullptr;
 }
+
+}  // inline namespace marvek_platform

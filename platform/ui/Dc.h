@@ -7,6 +7,8 @@
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinUser.h"
 
+inline namespace marvek_platform {
+
 class CWnd;
 class CDC;
 
@@ -235,3 +237,5 @@ class CWindowDC : public CDC {
  private:
   HWND m_hWnd;
 };
+
+}  // inline namespace marvek_platform

@@ -748,6 +748,8 @@ std::uint64_t ScreenGeneration() { return g_screenGeneration.load(); }
 
 // ---- objects ----
 
+inline namespace marvek_platform {
+
 HGDIOBJ GetStockObject(int index) {
   Lock lock(GdiMutex());
   if (index < 0 || index >= 20) return nullptr;
@@ -1058,6 +1060,8 @@ BOOL DeleteDC(HDC hdc) {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 // Replaces one field of a DC's state and returns the value before; `failure` for a bad DC.
 template <typename T>
@@ -1071,6 +1075,8 @@ T ReadState(HDC hdc, T DcState::*field, T failure) {
   return dc->state.*field;
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) { return ExchangeState(hdc, &DcState::textColour, c & 0x00FFFFFF, CLR_INVALID); }
 COLORREF GetTextColor(HDC hdc) { return ReadState(hdc, &DcState::textColour, CLR_INVALID); }
@@ -1126,6 +1132,8 @@ BOOL RestoreDC(HDC hdc, int level) {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 // Reads one point of a DC's state into `old` and, when `value` is given, replaces it.
 BOOL SwapPoint(HDC hdc, POINT DcState::*field, const POINT* value, POINT* old) {
@@ -1135,6 +1143,8 @@ BOOL SwapPoint(HDC hdc, POINT DcState::*field, const POINT* value, POINT* old) {
   return TRUE;
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
   const POINT p{x, y};
@@ -1154,6 +1164,8 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
   const POINT p{x, y};
   return SwapPoint(hdc, &DcState::brushOrg, &p, old);
 }
+
+}  // inline namespace marvek_platform
 
 // ---- clipping and regions ----
 
@@ -1193,6 +1205,8 @@ int CombineClipRect(HDC hdc, int l, int t, int r, int b, RegionOp op) {
   return kind;
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
   return CombineClipRect(hdc, l, t, r, b, cairo_region_intersect);
@@ -1734,6 +1748,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 COLORREF GetNearestColor(HDC, COLORREF colour) { return colour & 0x00FFFFFF; }
 
+}  // inline namespace marvek_platform
+
 // ---- block transfers ----
 
 namespace {
@@ -1821,6 +1837,8 @@ BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   return Transfer(hdc, x, y, w, h, nullptr, 0, 0, w, h, rop & 0x00FF00FF ? rop : rop, nullptr);
 }
@@ -1871,3 +1889,5 @@ BOOL DestroyIcon(HICON icon) {
 }
 
 BOOL GdiFlush() { return TRUE; }
+
+}  // inline namespace marvek_platform

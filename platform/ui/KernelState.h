@@ -13,7 +13,11 @@
 #include "platform/core/Sync.h"
 #include "platform/ui/WinUser.h"
 
+inline namespace marvek_platform {
+
 class CWnd;
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui::detail {
 

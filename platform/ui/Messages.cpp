@@ -216,6 +216,8 @@ int g_nextHook = 1;
 
 // ---- posting and sending ----
 
+inline namespace marvek_platform {
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> top;
@@ -264,6 +266,8 @@ void PostQuitMessage(int exitCode) {
   }
   q.wake.Set();
 }
+
+}  // inline namespace marvek_platform
 
 namespace {
 
@@ -326,6 +330,8 @@ bool SendAcross(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
 }
 
 }  // namespace
+
+inline namespace marvek_platform {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD thread;
@@ -656,6 +662,8 @@ HCURSOR GetCursor() {
 UINT GetDoubleClickTime() { return 500; }
 
 void MessageBeep(UINT) {}
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui {
 

@@ -5,6 +5,8 @@
 
 #include "platform/ui/WinDef.h"
 
+inline namespace marvek_platform {
+
 class CSize : public SIZE {
  public:
   CSize() noexcept : SIZE{0, 0} {}
@@ -102,3 +104,5 @@ class CRect : public RECT {
   operator RECT*() noexcept { return this; }
   operator const RECT*() const noexcept { return this; }
 };
+
+}  // inline namespace marvek_platform

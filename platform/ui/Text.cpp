@@ -387,6 +387,8 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
+inline namespace marvek_platform {
+
 BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) {
   return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(std::max(count, 0)), nullptr);
 }
@@ -531,6 +533,8 @@ BOOL RemoveFontResourceEx(LPCWSTR, DWORD, void*) {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 // ---- DrawText ----
 
 namespace {
@@ -647,6 +651,8 @@ std::u32string WithPathEllipsis(FontFace& face, const std::u32string& s, int max
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   if (!rect) return 0;
   Lock lock(GdiMutex());
@@ -746,4 +752,6 @@ int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   }
   return textHeight;
 }
+
+}  // inline namespace marvek_platform
 

@@ -43,12 +43,16 @@ using ATOM = WORD;
 
 // Colours are 0x00BBGGRR, as the Windows drawing interfaces give them.
 using COLORREF = DWORD;
+inline namespace marvek_platform {
+
 constexpr COLORREF RGB(int r, int g, int b) {
   return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+
+}  // inline namespace marvek_platform
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 struct POINT {
@@ -69,6 +73,8 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
+
+inline namespace marvek_platform {
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
@@ -94,3 +100,5 @@ BOOL InflateRect(RECT* r, int dx, int dy);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
+
+}  // inline namespace marvek_platform

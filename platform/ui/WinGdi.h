@@ -357,6 +357,8 @@ constexpr DWORD FR_PRIVATE = 0x10;
 
 // ---- functions ----
 
+inline namespace marvek_platform {
+
 HDC CreateCompatibleDC(HDC dc);  // a memory DC holding a 1 x 1 bitmap until one is selected
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // black
@@ -478,3 +480,5 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, INT* widths);
 int AddFontResourceEx(LPCWSTR path, DWORD flags, void* reserved);
 BOOL RemoveFontResourceEx(LPCWSTR path, DWORD flags, void* reserved);
 BOOL GdiFlush();
+
+}  // inline namespace marvek_platform

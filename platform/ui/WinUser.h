@@ -398,6 +398,8 @@ inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
 inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
 inline const LPCWSTR IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(32650);
 
+inline namespace marvek_platform {
+
 // ---- classes and windows ----
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCWSTR className, HINSTANCE instance);
@@ -538,6 +540,8 @@ UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT ms);
 void MessageBeep(UINT type);
 
+}  // inline namespace marvek_platform
+
 // ---- system metrics ----
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
@@ -556,4 +560,8 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
+inline namespace marvek_platform {
+
 int GetSystemMetrics(int index);
+
+}  // inline namespace marvek_platform

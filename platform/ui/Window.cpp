@@ -381,6 +381,8 @@ RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
 
 // ---- rectangle helpers ----
 
+inline namespace marvek_platform {
+
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
   if (!r) return FALSE;
   *r = MakeRect(left, top, right, bottom);
@@ -1143,6 +1145,8 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 
 bool ShownAt(const WindowRec& w, POINT screen) {
@@ -1190,6 +1194,8 @@ HWND FirstTakingMouse(const std::vector<HWND>& candidates, POINT screen) {
 }
 
 }  // namespace
+
+inline namespace marvek_platform {
 
 HWND WindowFromPoint(POINT screen) {
   std::vector<HWND> candidates;
@@ -1358,11 +1364,15 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 bool IsTabCandidate(WindowRec* w) {
   return w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   Lock lock(K().mutex);
@@ -1617,6 +1627,8 @@ int ReleaseDC(HWND, HDC dc) {
 
 BOOL LockWindowUpdate(HWND) { return TRUE; }
 
+}  // inline namespace marvek_platform
+
 // ---- default processing ----
 
 namespace {
@@ -1649,6 +1661,8 @@ void PaintFrame(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -1800,3 +1814,5 @@ int GetSystemMetrics(int index) {
     default: return 0;
   }
 }
+
+}  // inline namespace marvek_platform

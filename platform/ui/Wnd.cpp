@@ -55,6 +55,8 @@ void EnsureDefaultClass() {
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 void AttachCreating(HWND hwnd) {
   CWnd* wnd = t_creating;
   if (!wnd) return;
@@ -64,6 +66,8 @@ void AttachCreating(HWND hwnd) {
   wnd->m_superProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWLP_WNDPROC));
   SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::Thunk));
 }
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui::detail {
 
@@ -92,6 +96,8 @@ bool CWndPreTranslate(HWND hwnd, MSG& msg) {
 }
 
 }  // namespace marvek::ui::detail
+
+inline namespace marvek_platform {
 
 CWnd::CWnd() noexcept = default;
 
@@ -385,3 +391,5 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const {
   return FromHandle(::GetNextDlgGroupItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
 }
+
+}  // inline namespace marvek_platform

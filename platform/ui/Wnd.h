@@ -13,6 +13,8 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/WinUser.h"
 
+inline namespace marvek_platform {
+
 class CDC;
 class CFont;
 
@@ -145,3 +147,5 @@ class CWnd {
   static LRESULT Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   friend void AttachCreating(HWND);
 };
+
+}  // inline namespace marvek_platform

@@ -11,7 +11,7 @@
 
 #include "platform/core/CString.h"
 
-class CStringArray;
+#include "platform/core/PlatformNames.h"  // CStringArray
 struct FILETIME;
 
 // The parts of a path, each cut at its limit.

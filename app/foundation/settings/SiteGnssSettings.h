@@ -3,7 +3,7 @@
 // than store and write; the variables are `gSite`'s (SiteSettings.h), the plain keys use
 // `SetSiteSetting`.
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 struct CLocation;
 struct CellPhoneSettings;
 

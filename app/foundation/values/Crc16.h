@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 // CRC-16/ARC (reflected polynomial 0xA001, initial value 0, no final exclusive-or); the check
 // value of "123456789" is 0xBB3D. No bytes give 0.

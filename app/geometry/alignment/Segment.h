@@ -15,7 +15,7 @@
 
 #include "app/foundation/values/Location.h"
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 class CPointRecord;  // a point of the record store (app/sitedata)
 

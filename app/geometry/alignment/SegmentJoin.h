@@ -3,7 +3,7 @@
 // offset polyline's pieces are trimmed or extended to meet.
 
 class CSegment;
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 struct CLocation;
 
 // Texts appended to the messages when two segments cannot be joined.

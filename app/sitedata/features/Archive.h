@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 class CByteArchive {
  public:

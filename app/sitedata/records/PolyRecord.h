@@ -24,7 +24,7 @@
 
 class CPointRecord;
 class CSegment;
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 // Kinds of line data.
 enum LineKind : int32_t {

@@ -9,7 +9,7 @@ class CPointDatabase;
 class CPointRecord;
 class CRecord;
 class CRecordDatabase;
-class CString;
+#include "platform/core/PlatformNames.h"  // CString
 
 class CRecordOwner {
  public:

@@ -122,6 +122,8 @@ int RunMessage(CString text, CString title, unsigned type, const CString& yesLab
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 int ShowMessage(const char16_t* text, unsigned type, const CString& yesLabel, const CString& noLabel) {
   return RunMessage(CString(text), {}, type, yesLabel, noLabel);
 }
@@ -161,11 +163,15 @@ void EndLoadStatus() {
   }
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 
 constexpr std::uint32_t kWaitDialogTitle = 13000;
 
 }  // namespace
+
+inline namespace marvek_platform {
 
 CWaitDialog::CWaitDialog(const CString& message, bool showProgress, int minimum, int maximum) {
   if (!marvek::OnUiThread()) {
@@ -191,3 +197,5 @@ CWaitDialog::~CWaitDialog() {
 void CWaitDialog::SetProgress(int position) {
   if (m_dialog != 0) Services().SetWaitProgress(m_dialog, position);
 }
+
+}  // inline namespace marvek_platform

@@ -92,6 +92,8 @@ void SetLoadStatusSuppressed(bool suppressed);
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 // Message boxes. The labels replace "Yes" and "No" in boxes that have them.
 int ShowMessage(const char16_t* text, unsigned type = MB_OK, const CString& yesLabel = CString(),
                 const CString& noLabel = CString());
@@ -128,3 +130,5 @@ class CWaitDialog {
  private:
   int m_dialog = 0;  // 0 when no window was opened
 };
+
+}  // inline namespace marvek_platform

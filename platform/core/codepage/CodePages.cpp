@@ -321,6 +321,8 @@ bool IsAnsiAlias(UINT codePage) { return codePage == CP_ACP || codePage == CP_OE
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 BOOL IsValidCodePage(UINT codePage) {
   return IsAnsiAlias(codePage) || codePage == marvek::kCodePageAnsi || marvek::IsCodePageProvided(codePage);
 }
@@ -377,3 +379,5 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const char16_t* source, 
   std::memcpy(destination, bytes.data(), bytes.size());
   return static_cast<int>(bytes.size());
 }
+
+}  // inline namespace marvek_platform

@@ -60,6 +60,8 @@ inline constexpr DWORD MB_PRECOMPOSED = 0x1;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
 inline constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 
+inline namespace marvek_platform {
+
 // CP_ACP, CP_OEMCP and CP_THREAD_ACP are the ANSI code page (1252), always valid.
 BOOL IsValidCodePage(UINT codePage);
 
@@ -73,3 +75,5 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
 // (or "?") and set `*usedDefault` when given. The ANSI aliases use the fixed "?".
 int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* source, int sourceLength, char* destination,
                         int destinationSize, const char* defaultChar, BOOL* usedDefault);
+
+}  // inline namespace marvek_platform

@@ -16,7 +16,11 @@
 #include <type_traits>
 #include <vector>
 
+inline namespace marvek_platform {
+
 class CString;
+
+}  // inline namespace marvek_platform
 
 namespace marvek {
 

@@ -336,6 +336,8 @@ std::u16string FormatTimePicture(const SYSTEMTIME& time, std::u16string_view pic
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 int GetLocaleInfoW(LCID /*locale*/, LCTYPE type, char16_t* data, int size) {
   const marvek::LocaleInfo info = marvek::UserLocale();
   const std::u16string* text = nullptr;
@@ -358,3 +360,5 @@ int GetLocaleInfoW(LCID /*locale*/, LCTYPE type, char16_t* data, int size) {
   data[text->size()] = u'\0';
   return needed;
 }
+
+}  // inline namespace marvek_platform

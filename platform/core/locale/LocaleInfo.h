@@ -86,7 +86,11 @@ inline constexpr LCTYPE LOCALE_S1159 = 0x0028;
 inline constexpr LCTYPE LOCALE_S2359 = 0x0029;
 inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
 
+inline namespace marvek_platform {
+
 // The user's locale (every LCID answers with it). Writes the text and its terminator and
 // returns the units written; a `size` of 0 returns the size needed; 0 for an unknown type or a
 // buffer too small. As on Windows, a longer text is not cut: the call fails.
 int GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int size);
+
+}  // inline namespace marvek_platform

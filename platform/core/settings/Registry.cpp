@@ -79,6 +79,8 @@ LSTATUS OpenOrCreate(HKEY parent, const char16_t* subKey, REGSAM access, bool cr
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 LSTATUS RegOpenKeyExW(HKEY parent, const char16_t* subKey, DWORD, REGSAM access, PHKEY result) {
   return OpenOrCreate(parent, subKey, access, false, result, nullptr);
 }
@@ -169,3 +171,5 @@ LSTATUS RegCloseKey(HKEY key) {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_open.erase(reinterpret_cast<UINT_PTR>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+}  // inline namespace marvek_platform

@@ -28,6 +28,8 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
+inline namespace marvek_platform {
+
 // Opens an existing key below a hive or an open key; ERROR_FILE_NOT_FOUND when it is missing.
 LSTATUS RegOpenKeyExW(HKEY parent, const char16_t* subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens a key, creating it and its parents when missing.
@@ -43,3 +45,5 @@ LSTATUS RegDeleteValueW(HKEY key, const char16_t* name);
 // Every change is on disk when its call returns; flushing has nothing left to do.
 LSTATUS RegFlushKey(HKEY key);
 LSTATUS RegCloseKey(HKEY key);
+
+}  // inline namespace marvek_platform

@@ -193,9 +193,13 @@ std::unique_ptr<PowerProvider> SetPowerProvider(std::unique_ptr<PowerProvider> p
 
 }  // namespace marvek
 
+inline namespace marvek_platform {
+
 std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
   thread_local std::uint32_t held = ES_CONTINUOUS;
   const std::uint32_t before = held;
   held = flags;
   return before;
 }
+
+}  // inline namespace marvek_platform

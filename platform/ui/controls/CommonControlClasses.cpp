@@ -16,6 +16,8 @@ BOOL CreateCommon(CWnd& wnd, LPCWSTR className, DWORD style, const RECT& rect, C
 CString Text(const std::u16string& buffer) { return CString(buffer.c_str()); }
 }  // namespace
 
+inline namespace marvek_platform {
+
 // ---- image list ----
 CImageList::~CImageList() { DeleteImageList(); }
 BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
@@ -303,3 +305,5 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
   SelectObject(memory, old);
   DeleteDC(memory);
 }
+
+}  // inline namespace marvek_platform

@@ -40,6 +40,8 @@ constexpr UINT ILD_TRANSPARENT = 0x0001;
 constexpr UINT ILD_FOCUS = 0x0004;
 constexpr UINT ILD_SELECTED = 0x0004;
 
+inline namespace marvek_platform {
+
 // A list of images of one size. Add cuts a strip bitmap into images of the list's width; with
 // ILC_MASK, AddMasked's colour (or the mask bitmap's white pixels) is left out when drawing.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
@@ -52,6 +54,8 @@ BOOL ImageList_Remove(HIMAGELIST list, int index);  // -1 removes all
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
+}  // inline namespace marvek_platform
 
 // ---- header ----
 inline constexpr const char16_t* WC_HEADER = u"SysHeader32";
@@ -153,7 +157,11 @@ constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+inline namespace marvek_platform {
+
 constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+
+}  // inline namespace marvek_platform
 inline const LPWSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(-1);
 constexpr int I_IMAGECALLBACK = -1;
 constexpr UINT LVCF_FMT = 0x0001;
@@ -329,6 +337,8 @@ constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+inline namespace marvek_platform {
+
 // For SB_CTL (the bar control itself); the bars of windows are their own controls' business.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
@@ -464,3 +474,5 @@ class CBitmapButton : public CButton {
   void Release();
   HBITMAP m_images[4] = {};
 };
+
+}  // inline namespace marvek_platform

@@ -14,6 +14,8 @@ BOOL CreateControl(CWnd& wnd, LPCWSTR className, LPCWSTR text, DWORD style, cons
 std::u16string Buffer(int length) { return std::u16string(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, u'\0'); }
 }  // namespace
 
+inline namespace marvek_platform {
+
 BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateControl(*this, u"Static", text, style, rect, parent, id);
 }
@@ -125,3 +127,5 @@ int CComboBox::SelectString(int startAfter, LPCWSTR text) {
 void CComboBox::ShowDropDown(BOOL show) { SendMessage(CB_SHOWDROPDOWN, show ? 1 : 0); }
 BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
 BOOL CComboBox::LimitText(int max) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(max))); }
+
+}  // inline namespace marvek_platform

@@ -16,6 +16,8 @@ namespace {
 std::atomic<UINT> g_caretBlinkMs{530};
 }  // namespace
 
+inline namespace marvek_platform {
+
 UINT GetCaretBlinkTime() { return g_caretBlinkMs.load(); }
 
 BOOL SetCaretBlinkTime(UINT ms) {
@@ -23,6 +25,8 @@ BOOL SetCaretBlinkTime(UINT ms) {
   g_caretBlinkMs.store(ms);
   return TRUE;
 }
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui {
 namespace {

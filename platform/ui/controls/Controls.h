@@ -227,6 +227,8 @@ constexpr UINT CBN_SELENDCANCEL = 10;
 
 // ---- class wrappers ----
 
+inline namespace marvek_platform {
+
 class CStatic : public CWnd {
  public:
   using CWnd::Create;
@@ -302,6 +304,8 @@ class CComboBox : public CWnd {
   BOOL GetDroppedState() const;
   BOOL LimitText(int max);
 };
+
+}  // inline namespace marvek_platform
 
 // ---- scroll bars (the bars of list boxes and multi-line edits, and WM_HSCROLL/WM_VSCROLL) ----
 constexpr UINT SB_LINEUP = 0;

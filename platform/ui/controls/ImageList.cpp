@@ -101,6 +101,8 @@ int AddStrip(HIMAGELIST list, HBITMAP strip, HBITMAP mask, std::optional<COLORRE
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
   if (cx <= 0 || cy <= 0) return nullptr;
   Lock lock(Table().mutex);
@@ -204,3 +206,5 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
   if (image.transparent) return TransparentBlt(dc, x, y, cx, cy, source.dc(), 0, 0, cx, cy, *image.transparent);
   return BitBlt(dc, x, y, cx, cy, source.dc(), 0, 0, SRCCOPY);
 }
+
+}  // inline namespace marvek_platform

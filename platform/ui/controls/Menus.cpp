@@ -72,6 +72,8 @@ HMENU NewMenu() {
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 HMENU CreatePopupMenu() { return NewMenu(); }
 HMENU CreateMenu() { return NewMenu(); }
 
@@ -137,6 +139,8 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
   return TRUE;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 // Sets the bits of `mask` in an item to those of `flags`; the previous bits, or -1.
 DWORD ChangeItem(HMENU menu, UINT item, UINT flags, UINT mask) {
@@ -151,6 +155,8 @@ DWORD ChangeItem(HMENU menu, UINT item, UINT flags, UINT mask) {
   return before;
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) { return ChangeItem(menu, item, flags, MF_CHECKED); }
 
@@ -200,6 +206,8 @@ HMENU GetSubMenu(HMENU menu, int position) {
   if (!items || position < 0 || static_cast<std::size_t>(position) >= items->size()) return nullptr;
   return (*items)[static_cast<std::size_t>(position)].sub;
 }
+
+}  // inline namespace marvek_platform
 
 // ---------------------------------------------------------------------------------------------
 // The menu window
@@ -390,6 +398,8 @@ HMENU OpenMenu() { return t_open.empty() ? nullptr : t_open.back()->menu; }
 
 }  // namespace marvek::ui
 
+inline namespace marvek_platform {
+
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
   using namespace marvek::ui;
   for (OpenMenuState* s : t_open) {
@@ -499,3 +509,5 @@ HMENU CMenu::GetSubMenu(int position) const { return ::GetSubMenu(m_hMenu, posit
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect) {
   return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
 }
+
+}  // inline namespace marvek_platform

@@ -38,6 +38,8 @@ constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
+inline namespace marvek_platform {
+
 HMENU CreatePopupMenu();
 HMENU CreateMenu();
 BOOL DestroyMenu(HMENU menu);  // sub-menus too
@@ -59,12 +61,16 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 // The screen rectangle of an item (by position) of the menu open in `hwnd` (null: any open one).
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 
+}  // inline namespace marvek_platform
+
 namespace marvek::ui {
 // The window of the pop-up menu open now on this thread (the innermost), or null.
 HWND OpenMenuWindow();
 // The menu shown in it.
 HMENU OpenMenu();
 }  // namespace marvek::ui
+
+inline namespace marvek_platform {
 
 class CMenu {
  public:
@@ -93,3 +99,5 @@ class CMenu {
   HMENU GetSubMenu(int position) const;
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
 };
+
+}  // inline namespace marvek_platform

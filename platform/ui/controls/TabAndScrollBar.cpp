@@ -377,6 +377,8 @@ std::unique_ptr<Control> MakeScrollBar(HWND hwnd) { return std::make_unique<Scro
 
 // ---- the flat scroll functions (SB_CTL) ----
 
+inline namespace marvek_platform {
+
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   if (bar != SB_CTL) return 0;
   return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
@@ -402,3 +404,5 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
   SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&info));
   return TRUE;
 }
+
+}  // inline namespace marvek_platform

@@ -84,6 +84,8 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value, long long minimum, lon
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 HWND CDataExchange::PrepareCtrl(int id) {
   HWND control = m_pDlgWnd ? GetDlgItem(m_pDlgWnd->GetSafeHwnd(), id) : nullptr;
   if (!control) throw CInvalidArgException();
@@ -161,6 +163,8 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
   (void)dialog;
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 void ExchangeIndex(CDataExchange* dx, int id, int& index, UINT getMessage, UINT setMessage) {
   HWND control = dx->PrepareCtrl(id);
@@ -189,6 +193,8 @@ void ExchangeString(CDataExchange* dx, int id, CString& value, UINT getCur, UINT
 }
 }  // namespace
 
+inline namespace marvek_platform {
+
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) { ExchangeIndex(dx, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) { ExchangeIndex(dx, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 void DDX_LBString(CDataExchange* dx, int id, CString& value) {
@@ -214,6 +220,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   }
 }
 
+}  // inline namespace marvek_platform
+
 namespace {
 void CheckIntegerRange(CDataExchange* dx, long long value, long long minimum, long long maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
@@ -224,6 +232,8 @@ void CheckIntegerRange(CDataExchange* dx, long long value, long long minimum, lo
   dx->Fail();
 }
 }  // namespace
+
+inline namespace marvek_platform {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
   CheckIntegerRange(dx, value, minimum, maximum);
@@ -243,3 +253,5 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double ma
   Complain(text);
   dx->Fail();
 }
+
+}  // inline namespace marvek_platform

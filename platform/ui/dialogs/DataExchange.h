@@ -6,6 +6,8 @@
 #include "platform/core/CString.h"
 #include "platform/ui/WinUser.h"
 
+inline namespace marvek_platform {
+
 class CWnd;
 
 class CDataExchange {
@@ -44,6 +46,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum);
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum);
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui {
 // Reads a whole decimal integer (white space around allowed) within [minimum, maximum].

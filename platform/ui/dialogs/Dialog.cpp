@@ -145,6 +145,8 @@ using namespace marvek::ui;
 
 // ---- templates ----
 
+inline namespace marvek_platform {
+
 DialogTemplate& DialogTemplate::Add(int id, std::u16string className, DWORD style, int x, int y, int width,
                                     int height, std::u16string text, DWORD exStyle) {
   items.push_back({id, std::move(className), style, exStyle, x, y, width, height, std::move(text)});
@@ -454,3 +456,5 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default: return CWnd::WindowProc(message, wParam, lParam);
   }
 }
+
+}  // inline namespace marvek_platform

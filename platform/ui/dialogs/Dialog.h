@@ -15,7 +15,11 @@ namespace marvek {
 class LanguageFile;
 struct DialogLayout;
 }  // namespace marvek
+inline namespace marvek_platform {
+
 class CDataExchange;
+
+}  // inline namespace marvek_platform
 struct DRAWITEMSTRUCT;
 
 // One control of a dialog template; coordinates in pixels of the dialog's client area.
@@ -27,6 +31,8 @@ struct DialogItemTemplate {
   int x = 0, y = 0, width = 0, height = 0;
   std::u16string text;
 };
+
+inline namespace marvek_platform {
 
 struct DialogTemplate {
   DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
@@ -42,6 +48,8 @@ struct DialogTemplate {
   // A layout of the language file, with the texts it names by number (CString::LoadString).
   static DialogTemplate FromLayout(const marvek::DialogLayout& layout);
 };
+
+}  // inline namespace marvek_platform
 
 // Dialog messages.
 constexpr UINT DM_GETDEFID = WM_USER + 0;
@@ -67,6 +75,8 @@ bool IsDialogMessage(HWND dialog, MSG* msg);
 // The name of the window class of dialogs.
 LPCWSTR DialogClassName();
 }  // namespace marvek::ui
+
+inline namespace marvek_platform {
 
 class CDialog : public CWnd {
  public:
@@ -129,3 +139,5 @@ class CDialog : public CWnd {
   UINT m_defId = IDOK;
   HWND m_lastFocus = nullptr;
 };
+
+}  // inline namespace marvek_platform

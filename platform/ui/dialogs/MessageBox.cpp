@@ -249,6 +249,8 @@ void DialogAppServices::CloseLoadStatus() { m_state->loadStatus.reset(); }
 
 }  // namespace marvek::ui
 
+inline namespace marvek_platform {
+
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   marvek::MessageRequest request;
   request.text = CString(text);
@@ -256,3 +258,5 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   request.type = type;
   return marvek::ui::ShowMessageBox(owner, request);
 }
+
+}  // inline namespace marvek_platform

@@ -35,5 +35,9 @@ class DialogAppServices : public marvek::AppServices {
 
 }  // namespace marvek::ui
 
+inline namespace marvek_platform {
+
 // The flat form: the text, a caption (null: the program's name) and MB_* buttons and icon.
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+}  // inline namespace marvek_platform
