@@ -78,16 +78,12 @@ bool IsSignaled(HANDLE handle);
 
 }  // namespace marvek
 
-inline namespace marvek_platform {
-
 // A recursive lock: the owning thread may enter it again and must leave it as often.
 // Initialize before use and Delete after; the storage sits inside the record, so a section
 // that is never deleted leaks nothing.
 struct CRITICAL_SECTION {
   alignas(std::max_align_t) unsigned char storage[64];
 };
-
-}  // inline namespace marvek_platform
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
 inline namespace marvek_platform {

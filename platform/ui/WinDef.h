@@ -43,6 +43,7 @@ using ATOM = WORD;
 
 // Colours are 0x00BBGGRR, as the Windows drawing interfaces give them.
 using COLORREF = DWORD;
+
 inline namespace marvek_platform {
 
 constexpr COLORREF RGB(int r, int g, int b) {
@@ -53,6 +54,7 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF)
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 }  // inline namespace marvek_platform
+
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 struct POINT {

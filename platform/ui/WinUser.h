@@ -560,6 +560,7 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
+
 inline namespace marvek_platform {
 
 int GetSystemMetrics(int index);

@@ -95,6 +95,7 @@ std::unique_ptr<PowerProvider> SetPowerProvider(std::unique_ptr<PowerProvider> p
 constexpr std::uint32_t ES_SYSTEM_REQUIRED = 0x00000001;
 constexpr std::uint32_t ES_DISPLAY_REQUIRED = 0x00000002;
 constexpr std::uint32_t ES_CONTINUOUS = 0x80000000;
+
 inline namespace marvek_platform {
 
 std::uint32_t SetThreadExecutionState(std::uint32_t flags);

@@ -157,11 +157,13 @@ constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+
 inline namespace marvek_platform {
 
 constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 
 }  // inline namespace marvek_platform
+
 inline const LPWSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(-1);
 constexpr int I_IMAGECALLBACK = -1;
 constexpr UINT LVCF_FMT = 0x0001;
@@ -337,6 +339,7 @@ constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+
 inline namespace marvek_platform {
 
 // For SB_CTL (the bar control itself); the bars of windows are their own controls' business.

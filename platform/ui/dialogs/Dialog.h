@@ -15,11 +15,13 @@ namespace marvek {
 class LanguageFile;
 struct DialogLayout;
 }  // namespace marvek
+
 inline namespace marvek_platform {
 
 class CDataExchange;
 
 }  // inline namespace marvek_platform
+
 struct DRAWITEMSTRUCT;
 
 // One control of a dialog template; coordinates in pixels of the dialog's client area.
