@@ -16,5 +16,6 @@ class CWnd;
 class CDC;
 class CFont;
 class CDataExchange;
+class CDialog;
 
 }  // inline namespace marvek_platform

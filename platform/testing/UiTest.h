@@ -26,6 +26,7 @@
 #include <ostream>
 
 #include "platform/core/Clock.h"
+#include "platform/core/PlatformNames.h"  // CDialog
 #include "platform/core/app/AppServices.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/ui/Display.h"
@@ -33,8 +34,6 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/dialogs/DialogDriver.h"
 #include "platform/ui/dialogs/MessageBox.h"
-
-class CDialog;
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
