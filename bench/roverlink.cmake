@@ -4,6 +4,6 @@ add_executable(bench_roverlink ${CMAKE_CURRENT_LIST_DIR}/RoverlinkScannerBench.c
                ${CMAKE_CURRENT_LIST_DIR}/RoverlinkForwardingBench.cpp)
 # marvek_testsupport: the test-data folder.
 target_link_libraries(bench_roverlink PRIVATE roverlink_core marvek_testsupport benchmark::benchmark_main)
-target_compile_definitions(bench_roverlink PRIVATE MARVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                           MARVEK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+marvek_path_definitions(bench_roverlink SOURCES ${CMAKE_CURRENT_LIST_DIR}/RoverlinkScannerBench.cpp
+                        DEFINITIONS MARVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 marvek_target(bench_roverlink)

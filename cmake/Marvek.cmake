@@ -146,6 +146,15 @@ function(marvek_collect_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# marvek_path_definitions(<target> SOURCES <file>... DEFINITIONS <NAME="path">...)
+# Gives a path of this checkout or build folder to the sources of <target> that use it, and only
+# to them: the compiler cache of a clone in another folder misses every source whose command line
+# holds such a path.
+function(marvek_path_definitions target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
 # marvek_tests(<target> [LIBS lib...] [SOURCES extra...])
 # Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included) into <target>_tests and registers every
 # test case with CTest. Each case runs as its own process with its own temporary HOME (see
