@@ -45,10 +45,15 @@ fs::path TestDataDir() {
   return fs::path();
 }
 
-bool PeersRequired() {
-  const char* value = std::getenv("MARVEK_REQUIRE_PEERS");
+namespace {
+bool SwitchedOn(const char* variable) {
+  const char* value = std::getenv(variable);
   return value != nullptr && std::string(value) == "1";
 }
+}  // namespace
+
+bool PeersRequired() { return SwitchedOn("MARVEK_REQUIRE_PEERS"); }
+bool TestDataRequired() { return SwitchedOn("MARVEK_REQUIRE_TESTDATA"); }
 
 std::string FindProgram(const std::string& program) {
   const char* path = std::getenv("PATH");

@@ -26,9 +26,13 @@ std::filesystem::path BinaryDir();
 std::filesystem::path TestDataDir();
 
 // True when MARVEK_REQUIRE_PEERS=1 (scripts/test sets it). The peer programs that scripts/setup
-// installs and the shared test data must then be there: a test that would skip for their absence
-// fails with the same message instead.
+// installs must then be there: a test that would skip for their absence fails with the same
+// message instead.
 bool PeersRequired();
+
+// True when MARVEK_REQUIRE_TESTDATA=1. The shared test data lies outside the checkout and is not
+// installed by scripts/setup, so a clone without it skips those tests unless this is set.
+bool TestDataRequired();
 
 // The full path of `program` on PATH; empty when it is not there.
 std::string FindProgram(const std::string& program);
@@ -52,18 +56,24 @@ std::string RunCommand(const std::string& command, int& status);
 // absent or, when peers are required, a failure with the same message. What a machine may
 // lawfully lack (a kernel device, the right to make a network namespace) is a plain GTEST_SKIP()
 // that names it.
-#define MARVEK_PEER_ABSENT(what)                               \
-  do {                                                         \
-    if (::marvek::testing::PeersRequired())                    \
-      GTEST_FAIL() << what;                                    \
-    else                                                       \
-      GTEST_SKIP() << what;                                    \
+#define MARVEK_ABSENT_UNLESS(required, what) \
+  do {                                       \
+    if (required)                            \
+      GTEST_FAIL() << what;                  \
+    else                                     \
+      GTEST_SKIP() << what;                  \
   } while (0)
+
+#define MARVEK_PEER_ABSENT(what) MARVEK_ABSENT_UNLESS(::marvek::testing::PeersRequired(), what)
 
 #define MARVEK_REQUIRE_PEER(present, what)     \
   do {                                         \
     if (!(present)) MARVEK_PEER_ABSENT(what);  \
   } while (0)
 
-#define MARVEK_REQUIRE_TESTDATA() \
-  MARVEK_REQUIRE_PEER(!::marvek::testing::TestDataDir().empty(), "shared test data folder (../shared/testdata) is absent")
+#define MARVEK_REQUIRE_TESTDATA()                                                                      \
+  do {                                                                                                 \
+    if (::marvek::testing::TestDataDir().empty())                                                      \
+      MARVEK_ABSENT_UNLESS(::marvek::testing::TestDataRequired(),                                      \
+                           "shared test data folder (../shared/testdata) is absent");                  \
+  } while (0)

@@ -1,5 +1,6 @@
-// MARVEK_REQUIRE_PEERS turns a skip for an absent peer or absent test data into a failure with the
-// same message; a skip for what the machine may lawfully lack stays a skip.
+// MARVEK_REQUIRE_PEERS turns a skip for an absent peer into a failure with the same message, and
+// MARVEK_REQUIRE_TESTDATA does so for the absent test data; a skip for what the machine may
+// lawfully lack stays a skip.
 
 #include <sys/wait.h>
 
@@ -18,9 +19,10 @@ struct Outcome {
   std::string output;
 };
 
-// Runs one case of the probe program with the switch set or unset.
-Outcome RunProbe(const std::string& testCase, bool required) {
-  const std::string command = std::string(required ? "env MARVEK_REQUIRE_PEERS=1" : "env -u MARVEK_REQUIRE_PEERS") +
+// Runs one case of the probe program with the switch `variable` set or unset (the other unset).
+Outcome RunProbe(const std::string& testCase, bool required, const std::string& variable = "MARVEK_REQUIRE_PEERS") {
+  const std::string command = std::string("env -u MARVEK_REQUIRE_PEERS -u MARVEK_REQUIRE_TESTDATA") +
+                              (required ? " " + variable + "=1" : std::string()) +
                               " MARVEK_TESTDATA=/nonexistent/marvek-testdata '" + MARVEK_ABSENT_PEER_PROBE +
                               "' --gtest_filter=AbsentPeer." + testCase + " 2>&1";
   Outcome outcome;
@@ -39,25 +41,33 @@ TEST(PeerSwitch, SkipBecomesAFailureWithTheSameMessage) {
   struct Case {
     const char* testCase;
     const char* message;
+    const char* variable;
   };
   const Case cases[] = {
-      {"Program", "marvek-absent-peer is not installed"},
-      {"PythonModule", "/usr/bin/python3 with marvek_absent_module is absent"},
-      {"TestData", "shared test data folder (../shared/testdata) is absent"},
+      {"Program", "marvek-absent-peer is not installed", "MARVEK_REQUIRE_PEERS"},
+      {"PythonModule", "/usr/bin/python3 with marvek_absent_module is absent", "MARVEK_REQUIRE_PEERS"},
+      {"TestData", "shared test data folder (../shared/testdata) is absent", "MARVEK_REQUIRE_TESTDATA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.testCase);
-    const Outcome skipped = RunProbe(c.testCase, false);
+    const Outcome skipped = RunProbe(c.testCase, false, c.variable);
     EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
     EXPECT_TRUE(Contains(skipped.output, "[  SKIPPED ] AbsentPeer.")) << skipped.output;
     EXPECT_TRUE(Contains(skipped.output, c.message)) << skipped.output;
 
-    const Outcome failed = RunProbe(c.testCase, true);
+    const Outcome failed = RunProbe(c.testCase, true, c.variable);
     EXPECT_NE(failed.exitCode, 0) << failed.output;
     EXPECT_TRUE(Contains(failed.output, "[  FAILED  ] AbsentPeer.")) << failed.output;
     EXPECT_FALSE(Contains(failed.output, "[  SKIPPED ]")) << failed.output;
     EXPECT_TRUE(Contains(failed.output, c.message)) << failed.output;
   }
+}
+
+// The test data lies outside the checkout: requiring the peers does not require it.
+TEST(PeerSwitch, AbsentTestDataStaysASkipWhenOnlyPeersAreRequired) {
+  const Outcome outcome = RunProbe("TestData", true, "MARVEK_REQUIRE_PEERS");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_TRUE(Contains(outcome.output, "[  SKIPPED ] AbsentPeer.TestData")) << outcome.output;
 }
 
 TEST(PeerSwitch, WhatTheMachineMayLackStaysASkip) {
