@@ -24,11 +24,12 @@ struct Layer {
 const std::vector<Layer>& Layers() {
   static const std::vector<Layer> layers = {
       {"platform/core", {}},
+      {"platform/com", {"platform/core"}},
       {"platform/ui", {"platform/core"}},
       {"platform/testing", {"platform/core", "platform/ui"}},
-      {"outside", {"platform/core", "platform/ui"}},
+      {"outside", {"platform/core", "platform/com", "platform/ui"}},
       {"common", {"platform/core"}},
-      {"csys", {"platform/core", "common", "csys"}},
+      {"csys", {"platform/core", "platform/com", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       {"app/foundation", {"platform", "outside", "common", "csys", "libs"}},
       {"app/geometry", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
