@@ -1,0 +1,178 @@
+#pragma once
+// Stand-in for the outside design-model engine: the GM_ functions, C linkage.
+//
+// Every function returns an int, 0 for success; a failure answers one of the GM_E codes below
+// and changes nothing. Out-values are written only on success, and an out-pointer may be null
+// where its value is not wanted.
+//
+// Contexts. Every call but GM_ContextCreate, GM_ContextDestroy and GM_SetTransactionContext works
+// in the current context, and fails with GM_E_NO_CONTEXT when there is none. A context handle is a
+// 32-bit number from the process's handle table (platform/core/HandleTable.h), never an address.
+// A new context becomes the current one; destroying the current context leaves none current
+// until GM_SetTransactionContext names another.
+//
+// Limits. A context starts with limits of 10000 point records, 10000 other records (sets and
+// polylines) and a third limit of 10000 that bounds nothing here. Creating a record past its
+// limit fails with GM_E_LIMIT; deleting records makes room again. Layers, the alignment stores,
+// polyline-segment objects, selection sets, terrain-model networks and isopachs count toward
+// neither limit, so five objects per expected vertex always suffice for a surface. No limit may
+// exceed GM_OBJECT_CEILING (100,000,000), nor fall below what the context already holds.
+//
+// Units and values. Coordinates, lengths and stations are in the context's project units: metres
+// (units 1, the default) or feet (units 0) of GM_GetConversionFactors' linear factor (metres per
+// foot, 0.3048 by default). GM_GetPtXyzMetric answers metres. The engine's null is GM_NULL,
+// -9.99e29: an x, y, station or vertex value may not be null, an elevation of a point may.
+//
+// Names and paths are multibyte text, held as the bytes given and compared byte for byte. Layer
+// names have 1 to 16 bytes and are unique in a context; record names at most 80 bytes (81 with
+// the terminating zero).
+//
+// Layers are numbered from 0; layer 0, named "0", always exists, is the current layer and cannot
+// be deleted. A new layer takes the lowest free number. Deleting a layer deletes its records.
+//
+// Records are numbered from 1 in creation order and never reused in a context. Kinds (first value
+// of GM_GetRecInfo): 1 point, 2 set (an ordered list of point records: a break line or a
+// boundary), 3 polyline (kind 0: x/y vertices; kind 1: a vertical alignment of station/elevation
+// grade points, stations strictly rising, each grade point carrying a curve of code 0 (none), 3
+// or 5 with seven parameters kept as given). A point record carries flag 0x200 and a point number,
+// numbered from 1 in creation order. A set keeps the numbers of its points; a point deleted later
+// reads as an invalid record there.
+//
+// Alignment stores. A context holds a store of named horizontal alignments (kind 0 polylines) and
+// one of vertical alignments (kind 1 polylines). An alignment is named by its record's name
+// (GM_PutRecName before saving); each name is stored once per store. An alignment's number (its
+// handle) is kept for its life. GM_EditHal/GM_EditVal point an alignment at a new record; the old
+// record stays until deleted. Deleting a record removes the alignment that names it.
+//
+// Thread safety: calls may come from any thread; they are serialised.
+
+#ifdef __cplusplus
+#define GM_DEFAULT(value) = value
+extern "C" {
+#else
+#define GM_DEFAULT(value)
+#endif
+
+#define GM_NULL (-9.99e29)
+#define GM_OBJECT_CEILING 100000000
+
+#define GM_E_NO_CONTEXT 1   /* no current context */
+#define GM_E_ARGUMENT 2     /* an argument out of range, a null pointer, a text too long */
+#define GM_E_NOT_FOUND 3    /* no such context, layer, record or alignment */
+#define GM_E_LIMIT 4        /* an object limit stopped a creation */
+#define GM_E_EXISTS 5       /* the name is taken */
+#define GM_E_UNSUPPORTED 6  /* project files are not read or written */
+
+#define GM_POINT_FLAG 0x200
+
+/* ---- contexts ------------------------------------------------------------------------------ */
+
+int GM_ContextCreate(int* context);
+int GM_ContextDestroy(int context);
+/* Makes `context` current; `holder` is the caller's and not used. */
+int GM_SetTransactionContext(int context, void* holder);
+int GM_GetMaxObjects(int* points, int* others, int* third);
+/* `reserved` is 0. */
+int GM_SetMaxObjects(int reserved, int points, int others, int third);
+
+/* ---- units and link settings ---------------------------------------------------------------- */
+
+/* units: 1 metres, 0 feet; `second` and `third` are kept as given (0 at first). */
+int GM_GetProjectUnits(int* units, int* second, int* third);
+/* A null `second` or `third` keeps its value. */
+int GM_SetProjectUnits(int units, const int* second, const int* third);
+/* Factor set 0 only: `linear` is metres per foot; `second` and `third` (1.0 at first) are kept. */
+int GM_GetConversionFactors(int set, double* linear, double* second, double* third);
+/* `linear` must be finite and greater than 0. */
+int GM_SetConversionFactors(int set, double linear, double second, double third);
+/* Always 1: lengths are in the context's own project units, never the caller's document unit. */
+int GM_GetUnits(int* units);
+/* Three doubles (0.001, 0, 0 at first), eleven integers (0) and four texts (empty) of the
+   terrain-model link, kept as given; the text buffers hold 256 bytes each. */
+int GM_GetLinkSettings(double* d1, double* d2, double* d3, int* i1, int* i2, int* i3, int* i4, int* i5, int* i6,
+                       int* i7, int* i8, int* i9, int* i10, int* i11, char* t1, char* t2, char* t3, char* t4);
+/* The doubles must be finite; a text must end within 256 bytes; a null text is empty. */
+int GM_SetLinkSettings(double d1, double d2, double d3, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,
+                       int i9, int i10, int i11, const char* t1, const char* t2, const char* t3, const char* t4);
+
+/* ---- project files: GM_E_UNSUPPORTED, nothing is read or written ---------------------------- */
+
+int GM_ReadProject(const char* path, int* out);
+int GM_WriteProject(int reserved, const char* path, int* out);
+
+/* ---- layers ---------------------------------------------------------------------------------- */
+
+/* Two display attributes and five values kept with the layer; GM_E_EXISTS for a name in use. */
+int GM_NewLayer(int attribute1, int attribute2, int value3, int value4, int value5, int value6, int value7,
+                const char* name, int* layer);
+int GM_GetLayerIndex(const char* name, int* layer);
+int GM_SetLayerName(int layer, const char* name);
+/* Deletes the records of the layer whose record code is `code`. */
+int GM_DeleteObjectsOnLayer(int code, int layer);
+int GM_DeleteLayer(int layer);
+/* The current layer's name, into a buffer of 17 bytes. */
+int GM_GetCurrentLayer(char* name);
+
+/* ---- records --------------------------------------------------------------------------------- */
+
+/* A new point record; `reserved` is 0; `pointNumber` receives its point number. */
+int GM_NewPtRec(double x, double y, double z, int layer, int code, int reserved, int* record, int* pointNumber);
+/* mode 1: a new point record as GM_NewPtRec, its number into *record; mode 0: moves the point
+   *record to (x, y, z), its layer and code unchanged. `reserved1` and `reserved2` are 0. */
+int GM_PutPtRec(double x, double y, double z, int layer, int code, int reserved1, int reserved2, int mode,
+                int* record, int* pointNumber);
+int GM_GetPtXyz(int record, double* x, double* y, double* z);
+/* As GM_GetPtXyz, in metres; a null elevation stays GM_NULL. */
+int GM_GetPtXyzMetric(int record, double* x, double* y, double* z);
+/* A set of `count` (at least 2) point records, in order. */
+int GM_NewSetRec(int layer, int code, int count, const int* points, int* set);
+int GM_PutSetSmoothFlag(int set, int flag);
+/* A polyline of `count` (at least 2) vertex pairs: kind 0 x/y, kind 1 station/elevation (stations
+   strictly rising). Its record code is 0; its header is (kind, 0.0, 0.0). */
+int GM_NewPlineRec(int layer, int kind, int count, const double* pairs, int* record);
+/* Inserts a grade point before the 1-based `index` (count + 1 appends), without curve. */
+int GM_PlineAddCp(double station, double elevation, int record, int index);
+/* Moves the grade point at `index`; its curve stays. */
+int GM_PlineMoveCp(double station, double elevation, int record, int index);
+int GM_PlineGetCp(int record, int index, double* station, double* elevation);
+/* Sets the curve of the grade point at `index` of a kind 1 polyline: code 0, 3 or 5, seven
+   finite parameters (ignored for code 0). */
+int GM_PlineAddCurveCp(int record, int index, int code, const double* parameters);
+int GM_PlineGetCurveCp(int record, int index, int* code, double* parameters);
+int GM_PlineGetHeader(int record, int* kind, double* start, double* second);
+/* `kind` must be the polyline's own; `start` and `second` not null. */
+int GM_PlineSetHeader(int record, int kind, double start, double second);
+
+/* 0 for a live record; `mode` 1 asks for a line record (a set or a polyline). */
+int GM_ValidRec(int record, int mode GM_DEFAULT(0));
+/* kind; layer; record code; flags (0x200 for a point); count (1 for a point, the members of a set,
+   the vertices of a polyline); smooth flag of a set; polyline kind; point number of a point
+   (0 otherwise). */
+int GM_GetRecInfo(int record, int* kind, int* layer, int* code, int* flags, int* count, int* smooth, int* lineKind,
+                  int* pointNumber);
+/* `name` ends within `size` bytes and has at most 80; an empty name clears it. */
+int GM_PutRecName(int record, int size, const char* name);
+/* GM_E_ARGUMENT when the name and its terminating zero do not fit `size` bytes. */
+int GM_GetRecName(int record, int size, char* name);
+/* Deletes `count` records; all must be live, else none goes. */
+int GM_DeleteRecs(int count, const int* records);
+
+/* ---- alignment stores ------------------------------------------------------------------------ */
+
+/* A new horizontal alignment of a named kind 0 polyline starting at station `start`. */
+int GM_SaveHal(int record, double start, int* alignment);
+int GM_EditHal(int alignment, int record, double start);
+int GM_GetHalIndex(const char* name, int* alignment);
+/* start station; state (0: usable); the alignment's own number; its record; its name cut to 16
+   bytes into a buffer of 17 (GM_GetRecName gives it whole). */
+int GM_GetHal(int alignment, double* start, int* state, int* value, int* record, char* name);
+/* A new vertical alignment of a named kind 1 polyline. */
+int GM_SaveVal(int record, int* alignment);
+int GM_EditVal(int alignment, int record);
+int GM_GetValIndex(const char* name, int* alignment);
+/* Its record; the first grade point (1); the number of grade points. */
+int GM_GetVal(int alignment, int* record, int* first, int* count);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,412 @@
+#include "outside/designengine/EngineModel.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/core/HandleTable.h"
+
+namespace marvek::designengine {
+
+bool IsSetValue(double value) { return std::isfinite(value) && value != kEngineNull; }
+
+namespace {
+
+bool ValidLayerName(std::string_view name) {
+  return !name.empty() && name.size() <= kLayerNameMax && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+Context::Context() {
+  m_layers.push_back(std::make_unique<Layer>());
+  m_layers[0]->name = "0";
+}
+
+Context::~Context() = default;
+
+Result Context::SetLimits(int points, int others, int third) {
+  auto inRange = [](int value, int floor) { return value >= floor && value <= kObjectCeiling; };
+  if (!inRange(points, 1) || !inRange(others, 1) || !inRange(third, 0)) return Result::Argument;
+  if (points < m_livePoints || others < m_liveOthers) return Result::Limit;
+  m_limits = {points, others, third};
+  return Result::Ok;
+}
+
+double Context::MetresPerUnit() const { return m_units.units == 1 ? 1.0 : m_units.metresPerFoot; }
+
+// ---- layers ----------------------------------------------------------------------------------
+
+Result Context::NewLayer(std::string_view name, const std::array<int, 7>& attributes, int& index) {
+  if (!ValidLayerName(name)) return Result::Argument;
+  int found;
+  if (FindLayer(name, found) == Result::Ok) return Result::Exists;
+  std::size_t slot = 1;
+  while (slot < m_layers.size() && m_layers[slot]) ++slot;
+  if (slot >= static_cast<std::size_t>(kMaxLayers)) return Result::Limit;
+  if (slot == m_layers.size()) m_layers.emplace_back();
+  m_layers[slot] = std::make_unique<Layer>(Layer{std::string(name), attributes});
+  index = static_cast<int>(slot);
+  return Result::Ok;
+}
+
+Result Context::FindLayer(std::string_view name, int& index) const {
+  for (std::size_t i = 0; i < m_layers.size(); ++i) {
+    if (m_layers[i] && m_layers[i]->name == name) {
+      index = static_cast<int>(i);
+      return Result::Ok;
+    }
+  }
+  return Result::NotFound;
+}
+
+const Layer* Context::GetLayer(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_layers.size()) return nullptr;
+  return m_layers[index].get();
+}
+
+Result Context::RenameLayer(int index, std::string_view name) {
+  if (GetLayer(index) == nullptr) return Result::NotFound;
+  if (!ValidLayerName(name)) return Result::Argument;
+  int found;
+  if (FindLayer(name, found) == Result::Ok && found != index) return Result::Exists;
+  m_layers[index]->name = std::string(name);
+  return Result::Ok;
+}
+
+Result Context::DeleteObjectsOnLayer(int code, int index) {
+  if (GetLayer(index) == nullptr) return Result::NotFound;
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    const Record& r = m_records[i];
+    if (r.live && r.layer == index && r.code == code) Kill(static_cast<int>(i + 1));
+  }
+  return Result::Ok;
+}
+
+Result Context::DeleteLayer(int index) {
+  if (GetLayer(index) == nullptr) return Result::NotFound;
+  if (index == 0) return Result::Argument;
+  for (std::size_t i = 0; i < m_records.size(); ++i)
+    if (m_records[i].live && m_records[i].layer == index) Kill(static_cast<int>(i + 1));
+  m_layers[index].reset();
+  return Result::Ok;
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+Result Context::CheckNewRecord(int layer, RecordKind kind) const {
+  if (GetLayer(layer) == nullptr) return Result::NotFound;
+  if (m_records.size() >= static_cast<std::size_t>(INT32_MAX - 1)) return Result::Limit;
+  if (kind == RecordKind::Point ? m_livePoints >= m_limits.points : m_liveOthers >= m_limits.others)
+    return Result::Limit;
+  return Result::Ok;
+}
+
+int Context::AddRecord(Record record) {
+  record.live = true;
+  if (record.kind == RecordKind::Point) {
+    m_pointRecords.push_back(static_cast<int>(m_records.size() + 1));
+    record.number = static_cast<int>(m_pointRecords.size());
+    record.flags |= kPointFlag;
+    ++m_livePoints;
+  } else {
+    ++m_liveOthers;
+  }
+  m_records.push_back(std::move(record));
+  return static_cast<int>(m_records.size());
+}
+
+void Context::Kill(int record) {
+  Record& r = m_records[record - 1];
+  if (r.kind == RecordKind::Point) {
+    m_pointRecords[r.number - 1] = 0;
+    --m_livePoints;
+  } else {
+    --m_liveOthers;
+  }
+  r.live = false;
+  r.line.reset();
+  m_names.erase(record);
+  for (auto* store : {&m_horizontal, &m_vertical})
+    std::erase_if(*store, [record](const auto& entry) { return entry.second.record == record; });
+}
+
+const Record* Context::GetRecord(int record) const {
+  if (record < 1 || static_cast<std::size_t>(record) > m_records.size()) return nullptr;
+  const Record& r = m_records[record - 1];
+  return r.live ? &r : nullptr;
+}
+
+Record* Context::GetRecord(int record) {
+  return const_cast<Record*>(static_cast<const Context*>(this)->GetRecord(record));
+}
+
+const Record* Context::GetPoint(int record) const {
+  const Record* r = GetRecord(record);
+  return r != nullptr && r->kind == RecordKind::Point ? r : nullptr;
+}
+
+int Context::PointRecordOfNumber(int number) const {
+  if (number < 1 || static_cast<std::size_t>(number) > m_pointRecords.size()) return 0;
+  return m_pointRecords[number - 1];
+}
+
+Result Context::NewPoint(int layer, int code, double x, double y, double z, int& record) {
+  if (!IsSetValue(x) || !IsSetValue(y) || !(std::isfinite(z))) return Result::Argument;
+  if (Result r = CheckNewRecord(layer, RecordKind::Point); r != Result::Ok) return r;
+  Record point;
+  point.kind = RecordKind::Point;
+  point.layer = layer;
+  point.code = code;
+  point.x = x, point.y = y, point.z = z;
+  record = AddRecord(std::move(point));
+  return Result::Ok;
+}
+
+Result Context::MovePoint(int record, double x, double y, double z) {
+  if (!IsSetValue(x) || !IsSetValue(y) || !(std::isfinite(z))) return Result::Argument;
+  Record* r = GetRecord(record);
+  if (r == nullptr || r->kind != RecordKind::Point) return Result::NotFound;
+  r->x = x, r->y = y, r->z = z;
+  return Result::Ok;
+}
+
+Result Context::NewSet(int layer, int code, const int* points, int count, int& record) {
+  if (points == nullptr || count < 2) return Result::Argument;
+  for (int i = 0; i < count; ++i)
+    if (GetPoint(points[i]) == nullptr) return Result::NotFound;
+  if (Result r = CheckNewRecord(layer, RecordKind::Set); r != Result::Ok) return r;
+  Record set;
+  set.kind = RecordKind::Set;
+  set.layer = layer;
+  set.code = code;
+  set.line = std::make_unique<LineData>();
+  set.line->members.assign(points, points + count);
+  record = AddRecord(std::move(set));
+  return Result::Ok;
+}
+
+namespace {
+
+// Stations of a vertical polyline rise strictly from one control point to the next.
+bool StationsRise(const std::vector<std::array<double, 2>>& vertices) {
+  for (std::size_t i = 1; i < vertices.size(); ++i)
+    if (!(vertices[i][0] > vertices[i - 1][0])) return false;
+  return true;
+}
+
+bool ValidVertex(double a, double b) { return IsSetValue(a) && IsSetValue(b); }
+
+}  // namespace
+
+Result Context::NewPolyline(int layer, LineKind kind, const double* pairs, int count, int& record) {
+  if (pairs == nullptr || count < 2) return Result::Argument;
+  auto line = std::make_unique<LineData>();
+  line->lineKind = kind;
+  line->header.kind = static_cast<int>(kind);
+  for (int i = 0; i < count; ++i) {
+    if (!ValidVertex(pairs[2 * i], pairs[2 * i + 1])) return Result::Argument;
+    line->vertices.push_back({pairs[2 * i], pairs[2 * i + 1]});
+  }
+  if (kind == LineKind::Vertical && !StationsRise(line->vertices)) return Result::Argument;
+  line->curves.resize(line->vertices.size());
+  if (Result r = CheckNewRecord(layer, RecordKind::Polyline); r != Result::Ok) return r;
+  Record polyline;
+  polyline.kind = RecordKind::Polyline;
+  polyline.layer = layer;
+  polyline.line = std::move(line);
+  record = AddRecord(std::move(polyline));
+  return Result::Ok;
+}
+
+LineData* Context::GetPolyline(int record) {
+  Record* r = GetRecord(record);
+  return r != nullptr && r->kind == RecordKind::Polyline ? r->line.get() : nullptr;
+}
+
+Result Context::InsertVertex(int record, int index, double a, double b) {
+  LineData* line = GetPolyline(record);
+  if (line == nullptr) return Result::NotFound;
+  if (index < 1 || static_cast<std::size_t>(index) > line->vertices.size() + 1 || !ValidVertex(a, b))
+    return Result::Argument;
+  auto vertices = line->vertices;
+  vertices.insert(vertices.begin() + (index - 1), {a, b});
+  if (line->lineKind == LineKind::Vertical && !StationsRise(vertices)) return Result::Argument;
+  line->vertices = std::move(vertices);
+  line->curves.insert(line->curves.begin() + (index - 1), Curve{});
+  return Result::Ok;
+}
+
+Result Context::MoveVertex(int record, int index, double a, double b) {
+  LineData* line = GetPolyline(record);
+  if (line == nullptr) return Result::NotFound;
+  if (index < 1 || static_cast<std::size_t>(index) > line->vertices.size() || !ValidVertex(a, b))
+    return Result::Argument;
+  auto vertices = line->vertices;
+  vertices[index - 1] = {a, b};
+  if (line->lineKind == LineKind::Vertical && !StationsRise(vertices)) return Result::Argument;
+  line->vertices = std::move(vertices);
+  return Result::Ok;
+}
+
+Result Context::SetCurve(int record, int index, const Curve& curve) {
+  LineData* line = GetPolyline(record);
+  if (line == nullptr) return Result::NotFound;
+  if (line->lineKind != LineKind::Vertical) return Result::Argument;
+  if (index < 1 || static_cast<std::size_t>(index) > line->vertices.size()) return Result::Argument;
+  if (curve.code != 0 && curve.code != 3 && curve.code != 5) return Result::Argument;
+  for (double p : curve.parameters)
+    if (!std::isfinite(p)) return Result::Argument;
+  line->curves[index - 1] = curve;
+  return Result::Ok;
+}
+
+Result Context::DeleteRecords(const int* records, int count) {
+  if (records == nullptr || count < 1) return Result::Argument;
+  for (int i = 0; i < count; ++i)
+    if (GetRecord(records[i]) == nullptr) return Result::NotFound;
+  for (int i = 0; i < count; ++i)
+    if (GetRecord(records[i]) != nullptr) Kill(records[i]);  // a number given twice goes once
+  return Result::Ok;
+}
+
+RecordInfo Context::Info(const Record& record) const {
+  RecordInfo info;
+  info.kind = static_cast<int>(record.kind);
+  info.layer = record.layer;
+  info.code = record.code;
+  info.flags = record.flags;
+  switch (record.kind) {
+    case RecordKind::Point:
+      info.count = 1;
+      info.number = record.number;
+      break;
+    case RecordKind::Set:
+      info.count = static_cast<int>(record.line->members.size());
+      info.smooth = record.line->smooth;
+      break;
+    case RecordKind::Polyline:
+      info.count = static_cast<int>(record.line->vertices.size());
+      info.lineKind = static_cast<int>(record.line->lineKind);
+      break;
+  }
+  return info;
+}
+
+Result Context::SetName(int record, std::string_view name) {
+  if (GetRecord(record) == nullptr) return Result::NotFound;
+  if (name.size() > kRecordNameMax || name.find('\0') != std::string_view::npos) return Result::Argument;
+  if (name.empty())
+    m_names.erase(record);
+  else
+    m_names[record] = std::string(name);
+  return Result::Ok;
+}
+
+std::string_view Context::Name(int record) const {
+  auto it = m_names.find(record);
+  return it == m_names.end() ? std::string_view() : std::string_view(it->second);
+}
+
+// ---- alignment stores ------------------------------------------------------------------------
+
+Result Context::CheckAlignmentRecord(AlignmentStore store, int record, int except) const {
+  const Record* r = GetRecord(record);
+  if (r == nullptr || r->kind != RecordKind::Polyline) return Result::NotFound;
+  const LineKind wanted = store == AlignmentStore::Horizontal ? LineKind::Plan : LineKind::Vertical;
+  if (r->line->lineKind != wanted) return Result::Argument;
+  const std::string_view name = Name(record);
+  if (name.empty()) return Result::Argument;
+  for (const auto& [index, entry] : Store(store))
+    if (index != except && Name(entry.record) == name) return Result::Exists;
+  return Result::Ok;
+}
+
+Result Context::SaveAlignment(AlignmentStore store, int record, double start, int& index) {
+  if (!IsSetValue(start)) return Result::Argument;
+  if (Result r = CheckAlignmentRecord(store, record, -1); r != Result::Ok) return r;
+  index = m_nextAlignment++;
+  Store(store)[index] = {record, start};
+  return Result::Ok;
+}
+
+Result Context::EditAlignment(AlignmentStore store, int index, int record, double start) {
+  auto& entries = Store(store);
+  auto it = entries.find(index);
+  if (it == entries.end()) return Result::NotFound;
+  if (!IsSetValue(start)) return Result::Argument;
+  if (Result r = CheckAlignmentRecord(store, record, index); r != Result::Ok) return r;
+  it->second = {record, start};
+  return Result::Ok;
+}
+
+Result Context::FindAlignment(AlignmentStore store, std::string_view name, int& index) const {
+  if (name.empty()) return Result::Argument;
+  for (const auto& [i, entry] : Store(store)) {
+    if (Name(entry.record) == name) {
+      index = i;
+      return Result::Ok;
+    }
+  }
+  return Result::NotFound;
+}
+
+const StoredAlignment* Context::GetAlignment(AlignmentStore store, int index) const {
+  auto it = Store(store).find(index);
+  return it == Store(store).end() ? nullptr : &it->second;
+}
+
+// ---- the process's contexts ------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kContextKind = 0x44450001;
+
+struct Contexts {
+  std::mutex mutex;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Context>> owned;
+  std::uint32_t current = 0;
+};
+
+Contexts& TheContexts() {
+  static Contexts* contexts = new Contexts;  // never destroyed, as the handle table
+  return *contexts;
+}
+
+Context* Find(std::uint32_t handle) {
+  return static_cast<Context*>(ProcessHandleTable().Get(handle, kContextKind));
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> Engine::Lock() { return std::unique_lock(TheContexts().mutex); }
+
+Result Engine::Create(int& handle) {
+  auto context = std::make_unique<Context>();
+  const std::uint32_t h = ProcessHandleTable().Add(context.get(), kContextKind);
+  if (h == 0) return Result::Limit;
+  TheContexts().owned[h] = std::move(context);
+  TheContexts().current = h;
+  handle = static_cast<int>(h);
+  return Result::Ok;
+}
+
+Result Engine::Destroy(int handle) {
+  const auto h = static_cast<std::uint32_t>(handle);
+  if (ProcessHandleTable().Remove(h, kContextKind) == nullptr) return Result::NotFound;
+  TheContexts().owned.erase(h);
+  if (TheContexts().current == h) TheContexts().current = 0;
+  return Result::Ok;
+}
+
+Result Engine::MakeCurrent(int handle) {
+  const auto h = static_cast<std::uint32_t>(handle);
+  if (Find(h) == nullptr) return Result::NotFound;
+  TheContexts().current = h;
+  return Result::Ok;
+}
+
+Context* Engine::Current() { return Find(TheContexts().current); }
+
+int Engine::CurrentHandle() { return static_cast<int>(TheContexts().current); }
+
+}  // namespace marvek::designengine

@@ -1,0 +1,204 @@
+#pragma once
+// The model behind the design-model engine's C calls: one `Context` holds the limits, units and
+// link settings, the layers, the records (points, sets, polylines) and the stores of named
+// alignments. The C functions of DesignEngine.h are thin wrappers over it; the meanings of the
+// numbers are written there.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace marvek::designengine {
+
+// Result codes, the numbers the C calls answer (0 is success).
+enum class Result : int {
+  Ok = 0,
+  NoContext = 1,   // no current context
+  Argument = 2,    // an argument out of its range, a null pointer, a text too long
+  NotFound = 3,    // no such context, layer, record or alignment
+  Limit = 4,       // an object limit stopped a creation
+  Exists = 5,      // the name is taken
+  Unsupported = 6  // the call has nothing to work on here (project files)
+};
+
+inline constexpr double kEngineNull = -9.99e29;
+inline constexpr int kObjectCeiling = 100'000'000;
+inline constexpr int kDefaultObjectLimit = 10'000;
+inline constexpr std::size_t kLayerNameMax = 16;
+inline constexpr std::size_t kRecordNameMax = 80;
+inline constexpr int kMaxLayers = 4096;
+
+enum class RecordKind : int { Point = 1, Set = 2, Polyline = 3 };
+inline constexpr int kPointFlag = 0x200;
+
+enum class LineKind : int { Plan = 0, Vertical = 1 };
+inline constexpr int kCurveParameters = 7;
+
+// True for a coordinate the engine can hold: finite and not the engine's null.
+bool IsSetValue(double value);
+
+struct Limits {
+  int points = kDefaultObjectLimit;
+  int others = kDefaultObjectLimit;
+  int third = kDefaultObjectLimit;
+};
+
+struct Units {
+  int units = 1;  // 1 metres, 0 feet
+  int second = 0, third = 0;
+  double metresPerFoot = 0.3048;
+  double secondFactor = 1.0, thirdFactor = 1.0;
+};
+
+inline constexpr int kLinkDoubles = 3, kLinkIntegers = 11, kLinkTexts = 4;
+inline constexpr std::size_t kLinkTextSize = 256;
+struct LinkSettings {
+  std::array<double, kLinkDoubles> doubles{0.001, 0.0, 0.0};
+  std::array<int, kLinkIntegers> integers{};
+  std::array<std::string, kLinkTexts> texts;
+};
+
+struct Layer {
+  std::string name;
+  std::array<int, 7> attributes{};
+};
+
+struct Curve {
+  int code = 0;  // 0 none, 3 or 5
+  std::array<double, kCurveParameters> parameters{};
+};
+
+struct PolylineHeader {
+  int kind = 0;
+  double start = 0.0;
+  double second = 0.0;
+};
+
+struct LineData {
+  std::vector<int> members;                    // set: point records, in order
+  int smooth = 0;                              // set: smooth flag
+  LineKind lineKind = LineKind::Plan;          // polyline
+  std::vector<std::array<double, 2>> vertices; // polyline: x/y or station/elevation
+  std::vector<Curve> curves;                   // polyline: one per vertex
+  PolylineHeader header;
+};
+
+struct Record {
+  RecordKind kind = RecordKind::Point;
+  bool live = false;
+  int layer = 0;
+  int code = 0;
+  int flags = 0;
+  double x = 0, y = 0, z = 0;  // point
+  int number = 0;              // point number
+  std::unique_ptr<LineData> line;
+};
+
+struct RecordInfo {
+  int kind = 0, layer = 0, code = 0, flags = 0, count = 0, smooth = 0, lineKind = 0, number = 0;
+};
+
+struct StoredAlignment {
+  int record = 0;
+  double start = 0.0;
+};
+
+enum class AlignmentStore { Horizontal, Vertical };
+
+class Context {
+ public:
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // Limits: points bounds the live point records, others every other live record.
+  const Limits& GetLimits() const { return m_limits; }
+  Result SetLimits(int points, int others, int third);
+  int LivePoints() const { return m_livePoints; }
+  int LiveOthers() const { return m_liveOthers; }
+
+  Units& GetUnits() { return m_units; }
+  // Metres per project unit.
+  double MetresPerUnit() const;
+  LinkSettings& GetLinkSettings() { return m_link; }
+
+  // Layers by index; index 0, named "0", always exists and is the current layer.
+  Result NewLayer(std::string_view name, const std::array<int, 7>& attributes, int& index);
+  Result FindLayer(std::string_view name, int& index) const;
+  Result RenameLayer(int index, std::string_view name);
+  Result DeleteLayer(int index);
+  Result DeleteObjectsOnLayer(int code, int index);
+  const Layer* GetLayer(int index) const;
+  const std::string& CurrentLayerName() const { return m_layers[0]->name; }
+
+  // Records, numbered from 1 and never reused.
+  Result NewPoint(int layer, int code, double x, double y, double z, int& record);
+  Result MovePoint(int record, double x, double y, double z);
+  Result NewSet(int layer, int code, const int* points, int count, int& record);
+  Result NewPolyline(int layer, LineKind kind, const double* pairs, int count, int& record);
+  Result DeleteRecords(const int* records, int count);
+
+  const Record* GetRecord(int record) const;
+  Record* GetRecord(int record);
+  const Record* GetPoint(int record) const;
+  RecordInfo Info(const Record& record) const;
+  int PointRecordOfNumber(int number) const;
+
+  Result SetName(int record, std::string_view name);
+  std::string_view Name(int record) const;
+
+  // Vertical and plan polylines: 1-based control point indices.
+  Result InsertVertex(int record, int index, double a, double b);
+  Result MoveVertex(int record, int index, double a, double b);
+  Result SetCurve(int record, int index, const Curve& curve);
+  LineData* GetPolyline(int record);
+
+  // The stores of named alignments.
+  Result SaveAlignment(AlignmentStore store, int record, double start, int& index);
+  Result EditAlignment(AlignmentStore store, int index, int record, double start);
+  Result FindAlignment(AlignmentStore store, std::string_view name, int& index) const;
+  const StoredAlignment* GetAlignment(AlignmentStore store, int index) const;
+
+ private:
+  Result CheckNewRecord(int layer, RecordKind kind) const;
+  int AddRecord(Record record);
+  void Kill(int record);
+  Result CheckAlignmentRecord(AlignmentStore store, int record, int except) const;
+  std::map<int, StoredAlignment>& Store(AlignmentStore store) {
+    return store == AlignmentStore::Horizontal ? m_horizontal : m_vertical;
+  }
+  const std::map<int, StoredAlignment>& Store(AlignmentStore store) const {
+    return store == AlignmentStore::Horizontal ? m_horizontal : m_vertical;
+  }
+
+  Limits m_limits;
+  Units m_units;
+  LinkSettings m_link;
+  std::vector<std::unique_ptr<Layer>> m_layers;  // null where deleted
+  std::vector<Record> m_records;                 // record n at n - 1
+  std::vector<int> m_pointRecords;               // point number n at n - 1, 0 once deleted
+  std::unordered_map<int, std::string> m_names;
+  std::map<int, StoredAlignment> m_horizontal, m_vertical;
+  int m_nextAlignment = 0;
+  int m_livePoints = 0, m_liveOthers = 0;
+};
+
+// The process's contexts; every call works in the current one. All access holds `Lock()`.
+class Engine {
+ public:
+  static std::unique_lock<std::mutex> Lock();
+  static Result Create(int& handle);
+  static Result Destroy(int handle);
+  static Result MakeCurrent(int handle);
+  static Context* Current();
+  static int CurrentHandle();
+};
+
+}  // namespace marvek::designengine
