@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the job-file reader as a fixed-width job file. Every line goes through
+// the record key, the group test and the parser of every record kind: none may read past its
+// line, and every parsed record must write back to a line whose fields keep their columns.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <tuple>
+
+#include "app/formats/dcfile/DcFile.h"
+#include "app/formats/dcfile/DcRecords.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+using marvek::fuzz::Require;
+
+using AllRecords = std::tuple<CDcHeaderRecord, CDcJobRecord, CDcNoteRecord, CDcOrientationRecord, CDcRecord57,
+                              CDcGlobalPointRecord, CDcGridPointRecord, CDcPointPairRecord, CDcProjectionRecord,
+                              CDcProjectionOptionsRecord, CDcEllipsoidRecord, CDcProjectionAdjustmentRecord,
+                              CDcDatumRecord, CDcGridDatumRecord, CDcHorizontalAdjustmentRecord,
+                              CDcVerticalAdjustmentRecord, CDcSystemNamesRecord, CDcShiftGridRecord>;
+
+const std::filesystem::path& JobPath() {
+  static const std::filesystem::path path = marvek::fuzz::ScratchPath("job.dc");
+  return path;
+}
+
+template <class Record>
+void ParseAndWriteBack(const CString& line) {
+  Record record;
+  Require(CDcFile::Parse(line, record));
+  Require(record.type == CDcFile::GetRecordType(line));
+  // Whatever the line held, the record's own line is as long as its layout.
+  Require(CDcFile::Format(record).GetLength() == CDcFile::Format(Record()).GetLength());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
+  CDcFile file;
+  if (!file.OpenForAppend(CString(JobPath().string()))) return 0;
+  Require(file.SeekToBegin());
+  for (CString line; file.ReadLine(line);) {
+    const int type = CDcFile::GetRecordType(line);
+    Require(type >= 0 && type < 36 * 36);
+    (void)CDcFile::HasDlGroup(line);
+    std::apply([&](auto... records) { (ParseAndWriteBack<decltype(records)>(line), ...); }, AllRecords{});
+  }
+  return 0;
+}
