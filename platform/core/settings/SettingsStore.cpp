@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <mutex>
 
 #include <fcntl.h>
@@ -46,6 +47,7 @@ std::string Escape(std::u16string_view text) {
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
       default: out += c;
     }
   }
@@ -65,6 +67,7 @@ bool Unescape(std::string_view text, std::u16string& out) {
       case 't': utf8 += '\t'; break;
       case 'n': utf8 += '\n'; break;
       case 'r': utf8 += '\r'; break;
+      case '0': utf8 += '\0'; break;
       default: return false;
     }
   }
@@ -85,6 +88,15 @@ std::string Serialize(const HiveData& hive) {
           break;
         case SettingsType::kString:
           out += "string\t" + Escape(v.name) + "\t" + Escape(v.text) + "\n";
+          break;
+        case SettingsType::kExpandString:
+          out += "expand\t" + Escape(v.name) + "\t" + Escape(v.text) + "\n";
+          break;
+        case SettingsType::kMultiString:
+          out += "multi\t" + Escape(v.name) + "\t" + Escape(v.text) + "\n";
+          break;
+        case SettingsType::kQword:
+          out += "qword\t" + Escape(v.name) + "\t" + std::to_string(v.qword) + "\n";
           break;
         case SettingsType::kBinary:
           out += "binary\t" + Escape(v.name) + "\t";
@@ -123,8 +135,15 @@ bool ParseValue(std::string_view line, SettingsValue& v) {
     v.dword = static_cast<DWORD>(n);
     return true;
   }
-  if (type == "string") {
-    v.type = SettingsType::kString;
+  if (type == "qword") {
+    if (data.empty() || data.size() > 20 || !std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    const auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), v.qword);
+    v.type = SettingsType::kQword;
+    return error == std::errc() && end == data.data() + data.size();
+  }
+  if (type == "string" || type == "expand" || type == "multi") {
+    v.type = type == "string" ? SettingsType::kString : type == "expand" ? SettingsType::kExpandString : SettingsType::kMultiString;
     return Unescape(data, v.text);
   }
   if (type == "binary") {
@@ -384,9 +403,15 @@ std::optional<SettingsKey> SettingsKey::Open(SettingsHive hive, std::u16string_v
   return SettingsKey(hive, created);
 }
 
-bool SettingsKey::Delete(SettingsHive hive, std::u16string_view path, int* error) {
+bool SettingsKey::Delete(SettingsHive hive, std::u16string_view path, int* error, bool withSubkeys) {
   const std::u16string normal = NormalizePath(path);
   return Modify(hive, error, [&](HiveData& h, int& e) {
+    if (!withSubkeys && std::any_of(h.keys.begin(), h.keys.end(), [&](const Key& k) {
+          return k.path.size() > normal.size() && IsAtOrBelow(k.path, normal);
+        })) {
+      e = EACCES;
+      return false;
+    }
     const std::size_t before = h.keys.size();
     h.keys.erase(std::remove_if(h.keys.begin(), h.keys.end(), [&](const Key& k) { return IsAtOrBelow(k.path, normal); }),
                  h.keys.end());
@@ -462,6 +487,24 @@ bool SettingsKey::Set(SettingsValue value, int* error) {
       }
     }
     k->values.push_back(std::move(value));
+    return true;
+  });
+}
+
+bool SettingsKey::SetValue(SettingsValue value, int* error) { return Set(std::move(value), error); }
+
+bool SettingsKey::DeleteContents(int* error) {
+  return Modify(hive_, error, [&](HiveData& h, int& e) {
+    Key* k = FindKey(h, path_);
+    if (!k) {
+      e = ENOENT;
+      return false;
+    }
+    k->values.clear();
+    const std::u16string path = k->path;
+    h.keys.erase(std::remove_if(h.keys.begin(), h.keys.end(),
+                                [&](const Key& other) { return other.path.size() > path.size() && IsAtOrBelow(other.path, path); }),
+                 h.keys.end());
     return true;
   });
 }

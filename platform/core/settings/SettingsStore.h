@@ -4,8 +4,10 @@
 // Two hives, the current user's and the machine's, each one file in the settings folder
 // (`SettingsStoreFolder()`: "settings" in the configuration folder, which $MARVEK_CONFIG_DIR
 // moves, so every test has its own). A hive holds keys named by backslash-separated paths
-// ("SOFTWARE\Vendor\Program\Folders", "/" counting as "\"); a key holds named values of three types: 32-bit numbers
-// (DWORD), strings and binary blocks. Key paths and value names compare without regard to case.
+// ("SOFTWARE\Vendor\Program\Folders", "/" counting as "\"); a key holds named values: 32-bit and
+// 64-bit numbers, strings (plain, with environment references, or a list of strings as one block
+// with its zeros) and binary blocks. Key paths and value names compare without regard to case;
+// the value named "" is the key's default value.
 //
 // Every change rewrites the hive file at once through an atomic replacement, under a lock file
 // that serialises our processes; every read reads the file, so processes see each other's
@@ -29,13 +31,14 @@
 namespace marvek {
 
 enum class SettingsHive { kCurrentUser, kLocalMachine };
-enum class SettingsType { kDword, kString, kBinary };
+enum class SettingsType { kDword, kString, kBinary, kExpandString, kMultiString, kQword };
 
 struct SettingsValue {
   std::u16string name;
   SettingsType type = SettingsType::kString;
   DWORD dword = 0;
-  std::u16string text;
+  std::uint64_t qword = 0;
+  std::u16string text;  // kString, kExpandString; kMultiString: the strings with their zeros
   std::vector<std::uint8_t> bytes;
 };
 
@@ -52,8 +55,8 @@ class SettingsKey {
   static std::optional<SettingsKey> Open(SettingsHive hive, std::u16string_view path, bool create = false,
                                          int* error = nullptr);
   // Deletes a key with its values and sub-keys; false when it does not exist or the file
-  // cannot be written.
-  static bool Delete(SettingsHive hive, std::u16string_view path, int* error = nullptr);
+  // cannot be written. With `withSubkeys` false a key that has sub-keys is kept (EACCES).
+  static bool Delete(SettingsHive hive, std::u16string_view path, int* error = nullptr, bool withSubkeys = true);
 
   SettingsHive Hive() const { return hive_; }
   const std::u16string& Path() const { return path_; }
@@ -72,6 +75,10 @@ class SettingsKey {
   bool SetDword(std::u16string_view name, DWORD value, int* error = nullptr);
   bool SetString(std::u16string_view name, std::u16string_view value, int* error = nullptr);
   bool SetBinary(std::u16string_view name, const std::vector<std::uint8_t>& value, int* error = nullptr);
+  // Writes a value of any type, as the typed setters do.
+  bool SetValue(SettingsValue value, int* error = nullptr);
+  // Removes every value and sub-key of the key, keeping the key itself.
+  bool DeleteContents(int* error = nullptr);
   // Removes a value; false when it did not exist.
   bool DeleteValue(std::u16string_view name, int* error = nullptr);
 
