@@ -170,6 +170,13 @@ class BufferedFile : public WindowsFile {
 
 class RDXFile : public BufferedFile {
  public:
+  // The three header lines of a site-design file: its type, its version and the name of the
+  // design. A writer takes the design name from here; a reader fills all three.
+  struct Header {
+    CString type, version, designName;
+  };
+  Header header;
+
   // Switches null-terminated mode off and opens.
   virtual bool OpenText(const char16_t* path, unsigned mode);
 };

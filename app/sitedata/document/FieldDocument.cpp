@@ -514,6 +514,7 @@ bool CFSDocument::ExportSiteDesign(const CString& path, CDesignFileObject& desig
     ShowFormatted(IDS_DESIGN_FILE_NOT_CREATED, path, MB_OK | MB_ICONERROR);
     return false;
   }
+  file.header.designName = GetDesignName();
   const bool written = design.WriteDesignFile(file);
   if (!written) file.Discard();
   // The last buffered lines reach the disk only here: a full disk shows at the close.

@@ -441,13 +441,27 @@ class LineDesign : public CDesignFileObject {
   explicit LineDesign(bool succeeds) : m_succeeds(succeeds) {}
   bool WriteDesignFile(RDXFile& file) override {
     if (!file.IsOpen()) return false;
+    designName = file.header.designName;
     file.WriteLine(u"PLANE 1.000000");
     return m_succeeds;
   }
 
+  CString designName;  // as the file's header gave it
+
  private:
   bool m_succeeds;
 };
+
+// The design file names the design that is open.
+TEST(FieldDocument, DesignFileHeaderNamesTheOpenDesign) {
+  Fixture f;
+  ASSERT_TRUE(f.Open(u"Day1", u"Pad"));
+  const fs::path folder = f.tree.site / "Designs" / "Plane";
+  fs::create_directories(folder);
+  LineDesign design(true);
+  ASSERT_TRUE(f.doc.ExportSiteDesign(marvek::PathToCString(folder / "Plane.rdx"), design));
+  EXPECT_EQ(design.designName, u"Pad");
+}
 
 TEST(FieldDocument, ExportsASiteDesignAndTellsHowItWent) {
   struct Case {
