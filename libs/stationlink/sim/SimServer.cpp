@@ -46,7 +46,7 @@ bool CTsSimServer::StartPty() {
   ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
   m_ptyPath = name;
   m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  m_thread = std::thread([this] { Serve(); });
+  m_thread = marvek::Thread("stationlink-sim", [this] { Serve(); });
   return true;
 }
 
@@ -65,7 +65,7 @@ bool CTsSimServer::StartTcp() {
   }
   m_port = ntohs(address.sin_port);
   m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  m_thread = std::thread([this] { Serve(); });
+  m_thread = marvek::Thread("stationlink-sim", [this] { Serve(); });
   return true;
 }
 
@@ -75,7 +75,7 @@ void CTsSimServer::Stop() {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
   }
-  if (m_thread.joinable()) m_thread.join();
+  if (m_thread.Joinable()) m_thread.Join();
   CloseFd(m_client);
   CloseFd(m_listen);
   CloseFd(m_master);

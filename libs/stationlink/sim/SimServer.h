@@ -8,7 +8,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "platform/core/Thread.h"
 
 namespace stationlink {
 
@@ -45,7 +46,7 @@ class CTsSimServer {
   int m_port = 0;
   std::string m_ptyPath;
   std::atomic<bool> m_stop{false};
-  std::thread m_thread;
+  marvek::Thread m_thread;
 };
 
 }  // namespace stationlink

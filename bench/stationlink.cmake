@@ -1,0 +1,3 @@
+add_executable(bench_stationlink ${CMAKE_CURRENT_LIST_DIR}/StationlinkTrackingBench.cpp)
+target_link_libraries(bench_stationlink PRIVATE stationlink_core benchmark::benchmark_main)
+marvek_target(bench_stationlink)
