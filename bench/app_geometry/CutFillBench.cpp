@@ -1,0 +1,74 @@
+// 10,000 cut/fill queries along a path over a terrain model of 1,000,000 triangles (a grid of
+// 501 x 1,001 vertices 0.5 m apart), as stakeout asks several times a second while the operator
+// walks: each walk starts from the previous triangle. "per_query_us" is the mean time of one
+// query; "allocations" counts heap allocations per query (none are made).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+#include "app/foundation/values/Location.h"
+#include "app/geometry/surface/CutFill.h"
+#include "app/geometry/surface/TinFile.h"
+#include "app/geometry/surface/tests/TinTestSupport.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr int kQueries = 10000;
+constexpr double kX0 = 480000, kY0 = 5200000;
+
+const std::filesystem::path& ModelPath() {
+  static const std::filesystem::path path = [] {
+    auto p = std::filesystem::temp_directory_path() / ("marvek-cutfill-" + std::to_string(getpid()) + ".gxr");
+    WriteTinFile(p, tin_test::GridSurface({501, 1001, kX0, kY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
+    return p;
+  }();
+  return path;
+}
+
+void BM_CutFillAlongAPath(benchmark::State& state) {
+  CTinFile* reader = new CTinFile;
+  reader->Load(ModelPath(), false);
+  CGXRCutFill cutFill;
+  cutFill.Attach(reader, true);
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = gAllocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    double sum = 0;
+    for (int i = 0; i < kQueries; ++i) {
+      // A path of 10,000 steps of about 4 cm across the model, passed as (y, x, z).
+      const double x = kX0 + 20 + i * 0.021, y = kY0 + 30 + i * 0.037;
+      double value = 0;
+      cutFill.CutFillAt(CLocation(y, x, 125), 1, 0.05, value);
+      sum += value;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    allocations += gAllocations.load() - before;
+    benchmark::DoNotOptimize(sum);
+    state.counters["per_query_us"] = benchmark::Counter(seconds * 1e6 / kQueries, benchmark::Counter::kAvgIterations);
+  }
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(allocations) / kQueries, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CutFillAlongAPath)->Unit(benchmark::kMillisecond);
+
+}  // namespace
