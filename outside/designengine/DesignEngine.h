@@ -12,7 +12,7 @@
 // until GM_SetTransactionContext names another.
 //
 // Limits. A context starts with limits of 10000 point records, 10000 other records (sets and
-// polylines) and a third limit of 10000 that bounds nothing here. Creating a record past its
+// polylines) and 100000 nodes of one engine polyline (the third limit). Creating a record past its
 // limit fails with GM_E_LIMIT; deleting records makes room again. Layers, the alignment stores,
 // polyline-segment objects, selection sets, terrain-model networks and isopachs count toward
 // neither limit, so five objects per expected vertex always suffice for a surface. No limit may
@@ -156,6 +156,65 @@ int GM_PutRecName(int record, int size, const char* name);
 int GM_GetRecName(int record, int size, char* name);
 /* Deletes `count` records; all must be live, else none goes. */
 int GM_DeleteRecs(int count, const int* records);
+
+/* ---- engine polylines ("sarnics") -----------------------------------------------------------
+   A chain of line, arc and spiral segments (outside/sarnic/Chain.h: x east, y north, azimuths
+   clockwise from north, turn +1 clockwise), held by the context that made it and destroyed with
+   it; its handle comes from the process's handle table. Nodes are numbered from 1 in order; a
+   node's station is the start station (0 unless made from a record) plus the plan length to it.
+   Arcs and spirals are added by the polyline-segment calls (outside/sarnic/Sarnic.h). */
+
+int GM_NewSarnic(int* sarnic);
+int GM_DeleteSarnic(int sarnic);
+/* A new polyline with the nodes and segments of `sarnic`, independent of it. */
+int GM_CopySarnic(int sarnic, int* copy);
+/* A 3-D line: on an empty polyline its two ends become the first two nodes; otherwise `from` must
+   be the last node (within 1e-6) and `to` is appended. `value1` and `value2` are not used. */
+int GM_AddLine2Sarnic(int sarnic, int value1, int value2, double fromX, double fromY, double fromZ, double toX,
+                      double toY, double toZ);
+/* Closed: at least three nodes, the last on the first (within 1e-6). */
+int GM_IsSarnicClosed(int sarnic, int* closed);
+/* Against a closed polyline (GM_E_ARGUMENT for an open one), by the non-zero winding rule: 1
+   inside, 0 on the outline (within 1e-9 of the coordinates' size, at least 1e-9; spirals followed
+   within 1e-7): a point on an edge or a vertex counts as on the outline, -1 outside. */
+int GM_PointInSarnic(int sarnic, double x, double y, int* where);
+/* start station; end station; length; closed (1/0); segments; first node (0 when empty); node
+   count; lowest x, lowest y, highest x, highest y of the extents (as GM_GetSarnicExtents). */
+int GM_GetHeaderSarnic(int sarnic, double* start, double* end, double* length, int* closed, int* segments,
+                       int* firstNode, int* nodes, double* minX, double* minY, double* maxX, double* maxY);
+/* First and last node (0 when empty) and the node count. */
+int GM_SarnicHead(int sarnic, int* firstNode, int* lastNode, int* count);
+/* A node's position, elevation (GM_NULL when none), station, the kind of the segment that arrives
+   at it (0 none: the first node, 1 line, 2 arc, 3 spiral) and the next node (0 after the last). */
+int GM_SarnicNode(int sarnic, int node, double* x, double* y, double* z, double* station, int* kind, int* next);
+/* The length along the polyline to `station`; GM_E_ARGUMENT for a station more than 0.0001
+   outside the polyline's stations. */
+int GM_StationSarnic(double station, int sarnic, double* along);
+/* The place at `length` along the polyline (0.0001 beyond either end is taken as the end): its
+   position, station and unit forward direction (dx east, dy north). */
+int GM_LocateStationOnSarnic(int sarnic, double length, double* x, double* y, double* station, double* dx, double* dy);
+/* Replaces every arc and spiral by chords. `values`: eight integers {flag, flag, flag, arcs,
+   spirals, t6, t7, t8} as {0, 0, 1, 30, 30, 30, 30, 30}: the three flags are not used; `arcs` and
+   `spirals` are the chords' largest deviation from their curve in thousandths of a project unit
+   (30: 0.030); t6 to t8 (further curve kinds, not held here) must be above 0 as well.
+   `maxChords` (at least 1) bounds the chords of one curve, so a curve too long for it strays
+   further. New nodes keep the station and elevation of their place on the curve. */
+int GM_LinearizeSarnic(const int* values, int maxChords, int sarnic);
+/* The lowest and highest x and y the polyline reaches, arcs and spirals included (spirals within
+   1e-7). It replaces reading corners out of the polyline's memory, which a handle does not give. */
+int GM_GetSarnicExtents(int sarnic, double* minX, double* minY, double* maxX, double* maxY);
+/* A new polyline from a record: a polyline made from an engine polyline gives a copy of it; a
+   kind 0 polyline its vertices joined by lines (start station from its header); a kind 1 one its
+   grade points as x = station, y = elevation joined by lines (curves not drawn), stations from
+   the first grade point on; a set its points (with their elevations) joined by lines. `mode` is
+   0 or 1, `offset` 0.0. `start` and `end` receive its start and end stations. */
+int GM_ComputeSarnicRec(int record, int mode, double offset, double* start, double* end, int* sarnic);
+/* A kind 0 polyline record of the engine polyline on `layer` (record kind 3 only), its vertices
+   the polyline's nodes. With `replacing` not 0, `value` is a horizontal alignment whose record is
+   rewritten in place instead (its number, name and layer stay). The values marked value1 to
+   value5 are not used. */
+int GM_SarnicToRec(int sarnic, int value1, int value2, int value3, int value, int replacing, int kind, int value4,
+                   int layer, int value5, int value6, int* record);
 
 /* ---- alignment stores ------------------------------------------------------------------------ */
 

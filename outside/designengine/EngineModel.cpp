@@ -1,8 +1,10 @@
 #include "outside/designengine/EngineModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "outside/sarnic/Chain.h"
 #include "platform/core/HandleTable.h"
 
 namespace marvek::designengine {
@@ -22,12 +24,19 @@ Context::Context() {
   m_layers[0]->name = "0";
 }
 
-Context::~Context() = default;
+Context::~Context() {
+  auto lock = sarnic::Lock();
+  for (int handle : m_sarnics) sarnic::DeleteChain(handle);
+}
 
 Result Context::SetLimits(int points, int others, int third) {
   auto inRange = [](int value, int floor) { return value >= floor && value <= kObjectCeiling; };
   if (!inRange(points, 1) || !inRange(others, 1) || !inRange(third, 0)) return Result::Argument;
   if (points < m_livePoints || others < m_liveOthers) return Result::Limit;
+  auto lock = sarnic::Lock();
+  for (int handle : m_sarnics)
+    if (sarnic::FindChain(handle)->Nodes().size() > static_cast<std::size_t>(third)) return Result::Limit;
+  for (int handle : m_sarnics) sarnic::FindChain(handle)->SetNodeLimit(third);
   m_limits = {points, others, third};
   return Result::Ok;
 }
@@ -209,6 +218,10 @@ Result Context::NewPolyline(int layer, LineKind kind, const double* pairs, int c
   }
   if (kind == LineKind::Vertical && !StationsRise(line->vertices)) return Result::Argument;
   line->curves.resize(line->vertices.size());
+  return AddPolyline(layer, std::move(line), record);
+}
+
+Result Context::AddPolyline(int layer, std::unique_ptr<LineData> line, int& record) {
   if (Result r = CheckNewRecord(layer, RecordKind::Polyline); r != Result::Ok) return r;
   Record polyline;
   polyline.kind = RecordKind::Polyline;
@@ -305,6 +318,47 @@ Result Context::SetName(int record, std::string_view name) {
 std::string_view Context::Name(int record) const {
   auto it = m_names.find(record);
   return it == m_names.end() ? std::string_view() : std::string_view(it->second);
+}
+
+// ---- engine polylines ------------------------------------------------------------------------
+
+int Context::NewSarnic(std::unique_ptr<sarnic::Chain> chain) {
+  chain->SetNodeLimit(m_limits.third);
+  const int handle = sarnic::NewChain(std::move(chain));
+  if (handle != 0) m_sarnics.push_back(handle);
+  return handle;
+}
+
+sarnic::Chain* Context::GetSarnic(int handle) const {
+  if (handle == 0 || std::find(m_sarnics.begin(), m_sarnics.end(), handle) == m_sarnics.end()) return nullptr;
+  return sarnic::FindChain(handle);
+}
+
+Result Context::DeleteSarnic(int handle) {
+  auto it = std::find(m_sarnics.begin(), m_sarnics.end(), handle);
+  if (handle == 0 || it == m_sarnics.end()) return Result::NotFound;
+  m_sarnics.erase(it);
+  sarnic::DeleteChain(handle);
+  return Result::Ok;
+}
+
+Result Context::SarnicToRecord(const sarnic::Chain& chain, int layer, int replace, int& record) {
+  if (chain.Nodes().size() < 2) return Result::Argument;
+  auto line = std::make_unique<LineData>();
+  line->lineKind = LineKind::Plan;
+  line->header.start = chain.StartStation();
+  for (const sarnic::Node& node : chain.Nodes()) line->vertices.push_back({node.x, node.y});
+  line->curves.resize(line->vertices.size());
+  line->chain = std::make_shared<const sarnic::Chain>(chain);
+  if (replace > 0) {
+    Record* old = GetRecord(replace);
+    if (old == nullptr || old->kind != RecordKind::Polyline || old->line->lineKind != LineKind::Plan)
+      return Result::NotFound;
+    old->line = std::move(line);
+    record = replace;
+    return Result::Ok;
+  }
+  return AddPolyline(layer, std::move(line), record);
 }
 
 // ---- alignment stores ------------------------------------------------------------------------

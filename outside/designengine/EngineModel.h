@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace marvek::sarnic {
+class Chain;
+}
+
 namespace marvek::designengine {
 
 // Result codes, the numbers the C calls answer (0 is success).
@@ -30,6 +34,7 @@ enum class Result : int {
 inline constexpr double kEngineNull = -9.99e29;
 inline constexpr int kObjectCeiling = 100'000'000;
 inline constexpr int kDefaultObjectLimit = 10'000;
+inline constexpr int kDefaultNodeLimit = 100'000;
 inline constexpr std::size_t kLayerNameMax = 16;
 inline constexpr std::size_t kRecordNameMax = 80;
 inline constexpr int kMaxLayers = 4096;
@@ -46,7 +51,7 @@ bool IsSetValue(double value);
 struct Limits {
   int points = kDefaultObjectLimit;
   int others = kDefaultObjectLimit;
-  int third = kDefaultObjectLimit;
+  int third = kDefaultNodeLimit;  // the most nodes of one engine polyline
 };
 
 struct Units {
@@ -87,6 +92,7 @@ struct LineData {
   std::vector<std::array<double, 2>> vertices; // polyline: x/y or station/elevation
   std::vector<Curve> curves;                   // polyline: one per vertex
   PolylineHeader header;
+  std::shared_ptr<const sarnic::Chain> chain;  // polyline made from an engine polyline
 };
 
 struct Record {
@@ -118,7 +124,8 @@ class Context {
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
-  // Limits: points bounds the live point records, others every other live record.
+  // Limits: points bounds the live point records, others every other live record, third the
+  // nodes of each engine polyline.
   const Limits& GetLimits() const { return m_limits; }
   Result SetLimits(int points, int others, int third);
   int LivePoints() const { return m_livePoints; }
@@ -160,6 +167,13 @@ class Context {
   Result SetCurve(int record, int index, const Curve& curve);
   LineData* GetPolyline(int record);
 
+  // Engine polylines ("sarnics") of this context, by their handles; destroyed with it.
+  int NewSarnic(std::unique_ptr<sarnic::Chain> chain);
+  sarnic::Chain* GetSarnic(int handle) const;
+  Result DeleteSarnic(int handle);
+  // A polyline record of an engine polyline; `replace` > 0 rewrites that record in place.
+  Result SarnicToRecord(const sarnic::Chain& chain, int layer, int replace, int& record);
+
   // The stores of named alignments.
   Result SaveAlignment(AlignmentStore store, int record, double start, int& index);
   Result EditAlignment(AlignmentStore store, int index, int record, double start);
@@ -169,6 +183,7 @@ class Context {
  private:
   Result CheckNewRecord(int layer, RecordKind kind) const;
   int AddRecord(Record record);
+  Result AddPolyline(int layer, std::unique_ptr<LineData> line, int& record);
   void Kill(int record);
   Result CheckAlignmentRecord(AlignmentStore store, int record, int except) const;
   std::map<int, StoredAlignment>& Store(AlignmentStore store) {
@@ -188,6 +203,7 @@ class Context {
   std::map<int, StoredAlignment> m_horizontal, m_vertical;
   int m_nextAlignment = 0;
   int m_livePoints = 0, m_liveOthers = 0;
+  std::vector<int> m_sarnics;
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

@@ -28,6 +28,8 @@ const std::vector<Layer>& Layers() {
       {"platform/ui", {"platform/core"}},
       {"platform/testing", {"platform/core", "platform/ui"}},
       {"outside", {"platform/core", "platform/com", "platform/ui"}},
+      {"outside/sarnic", {"platform/core", "platform/com", "platform/ui", "outside/ternix"}},
+      {"outside/designengine", {"platform/core", "platform/com", "platform/ui", "outside/sarnic", "outside/ternix"}},
       {"common", {"platform/core"}},
       {"csys", {"platform/core", "platform/com", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},

@@ -1,0 +1,75 @@
+// The polyline-segment calls over the chains of Chain.h.
+
+#include "outside/sarnic/Sarnic.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "outside/sarnic/Chain.h"
+
+using namespace marvek::sarnic;
+
+namespace {
+
+// The answer of an insert: the new node's number, or 0 with the limit flag.
+int Inserted(const Chain& chain, Status status, int* limited) {
+  if (limited != nullptr) *limited = status == Status::Limit ? 1 : 0;
+  return status == Status::Ok ? static_cast<int>(chain.Nodes().size()) : 0;
+}
+
+int RefusedInsert(int* limited) {
+  if (limited != nullptr) *limited = 0;
+  return 0;
+}
+
+double Azimuth(double dx, double dy) {
+  double azimuth = std::atan2(dx, dy) * 180.0 / std::numbers::pi;
+  if (azimuth < 0) azimuth += 360.0;
+  return azimuth >= 360.0 ? 0.0 : azimuth;
+}
+
+}  // namespace
+
+int SRNC_InsertNodeSarnic(int sarnic, int /*first*/, int /*kind*/, double x, double y, int* limited) {
+  auto lock = Lock();
+  Chain* chain = FindChain(sarnic);
+  return chain ? Inserted(*chain, chain->AppendPoint(x, y, kNull), limited) : RefusedInsert(limited);
+}
+
+int SRNC_InsertPointSarnic(int sarnic, int first, double x, double y, int kind, int /*code*/, int /*value1*/,
+                           int /*value2*/, int /*value3*/, int /*value4*/, int* limited) {
+  return SRNC_InsertNodeSarnic(sarnic, first, kind, x, y, limited);
+}
+
+int SRNC_InsertArcSarnic(int /*reserved*/, int sarnic, int /*first*/, double centreX, double centreY, double endX,
+                         double endY, int turn, int /*code*/, int /*value1*/, int /*value2*/, int /*value3*/,
+                         int /*value4*/, int /*value5*/, int* limited) {
+  auto lock = Lock();
+  Chain* chain = FindChain(sarnic);
+  return chain ? Inserted(*chain, chain->AppendArc(centreX, centreY, endX, endY, turn), limited) : RefusedInsert(limited);
+}
+
+int SRNC_FormSegmentSarnic(int sarnic, int /*first*/, int kind, int turn, int /*reserved*/, double piX, double piY,
+                           double startRadius, double endRadius, double length, int* limited) {
+  auto lock = Lock();
+  if (limited != nullptr) *limited = 0;
+  Chain* chain = FindChain(sarnic);
+  if (chain == nullptr || kind != 4) return 1;
+  return chain->FormSpiral(turn, piX, piY, startRadius, endRadius, length) == Status::Ok ? 0 : 1;
+}
+
+int SRNC_AzimuthRateOfSarnic(int sarnic, int /*first*/, int node, double* azimuth, double* curvature) {
+  auto lock = Lock();
+  Chain* chain = FindChain(sarnic);
+  if (chain == nullptr || chain->Nodes().size() < 2) return 1;
+  const auto count = static_cast<int>(chain->Nodes().size());
+  if (node != -1 && (node < 1 || node > count)) return 1;
+  const bool end = node == -1 || node == count;
+  // Leaving node k is the start of segment k + 1; the last node has only its arriving segment.
+  const std::size_t segment = end ? count - 1 : static_cast<std::size_t>(node);
+  const Place place = chain->OnSegment(segment, end ? chain->Nodes()[segment].length : 0.0);
+  const double forward = Azimuth(place.dx, place.dy);
+  if (azimuth != nullptr) *azimuth = node == -1 ? std::fmod(forward + 180.0, 360.0) : forward;
+  if (curvature != nullptr) *curvature = place.curvature;
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Stand-in for the outside polyline-segment library: the SRNC_ functions, C linkage, working on
+// the engine's polylines ("sarnics", by their handles from GM_NewSarnic).
+//
+// Conventions (Chain.h): x east, y north; azimuths in degrees clockwise from grid north; turn +1
+// is a clockwise curve, -1 a counter-clockwise one; a radius of 0 is infinite.
+//
+// The three inserts append to the end of the polyline and answer the new node's number (from 1),
+// never 0, on success. On failure they answer 0 and put into their last argument 1 when the
+// polyline's node limit (the engine context's third object limit) stopped them, else 0. Their
+// second argument, the polyline's first node, and the fixed numbers after the coordinates are
+// accepted as given and not used. The other functions answer 0 for success.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The first node of an empty polyline; else a line from the last node to (x, y). */
+int SRNC_InsertNodeSarnic(int sarnic, int first, int kind, double x, double y, int* limited);
+/* As SRNC_InsertNodeSarnic: the end point of a line. */
+int SRNC_InsertPointSarnic(int sarnic, int first, double x, double y, int kind, int code, int value1, int value2,
+                           int value3, int value4, int* limited);
+/* An arc from the last node around (centreX, centreY) to (endX, endY) in the direction of `turn`;
+   the end must lie on the circle through the last node (within 1e-6) and away from it. */
+int SRNC_InsertArcSarnic(int reserved, int sarnic, int first, double centreX, double centreY, double endX, double endY,
+                         int turn, int code, int value1, int value2, int value3, int value4, int value5, int* limited);
+/* `kind` 4: turns the last segment, a line just inserted, into a spiral from its start to its end
+   node: start tangent toward the intersection point (piX, piY), curvature changing linearly from
+   1/startRadius to 1/endRadius over `length`, which must bring it to the end node (within 1e-6).
+   Answers 0 for success, 1 when refused (the line stays). */
+int SRNC_FormSegmentSarnic(int sarnic, int first, int kind, int turn, int reserved, double piX, double piY,
+                           double startRadius, double endRadius, double length, int* limited);
+/* The forward tangent's azimuth at node `node` (from 1; at the last node the arriving tangent)
+   and the signed curvature there (1/m, positive clockwise). Node -1 answers the end's backward
+   azimuth: the forward tangent at the end plus 180 degrees, in [0, 360). 0 for success. */
+int SRNC_AzimuthRateOfSarnic(int sarnic, int first, int node, double* azimuth, double* curvature);
+
+#ifdef __cplusplus
+}
+#endif
