@@ -50,6 +50,7 @@ void BM_CutFillAlongAPath(benchmark::State& state) {
   CGXRCutFill cutFill;
   cutFill.Attach(reader, true);
   long allocations = 0;
+  double seconds = 0;
   for (auto _ : state) {
     const long before = gAllocations.load();
     const auto start = std::chrono::steady_clock::now();
@@ -61,11 +62,11 @@ void BM_CutFillAlongAPath(benchmark::State& state) {
       cutFill.CutFillAt(CLocation(y, x, 125), 1, 0.05, value);
       sum += value;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     allocations += gAllocations.load() - before;
     benchmark::DoNotOptimize(sum);
-    state.counters["per_query_us"] = benchmark::Counter(seconds * 1e6 / kQueries, benchmark::Counter::kAvgIterations);
   }
+  state.counters["per_query_us"] = benchmark::Counter(seconds * 1e6 / kQueries, benchmark::Counter::kAvgIterations);
   state.counters["allocations"] =
       benchmark::Counter(static_cast<double>(allocations) / kQueries, benchmark::Counter::kAvgIterations);
 }
