@@ -232,18 +232,40 @@ int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
     if (rowOffset(0) < 0 || end > LibFileSize(g.file)) return geocode::kGridFileNotFound;
     source = g.map;
   }
-  for (int64_t i = 0; i < rows; ++i) {
-    const uint8_t* in = source ? source + rowOffset(i) : g.row;
-    if (!source) {
+  g.windowEnd = end;
+  if (source) {
+    // Nothing is copied yet: the point that placed the window reads its nodes where they lie, and
+    // the window is copied when a second point falls in it (CopyWindow). Points scattered over
+    // the grid so cost a few nodes each instead of a whole window.
+    const bool northFirst = h.rowOrder & 0x02;
+    g.windowNodes = source + rowOffset(northFirst ? rows - 1 : 0);
+    g.windowRowStep = northFirst ? -rowLength : rowLength;
+  } else {
+    g.windowNodes = nullptr;
+    for (int64_t i = 0; i < rows; ++i) {
       int16_t code = ReadAt(g, rowOffset(i), g.row, readBytes);
       if (code < 0) return code;
+      int64_t target = (h.rowOrder & 0x02) ? rows - 1 - i : i;
+      ConvertRow(g, g.row, columns, g.window + target * (n + 1));
     }
-    int64_t target = (h.rowOrder & 0x02) ? rows - 1 - i : i;
-    ConvertRow(g, in, columns, g.window + target * (n + 1));
   }
   g.windowLoaded = 1;
   g.windowReload = 0;
   ++g.reloads;
+  return geocode::kOk;
+}
+
+// Copies the nodes of a window still read in place into `window`; a file's view is read only
+// when the file still holds the whole window (it may have been cut short since it was placed).
+int16_t CopyWindow(GridSlot& g) {
+  if (g.fromFile && LibFileSize(g.file) < g.windowEnd) {
+    g.windowLoaded = 0;
+    g.windowNodes = nullptr;
+    return geocode::kGridFileNotFound;
+  }
+  for (int r = 0; r < g.windowRows; ++r)
+    ConvertRow(g, g.windowNodes + r * g.windowRowStep, g.windowColumns, g.window + r * (g.windowSize + 1));
+  g.windowNodes = nullptr;
   return geocode::kOk;
 }
 
@@ -260,7 +282,10 @@ bool NeedsReload(const GridSlot& g, double phi, double lambda) {
 }
 
 double Node(const GridSlot& g, int row, int column) {
-  return g.window[row * (g.windowSize + 1) + column];
+  if (!g.windowNodes) return g.window[row * (g.windowSize + 1) + column];
+  double v;
+  ConvertRow(g, g.windowNodes + row * g.windowRowStep + int64_t{column} * g.width, 1, &v);
+  return v;
 }
 
 // Index and fraction of one coordinate for the four-node cell (1-based as the format's
@@ -522,6 +547,12 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
   if (NeedsReload(g, phi, lambda)) {
     g.windowReload = 1;
     int16_t code = LoadWindow(g, phi, lambda);
+    if (code < 0) {
+      *value = h.nullValue;
+      return code;
+    }
+  } else if (g.windowNodes) {
+    int16_t code = CopyWindow(g);
     if (code < 0) {
       *value = h.nullValue;
       return code;

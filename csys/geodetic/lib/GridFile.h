@@ -56,9 +56,15 @@ struct GridSlot {
   int16_t windowRows, windowFirstRow;
   double windowCentreLon, windowEast, windowWest;
   int16_t windowColumns, windowFirstColumn;
-  double* window;  // (N + 1)^2 values, southernmost row first
+  double* window;  // (N + 1)^2 values, southernmost row first, when the nodes were read row by row
   LibFile* file;
   const uint8_t* map;  // file grid: read-only view of header and nodes (null: read row by row)
+  // A window placed in the embedded copy or the file's view is first read where it lies (its
+  // southernmost row and the step to the next row north), and copied into `window` when a second
+  // point uses it. Null: the nodes are in `window`.
+  const uint8_t* windowNodes;
+  int64_t windowRowStep;
+  int64_t windowEnd;  // file grid: bytes the file must still hold for the window to be read
   char* name;
   int64_t readOffset;
   int64_t reloads;  // windows loaded since the grid was opened

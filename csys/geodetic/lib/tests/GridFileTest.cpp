@@ -514,9 +514,12 @@ TEST_F(GridFiles, FileCutShortOrRemovedWhileOpen) {
   const double north = At(g, 19.0, 10.0);
   auto path = marvek::testing::TempDir() / "grids" / "cut.grd";
   ASSERT_TRUE(std::filesystem::exists(path));
-  // Only the southern half of the rows stays: a window there still loads, one in the north fails.
+  // Only the southern half of the rows stays: the northern window in use is not read beyond the
+  // file's end, a window in the south still loads, one in the north fails.
   std::filesystem::resize_file(path, whole.size() / 2);
   int16_t code = 0;
+  At(g, 19.05, 10.05, &code);
+  EXPECT_EQ(code, geocode::kGridFileNotFound);
   EXPECT_NEAR(At(g, 2.0, 10.0, &code), s.value(20, 100), 1e-9);
   EXPECT_EQ(code, 0);
   At(g, 19.0, 10.0, &code);
