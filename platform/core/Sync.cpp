@@ -249,6 +249,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   for (DWORD i = 0; i < count; ++i) {
     auto object = FromHandle(handles[i]);
     if (!object) return WAIT_FAILED;
+    if (object->kind == WaitableObject::Kind::Mutex) {
+      // A mutex is waited for alone.
+      return count == 1 ? marvek::detail::WaitForMutex(*object, timeoutMs) : WAIT_FAILED;
+    }
     if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) return WAIT_FAILED;
     objects.push_back(std::move(object));
   }

@@ -23,6 +23,9 @@ constexpr DWORD WAIT_ABANDONED_0 = 0x80;
 constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+constexpr DWORD SYNCHRONIZE = 0x00100000;
+constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;
+constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
 inline namespace marvek_platform {
 
@@ -42,6 +45,29 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 // events are taken together, never one by one). WAIT_TIMEOUT when `timeoutMs` ran out; WAIT_FAILED
 // for a bad handle, a count of 0 or above MAXIMUM_WAIT_OBJECTS, or a handle given twice to a wait-all.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs);
+
+// Mutexes, private to the process (no name) or shared with other processes by name.
+//
+// CreateMutexW makes a mutex or, when one of that name exists (a handle to it is open in some
+// process), opens it and sets ERROR_ALREADY_EXISTS; OpenMutexW opens one that exists and fails
+// with ERROR_FILE_NOT_FOUND when no process holds a handle of that name. Names are compared as
+// given (case counts). WaitForSingleObject acquires: WAIT_OBJECT_0, WAIT_TIMEOUT, or
+// WAIT_ABANDONED_0 when the previous owner ended (its process died, or its thread ended) without
+// releasing - the caller then owns it. The owning thread may acquire again without blocking and
+// releases as often as it acquired; ReleaseMutex by another thread fails with ERROR_NOT_OWNER.
+// A mutex is waited for alone: WaitForMultipleObjects with one among several handles fails.
+//
+// Across processes: two files per name in the runtime folder (RuntimeFolder()): "<name>.mutex"
+// on which every process with a handle open keeps a shared lock (so "exists" means some process
+// holds a lock on it), and "<name>.owner", exclusively locked by the owning process and holding
+// one byte that says whether it is held. Locks of a dead process go with it while the byte stays
+// set, which the next owner reads as abandoned. The kernel's locks belong to the process, not the
+// thread, so ownership within a process is counted here: an owner acquiring again only counts up,
+// and the lock is given back at the last release. Waits of 0 and INFINITE are exact; other
+// time-outs look every 10 ms of the current clock.
+HANDLE CreateMutexW(void* security, BOOL initialOwner, LPCWSTR name);
+HANDLE OpenMutexW(DWORD access, BOOL inheritHandle, LPCWSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
 
 }  // inline namespace marvek_platform
 
