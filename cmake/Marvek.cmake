@@ -17,6 +17,13 @@ if(MARVEK_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(marvek_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(MARVEK_THREAD_SANITIZER)
+  if(MARVEK_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: set MARVEK_SANITIZE=OFF")
+  endif()
+  target_compile_options(marvek_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(marvek_sanitize INTERFACE -fsanitize=thread)
+endif()
 if(MARVEK_BUILD_FUZZ)
   # The libraries under test carry the coverage hooks too, so the fuzzers see their branches;
   # only the fuzz programs themselves link the fuzzer's main.

@@ -428,6 +428,8 @@ BOOL DrawArcShape(HDC hdc, int l, int t, int r, int b, int x3, int y3, int x4, i
   Lock lock(GdiMutex());
   DcObject* dc = FindDc(hdc);
   if (!dc) return FALSE;
+  RecordScope record(*dc, kind == ArcKind::Arc ? "Arc" : kind == ArcKind::Pie ? "Pie" : "Chord",
+                     {POINT{l, t}, POINT{r, b}, POINT{x3, y3}, POINT{x4, y4}});
   double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
   if (rx <= 0 || ry <= 0) return TRUE;
   // Parametric angles of the points where the radials meet the ellipse; counter-clockwise on
@@ -1405,6 +1407,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* p) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "LineTo", {dc->state.position, POINT{x, y}});
   POINT pts[2] = {dc->state.position, POINT{x, y}};
   StrokePolyline(*dc, pts, 2, false);
   dc->state.position = pts[1];
@@ -1414,6 +1417,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "Polyline", std::vector<POINT>(points, points + count));
   StrokePolyline(*dc, points, count, false);
   return TRUE;
 }
@@ -1421,6 +1425,9 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   if (!points || count == 0) return FALSE;
   WITH_DC(hdc, FALSE);
+  std::vector<POINT> logged{dc->state.position};
+  logged.insert(logged.end(), points, points + count);
+  RecordScope record(*dc, "PolylineTo", std::move(logged));
   std::vector<POINT> all{dc->state.position};
   all.insert(all.end(), points, points + count);
   StrokePolyline(*dc, all.data(), static_cast<int>(all.size()), false);
@@ -1431,6 +1438,7 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "Polygon", std::vector<POINT>(points, points + count));
   cairo_fill_rule_t rule = dc->state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
   FillWithBrush(
       *dc, dc->state.brush,
@@ -1447,6 +1455,9 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
   if (!points || !counts || polygons <= 0) return FALSE;
   WITH_DC(hdc, FALSE);
+  int total = 0;
+  for (int k = 0; k < polygons; ++k) total += std::max(counts[k], 0);
+  RecordScope record(*dc, "PolyPolygon", std::vector<POINT>(points, points + total));
   cairo_fill_rule_t rule = dc->state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
   FillWithBrush(
       *dc, dc->state.brush,
@@ -1474,6 +1485,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "Rectangle", {POINT{l, t}, POINT{r, b}});
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   PenInfo pen = CurrentPen(*dc);
@@ -1512,6 +1524,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "RoundRect", {POINT{l, t}, POINT{r, b}});
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   PenInfo pen = CurrentPen(*dc);
@@ -1523,6 +1536,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "Ellipse", {POINT{l, t}, POINT{r, b}});
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   PenInfo pen = CurrentPen(*dc);
@@ -1547,6 +1561,8 @@ BOOL Chord(HDC dc, int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!rect) return 0;
   WITH_DC(hdc, 0);
+  RecordScope record(*dc, "FillRect", {POINT{rect->left, rect->top}, POINT{rect->right, rect->bottom}}, 0, nullptr, 0,
+                     brush);
   auto value = reinterpret_cast<std::uintptr_t>(brush);
   if (value > 0 && value <= 31) brush = GetSysColorBrush(static_cast<int>(value) - 1);
   if (IsRectEmpty(rect)) return 1;
@@ -1561,6 +1577,9 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!rect || IsRectEmpty(rect)) return 0;
+  WITH_DC(hdc, 0);
+  RecordScope record(*dc, "FrameRect", {POINT{rect->left, rect->top}, POINT{rect->right, rect->bottom}}, 0, nullptr, 0,
+                     brush);
   RECT sides[4] = {{rect->left, rect->top, rect->right, rect->top + 1},
                    {rect->left, rect->bottom - 1, rect->right, rect->bottom},
                    {rect->left, rect->top, rect->left + 1, rect->bottom},
@@ -1724,6 +1743,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   WITH_DC(hdc, CLR_INVALID);
+  RecordScope record(*dc, "SetPixel", {POINT{x, y}}, 0, nullptr, 0, nullptr, colour & 0x00FFFFFF);
   int rop = std::exchange(dc->state.rop2, R2_COPYPEN);
   PaintPixels(*dc, colour & 0x00FFFFFF, {POINT{x, y}});
   dc->state.rop2 = rop;
@@ -1766,11 +1786,13 @@ bool UsesPattern(DWORD rop) {
 
 // Copies with a raster operation; the source rectangle is sampled nearest-neighbour when it
 // differs in size. `transparent`: pixels of that colour are skipped (TransparentBlt).
-BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
-              const std::uint32_t* transparent) {
+BOOL Transfer(const char* function, HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+              DWORD rop, const std::uint32_t* transparent) {
   Lock lock(GdiMutex());
   DcObject* dst = FindDc(hdst);
   if (!dst || !dst->target) return FALSE;
+  RecordScope record(*dst, function, {POINT{x, y}, POINT{x + w, y + h}}, rop, nullptr, 0, nullptr,
+                     transparent ? FromPixel(*transparent) : 0);
   const bool useSource = transparent || UsesSource(rop);
   DcObject* src = useSource ? FindDc(hsrc) : nullptr;
   if (useSource && (!src || !src->target)) return FALSE;
@@ -1840,26 +1862,27 @@ BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
 inline namespace marvek_platform {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-  return Transfer(hdc, x, y, w, h, nullptr, 0, 0, w, h, rop & 0x00FF00FF ? rop : rop, nullptr);
+  return Transfer("PatBlt", hdc, x, y, w, h, nullptr, 0, 0, w, h, rop & 0x00FF00FF ? rop : rop, nullptr);
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
-  return Transfer(dst, x, y, w, h, src, sx, sy, w, h, rop, nullptr);
+  return Transfer("BitBlt", dst, x, y, w, h, src, sx, sy, w, h, rop, nullptr);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
-  return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, rop, nullptr);
+  return Transfer("StretchBlt", dst, x, y, w, h, src, sx, sy, sw, sh, rop, nullptr);
 }
 
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT transparent) {
   std::uint32_t key = ToPixel(transparent);
-  return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY, &key);
+  return Transfer("TransparentBlt", dst, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY, &key);
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH flicker, UINT) {
   WITH_DC(hdc, FALSE);
+  RecordScope record(*dc, "DrawIcon", {POINT{x, y}});
   GdiObject* o = FindObject(icon);
   if (!o || !o->surface) return FALSE;
   int iw = cairo_image_surface_get_width(o->surface), ih = cairo_image_surface_get_height(o->surface);

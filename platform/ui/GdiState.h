@@ -11,6 +11,10 @@
 
 #include "platform/ui/WinGdi.h"
 
+namespace marvek::ui {
+struct DrawCall;
+}
+
 namespace marvek::ui::detail {
 
 class FontFace;
@@ -63,6 +67,7 @@ struct DcObject {
   HWND window = nullptr;
   DcState state;
   std::vector<DcState> saved;
+  std::vector<DrawCall>* recording = nullptr;  // recording contexts: their log (RecordingDc.h)
   ~DcObject();
 };
 
@@ -92,6 +97,17 @@ void PaintPath(DcObject& dc, COLORREF colour, const std::function<void(cairo_t*)
                cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING);
 // Paints a set of device pixels (x, y pairs) with the colour and the DC's ROP2.
 void PaintPixels(DcObject& dc, COLORREF colour, const std::vector<POINT>& logicalPixels);
+
+// Logs a drawing call of a recording context (nothing for others, nor inside a call already
+// logged on this thread) for as long as it lives.
+class RecordScope {
+ public:
+  RecordScope(DcObject& dc, const char* function, std::vector<POINT> points, UINT flags = 0,
+              const char16_t* text = nullptr, int textLength = 0, HGDIOBJ brush = nullptr, COLORREF colour = 0);
+  ~RecordScope();
+  RecordScope(const RecordScope&) = delete;
+  RecordScope& operator=(const RecordScope&) = delete;
+};
 
 // Marks the screen image changed.
 void TouchScreen();

@@ -390,6 +390,10 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 inline namespace marvek_platform {
 
 BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) {
+  Lock lock(GdiMutex());
+  DcObject* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  RecordScope record(*dc, "TextOut", {POINT{x, y}}, 0, text, std::max(count, 0));
   return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(std::max(count, 0)), nullptr);
 }
 
@@ -397,6 +401,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   Lock lock(GdiMutex());
   DcObject* dc = FindDc(hdc);
   if (!dc || !dc->target) return FALSE;
+  RecordScope record(*dc, "ExtTextOut", {POINT{x, y}}, options, text, static_cast<int>(count));
   std::u32string s = text ? ToCodePoints(text, static_cast<int>(count)) : std::u32string();
   const bool updateCp = (dc->state.textAlign & TA_UPDATECP) != 0;
   if (updateCp) {
@@ -658,6 +663,8 @@ int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   Lock lock(GdiMutex());
   DcObject* dc = FindDc(hdc);
   if (!dc) return 0;
+  RecordScope record(*dc, "DrawText", {POINT{rect->left, rect->top}, POINT{rect->right, rect->bottom}}, format, text,
+                     text ? TextLength(text, count) : 0);
   LOGFONT lf;
   FontFace& face = FaceOf(*dc, &lf);
   const FaceMetrics& m = face.metrics();
