@@ -33,9 +33,10 @@ class LineWriter {
     field.Replace(u'\r', u' ');
     field.Replace(u'\n', u' ');
     const CString padding(u' ', width - field.GetLength());
-    if (align == Align::Right) m_line.Append(padding);
-    m_line.Append(field);
-    if (align == Align::Left) m_line.Append(padding);
+    // Appended whole by length: a text read from another file may hold NUL characters.
+    if (align == Align::Right) m_line += padding;
+    m_line += field;
+    if (align == Align::Left) m_line += padding;
   }
 
   // The value's first printed character: its digit for 0 to 9.

@@ -410,7 +410,8 @@ TEST(DcRecords, NewRecordsHoldTheirInitialValues) {
 }
 
 // Every prefix of every sample line, and lines with damage, through every parser: fields the line
-// does not reach read blank, and nothing is read past the line (the sanitizers watch).
+// does not reach read blank, nothing is read past the line (the sanitizers watch), and the record
+// writes back to a line of its layout's length.
 TEST(DcRecords, ShortAndDamagedLinesReadBlankWithinTheLine) {
   std::vector<CString> lines;
   for (const auto& sample : dc_test::Samples()) {
@@ -422,7 +423,11 @@ TEST(DcRecords, ShortAndDamagedLinesReadBlankWithinTheLine) {
   }
   lines.push_back(CString(u"64KI3        1.5e99999nan     inf   -0x1p3"));
   for (const CString& line : lines) {
-    dc_test::ForEachRecordClass([&](auto record) { EXPECT_TRUE(CDcFile::Parse(line, record)); });
+    dc_test::ForEachRecordClass([&](auto record) {
+      EXPECT_TRUE(CDcFile::Parse(line, record));
+      // Written back, whatever it read (NUL characters in texts too), the record keeps its layout.
+      EXPECT_EQ(CDcFile::Format(record).GetLength(), CDcFile::Format(decltype(record)()).GetLength());
+    });
   }
 
   CDcProjectionRecord projection;
