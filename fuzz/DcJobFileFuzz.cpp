@@ -43,6 +43,7 @@ void ParseAndWriteBack(const CString& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::SwitchSyncingOff();
   if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
   CDcFile file;
   if (!file.OpenForAppend(CString(JobPath().string()))) return 0;
