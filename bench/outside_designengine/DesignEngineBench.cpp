@@ -1,6 +1,7 @@
 // A measured surface of 100,000 points and 500 break lines of 200 vertices each, made as point and
 // set records the way a surface loads site data, in a context sized as the volume computations
-// size theirs: five objects per expected vertex. The run fails if the context runs out.
+// size theirs: five objects per expected vertex, then linked into a network. The run fails if the
+// context runs out.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,8 @@ void SurfaceInSizedContext(benchmark::State& state) {
     }
     const double boundary[] = {0, 0, 1000, 0, 1000, 1000, 0, 1000, 0, 0};
     ok = ok && GM_NewPlineRec(layer, 0, 5, boundary, &record) == 0;
+    int network = 0;
+    ok = ok && GM_DtmLink(layer, &network) == 0 && GM_ValidPoint(network) == 0;
     GM_ContextDestroy(context);
     if (!ok) {
       state.SkipWithError("the sized context ran out of objects");

@@ -216,6 +216,50 @@ int GM_ComputeSarnicRec(int record, int mode, double offset, double* start, doub
 int GM_SarnicToRec(int sarnic, int value1, int value2, int value3, int value, int replacing, int kind, int value4,
                    int layer, int value5, int value6, int* record);
 
+/* ---- terrain-model networks ------------------------------------------------------------------
+   GM_DtmLink triangulates a layer (a constrained Delaunay triangulation with exact predicates):
+   - its live point records inside its boundary (the layer's first closed kind 0 polyline, when it
+     has one; a point on the boundary is inside); of points that coincide in plan the first in
+     record order is linked, the others are left out;
+   - its set records as constraint edges, edge by edge between points that are linked;
+   - where two constraint edges cross, the new point becomes a point record of the layer (record
+     code 0), its elevation the mean of the two edges' interpolated elevations, and both sets are
+     split there (the point goes between the edge's two members), so linking again finds no
+     crossing; the new point counts toward the point limit;
+   - triangles outside the boundary are dropped.
+   The network belongs to the layer: linking the layer again rebuilds it under the same handle
+   (from the process's handle table); deleting the layer or the context ends it. It holds the
+   points as they were when linked: link again after changing them.
+   Fans run clockwise, so that (P, link k, link k + 1) are P's triangles: for a point inside the
+   network the first link repeats as the last; for a point on its outline the fan runs from one
+   outline neighbour to the other through the inside, without repeat (where the outline meets
+   itself at a point, the fan covers its first run of triangles). Points are given by their
+   point numbers. */
+
+int GM_DtmLink(int layer, int* network);
+/* 0 when `network` is a live network of the current context with at least one point. */
+int GM_ValidPoint(int network);
+/* The number of links of a point: 0 for a point in no network. */
+int GM_NumLinksAtPnt(int point, int* count);
+/* Link `k` (from 1) of a point's fan: the point number at its far end. */
+int GM_LinkPnt(int point, int k, int* linked);
+/* For every point of a network: `edge` 1 when it lies on the network's outline, else 0. Fails for
+   a point in no network. */
+int GM_IsEdgePnt(int point, int* edge);
+int GM_PtNum2PtRec(int point, int* record);
+int GM_PtRec2PtNum(int record, int* point);
+/* A number kept with a live point (0 until set), for the caller's own use. */
+int GM_SetPntRefPnt(int point, int reference);
+int GM_GetPntRefPnt(int point, int* reference);
+/* The triangle under (x, y): the walk starts at the triangles of `start`, a network handle (its
+   first point) or a point of a network; where it meets the outline, a grid of the triangles
+   answers instead. `found` 1: the triangle's three point numbers and the elevation of its plane
+   at (x, y) (GM_NULL when a corner has none); `found` 0: the position lies under no triangle and
+   the points are 0. `steps` receives the triangles the walk crossed. Fails for a start that is
+   neither. */
+int GM_GetDtmElevation(int start, double x, double y, int* point1, int* point2, int* point3, double* z, int* found,
+                       int* steps);
+
 /* ---- alignment stores ------------------------------------------------------------------------ */
 
 /* A new horizontal alignment of a named kind 0 polyline starting at station `start`. */

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "outside/designengine/Network.h"
 #include "outside/sarnic/Chain.h"
 #include "platform/core/HandleTable.h"
 
@@ -24,7 +25,12 @@ Context::Context() {
   m_layers[0]->name = "0";
 }
 
+namespace {
+constexpr std::uint32_t kNetworkKind = 0x44450002;
+}  // namespace
+
 Context::~Context() {
+  for (std::size_t slot = 0; slot < m_networks.size(); ++slot) DropNetwork(slot);
   auto lock = sarnic::Lock();
   for (int handle : m_sarnics) sarnic::DeleteChain(handle);
 }
@@ -96,6 +102,8 @@ Result Context::DeleteLayer(int index) {
   if (index == 0) return Result::Argument;
   for (std::size_t i = 0; i < m_records.size(); ++i)
     if (m_records[i].live && m_records[i].layer == index) Kill(static_cast<int>(i + 1));
+  for (std::size_t slot = 0; slot < m_networks.size(); ++slot)
+    if (m_networks[slot] && m_networks[slot]->layer == index) DropNetwork(slot);
   m_layers[index].reset();
   return Result::Ok;
 }
@@ -359,6 +367,90 @@ Result Context::SarnicToRecord(const sarnic::Chain& chain, int layer, int replac
     return Result::Ok;
   }
   return AddPolyline(layer, std::move(line), record);
+}
+
+// ---- terrain-model networks -------------------------------------------------------------------
+
+void Context::DropNetwork(std::size_t slot) {
+  Network* network = m_networks[slot].get();
+  if (network == nullptr) return;
+  for (int number : network->points)
+    if (m_pointNetwork[number - 1] == static_cast<int>(slot) + 1) m_pointNetwork[number - 1] = 0;
+  ProcessHandleTable().Remove(static_cast<std::uint32_t>(network->handle), kNetworkKind);
+  m_networks[slot].reset();
+}
+
+Result Context::DtmLink(int layer, int& handle) {
+  if (GetLayer(layer) == nullptr) return Result::NotFound;
+  auto network = std::make_unique<Network>();
+  network->layer = layer;
+  if (Result r = LinkLayer(*this, layer, *network); r != Result::Ok) return r;
+  std::size_t slot = 0;
+  while (slot < m_networks.size() && !(m_networks[slot] && m_networks[slot]->layer == layer)) ++slot;
+  if (slot < m_networks.size()) {
+    // Linked again: the network keeps its object, so its handle stays.
+    Network& old = *m_networks[slot];
+    for (int number : old.points) m_pointNetwork[number - 1] = 0;
+    network->handle = old.handle;
+    old = std::move(*network);
+  } else {
+    slot = 0;
+    while (slot < m_networks.size() && m_networks[slot]) ++slot;
+    if (slot == m_networks.size()) m_networks.emplace_back();
+    const std::uint32_t h = ProcessHandleTable().Add(network.get(), kNetworkKind);
+    if (h == 0) return Result::Limit;
+    network->handle = static_cast<int>(h);
+    m_networks[slot] = std::move(network);
+  }
+  const Network& made = *m_networks[slot];
+  m_pointNetwork.resize(m_pointRecords.size(), 0);
+  m_pointLocal.resize(m_pointRecords.size(), -1);
+  for (std::size_t local = 0; local < made.points.size(); ++local) {
+    m_pointNetwork[made.points[local] - 1] = static_cast<int>(slot) + 1;
+    m_pointLocal[made.points[local] - 1] = static_cast<int>(local);
+  }
+  handle = made.handle;
+  return Result::Ok;
+}
+
+const Network* Context::NetworkByHandle(int handle) const {
+  auto* network = static_cast<const Network*>(ProcessHandleTable().Get(static_cast<std::uint32_t>(handle), kNetworkKind));
+  if (network == nullptr) return nullptr;
+  for (const auto& own : m_networks)
+    if (own.get() == network) return network;
+  return nullptr;
+}
+
+const Network* Context::NetworkOfPoint(int number, int& local) const {
+  if (number < 1 || static_cast<std::size_t>(number) > m_pointNetwork.size()) return nullptr;
+  const int slot = m_pointNetwork[number - 1];
+  if (slot == 0) return nullptr;
+  local = m_pointLocal[number - 1];
+  return m_networks[slot - 1].get();
+}
+
+Result Context::SetPointRef(int number, int ref) {
+  const int record = PointRecordOfNumber(number);
+  if (record == 0) return Result::NotFound;
+  if (m_pointRefs.size() < m_pointRecords.size()) m_pointRefs.resize(m_pointRecords.size(), 0);
+  m_pointRefs[number - 1] = ref;
+  return Result::Ok;
+}
+
+Result Context::GetPointRef(int number, int& ref) const {
+  if (PointRecordOfNumber(number) == 0) return Result::NotFound;
+  ref = static_cast<std::size_t>(number) <= m_pointRefs.size() ? m_pointRefs[number - 1] : 0;
+  return Result::Ok;
+}
+
+Result Context::InsertSetMember(int set, int position, int point) {
+  Record* r = GetRecord(set);
+  if (r == nullptr || r->kind != RecordKind::Set) return Result::NotFound;
+  if (GetPoint(point) == nullptr) return Result::NotFound;
+  auto& members = r->line->members;
+  if (position < 0 || static_cast<std::size_t>(position) >= members.size()) return Result::Argument;
+  members.insert(members.begin() + position + 1, point);
+  return Result::Ok;
 }
 
 // ---- alignment stores ------------------------------------------------------------------------

@@ -20,6 +20,8 @@ class Chain;
 
 namespace marvek::designengine {
 
+struct Network;
+
 // Result codes, the numbers the C calls answer (0 is success).
 enum class Result : int {
   Ok = 0,
@@ -174,6 +176,19 @@ class Context {
   // A polyline record of an engine polyline; `replace` > 0 rewrites that record in place.
   Result SarnicToRecord(const sarnic::Chain& chain, int layer, int replace, int& record);
 
+  // Terrain-model networks, one per layer (Network.h); linking a layer again rebuilds its network
+  // under the same handle. A point's links are those of the network it was last linked into.
+  Result DtmLink(int layer, int& handle);
+  const Network* NetworkByHandle(int handle) const;
+  const Network* NetworkOfPoint(int number, int& local) const;
+  Result SetPointRef(int number, int ref);
+  Result GetPointRef(int number, int& ref) const;
+
+  // For the linker: the number of records made so far, and a point put into a set after its
+  // member at `position` (0-based).
+  int RecordCount() const { return static_cast<int>(m_records.size()); }
+  Result InsertSetMember(int set, int position, int point);
+
   // The stores of named alignments.
   Result SaveAlignment(AlignmentStore store, int record, double start, int& index);
   Result EditAlignment(AlignmentStore store, int index, int record, double start);
@@ -204,6 +219,11 @@ class Context {
   int m_nextAlignment = 0;
   int m_livePoints = 0, m_liveOthers = 0;
   std::vector<int> m_sarnics;
+  std::vector<std::unique_ptr<Network>> m_networks;  // null where a layer's network went
+  std::vector<int> m_pointNetwork;                   // point number n at n - 1: network slot + 1, or 0
+  std::vector<int> m_pointLocal;                     // point number n at n - 1: its index in that network
+  std::vector<int> m_pointRefs;                      // point number n at n - 1: its reference
+  void DropNetwork(std::size_t slot);
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

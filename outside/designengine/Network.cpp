@@ -1,0 +1,403 @@
+// Terrain-model networks over CGAL's constrained Delaunay triangulation: exact predicates
+// (Epick), constraints with Exact_predicates_tag, so crossing constraints get a new vertex.
+
+#include "outside/designengine/Network.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "outside/designengine/EngineModel.h"
+
+namespace marvek::designengine {
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = K::Point_2;
+struct VertexInfo {
+  int input = -1;  // the input point it stands for; -1 for a crossing of constraints
+};
+struct FaceInfo {
+  bool kept = true;  // false outside the boundary
+};
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>;
+using Fb = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, CGAL::Constrained_triangulation_face_base_2<K>>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+
+// A closed outline with its edges bucketed by rows of y, for quick point-in-region answers by the
+// non-zero winding rule; a point within `near` of an edge is on it (and counts as inside).
+class Outline {
+ public:
+  explicit Outline(const std::vector<std::array<double, 2>>& ring) {
+    double magnitude = 1;
+    for (const auto& p : ring) magnitude = std::max({magnitude, std::fabs(p[0]), std::fabs(p[1])});
+    m_near = 1e-9 * magnitude;
+    for (std::size_t i = 1; i < ring.size(); ++i) m_edges.push_back({ring[i - 1][0], ring[i - 1][1], ring[i][0], ring[i][1]});
+    m_minY = m_maxY = ring[0][1];
+    for (const auto& p : ring) m_minY = std::min(m_minY, p[1]), m_maxY = std::max(m_maxY, p[1]);
+    const std::size_t rows = std::max<std::size_t>(1, m_edges.size());
+    m_rowHeight = (m_maxY - m_minY) / rows;
+    m_rows.resize(rows);
+    for (std::size_t e = 0; e < m_edges.size(); ++e) {
+      const auto& edge = m_edges[e];
+      const std::size_t first = Row(std::min(edge[1], edge[3]) - m_near), last = Row(std::max(edge[1], edge[3]) + m_near);
+      for (std::size_t r = first; r <= last; ++r) m_rows[r].push_back(static_cast<int>(e));
+    }
+  }
+
+  // 1 inside, 0 on the outline, -1 outside.
+  int Locate(double x, double y) const {
+    if (y < m_minY - m_near || y > m_maxY + m_near) return -1;
+    int winding = 0;
+    for (int e : m_rows[Row(y)]) {
+      const auto& edge = m_edges[e];
+      const double ax = edge[0], ay = edge[1], bx = edge[2], by = edge[3];
+      const double ex = bx - ax, ey = by - ay, squared = ex * ex + ey * ey;
+      const double t = squared > 0 ? std::clamp(((x - ax) * ex + (y - ay) * ey) / squared, 0.0, 1.0) : 0;
+      if (std::hypot(x - ax - t * ex, y - ay - t * ey) <= m_near) return 0;
+      const double side = ex * (y - ay) - ey * (x - ax);
+      if (ay <= y) {
+        if (by > y && side > 0) ++winding;
+      } else if (by <= y && side < 0) {
+        --winding;
+      }
+    }
+    return winding != 0 ? 1 : -1;
+  }
+
+ private:
+  std::size_t Row(double y) const {
+    if (!(m_rowHeight > 0)) return 0;
+    const double r = std::floor((y - m_minY) / m_rowHeight);
+    return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(m_rows.size() - 1)));
+  }
+  std::vector<std::array<double, 4>> m_edges;
+  std::vector<std::vector<int>> m_rows;
+  double m_minY = 0, m_maxY = 0, m_rowHeight = 0, m_near = 0;
+};
+
+// The layer's boundary: its first closed kind 0 polyline that is no engine polyline's record.
+std::optional<Outline> BoundaryOf(const Context& context, int layer) {
+  for (int r = 1; r <= context.RecordCount(); ++r) {
+    const Record* record = context.GetRecord(r);
+    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Polyline) continue;
+    const LineData& line = *record->line;
+    if (line.lineKind != LineKind::Plan || line.chain || line.vertices.size() < 4) continue;
+    const auto& first = line.vertices.front();
+    const auto& last = line.vertices.back();
+    if (std::hypot(first[0] - last[0], first[1] - last[1]) > 1e-6) continue;
+    return Outline(line.vertices);
+  }
+  return std::nullopt;
+}
+
+struct Input {
+  double x, y, z;
+  int number;
+};
+
+// One edge of a set record given to the triangulation as a constraint.
+struct Piece {
+  int set, position, a, b;  // a and b are inputs
+};
+
+double DistanceToPiece(const std::vector<Input>& inputs, const Piece& piece, double x, double y, double& t) {
+  const Input& a = inputs[piece.a];
+  const Input& b = inputs[piece.b];
+  const double ex = b.x - a.x, ey = b.y - a.y, squared = ex * ex + ey * ey;
+  t = squared > 0 ? std::clamp(((x - a.x) * ex + (y - a.y) * ey) / squared, 0.0, 1.0) : 0;
+  return std::hypot(x - a.x - t * ex, y - a.y - t * ey);
+}
+
+// Turns each vertex the triangulation made where constraints cross into a point record, and
+// splits the crossing sets there.
+Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>& inputs,
+                       std::vector<Cdt::Vertex_handle>& vertexOf, const std::vector<Piece>& pieces) {
+  std::vector<Cdt::Vertex_handle> crossings;
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    if (v->info().input < 0) crossings.push_back(v);
+  if (crossings.empty()) return Result::Ok;
+  std::vector<std::tuple<int, int, double, int>> splits;  // set, position, place along, point record
+  for (Cdt::Vertex_handle v : crossings) {
+    const double x = v->point().x(), y = v->point().y();
+    const double tolerance = std::max(1e-6, 1e-14 * std::max(std::fabs(x), std::fabs(y)));
+    double zSum = 0;
+    int zCount = 0;
+    std::vector<std::pair<const Piece*, double>> through;
+    for (const Piece& piece : pieces) {
+      double t = 0;
+      if (DistanceToPiece(inputs, piece, x, y, t) > tolerance) continue;
+      through.push_back({&piece, t});
+      const double za = inputs[piece.a].z, zb = inputs[piece.b].z;
+      if (za != kEngineNull && zb != kEngineNull) zSum += za + t * (zb - za), ++zCount;
+    }
+    const double z = zCount > 0 ? zSum / zCount : kEngineNull;
+    int record = 0;
+    if (Result r = context.NewPoint(layer, 0, x, y, z, record); r != Result::Ok) return r;
+    v->info().input = static_cast<int>(inputs.size());
+    inputs.push_back({x, y, z, context.GetRecord(record)->number});
+    vertexOf.push_back(v);
+    for (const auto& [piece, t] : through) splits.emplace_back(piece->set, piece->position, t, record);
+  }
+  // Later positions first, and along one edge the farthest first, so earlier positions hold.
+  std::sort(splits.begin(), splits.end(), [](const auto& l, const auto& r) {
+    return std::tie(std::get<0>(l), std::get<1>(r), std::get<2>(r)) < std::tie(std::get<0>(r), std::get<1>(l), std::get<2>(l));
+  });
+  for (const auto& [set, position, t, record] : splits)
+    if (Result r = context.InsertSetMember(set, position, record); r != Result::Ok) return r;
+  return Result::Ok;
+}
+
+// The clockwise fan of `v` over the kept triangles; true when `v` lies on the network's outline.
+bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, const std::vector<int>& localOfInput, std::vector<int>& fan) {
+  fan.clear();
+  if (cdt.dimension() < 2) return true;
+  std::vector<std::pair<int, int>> steps;  // clockwise from one neighbour to the next
+  bool outline = false;
+  Cdt::Face_circulator face = cdt.incident_faces(v), done = face;
+  if (face == nullptr) return true;
+  do {
+    if (cdt.is_infinite(face) || !face->info().kept) {
+      outline = true;
+      continue;
+    }
+    const int i = face->index(v);
+    steps.push_back({localOfInput[face->vertex(Cdt::cw(i))->info().input],
+                     localOfInput[face->vertex(Cdt::ccw(i))->info().input]});
+  } while (++face != done);
+  if (steps.empty()) return true;
+  // On the outline the fan starts at the neighbour no step leads to; inside anywhere.
+  int start = steps[0].first;
+  if (outline) {
+    for (const auto& step : steps) {
+      const bool reached = std::any_of(steps.begin(), steps.end(), [&](const auto& s) { return s.second == step.first; });
+      if (!reached) {
+        start = step.first;
+        break;
+      }
+    }
+  }
+  fan.push_back(start);
+  int current = start;
+  for (std::size_t n = 0; n < steps.size(); ++n) {
+    auto next = std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s.first == current; });
+    if (next == steps.end()) break;
+    current = next->second;
+    fan.push_back(current);
+    if (current == start) break;
+  }
+  return outline;
+}
+
+}  // namespace
+
+struct TriangleIndex {
+  std::vector<std::array<int, 3>> triangles;  // counter-clockwise
+  std::vector<std::vector<int>> cells;
+  double minX = 0, minY = 0, cell = 1;
+  int columns = 1, rows = 1;
+};
+
+Network::Network() = default;
+Network::~Network() = default;
+Network::Network(Network&&) noexcept = default;
+Network& Network::operator=(Network&&) noexcept = default;
+
+Result LinkLayer(Context& context, int layer, Network& network) {
+  const std::optional<Outline> outline = BoundaryOf(context, layer);
+  std::vector<Input> inputs;
+  std::vector<int> inputOfRecord(context.RecordCount() + 1, -1);
+  for (int r = 1; r <= context.RecordCount(); ++r) {
+    const Record* record = context.GetRecord(r);
+    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Point) continue;
+    if (outline && outline->Locate(record->x, record->y) < 0) continue;
+    inputOfRecord[r] = static_cast<int>(inputs.size());
+    inputs.push_back({record->x, record->y, record->z, record->number});
+  }
+
+  // Points in spatial order; of points that coincide the first in record order stands.
+  std::vector<Point> points;
+  points.reserve(inputs.size());
+  for (const Input& input : inputs) points.emplace_back(input.x, input.y);
+  std::vector<std::size_t> order(points.size());
+  std::iota(order.begin(), order.end(), 0);
+  using Traits = CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type>;
+  CGAL::spatial_sort(order.begin(), order.end(), Traits(CGAL::make_property_map(points)));
+  Cdt cdt;
+  std::vector<Cdt::Vertex_handle> vertexOf(inputs.size());
+  Cdt::Face_handle hint;
+  for (std::size_t i : order) {
+    Cdt::Vertex_handle v = cdt.insert(points[i], hint);
+    if (v->info().input < 0 || static_cast<int>(i) < v->info().input) v->info().input = static_cast<int>(i);
+    vertexOf[i] = v;
+    hint = v->face();
+  }
+
+  // The layer's sets as constraints, edge by edge between points that were linked.
+  std::vector<Piece> pieces;
+  for (int r = 1; r <= context.RecordCount(); ++r) {
+    const Record* record = context.GetRecord(r);
+    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Set) continue;
+    const auto& members = record->line->members;
+    for (std::size_t j = 0; j + 1 < members.size(); ++j) {
+      const int a = members[j] < static_cast<int>(inputOfRecord.size()) ? inputOfRecord[members[j]] : -1;
+      const int b = members[j + 1] < static_cast<int>(inputOfRecord.size()) ? inputOfRecord[members[j + 1]] : -1;
+      if (a < 0 || b < 0 || vertexOf[a] == vertexOf[b]) continue;
+      cdt.insert_constraint(vertexOf[a], vertexOf[b]);
+      pieces.push_back({r, static_cast<int>(j), a, b});
+    }
+  }
+  if (Result r = RecordCrossings(context, layer, cdt, inputs, vertexOf, pieces); r != Result::Ok) return r;
+
+  if (outline) {
+    for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face) {
+      const Point& a = face->vertex(0)->point();
+      const Point& b = face->vertex(1)->point();
+      const Point& c = face->vertex(2)->point();
+      face->info().kept = outline->Locate((a.x() + b.x() + c.x()) / 3, (a.y() + b.y() + c.y()) / 3) >= 0;
+    }
+  }
+
+  // The network's points are the inputs that stand for a vertex, in input order.
+  std::vector<int> localOfInput(inputs.size(), -1);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (vertexOf[i]->info().input != static_cast<int>(i)) continue;
+    localOfInput[i] = static_cast<int>(network.points.size());
+    network.points.push_back(inputs[i].number);
+    network.x.push_back(inputs[i].x);
+    network.y.push_back(inputs[i].y);
+    network.z.push_back(inputs[i].z);
+  }
+  network.fanStart.reserve(network.points.size() + 1);
+  network.links.reserve(network.points.size() * 7);
+  network.hull.reserve(network.points.size());
+  std::vector<int> fan;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (localOfInput[i] < 0) continue;
+    network.fanStart.push_back(static_cast<int>(network.links.size()));
+    network.hull.push_back(Fan(cdt, vertexOf[i], localOfInput, fan) ? 1 : 0);
+    network.links.insert(network.links.end(), fan.begin(), fan.end());
+  }
+  network.fanStart.push_back(static_cast<int>(network.links.size()));
+  return Result::Ok;
+}
+
+namespace {
+
+Point At(const Network& network, int local) { return {network.x[local], network.y[local]}; }
+
+// Whether the counter-clockwise triangle holds the position (its edges included).
+bool Holds(const Network& network, const std::array<int, 3>& t, const Point& q) {
+  for (int e = 0; e < 3; ++e)
+    if (CGAL::orientation(At(network, t[e]), At(network, t[(e + 1) % 3]), q) == CGAL::RIGHT_TURN) return false;
+  return true;
+}
+
+const TriangleIndex& IndexOf(const Network& network) {
+  if (network.index) return *network.index;
+  auto index = std::make_unique<TriangleIndex>();
+  const auto points = static_cast<int>(network.points.size());
+  for (int p = 0; p < points; ++p)
+    for (int k = network.fanStart[p]; k + 1 < network.fanStart[p + 1]; ++k) {
+      const int q = network.links[k], r = network.links[k + 1];
+      if (p < q && p < r) index->triangles.push_back({p, r, q});
+    }
+  if (points > 0) {
+    double minX = network.x[0], maxX = minX, minY = network.y[0], maxY = minY;
+    for (int p = 0; p < points; ++p) {
+      minX = std::min(minX, network.x[p]), maxX = std::max(maxX, network.x[p]);
+      minY = std::min(minY, network.y[p]), maxY = std::max(maxY, network.y[p]);
+    }
+    const double side = std::max({maxX - minX, maxY - minY, 1e-9});
+    const int cells = std::max(1, static_cast<int>(std::sqrt(index->triangles.size() / 2.0)));
+    index->cell = side / cells;
+    index->minX = minX, index->minY = minY;
+    index->columns = std::max(1, static_cast<int>((maxX - minX) / index->cell) + 1);
+    index->rows = std::max(1, static_cast<int>((maxY - minY) / index->cell) + 1);
+    index->cells.resize(static_cast<std::size_t>(index->columns) * index->rows);
+    for (std::size_t t = 0; t < index->triangles.size(); ++t) {
+      const auto& tri = index->triangles[t];
+      double x0 = network.x[tri[0]], x1 = x0, y0 = network.y[tri[0]], y1 = y0;
+      for (int c : tri) x0 = std::min(x0, network.x[c]), x1 = std::max(x1, network.x[c]), y0 = std::min(y0, network.y[c]), y1 = std::max(y1, network.y[c]);
+      const int c0 = static_cast<int>((x0 - minX) / index->cell), c1 = static_cast<int>((x1 - minX) / index->cell);
+      const int r0 = static_cast<int>((y0 - minY) / index->cell), r1 = static_cast<int>((y1 - minY) / index->cell);
+      for (int r = r0; r <= std::min(r1, index->rows - 1); ++r)
+        for (int c = c0; c <= std::min(c1, index->columns - 1); ++c)
+          index->cells[static_cast<std::size_t>(r) * index->columns + c].push_back(static_cast<int>(t));
+    }
+  }
+  network.index = std::move(index);
+  return *network.index;
+}
+
+NetworkHit LookUp(const Network& network, const Point& q, int steps) {
+  const TriangleIndex& index = IndexOf(network);
+  NetworkHit hit;
+  hit.steps = steps;
+  const double c = std::floor((q.x() - index.minX) / index.cell), r = std::floor((q.y() - index.minY) / index.cell);
+  if (index.cells.empty() || c < 0 || r < 0 || c >= index.columns || r >= index.rows) return hit;
+  for (int t : index.cells[static_cast<std::size_t>(r) * index.columns + static_cast<std::size_t>(c)]) {
+    if (Holds(network, index.triangles[t], q)) {
+      hit.found = true;
+      hit.a = index.triangles[t][0], hit.b = index.triangles[t][1], hit.c = index.triangles[t][2];
+      return hit;
+    }
+  }
+  return hit;
+}
+
+}  // namespace
+
+NetworkHit LocateInNetwork(const Network& network, int start, double x, double y) {
+  const Point q(x, y);
+  if (start < 0 || start >= static_cast<int>(network.points.size())) return LookUp(network, q, 0);
+  const int first = network.fanStart[start];
+  if (network.fanStart[start + 1] - first < 2) return LookUp(network, q, 0);
+  // The current triangle, counter-clockwise. The walk crosses an edge that has the position
+  // strictly on its outer side, to the triangle beyond it, trying the edges in turn.
+  std::array<int, 3> t = {start, network.links[first + 1], network.links[first]};
+  const int most = static_cast<int>(network.links.size()) + 3;
+  for (int steps = 0; steps < most; ++steps) {
+    int crossed = -1;
+    for (int e = 0; e < 3 && crossed < 0; ++e) {
+      const int edge = (e + steps) % 3;
+      if (CGAL::orientation(At(network, t[edge]), At(network, t[(edge + 1) % 3]), q) == CGAL::RIGHT_TURN) crossed = edge;
+    }
+    if (crossed < 0) {
+      NetworkHit hit;
+      hit.found = true, hit.a = t[0], hit.b = t[1], hit.c = t[2], hit.steps = steps;
+      return hit;
+    }
+    // Across (u, v) of the counter-clockwise (u, v, w): in u's clockwise fan w comes just before
+    // v, and the triangle beyond is (u, v, next after v).
+    const int u = t[crossed], v = t[(crossed + 1) % 3], w = t[(crossed + 2) % 3];
+    int beyond = -1;
+    const int begin = network.fanStart[u], end = network.fanStart[u + 1];
+    for (int k = begin + 1; k < end && beyond < 0; ++k) {
+      if (network.links[k] != v || network.links[k - 1] != w) continue;
+      if (k + 1 < end)
+        beyond = network.links[k + 1];
+      else if (!network.hull[u])
+        beyond = network.links[begin + 1];  // an inner fan closes on its first link
+    }
+    if (beyond < 0) return LookUp(network, q, steps);  // the outline: the position may lie elsewhere
+    t = {u, beyond, v};
+  }
+  return LookUp(network, q, most);
+}
+
+}  // namespace marvek::designengine

@@ -1,0 +1,50 @@
+#pragma once
+// The terrain-model network of one layer: its points' links, made by a constrained Delaunay
+// triangulation (Network.cpp, the only file that sees the triangulation library).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace marvek::designengine {
+
+class Context;
+enum class Result : int;
+
+struct TriangleIndex;  // the lazily built look-up grid of the triangles (Network.cpp)
+
+struct Network {
+  Network();
+  ~Network();
+  Network(Network&&) noexcept;
+  Network& operator=(Network&&) noexcept;
+  int layer = -1;
+  int handle = 0;
+  std::vector<int> points;              // local index -> point number
+  std::vector<double> x, y, z;          // per local index, project units
+  std::vector<int> fanStart;            // local index -> first link; one more entry at the end
+  std::vector<int> links;               // local indices, clockwise around their point
+  std::vector<std::uint8_t> hull;       // per local index: on the network's outline
+  mutable std::unique_ptr<TriangleIndex> index;
+};
+
+// Links the layer's points (Network.cpp): its live point records inside the layer's boundary
+// (its first closed kind 0 polyline, when it has one), of points that coincide in plan the first
+// in record order; its set records as constraint edges. Where two constraint edges cross, the new
+// point becomes a point record of the layer (its z the mean of the edges' elevations there) and
+// both sets are split at it. Triangles outside the boundary are dropped. `network` receives the
+// points and their clockwise fans.
+Result LinkLayer(Context& context, int layer, Network& network);
+
+struct NetworkHit {
+  bool found = false;
+  int a = -1, b = -1, c = -1;  // local indices of the triangle's corners
+  int steps = 0;
+};
+
+// The triangle of the network under (x, y), walking from the triangles of local point `start`;
+// where the walk meets the network's outline it looks the position up in a grid of the
+// triangles instead (built on first need).
+NetworkHit LocateInNetwork(const Network& network, int start, double x, double y);
+
+}  // namespace marvek::designengine
