@@ -1,0 +1,275 @@
+// Bars and their items: layout by alignment, painting through the buffer, taps and the button
+// flash on the test clock, font fitting and the value item's texts.
+
+#include "app/ui/bars/Toolbar.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/ui/bars/tests/ToolbarTestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinGdi.h"
+
+namespace marvek::ui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ToolbarTest : public marvek::testing::UiTest {
+ protected:
+  marvek::testing::ScopedLanguageFile texts;
+  BarHost host;
+  CFSToolbar bar;
+
+  void Tap(int x, int y) {
+    InjectTap(x, y);
+    PumpPending();
+  }
+};
+
+CRect Rect(const CFSToolbarItem& item) { return CRect(item.m_rect); }
+
+TEST_F(ToolbarTest, ItemsAreLaidOutByAlignment) {
+  BlockItem rightmostA(30), rightmostB(20), right(40), left(300), centredA(10), centredB(10);
+  left.m_clipToSpace = TRUE;
+  bar.AddItem(&rightmostA, 3);
+  bar.AddItem(&left, 0);
+  bar.AddItem(&centredA, 1);
+  bar.AddItem(&right, 2);
+  bar.AddItem(&rightmostB, 3);
+  bar.AddItem(&centredB, 1);
+  host.Place(bar);
+  ASSERT_TRUE(bar.GetSafeHwnd());
+  bar.Layout();
+  EXPECT_EQ(Rect(rightmostA), CRect(289, 1, 319, 26));
+  EXPECT_EQ(Rect(rightmostB), CRect(268, 1, 288, 26));  // ends one pixel left of the first
+  EXPECT_EQ(Rect(right), CRect(227, 1, 267, 26));       // left of both rightmost items
+  EXPECT_EQ(Rect(left), CRect(0, 1, 226, 26));          // narrowed to the space before them
+  EXPECT_EQ(Rect(centredA), CRect(149, 1, 159, 26));    // 160 - 22 / 2
+  EXPECT_EQ(Rect(centredB), CRect(160, 1, 170, 26));
+  // A bar with its line at the bottom starts its items at the top.
+  bar.m_lineAtBottom = TRUE;
+  bar.Layout();
+  EXPECT_EQ(Rect(rightmostA), CRect(289, 0, 319, 25));
+}
+
+TEST_F(ToolbarTest, AVerticalBarTransposesAndDoesNotNarrow) {
+  BlockItem first(30), second(300), third(40);
+  second.m_clipToSpace = TRUE;
+  bar.m_vertical = TRUE;
+  EXPECT_EQ(bar.GetItemsExtent(), 0);  // no items: nothing to measure
+  bar.AddItem(&first, 0);
+  bar.AddItem(&second, 0);
+  bar.AddItem(&third, 3);
+  host.Place(bar, RECT{0, 0, 320, 240});
+  EXPECT_EQ(Rect(first), CRect(1, 0, 26, 30));
+  EXPECT_EQ(Rect(second), CRect(1, 31, 26, 331));
+  EXPECT_EQ(Rect(third), CRect(1, 279, 26, 319));
+  EXPECT_EQ(bar.GetItemsExtent(), 319);
+}
+
+TEST_F(ToolbarTest, ABarWithoutItemsPaintsBackgroundAndSeparator) {
+  struct Case {
+    BOOL lineAtBottom;
+    int lineY;
+  } cases[] = {{FALSE, 0}, {TRUE, 25}};
+  for (const Case& c : cases) {
+    CFSToolbar plain;
+    plain.m_lineAtBottom = c.lineAtBottom;
+    plain.m_background = RGB(0, 255, 0);
+    host.Place(plain);
+    EXPECT_EQ(GetScreenPixel(0, c.lineY), RGB(0, 0, 0)) << c.lineAtBottom;
+    EXPECT_EQ(GetScreenPixel(318, c.lineY), RGB(0, 0, 0)) << c.lineAtBottom;
+    EXPECT_EQ(GetScreenPixel(160, 12), RGB(0, 255, 0)) << c.lineAtBottom;
+    plain.DestroyWindow();
+  }
+}
+
+TEST_F(ToolbarTest, TheLastOverlappingItemTakesTheTapAtItsOwnCoordinates) {
+  BlockItem under(100), over(60);
+  bar.AddItem(&under, 0);
+  bar.AddItem(&over, 0);
+  host.Place(bar);
+  over.m_rect = RECT{50, 1, 110, 26};  // overlaps the first item
+  Tap(70, 10);
+  EXPECT_THAT(under.taps, IsEmpty());
+  ASSERT_EQ(over.taps.size(), 1u);
+  EXPECT_EQ(CPoint(over.taps[0]), CPoint(20, 9));
+  Tap(10, 10);
+  ASSERT_EQ(under.taps.size(), 1u);
+  EXPECT_EQ(CPoint(under.taps[0]), CPoint(10, 9));
+}
+
+TEST_F(ToolbarTest, ItemTimersAreTimersOfTheBar) {
+  BlockItem a(10), b(10);
+  bar.AddItem(&a, 0);
+  bar.AddItem(&b, 0);
+  host.Place(bar);
+  bar.StartItemTimer(7, 100);
+  clock.Advance(100);
+  PumpPending();
+  EXPECT_THAT(a.timers, ElementsAre(7u));
+  EXPECT_THAT(b.timers, ElementsAre(7u));
+  bar.StopItemTimer(7);
+  clock.Advance(300);
+  PumpPending();
+  EXPECT_EQ(a.timers.size(), 1u);
+}
+
+TEST_F(ToolbarTest, ATappedButtonFlashesForAWhileThenPostsItsCommand) {
+  clock.SetAdvanceOnUiThreadWaits(false);
+  BlockButton button(42);
+  bar.AddItem(&button, 0);
+  host.Place(bar);
+  ASSERT_EQ(GetScreenPixel(5, 10), RGB(0, 0, 0));
+  const auto start = clock.MonotonicMs();
+  std::atomic<COLORREF> duringFlash{0};
+  std::thread mover([&] {
+    EXPECT_TRUE(TestClock::WaitForBlockedThreads(1));
+    duringFlash = GetScreenPixel(5, 10);
+    clock.Advance(150);
+  });
+  Tap(5, 10);
+  mover.join();
+  EXPECT_EQ(duringFlash.load(), RGB(255, 255, 255));  // inverted while the flash waits
+  EXPECT_EQ(clock.MonotonicMs() - start, 150u);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(5, 10), RGB(0, 0, 0));
+  EXPECT_THAT(host.commands, ElementsAre(42u));
+}
+
+TEST_F(ToolbarTest, ButtonsThatDoNotReactNeitherFlashNorPost) {
+  struct Case {
+    const char* what;
+    UINT command;
+    bool enabled;
+    bool barActive;
+    bool drawn;
+  } cases[] = {
+      {"indicator", kCmdIndicator, true, true, true},
+      {"no command", 0, true, true, true},
+      {"disabled", 42, false, true, false},
+      {"no command on an inactive bar", 0, true, false, true},
+  };
+  for (const Case& c : cases) {
+    CFSToolbar plain;
+    BlockButton button(c.command);
+    if (!c.enabled) button.Disable();
+    plain.SetActive(c.barActive ? TRUE : FALSE);
+    plain.AddItem(&button, 0);
+    host.Place(plain);
+    EXPECT_EQ(GetScreenPixel(5, 10) == RGB(0, 0, 0), c.drawn) << c.what;
+    const auto start = clock.MonotonicMs();
+    Tap(5, 10);
+    PumpPending();
+    EXPECT_EQ(clock.MonotonicMs(), start) << c.what << ": no flash";
+    plain.DestroyWindow();
+  }
+  EXPECT_THAT(host.commands, IsEmpty());
+  // A button with a command is not drawn while its bar is inactive.
+  BlockButton button(42);
+  bar.SetActive(FALSE);
+  bar.AddItem(&button, 0);
+  host.Place(bar);
+  EXPECT_EQ(GetScreenPixel(5, 10), RGB(255, 255, 255));
+  bar.SetActive(TRUE);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(5, 10), RGB(0, 0, 0));
+}
+
+TEST_F(ToolbarTest, AHeightButtonPostsByThePartTapped) {
+  CFSHeightButton button(20542);
+  button.SetText(u"1.50", FALSE);
+  bar.AddItem(&button, 0);
+  host.Place(bar);
+  SIZE image{};
+  button.GetImageSize(&image);
+  ASSERT_GT(image.cx, 0) << "the height bitmap is in the language file";
+  ASSERT_GT(button.m_rect.right, image.cx + 3) << button.m_rect.left;
+  Tap(image.cx - 1, 10);
+  clock.Advance(1000);  // two taps, not a double click
+  Tap(image.cx + 3, 10);
+  PumpPending();
+  EXPECT_THAT(host.commands, ElementsAre(kCmdHeightKind, kCmdHeightValue));
+}
+
+TEST_F(ToolbarTest, FittingShrinksOneUnitAtATimeAndStopsAtNine) {
+  struct Case {
+    int baseHeight;
+    const char16_t* text;
+    int boxWidth;
+    int fitted;
+  } cases[] = {
+      {-20, u"ABCDEFGHIJ", 60, -13},  // 10 characters of N/2 pixels: fits at 13
+      {-20, u"ABCDEFGHIJ", 200, -20},  // fits as it is
+      {-20, u"A much longer text than the box holds", 60, -9},  // never fits: stops at 9
+      {-9, u"A much longer text than the box holds", 60, -9},   // 9 or less never shrinks
+      {20, u"ABCDEFGHIJ", 60, 13},  // cell heights shrink toward zero as well
+  };
+  BlockItem holder(10);
+  bar.AddItem(&holder, 0);
+  host.Place(bar);
+  for (const Case& c : cases) {
+    CFont base;
+    base.CreateFont(c.baseHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    CFSTextItem item(300);
+    item.m_bar = &bar;
+    item.m_font = item.m_baseFont = &base;
+    CClientDC dc(&bar);
+    item.FitFont(&dc, c.text, c.boxWidth, 26);
+    EXPECT_EQ(item.m_fittedHeight, c.fitted) << CString(c.text).ToUtf8();
+    LOGFONT lf{};
+    item.m_font->GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, c.fitted);
+    // The same text and box again keep the fitted font: no second font is made.
+    CFont* fitted = item.m_fittedFont.get();
+    item.FitFont(&dc, c.text, c.boxWidth, 26);
+    EXPECT_EQ(item.m_fittedFont.get(), fitted);
+    item.ResetFittedFont();
+  }
+}
+
+TEST_F(ToolbarTest, AnAutoFitTitleIsDrawnSmallerInsteadOfClipped) {
+  CFSTextItem title(320);
+  title.m_autoFit = TRUE;
+  bar.AddItem(&title, 0);
+  host.Place(bar);
+  title.SetText(u"Short");
+  PumpPending();
+  EXPECT_EQ(title.m_fittedHeight, -11);  // the default font, unchanged
+  title.SetText(CString(u'W', 70));
+  PumpPending();
+  EXPECT_EQ(title.m_fittedHeight, -9);
+  EXPECT_EQ(GetScreenPixel(2 + 69 * 4 + 1, 12), RGB(0, 0, 0));  // the last character is on the bar
+}
+
+TEST_F(ToolbarTest, ValueItemsShowTheirLabelAndNoValueAsDashes) {
+  CFSValueItem empty(CString(), 100), cut(u"Cut", 100);
+  EXPECT_EQ(empty.GetText(), CString(u" ---"));
+  EXPECT_EQ(cut.GetText(), CString(u"Cut: ---"));
+  cut.SetValue(u"0.125");
+  EXPECT_EQ(cut.GetText(), CString(u"Cut: 0.125"));
+  cut.SetLabel(u"Fill");
+  EXPECT_EQ(cut.GetText(), CString(u"Fill: ---"));
+}
+
+TEST_F(ToolbarTest, ItemFramesReachOnlyTheItemsPresent) {
+  BlockItem before(10), after(10);
+  bar.AddItem(&before, 0);
+  bar.SetItemFrames(TRUE, RGB(0, 0, 255));
+  bar.AddItem(&after, 0);
+  EXPECT_TRUE(before.m_frame);
+  EXPECT_EQ(before.m_frameColour, RGB(0, 0, 255));
+  EXPECT_FALSE(after.m_frame);
+  EXPECT_TRUE(bar.ContainsItem(&after));
+  bar.RemoveItem(&before);
+  EXPECT_FALSE(bar.ContainsItem(&before));
+  bar.RemoveAllItems();
+  EXPECT_TRUE(bar.Items().empty());
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
