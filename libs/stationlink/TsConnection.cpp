@@ -92,7 +92,12 @@ void CTsConnection::SetOperationHook(std::function<void(char, const std::vector<
 
 int CTsConnection::Request(const std::string& command, const std::vector<std::string>& args,
                            std::vector<std::string>* values, DWORD timeoutMs) {
-  if (m_lost) {
+  return Send(command, args, values, timeoutMs, false);
+}
+
+int CTsConnection::Send(const std::string& command, const std::vector<std::string>& args,
+                        std::vector<std::string>* values, DWORD timeoutMs, bool evenWhenLost) {
+  if (m_lost && !evenWhenLost) {
     m_lastError = kErrLinkLost;
     return kErrLinkLost;
   }
@@ -138,7 +143,7 @@ void CTsConnection::FailPending(int error) {
 
 bool CTsConnection::Identify(DWORD timeoutMs) {
   std::vector<std::string> v;
-  if (Request("ID", {}, &v, timeoutMs) != kErrNone) return false;
+  if (Send("ID", {}, &v, timeoutMs, true) != kErrNone) return false;
   if (v.size() < 8) {
     m_lastError = kErrBadArguments;
     return false;
@@ -208,14 +213,12 @@ void CTsConnection::ReadLoop() {
     const int n = m_link->Read(buffer, sizeof buffer, kReadWaitMs);
     if (n > 0) {
       reader.Feed(buffer, static_cast<std::size_t>(n));
-      bool any = false;
       for (std::string body; reader.Next(&body);) {
-        any = true;
-        HandleLine(body);
-      }
-      if (any) {
+        // The line's time is taken before anything waits on the line, so that a caller who moves
+        // the clock once its answer came never makes a fresh line look old.
         m_lastLineMs = NowMs();
         if (m_lost.exchange(false)) Notify(kItemLinkBack);
+        HandleLine(body);
       }
     } else if (n < 0) {
       // A broken link reads nothing until it is opened again; the watch reports it lost.

@@ -79,6 +79,7 @@ class CTsConnection {
   int Request(const std::string& command, const std::vector<std::string>& args, std::vector<std::string>* values,
               DWORD timeoutMs = kRequestTimeoutMs);
   // Asks the instrument who it is and keeps the answer in the store; false when it did not answer.
+  // Asked on a lost link too: it is how a search or a reconnect finds the instrument again.
   bool Identify(DWORD timeoutMs = kRequestTimeoutMs);
 
   int LastError() const;
@@ -90,6 +91,8 @@ class CTsConnection {
   // Windows notified of changes: a second registration adds nothing; a destroyed window is dropped.
   bool Register(HWND window);
   bool Unregister(HWND window);
+  // Posts code 18 (the link is back) to the registered windows.
+  void NotifyLinkBack() { Notify(kItemLinkBack); }
 
   // The link watch: paused while the controller sleeps.
   void PauseWatch(bool paused);
@@ -105,6 +108,8 @@ class CTsConnection {
  private:
   struct Pending;
 
+  int Send(const std::string& command, const std::vector<std::string>& args, std::vector<std::string>* values,
+           DWORD timeoutMs, bool evenWhenLost);
   void ReadLoop();
   void Notify(int code);
   void Watch();

@@ -19,6 +19,7 @@
 #include "libs/stationlink/sim/SimServer.h"
 #include "libs/stationlink/sim/Simulator.h"
 #include "libs/stationlink/sim/tests/SimClient.h"
+#include "libs/stationlink/tests/LinkTestSupport.h"
 #include "platform/core/CString.h"
 #include "platform/core/Clock.h"
 #include "platform/core/settings/SettingsStore.h"
@@ -26,65 +27,6 @@
 
 namespace stationlink {
 namespace {
-
-using RealClock = std::chrono::steady_clock;
-
-// Waits in real time (bounded) until `done` holds.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = std::chrono::seconds(10)) {
-  const auto end = RealClock::now() + guard;
-  while (!done()) {
-    if (RealClock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-void MapPort(int number, const std::string& value) {
-  auto key = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts", true);
-  ASSERT_TRUE(key.has_value());
-  ASSERT_TRUE(key->SetString(u"COM" + marvek::Utf8ToUtf16(std::to_string(number)), marvek::Utf8ToUtf16(value)));
-}
-
-// A window of the test thread that keeps the data-item codes posted to it.
-class CodeWindow {
- public:
-  CodeWindow() {
-    static const bool registered = [] {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = DefWindowProc;
-      wc.lpszClassName = u"StationlinkCodes";
-      return RegisterClass(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    m_hwnd = CreateWindowEx(0, u"StationlinkCodes", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~CodeWindow() { Destroy(); }
-  HWND Handle() const { return m_hwnd; }
-  void Destroy() {
-    if (m_hwnd) DestroyWindow(m_hwnd);
-    m_hwnd = nullptr;
-  }
-  // Takes the codes posted to this window so far.
-  const std::vector<int>& Pump() {
-    MSG msg;
-    while (m_hwnd && PeekMessage(&msg, m_hwnd, kDataChangedMessage, kDataChangedMessage, PM_REMOVE)) {
-      EXPECT_EQ(msg.lParam, 0);
-      EXPECT_EQ(msg.wParam >> 16, 0u);
-      m_codes.push_back(static_cast<int>(msg.wParam & 0xFFFF));
-    }
-    return m_codes;
-  }
-  bool WaitForCode(int code) {
-    return WaitUntil([&] {
-      const auto& codes = Pump();
-      return std::find(codes.begin(), codes.end(), code) != codes.end();
-    });
-  }
-
- private:
-  HWND m_hwnd = nullptr;
-  std::vector<int> m_codes;
-};
 
 // The simulator on a link, and a connection to it through the port map (COM5).
 class Connected : public ::testing::TestWithParam<bool> {

@@ -48,7 +48,8 @@ const std::vector<Layer>& Layers() {
 }
 
 // The headers through which the field program uses a stand-alone library.
-constexpr std::string_view kLibraryInterfaces[] = {"libs/metrica/Metrica.h", "libs/roverlink/export/Roverlink.h"};
+constexpr std::string_view kLibraryInterfaces[] = {"libs/metrica/Metrica.h", "libs/roverlink/export/Roverlink.h",
+                                                   "libs/stationlink/export/Stationlink.h"};
 
 constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys", "libs", "app"};
 

@@ -1,0 +1,61 @@
+#include "libs/stationlink/export/Library.h"
+
+#include "libs/stationlink/TsConnection.h"
+#include "libs/stationlink/TsLink.h"
+
+namespace stationlink {
+
+TsHandleObject::~TsHandleObject() { StopWorker(); }
+
+void TsHandleObject::StopWorker() {
+  std::lock_guard<std::mutex> guard(workerLock);
+  stopWorker = true;
+  if (worker.Joinable()) worker.Join();
+  stopWorker = false;
+}
+
+CTsLibrary& CTsLibrary::Get() {
+  static CTsLibrary library;
+  return library;
+}
+
+bool CTsLibrary::StartNewerDriver(int port, bool radioPort, bool btPort) {
+  const int type = radioPort ? 2 : btPort ? 3 : 1;
+  if (newerRunning && newerPort == port && newerType == type && newerConnection && newerConnection->IsOpen())
+    return true;  // already running on that link: its connection stays current
+  StopNewerDriver();
+  auto connection = std::make_shared<CTsConnection>(MakePortLink(port), type);
+  if (!connection->Open()) return false;
+  newerConnection = std::move(connection);
+  newerRunning = true;
+  newerPort = port;
+  newerType = type;
+  return true;
+}
+
+void CTsLibrary::StopNewerDriver() {
+  if (newerConnection) newerConnection->Close();
+  newerConnection.reset();
+  newerRunning = false;
+  newerCurrent = 0;
+}
+
+TS_HCONNECTION CTsLibrary::Add(std::shared_ptr<TsHandleObject> object) {
+  const std::uintptr_t id = ++nextHandle;
+  handles[id] = std::move(object);
+  return reinterpret_cast<TS_HCONNECTION>(id);
+}
+
+std::shared_ptr<TsHandleObject> Lookup(TS_HCONNECTION handle) {
+  CTsLibrary& library = CTsLibrary::Get();
+  std::lock_guard<std::recursive_mutex> guard(library.lock);
+  auto it = library.handles.find(reinterpret_cast<std::uintptr_t>(handle));
+  return it == library.handles.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CTsConnection> ConnectionOf(TS_HCONNECTION handle) {
+  auto object = Lookup(handle);
+  return object ? object->connection : nullptr;
+}
+
+}  // namespace stationlink
