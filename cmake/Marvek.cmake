@@ -162,17 +162,21 @@ function(marvek_path_definitions target)
   set_property(SOURCE ${ARG_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
 endfunction()
 
-# marvek_tests(<target> [LIBS lib...] [SOURCES extra...])
-# Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included) into <target>_tests and registers every
+# marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex])
+# Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included, except
+# paths matching EXCLUDE: a subfolder that is a library of its own) into <target>_tests and registers every
 # test case with CTest. Each case runs as its own process with its own temporary HOME (see
 # platform/testing), so cases may run in parallel.
 function(marvek_tests target)
   if(NOT MARVEK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;SOURCES" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER test_sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+  if(ARG_EXCLUDE)
+    list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT test_sources AND NOT ARG_SOURCES)
     return()
   endif()

@@ -42,6 +42,9 @@ const std::vector<Layer>& Layers() {
       {"app/modes/view",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base",
         "app/geometry/alignment", "app/sitedata", "app/formats", "app/ui", "app/shell"}},
+      {"app/modes",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/formats", "app/ui", "app/shell"}},
       {"app", {"platform", "outside", "common", "csys", "libs", "app"}},
   };
   return layers;

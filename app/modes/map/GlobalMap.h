@@ -1,0 +1,211 @@
+#pragma once
+// The one map of the field program: the world every map dialog shows.
+//
+// One window per view type (plan, cross-section, profile) with its view transform, one rotation,
+// one current position, one navigation target and the plan background layer. Code anywhere
+// changes the map through the operations below and asks for a redraw with RedrawMap; the
+// registered map controls draw from it when they paint. Everything here runs on the
+// user-interface thread; the alignment layer's worker reads a copy of the plan transform and of
+// the rotation that it takes on that thread.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/foundation/values/Extents2D.h"
+#include "app/foundation/values/Location.h"
+#include "app/modes/view/BackgroundBitmap.h"
+#include "app/modes/view/MapRotation.h"
+#include "app/modes/view/ViewTransform.h"
+#include "platform/core/PlatformNames.h"  // CString
+
+class CPointRecord;
+class CPolyRecord;
+
+enum MapViewType : int {
+  kPlanView = 0,
+  kCrossSectionView = 1,
+  kProfileView = 2,
+};
+inline constexpr int kMapViewCount = 3;
+
+// The message that tells a map control to start its alignment layer's drawing again.
+inline constexpr unsigned kMapRedrawMessage = 37424;
+
+// Texts of the map.
+enum : unsigned {
+  IDS_CHOOSE_POINT_TITLE = 5260,
+  IDS_CHOOSE_POINT_ENTRY = 5494,
+};
+
+// What the map needs of a registered map control; the map control implements it.
+class CMapControlLink {
+ public:
+  virtual ~CMapControlLink() = default;
+  virtual int GetViewType() const = 0;
+  // The map dialog the control sits in (compared only); null when it has none.
+  virtual const void* GetMapDialog() const = 0;
+  // True while the control's map dialog is switched off (it shows nothing).
+  virtual bool IsDialogSwitchedOff() const = 0;
+  // Sends the control kMapRedrawMessage, synchronously.
+  virtual void SendRedraw() = 0;
+  // Invalidates the control within `rect` (client pixels; all of it for null), without erasing
+  // and without painting at once.
+  virtual void InvalidateView(const RECT* rect) = 0;
+};
+
+class CFSMap {
+ public:
+  // The points of the kinds in a mask (CFSDocument::CollectPoints by default), in collection order.
+  using PointSource = std::function<void(std::uint32_t mask, std::vector<CPointRecord*>& out)>;
+  // Lets the user pick one of `entries` under `title`: its index, or -1 when cancelled.
+  using ListChooser = std::function<int(const CString& title, const std::vector<CString>& entries)>;
+
+  CFSMap();
+  virtual ~CFSMap();
+  CFSMap(const CFSMap&) = delete;
+  CFSMap& operator=(const CFSMap&) = delete;
+
+  // ---- registry of map controls ----
+  void RegisterMapCtrl(CMapControlLink* control);
+  // Removes the first registration of the control.
+  void UnregisterMapCtrl(CMapControlLink* control);
+  bool IsRegisteredMapCtrl(const CMapControlLink* control) const;
+  // The control sits in the top-most map dialog: the dialog of the last registered control (with
+  // none registered, a control without a dialog). False for null.
+  bool IsInTopMapDialog(const CMapControlLink* control) const;
+
+  // ---- views ----
+  CViewTransform& GetViewConverter(int viewType) { return m_views[Index(viewType)]; }
+  Extents2D GetVisibleExtents(int viewType) const { return m_views[Index(viewType)].GetVisibleExtents(); }
+  RECT& GetViewRect(int viewType) { return m_viewRects[Index(viewType)]; }
+  // The centre of the view's window; z unset.
+  CLocation GetViewCentre(int viewType) const;
+  // The view becomes (0, 0, width, height) and shows its window again (the plan view's layer
+  // takes the size too); nothing when the size is unchanged.
+  void SetViewSize(int width, int height, int viewType);
+  // The window's sides move in (out) by an eighth of its width and height.
+  void ZoomIn(int viewType);
+  void ZoomOut(int viewType);
+  void PanBy(int viewType, double dx, double dy);
+  // Centres the view on the position; false for an unset position or, with `onlyWhenNeeded`,
+  // when the position already lies in the view's core (IsPointOutOfViewCore false).
+  bool PanToPosition(const CLocation& position, int viewType, bool onlyWhenNeeded);
+  // The pixel of the position lies outside the view shrunk by a tenth on every side, or under
+  // the top bars of the map dialog.
+  bool IsPointOutOfViewCore(const CLocation& position, int viewType) const;
+  // Shows `box` (ComputeMapExtents when null; -10..10 when empty) with an eighth of margin on
+  // every side, and more where `leftReserve` pixels (or the bars) hide the view's left part.
+  void ZoomViewToBox(int leftReserve, const Extents2D* box, int viewType);
+  // Shows `box` as it is, its sides exchanged by the axis setting first when asked.
+  void ZoomViewToWindow(const Extents2D& box, bool applyAxisSetting, int viewType);
+  // The extents of what the map shows: the shown points, the current position and the target.
+  void ComputeMapExtents(Extents2D& box);
+  // The area at the top left that the map dialog's bars cover (pixels).
+  void SetBarsRect(const RECT& rect) { m_barsRect = rect; }
+
+  // ---- redrawing ----
+  // For the plan view the background layer starts again; every control of the top-most dialog
+  // restarts its alignment layer; then the views of that type are invalidated.
+  void Redraw(int viewType);
+  // Invalidates (within `rect`, all without) the controls of the top-most, switched-on map
+  // dialog whose view types are selected; empties the dirty rectangle.
+  void RedrawViews(bool plan, bool section, bool profile, const RECT* rect);
+  // The dirty rectangle of the plan view grows by the rectangle and a pixel more on every side.
+  void AddDirtyRect(const RECT& rect);
+  // The square of half size (halfSize + 1) about the pixel; the pixel alone for -1.
+  void AddDirtyPoint(POINT pixel, int halfSize);
+  void AddDirtyPosition(const CLocation& position);
+  void FlushDirtyRect();
+  const RECT& GetDirtyRect() const { return m_dirtyRect; }
+  CBackgroundBitmap& GetBackground() { return m_background; }
+  bool IsBackgroundDirty() const { return m_backgroundDirty; }
+  // Called from the program's idle time: while the background is drawn in slices every view is
+  // invalidated for the next slice (true); else false.
+  bool ContinueBackgroundDrawing();
+
+  // ---- orientation ----
+  // 1 north up, 2 direction of travel up, 3 and 4 a design direction up (only while one is
+  // available; else as 1).
+  void SetMapOrientation(int mode);
+  // Takes a new map azimuth when a rotation is pending, or when the heading is known and the
+  // azimuth changes by more than 0.0875665 rad; smaller changes are ignored.
+  void SetMapAzimuth(double azimuth);
+  void ApplyRotation();
+  void SuspendRotation();
+  void ResumeRotation();
+  void SetCrossSectionMirrored(bool flag);
+  // Mirror flags of the plan and cross-section transforms from the coordinate-axis setting.
+  void ApplyAxisMirrors();
+  void SetDesignDirectionAvailable(bool available) { m_designDirectionAvailable = available; }
+  int GetOrientationMode() const { return m_rotation.GetOrientationMode(); }
+  const CMapRotation& GetRotation() const { return m_rotation; }
+  double GetAzimuth() const { return m_azimuth; }
+
+  // ---- current position and target ----
+  void UpdateCurrentPosition(const CLocation& position, bool changed, double speed);
+  const CLocation& GetCurrentPosition() const { return m_currentPosition; }
+  double GetHeading() const { return m_heading; }
+  void SetMapTargetPosition(const CLocation& target);
+  // The angle the guide arrow turns by to show the target relative to the direction of travel.
+  double GetTargetDirectionAngle() const;
+
+  // ---- picking ----
+  // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
+  // less) of the shown kinds in `kindMask`: the nearer of spread-out candidates, the user's
+  // choice of coinciding ones (null when cancelled), null when none.
+  CPointRecord* HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask);
+  // The points of the kinds closer than `tolerance` to the position, in collection order.
+  void CollectPointsNear(const CLocation& position, double tolerance, std::uint32_t kindMask,
+                         std::vector<CPointRecord*>& out) const;
+  // The kinds of points shown, by the display settings.
+  std::uint32_t GetPickableObjectKinds() const;
+  std::uint32_t GetVisibleLineKinds() const;
+  // Appends to `out` the candidate lines whose box test meets the square of `tolerance` (24
+  // pixels of the plan view when 0 or less) about the position; false when no line kind is
+  // shown or none was found.
+  bool CollectLinesNearPosition(std::vector<CPolyRecord*>& out, double tolerance, const CLocation& position,
+                                const std::vector<CPolyRecord*>& candidates) const;
+  // The candidate nearest to the position (the earlier on equal distances; the first for an
+  // unset position); null without candidates.
+  CPolyRecord* PickNearestLine(const std::vector<CPolyRecord*>& candidates, const CLocation& position) const;
+  void SetPointSource(PointSource source) { m_pointSource = std::move(source); }
+  void SetListChooser(ListChooser chooser) { m_chooser = std::move(chooser); }
+
+ private:
+  static int Index(int viewType) { return viewType >= 0 && viewType < kMapViewCount ? viewType : 0; }
+  void SetWindowOf(int viewType, double left, double right, double top, double bottom);
+  bool IsShownControl(const CMapControlLink* control) const;
+  CPointRecord* ChoosePointFromList(const std::vector<CPointRecord*>& candidates) const;
+
+  RECT m_viewRects[kMapViewCount] = {};
+  CViewTransform m_views[kMapViewCount];
+  CBackgroundBitmap m_background;
+  bool m_backgroundDirty = true;
+  bool m_backgroundInProgress = false;
+  bool m_crossSectionFlag = true;
+  std::vector<CMapControlLink*> m_controls;
+  CLocation m_currentPosition{kNullValue, kNullValue};
+  double m_heading = 0.0;
+  double m_speed = kNullValue;
+  CLocation m_targetPosition{kNullValue, kNullValue};
+  double m_targetArrowAngle = 0.0;
+  RECT m_dirtyRect = {};
+  RECT m_barsRect = {};
+  // Rotation.
+  bool m_headingKnown = false;
+  bool m_rotationPending = false;
+  bool m_rotationSuspended = false;
+  bool m_designDirectionAvailable = false;
+  CMapRotation m_rotation;
+  double m_azimuth = kNullValue;
+  double m_savedAzimuth = kNullValue;
+  CLocation m_rotationAnchor{kNullValue, kNullValue};
+  PointSource m_pointSource;
+  ListChooser m_chooser;
+};
+
+// The program's map.
+CFSMap& GetGlobalMap();
+// Redraws the map: the plan background starts again and every view of the top-most map dialog.
+void RedrawMap();

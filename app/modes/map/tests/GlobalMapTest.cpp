@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Units.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/geometry/alignment/LineSegment.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
+
+namespace {
+
+// A registered map control that keeps what the map asked of it.
+class FakeControl : public CMapControlLink {
+ public:
+  FakeControl(int type, const void* dialog) : m_type(type), m_dialog(dialog) {}
+  int GetViewType() const override { return m_type; }
+  const void* GetMapDialog() const override { return m_dialog; }
+  bool IsDialogSwitchedOff() const override { return switchedOff; }
+  void SendRedraw() override { ++redraws; }
+  void InvalidateView(const RECT* rect) override { invalidated.push_back(rect ? std::optional<RECT>(*rect) : std::nullopt); }
+
+  bool switchedOff = false;
+  int redraws = 0;
+  std::vector<std::optional<RECT>> invalidated;
+
+ private:
+  int m_type;
+  const void* m_dialog;
+};
+
+// The axis setting the conversions read, for the time it lives.
+class AxisSetting : public CUnitContext {
+ public:
+  explicit AxisSetting(int setting) : m_setting(setting) { SetCurrentUnitContext(this); }
+  ~AxisSetting() override { SetCurrentUnitContext(nullptr); }
+  int GetGridDirection() const override { return m_setting; }
+
+ private:
+  int m_setting;
+};
+
+class GlobalMapTest : public marvek::testing::UiTest {
+ protected:
+  GlobalMapTest() {
+    gSite.Display.DrawControlPts = gSite.Display.DrawStakeoutPts = true;
+    gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = true;
+    map.SetPointSource([this](std::uint32_t, std::vector<CPointRecord*>& out) {
+      for (auto& p : points) out.push_back(p.get());
+    });
+    map.SetListChooser([this](const CString& title, const std::vector<CString>& entries) {
+      asked.push_back(title);
+      askedEntries = entries;
+      return answer;
+    });
+    // 300 x 200 pixels showing 0..100 on both axes: 2 pixels per metre.
+    map.SetViewSize(300, 200, kPlanView);
+    Extents2D box;
+    box.Set(100, 0, 0, 100);
+    map.ZoomViewToWindow(box, false, kPlanView);
+  }
+
+  CPointRecord* AddPoint(double x, double y, const char16_t* name) {
+    points.push_back(std::make_unique<CPointRecord>());
+    points.back()->SetPointName(name);
+    points.back()->SetPosition(x, y, 12.5);
+    return points.back().get();
+  }
+
+  marvek::testing::ScopedLanguageFile texts;
+  CFSMap map;
+  std::vector<std::unique_ptr<CPointRecord>> points;
+  std::vector<CString> asked;
+  std::vector<CString> askedEntries;
+  int answer = 0;
+};
+
+TEST_F(GlobalMapTest, ZoomToNoDataShowsTheTwentyUnitSquareWithMargins) {
+  map.ZoomViewToBox(0, nullptr, kPlanView);
+  const CViewTransform& view = map.GetViewConverter(kPlanView);
+  EXPECT_DOUBLE_EQ(view.GetWindowMinX(), -12.5);
+  EXPECT_DOUBLE_EQ(view.GetWindowMaxX(), 12.5);
+  EXPECT_DOUBLE_EQ(view.GetWindowMinY(), -12.5);
+  EXPECT_DOUBLE_EQ(view.GetWindowMaxY(), 12.5);
+  // It fills the shorter side: 200 pixels for 25 units.
+  EXPECT_DOUBLE_EQ(std::fabs(view.GetScaleY()), 8.0);
+  // Bars over the left 60 of 300 pixels widen every side by a fifth more.
+  map.SetBarsRect(RECT{0, 0, 60, 20});
+  map.ZoomViewToBox(0, nullptr, kPlanView);
+  EXPECT_DOUBLE_EQ(map.GetViewConverter(kPlanView).GetWindowMinX(), -17.5);
+  // The points of the shown kinds, the position and the target make the extents.
+  AddPoint(10, 20, u"1");
+  map.SetMapTargetPosition(CLocation(-5, 0));
+  Extents2D box;
+  map.ComputeMapExtents(box);
+  EXPECT_EQ(box.left, -5);
+  EXPECT_EQ(box.top, 20);
+}
+
+TEST_F(GlobalMapTest, HitTestPicksTheNearerOfSpreadPointsAndAsksForCoincidingOnes) {
+  struct Case {
+    const char* what;
+    CLocation a, b;
+    CLocation tap;
+    int answer;
+    int expected;  // index of the point returned, -1 for none
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"0.03 apart: asks", {50, 50}, {50.03, 50}, {50, 50}, 1, 1, true},
+      {"0.03 apart, cancelled", {50, 50}, {50.03, 50}, {50, 50}, -1, -1, true},
+      {"1 apart on a diagonal: the nearer", {50, 50}, {51, 51}, {50.8, 50.8}, 0, 1, false},
+      {"1 apart at the same y: asks", {50, 50}, {51, 50}, {50.9, 50}, 0, 0, true},
+      {"equal distances: the later", {50, 50}, {51, 51}, {50.5, 50.5}, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    points.clear();
+    asked.clear();
+    answer = c.answer;
+    CPointRecord* a = AddPoint(c.a.x, c.a.y, u"A");
+    CPointRecord* b = AddPoint(c.b.x, c.b.y, u"B");
+    CPointRecord* hit = map.HitTest(c.tap, 5, 0xFFFFFFFF);
+    EXPECT_EQ(hit, c.expected < 0 ? nullptr : c.expected == 0 ? a : b) << c.what;
+    EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.what;
+    if (c.asks) {
+      ASSERT_EQ(askedEntries.size(), 2u);
+      EXPECT_NE(askedEntries[1].Find(u"B"), -1) << c.what;
+    }
+  }
+}
+
+TEST_F(GlobalMapTest, TapToleranceOfZeroIsTwentyFourPixels) {
+  // 2 pixels per metre: 24 pixels are 12 m.
+  CPointRecord* near = AddPoint(61.9, 50, u"N");
+  AddPoint(50, 62.1, u"F");
+  EXPECT_EQ(map.HitTest(CLocation(50, 50), 0, 0xFFFFFFFF), near);
+  std::vector<CPointRecord*> found;
+  map.CollectPointsNear(CLocation(50, 50), 12.2, 0xFFFFFFFF, found);
+  EXPECT_EQ(found.size(), 2u);
+  // Kinds that are not shown are not picked.
+  gSite.Display.DrawControlPts = gSite.Display.DrawStakeoutPts = false;
+  gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = false;
+  EXPECT_EQ(map.GetPickableObjectKinds(), 0u);
+  EXPECT_EQ(map.GetVisibleLineKinds(), 0u);
+}
+
+TEST_F(GlobalMapTest, OrientationNeedsADesignDirectionForModesThreeAndFour) {
+  map.SetMapOrientation(kDesignDirectionUp);
+  EXPECT_EQ(map.GetOrientationMode(), kNorthUp);
+  EXPECT_FALSE(map.GetViewConverter(kPlanView).IsRotationActive());
+  map.SetDesignDirectionAvailable(true);
+  map.SetMapOrientation(kDesignDirectionUp);
+  EXPECT_EQ(map.GetOrientationMode(), kDesignDirectionUp);
+  map.SetMapAzimuth(kPi + 0.5);  // pending: taken
+  EXPECT_DOUBLE_EQ(map.GetAzimuth(), kPi + 0.5);
+  EXPECT_TRUE(map.GetViewConverter(kPlanView).IsRotationActive());
+  EXPECT_NEAR(map.GetRotation().GetSine(), std::sin(0.5), 1e-12);
+}
+
+TEST_F(GlobalMapTest, SmallAzimuthChangesDoNotTurnTheMap) {
+  map.SetDesignDirectionAvailable(true);
+  map.SetMapOrientation(kDesignDirectionUp);
+  map.SetMapAzimuth(1.0);  // pending: taken
+  ASSERT_DOUBLE_EQ(map.GetAzimuth(), 1.0);
+  const double sine = map.GetRotation().GetSine();
+  map.SetMapAzimuth(1.5);  // the heading is not known again yet
+  EXPECT_DOUBLE_EQ(map.GetAzimuth(), 1.0);
+  map.UpdateCurrentPosition(CLocation(50, 50), true, 1.0);
+  map.UpdateCurrentPosition(CLocation(50, 52), true, 1.0);  // a move of 2 makes it known
+  map.SetMapAzimuth(1.05);
+  EXPECT_DOUBLE_EQ(map.GetAzimuth(), 1.0);
+  EXPECT_EQ(map.GetRotation().GetSine(), sine);
+  map.SetMapAzimuth(1.2);
+  EXPECT_DOUBLE_EQ(map.GetAzimuth(), 1.2);
+  EXPECT_NE(map.GetRotation().GetSine(), sine);
+}
+
+TEST_F(GlobalMapTest, ShortMovesUpdateTheHeadingWithoutTurning) {
+  map.SetMapOrientation(kTravelUp);
+  map.UpdateCurrentPosition(CLocation(50, 50), true, 1.0);
+  map.UpdateCurrentPosition(CLocation(50, 52), true, 1.0);  // north: anchors the rotation
+  const double azimuth = map.GetAzimuth();
+  map.UpdateCurrentPosition(CLocation(50.5, 52), true, 1.0);  // 0.5 east of the anchor
+  EXPECT_DOUBLE_EQ(map.GetAzimuth(), azimuth);
+  // The heading is the azimuth from the new position back to the old one: west, 3pi/2.
+  EXPECT_NEAR(map.GetHeading(), 3 * kHalfPi, 1e-12);
+  // North up: the heading follows, nothing turns.
+  CFSMap other;
+  other.UpdateCurrentPosition(CLocation(0, 0), true, kNullValue);
+  other.UpdateCurrentPosition(CLocation(0, 5), true, kNullValue);
+  EXPECT_NEAR(other.GetHeading(), kPi, 1e-12);
+  other.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 1.0);
+  EXPECT_EQ(other.GetHeading(), 0.0);
+}
+
+TEST_F(GlobalMapTest, RedrawOfTheCrossSectionKeepsTheBackground) {
+  CDC* layer = map.GetBackground().GetMemoryDC();
+  ASSERT_NE(layer, nullptr);
+  layer->SetPixel(5, 5, RGB(255, 0, 0));
+  map.Redraw(kCrossSectionView);
+  EXPECT_EQ(layer->GetPixel(5, 5), RGB(255, 0, 0));
+  map.Redraw(kPlanView);
+  EXPECT_EQ(layer->GetPixel(5, 5), RGB(255, 255, 255));
+  EXPECT_TRUE(map.IsBackgroundDirty());
+}
+
+TEST_F(GlobalMapTest, RedrawsReachOnlyTheTopMostSwitchedOnDialog) {
+  int lower = 0, upper = 0;
+  FakeControl lowerPlan(kPlanView, &lower), upperPlan(kPlanView, &upper), upperSection(kCrossSectionView, &upper);
+  map.RegisterMapCtrl(&lowerPlan);
+  map.RegisterMapCtrl(&upperPlan);
+  map.RegisterMapCtrl(&upperSection);
+  EXPECT_TRUE(map.IsInTopMapDialog(&upperPlan));
+  EXPECT_FALSE(map.IsInTopMapDialog(&lowerPlan));
+  EXPECT_FALSE(map.IsInTopMapDialog(nullptr));
+  map.RedrawViews(true, false, false, nullptr);
+  EXPECT_TRUE(lowerPlan.invalidated.empty());
+  ASSERT_EQ(upperPlan.invalidated.size(), 1u);
+  EXPECT_FALSE(upperPlan.invalidated[0].has_value());
+  EXPECT_TRUE(upperSection.invalidated.empty());
+  map.Redraw(kCrossSectionView);
+  EXPECT_EQ(upperPlan.redraws, 1);
+  EXPECT_EQ(upperSection.redraws, 1);
+  EXPECT_EQ(lowerPlan.redraws, 0);
+  EXPECT_EQ(upperSection.invalidated.size(), 1u);
+  // A switched-off dialog gets nothing; dirty pixels go to the plan views as one rectangle.
+  upperSection.switchedOff = true;
+  map.Redraw(kCrossSectionView);
+  EXPECT_EQ(upperSection.redraws, 1);
+  map.AddDirtyPoint(POINT{10, 10}, 2);
+  map.AddDirtyPoint(POINT{20, 30}, -1);
+  map.FlushDirtyRect();
+  ASSERT_EQ(upperPlan.invalidated.size(), 2u);
+  const RECT r = *upperPlan.invalidated[1];
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.right, 22);
+  EXPECT_EQ(r.bottom, 32);
+  EXPECT_EQ(map.GetDirtyRect().right, 0);
+  map.UnregisterMapCtrl(&upperPlan);
+  map.UnregisterMapCtrl(&upperSection);
+  EXPECT_TRUE(map.IsInTopMapDialog(&lowerPlan));
+  EXPECT_FALSE(map.IsRegisteredMapCtrl(&upperPlan));
+}
+
+TEST_F(GlobalMapTest, AxisMirrorsFollowTheAxisSettingAndTheSectionFlag) {
+  struct Case {
+    int axes;
+    bool flag;
+    bool planX, planY, sectionX, sectionY;  // sectionY from the state before: off
+  };
+  const std::vector<Case> cases = {
+      {1, true, false, false, false, false}, {1, false, false, false, true, false},
+      {2, true, true, true, false, false},   {2, false, true, true, true, false},
+      {3, true, true, false, true, false},   {3, false, true, false, false, false},
+      {4, true, false, true, false, true},   {4, false, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    AxisSetting axes(c.axes);
+    CFSMap fresh;
+    fresh.SetCrossSectionMirrored(c.flag);
+    fresh.ApplyAxisMirrors();
+    const std::string what = "axes " + std::to_string(c.axes) + (c.flag ? " flag" : " no flag");
+    EXPECT_EQ(fresh.GetViewConverter(kPlanView).GetMirrorX(), c.planX) << what;
+    EXPECT_EQ(fresh.GetViewConverter(kPlanView).GetMirrorY(), c.planY) << what;
+    EXPECT_EQ(fresh.GetViewConverter(kCrossSectionView).GetMirrorX(), c.sectionX) << what;
+    EXPECT_EQ(fresh.GetViewConverter(kCrossSectionView).GetMirrorY(), c.sectionY) << what;
+    EXPECT_FALSE(fresh.GetViewConverter(kProfileView).GetMirrorX()) << what;
+  }
+}
+
+TEST_F(GlobalMapTest, TargetDirectionAngleByAxisSettingAndOrientation) {
+  // The current position moved north to (10, 0); the target lies due west of it at (0, 0).
+  struct Case {
+    int axes;
+    bool rotated;
+    double heading;
+    double angle;
+  };
+  const std::vector<Case> cases = {
+      {1, false, kPi, 3 * kHalfPi},     {2, false, 0.0, 3 * kHalfPi}, {3, false, 0.0, kHalfPi},
+      {4, false, kPi, kHalfPi},         {1, true, kPi, 3 * kHalfPi},  {2, true, 0.0, 3 * kHalfPi},
+      {3, true, kPi, kHalfPi},          {4, true, 2 * kPi, kHalfPi},
+  };
+  for (const Case& c : cases) {
+    AxisSetting axes(c.axes);
+    CFSMap fresh;
+    EXPECT_EQ(fresh.GetTargetDirectionAngle(), 0.0);  // no target, no position
+    if (c.rotated) fresh.SetMapOrientation(kTravelUp);
+    fresh.UpdateCurrentPosition(CLocation(10, -5), true, kNullValue);
+    fresh.UpdateCurrentPosition(CLocation(10, 0), true, kNullValue);
+    fresh.SetMapTargetPosition(CLocation(0, 0));
+    const std::string what = "axes " + std::to_string(c.axes) + (c.rotated ? " rotated" : "");
+    EXPECT_NEAR(fresh.GetHeading(), c.heading, 1e-12) << what;
+    EXPECT_NEAR(fresh.GetTargetDirectionAngle(), c.angle, 1e-12) << what;
+  }
+}
+
+TEST_F(GlobalMapTest, LinesNearATapAndTheNearestOfThem) {
+  auto makeLine = [](double y) {
+    auto line = std::make_unique<CPolyRecord>();
+    line->AppendSegment(nullptr, true, std::make_unique<CLineSegment>(CLocation(0, y), CLocation(100, y), false, 0, 100));
+    return line;
+  };
+  auto low = makeLine(50), high = makeLine(53), twin = makeLine(50), far = makeLine(90);
+  const std::vector<CPolyRecord*> all = {low.get(), high.get(), twin.get(), far.get()};
+  std::vector<CPolyRecord*> near;
+  // 24 pixels at 2 pixels per metre: 12 m about the tap.
+  ASSERT_TRUE(map.CollectLinesNearPosition(near, 0, CLocation(50, 52), all));
+  EXPECT_EQ(near, (std::vector<CPolyRecord*>{low.get(), high.get(), twin.get()}));
+  EXPECT_EQ(map.PickNearestLine(near, CLocation(50, 52)), high.get());
+  EXPECT_EQ(map.PickNearestLine(near, CLocation(50, 50.5)), low.get());  // equal to its twin: the earlier
+  EXPECT_EQ(map.PickNearestLine({}, CLocation(50, 50)), nullptr);
+  EXPECT_EQ(map.PickNearestLine(near, CLocation(kNullValue, kNullValue)), low.get());
+  near.clear();
+  EXPECT_FALSE(map.CollectLinesNearPosition(near, 1, CLocation(50, 70), all));
+  gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = false;
+  EXPECT_FALSE(map.CollectLinesNearPosition(near, 0, CLocation(50, 52), all));
+  EXPECT_TRUE(near.empty());
+}
+
+}  // namespace
