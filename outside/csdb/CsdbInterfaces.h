@@ -1,0 +1,105 @@
+#pragma once
+// The interfaces of the coordinate-system database component, as its callers reach them.
+//
+// Methods are named and placed in their callers' order: slot n of a caller (counting
+// QueryInterface, AddRef and Release as slots 0 to 2) is position n - 2 here. README.md maps
+// every slot both kinds of caller use to these names. Positions that no caller uses are kept as
+// `Unused...` methods answering E_NOTIMPL, so the later positions stay where callers expect them.
+
+#include "platform/com/Automation.h"
+#include "platform/com/ComBase.h"
+
+namespace marvek::csdb {
+
+// The component's identifiers: {2300xxxx-3EE1-11D3-AB05-00105A719B2E}.
+consteval IID ComponentIid(unsigned short number) {
+  IID iid = MakeGuid("23000000-3EE1-11D3-AB05-00105A719B2E");
+  iid.Data1 |= number;
+  return iid;
+}
+
+// Every record object.
+struct IDatabaseRecord : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0001);
+  virtual HRESULT get_Type(LONG* code) = 0;                  // slot 3
+  virtual HRESULT get_Name(BSTR* name) = 0;                  // 4
+  virtual HRESULT put_Name(BSTR name) = 0;                   // 5
+  virtual HRESULT get_ExportName(BSTR* name) = 0;            // 6
+  virtual HRESULT put_ExportName(BSTR name) = 0;             // 7
+  virtual HRESULT Unused8() = 0;                             // 8
+  virtual HRESULT get_Hidden(VARIANT_BOOL* hidden) = 0;      // 9
+  virtual HRESULT put_Hidden(VARIANT_BOOL hidden) = 0;       // 10
+  virtual HRESULT get_System(VARIANT_BOOL* system) = 0;      // 11
+  virtual HRESULT get_Description(BSTR* text) = 0;           // 12 (the field program's "key text")
+  virtual HRESULT put_Description(BSTR text) = 0;            // 13
+  virtual HRESULT get_SystemNumber(SHORT* number) = 0;       // 14
+  virtual HRESULT Copy(IDatabaseRecord** copy) = 0;          // 15
+  virtual HRESULT Unused16() = 0;                            // 16
+  virtual HRESULT Unused17() = 0;                            // 17
+  virtual HRESULT get_Key(BSTR* key) = 0;                    // 18
+ protected:
+  ~IDatabaseRecord() = default;
+};
+
+// Changes to what only the shipped system database may set; offered by records and databases.
+struct ISystemEdit : IUnknown {
+  static constexpr IID iid = ComponentIid(0x000D);
+  virtual HRESULT put_System(VARIANT_BOOL system) = 0;       // slot 3
+  virtual HRESULT put_SystemNumber(SHORT number) = 0;        // 4 (-1: none)
+  virtual HRESULT Unused5() = 0;                             // 5
+  virtual HRESULT Unused6() = 0;                             // 6
+  virtual HRESULT put_UpgradeLevel(SHORT level) = 0;         // 7 (databases only)
+ protected:
+  ~ISystemEdit() = default;
+};
+
+// A list of records: an item by a VARIANT key (a name as VT_BSTR, or a 1-based index as VT_I4)
+// and the count. Reached through the database, never asked for by identifier.
+struct IRecordCollection : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E10-52C4-4F0B-9D61-7C2E4B1A0C01");
+  virtual HRESULT Item(VARIANT key, IUnknown** record) = 0;  // slot 3
+  virtual HRESULT get_Count(LONG* count) = 0;                // 4
+ protected:
+  ~IRecordCollection() = default;
+};
+
+// The database's collections, in the slots the field program reads them from.
+struct IWorkAreaDatabase : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E11-52C4-4F0B-9D61-7C2E4B1A0C01");
+  virtual HRESULT get_Sites(IRecordCollection** sites) = 0;            // slot 3
+  virtual HRESULT get_ZoneGroups(IRecordCollection** groups) = 0;      // 4
+  virtual HRESULT get_Datums(IRecordCollection** datums) = 0;          // 5
+  virtual HRESULT get_Ellipsoids(IRecordCollection** ellipsoids) = 0;  // 6
+  virtual HRESULT get_Geoids(IRecordCollection** geoids) = 0;          // 7
+  virtual HRESULT get_UpgradeLevel(SHORT* level) = 0;                  // 8
+ protected:
+  ~IWorkAreaDatabase() = default;
+};
+
+// Adding records. Add: S_OK when stored, S_FALSE when an equal record (same key, same values)
+// is there already, 0x81110016-0x8111001A when a record with the same key and other values is
+// there (a clash). StoreSideRecord: hands a record over; a clashing one is stored under unique
+// names (" (n)" within 32 characters), an equal one's stored twin is handed back.
+struct IRecordsAccess : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0014);
+  virtual HRESULT Add(IUnknown* record) = 0;                                  // slot 3
+  virtual HRESULT StoreSideRecord(IUnknown* record, IDatabaseRecord** stored) = 0;  // 4
+ protected:
+  ~IRecordsAccess() = default;
+};
+
+struct IRecordRemover : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0019);
+  virtual HRESULT Remove(IUnknown* record) = 0;  // slot 3
+ protected:
+  ~IRecordRemover() = default;
+};
+
+// Clash answers of Add, by family.
+inline constexpr HRESULT kSiteClash = MakeHResult(0x81110016);
+inline constexpr HRESULT kZoneClash = MakeHResult(0x81110017);
+inline constexpr HRESULT kDatumClash = MakeHResult(0x81110018);
+inline constexpr HRESULT kGeoidClash = MakeHResult(0x81110019);
+inline constexpr HRESULT kEllipsoidClash = MakeHResult(0x8111001A);
+
+}  // namespace marvek::csdb

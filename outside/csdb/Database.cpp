@@ -1,0 +1,191 @@
+#include "outside/csdb/Database.h"
+
+#include <algorithm>
+
+namespace marvek::csdb {
+
+namespace {
+
+HRESULT ClashOf(Family family) {
+  switch (family) {
+    case Family::kSite: return kSiteClash;
+    case Family::kZone: case Family::kZoneGroup: return kZoneClash;
+    case Family::kDatum: return kDatumClash;
+    case Family::kGeoid: return kGeoidClash;
+    default: return kEllipsoidClash;
+  }
+}
+
+// A snapshot of one family's records: items by 1-based index or by name (exact).
+class Collection : public IRecordCollection {
+ public:
+  explicit Collection(std::vector<com::ComPtr<IDatabaseRecord>> items) : m_items(std::move(items)) {}
+  void* InterfaceFor(REFIID iid) { return iid == IRecordCollection::iid ? static_cast<IRecordCollection*>(this) : nullptr; }
+
+  HRESULT Item(VARIANT key, IUnknown** record) override {
+    if (!record) return E_POINTER;
+    *record = nullptr;
+    IDatabaseRecord* found = nullptr;
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(VariantCopyInd(&value, &key))) return E_INVALIDARG;
+    if (value.vt == VT_BSTR) {
+      const std::u16string name(value.bstrVal ? value.bstrVal : u"", SysStringLen(value.bstrVal));
+      for (const auto& item : m_items)
+        if (RecordOf(item.Get())->Name() == name) {
+          found = item.Get();
+          break;
+        }
+    } else if (value.vt == VT_I4 || value.vt == VT_I2) {
+      const LONG index = value.vt == VT_I4 ? value.lVal : value.iVal;
+      if (index >= 1 && index <= static_cast<LONG>(m_items.size())) found = m_items[index - 1].Get();
+    } else {
+      VariantClear(&value);
+      return E_INVALIDARG;
+    }
+    VariantClear(&value);
+    if (!found) return E_INVALIDARG;
+    found->AddRef();
+    *record = found;
+    return S_OK;
+  }
+  HRESULT get_Count(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<LONG>(m_items.size());
+    return S_OK;
+  }
+
+ private:
+  std::vector<com::ComPtr<IDatabaseRecord>> m_items;
+};
+
+com::ComPtr<IDatabaseRecord> Hold(IDatabaseRecord* record) {
+  record->AddRef();
+  return com::ComPtr<IDatabaseRecord>::Attach(record);
+}
+
+}  // namespace
+
+void* Database::InterfaceFor(REFIID iid) {
+  if (iid == IWorkAreaDatabase::iid) return static_cast<IWorkAreaDatabase*>(this);
+  if (iid == IRecordsAccess::iid) return static_cast<IRecordsAccess*>(this);
+  if (iid == IRecordRemover::iid) return static_cast<IRecordRemover*>(this);
+  if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
+  return nullptr;
+}
+
+HRESULT Database::get_UpgradeLevel(SHORT* level) {
+  if (!level) return E_POINTER;
+  *level = m_upgradeLevel;
+  return S_OK;
+}
+
+HRESULT Database::put_UpgradeLevel(SHORT level) {
+  m_upgradeLevel = level;
+  return S_OK;
+}
+
+Record* Database::FindByKey(const std::string& key) const {
+  auto it = m_byKey.find(key);
+  return it == m_byKey.end() ? nullptr : RecordOf(m_records[it->second].Get());
+}
+
+void Database::Store(IDatabaseRecord* record, const std::string& key) {
+  m_byKey.emplace(key, m_records.size());
+  m_records.push_back(Hold(record));
+}
+
+void Database::Reindex() {
+  m_byKey.clear();
+  for (std::size_t i = 0; i < m_records.size(); ++i) m_byKey.emplace(RecordOf(m_records[i].Get())->Key(), i);
+}
+
+HRESULT Database::Add(IUnknown* object) {
+  Record* record = RecordOf(object);
+  if (!record) return E_INVALIDARG;
+  const std::string key = record->Key();
+  if (key.empty()) return E_INVALIDARG;
+  if (Record* stored = FindByKey(key)) {
+    if (stored == record || stored->SameValues(*record)) return S_FALSE;  // already there
+    return ClashOf(record->GetFamily());
+  }
+  Store(static_cast<IDatabaseRecord*>(record), key);
+  return S_OK;
+}
+
+HRESULT Database::StoreSideRecord(IUnknown* object, IDatabaseRecord** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  Record* record = RecordOf(object);
+  if (!record) return E_INVALIDARG;
+  if (record->Key().empty()) return E_INVALIDARG;
+  if (Record* stored = FindByKey(record->Key())) {
+    if (stored == record || stored->SameValues(*record)) {
+      *result = Hold(static_cast<IDatabaseRecord*>(stored)).Detach();
+      return S_OK;
+    }
+    if (!MakeNamesUnique(*record)) return ClashOf(record->GetFamily());
+  }
+  const std::string key = record->Key();
+  if (key.empty() || FindByKey(key)) return ClashOf(record->GetFamily());  // a system record under its number
+  Store(static_cast<IDatabaseRecord*>(record), key);
+  *result = Hold(static_cast<IDatabaseRecord*>(record)).Detach();
+  return S_OK;
+}
+
+HRESULT Database::Remove(IUnknown* object) {
+  Record* record = RecordOf(object);
+  if (!record) return E_INVALIDARG;
+  auto it = std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return RecordOf(r.Get()) == record; });
+  if (it == m_records.end()) return E_INVALIDARG;
+  m_records.erase(it);
+  Reindex();
+  return S_OK;
+}
+
+bool Database::MakeNamesUnique(Record& record) const {
+  const std::u16string name = record.Name(), exportName = record.ExportName();
+  const Record* group = record.ZoneGroup();
+  auto clashes = [&](const std::u16string& n, const std::u16string& e) {
+    for (const auto& item : m_records) {
+      const Record* other = RecordOf(item.Get());
+      if (other == &record || other->GetFamily() != record.GetFamily()) continue;
+      if (record.GetFamily() == Family::kZone) {
+        const Record* otherGroup = other->ZoneGroup();
+        const bool sameGroup = (!group && !otherGroup) || (group && otherGroup && group->Name() == otherGroup->Name());
+        if (!sameGroup) continue;
+      }
+      if (other->Name() == n || other->ExportName() == e) return true;
+    }
+    return false;
+  };
+  std::u16string workName = name, workExport = exportName;
+  for (int n = 1;; ++n) {
+    if (!clashes(workName, workExport)) {
+      record.SetNames(workName, workExport);
+      return true;
+    }
+    if (n > 999) return false;
+    std::u16string suffix = u" (";
+    for (char c : std::to_string(n)) suffix += static_cast<char16_t>(c);
+    suffix += u")";
+    const std::size_t keep = 32 - suffix.size();
+    workName = name.substr(0, keep) + suffix;
+    workExport = exportName.substr(0, keep) + suffix;
+  }
+}
+
+HRESULT Database::Collection(Family family, IRecordCollection** result) {
+  if (!result) return E_POINTER;
+  std::vector<com::ComPtr<IDatabaseRecord>> items;
+  for (const auto& r : m_records)
+    if (RecordOf(r.Get())->GetFamily() == family) items.push_back(r);
+  return com::CreateComObject<csdb::Collection>(nullptr, IRecordCollection::iid, reinterpret_cast<void**>(result),
+                                                std::move(items));
+}
+
+HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object) {
+  return com::CreateComObject<Database>(outer, riid, object);
+}
+
+}  // namespace marvek::csdb

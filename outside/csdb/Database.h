@@ -1,0 +1,59 @@
+#pragma once
+// The database object ("Database", "WorkAreaDatabase"): its records in order, collections by
+// family, adding with clash checks through an index of keys, removing, and the upgrade level.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "outside/csdb/CsdbInterfaces.h"
+#include "outside/csdb/Record.h"
+#include "platform/com/ComObject.h"
+
+namespace marvek::csdb {
+
+class Database : public IWorkAreaDatabase, public IRecordsAccess, public IRecordRemover, public ISystemEdit {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  // IWorkAreaDatabase
+  HRESULT get_Sites(IRecordCollection** sites) override { return Collection(Family::kSite, sites); }
+  HRESULT get_ZoneGroups(IRecordCollection** groups) override { return Collection(Family::kZoneGroup, groups); }
+  HRESULT get_Datums(IRecordCollection** datums) override { return Collection(Family::kDatum, datums); }
+  HRESULT get_Ellipsoids(IRecordCollection** ellipsoids) override { return Collection(Family::kEllipsoid, ellipsoids); }
+  HRESULT get_Geoids(IRecordCollection** geoids) override { return Collection(Family::kGeoid, geoids); }
+  HRESULT get_UpgradeLevel(SHORT* level) override;
+  // IRecordsAccess
+  HRESULT Add(IUnknown* record) override;
+  HRESULT StoreSideRecord(IUnknown* record, IDatabaseRecord** stored) override;
+  // IRecordRemover
+  HRESULT Remove(IUnknown* record) override;
+  // ISystemEdit
+  HRESULT put_System(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT put_SystemNumber(SHORT) override { return E_NOTIMPL; }
+  HRESULT Unused5() override { return E_NOTIMPL; }
+  HRESULT Unused6() override { return E_NOTIMPL; }
+  HRESULT put_UpgradeLevel(SHORT level) override;
+
+  // The records in database order.
+  const std::vector<com::ComPtr<IDatabaseRecord>>& Records() const { return m_records; }
+  // The stored record with this key, or null.
+  Record* FindByKey(const std::string& key) const;
+  // Gives `record` a name and export name that no record of its family here has (a blank and
+  // "(n)" appended within 32 characters; zones clash only within the same group's name). False
+  // after 999 tries, the record unchanged.
+  bool MakeNamesUnique(Record& record) const;
+
+ private:
+  HRESULT Collection(Family family, IRecordCollection** result);
+  void Store(IDatabaseRecord* record, const std::string& key);
+  void Reindex();
+
+  std::vector<com::ComPtr<IDatabaseRecord>> m_records;
+  std::unordered_map<std::string, std::size_t> m_byKey;  // key -> position in m_records
+  SHORT m_upgradeLevel = 0;
+};
+
+HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object);
+
+}  // namespace marvek::csdb

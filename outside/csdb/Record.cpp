@@ -1,0 +1,166 @@
+#include "outside/csdb/Record.h"
+
+#include <cstring>
+
+#include "outside/csdb/RecordKey.h"
+#include "platform/core/Ansi.h"
+
+namespace marvek::csdb {
+
+namespace {
+
+HRESULT GiveText(const std::u16string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+std::u16string TextOf(BSTR text) { return std::u16string(text ? text : u"", SysStringLen(text)); }
+
+bool SameVariant(const VARIANT& a, const VARIANT& b) {
+  if (a.vt != b.vt) return false;
+  switch (a.vt) {
+    case VT_EMPTY: case VT_NULL: return true;
+    case VT_BSTR: return TextOf(a.bstrVal) == TextOf(b.bstrVal);
+    case VT_R8: case VT_DATE: return a.dblVal == b.dblVal;
+    case VT_I4: case VT_ERROR: return a.lVal == b.lVal;
+    case VT_I2: case VT_BOOL: return a.iVal == b.iVal;
+    case VT_UI1: return a.bVal == b.bVal;
+    default: return a.punkVal == b.punkVal;
+  }
+}
+
+KeyNames NamesOf(const Record& r, bool system, SHORT number) {
+  return KeyNames{system, number, Utf16ToAnsi(r.ExportName())};
+}
+
+}  // namespace
+
+void* Record::InterfaceFor(REFIID iid) {
+  if (iid == IDatabaseRecord::iid) return static_cast<IDatabaseRecord*>(this);
+  if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
+  if (iid == IRecordSelf::iid) return static_cast<IRecordSelf*>(this);
+  return nullptr;
+}
+
+HRESULT Record::get_Type(LONG* code) {
+  if (!code) return E_POINTER;
+  *code = m_kind->typeCode;
+  return S_OK;
+}
+
+HRESULT Record::get_Name(BSTR* name) { return GiveText(m_name, name); }
+HRESULT Record::put_Name(BSTR name) {
+  m_name = TextOf(name);
+  return S_OK;
+}
+HRESULT Record::get_ExportName(BSTR* name) { return GiveText(m_exportName, name); }
+HRESULT Record::put_ExportName(BSTR name) {
+  m_exportName = TextOf(name);
+  return S_OK;
+}
+HRESULT Record::get_Hidden(VARIANT_BOOL* hidden) {
+  if (!hidden) return E_POINTER;
+  *hidden = com::ToVariantBool(m_hidden);
+  return S_OK;
+}
+HRESULT Record::put_Hidden(VARIANT_BOOL hidden) {
+  m_hidden = hidden != VARIANT_FALSE;
+  return S_OK;
+}
+HRESULT Record::get_System(VARIANT_BOOL* system) {
+  if (!system) return E_POINTER;
+  *system = com::ToVariantBool(m_system);
+  return S_OK;
+}
+HRESULT Record::get_Description(BSTR* text) { return GiveText(m_description, text); }
+HRESULT Record::put_Description(BSTR text) {
+  m_description = TextOf(text);
+  return S_OK;
+}
+HRESULT Record::get_SystemNumber(SHORT* number) {
+  if (!number) return E_POINTER;
+  *number = m_systemNumber;
+  return S_OK;
+}
+HRESULT Record::put_System(VARIANT_BOOL system) {
+  m_system = system != VARIANT_FALSE;
+  return S_OK;
+}
+HRESULT Record::put_SystemNumber(SHORT number) {
+  m_systemNumber = number;
+  return S_OK;
+}
+
+HRESULT Record::Copy(IDatabaseRecord** copy) {
+  if (!copy) return E_POINTER;
+  *copy = nullptr;
+  com::ComPtr<IDatabaseRecord> made;
+  if (HRESULT hr = CreateRecord(*m_kind, nullptr, IDatabaseRecord::iid, made.PutVoid()); FAILED(hr)) return hr;
+  Record& other = *RecordOf(made.Get());
+  other.m_name = m_name;
+  other.m_exportName = m_exportName;
+  other.m_description = m_description;
+  other.m_hidden = m_hidden;
+  other.m_system = m_system;
+  other.m_systemNumber = m_systemNumber;
+  other.m_zoneGroup = m_zoneGroup;  // the copy refers to the same group
+  other.m_values = m_values;
+  *copy = made.Detach();
+  return S_OK;
+}
+
+HRESULT Record::get_Key(BSTR* key) { return GiveText(AnsiToUtf16(Key()), key); }
+
+void Record::SetNames(std::u16string name, std::u16string exportName) {
+  m_name = std::move(name);
+  m_exportName = std::move(exportName);
+}
+
+std::string Record::Key() const {
+  const KeyNames own = NamesOf(*this, m_system, m_systemNumber);
+  if (m_kind->family != Family::kZone) return BuildKindKey(own, m_kind->kindChar, m_kind->subKindChar);
+  const Record* group = ZoneGroup();
+  if (!group) return {};
+  const KeyNames groupNames = NamesOf(*group, group->m_system, group->m_systemNumber);
+  return BuildZoneKey(own, &groupNames);
+}
+
+void Record::SetZoneGroup(IDatabaseRecord* group) {
+  m_zoneGroup = nullptr;
+  if (group) {
+    group->AddRef();
+    m_zoneGroup = com::ComPtr<IDatabaseRecord>::Attach(group);
+  }
+}
+
+Record* Record::ZoneGroup() const { return m_zoneGroup ? RecordOf(m_zoneGroup.Get()) : nullptr; }
+
+bool Record::SameValues(const Record& other) const {
+  if (m_kind != other.m_kind || m_name != other.m_name || m_exportName != other.m_exportName ||
+      m_description != other.m_description || m_hidden != other.m_hidden || m_values.size() != other.m_values.size())
+    return false;
+  for (const auto& [name, value] : m_values) {
+    auto it = other.m_values.find(name);
+    if (it == other.m_values.end() || !SameVariant(value, it->second)) return false;
+  }
+  const Record* group = ZoneGroup();
+  const Record* otherGroup = other.ZoneGroup();
+  if (!group || !otherGroup) return group == otherGroup;
+  return group->Key() == otherGroup->Key();
+}
+
+HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object) {
+  return com::CreateComObject<Record>(outer, riid, object, kind);
+}
+
+Record* RecordOf(IUnknown* object) {
+  if (!object) return nullptr;
+  IRecordSelf* self = nullptr;
+  if (FAILED(object->QueryInterface(IRecordSelf::iid, reinterpret_cast<void**>(&self)))) return nullptr;
+  Record* record = self->Self();
+  self->Release();
+  return record;
+}
+
+}  // namespace marvek::csdb

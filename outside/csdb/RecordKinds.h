@@ -1,0 +1,31 @@
+#pragma once
+// The record classes of the component: class word, type code, family and key characters, in
+// one table. The ProgID of a class is "Corvane.CoordinateSystemDatabase." + its word.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/com/ComBase.h"
+
+namespace marvek::csdb {
+
+enum class Family { kEllipsoid, kDatum, kGeoid, kZoneGroup, kZone, kSite, kCalibration };
+
+struct RecordKind {
+  std::u16string_view word;  // class word after the ProgID prefix
+  std::int32_t typeCode;     // what get_Type answers
+  Family family;
+  char kindChar;             // key character 2
+  char subKindChar;          // key character 3 ('0' when the kind leaves it)
+  CLSID clsid;               // ours: callers find classes by ProgID
+};
+
+inline constexpr std::u16string_view kProgIdPrefix = u"Corvane.CoordinateSystemDatabase.";
+
+std::span<const RecordKind> RecordKinds();
+// The kind of a class word (exact), or null.
+const RecordKind* FindKindByWord(std::u16string_view word);
+const RecordKind* FindKindByClsid(const CLSID& clsid);
+
+}  // namespace marvek::csdb

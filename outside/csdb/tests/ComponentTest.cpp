@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outside/csdb/CsdbInterfaces.h"
+#include "outside/csdb/RecordKinds.h"
+#include "platform/com/Activation.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::Bstr;
+using marvek::com::ComPtr;
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+  }
+  static HRESULT Create(std::u16string_view word, REFIID iid, void** object) {
+    CLSID clsid{};
+    const std::u16string progId = std::u16string(kProgIdPrefix) + std::u16string(word);
+    if (HRESULT hr = CLSIDFromProgID(progId.c_str(), &clsid); FAILED(hr)) return hr;
+    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, iid, object);
+  }
+};
+
+TEST_F(ComponentTest, EveryClassWordMakesItsRecord) {
+  for (const RecordKind& kind : RecordKinds()) {
+    ComPtr<IDatabaseRecord> record;
+    ASSERT_EQ(Create(kind.word, IDatabaseRecord::iid, record.PutVoid()), S_OK);
+    LONG type = 0;
+    EXPECT_EQ(record->get_Type(&type), S_OK);
+    EXPECT_EQ(type, kind.typeCode);
+    record->put_Name(Bstr(u"R").Get());
+    Bstr name;
+    record->get_Name(name.Put());
+    EXPECT_EQ(name.View(), u"R");
+  }
+  for (const char16_t* word : {u"Database", u"WorkAreaDatabase"}) {
+    ComPtr<IWorkAreaDatabase> database;
+    EXPECT_EQ(Create(word, IWorkAreaDatabase::iid, database.PutVoid()), S_OK);
+  }
+}
+
+TEST_F(ComponentTest, UnknownWordsFail) {
+  // 8.107-style conic word for the cylindrical kind, a missing kind and a word in other case.
+  for (const char16_t* word : {u"ObliqueConformalConicZoneRecord", u"NoSuchRecord", u"ellipsoidrecord2"}) {
+    void* object = nullptr;
+    EXPECT_EQ(Create(word, IUnknown::iid, &object), CO_E_CLASSSTRING);
+  }
+}
+
+TEST_F(ComponentTest, RecordsFromTheLibraryGoIntoItsDatabase) {
+  ComPtr<IRecordsAccess> database;
+  ASSERT_EQ(Create(u"Database", IRecordsAccess::iid, database.PutVoid()), S_OK);
+  ComPtr<IDatabaseRecord> ellipsoid;
+  ASSERT_EQ(Create(u"EllipsoidRecord", IDatabaseRecord::iid, ellipsoid.PutVoid()), S_OK);
+  ellipsoid->put_Name(Bstr(u"GRS 1980").Get());
+  ellipsoid->put_ExportName(Bstr(u"GRS 1980").Get());
+  EXPECT_EQ(database->Add(ellipsoid.Get()), S_OK);
+  Bstr key;
+  ASSERT_EQ(ellipsoid->get_Key(key.Put()), S_OK);
+  EXPECT_EQ(key.View(), u"0010108GRS 1980");
+}
+
+}  // namespace
