@@ -270,7 +270,7 @@ int GM_PlineAddCurveCp(int record, int index, int code, const double* parameters
   return InContext([&](Context& c) {
     Curve curve;
     curve.code = code;
-    if (code != 0) {
+    if (code != 0 && code != kNoCurve) {
       if (parameters == nullptr) return Result::Argument;
       std::copy(parameters, parameters + kCurveParameters, curve.parameters.begin());
     }
@@ -284,7 +284,7 @@ int GM_PlineGetCurveCp(int record, int index, int* code, double* parameters) {
     if (line == nullptr) return Result::NotFound;
     if (line->lineKind != LineKind::Vertical || index < 1 || static_cast<std::size_t>(index) > line->curves.size())
       return Result::Argument;
-    const Curve& curve = line->curves[index - 1];
+    const Curve curve = FittedCurve(*line, static_cast<std::size_t>(index - 1));
     Put(code, curve.code);
     if (parameters != nullptr) std::copy(curve.parameters.begin(), curve.parameters.end(), parameters);
     return Result::Ok;

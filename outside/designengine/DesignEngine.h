@@ -33,8 +33,9 @@
 // Records are numbered from 1 in creation order and never reused in a context. Kinds (first value
 // of GM_GetRecInfo): 1 point, 2 set (an ordered list of point records: a break line or a
 // boundary), 3 polyline (kind 0: x/y vertices; kind 1: a vertical alignment of station/elevation
-// grade points, stations strictly rising, each grade point carrying a curve of code 0 (none), 3
-// or 5 with seven parameters kept as given). A point record carries flag 0x200 and a point number,
+// grade points, stations strictly rising, each grade point carrying a curve: type 1 none, 3 a
+// parabola given by its length, 5 a curve given by its radius (its length the radius times the
+// change of grade), the length or radius as first of seven parameters). A point record carries flag 0x200 and a point number,
 // numbered from 1 in creation order. A set keeps the numbers of its points; a point deleted later
 // reads as an invalid record there.
 //
@@ -135,9 +136,13 @@ int GM_PlineAddCp(double station, double elevation, int record, int index);
 /* Moves the grade point at `index`; its curve stays. */
 int GM_PlineMoveCp(double station, double elevation, int record, int index);
 int GM_PlineGetCp(int record, int index, double* station, double* elevation);
-/* Sets the curve of the grade point at `index` of a kind 1 polyline: code 0, 3 or 5, seven
-   finite parameters (ignored for code 0). */
+/* Sets the curve of the grade point at `index` of a kind 1 polyline: type 1 (or 0) none; 3 or 5
+   with seven finite parameters, the first (length or radius) above 0. Kept as given. */
 int GM_PlineAddCurveCp(int record, int index, int code, const double* parameters);
+/* The curve as it takes effect: where curves would reach into each other or past a neighbouring
+   grade point, both are shortened in proportion until they meet, and the first parameter tells
+   the shortened length or radius (so a caller sees that a curve did not fit). A curve at the first
+   or last grade point reads as given. */
 int GM_PlineGetCurveCp(int record, int index, int* code, double* parameters);
 int GM_PlineGetHeader(int record, int* kind, double* start, double* second);
 /* `kind` must be the polyline's own; `start` and `second` not null. */
@@ -205,8 +210,8 @@ int GM_LinearizeSarnic(const int* values, int maxChords, int sarnic);
 int GM_GetSarnicExtents(int sarnic, double* minX, double* minY, double* maxX, double* maxY);
 /* A new polyline from a record: a polyline made from an engine polyline gives a copy of it; a
    kind 0 polyline its vertices joined by lines (start station from its header); a kind 1 one its
-   grade points as x = station, y = elevation joined by lines (curves not drawn), stations from
-   the first grade point on; a set its points (with their elevations) joined by lines. `mode` is
+   grade points as x = station, y = elevation joined by lines, each curve as 16 chords of its
+   parabola, stations from the first grade point on; a set its points (with their elevations) joined by lines. `mode` is
    0 or 1, `offset` 0.0. `start` and `end` receive its start and end stations. */
 int GM_ComputeSarnicRec(int record, int mode, double offset, double* start, double* end, int* sarnic);
 /* A kind 0 polyline record of the engine polyline on `layer` (record kind 3 only), its vertices

@@ -274,11 +274,74 @@ Result Context::SetCurve(int record, int index, const Curve& curve) {
   if (line == nullptr) return Result::NotFound;
   if (line->lineKind != LineKind::Vertical) return Result::Argument;
   if (index < 1 || static_cast<std::size_t>(index) > line->vertices.size()) return Result::Argument;
-  if (curve.code != 0 && curve.code != 3 && curve.code != 5) return Result::Argument;
-  for (double p : curve.parameters)
-    if (!std::isfinite(p)) return Result::Argument;
-  line->curves[index - 1] = curve;
+  if (curve.code != 0 && curve.code != kNoCurve && curve.code != kCurveByLength && curve.code != kCurveByRadius)
+    return Result::Argument;
+  Curve kept = curve;
+  if (kept.code == 0 || kept.code == kNoCurve) {
+    kept = Curve{};
+  } else {
+    for (double p : kept.parameters)
+      if (!std::isfinite(p)) return Result::Argument;
+    if (!(kept.parameters[0] > 0)) return Result::Argument;
+  }
+  line->curves[index - 1] = kept;
   return Result::Ok;
+}
+
+namespace {
+
+double Grade(const LineData& line, std::size_t from) {
+  const auto& a = line.vertices[from];
+  const auto& b = line.vertices[from + 1];
+  return (b[1] - a[1]) / (b[0] - a[0]);
+}
+
+// The half-length (along the stations) of `curve` at grade point i; 0 without one.
+double HalfLength(const LineData& line, std::size_t i, const Curve& curve) {
+  if (i == 0 || i + 1 >= line.vertices.size()) return 0;
+  if (curve.code == kCurveByLength) return curve.parameters[0] / 2;
+  if (curve.code == kCurveByRadius) return curve.parameters[0] * std::fabs(Grade(line, i) - Grade(line, i - 1)) / 2;
+  return 0;
+}
+
+double HalfLength(const LineData& line, std::size_t i) { return HalfLength(line, i, line.curves[i]); }
+
+}  // namespace
+
+Curve FittedCurve(const LineData& line, std::size_t i) {
+  Curve curve = line.curves[i];
+  const double half = HalfLength(line, i);
+  if (half <= 0) return curve;
+  double fitted = half;
+  const double before = half + HalfLength(line, i - 1), gapBefore = line.vertices[i][0] - line.vertices[i - 1][0];
+  const double after = half + HalfLength(line, i + 1), gapAfter = line.vertices[i + 1][0] - line.vertices[i][0];
+  if (before > gapBefore) fitted = std::min(fitted, half * gapBefore / before);
+  if (after > gapAfter) fitted = std::min(fitted, half * gapAfter / after);
+  if (fitted < half)
+    curve.parameters[0] = curve.code == kCurveByLength
+                              ? 2 * fitted
+                              : 2 * fitted / std::fabs(Grade(line, i) - Grade(line, i - 1));
+  return curve;
+}
+
+std::vector<std::array<double, 2>> ProfilePoints(const LineData& line) {
+  std::vector<std::array<double, 2>> points;
+  for (std::size_t i = 0; i < line.vertices.size(); ++i) {
+    const Curve curve = FittedCurve(line, i);
+    const double half = HalfLength(line, i, curve);
+    if (half <= 0) {
+      points.push_back(line.vertices[i]);
+      continue;
+    }
+    const double g1 = Grade(line, i - 1), g2 = Grade(line, i);
+    const double startStation = line.vertices[i][0] - half, startElevation = line.vertices[i][1] - g1 * half;
+    constexpr int kChords = 16;
+    for (int k = 0; k <= kChords; ++k) {
+      const double u = 2 * half * k / kChords;
+      points.push_back({startStation + u, startElevation + g1 * u + (g2 - g1) * u * u / (4 * half)});
+    }
+  }
+  return points;
 }
 
 Result Context::DeleteRecords(const int* records, int count) {

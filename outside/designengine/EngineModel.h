@@ -50,6 +50,17 @@ inline constexpr int kCurveParameters = 7;
 // True for a coordinate the engine can hold: finite and not the engine's null.
 bool IsSetValue(double value);
 
+struct LineData;
+// The curve of grade point `index` (0-based) as it takes effect: a curve whose half-length
+// reaches into a neighbouring curve or past a neighbouring grade point is shortened, both curves
+// in proportion, until they meet; its first parameter then tells the shortened length or radius.
+// Curves at the first and last grade point read as given.
+struct Curve;
+Curve FittedCurve(const LineData& line, std::size_t index);
+// A vertical alignment drawn in the plane of station (x) and elevation (y): its grade points,
+// each curve replaced by 16 chords of its parabola.
+std::vector<std::array<double, 2>> ProfilePoints(const LineData& line);
+
 struct Limits {
   int points = kDefaultObjectLimit;
   int others = kDefaultObjectLimit;
@@ -76,8 +87,12 @@ struct Layer {
   std::array<int, 7> attributes{};
 };
 
+// The curve of a vertical alignment's grade point: type 1 none, 3 a parabola given by its length
+// (first parameter), 5 a curve given by its radius (first parameter; its length is the radius
+// times the change of grade). The other six parameters are kept as given.
+inline constexpr int kNoCurve = 1, kCurveByLength = 3, kCurveByRadius = 5;
 struct Curve {
-  int code = 0;  // 0 none, 3 or 5
+  int code = kNoCurve;
   std::array<double, kCurveParameters> parameters{};
 };
 

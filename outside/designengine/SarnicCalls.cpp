@@ -65,7 +65,8 @@ Result ChainOfRecord(const Context& c, int record, std::unique_ptr<Chain>& chain
     }
     return Result::Ok;
   }
-  for (const auto& vertex : line.vertices)
+  const auto vertices = line.lineKind == LineKind::Vertical ? ProfilePoints(line) : line.vertices;
+  for (const auto& vertex : vertices)
     if (Result result = FromStatus(chain->AppendPoint(vertex[0], vertex[1], kEngineNull)); result != Result::Ok)
       return result;
   chain->SetStartStation(line.lineKind == LineKind::Vertical ? line.vertices.front()[0] : line.header.start);

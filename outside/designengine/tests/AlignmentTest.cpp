@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ TEST_F(VerticalAlignments, GradePointsCurvesAndHeaderReadBack) {
     double station, elevation;
     int code;
     const double* parameters;
-  } expected[] = {{0.0, 100.0, 0, nullptr},     {60.0, 101.0, 0, nullptr},  {120.5, 102.41, 3, parabola},
-                  {250.0, 98.7, 0, nullptr},    {400.25, 101.0, 5, circle}, {520.0, 101.5, 0, nullptr}};
+  } expected[] = {{0.0, 100.0, 1, nullptr},     {60.0, 101.0, 1, nullptr},  {120.5, 102.41, 3, parabola},
+                  {250.0, 98.7, 1, nullptr},    {400.25, 101.0, 5, circle}, {520.0, 101.5, 1, nullptr}};
   int count = 0;
   ASSERT_EQ(GM_GetRecInfo(record, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(count, 6);
@@ -57,6 +58,52 @@ TEST_F(VerticalAlignments, GradePointsCurvesAndHeaderReadBack) {
   ASSERT_EQ(GM_PlineGetHeader(record, &kind, &start, &second), 0);
   EXPECT_EQ(start, 1000.0);
   EXPECT_EQ(GM_PlineSetHeader(record, 0, 1000.0, second), GM_E_ARGUMENT) << "the kind stays";
+}
+
+// Curves that would overlap read shortened in proportion until they meet; a curve by radius
+// reads the radius that gives its shortened length.
+TEST_F(VerticalAlignments, CurvesThatDoNotFitReadShortenedInProportion) {
+  const int record = MakeVertical({0, 100, 100, 102, 150, 101, 300, 104, 400, 100});
+  const double long80[7] = {80}, radius[7] = {20000};
+  ASSERT_EQ(GM_PlineAddCurveCp(record, 2, 3, long80), 0);
+  ASSERT_EQ(GM_PlineAddCurveCp(record, 3, 3, long80), 0);
+  ASSERT_EQ(GM_PlineAddCurveCp(record, 4, 5, radius), 0);
+  struct Case {
+    int index, code;
+    double parameter;
+  } cases[] = {
+      {2, 3, 50},  // 40 + 40 against a gap of 50: 25 each side
+      // Grades 0.02, -0.02, 0.02, -0.04: the radius at 300 asks for 20000 * 0.06 / 2 = 600 m each
+      // side. Between 150 and 300, 40 + 600 against 150: the curve at 150 keeps 40 * 150 / 640
+      // (its narrower side), the one at 300 keeps 100, all the gap after it allows.
+      {3, 3, 2 * 40 * 150.0 / 640},
+      {4, 5, 20000 * (100.0 / 600.0)},
+  };
+  for (const Case& c : cases) {
+    int code = 0;
+    double parameters[7];
+    ASSERT_EQ(GM_PlineGetCurveCp(record, c.index, &code, parameters), 0);
+    EXPECT_EQ(code, c.code) << c.index;
+    EXPECT_NEAR(parameters[0], c.parameter, 1e-9) << c.index;
+  }
+
+  // Drawn in the plane of station and elevation, the parabola at 300 runs from its start on the
+  // grade before it to its end on the grade after it.
+  int drawn = 0;
+  double start = 0, end = 0;
+  ASSERT_EQ(GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &drawn), 0);
+  int nodes = 0;
+  ASSERT_EQ(GM_SarnicHead(drawn, nullptr, nullptr, &nodes), 0);
+  EXPECT_EQ(nodes, 2 + 3 * 17);
+  bool meetsGradeBefore = false, meetsGradeAfter = false;
+  for (int node = 1; node <= nodes; ++node) {
+    double x = 0, y = 0;
+    ASSERT_EQ(GM_SarnicNode(drawn, node, &x, &y, nullptr, nullptr, nullptr, nullptr), 0);
+    meetsGradeBefore = meetsGradeBefore || (std::fabs(x - 200) < 1e-9 && std::fabs(y - 102) < 1e-9);
+    meetsGradeAfter = meetsGradeAfter || (std::fabs(x - 400) < 1e-9 && std::fabs(y - 100) < 1e-9);
+  }
+  EXPECT_TRUE(meetsGradeBefore);
+  EXPECT_TRUE(meetsGradeAfter);
 }
 
 TEST_F(VerticalAlignments, RefuseFallingStationsUnknownCurvesAndBadIndices) {
