@@ -129,7 +129,7 @@ TS_API TS_HCONNECTION TsAutoConnect(bool, int serialPort, bool, HANDLE cancelEve
   std::uint64_t searchMs = kPortSearchMs;
   {
     std::lock_guard<std::recursive_mutex> guard(library.lock);
-    if (!library.initialized && !(newerPlatform && library.newerRunning)) return nullptr;
+    if (!library.initialized) return nullptr;
     if (newerPlatform) {
       if (!library.newerRunning) return nullptr;
       connection = library.newerConnection;

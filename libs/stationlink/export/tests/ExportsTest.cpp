@@ -262,6 +262,11 @@ TEST_F(Exports, DestroyDllIsSafeWithoutAndAfterAFailedStartAndTwice) {
   TsDestroyDLL();
   EXPECT_FALSE(TsInitializeDLL(nullptr, 1, 1, 0, false, false, false, false)) << "no such port";
   TsDestroyDLL();
+  // The newer driver alone is no started library: auto-connect answers null.
+  SimulatedInstrument instrument("profile 3\n", 6, true);
+  ASSERT_TRUE(TsInitializeNerixDriver(1, 0, 6, false, false, true));
+  EXPECT_EQ(TsAutoConnect(false, 0, false, nullptr, true), nullptr);
+  EXPECT_TRUE(TsDestroyNerixDriver());
 }
 
 // Runs `call` on a thread of its own and moves the test clock by 20 ms every millisecond of real
