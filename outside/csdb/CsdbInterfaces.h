@@ -88,6 +88,23 @@ struct IRecordsAccess : IUnknown {
   ~IRecordsAccess() = default;
 };
 
+// Reading a database file: a new database object holding its records.
+struct IDatabaseLoader : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0007);
+  virtual HRESULT Load(BSTR file, IUnknown** database) = 0;  // slot 3
+ protected:
+  ~IDatabaseLoader() = default;
+};
+
+// Writing a database object to a file. Writing back to the file it was read from (or last
+// written to) is refused with 0x8111001E when that file was changed since.
+struct IDatabaseSaver : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0008);
+  virtual HRESULT Save(BSTR file, IUnknown* database) = 0;  // slot 3
+ protected:
+  ~IDatabaseSaver() = default;
+};
+
 struct IRecordRemover : IUnknown {
   static constexpr IID iid = ComponentIid(0x0019);
   virtual HRESULT Remove(IUnknown* record) = 0;  // slot 3

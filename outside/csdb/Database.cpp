@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "outside/csdb/Storage.h"
+#include "platform/core/CString.h"
+
 namespace marvek::csdb {
 
 namespace {
+
+// Asks an object for the C++ database behind it (answered only by this component's databases).
+constexpr IID kDatabaseSelfIid = MakeGuid("6A3B0E13-52C4-4F0B-9D61-7C2E4B1A0C01");
+
+std::filesystem::path PathOf(BSTR file) {
+  return std::filesystem::path(Utf16ToUtf8(std::u16string_view(file ? file : u"", SysStringLen(file))));
+}
 
 HRESULT ClashOf(Family family) {
   switch (family) {
@@ -71,6 +81,9 @@ void* Database::InterfaceFor(REFIID iid) {
   if (iid == IRecordsAccess::iid) return static_cast<IRecordsAccess*>(this);
   if (iid == IRecordRemover::iid) return static_cast<IRecordRemover*>(this);
   if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
+  if (iid == IDatabaseLoader::iid) return static_cast<IDatabaseLoader*>(this);
+  if (iid == IDatabaseSaver::iid) return static_cast<IDatabaseSaver*>(this);
+  if (iid == kDatabaseSelfIid) return this;
   return nullptr;
 }
 
@@ -182,6 +195,44 @@ HRESULT Database::Collection(Family family, IRecordCollection** result) {
     if (RecordOf(r.Get())->GetFamily() == family) items.push_back(r);
   return com::CreateComObject<csdb::Collection>(nullptr, IRecordCollection::iid, reinterpret_cast<void**>(result),
                                                 std::move(items));
+}
+
+void Database::AppendLoaded(IDatabaseRecord* record) {
+  Store(record, RecordOf(record)->Key());
+}
+
+void Database::SetFile(const std::filesystem::path& file, const FileStamp& stamp) {
+  m_file = file;
+  m_fileStamp = stamp;
+}
+
+HRESULT Database::Load(BSTR file, IUnknown** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!file || SysStringLen(file) == 0) return E_INVALIDARG;
+  com::ComPtr<IWorkAreaDatabase> made;
+  if (HRESULT hr = CreateDatabase(nullptr, IWorkAreaDatabase::iid, made.PutVoid()); FAILED(hr)) return hr;
+  if (HRESULT hr = LoadDatabaseFile(PathOf(file), *DatabaseOf(made.Get())); FAILED(hr)) return hr;
+  *result = made.Detach();
+  return S_OK;
+}
+
+HRESULT Database::Save(BSTR file, IUnknown* object) {
+  Database* database = DatabaseOf(object);
+  if (!database || !file || SysStringLen(file) == 0) return E_INVALIDARG;
+  const std::filesystem::path path = PathOf(file);
+  if (!database->m_file.empty() && database->m_file == path && !(StampOf(path) == database->m_fileStamp))
+    return kFileChangedSince;
+  return SaveDatabaseFile(*database, path);
+}
+
+Database* DatabaseOf(IUnknown* object) {
+  if (!object) return nullptr;
+  void* self = nullptr;
+  if (FAILED(object->QueryInterface(kDatabaseSelfIid, &self))) return nullptr;
+  auto* database = static_cast<Database*>(self);
+  static_cast<IWorkAreaDatabase*>(database)->Release();
+  return database;
 }
 
 HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object) {

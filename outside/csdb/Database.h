@@ -2,17 +2,25 @@
 // The database object ("Database", "WorkAreaDatabase"): its records in order, collections by
 // family, adding with clash checks through an index of keys, removing, and the upgrade level.
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/csdb/Record.h"
+#include "outside/csdb/Storage.h"
 #include "platform/com/ComObject.h"
 
 namespace marvek::csdb {
 
-class Database : public IWorkAreaDatabase, public IRecordsAccess, public IRecordRemover, public ISystemEdit {
+class Database : public IWorkAreaDatabase,
+                 public IRecordsAccess,
+                 public IRecordRemover,
+                 public ISystemEdit,
+                 public IDatabaseLoader,
+                 public IDatabaseSaver {
  public:
   void* InterfaceFor(REFIID iid);
 
@@ -34,6 +42,16 @@ class Database : public IWorkAreaDatabase, public IRecordsAccess, public IRecord
   HRESULT Unused5() override { return E_NOTIMPL; }
   HRESULT Unused6() override { return E_NOTIMPL; }
   HRESULT put_UpgradeLevel(SHORT level) override;
+  // IDatabaseLoader, IDatabaseSaver
+  HRESULT Load(BSTR file, IUnknown** database) override;
+  HRESULT Save(BSTR file, IUnknown* database) override;
+
+  // Appends a record as read from a file, without checks.
+  void AppendLoaded(IDatabaseRecord* record);
+  void SetUpgradeLevel(SHORT level) { m_upgradeLevel = level; }
+  SHORT UpgradeLevel() const { return m_upgradeLevel; }
+  // The file this database was last read from or written to, and its stamp then.
+  void SetFile(const std::filesystem::path& file, const FileStamp& stamp);
 
   // The records in database order.
   const std::vector<com::ComPtr<IDatabaseRecord>>& Records() const { return m_records; }
@@ -52,7 +70,12 @@ class Database : public IWorkAreaDatabase, public IRecordsAccess, public IRecord
   std::vector<com::ComPtr<IDatabaseRecord>> m_records;
   std::unordered_map<std::string, std::size_t> m_byKey;  // key -> position in m_records
   SHORT m_upgradeLevel = 0;
+  std::filesystem::path m_file;
+  FileStamp m_fileStamp;
 };
+
+// The database behind an interface of this component, or null.
+Database* DatabaseOf(IUnknown* object);
 
 HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object);
 

@@ -104,7 +104,7 @@ HRESULT Record::Copy(IDatabaseRecord** copy) {
   other.m_hidden = m_hidden;
   other.m_system = m_system;
   other.m_systemNumber = m_systemNumber;
-  other.m_zoneGroup = m_zoneGroup;  // the copy refers to the same group
+  other.m_references = m_references;  // the copy refers to the same records
   other.m_values = m_values;
   *copy = made.Detach();
   return S_OK;
@@ -126,15 +126,26 @@ std::string Record::Key() const {
   return BuildZoneKey(own, &groupNames);
 }
 
-void Record::SetZoneGroup(IDatabaseRecord* group) {
-  m_zoneGroup = nullptr;
-  if (group) {
-    group->AddRef();
-    m_zoneGroup = com::ComPtr<IDatabaseRecord>::Attach(group);
+void Record::SetReference(std::u16string_view role, IDatabaseRecord* target) {
+  if (!target) {
+    if (auto it = m_references.find(role); it != m_references.end()) m_references.erase(it);
+    return;
   }
+  target->AddRef();
+  m_references[std::u16string(role)] = com::ComPtr<IDatabaseRecord>::Attach(target);
 }
 
-Record* Record::ZoneGroup() const { return m_zoneGroup ? RecordOf(m_zoneGroup.Get()) : nullptr; }
+Record* Record::Reference(std::u16string_view role) const {
+  auto it = m_references.find(role);
+  return it == m_references.end() ? nullptr : RecordOf(it->second.Get());
+}
+
+void Record::SetCommon(std::u16string description, bool hidden, bool system, SHORT systemNumber) {
+  m_description = std::move(description);
+  m_hidden = hidden;
+  m_system = system;
+  m_systemNumber = systemNumber;
+}
 
 bool Record::SameValues(const Record& other) const {
   if (m_kind != other.m_kind || m_name != other.m_name || m_exportName != other.m_exportName ||
@@ -144,10 +155,13 @@ bool Record::SameValues(const Record& other) const {
     auto it = other.m_values.find(name);
     if (it == other.m_values.end() || !SameVariant(value, it->second)) return false;
   }
-  const Record* group = ZoneGroup();
-  const Record* otherGroup = other.ZoneGroup();
-  if (!group || !otherGroup) return group == otherGroup;
-  return group->Key() == otherGroup->Key();
+  if (m_references.size() != other.m_references.size()) return false;
+  for (const auto& [role, target] : m_references) {
+    const Record* mine = RecordOf(target.Get());
+    const Record* theirs = other.Reference(role);
+    if (!theirs || mine->Key() != theirs->Key()) return false;
+  }
+  return true;
 }
 
 HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object) {

@@ -60,13 +60,25 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   void SetNames(std::u16string name, std::u16string exportName);
   // The key text; a zone's names its zone group.
   std::string Key() const;
-  // A zone's group (null: none), kept as a reference to the group's record.
-  void SetZoneGroup(IDatabaseRecord* group);
-  Record* ZoneGroup() const;
+  // References to other records by role ("ZoneGroup", "Datum", "Ellipsoid", "Geoid", "Zone");
+  // null removes one.
+  void SetReference(std::u16string_view role, IDatabaseRecord* target);
+  Record* Reference(std::u16string_view role) const;
+  const std::map<std::u16string, com::ComPtr<IDatabaseRecord>, std::less<>>& References() const { return m_references; }
+  // A zone's group (null: none).
+  void SetZoneGroup(IDatabaseRecord* group) { SetReference(kZoneGroupRole, group); }
+  Record* ZoneGroup() const { return Reference(kZoneGroupRole); }
+  static constexpr std::u16string_view kZoneGroupRole = u"ZoneGroup";
 
   // The values of the kind by name; records with the same key and equal values are equal.
   std::map<std::u16string, com::Variant>& Values() { return m_values; }
   bool SameValues(const Record& other) const;
+  // Sets the common fields as stored (for loading).
+  void SetCommon(std::u16string description, bool hidden, bool system, SHORT systemNumber);
+  const std::u16string& Description() const { return m_description; }
+  bool Hidden() const { return m_hidden; }
+  bool IsSystem() const { return m_system; }
+  SHORT SystemNumber() const { return m_systemNumber; }
 
  private:
   const RecordKind* m_kind;
@@ -76,7 +88,7 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   bool m_hidden = false;
   bool m_system = false;
   SHORT m_systemNumber = -1;
-  com::ComPtr<IDatabaseRecord> m_zoneGroup;
+  std::map<std::u16string, com::ComPtr<IDatabaseRecord>, std::less<>> m_references;
   std::map<std::u16string, com::Variant> m_values;
 };
 

@@ -14,6 +14,11 @@ namespace {
 
 constexpr CLSID kDatabaseClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C02");
 constexpr CLSID kWorkAreaDatabaseClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C03");
+constexpr CLSID kFileClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C04");
+
+bool IsDatabaseClass(const CLSID& clsid) {
+  return clsid == kDatabaseClsid || clsid == kWorkAreaDatabaseClsid || clsid == kFileClsid;
+}
 
 // A class object that makes records of one kind, or databases (kind null).
 class KindFactory : public IClassFactory {
@@ -48,6 +53,7 @@ std::vector<Registration> Registrations() {
     all.push_back({std::u16string(kProgIdPrefix) + std::u16string(kind.word), std::u16string(kind.word), kind.clsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"Database", u"Database", kDatabaseClsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"WorkAreaDatabase", u"WorkAreaDatabase", kWorkAreaDatabaseClsid});
+  all.push_back({std::u16string(kProgIdPrefix) + u"CSDFile", u"CSDFile", kFileClsid});
   return all;
 }
 
@@ -63,7 +69,7 @@ COMPONENT_ENTRY HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ob
   if (!object) return E_POINTER;
   *object = nullptr;
   const RecordKind* kind = FindKindByClsid(clsid);
-  if (!kind && clsid != kDatabaseClsid && clsid != kWorkAreaDatabaseClsid) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!kind && !IsDatabaseClass(clsid)) return CLASS_E_CLASSNOTAVAILABLE;
   return marvek::com::CreateComObject<KindFactory>(nullptr, riid, object, kind);
 }
 

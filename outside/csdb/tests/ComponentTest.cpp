@@ -5,6 +5,7 @@
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/csdb/RecordKinds.h"
 #include "platform/com/Activation.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ TEST_F(ComponentTest, EveryClassWordMakesItsRecord) {
     record->get_Name(name.Put());
     EXPECT_EQ(name.View(), u"R");
   }
-  for (const char16_t* word : {u"Database", u"WorkAreaDatabase"}) {
-    ComPtr<IWorkAreaDatabase> database;
-    EXPECT_EQ(Create(word, IWorkAreaDatabase::iid, database.PutVoid()), S_OK);
+  for (const char16_t* word : {u"Database", u"WorkAreaDatabase", u"CSDFile"}) {
+    ComPtr<IDatabaseLoader> loader;
+    EXPECT_EQ(Create(word, IDatabaseLoader::iid, loader.PutVoid()), S_OK);
   }
 }
 
@@ -63,6 +64,21 @@ TEST_F(ComponentTest, RecordsFromTheLibraryGoIntoItsDatabase) {
   Bstr key;
   ASSERT_EQ(ellipsoid->get_Key(key.Put()), S_OK);
   EXPECT_EQ(key.View(), u"0010108GRS 1980");
+  // Saved through the file object and read back through the work-area database.
+  ComPtr<IDatabaseSaver> saver;
+  ASSERT_EQ(Create(u"CSDFile", IDatabaseSaver::iid, saver.PutVoid()), S_OK);
+  const Bstr file((marvek::testing::MakeTempSubdir("csdb") / "current.csd").u16string());
+  ASSERT_EQ(saver->Save(file.Get(), database.Get()), S_OK);
+  ComPtr<IDatabaseLoader> loader;
+  ASSERT_EQ(Create(u"WorkAreaDatabase", IDatabaseLoader::iid, loader.PutVoid()), S_OK);
+  ComPtr<IUnknown> loaded;
+  ASSERT_EQ(loader->Load(file.Get(), loaded.Put()), S_OK);
+  ComPtr<IWorkAreaDatabase> work;
+  ASSERT_EQ(loaded.As(work), S_OK);
+  ComPtr<IRecordCollection> ellipsoids;
+  ASSERT_EQ(work->get_Ellipsoids(ellipsoids.Put()), S_OK);
+  ComPtr<IUnknown> item;
+  ASSERT_EQ(ellipsoids->Item(marvek::com::Variant(std::u16string_view(u"GRS 1980")), item.Put()), S_OK);
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "outside/csdb/Database.h"
+#include "outside/csdb/Record.h"
+#include "outside/csdb/Storage.h"
+#include "platform/core/files/File.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::Bstr;
+using marvek::com::ComPtr;
+using marvek::com::Variant;
+namespace fs = std::filesystem;
+
+ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
+  ComPtr<IDatabaseRecord> record;
+  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
+  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
+  return record;
+}
+
+ComPtr<IWorkAreaDatabase> NewDatabase() {
+  ComPtr<IWorkAreaDatabase> database;
+  EXPECT_EQ(CreateDatabase(nullptr, IWorkAreaDatabase::iid, database.PutVoid()), S_OK);
+  return database;
+}
+
+class StorageTest : public ::testing::Test {
+ protected:
+  fs::path m_folder = marvek::testing::MakeTempSubdir("csdb");
+};
+
+TEST_F(StorageTest, EveryKindRoundTripsWithItsFieldsValuesAndReferences) {
+  ComPtr<IWorkAreaDatabase> saved = NewDatabase();
+  Database& db = *DatabaseOf(saved.Get());
+  db.SetUpgradeLevel(12);
+  auto ellipsoid = Make(u"EllipsoidRecord", u"World Geodetic System 1984");
+  auto group = Make(u"ZoneGroupRecord", u"UTM \u00e9t\u00e9");
+  db.AppendLoaded(ellipsoid.Get());
+  db.AppendLoaded(group.Get());
+  int n = 0;
+  for (const RecordKind& kind : RecordKinds()) {
+    if (kind.word == u"EllipsoidRecord" || kind.word == u"ZoneGroupRecord") continue;
+    auto record = Make(kind.word, std::u16string(kind.word) + u" 1");
+    Record& r = *RecordOf(record.Get());
+    r.SetCommon(u"SUG_" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)), n % 2 == 0, n % 3 == 0,
+                static_cast<SHORT>(n % 3 == 0 ? 100 + n : -1));
+    r.Values()[u"Scale Factor"] = Variant(0.9996 + n * 1e-9);
+    r.Values()[u"System Type"] = Variant(LONG{n});
+    r.Values()[u"Grid File"] = Variant(std::u16string_view(u"g\u00e9oid 2009.ggf"));
+    r.Values()[u"Rectified"] = Variant::Bool(n % 2 == 1);
+    Variant small;
+    small.vt = VT_I2;
+    small.iVal = static_cast<SHORT>(-n);
+    r.Values()[u"Small"] = small;
+    if (kind.family == Family::kZone) r.SetZoneGroup(group.Get());
+    if (kind.family == Family::kDatum) r.SetReference(u"Ellipsoid", ellipsoid.Get());
+    db.AppendLoaded(record.Get());
+    ++n;
+  }
+  const fs::path file = m_folder / "current.csd";
+  ASSERT_EQ(SaveDatabaseFile(db, file), S_OK);
+
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  Database& back = *DatabaseOf(loaded.Get());
+  ASSERT_EQ(LoadDatabaseFile(file, back), S_OK);
+  EXPECT_EQ(back.UpgradeLevel(), 12);
+  ASSERT_EQ(back.Records().size(), db.Records().size());
+  for (std::size_t i = 0; i < db.Records().size(); ++i) {
+    const Record& a = *RecordOf(db.Records()[i].Get());
+    const Record& b = *RecordOf(back.Records()[i].Get());
+    EXPECT_EQ(&a.Kind(), &b.Kind());
+    EXPECT_EQ(a.Key(), b.Key());
+    EXPECT_TRUE(a.SameValues(b)) << std::string(a.Kind().word.begin(), a.Kind().word.end());
+    EXPECT_EQ(a.Description(), b.Description());
+    EXPECT_EQ(a.IsSystem(), b.IsSystem());
+    EXPECT_EQ(a.SystemNumber(), b.SystemNumber());
+    // References point into the loaded database.
+    for (const auto& [role, target] : b.References())
+      EXPECT_EQ(RecordOf(target.Get()), RecordOf(back.Records()[role == u"Ellipsoid" ? 0 : 1].Get()));
+  }
+}
+
+TEST_F(StorageTest, WritingBackAFileChangedSinceIsRefused) {
+  const fs::path file = m_folder / "current.csd";
+  ComPtr<IWorkAreaDatabase> first = NewDatabase();
+  DatabaseOf(first.Get())->AppendLoaded(Make(u"EllipsoidRecord", u"Bessel 1841").Get());
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(first.Get()), file), S_OK);
+
+  ComPtr<IDatabaseSaver> saver;
+  ASSERT_EQ(first.As(saver), S_OK);
+  ComPtr<IDatabaseLoader> loader;
+  ASSERT_EQ(first.As(loader), S_OK);
+  ComPtr<IUnknown> opened;
+  const Bstr path(file.u16string());
+  ASSERT_EQ(loader->Load(path.Get(), opened.Put()), S_OK);
+  // Another writer replaces the file meanwhile.
+  ComPtr<IWorkAreaDatabase> other = NewDatabase();
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(other.Get()), file), S_OK);
+  EXPECT_EQ(saver->Save(path.Get(), opened.Get()), kFileChangedSince);
+  // Saved elsewhere it is fine, and then it writes back to that file.
+  const Bstr copy((m_folder / "copy.csd").u16string());
+  EXPECT_EQ(saver->Save(copy.Get(), opened.Get()), S_OK);
+  EXPECT_EQ(saver->Save(copy.Get(), opened.Get()), S_OK);
+  ComPtr<IUnknown> reread;
+  ASSERT_EQ(loader->Load(copy.Get(), reread.Put()), S_OK);
+  EXPECT_EQ(DatabaseOf(reread.Get())->Records().size(), 1u);
+}
+
+TEST_F(StorageTest, AFileHeldAgainstWritersStillLoads) {
+  const fs::path file = m_folder / "current.csd";
+  ComPtr<IWorkAreaDatabase> database = NewDatabase();
+  DatabaseOf(database.Get())->AppendLoaded(Make(u"GridGeoidRecord", u"GEOID09").Get());
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(database.Get()), file), S_OK);
+  marvek::File held;
+  ASSERT_TRUE(held.Open(file, marvek::File::kRead | marvek::File::kShareDenyWrite));
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  EXPECT_EQ(LoadDatabaseFile(file, *DatabaseOf(loaded.Get())), S_OK);
+  EXPECT_EQ(DatabaseOf(loaded.Get())->Records().size(), 1u);
+  // Replacing it is refused while it is held, and the file stays as it was.
+  EXPECT_NE(SaveDatabaseFile(*DatabaseOf(loaded.Get()), file), S_OK);
+}
+
+TEST_F(StorageTest, ForeignAndDamagedFilesAreRefused) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("sqlite3"), "Python's sqlite3 module");
+  const fs::path good = m_folder / "good.csd";
+  ComPtr<IWorkAreaDatabase> database = NewDatabase();
+  auto group = Make(u"ZoneGroupRecord", u"UTM");
+  auto zone = Make(u"TransverseMercatorZoneRecord", u"Zone 32");
+  RecordOf(zone.Get())->SetZoneGroup(group.Get());
+  DatabaseOf(database.Get())->AppendLoaded(group.Get());
+  DatabaseOf(database.Get())->AppendLoaded(zone.Get());
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(database.Get()), good), S_OK);
+  // Each case changes a copy of the good file with Python's sqlite3.
+  struct Case {
+    const char* what;
+    std::string sql;
+  } cases[] = {
+      {"foreign application", "PRAGMA application_id = 0"},
+      {"newer format", "PRAGMA user_version = 2"},
+      {"unknown class word", "UPDATE records SET class_word = 'ObliqueConformalConicZoneRecord' WHERE id = 2"},
+      {"dangling reference", "UPDATE record_references SET target_id = 99"},
+      {"value of a wrong type", "INSERT INTO record_values VALUES (1, 'x', 5, 'text')"},
+      {"system number too large", "UPDATE records SET system_number = 70000"},
+  };
+  for (const Case& c : cases) {
+    const fs::path changed = m_folder / "changed.csd";
+    fs::copy_file(good, changed, fs::copy_options::overwrite_existing);
+    int status = -1;
+    const std::string output = marvek::testing::RunCommand(
+        "/usr/bin/python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(sys.argv[2]); c.commit()\" '" +
+            changed.string() + "' \"" + c.sql + "\"",
+        status);
+    ASSERT_EQ(status, 0) << c.what << ": " << output;
+    ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+    EXPECT_EQ(LoadDatabaseFile(changed, *DatabaseOf(loaded.Get())), kFileRefused) << c.what;
+    EXPECT_TRUE(DatabaseOf(loaded.Get())->Records().empty()) << c.what;
+  }
+  // Not a database at all, cut short, missing.
+  marvek::testing::WriteFile(m_folder / "text.csd", "Name,North,East\n");
+  std::string bytes = marvek::testing::ReadFile(good);
+  marvek::testing::WriteFile(m_folder / "short.csd", bytes.substr(0, bytes.size() / 2));
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  EXPECT_EQ(LoadDatabaseFile(m_folder / "text.csd", *DatabaseOf(loaded.Get())), kFileRefused);
+  EXPECT_EQ(LoadDatabaseFile(m_folder / "short.csd", *DatabaseOf(loaded.Get())), kFileRefused);
+  EXPECT_EQ(LoadDatabaseFile(m_folder / "missing.csd", *DatabaseOf(loaded.Get())), HRESULT_FROM_WIN32(2));
+}
+
+}  // namespace
