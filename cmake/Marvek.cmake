@@ -146,11 +146,28 @@ function(marvek_static_library target)
 endfunction()
 
 # Sets <out> to every .cpp below the calling directory, its subfolders included, except those in
-# tests/ folders.
+# tests/ folders and those below a subfolder that is a target of its own.
 function(marvek_collect_sources out)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER all EXCLUDE REGEX "/tests/")
+  marvek_exclude_own_targets(all)
   set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# marvek_exclude_own_targets(<list variable>)
+# Drops from the list the files below a sub-folder that has a CMakeLists.txt of its own (a library
+# of its own, such as app/geometry/base): that folder's sources and tests belong to its target.
+function(marvek_exclude_own_targets var)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(files ${${var}})
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    string(FIND "${dir}" "/tests/" in_tests)
+    if(in_tests EQUAL -1)
+      list(FILTER files EXCLUDE REGEX "^${dir}/")
+    endif()
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
 # marvek_path_definitions(<target> SOURCES <file>... DEFINITIONS <NAME="path">...)
@@ -164,8 +181,8 @@ endfunction()
 
 # marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex])
 # Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included, except
-# paths matching EXCLUDE: a subfolder that is a library of its own) into <target>_tests and registers every
-# test case with CTest. Each case runs as its own process with its own temporary HOME (see
+# paths matching EXCLUDE and those below a subfolder with a CMakeLists.txt of its own) into
+# <target>_tests and registers every test case with CTest. Each case runs as its own process with its own temporary HOME (see
 # platform/testing), so cases may run in parallel.
 function(marvek_tests target)
   if(NOT MARVEK_BUILD_TESTS)
@@ -177,6 +194,7 @@ function(marvek_tests target)
   if(ARG_EXCLUDE)
     list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
+  marvek_exclude_own_targets(test_sources)
   if(NOT test_sources AND NOT ARG_SOURCES)
     return()
   endif()

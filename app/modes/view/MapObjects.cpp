@@ -6,7 +6,7 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Extents2D.h"
-#include "app/geometry/alignment/ArcSegment.h"
+#include "app/geometry/base/ArcSegment.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace {

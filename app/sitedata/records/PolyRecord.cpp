@@ -4,10 +4,10 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/LineSegment.h"
-#include "app/geometry/alignment/SpiralSegment.h"
-#include "app/geometry/alignment/VerticalSegments.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/LineSegment.h"
+#include "app/geometry/base/SpiralSegment.h"
+#include "app/geometry/base/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/LineLinks.h"
 #include "app/sitedata/records/PointRecord.h"

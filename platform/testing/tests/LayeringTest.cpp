@@ -34,17 +34,21 @@ const std::vector<Layer>& Layers() {
       {"csys", {"platform/core", "platform/com", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       {"app/foundation", {"platform", "outside", "common", "csys", "libs"}},
-      {"app/geometry", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
-      {"app/sitedata", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry"}},
+      {"app/geometry/base", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
+      {"app/sitedata", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base"}},
       {"app/formats",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata"}},
-      {"app/ui", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata"}},
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
+      {"app/ui",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
       {"app/modes/view",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base",
-        "app/geometry/alignment", "app/sitedata", "app/formats", "app/ui", "app/shell"}},
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
+        "app/formats", "app/ui", "app/shell"}},
+      {"app/geometry",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
+        "app/formats", "app/ui", "app/shell", "app/modes/view"}},
       {"app/modes",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/formats", "app/ui", "app/shell"}},
+        "app/formats", "app/ui", "app/shell", "app/modes/view"}},
       {"app", {"platform", "outside", "common", "csys", "libs", "app"}},
   };
   return layers;
@@ -66,9 +70,15 @@ bool IsTopFolder(std::string_view path) {
   return false;
 }
 
-// The folder a path belongs to as a unit: "common", or the first two components ("libs/roverlink").
+// Folders that are a library of their own inside another folder's unit.
+constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view"};
+
+// The folder a path belongs to as a unit: "common", one of kOwnUnits, or the first two components
+// ("libs/roverlink").
 std::string_view UnitOf(std::string_view path) {
   if (StartsWithFolder(path, "common")) return "common";
+  for (std::string_view unit : kOwnUnits)
+    if (StartsWithFolder(path, unit)) return path.substr(0, unit.size());
   const std::size_t first = path.find('/');
   if (first == std::string_view::npos) return path;
   const std::size_t second = path.find('/', first + 1);
@@ -159,8 +169,17 @@ TEST(Layering, RulesOfTheTable) {
       {"platform/core/files/tests/FileTest.cpp", "platform/testing/TestSupport.h", true},
       {"app/foundation/values/MeasuredPosition.h", "common/values/RtkPosition.h", true},
       {"app/foundation/values/Angles.cpp", "app/sitedata/records/PointRecord.h", false},
-      {"app/sitedata/records/PointRecord.cpp", "app/geometry/Polyline.h", true},
-      {"app/geometry/Polyline.cpp", "app/formats/dxf/DxfModel.h", false},
+      {"app/sitedata/records/PointRecord.cpp", "app/geometry/base/Segment.h", true},
+      {"app/sitedata/records/PointRecord.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/geometry/base/Segment.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/geometry/base/Segment.cpp", "app/sitedata/records/PointRecord.h", false},
+      {"app/geometry/alignment/Alignment.cpp", "app/geometry/base/Segment.h", true},
+      {"app/geometry/alignment/Alignment.cpp", "app/modes/view/MapObjects.h", true},
+      {"app/geometry/alignment/Alignment.cpp", "app/modes/Layers.h", false},
+      {"app/modes/view/MapObjects.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/modes/view/MapObjects.cpp", "app/modes/Layers.h", false},
+      {"app/modes/Layers.cpp", "app/geometry/alignment/Alignment.h", true},
+      {"app/geometry/Polyline.cpp", "app/formats/dxf/DxfModel.h", true},
       {"app/shell/Main.cpp", "app/formats/dxf/DxfModel.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/export/Roverlink.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/Connection.h", false},

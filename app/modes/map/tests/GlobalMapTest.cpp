@@ -8,7 +8,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/geometry/alignment/LineSegment.h"
+#include "app/geometry/base/LineSegment.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/testing/UiTest.h"

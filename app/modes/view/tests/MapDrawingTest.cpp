@@ -10,8 +10,8 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/LineSegment.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/LineSegment.h"
 #include "app/modes/view/MapDrawing.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/modes/view/MapRotation.h"

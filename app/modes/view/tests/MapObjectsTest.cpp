@@ -5,8 +5,8 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Extents2D.h"
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/LineSegment.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/LineSegment.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PolyRecord.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/VerticalSegments.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/jobfile/JobFile.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/LineSegment.h"
-#include "app/geometry/alignment/VerticalSegments.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/LineSegment.h"
+#include "app/geometry/base/VerticalSegments.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
 

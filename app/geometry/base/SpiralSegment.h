@@ -7,7 +7,7 @@
 // truncated after five terms (SpiralX, SpiralY), whose relative error stays below 1e-9 for
 // spiral angles up to 0.5 rad.
 
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 
 class CSpiralSegment : public CSegment {
  public:

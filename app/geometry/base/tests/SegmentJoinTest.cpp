@@ -1,12 +1,12 @@
-#include "app/geometry/alignment/SegmentJoin.h"
+#include "app/geometry/base/SegmentJoin.h"
 
 #include <gtest/gtest.h>
 
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/LineSegment.h"
-#include "app/geometry/alignment/VerticalSegments.h"
-#include "app/geometry/alignment/tests/SegmentTestSupport.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/LineSegment.h"
+#include "app/geometry/base/VerticalSegments.h"
+#include "app/geometry/base/tests/SegmentTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/ArcSegment.h"
+#include "app/geometry/base/ArcSegment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
-#include "app/geometry/alignment/tests/SegmentTestSupport.h"
+#include "app/geometry/base/tests/SegmentTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 #include "platform/core/CString.h"
 
 #include <algorithm>

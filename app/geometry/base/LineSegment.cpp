@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/LineSegment.h"
+#include "app/geometry/base/LineSegment.h"
 
 #include <cmath>
 

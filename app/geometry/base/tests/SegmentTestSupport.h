@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 #include "platform/core/CString.h"
 
 namespace segment_test {

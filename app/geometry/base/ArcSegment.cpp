@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/ArcSegment.h"
+#include "app/geometry/base/ArcSegment.h"
 
 #include <algorithm>
 #include <cmath>

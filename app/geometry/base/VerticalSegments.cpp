@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/VerticalSegments.h"
+#include "app/geometry/base/VerticalSegments.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "app/geometry/alignment/SegmentJoin.h"
+#include "app/geometry/base/SegmentJoin.h"
 
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/geometry/alignment/ArcSegment.h"
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/ArcSegment.h"
+#include "app/geometry/base/Segment.h"
 #include "platform/core/CString.h"
 
 namespace {

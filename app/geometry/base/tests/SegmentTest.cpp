@@ -1,11 +1,11 @@
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 
 #include <gtest/gtest.h>
 
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/LineSegment.h"
-#include "app/geometry/alignment/VerticalSegments.h"
-#include "app/geometry/alignment/tests/SegmentTestSupport.h"
+#include "app/geometry/base/LineSegment.h"
+#include "app/geometry/base/VerticalSegments.h"
+#include "app/geometry/base/tests/SegmentTestSupport.h"
 
 namespace {
 

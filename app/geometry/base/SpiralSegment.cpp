@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/SpiralSegment.h"
+#include "app/geometry/base/SpiralSegment.h"
 
 #include <cfloat>
 #include <cmath>

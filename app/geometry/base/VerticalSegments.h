@@ -2,7 +2,7 @@
 // The vertical elements of a line: grade lines and parabolic vertical curves. The z of their
 // start and end points is the elevation (m); their start and end stations give the run.
 
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 
 class CVerticalLineSegment : public CSegment {
  public:

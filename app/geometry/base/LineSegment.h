@@ -1,7 +1,7 @@
 #pragma once
 // A straight line from its start to its end point.
 
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 
 class CLineSegment : public CSegment {
  public:

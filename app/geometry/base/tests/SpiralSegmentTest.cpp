@@ -1,4 +1,4 @@
-#include "app/geometry/alignment/SpiralSegment.h"
+#include "app/geometry/base/SpiralSegment.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/geometry/alignment/tests/SegmentTestSupport.h"
+#include "app/geometry/base/tests/SegmentTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/geometry/alignment/Segment.h"
+#include "app/geometry/base/Segment.h"
 
 // The two curve values kept with an arc (and stored with it in the job file): bits 8-11 of the
 // definition code select the first value, bits 12-15 the second.
