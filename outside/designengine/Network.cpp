@@ -123,6 +123,51 @@ double DistanceToPiece(const std::vector<Input>& inputs, const Piece& piece, dou
   return std::hypot(x - a.x - t * ex, y - a.y - t * ey);
 }
 
+// The constraint edges bucketed by a grid of cells about as large as a typical edge, each edge
+// in every cell its box (grown by `margin`) touches, so that the edges through a point are found
+// without looking at them all.
+class PieceGrid {
+ public:
+  PieceGrid(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, double margin) {
+    std::vector<double> lengths;
+    m_minX = m_minY = 1e300;
+    double maxX = -1e300, maxY = -1e300;
+    for (const Piece& p : pieces) {
+      const Input& a = inputs[p.a];
+      const Input& b = inputs[p.b];
+      m_minX = std::min({m_minX, a.x, b.x}), maxX = std::max({maxX, a.x, b.x});
+      m_minY = std::min({m_minY, a.y, b.y}), maxY = std::max({maxY, a.y, b.y});
+      lengths.push_back(std::hypot(b.x - a.x, b.y - a.y));
+    }
+    std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+    const double extent = std::max({maxX - m_minX, maxY - m_minY, 1e-9});
+    m_cell = std::max({lengths[lengths.size() / 2], extent / 2048, 1e-9});
+    m_columns = static_cast<std::size_t>((maxX - m_minX) / m_cell) + 1;
+    m_rows = static_cast<std::size_t>((maxY - m_minY) / m_cell) + 1;
+    m_cells.resize(m_columns * m_rows);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Input& a = inputs[pieces[i].a];
+      const Input& b = inputs[pieces[i].b];
+      const std::size_t c0 = Column(std::min(a.x, b.x) - margin), c1 = Column(std::max(a.x, b.x) + margin);
+      const std::size_t r0 = Row(std::min(a.y, b.y) - margin), r1 = Row(std::max(a.y, b.y) + margin);
+      for (std::size_t r = r0; r <= r1; ++r)
+        for (std::size_t c = c0; c <= c1; ++c) m_cells[r * m_columns + c].push_back(static_cast<int>(i));
+    }
+  }
+  const std::vector<int>& At(double x, double y) const { return m_cells[Row(y) * m_columns + Column(x)]; }
+
+ private:
+  std::size_t Column(double x) const {
+    return static_cast<std::size_t>(std::clamp(std::floor((x - m_minX) / m_cell), 0.0, static_cast<double>(m_columns - 1)));
+  }
+  std::size_t Row(double y) const {
+    return static_cast<std::size_t>(std::clamp(std::floor((y - m_minY) / m_cell), 0.0, static_cast<double>(m_rows - 1)));
+  }
+  double m_minX = 0, m_minY = 0, m_cell = 1;
+  std::size_t m_columns = 1, m_rows = 1;
+  std::vector<std::vector<int>> m_cells;
+};
+
 // Turns each vertex the triangulation made where constraints cross into a point record, and
 // splits the crossing sets there.
 Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>& inputs,
@@ -132,13 +177,16 @@ Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>
     if (v->info().input < 0) crossings.push_back(v);
   if (crossings.empty()) return Result::Ok;
   std::vector<std::tuple<int, int, double, int>> splits;  // set, position, place along, point record
+  constexpr double kMargin = 1e-3;  // wider than any tolerance below for coordinates up to 1e11
+  const PieceGrid grid(inputs, pieces, kMargin);
   for (Cdt::Vertex_handle v : crossings) {
     const double x = v->point().x(), y = v->point().y();
     const double tolerance = std::max(1e-6, 1e-14 * std::max(std::fabs(x), std::fabs(y)));
     double zSum = 0;
     int zCount = 0;
     std::vector<std::pair<const Piece*, double>> through;
-    for (const Piece& piece : pieces) {
+    for (int i : grid.At(x, y)) {
+      const Piece& piece = pieces[i];
       double t = 0;
       if (DistanceToPiece(inputs, piece, x, y, t) > tolerance) continue;
       through.push_back({&piece, t});
@@ -163,10 +211,12 @@ Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>
 }
 
 // The clockwise fan of `v` over the kept triangles; true when `v` lies on the network's outline.
-bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, const std::vector<int>& localOfInput, std::vector<int>& fan) {
+// `steps` is room for the clockwise steps from one neighbour to the next, kept between calls.
+bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, const std::vector<int>& localOfInput, std::vector<int>& fan,
+         std::vector<std::pair<int, int>>& steps) {
   fan.clear();
+  steps.clear();
   if (cdt.dimension() < 2) return true;
-  std::vector<std::pair<int, int>> steps;  // clockwise from one neighbour to the next
   bool outline = false;
   Cdt::Face_circulator face = cdt.incident_faces(v), done = face;
   if (face == nullptr) return true;
@@ -286,10 +336,11 @@ Result LinkLayer(Context& context, int layer, Network& network) {
   network.links.reserve(network.points.size() * 7);
   network.hull.reserve(network.points.size());
   std::vector<int> fan;
+  std::vector<std::pair<int, int>> steps;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (localOfInput[i] < 0) continue;
     network.fanStart.push_back(static_cast<int>(network.links.size()));
-    network.hull.push_back(Fan(cdt, vertexOf[i], localOfInput, fan) ? 1 : 0);
+    network.hull.push_back(Fan(cdt, vertexOf[i], localOfInput, fan, steps) ? 1 : 0);
     network.links.insert(network.links.end(), fan.begin(), fan.end());
   }
   network.fanStart.push_back(static_cast<int>(network.links.size()));

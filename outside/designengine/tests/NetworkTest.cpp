@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outside/designengine/DesignEngine.h"
+#include "outside/designengine/EngineModel.h"
 #include "outside/designengine/tests/EngineTestSupport.h"
 
 namespace marvek::designengine::testing {
@@ -148,6 +149,44 @@ TEST_F(Networks, CrossingBreakLinesMeetInOneNewPointWithTheMeanElevation) {
   ASSERT_EQ(GM_NewPtRec(51, 51, 0, 0, 0, 0, &again, nullptr), 0);
   EXPECT_EQ(again, records + 1) << "linking again makes no further point";
   ExpectSoundFans({a, b, c, d, 5});
+}
+
+TEST_F(Networks, AGridOfBreakLinesIsSplitInOrderAtEveryCrossing) {
+  // Ten lines along x at z 10 and ten along y rising with y (z = y + 1) cross at 100 points.
+  std::vector<int> alongX, alongY;
+  for (int i = 0; i < 10; ++i) {
+    const double c = 5 + 10 * i;
+    alongX.push_back(Set({Point(0, c, 10), Point(100, c, 10)}));
+    alongY.push_back(Set({Point(c, -1, 0), Point(c, 101, 102)}));
+  }
+  Link();
+  for (int set : alongX) {
+    int count = 0;
+    ASSERT_EQ(GM_GetRecInfo(set, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(count, 12) << "both ends and ten crossings";
+  }
+  // Each line's members run in order along it; every crossing lies at the mean elevation.
+  std::vector<std::vector<int>> members;
+  {
+    auto lock = Engine::Lock();
+    for (int set : alongX) members.push_back(Engine::Current()->GetRecord(set)->line->members);
+  }
+  for (std::size_t line = 0; line < members.size(); ++line) {
+    double previous = -1;
+    for (std::size_t k = 0; k < members[line].size(); ++k) {
+      double x = 0, y = 0, z = 0;
+      ASSERT_EQ(GM_GetPtXyz(members[line][k], &x, &y, &z), 0);
+      EXPECT_GT(x, previous) << line << " " << k;
+      previous = x;
+      if (k > 0 && k + 1 < members[line].size()) EXPECT_NEAR(z, (10 + y + 1) / 2, 1e-9) << x << " " << y;
+    }
+  }
+  int next = 0;
+  ASSERT_EQ(GM_NewPtRec(500, 500, 0, 0, 0, 0, &next, nullptr), 0);
+  Link();
+  int after = 0;
+  ASSERT_EQ(GM_NewPtRec(501, 501, 0, 0, 0, 0, &after, nullptr), 0);
+  EXPECT_EQ(after, next + 1) << "no crossing is left for a second link";
 }
 
 TEST_F(Networks, ElevationIsThePlaneOfTheTriangleFound) {
