@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "app/geometry/base/ArcSegment.h"
@@ -21,6 +22,13 @@ int32_t g_lastLineId = 1;
 std::list<CPolyRecordData*>& AllLineData() {
   static std::list<CPolyRecordData*> all;
   return all;
+}
+
+// Guards AllLineData: a line that is no stored record (an alignment's display line, the copy the
+// map layer's worker draws) may be made or deleted on another thread.
+std::mutex& AllLineDataMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 std::unordered_map<CPointRecord*, std::unordered_set<CPolyRecordData*>>& PointIndex() {
@@ -171,6 +179,7 @@ CPolyRecordData::CPolyRecordData(int32_t kindOfLine, bool withId)
   header.Init();
   header.kind = kRecordLine;
   header.layerId = kLayerCurrent;
+  const std::lock_guard<std::mutex> lock(AllLineDataMutex());
   auto& all = AllLineData();
   m_registration = all.insert(all.end(), this);
 }
@@ -179,6 +188,7 @@ CPolyRecordData::~CPolyRecordData() {
   DeleteSegments();
   SetAnchor(nullptr);
   header.Release();
+  const std::lock_guard<std::mutex> lock(AllLineDataMutex());
   AllLineData().erase(m_registration);
 }
 
