@@ -22,10 +22,8 @@ std::map<unsigned, std::unique_ptr<CBitmap>>& Bitmaps() {
 
 CBitmap* SharedBitmap(unsigned id) {
   auto& slot = Bitmaps()[id];
-  if (!slot) {
-    slot = std::make_unique<CBitmap>();
-    slot->Attach(LoadProgramBitmap(id));
-  }
+  if (!slot) slot = std::make_unique<CBitmap>();
+  if (!slot->GetSafeHandle()) slot->Attach(LoadProgramBitmap(id));  // missing until a file has it
   return slot.get();
 }
 

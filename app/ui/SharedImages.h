@@ -11,7 +11,7 @@ struct PowerStatus;
 namespace marvek::ui {
 
 // Bitmap `id` of the program's language file, loaded once and kept for the process; an empty
-// bitmap object when the file has none (never null).
+// bitmap object while the file has none (asked again at the next call; never null).
 CBitmap* SharedBitmap(unsigned id);
 // Drops every shared bitmap (the language file changed).
 void ReleaseSharedBitmaps();

@@ -101,10 +101,8 @@ IconHandle* SharedIcon(unsigned id) {
 
 ZtBitmap* SharedZtBitmap(unsigned id) {
   auto& slot = ZtBitmaps()[id];
-  if (!slot) {
-    slot = std::make_unique<ZtBitmap>();
-    AttachResourceBitmap(slot.get(), id);
-  }
+  if (!slot) slot = std::make_unique<ZtBitmap>();
+  if (!slot->GetSafeHandle()) AttachResourceBitmap(slot.get(), id);  // missing until a file has it
   return slot.get();
 }
 

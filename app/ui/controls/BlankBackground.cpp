@@ -2,13 +2,13 @@
 
 #include "app/ui/MainWindow.h"
 #include "platform/ui/WinGdi.h"
-#include "platform/ui/controls/Controls.h"
+#include "app/ui/controls/BaseControls.h"
 
-class CBlinderWnd : public CStatic {
+class CBlinderWnd : public CBaseStatic {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
-    return CStatic::WindowProc(message, wParam, lParam);
+    return CBaseStatic::WindowProc(message, wParam, lParam);
   }
 };
 

@@ -16,9 +16,9 @@ class BarHost : public CWnd {
   ~BarHost() override {
     if (GetSafeHwnd()) DestroyWindow();
   }
+  // Commands posted by bars and pictures (controls' own notifications carry their window).
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    (void)lParam;
-    commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+    if (lParam == 0) commands.push_back(static_cast<UINT>(LOWORD(wParam)));
     return TRUE;
   }
   // Makes the bar's window across the top (or at `r`).
