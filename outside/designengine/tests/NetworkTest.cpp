@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "outside/designengine/DesignEngine.h"
@@ -270,6 +271,34 @@ TEST_F(Networks, OfCoincidentPointsTheFirstIsLinked) {
   int found = 0;
   ASSERT_EQ(GM_GetDtmElevation(first, 4, 4, nullptr, nullptr, nullptr, &z, &found, nullptr), 0);
   EXPECT_EQ(z, 7);
+}
+
+TEST_F(Networks, LayersWithoutATriangleLinkToOutlinePointsWithoutLinks) {
+  // One point; two; three in a line with a break line along them: no triangle anywhere.
+  struct Case {
+    std::vector<std::array<double, 2>> points;
+    bool breakLine;
+  } cases[] = {{{{5, 5}}, false}, {{{0, 0}, {10, 0}}, false}, {{{0, 0}, {5, 5}, {10, 10}}, true}};
+  for (const Case& c : cases) {
+    const int layer = MakeLayer(("Line " + std::to_string(c.points.size())).c_str());
+    std::vector<int> records;
+    for (const auto& p : c.points) records.push_back(MakePoint(layer, p[0], p[1], 1));
+    int set = 0;
+    if (c.breakLine) ASSERT_EQ(GM_NewSetRec(layer, 0, static_cast<int>(records.size()), records.data(), &set), 0);
+    int network = 0;
+    ASSERT_EQ(GM_DtmLink(layer, &network), 0) << c.points.size();
+    EXPECT_EQ(GM_ValidPoint(network), 0);
+    for (int record : records) {
+      int number = 0, edge = -1;
+      ASSERT_EQ(GM_PtRec2PtNum(record, &number), 0);
+      EXPECT_TRUE(Fan(number).empty());
+      ASSERT_EQ(GM_IsEdgePnt(number, &edge), 0);
+      EXPECT_EQ(edge, 1);
+    }
+    int found = -1;
+    ASSERT_EQ(GM_GetDtmElevation(network, 5, 5, nullptr, nullptr, nullptr, nullptr, &found, nullptr), 0);
+    EXPECT_EQ(found, 0);
+  }
 }
 
 TEST_F(Networks, PointNumbersReferencesAndTheNetworksLife) {
