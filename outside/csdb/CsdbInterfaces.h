@@ -41,6 +41,98 @@ struct IDatabaseRecord : IUnknown {
   ~IDatabaseRecord() = default;
 };
 
+// A zone's or site's datum and geoid (slots 19 to 22, after the record's own).
+struct IGeodeticReference : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x000F);
+  virtual HRESULT get_Datum(IUnknown** datum) = 0;  // slot 19 (none: S_OK and null)
+  virtual HRESULT put_Datum(IUnknown* datum) = 0;   // 20 (null removes it)
+  virtual HRESULT get_Geoid(IUnknown** geoid) = 0;  // 21
+  virtual HRESULT put_Geoid(IUnknown* geoid) = 0;   // 22
+ protected:
+  ~IGeodeticReference() = default;
+};
+
+struct IParameter;
+struct IRecordCollection;
+
+// A zone's parameters by name. Reached through the zone, never asked for by identifier.
+struct IParameterList : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E14-52C4-4F0B-9D61-7C2E4B1A0C01");
+  virtual HRESULT get_Count(LONG* count) = 0;                           // slot 3
+  virtual HRESULT get_ItemByIndex(LONG index, IParameter** item) = 0;   // 4 (1-based)
+  virtual HRESULT get_Item(BSTR name, IParameter** item) = 0;           // 5 (exact name; E_INVALIDARG)
+ protected:
+  ~IParameterList() = default;
+};
+
+// One parameter: a number (VT_R8), a text (VT_BSTR), an enumeration (read as its label, written
+// as its index or label) or a flag (VT_BOOL).
+struct IParameter : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E15-52C4-4F0B-9D61-7C2E4B1A0C01");
+  virtual HRESULT get_Name(BSTR* name) = 0;                // slot 3
+  virtual HRESULT get_Kind(LONG* kind) = 0;                // 4: 0 number, 1 text, 2 enumeration, 3 flag
+  virtual HRESULT Unused5() = 0;                           // 5
+  virtual HRESULT get_ReadOnly(VARIANT_BOOL* readOnly) = 0;  // 6
+  virtual HRESULT get_Value(VARIANT* value) = 0;           // 7 (VT_EMPTY while never set)
+  virtual HRESULT put_Value(VARIANT value) = 0;            // 8 (DISP_E_TYPEMISMATCH for a wrong type)
+ protected:
+  ~IParameter() = default;
+};
+
+// An enumeration parameter's labels and index.
+struct IEnumParameter : IUnknown {
+  static constexpr IID iid = ComponentIid(0x000C);
+  virtual HRESULT get_Count(LONG* count) = 0;               // slot 3
+  virtual HRESULT get_Label(LONG index, BSTR* label) = 0;   // 4 (0-based)
+  virtual HRESULT get_Index(LONG* index) = 0;               // 5 (-1 while never set)
+  virtual HRESULT put_Index(LONG index) = 0;                // 6 (E_INVALIDARG outside the labels)
+ protected:
+  ~IEnumParameter() = default;
+};
+
+// A zone: its datum and geoid, its group and its parameters.
+struct IZoneRecord : IGeodeticReference {
+  static constexpr IID iid = ComponentIid(0x0800);
+  virtual HRESULT get_ZoneGroup(IUnknown** group) = 0;               // slot 23
+  virtual HRESULT put_ZoneGroup(IUnknown* group) = 0;                // 24
+  virtual HRESULT Unused25() = 0;                                    // 25
+  virtual HRESULT get_Parameters(IParameterList** parameters) = 0;   // 26 (a live view of the zone)
+  virtual HRESULT put_Parameters(IParameterList* parameters) = 0;    // 27 (nothing left to do)
+ protected:
+  ~IZoneRecord() = default;
+};
+
+// A zone group: its zones.
+struct IZoneGroupRecord : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x1000);
+  virtual HRESULT get_Zones(IRecordCollection** zones) = 0;  // slot 19 (zones of this group in the
+                                                             // database the group was added to)
+ protected:
+  ~IZoneGroupRecord() = default;
+};
+
+// A zone's grid orientation: three flags, get and put each.
+struct IAzimuthSystem : IUnknown {
+  static constexpr IID iid = ComponentIid(0x000A);
+  virtual HRESULT get_SouthAzimuth(VARIANT_BOOL* on) = 0;       // slot 3
+  virtual HRESULT put_SouthAzimuth(VARIANT_BOOL on) = 0;        // 4
+  virtual HRESULT get_NorthingsSouth(VARIANT_BOOL* on) = 0;     // 5
+  virtual HRESULT put_NorthingsSouth(VARIANT_BOOL on) = 0;      // 6
+  virtual HRESULT get_EastingsWest(VARIANT_BOOL* on) = 0;       // 7
+  virtual HRESULT put_EastingsWest(VARIANT_BOOL on) = 0;        // 8
+ protected:
+  ~IAzimuthSystem() = default;
+};
+
+// A zone's shift grid file, the text the field program copies with its projection description.
+struct IZoneText : IUnknown {
+  static constexpr IID iid = MakeGuid("AFC7FEE1-F77A-46F7-BDC3-73705B4E68D4");
+  virtual HRESULT get_Text(BSTR* text) = 0;  // slot 3
+  virtual HRESULT put_Text(BSTR text) = 0;   // 4
+ protected:
+  ~IZoneText() = default;
+};
+
 // Changes to what only the shipped system database may set; offered by records and databases.
 struct ISystemEdit : IUnknown {
   static constexpr IID iid = ComponentIid(0x000D);

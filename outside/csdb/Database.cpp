@@ -103,7 +103,12 @@ Record* Database::FindByKey(const std::string& key) const {
   return it == m_byKey.end() ? nullptr : RecordOf(m_records[it->second].Get());
 }
 
+Database::~Database() {
+  for (const auto& r : m_records) RecordOf(r.Get())->SetDatabase(nullptr);
+}
+
 void Database::Store(IDatabaseRecord* record, const std::string& key) {
+  RecordOf(record)->SetDatabase(this);
   m_byKey.emplace(key, m_records.size());
   m_records.push_back(Hold(record));
 }
@@ -151,6 +156,7 @@ HRESULT Database::Remove(IUnknown* object) {
   if (!record) return E_INVALIDARG;
   auto it = std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return RecordOf(r.Get()) == record; });
   if (it == m_records.end()) return E_INVALIDARG;
+  record->SetDatabase(nullptr);
   m_records.erase(it);
   Reindex();
   return S_OK;
@@ -193,6 +199,11 @@ HRESULT Database::Collection(Family family, IRecordCollection** result) {
   std::vector<com::ComPtr<IDatabaseRecord>> items;
   for (const auto& r : m_records)
     if (RecordOf(r.Get())->GetFamily() == family) items.push_back(r);
+  return MakeCollection(std::move(items), result);
+}
+
+HRESULT MakeCollection(std::vector<com::ComPtr<IDatabaseRecord>> items, IRecordCollection** result) {
+  if (!result) return E_POINTER;
   return com::CreateComObject<csdb::Collection>(nullptr, IRecordCollection::iid, reinterpret_cast<void**>(result),
                                                 std::move(items));
 }

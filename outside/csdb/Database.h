@@ -22,6 +22,8 @@ class Database : public IWorkAreaDatabase,
                  public IDatabaseLoader,
                  public IDatabaseSaver {
  public:
+  Database() = default;
+  ~Database();
   void* InterfaceFor(REFIID iid);
 
   // IWorkAreaDatabase
@@ -78,5 +80,7 @@ class Database : public IWorkAreaDatabase,
 Database* DatabaseOf(IUnknown* object);
 
 HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object);
+// A collection (a snapshot) of these records.
+HRESULT MakeCollection(std::vector<com::ComPtr<IDatabaseRecord>> items, IRecordCollection** result);
 
 }  // namespace marvek::csdb

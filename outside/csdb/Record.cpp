@@ -40,6 +40,13 @@ void* Record::InterfaceFor(REFIID iid) {
   if (iid == IDatabaseRecord::iid) return static_cast<IDatabaseRecord*>(this);
   if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
   if (iid == IRecordSelf::iid) return static_cast<IRecordSelf*>(this);
+  if (m_kind->family == Family::kZone) {
+    if (iid == IZoneRecord::iid) return static_cast<IZoneRecord*>(&m_zone);
+    if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_zone);
+    if (iid == IAzimuthSystem::iid) return static_cast<IAzimuthSystem*>(&m_azimuth);
+    if (iid == IZoneText::iid) return static_cast<IZoneText*>(&m_zoneText);
+  }
+  if (m_kind->family == Family::kZoneGroup && iid == IZoneGroupRecord::iid) return static_cast<IZoneGroupRecord*>(&m_group);
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/csdb/RecordKinds.h"
@@ -19,6 +20,91 @@ struct IRecordSelf : IUnknown {
   virtual Record* Self() = 0;
  protected:
   ~IRecordSelf() = default;
+};
+
+class Database;
+
+// An interface of a record kept inside the record (its own table of methods): IUnknown goes to
+// the record, so identity and counts are the record's.
+template <class Interface>
+class Face : public Interface {
+ public:
+  explicit Face(Record& owner) : m_owner(owner) {}
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+ protected:
+  Record& m_owner;
+};
+
+// A face whose interface derives from IDatabaseRecord: those methods are the record's.
+template <class Interface>
+class RecordFace : public Face<Interface> {
+ public:
+  using Face<Interface>::Face;
+  HRESULT get_Type(LONG* code) override;
+  HRESULT get_Name(BSTR* name) override;
+  HRESULT put_Name(BSTR name) override;
+  HRESULT get_ExportName(BSTR* name) override;
+  HRESULT put_ExportName(BSTR name) override;
+  HRESULT Unused8() override { return E_NOTIMPL; }
+  HRESULT get_Hidden(VARIANT_BOOL* hidden) override;
+  HRESULT put_Hidden(VARIANT_BOOL hidden) override;
+  HRESULT get_System(VARIANT_BOOL* system) override;
+  HRESULT get_Description(BSTR* text) override;
+  HRESULT put_Description(BSTR text) override;
+  HRESULT get_SystemNumber(SHORT* number) override;
+  HRESULT Copy(IDatabaseRecord** copy) override;
+  HRESULT Unused16() override { return E_NOTIMPL; }
+  HRESULT Unused17() override { return E_NOTIMPL; }
+  HRESULT get_Key(BSTR* key) override;
+};
+
+class ZoneFace : public RecordFace<IZoneRecord> {
+ public:
+  using RecordFace<IZoneRecord>::RecordFace;
+  HRESULT get_Datum(IUnknown** datum) override;
+  HRESULT put_Datum(IUnknown* datum) override;
+  HRESULT get_Geoid(IUnknown** geoid) override;
+  HRESULT put_Geoid(IUnknown* geoid) override;
+  HRESULT get_ZoneGroup(IUnknown** group) override;
+  HRESULT put_ZoneGroup(IUnknown* group) override;
+  HRESULT Unused25() override { return E_NOTIMPL; }
+  HRESULT get_Parameters(IParameterList** parameters) override;
+  HRESULT put_Parameters(IParameterList*) override { return S_OK; }
+};
+
+class ZoneGroupFace : public RecordFace<IZoneGroupRecord> {
+ public:
+  using RecordFace<IZoneGroupRecord>::RecordFace;
+  HRESULT get_Zones(IRecordCollection** zones) override;
+};
+
+class AzimuthFace : public Face<IAzimuthSystem> {
+ public:
+  using Face<IAzimuthSystem>::Face;
+  HRESULT get_SouthAzimuth(VARIANT_BOOL* on) override { return GetFlag(kSouthAzimuth, on); }
+  HRESULT put_SouthAzimuth(VARIANT_BOOL on) override { return PutFlag(kSouthAzimuth, on); }
+  HRESULT get_NorthingsSouth(VARIANT_BOOL* on) override { return GetFlag(kNorthingsSouth, on); }
+  HRESULT put_NorthingsSouth(VARIANT_BOOL on) override { return PutFlag(kNorthingsSouth, on); }
+  HRESULT get_EastingsWest(VARIANT_BOOL* on) override { return GetFlag(kEastingsWest, on); }
+  HRESULT put_EastingsWest(VARIANT_BOOL on) override { return PutFlag(kEastingsWest, on); }
+  static constexpr std::u16string_view kSouthAzimuth = u"South Azimuth";
+  static constexpr std::u16string_view kNorthingsSouth = u"Northings Increase South";
+  static constexpr std::u16string_view kEastingsWest = u"Eastings Increase West";
+
+ private:
+  HRESULT GetFlag(std::u16string_view name, VARIANT_BOOL* on);
+  HRESULT PutFlag(std::u16string_view name, VARIANT_BOOL on);
+};
+
+class ZoneTextFace : public Face<IZoneText> {
+ public:
+  using Face<IZoneText>::Face;
+  HRESULT get_Text(BSTR* text) override;
+  HRESULT put_Text(BSTR text) override;
+  static constexpr std::u16string_view kShiftGrid = u"Shift Grid File Name";
 };
 
 class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
@@ -73,6 +159,10 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   // The values of the kind by name; records with the same key and equal values are equal.
   std::map<std::u16string, com::Variant>& Values() { return m_values; }
   bool SameValues(const Record& other) const;
+  // The database the record was added to (null: none); set by the database.
+  void SetDatabase(Database* database) { m_database = database; }
+  Database* OwningDatabase() const { return m_database; }
+  IDatabaseRecord* AsRecord() { return static_cast<IDatabaseRecord*>(this); }
   // Sets the common fields as stored (for loading).
   void SetCommon(std::u16string description, bool hidden, bool system, SHORT systemNumber);
   const std::u16string& Description() const { return m_description; }
@@ -90,7 +180,39 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   SHORT m_systemNumber = -1;
   std::map<std::u16string, com::ComPtr<IDatabaseRecord>, std::less<>> m_references;
   std::map<std::u16string, com::Variant> m_values;
+  Database* m_database = nullptr;
+  ZoneFace m_zone{*this};
+  ZoneGroupFace m_group{*this};
+  AzimuthFace m_azimuth{*this};
+  ZoneTextFace m_zoneText{*this};
 };
+
+template <class Interface>
+HRESULT Face<Interface>::QueryInterface(REFIID iid, void** object) {
+  return m_owner.AsRecord()->QueryInterface(iid, object);
+}
+template <class Interface>
+ULONG Face<Interface>::AddRef() {
+  return m_owner.AsRecord()->AddRef();
+}
+template <class Interface>
+ULONG Face<Interface>::Release() {
+  return m_owner.AsRecord()->Release();
+}
+
+template <class I> HRESULT RecordFace<I>::get_Type(LONG* code) { return this->m_owner.get_Type(code); }
+template <class I> HRESULT RecordFace<I>::get_Name(BSTR* name) { return this->m_owner.get_Name(name); }
+template <class I> HRESULT RecordFace<I>::put_Name(BSTR name) { return this->m_owner.put_Name(name); }
+template <class I> HRESULT RecordFace<I>::get_ExportName(BSTR* name) { return this->m_owner.get_ExportName(name); }
+template <class I> HRESULT RecordFace<I>::put_ExportName(BSTR name) { return this->m_owner.put_ExportName(name); }
+template <class I> HRESULT RecordFace<I>::get_Hidden(VARIANT_BOOL* hidden) { return this->m_owner.get_Hidden(hidden); }
+template <class I> HRESULT RecordFace<I>::put_Hidden(VARIANT_BOOL hidden) { return this->m_owner.put_Hidden(hidden); }
+template <class I> HRESULT RecordFace<I>::get_System(VARIANT_BOOL* system) { return this->m_owner.get_System(system); }
+template <class I> HRESULT RecordFace<I>::get_Description(BSTR* text) { return this->m_owner.get_Description(text); }
+template <class I> HRESULT RecordFace<I>::put_Description(BSTR text) { return this->m_owner.put_Description(text); }
+template <class I> HRESULT RecordFace<I>::get_SystemNumber(SHORT* number) { return this->m_owner.get_SystemNumber(number); }
+template <class I> HRESULT RecordFace<I>::Copy(IDatabaseRecord** copy) { return this->m_owner.Copy(copy); }
+template <class I> HRESULT RecordFace<I>::get_Key(BSTR* key) { return this->m_owner.get_Key(key); }
 
 // A new record object of a kind, with one reference, asked for `riid`.
 HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object);

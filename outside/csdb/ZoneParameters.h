@@ -1,0 +1,32 @@
+#pragma once
+// The parameters of each zone kind, by name: the union of what the database editor and the field
+// program read and write for the kind. Enumerations carry their labels in index order.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace marvek::csdb {
+
+enum class ParameterKind { kNumber = 0, kText = 1, kEnumeration = 2, kFlag = 3 };
+
+struct ParameterDefinition {
+  std::u16string_view name;
+  ParameterKind kind;
+  std::span<const std::u16string_view> labels;  // enumerations only
+};
+
+// The parameters of a zone kind (type code 0x801-0x815); empty for other codes.
+std::span<const ParameterDefinition> ZoneParameters(std::int32_t typeCode);
+const ParameterDefinition* FindZoneParameter(std::int32_t typeCode, std::u16string_view name);
+
+// The Denmark zone's "System Type": label, enumeration index and the region number of the
+// coordinate-system block, one row per system. Index = the editor's system type - 1.
+struct DenmarkSystem {
+  std::u16string_view label;
+  int index;
+  int region;
+};
+std::span<const DenmarkSystem> DenmarkSystems();
+
+}  // namespace marvek::csdb

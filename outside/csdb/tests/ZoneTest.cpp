@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outside/csdb/Database.h"
+#include "outside/csdb/Record.h"
+#include "outside/csdb/ZoneParameters.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::Bstr;
+using marvek::com::ComPtr;
+using marvek::com::Variant;
+
+template <class I>
+ComPtr<I> Make(std::u16string_view word, std::u16string_view name = u"Zone") {
+  ComPtr<I> record;
+  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, I::iid, record.PutVoid()), S_OK);
+  if (record) RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
+  return record;
+}
+
+ComPtr<IParameter> ParameterOf(IZoneRecord* zone, std::u16string_view name) {
+  ComPtr<IParameterList> list;
+  EXPECT_EQ(zone->get_Parameters(list.Put()), S_OK);
+  ComPtr<IParameter> parameter;
+  list->get_Item(Bstr(name).Get(), parameter.Put());
+  return parameter;
+}
+
+TEST(ZoneTest, EveryKindTakesAndGivesBackItsParameters) {
+  for (const RecordKind& kind : RecordKinds()) {
+    if (kind.family != Family::kZone) continue;
+    auto zone = Make<IZoneRecord>(kind.word);
+    ASSERT_TRUE(zone);
+    ComPtr<IParameterList> list;
+    ASSERT_EQ(zone->get_Parameters(list.Put()), S_OK);
+    LONG count = 0;
+    list->get_Count(&count);
+    const auto definitions = ZoneParameters(kind.typeCode);
+    ASSERT_EQ(count, static_cast<LONG>(definitions.size()));
+    ASSERT_GT(count, 0);
+    double number = 1.25;
+    for (LONG i = 1; i <= count; ++i) {
+      ComPtr<IParameter> parameter;
+      ASSERT_EQ(list->get_ItemByIndex(i, parameter.Put()), S_OK);
+      Bstr name;
+      parameter->get_Name(name.Put());
+      EXPECT_EQ(name.View(), definitions[i - 1].name);
+      VARIANT_BOOL readOnly = VARIANT_TRUE;
+      parameter->get_ReadOnly(&readOnly);
+      EXPECT_EQ(readOnly, VARIANT_FALSE);
+      Variant written, read;
+      switch (definitions[i - 1].kind) {
+        case ParameterKind::kNumber: written = Variant(number += 1); break;
+        case ParameterKind::kText: written = Variant(std::u16string_view(u"OSTN15_NE.gsb")); break;
+        case ParameterKind::kFlag: written = Variant::Bool(true); break;
+        case ParameterKind::kEnumeration: written = Variant(std::u16string_view(definitions[i - 1].labels.back())); break;
+      }
+      ASSERT_EQ(parameter->put_Value(written), S_OK);
+      ASSERT_EQ(parameter->get_Value(&read), S_OK);
+      EXPECT_EQ(read.vt, written.vt);
+      Variant asText, expected;
+      VariantChangeType(&asText, &read, 0, VT_BSTR);
+      VariantChangeType(&expected, &written, 0, VT_BSTR);
+      EXPECT_EQ(std::u16string(asText.bstrVal), std::u16string(expected.bstrVal));
+    }
+    // A name the kind does not have is refused; a number cannot take a text.
+    ComPtr<IParameter> missing;
+    EXPECT_EQ(list->get_Item(Bstr(u"Rotation Of Nothing").Get(), missing.Put()), E_INVALIDARG);
+    EXPECT_EQ(list->get_ItemByIndex(count + 1, missing.Put()), E_INVALIDARG);
+  }
+  auto tm = Make<IZoneRecord>(u"TransverseMercatorZoneRecord");
+  EXPECT_EQ(ParameterOf(tm.Get(), u"Scale Factor")->put_Value(Variant(std::u16string_view(u"large"))), DISP_E_TYPEMISMATCH);
+  EXPECT_FALSE(ParameterOf(tm.Get(), u"Northern Parallel"));
+}
+
+TEST(ZoneTest, EnumerationsByIndexAndLabel) {
+  auto zone = Make<IZoneRecord>(u"ObliqueMercatorAzimuthZoneRecord");
+  struct Case {
+    const char16_t* parameter;
+    LONG index;
+    const char16_t* label;
+  } cases[] = {
+      {u"Origin Type", 0, u"Origin at Equator"},
+      {u"Origin Type", 1, u"Origin at Centre of Projection"},
+      {u"Azimuth Type", 0, u"Geodetic Azimuth"},
+      {u"Azimuth Type", 1, u"Grid Azimuth"},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IParameter> parameter = ParameterOf(zone.Get(), c.parameter);
+    ComPtr<IEnumParameter> enumeration;
+    ASSERT_EQ(parameter.As(enumeration), S_OK);
+    LONG before = 0;
+    enumeration->get_Index(&before);
+    EXPECT_EQ(enumeration->put_Index(c.index), S_OK);
+    Variant read;
+    parameter->get_Value(&read);
+    EXPECT_EQ(std::u16string(read.bstrVal), c.label);
+    EXPECT_EQ(enumeration->put_Index(2), E_INVALIDARG);
+    EXPECT_EQ(enumeration->put_Index(-1), E_INVALIDARG);
+  }
+  // A number parameter is no enumeration.
+  ComPtr<IEnumParameter> none;
+  EXPECT_EQ(ParameterOf(zone.Get(), u"Azimuth").As(none), E_NOINTERFACE);
+}
+
+TEST(ZoneTest, DenmarkSystemTypes) {
+  // One table of label, index and block region; every row goes through the parameter.
+  const std::vector<DenmarkSystem> expected = {
+      {u"System 34 Jutland", 0, 1}, {u"System 34 Zeeland", 1, 2}, {u"System 45 Bornholm", 2, 3}};
+  ASSERT_EQ(DenmarkSystems().size(), expected.size());
+  auto zone = Make<IZoneRecord>(u"DenmarkZoneRecord");
+  ComPtr<IParameter> parameter = ParameterOf(zone.Get(), u"System Type");
+  ComPtr<IEnumParameter> enumeration;
+  ASSERT_EQ(parameter.As(enumeration), S_OK);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const DenmarkSystem& row = DenmarkSystems()[i];
+    EXPECT_EQ(row.label, expected[i].label);
+    EXPECT_EQ(row.index, expected[i].index);
+    EXPECT_EQ(row.region, expected[i].region);
+    ASSERT_EQ(enumeration->put_Index(row.index), S_OK);
+    Bstr label;
+    enumeration->get_Label(row.index, label.Put());
+    EXPECT_EQ(label.View(), row.label);
+    Variant read;
+    parameter->get_Value(&read);
+    EXPECT_EQ(std::u16string(read.bstrVal), row.label);
+    ASSERT_EQ(parameter->put_Value(Variant(row.label)), S_OK);
+    LONG index = -1;
+    enumeration->get_Index(&index);
+    EXPECT_EQ(index, row.index);
+  }
+}
+
+TEST(ZoneTest, AZoneIsBuiltAsTheFieldProgramBuildsIt) {
+  ComPtr<IRecordsAccess> database;
+  ASSERT_EQ(CreateDatabase(nullptr, IRecordsAccess::iid, database.PutVoid()), S_OK);
+  auto zone = Make<IZoneRecord>(u"TransverseMercatorZoneRecord", u"Site grid");
+  auto group = Make<IZoneGroupRecord>(u"ZoneGroupRecord", u"HDW Zone Group");
+  ASSERT_EQ(zone->put_ZoneGroup(group.Get()), S_OK);
+  ComPtr<IParameterList> list;
+  ASSERT_EQ(zone->get_Parameters(list.Put()), S_OK);
+  const std::pair<const char16_t*, double> values[] = {{u"Central Latitude", 0.9}, {u"Central Longitude", 0.15},
+                                                       {u"False Northing", 0}, {u"False Easting", 500000},
+                                                       {u"Scale Factor", 0.9996}};
+  for (const auto& [name, value] : values) {
+    ComPtr<IParameter> parameter;
+    ASSERT_EQ(list->get_Item(Bstr(name).Get(), parameter.Put()), S_OK);
+    ASSERT_EQ(parameter->put_Value(Variant(value)), S_OK);
+  }
+  ASSERT_EQ(zone->put_Parameters(list.Get()), S_OK);
+  ComPtr<IAzimuthSystem> orientation;
+  ASSERT_EQ(zone.As(orientation), S_OK);
+  orientation->put_SouthAzimuth(VARIANT_TRUE);
+  orientation->put_EastingsWest(VARIANT_TRUE);
+  ComPtr<IZoneText> text;
+  ASSERT_EQ(zone.As(text), S_OK);
+  ASSERT_EQ(text->put_Text(Bstr(u"shift.grd").Get()), S_OK);
+  // The same object behind every interface.
+  ComPtr<IUnknown> a, b;
+  zone->QueryInterface(IUnknown::iid, a.PutVoid());
+  orientation->QueryInterface(IUnknown::iid, b.PutVoid());
+  EXPECT_EQ(a.Get(), b.Get());
+  ComPtr<IDatabaseRecord> asRecord;
+  ASSERT_EQ(text->QueryInterface(IDatabaseRecord::iid, asRecord.PutVoid()), S_OK);
+  Bstr name;
+  asRecord->get_Name(name.Put());
+  EXPECT_EQ(name.View(), u"Site grid");
+
+  ASSERT_EQ(database->Add(group.Get()), S_OK);
+  ASSERT_EQ(database->Add(zone.Get()), S_OK);
+  ComPtr<IRecordCollection> zones;
+  ASSERT_EQ(group->get_Zones(zones.Put()), S_OK);
+  LONG count = 0;
+  zones->get_Count(&count);
+  EXPECT_EQ(count, 1);
+  // A copy keeps everything.
+  ComPtr<IDatabaseRecord> copy;
+  ASSERT_EQ(zone->Copy(copy.Put()), S_OK);
+  EXPECT_TRUE(RecordOf(copy.Get())->SameValues(*RecordOf(zone.Get())));
+  ComPtr<IAzimuthSystem> copied;
+  ASSERT_EQ(copy.As(copied), S_OK);
+  VARIANT_BOOL on = 0;
+  copied->get_SouthAzimuth(&on);
+  EXPECT_EQ(on, VARIANT_TRUE);
+  copied->get_NorthingsSouth(&on);
+  EXPECT_EQ(on, VARIANT_FALSE);
+}
+
+TEST(ZoneTest, DatumAndGeoidReferences) {
+  auto zone = Make<IZoneRecord>(u"LambertConformalConicTwoParallelZoneRecord");
+  auto datum = Make<IDatabaseRecord>(u"SevenParameterDatumRecord", u"ETRS89");
+  auto geoid = Make<IDatabaseRecord>(u"GridGeoidRecord", u"GCG2016");
+  ComPtr<IUnknown> got;
+  EXPECT_EQ(zone->get_Datum(got.Put()), S_OK);
+  EXPECT_FALSE(got);
+  EXPECT_EQ(zone->put_Datum(geoid.Get()), E_INVALIDARG);  // not a datum
+  EXPECT_EQ(zone->put_Geoid(datum.Get()), E_INVALIDARG);
+  ASSERT_EQ(zone->put_Datum(datum.Get()), S_OK);
+  ASSERT_EQ(zone->put_Geoid(geoid.Get()), S_OK);
+  ASSERT_EQ(zone->get_Geoid(got.Put()), S_OK);
+  EXPECT_EQ(RecordOf(got.Get()), RecordOf(geoid.Get()));
+  ASSERT_EQ(zone->put_Geoid(nullptr), S_OK);
+  ASSERT_EQ(zone->get_Geoid(got.Put()), S_OK);
+  EXPECT_FALSE(got);
+  // Other families offer no zone interfaces.
+  ComPtr<IZoneRecord> notZone;
+  EXPECT_EQ(datum.As(notZone), E_NOINTERFACE);
+}
+
+}  // namespace
