@@ -211,8 +211,10 @@ int GM_GetSarnicExtents(int sarnic, double* minX, double* minY, double* maxX, do
 /* A new polyline from a record: a polyline made from an engine polyline gives a copy of it; a
    kind 0 polyline its vertices joined by lines (start station from its header); a kind 1 one its
    grade points as x = station, y = elevation joined by lines, each curve as 16 chords of its
-   parabola, stations from the first grade point on; a set its points (with their elevations) joined by lines. `mode` is
-   0 or 1, `offset` 0.0. `start` and `end` receive its start and end stations. */
+   parabola, stations from the first grade point on; a set its points (with their elevations)
+   joined by lines. `mode` is 0 or 1, `offset` 0.0. `start` goes both ways: a station given there
+   (as an alignment's start from GM_GetHal) starts the polyline's stations; GM_NULL, or a null
+   pointer, keeps the record's own start, which it receives. `end` receives the end station. */
 int GM_ComputeSarnicRec(int record, int mode, double offset, double* start, double* end, int* sarnic);
 /* A kind 0 polyline record of the engine polyline on `layer` (record kind 3 only), its vertices
    the polyline's nodes. With `replacing` not 0, `value` is a horizontal alignment whose record is

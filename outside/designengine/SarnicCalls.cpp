@@ -212,6 +212,7 @@ int GM_ComputeSarnicRec(int record, int mode, double offset, double* start, doub
     auto lock = marvek::sarnic::Lock();
     std::unique_ptr<Chain> chain;
     if (Result r = ChainOfRecord(c, record, chain); r != Result::Ok) return r;
+    if (start != nullptr && IsSetValue(*start)) chain->SetStartStation(*start);
     const double first = chain->StartStation(), last = first + chain->Length();
     if (Result r = Adopt(c, std::move(chain), sarnic); r != Result::Ok) return r;
     Put(start, first);

@@ -90,7 +90,7 @@ TEST_F(VerticalAlignments, CurvesThatDoNotFitReadShortenedInProportion) {
   // Drawn in the plane of station and elevation, the parabola at 300 runs from its start on the
   // grade before it to its end on the grade after it.
   int drawn = 0;
-  double start = 0, end = 0;
+  double start = GM_NULL, end = 0;
   ASSERT_EQ(GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &drawn), 0);
   int nodes = 0;
   ASSERT_EQ(GM_SarnicHead(drawn, nullptr, nullptr, &nodes), 0);

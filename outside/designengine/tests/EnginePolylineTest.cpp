@@ -147,10 +147,18 @@ TEST_F(EnginePolylines, RecordsBothWaysAndAlignmentReplacedInPlace) {
   ASSERT_EQ(GM_SaveHal(record, 0.0, &index), 0);
 
   int back = 0;
-  double start = -1, end = -1;
+  double start = GM_NULL, end = -1;
   ASSERT_EQ(GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &back), 0);
-  EXPECT_EQ(start, 0);
+  EXPECT_EQ(start, 0) << "the record's own start";
   EXPECT_NEAR(end, 100 + 25 * kPi, 1e-9);
+  start = 1000;  // an alignment's start station, as GM_GetHal gives it
+  ASSERT_EQ(GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &back), 0);
+  EXPECT_EQ(start, 1000);
+  EXPECT_NEAR(end, 1100 + 25 * kPi, 1e-9);
+  double station = 0;
+  ASSERT_EQ(GM_SarnicNode(back, 2, nullptr, nullptr, nullptr, &station, nullptr, nullptr), 0);
+  EXPECT_NEAR(station, 1100, 1e-9);
+  start = GM_NULL;
   int kind = -1;
   ASSERT_EQ(GM_SarnicNode(back, 3, nullptr, nullptr, nullptr, nullptr, &kind, nullptr), 0);
   EXPECT_EQ(kind, 2) << "the arc survives the record";
@@ -161,6 +169,7 @@ TEST_F(EnginePolylines, RecordsBothWaysAndAlignmentReplacedInPlace) {
   ASSERT_EQ(GM_SarnicToRec(shorter, 0, 0, 0, index, 1, 3, 0, 0, 0, 0, &replaced), 0);
   EXPECT_EQ(replaced, record);
   ASSERT_EQ(GM_EditHal(index, replaced, 0.0), 0);
+  start = GM_NULL;
   ASSERT_EQ(GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &back), 0);
   EXPECT_NEAR(end, 10, 1e-12);
   int found = -1;
@@ -173,6 +182,7 @@ TEST_F(EnginePolylines, RecordsBothWaysAndAlignmentReplacedInPlace) {
   const double boundary[] = {0, 0, 30, 0, 30, 40, 0, 0};
   int plan = 0;
   ASSERT_EQ(GM_NewPlineRec(0, 0, 4, boundary, &plan), 0);
+  start = GM_NULL;
   ASSERT_EQ(GM_ComputeSarnicRec(plan, 1, 0.0, &start, &end, &back), 0);
   EXPECT_NEAR(end, 120, 1e-12);
   int closed = 0;
@@ -181,12 +191,14 @@ TEST_F(EnginePolylines, RecordsBothWaysAndAlignmentReplacedInPlace) {
   const int members[] = {MakePoint(0, 0, 0, 5), MakePoint(0, 3, 4, 6)};
   int set = 0;
   ASSERT_EQ(GM_NewSetRec(0, 0, 2, members, &set), 0);
+  start = GM_NULL;
   ASSERT_EQ(GM_ComputeSarnicRec(set, 1, 0.0, &start, &end, &back), 0);
   double z = 0;
   ASSERT_EQ(GM_SarnicNode(back, 2, nullptr, nullptr, &z, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(z, 6);
   EXPECT_EQ(end, 5);
   const int vertical = MakeVertical({1000, 50, 1100, 51});
+  start = GM_NULL;
   ASSERT_EQ(GM_ComputeSarnicRec(vertical, 1, 0.0, &start, &end, &back), 0);
   EXPECT_EQ(start, 1000);
   EXPECT_EQ(GM_ComputeSarnicRec(members[0], 1, 0.0, &start, &end, &back), GM_E_ARGUMENT) << "a point is no line";
