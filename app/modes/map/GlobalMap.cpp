@@ -8,6 +8,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/formats/dxf/DxfModel.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -59,7 +60,10 @@ void CollectDocumentPoints(std::uint32_t mask, std::vector<CPointRecord*>& out) 
 
 }  // namespace
 
-CFSMap::CFSMap() : m_pointSource(CollectDocumentPoints) {
+CFSMap::CFSMap()
+    : m_pointSource(CollectDocumentPoints),
+      m_roadwayLayer(std::make_unique<CDxfFile>()),
+      m_crossSectionLayer(std::make_unique<CDxfFile>()) {
   for (CViewTransform& view : m_views) view.SetRotation(&m_rotation);
 }
 
@@ -195,9 +199,69 @@ void CFSMap::ComputeMapExtents(Extents2D& box) {
   std::vector<CPointRecord*> points;
   if (m_pointSource) m_pointSource(GetPickableObjectKinds(), points);
   for (const CPointRecord* point : points) box.AddPoint(point->GetPosition().x, point->GetPosition().y);
+  if (m_designLayersShown && gSite.Display.DrawRoadway) {
+    Extents2D layer;
+    m_roadwayLayer->GetVisibleExtents(layer);
+    box.Include(layer);
+  }
+  if (m_designLayersShown && gSite.Display.DrawRoadwayXSectionLines) {
+    Extents2D layer;
+    m_crossSectionLayer->GetVisibleExtents(layer);
+    box.Include(layer);
+  }
   box.AddPoint(m_currentPosition.x, m_currentPosition.y);
   box.AddPoint(m_targetPosition.x, m_targetPosition.y);
 }
+
+// ---- layers built from the road design ----
+
+bool CFSMap::BuildRoadwayLayer() {
+  m_roadwayLayer->Clear();
+  if (!m_road) return true;
+  const int count = m_road->GetElementCount();
+  for (int i = 0; i < count; ++i) {
+    CString name;
+    name.Format(u"%i", i + 1);
+    CDxfLayer* layer = m_roadwayLayer->FindOrAddLayer(name);
+    if (!layer || !m_road->AddElementEntities(i, *m_roadwayLayer, *layer)) {
+      m_roadwayLayer->Clear();
+      return false;
+    }
+  }
+  m_views[kCrossSectionView].MarkNotValid();
+  return true;
+}
+
+bool CFSMap::RebuildCrossSectionLayer(int setting) {
+  if (!m_road || !m_road->HasCrossSections()) return true;
+  m_crossSectionLayer->Clear();
+  CDxfLayer* layer = m_crossSectionLayer->FindOrAddLayer(u"Cross-Sections");
+  if (!layer || !m_road->AddCrossSectionEntities(setting, *m_crossSectionLayer, *layer)) {
+    m_crossSectionLayer->Clear();
+    return false;
+  }
+  Redraw(kPlanView);
+  return true;
+}
+
+void CFSMap::ClearCrossSectionLayer() { m_crossSectionLayer->Clear(); }
+
+void CFSMap::ClearMapLayers() {
+  m_roadwayLayer->Clear();
+  m_crossSectionLayer->Clear();
+}
+
+void CFSMap::SetDesignLayerVisible(const CString& name, bool visible) {
+  std::vector<CDxfFile*> drawings = {m_roadwayLayer.get(), m_crossSectionLayer.get()};
+  if (CFSDocument* document = GetDocument()) {
+    CDrawingList& design = document->GetDesignDrawings();
+    for (INT_PTR i = 0; i < design.GetSize(); ++i) drawings.push_back(design.GetAt(i));
+  }
+  for (CDxfFile* drawing : drawings)
+    if (CDxfLayer* layer = drawing ? drawing->FindLayer(name) : nullptr) layer->m_hidden = visible ? 0 : 1;
+}
+
+void CFSMap::RefreshCoverageMap() { Redraw(kPlanView); }
 
 // ---- redrawing ----
 

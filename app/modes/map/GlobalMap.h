@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/foundation/values/Extents2D.h"
@@ -19,6 +20,8 @@
 #include "app/modes/view/ViewTransform.h"
 #include "platform/core/PlatformNames.h"  // CString
 
+class CDxfFile;
+class CDxfLayer;
 class CPointRecord;
 class CPolyRecord;
 
@@ -52,6 +55,19 @@ class CMapControlLink {
   // Invalidates the control within `rect` (client pixels; all of it for null), without erasing
   // and without painting at once.
   virtual void InvalidateView(const RECT* rect) = 0;
+};
+
+// The current road design as the map reads it; the road design implements it.
+class CMapRoadDesign {
+ public:
+  virtual ~CMapRoadDesign() = default;
+  virtual int GetElementCount() const = 0;
+  // Puts the drawing entities of element `index` into `drawing` on `layer`; false when the road
+  // cannot deliver them.
+  virtual bool AddElementEntities(int index, CDxfFile& drawing, CDxfLayer& layer) = 0;
+  virtual bool HasCrossSections() const = 0;
+  // Puts the cross-section entities for `setting` into `drawing` on `layer`; false on failure.
+  virtual bool AddCrossSectionEntities(int setting, CDxfFile& drawing, CDxfLayer& layer) = 0;
 };
 
 class CFSMap {
@@ -150,6 +166,28 @@ class CFSMap {
   // The angle the guide arrow turns by to show the target relative to the direction of travel.
   double GetTargetDirectionAngle() const;
 
+  // ---- layers built from the road design ----
+  // The road design the layers are built from (not owned); null: none.
+  void SetRoadDesign(CMapRoadDesign* road) { m_road = road; }
+  // One layer per element of the road, named "1", "2", ..., holding its entities; the
+  // cross-section view is set up again. False, with the layer emptied, when the road fails.
+  bool BuildRoadwayLayer();
+  // The road's cross-sections for `setting` on the layer "Cross-Sections", then RedrawMap; true
+  // when there are none to show (nothing changes then). False, emptied, when the road fails.
+  bool RebuildCrossSectionLayer(int setting);
+  void ClearCrossSectionLayer();
+  // Empties both layers (a site or design closes).
+  void ClearMapLayers();
+  CDxfFile& GetRoadwayLayer() { return *m_roadwayLayer; }
+  CDxfFile& GetCrossSectionLayer() { return *m_crossSectionLayer; }
+  // The hidden flag of a layer in the design's drawings and the map's road layers.
+  void SetDesignLayerVisible(const CString& layer, bool visible);
+  void SetDesignLayersShown(bool shown) { m_designLayersShown = shown; }
+  // The coverage of the current surface kind (an empty layer until the coverage is drawn).
+  void SetCoverageSurfaceKind(int kind) { m_coverageSurfaceKind = kind; }
+  int GetCoverageSurfaceKind() const { return m_coverageSurfaceKind; }
+  void RefreshCoverageMap();
+
   // ---- picking ----
   // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
   // less) of the shown kinds in `kindMask`: the nearer of spread-out candidates, the user's
@@ -203,6 +241,11 @@ class CFSMap {
   CLocation m_rotationAnchor{kNullValue, kNullValue};
   PointSource m_pointSource;
   ListChooser m_chooser;
+  CMapRoadDesign* m_road = nullptr;
+  std::unique_ptr<CDxfFile> m_roadwayLayer;
+  std::unique_ptr<CDxfFile> m_crossSectionLayer;
+  bool m_designLayersShown = true;
+  int m_coverageSurfaceKind = 0;
 };
 
 // The program's map.

@@ -120,6 +120,8 @@ class CViewTransform : public CDxfViewQuery {
   RECT GetClipRect() const noexcept { return {m_clipLeft, m_clipTop, m_clipRight, m_clipBottom}; }
   const Extents2D& GetVisibleExtents() const noexcept { return m_visibleExtents; }
   bool IsValid() const noexcept { return m_valid; }
+  // Until the next SetWindow the view counts as not set up (its owner sets it up on next use).
+  void MarkNotValid() noexcept { m_valid = false; }
 
  private:
   // The world point's offset from the world centre, turned while the rotation is active and

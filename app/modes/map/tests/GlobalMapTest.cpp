@@ -7,7 +7,9 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapServices.h"
 #include "app/geometry/base/LineSegment.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -323,6 +325,107 @@ TEST_F(GlobalMapTest, LinesNearATapAndTheNearestOfThem) {
   gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = false;
   EXPECT_FALSE(map.CollectLinesNearPosition(near, 0, CLocation(50, 52), all));
   EXPECT_TRUE(near.empty());
+}
+
+// A road of three elements; each puts one point on its layer, unless told to fail at an element.
+class FakeRoad : public CMapRoadDesign {
+ public:
+  int GetElementCount() const override { return 3; }
+  bool AddElementEntities(int index, CDxfFile& drawing, CDxfLayer& layer) override {
+    if (index == failAt) return false;
+    auto point = std::make_unique<CDxfPoint>();
+    point->m_location = CLocation(100.0 * index, 10.0 * index);
+    point->SetLayer(&layer);
+    drawing.ModelSpace().AddEntity(std::move(point));
+    return true;
+  }
+  bool HasCrossSections() const override { return sections; }
+  bool AddCrossSectionEntities(int, CDxfFile& drawing, CDxfLayer& layer) override {
+    auto point = std::make_unique<CDxfPoint>();
+    point->m_location = CLocation(-50, -50);
+    point->SetLayer(&layer);
+    drawing.ModelSpace().AddEntity(std::move(point));
+    return !failSections;
+  }
+  int failAt = -1;
+  bool sections = true;
+  bool failSections = false;
+};
+
+TEST_F(GlobalMapTest, RoadwayLayerHasOneLayerPerElement) {
+  FakeRoad road;
+  map.SetRoadDesign(&road);
+  map.SetViewSize(200, 100, kCrossSectionView);
+  map.ZoomViewToBox(0, nullptr, kCrossSectionView);
+  ASSERT_TRUE(map.GetViewConverter(kCrossSectionView).IsValid());
+  ASSERT_TRUE(map.BuildRoadwayLayer());
+  CDxfFile& roadway = map.GetRoadwayLayer();
+  EXPECT_NE(roadway.FindLayer(u"1"), nullptr);
+  EXPECT_NE(roadway.FindLayer(u"2"), nullptr);
+  EXPECT_NE(roadway.FindLayer(u"3"), nullptr);
+  EXPECT_EQ(roadway.FindLayer(u"4"), nullptr);
+  EXPECT_EQ(roadway.ModelSpace().m_entities.size(), 3u);
+  EXPECT_FALSE(map.GetViewConverter(kCrossSectionView).IsValid());
+  gSite.Display.DrawRoadway = true;
+  Extents2D box;
+  map.ComputeMapExtents(box);
+  EXPECT_EQ(box.right, 200);
+  // Hidden layers leave the extents.
+  map.SetDesignLayerVisible(u"3", false);
+  EXPECT_EQ(roadway.FindLayer(u"3")->m_hidden, 1);
+  // Cross-sections on their own layer; a road without any changes nothing.
+  ASSERT_TRUE(map.RebuildCrossSectionLayer(1));
+  EXPECT_NE(map.GetCrossSectionLayer().FindLayer(u"Cross-Sections"), nullptr);
+  road.sections = false;
+  EXPECT_TRUE(map.RebuildCrossSectionLayer(1));
+  EXPECT_EQ(map.GetCrossSectionLayer().ModelSpace().m_entities.size(), 1u);
+  road.sections = true;
+  road.failSections = true;
+  EXPECT_FALSE(map.RebuildCrossSectionLayer(1));
+  EXPECT_TRUE(map.GetCrossSectionLayer().ModelSpace().m_entities.empty());
+  // A road that fails to deliver an element leaves the layer empty.
+  road.failAt = 1;
+  EXPECT_FALSE(map.BuildRoadwayLayer());
+  EXPECT_EQ(roadway.FindLayer(u"1"), nullptr);
+  EXPECT_TRUE(roadway.ModelSpace().m_entities.empty());
+  map.SetRoadDesign(nullptr);
+}
+
+TEST_F(GlobalMapTest, DocumentServicesAndHooksReachTheProgramsMap) {
+  CFSMap& global = GetGlobalMap();
+  int dialog = 0;
+  FakeControl plan(kPlanView, &dialog);
+  global.RegisterMapCtrl(&plan);
+  global.SetViewSize(100, 100, kPlanView);
+  CMapDocumentServices services;
+  services.ZoomMapToSite();
+  EXPECT_DOUBLE_EQ(global.GetViewConverter(kPlanView).GetWindowMaxX(), 12.5);
+  {
+    AxisSetting axes(2);
+    services.ApplyMapAxisDirections();
+    EXPECT_TRUE(global.GetViewConverter(kPlanView).GetMirrorX());
+  }
+  services.SetCoverageSurfaceKind(2);
+  EXPECT_EQ(global.GetCoverageSurfaceKind(), 2);
+  const int redraws = plan.redraws;
+  services.RedrawMap();
+  CMapWorkOrderHooks workOrder;
+  workOrder.RedrawMap();
+  workOrder.RefreshCoverageMap();
+  CMapSiteHooks site;
+  site.RedrawWholeMap();
+  EXPECT_EQ(plan.redraws, redraws + 4);
+  const std::size_t invalidated = plan.invalidated.size();
+  site.RepaintPlanViews();
+  EXPECT_EQ(plan.redraws, redraws + 4);
+  EXPECT_EQ(plan.invalidated.size(), invalidated + 1);
+  FakeRoad road;
+  global.SetRoadDesign(&road);
+  EXPECT_TRUE(services.BuildRoadMapLayers());
+  services.ClearDesignBackgroundLayers();
+  EXPECT_EQ(global.GetRoadwayLayer().FindLayer(u"1"), nullptr);
+  global.SetRoadDesign(nullptr);
+  global.UnregisterMapCtrl(&plan);
 }
 
 }  // namespace

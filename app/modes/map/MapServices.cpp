@@ -1,0 +1,20 @@
+#include "app/modes/map/MapServices.h"
+
+#include "app/modes/map/GlobalMap.h"
+
+void CMapDocumentServices::ZoomMapToSite() { GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView); }
+void CMapDocumentServices::ApplyMapAxisDirections() { GetGlobalMap().ApplyAxisMirrors(); }
+void CMapDocumentServices::SetCoverageSurfaceKind(int kind) { GetGlobalMap().SetCoverageSurfaceKind(kind); }
+void CMapDocumentServices::ClearDesignBackgroundLayers() { GetGlobalMap().ClearMapLayers(); }
+void CMapDocumentServices::RedrawMap() { ::RedrawMap(); }
+void CMapDocumentServices::RefreshCoverageMap() { GetGlobalMap().RefreshCoverageMap(); }
+void CMapDocumentServices::SetDesignLayerVisible(const CString& layer, bool visible) {
+  GetGlobalMap().SetDesignLayerVisible(layer, visible);
+}
+bool CMapDocumentServices::BuildRoadMapLayers() { return GetGlobalMap().BuildRoadwayLayer(); }
+
+void CMapWorkOrderHooks::RedrawMap() { ::RedrawMap(); }
+void CMapWorkOrderHooks::RefreshCoverageMap() { GetGlobalMap().RefreshCoverageMap(); }
+
+void CMapSiteHooks::RedrawWholeMap() { ::RedrawMap(); }
+void CMapSiteHooks::RepaintPlanViews() { GetGlobalMap().RedrawViews(true, false, false, nullptr); }

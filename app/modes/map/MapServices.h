@@ -1,0 +1,36 @@
+#pragma once
+// What the document and the settings ask of the map, over the program's map (GetGlobalMap): the
+// application installs these (its document services derive from CMapDocumentServices).
+
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/sitedata/document/DocumentServices.h"
+
+// The map part of the document's services.
+class CMapDocumentServices : public marvek::DocumentServices {
+ public:
+  void ZoomMapToSite() override;
+  void ApplyMapAxisDirections() override;
+  void SetCoverageSurfaceKind(int kind) override;
+  // Empties the layers built from the road design.
+  void ClearDesignBackgroundLayers() override;
+  void RedrawMap() override;
+  void RefreshCoverageMap() override;
+  void SetDesignLayerVisible(const CString& layer, bool visible) override;
+  bool BuildRoadMapLayers() override;
+};
+
+// The redraws loading a work order asks for.
+class CMapWorkOrderHooks : public marvek::settings::WorkOrderHooks {
+ public:
+  void RedrawMap() override;
+  void RefreshCoverageMap() override;
+};
+
+// The redraws the site settings ask for.
+class CMapSiteHooks : public marvek::settings::SiteHooks {
+ public:
+  void RedrawWholeMap() override;
+  // Repaints the plan views without drawing their layers again.
+  void RepaintPlanViews() override;
+};
