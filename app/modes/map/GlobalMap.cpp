@@ -506,8 +506,12 @@ void CFSMap::CollectPointsNear(const CLocation& position, double tolerance, std:
                                std::vector<CPointRecord*>& out) const {
   std::vector<CPointRecord*> points;
   if (m_pointSource) m_pointSource(kindMask, points);
-  for (CPointRecord* point : points)
-    if (Distance2D(point->GetPosition(), position) < tolerance) out.push_back(point);
+  for (CPointRecord* point : points) {
+    // A point a tolerance away along one axis is no nearer in plan: skip the root for it.
+    const CLocation& p = point->GetPosition();
+    if (std::fabs(p.x - position.x) >= tolerance || std::fabs(p.y - position.y) >= tolerance) continue;
+    if (Distance2D(p, position) < tolerance) out.push_back(point);
+  }
 }
 
 CPointRecord* CFSMap::HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
@@ -325,6 +326,29 @@ TEST_F(GlobalMapTest, LinesNearATapAndTheNearestOfThem) {
   gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = false;
   EXPECT_FALSE(map.CollectLinesNearPosition(near, 0, CLocation(50, 52), all));
   EXPECT_TRUE(near.empty());
+}
+
+TEST_F(GlobalMapTest, PointsNearATapAreThoseOfAPlainScanInCollectionOrder) {
+  // Clustered points with coincident ones, unset ones and points exactly a tolerance away.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> offset(-3.0, 3.0);
+  for (int i = 0; i < 10000; ++i) {
+    const int kind = i % 10;
+    if (kind == 0) AddPoint(kNullValue, kNullValue, u"U");
+    else if (kind == 1) AddPoint(50, 50, u"C");
+    else if (kind == 2) AddPoint(50 + (i % 3), 50, u"E");  // 0, 1 or 2 east: on the edge of 1 and 2
+    else AddPoint(50 + offset(random), 50 + offset(random), u"P");
+  }
+  for (double tolerance : {0.5, 1.0, 2.0, 2.5}) {
+    for (CLocation tap : {CLocation(50, 50), CLocation(51.3, 49.1), CLocation(kNullValue, 50)}) {
+      std::vector<CPointRecord*> expected;
+      for (auto& p : points)
+        if (Distance2D(p->GetPosition(), tap) < tolerance) expected.push_back(p.get());
+      std::vector<CPointRecord*> found;
+      map.CollectPointsNear(tap, tolerance, 0xFFFFFFFF, found);
+      EXPECT_EQ(found, expected) << tolerance << " at " << tap.x << "," << tap.y;
+    }
+  }
 }
 
 // A road of three elements; each puts one point on its layer, unless told to fail at an element.
