@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/foundation/values/PlaneGeometry.h"
 
 void CopyLocation(CLocation& destination, const CLocation& source) noexcept { destination = source; }
 
@@ -16,20 +15,6 @@ bool LocationsCoincide(const CLocation& a, const CLocation& b) noexcept {
 double Distance3D(const CLocation& a, const CLocation& b) noexcept {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-double TurnValue(const CLocation& a, const CLocation& p, const CLocation& c) noexcept {
-  const double ax = a.x - p.x, ay = a.y - p.y, cx = c.x - p.x, cy = c.y - p.y;
-  const double largest = std::max({std::fabs(ax), std::fabs(ay), std::fabs(cx), std::fabs(cy)});
-  if (largest < kTurnNearTolerance) return 0.0;
-  const double cross = Cross2D(p, a, c);
-  if (std::fabs(cross) < kTurnCrossTolerance) return 0.0;
-  // The longest side can be at most 0.001 only when every plan difference is.
-  if (largest <= kTurnNearTolerance &&
-      std::max({std::hypot(ax, ay), std::hypot(cx, cy), Distance3D(c, a)}) <= kTurnNearTolerance) {
-    return 0.0;
-  }
-  return cross;
 }
 
 bool IsCollinear(const CLocation& p, const CLocation& a, const CLocation& c) noexcept {

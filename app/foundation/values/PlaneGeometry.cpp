@@ -71,10 +71,6 @@ double DotFromVertex(const CLocation& V, const CLocation& A, const CLocation& B)
   return (A.x - V.x) * (B.x - V.x) + (A.y - V.y) * (B.y - V.y);
 }
 
-double Cross2D(const CLocation& A, const CLocation& B, const CLocation& P) noexcept {
-  return (P.y - A.y) * (B.x - A.x) - (B.y - A.y) * (P.x - A.x);
-}
-
 CLocation Cross3D(const CLocation& u, const CLocation& v) noexcept {
   return CLocation(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
 }

@@ -31,7 +31,9 @@ int SideOfLine(const CLocation& A, const CLocation& B, const CLocation& P) noexc
 // (A - V).(B - V) in plan.
 double DotFromVertex(const CLocation& V, const CLocation& A, const CLocation& B) noexcept;
 // (P.y - A.y)(B.x - A.x) - (B.y - A.y)(P.x - A.x): positive when P lies left of A->B.
-double Cross2D(const CLocation& A, const CLocation& B, const CLocation& P) noexcept;
+inline double Cross2D(const CLocation& A, const CLocation& B, const CLocation& P) noexcept {
+  return (P.y - A.y) * (B.x - A.x) - (B.y - A.y) * (P.x - A.x);
+}
 // u x v in 3-D.
 CLocation Cross3D(const CLocation& u, const CLocation& v) noexcept;
 // a + (b - a)t on every axis.

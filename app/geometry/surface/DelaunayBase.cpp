@@ -11,7 +11,8 @@
 namespace {
 
 constexpr double kDuplicateTolerance = 0.0001;
-constexpr double kCellsPerMetre = 1000.0;  // duplicate hash: 1 mm cells
+// Reach of the duplicate search: a point within 0.0001 in x and in y lies within this.
+constexpr double kDuplicateReach = 0.00015;
 constexpr int kFlipBoundFactor = 100;
 
 inline int Next(int e) { return e == 2 ? 0 : e + 1; }
@@ -30,16 +31,6 @@ inline std::uint64_t EdgeKey(int a, int b) {
 }
 
 inline bool SameValue(double a, double b) { return a == b || std::fabs(a - b) < kDuplicateTolerance; }
-
-std::uint64_t CellHash(std::int64_t cx, std::int64_t cy) {
-  std::uint64_t h = static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL;
-  h ^= static_cast<std::uint64_t>(cy) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ULL;
-  return h ^ (h >> 32);
-}
-
-inline std::int64_t Cell(double value) { return static_cast<std::int64_t>(std::floor(value * kCellsPerMetre)); }
 
 // The position of (x, y) along a Hilbert curve over a 65536 x 65536 grid.
 std::uint64_t HilbertKey(std::uint32_t x, std::uint32_t y) {
@@ -86,8 +77,6 @@ void CFSDelaunayBase::Reset() {
   m_breakLines.clear();
   m_breakLineKeys.clear();
   m_vertexTriangle.clear();
-  m_hash.clear();
-  m_hashUsed = 0;
   m_walkStart = 0;
   m_hullStart = 0;
   m_bounded = false;
@@ -131,6 +120,20 @@ double CFSDelaunayBase::LargestCosine(int a, int b, int c) const {
   const double atB = (-abx * bcx - aby * bcy) / std::sqrt(ab * bc);
   const double atC = (acx * bcx + acy * bcy) / std::sqrt(ac * bc);
   return std::clamp(std::max({atA, atB, atC}), -1.0, 1.0);
+}
+
+// Which side of the circle through a, b and c (counter-clockwise) d lies on: -1 outside, 1
+// inside, 0 when the rounding of the determinant could account for its sign.
+int CFSDelaunayBase::CircleSide(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d) {
+  const double adx = a.x - d.x, ady = a.y - d.y, bdx = b.x - d.x, bdy = b.y - d.y, cdx = c.x - d.x, cdy = c.y - d.y;
+  const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+  const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
+  const double det = alift * bc + blift * ca + clift * ab;
+  const double permanent = alift * (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) +
+                           blift * (std::fabs(cdx * ady) + std::fabs(cdy * adx)) +
+                           clift * (std::fabs(adx * bdy) + std::fabs(ady * bdx));
+  const double margin = 1e-12 * permanent;
+  return det < -margin ? -1 : det > margin ? 1 : 0;
 }
 
 // --- Triangle records -------------------------------------------------------------------------
@@ -182,59 +185,49 @@ void CFSDelaunayBase::SetTriangleOutside(int t, bool outside) {
 
 // --- Duplicates -------------------------------------------------------------------------------
 
-bool CFSDelaunayBase::FindDuplicate(const CTriVertex& p) const {
-  if (m_hash.empty()) return false;
-  const std::size_t mask = m_hash.size() - 1;
-  const double slack = kDuplicateTolerance * 1.1;
-  for (std::int64_t cx = Cell(p.x - slack); cx <= Cell(p.x + slack); ++cx) {
-    for (std::int64_t cy = Cell(p.y - slack); cy <= Cell(p.y + slack); ++cy) {
-      for (std::size_t i = CellHash(cx, cy) & mask; m_hash[i].vertex != -1; i = (i + 1) & mask) {
-        const HashEntry& entry = m_hash[i];
-        if (entry.vertex < 0 || entry.cx != cx || entry.cy != cy) continue;
-        const CTriVertex& v = GetVertex(entry.vertex);
-        if (SameValue(v.x, p.x) && SameValue(v.y, p.y) && SameValue(v.z, p.z)) return true;
+bool CFSDelaunayBase::IsDuplicateOf(const CTriVertex& p, int v) const {
+  const CTriVertex& q = GetVertex(v);
+  return SameValue(q.x, p.x) && SameValue(q.y, p.y) && SameValue(q.z, p.z);
+}
+
+// Looks for a vertex within 0.0001 of p in x, y and z among the triangles that come within
+// reach of p, starting from one that holds p or whose hull edge p lies beyond. A vertex that
+// near p is a corner of such a triangle: the network covers its hull, and a point outside it
+// that near a vertex sees a hull edge at that vertex.
+bool CFSDelaunayBase::FindDuplicateNear(const CTriVertex& p, int start) const {
+  int stack[64];
+  int visited[64];
+  int depth = 0, seen = 0;
+  stack[depth++] = start;
+  visited[seen++] = start;
+  const double reach = kDuplicateReach * kDuplicateReach;
+  while (depth > 0) {
+    const CDelaunayTriangle& tri = GetTriangle(stack[--depth]);
+    for (int e = 0; e < 3; ++e) {
+      if (IsDuplicateOf(p, tri.corner[e])) return true;
+      const int n = tri.neighbour[e];
+      if (n < 0 || std::find(visited, visited + seen, n) != visited + seen) continue;
+      const CTriVertex &a = GetVertex(tri.corner[e]), &b = GetVertex(tri.corner[Next(e)]);
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double length = dx * dx + dy * dy;
+      const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+      const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+      if (ex * ex + ey * ey > reach) continue;
+      if (seen == 64) {  // points packed closer than the reach: look at every vertex
+        for (int v = 0; v < GetVertexCount(); ++v) {
+          if (IsDuplicateOf(p, v)) return true;
+        }
+        return false;
       }
+      visited[seen++] = n;
+      stack[depth++] = n;
     }
   }
   return false;
 }
 
-void CFSDelaunayBase::HashVertex(int v) {
-  if ((m_hashUsed + 1) * 2 > m_hash.size()) {
-    std::vector<HashEntry> old;
-    old.swap(m_hash);
-    m_hash.assign(std::max<std::size_t>(1024, old.size() * 2), HashEntry{0, 0, -1});
-    m_hashUsed = 0;
-    for (const HashEntry& entry : old) {
-      if (entry.vertex >= 0) HashVertex(entry.vertex);
-    }
-  }
-  const CTriVertex& p = GetVertex(v);
-  const std::int64_t cx = Cell(p.x), cy = Cell(p.y);
-  const std::size_t mask = m_hash.size() - 1;
-  std::size_t i = CellHash(cx, cy) & mask;
-  while (m_hash[i].vertex != -1) i = (i + 1) & mask;
-  m_hash[i] = {cx, cy, v};
-  ++m_hashUsed;
-}
-
-void CFSDelaunayBase::RebuildHash() {
-  m_hash.clear();
-  m_hashUsed = 0;
-  for (int v = 0; v < GetVertexCount(); ++v) HashVertex(v);
-}
-
 // Takes back the vertex just appended (a refused insertion).
 void CFSDelaunayBase::DropLastVertex() {
-  const int v = GetVertexCount() - 1;
-  const std::size_t mask = m_hash.size() - 1;
-  const CTriVertex& p = GetVertex(v);
-  for (std::size_t i = CellHash(Cell(p.x), Cell(p.y)) & mask; m_hash[i].vertex != -1; i = (i + 1) & mask) {
-    if (m_hash[i].vertex == v) {
-      m_hash[i].vertex = -2;  // passed over by look-ups, cleared at the next growth
-      break;
-    }
-  }
   m_vertices.pop_back();
   m_vertexTriangle.pop_back();
 }
@@ -247,19 +240,20 @@ int CFSDelaunayBase::InsertPoint(double x, double y, double z) {
     return -1;
   }
   const CTriVertex p{x, y, z};
-  if (FindDuplicate(p)) {
-    SetError(kTinErrorDuplicate);
-    return -1;
-  }
   const int n = GetVertexCount();
   if (n < 2 || (n == 2 && m_triangles.empty())) {
+    for (int v = 0; v < n; ++v) {
+      if (IsDuplicateOf(p, v)) {
+        SetError(kTinErrorDuplicate);
+        return -1;
+      }
+    }
     if (n == 2 && OrientPoints(GetVertex(0), GetVertex(1), p) == 0) {
       if (!RemoveVertex(1)) return -1;
       return InsertPoint(x, y, z);
     }
     m_vertices.push_back(p);
     m_vertexTriangle.push_back(-1);
-    HashVertex(n);
     if (n == 2) {
       MakeTriangle(0, 2, 1);
       m_hullStart = 0;
@@ -270,9 +264,19 @@ int CFSDelaunayBase::InsertPoint(double x, double y, double z) {
 
   m_vertices.push_back(p);
   m_vertexTriangle.push_back(-1);
-  HashVertex(n);
   int exitTriangle = -1, exitEdge = -1;
   const int t = Locate(p, exitTriangle, exitEdge);
+  // A vertex that near a point outside the hull ends a hull edge the point sees.
+  std::vector<std::pair<int, int>>& run = m_run;
+  run.clear();
+  if (t < 0 && exitTriangle >= 0) VisibleHullRun(p, exitTriangle, exitEdge, run);
+  bool duplicate = FindDuplicateNear(p, t >= 0 ? t : exitTriangle >= 0 ? exitTriangle : 0);
+  for (std::size_t r = 0; r < run.size() && !duplicate; ++r) duplicate = FindDuplicateNear(p, run[r].first);
+  if (duplicate) {
+    SetError(kTinErrorDuplicate);
+    DropLastVertex();
+    return -1;
+  }
   bool inserted = false;
   if (t >= 0) {
     const CDelaunayTriangle& tri = GetTriangle(t);
@@ -293,14 +297,16 @@ int CFSDelaunayBase::InsertPoint(double x, double y, double z) {
   } else if (exitTriangle < 0) {
     SetError(kTinErrorNoHull);
   } else {
-    inserted = ExtendHull(n, exitTriangle, exitEdge);
+    inserted = ExtendHull(n, run);
   }
   if (!inserted) {
     m_checks.clear();
     DropLastVertex();
     return -1;
   }
+  m_placing = n;
   LegaliseAll();
+  m_placing = -1;
   return n;
 }
 
@@ -316,25 +322,32 @@ int CFSDelaunayBase::InsertPoints(const std::vector<CTriVertex>& points, std::ve
     maxY = std::max(maxY, p.y);
   }
   const double span = std::max({maxX - minX, maxY - minY, 1e-9});
-  std::vector<std::uint64_t> keys(points.size(), 0);
+  std::vector<std::pair<std::uint64_t, std::size_t>> keyed(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     const CTriVertex& p = points[i];
+    keyed[i] = {0, i};
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
     const auto gx = static_cast<std::uint32_t>(std::clamp((p.x - minX) / span * 65535.0, 0.0, 65535.0));
     const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - minY) / span * 65535.0, 0.0, 65535.0));
-    keys[i] = HilbertKey(gx, gy);
+    keyed[i].first = HilbertKey(gx, gy);
   }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
 
   if (indices) indices->assign(points.size(), -1);
   std::vector<std::size_t> inputOf(static_cast<std::size_t>(GetVertexCount()), points.size());
   m_vertices.reserve(m_vertices.size() + points.size());
   m_vertexTriangle.reserve(m_vertexTriangle.size() + points.size());
   m_triangles.reserve(m_triangles.size() + 2 * points.size());
+  // Gathered in their new order first: one pass that the memory can overlap, instead of one
+  // scattered read in the middle of every insertion.
+  std::vector<CTriVertex> sorted(points.size());
+  for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = points[order[k]];
   int inserted = 0;
-  for (std::size_t i : order) {
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
     const int before = GetVertexCount();
-    const int v = InsertPoint(points[i].x, points[i].y, points[i].z);
+    const int v = InsertPoint(sorted[k].x, sorted[k].y, sorted[k].z);
     if (v < 0) continue;
     if (GetVertexCount() == before) {  // took the place of the second of two collinear vertices
       if (indices && inputOf[static_cast<std::size_t>(v)] < points.size()) (*indices)[inputOf[static_cast<std::size_t>(v)]] = -1;
@@ -511,16 +524,13 @@ void CFSDelaunayBase::PreviousHullEdge(int& t, int& e) const {
   }
 }
 
-// Joins the vertex to the run of hull edges it sees, starting from one it sees.
-bool CFSDelaunayBase::ExtendHull(int v, int t, int e) {
-  const CTriVertex& p = GetVertex(v);
+// The run of hull edges p sees, in hull order, around the edge (t, e) that it sees.
+void CFSDelaunayBase::VisibleHullRun(const CTriVertex& p, int t, int e, std::vector<std::pair<int, int>>& run) const {
+  run.clear();
   const auto sees = [&](int s, int k) {
     return GetTriangle(s).neighbour[k] < 0 && EdgeSide(GetTriangle(s), k, p) < 0;
   };
-  if (!sees(t, e)) {
-    SetError(kTinErrorNoHull);
-    return false;
-  }
+  if (!sees(t, e)) return;
   int firstT = t, firstE = e;
   for (int guard = 0; guard <= GetTriangleCount(); ++guard) {
     int pt = firstT, pe = firstE;
@@ -529,12 +539,20 @@ bool CFSDelaunayBase::ExtendHull(int v, int t, int e) {
     firstT = pt;
     firstE = pe;
   }
-  std::vector<std::pair<int, int>> run{{firstT, firstE}};
+  run.emplace_back(firstT, firstE);
   for (int guard = 0; guard <= GetTriangleCount(); ++guard) {
     int nt = run.back().first, ne = run.back().second;
     NextHullEdge(nt, ne);
     if ((nt == firstT && ne == firstE) || !sees(nt, ne)) break;
     run.emplace_back(nt, ne);
+  }
+}
+
+// Joins the vertex to the run of hull edges it sees.
+bool CFSDelaunayBase::ExtendHull(int v, const std::vector<std::pair<int, int>>& run) {
+  if (run.empty()) {
+    SetError(kTinErrorNoHull);
+    return false;
   }
   int previous = -1;
   for (const auto& [s, k] : run) {
@@ -582,19 +600,30 @@ bool CFSDelaunayBase::LegaliseEdge(const CTriCheckType& entry, bool skipConvexit
   if (f < 0 || N.corner[Next(f)] != a || N.neighbour[f] != t) return false;
   const int q = N.corner[Prev(f)];
   if (IsBreakLineEdge(a, b)) return false;
+  // For a convex pair the smaller largest cosine and the circle through a, b and p choose the
+  // same diagonal; the cosines decide only where q lies too near that circle to tell.
+  const int circle = skipConvexity ? 0 : CircleSide(GetVertex(b), GetVertex(a), GetVertex(p), GetVertex(q));
+  if (circle < 0) return false;
   if (!skipConvexity &&
       !SegmentsIntersect(At(GetVertex(p)), At(GetVertex(q)), At(GetVertex(a)), At(GetVertex(b)), false)) {
     return false;
   }
-  const double before = std::max(LargestCosine(a, b, p), LargestCosine(b, a, q));
-  const double after = std::max(LargestCosine(p, a, q), LargestCosine(q, b, p));
-  if (!(after < before)) return false;
+  if (circle == 0) {
+    const double before = std::max(LargestCosine(a, b, p), LargestCosine(b, a, q));
+    const double after = std::max(LargestCosine(p, a, q), LargestCosine(q, b, p));
+    if (!(after < before)) return false;
+  }
   FlipEdge(t, e);
   const auto push = [this](int x, int y) {
     if (x >= 0 && y >= 0) m_checks.push_back({x, y});
   };
+  // The outer edges of both new triangles: (p, a), (a, q) and (q, b), (b, p). While a point is
+  // being placed (p), the edges at it are already settled (the pair across them was made or
+  // checked with it), so only the two edges across from it are looked at again.
   const CDelaunayTriangle &T2 = GetTriangle(t), &N2 = GetTriangle(n);
-  push(t, T2.neighbour[0]), push(t, T2.neighbour[1]), push(n, N2.neighbour[0]), push(n, N2.neighbour[1]);
+  if (p != m_placing) push(t, T2.neighbour[0]);
+  push(t, T2.neighbour[1]), push(n, N2.neighbour[0]);
+  if (p != m_placing) push(n, N2.neighbour[1]);
   return true;
 }
 
@@ -1056,6 +1085,5 @@ void CFSDelaunayBase::RemoveVertexNumber(int v) {
     shift(line.b);
     m_breakLineKeys.insert(EdgeKey(line.a, line.b));
   }
-  RebuildHash();
   m_hullDirty = true;
 }

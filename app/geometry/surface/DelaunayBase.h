@@ -20,13 +20,14 @@
 // A point that falls on a break line is refused (error 1).
 //
 // Speed: a point is located by walking from the triangle of the last insertion; duplicates are
-// found through a hash of 1 mm cells; the hull list is rebuilt only when it is asked for after
+// looked for among the triangles within reach of the point; the hull list is rebuilt only when it is asked for after
 // the hull changed, and a point outside the hull is joined from the hull edge the walk left by.
 // `InsertPoints` sorts its points along a Hilbert curve first; `InsertPoint` keeps its callers'
 // order.
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/geometry/surface/Surface.h"
@@ -136,22 +137,22 @@ class CFSDelaunayBase : public CFSSurface {
   int Locate(const CTriVertex& p, int& exitTriangle, int& exitEdge);
   int LocateByScan(int v) const;
   bool SplitTriangle(int t, int v);
-  bool ExtendHull(int v, int t, int e);
+  void VisibleHullRun(const CTriVertex& p, int t, int e, std::vector<std::pair<int, int>>& run) const;
+  bool ExtendHull(int v, const std::vector<std::pair<int, int>>& run);
   void NextHullEdge(int& t, int& e) const;
   void PreviousHullEdge(int& t, int& e) const;
   bool LegaliseEdge(const CTriCheckType& entry, bool skipConvexity);
   void FlipEdge(int t, int e);
   double LargestCosine(int a, int b, int c) const;
+  static int CircleSide(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d);
   int FindEdge(int a, int b, int& e) const;
   bool ForceSegment(int a, int b);
   void PurgeTriangle(int t);
   void DropLastVertex();
   void RemoveVertexNumber(int v);
 
-  // Duplicates.
-  bool FindDuplicate(const CTriVertex& p) const;
-  void HashVertex(int v);
-  void RebuildHash();
+  bool IsDuplicateOf(const CTriVertex& p, int v) const;
+  bool FindDuplicateNear(const CTriVertex& p, int start) const;
 
   bool m_bounded = false;
   std::vector<CTriCheckType> m_checks;
@@ -169,11 +170,7 @@ class CFSDelaunayBase : public CFSSurface {
   bool m_hullDirty = false;
   std::vector<int> m_vertexTriangle;  // a triangle with the vertex, -1 for none
   std::uint32_t m_walkRandom = 1;
+  int m_placing = -1;  // the vertex being inserted while its flips run
+  std::vector<std::pair<int, int>> m_run;  // scratch: the hull edges a new point sees
 
-  struct HashEntry {
-    std::int64_t cx, cy;
-    int vertex;  // -1: empty
-  };
-  std::vector<HashEntry> m_hash;
-  std::size_t m_hashUsed = 0;
 };
