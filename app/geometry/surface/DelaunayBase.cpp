@@ -322,17 +322,20 @@ int CFSDelaunayBase::InsertPoints(const std::vector<CTriVertex>& points, std::ve
     maxY = std::max(maxY, p.y);
   }
   const double span = std::max({maxX - minX, maxY - minY, 1e-9});
-  std::vector<std::pair<std::uint64_t, std::size_t>> keyed(points.size());
+  // Curve position in the high 32 bits, the point's index in the low ones.
+  std::vector<std::uint64_t> keyed(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     const CTriVertex& p = points[i];
-    keyed[i] = {0, i};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    const auto gx = static_cast<std::uint32_t>(std::clamp((p.x - minX) / span * 65535.0, 0.0, 65535.0));
-    const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - minY) / span * 65535.0, 0.0, 65535.0));
-    keyed[i].first = HilbertKey(gx, gy);
+    std::uint64_t key = 0;
+    if (std::isfinite(p.x) && std::isfinite(p.y)) {
+      const auto gx = static_cast<std::uint32_t>(std::clamp((p.x - minX) / span * 65535.0, 0.0, 65535.0));
+      const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - minY) / span * 65535.0, 0.0, 65535.0));
+      key = HilbertKey(gx, gy);
+    }
+    keyed[i] = (key << 32) | static_cast<std::uint32_t>(i);
   }
   std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = static_cast<std::size_t>(keyed[i] & 0xFFFFFFFFu);
 
   if (indices) indices->assign(points.size(), -1);
   std::vector<std::size_t> inputOf(static_cast<std::size_t>(GetVertexCount()), points.size());
@@ -604,7 +607,9 @@ bool CFSDelaunayBase::LegaliseEdge(const CTriCheckType& entry, bool skipConvexit
   // same diagonal; the cosines decide only where q lies too near that circle to tell.
   const int circle = skipConvexity ? 0 : CircleSide(GetVertex(b), GetVertex(a), GetVertex(p), GetVertex(q));
   if (circle < 0) return false;
-  if (!skipConvexity &&
+  // q inside that circle and across a-b from p: p-q stays in the disc, so it crosses the chord
+  // a-b and the pair is convex.
+  if (!skipConvexity && circle == 0 &&
       !SegmentsIntersect(At(GetVertex(p)), At(GetVertex(q)), At(GetVertex(a)), At(GetVertex(b)), false)) {
     return false;
   }
