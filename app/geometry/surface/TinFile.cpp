@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "app/foundation/values/Location.h"
@@ -156,12 +157,16 @@ bool ComposeTinFile(const TinFileSource& surface, TinCoordinateOrder order, doub
     file.Put(kWidthsAt + 2, static_cast<std::uint8_t>(vertexWidth));
     file.Put(kWidthsAt + 3, static_cast<std::uint8_t>(triangleWidth));
 
+    // A plan position in stored order, relative to the centre.
+    const auto plan = [&](double x, double y) {
+      const Plan p = StoredPlan(x, y, order);
+      file.Real(p.first - centre.first, coordinateWidth);
+      file.Real(p.second - centre.second, coordinateWidth);
+    };
     file.Section(kVertexSectionAt, vertexCount, 2 * coordinateWidth + elevationWidth);
     for (int i = 0; i < vertexCount; ++i) {
       const CTriVertex v = surface.Vertex(i);
-      const Plan p = StoredPlan(v.x, v.y, order);
-      file.Real(p.first - centre.first, coordinateWidth);
-      file.Real(p.second - centre.second, coordinateWidth);
+      plan(v.x, v.y);
       file.Real(v.z, elevationWidth);
     }
     file.Pad();
@@ -181,17 +186,11 @@ bool ComposeTinFile(const TinFileSource& surface, TinCoordinateOrder order, doub
     file.Section(kSeedSectionAt, seedCount, 2 * coordinateWidth + triangleWidth);
     for (int i = 0; i < seedCount; ++i) {
       const TinFileSeed seed = surface.Seed(i);
-      const Plan p = StoredPlan(seed.x, seed.y, order);
-      file.Real(p.first - centre.first, coordinateWidth);
-      file.Real(p.second - centre.second, coordinateWidth);
+      plan(seed.x, seed.y);
       file.Index(seed.triangle + 1, triangleWidth);
     }
     return true;
-  } catch (const std::bad_alloc&) {
-    out.clear();
-    out.shrink_to_fit();
-    return false;
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) {  // no memory for the file (bad_alloc, length_error)
     out.clear();
     out.shrink_to_fit();
     return false;
