@@ -133,6 +133,111 @@ struct IZoneText : IUnknown {
   ~IZoneText() = default;
 };
 
+// An ellipsoid: the semi-major axis and a second value by form code: 1 and 3 the inverse
+// flattening, 2 the semi-minor axis, 4 the flattening, 5 the first eccentricity squared, 6 the
+// first eccentricity, 7 the second eccentricity squared. Reads of b and 1/f derive them.
+struct IEllipsoidRecord : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x0100);
+  virtual HRESULT get_SemiMajorAxis(double* a) = 0;           // slot 19
+  virtual HRESULT Unused20() = 0;                             // 20
+  virtual HRESULT get_SemiMinorAxis(double* b) = 0;           // 21
+  virtual HRESULT get_InverseFlattening(double* f) = 0;       // 22 (0 for a sphere)
+  virtual HRESULT get_FormCode(LONG* form) = 0;               // 23
+  virtual HRESULT get_SecondParameter(double* value) = 0;     // 24
+  virtual HRESULT Unused25() = 0;                             // 25
+  virtual HRESULT Unused26() = 0;                             // 26
+  virtual HRESULT Define(double a, LONG form, double second) = 0;  // 27 (E_INVALIDARG: bad form or values)
+ protected:
+  ~IEllipsoidRecord() = default;
+};
+
+// Every datum: its ellipsoid and whether it is its group's preferred method.
+struct IDatumRecord : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x0200);
+  virtual HRESULT get_Ellipsoid(IUnknown** ellipsoid) = 0;        // slot 19 (none: S_OK and null)
+  virtual HRESULT put_Ellipsoid(IUnknown* ellipsoid) = 0;         // 20
+  virtual HRESULT get_PreferredMethod(VARIANT_BOOL* preferred) = 0;  // 21
+  virtual HRESULT put_PreferredMethod(VARIANT_BOOL preferred) = 0;   // 22
+ protected:
+  ~IDatumRecord() = default;
+};
+
+// A Molodensky datum: direction flag (1: from WGS 84) and three shifts in metres.
+struct IMolodenskyDatumRecord : IDatumRecord {
+  static constexpr IID iid = ComponentIid(0x0201);
+  virtual HRESULT get_Direction(LONG* direction) = 0;  // slot 23
+  virtual HRESULT put_Direction(LONG direction) = 0;   // 24
+  virtual HRESULT get_ShiftX(double* value) = 0;       // 25
+  virtual HRESULT put_ShiftX(double value) = 0;        // 26
+  virtual HRESULT get_ShiftY(double* value) = 0;       // 27
+  virtual HRESULT put_ShiftY(double value) = 0;        // 28
+  virtual HRESULT get_ShiftZ(double* value) = 0;       // 29
+  virtual HRESULT put_ShiftZ(double value) = 0;        // 30
+ protected:
+  ~IMolodenskyDatumRecord() = default;
+};
+
+// A seven-parameter datum: the Molodensky part, then rotations (radians) and scale (ppm).
+struct ISevenParameterDatumRecord : IMolodenskyDatumRecord {
+  static constexpr IID iid = ComponentIid(0x0203);
+  virtual HRESULT get_RotationX(double* value) = 0;  // slot 31
+  virtual HRESULT put_RotationX(double value) = 0;   // 32
+  virtual HRESULT get_RotationY(double* value) = 0;  // 33
+  virtual HRESULT put_RotationY(double value) = 0;   // 34
+  virtual HRESULT get_RotationZ(double* value) = 0;  // 35
+  virtual HRESULT put_RotationZ(double value) = 0;   // 36
+  virtual HRESULT get_Scale(double* value) = 0;      // 37
+  virtual HRESULT put_Scale(double value) = 0;       // 38
+ protected:
+  ~ISevenParameterDatumRecord() = default;
+};
+
+// The inverse of seven parameters: X' = T + (1 + s) (I + W) X, W the rotation's cross matrix,
+// s in ppm, turned round exactly for the scale and translation, to first order for the rotation.
+struct ISevenParameterInverse : ISevenParameterDatumRecord {
+  static constexpr IID iid = MakeGuid("F7A6A853-6CD6-480F-9DDD-753C732D174E");
+  virtual HRESULT Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,
+                          double* ity, double* itz, double* irx, double* iry, double* irz, double* iscale) = 0;  // 39
+ protected:
+  ~ISevenParameterInverse() = default;
+};
+
+// A grid datum: latitude and longitude shift grids, and an optional height grid.
+struct IGridDatumRecord : IDatumRecord {
+  static constexpr IID iid = ComponentIid(0x0204);
+  virtual HRESULT get_LatitudeGrid(BSTR* file) = 0;            // slot 23
+  virtual HRESULT put_LatitudeGrid(BSTR file) = 0;             // 24
+  virtual HRESULT get_LongitudeGrid(BSTR* file) = 0;           // 25
+  virtual HRESULT put_LongitudeGrid(BSTR file) = 0;            // 26
+  virtual HRESULT get_UsesHeightGrid(VARIANT_BOOL* uses) = 0;  // 27
+  virtual HRESULT put_UsesHeightGrid(VARIANT_BOOL uses) = 0;   // 28
+  virtual HRESULT get_HeightGrid(BSTR* file) = 0;              // 29
+  virtual HRESULT put_HeightGrid(BSTR file) = 0;               // 30
+ protected:
+  ~IGridDatumRecord() = default;
+};
+
+// WGS 1984 itself: no transformation, its own ellipsoid.
+struct IWgs84DatumRecord : IDatumRecord {
+  static constexpr IID iid = ComponentIid(0x0205);
+ protected:
+  ~IWgs84DatumRecord() = default;
+};
+
+struct IGeoidRecord : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x0400);
+ protected:
+  ~IGeoidRecord() = default;
+};
+
+struct IGridGeoidRecord : IGeoidRecord {
+  static constexpr IID iid = ComponentIid(0x0401);
+  virtual HRESULT get_GridFile(BSTR* file) = 0;  // slot 19
+  virtual HRESULT put_GridFile(BSTR file) = 0;   // 20
+ protected:
+  ~IGridGeoidRecord() = default;
+};
+
 // Changes to what only the shipped system database may set; offered by records and databases.
 struct ISystemEdit : IUnknown {
   static constexpr IID iid = ComponentIid(0x000D);

@@ -47,6 +47,25 @@ void* Record::InterfaceFor(REFIID iid) {
     if (iid == IZoneText::iid) return static_cast<IZoneText*>(&m_zoneText);
   }
   if (m_kind->family == Family::kZoneGroup && iid == IZoneGroupRecord::iid) return static_cast<IZoneGroupRecord*>(&m_group);
+  if (m_kind->family == Family::kEllipsoid && iid == IEllipsoidRecord::iid) return static_cast<IEllipsoidRecord*>(&m_ellipsoid);
+  if (m_kind->family == Family::kDatum) {
+    const std::int32_t code = m_kind->typeCode;
+    if (code == kGridDatumCode) {
+      if (iid == IDatumRecord::iid || iid == IGridDatumRecord::iid) return static_cast<IGridDatumRecord*>(&m_gridDatum);
+      return nullptr;
+    }
+    IDatumRecord* datum = static_cast<ISevenParameterInverse*>(&m_datum);
+    if (iid == IDatumRecord::iid) return datum;
+    if (iid == IWgs84DatumRecord::iid && code == kWgs84DatumCode) return datum;  // nothing of its own
+    if (iid == IMolodenskyDatumRecord::iid && (code == kMolodenskyCode || code == kSevenParameterCode))
+      return static_cast<IMolodenskyDatumRecord*>(&m_datum);
+    if ((iid == ISevenParameterDatumRecord::iid || iid == ISevenParameterInverse::iid) && code == kSevenParameterCode)
+      return static_cast<ISevenParameterInverse*>(&m_datum);
+  }
+  if (m_kind->family == Family::kGeoid) {
+    if (iid == IGeoidRecord::iid) return static_cast<IGeoidRecord*>(&m_gridGeoid);  // the prefix every geoid has
+    if (iid == IGridGeoidRecord::iid && m_kind->typeCode == kGridGeoidCode) return static_cast<IGridGeoidRecord*>(&m_gridGeoid);
+  }
   return nullptr;
 }
 
@@ -172,7 +191,13 @@ bool Record::SameValues(const Record& other) const {
 }
 
 HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object) {
-  return com::CreateComObject<Record>(outer, riid, object, kind);
+  if (kind.typeCode != kWgs84DatumCode) return com::CreateComObject<Record>(outer, riid, object, kind);
+  com::ComPtr<IUnknown> made;
+  if (HRESULT hr = com::CreateComObject<Record>(outer, IUnknown::iid, made.PutVoid(), kind); FAILED(hr)) return hr;
+  if (!outer) {
+    if (HRESULT hr = SeedWgs84Datum(*RecordOf(made.Get())); FAILED(hr)) return hr;
+  }
+  return outer ? (*object = made.Detach(), S_OK) : made->QueryInterface(riid, object);
 }
 
 Record* RecordOf(IUnknown* object) {

@@ -107,6 +107,80 @@ class ZoneTextFace : public Face<IZoneText> {
   static constexpr std::u16string_view kShiftGrid = u"Shift Grid File Name";
 };
 
+class EllipsoidFace : public RecordFace<IEllipsoidRecord> {
+ public:
+  using RecordFace<IEllipsoidRecord>::RecordFace;
+  HRESULT get_SemiMajorAxis(double* a) override;
+  HRESULT Unused20() override { return E_NOTIMPL; }
+  HRESULT get_SemiMinorAxis(double* b) override;
+  HRESULT get_InverseFlattening(double* f) override;
+  HRESULT get_FormCode(LONG* form) override;
+  HRESULT get_SecondParameter(double* value) override;
+  HRESULT Unused25() override { return E_NOTIMPL; }
+  HRESULT Unused26() override { return E_NOTIMPL; }
+  HRESULT Define(double a, LONG form, double second) override;
+};
+
+// Every datum's interface; the Molodensky and seven-parameter slots are a prefix of it.
+class DatumFace : public RecordFace<ISevenParameterInverse> {
+ public:
+  using RecordFace<ISevenParameterInverse>::RecordFace;
+  HRESULT get_Ellipsoid(IUnknown** ellipsoid) override;
+  HRESULT put_Ellipsoid(IUnknown* ellipsoid) override;
+  HRESULT get_PreferredMethod(VARIANT_BOOL* preferred) override;
+  HRESULT put_PreferredMethod(VARIANT_BOOL preferred) override;
+  HRESULT get_Direction(LONG* direction) override;
+  HRESULT put_Direction(LONG direction) override;
+  HRESULT get_ShiftX(double* v) override { return Get(u"Translation X", v); }
+  HRESULT put_ShiftX(double v) override { return Put(u"Translation X", v); }
+  HRESULT get_ShiftY(double* v) override { return Get(u"Translation Y", v); }
+  HRESULT put_ShiftY(double v) override { return Put(u"Translation Y", v); }
+  HRESULT get_ShiftZ(double* v) override { return Get(u"Translation Z", v); }
+  HRESULT put_ShiftZ(double v) override { return Put(u"Translation Z", v); }
+  HRESULT get_RotationX(double* v) override { return Get(u"Rotation X", v); }
+  HRESULT put_RotationX(double v) override { return Put(u"Rotation X", v); }
+  HRESULT get_RotationY(double* v) override { return Get(u"Rotation Y", v); }
+  HRESULT put_RotationY(double v) override { return Put(u"Rotation Y", v); }
+  HRESULT get_RotationZ(double* v) override { return Get(u"Rotation Z", v); }
+  HRESULT put_RotationZ(double v) override { return Put(u"Rotation Z", v); }
+  HRESULT get_Scale(double* v) override { return Get(u"Scale", v); }
+  HRESULT put_Scale(double v) override { return Put(u"Scale", v); }
+  HRESULT Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,
+                  double* ity, double* itz, double* irx, double* iry, double* irz, double* iscale) override;
+
+ private:
+  HRESULT Get(std::u16string_view name, double* value);
+  HRESULT Put(std::u16string_view name, double value);
+};
+
+class GridDatumFace : public RecordFace<IGridDatumRecord> {
+ public:
+  using RecordFace<IGridDatumRecord>::RecordFace;
+  HRESULT get_Ellipsoid(IUnknown** ellipsoid) override;
+  HRESULT put_Ellipsoid(IUnknown* ellipsoid) override;
+  HRESULT get_PreferredMethod(VARIANT_BOOL* preferred) override;
+  HRESULT put_PreferredMethod(VARIANT_BOOL preferred) override;
+  HRESULT get_LatitudeGrid(BSTR* file) override { return GetText(u"Latitude Grid File Name", file); }
+  HRESULT put_LatitudeGrid(BSTR file) override { return PutText(u"Latitude Grid File Name", file); }
+  HRESULT get_LongitudeGrid(BSTR* file) override { return GetText(u"Longitude Grid File Name", file); }
+  HRESULT put_LongitudeGrid(BSTR file) override { return PutText(u"Longitude Grid File Name", file); }
+  HRESULT get_UsesHeightGrid(VARIANT_BOOL* uses) override;
+  HRESULT put_UsesHeightGrid(VARIANT_BOOL uses) override;
+  HRESULT get_HeightGrid(BSTR* file) override { return GetText(u"Height Grid File Name", file); }
+  HRESULT put_HeightGrid(BSTR file) override { return PutText(u"Height Grid File Name", file); }
+
+ private:
+  HRESULT GetText(std::u16string_view name, BSTR* text);
+  HRESULT PutText(std::u16string_view name, BSTR text);
+};
+
+class GridGeoidFace : public RecordFace<IGridGeoidRecord> {
+ public:
+  using RecordFace<IGridGeoidRecord>::RecordFace;
+  HRESULT get_GridFile(BSTR* file) override;
+  HRESULT put_GridFile(BSTR file) override;
+};
+
 class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
  public:
   explicit Record(const RecordKind& kind) : m_kind(&kind) {}
@@ -185,6 +259,10 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   ZoneGroupFace m_group{*this};
   AzimuthFace m_azimuth{*this};
   ZoneTextFace m_zoneText{*this};
+  EllipsoidFace m_ellipsoid{*this};
+  DatumFace m_datum{*this};
+  GridDatumFace m_gridDatum{*this};
+  GridGeoidFace m_gridGeoid{*this};
 };
 
 template <class Interface>
@@ -214,7 +292,14 @@ template <class I> HRESULT RecordFace<I>::get_SystemNumber(SHORT* number) { retu
 template <class I> HRESULT RecordFace<I>::Copy(IDatabaseRecord** copy) { return this->m_owner.Copy(copy); }
 template <class I> HRESULT RecordFace<I>::get_Key(BSTR* key) { return this->m_owner.get_Key(key); }
 
-// A new record object of a kind, with one reference, asked for `riid`.
+// The WGS 1984 datum record and its ellipsoid are system records of this number.
+inline constexpr SHORT kWgs84SystemNumber = 1;
+// Fills a new WGS 1984 datum record: its names, system flag and number, and its own ellipsoid
+// "World Geodetic System 1984" (a = 6378137, b = 6356752.3142 exactly).
+HRESULT SeedWgs84Datum(Record& datum);
+
+// A new record object of a kind, with one reference, asked for `riid`; a WGS 1984 datum comes
+// seeded.
 HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object);
 // The record behind an interface of this component, or null.
 Record* RecordOf(IUnknown* object);

@@ -21,6 +21,12 @@ struct RecordKind {
   CLSID clsid;               // ours: callers find classes by ProgID
 };
 
+inline constexpr std::int32_t kMolodenskyCode = 513;
+inline constexpr std::int32_t kSevenParameterCode = 515;
+inline constexpr std::int32_t kGridDatumCode = 516;
+inline constexpr std::int32_t kWgs84DatumCode = 517;
+inline constexpr std::int32_t kGridGeoidCode = 1025;
+
 inline constexpr std::u16string_view kProgIdPrefix = u"Corvane.CoordinateSystemDatabase.";
 
 std::span<const RecordKind> RecordKinds();

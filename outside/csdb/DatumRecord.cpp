@@ -1,0 +1,259 @@
+// Ellipsoids, datums and geoids: their values by name, the seven-parameter inverse, and the
+// WGS 1984 datum record that comes with its own ellipsoid.
+
+#include <cmath>
+
+#include "outside/csdb/Record.h"
+
+namespace marvek::csdb {
+
+namespace {
+
+constexpr std::u16string_view kSemiMajorAxis = u"Semi-Major Axis";
+constexpr std::u16string_view kForm = u"Ellipsoid Form";
+constexpr std::u16string_view kSecond = u"Second Parameter";
+constexpr std::u16string_view kDirection = u"Direction";
+constexpr std::u16string_view kPreferred = u"Preferred Method";
+constexpr std::u16string_view kEllipsoidRole = u"Ellipsoid";
+
+// The WGS 84 ellipsoid as the geodetic library defines it: b is exact, not derived from 1/f.
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84B = 6356752.3142;
+
+const com::Variant* Find(Record& r, std::u16string_view name) {
+  auto it = r.Values().find(std::u16string(name));
+  return it == r.Values().end() ? nullptr : &it->second;
+}
+
+double Number(Record& r, std::u16string_view name, double fallback) {
+  const com::Variant* v = Find(r, name);
+  return v && v->vt == VT_R8 ? v->dblVal : fallback;
+}
+
+// The flattening from a form and its second value; false for values no ellipsoid has.
+bool Flattening(double a, LONG form, double second, double& f) {
+  if (!(a > 0) || !std::isfinite(a) || !std::isfinite(second)) return false;
+  switch (form) {
+    case 1: case 3:
+      if (second == 0) {
+        f = 0;  // a sphere
+        return true;
+      }
+      if (!(second > 1)) return false;
+      f = 1 / second;
+      return true;
+    case 2:
+      if (!(second > 0 && second <= a)) return false;
+      f = (a - second) / a;
+      return true;
+    case 4:
+      if (!(second >= 0 && second < 1)) return false;
+      f = second;
+      return true;
+    case 5: case 6: {
+      const double e2 = form == 5 ? second : second * second;
+      if (!(second >= 0 && e2 < 1)) return false;
+      f = 1 - std::sqrt(1 - e2);
+      return true;
+    }
+    case 7: {
+      if (!(second >= 0)) return false;
+      const double e2 = second / (1 + second);
+      f = 1 - std::sqrt(1 - e2);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+HRESULT GiveText(Record& r, std::u16string_view name, BSTR* text) {
+  if (!text) return E_POINTER;
+  const com::Variant* v = Find(r, name);
+  const std::u16string_view value = v && v->vt == VT_BSTR ? std::u16string_view(v->bstrVal, SysStringLen(v->bstrVal))
+                                                          : std::u16string_view();
+  *text = SysAllocStringLen(value.data() ? value.data() : u"", static_cast<UINT>(value.size()));
+  return *text ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT TakeText(Record& r, std::u16string_view name, BSTR text) {
+  r.Values()[std::u16string(name)] = com::Variant(std::u16string_view(text ? text : u"", SysStringLen(text)));
+  return S_OK;
+}
+
+HRESULT GiveEllipsoid(Record& r, IUnknown** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  Record* ellipsoid = r.Reference(kEllipsoidRole);
+  if (!ellipsoid) return S_OK;
+  ellipsoid->AsRecord()->AddRef();
+  *out = ellipsoid->AsRecord();
+  return S_OK;
+}
+
+HRESULT TakeEllipsoid(Record& r, IUnknown* object) {
+  if (r.Kind().typeCode == kWgs84DatumCode) return S_OK;  // WGS 1984 keeps its own
+  if (!object) {
+    r.SetReference(kEllipsoidRole, nullptr);
+    return S_OK;
+  }
+  Record* ellipsoid = RecordOf(object);
+  if (!ellipsoid || ellipsoid->GetFamily() != Family::kEllipsoid) return E_INVALIDARG;
+  r.SetReference(kEllipsoidRole, ellipsoid->AsRecord());
+  return S_OK;
+}
+
+HRESULT GiveFlag(Record& r, std::u16string_view name, VARIANT_BOOL* on, bool fallback) {
+  if (!on) return E_POINTER;
+  const com::Variant* v = Find(r, name);
+  *on = com::ToVariantBool(v && v->vt == VT_BOOL ? v->boolVal != 0 : fallback);
+  return S_OK;
+}
+
+HRESULT TakeFlag(Record& r, std::u16string_view name, VARIANT_BOOL on) {
+  r.Values()[std::u16string(name)] = com::Variant::Bool(on != VARIANT_FALSE);
+  return S_OK;
+}
+
+}  // namespace
+
+// ---- ellipsoid ------------------------------------------------------------------------------------
+
+HRESULT EllipsoidFace::get_SemiMajorAxis(double* a) {
+  if (!a) return E_POINTER;
+  if (!Find(m_owner, kSemiMajorAxis)) return E_FAIL;
+  *a = Number(m_owner, kSemiMajorAxis, 0);
+  return S_OK;
+}
+
+HRESULT EllipsoidFace::get_SemiMinorAxis(double* b) {
+  if (!b) return E_POINTER;
+  LONG form = 0;
+  double a = 0, second = 0, f = 0;
+  if (FAILED(get_FormCode(&form)) || FAILED(get_SemiMajorAxis(&a)) || FAILED(get_SecondParameter(&second))) return E_FAIL;
+  if (form == 2) {
+    *b = second;  // as defined, not rounded through the flattening
+    return S_OK;
+  }
+  if (!Flattening(a, form, second, f)) return E_FAIL;
+  *b = a * (1 - f);
+  return S_OK;
+}
+
+HRESULT EllipsoidFace::get_InverseFlattening(double* inverse) {
+  if (!inverse) return E_POINTER;
+  LONG form = 0;
+  double a = 0, second = 0, f = 0;
+  if (FAILED(get_FormCode(&form)) || FAILED(get_SemiMajorAxis(&a)) || FAILED(get_SecondParameter(&second))) return E_FAIL;
+  if (form == 1 || form == 3) {
+    *inverse = second;
+    return S_OK;
+  }
+  if (!Flattening(a, form, second, f)) return E_FAIL;
+  *inverse = f == 0 ? 0 : 1 / f;
+  return S_OK;
+}
+
+HRESULT EllipsoidFace::get_FormCode(LONG* form) {
+  if (!form) return E_POINTER;
+  const com::Variant* v = Find(m_owner, kForm);
+  if (!v || v->vt != VT_I4) return E_FAIL;
+  *form = v->lVal;
+  return S_OK;
+}
+
+HRESULT EllipsoidFace::get_SecondParameter(double* value) {
+  if (!value) return E_POINTER;
+  if (!Find(m_owner, kSecond)) return E_FAIL;
+  *value = Number(m_owner, kSecond, 0);
+  return S_OK;
+}
+
+HRESULT EllipsoidFace::Define(double a, LONG form, double second) {
+  double f = 0;
+  if (!Flattening(a, form, second, f)) return E_INVALIDARG;
+  m_owner.Values()[std::u16string(kSemiMajorAxis)] = com::Variant(a);
+  m_owner.Values()[std::u16string(kForm)] = com::Variant(form);
+  m_owner.Values()[std::u16string(kSecond)] = com::Variant(second);
+  return S_OK;
+}
+
+// ---- datums ----------------------------------------------------------------------------------------
+
+HRESULT DatumFace::get_Ellipsoid(IUnknown** ellipsoid) { return GiveEllipsoid(m_owner, ellipsoid); }
+HRESULT DatumFace::put_Ellipsoid(IUnknown* ellipsoid) { return TakeEllipsoid(m_owner, ellipsoid); }
+HRESULT DatumFace::get_PreferredMethod(VARIANT_BOOL* preferred) { return GiveFlag(m_owner, kPreferred, preferred, false); }
+HRESULT DatumFace::put_PreferredMethod(VARIANT_BOOL preferred) { return TakeFlag(m_owner, kPreferred, preferred); }
+
+HRESULT DatumFace::get_Direction(LONG* direction) {
+  if (!direction) return E_POINTER;
+  const com::Variant* v = Find(m_owner, kDirection);
+  *direction = v && v->vt == VT_I4 ? v->lVal : 1;
+  return S_OK;
+}
+
+HRESULT DatumFace::put_Direction(LONG direction) {
+  m_owner.Values()[std::u16string(kDirection)] = com::Variant(direction);
+  return S_OK;
+}
+
+HRESULT DatumFace::Get(std::u16string_view name, double* value) {
+  if (!value) return E_POINTER;
+  *value = Number(m_owner, name, 0);
+  return S_OK;
+}
+
+HRESULT DatumFace::Put(std::u16string_view name, double value) {
+  m_owner.Values()[std::u16string(name)] = com::Variant(value);
+  return S_OK;
+}
+
+HRESULT DatumFace::Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,
+                           double* ity, double* itz, double* irx, double* iry, double* irz, double* iscale) {
+  if (!itx || !ity || !itz || !irx || !iry || !irz || !iscale) return E_POINTER;
+  const double m = 1 + scale * 1e-6;
+  if (!(m > 0)) return E_INVALIDARG;
+  // X = (1/m) (I - W) (X' - T): translation -(1/m)(I - W)T, rotation -w, scale 1/m - 1.
+  const double x = tx - (-rz * ty + ry * tz);
+  const double y = ty - (rz * tx - rx * tz);
+  const double z = tz - (-ry * tx + rx * ty);
+  *itx = -x / m;
+  *ity = -y / m;
+  *itz = -z / m;
+  *irx = -rx;
+  *iry = -ry;
+  *irz = -rz;
+  *iscale = (1 / m - 1) * 1e6;
+  return S_OK;
+}
+
+HRESULT GridDatumFace::get_Ellipsoid(IUnknown** ellipsoid) { return GiveEllipsoid(m_owner, ellipsoid); }
+HRESULT GridDatumFace::put_Ellipsoid(IUnknown* ellipsoid) { return TakeEllipsoid(m_owner, ellipsoid); }
+HRESULT GridDatumFace::get_PreferredMethod(VARIANT_BOOL* preferred) { return GiveFlag(m_owner, kPreferred, preferred, false); }
+HRESULT GridDatumFace::put_PreferredMethod(VARIANT_BOOL preferred) { return TakeFlag(m_owner, kPreferred, preferred); }
+HRESULT GridDatumFace::get_UsesHeightGrid(VARIANT_BOOL* uses) { return GiveFlag(m_owner, u"Uses Height Grid", uses, false); }
+HRESULT GridDatumFace::put_UsesHeightGrid(VARIANT_BOOL uses) { return TakeFlag(m_owner, u"Uses Height Grid", uses); }
+HRESULT GridDatumFace::GetText(std::u16string_view name, BSTR* text) { return GiveText(m_owner, name, text); }
+HRESULT GridDatumFace::PutText(std::u16string_view name, BSTR text) { return TakeText(m_owner, name, text); }
+
+HRESULT GridGeoidFace::get_GridFile(BSTR* file) { return GiveText(m_owner, u"Grid File Name", file); }
+HRESULT GridGeoidFace::put_GridFile(BSTR file) { return TakeText(m_owner, u"Grid File Name", file); }
+
+// ---- WGS 1984 ----------------------------------------------------------------------------------------
+
+HRESULT SeedWgs84Datum(Record& datum) {
+  datum.SetNames(u"WGS 1984", u"WGS 1984");
+  datum.SetCommon(u"", false, true, kWgs84SystemNumber);
+  com::ComPtr<IEllipsoidRecord> ellipsoid;
+  if (HRESULT hr = CreateRecord(*FindKindByWord(u"EllipsoidRecord"), nullptr, IEllipsoidRecord::iid, ellipsoid.PutVoid());
+      FAILED(hr))
+    return hr;
+  Record& e = *RecordOf(ellipsoid.Get());
+  e.SetNames(u"World Geodetic System 1984", u"World Geodetic System 1984");
+  e.SetCommon(u"", false, true, kWgs84SystemNumber);
+  if (HRESULT hr = ellipsoid->Define(kWgs84A, 2, kWgs84B); FAILED(hr)) return hr;
+  datum.SetReference(kEllipsoidRole, e.AsRecord());
+  return S_OK;
+}
+
+}  // namespace marvek::csdb

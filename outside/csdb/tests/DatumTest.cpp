@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "outside/csdb/Database.h"
+#include "outside/csdb/Record.h"
+#include "outside/csdb/Storage.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::Bstr;
+using marvek::com::ComPtr;
+
+template <class I>
+ComPtr<I> Make(std::u16string_view word) {
+  ComPtr<I> record;
+  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, I::iid, record.PutVoid()), S_OK);
+  return record;
+}
+
+TEST(DatumTest, Wgs84ComesWithItsOwnEllipsoid) {
+  auto datum = Make<IWgs84DatumRecord>(u"WGS84DatumRecord");
+  ASSERT_TRUE(datum);
+  Bstr name;
+  datum->get_Name(name.Put());
+  EXPECT_EQ(name.View(), u"WGS 1984");
+  VARIANT_BOOL system = 0;
+  datum->get_System(&system);
+  EXPECT_EQ(system, VARIANT_TRUE);
+  auto check = [](IDatumRecord* d) {
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(d->get_Ellipsoid(object.Put()), S_OK);
+    ComPtr<IEllipsoidRecord> ellipsoid;
+    ASSERT_EQ(object.As(ellipsoid), S_OK);
+    Bstr ellipsoidName;
+    ellipsoid->get_Name(ellipsoidName.Put());
+    EXPECT_EQ(ellipsoidName.View(), u"World Geodetic System 1984");
+    double a = 0, b = 0;
+    ellipsoid->get_SemiMajorAxis(&a);
+    ellipsoid->get_SemiMinorAxis(&b);
+    EXPECT_EQ(a, 6378137.0);
+    EXPECT_EQ(b, 6356752.3142);  // exactly, not through the flattening
+  };
+  check(datum.Get());
+  // An ellipsoid put on it is ignored.
+  auto other = Make<IEllipsoidRecord>(u"EllipsoidRecord");
+  other->Define(6377397.155, 3, 299.1528128);
+  EXPECT_EQ(datum->put_Ellipsoid(other.Get()), S_OK);
+  check(datum.Get());
+  ComPtr<IMolodenskyDatumRecord> none;
+  EXPECT_EQ(datum.As(none), E_NOINTERFACE);
+  // Saved and loaded again: still the system record on its exact ellipsoid.
+  ComPtr<IWorkAreaDatabase> database;
+  ASSERT_EQ(CreateDatabase(nullptr, IWorkAreaDatabase::iid, database.PutVoid()), S_OK);
+  ComPtr<IRecordsAccess> access;
+  database.As(access);
+  ASSERT_EQ(access->Add(datum.Get()), S_OK);
+  const auto file = marvek::testing::MakeTempSubdir("wgs") / "current.csd";
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(database.Get()), file), S_OK);
+  ComPtr<IWorkAreaDatabase> loaded;
+  ASSERT_EQ(CreateDatabase(nullptr, IWorkAreaDatabase::iid, loaded.PutVoid()), S_OK);
+  ASSERT_EQ(LoadDatabaseFile(file, *DatabaseOf(loaded.Get())), S_OK);
+  ComPtr<IDatumRecord> back;
+  ASSERT_EQ(DatabaseOf(loaded.Get())->Records().at(0).As(back), S_OK);
+  back->get_System(&system);
+  EXPECT_EQ(system, VARIANT_TRUE);
+  check(back.Get());
+}
+
+TEST(DatumTest, EllipsoidsByEveryForm) {
+  const double a = 6378137.0, f = 1 / 298.257223563;
+  const double e2 = f * (2 - f);
+  struct Case {
+    LONG form;
+    double second;
+    HRESULT expected;
+  } cases[] = {
+      {1, 298.257223563, S_OK}, {3, 298.257223563, S_OK}, {2, a * (1 - f), S_OK},
+      {4, f, S_OK},             {5, e2, S_OK},            {6, std::sqrt(e2), S_OK},
+      {7, e2 / (1 - e2), S_OK}, {3, 0.5, E_INVALIDARG},   {2, a + 1, E_INVALIDARG},
+      {5, 1.0, E_INVALIDARG},   {8, 1.0, E_INVALIDARG},   {0, 298.0, E_INVALIDARG},
+  };
+  for (const Case& c : cases) {
+    auto ellipsoid = Make<IEllipsoidRecord>(u"EllipsoidRecord");
+    EXPECT_EQ(ellipsoid->Define(a, c.form, c.second), c.expected) << c.form;
+    if (c.expected != S_OK) {
+      double value = 0;
+      EXPECT_EQ(ellipsoid->get_SemiMajorAxis(&value), E_FAIL);  // never defined
+      continue;
+    }
+    double b = 0, inverse = 0;
+    ASSERT_EQ(ellipsoid->get_SemiMinorAxis(&b), S_OK);
+    ASSERT_EQ(ellipsoid->get_InverseFlattening(&inverse), S_OK);
+    EXPECT_NEAR(b, a * (1 - f), 1e-6) << c.form;
+    EXPECT_NEAR(inverse, 298.257223563, 1e-6) << c.form;
+  }
+  auto sphere = Make<IEllipsoidRecord>(u"EllipsoidRecord");
+  ASSERT_EQ(sphere->Define(6371000, 3, 0), S_OK);
+  double b = 0;
+  sphere->get_SemiMinorAxis(&b);
+  EXPECT_EQ(b, 6371000);
+}
+
+TEST(DatumTest, EachDatumKindAnswersItsInterfaces) {
+  struct Case {
+    const char16_t* word;
+    bool molodensky, sevenParameter, grid;
+  } cases[] = {
+      {u"MolodenskyDatumRecord", true, false, false},
+      {u"SevenParameterDatumRecord", true, true, false},
+      {u"GridDatumRecord", false, false, true},
+      {u"MultipleRegressionDatumRecord", false, false, false},
+  };
+  for (const Case& c : cases) {
+    auto datum = Make<IDatumRecord>(c.word);
+    ComPtr<IMolodenskyDatumRecord> m;
+    ComPtr<ISevenParameterDatumRecord> s;
+    ComPtr<IGridDatumRecord> g;
+    EXPECT_EQ(SUCCEEDED(datum.As(m)), c.molodensky);
+    EXPECT_EQ(SUCCEEDED(datum.As(s)), c.sevenParameter);
+    EXPECT_EQ(SUCCEEDED(datum.As(g)), c.grid);
+    datum->put_PreferredMethod(VARIANT_TRUE);
+    VARIANT_BOOL preferred = 0;
+    datum->get_PreferredMethod(&preferred);
+    EXPECT_EQ(preferred, VARIANT_TRUE);
+    // An ellipsoid is taken; another kind of record is not.
+    auto ellipsoid = Make<IEllipsoidRecord>(u"EllipsoidRecord");
+    EXPECT_EQ(datum->put_Ellipsoid(ellipsoid.Get()), S_OK);
+    EXPECT_EQ(datum->put_Ellipsoid(Make<IDatabaseRecord>(u"GridGeoidRecord").Get()), E_INVALIDARG);
+  }
+  auto molodensky = Make<IMolodenskyDatumRecord>(u"MolodenskyDatumRecord");
+  LONG direction = 0;
+  molodensky->get_Direction(&direction);
+  EXPECT_EQ(direction, 1);
+  molodensky->put_ShiftX(1);
+  molodensky->put_ShiftY(-2);
+  molodensky->put_ShiftZ(3.5);
+  double x = 0, y = 0, z = 0;
+  molodensky->get_ShiftX(&x);
+  molodensky->get_ShiftY(&y);
+  molodensky->get_ShiftZ(&z);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, -2);
+  EXPECT_EQ(z, 3.5);
+  auto grid = Make<IGridDatumRecord>(u"GridDatumRecord");
+  grid->put_LatitudeGrid(Bstr(u"ntv2.las").Get());
+  grid->put_UsesHeightGrid(VARIANT_TRUE);
+  Bstr file;
+  grid->get_LatitudeGrid(file.Put());
+  EXPECT_EQ(file.View(), u"ntv2.las");
+  grid->get_HeightGrid(file.Put());
+  EXPECT_EQ(file.View(), u"");
+  auto geoid = Make<IGridGeoidRecord>(u"GridGeoidRecord");
+  geoid->put_GridFile(Bstr(u"GEOID18.ggf").Get());
+  geoid->get_GridFile(file.Put());
+  EXPECT_EQ(file.View(), u"GEOID18.ggf");
+}
+
+// Applies seven parameters to a point: X' = T + (1 + s 1e-6)(I + W) X.
+void Apply(const double p[7], const double in[3], double out[3]) {
+  const double m = 1 + p[6] * 1e-6;
+  const double rx = p[3], ry = p[4], rz = p[5];
+  out[0] = p[0] + m * (in[0] - rz * in[1] + ry * in[2]);
+  out[1] = p[1] + m * (rz * in[0] + in[1] - rx * in[2]);
+  out[2] = p[2] + m * (-ry * in[0] + rx * in[1] + in[2]);
+}
+
+TEST(DatumTest, TheSevenParameterInverseTakesPointsBack) {
+  auto datum = Make<ISevenParameterInverse>(u"SevenParameterDatumRecord");
+  const double forward[7] = {-89.5, -93.8, -123.1, 4.8e-6, -1.2e-6, 2.9e-6, -1.2};
+  double inverse[7];
+  ASSERT_EQ(datum->Inverse(forward[0], forward[1], forward[2], forward[3], forward[4], forward[5], forward[6], &inverse[0],
+                           &inverse[1], &inverse[2], &inverse[3], &inverse[4], &inverse[5], &inverse[6]),
+            S_OK);
+  const double point[3] = {4027894.006, 307045.600, 4919474.910};
+  double there[3], back[3];
+  Apply(forward, point, there);
+  Apply(inverse, there, back);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], point[i], 1e-3) << i;  // first order in the rotation
+  EXPECT_NE(inverse[0], -forward[0]);  // not simply negated
+}
+
+}  // namespace
