@@ -8,6 +8,9 @@
 
 #include "app/foundation/values/PlanPredicates.h"
 
+// The small steps every insertion takes many times, kept in line with their callers.
+#define MARVEK_HOT __attribute__((always_inline)) inline
+
 namespace {
 
 constexpr double kDuplicateTolerance = 0.0001;
@@ -89,7 +92,7 @@ void CFSDelaunayBase::Reset() {
 
 // --- Predicates -------------------------------------------------------------------------------
 
-double CFSDelaunayBase::OrientPoints(const CTriVertex& i, const CTriVertex& j, const CTriVertex& k) const {
+MARVEK_HOT double CFSDelaunayBase::OrientPoints(const CTriVertex& i, const CTriVertex& j, const CTriVertex& k) const {
   return m_orientationSign * TurnValue(At(j), At(k), At(i));
 }
 
@@ -97,7 +100,7 @@ double CFSDelaunayBase::Orient(int i, int j, int k) const {
   return OrientPoints(GetVertex(i), GetVertex(j), GetVertex(k));
 }
 
-double CFSDelaunayBase::EdgeSide(const CDelaunayTriangle& t, int e, const CTriVertex& p) const {
+MARVEK_HOT double CFSDelaunayBase::EdgeSide(const CDelaunayTriangle& t, int e, const CTriVertex& p) const {
   return OrientPoints(p, GetVertex(t.corner[Next(e)]), GetVertex(t.corner[e]));
 }
 
@@ -138,7 +141,7 @@ int CFSDelaunayBase::CircleSide(const CTriVertex& a, const CTriVertex& b, const 
 
 // --- Triangle records -------------------------------------------------------------------------
 
-void CFSDelaunayBase::UpdateBox(CDelaunayTriangle& t) {
+MARVEK_HOT void CFSDelaunayBase::UpdateBox(CDelaunayTriangle& t) {
   const CTriVertex &a = GetVertex(t.corner[0]), &b = GetVertex(t.corner[1]), &c = GetVertex(t.corner[2]);
   t.minX = std::min({a.x, b.x, c.x});
   t.maxX = std::max({a.x, b.x, c.x});
@@ -146,7 +149,7 @@ void CFSDelaunayBase::UpdateBox(CDelaunayTriangle& t) {
   t.maxY = std::max({a.y, b.y, c.y});
 }
 
-void CFSDelaunayBase::SetTriangle(int t, int a, int b, int c) {
+MARVEK_HOT void CFSDelaunayBase::SetTriangle(int t, int a, int b, int c) {
   CDelaunayTriangle& tri = m_triangles[static_cast<std::size_t>(t)];
   InitTriangle(tri, a, b, c);
   UpdateBox(tri);
@@ -167,16 +170,16 @@ int CFSDelaunayBase::MakeTriangle(int p, int a, int b) {
   return turn > 0 ? AppendTriangle(p, b, a) : AppendTriangle(p, a, b);
 }
 
-void CFSDelaunayBase::Link(int t, int e, int other) { m_triangles[static_cast<std::size_t>(t)].neighbour[e] = other; }
+MARVEK_HOT void CFSDelaunayBase::Link(int t, int e, int other) { m_triangles[static_cast<std::size_t>(t)].neighbour[e] = other; }
 
-void CFSDelaunayBase::Relink(int neighbour, int from, int to) {
+MARVEK_HOT void CFSDelaunayBase::Relink(int neighbour, int from, int to) {
   if (neighbour < 0) return;
   for (int& n : m_triangles[static_cast<std::size_t>(neighbour)].neighbour) {
     if (n == from) n = to;
   }
 }
 
-bool CFSDelaunayBase::IsHullSide(int neighbour) const { return neighbour < 0 || GetTriangle(neighbour).outside; }
+MARVEK_HOT bool CFSDelaunayBase::IsHullSide(int neighbour) const { return neighbour < 0 || GetTriangle(neighbour).outside; }
 
 void CFSDelaunayBase::SetTriangleOutside(int t, bool outside) {
   m_triangles[static_cast<std::size_t>(t)].outside = outside;
