@@ -65,6 +65,10 @@ class InstrumentHooks {
     (void)vertical;
   }
 
+  // ---- GNSS position updates ----
+  // Position updates are paused (BeginGpsUpdatePause): message boxes then show no status item.
+  virtual bool AreGpsUpdatesPaused() { return false; }
+
   // ---- status item ----
   // The receiver's small modal status dialog showing one text (the battery tap).
   virtual void ShowSimpleStatus(const CString& text) { (void)text; }

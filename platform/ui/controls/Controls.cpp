@@ -114,6 +114,13 @@ class ButtonControl : public Control {
       case BM_GETSTATE: return m_check | (m_pushed ? BST_PUSHED : 0) | (GetFocus() == m_hwnd ? BST_FOCUS : 0);
       case BM_SETSTATE: SetPushed(wParam != 0); return 0;
       case BM_SETSTYLE: {
+        // An owner-drawn button stays owner-drawn: the dialog's default-button switching (push
+        // and default push) must not turn it into a button the control draws itself.
+        if ((Style() & BS_TYPEMASK) == BS_OWNERDRAW && ((wParam & BS_TYPEMASK) == BS_PUSHBUTTON ||
+                                                         (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)) {
+          if (LOWORD(lParam)) InvalidateRect(m_hwnd, nullptr, TRUE);
+          return 0;
+        }
         DWORD style = (Style() & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
         SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(style));
         if (LOWORD(lParam)) InvalidateRect(m_hwnd, nullptr, TRUE);

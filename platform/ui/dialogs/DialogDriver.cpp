@@ -2,6 +2,8 @@
 
 #include "platform/ui/dialogs/DialogDriver.h"
 
+#include <map>
+
 #include "platform/core/WideChar.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/CommonControls.h"
@@ -28,7 +30,33 @@ DialogDriver& DialogDriver::AnswerMessageBoxes(std::vector<int> results) {
   return *this;
 }
 
+namespace {
+std::map<std::string, MessageBoxKind>& MessageBoxKinds() {
+  static std::map<std::string, MessageBoxKind> kinds;
+  return kinds;
+}
+const MessageBoxKind* KindOf(HWND dialog) {
+  for (const auto& [name, kind] : MessageBoxKinds())
+    if (kind.recognise && kind.recognise(dialog)) return &kind;
+  return nullptr;
+}
+}  // namespace
+
+void RegisterMessageBoxKind(const std::string& name, MessageBoxKind kind) { MessageBoxKinds()[name] = std::move(kind); }
+
 bool DialogDriver::OnIdle(HWND dialog) {
+  if (const MessageBoxKind* kind = IsMessageBox(dialog) ? nullptr : KindOf(dialog); kind && !m_answers.empty()) {
+    const int answer = m_answers.front();
+    m_answers.erase(m_answers.begin());
+    m_boxTexts.push_back(kind->text(dialog));
+    if (const int id = kind->button(dialog, answer); id && GetDlgItem(dialog, id)) {
+      Tap(id);
+    } else {
+      m_errors.push_back("the message box has no button for the scripted answer " + std::to_string(answer));
+      EndDialog(dialog, -1);
+    }
+    return true;
+  }
   if (IsMessageBox(dialog) && !m_answers.empty()) {
     const int answer = m_answers.front();
     m_answers.erase(m_answers.begin());
@@ -59,7 +87,7 @@ bool DialogDriver::OnIdle(HWND dialog) {
     }
     return true;
   }
-  m_errors.push_back(IsMessageBox(dialog) ? "a message box opened that the script does not answer"
+  m_errors.push_back(IsMessageBox(dialog) || KindOf(dialog) ? "a message box opened that the script does not answer"
                                           : "a modal dialog waits with no step left in the script");
   EndDialog(dialog, -1);
   return true;

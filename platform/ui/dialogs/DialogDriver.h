@@ -18,6 +18,17 @@
 
 namespace marvek::ui {
 
+// A kind of message box that a layer above the platform shows (the toolkit's own boxes), so that
+// drivers answer it as they answer the platform's: how to recognise its window, read its text and
+// find the control that gives a result (0: the box has none).
+struct MessageBoxKind {
+  std::function<bool(HWND box)> recognise;
+  std::function<CString(HWND box)> text;
+  std::function<int(HWND box, int result)> button;
+};
+// Registers a kind for every driver of the process (registering the same name again replaces it).
+void RegisterMessageBoxKind(const std::string& name, MessageBoxKind kind);
+
 class DialogDriver {
  public:
   DialogDriver();   // installs the driver as the modal idle hook

@@ -334,3 +334,20 @@ TEST_F(ControlsTest, SampleDialogScreenshot) {
 
 }  // namespace
 }  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+TEST_F(ControlsTest, AnOwnerDrawnButtonStaysOwnerDrawnWhenMadeTheDefault) {
+  HWND button = ::CreateWindowEx(0, u"Button", u"Drawn", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 4, 4, 40,
+                                 20, dialog.m_hWnd, reinterpret_cast<HMENU>(INT_PTR{77}), nullptr, nullptr);
+  ::SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK, LONG{BS_OWNERDRAW});
+  ::SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK, LONG{BS_OWNERDRAW});
+  Do([&] { ::SetFocus(button); });  // the focus on it makes the dialog switch its default button
+  EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK, LONG{BS_OWNERDRAW});
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
