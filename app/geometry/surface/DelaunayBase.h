@@ -6,7 +6,7 @@
 // sees, and then flips diagonals wherever the other diagonal of a convex pair of triangles gives
 // a smaller largest cosine (a larger smallest angle). Break-line constraints are edges that are
 // never flipped. All predicates are the plan predicates with their snapping (PlanPredicates.h):
-// a point within 0.001 of a vertex in x and y, or nearly on a line, counts as on it.
+// three points within 0.001 of each other, or nearly on one line, make no turn.
 //
 // Conventions: vertex and triangle indices are 0-based positions in their lists. Triangles are
 // stored clockwise; neighbour k lies across the edge from corner k to corner k+1 (corner 2 to
@@ -82,8 +82,9 @@ class CFSDelaunayBase : public CFSSurface {
   ~CFSDelaunayBase() override;
 
   // The index of the new vertex, or -1 with the error code set (1, 3, 7, 11 or 13). A refused
-  // point leaves the network as it was. A point within 0.001 in x and y of a vertex of the
-  // network is refused as a duplicate as well (7): the network cannot hold two heights there.
+  // point leaves the network as it was. A point that the predicates put on two edges of its
+  // triangle at once (at a vertex's plan position, whatever its height) is refused as a duplicate
+  // as well (7): the network cannot hold two heights there.
   virtual int InsertPoint(double x, double y, double z);
   int AddPoint(double x, double y, double z) override { return InsertPoint(x, y, z); }
   // Inserts many points in an order along a Hilbert curve (so vertex numbers follow that order).
