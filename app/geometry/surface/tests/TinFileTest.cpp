@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Location.h"
+#include "app/geometry/surface/ContourSet.h"
+#include "app/geometry/surface/Delaunay.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "platform/core/CString.h"
@@ -363,6 +368,7 @@ TEST_F(TinFileTest, DamagedFilesAreRefusedOrBounded) {
 // as written under both settings.
 TEST_F(TinFileTest, CoordinateOrderRoundTripsUnderBothSettings) {
   const TinFileData surface = tin_test::GridSurface({4, 3, 300, 7000, 20, 5, 12, 0.1, 0.4});
+  const bool savedXNorthing = gSite.Units.IsXNorthing;
   const struct {
     const char* writer;
     std::function<bool(const fs::path&, bool)> write;
@@ -370,33 +376,68 @@ TEST_F(TinFileTest, CoordinateOrderRoundTripsUnderBothSettings) {
       {"writer routine", [&](const fs::path& path, bool isXNorthing) {
          return WriteTinFile(path, surface, TinStoredOrder(isXNorthing));
        }},
+      {"own surface", [&](const fs::path& path, bool isXNorthing) {
+         CTriangleFaceArray faces;
+         for (const TinFileTriangle& t : surface.triangles) {
+           const auto& v = surface.vertices;
+           faces.push_back(MakeTriangleFace(v[static_cast<std::size_t>(t.corner[0])], v[static_cast<std::size_t>(t.corner[1])],
+                                            v[static_cast<std::size_t>(t.corner[2])]));
+         }
+         CFSDelaunay tin;
+         gSite.Units.IsXNorthing = isXNorthing;
+         return tin.BuildFromFaces(faces) &&
+                tin.WriteTinFile(marvek::PathToCString(path), kTinDefaultTolerance, kTinDefaultTolerance);
+       }},
   };
-  // A reader's own exchange of x and y after CTinFile (contours, cut/fill, the document's (y, x, 0)).
-  const auto readBack = [](const CTinFile& tin, int i) {
-    CLocation p;
-    EXPECT_TRUE(tin.GetVertex(i, p));
-    return CLocation(p.y + tin.Header().centreSecond, p.x + tin.Header().centreFirst, p.z);
+  const struct {
+    const char* reader;
+    std::function<std::vector<CLocation>(const fs::path&, bool)> read;
+  } readers[] = {
+      // The file reader and a reader's own exchange of x and y after it (cut/fill, the document's
+      // (y, x, 0)); the header's second pair then describes x.
+      {"file reader", [](const fs::path& path, bool isXNorthing) {
+         CTinFile tin;
+         std::vector<CLocation> out;
+         EXPECT_TRUE(tin.Load(path, isXNorthing));
+         for (int i = 1; i <= tin.Header().vertices.count; ++i) {
+           CLocation p;
+           EXPECT_TRUE(tin.GetVertex(i, p));
+           out.emplace_back(p.y + tin.Header().centreSecond, p.x + tin.Header().centreFirst, p.z);
+         }
+         EXPECT_EQ(tin.Header().minSecond, 300);
+         EXPECT_EQ(tin.Header().maxSecond, 360);
+         EXPECT_EQ(tin.Header().maxFirst, 7010);
+         return out;
+       }},
+      {"contours", [](const fs::path& path, bool isXNorthing) {
+         gSite.Units.IsXNorthing = isXNorthing;
+         CContourSet contours;
+         std::vector<CLocation> out;
+         EXPECT_TRUE(contours.LoadTinFile(marvek::PathToCString(path)));
+         for (const CContourTriangle* t : contours.GetTriangles()) {
+           for (int k = 0; k < 3; ++k) out.emplace_back(t->x[k], t->y[k], t->z[k]);
+         }
+         return out;
+       }},
   };
   for (const auto& w : writers) {
-    for (bool isXNorthing : {false, true}) {
-      SCOPED_TRACE(std::string(w.writer) + (isXNorthing ? ", x is northing" : ", y is northing"));
-      const fs::path path = folder / "order.gxr";
-      ASSERT_TRUE(w.write(path, isXNorthing));
-      CTinFile tin;
-      ASSERT_TRUE(tin.Load(path, isXNorthing));
-      for (int i = 1; i <= surface.VertexCount(); ++i) {
-        const CLocation p = readBack(tin, i);
-        const CTriVertex& v = surface.vertices[static_cast<std::size_t>(i - 1)];
-        EXPECT_NEAR(p.x, v.x, 1e-4) << i;
-        EXPECT_NEAR(p.y, v.y, 1e-4) << i;
-        EXPECT_NEAR(p.z, v.z, 1e-4) << i;
+    for (const auto& r : readers) {
+      for (bool isXNorthing : {false, true}) {
+        SCOPED_TRACE(std::string(w.writer) + ", " + r.reader + (isXNorthing ? ", x is northing" : ", y is northing"));
+        const fs::path path = folder / "order.gxr";
+        ASSERT_TRUE(w.write(path, isXNorthing));
+        const std::vector<CLocation> points = r.read(path, isXNorthing);
+        ASSERT_FALSE(points.empty());
+        for (const CLocation& p : points) {
+          const bool known = std::any_of(surface.vertices.begin(), surface.vertices.end(), [&](const CTriVertex& v) {
+            return std::fabs(p.x - v.x) < 1e-4 && std::fabs(p.y - v.y) < 1e-4 && std::fabs(p.z - v.z) < 1e-4;
+          });
+          EXPECT_TRUE(known) << p.x << " " << p.y << " " << p.z;
+        }
       }
-      // After the exchange the second header pair describes x: 300 .. 360, the first y.
-      EXPECT_EQ(tin.Header().minSecond, 300);
-      EXPECT_EQ(tin.Header().maxSecond, 360);
-      EXPECT_EQ(tin.Header().maxFirst, 7010);
     }
   }
+  gSite.Units.IsXNorthing = savedXNorthing;
 }
 
 }  // namespace
