@@ -1,9 +1,7 @@
 #pragma once
-// The fonts the map draws its texts with, made from the application's table of fonts: font 0 for
-// labels of points, font 16 for texts along lines.
-//
-// Until the shared font table exists this makes them here, from the same faces and heights; the
-// table then takes the place of this one function.
+// The fonts the map draws its texts with, copies of the application's shared fonts (counted from
+// 0 here, app/ui/SharedFonts.h counts from 1): font 0 for labels of points, font 16 for texts
+// along lines.
 
 #include "platform/core/PlatformNames.h"  // CFont
 

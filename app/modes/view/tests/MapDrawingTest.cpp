@@ -18,6 +18,8 @@
 #include "app/modes/view/ViewTransform.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/testing/TestSupport.h"
+#include "app/ui/SharedFonts.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/RecordingDc.h"
@@ -432,6 +434,8 @@ TEST_F(MapDrawingTest, PointLabelAndIcon) {
 
 // A small scene drawn with the fixed-metric test font, against its stored picture.
 TEST_F(MapDrawingTest, SceneMatchesItsPicture) {
+  marvek::testing::ScopedLanguageFile texts;
+  marvek::ui::LoadSharedFonts();
   std::unique_ptr<CPolyRecord> record = LineArcLine();
   CMapObjectList list;
   CreateMapPolyObj(list, record.get(), RGB(0, 0, 200), false, true);
@@ -466,6 +470,7 @@ TEST_F(MapDrawingTest, SceneMatchesItsPicture) {
                       << " instead of " << expected.GetPixel(x, y);
   expected.SelectObject(old);
   EXPECT_EQ(differing, 0);
+  marvek::ui::ReleaseSharedFonts();
 }
 
 // The alignment layer's worker draws the objects the user-interface thread paints: drawing the
