@@ -12,6 +12,8 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/ui/SharedFonts.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/WinUser.h"
 
 namespace {
@@ -68,6 +70,21 @@ CFSMap::CFSMap()
 }
 
 CFSMap::~CFSMap() = default;
+
+// ---- lifetime ----
+
+void CFSMap::Initialize() {
+  m_scaleBarBrush = std::make_unique<CBrush>(RGB(0xFF, 0x80, 0x40));
+  m_scaleBarFont = std::make_unique<CFont>();
+  marvek::ui::CreateFontFromTextId(IDS_SCALE_BAR_FACE, -10, FW_NORMAL, false, m_scaleBarFont.get());
+  m_labelFont = std::make_unique<CFont>();
+  marvek::ui::CreateFontFromTextId(IDS_MAP_LABEL_FACE, -10, FW_NORMAL, true, m_labelFont.get());
+}
+
+void CFSMap::Shutdown() {
+  m_scaleBarFont.reset();
+  m_labelFont.reset();
+}
 
 // ---- registry ----
 
@@ -461,6 +478,28 @@ void CFSMap::UpdateCurrentPosition(const CLocation& position, bool changed, doub
                       std::max(target.y, newPixel.y)});
   }
   FlushDirtyRect();
+}
+
+void CFSMap::OnGpsPosition(const CLocation& position, bool changed, double speed) {
+  if (!m_positionUpdatesPaused) UpdateCurrentPosition(position, changed, speed);
+}
+
+void CFSMap::SetPositionUpdatesPaused(bool paused) {
+  m_positionUpdatesPaused = paused;
+  m_currentPosition = CLocation(kNullValue, kNullValue);
+}
+
+void CFSMap::AddPointToMap(const CPointRecord& point) {
+  (void)point;
+  m_backgroundDirty = true;
+  m_backgroundInProgress = false;
+  m_background.SetTransform(m_views[kPlanView]);
+  RedrawViews(true, false, false, nullptr);
+}
+
+void CFSMap::OnMapPointRemoved(const CPointRecord& point) {
+  (void)point;
+  Redraw(kPlanView);
 }
 
 void CFSMap::SetMapTargetPosition(const CLocation& target) {

@@ -18,7 +18,11 @@
 #include "app/modes/view/BackgroundBitmap.h"
 #include "app/modes/view/MapRotation.h"
 #include "app/modes/view/ViewTransform.h"
-#include "platform/core/PlatformNames.h"  // CString
+#include "platform/core/PlatformNames.h"  // CString, CFont
+
+inline namespace marvek_platform {
+class CBrush;
+}
 
 class CDxfFile;
 class CDxfLayer;
@@ -37,6 +41,8 @@ inline constexpr unsigned kMapRedrawMessage = 37424;
 
 // Texts of the map.
 enum : unsigned {
+  IDS_SCALE_BAR_FACE = 14002,
+  IDS_MAP_LABEL_FACE = 14003,
   IDS_CHOOSE_POINT_TITLE = 5260,
   IDS_CHOOSE_POINT_ENTRY = 5494,
 };
@@ -81,6 +87,15 @@ class CFSMap {
   virtual ~CFSMap();
   CFSMap(const CFSMap&) = delete;
   CFSMap& operator=(const CFSMap&) = delete;
+
+  // ---- lifetime ----
+  // At the program's start: the scale bar's brush and font and the label font.
+  void Initialize();
+  // At its exit: deletes them.
+  void Shutdown();
+  CBrush* GetScaleBarBrush() const { return m_scaleBarBrush.get(); }
+  CFont* GetScaleBarFont() const { return m_scaleBarFont.get(); }
+  CFont* GetLabelFont() const { return m_labelFont.get(); }
 
   // ---- registry of map controls ----
   void RegisterMapCtrl(CMapControlLink* control);
@@ -159,6 +174,12 @@ class CFSMap {
   double GetAzimuth() const { return m_azimuth; }
 
   // ---- current position and target ----
+  // A position from the GNSS receiver; ignored while position updates are paused.
+  void OnGpsPosition(const CLocation& position, bool changed, double speed);
+  // Dialogs over the map that do not show the position pause the updates; the position becomes
+  // unset when they start and when they end.
+  void SetPositionUpdatesPaused(bool paused);
+  bool ArePositionUpdatesPaused() const { return m_positionUpdatesPaused; }
   void UpdateCurrentPosition(const CLocation& position, bool changed, double speed);
   const CLocation& GetCurrentPosition() const { return m_currentPosition; }
   double GetHeading() const { return m_heading; }
@@ -187,6 +208,11 @@ class CFSMap {
   void SetCoverageSurfaceKind(int kind) { m_coverageSurfaceKind = kind; }
   int GetCoverageSurfaceKind() const { return m_coverageSurfaceKind; }
   void RefreshCoverageMap();
+
+  // A stored point: the plan background is drawn again with it.
+  void AddPointToMap(const CPointRecord& point);
+  // A removed point: the whole map is drawn again.
+  void OnMapPointRemoved(const CPointRecord& point);
 
   // ---- picking ----
   // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
@@ -241,12 +267,19 @@ class CFSMap {
   CLocation m_rotationAnchor{kNullValue, kNullValue};
   PointSource m_pointSource;
   ListChooser m_chooser;
+  bool m_positionUpdatesPaused = false;
+  std::unique_ptr<CBrush> m_scaleBarBrush;
+  std::unique_ptr<CFont> m_scaleBarFont;
+  std::unique_ptr<CFont> m_labelFont;
   CMapRoadDesign* m_road = nullptr;
   std::unique_ptr<CDxfFile> m_roadwayLayer;
   std::unique_ptr<CDxfFile> m_crossSectionLayer;
   bool m_designLayersShown = true;
   int m_coverageSurfaceKind = 0;
 };
+
+// True when the pixel is (x, y).
+inline bool IsSamePixel(POINT pixel, int x, int y) { return pixel.x == x && pixel.y == y; }
 
 // The program's map.
 CFSMap& GetGlobalMap();

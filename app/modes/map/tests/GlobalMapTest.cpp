@@ -351,6 +351,43 @@ TEST_F(GlobalMapTest, PointsNearATapAreThoseOfAPlainScanInCollectionOrder) {
   }
 }
 
+TEST_F(GlobalMapTest, StartUpPositionsAndStoredPoints) {
+  map.Initialize();
+  ASSERT_NE(map.GetScaleBarFont(), nullptr);
+  LOGFONT font{};
+  ASSERT_NE(map.GetScaleBarFont()->GetLogFont(&font), 0);
+  EXPECT_EQ(font.lfHeight, -10);
+  ASSERT_NE(map.GetLabelFont(), nullptr);
+  LOGBRUSH brush{};
+  ASSERT_NE(map.GetScaleBarBrush()->GetObject(sizeof brush, &brush), 0);
+  EXPECT_EQ(brush.lbColor, 0x4080FFu);
+  map.Shutdown();
+  EXPECT_EQ(map.GetLabelFont(), nullptr);
+  // Paused updates are ignored and leave the position unset.
+  map.OnGpsPosition(CLocation(10, 10), true, 1.0);
+  EXPECT_EQ(map.GetCurrentPosition().x, 10);
+  map.SetPositionUpdatesPaused(true);
+  EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+  map.OnGpsPosition(CLocation(20, 20), true, 1.0);
+  EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+  map.SetPositionUpdatesPaused(false);
+  map.OnGpsPosition(CLocation(20, 20), true, 1.0);
+  EXPECT_EQ(map.GetCurrentPosition().x, 20);
+  // A stored point makes the plan background start again; a removed one redraws the map.
+  int dialog = 0;
+  FakeControl plan(kPlanView, &dialog);
+  map.RegisterMapCtrl(&plan);
+  map.GetBackground().GetMemoryDC()->SetPixel(3, 3, RGB(255, 0, 0));
+  CPointRecord* point = AddPoint(5, 5, u"S");
+  map.AddPointToMap(*point);
+  EXPECT_EQ(map.GetBackground().GetMemoryDC()->GetPixel(3, 3), RGB(255, 255, 255));
+  EXPECT_EQ(plan.invalidated.size(), 1u);
+  EXPECT_EQ(plan.redraws, 0);
+  map.OnMapPointRemoved(*point);
+  EXPECT_EQ(plan.redraws, 1);
+  map.UnregisterMapCtrl(&plan);
+}
+
 // A road of three elements; each puts one point on its layer, unless told to fail at an element.
 class FakeRoad : public CMapRoadDesign {
  public:
