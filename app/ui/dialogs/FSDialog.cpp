@@ -8,6 +8,7 @@
 #include "app/ui/InstrumentHooks.h"
 #include "app/ui/SharedFonts.h"
 #include "app/ui/controls/BlankBackground.h"
+#include "app/ui/dialogs/TextViewers.h"
 #include "app/ui/dialogs/Wizard.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Dc.h"
@@ -385,6 +386,18 @@ LRESULT CFSDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       ShowHelp();
       return TRUE;
+    case WM_MEASUREITEM:
+      if (m_openMenu && reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+        m_openMenu->MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      return CDialog::WindowProc(message, wParam, lParam);
+    case WM_DRAWITEM:
+      if (m_openMenu && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+        m_openMenu->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      return CDialog::WindowProc(message, wParam, lParam);
     case kMsgAnsweredZeroA:
     case kMsgAnsweredZeroB: return 0;
     default: return CDialog::WindowProc(message, wParam, lParam);

@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs/Dialog.h"
 
 class CBlankBackground;
+class CFSMenu;
 class CFSWizard;
 class TSConnection;
 
@@ -88,6 +89,7 @@ class CFSDialog : public CDialog {
   int m_backPageId = 0;
   CString m_caption;
   BYTE m_menuOpen = 0;  // a pop-up menu of this dialog is open
+  CFSMenu* m_openMenu = nullptr;  // the owner-drawn pop-up menu open now (it measures and draws its items)
   BYTE m_keyBarFlag = 1;
   BYTE m_keepSize = 0;
   CString m_helpFile;
