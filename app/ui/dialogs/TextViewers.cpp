@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SharedFonts.h"
 #include "app/ui/SharedImages.h"
+#include "app/ui/controls/ItemTextBox.h"
 #include "common/files/WindowsFile.h"
 #include "platform/core/Thread.h"
 #include "platform/core/app/AppServices.h"
@@ -70,6 +71,33 @@ BOOL CFSHelpTextDlg::OnInitDialog() {
   }
   m_textControl.SetText(m_text);
   return TRUE;
+}
+
+// ---- CFSReportTextDlg ----
+
+CFSReportTextDlg::CFSReportTextDlg() : CFSDialog(kTemplateId, nullptr, true), m_box(std::make_unique<CItemTextBox>()) {}
+
+CFSReportTextDlg::~CFSReportTextDlg() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+BOOL CFSReportTextDlg::OnInitDialog() {
+  CFSDialog::OnInitDialog();
+  RECT client{};
+  GetClientRect(&client);
+  const int top = GetTitleBar() ? GetTitleBar()->m_height : 0;
+  const int bottom = client.bottom - (m_keyBarFlag && GetKeyBar() ? GetKeyBar()->m_height : 0);
+  m_box->Create(u"", WS_CHILD | WS_VISIBLE, RECT{10, top, client.right, bottom}, this, kBoxId);
+  return TRUE;
+}
+
+void CFSReportTextDlg::RefreshReport() { m_box->Rebuild(); }
+
+void CFSReportTextDlg::ResetReportScroll() { m_box->Rebuild(); }  // laid out again from the top
+
+void CFSReportTextDlg::OnDestroy() {
+  if (m_box->GetSafeHwnd()) m_box->DestroyWindow();
+  CFSDialog::OnDestroy();
 }
 
 // ---- CFSViewTextDlg ----

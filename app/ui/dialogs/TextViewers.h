@@ -43,6 +43,27 @@ class CFSHelpTextDlg : public CFSDialog {
   CScrollingStatic m_textControl;
 };
 
+class CItemTextBox;
+
+// A formatted report: groups of label and value lines in a report box.
+class CFSReportTextDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 20767;
+  static constexpr UINT kBoxId = 1002;
+  CFSReportTextDlg();
+  ~CFSReportTextDlg() override;
+  BOOL OnInitDialog() override;
+  CItemTextBox& Box() { return *m_box; }
+  void RefreshReport();
+  void ResetReportScroll();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  std::unique_ptr<CItemTextBox> m_box;
+};
+
 // A viewer of pages of text filled by FillText on a worker thread; the page buttons step through
 // the pages. Pages close only when asked (ClosePageIfFull: over 99 lines).
 class CFSViewTextDlg : public CFSDialog {

@@ -12,6 +12,7 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/ui/InstrumentHooks.h"
+#include "app/ui/controls/ItemTextBox.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -277,6 +278,32 @@ TEST_F(ListSelectionTest, AGreyedMenuItemCannotBeChosen) {
   });
   EXPECT_EQ(RunDialog(owner), IDCANCEL);
   EXPECT_THAT(chosen, ElementsAre(0u, 40u));  // the greyed item gives nothing
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+TEST_F(TextViewersTest, TheReportBoxFillsTheSpaceBetweenTheBars) {
+  CFSReportTextDlg report;
+  driver.Then([&](DialogDriver& d) {
+    HWND box = d.Control(CFSReportTextDlg::kBoxId);
+    ASSERT_NE(box, nullptr);
+    RECT r{}, client{};
+    ::GetWindowRect(box, &r);
+    ::ScreenToClient(d.Dialog(), reinterpret_cast<POINT*>(&r));
+    ::ScreenToClient(d.Dialog(), reinterpret_cast<POINT*>(&r) + 1);
+    ::GetClientRect(d.Dialog(), &client);
+    EXPECT_EQ(CRect(r), CRect(10, 26, client.right, client.bottom - 26));
+    const int group = report.Box().AddGroup(u"Check shot", CString());
+    report.Box().AddItem(group, u"dN", u"0.004");
+    report.RefreshReport();
+    EXPECT_GT(report.Box().ContentHeight(), 0);
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(report), IDOK);
 }
 
 }  // namespace
