@@ -13,6 +13,8 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "platform/core/Collections.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinUser.h"
 
@@ -60,10 +62,17 @@ void CollectDocumentPoints(std::uint32_t mask, std::vector<CPointRecord*>& out) 
   for (INT_PTR i = 0; i < points.GetSize(); ++i) out.push_back(points.GetAt(i));
 }
 
+int PickFromNumberedList(unsigned titleId, const std::vector<CString>& entries) {
+  CStringArray list;
+  for (const CString& entry : entries) list.Add(entry);
+  return PickFromList(static_cast<int>(titleId), list);
+}
+
 }  // namespace
 
 CFSMap::CFSMap()
     : m_pointSource(CollectDocumentPoints),
+      m_chooser(PickFromNumberedList),
       m_roadwayLayer(std::make_unique<CDxfFile>()),
       m_crossSectionLayer(std::make_unique<CDxfFile>()) {
   for (CViewTransform& view : m_views) view.SetRotation(&m_rotation);
@@ -630,7 +639,7 @@ CPointRecord* CFSMap::ChoosePointFromList(const std::vector<CPointRecord*>& cand
                  FormatElevation(point->GetPosition().z));
     entries.push_back(entry);
   }
-  const int chosen = m_chooser(LoadResString(IDS_CHOOSE_POINT_TITLE), entries);
+  const int chosen = m_chooser(IDS_CHOOSE_POINT_TITLE, entries);
   return chosen >= 0 && chosen < static_cast<int>(candidates.size()) ? candidates[static_cast<std::size_t>(chosen)]
                                                                        : nullptr;
 }

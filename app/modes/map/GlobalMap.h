@@ -80,8 +80,9 @@ class CFSMap {
  public:
   // The points of the kinds in a mask (CFSDocument::CollectPoints by default), in collection order.
   using PointSource = std::function<void(std::uint32_t mask, std::vector<CPointRecord*>& out)>;
-  // Lets the user pick one of `entries` under `title`: its index, or -1 when cancelled.
-  using ListChooser = std::function<int(const CString& title, const std::vector<CString>& entries)>;
+  // Lets the user pick one of `entries` under the title text `titleId`: its index, or -1 when
+  // cancelled (the toolkit's numbered list by default).
+  using ListChooser = std::function<int(unsigned titleId, const std::vector<CString>& entries)>;
 
   CFSMap();
   virtual ~CFSMap();

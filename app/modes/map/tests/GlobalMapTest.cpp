@@ -57,8 +57,8 @@ class GlobalMapTest : public marvek::testing::UiTest {
     map.SetPointSource([this](std::uint32_t, std::vector<CPointRecord*>& out) {
       for (auto& p : points) out.push_back(p.get());
     });
-    map.SetListChooser([this](const CString& title, const std::vector<CString>& entries) {
-      asked.push_back(title);
+    map.SetListChooser([this](unsigned titleId, const std::vector<CString>& entries) {
+      asked.push_back(titleId);
       askedEntries = entries;
       return answer;
     });
@@ -79,7 +79,7 @@ class GlobalMapTest : public marvek::testing::UiTest {
   marvek::testing::ScopedLanguageFile texts;
   CFSMap map;
   std::vector<std::unique_ptr<CPointRecord>> points;
-  std::vector<CString> asked;
+  std::vector<unsigned> asked;
   std::vector<CString> askedEntries;
   int answer = 0;
 };
@@ -132,6 +132,7 @@ TEST_F(GlobalMapTest, HitTestPicksTheNearerOfSpreadPointsAndAsksForCoincidingOne
     EXPECT_EQ(hit, c.expected < 0 ? nullptr : c.expected == 0 ? a : b) << c.what;
     EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.what;
     if (c.asks) {
+      EXPECT_EQ(asked[0], static_cast<unsigned>(IDS_CHOOSE_POINT_TITLE));
       ASSERT_EQ(askedEntries.size(), 2u);
       EXPECT_NE(askedEntries[1].Find(u"B"), -1) << c.what;
     }
