@@ -71,6 +71,53 @@ class NetworkSource final : public TinFileSource {
   const CFSDelaunay& m_tin;
 };
 
+// The vertex a point refused as a duplicate stands for: the lowest-numbered one that the
+// triangulator's duplicate rule matches (x, y and z each within 0.0001), found through plan cells
+// of 0.1 mm. A small network is searched whole: only there can the triangulator still renumber a
+// vertex (a collinear start).
+class VertexCells {
+ public:
+  explicit VertexCells(const CFSDelaunayBase& tin) : m_tin(tin) {}
+
+  int Near(const CTriVertex& p) {
+    const int count = m_tin.GetVertexCount();
+    if (count <= kSearchedWhole) {
+      for (int v = 0; v < count; ++v) {
+        if (Coincide(m_tin.GetVertex(v), p)) return v;
+      }
+      return -1;
+    }
+    for (; m_indexed < count; ++m_indexed) {
+      const CTriVertex& v = m_tin.GetVertex(m_indexed);
+      m_cells.emplace(Key(Cell(v.x), Cell(v.y)), m_indexed);
+    }
+    int found = -1;
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto [first, last] = m_cells.equal_range(Key(Cell(p.x) + dx, Cell(p.y) + dy));
+        for (auto it = first; it != last; ++it) {
+          if ((found < 0 || it->second < found) && Coincide(m_tin.GetVertex(it->second), p)) found = it->second;
+        }
+      }
+    }
+    return found;
+  }
+
+ private:
+  static constexpr int kSearchedWhole = 3;
+  static constexpr double kSame = 0.0001;
+  static bool Same(double a, double b) { return a == b || std::fabs(a - b) < kSame; }
+  static bool Coincide(const CTriVertex& a, const CTriVertex& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+  static std::int64_t Cell(double value) { return static_cast<std::int64_t>(std::floor(value / kSame)); }
+  static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
+    return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy);
+  }
+
+  const CFSDelaunayBase& m_tin;
+  std::unordered_multimap<std::uint64_t, int> m_cells;
+  int m_indexed = 0;
+};
+
 }  // namespace
 
 CTriangleFace MakeTriangleFace(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
@@ -166,16 +213,9 @@ int CFSDelaunay::AddPoint(double x, double y, double z) {
 
 // --- Building from points and break lines -----------------------------------------------------
 
-int CFSDelaunay::FindVertexNear(const CTriVertex& p) const {
-  for (int v = 0; v < GetVertexCount(); ++v) {
-    const CTriVertex& w = GetVertex(v);
-    if (std::fabs(w.x - p.x) <= kTurnNearTolerance && std::fabs(w.y - p.y) <= kTurnNearTolerance) return v;
-  }
-  return -1;
-}
-
 bool CFSDelaunay::Triangulate() {
   int lastError = 0;
+  VertexCells cells(*this);
   for (INT_PTR i = 0; i < m_points.GetSize(); ++i) {
     if (InsertPoint(m_points[i].x, m_points[i].y, m_points[i].z) < 0) lastError = GetError();
   }
@@ -187,7 +227,7 @@ bool CFSDelaunay::Triangulate() {
       int v = InsertPoint(p.x, p.y, p.z);
       if (v < 0) {
         const int error = GetError();
-        v = error == kTinErrorDuplicate ? FindVertexNear(p) : -1;
+        v = error == kTinErrorDuplicate ? cells.Near(p) : -1;
         if (v < 0) lastError = error;
       }
       if (previous >= 0 && v >= 0 && previous != v && !InsertBreakLine(previous, v)) lastError = GetError();

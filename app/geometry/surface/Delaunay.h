@@ -66,8 +66,8 @@ class CFSDelaunay : public CFSDelaunayBase {
   int AddPoint(double x, double y, double z) override;
 
   // Builds the network from the kept points and break lines: each point through InsertPoint in
-  // the order kept, then every break-line vertex (one already in the network within 0.001 in x
-  // and y is taken as it is) and every break-line segment forced in as a constraint edge. A point
+  // the order kept, then every break-line vertex (one that the triangulator refuses as a
+  // duplicate stands for the vertex already there) and every break-line segment forced in as a constraint edge. A point
   // or segment that is refused (a duplicate, a point on a break line, a segment crossing a break
   // line already in) is left out and the build goes on; the answer is then false with the error
   // of the last refusal. The boundary acts only through AddPoint and AddBreakLine.
@@ -102,7 +102,6 @@ class CFSDelaunay : public CFSDelaunayBase {
   const CTriVertexArray& GetPendingPoints() const { return m_points; }
 
  private:
-  int FindVertexNear(const CTriVertex& p) const;
   void PairNeighbours();
   void ResetCollections();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -333,9 +334,20 @@ TEST_F(SurfaceFromFacesTest, BoundaryBreakLinesAndPointsAreCollected) {
   EXPECT_TRUE(tin.GetPendingPoints().IsEmpty());
 }
 
-// The build from points and break lines is the triangulator's network of the same input.
+// The vertex within 0.0001 of a position in x, y and z (the triangulator's duplicate), -1 when none.
+int VertexNear(const CFSDelaunayBase& tin, const CTriVertex& p) {
+  for (int v = 0; v < tin.GetVertexCount(); ++v) {
+    const CTriVertex& w = tin.GetVertex(v);
+    if (std::fabs(w.x - p.x) < 0.0001 && std::fabs(w.y - p.y) < 0.0001 && std::fabs(w.z - p.z) < 0.0001) return v;
+  }
+  return -1;
+}
+
+// The build from points and break lines is the triangulator's network of the same input; a
+// break-line vertex at a point already in (within 0.001) joins the line to that point.
 TEST_F(SurfaceFromFacesTest, TriangulateGivesTheTriangulatorsNetwork) {
-  const std::vector<CTriVertex> points = delaunay_test::RandomPoints(400, 11, 100.0);
+  std::vector<CTriVertex> points = delaunay_test::RandomPoints(400, 11, 100.0);
+  points.push_back({40.00004, 11.99993, 96.00005});
   const std::vector<std::vector<CTriVertex>> breaks = {
       {{10, 10, 95}, {40, 12, 96}, {70, 30, 97}},
       {{20, 80, 99}, {80, 75, 100}},
@@ -357,9 +369,7 @@ TEST_F(SurfaceFromFacesTest, TriangulateGivesTheTriangulatorsNetwork) {
     int previous = -1;
     for (const CTriVertex& p : b) {
       int v = base.InsertPoint(p.x, p.y, p.z);
-      for (int w = 0; v < 0 && w < base.GetVertexCount(); ++w) {
-        if (base.GetVertex(w).x == p.x && base.GetVertex(w).y == p.y) v = w;
-      }
+      if (v < 0) v = VertexNear(base, p);
       ASSERT_GE(v, 0);
       if (previous >= 0) {
         ASSERT_TRUE(base.InsertBreakLine(previous, v));
@@ -370,15 +380,10 @@ TEST_F(SurfaceFromFacesTest, TriangulateGivesTheTriangulatorsNetwork) {
   EXPECT_EQ(delaunay_test::Triangles(tin), delaunay_test::Triangles(base));
   EXPECT_EQ(tin.GetBreakLines().size(), 4u);
   for (const auto& b : breaks) {
-    for (std::size_t i = 1; i < b.size(); ++i) {
-      int from = -1, to = -1;
-      for (int v = 0; v < tin.GetVertexCount(); ++v) {
-        if (tin.GetVertex(v).x == b[i - 1].x && tin.GetVertex(v).y == b[i - 1].y) from = v;
-        if (tin.GetVertex(v).x == b[i].x && tin.GetVertex(v).y == b[i].y) to = v;
-      }
-      EXPECT_TRUE(tin.IsBreakLineEdge(from, to)) << i;
-    }
+    for (std::size_t i = 1; i < b.size(); ++i) EXPECT_TRUE(tin.IsBreakLineEdge(VertexNear(tin, b[i - 1]), VertexNear(tin, b[i]))) << i;
   }
+  EXPECT_EQ(tin.GetVertex(VertexNear(tin, {40, 12, 96})).z, 96.00005);
+  EXPECT_EQ(tin.GetVertexCount(), 401 + 5);  // six break-line vertices, one of them a point already in
 }
 
 // A break line crossing one already in the network is left out there; the rest goes in and the
