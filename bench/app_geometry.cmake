@@ -1,8 +1,9 @@
 # Design geometry: writing and loading a terrain-model file of 1,000,000 triangles; cut/fill
 # queries along a path over it; the own Delaunay triangulator beside CGAL's (when CGAL is
 # installed) on 1,000,000 points; the own surface from 200,000 faces and contours of 1,000,000
-# triangles at 20 levels.
+# triangles at 20 levels; station and offset on a line alignment of 10,000 vertices.
 add_executable(bench_app_geometry ${CMAKE_CURRENT_LIST_DIR}/app_geometry/TinFileBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_geometry/AlignmentBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_geometry/CutFillBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_geometry/DelaunayBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_geometry/SurfaceFacesBench.cpp)

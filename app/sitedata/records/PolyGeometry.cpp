@@ -132,6 +132,29 @@ bool CPolyRecord::NearestPoint(const CLocation& point, double& station, double& 
   return found;
 }
 
+bool CPolyRecord::StationOffsetOfPoint(const CLocation& point, double& station, double& offset, CLocation& foot,
+                                       CSegment*& segment) const {
+  return NearestPoint(point, station, offset, foot, segment);
+}
+
+bool CPolyRecord::MakeOffsetCopy(CString& errors, double distance, const CPolyRecord& source, CPolyRecord& target) {
+  CPolyRecord& from = const_cast<CPolyRecord&>(source);
+  if (std::fabs(distance) < kTolerance) {
+    target.CopyDetached(from);
+    return true;
+  }
+  target.Clear();
+  for (const auto& segment : source.GetData()->horizontal) {
+    std::unique_ptr<CSegment> shifted = segment->CreateOffset(distance, errors);
+    if (!shifted) return false;
+    if (target.GetSegmentCount() == 0) target.GetData()->startPosition = shifted->GetStartPoint();
+    target.AppendSegment(nullptr, false, std::move(shifted));
+  }
+  target.GetData()->startStation = source.GetStartStation();
+  target.Restation();
+  return target.GetSegmentCount() > 0;
+}
+
 bool CPolyRecord::ElevationAtStation(double station, double& elevation, double& grade) const {
   elevation = kNullValue;
   grade = kNullValue;

@@ -189,6 +189,15 @@ class CPolyRecord : public CRecord {
   // The station and offset of a point before the start or after the end, on the extensions of
   // the first and last segments. A closed line has no extensions.
   bool StationOffsetBeyondEnds(const CLocation& point, double& station, double& offset, CLocation& foot) const;
+  // The station, offset, foot and segment of `point` from the segment whose own station and
+  // offset of it has the smallest absolute offset (the first of equals); false when none has one.
+  bool StationOffsetOfPoint(const CLocation& point, double& station, double& offset, CLocation& foot,
+                            CSegment*& segment) const;
+  // Fills `target` with `source` shifted sideways by `distance` (right positive), segment by
+  // segment through each segment's offset copy, without joining them (a plain copy for a
+  // distance below 0.0001). False when a segment cannot be offset; the reasons are appended to
+  // `errors`.
+  static bool MakeOffsetCopy(CString& errors, double distance, const CPolyRecord& source, CPolyRecord& target);
   // Builds in `target` the line parallel to this one at `offset`; `errors` gathers the messages
   // of the segments that could not be offset or joined.
   bool MakeOffsetLine(CPolyRecord& target, CString& errors, double offset) const;
