@@ -874,70 +874,70 @@ double CPolyAlignment::OffsetLineStation(const CLocation& point) const {
   return station;
 }
 
+bool CPolyAlignment::StakeCorner(const CKeyPoint& vertex, StakeCornerData& corner) const {
+  PointAtStationOffset(corner.vertexPoint, vertex.station, 0.0, nullptr, nullptr);
+  return m_horizontalOffset != 0.0 && m_offsetAlignment && m_offsetAlignment->HasLine() &&
+         GetCornerOffsetPoints(vertex.station, true, true, corner.direction1, corner.direction2, corner.point1,
+                               corner.point2, corner.count);
+}
+
+// `point` at the vertex's station as the stake point; none for the vertex point itself when the
+// walk starts at the vertex.
+bool CPolyAlignment::TakeCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, const CLocation& point,
+                                     bool isVertexPoint, CKeyPoint& out) const {
+  if (isVertexPoint && std::fabs(vertex.station - from.station) <= kKeyStationTolerance) return false;
+  out = CKeyPoint::At(point, vertex.station);
+  return true;
+}
+
+bool CPolyAlignment::AtSeam(const CKeyPoint& vertex, bool forward) const {
+  const double seam = forward ? GetEndStation() : m_startStation;
+  return IsClosed() && std::fabs(vertex.station - seam) < kStationMatchTolerance;
+}
+
 bool CPolyAlignment::CornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
                                  CKeyPoint& out) const {
-  CLocation vertexPoint;
-  PointAtStationOffset(vertexPoint, vertex.station, 0.0, nullptr, nullptr);
-  const bool vertexIsFrom = std::fabs(vertex.station - from.station) <= kKeyStationTolerance;
-  auto take = [&out, &vertex](const CLocation& point) {
-    out = CKeyPoint::At(point, vertex.station);
-    return true;
-  };
-  const bool offsetLine = m_horizontalOffset != 0.0 && m_offsetAlignment && m_offsetAlignment->HasLine();
-  double d1 = 0.0;
-  double d2 = 0.0;
-  CLocation p1;
-  CLocation p2;
-  int count = 0;
-  if (!offsetLine || !GetCornerOffsetPoints(vertex.station, true, true, d1, d2, p1, p2, count))
-    return vertexIsFrom ? false : take(vertexPoint);
-  double s1 = OffsetLineStation(p1);
-  const double sv = OffsetLineStation(vertexPoint);
-  double s2 = OffsetLineStation(p2);
+  StakeCornerData c;
+  if (!StakeCorner(vertex, c)) return TakeCornerPoint(vertex, from, c.vertexPoint, true, out);
+  double s1 = OffsetLineStation(c.point1);
+  const double sv = OffsetLineStation(c.vertexPoint);
+  double s2 = OffsetLineStation(c.point2);
   const double sf = OffsetLineStation(from.Location());
   const bool same = std::fabs(s1 - sv) < kStationMatchTolerance && std::fabs(sv - s2) < kStationMatchTolerance;
-  if (same || (testTurn && !AngleChangeOver30(d1, d2))) return vertexIsFrom ? false : take(vertexPoint);
+  if (same || (testTurn && !AngleChangeOver30(c.direction1, c.direction2)))
+    return TakeCornerPoint(vertex, from, c.vertexPoint, true, out);
   if (s1 > s2) {
     std::swap(s1, s2);
-    std::swap(p1, p2);
+    std::swap(c.point1, c.point2);
   }
-  const CLocation candidates[3] = {forward ? p1 : p2, vertexPoint, forward ? p2 : p1};
+  const CLocation candidates[3] = {forward ? c.point1 : c.point2, c.vertexPoint, forward ? c.point2 : c.point1};
   const double stations[3] = {forward ? s1 : s2, sv, forward ? s2 : s1};
   for (int i = 0; i < 3; ++i) {
     if (!IsValidValue(stations[i]) || !IsValidValue(sf)) continue;
     if (forward ? stations[i] - sf > kStationMatchTolerance : sf - stations[i] > kStationMatchTolerance)
-      return take(candidates[i]);
+      return TakeCornerPoint(vertex, from, candidates[i], false, out);
   }
-  const double seam = forward ? GetEndStation() : m_startStation;
-  if (IsClosed() && std::fabs(vertex.station - seam) < kStationMatchTolerance) return take(candidates[2]);
-  return false;
+  return AtSeam(vertex, forward) && TakeCornerPoint(vertex, from, candidates[2], false, out);
 }
 
 bool CPolyAlignment::InsideCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
                                        CKeyPoint& out) const {
-  CLocation vertexPoint;
-  PointAtStationOffset(vertexPoint, vertex.station, 0.0, nullptr, nullptr);
-  const bool vertexIsFrom = std::fabs(vertex.station - from.station) <= kKeyStationTolerance;
-  auto take = [&out, &vertex](const CLocation& point) {
-    out = CKeyPoint::At(point, vertex.station);
-    return true;
-  };
-  double d1 = 0.0;
-  double d2 = 0.0;
-  CLocation p1;
-  CLocation p2;
-  int count = 0;
-  if (m_horizontalOffset == 0.0 || !GetCornerOffsetPoints(vertex.station, true, true, d1, d2, p1, p2, count))
-    return vertexIsFrom ? false : take(vertexPoint);
-  if (testTurn && !AngleChangeOver30(d1, d2)) return vertexIsFrom ? false : take(vertexPoint);
-  if (!forward) std::swap(p1, p2);
+  StakeCornerData c;
+  if (!StakeCorner(vertex, c) || (testTurn && !AngleChangeOver30(c.direction1, c.direction2)))
+    return TakeCornerPoint(vertex, from, c.vertexPoint, true, out);
+  if (!forward) std::swap(c.point1, c.point2);
   const CLocation f = from.Location();
-  if (PointsCoincide(f, vertexPoint) && !PointsCoincide(p2, vertexPoint)) return take(p2);
-  if (PointsCoincide(f, p2) && !PointsCoincide(p1, p2)) return take(p1);
-  if (!PointsCoincide(p1, f)) return take(vertexPoint);
-  const double seam = forward ? GetEndStation() : m_startStation;
-  if (IsClosed() && std::fabs(vertex.station - seam) < kStationMatchTolerance) return take(p1);
-  return false;
+  const CLocation* chosen = nullptr;
+  if (PointsCoincide(f, c.vertexPoint) && !PointsCoincide(c.point2, c.vertexPoint)) {
+    chosen = &c.point2;
+  } else if (PointsCoincide(f, c.point2) && !PointsCoincide(c.point1, c.point2)) {
+    chosen = &c.point1;
+  } else if (!PointsCoincide(c.point1, f)) {
+    chosen = &c.vertexPoint;
+  } else if (AtSeam(vertex, forward)) {
+    chosen = &c.point1;
+  }
+  return chosen && TakeCornerPoint(vertex, from, *chosen, false, out);
 }
 
 bool CPolyAlignment::NextCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool testTurn,

@@ -175,6 +175,19 @@ class CPolyAlignment : public CAlignment {
   bool IntervalStation(double from, bool forward, CKeyPoint& out) const;
   bool StakePoint(CKeyPoint& out, const CKeyPoint& from, bool forward, bool oneCorners, bool twoCorners,
                   bool refine, bool testTurn) const;
+  struct StakeCornerData {
+    CLocation vertexPoint;
+    CLocation point1;
+    CLocation point2;
+    double direction1 = 0.0;
+    double direction2 = 0.0;
+    int count = 0;
+  };
+  // The vertex point, and the corner of the offset line when there is one.
+  bool StakeCorner(const CKeyPoint& vertex, StakeCornerData& corner) const;
+  bool TakeCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, const CLocation& point, bool isVertexPoint,
+                       CKeyPoint& out) const;
+  bool AtSeam(const CKeyPoint& vertex, bool forward) const;
   bool CornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
                    CKeyPoint& out) const;
   bool InsideCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,

@@ -16,6 +16,7 @@
 #include "app/geometry/base/ArcSegment.h"
 #include "app/geometry/base/LineSegment.h"
 #include "app/geometry/base/SpiralSegment.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "common/files/IniFile.h"
 #include "platform/testing/TestSupport.h"
@@ -218,6 +219,28 @@ TEST(PolyAlignment, CornersOfTheOffsetLine) {
     EXPECT_FALSE(alignment->GetCornerKind(0.0, count));
     EXPECT_FALSE(alignment->GetCornerKind(200.0, count));
   }
+}
+
+TEST(PolyAlignment, AnOffsetLineCornerIsStakedOnceAtItsMitredPoint) {
+  // East, then north, 2 m to the right: the corner lies outside the turn.
+  ZtRefPtr<CPolyAlignment> alignment(new CPolyAlignment);
+  alignment->SetFromPoints({{0.0, 0.0, 5.0}, {100.0, 0.0, 5.0}, {100.0, 100.0, 5.0}});
+  alignment->SetOffsets(2.0, 0.0, 0.0, true);
+  alignment->SetStakingInterval(1000.0);
+  CKeyPoint first;
+  ASSERT_TRUE(alignment->NextStakePoint(first, At(0.0), true, true, true, false));
+  EXPECT_NEAR(first.station, 100.0, 1e-9);
+  EXPECT_NEAR(first.x, 102.0, 1e-9);
+  EXPECT_NEAR(first.y, -2.0, 1e-9);
+  CKeyPoint second;
+  ASSERT_TRUE(alignment->NextStakePoint(second, first, true, true, true, false));
+  EXPECT_NEAR(second.station, 200.0, 1e-9);
+  EXPECT_NEAR(second.x, 102.0, 1e-9);
+  CKeyPoint back;
+  ASSERT_TRUE(alignment->PreviousStakePoint(back, second, true, true, true, false));
+  EXPECT_NEAR(back.station, 100.0, 1e-9);
+  // The markers: three key points and the corner's two points.
+  EXPECT_EQ(alignment->GetMapObjects().GetSize(), 1 + 3 + 2);
 }
 
 // Writes `text` as an INI file and opens it.
@@ -481,6 +504,13 @@ TEST(PolyAlignment, DxfPolylineBulgesBecomeTheArcsEzdxfMakes) {
       EXPECT_NEAR(ours.GetRadius(), arc[4], 1e-9);
     }
   }
+  // The display line of drawn entities: every vertex, bulges left out, one poly object.
+  ZtRefPtr<CPolyAlignment> drawn(new CPolyAlignment);
+  drawn->SetDisplayFromEntities({polylines[0], polylines[1]});
+  EXPECT_EQ(drawn->GetDisplayLine().GetSegmentCount(), 4 + 4);
+  ASSERT_EQ(drawn->GetMapObjects().GetSize(), 1);
+  EXPECT_EQ(drawn->GetMapObjects()[0]->GetKind(), kMapPolyline);
+
   // A polyline with its own extrusion and a bulge is refused.
   ZtRefPtr<CPolyAlignment> refused(new CPolyAlignment);
   refused->SetFromDxfPolyline(*polylines[2]);
