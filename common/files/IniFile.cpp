@@ -239,33 +239,56 @@ bool CIniFile::WriteString(const CString& section, const CString& key, const CSt
     m_batchLines.push_back(KeyLine(key, value));
     return true;
   }
+  return WriteKeyLines(section, {{key, value}});
+}
+
+bool CIniFile::WriteKeyLines(const CString& section, const std::vector<std::pair<CString, CString>>& keys) {
   if (!IsOpen() || m_readOnly) return false;
   m_stale = true;
   std::vector<CString> lines;
   if (!ReadAllLines(lines)) return false;
   std::vector<CString> out;
-  out.reserve(lines.size() + 2);
+  out.reserve(lines.size() + keys.size() + 1);
+  std::vector<bool> written(keys.size(), false);
+  auto appendMissing = [&] {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (!written[k]) out.push_back(KeyLine(keys[k].first, keys[k].second));
+    written.assign(keys.size(), true);
+  };
   bool inside = false;
   bool seen = false;
-  bool written = false;
   for (const CString& line : lines) {
     const LineInfo info = ClassifyLine(line, false);
     if (!inside) {
-      if (!written && info.kind == LineInfo::kHeader && SameName(info.name, section)) inside = seen = true;
+      if (!seen && info.kind == LineInfo::kHeader && SameName(info.name, section)) inside = seen = true;
     } else if (info.kind == LineInfo::kHeader) {
-      if (!written) out.push_back(KeyLine(key, value));
+      appendMissing();
       inside = false;
-      written = true;
-    } else if (info.kind == LineInfo::kKey && SameName(info.name, key)) {
-      out.push_back(KeyLine(key, value));
-      written = true;
-      continue;
+    } else if (info.kind == LineInfo::kKey) {
+      bool replaced = false;
+      for (std::size_t k = 0; k < keys.size() && !replaced; ++k) {
+        if (!SameName(info.name, keys[k].first)) continue;
+        out.push_back(KeyLine(keys[k].first, keys[k].second));
+        written[k] = replaced = true;
+      }
+      if (replaced) continue;
     }
     out.push_back(line);
   }
   if (!seen) out.push_back(u"[" + section + u"]");
-  if (!written) out.push_back(KeyLine(key, value));
+  appendMissing();
   return Replace(out);
+}
+
+bool CIniFile::WriteKeysIfChanged(const CString& section, const std::vector<std::pair<CString, CString>>& keys) {
+  std::vector<std::pair<CString, CString>> changed;
+  for (const auto& [key, text] : keys) {
+    if (!WritableNames(section, key)) return false;
+    CString stored;
+    if (!Lookup(section, key, stored) || stored != text) changed.emplace_back(key, text);
+  }
+  if (changed.empty()) return true;
+  return WriteKeyLines(section, changed);
 }
 
 bool CIniFile::WriteIfChanged(const CString& section, const CString& key, const CString& text) {

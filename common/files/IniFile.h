@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -54,6 +55,9 @@ class CIniFile {
   bool WriteString(const CString& section, const CString& key, const CString& value);
   // Writes only when the key is missing or its stored text differs (compared exactly).
   bool WriteIfChanged(const CString& section, const CString& key, const CString& text);
+  // Writes the keys whose stored text differs (or that are missing), all in one rewrite of the
+  // file; the section's other keys stay. True, with nothing written, when none differs.
+  bool WriteKeysIfChanged(const CString& section, const std::vector<std::pair<CString, CString>>& keys);
   // The typed writers write only when the stored text differs from the new one.
   bool WriteInt(const CString& section, const CString& key, int value);
   bool WriteUInt(const CString& section, const CString& key, unsigned value);
@@ -78,6 +82,9 @@ class CIniFile {
   bool Replace(const std::vector<CString>& lines);
   bool Reopen();
   bool RewriteSection(const CString& section, const std::vector<CString>& batch);
+  // Replaces every line of each key in the section (adding the missing keys at its end, and the
+  // section when missing) in one rewrite.
+  bool WriteKeyLines(const CString& section, const std::vector<std::pair<CString, CString>>& keys);
 
   CString m_path;
   CString m_cachedSection;

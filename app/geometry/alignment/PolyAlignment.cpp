@@ -64,23 +64,26 @@ CString SegmentKey(int number, const char16_t* name) {
   return key;
 }
 
-bool WriteDouble8(CIniFile& file, const CString& section, const CString& key, double value) {
+// The key lines of one save, written together at its end.
+using KeyTexts = std::vector<std::pair<CString, CString>>;
+
+void AddDouble8(KeyTexts& keys, const CString& key, double value) {
   CString text;
   if (IsValidValue(value)) text.Format(u"%.8f", value);
-  return file.WriteIfChanged(section, key, text);
+  keys.emplace_back(key, text);
 }
 
-bool WriteInteger(CIniFile& file, const CString& section, const CString& key, int value) {
+void AddInteger(KeyTexts& keys, const CString& key, int value) {
   CString text;
   text.Format(u"%i", value);
-  return file.WriteIfChanged(section, key, text);
+  keys.emplace_back(key, text);
 }
 
-bool WritePoint(CIniFile& file, const CString& section, int number, const char16_t* name, const CLocation& p) {
+void AddPoint(KeyTexts& keys, int number, const char16_t* name, const CLocation& p) {
   const CString base(name);
-  bool ok = WriteDouble8(file, section, SegmentKey(number, (base + u"X").GetString()), p.x);
-  ok = WriteDouble8(file, section, SegmentKey(number, (base + u"Y").GetString()), p.y) && ok;
-  return WriteDouble8(file, section, SegmentKey(number, (base + u"Z").GetString()), p.z) && ok;
+  AddDouble8(keys, SegmentKey(number, (base + u"X").GetString()), p.x);
+  AddDouble8(keys, SegmentKey(number, (base + u"Y").GetString()), p.y);
+  AddDouble8(keys, SegmentKey(number, (base + u"Z").GetString()), p.z);
 }
 
 CLocation ReadPoint(CIniFile& file, const CString& section, int number, const char16_t* name) {
@@ -1039,40 +1042,42 @@ bool CPolyAlignment::TrimToPoints(const CLocation& a, const CLocation& b) {
 
 bool CPolyAlignment::Save(CIniFile& file, const CString& section) {
   const int count = m_line ? m_line->GetSegmentCount() : 0;
-  bool ok = WriteInteger(file, section, u"SegmentCount", count);
+  KeyTexts keys;
+  AddInteger(keys, u"SegmentCount", count);
   for (int i = 0; i < count; ++i) {
     const CSegment& segment = *m_line->GetSegment(i);
     const int number = i + 1;
     const int type = segment.GetKind() == kSegmentArc      ? kSavedArc
                      : segment.GetKind() == kSegmentSpiral ? kSavedSpiral
                                                            : kSavedLine;
-    ok = WriteInteger(file, section, SegmentKey(number, u"Type"), type) && ok;
-    ok = WritePoint(file, section, number, u"Loc1", segment.GetStartPoint()) && ok;
-    ok = WritePoint(file, section, number, u"Loc2", segment.GetEndPoint()) && ok;
+    AddInteger(keys, SegmentKey(number, u"Type"), type);
+    AddPoint(keys, number, u"Loc1", segment.GetStartPoint());
+    AddPoint(keys, number, u"Loc2", segment.GetEndPoint());
     if (type == kSavedArc) {
       const auto& arc = static_cast<const CArcSegment&>(segment);
-      ok = WritePoint(file, section, number, u"RadiusPt", arc.GetCenter()) && ok;
-      ok = WriteInteger(file, section, SegmentKey(number, u"IsLeft"), arc.IsCounterClockwise() ? 1 : 0) && ok;
+      AddPoint(keys, number, u"RadiusPt", arc.GetCenter());
+      AddInteger(keys, SegmentKey(number, u"IsLeft"), arc.IsCounterClockwise() ? 1 : 0);
     } else if (type == kSavedSpiral) {
       const auto& spiral = static_cast<const CSpiralSegment&>(segment);
-      ok = WriteInteger(file, section, SegmentKey(number, u"IsLeft"), spiral.IsLeft() ? 1 : 0) && ok;
-      ok = WriteDouble8(file, section, SegmentKey(number, u"Length"), spiral.GetLength()) && ok;
-      ok = WriteDouble8(file, section, SegmentKey(number, u"Radius"), spiral.GetRadius()) && ok;
-      ok = WriteInteger(file, section, SegmentKey(number, u"IsEntry"), spiral.IsEntry() ? 1 : 0) && ok;
-      ok = WriteDouble8(file, section, SegmentKey(number, u"StartDirection"), spiral.StartDirection()) && ok;
+      AddInteger(keys, SegmentKey(number, u"IsLeft"), spiral.IsLeft() ? 1 : 0);
+      AddDouble8(keys, SegmentKey(number, u"Length"), spiral.GetLength());
+      AddDouble8(keys, SegmentKey(number, u"Radius"), spiral.GetRadius());
+      AddInteger(keys, SegmentKey(number, u"IsEntry"), spiral.IsEntry() ? 1 : 0);
+      AddDouble8(keys, SegmentKey(number, u"StartDirection"), spiral.StartDirection());
     }
   }
   if (count > 0) {
-    ok = WriteDouble8(file, section, u"Elevation", m_elevation) && ok;
-    ok = WriteInteger(file, section, u"ElevType", m_elevType) && ok;
-    ok = WriteInteger(file, section, u"UseDesignElevAtHorzOffsetLoc", m_designElevAtOffset ? 1 : 0) && ok;
-    ok = WriteInteger(file, section, u"HasChosenElevOptions", m_elevOptionsChosen ? 1 : 0) && ok;
+    AddDouble8(keys, u"Elevation", m_elevation);
+    AddInteger(keys, u"ElevType", m_elevType);
+    AddInteger(keys, u"UseDesignElevAtHorzOffsetLoc", m_designElevAtOffset ? 1 : 0);
+    AddInteger(keys, u"HasChosenElevOptions", m_elevOptionsChosen ? 1 : 0);
     CString name;
     GetName(name);
-    ok = file.WriteIfChanged(section, u"Description", name) && ok;
-    ok = WriteInteger(file, section, u"DXFType", m_dxfType) && ok;
+    keys.emplace_back(u"Description", name);
+    AddInteger(keys, u"DXFType", m_dxfType);
   }
-  return ok;
+  // Only the keys whose text changed, all in one rewrite of the file.
+  return file.WriteKeysIfChanged(section, keys);
 }
 
 bool CPolyAlignment::Load(CIniFile& file, const CString& section, bool recompute) {

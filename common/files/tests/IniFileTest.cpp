@@ -69,6 +69,13 @@ TEST(IniFile, RewritesAreByteExact) {
          return f.EndSectionWrite();
        },
        "[B]\r\nk=1\r\n[A]\r\nn=2\r\n"},
+      {"several keys at once: changed ones replaced, missing ones added, the rest kept",
+       "[A]\r\nx=1\r\ny=2\r\nz=3\r\n[B]\r\ny=4\r\n",
+       [](CIniFile& f) { return f.WriteKeysIfChanged(u"A", {{u"y", u"9"}, {u"x", u"1"}, {u"w", u"5"}}); },
+       "[A]\r\nx=1\r\ny=9\r\nz=3\r\nw=5\r\n[B]\r\ny=4\r\n"},
+      {"several keys of a missing section", "[B]\r\nk=1\r\n",
+       [](CIniFile& f) { return f.WriteKeysIfChanged(u"A", {{u"n", u"2"}, {u"m", u""}}); },
+       "[B]\r\nk=1\r\n[A]\r\nn=2\r\nm=\r\n"},
       {"delete a key", "[A]\r\nk=1\r\nK=2\r\nj=3\r\n[B]\r\nk=4\r\n",
        [](CIniFile& f) { return f.DeleteKey(u"a", u"k"); }, "[A]\r\nj=3\r\n[B]\r\nk=4\r\n"},
       {"utf-16 file becomes multibyte", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 22),
@@ -131,6 +138,16 @@ TEST(IniFile, TypedWritersSkipEqualText) {
   EXPECT_EQ(ops.CallCount(FileOps::Call::kRename), 3);
   EXPECT_EQ(ReadFile(path), "[A]\r\ni=5\r\nb=1\r\nd=1.500000\r\nn=\r\nu=4000000000\r\nd2=\r\n");
   EXPECT_TRUE(IsNullValue(ini.GetDouble(u"A", u"d2", 0)));
+}
+
+TEST(IniFile, SeveralKeysWriteNothingWhenNoneChanged) {
+  const auto path = WriteFile(TempDir() / "same.ini", "[A]\r\nx=1\r\ny=\r\n");
+  CIniFile ini;
+  ASSERT_TRUE(ini.Open(true, Text(path)));  // read-only: any write would fail
+  EXPECT_TRUE(ini.WriteKeysIfChanged(u"A", {{u"x", u"1"}, {u"y", u""}}));
+  EXPECT_FALSE(ini.WriteKeysIfChanged(u"A", {{u"x", u"1"}, {u"y", u"2"}}));
+  EXPECT_FALSE(ini.WriteKeysIfChanged(u"A", {{u"bad=key", u"1"}}));
+  EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\ny=\r\n");
 }
 
 TEST(IniFile, BatchReadsGiveDefaultsAndOtherSectionsWriteAtOnce) {
