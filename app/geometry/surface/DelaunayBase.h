@@ -84,9 +84,9 @@ class CFSDelaunayBase : public CFSSurface {
   // The index of the new vertex, or -1 with the error code set (1, 3, 7, 11 or 13). A refused
   // point leaves the network as it was. A duplicate (7) is a point whose x, y and z each lie
   // within 0.0001 of a vertex's; a point nearer a vertex than the predicates' 0.001 is otherwise
-  // inserted when they place it inside one edge or triangle. A point that the predicates put on two edges of its
-  // triangle at once (at a vertex's plan position, whatever its height) is refused as a duplicate
-  // as well (7): the network cannot hold two heights there.
+  // inserted when they place it inside one edge or triangle. A point that the predicates put on
+  // two edges of its triangle at once (at a vertex's plan position, whatever its height) is
+  // refused as a duplicate as well (7): the network cannot hold two heights there.
   virtual int InsertPoint(double x, double y, double z);
   int AddPoint(double x, double y, double z) override { return InsertPoint(x, y, z); }
   // Inserts many points in an order along a Hilbert curve (so vertex numbers follow that order).
