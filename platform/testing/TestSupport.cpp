@@ -7,7 +7,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace marvek::testing {
 
@@ -97,6 +104,76 @@ std::string RunCommand(const std::string& command, int& status) {
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   status = ::pclose(pipe);
   return output;
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) m_pid = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  m_in = in[1];
+  m_out = out[0];
+}
+
+ChildProcess::~ChildProcess() {
+  if (m_in >= 0) ::close(m_in);
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    Wait();
+  }
+  if (m_out >= 0) ::close(m_out);
+}
+
+std::string ChildProcess::ReadLine() {
+  std::string line;
+  char c;
+  pollfd fd{m_out, POLLIN, 0};
+  while (::poll(&fd, 1, 20000) == 1 && ::read(m_out, &c, 1) == 1) {
+    if (c == '\n') return line;
+    line.push_back(c);
+  }
+  return line;
+}
+
+bool ChildProcess::Send(const std::string& line) {
+  const std::string text = line + "\n";
+  return m_in >= 0 && ::write(m_in, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+int ChildProcess::Finish() {
+  if (m_in >= 0) ::close(m_in);
+  m_in = -1;
+  return Wait();
+}
+
+void ChildProcess::Kill() {
+  if (m_pid > 0) ::kill(m_pid, SIGKILL);
+  Wait();
+}
+
+int ChildProcess::Wait() {
+  if (m_pid <= 0) return -1;
+  int status = 0;
+  ::waitpid(m_pid, &status, 0);
+  m_pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace marvek::testing

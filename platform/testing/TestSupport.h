@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace marvek::testing {
 
@@ -49,6 +50,35 @@ std::string ReadFile(const std::filesystem::path& path);
 // Runs a shell command and returns its output, standard error included; `status` receives its
 // wait status (-1 when it could not be started).
 std::string RunCommand(const std::string& command, int& status);
+
+// A second program started by a test, its standard input and output piped to the test. It is
+// killed and waited for when the object goes.
+class ChildProcess {
+ public:
+  // Starts `program` with `arguments` (the program's name is added as argument 0) and the test's
+  // environment.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  // The next line it prints, without the line end; empty when it ends or says nothing within
+  // 20 s of real time (a hang).
+  std::string ReadLine();
+  // Sends one line to its input; false when it cannot be written whole.
+  bool Send(const std::string& line);
+  // Closes its input and waits for it: its exit status, or -1 when it did not exit normally.
+  int Finish();
+  // Kills it (SIGKILL) and waits for it.
+  void Kill();
+
+ private:
+  int Wait();
+  int m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+};
 
 }  // namespace marvek::testing
 

@@ -1,81 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <thread>
 
 #include "platform/core/Sync.h"
 #include "platform/core/WinErrors.h"
-
-extern char** environ;
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
 constexpr char16_t kName[] = u"Marvek Edit 1f2e";
 
-// The helper as a second process, its input and output piped to the test.
-class OtherProcess {
+// The helper as a second process, working on the test's mutex name.
+class OtherProcess : public marvek::testing::ChildProcess {
  public:
-  explicit OtherProcess(const char* command) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::string program = MARVEK_TEST_MUTEX_HELPER, name = "Marvek Edit 1f2e", what = command;
-    char* argv[] = {program.data(), name.data(), what.data(), nullptr};
-    EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    m_in = in[1];
-    m_out = out[0];
-  }
-  ~OtherProcess() {
-    if (m_in >= 0) ::close(m_in);
-    if (m_pid > 0) ::kill(m_pid, SIGKILL);
-    Wait();
-    ::close(m_out);
-  }
-  // The next line it prints; empty when it ends or hangs for 20 s.
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    pollfd fd{m_out, POLLIN, 0};
-    while (::poll(&fd, 1, 20000) == 1 && ::read(m_out, &c, 1) == 1) {
-      if (c == '\n') return line;
-      line.push_back(c);
-    }
-    return line;
-  }
-  void Send(const std::string& line) { ASSERT_EQ(::write(m_in, (line + "\n").data(), line.size() + 1), static_cast<ssize_t>(line.size() + 1)); }
-  // Ends its input and waits for it.
-  void Finish() {
-    ::close(m_in);
-    m_in = -1;
-    Wait();
-  }
-  void Kill() {
-    ::kill(m_pid, SIGKILL);
-    Wait();
-  }
-
- private:
-  void Wait() {
-    if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-  }
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
+  explicit OtherProcess(const char* command)
+      : ChildProcess(MARVEK_TEST_MUTEX_HELPER, {"Marvek Edit 1f2e", command}) {}
 };
 
 // What a zero wait of another process gives now.
@@ -125,7 +65,7 @@ TEST(NamedMutexTest, AHolderElsewhereTimesWaitsOut) {
   // A wait without limit returns once the holder releases.
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    holder.Send("release");
+    EXPECT_TRUE(holder.Send("release"));
   });
   EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
   release.join();

@@ -1,11 +1,7 @@
 #include "platform/core/system/SingleInstance.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,8 +11,6 @@
 
 #include "platform/testing/TestSupport.h"
 
-extern char** environ;
-
 namespace marvek {
 namespace {
 
@@ -24,69 +18,10 @@ namespace fs = std::filesystem;
 using Result = InstanceGuard::Result;
 
 // The helper program as a second process: its standard input and output are pipes to the test.
-class Helper {
+class Helper : public testing::ChildProcess {
  public:
-  Helper(const std::string& folder, const std::string& name) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe(in), 0);
-    EXPECT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = MARVEK_TEST_INSTANCE_HELPER, f = folder, n = name;
-    char* argv[] = {program.data(), f.data(), n.data(), nullptr};
-    EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    m_in = in[1];
-    m_out = out[0];
-  }
-  ~Helper() {
-    if (m_in >= 0) ::close(m_in);
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      Wait();
-    }
-    ::close(m_out);
-  }
-
-  // The next line the helper prints; empty when it ends or says nothing within 20 s (a hang).
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    pollfd fd{m_out, POLLIN, 0};
-    while (::poll(&fd, 1, 20000) == 1 && ::read(m_out, &c, 1) == 1) {
-      if (c == '\n') return line;
-      line.push_back(c);
-    }
-    return line;
-  }
-  // Closes its input, so that a first instance ends; returns its exit status.
-  int Finish() {
-    ::close(m_in);
-    m_in = -1;
-    return Wait();
-  }
-  void Kill() {
-    ::kill(m_pid, SIGKILL);
-    Wait();
-  }
-
- private:
-  int Wait() {
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    m_pid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  pid_t m_pid = 0;
-  int m_in = -1;
-  int m_out = -1;
+  Helper(const std::string& folder, const std::string& name)
+      : ChildProcess(MARVEK_TEST_INSTANCE_HELPER, {folder, name}) {}
 };
 
 class SingleInstanceTest : public ::testing::Test {
