@@ -5,6 +5,8 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/TextLayout.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/SharedResources.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinGdi.h"
@@ -406,4 +408,122 @@ void CFSExpandableAutoMenuDlg::OnOK() {
 CFSAutoMenuPopupDlg::CFSAutoMenuPopupDlg() : CFSAutoMenuDlg(nullptr, false) {
   SetButtonStyle(false);
   SetTitleBar(nullptr);
+}
+
+void CFSAutoMenuPopupDlg::FitToContent(int extraWidth, int extraHeight) {
+  if (CKeyBar* keys = GetKeyBar(); keys && keys->GetSafeHwnd()) keys->ShowWindow(SW_HIDE);
+  const int promptWidth = m_prompt.IsEmpty() ? 0 : m_promptRect.right - m_promptRect.left;
+  const int footerWidth = m_footer.IsEmpty() ? 0 : m_footerRect.right - m_footerRect.left;
+  const int width = std::max({promptWidth, footerWidth, m_widestWidth}) + extraWidth;
+  const int height = (m_promptRect.bottom - m_promptRect.top) + 2 * m_marginY + m_totalHeight +
+                     (m_footerRect.bottom - m_footerRect.top) + extraHeight;
+  MoveWindow(0, 0, width, height);
+  RECT around{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (CWnd* parent = GetParent()) parent->GetWindowRect(&around);
+  MoveWindow(around.left + (around.right - around.left - width) / 2, around.top + (around.bottom - around.top - height) / 2,
+             width, height);
+}
+
+// ---- CFSWarningPopupDlg ----
+
+CFSWarningPopupDlg::CFSWarningPopupDlg() { SetKeepSize(); }
+
+void CFSWarningPopupDlg::Layout() {
+  if (!GetSafeHwnd()) return;
+  CClientDC dc(this);
+  CFont* before = dc.SelectObject(m_menuFont);
+  RECT area{};
+  GetContentRect(&area);
+  ::InflateRect(&area, -m_marginX, -m_marginY);
+  if (m_prompt.IsEmpty()) {
+    m_promptRect = RECT{area.left, area.top, area.right, area.top};
+  } else {
+    RECT measured = area;
+    MeasureWrapped(dc, measured, m_prompt, m_wordWrap != 0);
+    const int w = measured.right - measured.left;
+    const int left = area.left + (area.right - area.left - w) / 2;
+    m_promptRect = RECT{left - 2, measured.top - 1, left + w + 2, measured.bottom + (marvek::ui::IsCjkCodePage() ? 2 : 5) - 1};
+  }
+  dc.SelectObject(before);
+}
+
+void CFSWarningPopupDlg::Draw(CDC* dc) {
+  CFont* before = dc->SelectObject(marvek::ui::AppFont(kMenuFont));
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  RECT r = m_promptRect;
+  DrawTextNoPrefix(DT_CENTER | (m_wordWrap ? DT_WORDBREAK : DT_SINGLELINE), dc->GetSafeHdc(), m_prompt, &r);
+  dc->SetBkMode(mode);
+  dc->SelectObject(before);
+}
+
+BOOL CFSWarningPopupDlg::OnInitDialog() {
+  CFSAutoMenuDlg::OnInitDialog();
+  if (m_prompt.IsEmpty()) return TRUE;
+  FitToContent(3 * m_marginX, 0);
+  Layout();
+  return TRUE;
+}
+
+bool CFSWarningPopupDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    EndDialog(IDOK);
+    return true;
+  }
+  return CFSDialog::OnKey(key, repeat, flags);
+}
+
+LRESULT CFSWarningPopupDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    RECT client{};
+    GetClientRect(&client);
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (::PtInRect(&client, p))
+      EndDialog(IDOK);
+    else
+      TapAt(p);
+    return 0;
+  }
+  return CFSAutoMenuPopupDlg::WindowProc(message, wParam, lParam);
+}
+
+// ---- CFSNumKeyHelpPopup ----
+
+CFSNumKeyHelpPopup::CFSNumKeyHelpPopup(bool withFirstItem) {
+  if (withFirstItem) AddItemById(this, 5096, true);
+  SetKeepSize();
+}
+
+BOOL CFSNumKeyHelpPopup::OnInitDialog() {
+  CFSAutoMenuDlg::OnInitDialog();
+  FitToContent(4 * m_marginX, 30);
+  Layout();
+  return TRUE;
+}
+
+void CFSNumKeyHelpPopup::Draw(CDC* dc) {
+  CFSAutoMenuDlg::Draw(dc);
+  RECT client{};
+  GetClientRect(&client);
+  const int content = GetContentHeight();
+  CFont* before = dc->SelectObject(m_menuFont);
+  const COLORREF colour = dc->SetTextColor(RGB(0, 0, 0));
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  marvek::ui::SharedZtBitmap(20539)->Draw(dc, client.right / 2 - 20, client.top + content + 15, TRUE, TRUE, 0.0);
+  dc->TextOut(client.right / 2 + 2, client.top + content + 7, LoadResString(12005));
+  m_cancelLine = client.top + content + 4;
+  dc->SetBkMode(mode);
+  dc->SetTextColor(colour);
+  dc->SelectObject(before);
+}
+
+LRESULT CFSNumKeyHelpPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (p.y < m_cancelLine)
+      TapAt(p);
+    else
+      PostMessage(WM_COMMAND, GetKeyBar()->m_pCancelKey->m_commandId, 0);
+    return 0;
+  }
+  return CFSAutoMenuPopupDlg::WindowProc(message, wParam, lParam);
 }

@@ -122,4 +122,39 @@ class CFSExpandableAutoMenuDlg : public CFSAutoMenuDlg {
 class CFSAutoMenuPopupDlg : public CFSAutoMenuDlg {
  public:
   CFSAutoMenuPopupDlg();
+
+ protected:
+  // Sizes the window to its content plus `extraWidth` and `extraHeight`, at (0, 0), then centres
+  // it on its parent (the screen without one); the key bar window is hidden.
+  void FitToContent(int extraWidth, int extraHeight);
+};
+
+// A warning that closes on Enter, Esc or a tap: its prompt centred in a window sized to it.
+class CFSWarningPopupDlg : public CFSAutoMenuPopupDlg {
+ public:
+  CFSWarningPopupDlg();
+  void Layout() override;
+  void Draw(CDC* dc) override;
+  BOOL OnInitDialog() override;
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+
+  CString m_callerText;  // kept for the caller; not drawn
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The number-key help of the map modes: the items, then the Esc key and text 12005 below them.
+class CFSNumKeyHelpPopup : public CFSAutoMenuPopupDlg {
+ public:
+  explicit CFSNumKeyHelpPopup(bool withFirstItem);
+  BOOL OnInitDialog() override;
+  void Draw(CDC* dc) override;
+  int CancelLine() const { return m_cancelLine; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int m_cancelLine = 0;
 };

@@ -199,3 +199,51 @@ TEST_F(AutoMenuDlgTest, NumberedMenuScreenshot) {
 
 }  // namespace
 }  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+TEST_F(AutoMenuDlgTest, AWarningPopupFitsItsPromptAndClosesOnAnyKeyOrTap) {
+  struct Case {
+    std::function<void(DialogDriver&)> close;
+  } cases[] = {{[](DialogDriver& d) { d.Press(VK_RETURN); }},
+               {[](DialogDriver& d) { d.Press(VK_ESCAPE); }},
+               {[](DialogDriver& d) { d.TapAt(d.Dialog(), 5, 5); }}};
+  for (const Case& c : cases) {
+    CFSWarningPopupDlg popup;
+    popup.SetPrompt(u"Battery low");
+    CRect window;
+    DialogDriver local;
+    local.Then([&](DialogDriver& d) {
+      ::GetWindowRect(d.Dialog(), &window);
+      EXPECT_EQ(d.Control(kKeyBarId) ? ::IsWindowVisible(d.Control(kKeyBarId)) : FALSE, FALSE);
+      c.close(d);
+    });
+    EXPECT_EQ(popup.DoModal(), IDOK);
+    EXPECT_LT(window.Width(), 320);  // sized to the prompt, not the screen
+    EXPECT_NEAR((window.left + window.right) / 2, 160, 2);
+  }
+}
+
+TEST_F(AutoMenuDlgTest, TheNumberKeyHelpChoosesByDigitAndCancelsBelowItsLine) {
+  CFSNumKeyHelpPopup help(true);
+  help.AddItem(u"Zoom", true);
+  driver.Then([](DialogDriver& d) { d.Press('2'); });
+  EXPECT_EQ(RunDialog(help), IDOK);
+  EXPECT_EQ(help.TakeSelection(), 2);
+  ASSERT_EQ(help.Items().size(), 2u);
+  EXPECT_EQ(help.Items()[0].text, LoadResString(5096));
+
+  CFSNumKeyHelpPopup cancel(false);
+  cancel.AddItem(u"Zoom", true);
+  driver.Then([&](DialogDriver& d) {
+    RECT client{};
+    ::GetClientRect(d.Dialog(), &client);
+    ASSERT_GT(cancel.CancelLine(), 0);
+    d.TapAt(d.Dialog(), client.right / 2, cancel.CancelLine() + 5);
+  });
+  EXPECT_EQ(RunDialog(cancel), IDCANCEL);
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
