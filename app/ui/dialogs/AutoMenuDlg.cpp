@@ -95,13 +95,18 @@ int CFSAutoMenuDlg::TakeSelection() {
   return selection;
 }
 
+RECT CFSAutoMenuDlg::MenuArea() const {
+  RECT area{};
+  GetContentRect(&area);
+  ::InflateRect(&area, -m_marginX, -m_marginY);
+  return area;
+}
+
 void CFSAutoMenuDlg::Layout() {
   if (!GetSafeHwnd()) return;
   CClientDC dc(this);
   CFont* before = dc.SelectObject(m_menuFont);
-  RECT area{};
-  GetContentRect(&area);
-  ::InflateRect(&area, -m_marginX, -m_marginY);
+  const RECT area = MenuArea();
   m_itemArea = area;
 
   if (!m_prompt.IsEmpty()) {
@@ -432,9 +437,7 @@ void CFSWarningPopupDlg::Layout() {
   if (!GetSafeHwnd()) return;
   CClientDC dc(this);
   CFont* before = dc.SelectObject(m_menuFont);
-  RECT area{};
-  GetContentRect(&area);
-  ::InflateRect(&area, -m_marginX, -m_marginY);
+  const RECT area = MenuArea();
   if (m_prompt.IsEmpty()) {
     m_promptRect = RECT{area.left, area.top, area.right, area.top};
   } else {

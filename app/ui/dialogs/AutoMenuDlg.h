@@ -75,6 +75,8 @@ class CFSAutoMenuDlg : public CFSDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  // The content rectangle less the margins.
+  RECT MenuArea() const;
   void DrawItem(CDC* dc, const CItem& item, bool highlighted);
   // Chooses the item under a tap; true when one was chosen.
   bool TapAt(POINT point);
