@@ -343,6 +343,17 @@ TEST_F(MapDrawingTest, ArcsDrawTheirVisiblePiecesAsPolylines) {
       EXPECT_LE(p.y, 71);
     }
   }
+  // Nearly a full circle, leaving the view over all four sides: four pieces; joined into one
+  // polyline they would get chords across the parts the circle does not pass.
+  CMapArcObj circle(CLocation(75, 30), CLocation(30, 30), CLocation(30 + 45 * std::cos(-0.01), 30 + 45 * std::sin(-0.01)),
+                    true);
+  dc.ClearCalls();
+  Draw(dc, view, circle);
+  const std::vector<DrawCall> pieces = dc.Calls("Polyline");
+  EXPECT_EQ(pieces.size(), 4u);
+  for (const DrawCall& piece : pieces)
+    for (std::size_t i = 1; i < piece.points.size(); ++i)
+      EXPECT_LE(std::hypot(piece.points[i].x - piece.points[i - 1].x, piece.points[i].y - piece.points[i - 1].y), 3.0);
   // Selected: a 3-pixel pen. A zero radius or an end on the centre draws nothing.
   arc.selected = true;
   dc.ClearCalls();
