@@ -7,6 +7,7 @@
 #include "app/sitedata/document/DrawingFiles.h"
 
 class CDxfEntity;
+class CPolyRecord;
 
 namespace marvek {
 
@@ -15,9 +16,20 @@ class DxfDrawingFiles : public DrawingFiles {
   int Read(const CString& path, bool isXNorthing, CDxfFile*& drawing, bool& damaged) override;
   void Delete(CDxfFile* drawing) override;
   void TakePointBlocks(CDxfFile& drawing, std::vector<DrawingPointBlock>& blocks) override;
+  void GetEntities(const CDxfFile& drawing, int kind, CDrawingEntityArray& out) override;
+  int GetEntityKind(const CDxfEntity& entity) override;
+  CString GetEntityName(const CDxfEntity& entity) override;
+  bool EntityMeetsBox(const CDxfEntity& entity, const Extents2D& box) override;
+  bool HitEntity(const CDxfEntity& entity, const CLocation& position, double tolerance, CLocation& hit) override;
+  bool GetEntityVertices(const CDxfEntity& entity, std::vector<CLocation>& vertices) override;
+  void SetLayerVisible(CDxfFile& drawing, const CString& layer, bool visible) override;
 };
 
 // The point block that an entity is, when it is one with a non-empty name.
 bool ReadPointBlock(const CDxfEntity& entity, DrawingPointBlock& block);
 
 }  // namespace marvek
+
+// Appends the vertices of each 2-D entity (its vertex list: polylines), in world coordinates and
+// in order, to the line (with a grade line between elevations); false when an append failed.
+bool AppendEntityVerticesToLine(const CDrawingEntityArray& entities, CPolyRecord& line);

@@ -45,7 +45,11 @@ bool GetLayerIdByName(const CString& name, int32_t& id, bool create) {
     id = -1;
     return false;
   }
-  return LayerIdByName(*doc, name, id, create);
+  return doc->FindOrAddLayer(name, id, create);
+}
+
+bool CFSDocument::FindOrAddLayer(const CString& name, int32_t& id, bool create) {
+  return LayerIdByName(*this, name, id, create);
 }
 
 bool CFSDocument::CachedLayerId(CachedLayer which, bool create, int32_t& id) {

@@ -9,6 +9,7 @@
 // Everything is called on the user-interface thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "app/foundation/values/Location.h"
 #include "platform/core/CString.h"
@@ -19,6 +20,9 @@ class CFSDocument;
 class CHdwProjection;
 class CPointDatabase;
 class CPointRecord;
+class CPolyRecord;
+class CRecord;
+class Extents2D;
 class CSProProjectionRecord;
 class CVexlibRoad;
 struct CTriVertex;
@@ -74,10 +78,55 @@ class DocumentServices {
   virtual void ClearDesignBackgroundLayers() {}
   virtual void RedrawMap() {}
   virtual void RefreshCoverageMap() {}
-  // The hidden flag of a layer in every design drawing.
-  virtual void SetDesignLayerVisible(const CString& layer, bool visible) {
-    (void)layer;
-    (void)visible;
+  // The world rectangle of the plan view (`choice` passed on to the map); false without a map.
+  virtual bool GetMapViewRect(Extents2D& box, int choice) {
+    (void)box;
+    (void)choice;
+    return false;
+  }
+  // The world length of a distance in pixels on the plan view.
+  virtual double PixelsToWorldDistance(int pixels) { return static_cast<double>(pixels); }
+  // The map object kinds that the display options let the operator pick.
+  virtual uint32_t PickableObjectKinds() { return 0; }
+  // The point record of the nearest map object of `kinds` within `tolerance` of the position, or
+  // null; `stop` tells that the search must end without a result.
+  virtual CPointRecord* MapHitTest(const CLocation& position, double tolerance, uint32_t kinds, bool& stop) {
+    (void)position;
+    (void)tolerance;
+    (void)kinds;
+    stop = false;
+    return nullptr;
+  }
+  // Takes the map object of a record out of the document's map-object list and deletes it, so
+  // that the map builds it again.
+  virtual void RemoveMapObject(CRecord& record) { (void)record; }
+
+  // ---- survey lines ----
+  // The numbered menu dialog: a title and a prompt by text number and the item texts; the chosen
+  // item's number (1-based), 0 when cancelled.
+  virtual int RunMenuDialog(unsigned titleId, unsigned promptId, const std::vector<CString>& items) {
+    (void)titleId;
+    (void)promptId;
+    (void)items;
+    return 0;
+  }
+  // The map dialog that defines a surface line of a kind by picking points; true when a line was
+  // defined.
+  virtual bool DefineSurfaceLine(int kind, const CString& name) {
+    (void)kind;
+    (void)name;
+    return false;
+  }
+  // True when the edge from the line's last vertex to the position crosses another of its edges.
+  virtual bool IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) {
+    (void)line;
+    (void)position;
+    return false;
+  }
+  // The delete-data menu (`lines`: with line editing); false when the operator leaves it.
+  virtual bool RunDeleteDataMenu(bool lines) {
+    (void)lines;
+    return false;
   }
 
   // ---- road ----

@@ -18,6 +18,13 @@ class NoDrawingFiles : public DrawingFiles {
   }
   void Delete(CDxfFile*) override {}
   void TakePointBlocks(CDxfFile&, std::vector<DrawingPointBlock>&) override {}
+  void GetEntities(const CDxfFile&, int, CDrawingEntityArray&) override {}
+  int GetEntityKind(const CDxfEntity&) override { return 0; }
+  CString GetEntityName(const CDxfEntity&) override { return CString(); }
+  bool EntityMeetsBox(const CDxfEntity&, const Extents2D&) override { return false; }
+  bool HitEntity(const CDxfEntity&, const CLocation&, double, CLocation&) override { return false; }
+  bool GetEntityVertices(const CDxfEntity&, std::vector<CLocation>&) override { return false; }
+  void SetLayerVisible(CDxfFile&, const CString&, bool) override {}
 
   static constexpr int kNoReader = -1;
 };

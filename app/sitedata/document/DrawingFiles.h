@@ -1,6 +1,8 @@
 #pragma once
 // What the site readers need of the drawing format: reading a drawing file, deleting a drawing
-// and taking the point blocks out of one. The exchange formats implement it over their DXF
+// and taking the point blocks out of one; and what the document's drawing queries need of the
+// entities of the design drawings (kinds, names, extents, hit tests, vertices, layer
+// visibility). The exchange formats implement it over their DXF
 // model (app/formats/dxf/SiteDrawingFiles.h) and the application installs that at start; tests
 // install a double. Until one is installed, no drawing can be read.
 
@@ -8,8 +10,27 @@
 
 #include "app/foundation/values/Location.h"
 #include "platform/core/CString.h"
+#include "platform/core/Collections.h"
 
+class CDxfEntity;
 class CDxfFile;
+class Extents2D;
+
+// Entity kinds of the drawing queries.
+enum : int {
+  kDrawingPolyline = 2,
+  kDrawingArc = 6,
+  kDrawingCircle = 7,
+};
+
+using CDrawingEntityArray = CArray<CDxfEntity*, CDxfEntity*>;
+
+// What a hit on a drawing entity found: the entity, its kind and the hit point (drawing units).
+struct DrawingPick {
+  CDxfEntity* entity = nullptr;
+  int kind = 0;
+  CLocation hit;
+};
 
 namespace marvek {
 
@@ -32,6 +53,23 @@ class DrawingFiles {
   // Removes every point block from the model space, walking it from its last entity to its
   // first, and returns them in that order.
   virtual void TakePointBlocks(CDxfFile& drawing, std::vector<DrawingPointBlock>& blocks) = 0;
+
+  // ---- entities (drawing units) ----
+  // Appends the model-space entities of a kind (0: every kind) in drawing order.
+  virtual void GetEntities(const CDxfFile& drawing, int kind, CDrawingEntityArray& out) = 0;
+  virtual int GetEntityKind(const CDxfEntity& entity) = 0;
+  // A polyline's name, an arc's or circle's name text; empty for the other kinds.
+  virtual CString GetEntityName(const CDxfEntity& entity) = 0;
+  // True when the entity's extents meet the box.
+  virtual bool EntityMeetsBox(const CDxfEntity& entity, const Extents2D& box) = 0;
+  // True when the position lies within `tolerance` of a polyline, arc or circle; `hit` is the
+  // nearest point of the entity to it.
+  virtual bool HitEntity(const CDxfEntity& entity, const CLocation& position, double tolerance, CLocation& hit) = 0;
+  // A polyline's vertices as they are, an arc's through a temporary polyline; false for the
+  // other kinds.
+  virtual bool GetEntityVertices(const CDxfEntity& entity, std::vector<CLocation>& vertices) = 0;
+  // Sets the hidden flag of every layer of exactly that name (case counts).
+  virtual void SetLayerVisible(CDxfFile& drawing, const CString& layer, bool visible) = 0;
 };
 
 // The one in use; never null.

@@ -114,16 +114,6 @@ bool CFSDocument::JobHasData() const {
   return false;
 }
 
-bool CFSDocument::DeleteJobPoint(CPointRecord* point) {
-  if (point == nullptr) return false;
-  CPointDatabase& points = GetPointDatabase();
-  const CString name(point->GetPointName());
-  if (points.FindPoint(name) != point) return false;
-  const bool removed = points.RemovePoint(points.Find(name), true, true);
-  delete point;
-  return removed;
-}
-
 CString CFSDocument::GetSiteFolder() const {
   return m_siteName.IsEmpty() ? CString() : OnDisk(Svc().GetDataRootFolder() + m_siteName + u"/");
 }
@@ -306,10 +296,10 @@ bool CFSDocument::OpenWorkOrder(const CString& name) {
   }
   svc.ResetDisplayPrecisions();
   for (int i = 0; i < gWorkOrder.invisibleLayers.GetSize(); ++i) {
-    svc.SetDesignLayerVisible(gWorkOrder.invisibleLayers[i], false);
+    SetDesignLayerVisible(gWorkOrder.invisibleLayers[i], false);
   }
   for (int i = 0; i < gWorkOrder.visibleLayers.GetSize(); ++i) {
-    svc.SetDesignLayerVisible(gWorkOrder.visibleLayers[i], true);
+    SetDesignLayerVisible(gWorkOrder.visibleLayers[i], true);
   }
   svc.ApplyMapAxisDirections();
   CFSPointRecord::UpdateAllDesignElevations(*this, false);

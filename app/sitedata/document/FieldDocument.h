@@ -12,7 +12,9 @@
 #include <unordered_map>
 
 #include "app/foundation/values/Location.h"
+#include "app/foundation/values/NamedLocation.h"
 #include "app/foundation/values/Units.h"
+#include "app/sitedata/document/DrawingFiles.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/report/RecordFile.h"
@@ -20,6 +22,7 @@
 
 class CDesignFileObject;
 class CHdwProjection;
+class CPolyRecord;
 class CSProProjectionRecord;
 class CVexlibRoad;
 class Extents2D;
@@ -79,6 +82,28 @@ struct SiteFilesToCopy {
 inline constexpr unsigned kMessageSiteOpened = 32781;
 
 using CPointArray = CArray<CPointRecord*, CPointRecord*>;
+using CLineArray = CArray<CPolyRecord*, CPolyRecord*>;
+
+// Line kinds: the name of the layer a line lies on (any case) makes its kind; combined into masks.
+enum : uint32_t {
+  kLinesBoundary = 1,       // "Boundary"
+  kLinesInnerBoundary = 2,  // "Boundary_Inner"
+  kLinesSurvey = 4,         // "Survey"
+  kLinesBreaklines = 8,     // "Breaklines"
+  kLinesAll = 0xFFFFFFFFu,  // the four kinds
+};
+// Closed filter of the line collections.
+enum : int { kClosedLines = 1, kOpenLines = 2, kOpenOrClosedLines = 3 };
+
+// Texts of the survey lines.
+enum : unsigned {
+  IDS_SURFACE_BOUNDARY_TITLE = 5254,
+  IDS_SURFACE_BOUNDARY_PROMPT = 5255,
+  IDS_DEFINE_BOUNDARY = 5262,
+  IDS_NO_BOUNDARY = 5263,
+  IDS_CLOSE_OPEN_BOUNDARIES = 5352,
+  IDS_GO_ON_WITHOUT_BOUNDARY = 6171,
+};
 
 class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext {
  public:
@@ -143,6 +168,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool IsWorkOrderNoteEmpty() const override { return m_notes.IsEmpty(); }
 
   // ---- points ----
+  // The id of the layer of that name (any case), the layer made when missing and `create`.
+  bool FindOrAddLayer(const CString& name, int32_t& id, bool create);
   void CollectPoints(uint32_t mask, CPointArray& out);
   // The first collected point of that name, ignoring case; null for an empty name.
   CPointRecord* FindPoint(uint32_t mask, const CString& name);
@@ -167,8 +194,69 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
     return CJobFileDoc::NewPointRecord(name, code, position);
   }
   CPointRecord* FindJobPoint(const CString& name) override { return GetPointDatabase().FindPoint(name); }
-  // Takes a job point out of the job (and its file and lines) and deletes it.
+  // Takes the job point of the given point's name out of the job and deletes it, with the lines
+  // of the four kinds that use it and have fewer than three vertices; the longer lines through
+  // it lose the vertex and are committed. False when the job has no point of that name.
   bool DeleteJobPoint(CPointRecord* point) override;
+
+  // ---- survey lines, boundaries and break lines ----
+  // Empties `out`, then appends the lines (in store order) whose kind is in `mask` and whose
+  // closed state passes `filter` (kClosedLines, kOpenLines, both). Lines of kind 0 never.
+  void CollectLines(uint32_t mask, int filter, CLineArray& out);
+  // The kind of a line by its layer's name; 0 for null, another layer or an unknown layer id.
+  uint32_t GetLineKind(const CPolyRecord* line);
+  // The first line of the kinds whose name equals `name` (any case), open or closed.
+  CPolyRecord* FindLine(uint32_t mask, const CString& name);
+  // The first "Boundary" line; null and false when there is none.
+  bool GetBoundaryLine(CPolyRecord*& line);
+  // The layer id of a single kind, the layer made when missing; false for other kinds.
+  bool GetLineKindLayerId(uint32_t kind, int32_t& id);
+  // A new empty line on the layer of a single kind (not stored); null for other kinds.
+  CPolyRecord* NewLine(uint32_t kind);
+  // Asks, when the open "Boundary" and "Boundary_Inner" lines may be closed (text 5352); a line
+  // whose closing edge would cross itself sends the operator to the delete-data menu first.
+  // False for No, or when the operator leaves that menu.
+  bool CloseOpenBoundaries();
+  // Without a "Boundary" line and with more than two "Surface" points: a menu to define the
+  // boundary now (the define-surface-line dialog) or to go on. False when cancelled.
+  bool AskForSurfaceBoundary();
+  // As AskForSurfaceBoundary; its second item sets `goOnWithout` (go on without a boundary).
+  bool AskForSurfaceBoundaryEx(bool& goOnWithout);
+  // The "Surface" job points plus the vertices of the lines of the kinds in `mask`.
+  int CountSurfaceVertices(uint32_t mask);
+  // Writes out the pending commits, then removes the line from the store and the job file (the
+  // caller owns it again).
+  bool RemoveLineRecord(CPolyRecord* line);
+  // `name` when no line of the four kinds carries it (empty stays empty), else NextLineName.
+  CString UniqueLineName(const CString& name);
+
+  // ---- the design drawings: queries and picking ----
+  // Entities are in the drawings' (project) units; positions from the map are metres and are
+  // converted to project units before they are compared with entities. `choice` is the map's
+  // view choice, passed on to it.
+  // The first entity of the kind over the design drawings whose name is not empty and equals
+  // `name` (any case).
+  CDxfEntity* FindDesignEntityByName(int kind, const CString& name);
+  // Appends every entity of the kind (the array is not emptied); true when any was found.
+  bool CollectDesignEntities(int kind, CDrawingEntityArray& out);
+  // The polylines, then the arcs; true when either kind was found.
+  bool HasDesignLines(CDrawingEntityArray& out);
+  // As CollectDesignEntities and HasDesignLines, limited to entities whose extents meet the
+  // map's view rectangle.
+  bool CollectVisibleDesignEntities(int choice, int kind, CDrawingEntityArray& out);
+  bool CollectVisibleDesignLines(CDrawingEntityArray& out, int choice);
+  // The first polyline, arc or circle in view that the position hits within the tolerance.
+  bool PickDesignEntityAt(const CLocation& position, DrawingPick& pick, double tolerance);
+  // Empties `out`, then appends every polyline in view, then every arc in view, that the
+  // position hits within the tolerance; true when any did.
+  bool PickDesignLines(int choice, const CLocation& position, CDrawingEntityArray& out, double tolerance);
+  // The map object, drawing entity or drawing vertex nearest the position (metres), by the
+  // chosen sources in that order; a tolerance of -1 is the map's default pick distance. The
+  // result (also in `out`) has a null position and empty name and code when nothing was picked.
+  NamedLocation PickNearestObject(NamedLocation& out, int choice, const CLocation& position, bool pickObjects,
+                                  bool pickEntities, bool pickVertices, uint32_t objectKinds, double tolerance);
+  // Shows or hides every layer of exactly that name (case counts) in the design drawings.
+  void SetDesignLayerVisible(const CString& layer, bool visible);
 
   // ---- what the site readers ask of the neighbours ----
   CLocation DesignPointToMetres(const CLocation& position) override;
@@ -226,6 +314,7 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
  private:
   enum CachedLayer { kSurfaceLayer, kSurveyLayer, kStakedLayer, kStakeDesignLayer, kCatchPointsLayer, kLayerCount };
   bool CachedLayerId(CachedLayer which, bool create, int32_t& id);
+  bool AskForBoundary(bool& goOnWithout, bool offerGoOn);
   void ResetLayerCache();
   void TellJobMissing(unsigned textId);
   bool SurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline);
@@ -251,6 +340,30 @@ CFSDocument* GetDocument();
 CHdwProjection* GetSiteProjection();
 // The road open in the document's design; null when none is.
 CVexlibRoad* GetCurrentRoad();
+
+// Adds a job point as the line's new last vertex (nothing when it is a vertex already). A line
+// that reaches two vertices is stored; a longer stored line gets the record of its new segment
+// and its map object is dropped so that the map builds it again. False for a null line or point
+// and for a failed write (the vertex stays appended, the map object kept).
+bool AppendPointToLine(CPointRecord* point, CPolyRecord* line, CFSDocument& document);
+// Appends the line's first vertex as its last one and commits the line when it has more than
+// one vertex and is not closed; false when nothing was to close or the commit failed.
+bool CloseLine(CPolyRecord* line);
+// The vertices of a line in order; a last one that is the first point record again is left out.
+void GetLineVertices(const CPolyRecord* line, CPointArray& out);
+// The next line name after `name` (empty: the document's first point name) that no line of the
+// four kinds carries: a name ending in a letter tries "1" appended first; else its trailing
+// number counts up, the text cut so that the name stays within 16 characters.
+CString NextLineName(CFSDocument& document, const CString& name);
+// The name without its trailing digits.
+CString StripTrailingDigits(const CString& name);
+
+// The drawing vertex nearest the position (same units) over polylines and arcs (arcs through a
+// temporary polyline; other kinds skipped): `index` is its entity's index in `entities`. False
+// when the search ends ambiguous: the best distance below 0.1 while another entity's vertex lies
+// within 0.5 of it. An empty list gives true with nothing reported.
+bool FindNearestLineworkVertex(const CLocation& position, const CDrawingEntityArray& entities, int& index,
+                               CLocation& vertex);
 
 // Whether a layer name or id lookup makes the layer when it is missing.
 bool GetLayerIdByName(const CString& name, int32_t& id, bool create);

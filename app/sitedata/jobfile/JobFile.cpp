@@ -765,6 +765,15 @@ bool CJobFile::FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse)
   return SeekToEnd() && reuse;
 }
 
+size_t CJobFile::GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_t& last) const {
+  last = 0;
+  const auto& byLine = m_segments[segmentType == kJobPointSegment ? 0 : 1];
+  const auto it = byLine.find(lineId);
+  if (it == byLine.end() || it->second.empty()) return 0;
+  last = *it->second.rbegin();
+  return it->second.size();
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> CJobFile::GetDeletedRecords() const {
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (const auto& [position, entry] : m_records) {

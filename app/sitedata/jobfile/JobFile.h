@@ -225,6 +225,9 @@ class CJobFile {
   // position is the end.
   bool FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse);
 
+  // The number of segment records of `segmentType` of the line, and the position of the last one
+  // in file order (0 when there is none).
+  size_t GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_t& last) const;
   // False when a head was found damaged while the file was opened.
   bool IsIntact() const { return m_intact; }
   // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file

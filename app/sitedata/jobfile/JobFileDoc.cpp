@@ -58,6 +58,31 @@ uint16_t SegmentWord(const CSegment& segment, bool coordinates) {
 
 CString PointNameOf(const CPointRecord* point) { return point != nullptr ? CString(point->GetPointName()) : CString(); }
 
+// The stored form of horizontal segment `i` of a point-linked line; false for a segment that is
+// not stored (a point segment).
+bool PointSegmentRecord(const CPolyRecordData& d, size_t i, JobPointSegmentData& s) {
+  const CSegment& segment = *d.horizontal[i];
+  const int kind = segment.GetKind();
+  if (kind < kSegmentLine || kind > kSegmentSpiral) return false;
+  s.lineId = d.lineId;
+  s.word = SegmentWord(segment, false);
+  SetJobName(s.endName, PointNameOf(segment.GetEndPointRecord()));
+  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+    s.first = arc->GetCenter().y;
+    s.second = arc->GetCenter().x;
+  } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+    s.first = spiral->GetLength();
+    s.second = spiral->GetRadius();
+  }
+  if (i < d.vertical.size()) {
+    if (const auto* curve = dynamic_cast<const CVerticalArcSegment*>(d.vertical[i].get())) {
+      s.vertical1 = curve->GetStartGrade();
+      s.vertical2 = curve->GetEndGrade();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CJobFileDoc::CJobFileDoc() : m_lastPointName(u"1") {}
@@ -368,26 +393,8 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
     }
   } else {
     for (size_t i = 0; i < d.horizontal.size(); ++i) {
-      const CSegment& segment = *d.horizontal[i];
-      const int kind = segment.GetKind();
-      if (kind < kSegmentLine || kind > kSegmentSpiral) continue;
       JobPointSegmentData s;
-      s.lineId = header.lineId;
-      s.word = SegmentWord(segment, false);
-      SetJobName(s.endName, PointNameOf(segment.GetEndPointRecord()));
-      if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
-        s.first = arc->GetCenter().y;
-        s.second = arc->GetCenter().x;
-      } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
-        s.first = spiral->GetLength();
-        s.second = spiral->GetRadius();
-      }
-      if (i < d.vertical.size()) {
-        if (const auto* curve = dynamic_cast<const CVerticalArcSegment*>(d.vertical[i].get())) {
-          s.vertical1 = curve->GetStartGrade();
-          s.vertical2 = curve->GetEndGrade();
-        }
-      }
+      if (!PointSegmentRecord(d, i, s)) continue;
       if (!writeSlot([&] { return file.WritePointLinkedSegment(s); })) return false;
     }
   }
@@ -491,6 +498,31 @@ bool CJobFileDoc::RewriteRecord(CRecord& record) {
     case kRecordLayer: return m_file.SeekTo(at) && WriteLayerRecord(m_file, static_cast<CLayerRecord&>(record));
     default: return false;
   }
+}
+
+bool CJobFileDoc::AppendLastSegmentRecord(CPolyRecord& line) {
+  return Committed([&] {
+    CPolyRecordData& d = *line.GetData();
+    if (!m_file.IsOpen() || !line.IsStored() || IsCoordinateLine(line) || d.horizontal.empty()) return false;
+    JobPointSegmentData last;
+    if (!PointSegmentRecord(d, d.horizontal.size() - 1, last)) return false;
+    uint32_t type = 0, position = 0, length = 0;
+    if (!m_file.SeekTo(line.GetFilePosition()) || !m_file.ReadRecordHead(type, position, length)) return false;
+    if (JobTypeReadAs(type) != kJobPointLine) return false;
+    size_t earlier = 0;
+    for (size_t i = 0; i + 1 < d.horizontal.size(); ++i) {
+      JobPointSegmentData record;
+      if (PointSegmentRecord(d, i, record)) ++earlier;
+    }
+    // The slot after the records of the earlier segments is the one the line's rewrite gives its
+    // last segment. When the file does not hold them all, the line is written whole.
+    uint32_t lastRecord = 0;
+    if (m_file.GetSegmentRecords(kJobPointSegment, d.lineId, lastRecord) != earlier) return RewriteRecord(line);
+    const uint32_t from = earlier == 0 ? position + kJobRecordHeadSize + length
+                                       : lastRecord + kJobRecordHeadSize + kJobPointSegmentLength;
+    return m_file.SeekTo(from) && m_file.FindSegmentSlot(kJobPointSegment, d.lineId, true) &&
+           m_file.WritePointLinkedSegment(last);
+  });
 }
 
 bool CJobFileDoc::QueueRecord(CRecord& record) {

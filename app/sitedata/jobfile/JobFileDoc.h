@@ -95,6 +95,11 @@ class CJobFileDoc : public CRecordOwner {
   bool UpdateRecord(CRecord& record) override;
   bool QueueRecord(CRecord& record) override;
   bool RemoveRecord(CRecord& record) override;
+  // Writes the record of a stored point-linked line's last segment, in the slot that the line's
+  // rewrite would give it, and syncs: the line grown by one vertex without rewriting its other
+  // records (a line whose earlier segment records are not all in the file is rewritten whole).
+  // False when the line is not stored as a point-linked line, or when a write or the sync fails.
+  bool AppendLastSegmentRecord(CPolyRecord& line);
   // Rewrites the queued records, then syncs once; when the sync fails, every record of the batch
   // counts as a failed write.
   void FlushCommitQueue();
