@@ -172,4 +172,5 @@ NamedLocation CFSDocument::PickNearestObject(NamedLocation& out, int choice, con
 void CFSDocument::SetDesignLayerVisible(const CString& layer, bool visible) {
   CDrawingList& drawings = GetDesignDrawings();
   for (INT_PTR d = 0; d < drawings.GetSize(); ++d) Drawings().SetLayerVisible(*drawings[d], layer, visible);
+  Svc().SetDesignLayerVisible(layer, visible);
 }

@@ -78,6 +78,12 @@ class DocumentServices {
   virtual void ClearDesignBackgroundLayers() {}
   virtual void RedrawMap() {}
   virtual void RefreshCoverageMap() {}
+  // The hidden flag of a layer in the map's own drawings (the document sets it in the design
+  // drawings itself).
+  virtual void SetDesignLayerVisible(const CString& layer, bool visible) {
+    (void)layer;
+    (void)visible;
+  }
   // The world rectangle of the plan view (`choice` passed on to the map); false without a map.
   virtual bool GetMapViewRect(Extents2D& box, int choice) {
     (void)box;

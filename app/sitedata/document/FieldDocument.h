@@ -255,7 +255,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // result (also in `out`) has a null position and empty name and code when nothing was picked.
   NamedLocation PickNearestObject(NamedLocation& out, int choice, const CLocation& position, bool pickObjects,
                                   bool pickEntities, bool pickVertices, uint32_t objectKinds, double tolerance);
-  // Shows or hides every layer of exactly that name (case counts) in the design drawings.
+  // Shows or hides every layer of exactly that name (case counts) in the design drawings, and
+  // has the map do so in its own drawings.
   void SetDesignLayerVisible(const CString& layer, bool visible);
 
   // ---- what the site readers ask of the neighbours ----

@@ -36,6 +36,7 @@ class MapServices : public marvek::DocumentServices {
   uint32_t askedKinds = 0;
   double askedTolerance = 0.0;
   int askedPixels = 0;
+  std::vector<std::string> layerCalls;
 
   bool GetMapViewRect(Extents2D& box, int) override {
     box = view;
@@ -46,6 +47,9 @@ class MapServices : public marvek::DocumentServices {
     return pixels * 0.01;
   }
   uint32_t PickableObjectKinds() override { return pickable; }
+  void SetDesignLayerVisible(const CString& layer, bool visible) override {
+    layerCalls.push_back(layer.ToUtf8() + (visible ? " on" : " off"));
+  }
   CPointRecord* MapHitTest(const CLocation&, double tolerance, uint32_t kinds, bool& stopSearch) override {
     askedKinds = kinds;
     askedTolerance = tolerance;
@@ -349,6 +353,8 @@ TEST_F(DesignDrawingQueries, LayerVisibilityByExactNameInEveryDesignDrawing) {
   doc.SetDesignLayerVisible(CString(u"Kerbs"), true);
   EXPECT_EQ(a->m_hidden, 0);
   EXPECT_EQ(b->m_hidden, 0);
+  // The map's own drawings are the map's.
+  EXPECT_EQ(map.layerCalls, (std::vector<std::string>{"Kerbs off", "KERBS on", "Kerbs on"}));
 }
 
 TEST(DrawingVerticesToLine, AppendsEveryVertexInWorldCoordinatesInOrder) {

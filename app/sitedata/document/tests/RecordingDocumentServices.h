@@ -72,6 +72,9 @@ class RecordingDocumentServices : public DocumentServices {
   void ClearDesignBackgroundLayers() override { calls.push_back("ClearDesignBackgroundLayers"); }
   void RedrawMap() override { calls.push_back("RedrawMap"); }
   void RefreshCoverageMap() override { calls.push_back("RefreshCoverageMap"); }
+  void SetDesignLayerVisible(const CString& layer, bool visible) override {
+    calls.push_back("SetDesignLayerVisible " + layer.ToUtf8() + (visible ? " on" : " off"));
+  }
   bool LoadRoad(const CString&, bool& loaded) override {
     calls.push_back("LoadRoad");
     loaded = roadLoads && roadPresent;
