@@ -5,30 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <unistd.h>
 
 #include "app/foundation/values/Location.h"
 #include "app/geometry/surface/CutFill.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -52,7 +37,7 @@ void BM_CutFillAlongAPath(benchmark::State& state) {
   long allocations = 0;
   double seconds = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     double sum = 0;
     for (int i = 0; i < kQueries; ++i) {
@@ -63,7 +48,7 @@ void BM_CutFillAlongAPath(benchmark::State& state) {
       sum += value;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations += gAllocations.load() - before;
+    allocations += AllocationCount() - before;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_query_us"] = benchmark::Counter(seconds * 1e6 / kQueries, benchmark::Counter::kAvgIterations);

@@ -4,24 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/CountingAllocator.h"
 #include "libs/metrica/Metrica.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -30,13 +14,13 @@ constexpr int kCalls = 100000;
 template <typename Call>
 void Run(benchmark::State& state, Call call) {
   char text[128];
-  long before = gAllocations.load();
+  long before = AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(call(i, text, static_cast<int>(sizeof text)));
     benchmark::ClobberMemory();
   }
   state.counters["allocations"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / kCalls,
+      benchmark::Counter(static_cast<double>(AllocationCount() - before) / kCalls,
                          benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
