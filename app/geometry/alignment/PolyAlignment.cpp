@@ -444,7 +444,9 @@ bool CPolyAlignment::MayLieBeyondEnds(const CLocation& point) const {
 }
 
 bool CPolyAlignment::WithExtension(const CLocation& point, bool beyondEnds, bool found, Measure& result) const {
-  if (beyondEnds && !IsClosed() && MayLieBeyondEnds(point)) {
+  // A closed line has no ends, nor has the offset line of a closed line.
+  const bool closed = IsClosed() || (m_parent && m_parent->IsClosed());
+  if (beyondEnds && !closed && MayLieBeyondEnds(point)) {
     double s = kNullValue;
     double o = kNullValue;
     CLocation f;
@@ -898,14 +900,33 @@ bool CPolyAlignment::AtSeam(const CKeyPoint& vertex, bool forward) const {
   return IsClosed() && std::fabs(vertex.station - seam) < kStationMatchTolerance;
 }
 
+// At the seam of a closed line the offset line's stations jump from its end back to its start:
+// a corner at the start station reads stations near the offset line's end as before its start,
+// one at the end station reads those near its start as beyond its end.
+void CPolyAlignment::AdjustOffsetStations(const CKeyPoint& vertex, std::initializer_list<double*> stations) const {
+  if (!IsClosed() || !m_offsetAlignment || !m_offsetAlignment->HasLine()) return;
+  const double start = m_offsetAlignment->GetStartStation();
+  const double end = m_offsetAlignment->GetEndStation();
+  const double length = end - start;
+  const bool atStart = std::fabs(vertex.station - m_startStation) < kStationMatchTolerance;
+  const bool atEnd = std::fabs(vertex.station - GetEndStation()) < kStationMatchTolerance;
+  for (double* station : stations) {
+    if (!IsValidValue(*station)) continue;
+    const bool nearerEnd = std::fabs(*station - end) < std::fabs(*station - start);
+    if (atStart && nearerEnd) *station -= length;
+    if (atEnd && !nearerEnd) *station += length;
+  }
+}
+
 bool CPolyAlignment::CornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
                                  CKeyPoint& out) const {
   StakeCornerData c;
   if (!StakeCorner(vertex, c)) return TakeCornerPoint(vertex, from, c.vertexPoint, true, out);
   double s1 = OffsetLineStation(c.point1);
-  const double sv = OffsetLineStation(c.vertexPoint);
+  double sv = OffsetLineStation(c.vertexPoint);
   double s2 = OffsetLineStation(c.point2);
-  const double sf = OffsetLineStation(from.Location());
+  double sf = OffsetLineStation(from.Location());
+  AdjustOffsetStations(vertex, {&s1, &sv, &s2, &sf});
   const bool same = std::fabs(s1 - sv) < kStationMatchTolerance && std::fabs(sv - s2) < kStationMatchTolerance;
   if (same || (testTurn && !AngleChangeOver30(c.direction1, c.direction2)))
     return TakeCornerPoint(vertex, from, c.vertexPoint, true, out);
@@ -920,7 +941,9 @@ bool CPolyAlignment::CornerPoint(const CKeyPoint& vertex, const CKeyPoint& from,
     if (forward ? stations[i] - sf > kStationMatchTolerance : sf - stations[i] > kStationMatchTolerance)
       return TakeCornerPoint(vertex, from, candidates[i], false, out);
   }
-  return AtSeam(vertex, forward) && TakeCornerPoint(vertex, from, candidates[2], false, out);
+  // At the seam of a closed line the last corner point, unless the walk stands on it already.
+  return AtSeam(vertex, forward) && !PointsCoincide(candidates[2], from.Location()) &&
+         TakeCornerPoint(vertex, from, candidates[2], false, out);
 }
 
 bool CPolyAlignment::InsideCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
@@ -937,9 +960,9 @@ bool CPolyAlignment::InsideCornerPoint(const CKeyPoint& vertex, const CKeyPoint&
     chosen = &c.point1;
   } else if (!PointsCoincide(c.point1, f)) {
     chosen = &c.vertexPoint;
-  } else if (AtSeam(vertex, forward)) {
-    chosen = &c.point1;
   }
+  // Otherwise the walk stands on the first corner point: handing it out again (as the seam of a
+  // closed line would) makes no progress, so a walk round the line could never end.
   return chosen && TakeCornerPoint(vertex, from, *chosen, false, out);
 }
 

@@ -12,6 +12,7 @@
 // that is null, 0 or below 0.0001 gives no interval stations anywhere (NextStakePoint,
 // PreviousStakePoint, CollectStakePoints), so no interval loop can run without end.
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,7 @@ class CPolyAlignment : public CAlignment {
   bool TakeCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, const CLocation& point, bool isVertexPoint,
                        CKeyPoint& out) const;
   bool AtSeam(const CKeyPoint& vertex, bool forward) const;
+  void AdjustOffsetStations(const CKeyPoint& vertex, std::initializer_list<double*> stations) const;
   bool CornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,
                    CKeyPoint& out) const;
   bool InsideCornerPoint(const CKeyPoint& vertex, const CKeyPoint& from, bool forward, bool testTurn,

@@ -243,6 +243,30 @@ TEST(PolyAlignment, AnOffsetLineCornerIsStakedOnceAtItsMitredPoint) {
   EXPECT_EQ(alignment->GetMapObjects().GetSize(), 1 + 3 + 2);
 }
 
+TEST(PolyAlignment, AWalkRoundAClosedOffsetLineStakesEveryCornerOnce) {
+  // A square turning left, 2 m outside it: every corner's mitred point, the seam included.
+  ZtRefPtr<CPolyAlignment> alignment(new CPolyAlignment);
+  alignment->SetFromPoints({{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}, {0.0, 0.0}});
+  alignment->SetOffsets(2.0, 0.0, 0.0, true);
+  alignment->SetStakingInterval(1000.0);
+  ASSERT_TRUE(alignment->IsClosed());
+  const struct {
+    double station, x, y;
+  } expected[] = {{100.0, 102.0, -2.0}, {200.0, 102.0, 102.0}, {300.0, -2.0, 102.0}, {400.0, -2.0, -2.0}};
+  CKeyPoint at = alignment->GetKeyPoints().front();
+  for (const auto& e : expected) {
+    CKeyPoint next;
+    ASSERT_TRUE(alignment->NextStakePoint(next, at, true, true, true, false)) << e.station;
+    EXPECT_NEAR(next.station, e.station, 1e-9);
+    EXPECT_NEAR(next.x, e.x, 1e-9) << e.station;
+    EXPECT_NEAR(next.y, e.y, 1e-9) << e.station;
+    at = next;
+  }
+  CKeyPoint beyond;
+  EXPECT_FALSE(alignment->NextStakePoint(beyond, at, true, true, true, false))
+      << beyond.station << " " << beyond.x << " " << beyond.y;
+}
+
 // Writes `text` as an INI file and opens it.
 void OpenIni(CIniFile& ini, const std::string& text, const std::string& name = "alignment.ini") {
   const fs::path path = marvek::testing::TempDir() / name;
