@@ -238,6 +238,84 @@ struct IGridGeoidRecord : IGeoidRecord {
   ~IGridGeoidRecord() = default;
 };
 
+// A zone-based site: its datum and geoid (19-22), its zone, the horizontal adjustment (a
+// similarity in the grid), the vertical adjustment (a constant and an inclined plane), whether
+// each is in force, and whether its geoid follows the zone's.
+struct IZoneBasedSiteRecord : IGeodeticReference {
+  static constexpr IID iid = ComponentIid(0x2001);
+  virtual HRESULT get_Zone(IUnknown** zone) = 0;                         // slot 23
+  virtual HRESULT put_Zone(IUnknown* zone) = 0;                          // 24
+  virtual HRESULT get_HorizontalOriginNorth(double* value) = 0;  // 25
+  virtual HRESULT put_HorizontalOriginNorth(double value) = 0;   // 26
+  virtual HRESULT get_HorizontalOriginEast(double* value) = 0;  // 27
+  virtual HRESULT put_HorizontalOriginEast(double value) = 0;   // 28
+  virtual HRESULT get_TranslationNorth(double* value) = 0;  // 29
+  virtual HRESULT put_TranslationNorth(double value) = 0;   // 30
+  virtual HRESULT get_TranslationEast(double* value) = 0;  // 31
+  virtual HRESULT put_TranslationEast(double value) = 0;   // 32
+  virtual HRESULT get_Rotation(double* value) = 0;  // 33
+  virtual HRESULT put_Rotation(double value) = 0;   // 34
+  virtual HRESULT get_Scale(double* value) = 0;  // 35
+  virtual HRESULT put_Scale(double value) = 0;   // 36
+  virtual HRESULT get_VerticalOriginNorth(double* value) = 0;  // 37
+  virtual HRESULT put_VerticalOriginNorth(double value) = 0;   // 38
+  virtual HRESULT get_VerticalOriginEast(double* value) = 0;  // 39
+  virtual HRESULT put_VerticalOriginEast(double value) = 0;   // 40
+  virtual HRESULT get_VerticalConstant(double* value) = 0;  // 41
+  virtual HRESULT put_VerticalConstant(double value) = 0;   // 42
+  virtual HRESULT get_SlopeNorth(double* value) = 0;  // 43
+  virtual HRESULT put_SlopeNorth(double value) = 0;   // 44
+  virtual HRESULT get_SlopeEast(double* value) = 0;  // 45
+  virtual HRESULT put_SlopeEast(double value) = 0;   // 46
+  virtual HRESULT get_VerticalInForce(VARIANT_BOOL* on) = 0;  // 47
+  virtual HRESULT put_VerticalInForce(VARIANT_BOOL on) = 0;   // 48
+  virtual HRESULT get_HorizontalInForce(VARIANT_BOOL* on) = 0;  // 49
+  virtual HRESULT put_HorizontalInForce(VARIANT_BOOL on) = 0;   // 50
+  virtual HRESULT Unused51() = 0;  // 51
+  virtual HRESULT Unused52() = 0;  // 52
+  virtual HRESULT Unused53() = 0;  // 53
+  virtual HRESULT Unused54() = 0;  // 54
+  virtual HRESULT Unused55() = 0;  // 55
+  virtual HRESULT Unused56() = 0;  // 56
+  virtual HRESULT Unused57() = 0;  // 57
+  virtual HRESULT Unused58() = 0;  // 58
+  virtual HRESULT Unused59() = 0;  // 59
+  virtual HRESULT Unused60() = 0;  // 60
+  virtual HRESULT Unused61() = 0;  // 61
+  virtual HRESULT Unused62() = 0;  // 62
+  virtual HRESULT Unused63() = 0;  // 63
+  virtual HRESULT Unused64() = 0;  // 64
+  virtual HRESULT Unused65() = 0;  // 65
+  virtual HRESULT Unused66() = 0;  // 66
+  virtual HRESULT get_GeoidFollowsZone(VARIANT_BOOL* on) = 0;  // 67
+  virtual HRESULT put_GeoidFollowsZone(VARIANT_BOOL on) = 0;   // 68
+ protected:
+  ~IZoneBasedSiteRecord() = default;
+};
+
+// A site's ground set-up: scale, origin, offsets and flags, after the site's own slots.
+struct IGroundSetup : IZoneBasedSiteRecord {
+  static constexpr IID iid = ComponentIid(0x2002);
+  virtual HRESULT get_GroundScale(double* value) = 0;  // 69
+  virtual HRESULT put_GroundScale(double value) = 0;   // 70
+  virtual HRESULT get_GroundLatitude(double* value) = 0;  // 71
+  virtual HRESULT put_GroundLatitude(double value) = 0;   // 72
+  virtual HRESULT get_GroundLongitude(double* value) = 0;  // 73
+  virtual HRESULT put_GroundLongitude(double value) = 0;   // 74
+  virtual HRESULT get_GroundHeight(double* value) = 0;  // 75
+  virtual HRESULT put_GroundHeight(double value) = 0;   // 76
+  virtual HRESULT get_GroundNorthOffset(double* value) = 0;  // 77
+  virtual HRESULT put_GroundNorthOffset(double value) = 0;   // 78
+  virtual HRESULT get_GroundEastOffset(double* value) = 0;  // 79
+  virtual HRESULT put_GroundEastOffset(double value) = 0;   // 80
+  virtual HRESULT get_GroundFlag(VARIANT_BOOL* value) = 0;  // 81
+  virtual HRESULT put_GroundFlag(VARIANT_BOOL value) = 0;   // 82
+  virtual HRESULT get_GroundOriginSet(VARIANT_BOOL* value) = 0;  // 83
+  virtual HRESULT put_GroundOriginSet(VARIANT_BOOL value) = 0;   // 84
+ protected:
+  ~IGroundSetup() = default;
+};
+
 // Changes to what only the shipped system database may set; offered by records and databases.
 struct ISystemEdit : IUnknown {
   static constexpr IID iid = ComponentIid(0x000D);

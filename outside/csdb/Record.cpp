@@ -62,6 +62,10 @@ void* Record::InterfaceFor(REFIID iid) {
     if ((iid == ISevenParameterDatumRecord::iid || iid == ISevenParameterInverse::iid) && code == kSevenParameterCode)
       return static_cast<ISevenParameterInverse*>(&m_datum);
   }
+  if (m_kind->typeCode == kZoneBasedSiteCode) {
+    if (iid == IZoneBasedSiteRecord::iid || iid == IGroundSetup::iid) return static_cast<IGroundSetup*>(&m_site);
+    if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_site);
+  }
   if (m_kind->family == Family::kGeoid) {
     if (iid == IGeoidRecord::iid) return static_cast<IGeoidRecord*>(&m_gridGeoid);  // the prefix every geoid has
     if (iid == IGridGeoidRecord::iid && m_kind->typeCode == kGridGeoidCode) return static_cast<IGridGeoidRecord*>(&m_gridGeoid);

@@ -181,6 +181,84 @@ class GridGeoidFace : public RecordFace<IGridGeoidRecord> {
   HRESULT put_GridFile(BSTR file) override;
 };
 
+// A zone-based site's interfaces: values by name, defaults 0 (scales 1), flags false.
+class SiteFace : public RecordFace<IGroundSetup> {
+ public:
+  using RecordFace<IGroundSetup>::RecordFace;
+  HRESULT get_Datum(IUnknown** datum) override;
+  HRESULT put_Datum(IUnknown* datum) override;
+  HRESULT get_Geoid(IUnknown** geoid) override;
+  HRESULT put_Geoid(IUnknown* geoid) override;
+  HRESULT get_Zone(IUnknown** zone) override;
+  HRESULT put_Zone(IUnknown* zone) override;
+  HRESULT get_HorizontalOriginNorth(double* v) override { return GetNumber(u"Horizontal Origin North", v, 0); }
+  HRESULT put_HorizontalOriginNorth(double v) override { return PutNumber(u"Horizontal Origin North", v); }
+  HRESULT get_HorizontalOriginEast(double* v) override { return GetNumber(u"Horizontal Origin East", v, 0); }
+  HRESULT put_HorizontalOriginEast(double v) override { return PutNumber(u"Horizontal Origin East", v); }
+  HRESULT get_TranslationNorth(double* v) override { return GetNumber(u"Translation North", v, 0); }
+  HRESULT put_TranslationNorth(double v) override { return PutNumber(u"Translation North", v); }
+  HRESULT get_TranslationEast(double* v) override { return GetNumber(u"Translation East", v, 0); }
+  HRESULT put_TranslationEast(double v) override { return PutNumber(u"Translation East", v); }
+  HRESULT get_Rotation(double* v) override { return GetNumber(u"Rotation", v, 0); }
+  HRESULT put_Rotation(double v) override { return PutNumber(u"Rotation", v); }
+  HRESULT get_Scale(double* v) override { return GetNumber(u"Scale", v, 1); }
+  HRESULT put_Scale(double v) override { return PutNumber(u"Scale", v); }
+  HRESULT get_VerticalOriginNorth(double* v) override { return GetNumber(u"Vertical Origin North", v, 0); }
+  HRESULT put_VerticalOriginNorth(double v) override { return PutNumber(u"Vertical Origin North", v); }
+  HRESULT get_VerticalOriginEast(double* v) override { return GetNumber(u"Vertical Origin East", v, 0); }
+  HRESULT put_VerticalOriginEast(double v) override { return PutNumber(u"Vertical Origin East", v); }
+  HRESULT get_VerticalConstant(double* v) override { return GetNumber(u"Vertical Constant", v, 0); }
+  HRESULT put_VerticalConstant(double v) override { return PutNumber(u"Vertical Constant", v); }
+  HRESULT get_SlopeNorth(double* v) override { return GetNumber(u"Slope North", v, 0); }
+  HRESULT put_SlopeNorth(double v) override { return PutNumber(u"Slope North", v); }
+  HRESULT get_SlopeEast(double* v) override { return GetNumber(u"Slope East", v, 0); }
+  HRESULT put_SlopeEast(double v) override { return PutNumber(u"Slope East", v); }
+  HRESULT get_GroundScale(double* v) override { return GetNumber(u"Ground Scale Factor", v, 1); }
+  HRESULT put_GroundScale(double v) override { return PutNumber(u"Ground Scale Factor", v); }
+  HRESULT get_GroundLatitude(double* v) override { return GetNumber(u"Ground Origin Latitude", v, 0); }
+  HRESULT put_GroundLatitude(double v) override { return PutNumber(u"Ground Origin Latitude", v); }
+  HRESULT get_GroundLongitude(double* v) override { return GetNumber(u"Ground Origin Longitude", v, 0); }
+  HRESULT put_GroundLongitude(double v) override { return PutNumber(u"Ground Origin Longitude", v); }
+  HRESULT get_GroundHeight(double* v) override { return GetNumber(u"Ground Origin Height", v, 0); }
+  HRESULT put_GroundHeight(double v) override { return PutNumber(u"Ground Origin Height", v); }
+  HRESULT get_GroundNorthOffset(double* v) override { return GetNumber(u"Ground North Offset", v, 0); }
+  HRESULT put_GroundNorthOffset(double v) override { return PutNumber(u"Ground North Offset", v); }
+  HRESULT get_GroundEastOffset(double* v) override { return GetNumber(u"Ground East Offset", v, 0); }
+  HRESULT put_GroundEastOffset(double v) override { return PutNumber(u"Ground East Offset", v); }
+  HRESULT get_VerticalInForce(VARIANT_BOOL* on) override { return GetFlag(u"Vertical In Force", on); }
+  HRESULT put_VerticalInForce(VARIANT_BOOL on) override { return PutFlag(u"Vertical In Force", on); }
+  HRESULT get_HorizontalInForce(VARIANT_BOOL* on) override { return GetFlag(u"Horizontal In Force", on); }
+  HRESULT put_HorizontalInForce(VARIANT_BOOL on) override { return PutFlag(u"Horizontal In Force", on); }
+  HRESULT get_GeoidFollowsZone(VARIANT_BOOL* on) override { return GetFlag(u"Geoid Follows Zone", on); }
+  HRESULT put_GeoidFollowsZone(VARIANT_BOOL on) override { return PutFlag(u"Geoid Follows Zone", on); }
+  HRESULT get_GroundFlag(VARIANT_BOOL* on) override { return GetFlag(u"Ground", on); }
+  HRESULT put_GroundFlag(VARIANT_BOOL on) override { return PutFlag(u"Ground", on); }
+  HRESULT get_GroundOriginSet(VARIANT_BOOL* on) override { return GetFlag(u"Ground Origin Set", on); }
+  HRESULT put_GroundOriginSet(VARIANT_BOOL on) override { return PutFlag(u"Ground Origin Set", on); }
+  HRESULT Unused51() override { return E_NOTIMPL; }
+  HRESULT Unused52() override { return E_NOTIMPL; }
+  HRESULT Unused53() override { return E_NOTIMPL; }
+  HRESULT Unused54() override { return E_NOTIMPL; }
+  HRESULT Unused55() override { return E_NOTIMPL; }
+  HRESULT Unused56() override { return E_NOTIMPL; }
+  HRESULT Unused57() override { return E_NOTIMPL; }
+  HRESULT Unused58() override { return E_NOTIMPL; }
+  HRESULT Unused59() override { return E_NOTIMPL; }
+  HRESULT Unused60() override { return E_NOTIMPL; }
+  HRESULT Unused61() override { return E_NOTIMPL; }
+  HRESULT Unused62() override { return E_NOTIMPL; }
+  HRESULT Unused63() override { return E_NOTIMPL; }
+  HRESULT Unused64() override { return E_NOTIMPL; }
+  HRESULT Unused65() override { return E_NOTIMPL; }
+  HRESULT Unused66() override { return E_NOTIMPL; }
+
+ private:
+  HRESULT GetNumber(std::u16string_view name, double* value, double fallback);
+  HRESULT PutNumber(std::u16string_view name, double value);
+  HRESULT GetFlag(std::u16string_view name, VARIANT_BOOL* on);
+  HRESULT PutFlag(std::u16string_view name, VARIANT_BOOL on);
+};
+
 class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
  public:
   explicit Record(const RecordKind& kind) : m_kind(&kind) {}
@@ -263,6 +341,7 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   DatumFace m_datum{*this};
   GridDatumFace m_gridDatum{*this};
   GridGeoidFace m_gridGeoid{*this};
+  SiteFace m_site{*this};
 };
 
 template <class Interface>

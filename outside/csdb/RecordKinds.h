@@ -26,6 +26,7 @@ inline constexpr std::int32_t kSevenParameterCode = 515;
 inline constexpr std::int32_t kGridDatumCode = 516;
 inline constexpr std::int32_t kWgs84DatumCode = 517;
 inline constexpr std::int32_t kGridGeoidCode = 1025;
+inline constexpr std::int32_t kZoneBasedSiteCode = 0x2001;
 
 inline constexpr std::u16string_view kProgIdPrefix = u"Corvane.CoordinateSystemDatabase.";
 

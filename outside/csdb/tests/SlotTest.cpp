@@ -1,0 +1,78 @@
+// The slot of every method callers reach by position, checked against the table callers were
+// written with (README.md): slot n counts QueryInterface, AddRef and Release as 0 to 2.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "outside/csdb/CsdbInterfaces.h"
+
+namespace {
+
+using namespace marvek::csdb;
+
+// The table position of a virtual method, from the representation of a pointer to it on this
+// platform's C++ ABI: the offset into the table of functions, plus one.
+template <class Method>
+std::size_t SlotOf(Method method) {
+  static_assert(sizeof(Method) == 2 * sizeof(std::uintptr_t));
+  std::uintptr_t representation[2];
+  std::memcpy(representation, &method, sizeof representation);
+  return (representation[0] - 1) / sizeof(void*);
+}
+
+TEST(SlotTest, MethodsSitWhereCallersCallThem) {
+  struct Case {
+    const char* what;
+    std::size_t slot;
+    std::size_t expected;
+  } cases[] = {
+      {"record type", SlotOf(&IDatabaseRecord::get_Type), 3},
+      {"record name put", SlotOf(&IDatabaseRecord::put_Name), 5},
+      {"export name put", SlotOf(&IDatabaseRecord::put_ExportName), 7},
+      {"key text", SlotOf(&IDatabaseRecord::get_Description), 12},
+      {"copy", SlotOf(&IDatabaseRecord::Copy), 15},
+      {"record key", SlotOf(&IDatabaseRecord::get_Key), 18},
+      {"upgrade level", SlotOf(&ISystemEdit::put_UpgradeLevel), 7},
+      {"collection item", SlotOf(&IRecordCollection::Item), 3},
+      {"collection count", SlotOf(&IRecordCollection::get_Count), 4},
+      {"sites", SlotOf(&IWorkAreaDatabase::get_Sites), 3},
+      {"geoids", SlotOf(&IWorkAreaDatabase::get_Geoids), 7},
+      {"add", SlotOf(&IRecordsAccess::Add), 3},
+      {"remove", SlotOf(&IRecordRemover::Remove), 3},
+      {"load", SlotOf(&IDatabaseLoader::Load), 3},
+      {"save", SlotOf(&IDatabaseSaver::Save), 3},
+      {"datum put", SlotOf(&IGeodeticReference::put_Datum), 20},
+      {"geoid put", SlotOf(&IGeodeticReference::put_Geoid), 22},
+      {"zone group", SlotOf(&IZoneRecord::get_ZoneGroup), 23},
+      {"parameter list", SlotOf(&IZoneRecord::get_Parameters), 26},
+      {"parameter list back", SlotOf(&IZoneRecord::put_Parameters), 27},
+      {"zones of a group", SlotOf(&IZoneGroupRecord::get_Zones), 19},
+      {"parameter by name", SlotOf(&IParameterList::get_Item), 5},
+      {"read-only flag", SlotOf(&IParameter::get_ReadOnly), 6},
+      {"parameter value", SlotOf(&IParameter::put_Value), 8},
+      {"enumeration index", SlotOf(&IEnumParameter::put_Index), 6},
+      {"eastings west", SlotOf(&IAzimuthSystem::put_EastingsWest), 8},
+      {"zone text put", SlotOf(&IZoneText::put_Text), 4},
+      {"ellipsoid inverse flattening", SlotOf(&IEllipsoidRecord::get_InverseFlattening), 22},
+      {"ellipsoid define", SlotOf(&IEllipsoidRecord::Define), 27},
+      {"datum ellipsoid put", SlotOf(&IDatumRecord::put_Ellipsoid), 20},
+      {"Molodensky direction put", SlotOf(&IMolodenskyDatumRecord::put_Direction), 24},
+      {"Molodensky shift Z", SlotOf(&IMolodenskyDatumRecord::get_ShiftZ), 29},
+      {"seven-parameter scale put", SlotOf(&ISevenParameterDatumRecord::put_Scale), 38},
+      {"seven-parameter inverse", SlotOf(&ISevenParameterInverse::Inverse), 39},
+      {"height grid put", SlotOf(&IGridDatumRecord::put_HeightGrid), 30},
+      {"geoid grid file put", SlotOf(&IGridGeoidRecord::put_GridFile), 20},
+      {"site zone put", SlotOf(&IZoneBasedSiteRecord::put_Zone), 24},
+      {"site scale", SlotOf(&IZoneBasedSiteRecord::get_Scale), 35},
+      {"site slope east", SlotOf(&IZoneBasedSiteRecord::get_SlopeEast), 45},
+      {"horizontal in force put", SlotOf(&IZoneBasedSiteRecord::put_HorizontalInForce), 50},
+      {"geoid follows zone", SlotOf(&IZoneBasedSiteRecord::get_GeoidFollowsZone), 67},
+      {"ground scale", SlotOf(&IGroundSetup::get_GroundScale), 69},
+      {"ground origin set put", SlotOf(&IGroundSetup::put_GroundOriginSet), 84},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.what;
+}
+
+}  // namespace
