@@ -316,6 +316,18 @@ struct IGroundSetup : IZoneBasedSiteRecord {
   ~IGroundSetup() = default;
 };
 
+// Comparing two records as coordinate-system definitions: equal when they are of the same kind
+// with the same name and export name, every defining value equal (exactly: no tolerance), and
+// every reference naming the same record (both none; or both system records with the same
+// number; or both user records with the same export name). Description, hidden and system flags
+// are not compared. Offered by every record.
+struct IRecordComparison : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0015);
+  virtual HRESULT IsEqual(IUnknown* other, VARIANT_BOOL* equal) = 0;  // slot 3 (E_INVALIDARG: not a record of ours)
+ protected:
+  ~IRecordComparison() = default;
+};
+
 // Changes to what only the shipped system database may set; offered by records and databases.
 struct ISystemEdit : IUnknown {
   static constexpr IID iid = ComponentIid(0x000D);

@@ -40,6 +40,7 @@ void* Record::InterfaceFor(REFIID iid) {
   if (iid == IDatabaseRecord::iid) return static_cast<IDatabaseRecord*>(this);
   if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
   if (iid == IRecordSelf::iid) return static_cast<IRecordSelf*>(this);
+  if (iid == IRecordComparison::iid) return static_cast<IRecordComparison*>(this);
   if (m_kind->family == Family::kZone) {
     if (iid == IZoneRecord::iid) return static_cast<IZoneRecord*>(&m_zone);
     if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_zone);
@@ -168,6 +169,35 @@ void Record::SetReference(std::u16string_view role, IDatabaseRecord* target) {
 Record* Record::Reference(std::u16string_view role) const {
   auto it = m_references.find(role);
   return it == m_references.end() ? nullptr : RecordOf(it->second.Get());
+}
+
+bool IsSameRecord(const Record* a, const Record* b) {
+  if (!a || !b) return a == b;
+  if (a->IsSystem() != b->IsSystem()) return false;
+  return a->IsSystem() ? a->SystemNumber() == b->SystemNumber() : a->ExportName() == b->ExportName();
+}
+
+bool Record::SameDefinition(const Record& other) const {
+  if (m_kind != other.m_kind || m_name != other.m_name || m_exportName != other.m_exportName) return false;
+  if (m_values.size() != other.m_values.size() || m_references.size() != other.m_references.size()) return false;
+  for (const auto& [name, value] : m_values) {
+    auto it = other.m_values.find(name);
+    if (it == other.m_values.end() || !SameVariant(value, it->second)) return false;
+  }
+  for (const auto& [role, target] : m_references) {
+    const Record* theirs = other.Reference(role);
+    if (!theirs || !IsSameRecord(RecordOf(target.Get()), theirs)) return false;
+  }
+  return true;
+}
+
+HRESULT Record::IsEqual(IUnknown* other, VARIANT_BOOL* equal) {
+  if (!equal) return E_POINTER;
+  *equal = VARIANT_FALSE;
+  const Record* record = RecordOf(other);
+  if (!record) return E_INVALIDARG;
+  *equal = com::ToVariantBool(SameDefinition(*record));
+  return S_OK;
 }
 
 void Record::SetCommon(std::u16string description, bool hidden, bool system, SHORT systemNumber) {

@@ -259,7 +259,7 @@ class SiteFace : public RecordFace<IGroundSetup> {
   HRESULT PutFlag(std::u16string_view name, VARIANT_BOOL on);
 };
 
-class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
+class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, public IRecordComparison {
  public:
   explicit Record(const RecordKind& kind) : m_kind(&kind) {}
 
@@ -290,6 +290,10 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf {
   HRESULT put_UpgradeLevel(SHORT) override { return E_NOTIMPL; }
   // IRecordSelf
   Record* Self() override { return this; }
+  // IRecordComparison
+  HRESULT IsEqual(IUnknown* other, VARIANT_BOOL* equal) override;
+  // The comparison of IsEqual.
+  bool SameDefinition(const Record& other) const;
 
   const RecordKind& Kind() const { return *m_kind; }
   Family GetFamily() const { return m_kind->family; }
@@ -376,6 +380,10 @@ inline constexpr SHORT kWgs84SystemNumber = 1;
 // Fills a new WGS 1984 datum record: its names, system flag and number, and its own ellipsoid
 // "World Geodetic System 1984" (a = 6378137, b = 6356752.3142 exactly).
 HRESULT SeedWgs84Datum(Record& datum);
+
+// Whether two references name the same record: both none, or both system records with the same
+// number, or both user records with the same export name.
+bool IsSameRecord(const Record* a, const Record* b);
 
 // A new record object of a kind, with one reference, asked for `riid`; a WGS 1984 datum comes
 // seeded.

@@ -41,6 +41,7 @@ TEST(SlotTest, MethodsSitWhereCallersCallThem) {
       {"geoids", SlotOf(&IWorkAreaDatabase::get_Geoids), 7},
       {"add", SlotOf(&IRecordsAccess::Add), 3},
       {"remove", SlotOf(&IRecordRemover::Remove), 3},
+      {"compare", SlotOf(&IRecordComparison::IsEqual), 3},
       {"load", SlotOf(&IDatabaseLoader::Load), 3},
       {"save", SlotOf(&IDatabaseSaver::Save), 3},
       {"datum put", SlotOf(&IGeodeticReference::put_Datum), 20},
