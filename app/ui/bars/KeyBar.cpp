@@ -36,8 +36,8 @@ CFSHardwareStatusItem* CKeyBar::ShownStatusItem() const {
 
 int CKeyBar::OnCreate(CREATESTRUCT* cs) {
   if (CFSToolbar::OnCreate(cs) == -1) return -1;
-  if (m_cancelShown) AddItem(&m_cancelKey, 0);
-  if (m_okShown) AddItem(&m_okKey, 3);
+  if (m_cancelShown) AddItem(m_pCancelKey, 0);
+  if (m_okShown) AddItem(m_pOkKey, 3);
   if (m_statusShown) {
     m_tsStatusShown = gAllSites.General.LastUsedDeviceType == kTotalStation;
     if (CFSHardwareStatusItem* item = ShownStatusItem()) AddItem(item, 1);
@@ -48,8 +48,8 @@ int CKeyBar::OnCreate(CREATESTRUCT* cs) {
 
 void CKeyBar::OnDestroy() {
   CFSToolbar::OnDestroy();
-  RemoveItem(&m_cancelKey);
-  RemoveItem(&m_okKey);
+  RemoveItem(m_pCancelKey);
+  RemoveItem(m_pOkKey);
   RemoveItem(m_gpsStatus.get());
   RemoveItem(m_tsStatus.get());
   Layout();
@@ -67,10 +67,10 @@ void CKeyBar::SetKeyShown(CFSKeyButton& key, BOOL& shown, BOOL show, int alignme
   Invalidate(TRUE);
 }
 
-void CKeyBar::HideOkKey() { SetKeyShown(m_okKey, m_okShown, FALSE, 3); }
-void CKeyBar::ShowOkKey() { SetKeyShown(m_okKey, m_okShown, TRUE, 3); }
-void CKeyBar::HideCancelKey() { SetKeyShown(m_cancelKey, m_cancelShown, FALSE, 0); }
-void CKeyBar::ShowCancelKey() { SetKeyShown(m_cancelKey, m_cancelShown, TRUE, 0); }
+void CKeyBar::HideOkKey() { SetKeyShown(*m_pOkKey, m_okShown, FALSE, 3); }
+void CKeyBar::ShowOkKey() { SetKeyShown(*m_pOkKey, m_okShown, TRUE, 3); }
+void CKeyBar::HideCancelKey() { SetKeyShown(*m_pCancelKey, m_cancelShown, FALSE, 0); }
+void CKeyBar::ShowCancelKey() { SetKeyShown(*m_pCancelKey, m_cancelShown, TRUE, 0); }
 
 void CKeyBar::UpdateStatusItem() {
   if (!m_statusShown) return;

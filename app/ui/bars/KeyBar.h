@@ -46,6 +46,8 @@ class CKeyBar : public CFSToolbar {
   CFSKeyButton m_okKey;
   std::unique_ptr<CFSHardwareStatusItem> m_gpsStatus;
   std::unique_ptr<CFSHardwareStatusItem> m_tsStatus;
+  // The keys the bar shows as its first (cancel) and second (OK) key: its own two unless a
+  // derived bar registers others before the window is made.
   CFSKeyButton* m_pCancelKey;
   CFSKeyButton* m_pOkKey;
   BOOL m_cancelShown = TRUE;

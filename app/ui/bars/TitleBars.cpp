@@ -64,6 +64,8 @@ void CFSTitleBar::OnLButtonUp(UINT flags, CPoint point) {
   if (GetSafeHwnd() && ::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
 
+void CFSTitleBar::ShowTitleText(CFSTextItem& titleItem, const CString& text) { titleItem.SetText(text); }
+
 void CFSTitleBar::OnMouseMove(UINT flags, CPoint point) {
   if (!(flags & MK_LBUTTON)) return;
   POINT screen = point;
@@ -96,7 +98,7 @@ CFSDefaultTitleBar::~CFSDefaultTitleBar() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-void CFSDefaultTitleBar::SetTitleText(CString text) { m_titleItem.SetText(text); }
+void CFSDefaultTitleBar::SetTitleText(CString text) { ShowTitleText(m_titleItem, text); }
 
 void CFSDefaultTitleBar::Layout() {
   CFSTitleBar::Layout();
@@ -160,7 +162,7 @@ CFSMapTitleBar::~CFSMapTitleBar() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-void CFSMapTitleBar::SetTitleText(CString text) { m_textItem.SetText(text); }
+void CFSMapTitleBar::SetTitleText(CString text) { ShowTitleText(m_textItem, text); }
 
 void CFSMapTitleBar::UseFullWidthText() {
   m_textItem.m_width = LogicalScreenWidth();
@@ -212,12 +214,16 @@ void CFSHeightBar::RemoveHeightButton() {
   Layout();
 }
 
-void CFSHeightBar::RefreshHeightButton() {
+void ShowCurrentAntennaHeight(CFSHeightButton& button) {
   auto& hooks = marvek::ui::InstrumentHooksInUse();
-  m_heightButton.SetBitmap(hooks.GetHeightBitmapId(false));
+  button.SetBitmap(hooks.GetHeightBitmapId(false));
   const bool metres = GetCurrentUnitContext().GetDistanceUnit() != 1 && GetCurrentUnitContext().GetDistanceUnit() != 2;
   CString text = FormatHeight(hooks.GetCurrentAntennaHeight(), metres);
   if (!metres) text += u"'";
-  m_heightButton.SetText(text, FALSE);
+  button.SetText(text, FALSE);
+}
+
+void CFSHeightBar::RefreshHeightButton() {
+  ShowCurrentAntennaHeight(m_heightButton);
   if (GetSafeHwnd()) Invalidate(TRUE);
 }

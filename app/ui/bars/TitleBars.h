@@ -11,11 +11,16 @@
 class CFSTitleBar : public CFSToolbar {
  public:
   CFSTitleBar();
+  // The plain bar has no title text item and ignores the text; bars that carry one show it
+  // through ShowTitleText.
   virtual void SetTitleText(CString text) { (void)text; }
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
 
  protected:
+  // The one body of SetTitleText for every title bar with a title text item: the item shows the
+  // text and repaints.
+  static void ShowTitleText(CFSTextItem& titleItem, const CString& text);
   void OnMouseMove(UINT flags, CPoint point) override;
 };
 
@@ -61,6 +66,10 @@ class CFSMapTitleBar : public CFSTitleBar {
   CFSBitmapButton m_mapButton;
   BOOL m_hasMapButton = TRUE;
 };
+
+// Shows the current antenna or target height on a height button: the bitmap of the height kind
+// and the height as its text (feet projects: no unit, followed by "'").
+void ShowCurrentAntennaHeight(CFSHeightButton& button);
 
 class CFSHeightBar : public CFSMapTitleBar {
  public:

@@ -1,0 +1,348 @@
+// Mode items, mode bars and the mode key bar, headless on the test clock and the test font.
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/foundation/values/NumberText.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/ui/AppNotify.h"
+#include "app/ui/InstrumentHooks.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/UiKernel.h"
+
+namespace {
+
+using namespace marvek::modes;
+using namespace marvek::ui;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+// A top-level window standing in for the mode dialog: keeps every mode message and command.
+class DialogStandIn : public CWnd {
+ public:
+  DialogStandIn() { CreateEx(0, nullptr, u"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr); }
+  ~DialogStandIn() override {
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+  void Place(CWnd& bar, RECT r = RECT{0, 0, 320, 26}) {
+    bar.Create(nullptr, u"bar", WS_CHILD | WS_VISIBLE, r, this, 100);
+    PumpPending();
+  }
+  std::vector<std::pair<unsigned, LPARAM>> modeMessages;
+  std::vector<WPARAM> commands;
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) override {
+    RECT client{};
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, RGB(255, 255, 255));
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kModeMessage) {
+      modeMessages.emplace_back(static_cast<unsigned>(wParam), lParam);
+      return 0;
+    }
+    if (message == WM_COMMAND) commands.push_back(wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// Taps an item at a point given relative to its top-left corner (the centre when x is -1).
+void TapItem(const CFSToolbar& bar, const CFSToolbarItem& item, int x = -1) {
+  POINT p{x < 0 ? (item.m_rect.left + item.m_rect.right) / 2 : item.m_rect.left + x,
+          (item.m_rect.top + item.m_rect.bottom) / 2};
+  ::ClientToScreen(bar.GetSafeHwnd(), &p);
+  InjectTap(p.x, p.y);
+  PumpPending();
+}
+
+class ModeBarsTest : public marvek::testing::UiTest {
+ protected:
+  marvek::testing::ScopedLanguageFile texts;
+  DialogStandIn dialog;
+};
+
+struct ItemCase {
+  const char* name;
+  std::function<CFSToolbarItem*(CFSModeToolBar&)> make;
+  int tapX;  // -1: the item's centre
+  unsigned code;
+  LPARAM argument;
+};
+
+const ItemCase kItemCases[] = {
+    {"bitmap button", [](CFSModeToolBar& bar) { return AddModeBitmapButton(bar.m_modeItems, 20543, 20490, 7); }, -1,
+     20490, 7},
+    {"icon button", [](CFSModeToolBar& bar) {
+       auto* button = AddModeIconButton(bar.m_modeItems);
+       button->m_value = 3;
+       return button;
+     },
+     -1, kModeCodeIconButton, 3},
+    {"key button",
+     [](CFSModeToolBar& bar) {
+       bar.m_modeItems.push_back(std::make_unique<CFSModeKeyButton>(20491, 20539, 5));
+       return bar.m_modeItems.back().get();
+     },
+     -1, 20491, 5},
+    {"text button",
+     [](CFSModeToolBar& bar) {
+       bar.m_modeItems.push_back(std::make_unique<CFSModeTextButtonItem>(u"Go"));
+       static_cast<CFSModeTextButtonItem*>(bar.m_modeItems.back().get())->m_argument = 4;
+       return bar.m_modeItems.back().get();
+     },
+     -1, kModeCodeTextButton, 4},
+    {"height button, bitmap part",
+     [](CFSModeToolBar& bar) {
+       auto* button = AddModeHeightButton(bar.m_modeItems, 20542);
+       button->SetText(u"1.800 m", FALSE);
+       button->m_argument = 6;
+       return button;
+     },
+     2, kCmdHeightKind, 6},
+    {"height button, value part",
+     [](CFSModeToolBar& bar) {
+       auto* button = AddModeHeightButton(bar.m_modeItems, 20542);
+       button->SetText(u"1.800 m", FALSE);
+       button->m_argument = 6;
+       return button;
+     },
+     40, kCmdHeightValue, 6},
+};
+
+TEST_F(ModeBarsTest, ATapOnAModeItemPostsOneModeMessageToTheDialogDirectlyOrThroughACompoundBar) {
+  for (bool inCompound : {false, true}) {
+    for (const ItemCase& c : kItemCases) {
+      SCOPED_TRACE(std::string(c.name) + (inCompound ? " in a compound bar" : ""));
+      CFSModeToolBar other(2);
+      CFSModeToolBar bar(1);
+      CFSToolbarItem* item = c.make(bar);
+      bar.AddItem(item, 0);
+      CFSModeCompoundToolbar compound;
+      if (inCompound) {
+        compound.AddBar(&other);
+        compound.AddBar(&bar);
+        compound.ShowBar(1);
+        dialog.Place(compound);
+      } else {
+        dialog.Place(bar);
+      }
+      dialog.modeMessages.clear();
+      dialog.commands.clear();
+      TapItem(bar, *item, c.tapX);
+      EXPECT_THAT(dialog.modeMessages, ElementsAre(Pair(c.code, c.argument)));
+      EXPECT_THAT(dialog.commands, IsEmpty());
+      compound.DestroyWindow();
+    }
+  }
+}
+
+TEST_F(ModeBarsTest, TheModeKeysPopTheModeByDefaultAndPostTheirOwnCommandsOnceSet) {
+  struct Case {
+    const char* name;
+    UINT okCommand, cancelCommand;  // 0: left at the default
+    bool okKey;
+    unsigned code;
+    LPARAM argument;
+  };
+  const Case cases[] = {
+      {"default cancel", 0, 0, false, kModeCodeRequestPop, kModeResultCancelled},
+      {"default OK", 0, 0, true, kModeCodeRequestPop, kModeResultAccepted},
+      {"OK set to end", kModeCodeEnd, 0, true, kModeCodeEnd, 0},
+      {"cancel set to cancel modes", 0, kModeCodeCancelModes, false, kModeCodeCancelModes, 0},
+      {"OK set, cancel untouched", kModeCodeEnd, 0, false, kModeCodeRequestPop, kModeResultCancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFSModeKeyBar bar;
+    if (c.okCommand) bar.SetOkKeyCommand(c.okCommand);
+    if (c.cancelCommand) bar.SetCancelKeyCommand(c.cancelCommand);
+    dialog.Place(bar, RECT{0, 214, 320, 240});
+    EXPECT_TRUE(bar.ContainsItem(&bar.m_modeOkKey));
+    EXPECT_FALSE(bar.ContainsItem(&bar.m_okKey));
+    dialog.modeMessages.clear();
+    TapItem(bar, c.okKey ? static_cast<CFSToolbarItem&>(bar.m_modeOkKey) : bar.m_modeCancelKey);
+    EXPECT_THAT(dialog.modeMessages, ElementsAre(Pair(c.code, c.argument)));
+    EXPECT_THAT(dialog.commands, IsEmpty());
+    bar.HideOkKey();
+    EXPECT_FALSE(bar.ContainsItem(&bar.m_modeOkKey));
+  }
+}
+
+// A text item that notes the font and box it is drawn with.
+class NotingTextItem : public CFSTextItem {
+ public:
+  NotingTextItem(const CString& text, CFont* font) : CFSTextItem(100) {
+    m_text = text;
+    m_font = m_baseFont = font;
+  }
+  void Draw(CDC* dc) override {
+    LOGFONT lf{};
+    m_font->GetLogFont(&lf);
+    drawnHeight = lf.lfHeight;
+    drawnLeft = m_rect.left;
+    drawnTop = m_rect.top;
+    fittingWhileDrawn = m_autoFit;
+    CFSTextItem::Draw(dc);
+  }
+  LONG drawnHeight = 0;
+  int drawnLeft = -1, drawnTop = -1;
+  BOOL fittingWhileDrawn = TRUE;
+};
+
+TEST_F(ModeBarsTest, AVerticalPaneDrawsItsChildrenInTheSmallestFontLinedUpAtTheRight) {
+  CFont large, middle, small;
+  large.CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Test");
+  middle.CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Test");
+  small.CreateFont(-10, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Test");
+  for (BOOL uniform : {TRUE, FALSE}) {
+    SCOPED_TRACE(uniform ? "uniform" : "each in its own font");
+    NotingTextItem first(u"Cut 0.25", &large), second(u"Fill 12.125", &small), third(u"Ht", &middle);
+    CFSModeToolBar bar(1);
+    bar.m_height = 60;
+    CFSModeVerticalTextItemPane* pane = AddModeVerticalPane(bar.m_modeItems);
+    pane->m_rightAlign = TRUE;
+    pane->m_uniform = uniform;
+    for (NotingTextItem* child : {&first, &second, &third}) pane->AddChild(child);
+    EXPECT_TRUE(first.m_autoFit && first.m_rightAlign);
+    bar.AddItem(pane, 0);
+    dialog.Place(bar, RECT{0, 0, 320, 60});
+    bar.UpdateWindow();
+    const RECT box = pane->m_rect;
+    // Widest text measured in each child's own font.
+    CClientDC dc(&bar);
+    int widest = 0;
+    for (NotingTextItem* child : {&first, &second, &third}) {
+      SIZE size{};
+      child->MeasureText(&dc, child->m_text, &size);
+      widest = std::max<int>(widest, size.cx);
+    }
+    const int slice = (box.bottom - box.top) / 3;
+    const LONG heights[] = {-16, -10, -12};
+    int row = 0;
+    for (NotingTextItem* child : {&first, &second, &third}) {
+      EXPECT_EQ(child->drawnTop, box.top + row * slice);
+      if (uniform) {
+        EXPECT_EQ(child->drawnHeight, -10);
+        EXPECT_EQ(child->drawnLeft, box.right - widest - 1);
+        EXPECT_FALSE(child->fittingWhileDrawn);
+      } else {
+        EXPECT_EQ(child->drawnHeight, heights[row]);
+        EXPECT_EQ(child->drawnLeft, box.left);
+      }
+      EXPECT_TRUE(child->m_autoFit);
+      ++row;
+    }
+    bar.DestroyWindow();
+  }
+}
+
+class HeightHooks : public InstrumentHooks {
+ public:
+  unsigned GetHeightBitmapId(bool) override { return 20542; }
+  double GetCurrentAntennaHeight() override {
+    ++asked;
+    return height;
+  }
+  double height = 1.8;
+  int asked = 0;
+};
+
+TEST_F(ModeBarsTest, TheModeHeightBarShowsTheHeightAtCreationAndOnEventSixOnlyWhileItsWindowLives) {
+  HeightHooks hooks;
+  InstrumentHooks* before = SetInstrumentHooks(&hooks);
+  {
+    CFSModeHeightBar bar(7);
+    EXPECT_EQ(hooks.asked, 0);
+    dialog.Place(bar);
+    EXPECT_EQ(hooks.asked, 1);
+    EXPECT_EQ(bar.m_heightButton->m_text, FormatHeight(1.8, true));
+    EXPECT_EQ(bar.m_heightButton->m_rect.left, 0);
+    hooks.height = 2.25;
+    BroadcastNotify(kAppEventDeviceType, nullptr);
+    EXPECT_EQ(hooks.asked, 1);
+    BroadcastNotify(kAppEventHeightChanged, nullptr);
+    EXPECT_EQ(hooks.asked, 2);
+    EXPECT_EQ(bar.m_heightButton->m_text, FormatHeight(2.25, true));
+    bar.DestroyWindow();
+    BroadcastNotify(kAppEventHeightChanged, nullptr);
+    EXPECT_EQ(hooks.asked, 2);
+    EXPECT_EQ(NotifyHandlerCount(), 0);
+  }
+  SetInstrumentHooks(before);
+}
+
+TEST_F(ModeBarsTest, TitleTextShowsOnBarsWithATitleItemAndChangesNothingOnThePlainBar) {
+  {
+    CFSTitleBar plain;
+    dialog.Place(plain);
+    plain.UpdateWindow();
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < 320; ++x) pixels.push_back(GetScreenPixel(x, 12));
+    plain.SetTitleText(u"Stake point");
+    PumpPending();
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(GetScreenPixel(x, 12), pixels[x]) << "x " << x;
+  }
+  CFSModeMapTitleBar map(3);
+  CFSModeHeightBar height(4);
+  CFSDefaultTitleBar plainTitle;
+  CFSMapTitleBar toolkitMap;
+  const std::pair<CFSTitleBar*, CFSTextItem*> bars[] = {
+      {&map, map.m_titleItem}, {&height, height.m_titleItem}, {&plainTitle, &plainTitle.m_titleItem},
+      {&toolkitMap, &toolkitMap.m_textItem}};
+  for (const auto& [bar, item] : bars) {
+    dialog.Place(*bar);
+    bar->SetTitleText(u"Stake point");
+    EXPECT_EQ(item->GetText(), CString(u"Stake point"));
+    bar->DestroyWindow();
+  }
+}
+
+TEST_F(ModeBarsTest, ModeBarsScreenshot) {
+  SetTestFontMode(false);  // the picture is for people: the program's faces
+  HeightHooks hooks;
+  InstrumentHooks* before = SetInstrumentHooks(&hooks);
+  {
+    CFSModeHeightBar height(4);
+    height.SetTitleText(u"Stake point PT12");
+    CFSModeMapTitleBar map(3);
+    map.SetTitleText(u"Select line");
+    CFSModeToolBar tools(5);
+    AddModeBitmapButton(tools.m_modeItems, 20543, 20490, 0);
+    tools.AddItem(tools.m_modeItems.back().get(), 0);
+    CFSTextItem* cut = AddModeTextItem(tools.m_modeItems, 80);
+    CFSTextItem* fill = AddModeTextItem(tools.m_modeItems, 80);
+    cut->m_text = u"Cut 0.250";
+    fill->m_text = u"Elev 102.125";
+    CFSModeVerticalTextItemPane* pane = AddModeVerticalPane(tools.m_modeItems);
+    pane->m_rightAlign = TRUE;
+    pane->AddChild(cut);
+    pane->AddChild(fill);
+    tools.m_height = 40;
+    tools.AddItem(pane, 3);
+    CFSModeKeyBar keys;
+    dialog.Place(height, RECT{0, 0, 320, 26});
+    dialog.Place(map, RECT{0, 60, 320, 86});
+    dialog.Place(tools, RECT{0, 120, 320, 160});
+    dialog.Place(keys, RECT{0, 214, 320, 240});
+    dialog.UpdateWindow();
+    PumpPending();
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "mode-bars.png";
+    EXPECT_TRUE(SaveScreenPng(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+  SetInstrumentHooks(before);
+}
+
+}  // namespace
