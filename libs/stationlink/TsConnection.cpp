@@ -6,6 +6,7 @@
 
 #include "libs/stationlink/LineCodec.h"
 #include "libs/stationlink/TsLink.h"
+#include "libs/stationlink/TsOperation.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
 #include "platform/ui/WinUser.h"
@@ -17,6 +18,8 @@ namespace {
 // How long the reader waits for bytes (real time) before it looks at the watch again.
 constexpr int kReadWaitMs = 5;
 constexpr int kMaxRequestNumber = 65535;
+// Operation ends kept while their start answer is on its way.
+constexpr std::size_t kEarlyEndsKept = 16;
 
 std::uint64_t NowMs() { return marvek::CurrentClock().MonotonicMs(); }
 
@@ -64,6 +67,7 @@ void CTsConnection::Close() {
   if (m_reader.Joinable()) m_reader.Join();
   m_link->Close();
   FailPending(kErrLinkLost);
+  FailOperations(kErrLinkLost);
 }
 
 bool CTsConnection::IsOpen() const { return m_link->IsOpen(); }
@@ -175,6 +179,116 @@ bool CTsConnection::Identify(DWORD timeoutMs) {
   return true;
 }
 
+void CTsConnection::UpdateStore(const std::function<void(TsDataStore&)>& change) {
+  std::lock_guard<std::mutex> guard(m_storeLock);
+  change(m_store);
+}
+
+void CTsConnection::StoreAngles(double ha, double va) {
+  bool changed[2];
+  {
+    std::lock_guard<std::mutex> guard(m_storeLock);
+    changed[0] = m_store.ha != ha;
+    changed[1] = m_store.va != va;
+    m_store.ha = ha;
+    m_store.va = va;
+  }
+  if (changed[0]) Notify(kItemHorizontalAngle);
+  if (changed[1]) Notify(kItemVerticalAngle);
+}
+
+// --- Operations ---
+
+std::shared_ptr<CTsOperation> CTsConnection::StartOperation(const std::string& command,
+                                                            const std::vector<std::string>& args, DWORD limitMs) {
+  const std::uint64_t start = NowMs();
+  std::vector<std::string> values;
+  if (Request(command, args, &values) != kErrNone) return nullptr;
+  int id = 0;
+  if (values.empty() || !ParseInt(values[0], &id)) {
+    m_lastError = kErrBadArguments;
+    return nullptr;
+  }
+  auto operation = std::make_shared<CTsOperation>(id, start, limitMs);
+  std::lock_guard<std::mutex> guard(m_operationLock);
+  for (auto it = m_earlyEnds.begin(); it != m_earlyEnds.end(); ++it) {
+    if (it->first != id) continue;
+    operation->Finish(it->second.first, it->second.second, 0);
+    m_earlyEnds.erase(it);
+    return operation;
+  }
+  if (m_lost) {
+    operation->Finish(false, false, kErrLinkLost);
+    return operation;
+  }
+  m_operations[id] = operation;
+  return operation;
+}
+
+bool CTsConnection::CancelOperation(const std::shared_ptr<CTsOperation>& operation) {
+  if (operation->Finished()) return false;
+  if (Request("STOP", {FormatInt(operation->Id())}, nullptr) != kErrNone) return false;
+  operation->Finish(false, false, kErrCancelled);
+  std::lock_guard<std::mutex> guard(m_operationLock);
+  auto it = m_operations.find(operation->Id());
+  if (it != m_operations.end() && it->second == operation) m_operations.erase(it);
+  return true;
+}
+
+bool CTsConnection::WaitForOperation(const std::shared_ptr<CTsOperation>& operation) {
+  if (!operation->WaitForEnd() && operation->Finish(false, false, kErrNoAnswer)) {
+    std::lock_guard<std::mutex> guard(m_operationLock);
+    auto it = m_operations.find(operation->Id());
+    if (it != m_operations.end() && it->second == operation) m_operations.erase(it);
+  }
+  if (operation->Error() == kErrNoAnswer || operation->Error() == kErrLinkLost) m_lastError = operation->Error();
+  return operation->Succeeded();
+}
+
+void CTsConnection::FailOperations(int error) {
+  std::map<int, std::shared_ptr<CTsOperation>> running;
+  {
+    std::lock_guard<std::mutex> guard(m_operationLock);
+    running.swap(m_operations);
+  }
+  for (auto& [id, operation] : running) operation->Finish(false, false, error);
+}
+
+void CTsConnection::EndOperation(const std::vector<std::string_view>& f) {
+  int id = 0;
+  bool success = false, found = false;
+  if (f.size() < 3 || !ParseInt(f[0], &id) || !ReadFlag(f, 1, &success) || !ReadFlag(f, 2, &found)) return;
+  std::shared_ptr<CTsOperation> operation;
+  {
+    std::lock_guard<std::mutex> guard(m_operationLock);
+    auto it = m_operations.find(id);
+    if (it == m_operations.end()) {
+      m_earlyEnds.emplace_back(id, std::make_pair(success, found));
+      if (m_earlyEnds.size() > kEarlyEndsKept) m_earlyEnds.pop_front();
+      return;
+    }
+    operation = std::move(it->second);
+    m_operations.erase(it);
+  }
+  operation->Finish(success, found, 0);
+}
+
+void CTsConnection::HandleStream(const std::vector<std::string_view>& f) {
+  double first = 0, second = 0;
+  if (f.size() < 4 || !ReadNumber(f, 2, &first) || !ReadNumber(f, 3, &second)) return;
+  if (f[1] == "A") {
+    StoreAngles(first, second);
+  } else if (f[1] == "L") {
+    {
+      std::lock_guard<std::mutex> guard(m_storeLock);
+      m_store.trunnion = first;
+      m_store.sighting = second;
+    }
+    Notify(kItemTilt);
+    Notify(kItemCompensator);
+  }
+}
+
 // --- Notifications ---
 
 bool CTsConnection::Register(HWND window) {
@@ -235,6 +349,7 @@ void CTsConnection::Watch() {
   m_lost = true;
   m_lastError = kErrLinkLost;
   FailPending(kErrLinkLost);
+  FailOperations(kErrLinkLost);
   Notify(kItemLinkLost);
 }
 
@@ -311,6 +426,10 @@ void CTsConnection::HandleLine(std::string_view body) {
     }
     case 'E':
     case 'M': {
+      if (message.kind == 'E')
+        EndOperation(f);
+      else
+        HandleStream(f);
       std::lock_guard<std::mutex> guard(m_hookLock);
       if (m_hook) m_hook(message.kind, f);
       break;

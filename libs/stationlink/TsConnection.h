@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 namespace stationlink {
 
 class ITsLink;
+class CTsOperation;
 
 // What the instrument told about itself and what its lines keep up to date.
 struct TsDataStore {
@@ -102,6 +104,22 @@ class CTsConnection {
 
   // Handles one line's body as the reader thread does (the benchmark drives the path with it).
   void HandleLine(std::string_view body);
+  // Changes the store under its lock (for values a setter changed).
+  void UpdateStore(const std::function<void(TsDataStore&)>& change);
+  // Puts fresh angle readings into the store, posting 1 and 2 for those that changed.
+  void StoreAngles(double ha, double va);
+
+  // Starts an operation with a request whose answer is the operation's number; null when the
+  // instrument refused it (the refusal is the last error). `limitMs`: see CTsOperation. The
+  // connection holds the operation until its end line, a lost link (17) or the close.
+  std::shared_ptr<CTsOperation> StartOperation(const std::string& command, const std::vector<std::string>& args,
+                                               DWORD limitMs = 0);
+  // Asks the instrument to stop a running operation; false once it has ended or when refused.
+  bool CancelOperation(const std::shared_ptr<CTsOperation>& operation);
+  // Waits for the operation's end: whether it succeeded. A wait past the operation's limit ends
+  // it with 15; a lost link or the close ends it with 17.
+  bool WaitForOperation(const std::shared_ptr<CTsOperation>& operation);
+
   // Lines the store does not keep (operation ends, stream data) go to this hook.
   void SetOperationHook(std::function<void(char kind, const std::vector<std::string_view>& fields)> hook);
 
@@ -114,6 +132,9 @@ class CTsConnection {
   void Notify(int code);
   void Watch();
   void FailPending(int error);
+  void FailOperations(int error);
+  void EndOperation(const std::vector<std::string_view>& fields);
+  void HandleStream(const std::vector<std::string_view>& fields);
 
   std::unique_ptr<ITsLink> m_link;
   const int m_type;
@@ -135,6 +156,12 @@ class CTsConnection {
   std::atomic<bool> m_lost{false};
   std::atomic<bool> m_watchPaused{false};
   std::atomic<std::uint64_t> m_lastLineMs{0};
+
+  // Running operations by their instrument number, and the ends that came before their start
+  // answer was handled (a few, newest last).
+  std::mutex m_operationLock;
+  std::map<int, std::shared_ptr<CTsOperation>> m_operations;
+  std::deque<std::pair<int, std::pair<bool, bool>>> m_earlyEnds;
 
   std::mutex m_hookLock;
   std::function<void(char, const std::vector<std::string_view>&)> m_hook;

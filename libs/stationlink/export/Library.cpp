@@ -2,6 +2,7 @@
 
 #include "libs/stationlink/TsConnection.h"
 #include "libs/stationlink/TsLink.h"
+#include "libs/stationlink/TsOperation.h"
 
 namespace stationlink {
 
@@ -56,6 +57,26 @@ std::shared_ptr<TsHandleObject> Lookup(TS_HCONNECTION handle) {
 std::shared_ptr<CTsConnection> ConnectionOf(TS_HCONNECTION handle) {
   auto object = Lookup(handle);
   return object ? object->connection : nullptr;
+}
+
+TS_HOPERATION CTsLibrary::AddOperation(std::shared_ptr<CTsOperation> operation) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  const std::uintptr_t id = ++nextOperation;
+  operations[id] = std::move(operation);
+  return reinterpret_cast<TS_HOPERATION>(id);
+}
+
+std::shared_ptr<CTsOperation> OperationOf(TS_HOPERATION handle) {
+  CTsLibrary& library = CTsLibrary::Get();
+  std::lock_guard<std::recursive_mutex> guard(library.lock);
+  auto it = library.operations.find(reinterpret_cast<std::uintptr_t>(handle));
+  return it == library.operations.end() ? nullptr : it->second;
+}
+
+bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<std::string>& args,
+         std::vector<std::string>* values) {
+  auto connection = ConnectionOf(handle);
+  return connection && connection->Request(command, args, values) == kErrNone;
 }
 
 }  // namespace stationlink

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "libs/stationlink/export/Stationlink.h"
 #include "platform/core/Thread.h"
@@ -15,6 +17,7 @@
 namespace stationlink {
 
 class CTsConnection;
+class CTsOperation;
 
 // One connection handle: the connection, whether the newer driver's link carries it, and the
 // worker that reopens it in the background.
@@ -53,11 +56,24 @@ class CTsLibrary {
   bool StartNewerDriver(int port, bool radioPort, bool btPort);
   void StopNewerDriver();
   TS_HCONNECTION Add(std::shared_ptr<TsHandleObject> object);
+
+  // Operation handles: each holds the caller's reference until TsDestroyOperation.
+  std::map<std::uintptr_t, std::shared_ptr<CTsOperation>> operations;
+  std::uintptr_t nextOperation = 0x7100;
+  TS_HOPERATION AddOperation(std::shared_ptr<CTsOperation> operation);
 };
 
 // The handle's object, or null for a null, foreign or destroyed handle.
 std::shared_ptr<TsHandleObject> Lookup(TS_HCONNECTION handle);
 // The handle's connection, or null.
 std::shared_ptr<CTsConnection> ConnectionOf(TS_HCONNECTION handle);
+// The operation of a handle, or null for a null, foreign or destroyed one.
+std::shared_ptr<CTsOperation> OperationOf(TS_HOPERATION handle);
+
+// Sends a request on the handle's connection and waits for its answer (5 s): false for a bad
+// handle, no answer (15), a lost link (17) or the instrument's refusal, each kept as the
+// connection's last error.
+bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<std::string>& args,
+         std::vector<std::string>* values = nullptr);
 
 }  // namespace stationlink

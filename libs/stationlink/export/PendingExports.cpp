@@ -24,41 +24,13 @@ TS_API bool TsIsRemoteRadioTolby(TS_HCONNECTION, bool*) { return false; }
 TS_API bool TsGetEDMAccuracy(TS_HCONNECTION, EDMACCURACY*) { return false; }
 TS_API bool TsGetAngleAccuracy(TS_HCONNECTION, ANGLEACCURACY*) { return false; }
 TS_API double TsCalculatePPM(TS_HCONNECTION, double, double) { return 0; }
-TS_API bool TsSetEDMMode(TS_HCONNECTION, EDMMODE, bool) { return false; }
-TS_API bool TsSetDRMode(TS_HCONNECTION, bool, int, PRISM_MODE) { return false; }
-TS_API bool TsGetDRMode(TS_HCONNECTION, bool*) { return false; }
-TS_API bool TsSetKnobMode(TS_HCONNECTION, TSKNOBMODE) { return false; }
-TS_API bool TsSetLaserPointerState(TS_HCONNECTION, bool) { return false; }
-TS_API bool TsGetLaserPointerState(TS_HCONNECTION) { return false; }
-TS_API bool TsSetVistrelMode(TS_HCONNECTION, int) { return false; }
-TS_API int TsGetVistrelMode(TS_HCONNECTION) { return 0; }
-TS_API bool TsSetServoMode(TS_HCONNECTION, SERVOMODE, PRISM_MODE) { return false; }
-TS_API bool TsGetServoMode(TS_HCONNECTION, SERVOMODE*) { return false; }
-TS_API bool TsSetWeakSignalModeEnabled(TS_HCONNECTION, bool) { return false; }
-TS_API bool TsSetSignalVolume(TS_HCONNECTION, int) { return false; }
-TS_API bool TsGetSignalVolume(TS_HCONNECTION, int*) { return false; }
-TS_API bool TsSetReticleIlluminationLevel(TS_HCONNECTION, int) { return false; }
 TS_API bool TsSetPPM(TS_HCONNECTION, int) { return false; }
-TS_API bool TsSetStandardDeviation(TS_HCONNECTION, double) { return false; }
-TS_API bool TsSetSearchRange(TS_HCONNECTION, double, double) { return false; }
-TS_API bool TsSetSearchWindow(TS_HCONNECTION, double, double, double, double) { return false; }
-TS_API bool TsGetSearchWindow(TS_HCONNECTION, double*, double*, double*, double*) { return false; }
-TS_API bool TsSetTargetId(TS_HCONNECTION, int, PRISM_MODE) { return false; }
-TS_API bool TsSetTargetLostScanTime(TS_HCONNECTION, int) { return false; }
-TS_API bool TsSetTrackerLimitedRange(TS_HCONNECTION, double) { return false; }
-TS_API double TsGetTrackerLimitedRange(TS_HCONNECTION) { return 0; }
-TS_API bool TsIsTrackerOutOfLimitedRange(TS_HCONNECTION) { return false; }
 TS_API bool TsSetStartupMode(TS_HCONNECTION, STARTUPMODE) { return false; }
 TS_API bool TsGetStartupMode(TS_HCONNECTION, STARTUPMODE*) { return false; }
 TS_API bool TsSetStandbyTimeout(TS_HCONNECTION, int) { return false; }
-TS_API bool TsSetKRXMeasureMode(TS_HCONNECTION, TS_KRXMEASURERATE) { return false; }
-TS_API bool TsGetKRXMeasureMode(TS_HCONNECTION, TS_KRXMEASURERATE*) { return false; }
-TS_API bool TsSetKRXUpdateRate(TS_HCONNECTION, TS_KRXUPDATERATE) { return false; }
-TS_API bool TsGetKRXUpdateRate(TS_HCONNECTION, TS_KRXUPDATERATE*) { return false; }
 TS_API bool TsSetExternalBatteryLimit(TS_HCONNECTION, int, int, int) { return false; }
 TS_API bool TsSetInstrumentRadioSettings(TS_HCONNECTION, int, int) { return false; }
 TS_API bool TsTurnOnInternalRadio(TS_HCONNECTION) { return false; }
-TS_API bool TsScanTrackerChannel(TS_HCONNECTION, int*) { return false; }
 TS_API bool TsSetCircle(TS_HCONNECTION, double, double) { return false; }
 TS_API bool TsSetCurrentHAAdjust(TS_HCONNECTION, double) { return false; }
 TS_API double TsGetCurrentHAAdjust(TS_HCONNECTION) { return 0; }
@@ -87,24 +59,3 @@ TS_API bool TsMeasureCollimationC2(TS_HCONNECTION) { return false; }
 TS_API bool TsFinishCollimation(TS_HCONNECTION, double*, double*, double*) { return false; }
 TS_API bool TsStoreCollimationResults(TS_HCONNECTION) { return false; }
 TS_API bool TsCancelCollimationProcess(TS_HCONNECTION) { return false; }
-TS_API bool TsMeasureAngles(TS_HCONNECTION, double*, double*) { return false; }
-TS_API bool TsTurn(TS_HCONNECTION, TURNTYPE, double, bool) { return false; }
-TS_API bool TsSetPosition(TS_HCONNECTION, double, double, bool) { return false; }
-TS_API bool TsFlip(TS_HCONNECTION, bool) { return false; }
-TS_API bool TsSearch(TS_HCONNECTION, double, double, bool, bool*, DWORD) { return false; }
-TS_API TS_HOPERATION TsTakeMeasurementAsync(TS_HCONNECTION, EDMMODE) { return nullptr; }
-TS_API TS_HOPERATION TsStartTrackingMode(TS_HCONNECTION, bool, bool) { return nullptr; }
-TS_API TS_HOPERATION TsStartRepeatedStdMode(TS_HCONNECTION) { return nullptr; }
-TS_API TS_HOPERATION TsStartAngleTrackingMode(TS_HCONNECTION) { return nullptr; }
-TS_API TS_HOPERATION TsStartLevelingData(TS_HCONNECTION) { return nullptr; }
-TS_API TS_HOPERATION TsStartKRXSyncMode(TS_HCONNECTION, int, bool, const char16_t*) { return nullptr; }
-TS_API TS_HOPERATION TsTurnToAsync(TS_HCONNECTION, double, double) { return nullptr; }
-TS_API TS_HOPERATION TsJoystickTurn(TS_HCONNECTION, int, int, int) { return nullptr; }
-TS_API TS_HOPERATION TsSearchAsync(TS_HCONNECTION) { return nullptr; }
-TS_HOPERATION TsSearchAsync(TS_HCONNECTION, double, double, bool, DWORD) { return nullptr; }
-TS_API bool TsSearchWasTargetFound(TS_HOPERATION, bool*) { return false; }
-TS_API bool TsIsOperationFinished(TS_HOPERATION) { return false; }
-TS_API bool TsIsOperationFinishedSuccessfully(TS_HOPERATION) { return false; }
-TS_API bool TsWaitForOperationFinish(TS_HCONNECTION, TS_HOPERATION) { return false; }
-TS_API bool TsCancelOperation(TS_HCONNECTION, TS_HOPERATION) { return false; }
-TS_API bool TsDestroyOperation(TS_HOPERATION) { return false; }

@@ -383,8 +383,15 @@ int CTsSimulator::Execute(const std::string& command, const std::vector<std::str
     return kErrNone;
   }
   if (command == "RADIOON" || command == "POWEROFF" || command == "RESTART") return kErrNone;
+  if (command == "ANG") {
+    if (!args.empty()) return kErrBadArguments;
+    double ha = 0, va = 0;
+    Readings(&ha, &va);
+    answer->Number(ha).Number(va);
+    return kErrNone;
+  }
   if (command == "MEAS" || command == "TRACK" || command == "ANGLES" || command == "LEVEL" || command == "TURNTO" ||
-      command == "STEP" || command == "RATE" || command == "SEARCH" || command == "TRKCHK")
+      command == "STEP" || command == "RATE" || command == "SEARCH" || command == "TRKCHK" || command == "SYNC")
     return StartOperation(command, args, answer);
   return kErrUnknownCommand;
 }
@@ -483,7 +490,9 @@ int CTsSimulator::StartOperation(const std::string& command, const std::vector<s
   auto op = std::make_unique<Operation>();
   double numbers[4] = {kNullValue, kNullValue, kNullValue, kNullValue};
   if (args.size() > 4) return kErrBadArguments;
-  for (std::size_t i = 0; i < args.size(); ++i)
+  // The synchronised stream names its sensor first.
+  const std::size_t firstNumber = command == "SYNC" ? 1 : 0;
+  for (std::size_t i = firstNumber; i < args.size(); ++i)
     if (!ParseNumber(args[i], &numbers[i])) return kErrBadArguments;
   double rate = 10;
   ParseNumber(m_values["KRXRATE"][0], &rate);
@@ -499,6 +508,14 @@ int CTsSimulator::StartOperation(const std::string& command, const std::vector<s
     if (args.size() > 1 || (edm != 1 && edm != 2)) return kErrBadArguments;
     op->kind = Operation::kTrack;
     op->period = edm == 2 ? 1000 : ratePeriod;
+  } else if (command == "SYNC") {
+    if (!has(6)) return kErrNotSupported;
+    std::string device;
+    if (args.size() != 3 || !UnescapeText(args[0], &device) || (device != "KWZ500" && device != "LQM500") ||
+        numbers[1] == kNullValue || numbers[2] == kNullValue)
+      return kErrBadArguments;
+    op->kind = Operation::kTrack;
+    op->period = ratePeriod;
   } else if (command == "ANGLES" || command == "LEVEL") {
     if (!args.empty()) return kErrBadArguments;
     op->kind = command == "ANGLES" ? Operation::kAngles : Operation::kLevel;
@@ -948,6 +965,12 @@ std::vector<std::uint8_t> CTsSimulator::Record(const std::string& name) const {
   std::lock_guard<std::mutex> guard(m_lock);
   auto it = m_records.find(name);
   return it == m_records.end() ? std::vector<std::uint8_t>() : it->second;
+}
+
+std::vector<std::string> CTsSimulator::Value(const std::string& name) const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  auto it = m_values.find(name);
+  return it == m_values.end() ? std::vector<std::string>() : it->second;
 }
 
 std::vector<std::string> CTsSimulator::DisplayTexts() const {

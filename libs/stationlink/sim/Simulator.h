@@ -75,6 +75,8 @@ class CTsSimulator {
   std::string Label(int number) const;
   std::vector<std::uint8_t> Record(const std::string& name) const;
   std::vector<std::string> DisplayTexts() const;
+  // The fields of a value of GET and SET as the instrument keeps them (empty when unknown).
+  std::vector<std::string> Value(const std::string& name) const;
 
  private:
   struct Operation;

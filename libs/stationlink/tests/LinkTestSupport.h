@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 
 #include "libs/stationlink/TsConnection.h"
 #include "platform/core/CString.h"
+#include "platform/core/Clock.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/ui/WinUser.h"
 
@@ -26,6 +29,27 @@ inline bool WaitUntil(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// Runs `call` on a thread of its own and moves the test clock by 20 ms every millisecond of real
+// time until the call returns (at most 20 s of real time); the clock's milliseconds the call took,
+// as the call saw them.
+inline std::uint64_t DriveClockUntilDone(marvek::TestClock& clock, const std::function<void()>& call) {
+  std::atomic<bool> done{false};
+  const std::uint64_t start = clock.MonotonicMs();
+  std::uint64_t end = start;
+  std::thread worker([&] {
+    call();
+    end = clock.MonotonicMs();
+    done = true;
+  });
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && std::chrono::steady_clock::now() < guard) {
+    clock.Advance(20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  return end - start;
 }
 
 // Maps "COM<number>" to `value` (a device path or "tcp:<host>:<port>").

@@ -32,8 +32,6 @@
 namespace stationlink {
 namespace {
 
-using RealClock = std::chrono::steady_clock;
-
 // A port mapped to a device that does not exist.
 constexpr int kMissingPort = 250;
 
@@ -267,26 +265,6 @@ TEST_F(Exports, DestroyDllIsSafeWithoutAndAfterAFailedStartAndTwice) {
   ASSERT_TRUE(TsInitializeNerixDriver(1, 0, 6, false, false, true));
   EXPECT_EQ(TsAutoConnect(false, 0, false, nullptr, true), nullptr);
   EXPECT_TRUE(TsDestroyNerixDriver());
-}
-
-// Runs `call` on a thread of its own and moves the test clock by 20 ms every millisecond of real
-// time until the call returns; the clock's milliseconds the call took, as the call saw them.
-std::uint64_t DriveClockUntilDone(marvek::TestClock& clock, const std::function<void()>& call) {
-  std::atomic<bool> done{false};
-  const std::uint64_t start = clock.MonotonicMs();
-  std::uint64_t end = start;
-  std::thread worker([&] {
-    call();
-    end = clock.MonotonicMs();
-    done = true;
-  });
-  const auto guard = RealClock::now() + std::chrono::seconds(20);
-  while (!done && RealClock::now() < guard) {
-    clock.Advance(20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  worker.join();
-  return end - start;
 }
 
 std::string Text(int (*get)(TS_HCONNECTION, char16_t*, int), TS_HCONNECTION c) {
