@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "outside/designengine/DesignEngine.h"
@@ -48,5 +51,60 @@ void SurfaceInSizedContext(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * expected);
 }
 BENCHMARK(SurfaceInSizedContext)->Unit(benchmark::kMillisecond);
+
+// Two surfaces of 100,000 scattered points each, one with a turned square boundary, in a context
+// sized as the surface-to-surface volume sizes its own (five objects per vertex of both): both
+// linked, the isopach of one against the other, its volumes and slope area. The counters give the
+// seconds of each step; the goal is links and volumes together under a second.
+void VolumeBetweenTwoSurfaces(benchmark::State& state) {
+  constexpr int kEach = 100000;
+  const int expected = 2 * kEach + 5;
+  int context = 0, pile = 0, design = 0, result = 0, record = 0;
+  if (GM_ContextCreate(&context) != 0 || GM_SetMaxObjects(0, 5 * expected, 5 * expected, 10000) != 0 ||
+      GM_NewLayer(28, 17, 0, 1, 0, 1, 0, "Measured Pile", &pile) != 0 ||
+      GM_NewLayer(32, 38, 0, 1, 0, 1, 0, "Design", &design) != 0 ||
+      GM_NewLayer(28, 17, 0, 1, 0, 1, 0, "ISOPATCH", &result) != 0) {
+    state.SkipWithError("context not made");
+    return;
+  }
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> along(0, 1000);
+  bool ok = true;
+  for (int i = 0; ok && i < kEach; ++i) {
+    const double x = along(random), y = along(random);
+    ok = GM_NewPtRec(x, y, 100 + 3 * std::sin(x * 0.01) * std::cos(y * 0.013), pile, 0, 0, &record, nullptr) == 0;
+    const double u = along(random), v = along(random);
+    ok = ok && GM_NewPtRec(u, v, 100 + 0.002 * u - 0.001 * v, design, 0, 0, &record, nullptr) == 0;
+  }
+  int boundary = 0;
+  const double ring[] = {500, 20, 980, 500, 500, 980, 20, 500, 500, 20};
+  ok = ok && GM_NewPlineRec(0, 0, 5, ring, &boundary) == 0;
+  using Clock = std::chrono::steady_clock;
+  double linking = 0, isopach = 0, volumes = 0;
+  for (auto _ : state) {
+    int network = 0;
+    double lowest = 0, highest = 0, above = 0, below = 0, area = 0;
+    const auto start = Clock::now();
+    ok = ok && GM_DtmLink(pile, &network) == 0 && GM_DtmLink(design, &network) == 0;
+    const auto linked = Clock::now();
+    ok = ok && GM_ComputeDtmIsopach(0, design, pile, result, boundary, 0, 0, 0.0, &lowest, &highest) == 0;
+    const auto made = Clock::now();
+    ok = ok && GM_ComputeDtmVolumes(0, result, 0, 0, 0.0, lowest, highest, 0.0, 0.0, nullptr, nullptr, &above, &below,
+                                    nullptr) == 0 &&
+         GM_DtmSlopeArea(&area, result, 1, nullptr, nullptr) == 0;
+    const auto done = Clock::now();
+    linking += std::chrono::duration<double>(linked - start).count();
+    isopach += std::chrono::duration<double>(made - linked).count();
+    volumes += std::chrono::duration<double>(done - made).count();
+    benchmark::DoNotOptimize(above + below + area);
+  }
+  GM_ContextDestroy(context);
+  if (!ok) state.SkipWithError("a step failed");
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["link_s"] = linking / n;
+  state.counters["isopach_s"] = isopach / n;
+  state.counters["volumes_s"] = volumes / n;
+}
+BENCHMARK(VolumeBetweenTwoSurfaces)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -267,6 +267,101 @@ int GM_GetPntRefPnt(int point, int* reference);
 int GM_GetDtmElevation(int start, double x, double y, int* point1, int* point2, int* point3, double* z, int* found,
                        int* steps);
 
+/* ---- merges, isopachs, volumes and slope areas ----------------------------------------------
+   They work on the layers' networks, each linked afresh as GM_DtmLink links it (so a crossing of
+   break lines becomes a point record here too). An isopach is a difference surface kept with a
+   layer (one per layer, replaced by the next, gone with the layer); it holds its own triangles
+   and makes no records. A layer number of -1 given to GM_ComputeDtmVolumes or GM_DtmSlopeArea
+   names the layer of the isopach made last. */
+
+/* Merges two surfaces into the existing layer `result`: the own layer's surface inside its
+   boundary (the layer's first closed kind 0 polyline; GM_E_ARGUMENT without one) and the source
+   layer's outside it, as subsystems paste a measured pile into a design. `link` is the source
+   layer's network (from GM_DtmLink). The result receives point records (record code 0): the own
+   network's points inside or on the boundary, the boundary's corners (an own point where one lies
+   there, else a new point at the own surface's elevation, or the source's where the own surface
+   has none) and the source network's points outside the boundary; and set records: the boundary
+   as one closed break line, the own layer's sets between own points taken, the source layer's
+   sets between source points taken whose pieces do not cross the boundary. Linking the result
+   then gives the own surface inside the boundary and the source outside it; like any layer
+   without a boundary of its own, its outline is the convex hull. All records are made or none
+   (GM_E_LIMIT when the limits leave no room). `reserved` is 0. */
+int GM_MergeDtm(int reserved, int own, int source, int result, int link);
+/* The isopach of `own` minus `other`, or minus the horizontal plane at `elevation` when `other`
+   is -1 (`elevation` must be 0 otherwise), over the overlay of both networks: wherever both have
+   a triangle whose corners have elevations and, with `boundary` a kind 0 polyline record (closed
+   here when its last vertex is not its first; 0 or -1 for none), inside or on it. It is kept with
+   `result`: an existing layer, a layer made at that number when none is there, or a new layer for
+   -1 (either named "ISOPACH n", the first n free). `lowest` and `highest` receive the lowest and
+   highest difference (0 for an empty isopach). `reserved`, `value6` and `value7` are not used. */
+int GM_ComputeDtmIsopach(int reserved, int other, int own, int result, int boundary, int value6, int value7,
+                         double elevation, double* lowest, double* highest);
+/* The volumes of the isopach kept with `layer`: `above`, where own lies above other (a positive
+   difference), and `below`, where it lies below, both positive, with the plan areas of each and of
+   the whole isopach. Exact for the planar triangles. `lowest`, `highest` and `elevation` are the
+   values the isopach reported and must be numbers; they change nothing, nor do the values marked
+   value. */
+int GM_ComputeDtmVolumes(int reserved, int layer, int value3, int value4, double value5, double lowest, double highest,
+                         double elevation, double value9, double* planAbove, double* planBelow, double* above,
+                         double* below, double* plan);
+/* The slope area (the area of the surface itself, not its plan) of the isopach kept with `layer`,
+   else of the layer's network as last linked (GM_E_NOT_FOUND with neither). `mode` is 1; the two
+   work buffers are the caller's and not used. */
+int GM_DtmSlopeArea(double* area, int layer, int mode, void* work1, void* work2);
+
+/* ---- marks and selections ------------------------------------------------------------------
+   Records carry marks 64 and 128 among their flags (GM_GetRecInfo). Searches and views cover the
+   layer linked last by GM_DtmLink (layer 0 until one is). Selection sets hold records; set 0 is
+   the main selection and always exists. Only the values below are understood; others answer
+   GM_E_ARGUMENT. */
+
+/* (1, 12, 4): clears marks 64 and 128 on every record. */
+int GM_ChangeRecStatus(int scope, int marks, int mode);
+/* (record, 64 or 128, 0): puts the mark on the record. */
+int GM_SetRecInfo(int record, int mark, int mode);
+/* The first record after record `from` (0: from the start), in creation order: with `which` 9
+   among every live record of the searched layer, with `which` 0 in the main selection (`set` 0,
+   `direction` 1). GM_E_NOT_FOUND after the last. */
+int GM_Search4SelectRec(int set, int which, int from, int direction, int* record);
+/* A new, empty selection set (never 0), and its end. */
+int GM_InitSelectFlags(int* set);
+int GM_FreeSelectFlags(int set);
+/* (0, 2, set, 3, 1): puts every live record of the searched layer into `set`. */
+int GM_SelectByView(int view, int mode, int set, int value4, int value5);
+/* (set, 4, 9, 0, 2) drops from `set` the records marked 128; (set, 0, 1, 2, 0) makes the main
+   selection a copy of `set`; (set, 1, 1, 9, 0) adds `set` to the main selection; (0, 3, 9, 9, 0)
+   empties the main selection. */
+int GM_SelectFlagOp(int set, int op, int value3, int value4, int value5);
+/* (record, set, 1, 1): puts a live record into `set`. */
+int GM_SelectByRec(int record, int set, int value3, int value4);
+/* (0, 0, count): the number of records in the main selection. */
+int GM_SelectFlagCount(int set, int value, int* count);
+
+/* ---- polylines for region tests ------------------------------------------------------------ */
+
+/* Appends (x, y, z) to the engine polyline: its first node when empty, else the end of a line
+   from its last node; `node` receives the new node's number. The values after `sarnic` and the
+   work buffer (256 bytes) are the caller's and not used; `limited` receives 1 when the node limit
+   stopped the insert, else 0. */
+int GM_InsertPointSarnic(double x, double y, double z, int sarnic, int first, int kind, int value1, int value2,
+                         int value3, int value4, int value5, void* work, int* node, int* limited);
+/* Makes (x, y, z) the polyline's second node: appended to a polyline of one node, moved there on
+   a polyline of two nodes joined by a line (GM_E_ARGUMENT for another polyline); `node` receives
+   2. The other values and the work buffer are not used. */
+int GM_EditPointSarnic(double x, double y, double z, int sarnic, int first, int kind, int value1, int value2,
+                       int value3, int value4, int value5, int value6, void* work, int* node);
+/* Puts into the polyline `result` (its old nodes go) the places where the polyline `first` meets
+   the polyline `second` (crossing, touching or running along it: the ends of a common stretch),
+   as nodes joined by lines in their order along `second`, elevation null. Arcs and spirals are
+   followed within 1e-7; places within 1e-9 of each other (of the coordinates' size, at least
+   1e-9) count once. No node when they do not meet. */
+int GM_SarnicXSarnic(int first, int second, int result);
+/* The place on the polyline nearest to (x, y): `node` receives the node that begins its segment
+   (the last node's predecessor when it is the end), `station` its station and `offset` the
+   distance to it, positive where (x, y) lies to the right looking forward. Arcs and spirals are
+   followed within 1e-7. GM_E_ARGUMENT for a polyline without a segment. */
+int GM_LocatePointFromSarnic(int sarnic, double x, double y, int* node, double* station, double* offset);
+
 /* ---- alignment stores ------------------------------------------------------------------------ */
 
 /* A new horizontal alignment of a named kind 0 polyline starting at station `start`. */

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "outside/designengine/Network.h"
+#include "outside/designengine/Surfaces.h"
 #include "outside/sarnic/Chain.h"
 #include "platform/core/HandleTable.h"
 
@@ -104,6 +105,7 @@ Result Context::DeleteLayer(int index) {
     if (m_records[i].live && m_records[i].layer == index) Kill(static_cast<int>(i + 1));
   for (std::size_t slot = 0; slot < m_networks.size(); ++slot)
     if (m_networks[slot] && m_networks[slot]->layer == index) DropNetwork(slot);
+  m_isopachs.erase(index);
   m_layers[index].reset();
   return Result::Ok;
 }
@@ -142,6 +144,8 @@ void Context::Kill(int record) {
   }
   r.live = false;
   r.line.reset();
+  for (auto& [set, members] : m_selections)
+    if (static_cast<std::size_t>(record) <= members.size()) members[record - 1] = 0;
   m_names.erase(record);
   for (auto* store : {&m_horizontal, &m_vertical})
     std::erase_if(*store, [record](const auto& entry) { return entry.second.record == record; });
@@ -484,6 +488,12 @@ const Network* Context::NetworkByHandle(int handle) const {
   return nullptr;
 }
 
+const Network* Context::NetworkOfLayer(int layer) const {
+  for (const auto& network : m_networks)
+    if (network && network->layer == layer) return network.get();
+  return nullptr;
+}
+
 const Network* Context::NetworkOfPoint(int number, int& local) const {
   if (number < 1 || static_cast<std::size_t>(number) > m_pointNetwork.size()) return nullptr;
   const int slot = m_pointNetwork[number - 1];
@@ -514,6 +524,68 @@ Result Context::InsertSetMember(int set, int position, int point) {
   if (position < 0 || static_cast<std::size_t>(position) >= members.size()) return Result::Argument;
   members.insert(members.begin() + position + 1, point);
   return Result::Ok;
+}
+
+// ---- isopachs, marks and selections ----------------------------------------------------------
+
+void Context::SetIsopach(int layer, std::unique_ptr<Isopach> isopach) {
+  m_isopachs[layer] = std::move(isopach);
+  m_lastIsopach = layer;
+}
+
+const Isopach* Context::IsopachOf(int layer) const {
+  auto found = m_isopachs.find(layer);
+  return found == m_isopachs.end() ? nullptr : found->second.get();
+}
+
+Result Context::LayerAt(int index, int& made) {
+  if (index >= kMaxLayers || index < -1) return Result::Argument;
+  if (index >= 0 && GetLayer(index) != nullptr) {
+    made = index;
+    return Result::Ok;
+  }
+  // A name of its own: "ISOPACH <n>", the first number not taken.
+  std::string name;
+  int found = 0;
+  for (int n = 1;; ++n) {
+    name = "ISOPACH " + std::to_string(n);
+    if (FindLayer(name, found) != Result::Ok) break;
+  }
+  if (index < 0) return NewLayer(name, {}, made);
+  if (static_cast<std::size_t>(index) >= m_layers.size()) m_layers.resize(index + 1);
+  m_layers[index] = std::make_unique<Layer>(Layer{name, {}});
+  made = index;
+  return Result::Ok;
+}
+
+Result Context::SetMark(int record, int mark) {
+  Record* r = GetRecord(record);
+  if (r == nullptr) return Result::NotFound;
+  if (mark != kMarkA && mark != kMarkB) return Result::Argument;
+  r->flags |= mark;
+  return Result::Ok;
+}
+
+void Context::ClearMarks(int marks) {
+  for (Record& r : m_records) r.flags &= ~marks;
+}
+
+int Context::NewSelection() {
+  const int set = m_nextSelection++;
+  m_selections[set];
+  return set;
+}
+
+Result Context::FreeSelection(int set) {
+  if (set == 0) return Result::Argument;
+  return m_selections.erase(set) == 1 ? Result::Ok : Result::NotFound;
+}
+
+std::vector<std::uint8_t>* Context::Selection(int set) {
+  auto found = m_selections.find(set);
+  if (found == m_selections.end()) return nullptr;
+  found->second.resize(m_records.size(), 0);
+  return &found->second;
 }
 
 // ---- alignment stores ------------------------------------------------------------------------

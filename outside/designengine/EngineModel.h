@@ -21,6 +21,7 @@ class Chain;
 namespace marvek::designengine {
 
 struct Network;
+struct Isopach;
 
 // Result codes, the numbers the C calls answer (0 is success).
 enum class Result : int {
@@ -43,6 +44,8 @@ inline constexpr int kMaxLayers = 4096;
 
 enum class RecordKind : int { Point = 1, Set = 2, Polyline = 3 };
 inline constexpr int kPointFlag = 0x200;
+// Marks a caller puts on records (GM_SetRecInfo), read back among the flags.
+inline constexpr int kMarkA = 64, kMarkB = 128;
 
 enum class LineKind : int { Plan = 0, Vertical = 1 };
 inline constexpr int kCurveParameters = 7;
@@ -195,9 +198,31 @@ class Context {
   // under the same handle. A point's links are those of the network it was last linked into.
   Result DtmLink(int layer, int& handle);
   const Network* NetworkByHandle(int handle) const;
+  const Network* NetworkOfLayer(int layer) const;
   const Network* NetworkOfPoint(int number, int& local) const;
   Result SetPointRef(int number, int ref);
   Result GetPointRef(int number, int& ref) const;
+
+  // The layer GM_DtmLink linked last (0 until one is): searches and views cover it.
+  int LinkedLast() const { return m_linkedLast; }
+  void SetLinkedLast(int layer) { m_linkedLast = layer; }
+
+  // Isopachs (Surfaces.h), at most one per layer, gone with their layer or context.
+  void SetIsopach(int layer, std::unique_ptr<Isopach> isopach);
+  const Isopach* IsopachOf(int layer) const;
+  int LastIsopachLayer() const { return m_lastIsopach; }
+  // The layer at `index`, made under a name of its own when missing; -1 makes a new layer.
+  Result LayerAt(int index, int& made);
+
+  // Record marks, read among the flags.
+  Result SetMark(int record, int mark);
+  void ClearMarks(int marks);
+
+  // Selection sets of record numbers: set 0, the main selection, always exists; others are made
+  // and freed by the caller. A set is a byte per record (record n at n - 1).
+  int NewSelection();
+  Result FreeSelection(int set);
+  std::vector<std::uint8_t>* Selection(int set);
 
   // For the linker: the number of records made so far, and a point put into a set after its
   // member at `position` (0-based).
@@ -239,6 +264,11 @@ class Context {
   std::vector<int> m_pointLocal;                     // point number n at n - 1: its index in that network
   std::vector<int> m_pointRefs;                      // point number n at n - 1: its reference
   void DropNetwork(std::size_t slot);
+  int m_linkedLast = 0;
+  int m_lastIsopach = -1;
+  std::map<int, std::unique_ptr<Isopach>> m_isopachs;  // by layer
+  std::map<int, std::vector<std::uint8_t>> m_selections{{0, {}}};
+  int m_nextSelection = 1;
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

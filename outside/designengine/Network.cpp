@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "outside/designengine/EngineModel.h"
+#include "outside/designengine/Region.h"
 
 namespace marvek::designengine {
 
@@ -37,73 +38,6 @@ using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>;
 using Fb = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, CGAL::Constrained_triangulation_face_base_2<K>>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
-
-// A closed outline with its edges bucketed by rows of y, for quick point-in-region answers by the
-// non-zero winding rule; a point within `near` of an edge is on it (and counts as inside).
-class Outline {
- public:
-  explicit Outline(const std::vector<std::array<double, 2>>& ring) {
-    double magnitude = 1;
-    for (const auto& p : ring) magnitude = std::max({magnitude, std::fabs(p[0]), std::fabs(p[1])});
-    m_near = 1e-9 * magnitude;
-    for (std::size_t i = 1; i < ring.size(); ++i) m_edges.push_back({ring[i - 1][0], ring[i - 1][1], ring[i][0], ring[i][1]});
-    m_minY = m_maxY = ring[0][1];
-    for (const auto& p : ring) m_minY = std::min(m_minY, p[1]), m_maxY = std::max(m_maxY, p[1]);
-    const std::size_t rows = std::max<std::size_t>(1, m_edges.size());
-    m_rowHeight = (m_maxY - m_minY) / rows;
-    m_rows.resize(rows);
-    for (std::size_t e = 0; e < m_edges.size(); ++e) {
-      const auto& edge = m_edges[e];
-      const std::size_t first = Row(std::min(edge[1], edge[3]) - m_near), last = Row(std::max(edge[1], edge[3]) + m_near);
-      for (std::size_t r = first; r <= last; ++r) m_rows[r].push_back(static_cast<int>(e));
-    }
-  }
-
-  // 1 inside, 0 on the outline, -1 outside.
-  int Locate(double x, double y) const {
-    if (y < m_minY - m_near || y > m_maxY + m_near) return -1;
-    int winding = 0;
-    for (int e : m_rows[Row(y)]) {
-      const auto& edge = m_edges[e];
-      const double ax = edge[0], ay = edge[1], bx = edge[2], by = edge[3];
-      const double ex = bx - ax, ey = by - ay, squared = ex * ex + ey * ey;
-      const double t = squared > 0 ? std::clamp(((x - ax) * ex + (y - ay) * ey) / squared, 0.0, 1.0) : 0;
-      if (std::hypot(x - ax - t * ex, y - ay - t * ey) <= m_near) return 0;
-      const double side = ex * (y - ay) - ey * (x - ax);
-      if (ay <= y) {
-        if (by > y && side > 0) ++winding;
-      } else if (by <= y && side < 0) {
-        --winding;
-      }
-    }
-    return winding != 0 ? 1 : -1;
-  }
-
- private:
-  std::size_t Row(double y) const {
-    if (!(m_rowHeight > 0)) return 0;
-    const double r = std::floor((y - m_minY) / m_rowHeight);
-    return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(m_rows.size() - 1)));
-  }
-  std::vector<std::array<double, 4>> m_edges;
-  std::vector<std::vector<int>> m_rows;
-  double m_minY = 0, m_maxY = 0, m_rowHeight = 0, m_near = 0;
-};
-
-// The layer's boundary: its first closed kind 0 polyline that is no engine polyline's record.
-std::optional<Outline> BoundaryOf(const Context& context, int layer) {
-  for (int r = 1; r <= context.RecordCount(); ++r) {
-    const Record* record = context.GetRecord(r);
-    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Polyline) continue;
-    const LineData& line = *record->line;
-    if (line.lineKind != LineKind::Plan || line.chain || line.vertices.size() < 4) continue;
-    const auto& first = line.vertices.front();
-    const auto& last = line.vertices.back();
-    if (std::hypot(first[0] - last[0], first[1] - last[1]) > 1e-6) continue;
-    return Outline(line.vertices);
-  }
-  return std::nullopt;
-}
 
 struct Input {
   double x, y, z;
@@ -412,6 +346,22 @@ NetworkHit LookUp(const Network& network, const Point& q, int steps) {
 }
 
 }  // namespace
+
+const std::vector<std::array<int, 3>>& TrianglesOf(const Network& network) { return IndexOf(network).triangles; }
+
+double ElevationIn(const Network& network, const NetworkHit& hit, double x, double y) {
+  const double za = network.z[hit.a], zb = network.z[hit.b], zc = network.z[hit.c];
+  if (za == kEngineNull || zb == kEngineNull || zc == kEngineNull) return kEngineNull;
+  // The plane through the three corners, by barycentric weights.
+  const double xa = network.x[hit.a], ya = network.y[hit.a];
+  const double xb = network.x[hit.b] - xa, yb = network.y[hit.b] - ya;
+  const double xc = network.x[hit.c] - xa, yc = network.y[hit.c] - ya;
+  const double px = x - xa, py = y - ya;
+  const double area = xb * yc - xc * yb;
+  if (area == 0) return za;
+  const double wb = (px * yc - xc * py) / area, wc = (xb * py - px * yb) / area;
+  return za + wb * (zb - za) + wc * (zc - za);
+}
 
 NetworkHit LocateInNetwork(const Network& network, int start, double x, double y) {
   const Point q(x, y);

@@ -2,6 +2,7 @@
 // The terrain-model network of one layer: its points' links, made by a constrained Delaunay
 // triangulation (Network.cpp, the only file that sees the triangulation library).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,5 +47,12 @@ struct NetworkHit {
 // where the walk meets the network's outline it looks the position up in a grid of the
 // triangles instead (built on first need).
 NetworkHit LocateInNetwork(const Network& network, int start, double x, double y);
+
+// The elevation of the plane through the hit triangle's corners at (x, y); the engine's null when
+// a corner has none.
+double ElevationIn(const Network& network, const NetworkHit& hit, double x, double y);
+
+// The network's triangles, counter-clockwise, each once (local indices).
+const std::vector<std::array<int, 3>>& TrianglesOf(const Network& network);
 
 }  // namespace marvek::designengine

@@ -26,7 +26,9 @@ int WithNetworkPoint(int point, Work&& work) {
 int GM_DtmLink(int layer, int* network) {
   return InContext([&](Context& c) {
     if (network == nullptr) return Result::Argument;
-    return c.DtmLink(layer, *network);
+    const Result r = c.DtmLink(layer, *network);
+    if (r == Result::Ok) c.SetLinkedLast(layer);
+    return r;
   });
 }
 
@@ -112,23 +114,7 @@ int GM_GetDtmElevation(int start, double x, double y, int* point1, int* point2, 
     Put(point1, network->points[hit.a]);
     Put(point2, network->points[hit.b]);
     Put(point3, network->points[hit.c]);
-    const double za = network->z[hit.a], zb = network->z[hit.b], zc = network->z[hit.c];
-    if (za == kEngineNull || zb == kEngineNull || zc == kEngineNull) {
-      Put(z, kEngineNull);
-      return Result::Ok;
-    }
-    // The plane through the three corners, by barycentric weights.
-    const double xa = network->x[hit.a], ya = network->y[hit.a];
-    const double xb = network->x[hit.b] - xa, yb = network->y[hit.b] - ya;
-    const double xc = network->x[hit.c] - xa, yc = network->y[hit.c] - ya;
-    const double px = x - xa, py = y - ya;
-    const double area = xb * yc - xc * yb;
-    if (area == 0) {
-      Put(z, za);
-      return Result::Ok;
-    }
-    const double wb = (px * yc - xc * py) / area, wc = (xb * py - px * yb) / area;
-    Put(z, za + wb * (zb - za) + wc * (zc - za));
+    Put(z, ElevationIn(*network, hit, x, y));
     return Result::Ok;
   });
 }

@@ -1,8 +1,11 @@
 // The engine's calls on its polylines ("sarnics") and on the records made from them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "outside/designengine/CallSupport.h"
 #include "outside/designengine/DesignEngine.h"
@@ -71,6 +74,64 @@ Result ChainOfRecord(const Context& c, int record, std::unique_ptr<Chain>& chain
       return result;
   chain->SetStartStation(line.lineKind == LineKind::Vertical ? line.vertices.front()[0] : line.header.start);
   return Result::Ok;
+}
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// The chain's segments as straight pieces (arcs and spirals followed within 1e-7): per piece its
+// segment, its two ends and its length along the segment from the segment's start.
+struct Piece {
+  std::size_t segment;
+  std::array<double, 2> a, b;
+  double along;  // from the segment's start to a
+};
+
+std::vector<Piece> PiecesOf(const Chain& chain) {
+  std::vector<Piece> pieces;
+  for (std::size_t i = 1; i < chain.Nodes().size(); ++i) {
+    const auto points = chain.Follow(i);
+    double along = 0;
+    const std::size_t first = pieces.size();
+    for (std::size_t j = 1; j < points.size(); ++j) {
+      pieces.push_back({i, points[j - 1], points[j], along});
+      along += std::hypot(points[j][0] - points[j - 1][0], points[j][1] - points[j - 1][1]);
+    }
+    // Chord lengths scaled to the segment's own length, so stations stay true on curves.
+    const double scale = along > 0 ? chain.Nodes()[i].length / along : 1.0;
+    for (std::size_t j = first; j < pieces.size(); ++j) pieces[j].along *= scale;
+  }
+  return pieces;
+}
+
+double Magnitude(const std::vector<Piece>& pieces) {
+  double m = 1;
+  for (const Piece& p : pieces) m = std::max({m, std::fabs(p.a[0]), std::fabs(p.a[1]), std::fabs(p.b[0]), std::fabs(p.b[1])});
+  return m;
+}
+
+// Where pieces p and q meet, as parameters along q (0 at q.a, 1 at q.b): none, one, or for a
+// common stretch its two ends.
+std::vector<double> Meeting(const Piece& p, const Piece& q, double near) {
+  const double rx = p.b[0] - p.a[0], ry = p.b[1] - p.a[1], sx = q.b[0] - q.a[0], sy = q.b[1] - q.a[1];
+  const double rl = std::hypot(rx, ry), sl = std::hypot(sx, sy);
+  if (std::max(p.a[0], p.b[0]) + near < std::min(q.a[0], q.b[0]) || std::min(p.a[0], p.b[0]) - near > std::max(q.a[0], q.b[0]) ||
+      std::max(p.a[1], p.b[1]) + near < std::min(q.a[1], q.b[1]) || std::min(p.a[1], p.b[1]) - near > std::max(q.a[1], q.b[1]))
+    return {};
+  const double qpx = q.a[0] - p.a[0], qpy = q.a[1] - p.a[1];
+  const double denominator = Cross(rx, ry, sx, sy);
+  if (rl == 0 || sl == 0) return {};
+  if (std::fabs(denominator) > 1e-12 * rl * sl) {
+    const double t = Cross(qpx, qpy, sx, sy) / denominator, u = Cross(qpx, qpy, rx, ry) / denominator;
+    if (t < -near / rl || t > 1 + near / rl || u < -near / sl || u > 1 + near / sl) return {};
+    return {std::clamp(u, 0.0, 1.0)};
+  }
+  if (std::fabs(Cross(rx, ry, qpx, qpy)) / rl > near) return {};  // parallel, apart
+  // Along one line: the common stretch, as parameters along q.
+  const double t0 = (p.a[0] - q.a[0]) * sx / (sl * sl) + (p.a[1] - q.a[1]) * sy / (sl * sl);
+  const double t1 = (p.b[0] - q.a[0]) * sx / (sl * sl) + (p.b[1] - q.a[1]) * sy / (sl * sl);
+  const double from = std::max(0.0, std::min(t0, t1)), to = std::min(1.0, std::max(t0, t1));
+  if (from > to + near / sl) return {};
+  return from >= to ? std::vector<double>{std::clamp(from, 0.0, 1.0)} : std::vector<double>{from, to};
 }
 
 }  // namespace
@@ -232,5 +293,86 @@ int GM_SarnicToRec(int sarnic, int /*value1*/, int /*value2*/, int /*value3*/, i
       replace = alignment->record;
     }
     return c.SarnicToRecord(chain, layer, replace, *record);
+  });
+}
+
+int GM_InsertPointSarnic(double x, double y, double z, int sarnic, int /*first*/, int /*kind*/, int /*value1*/,
+                         int /*value2*/, int /*value3*/, int /*value4*/, int /*value5*/, void* /*work*/, int* node,
+                         int* limited) {
+  return WithSarnic(sarnic, [&](Context&, Chain& chain) {
+    const Result r = FromStatus(chain.AppendPoint(x, y, z));
+    Put(limited, r == Result::Limit ? 1 : 0);
+    if (r == Result::Ok) Put(node, static_cast<int>(chain.Nodes().size()));
+    return r;
+  });
+}
+
+int GM_EditPointSarnic(double x, double y, double z, int sarnic, int /*first*/, int /*kind*/, int /*value1*/,
+                       int /*value2*/, int /*value3*/, int /*value4*/, int /*value5*/, int /*value6*/, void* /*work*/,
+                       int* node) {
+  return WithSarnic(sarnic, [&](Context&, Chain& chain) {
+    const auto& nodes = chain.Nodes();
+    if (nodes.empty() || nodes.size() > 2 || (nodes.size() == 2 && nodes[1].arriving != marvek::sarnic::Segment::Line))
+      return Result::Argument;
+    Chain edited;
+    edited.SetNodeLimit(chain.NodeLimit());
+    edited.SetStartStation(chain.StartStation());
+    if (Result r = FromStatus(edited.AppendPoint(nodes[0].x, nodes[0].y, nodes[0].z)); r != Result::Ok) return r;
+    if (Result r = FromStatus(edited.AppendPoint(x, y, z)); r != Result::Ok) return r;
+    chain = std::move(edited);
+    Put(node, 2);
+    return Result::Ok;
+  });
+}
+
+int GM_SarnicXSarnic(int first, int second, int result) {
+  return InContext([&](Context& c) {
+    auto lock = marvek::sarnic::Lock();
+    const Chain* one = c.GetSarnic(first);
+    const Chain* two = c.GetSarnic(second);
+    Chain* out = c.GetSarnic(result);
+    if (one == nullptr || two == nullptr || out == nullptr) return Result::NotFound;
+    const std::vector<Piece> ones = PiecesOf(*one), twos = PiecesOf(*two);
+    const double near = 1e-9 * std::max(Magnitude(ones), Magnitude(twos));
+    std::vector<std::tuple<std::size_t, double, double, double>> places;  // piece of two, along it, x, y
+    for (std::size_t j = 0; j < twos.size(); ++j) {
+      const Piece& q = twos[j];
+      for (const Piece& p : ones)
+        for (double u : Meeting(p, q, near))
+          places.emplace_back(j, u, q.a[0] + u * (q.b[0] - q.a[0]), q.a[1] + u * (q.b[1] - q.a[1]));
+    }
+    std::sort(places.begin(), places.end());
+    Chain met;
+    met.SetNodeLimit(out->NodeLimit());
+    for (const auto& [piece, u, x, y] : places) {
+      if (!met.Nodes().empty() && std::hypot(x - met.Nodes().back().x, y - met.Nodes().back().y) <= near) continue;
+      if (Result r = FromStatus(met.AppendPoint(x, y, kEngineNull)); r != Result::Ok) return r;
+    }
+    *out = std::move(met);
+    return Result::Ok;
+  });
+}
+
+int GM_LocatePointFromSarnic(int sarnic, double x, double y, int* node, double* station, double* offset) {
+  return WithSarnic(sarnic, [&](Context&, Chain& chain) {
+    if (chain.Nodes().size() < 2 || !IsSetValue(x) || !IsSetValue(y)) return Result::Argument;
+    double best = -1, bestStation = 0, bestOffset = 0;
+    int bestNode = 0;
+    for (const Piece& p : PiecesOf(chain)) {
+      const double ex = p.b[0] - p.a[0], ey = p.b[1] - p.a[1], squared = ex * ex + ey * ey;
+      const double t = squared > 0 ? std::clamp(((x - p.a[0]) * ex + (y - p.a[1]) * ey) / squared, 0.0, 1.0) : 0;
+      const double fx = p.a[0] + t * ex, fy = p.a[1] + t * ey;
+      const double distance = std::hypot(x - fx, y - fy);
+      if (best >= 0 && distance >= best) continue;
+      const auto& segment = chain.Nodes()[p.segment];
+      best = distance;
+      bestNode = static_cast<int>(p.segment);
+      bestStation = chain.Nodes()[p.segment - 1].station + std::min(segment.length, p.along + t * std::sqrt(squared));
+      bestOffset = Cross(ex, ey, x - fx, y - fy) > 0 ? -distance : distance;
+    }
+    Put(node, bestNode);
+    Put(station, bestStation);
+    Put(offset, bestOffset);
+    return Result::Ok;
   });
 }

@@ -254,6 +254,24 @@ int Chain::Locate(double x, double y) const {
   return std::fabs(winding) > kPi ? kInside : kOutside;
 }
 
+std::vector<std::array<double, 2>> Chain::Follow(std::size_t i) const {
+  const Node& a = m_nodes[i - 1];
+  const Node& b = m_nodes[i];
+  int n = 1;
+  if (b.arriving == Segment::Arc) {
+    n = ChordsFor(b.length, b.length / std::hypot(a.x - b.cx, a.y - b.cy), kSpiralFollow, kMostFollowChords, true);
+  } else if (b.arriving == Segment::Spiral) {
+    n = ChordsFor(b.length, std::max(b.k1, b.k2), kSpiralFollow, kMostFollowChords, false);
+  }
+  std::vector<std::array<double, 2>> points{{a.x, a.y}};
+  for (int j = 1; j < n; ++j) {
+    const Place p = OnSegment(i, b.length * j / n);
+    points.push_back({p.x, p.y});
+  }
+  points.push_back({b.x, b.y});
+  return points;
+}
+
 Box Chain::Extents() const {
   if (m_nodes.empty()) return {};
   Box box{m_nodes[0].x, m_nodes[0].y, m_nodes[0].x, m_nodes[0].y};

@@ -7,6 +7,7 @@
 // infinite. A node's station is the chain's start station plus the plan length along the chain
 // to it; elevations ride along and are the engine's null where none was given.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,9 @@ class Chain {
   // non-zero winding rule: a point on an edge or a vertex counts as on the outline.
   int Locate(double x, double y) const;
   Box Extents() const;
+  // Points along segment i (arriving at node i) from node i - 1 to node i: the two ends of a
+  // line, chords that stay within 1e-7 of an arc or a spiral (at most 10,000).
+  std::vector<std::array<double, 2>> Follow(std::size_t i) const;
 
   // Replaces every arc and spiral by chords that stray from it by at most `arcDeviation` or
   // `spiralDeviation`, at most `maxChords` per segment; the new nodes keep the stations and

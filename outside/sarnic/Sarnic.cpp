@@ -73,3 +73,10 @@ int SRNC_AzimuthRateOfSarnic(int sarnic, int /*first*/, int node, double* azimut
   if (curvature != nullptr) *curvature = place.curvature;
   return 0;
 }
+
+int SRNC_PointInSarnic(int sarnic, int /*first*/, double x, double y) {
+  auto lock = Lock();
+  const Chain* chain = FindChain(sarnic);
+  if (chain == nullptr || !chain->IsClosed() || !std::isfinite(x) || !std::isfinite(y)) return -2;
+  return chain->Locate(x, y);
+}

@@ -35,6 +35,10 @@ int SRNC_FormSegmentSarnic(int sarnic, int first, int kind, int turn, int reserv
    azimuth: the forward tangent at the end plus 180 degrees, in [0, 360). 0 for success. */
 int SRNC_AzimuthRateOfSarnic(int sarnic, int first, int node, double* azimuth, double* curvature);
 
+/* Where (x, y) lies against the closed polyline: 1 inside, 0 on its outline, -1 outside (as
+   GM_PointInSarnic); -2 for an open or unknown polyline. */
+int SRNC_PointInSarnic(int sarnic, int first, double x, double y);
+
 #ifdef __cplusplus
 }
 #endif
