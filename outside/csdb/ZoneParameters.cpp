@@ -33,8 +33,6 @@ constexpr ParameterDefinition kRectified{u"Rectified", K::kFlag, {}};
 constexpr ParameterDefinition kFive[] = {kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting, kScaleFactor};
 constexpr ParameterDefinition kConic[] = {kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting,
                                           kNorthernParallel, kSouthernParallel};
-constexpr ParameterDefinition kKrovak[] = {kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting, kScaleFactor,
-                                           {u"Ferro Constant", K::kNumber, {}}};
 constexpr ParameterDefinition kObliqueMercatorAzimuth[] = {
     kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting, kScaleFactor,
     {u"Azimuth", K::kNumber, {}}, {u"Azimuth Type", K::kEnumeration, kAzimuthTypes}, kOriginType, kRectified};
@@ -55,16 +53,35 @@ constexpr ParameterDefinition kGridProjection[] = {
     {u"Latitude Grid File Name", K::kText, {}}, {u"Longitude Grid File Name", K::kText, {}},
     {u"Combined Projection Grid File Name", K::kText, {}}, {u"Uses Combined Grid File", K::kEnumeration, kGridFileUse}};
 
+// Read-only constants in the order central latitude, central longitude, false northing, false
+// easting, scale factor.
+constexpr std::array<ParameterDefinition, 5> Constants(double latitude, double longitude, double north, double east,
+                                                       double scale) {
+  return {ParameterDefinition{u"Central Latitude", K::kNumber, {}, true, latitude},
+          ParameterDefinition{u"Central Longitude", K::kNumber, {}, true, longitude},
+          ParameterDefinition{u"False Northing", K::kNumber, {}, true, north},
+          ParameterDefinition{u"False Easting", K::kNumber, {}, true, east},
+          ParameterDefinition{u"Scale Factor", K::kNumber, {}, true, scale}};
+}
+
+constexpr auto kKrovakFive = Constants(1.042966852996137, 0.7417649320975901, 0.0, 0.0, 0.9999);
+constexpr ParameterDefinition kKrovakConstant[] = {kKrovakFive[0], kKrovakFive[1], kKrovakFive[2], kKrovakFive[3],
+                                                   kKrovakFive[4], {u"Ferro Constant", K::kNumber, {}}};
+constexpr auto kNewZealand = Constants(-0.7155849933176751, 3.01941960595019, 6023150.0, 2510000.0, 1.0);
+constexpr auto kRd = Constants(0.9102967268933169, 0.09403203751960199, 463000.0, 155000.0, 0.9999079);
+// EOV: 47 08 39.8174 N, 19 02 54.8584 E.
+constexpr auto kHungarian = Constants(0.8228248943093227, 0.3324602953246919, 200000.0, 650000.0, 0.99993);
+
 struct KindParameters {
   std::int32_t typeCode;
   std::span<const ParameterDefinition> parameters;
 };
 
 constexpr KindParameters kTable[] = {
-    {0x801, kConic},         {0x802, kFive},         {0x803, kKrovak},        {0x804, kFive},
-    {0x805, kFive},          {0x806, kFive},         {0x807, kFive},          {0x808, kObliqueMercatorAzimuth},
-    {0x809, kFive},          {0x80A, kPlane},        {0x80B, kFive},          {0x80C, kFive},
-    {0x80E, kFive},          {0x80F, kUnitedKingdom}, {0x810, kDenmarkZone},  {0x811, kFive},
+    {0x801, kConic},         {0x802, kFive},         {0x803, kKrovakConstant}, {0x804, kFive},
+    {0x805, kFive},          {0x806, kNewZealand},         {0x807, kFive},          {0x808, kObliqueMercatorAzimuth},
+    {0x809, kFive},          {0x80A, kPlane},        {0x80B, kFive},          {0x80C, kRd},
+    {0x80E, kFive},          {0x80F, kUnitedKingdom}, {0x810, kDenmarkZone},  {0x811, kHungarian},
     {0x812, kConic},         {0x813, kObliqueMercatorTwoPoints}, {0x814, kFive}, {0x815, kGridProjection},
 };
 

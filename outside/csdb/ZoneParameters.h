@@ -14,8 +14,14 @@ struct ParameterDefinition {
   std::u16string_view name;
   ParameterKind kind;
   std::span<const std::u16string_view> labels;  // enumerations only
+  // A constant of the kind: read-only, always `constant` (a number).
+  bool readOnly = false;
+  double constant = 0;
 };
 
+// The five standard parameters of the national grids whose projection is fixed (Krovak, New
+// Zealand map grid, RD, Hungarian EOV) are read-only constants: the geodetic library's values
+// (Krovak's cone axis, as the library holds it), EOV's from its definition.
 // The parameters of a zone kind (type code 0x801-0x815); empty for other codes.
 std::span<const ParameterDefinition> ZoneParameters(std::int32_t typeCode);
 const ParameterDefinition* FindZoneParameter(std::int32_t typeCode, std::u16string_view name);

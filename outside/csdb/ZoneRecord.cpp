@@ -62,12 +62,17 @@ class Parameter : public IParameter, public IEnumParameter {
   HRESULT Unused5() override { return E_NOTIMPL; }
   HRESULT get_ReadOnly(VARIANT_BOOL* readOnly) override {
     if (!readOnly) return E_POINTER;
-    *readOnly = VARIANT_FALSE;
+    *readOnly = com::ToVariantBool(m_definition.readOnly);
     return S_OK;
   }
   HRESULT get_Value(VARIANT* value) override {
     if (!value) return E_POINTER;
     VariantClear(value);
+    if (m_definition.readOnly) {
+      value->vt = VT_R8;
+      value->dblVal = m_definition.constant;
+      return S_OK;
+    }
     auto it = Values().find(std::u16string(m_definition.name));
     if (it == Values().end()) return S_OK;
     if (m_definition.kind != ParameterKind::kEnumeration) return VariantCopy(value, &it->second);
@@ -79,6 +84,7 @@ class Parameter : public IParameter, public IEnumParameter {
     return value->bstrVal ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT put_Value(VARIANT value) override {
+    if (m_definition.readOnly) return E_ACCESSDENIED;
     com::Variant stored;
     switch (m_definition.kind) {
       case ParameterKind::kNumber:

@@ -49,10 +49,18 @@ TEST(ZoneTest, EveryKindTakesAndGivesBackItsParameters) {
       Bstr name;
       parameter->get_Name(name.Put());
       EXPECT_EQ(name.View(), definitions[i - 1].name);
-      VARIANT_BOOL readOnly = VARIANT_TRUE;
+      VARIANT_BOOL readOnly = VARIANT_FALSE;
       parameter->get_ReadOnly(&readOnly);
-      EXPECT_EQ(readOnly, VARIANT_FALSE);
+      EXPECT_EQ(readOnly == VARIANT_TRUE, definitions[i - 1].readOnly);
       Variant written, read;
+      if (definitions[i - 1].readOnly) {
+        // A constant of the kind: it reads as itself and refuses another value.
+        EXPECT_EQ(parameter->put_Value(Variant(number)), E_ACCESSDENIED);
+        ASSERT_EQ(parameter->get_Value(&read), S_OK);
+        EXPECT_EQ(read.vt, VT_R8);
+        EXPECT_EQ(read.dblVal, definitions[i - 1].constant);
+        continue;
+      }
       switch (definitions[i - 1].kind) {
         case ParameterKind::kNumber: written = Variant(number += 1); break;
         case ParameterKind::kText: written = Variant(std::u16string_view(u"OSTN15_NE.gsb")); break;
@@ -75,6 +83,37 @@ TEST(ZoneTest, EveryKindTakesAndGivesBackItsParameters) {
   auto tm = Make<IZoneRecord>(u"TransverseMercatorZoneRecord");
   EXPECT_EQ(ParameterOf(tm.Get(), u"Scale Factor")->put_Value(Variant(std::u16string_view(u"large"))), DISP_E_TYPEMISMATCH);
   EXPECT_FALSE(ParameterOf(tm.Get(), u"Northern Parallel"));
+}
+
+TEST(ZoneTest, FixedNationalGridsHoldTheirFiveParametersAsConstants) {
+  struct Case {
+    const char16_t* word;
+    double latitude, longitude, north, east, scale;
+  } cases[] = {
+      {u"KrovakZoneRecord", 1.042966852996137, 0.7417649320975901, 0, 0, 0.9999},
+      {u"NewZealandMapGridZoneRecord", -0.7155849933176751, 3.01941960595019, 6023150, 2510000, 1},
+      {u"RDStereographicZoneRecord", 0.9102967268933169, 0.09403203751960199, 463000, 155000, 0.9999079},
+      {u"HungarianEOVZoneRecord", 0.8228248943093227, 0.3324602953246919, 200000, 650000, 0.99993},
+  };
+  for (const Case& c : cases) {
+    auto zone = Make<IZoneRecord>(c.word);
+    const std::pair<const char16_t*, double> five[] = {{u"Central Latitude", c.latitude}, {u"Central Longitude", c.longitude},
+                                                       {u"False Northing", c.north}, {u"False Easting", c.east},
+                                                       {u"Scale Factor", c.scale}};
+    for (const auto& [name, value] : five) {
+      ComPtr<IParameter> parameter = ParameterOf(zone.Get(), name);
+      ASSERT_TRUE(parameter);
+      VARIANT_BOOL readOnly = VARIANT_FALSE;
+      parameter->get_ReadOnly(&readOnly);
+      EXPECT_EQ(readOnly, VARIANT_TRUE);
+      Variant read;
+      parameter->get_Value(&read);
+      EXPECT_EQ(read.dblVal, value);
+    }
+  }
+  // The Krovak zone's Ferro constant stays its own to set.
+  auto krovak = Make<IZoneRecord>(u"KrovakZoneRecord");
+  EXPECT_EQ(ParameterOf(krovak.Get(), u"Ferro Constant")->put_Value(Variant(0.30834150118566)), S_OK);
 }
 
 TEST(ZoneTest, EnumerationsByIndexAndLabel) {
