@@ -108,8 +108,9 @@ void CAlignment::SetDisplayFromEntities(const std::vector<const CDxf2dEntity*>& 
   CreateMapPolyObj(m_mapObjects, m_displayLine.get(), kAlignmentMapColour, true, false);
 }
 
-bool CAlignment::FindNextKeyPoint(CKeyPoint& out, const CKeyPoint& from, bool oneCorners, bool twoCorners,
+bool CAlignment::FindNextKeyPoint(CKeyPoint& out, const CKeyPoint& start, bool oneCorners, bool twoCorners,
                                   bool refineOneCorners, bool testTurn) const {
+  const CKeyPoint from = start;  // `out` may be the caller's `start`
   out = CKeyPoint{};
   for (const CKeyPoint& key : m_keyPoints) {
     if (key.station < from.station) continue;
@@ -134,8 +135,9 @@ bool CAlignment::FindNextKeyPoint(CKeyPoint& out, const CKeyPoint& from, bool on
   return false;
 }
 
-bool CAlignment::FindPreviousKeyPoint(CKeyPoint& out, const CKeyPoint& from, bool oneCorners, bool twoCorners,
+bool CAlignment::FindPreviousKeyPoint(CKeyPoint& out, const CKeyPoint& start, bool oneCorners, bool twoCorners,
                                       bool refineOneCorners, bool testTurn) const {
+  const CKeyPoint from = start;  // `out` may be the caller's `start`
   out = CKeyPoint{};
   for (auto it = m_keyPoints.rbegin(); it != m_keyPoints.rend(); ++it) {
     const CKeyPoint& key = *it;

@@ -713,8 +713,9 @@ bool CPolyAlignment::IntervalStation(double from, bool forward, CKeyPoint& out) 
   }
 }
 
-bool CPolyAlignment::StakePoint(CKeyPoint& out, const CKeyPoint& from, bool forward, bool oneCorners,
+bool CPolyAlignment::StakePoint(CKeyPoint& out, const CKeyPoint& start, bool forward, bool oneCorners,
                                 bool twoCorners, bool refine, bool testTurn) const {
+  const CKeyPoint from = start;  // `out` may be the caller's `start`
   out = CKeyPoint{};
   if (!HasStakingInterval(GetStakingInterval())) return false;
   CKeyPoint key;

@@ -255,12 +255,11 @@ TEST(PolyAlignment, AWalkRoundAClosedOffsetLineStakesEveryCornerOnce) {
   } expected[] = {{100.0, 102.0, -2.0}, {200.0, 102.0, 102.0}, {300.0, -2.0, 102.0}, {400.0, -2.0, -2.0}};
   CKeyPoint at = alignment->GetKeyPoints().front();
   for (const auto& e : expected) {
-    CKeyPoint next;
-    ASSERT_TRUE(alignment->NextStakePoint(next, at, true, true, true, false)) << e.station;
-    EXPECT_NEAR(next.station, e.station, 1e-9);
-    EXPECT_NEAR(next.x, e.x, 1e-9) << e.station;
-    EXPECT_NEAR(next.y, e.y, 1e-9) << e.station;
-    at = next;
+    // The walk steps on in place: the answer may go to the point it starts from.
+    ASSERT_TRUE(alignment->NextStakePoint(at, at, true, true, true, false)) << e.station;
+    EXPECT_NEAR(at.station, e.station, 1e-9);
+    EXPECT_NEAR(at.x, e.x, 1e-9) << e.station;
+    EXPECT_NEAR(at.y, e.y, 1e-9) << e.station;
   }
   CKeyPoint beyond;
   EXPECT_FALSE(alignment->NextStakePoint(beyond, at, true, true, true, false))
