@@ -127,8 +127,66 @@ def ts_device():
     return image
 
 
+def check_mark():
+    image = Image.new("RGB", (12, 12), WHITE)
+    draw = ImageDraw.Draw(image)
+    draw.line((2, 6, 5, 9, 10, 2), fill=BLACK, width=2)
+    return image
+
+
+# The shared bitmaps and icons have no picture of their own in this program's design: each gets a
+# plain tile with one of a few marks, its colour and mark chosen by its number, so that screens
+# tell them apart.
+PALETTE = [(40, 110, 200), (200, 60, 40), (40, 150, 70), (220, 160, 20), (130, 60, 170), (20, 150, 160)]
+
+
+def mark(draw, kind, box, colour):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
+    if kind == 0:
+        draw.ellipse(box, fill=colour, outline=BLACK)
+    elif kind == 1:
+        draw.rectangle(box, fill=colour, outline=BLACK)
+    elif kind == 2:
+        draw.polygon(((cx, y0), (x1, y1), (x0, y1)), fill=colour, outline=BLACK)
+    elif kind == 3:
+        draw.polygon(((cx, y0), (x1, cy), (cx, y1), (x0, cy)), fill=colour, outline=BLACK)
+    elif kind == 4:
+        draw.line((x0, cy, x1, cy), fill=colour, width=3)
+        draw.line((cx, y0, cx, y1), fill=colour, width=3)
+    else:
+        for i, x in enumerate(range(x0, x1, max(1, (x1 - x0) // 3))):
+            draw.rectangle((x, y1 - (i + 1) * (y1 - y0) // 3, x + max(1, (x1 - x0) // 4), y1), fill=colour)
+
+
+def tile(number, size, alpha=False):
+    mode, ground = ("RGBA", (255, 255, 255, 0)) if alpha else ("RGB", WHITE)
+    image = Image.new(mode, (size, size), ground)
+    draw = ImageDraw.Draw(image)
+    inset = max(1, size // 8)
+    mark(draw, number % 6, (inset, inset, size - 1 - inset, size - 1 - inset), PALETTE[(number // 6) % len(PALETTE)])
+    return image
+
+
+SHARED_BITMAPS = [20545, 14120, 20706, 20707, 14117, 20598, 20587, 20588, 20605, 20615, 20698, 20616, 20686, 20687,
+                  14036, 14037, 14051, 14138, 14201, 14202, 14203, 14139, 14136, 14137, 14169, 14168, 14484, 14200,
+                  14287, 14277, 14328, 14333, 14334, 14206, 14205]
+SMALL_ICONS = [310, 20049, 20007, 20006, 20608, 20607, 14032, 14148, 14147, 14216]
+MENU_BITMAPS = ["WORKORDER", "SURVEY", "STAKEOUT", "CONFIGURATION", "VOLUME", "SYSTEMSETUP"]
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
+    save(14128, "IDB_CHECK_MARK", check_mark())
+    for number in SHARED_BITMAPS:
+        save(number, f"IDB_SHARED_{number}", tile(number, 20))
+    for number in SMALL_ICONS:
+        save(number, f"IDI_SHARED_{number}", tile(number, 16, alpha=True))
+    save(14410, "IDI_SHARED_14410", tile(14410, 32, alpha=True))
+    for index, name in enumerate(MENU_BITMAPS):
+        image = tile(index, 40)
+        (OUT / f"IDB_MENU_{name}.png").unlink(missing_ok=True)
+        image.save(OUT / f"{name_number(index)}_IDB_MENU_{name}.png")
     save(20539, "IDB_KEY_ESC", esc_key())
     save(20540, "IDB_KEY_ENTER", enter_key())
     save(20591, "IDB_KEY_BACKSPACE", backspace_key())
@@ -139,6 +197,11 @@ def main():
     save(20599, "IDB_AC_POWER", mains())
     save(20544, "IDB_DEVICE_GNSS", gnss_device())
     save(14282, "IDB_DEVICE_TS", ts_device())
+
+
+def name_number(index):
+    """Bitmaps found by name take numbers of their own in the bundle, above the program's."""
+    return 60001 + index
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// The shared fonts from their face specs, the setting texts, the sounds.
+// The shared fonts from their face specs, the setting texts, the sounds, the icons and bitmaps.
 
 #include "app/ui/SharedResources.h"
 
@@ -6,12 +6,18 @@
 
 #include <fstream>
 
+#include "app/foundation/files/IconHandle.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/SharedImages.h"
 #include "app/ui/Sounds.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "common/files/CodePageTable.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/core/system/Sound.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
 #include "platform/ui/Dc.h"
 
 namespace marvek::ui {
@@ -192,6 +198,37 @@ TEST_F(SoundClipTest, TheElevenSoundsLoadFromTheProgramFolder) {
   }
   EXPECT_EQ(AppSound(11), nullptr);
   EXPECT_EQ(recorder->calls.size(), static_cast<std::size_t>(kAppSoundCount));
+}
+
+}  // namespace
+}  // namespace marvek::ui
+
+
+namespace marvek::ui {
+namespace {
+
+class SharedImagesTest : public marvek::testing::UiTest {
+ protected:
+  marvek::testing::ScopedLanguageFile texts;
+  ~SharedImagesTest() override { ReleaseSharedResources(); }
+};
+
+TEST_F(SharedImagesTest, TheProgramsIconsAndBitmapsLoadFromItsLanguageFile) {
+  LoadSharedResources();
+  for (unsigned id : {310u, 20049u, 14216u}) {
+    EXPECT_NE(SharedIcon(id)->Handle(), nullptr) << id;
+    EXPECT_EQ(SharedIcon(id)->Width(), 16) << id;
+  }
+  EXPECT_EQ(SharedIcon(14410)->Width(), 32);
+  SIZE size{};
+  SharedZtBitmap(14169)->GetSize(&size);  // a program bitmap
+  EXPECT_GT(size.cx, 0);
+  EXPECT_NE(SharedBitmap(14205)->GetSafeHandle(), nullptr);  // a plain one
+  EXPECT_NE(SharedBitmap(14128)->GetSafeHandle(), nullptr);  // the menus' check mark
+  for (const char* name : {"IDB_MENU_WORKORDER", "IDB_MENU_SURVEY", "IDB_MENU_STAKEOUT", "IDB_MENU_CONFIGURATION",
+                           "IDB_MENU_VOLUME", "IDB_MENU_SYSTEMSETUP"})
+    EXPECT_NE(texts.file()->FindBitmap(name), nullptr) << name;
+  EXPECT_EQ(GetCompassPointText(0), LoadResString(5043));
 }
 
 }  // namespace
