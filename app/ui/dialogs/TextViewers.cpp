@@ -111,7 +111,7 @@ CFSViewTextDlg::~CFSViewTextDlg() {
   if (m_worker) m_worker->Join();
 }
 
-void CFSViewTextDlg::AddLine(const CString& line) {
+void CFSViewTextDlg::AppendLine(const CString& line) {
   m_filling += line;
   m_filling += u"\r\n";
   ++m_lineCount;

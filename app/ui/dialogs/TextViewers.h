@@ -76,8 +76,12 @@ class CFSViewTextDlg : public CFSDialog {
 
   // Runs on the worker thread: adds the lines.
   virtual bool FillText() = 0;
-  // Appends the line and CR LF to the page being filled.
-  void AddLine(const CString& line);
+  // Appends the line and CR LF to the page being filled and counts it (an empty line too); a
+  // page has no limit of its own.
+  void AppendLine(const CString& line);
+  void AddLine(const CString& line) { AppendLine(line); }
+  int LineCount() const { return m_lineCount; }
+  const CString& PageBeingFilled() const { return m_filling; }
   void ClosePageIfFull();
   void ClosePage();
   void ShowPage(int index);

@@ -308,3 +308,31 @@ TEST_F(TextViewersTest, TheReportBoxFillsTheSpaceBetweenTheBars) {
 
 }  // namespace
 }  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+class CountingViewer : public CFSViewTextDlg {
+ public:
+  bool FillText() override { return true; }
+};
+
+TEST(ViewTextLines, EveryAppendedLineCountsAndPagesCloseOnlyWhenAsked) {
+  CountingViewer viewer;
+  viewer.AppendLine(u"first");
+  viewer.AppendLine(CString());  // an empty line counts as well
+  EXPECT_EQ(viewer.LineCount(), 2);
+  EXPECT_EQ(viewer.PageBeingFilled(), CString(u"first\r\n\r\n"));
+  for (int i = 0; i < 148; ++i) viewer.AppendLine(u"x");
+  EXPECT_EQ(viewer.LineCount(), 150);  // no limit while appending
+  EXPECT_EQ(viewer.Pages().GetSize(), 0);
+  viewer.ClosePageIfFull();
+  EXPECT_EQ(viewer.Pages().GetSize(), 1);
+  EXPECT_EQ(viewer.LineCount(), 0);
+  viewer.AppendLine(u"y");
+  viewer.ClosePageIfFull();  // 1 line: stays open
+  EXPECT_EQ(viewer.Pages().GetSize(), 1);
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
