@@ -14,10 +14,12 @@
 #include "app/ui/controls/BaseControls.h"
 #include "app/ui/controls/ScrollControl.h"
 #include "app/ui/controls/StaticBitmaps.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "common/files/CodePageTable.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/WinGdi.h"
 
 namespace marvek::ui::testing {
@@ -330,6 +332,50 @@ TEST_F(ControlsTest, BatteryPicturesByPercentBand) {
   ASSERT_TRUE(SharedBitmap(20599)->GetSafeHandle());
   SharedBitmap(20599)->GetBitmap(&bm);
   EXPECT_GT(bm.bmWidth, 0);
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+TEST_F(ControlsTest, BoldStaticsAndSmallIcons) {
+  CStaticBold bold;
+  Bind(bold, RECT{0, 0, 100, 20}, u"Note");
+  LOGFONT lf{};
+  GetWindowFont(&bold)->GetLogFont(&lf);
+  EXPECT_EQ(lf.lfWeight, 700);
+
+  CSmallIcon icon;
+  Bind(icon, RECT{0, 30, 40, 70});
+  EXPECT_EQ(GetScreenPixel(2, 32), ::GetSysColor(COLOR_BTNFACE));  // no icon: the face colour only
+  HICON shown = LoadBundleIcon(*texts.file(), 310);
+  ASSERT_NE(shown, nullptr);
+  icon.SetIcon(shown);
+  PumpPending();
+  EXPECT_EQ(icon.GetIcon(), shown);
+  EXPECT_NE(GetScreenPixel(20, 50), ::GetSysColor(COLOR_BTNFACE));  // drawn in the middle
+  ::DestroyIcon(shown);
+}
+
+TEST_F(ControlsTest, DiagramBitmapsSitOnePixelRight) {
+  CDiagramStaticBitmap diagram;
+  diagram.SetBitmap(20543);
+  Bind(diagram, RECT{0, 0, 30, 30});
+  const int w = diagram.GetBitmapWidth(), h = diagram.GetBitmapHeight();
+  ASSERT_GT(w, 0);
+  CBitmap picture;
+  ASSERT_TRUE(AttachResourceBitmap(&picture, 20543));
+  CClientDC screen(&diagram);
+  CDC memory;
+  memory.CreateCompatibleDC(&screen);
+  CBitmap* before = memory.SelectObject(&picture);
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w && x + 1 < 30; ++x) differing += GetScreenPixel(x + 1, y) != memory.GetPixel(x, y);
+  memory.SelectObject(before);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
