@@ -130,6 +130,12 @@ class CDxfEntity {
   int GetColour() const;
   int GetColourField() const { return m_flags & 0x3FF; }
   void SetColour(int colour) { m_flags = static_cast<std::uint16_t>((m_flags & ~0x3FF) | (colour & 0x3FF)); }
+  // Drawn with a dashed line (kept beside the colour number in the flags).
+  bool IsDashed() const { return (m_flags & kDashedFlag) != 0; }
+  void SetDashed(bool dashed) {
+    m_flags = static_cast<std::uint16_t>(dashed ? (m_flags | kDashedFlag) : (m_flags & ~kDashedFlag));
+  }
+  static constexpr std::uint16_t kDashedFlag = 0x400;
 
  protected:
   CDxfLayer* m_layer = nullptr;

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/formats/dxf/DxfModel.h"
+#include "app/modes/map/DxfDrawer.h"
+#include "app/modes/view/MapRotation.h"
+#include "app/modes/view/ViewTransform.h"
+#include "app/sitedata/heap/SharedHeap.h"
+#include "platform/core/Thread.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/RecordingDc.h"
+#include "platform/ui/WinGdi.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using marvek::ui::DrawCall;
+using marvek::ui::RecordingDC;
+
+// World 0..width on both axes in a square of `pixels`; pixel (0, 0) at world (0, width).
+CViewTransform View(double width, int pixels = 100, const CMapRotation* rotation = nullptr) {
+  CViewTransform view;
+  view.SetRotation(rotation);
+  view.SetWindow(0, width, width, 0, true, RECT{0, 0, pixels, pixels});
+  return view;
+}
+
+std::unique_ptr<CDxfPLine> Polyline(std::vector<CLocation> points, bool closed = false, int colour = 256) {
+  auto line = std::make_unique<CDxfPLine>();
+  line->SetVertices(points);
+  line->SetClosed(closed);
+  line->SetColour(colour);
+  return line;
+}
+
+template <class Text>
+std::unique_ptr<Text> MakeText(const char16_t* s, double x, double y, double height, int colour = 256) {
+  auto text = std::make_unique<Text>();
+  text->SetText(s);
+  text->m_align1 = CLocation{x, y, 0};
+  text->m_align2 = CLocation{x, y, 0};
+  text->m_height = height;
+  text->SetColour(colour);
+  return text;
+}
+
+std::unique_ptr<CDxfMText> MakeMText(const char16_t* s, double height, double width) {
+  auto text = std::make_unique<CDxfMText>();
+  text->SetText(s);
+  text->m_insertion = CLocation{10, 90, 0};
+  text->m_height = height;
+  text->m_refWidth = width;
+  return text;
+}
+
+// The texts put on the bitmap, in order.
+std::vector<std::u16string> DrawnTexts(const RecordingDC& dc) {
+  std::vector<std::u16string> texts;
+  for (const DrawCall& call : dc.Calls())
+    if ((call.function == "TextOut" || call.function == "ExtTextOut") && !call.text.empty()) texts.push_back(call.text);
+  return texts;
+}
+
+class DxfDrawerTest : public marvek::testing::UiTest {
+ protected:
+  // Draws `list` into a fresh recording context of 100 x 100 pixels.
+  std::unique_ptr<RecordingDC> DrawList(const DxfEntityList& list, const CViewTransform& view) {
+    auto dc = std::make_unique<RecordingDC>(100, 100);
+    drawer.BeginDrawing(dc.get());
+    drawer.DrawAll(list, dc.get(), view);
+    drawer.EndDrawing(dc.get());
+    return dc;
+  }
+
+  CFSDxfDrawer drawer;
+  CDxfFile file;
+};
+
+TEST(RoundToNearestTest, TiesGoDown) {
+  const std::pair<double, int> cases[] = {{2.5, 2}, {-2.5, -3}, {2.4, 2}, {2.6, 3}, {-2.4, -2}, {-2.6, -3}, {0.0, 0}, {7.0, 7}};
+  for (const auto& [x, expected] : cases) EXPECT_EQ(RoundToNearest(x), expected) << x;
+}
+
+TEST_F(DxfDrawerTest, PolylinesDrawTheirSegmentsInTheirColourAndPen) {
+  CDxfLayer* red = file.AddLayer(u"RED");
+  red->m_colour = 1;
+  struct Case {
+    const char* name;
+    bool closed;
+    int colour;
+    bool dashed;
+    std::size_t segments;
+    COLORREF pen;
+    UINT style;
+  };
+  const Case cases[] = {
+      {"open, by layer", false, 256, false, 2, RGB(255, 0, 0), PS_SOLID},
+      {"closed, blue", true, 5, false, 3, RGB(0, 0, 255), PS_SOLID},
+      {"dashed, by layer", false, 256, true, 2, RGB(0, 0, 0), PS_DASH},
+      {"dashed, green", false, 3, true, 2, ColourToRgb(3), PS_DASH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfEntityList list;
+    list.push_back(Polyline({{10, 10, 0}, {50, 10, 0}, {50, 60, 0}}, c.closed, c.colour));
+    list.back()->SetLayer(red);
+    list.back()->SetDashed(c.dashed);
+    const auto dc = DrawList(list, View(100));
+    const auto lines = dc->Calls("LineTo");
+    ASSERT_EQ(lines.size(), c.segments);
+    for (const DrawCall& line : lines) {
+      EXPECT_EQ(line.pen.lopnColor, c.pen);
+      EXPECT_EQ(line.pen.lopnStyle, c.style);
+    }
+  }
+}
+
+TEST_F(DxfDrawerTest, TextsOfUnderFourPixelsAreSkippedAndTakeTheirOwnColour) {
+  CDxfLayer* red = file.AddLayer(u"RED");
+  red->m_colour = 1;
+  struct Case {
+    const char* name;
+    double height;  // world units = pixels here; the cell is 1.35 times as high
+    int colour;
+    bool drawn;
+    COLORREF textColour;
+  };
+  const Case cases[] = {
+      {"3 pixels", 3.2 / 1.35, 256, false, 0},
+      {"4 pixels, by layer is black", 4.2 / 1.35, 256, true, RGB(0, 0, 0)},
+      {"own colour", 10.0, 1, true, RGB(255, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfEntityList list;
+    list.push_back(MakeText<CDxfText>(u"PEG", 30, 50, c.height, c.colour));
+    list.back()->SetLayer(red);
+    const auto dc = DrawList(list, View(100));
+    const auto texts = DrawnTexts(*dc);
+    EXPECT_EQ(texts.size(), c.drawn ? 1u : 0u);
+    for (const DrawCall& call : dc->Calls())
+      if (!call.text.empty()) EXPECT_EQ(call.textColour, c.textColour);
+  }
+}
+
+TEST_F(DxfDrawerTest, MultiLineTextsWrapToTheirReferenceWidthOnly) {
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    double width;
+    std::vector<std::u16string> lines;
+  };
+  // Test font: a character is half the height wide; 10 units high make a 13-pixel font (6 wide).
+  const Case cases[] = {
+      {"width 0", u"alpha beta gamma", 0.0, {u"alpha beta gamma"}},
+      {"line feeds", u"alpha\nbeta\n", 0.0, {u"alpha", u"beta"}},
+      // The part cut off goes in front of the next line; after the last it is one more line.
+      {"wrapped at 40 px", u"alpha beta gamma", 40.0 / 1.35, {u"alpha ", u"beta gamma"}},
+      {"carried to the next line", u"alpha beta\ngamma", 40.0 / 1.35, {u"alpha ", u"betagamma"}},
+      {"codes removed", u"\\Lalpha\\l", 0.0, {u"alpha"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfEntityList list;
+    list.push_back(MakeMText(c.text, 10.0, c.width));
+    const auto dc = DrawList(list, View(100));
+    EXPECT_EQ(DrawnTexts(*dc), c.lines);
+  }
+}
+
+TEST_F(DxfDrawerTest, AnInvisibleAttributeIsDrawnOnlyWithItsInsert) {
+  CDxfBlock* block = file.AddBlock(std::make_unique<CDxfBlock>(u"PEG"));
+  block->AddEntity(Polyline({{0, 0, 0}, {10, 10, 0}}));
+  DxfEntityList list;
+  auto loose = MakeText<CDxfAttrib>(u"LOOSE", 20, 80, 10.0);
+  loose->m_attFlags = CDxfAttrib::kInvisible;
+  list.push_back(std::move(loose));
+  auto insert = std::make_unique<CDxfInsert>();
+  insert->m_block = block;
+  insert->SetTransform(40, 40, 0, 1, 1, 1, 0);
+  auto attached = MakeText<CDxfAttrib>(u"ATTACHED", 40, 30, 10.0);
+  attached->m_attFlags = CDxfAttrib::kInvisible;
+  insert->AddAttrib(std::move(attached));
+  list.push_back(std::move(insert));
+  const auto dc = DrawList(list, View(100));
+  EXPECT_EQ(DrawnTexts(*dc), (std::vector<std::u16string>{u"ATTACHED"}));
+  EXPECT_EQ(dc->Calls("LineTo").size(), 1u);
+}
+
+TEST_F(DxfDrawerTest, ACircleKeepsItsPixelRadiusInARotatedMap) {
+  CMapRotation northUp, turned;
+  turned.SetOrientationMode(kTravelUp);
+  turned.MakeFromAzimuth(3.1415926535 + 0.7);
+  for (const CMapRotation* rotation : {&northUp, &turned}) {
+    DxfEntityList list;
+    auto circle = std::make_unique<CDxfCircle>();
+    circle->m_centre = CLocation{50, 50, 0};
+    circle->m_radius = 10;
+    list.push_back(std::move(circle));
+    const auto dc = DrawList(list, View(100, 100, rotation));
+    const auto ellipses = dc->Calls("Ellipse");
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_EQ(ellipses[0].points[1].x - ellipses[0].points[0].x, 20);
+    EXPECT_EQ(ellipses[0].points[1].y - ellipses[0].points[0].y, 20);
+    EXPECT_EQ(ellipses[0].brush.lbStyle, static_cast<UINT>(BS_NULL));
+  }
+}
+
+TEST_F(DxfDrawerTest, ASecondDrawingWaitsUntilTheFirstIsFinished) {
+  CDxfFile a, b;
+  for (int i = 0; i < 30; ++i) a.ModelSpace().AddEntity(Polyline({{10, 10.0 + i, 0}, {80, 10.0 + i, 0}}));
+  b.ModelSpace().AddEntity(Polyline({{10, 90, 0}, {80, 90, 0}}));
+  const CViewTransform view = View(100);
+  RecordingDC dc(100, 100);
+  drawer.BeginDrawing(&dc);
+  ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0));
+  EXPECT_TRUE(drawer.DrawNextSlice(a, view, &dc));  // gives way at the 25th entity
+  EXPECT_EQ(dc.Calls("LineTo").size(), 24u);
+  dc.ClearCalls();
+  EXPECT_FALSE(drawer.DrawNextSlice(b, view, &dc));
+  EXPECT_TRUE(dc.Calls().empty());
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_FALSE(drawer.DrawNextSlice(a, view, &dc));
+  EXPECT_EQ(dc.Calls("LineTo").size(), 6u);
+  dc.ClearCalls();
+  EXPECT_FALSE(drawer.DrawNextSlice(b, view, &dc));
+  EXPECT_EQ(dc.Calls("LineTo").size(), 1u);
+  drawer.EndDrawing(&dc);
+}
+
+TEST_F(DxfDrawerTest, BlocksNestedBeyondTheLimitAreLeftOut) {
+  // Block k holds a line and an insert of block k + 1, forty deep.
+  constexpr int kDepth = 40;
+  std::vector<CDxfBlock*> blocks;
+  for (int k = 1; k <= kDepth; ++k)
+    blocks.push_back(file.AddBlock(std::make_unique<CDxfBlock>(CString(u"B") + CString(std::to_string(k).c_str()))));
+  for (int k = 0; k < kDepth; ++k) {
+    blocks[k]->AddEntity(Polyline({{10, 10, 0}, {90, 10.0 + k, 0}}));
+    if (k + 1 < kDepth) {
+      auto insert = std::make_unique<CDxfInsert>();
+      insert->m_block = blocks[k + 1];
+      blocks[k]->AddEntity(std::move(insert));
+    }
+  }
+  auto top = std::make_unique<CDxfInsert>();
+  top->m_block = blocks[0];
+  file.ModelSpace().AddEntity(std::move(top));
+  const auto dc = DrawList(file.ModelSpace().m_entities, View(100));
+  EXPECT_EQ(dc->Calls("LineTo").size(), static_cast<std::size_t>(kMaxInsertDepth));
+}
+
+TEST(DxfHeapsTest, MadeAndFreedInPairs) {
+  CreateDxfHeaps();
+  for (int i = 0; i < 4; ++i) EXPECT_NE(DxfHeap(i), nullptr);
+  void* vertex = DxfHeap(0)->Alloc(32);
+  EXPECT_NE(vertex, nullptr);
+  DxfHeap(0)->Free(vertex);
+  FreeDxfHeaps();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(DxfHeap(i), nullptr);
+}
+
+}  // namespace
