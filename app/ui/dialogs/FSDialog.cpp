@@ -212,7 +212,12 @@ bool CFSDialog::CreateModeless(UINT templateId) {
     active->EnableWindow(FALSE);
     active->UpdateWindow();
   }
-  if (!Create(templateId, nullptr)) return false;
+  if (!Create(templateId, nullptr)) {
+    // Nothing was made: the window below must not stay disabled.
+    if (m_ownerWindow && ::IsWindow(m_ownerWindow)) ::EnableWindow(m_ownerWindow, TRUE);
+    m_ownerWindow = nullptr;
+    return false;
+  }
   ShowAndActivate();
   return true;
 }
@@ -423,37 +428,4 @@ void CFSDialog::OnDestroy() {
   if (m_pTitleBar && m_pTitleBar->GetSafeHwnd()) m_pTitleBar->DestroyWindow();
   if (m_keyBarFlag && m_pKeyBar && m_pKeyBar->GetSafeHwnd()) m_pKeyBar->DestroyWindow();
   CDialog::OnDestroy();
-}
-
-// ---- CFSWizard: the page list and its queries ----
-
-CFSWizard::CFSWizard(CWnd* parent) : CFSDialog(kTemplateId, parent, true), m_finishLabel(LoadResString(5061)) {}
-
-CFSWizard::~CFSWizard() = default;
-
-void CFSWizard::AddPage(CFSDialog* page) {
-  m_pages.push_back(page);
-  page->m_pWizard = this;
-}
-
-int CFSWizard::FindPage(const CFSDialog* page) const {
-  const auto it = std::find(m_pages.begin(), m_pages.end(), page);
-  return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
-}
-
-int CFSWizard::FindPageById(unsigned templateId) const {
-  for (std::size_t i = 0; i < m_pages.size(); ++i)
-    if (m_pages[i]->m_templateId == templateId) return static_cast<int>(i);
-  return -1;
-}
-
-bool CFSWizard::IsLastPage(const CFSDialog* page) const { return !m_pages.empty() && m_pages.back() == page; }
-bool CFSWizard::IsFirstPage(const CFSDialog* page) const { return !m_pages.empty() && m_pages.front() == page; }
-
-void CFSWizard::Back() {}
-void CFSWizard::Finish() {}
-void CFSWizard::Next() {}
-
-void CFSWizard::OnCancel() {
-  if (m_hWnd) EndDialog(IDCANCEL);
 }

@@ -93,6 +93,7 @@ class RecordingWizard : public CFSWizard {
  public:
   void Back() override { calls.push_back("back"); }
   void Finish() override { calls.push_back("finish"); }
+  void OnCancel() override { calls.push_back("cancel"); }
   std::vector<std::string> calls;
 };
 
@@ -275,7 +276,7 @@ TEST_F(FSDialogTest, WizardPagesGetTheirSoftKeysFromTheirPlace) {
     EXPECT_TRUE(local.errors().empty());
     std::vector<std::string> expected;
     if (c.okCommand == kCmdFinish) expected.push_back("finish");
-    if (c.cancelCommand == kCmdBack) expected.push_back("back");
+    expected.push_back(c.cancelCommand == kCmdBack ? "back" : "cancel");
     EXPECT_EQ(wizard.calls, expected) << c.pages << c.page;
   }
 }
