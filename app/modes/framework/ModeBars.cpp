@@ -213,6 +213,37 @@ void CFSModeHeightBar::RefreshHeightButton() {
   }
 }
 
+// ---- CFSModeToolBarForCaptionOnlyBase ----
+
+CFSModeToolBarForCaptionOnlyBase::CFSModeToolBarForCaptionOnlyBase(int toolbarId, const CString& caption,
+                                                                   bool withButton)
+    : CFSModeToolBar(toolbarId), m_captionItem(AddModeTextItem(m_modeItems, LogicalScreenWidth())),
+      m_caption(caption) {
+  m_captionItem->m_autoFit = TRUE;
+  m_captionItem->m_text = caption;
+  if (withButton) {
+    m_button = AddPlainBitmapButton(m_modeItems, kModeCodeCaptionButton);
+    AddItem(m_button, 0);
+  }
+  AddItem(m_captionItem, 0);
+}
+
+void CFSModeToolBarForCaptionOnlyBase::SetCaption(const CString& text) { Show(text); }
+
+void CFSModeToolBarForCaptionOnlyBase::RestoreCaption() { Show(m_caption); }
+
+void CFSModeToolBarForCaptionOnlyBase::Show(const CString& text) {
+  if (!ContainsItem(m_captionItem)) {
+    RemoveAllItems();
+    AddItem(m_captionItem, 0);
+  }
+  m_captionItem->SetText(text);
+  if (GetSafeHwnd()) {
+    Layout();
+    Invalidate(TRUE);
+  }
+}
+
 // ---- CFSModeKeyBar ----
 
 CFSModeKeyBar::CFSModeKeyBar()

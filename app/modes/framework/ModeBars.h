@@ -131,6 +131,27 @@ class CFSModeHeightBar : public CFSModeMapTitleBar {
   static void Notify(unsigned event, void* data, void* context);
 };
 
+// A caption across the whole width (fitted), with the plain button (window command 20515) at its
+// left when asked for. The caption given to the constructor is kept, so that another text can be
+// shown for a while and the caption restored.
+class CFSModeToolBarForCaptionOnlyBase : public CFSModeToolBar {
+ public:
+  CFSModeToolBarForCaptionOnlyBase(int toolbarId, const CString& caption, bool withButton);
+  // Each puts the caption item back (alone, at the left) when the bar no longer holds it, and
+  // repaints.
+  void SetCaption(const CString& text);
+  void RestoreCaption();
+  const CString& KeptCaption() const { return m_caption; }
+
+  CFSTextItem* m_captionItem;
+  CFSBitmapButton* m_button = nullptr;  // null without the button
+
+ private:
+  void Show(const CString& text);
+
+  CString m_caption;
+};
+
 // The two soft keys of a mode: by default both post the pop request, the cancel key with result
 // 2 (Esc image) and the OK key with result 1 (Enter image).
 class CFSModeKeyBar : public CKeyBar {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/foundation/values/NumberText.h"
+#include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/ui/AppNotify.h"
@@ -343,6 +344,72 @@ TEST_F(ModeBarsTest, ModeBarsScreenshot) {
     EXPECT_TRUE(std::filesystem::exists(path));
   }
   SetInstrumentHooks(before);
+}
+
+TEST_F(ModeBarsTest, ACaptionBarKeepsItsCaptionAndPutsItsItemBackAloneWhenItWasRemoved) {
+  for (bool withButton : {false, true}) {
+    SCOPED_TRACE(withButton ? "with button" : "caption only");
+    CFSModeToolBarForCaptionOnlyBase bar(12, u"Compute area", withButton);
+    EXPECT_EQ(bar.GetToolbarId(), 12);
+    EXPECT_TRUE(bar.m_captionItem->m_autoFit);
+    EXPECT_EQ(bar.m_captionItem->m_width, 320);
+    if (withButton)
+      EXPECT_THAT(bar.Items(), ElementsAre(bar.m_button, bar.m_captionItem));
+    else
+      EXPECT_THAT(bar.Items(), ElementsAre(bar.m_captionItem));
+    dialog.Place(bar);
+    EXPECT_EQ(bar.m_captionItem->GetText(), CString(u"Compute area"));
+
+    bar.SetCaption(u"Tap the first point");
+    EXPECT_EQ(bar.m_captionItem->GetText(), CString(u"Tap the first point"));
+    EXPECT_EQ(bar.Items().size(), withButton ? 2u : 1u);
+    bar.RestoreCaption();
+    EXPECT_EQ(bar.m_captionItem->GetText(), CString(u"Compute area"));
+
+    // A derived bar showed other items instead; the caption comes back alone.
+    CFSBlankItem blank(10);
+    bar.RemoveAllItems();
+    bar.AddItem(&blank, 0);
+    bar.SetCaption(u"Tap the second point");
+    EXPECT_THAT(bar.Items(), ElementsAre(bar.m_captionItem));
+    EXPECT_EQ(bar.m_captionItem->GetText(), CString(u"Tap the second point"));
+    EXPECT_EQ(bar.KeptCaption(), CString(u"Compute area"));
+    bar.DestroyWindow();
+  }
+
+  // The plain button posts its window command, not a mode message.
+  CFSModeToolBarForCaptionOnlyBase bar(12, u"Compute area", true);
+  dialog.Place(bar);
+  dialog.modeMessages.clear();
+  dialog.commands.clear();
+  TapItem(bar, *bar.m_button);
+  EXPECT_THAT(dialog.commands, ElementsAre(kModeCodeCaptionButton));
+  EXPECT_THAT(dialog.modeMessages, IsEmpty());
+}
+
+TEST_F(ModeBarsTest, LeftIconBarScreenshot) {
+  SetTestFontMode(false);
+  CFSModeIconButton first(kModeCodeIconButton, 20615, 1, 0), second(kModeCodeIconButton, 20616, 2, 0),
+      third(kModeCodeIconButton, 20615, 3, 0);
+  CFSModeIconButtonSet set;
+  for (CFSModeIconButton* button : {&first, &second, &third}) set.Add(button);
+  CFSModeIconButtonLeftMapBar bar;
+  bar.SetIconButtonSet(&set);
+  bar.RefreshButton(20615);
+  bar.RefreshButton(20616);
+  bar.AddIcon(&third);
+  bar.SelectModeIcon(2);
+  CFSModeToolBarForCaptionOnlyBase title(16, u"Compute area", true);
+  CFSModeKeyBar keys;
+  dialog.Place(title, RECT{0, 0, 320, 26});
+  dialog.Place(bar, RECT{0, 26, 30, 214});
+  dialog.Place(keys, RECT{0, 214, 320, 240});
+  dialog.UpdateWindow();
+  PumpPending();
+  EXPECT_TRUE(first.m_rect.top < second.m_rect.top && second.m_rect.top < third.m_rect.top);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "mode-left-icon-bar.png";
+  EXPECT_TRUE(SaveScreenPng(path));
 }
 
 }  // namespace
