@@ -14,10 +14,25 @@ std::array<ModeConstructor, kLastModeId - kFirstModeId + 1>& Registry() {
 
 bool InRange(int modeId) { return modeId >= kFirstModeId && modeId <= kLastModeId; }
 
+// Ids inside the range that no mode has.
+bool IsUnused(int modeId) {
+  switch (modeId) {
+    case 4108:
+    case 4115:
+    case 4121:
+    case 4122:
+    case 4123:
+    case 4174:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool RegisterMode(int modeId, ModeConstructor constructor) {
-  if (!InRange(modeId) || !constructor) return false;
+  if (!InRange(modeId) || IsUnused(modeId) || !constructor) return false;
   Registry()[modeId - kFirstModeId] = std::move(constructor);
   return true;
 }

@@ -19,7 +19,8 @@ constexpr int kLastModeId = 4179;
 using ModeConstructor = std::function<std::unique_ptr<CFSBaseMode>(int modeId)>;
 
 // Registers the constructor for `modeId`, replacing one registered before; false (nothing
-// registered) for an id outside 4097 to 4179 or an empty constructor.
+// registered) for an id outside 4097 to 4179, an id no mode has (4108, 4115, 4121 to 4123,
+// 4174) or an empty constructor.
 bool RegisterMode(int modeId, ModeConstructor constructor);
 void UnregisterMode(int modeId);
 bool IsModeRegistered(int modeId);

@@ -11,9 +11,56 @@ namespace marvek::modes {
 
 using ModeHostCallback = std::intptr_t (*)(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host);
 
+// The entries of the table and their arguments. Pointers travel as integers: lists are the
+// mode's `ModeBarList` or `CMapObjectList`, bars their `CFSToolbar`.
+enum ModeHostEntry : int {
+  kHostRunModeMenu = 0,          // mode menu
+  kHostSetTitleBar = 1,          // the mode's toolbar becomes the dialog's title bar
+  kHostSetTopBars = 2,           // bar list
+  kHostSetLeftBars = 3,          // bar list
+  kHostSetKeyBar = 4,            // key bar
+  kHostSetMapObjects = 5,        // object list, or null: the plan map's temporary objects
+  kHostHideSectionHint = 6,      // the cross-section map's hint text
+  kHostShowSectionHint = 7,
+  kHostSectionOptionA = 8,       // node selector handed to the section nodes
+  kHostSectionOptionB = 9,       // centreline node marker hidden
+  kHostSectionOptionC = 10,      // all node markers hidden
+  kHostSetSectionMapObjects = 11,  // object list: the cross-section map's temporary objects
+  kHostSetAlignmentLayerObject = 12,  // flag, reference-counted design object (or null)
+  kHostSetViewState = 13,        // view state, view flags
+  kHostPostMessage = 14,         // message, first parameter, second parameter
+  kHostSendMessage = 15,         // message, first parameter, second parameter
+  kHostSetSidePanel = 16,        // bar or null
+  kHostSetMapPanel = 17,         // bar or null
+  kHostShowPosition = 18,        // position object
+  kHostShowSectionObject = 19,   // reference-counted cross-section object
+  kHostIsCrossSectionViewActive = 20,
+  kHostCloseCrossSectionView = 21,
+  kHostShow3DView = 22,          // show flag; answers whether the dialog could
+  kHostEnableLayout = 23,        // flag; true lays the dialog out
+  kHostZoomExtents = 24,
+  kHostSetActiveView = 25,       // view type
+  kHostDisableSectionIcon = 26,
+  kHostEnableSectionIcon = 27,
+  kHostSingleLineSectionOn = 28,
+  kHostSingleLineSectionOff = 29,
+  kHostToggleFixedExtent = 30,   // entry 36 holds the same operation
+  kHostUnmuteSidePanel = 31,
+  kHostMuteSidePanel = 32,
+  kHostShowPromptButtons = 33,
+  kHostHidePromptButtons = 34,
+  kHostSetFixedExtent = 35,      // address of an extents box
+  kHostToggleFixedExtentToo = 36,
+  kHostLayout = 37,
+  kHostIsFixedExtent = 38,
+  kHostShowTargetArrow = 39,
+  kHostShowTargetLine = 40,
+  kHostDialogFlag = 41,
+};
+
 struct ModeHostCallbacks {
   static constexpr int kEntries = 42;
-  static constexpr int kPostMessage = 14;  // (message, first parameter, second parameter)
+  static constexpr int kPostMessage = kHostPostMessage;
 
   std::array<ModeHostCallback, kEntries> entries{};
   void* host = nullptr;
