@@ -1,5 +1,6 @@
 #include "libs/stationlink/export/Library.h"
 
+#include "libs/stationlink/LineCodec.h"
 #include "libs/stationlink/TsConnection.h"
 #include "libs/stationlink/TsLink.h"
 #include "libs/stationlink/TsOperation.h"
@@ -77,6 +78,68 @@ bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<st
          std::vector<std::string>* values) {
   auto connection = ConnectionOf(handle);
   return connection && connection->Request(command, args, values) == kErrNone;
+}
+
+// --- Named values ---
+
+namespace {
+
+void SetBadAnswer(TS_HCONNECTION handle) {
+  if (auto connection = ConnectionOf(handle)) connection->SetLastError(kErrBadArguments);
+}
+
+}  // namespace
+
+bool SetNamed(TS_HCONNECTION handle, const char* name, std::vector<std::string> fields) {
+  fields.insert(fields.begin(), name);
+  return Ask(handle, "SET", fields);
+}
+
+bool SetNamedInt(TS_HCONNECTION handle, const char* name, long long value) {
+  return SetNamed(handle, name, {FormatInt(value)});
+}
+
+bool GetNamed(TS_HCONNECTION handle, const char* name, std::size_t count, std::vector<std::string>* values) {
+  if (!Ask(handle, "GET", {name}, values)) return false;
+  if (values->size() >= count) return true;
+  SetBadAnswer(handle);
+  return false;
+}
+
+bool GetNamedInt(TS_HCONNECTION handle, const char* name, int* value) {
+  std::vector<std::string> values;
+  int read = 0;
+  if (!value || !GetNamed(handle, name, 1, &values)) return false;
+  if (!ParseInt(values[0], &read)) {
+    SetBadAnswer(handle);
+    return false;
+  }
+  *value = read;
+  return true;
+}
+
+bool GetNamedFlag(TS_HCONNECTION handle, const char* name, bool* on) {
+  int value = 0;
+  if (!on || !GetNamedInt(handle, name, &value)) return false;
+  *on = value != 0;
+  return true;
+}
+
+bool GetNamedNumbers(TS_HCONNECTION handle, const char* name, std::initializer_list<double*> outputs) {
+  for (double* output : outputs)
+    if (!output) return false;
+  std::vector<std::string> values;
+  if (!GetNamed(handle, name, outputs.size(), &values)) return false;
+  std::vector<double> numbers(outputs.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (!ParseNumber(values[i], &numbers[i])) {
+      SetBadAnswer(handle);
+      return false;
+    }
+  }
+  std::size_t i = 0;
+  for (double* output : outputs) *output = numbers[i++];
+  return true;
 }
 
 }  // namespace stationlink

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,11 +20,30 @@ namespace stationlink {
 class CTsConnection;
 class CTsOperation;
 
+// A collimation check of the connection: started with its type, the pointings of each face (older
+// instruments sum them here), the instrument's errors when it started and the new values that a
+// finish computed, held until they are stored or the check is cancelled.
+struct TsCollimation {
+  bool started = false;
+  int type = 0;  // 0 horizontal and vertical collimation, 1 tilt axis, 2 tracker
+  bool newer = false;
+  int count[2] = {0, 0};
+  double sumH[2] = {0, 0}, sumV[2] = {0, 0};
+  double lastV = 0;
+  double oldH = 0, oldV = 0, oldTilt = 0;
+  bool finished = false;
+  double newH = 0, newV = 0, newTilt = 0;
+};
+
 // One connection handle: the connection, whether the newer driver's link carries it, and the
 // worker that reopens it in the background.
 struct TsHandleObject {
   std::shared_ptr<CTsConnection> connection;
   bool newerDriver = false;
+  // The collimation check run through this handle (its own lock: instrument requests are made
+  // under it, so checks of one handle run one at a time).
+  std::mutex collimationLock;
+  TsCollimation collimation;
   std::mutex workerLock;
   marvek::Thread worker;
   std::atomic<bool> stopWorker{false};
@@ -75,5 +95,16 @@ std::shared_ptr<CTsOperation> OperationOf(TS_HOPERATION handle);
 // connection's last error.
 bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<std::string>& args,
          std::vector<std::string>* values = nullptr);
+
+// The named values of "SET" and "GET" (docs/STATIONLINK.md). Each is false for a bad handle, no
+// answer, a lost link or the instrument's refusal (kept as the last error); a getter is also false,
+// with error 2, when the answer has fewer fields than asked or a field does not read, and writes
+// its outputs only on success.
+bool SetNamed(TS_HCONNECTION handle, const char* name, std::vector<std::string> fields);
+bool SetNamedInt(TS_HCONNECTION handle, const char* name, long long value);
+bool GetNamed(TS_HCONNECTION handle, const char* name, std::size_t count, std::vector<std::string>* values);
+bool GetNamedInt(TS_HCONNECTION handle, const char* name, int* value);
+bool GetNamedFlag(TS_HCONNECTION handle, const char* name, bool* on);
+bool GetNamedNumbers(TS_HCONNECTION handle, const char* name, std::initializer_list<double*> outputs);
 
 }  // namespace stationlink

@@ -19,9 +19,12 @@ using stationlink::kNullValue;
 
 namespace {
 
-// A single measurement ends within the request time-out; streams, turns and searches without a
-// time limit run until their end, a cancel, a lost link or the close.
+// A single measurement and a turn to angles or by a step end within the request time-out (a wait
+// past it fails with 15), so that no wait outlasts an instrument that never reports their end;
+// streams, the joystick's turn and searches without a time limit run until their end, a cancel,
+// a lost link or the close.
 constexpr DWORD kMeasurementLimitMs = stationlink::kRequestTimeoutMs;
+constexpr DWORD kTurnLimitMs = stationlink::kRequestTimeoutMs;
 // The joystick's bounds on the newer instruments: rates in percent, the third value.
 constexpr int kMaxRate = 100;
 constexpr int kMinThird = 1, kMaxThird = 100;
@@ -50,8 +53,8 @@ DWORD SearchLimit(DWORD timeLimit) { return timeLimit == 0 ? 0 : timeLimit + sta
 
 // Starts an operation and waits for its end: whether it succeeded (false when it did not start).
 bool StartAndWait(const std::shared_ptr<CTsConnection>& connection, const std::string& command,
-                  const std::vector<std::string>& args) {
-  auto operation = Start(connection, command, args);
+                  const std::vector<std::string>& args, DWORD limitMs) {
+  auto operation = Start(connection, command, args, limitMs);
   return operation && connection->WaitForOperation(operation);
 }
 
@@ -80,7 +83,7 @@ TS_API TS_HOPERATION TsStartKRXSyncMode(TS_HCONNECTION handle, int number, bool 
 }
 
 TS_API TS_HOPERATION TsTurnToAsync(TS_HCONNECTION handle, double ha, double va) {
-  return StartHanded(handle, "TURNTO", {FormatNumber(ha), FormatNumber(va)});
+  return StartHanded(handle, "TURNTO", {FormatNumber(ha), FormatNumber(va)}, kTurnLimitMs);
 }
 
 TS_API TS_HOPERATION TsJoystickTurn(TS_HCONNECTION handle, int horizontalRate, int verticalRate, int third) {
@@ -156,12 +159,13 @@ TS_API bool TsSetPosition(TS_HCONNECTION handle, double ha, double va, bool wait
   auto connection = stationlink::ConnectionOf(handle);
   if (!connection || (ha == kNullValue && va == kNullValue)) return false;
   const std::vector<std::string> args = {FormatNumber(ha), FormatNumber(va)};
-  if (wait) return StartAndWait(connection, "TURNTO", args);
-  return Start(connection, "TURNTO", args) != nullptr;
+  if (wait) return StartAndWait(connection, "TURNTO", args, kTurnLimitMs);
+  return Start(connection, "TURNTO", args, kTurnLimitMs) != nullptr;
 }
 
 TS_API bool TsTurn(TS_HCONNECTION handle, TURNTYPE type, double angle, bool) {
-  return StartAndWait(stationlink::ConnectionOf(handle), "STEP", {FormatInt(type), FormatNumber(angle)});
+  return StartAndWait(stationlink::ConnectionOf(handle), "STEP", {FormatInt(type), FormatNumber(angle)},
+                      kTurnLimitMs);
 }
 
 TS_API bool TsFlip(TS_HCONNECTION handle, bool) { return stationlink::Ask(handle, "FLIP", {}); }

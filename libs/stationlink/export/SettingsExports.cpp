@@ -11,47 +11,19 @@ using stationlink::FormatNumber;
 
 namespace {
 
+// The short names of the named-value helpers (Library.h).
 bool Set(TS_HCONNECTION handle, const char* name, std::vector<std::string> fields) {
-  fields.insert(fields.begin(), name);
-  return stationlink::Ask(handle, "SET", fields);
+  return stationlink::SetNamed(handle, name, std::move(fields));
 }
-
-bool SetInt(TS_HCONNECTION handle, const char* name, long long value) { return Set(handle, name, {FormatInt(value)}); }
-
-// The value's fields; false for a bad handle, a refusal or fewer fields than `count`.
-bool Get(TS_HCONNECTION handle, const char* name, std::size_t count, std::vector<std::string>* values) {
-  if (!stationlink::Ask(handle, "GET", {name}, values)) return false;
-  if (values->size() >= count) return true;
-  if (auto connection = stationlink::ConnectionOf(handle)) connection->SetLastError(stationlink::kErrBadArguments);
-  return false;
+bool SetInt(TS_HCONNECTION handle, const char* name, long long value) {
+  return stationlink::SetNamedInt(handle, name, value);
 }
-
 bool GetInt(TS_HCONNECTION handle, const char* name, int* value) {
-  std::vector<std::string> values;
-  int read = 0;
-  if (!value || !Get(handle, name, 1, &values) || !stationlink::ParseInt(values[0], &read)) return false;
-  *value = read;
-  return true;
+  return stationlink::GetNamedInt(handle, name, value);
 }
-
+bool GetFlag(TS_HCONNECTION handle, const char* name, bool* on) { return stationlink::GetNamedFlag(handle, name, on); }
 bool GetNumbers(TS_HCONNECTION handle, const char* name, std::initializer_list<double*> outputs) {
-  for (double* output : outputs)
-    if (!output) return false;
-  std::vector<std::string> values;
-  if (!Get(handle, name, outputs.size(), &values)) return false;
-  std::vector<double> numbers(outputs.size());
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    if (!stationlink::ParseNumber(values[i], &numbers[i])) return false;
-  std::size_t i = 0;
-  for (double* output : outputs) *output = numbers[i++];
-  return true;
-}
-
-bool GetFlag(TS_HCONNECTION handle, const char* name, bool* on) {
-  int value = 0;
-  if (!on || !GetInt(handle, name, &value)) return false;
-  *on = value != 0;
-  return true;
+  return stationlink::GetNamedNumbers(handle, name, outputs);
 }
 
 }  // namespace

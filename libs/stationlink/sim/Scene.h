@@ -54,7 +54,7 @@ struct TsScene {
   std::string firmware = "1.0.0";
   std::string radioFirmware = "1.0";
   std::string btName = "SIM0001";
-  double ppmReference = 274.417;  // the newer instruments' value c
+  double ppmReference = 293.9313;  // the newer instruments' value c (the ppm formulas then share their first term)
   std::uint64_t seed = 1;
   double angleSigma = 0;          // radians, 0: no angle noise
   double distanceSigmaA = 0;      // metres

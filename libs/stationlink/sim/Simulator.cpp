@@ -458,7 +458,12 @@ int CTsSimulator::SetValue(const std::string& name, const std::vector<std::strin
       if (numbers[i] == kNullValue && !(name == "CIRCLE" && i == 1)) return kErrBadArguments;
   }
   if (name == "CIRCLE") {
-    m_circleOffset = Normalize(numbers[0] - m_azimuth - m_haAdjust - (m_face2 ? kPi : 0));
+    // The direction that read the second value now reads the first; without a second value, the
+    // pointing now reads the first.
+    if (numbers[1] == kNullValue)
+      m_circleOffset = Normalize(numbers[0] - m_azimuth - m_haAdjust - (m_face2 ? kPi : 0));
+    else
+      m_circleOffset = Normalize(m_circleOffset + numbers[0] - numbers[1]);
     return kErrNone;
   }
   if (name == "HAADJ") {

@@ -18,6 +18,7 @@
 #include "libs/stationlink/TsOperation.h"
 #include "libs/stationlink/export/Library.h"
 #include "libs/stationlink/export/Stationlink.h"
+#include "libs/stationlink/export/tests/InstrumentFixture.h"
 #include "libs/stationlink/sim/SimServer.h"
 #include "libs/stationlink/sim/Simulator.h"
 #include "libs/stationlink/sim/tests/SimClient.h"
@@ -30,64 +31,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // A prism straight ahead of the instrument's first pointing, inside the scene's search window.
 constexpr const char* kAhead = "window -0.2 0.2 1.4 1.7\nprism 1 passive 0 20 0\n";
-constexpr int kPort = 7;
 
 // Count of a code among those a window got.
 long Count(const std::vector<int>& codes, int code) { return std::count(codes.begin(), codes.end(), code); }
 
-// The library started on the simulated instrument's port, and one connection to it.
-class Operations : public ::testing::TestWithParam<bool> {
- public:
-  void TearDown() override {
-    TsDestroyDLL();
-    m_server.reset();
-    m_sim.reset();
-    EXPECT_EQ(CTsOperation::LiveCount(), 0) << "every operation ended and given back";
-  }
+class Operations : public InstrumentTest {};
 
-  TS_HCONNECTION Connect(const std::string& scene) {
-    m_server.reset();  // the previous instrument's server stops before its instrument goes
-    m_sim = std::make_unique<CTsSimulator>(SceneOf(scene));
-    m_server = std::make_unique<CTsSimServer>(*m_sim);
-    if (GetParam()) {
-      EXPECT_TRUE(m_server->StartTcp());
-      MapPort(kPort, "tcp:127.0.0.1:" + std::to_string(m_server->TcpPort()));
-    } else {
-      EXPECT_TRUE(m_server->StartPty());
-      MapPort(kPort, m_server->PtyPath());
-    }
-    EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, kPort, false, false, false, false));
-    TS_HCONNECTION c = TsAutoConnect(false, kPort, false, nullptr, false);
-    EXPECT_NE(c, nullptr);
-    return c;
-  }
-
-  // Moves the clock one step, then asks the instrument something: the instrument moves to the
-  // clock's time before it answers, so everything it sent until then has been handled.
-  void Step(TS_HCONNECTION c, std::uint64_t ms) {
-    m_clock.Advance(ms);
-    ASSERT_TRUE(Ask(c, "TILT", {}));
-  }
-
-  // How many lines of the transcript start with `prefix` after the request number.
-  long Sent(const std::string& command) {
-    long n = 0;
-    for (const std::string& line : m_sim->Transcript()) {
-      const std::size_t comma = line.find(',', 2);
-      if (line.rfind("Q,", 0) == 0 && comma != std::string::npos && line.compare(comma + 1, command.size(), command) == 0)
-        ++n;
-    }
-    return n;
-  }
-
-  marvek::TestClock m_clock;
-  marvek::ScopedClock m_scoped{m_clock};
-  std::unique_ptr<CTsSimulator> m_sim;
-  std::unique_ptr<CTsSimServer> m_server;
-};
-
-INSTANTIATE_TEST_SUITE_P(Links, Operations, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Tcp" : "Pty"; });
+INSTANTIATE_TEST_SUITE_P(Links, Operations, ::testing::Values(false, true), LinkName);
 
 // --- The life of an operation ---
 
@@ -359,6 +309,43 @@ TEST_P(Operations, ASetterNeverAnsweredFailsWith15WhileHeartbeatsGoOn) {
   EXPECT_FALSE(result);
   EXPECT_EQ(TsGetLastError(c), kErrNoAnswer);
   EXPECT_FALSE(ConnectionOf(c)->LinkLost());
+}
+
+TEST_P(Operations, ATurnThatNeverEndsFailsWith15WhileHeartbeatsGoOn) {
+  struct Case {
+    const char* name;
+    std::function<bool(TS_HCONNECTION)> turn;
+  };
+  const Case cases[] = {
+      {"to angles", [](TS_HCONNECTION c) { return TsSetPosition(c, 1.0, kPi / 2, true); }},
+      {"by a step", [](TS_HCONNECTION c) { return TsTurn(c, 1, 1.0, false); }},
+      {"waited through its handle", [](TS_HCONNECTION c) {
+         TS_HOPERATION op = TsTurnToAsync(c, 1.0, kPi / 2);
+         const bool result = op && TsWaitForOperationFinish(c, op);
+         EXPECT_TRUE(TsIsOperationFinished(op));
+         EXPECT_TRUE(TsDestroyOperation(op));
+         return result;
+       }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    // At 0.01 rad/s a turn of 1 rad takes 100 s.
+    TS_HCONNECTION c = Connect("speed 0.01\n");
+    bool result = true;
+    std::thread turning([&] { result = row.turn(c); });
+    ASSERT_TRUE(marvek::TestClock::WaitForBlockedThreads(1));
+    for (int second = 0; second < 5; ++second) {
+      m_clock.Advance(1000);
+      if (second < 4) {
+        ASSERT_TRUE(WaitUntil([&] { return ConnectionOf(c)->LastLineMs() == m_clock.MonotonicMs(); }));
+      }
+    }
+    turning.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(TsGetLastError(c), kErrNoAnswer);
+    EXPECT_FALSE(ConnectionOf(c)->LinkLost());
+    TsDestroyDLL();
+  }
 }
 
 TEST_P(Operations, ClosingEndsARunningOperation) {
