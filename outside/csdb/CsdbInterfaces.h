@@ -8,6 +8,7 @@
 
 #include "platform/com/Automation.h"
 #include "platform/com/ComBase.h"
+#include "platform/core/Time.h"
 
 namespace marvek::csdb {
 
@@ -111,7 +112,8 @@ struct IZoneGroupRecord : IDatabaseRecord {
   ~IZoneGroupRecord() = default;
 };
 
-// A zone's grid orientation: three flags, get and put each.
+// The grid settings of a zone or site: three orientation flags, then the display codes
+// (horizontal and vertical units, orientation, direction; 0 while never set), get and put each.
 struct IAzimuthSystem : IUnknown {
   static constexpr IID iid = ComponentIid(0x000A);
   virtual HRESULT get_SouthAzimuth(VARIANT_BOOL* on) = 0;       // slot 3
@@ -120,6 +122,14 @@ struct IAzimuthSystem : IUnknown {
   virtual HRESULT put_NorthingsSouth(VARIANT_BOOL on) = 0;      // 6
   virtual HRESULT get_EastingsWest(VARIANT_BOOL* on) = 0;       // 7
   virtual HRESULT put_EastingsWest(VARIANT_BOOL on) = 0;        // 8
+  virtual HRESULT get_HorizontalUnits(LONG* code) = 0;          // 9
+  virtual HRESULT put_HorizontalUnits(LONG code) = 0;           // 10
+  virtual HRESULT get_VerticalUnits(LONG* code) = 0;            // 11
+  virtual HRESULT put_VerticalUnits(LONG code) = 0;             // 12
+  virtual HRESULT get_OrientationCode(LONG* code) = 0;          // 13
+  virtual HRESULT put_OrientationCode(LONG code) = 0;           // 14
+  virtual HRESULT get_DirectionCode(LONG* code) = 0;            // 15
+  virtual HRESULT put_DirectionCode(LONG code) = 0;             // 16
  protected:
   ~IAzimuthSystem() = default;
 };
@@ -133,23 +143,27 @@ struct IZoneText : IUnknown {
   ~IZoneText() = default;
 };
 
-// An ellipsoid: the semi-major axis and a second value by form code: 1 and 3 the inverse
+// An ellipsoid: the semi-major axis and a second value by definition kind: 1 and 3 the inverse
 // flattening, 2 the semi-minor axis, 4 the flattening, 5 the first eccentricity squared, 6 the
-// first eccentricity, 7 the second eccentricity squared. Reads of b and 1/f derive them.
+// first eccentricity, 7 the second eccentricity squared. Slots 20 to 26 read the value of kind
+// slot - 19, the defining one exactly as given and the others derived from it. The same table
+// answers the definition interface {23000101}, whose slot 28 reads the defining kind.
 struct IEllipsoidRecord : IDatabaseRecord {
   static constexpr IID iid = ComponentIid(0x0100);
-  virtual HRESULT get_SemiMajorAxis(double* a) = 0;           // slot 19
-  virtual HRESULT Unused20() = 0;                             // 20
-  virtual HRESULT get_SemiMinorAxis(double* b) = 0;           // 21
-  virtual HRESULT get_InverseFlattening(double* f) = 0;       // 22 (0 for a sphere)
-  virtual HRESULT get_FormCode(LONG* form) = 0;               // 23
-  virtual HRESULT get_SecondParameter(double* value) = 0;     // 24
-  virtual HRESULT Unused25() = 0;                             // 25
-  virtual HRESULT Unused26() = 0;                             // 26
-  virtual HRESULT Define(double a, LONG form, double second) = 0;  // 27 (E_INVALIDARG: bad form or values)
+  virtual HRESULT get_SemiMajorAxis(double* a) = 0;                // slot 19
+  virtual HRESULT get_InverseFlatteningValue(double* f) = 0;       // 20 (kind 1; 0 for a sphere)
+  virtual HRESULT get_SemiMinorAxis(double* b) = 0;                // 21 (kind 2)
+  virtual HRESULT get_InverseFlattening(double* f) = 0;            // 22 (kind 3; 0 for a sphere)
+  virtual HRESULT get_Flattening(double* f) = 0;                   // 23 (kind 4)
+  virtual HRESULT get_EccentricitySquared(double* e2) = 0;         // 24 (kind 5)
+  virtual HRESULT get_Eccentricity(double* e) = 0;                 // 25 (kind 6)
+  virtual HRESULT get_SecondEccentricitySquared(double* e2) = 0;   // 26 (kind 7)
+  virtual HRESULT Define(double a, LONG kind, double second) = 0;  // 27 (E_INVALIDARG: bad kind or values)
+  virtual HRESULT get_DefinitionKind(LONG* kind) = 0;              // 28
  protected:
   ~IEllipsoidRecord() = default;
 };
+inline constexpr IID kEllipsoidDefinitionIid = ComponentIid(0x0101);
 
 // Every datum: its ellipsoid and whether it is its group's preferred method.
 struct IDatumRecord : IDatabaseRecord {
@@ -162,7 +176,8 @@ struct IDatumRecord : IDatabaseRecord {
   ~IDatumRecord() = default;
 };
 
-// A Molodensky datum: direction flag (1: from WGS 84) and three shifts in metres.
+// A Molodensky datum: direction flag (1: from WGS 84; any value but 0 puts 1, so VARIANT_BOOL
+// -1 does too) and three shifts in metres.
 struct IMolodenskyDatumRecord : IDatumRecord {
   static constexpr IID iid = ComponentIid(0x0201);
   virtual HRESULT get_Direction(LONG* direction) = 0;  // slot 23
@@ -177,7 +192,8 @@ struct IMolodenskyDatumRecord : IDatumRecord {
   ~IMolodenskyDatumRecord() = default;
 };
 
-// A seven-parameter datum: the Molodensky part, then rotations (radians) and scale (ppm).
+// A seven-parameter datum: the Molodensky part, then rotations (radians) and scale (a factor, 1
+// while never set).
 struct ISevenParameterDatumRecord : IMolodenskyDatumRecord {
   static constexpr IID iid = ComponentIid(0x0203);
   virtual HRESULT get_RotationX(double* value) = 0;  // slot 31
@@ -192,8 +208,9 @@ struct ISevenParameterDatumRecord : IMolodenskyDatumRecord {
   ~ISevenParameterDatumRecord() = default;
 };
 
-// The inverse of seven parameters: X' = T + (1 + s) (I + W) X, W the rotation's cross matrix,
-// s in ppm, turned round exactly for the scale and translation, to first order for the rotation.
+// The inverse of seven parameters: X' = T + s (I + W) X, W the rotation's cross matrix,
+// s the scale factor, turned round exactly for the scale and translation, to first order for the
+// rotation.
 struct ISevenParameterInverse : ISevenParameterDatumRecord {
   static constexpr IID iid = MakeGuid("F7A6A853-6CD6-480F-9DDD-753C732D174E");
   virtual HRESULT Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,
@@ -217,6 +234,15 @@ struct IGridDatumRecord : IDatumRecord {
   ~IGridDatumRecord() = default;
 };
 
+// A multiple-regression datum: the file of its regression parameters.
+struct IMultipleRegressionDatumRecord : IDatumRecord {
+  static constexpr IID iid = ComponentIid(0x0202);
+  virtual HRESULT get_ParametersFile(BSTR* file) = 0;  // slot 23
+  virtual HRESULT put_ParametersFile(BSTR file) = 0;   // 24
+ protected:
+  ~IMultipleRegressionDatumRecord() = default;
+};
+
 // WGS 1984 itself: no transformation, its own ellipsoid.
 struct IWgs84DatumRecord : IDatumRecord {
   static constexpr IID iid = ComponentIid(0x0205);
@@ -238,9 +264,49 @@ struct IGridGeoidRecord : IGeoidRecord {
   ~IGridGeoidRecord() = default;
 };
 
+// A site-calibrated geoid: an inclined plane given by a geocentric origin, a vertical shift,
+// two rotations and a scale.
+struct ISiteCalibratedGeoidRecord : IGeoidRecord {
+  static constexpr IID iid = ComponentIid(0x0404);
+  virtual HRESULT get_OriginX(double* value) = 0;       // slot 19
+  virtual HRESULT put_OriginX(double value) = 0;        // 20
+  virtual HRESULT get_OriginY(double* value) = 0;       // 21
+  virtual HRESULT put_OriginY(double value) = 0;        // 22
+  virtual HRESULT get_OriginZ(double* value) = 0;       // 23
+  virtual HRESULT put_OriginZ(double value) = 0;        // 24
+  virtual HRESULT get_TranslationZ(double* value) = 0;  // 25
+  virtual HRESULT put_TranslationZ(double value) = 0;   // 26
+  virtual HRESULT get_RotationX(double* value) = 0;     // 27
+  virtual HRESULT put_RotationX(double value) = 0;      // 28
+  virtual HRESULT get_RotationY(double* value) = 0;     // 29
+  virtual HRESULT put_RotationY(double value) = 0;      // 30
+  virtual HRESULT get_Scale(double* value) = 0;         // 31
+  virtual HRESULT put_Scale(double value) = 0;          // 32
+ protected:
+  ~ISiteCalibratedGeoidRecord() = default;
+};
+
+// A constant geoid separation in metres, put on a zone or site where a geoid record would be.
+// Its records are never kept in a database collection of their own.
+struct IConstantSeparationGeoid : IGeoidRecord {
+  static constexpr IID iid = ComponentIid(0x0403);
+  virtual HRESULT get_Separation(double* metres) = 0;  // slot 19 (E_FAIL while never set)
+  virtual HRESULT put_Separation(double metres) = 0;   // 20
+ protected:
+  ~IConstantSeparationGeoid() = default;
+};
+
+// Every site: its record part. Both site kinds answer it, the calibration-point collection
+// ({E1CF0C2C}), the grid settings ({2300000A}) and the area of validity ({23000006}).
+struct ISiteRecord : IDatabaseRecord {
+  static constexpr IID iid = ComponentIid(0x2000);
+ protected:
+  ~ISiteRecord() = default;
+};
+
 // A zone-based site: its datum and geoid (19-22), its zone, the horizontal adjustment (a
 // similarity in the grid), the vertical adjustment (a constant and an inclined plane), whether
-// each is in force, and whether its geoid follows the zone's.
+// each is in force, the seven-parameter LLH adjustment, and whether its geoid follows the zone's.
 struct IZoneBasedSiteRecord : IGeodeticReference {
   static constexpr IID iid = ComponentIid(0x2001);
   virtual HRESULT get_Zone(IUnknown** zone) = 0;                         // slot 23
@@ -271,22 +337,22 @@ struct IZoneBasedSiteRecord : IGeodeticReference {
   virtual HRESULT put_VerticalInForce(VARIANT_BOOL on) = 0;   // 48
   virtual HRESULT get_HorizontalInForce(VARIANT_BOOL* on) = 0;  // 49
   virtual HRESULT put_HorizontalInForce(VARIANT_BOOL on) = 0;   // 50
-  virtual HRESULT Unused51() = 0;  // 51
-  virtual HRESULT Unused52() = 0;  // 52
-  virtual HRESULT Unused53() = 0;  // 53
-  virtual HRESULT Unused54() = 0;  // 54
-  virtual HRESULT Unused55() = 0;  // 55
-  virtual HRESULT Unused56() = 0;  // 56
-  virtual HRESULT Unused57() = 0;  // 57
-  virtual HRESULT Unused58() = 0;  // 58
-  virtual HRESULT Unused59() = 0;  // 59
-  virtual HRESULT Unused60() = 0;  // 60
-  virtual HRESULT Unused61() = 0;  // 61
-  virtual HRESULT Unused62() = 0;  // 62
-  virtual HRESULT Unused63() = 0;  // 63
-  virtual HRESULT Unused64() = 0;  // 64
-  virtual HRESULT Unused65() = 0;  // 65
-  virtual HRESULT Unused66() = 0;  // 66
+  virtual HRESULT get_LlhInForce(VARIANT_BOOL* on) = 0;   // 51
+  virtual HRESULT put_LlhInForce(VARIANT_BOOL on) = 0;    // 52
+  virtual HRESULT get_LlhTranslationX(double* value) = 0;  // 53
+  virtual HRESULT put_LlhTranslationX(double value) = 0;   // 54
+  virtual HRESULT get_LlhTranslationY(double* value) = 0;  // 55
+  virtual HRESULT put_LlhTranslationY(double value) = 0;   // 56
+  virtual HRESULT get_LlhTranslationZ(double* value) = 0;  // 57
+  virtual HRESULT put_LlhTranslationZ(double value) = 0;   // 58
+  virtual HRESULT get_LlhRotationX(double* value) = 0;     // 59
+  virtual HRESULT put_LlhRotationX(double value) = 0;      // 60
+  virtual HRESULT get_LlhRotationY(double* value) = 0;     // 61
+  virtual HRESULT put_LlhRotationY(double value) = 0;      // 62
+  virtual HRESULT get_LlhRotationZ(double* value) = 0;     // 63
+  virtual HRESULT put_LlhRotationZ(double value) = 0;      // 64
+  virtual HRESULT get_LlhScale(double* value) = 0;         // 65 (1 while never set)
+  virtual HRESULT put_LlhScale(double value) = 0;          // 66
   virtual HRESULT get_GeoidFollowsZone(VARIANT_BOOL* on) = 0;  // 67
   virtual HRESULT put_GeoidFollowsZone(VARIANT_BOOL on) = 0;   // 68
  protected:
@@ -308,12 +374,106 @@ struct IGroundSetup : IZoneBasedSiteRecord {
   virtual HRESULT put_GroundNorthOffset(double value) = 0;   // 78
   virtual HRESULT get_GroundEastOffset(double* value) = 0;  // 79
   virtual HRESULT put_GroundEastOffset(double value) = 0;   // 80
-  virtual HRESULT get_GroundFlag(VARIANT_BOOL* value) = 0;  // 81
+  virtual HRESULT get_GroundFlag(VARIANT_BOOL* value) = 0;  // 81 (also: scale computed from the location)
   virtual HRESULT put_GroundFlag(VARIANT_BOOL value) = 0;   // 82
-  virtual HRESULT get_GroundOriginSet(VARIANT_BOOL* value) = 0;  // 83
+  virtual HRESULT get_GroundOriginSet(VARIANT_BOOL* value) = 0;  // 83 (the site location is set)
   virtual HRESULT put_GroundOriginSet(VARIANT_BOOL value) = 0;   // 84
  protected:
   ~IGroundSetup() = default;
+};
+
+// A direct-calibrated site: its geoid, and a seven-parameter transformation about an origin
+// (geocentric metres, rotations in radians, the scale a plain factor).
+struct IDirectCalibratedSiteRecord : ISiteRecord {
+  static constexpr IID iid = ComponentIid(0x2003);
+  virtual HRESULT get_Geoid(IUnknown** geoid) = 0;      // slot 19 (none: S_FALSE and null)
+  virtual HRESULT put_Geoid(IUnknown* geoid) = 0;       // 20
+  virtual HRESULT get_OriginX(double* value) = 0;       // 21
+  virtual HRESULT put_OriginX(double value) = 0;        // 22
+  virtual HRESULT get_OriginY(double* value) = 0;       // 23
+  virtual HRESULT put_OriginY(double value) = 0;        // 24
+  virtual HRESULT get_OriginZ(double* value) = 0;       // 25
+  virtual HRESULT put_OriginZ(double value) = 0;        // 26
+  virtual HRESULT get_TranslationX(double* value) = 0;  // 27
+  virtual HRESULT put_TranslationX(double value) = 0;   // 28
+  virtual HRESULT get_TranslationY(double* value) = 0;  // 29
+  virtual HRESULT put_TranslationY(double value) = 0;   // 30
+  virtual HRESULT get_TranslationZ(double* value) = 0;  // 31
+  virtual HRESULT put_TranslationZ(double value) = 0;   // 32
+  virtual HRESULT get_RotationX(double* value) = 0;     // 33
+  virtual HRESULT put_RotationX(double value) = 0;      // 34
+  virtual HRESULT get_RotationY(double* value) = 0;     // 35
+  virtual HRESULT put_RotationY(double value) = 0;      // 36
+  virtual HRESULT get_RotationZ(double* value) = 0;     // 37
+  virtual HRESULT put_RotationZ(double value) = 0;      // 38
+  virtual HRESULT get_Scale(double* value) = 0;         // 39 (1 while never set)
+  virtual HRESULT put_Scale(double value) = 0;          // 40
+ protected:
+  ~IDirectCalibratedSiteRecord() = default;
+};
+
+// The area where a zone or site is valid (radians), in the component's own order.
+struct IAreaOfValidity : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0006);
+  virtual HRESULT get_SouthLatitude(double* value) = 0;  // slot 3
+  virtual HRESULT put_SouthLatitude(double value) = 0;   // 4
+  virtual HRESULT get_WestLongitude(double* value) = 0;  // 5
+  virtual HRESULT put_WestLongitude(double value) = 0;   // 6
+  virtual HRESULT get_NorthLatitude(double* value) = 0;  // 7
+  virtual HRESULT put_NorthLatitude(double value) = 0;   // 8
+  virtual HRESULT get_EastLongitude(double* value) = 0;  // 9
+  virtual HRESULT put_EastLongitude(double value) = 0;   // 10
+  virtual HRESULT get_HasArea(VARIANT_BOOL* set) = 0;    // 11
+  virtual HRESULT put_HasArea(VARIANT_BOOL set) = 0;     // 12
+ protected:
+  ~IAreaOfValidity() = default;
+};
+
+// Whether another record object is the same stored record: the same object, or a record of the
+// same key.
+struct ISameRecord : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0011);
+  virtual HRESULT IsSameRecord(IUnknown* other, VARIANT_BOOL* same) = 0;  // slot 3
+ protected:
+  ~ISameRecord() = default;
+};
+
+// One calibration point: the names of its two points, two coordinate triples (A, then B), a
+// flag and a small code (0-255). Made by "Corvane.CoordinateSystemDatabase.CalibrationPointPair".
+struct ICalibrationPointPair : IUnknown {
+  static constexpr IID iid = MakeGuid("B3818F34-1F24-11D4-88A7-00104B1571AA");
+  virtual HRESULT get_FirstName(BSTR* name) = 0;   // slot 3
+  virtual HRESULT put_FirstName(BSTR name) = 0;    // 4
+  virtual HRESULT get_SecondName(BSTR* name) = 0;  // 5
+  virtual HRESULT put_SecondName(BSTR name) = 0;   // 6
+  virtual HRESULT GetCoordinates(double* a1, double* a2, double* a3, double* b1, double* b2, double* b3) = 0;  // 7
+  virtual HRESULT get_Flag(VARIANT_BOOL* flag) = 0;  // 8
+  virtual HRESULT put_Flag(VARIANT_BOOL flag) = 0;   // 9
+  virtual HRESULT get_Code(LONG* code) = 0;          // 10
+  virtual HRESULT put_Code(LONG code) = 0;           // 11 (E_INVALIDARG outside 0-255)
+ protected:
+  ~ICalibrationPointPair() = default;
+};
+
+// Setting a pair's six coordinates, triple A then triple B.
+struct IPointPairCreation : IUnknown {
+  static constexpr IID iid = MakeGuid("C0000000-4472-11D3-8840-00105A61828B");
+  virtual HRESULT SetCoordinates(double a1, double a2, double a3, double b1, double b2, double b3) = 0;  // slot 3
+ protected:
+  ~IPointPairCreation() = default;
+};
+
+// A site's calibration points, answered by the site record itself. Items are the stored pairs
+// (changing one changes the site's point); appending stores a copy of the given pair.
+struct ICalibrationPoints : IUnknown {
+  static constexpr IID iid = MakeGuid("E1CF0C2C-1FAF-11D4-88A7-00104B1571AA");
+  virtual HRESULT get_Count(LONG* count) = 0;                                 // slot 3
+  virtual HRESULT get_Item(LONG index, ICalibrationPointPair** pair) = 0;     // 4 (1-based; E_INVALIDARG)
+  virtual HRESULT Add(IUnknown* pair) = 0;                                    // 5
+  virtual HRESULT TakeOver(IUnknown* points) = 0;                             // 6 (copies of the other's points)
+  virtual HRESULT RemoveAll() = 0;                                            // 7
+ protected:
+  ~ICalibrationPoints() = default;
 };
 
 // Comparing two records as coordinate-system definitions: equal when they are of the same kind
@@ -390,6 +550,34 @@ struct IDatabaseSaver : IUnknown {
   virtual HRESULT Save(BSTR file, IUnknown* database) = 0;  // slot 3
  protected:
   ~IDatabaseSaver() = default;
+};
+
+// The file a database object belongs to: its name, the write time of the file as last read or
+// written, and the write time a write-back expects to find.
+struct IDatabaseFileInfo : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0016);
+  virtual HRESULT put_FileName(BSTR file) = 0;                  // slot 3
+  virtual HRESULT get_FileTime(FILETIME* time) = 0;             // 4 (zero: none)
+  virtual HRESULT put_ExpectedFileTime(FILETIME time) = 0;      // 5
+ protected:
+  ~IDatabaseFileInfo() = default;
+};
+
+// Writing a database object back into the file it names, refused with 0x8111001E when the
+// file's write time is not the one the database expects.
+struct IDatabaseWriteBack : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0017);
+  virtual HRESULT WriteBack(IUnknown* database) = 0;  // slot 3
+ protected:
+  ~IDatabaseWriteBack() = default;
+};
+
+// The component's registry object ("CSDRegistry"): the format level of the files it writes.
+struct IDatabaseRegistry : IUnknown {
+  static constexpr IID iid = MakeGuid("E0751DB5-E88A-4E92-9FE1-2ADB484E4AAB");
+  virtual HRESULT get_FormatLevel(SHORT* level) = 0;  // slot 3
+ protected:
+  ~IDatabaseRegistry() = default;
 };
 
 struct IRecordRemover : IUnknown {

@@ -83,6 +83,8 @@ void* Database::InterfaceFor(REFIID iid) {
   if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
   if (iid == IDatabaseLoader::iid) return static_cast<IDatabaseLoader*>(this);
   if (iid == IDatabaseSaver::iid) return static_cast<IDatabaseSaver*>(this);
+  if (iid == IDatabaseFileInfo::iid) return static_cast<IDatabaseFileInfo*>(this);
+  if (iid == IDatabaseWriteBack::iid) return static_cast<IDatabaseWriteBack*>(this);
   if (iid == kDatabaseSelfIid) return this;
   return nullptr;
 }
@@ -236,6 +238,55 @@ HRESULT Database::Save(BSTR file, IUnknown* object) {
     return kFileChangedSince;
   return SaveDatabaseFile(*database, path);
 }
+
+std::int64_t FileTimeTicks(std::int64_t unixNanoseconds) {
+  constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+  return unixNanoseconds == 0 ? 0 : unixNanoseconds / 100 + kTicksFrom1601To1970;
+}
+
+HRESULT Database::put_FileName(BSTR file) {
+  if (!file || SysStringLen(file) == 0) return E_INVALIDARG;
+  m_writeBackFile = PathOf(file);
+  m_expectedFileTime = FileTimeTicks(StampOf(m_writeBackFile).writeTimeNs);
+  return S_OK;
+}
+
+HRESULT Database::get_FileTime(FILETIME* time) {
+  if (!time) return E_POINTER;
+  const auto ticks = static_cast<std::uint64_t>(FileTimeTicks(m_file.empty() ? 0 : m_fileStamp.writeTimeNs));
+  time->dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return S_OK;
+}
+
+HRESULT Database::put_ExpectedFileTime(FILETIME time) {
+  m_expectedFileTime = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  return S_OK;
+}
+
+HRESULT Database::WriteBack(IUnknown* object) {
+  Database* database = DatabaseOf(object);
+  if (!database || database->m_writeBackFile.empty()) return E_INVALIDARG;
+  if (FileTimeTicks(StampOf(database->m_writeBackFile).writeTimeNs) != database->m_expectedFileTime)
+    return kFileChangedSince;
+  return SaveDatabaseFile(*database, database->m_writeBackFile);
+}
+
+namespace {
+
+class Registry : public IDatabaseRegistry {
+ public:
+  void* InterfaceFor(REFIID iid) { return iid == IDatabaseRegistry::iid ? static_cast<IDatabaseRegistry*>(this) : nullptr; }
+  HRESULT get_FormatLevel(SHORT* level) override {
+    if (!level) return E_POINTER;
+    *level = static_cast<SHORT>(kDatabaseFormatLevel);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+HRESULT CreateRegistry(IUnknown* outer, REFIID riid, void** object) { return com::CreateComObject<Registry>(outer, riid, object); }
 
 Database* DatabaseOf(IUnknown* object) {
   if (!object) return nullptr;

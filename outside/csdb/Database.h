@@ -20,7 +20,9 @@ class Database : public IWorkAreaDatabase,
                  public IRecordRemover,
                  public ISystemEdit,
                  public IDatabaseLoader,
-                 public IDatabaseSaver {
+                 public IDatabaseSaver,
+                 public IDatabaseFileInfo,
+                 public IDatabaseWriteBack {
  public:
   Database() = default;
   ~Database();
@@ -47,6 +49,14 @@ class Database : public IWorkAreaDatabase,
   // IDatabaseLoader, IDatabaseSaver
   HRESULT Load(BSTR file, IUnknown** database) override;
   HRESULT Save(BSTR file, IUnknown* database) override;
+  // IDatabaseFileInfo: the file a write-back goes to, the write time of the file this database was
+  // last read from or written to (100 ns units since 1601), and the time a write-back expects.
+  HRESULT put_FileName(BSTR file) override;
+  HRESULT get_FileTime(FILETIME* time) override;
+  HRESULT put_ExpectedFileTime(FILETIME time) override;
+  // IDatabaseWriteBack: writes `database` into the file put on it, unless that file's write time
+  // is not the one it expects (the time put, else the time it had when the name was put).
+  HRESULT WriteBack(IUnknown* database) override;
 
   // Appends a record as read from a file, without checks.
   void AppendLoaded(IDatabaseRecord* record);
@@ -74,12 +84,18 @@ class Database : public IWorkAreaDatabase,
   SHORT m_upgradeLevel = 0;
   std::filesystem::path m_file;
   FileStamp m_fileStamp;
+  std::filesystem::path m_writeBackFile;
+  std::int64_t m_expectedFileTime = 0;  // FILETIME ticks; 0: no file
 };
 
 // The database behind an interface of this component, or null.
 Database* DatabaseOf(IUnknown* object);
 
 HRESULT CreateDatabase(IUnknown* outer, REFIID riid, void** object);
+// The registry object ("CSDRegistry"): the format level of the database files.
+HRESULT CreateRegistry(IUnknown* outer, REFIID riid, void** object);
+// A write time in nanoseconds since 1970 as FILETIME ticks (100 ns since 1601); 0 for none.
+std::int64_t FileTimeTicks(std::int64_t unixNanoseconds);
 // A collection (a snapshot) of these records.
 HRESULT MakeCollection(std::vector<com::ComPtr<IDatabaseRecord>> items, IRecordCollection** result);
 

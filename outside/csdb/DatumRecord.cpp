@@ -85,7 +85,7 @@ HRESULT GiveEllipsoid(Record& r, IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   Record* ellipsoid = r.Reference(kEllipsoidRole);
-  if (!ellipsoid) return S_OK;
+  if (!ellipsoid) return S_FALSE;
   ellipsoid->AsRecord()->AddRef();
   *out = ellipsoid->AsRecord();
   return S_OK;
@@ -126,47 +126,36 @@ HRESULT EllipsoidFace::get_SemiMajorAxis(double* a) {
   return S_OK;
 }
 
-HRESULT EllipsoidFace::get_SemiMinorAxis(double* b) {
-  if (!b) return E_POINTER;
-  LONG form = 0;
-  double a = 0, second = 0, f = 0;
-  if (FAILED(get_FormCode(&form)) || FAILED(get_SemiMajorAxis(&a)) || FAILED(get_SecondParameter(&second))) return E_FAIL;
-  if (form == 2) {
-    *b = second;  // as defined, not rounded through the flattening
-    return S_OK;
-  }
-  if (!Flattening(a, form, second, f)) return E_FAIL;
-  *b = a * (1 - f);
-  return S_OK;
-}
-
-HRESULT EllipsoidFace::get_InverseFlattening(double* inverse) {
-  if (!inverse) return E_POINTER;
-  LONG form = 0;
-  double a = 0, second = 0, f = 0;
-  if (FAILED(get_FormCode(&form)) || FAILED(get_SemiMajorAxis(&a)) || FAILED(get_SecondParameter(&second))) return E_FAIL;
-  if (form == 1 || form == 3) {
-    *inverse = second;
-    return S_OK;
-  }
-  if (!Flattening(a, form, second, f)) return E_FAIL;
-  *inverse = f == 0 ? 0 : 1 / f;
-  return S_OK;
-}
-
-HRESULT EllipsoidFace::get_FormCode(LONG* form) {
-  if (!form) return E_POINTER;
+HRESULT EllipsoidFace::get_DefinitionKind(LONG* kind) {
+  if (!kind) return E_POINTER;
   const com::Variant* v = Find(m_owner, kForm);
   if (!v || v->vt != VT_I4) return E_FAIL;
-  *form = v->lVal;
+  *kind = v->lVal;
   return S_OK;
 }
 
-HRESULT EllipsoidFace::get_SecondParameter(double* value) {
+HRESULT EllipsoidFace::ValueOfKind(LONG kind, double* value) {
   if (!value) return E_POINTER;
-  if (!Find(m_owner, kSecond)) return E_FAIL;
-  *value = Number(m_owner, kSecond, 0);
-  return S_OK;
+  LONG form = 0;
+  double a = 0, f = 0;
+  if (FAILED(get_DefinitionKind(&form)) || FAILED(get_SemiMajorAxis(&a)) || !Find(m_owner, kSecond)) return E_FAIL;
+  const double second = Number(m_owner, kSecond, 0);
+  const auto inverse = [](LONG k) { return k == 1 || k == 3; };
+  if (kind == form || (inverse(kind) && inverse(form))) {
+    *value = second;  // as defined, not rounded through the flattening
+    return S_OK;
+  }
+  if (!Flattening(a, form, second, f)) return E_FAIL;
+  const double e2 = f * (2 - f);
+  switch (kind) {
+    case 1: case 3: *value = f == 0 ? 0 : 1 / f; return S_OK;
+    case 2: *value = a * (1 - f); return S_OK;
+    case 4: *value = f; return S_OK;
+    case 5: *value = e2; return S_OK;
+    case 6: *value = std::sqrt(e2); return S_OK;
+    case 7: *value = e2 / (1 - e2); return S_OK;
+    default: return E_INVALIDARG;
+  }
 }
 
 HRESULT EllipsoidFace::Define(double a, LONG form, double second) {
@@ -193,13 +182,13 @@ HRESULT DatumFace::get_Direction(LONG* direction) {
 }
 
 HRESULT DatumFace::put_Direction(LONG direction) {
-  m_owner.Values()[std::u16string(kDirection)] = com::Variant(direction);
+  m_owner.Values()[std::u16string(kDirection)] = com::Variant(LONG{direction != 0 ? 1 : 0});
   return S_OK;
 }
 
 HRESULT DatumFace::Get(std::u16string_view name, double* value) {
   if (!value) return E_POINTER;
-  *value = Number(m_owner, name, 0);
+  *value = Number(m_owner, name, name == u"Scale" ? 1 : 0);  // the scale is a factor
   return S_OK;
 }
 
@@ -211,9 +200,9 @@ HRESULT DatumFace::Put(std::u16string_view name, double value) {
 HRESULT DatumFace::Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,
                            double* ity, double* itz, double* irx, double* iry, double* irz, double* iscale) {
   if (!itx || !ity || !itz || !irx || !iry || !irz || !iscale) return E_POINTER;
-  const double m = 1 + scale * 1e-6;
-  if (!(m > 0)) return E_INVALIDARG;
-  // X = (1/m) (I - W) (X' - T): translation -(1/m)(I - W)T, rotation -w, scale 1/m - 1.
+  const double m = scale;  // a factor
+  if (!(m > 0) || !std::isfinite(m)) return E_INVALIDARG;
+  // X = (1/m) (I - W) (X' - T): translation -(1/m)(I - W)T, rotation -w, scale 1/m.
   const double x = tx - (-rz * ty + ry * tz);
   const double y = ty - (rz * tx - rx * tz);
   const double z = tz - (-ry * tx + rx * ty);
@@ -223,7 +212,7 @@ HRESULT DatumFace::Inverse(double tx, double ty, double tz, double rx, double ry
   *irx = -rx;
   *iry = -ry;
   *irz = -rz;
-  *iscale = (1 / m - 1) * 1e6;
+  *iscale = 1 / m;
   return S_OK;
 }
 
@@ -236,8 +225,44 @@ HRESULT GridDatumFace::put_UsesHeightGrid(VARIANT_BOOL uses) { return TakeFlag(m
 HRESULT GridDatumFace::GetText(std::u16string_view name, BSTR* text) { return GiveText(m_owner, name, text); }
 HRESULT GridDatumFace::PutText(std::u16string_view name, BSTR text) { return TakeText(m_owner, name, text); }
 
+HRESULT RegressionDatumFace::get_Ellipsoid(IUnknown** ellipsoid) { return GiveEllipsoid(m_owner, ellipsoid); }
+HRESULT RegressionDatumFace::put_Ellipsoid(IUnknown* ellipsoid) { return TakeEllipsoid(m_owner, ellipsoid); }
+HRESULT RegressionDatumFace::get_PreferredMethod(VARIANT_BOOL* preferred) {
+  return GiveFlag(m_owner, kPreferred, preferred, false);
+}
+HRESULT RegressionDatumFace::put_PreferredMethod(VARIANT_BOOL preferred) { return TakeFlag(m_owner, kPreferred, preferred); }
+HRESULT RegressionDatumFace::get_ParametersFile(BSTR* file) { return GiveText(m_owner, u"Parameters File Name", file); }
+HRESULT RegressionDatumFace::put_ParametersFile(BSTR file) { return TakeText(m_owner, u"Parameters File Name", file); }
+
+// ---- geoids --------------------------------------------------------------------------------------
+
 HRESULT GridGeoidFace::get_GridFile(BSTR* file) { return GiveText(m_owner, u"Grid File Name", file); }
 HRESULT GridGeoidFace::put_GridFile(BSTR file) { return TakeText(m_owner, u"Grid File Name", file); }
+
+// The plane's values are null (1e308) until set.
+HRESULT CalibratedGeoidFace::Get(std::u16string_view name, double* value) {
+  if (!value) return E_POINTER;
+  *value = Number(m_owner, name, 1e308);
+  return S_OK;
+}
+
+HRESULT CalibratedGeoidFace::Put(std::u16string_view name, double value) {
+  m_owner.Values()[std::u16string(name)] = com::Variant(value);
+  return S_OK;
+}
+
+HRESULT SeparationFace::get_Separation(double* metres) {
+  if (!metres) return E_POINTER;
+  if (!Find(m_owner, u"Separation")) return E_FAIL;
+  *metres = Number(m_owner, u"Separation", 0);
+  return S_OK;
+}
+
+HRESULT SeparationFace::put_Separation(double metres) {
+  if (!std::isfinite(metres)) return E_INVALIDARG;
+  m_owner.Values()[u"Separation"] = com::Variant(metres);
+  return S_OK;
+}
 
 // ---- WGS 1984 ----------------------------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 #include "outside/csdb/Record.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "outside/csdb/CalibrationPoints.h"
 #include "outside/csdb/RecordKey.h"
 #include "platform/core/Ansi.h"
 
@@ -41,18 +43,28 @@ void* Record::InterfaceFor(REFIID iid) {
   if (iid == ISystemEdit::iid) return static_cast<ISystemEdit*>(this);
   if (iid == IRecordSelf::iid) return static_cast<IRecordSelf*>(this);
   if (iid == IRecordComparison::iid) return static_cast<IRecordComparison*>(this);
+  if (iid == ISameRecord::iid) return static_cast<ISameRecord*>(this);
+  const std::int32_t code = m_kind->typeCode;
+  if (m_kind->family == Family::kZone || m_kind->family == Family::kSite) {
+    if (iid == IAzimuthSystem::iid) return static_cast<IAzimuthSystem*>(&m_azimuth);
+    if (iid == IAreaOfValidity::iid) return static_cast<IAreaOfValidity*>(&m_area);
+  }
   if (m_kind->family == Family::kZone) {
     if (iid == IZoneRecord::iid) return static_cast<IZoneRecord*>(&m_zone);
     if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_zone);
-    if (iid == IAzimuthSystem::iid) return static_cast<IAzimuthSystem*>(&m_azimuth);
     if (iid == IZoneText::iid) return static_cast<IZoneText*>(&m_zoneText);
   }
   if (m_kind->family == Family::kZoneGroup && iid == IZoneGroupRecord::iid) return static_cast<IZoneGroupRecord*>(&m_group);
-  if (m_kind->family == Family::kEllipsoid && iid == IEllipsoidRecord::iid) return static_cast<IEllipsoidRecord*>(&m_ellipsoid);
+  if (m_kind->family == Family::kEllipsoid && (iid == IEllipsoidRecord::iid || iid == kEllipsoidDefinitionIid))
+    return static_cast<IEllipsoidRecord*>(&m_ellipsoid);
   if (m_kind->family == Family::kDatum) {
-    const std::int32_t code = m_kind->typeCode;
     if (code == kGridDatumCode) {
       if (iid == IDatumRecord::iid || iid == IGridDatumRecord::iid) return static_cast<IGridDatumRecord*>(&m_gridDatum);
+      return nullptr;
+    }
+    if (code == kMultipleRegressionCode) {
+      if (iid == IDatumRecord::iid || iid == IMultipleRegressionDatumRecord::iid)
+        return static_cast<IMultipleRegressionDatumRecord*>(&m_regression);
       return nullptr;
     }
     IDatumRecord* datum = static_cast<ISevenParameterInverse*>(&m_datum);
@@ -63,13 +75,28 @@ void* Record::InterfaceFor(REFIID iid) {
     if ((iid == ISevenParameterDatumRecord::iid || iid == ISevenParameterInverse::iid) && code == kSevenParameterCode)
       return static_cast<ISevenParameterInverse*>(&m_datum);
   }
-  if (m_kind->typeCode == kZoneBasedSiteCode) {
+  if (m_kind->family == Family::kSite && iid == ICalibrationPoints::iid) return static_cast<ICalibrationPoints*>(&m_pointsFace);
+  if (code == kZoneBasedSiteCode) {
     if (iid == IZoneBasedSiteRecord::iid || iid == IGroundSetup::iid) return static_cast<IGroundSetup*>(&m_site);
-    if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_site);
+    if (iid == IGeodeticReference::iid || iid == ISiteRecord::iid) return static_cast<IGeodeticReference*>(&m_site);
+  }
+  if (code == kDirectSiteCode) {
+    if (iid == IDirectCalibratedSiteRecord::iid || iid == ISiteRecord::iid)
+      return static_cast<IDirectCalibratedSiteRecord*>(&m_directSite);
   }
   if (m_kind->family == Family::kGeoid) {
+    if (code == kSiteCalibratedGeoidCode) {
+      if (iid == IGeoidRecord::iid || iid == ISiteCalibratedGeoidRecord::iid)
+        return static_cast<ISiteCalibratedGeoidRecord*>(&m_calibratedGeoid);
+      return nullptr;
+    }
+    if (code == kConstantSeparationCode) {
+      if (iid == IGeoidRecord::iid || iid == IConstantSeparationGeoid::iid)
+        return static_cast<IConstantSeparationGeoid*>(&m_separation);
+      return nullptr;
+    }
     if (iid == IGeoidRecord::iid) return static_cast<IGeoidRecord*>(&m_gridGeoid);  // the prefix every geoid has
-    if (iid == IGridGeoidRecord::iid && m_kind->typeCode == kGridGeoidCode) return static_cast<IGridGeoidRecord*>(&m_gridGeoid);
+    if (iid == IGridGeoidRecord::iid && code == kGridGeoidCode) return static_cast<IGridGeoidRecord*>(&m_gridGeoid);
   }
   return nullptr;
 }
@@ -137,6 +164,11 @@ HRESULT Record::Copy(IDatabaseRecord** copy) {
   other.m_systemNumber = m_systemNumber;
   other.m_references = m_references;  // the copy refers to the same records
   other.m_values = m_values;
+  for (const auto& point : m_points) {
+    com::ComPtr<ICalibrationPointPair> twin;
+    if (HRESULT hr = CopyPointPair(point.Get(), twin); FAILED(hr)) return hr;
+    other.m_points.push_back(std::move(twin));
+  }
   *copy = made.Detach();
   return S_OK;
 }
@@ -182,13 +214,36 @@ bool Record::SameDefinition(const Record& other) const {
   if (m_values.size() != other.m_values.size() || m_references.size() != other.m_references.size()) return false;
   for (const auto& [name, value] : m_values) {
     auto it = other.m_values.find(name);
-    if (it == other.m_values.end() || !SameVariant(value, it->second)) return false;
+    if (it == other.m_values.end()) return false;
+    const double tolerance = ComparisonTolerance(m_kind->typeCode, name);
+    if (tolerance > 0 && value.vt == VT_R8 && it->second.vt == VT_R8) {
+      if (!(std::fabs(value.dblVal - it->second.dblVal) <= tolerance)) return false;  // a NaN fails
+    } else if (!SameVariant(value, it->second)) {
+      return false;
+    }
   }
   for (const auto& [role, target] : m_references) {
     const Record* theirs = other.Reference(role);
-    if (!theirs || !IsSameRecord(RecordOf(target.Get()), theirs)) return false;
+    if (!theirs || !csdb::IsSameRecord(RecordOf(target.Get()), theirs)) return false;
   }
+  return SamePoints(other);
+}
+
+bool Record::SamePoints(const Record& other) const {
+  if (m_points.size() != other.m_points.size()) return false;
+  for (std::size_t i = 0; i < m_points.size(); ++i)
+    if (!SamePointPair(m_points[i].Get(), other.m_points[i].Get())) return false;
   return true;
+}
+
+HRESULT Record::IsSameRecord(IUnknown* other, VARIANT_BOOL* same) {
+  if (!same) return E_POINTER;
+  *same = VARIANT_FALSE;
+  const Record* record = RecordOf(other);
+  if (!record) return E_INVALIDARG;
+  const std::string key = Key();
+  *same = com::ToVariantBool(record == this || (!key.empty() && record->m_kind == m_kind && record->Key() == key));
+  return S_OK;
 }
 
 HRESULT Record::IsEqual(IUnknown* other, VARIANT_BOOL* equal) {
@@ -221,7 +276,7 @@ bool Record::SameValues(const Record& other) const {
     const Record* theirs = other.Reference(role);
     if (!theirs || mine->Key() != theirs->Key()) return false;
   }
-  return true;
+  return SamePoints(other);
 }
 
 HRESULT CreateRecord(const RecordKind& kind, IUnknown* outer, REFIID riid, void** object) {

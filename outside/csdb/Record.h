@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/csdb/RecordKinds.h"
@@ -90,6 +91,14 @@ class AzimuthFace : public Face<IAzimuthSystem> {
   HRESULT put_NorthingsSouth(VARIANT_BOOL on) override { return PutFlag(kNorthingsSouth, on); }
   HRESULT get_EastingsWest(VARIANT_BOOL* on) override { return GetFlag(kEastingsWest, on); }
   HRESULT put_EastingsWest(VARIANT_BOOL on) override { return PutFlag(kEastingsWest, on); }
+  HRESULT get_HorizontalUnits(LONG* c) override { return GetCode(u"Horizontal Units", c); }
+  HRESULT put_HorizontalUnits(LONG c) override { return PutCode(u"Horizontal Units", c); }
+  HRESULT get_VerticalUnits(LONG* c) override { return GetCode(u"Vertical Units", c); }
+  HRESULT put_VerticalUnits(LONG c) override { return PutCode(u"Vertical Units", c); }
+  HRESULT get_OrientationCode(LONG* c) override { return GetCode(u"Orientation Code", c); }
+  HRESULT put_OrientationCode(LONG c) override { return PutCode(u"Orientation Code", c); }
+  HRESULT get_DirectionCode(LONG* c) override { return GetCode(u"Direction Code", c); }
+  HRESULT put_DirectionCode(LONG c) override { return PutCode(u"Direction Code", c); }
   static constexpr std::u16string_view kSouthAzimuth = u"South Azimuth";
   static constexpr std::u16string_view kNorthingsSouth = u"Northings Increase South";
   static constexpr std::u16string_view kEastingsWest = u"Eastings Increase West";
@@ -97,6 +106,69 @@ class AzimuthFace : public Face<IAzimuthSystem> {
  private:
   HRESULT GetFlag(std::u16string_view name, VARIANT_BOOL* on);
   HRESULT PutFlag(std::u16string_view name, VARIANT_BOOL on);
+  HRESULT GetCode(std::u16string_view name, LONG* code);
+  HRESULT PutCode(std::u16string_view name, LONG code);
+};
+
+// The area of validity of a zone or site: null (1e308) bounds and no area until set.
+class AreaFace : public Face<IAreaOfValidity> {
+ public:
+  using Face<IAreaOfValidity>::Face;
+  HRESULT get_SouthLatitude(double* v) override { return Get(u"Area South Latitude", v); }
+  HRESULT put_SouthLatitude(double v) override { return Put(u"Area South Latitude", v); }
+  HRESULT get_WestLongitude(double* v) override { return Get(u"Area West Longitude", v); }
+  HRESULT put_WestLongitude(double v) override { return Put(u"Area West Longitude", v); }
+  HRESULT get_NorthLatitude(double* v) override { return Get(u"Area North Latitude", v); }
+  HRESULT put_NorthLatitude(double v) override { return Put(u"Area North Latitude", v); }
+  HRESULT get_EastLongitude(double* v) override { return Get(u"Area East Longitude", v); }
+  HRESULT put_EastLongitude(double v) override { return Put(u"Area East Longitude", v); }
+  HRESULT get_HasArea(VARIANT_BOOL* set) override;
+  HRESULT put_HasArea(VARIANT_BOOL set) override;
+
+ private:
+  HRESULT Get(std::u16string_view name, double* value);
+  HRESULT Put(std::u16string_view name, double value);
+};
+
+class CalibrationPointsFace : public Face<ICalibrationPoints> {
+ public:
+  using Face<ICalibrationPoints>::Face;
+  HRESULT get_Count(LONG* count) override;
+  HRESULT get_Item(LONG index, ICalibrationPointPair** pair) override;
+  HRESULT Add(IUnknown* pair) override;
+  HRESULT TakeOver(IUnknown* points) override;
+  HRESULT RemoveAll() override;
+};
+
+class DirectSiteFace : public RecordFace<IDirectCalibratedSiteRecord> {
+ public:
+  using RecordFace<IDirectCalibratedSiteRecord>::RecordFace;
+  HRESULT get_Geoid(IUnknown** geoid) override;
+  HRESULT put_Geoid(IUnknown* geoid) override;
+  HRESULT get_OriginX(double* v) override { return Get(u"Origin X", v, 0); }
+  HRESULT put_OriginX(double v) override { return Put(u"Origin X", v); }
+  HRESULT get_OriginY(double* v) override { return Get(u"Origin Y", v, 0); }
+  HRESULT put_OriginY(double v) override { return Put(u"Origin Y", v); }
+  HRESULT get_OriginZ(double* v) override { return Get(u"Origin Z", v, 0); }
+  HRESULT put_OriginZ(double v) override { return Put(u"Origin Z", v); }
+  HRESULT get_TranslationX(double* v) override { return Get(u"Translation X", v, 0); }
+  HRESULT put_TranslationX(double v) override { return Put(u"Translation X", v); }
+  HRESULT get_TranslationY(double* v) override { return Get(u"Translation Y", v, 0); }
+  HRESULT put_TranslationY(double v) override { return Put(u"Translation Y", v); }
+  HRESULT get_TranslationZ(double* v) override { return Get(u"Translation Z", v, 0); }
+  HRESULT put_TranslationZ(double v) override { return Put(u"Translation Z", v); }
+  HRESULT get_RotationX(double* v) override { return Get(u"Rotation X", v, 0); }
+  HRESULT put_RotationX(double v) override { return Put(u"Rotation X", v); }
+  HRESULT get_RotationY(double* v) override { return Get(u"Rotation Y", v, 0); }
+  HRESULT put_RotationY(double v) override { return Put(u"Rotation Y", v); }
+  HRESULT get_RotationZ(double* v) override { return Get(u"Rotation Z", v, 0); }
+  HRESULT put_RotationZ(double v) override { return Put(u"Rotation Z", v); }
+  HRESULT get_Scale(double* v) override { return Get(u"Scale", v, 1); }
+  HRESULT put_Scale(double v) override { return Put(u"Scale", v); }
+
+ private:
+  HRESULT Get(std::u16string_view name, double* value, double fallback);
+  HRESULT Put(std::u16string_view name, double value);
 };
 
 class ZoneTextFace : public Face<IZoneText> {
@@ -111,14 +183,19 @@ class EllipsoidFace : public RecordFace<IEllipsoidRecord> {
  public:
   using RecordFace<IEllipsoidRecord>::RecordFace;
   HRESULT get_SemiMajorAxis(double* a) override;
-  HRESULT Unused20() override { return E_NOTIMPL; }
-  HRESULT get_SemiMinorAxis(double* b) override;
-  HRESULT get_InverseFlattening(double* f) override;
-  HRESULT get_FormCode(LONG* form) override;
-  HRESULT get_SecondParameter(double* value) override;
-  HRESULT Unused25() override { return E_NOTIMPL; }
-  HRESULT Unused26() override { return E_NOTIMPL; }
-  HRESULT Define(double a, LONG form, double second) override;
+  HRESULT get_InverseFlatteningValue(double* f) override { return ValueOfKind(1, f); }
+  HRESULT get_SemiMinorAxis(double* b) override { return ValueOfKind(2, b); }
+  HRESULT get_InverseFlattening(double* f) override { return ValueOfKind(3, f); }
+  HRESULT get_Flattening(double* f) override { return ValueOfKind(4, f); }
+  HRESULT get_EccentricitySquared(double* e2) override { return ValueOfKind(5, e2); }
+  HRESULT get_Eccentricity(double* e) override { return ValueOfKind(6, e); }
+  HRESULT get_SecondEccentricitySquared(double* e2) override { return ValueOfKind(7, e2); }
+  HRESULT Define(double a, LONG kind, double second) override;
+  HRESULT get_DefinitionKind(LONG* kind) override;
+
+ private:
+  // The value of definition kind 1-7: the defining one as given, the others derived.
+  HRESULT ValueOfKind(LONG kind, double* value);
 };
 
 // Every datum's interface; the Molodensky and seven-parameter slots are a prefix of it.
@@ -172,6 +249,47 @@ class GridDatumFace : public RecordFace<IGridDatumRecord> {
  private:
   HRESULT GetText(std::u16string_view name, BSTR* text);
   HRESULT PutText(std::u16string_view name, BSTR text);
+};
+
+class RegressionDatumFace : public RecordFace<IMultipleRegressionDatumRecord> {
+ public:
+  using RecordFace<IMultipleRegressionDatumRecord>::RecordFace;
+  HRESULT get_Ellipsoid(IUnknown** ellipsoid) override;
+  HRESULT put_Ellipsoid(IUnknown* ellipsoid) override;
+  HRESULT get_PreferredMethod(VARIANT_BOOL* preferred) override;
+  HRESULT put_PreferredMethod(VARIANT_BOOL preferred) override;
+  HRESULT get_ParametersFile(BSTR* file) override;
+  HRESULT put_ParametersFile(BSTR file) override;
+};
+
+class CalibratedGeoidFace : public RecordFace<ISiteCalibratedGeoidRecord> {
+ public:
+  using RecordFace<ISiteCalibratedGeoidRecord>::RecordFace;
+  HRESULT get_OriginX(double* v) override { return Get(u"Origin X", v); }
+  HRESULT put_OriginX(double v) override { return Put(u"Origin X", v); }
+  HRESULT get_OriginY(double* v) override { return Get(u"Origin Y", v); }
+  HRESULT put_OriginY(double v) override { return Put(u"Origin Y", v); }
+  HRESULT get_OriginZ(double* v) override { return Get(u"Origin Z", v); }
+  HRESULT put_OriginZ(double v) override { return Put(u"Origin Z", v); }
+  HRESULT get_TranslationZ(double* v) override { return Get(u"Translation Z", v); }
+  HRESULT put_TranslationZ(double v) override { return Put(u"Translation Z", v); }
+  HRESULT get_RotationX(double* v) override { return Get(u"Rotation X", v); }
+  HRESULT put_RotationX(double v) override { return Put(u"Rotation X", v); }
+  HRESULT get_RotationY(double* v) override { return Get(u"Rotation Y", v); }
+  HRESULT put_RotationY(double v) override { return Put(u"Rotation Y", v); }
+  HRESULT get_Scale(double* v) override { return Get(u"Scale", v); }
+  HRESULT put_Scale(double v) override { return Put(u"Scale", v); }
+
+ private:
+  HRESULT Get(std::u16string_view name, double* value);
+  HRESULT Put(std::u16string_view name, double value);
+};
+
+class SeparationFace : public RecordFace<IConstantSeparationGeoid> {
+ public:
+  using RecordFace<IConstantSeparationGeoid>::RecordFace;
+  HRESULT get_Separation(double* metres) override;
+  HRESULT put_Separation(double metres) override;
 };
 
 class GridGeoidFace : public RecordFace<IGridGeoidRecord> {
@@ -235,22 +353,22 @@ class SiteFace : public RecordFace<IGroundSetup> {
   HRESULT put_GroundFlag(VARIANT_BOOL on) override { return PutFlag(u"Ground", on); }
   HRESULT get_GroundOriginSet(VARIANT_BOOL* on) override { return GetFlag(u"Ground Origin Set", on); }
   HRESULT put_GroundOriginSet(VARIANT_BOOL on) override { return PutFlag(u"Ground Origin Set", on); }
-  HRESULT Unused51() override { return E_NOTIMPL; }
-  HRESULT Unused52() override { return E_NOTIMPL; }
-  HRESULT Unused53() override { return E_NOTIMPL; }
-  HRESULT Unused54() override { return E_NOTIMPL; }
-  HRESULT Unused55() override { return E_NOTIMPL; }
-  HRESULT Unused56() override { return E_NOTIMPL; }
-  HRESULT Unused57() override { return E_NOTIMPL; }
-  HRESULT Unused58() override { return E_NOTIMPL; }
-  HRESULT Unused59() override { return E_NOTIMPL; }
-  HRESULT Unused60() override { return E_NOTIMPL; }
-  HRESULT Unused61() override { return E_NOTIMPL; }
-  HRESULT Unused62() override { return E_NOTIMPL; }
-  HRESULT Unused63() override { return E_NOTIMPL; }
-  HRESULT Unused64() override { return E_NOTIMPL; }
-  HRESULT Unused65() override { return E_NOTIMPL; }
-  HRESULT Unused66() override { return E_NOTIMPL; }
+  HRESULT get_LlhInForce(VARIANT_BOOL* on) override { return GetFlag(u"LLH In Force", on); }
+  HRESULT put_LlhInForce(VARIANT_BOOL on) override { return PutFlag(u"LLH In Force", on); }
+  HRESULT get_LlhTranslationX(double* v) override { return GetNumber(u"LLH Translation X", v, 0); }
+  HRESULT put_LlhTranslationX(double v) override { return PutNumber(u"LLH Translation X", v); }
+  HRESULT get_LlhTranslationY(double* v) override { return GetNumber(u"LLH Translation Y", v, 0); }
+  HRESULT put_LlhTranslationY(double v) override { return PutNumber(u"LLH Translation Y", v); }
+  HRESULT get_LlhTranslationZ(double* v) override { return GetNumber(u"LLH Translation Z", v, 0); }
+  HRESULT put_LlhTranslationZ(double v) override { return PutNumber(u"LLH Translation Z", v); }
+  HRESULT get_LlhRotationX(double* v) override { return GetNumber(u"LLH Rotation X", v, 0); }
+  HRESULT put_LlhRotationX(double v) override { return PutNumber(u"LLH Rotation X", v); }
+  HRESULT get_LlhRotationY(double* v) override { return GetNumber(u"LLH Rotation Y", v, 0); }
+  HRESULT put_LlhRotationY(double v) override { return PutNumber(u"LLH Rotation Y", v); }
+  HRESULT get_LlhRotationZ(double* v) override { return GetNumber(u"LLH Rotation Z", v, 0); }
+  HRESULT put_LlhRotationZ(double v) override { return PutNumber(u"LLH Rotation Z", v); }
+  HRESULT get_LlhScale(double* v) override { return GetNumber(u"LLH Scale", v, 1); }
+  HRESULT put_LlhScale(double v) override { return PutNumber(u"LLH Scale", v); }
 
  private:
   HRESULT GetNumber(std::u16string_view name, double* value, double fallback);
@@ -259,7 +377,11 @@ class SiteFace : public RecordFace<IGroundSetup> {
   HRESULT PutFlag(std::u16string_view name, VARIANT_BOOL on);
 };
 
-class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, public IRecordComparison {
+class Record : public IDatabaseRecord,
+               public ISystemEdit,
+               public IRecordSelf,
+               public IRecordComparison,
+               public ISameRecord {
  public:
   explicit Record(const RecordKind& kind) : m_kind(&kind) {}
 
@@ -292,6 +414,8 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, p
   Record* Self() override { return this; }
   // IRecordComparison
   HRESULT IsEqual(IUnknown* other, VARIANT_BOOL* equal) override;
+  // ISameRecord
+  HRESULT IsSameRecord(IUnknown* other, VARIANT_BOOL* same) override;
   // The comparison of IsEqual.
   bool SameDefinition(const Record& other) const;
 
@@ -307,6 +431,9 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, p
   void SetReference(std::u16string_view role, IDatabaseRecord* target);
   Record* Reference(std::u16string_view role) const;
   const std::map<std::u16string, com::ComPtr<IDatabaseRecord>, std::less<>>& References() const { return m_references; }
+  // A site's calibration points, in order (each a pair object of this component).
+  std::vector<com::ComPtr<ICalibrationPointPair>>& CalibrationPoints() { return m_points; }
+  const std::vector<com::ComPtr<ICalibrationPointPair>>& CalibrationPoints() const { return m_points; }
   // A zone's group (null: none).
   void SetZoneGroup(IDatabaseRecord* group) { SetReference(kZoneGroupRole, group); }
   Record* ZoneGroup() const { return Reference(kZoneGroupRole); }
@@ -315,6 +442,8 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, p
   // The values of the kind by name; records with the same key and equal values are equal.
   std::map<std::u16string, com::Variant>& Values() { return m_values; }
   bool SameValues(const Record& other) const;
+  // Equal calibration points, in the same order.
+  bool SamePoints(const Record& other) const;
   // The database the record was added to (null: none); set by the database.
   void SetDatabase(Database* database) { m_database = database; }
   Database* OwningDatabase() const { return m_database; }
@@ -336,6 +465,7 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, p
   SHORT m_systemNumber = -1;
   std::map<std::u16string, com::ComPtr<IDatabaseRecord>, std::less<>> m_references;
   std::map<std::u16string, com::Variant> m_values;
+  std::vector<com::ComPtr<ICalibrationPointPair>> m_points;
   Database* m_database = nullptr;
   ZoneFace m_zone{*this};
   ZoneGroupFace m_group{*this};
@@ -346,6 +476,12 @@ class Record : public IDatabaseRecord, public ISystemEdit, public IRecordSelf, p
   GridDatumFace m_gridDatum{*this};
   GridGeoidFace m_gridGeoid{*this};
   SiteFace m_site{*this};
+  RegressionDatumFace m_regression{*this};
+  CalibratedGeoidFace m_calibratedGeoid{*this};
+  SeparationFace m_separation{*this};
+  AreaFace m_area{*this};
+  CalibrationPointsFace m_pointsFace{*this};
+  DirectSiteFace m_directSite{*this};
 };
 
 template <class Interface>

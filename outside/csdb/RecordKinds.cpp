@@ -21,6 +21,7 @@ constexpr std::array kKinds = {
     RecordKind{u"GridDatumRecord", 516, Family::kDatum, '2', '4', KindClsid(5)},
     RecordKind{u"WGS84DatumRecord", 517, Family::kDatum, '2', '0', KindClsid(6)},
     RecordKind{u"GridGeoidRecord", 1025, Family::kGeoid, '3', '1', KindClsid(7)},
+    RecordKind{u"ConstantSeparationGeoidRecord", 1027, Family::kGeoid, '3', '3', KindClsid(9)},
     RecordKind{u"SiteCalibratedGeoidRecord", 1028, Family::kGeoid, '3', '2', KindClsid(8)},
     RecordKind{u"AlbersEqualAreaConicZoneRecord", 0x801, Family::kZone, '6', '0', KindClsid(0x801)},
     RecordKind{u"CassiniZoneRecord", 0x802, Family::kZone, '6', '0', KindClsid(0x802)},
@@ -47,9 +48,28 @@ constexpr std::array kKinds = {
     RecordKind{u"DirectCalibratedSiteRecord", 0x2003, Family::kSite, '7', '0', KindClsid(0x2003)},
 };
 
+struct Tolerance {
+  std::int32_t typeCode;
+  std::u16string_view valueName;
+  double tolerance;
+};
+
+// The seven parameters of a seven-parameter datum agree within 1e-10; everything else exactly.
+constexpr Tolerance kTolerances[] = {
+    {515, u"Translation X", 1e-10}, {515, u"Translation Y", 1e-10}, {515, u"Translation Z", 1e-10},
+    {515, u"Rotation X", 1e-10},    {515, u"Rotation Y", 1e-10},    {515, u"Rotation Z", 1e-10},
+    {515, u"Scale", 1e-10},
+};
+
 }  // namespace
 
 std::span<const RecordKind> RecordKinds() { return kKinds; }
+
+double ComparisonTolerance(std::int32_t typeCode, std::u16string_view valueName) {
+  for (const Tolerance& t : kTolerances)
+    if (t.typeCode == typeCode && t.valueName == valueName) return t.tolerance;
+  return 0;
+}
 
 const RecordKind* FindKindByWord(std::u16string_view word) {
   auto it = std::find_if(kKinds.begin(), kKinds.end(), [&](const RecordKind& k) { return k.word == word; });

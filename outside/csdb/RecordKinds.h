@@ -25,12 +25,20 @@ inline constexpr std::int32_t kMolodenskyCode = 513;
 inline constexpr std::int32_t kSevenParameterCode = 515;
 inline constexpr std::int32_t kGridDatumCode = 516;
 inline constexpr std::int32_t kWgs84DatumCode = 517;
+inline constexpr std::int32_t kMultipleRegressionCode = 514;
 inline constexpr std::int32_t kGridGeoidCode = 1025;
+inline constexpr std::int32_t kConstantSeparationCode = 1027;
+inline constexpr std::int32_t kSiteCalibratedGeoidCode = 1028;
 inline constexpr std::int32_t kZoneBasedSiteCode = 0x2001;
+inline constexpr std::int32_t kDirectSiteCode = 0x2003;
 
 inline constexpr std::u16string_view kProgIdPrefix = u"Corvane.CoordinateSystemDatabase.";
 
 std::span<const RecordKind> RecordKinds();
+
+// The comparison's tolerance for a number of a record kind: two values are the same within it
+// (0: exactly). One table for the comparison and for every caller that compares records.
+double ComparisonTolerance(std::int32_t typeCode, std::u16string_view valueName);
 // The kind of a class word (exact), or null.
 const RecordKind* FindKindByWord(std::u16string_view word);
 const RecordKind* FindKindByClsid(const CLSID& clsid);

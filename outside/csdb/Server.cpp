@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "outside/csdb/CalibrationPoints.h"
+#include "outside/csdb/CsibObject.h"
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/RecordKinds.h"
@@ -15,18 +17,26 @@ namespace {
 constexpr CLSID kDatabaseClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C02");
 constexpr CLSID kWorkAreaDatabaseClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C03");
 constexpr CLSID kFileClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C04");
+constexpr CLSID kRegistryClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C05");
+constexpr CLSID kPointPairClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C06");
+constexpr CLSID kCsibClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C07");
 
-bool IsDatabaseClass(const CLSID& clsid) {
-  return clsid == kDatabaseClsid || clsid == kWorkAreaDatabaseClsid || clsid == kFileClsid;
+bool IsOtherClass(const CLSID& clsid) {
+  return clsid == kDatabaseClsid || clsid == kWorkAreaDatabaseClsid || clsid == kFileClsid || clsid == kRegistryClsid ||
+         clsid == kPointPairClsid || clsid == kCsibClsid;
 }
 
-// A class object that makes records of one kind, or databases (kind null).
+// A class object that makes records of one kind, or (kind null) the object of another class.
 class KindFactory : public IClassFactory {
  public:
-  explicit KindFactory(const RecordKind* kind) : m_kind(kind) {}
+  KindFactory(const RecordKind* kind, const CLSID& clsid) : m_kind(kind), m_clsid(clsid) {}
   void* InterfaceFor(REFIID iid) { return iid == IClassFactory::iid ? static_cast<IClassFactory*>(this) : nullptr; }
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    return m_kind ? CreateRecord(*m_kind, outer, riid, object) : CreateDatabase(outer, riid, object);
+    if (m_kind) return CreateRecord(*m_kind, outer, riid, object);
+    if (m_clsid == kRegistryClsid) return CreateRegistry(outer, riid, object);
+    if (m_clsid == kPointPairClsid) return CreatePointPair(outer, riid, object);
+    if (m_clsid == kCsibClsid) return CreateCsibObject(outer, riid, object);
+    return CreateDatabase(outer, riid, object);
   }
   HRESULT LockServer(BOOL lock) override {
     if (lock) {
@@ -39,6 +49,7 @@ class KindFactory : public IClassFactory {
 
  private:
   const RecordKind* m_kind;
+  CLSID m_clsid;
 };
 
 struct Registration {
@@ -54,6 +65,9 @@ std::vector<Registration> Registrations() {
   all.push_back({std::u16string(kProgIdPrefix) + u"Database", u"Database", kDatabaseClsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"WorkAreaDatabase", u"WorkAreaDatabase", kWorkAreaDatabaseClsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"CSDFile", u"CSDFile", kFileClsid});
+  all.push_back({std::u16string(kProgIdPrefix) + u"CSDRegistry", u"CSDRegistry", kRegistryClsid});
+  all.push_back({std::u16string(kProgIdPrefix) + u"CalibrationPointPair", u"CalibrationPointPair", kPointPairClsid});
+  all.push_back({std::u16string(kProgIdPrefix) + u"CSIB", u"CSIB", kCsibClsid});
   return all;
 }
 
@@ -69,8 +83,8 @@ COMPONENT_ENTRY HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ob
   if (!object) return E_POINTER;
   *object = nullptr;
   const RecordKind* kind = FindKindByClsid(clsid);
-  if (!kind && !IsDatabaseClass(clsid)) return CLASS_E_CLASSNOTAVAILABLE;
-  return marvek::com::CreateComObject<KindFactory>(nullptr, riid, object, kind);
+  if (!kind && !IsOtherClass(clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+  return marvek::com::CreateComObject<KindFactory>(nullptr, riid, object, kind, clsid);
 }
 
 COMPONENT_ENTRY HRESULT DllCanUnloadNow() { return marvek::com::ThisModuleCounts().CanUnload() ? S_OK : S_FALSE; }

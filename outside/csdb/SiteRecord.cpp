@@ -1,4 +1,5 @@
-// The zone-based site: its zone, datum and geoid, adjustments and ground set-up by name.
+// The zone-based site (its zone, datum and geoid, adjustments and ground set-up by name) and the
+// direct-calibrated site (its geoid and seven-parameter transformation).
 
 #include "outside/csdb/Record.h"
 
@@ -10,7 +11,7 @@ HRESULT GiveReference(Record& owner, std::u16string_view role, IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   Record* target = owner.Reference(role);
-  if (!target) return S_OK;
+  if (!target) return S_FALSE;
   target->AsRecord()->AddRef();
   *out = target->AsRecord();
   return S_OK;
@@ -35,6 +36,21 @@ HRESULT SiteFace::get_Geoid(IUnknown** geoid) { return GiveReference(m_owner, u"
 HRESULT SiteFace::put_Geoid(IUnknown* geoid) { return TakeReference(m_owner, u"Geoid", geoid, Family::kGeoid); }
 HRESULT SiteFace::get_Zone(IUnknown** zone) { return GiveReference(m_owner, u"Zone", zone); }
 HRESULT SiteFace::put_Zone(IUnknown* zone) { return TakeReference(m_owner, u"Zone", zone, Family::kZone); }
+
+HRESULT DirectSiteFace::get_Geoid(IUnknown** geoid) { return GiveReference(m_owner, u"Geoid", geoid); }
+HRESULT DirectSiteFace::put_Geoid(IUnknown* geoid) { return TakeReference(m_owner, u"Geoid", geoid, Family::kGeoid); }
+
+HRESULT DirectSiteFace::Get(std::u16string_view name, double* value, double fallback) {
+  if (!value) return E_POINTER;
+  auto it = m_owner.Values().find(std::u16string(name));
+  *value = it != m_owner.Values().end() && it->second.vt == VT_R8 ? it->second.dblVal : fallback;
+  return S_OK;
+}
+
+HRESULT DirectSiteFace::Put(std::u16string_view name, double value) {
+  m_owner.Values()[std::u16string(name)] = com::Variant(value);
+  return S_OK;
+}
 
 HRESULT SiteFace::GetNumber(std::u16string_view name, double* value, double fallback) {
   if (!value) return E_POINTER;

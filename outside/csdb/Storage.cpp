@@ -6,7 +6,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "outside/csdb/CalibrationPoints.h"
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
 #include "platform/core/CString.h"
@@ -19,7 +22,6 @@ namespace marvek::csdb {
 namespace {
 
 constexpr int kApplicationId = 0x4D435344;  // "MCSD"
-constexpr int kFormatLevel = 1;
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -101,17 +103,31 @@ bool WriteRecords(sqlite3* db, const Database& database) {
   Statement info = Prepare(db, "INSERT INTO database_info (upgrade_level) VALUES (?1)");
   Statement record = Prepare(db,
                              "INSERT INTO records (id, class_word, name, export_name, description, hidden, system, "
-                             "system_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                             "system_number, attached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   Statement value = Prepare(db, "INSERT INTO record_values (record_id, name, type, value) VALUES (?1, ?2, ?3, ?4)");
   Statement reference = Prepare(db, "INSERT INTO record_references (record_id, role, target_id) VALUES (?1, ?2, ?3)");
   if (!info || !record || !value || !reference) return false;
   sqlite3_bind_int(info.get(), 1, database.UpgradeLevel());
   if (!Step(info.get())) return false;
+  Statement point = Prepare(db,
+                            "INSERT INTO calibration_points (record_id, position, first_name, second_name, a1, a2, a3, "
+                            "b1, b2, b3, flag, code) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+  if (!point) return false;
+  // The database's records, then those they refer to outside it (attached), each once.
   std::map<const Record*, int> ids;
-  int next = 1;
-  for (const auto& item : database.Records()) ids[RecordOf(item.Get())] = next++;
+  std::vector<std::pair<const Record*, bool>> rows;
   for (const auto& item : database.Records()) {
-    const Record& r = *RecordOf(item.Get());
+    const Record* r = RecordOf(item.Get());
+    if (ids.emplace(r, static_cast<int>(rows.size()) + 1).second) rows.emplace_back(r, false);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const auto& [role, target] : rows[i].first->References()) {
+      const Record* t = RecordOf(target.Get());
+      if (t && ids.emplace(t, static_cast<int>(rows.size()) + 1).second) rows.emplace_back(t, true);
+    }
+  }
+  for (const auto& [recordPtr, attached] : rows) {
+    const Record& r = *recordPtr;
     const int id = ids[&r];
     sqlite3_bind_int(record.get(), 1, id);
     BindText(record.get(), 2, std::u16string(r.Kind().word));
@@ -121,6 +137,7 @@ bool WriteRecords(sqlite3* db, const Database& database) {
     sqlite3_bind_int(record.get(), 6, r.Hidden() ? 1 : 0);
     sqlite3_bind_int(record.get(), 7, r.IsSystem() ? 1 : 0);
     sqlite3_bind_int(record.get(), 8, r.SystemNumber());
+    sqlite3_bind_int(record.get(), 9, attached ? 1 : 0);
     if (!Step(record.get())) return false;
     for (const auto& [name, v] : const_cast<Record&>(r).Values()) {
       sqlite3_bind_int(value.get(), 1, id);
@@ -128,12 +145,28 @@ bool WriteRecords(sqlite3* db, const Database& database) {
       sqlite3_bind_int(value.get(), 3, v.vt);
       if (!BindValue(value.get(), 4, v) || !Step(value.get())) return false;
     }
-    for (const auto& [role, target] : r.References()) {
-      auto found = ids.find(RecordOf(target.Get()));
-      if (found == ids.end()) continue;  // a record outside this database is not kept
-      sqlite3_bind_int(reference.get(), 1, id);
+    int position = 0;
+    for (const auto& pair : r.CalibrationPoints()) {
+      PointPairValues p;
+      if (!PointPairValuesOf(pair.Get(), p)) return false;
+      sqlite3_bind_int(point.get(), 1, id);
+      sqlite3_bind_int(point.get(), 2, ++position);
+      BindText(point.get(), 3, p.firstName);
+      BindText(point.get(), 4, p.secondName);
+      for (int k = 0; k < 3; ++k) {
+        sqlite3_bind_double(point.get(), 5 + k, p.a[static_cast<std::size_t>(k)]);
+        sqlite3_bind_double(point.get(), 8 + k, p.b[static_cast<std::size_t>(k)]);
+      }
+      sqlite3_bind_int(point.get(), 11, p.flag ? 1 : 0);
+      sqlite3_bind_int(point.get(), 12, p.code);
+      if (!Step(point.get())) return false;
+    }
+  }
+  for (const auto& [recordPtr, attached] : rows) {
+    for (const auto& [role, target] : recordPtr->References()) {
+      sqlite3_bind_int(reference.get(), 1, ids[recordPtr]);
       BindText(reference.get(), 2, role);
-      sqlite3_bind_int(reference.get(), 3, found->second);
+      sqlite3_bind_int(reference.get(), 3, ids[RecordOf(target.Get())]);
       if (!Step(reference.get())) return false;
     }
   }
@@ -146,7 +179,7 @@ int PragmaNumber(sqlite3* db, const char* sql) {
 }
 
 bool ReadRecords(sqlite3* db, Database& into) {
-  if (PragmaNumber(db, "PRAGMA application_id") != kApplicationId || PragmaNumber(db, "PRAGMA user_version") != kFormatLevel)
+  if (PragmaNumber(db, "PRAGMA application_id") != kApplicationId || PragmaNumber(db, "PRAGMA user_version") != kDatabaseFormatLevel)
     return false;
   Statement check = Prepare(db, "PRAGMA quick_check");
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW ||
@@ -161,8 +194,8 @@ bool ReadRecords(sqlite3* db, Database& into) {
   std::map<int, com::ComPtr<IDatabaseRecord>> byId;
   std::vector<com::ComPtr<IDatabaseRecord>> inOrder;
   Statement records = Prepare(db,
-                              "SELECT id, class_word, name, export_name, description, hidden, system, system_number "
-                              "FROM records ORDER BY id");
+                              "SELECT id, class_word, name, export_name, description, hidden, system, system_number, "
+                              "attached FROM records ORDER BY id");
   if (!records) return false;
   int r;
   while ((r = sqlite3_step(records.get())) == SQLITE_ROW) {
@@ -176,7 +209,7 @@ bool ReadRecords(sqlite3* db, Database& into) {
     record.SetCommon(ColumnText(records.get(), 4), sqlite3_column_int(records.get(), 5) != 0,
                      sqlite3_column_int(records.get(), 6) != 0, static_cast<SHORT>(number));
     byId[sqlite3_column_int(records.get(), 0)] = made;
-    inOrder.push_back(std::move(made));
+    if (sqlite3_column_int(records.get(), 8) == 0) inOrder.push_back(std::move(made));
   }
   if (r != SQLITE_DONE) return false;
 
@@ -197,6 +230,30 @@ bool ReadRecords(sqlite3* db, Database& into) {
     auto target = byId.find(sqlite3_column_int(references.get(), 2));
     if (owner == byId.end() || target == byId.end()) return false;
     RecordOf(owner->second.Get())->SetReference(ColumnText(references.get(), 1), target->second.Get());
+  }
+  if (r != SQLITE_DONE) return false;
+
+  Statement points = Prepare(db,
+                             "SELECT record_id, first_name, second_name, a1, a2, a3, b1, b2, b3, flag, code "
+                             "FROM calibration_points ORDER BY record_id, position");
+  if (!points) return false;
+  while ((r = sqlite3_step(points.get())) == SQLITE_ROW) {
+    auto owner = byId.find(sqlite3_column_int(points.get(), 0));
+    if (owner == byId.end() || RecordOf(owner->second.Get())->GetFamily() != Family::kSite) return false;
+    PointPairValues p;
+    p.firstName = ColumnText(points.get(), 1);
+    p.secondName = ColumnText(points.get(), 2);
+    for (int k = 0; k < 3; ++k) {
+      p.a[static_cast<std::size_t>(k)] = sqlite3_column_double(points.get(), 3 + k);
+      p.b[static_cast<std::size_t>(k)] = sqlite3_column_double(points.get(), 6 + k);
+    }
+    p.flag = sqlite3_column_int(points.get(), 9) != 0;
+    const sqlite3_int64 code = sqlite3_column_int64(points.get(), 10);
+    if (code < 0 || code > 255) return false;
+    p.code = static_cast<int>(code);
+    com::ComPtr<ICalibrationPointPair> pair;
+    if (FAILED(MakePointPair(p, pair))) return false;
+    RecordOf(owner->second.Get())->CalibrationPoints().push_back(std::move(pair));
   }
   if (r != SQLITE_DONE) return false;
   for (const auto& record : inOrder) into.AppendLoaded(record.Get());

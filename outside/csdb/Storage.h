@@ -17,6 +17,9 @@ inline constexpr HRESULT kFileRefused = HRESULT_FROM_WIN32(1392);  // ERROR_FILE
 // The file was changed by someone else since this database read or wrote it.
 inline constexpr HRESULT kFileChangedSince = MakeHResult(0x8111001E);
 
+// The format level of the files this component writes and reads (the file's user version).
+inline constexpr int kDatabaseFormatLevel = 2;
+
 HRESULT SaveDatabaseFile(Database& database, const std::filesystem::path& file);
 HRESULT LoadDatabaseFile(const std::filesystem::path& file, Database& into);
 

@@ -47,8 +47,6 @@ constexpr ParameterDefinition kPlane[] = {kCentralLatitude, kCentralLongitude, k
 constexpr ParameterDefinition kUnitedKingdom[] = {kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting,
                                                   kScaleFactor, {u"North Shift Grid File Name", K::kText, {}},
                                                   {u"East Shift Grid File Name", K::kText, {}}};
-constexpr ParameterDefinition kDenmarkZone[] = {kCentralLatitude, kCentralLongitude, kFalseNorthing, kFalseEasting,
-                                                kScaleFactor, {u"System Type", K::kEnumeration, kDenmarkLabels}};
 constexpr ParameterDefinition kGridProjection[] = {
     {u"Latitude Grid File Name", K::kText, {}}, {u"Longitude Grid File Name", K::kText, {}},
     {u"Combined Projection Grid File Name", K::kText, {}}, {u"Uses Combined Grid File", K::kEnumeration, kGridFileUse}};
@@ -64,6 +62,12 @@ constexpr std::array<ParameterDefinition, 5> Constants(double latitude, double l
           ParameterDefinition{u"Scale Factor", K::kNumber, {}, true, scale}};
 }
 
+// Denmark: the UTM zone of the chosen system (central longitude by region, ReadOnlyValue).
+constexpr double kDenmarkWestMeridian = 0.15707963267948966;  // 9 degrees east: UTM zone 32
+constexpr double kBornholmMeridian = 0.2617993877991494;      // 15 degrees east: UTM zone 33
+constexpr auto kDenmarkFive = Constants(0.0, kDenmarkWestMeridian, 0.0, 500000.0, 0.9996);
+constexpr ParameterDefinition kDenmarkZone[] = {kDenmarkFive[0], kDenmarkFive[1], kDenmarkFive[2], kDenmarkFive[3],
+                                                kDenmarkFive[4], {u"System Type", K::kEnumeration, kDenmarkLabels}};
 constexpr auto kKrovakFive = Constants(1.042966852996137, 0.7417649320975901, 0.0, 0.0, 0.9999);
 constexpr ParameterDefinition kKrovakConstant[] = {kKrovakFive[0], kKrovakFive[1], kKrovakFive[2], kKrovakFive[3],
                                                    kKrovakFive[4], {u"Ferro Constant", K::kNumber, {}}};
@@ -100,5 +104,15 @@ const ParameterDefinition* FindZoneParameter(std::int32_t typeCode, std::u16stri
 }
 
 std::span<const DenmarkSystem> DenmarkSystems() { return kDenmark; }
+
+double ReadOnlyValue(std::int32_t typeCode, const ParameterDefinition& definition,
+                     const std::map<std::u16string, com::Variant>& values) {
+  if (typeCode != 0x810 || definition.name != kCentralLongitude.name) return definition.constant;
+  auto it = values.find(u"System Type");
+  const LONG index = it != values.end() && it->second.vt == VT_I4 ? it->second.lVal : 0;
+  for (const DenmarkSystem& system : kDenmark)
+    if (system.index == index) return system.region == 3 ? kBornholmMeridian : kDenmarkWestMeridian;
+  return definition.constant;
+}
 
 }  // namespace marvek::csdb

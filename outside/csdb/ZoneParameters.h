@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <span>
+#include <map>
+#include <string>
 #include <string_view>
+
+#include "platform/com/Automation.h"
 
 namespace marvek::csdb {
 
@@ -34,5 +38,11 @@ struct DenmarkSystem {
   int region;
 };
 std::span<const DenmarkSystem> DenmarkSystems();
+
+// The value of a read-only parameter of a zone whose values are `values`. Denmark's follow its
+// "System Type": the UTM zone of the region (central meridian 15 degrees east for Bornholm, 9
+// degrees east otherwise, Jutland while the type is not set).
+double ReadOnlyValue(std::int32_t typeCode, const ParameterDefinition& definition,
+                     const std::map<std::u16string, com::Variant>& values);
 
 }  // namespace marvek::csdb

@@ -15,7 +15,7 @@ HRESULT GiveReference(Record& owner, std::u16string_view role, IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   Record* target = owner.Reference(role);
-  if (!target) return S_OK;
+  if (!target) return S_FALSE;
   target->AsRecord()->AddRef();
   *out = target->AsRecord();
   return S_OK;
@@ -70,7 +70,7 @@ class Parameter : public IParameter, public IEnumParameter {
     VariantClear(value);
     if (m_definition.readOnly) {
       value->vt = VT_R8;
-      value->dblVal = m_definition.constant;
+      value->dblVal = ReadOnlyValue(RecordOf(m_zone.Get())->Kind().typeCode, m_definition, Values());
       return S_OK;
     }
     auto it = Values().find(std::u16string(m_definition.name));
@@ -223,6 +223,42 @@ HRESULT AzimuthFace::GetFlag(std::u16string_view name, VARIANT_BOOL* on) {
 
 HRESULT AzimuthFace::PutFlag(std::u16string_view name, VARIANT_BOOL on) {
   m_owner.Values()[std::u16string(name)] = com::Variant::Bool(on != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT AzimuthFace::GetCode(std::u16string_view name, LONG* code) {
+  if (!code) return E_POINTER;
+  auto it = m_owner.Values().find(std::u16string(name));
+  *code = it != m_owner.Values().end() && it->second.vt == VT_I4 ? it->second.lVal : 0;
+  return S_OK;
+}
+
+HRESULT AzimuthFace::PutCode(std::u16string_view name, LONG code) {
+  m_owner.Values()[std::u16string(name)] = com::Variant(code);
+  return S_OK;
+}
+
+HRESULT AreaFace::Get(std::u16string_view name, double* value) {
+  if (!value) return E_POINTER;
+  auto it = m_owner.Values().find(std::u16string(name));
+  *value = it != m_owner.Values().end() && it->second.vt == VT_R8 ? it->second.dblVal : 1e308;
+  return S_OK;
+}
+
+HRESULT AreaFace::Put(std::u16string_view name, double value) {
+  m_owner.Values()[std::u16string(name)] = com::Variant(value);
+  return S_OK;
+}
+
+HRESULT AreaFace::get_HasArea(VARIANT_BOOL* set) {
+  if (!set) return E_POINTER;
+  auto it = m_owner.Values().find(u"Has Area");
+  *set = com::ToVariantBool(it != m_owner.Values().end() && it->second.vt == VT_BOOL && it->second.boolVal);
+  return S_OK;
+}
+
+HRESULT AreaFace::put_HasArea(VARIANT_BOOL set) {
+  m_owner.Values()[u"Has Area"] = com::Variant::Bool(set != VARIANT_FALSE);
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "outside/csdb/Record.h"
 
@@ -71,6 +72,18 @@ TEST(ComparisonTest, WhatMakesTwoRecordsTheSame) {
   system.As(comparison);
   VARIANT_BOOL equal = 0;
   EXPECT_EQ(comparison->IsEqual(nullptr, &equal), E_INVALIDARG);
+  // Seven datum parameters agree within 1e-10, and only those.
+  const std::tuple<const char16_t*, const char16_t*, double, bool> tolerated[] = {
+      {u"SevenParameterDatumRecord", u"Rotation X", 5e-11, true},
+      {u"SevenParameterDatumRecord", u"Scale", 2e-10, false},
+      {u"MolodenskyDatumRecord", u"Translation X", 5e-11, false}};
+  for (const auto& [word, value, change, equal] : tolerated) {
+    auto a = Make(word, u"D");
+    RecordOf(a.Get())->Values()[value] = Variant(1.0);
+    auto b = Make(word, u"D");
+    RecordOf(b.Get())->Values()[value] = Variant(1.0 + change);
+    EXPECT_EQ(Equal(a.Get(), b.Get()), equal) << change;
+  }
   auto nan = Make(u"EllipsoidRecord", u"N");
   RecordOf(nan.Get())->Values()[u"Semi-Major Axis"] = Variant(std::nan(""));
   EXPECT_FALSE(Equal(nan.Get(), nan.Get()));  // a value that is not a number equals nothing

@@ -46,11 +46,27 @@ TEST_F(ComponentTest, EveryClassWordMakesItsRecord) {
 }
 
 TEST_F(ComponentTest, UnknownWordsFail) {
-  // 8.107-style conic word for the cylindrical kind, a missing kind and a word in other case.
+  // The conic word some callers use for the cylindrical kind, a missing kind and a word in other case.
   for (const char16_t* word : {u"ObliqueConformalConicZoneRecord", u"NoSuchRecord", u"ellipsoidrecord2"}) {
     void* object = nullptr;
     EXPECT_EQ(Create(word, IUnknown::iid, &object), CO_E_CLASSSTRING);
   }
+}
+
+TEST_F(ComponentTest, TheRegistryAndPointPairsAreMadeByTheirWords) {
+  ComPtr<IDatabaseRegistry> registry;
+  ASSERT_EQ(Create(u"CSDRegistry", IDatabaseRegistry::iid, registry.PutVoid()), S_OK);
+  SHORT level = 0;
+  ASSERT_EQ(registry->get_FormatLevel(&level), S_OK);
+  EXPECT_EQ(level, 2);
+  ComPtr<IPointPairCreation> pair;
+  ASSERT_EQ(Create(u"CalibrationPointPair", IPointPairCreation::iid, pair.PutVoid()), S_OK);
+  EXPECT_EQ(pair->SetCoordinates(1, 2, 3, 4, 5, 6), S_OK);
+  ComPtr<ICalibrationPointPair> values;
+  ASSERT_EQ(pair.As(values), S_OK);
+  double a1, a2, a3, b1, b2, b3;
+  values->GetCoordinates(&a1, &a2, &a3, &b1, &b2, &b3);
+  EXPECT_EQ(a1 + b3, 7);
 }
 
 TEST_F(ComponentTest, RecordsFromTheLibraryGoIntoItsDatabase) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
@@ -91,11 +93,29 @@ TEST(DatumTest, EllipsoidsByEveryForm) {
       EXPECT_EQ(ellipsoid->get_SemiMajorAxis(&value), E_FAIL);  // never defined
       continue;
     }
-    double b = 0, inverse = 0;
-    ASSERT_EQ(ellipsoid->get_SemiMinorAxis(&b), S_OK);
-    ASSERT_EQ(ellipsoid->get_InverseFlattening(&inverse), S_OK);
-    EXPECT_NEAR(b, a * (1 - f), 1e-6) << c.form;
-    EXPECT_NEAR(inverse, 298.257223563, 1e-6) << c.form;
+    // Every kind's value from slots 20 to 26; the defining one exactly as given.
+    using Getter = HRESULT (IEllipsoidRecord::*)(double*);
+    const std::pair<Getter, double> values[] = {
+        {&IEllipsoidRecord::get_InverseFlatteningValue, 298.257223563}, {&IEllipsoidRecord::get_SemiMinorAxis, a * (1 - f)},
+        {&IEllipsoidRecord::get_InverseFlattening, 298.257223563},      {&IEllipsoidRecord::get_Flattening, f},
+        {&IEllipsoidRecord::get_EccentricitySquared, e2},                {&IEllipsoidRecord::get_Eccentricity, std::sqrt(e2)},
+        {&IEllipsoidRecord::get_SecondEccentricitySquared, e2 / (1 - e2)}};
+    for (std::size_t k = 0; k < std::size(values); ++k) {
+      double value = 0;
+      const Getter get = values[k].first;
+      ASSERT_EQ(((*ellipsoid.Get()).*get)(&value), S_OK);
+      const bool defining = static_cast<LONG>(k + 1) == c.form || (c.form == 1 && k == 2) || (c.form == 3 && k == 0);
+      if (defining)
+        EXPECT_EQ(value, c.second) << c.form;
+      else
+        EXPECT_NEAR(value, values[k].second, std::fabs(values[k].second) * 1e-12) << c.form << " kind " << k + 1;
+    }
+    // The definition interface is the same table, with the defining kind in slot 28.
+    ComPtr<IUnknown> definition;
+    ASSERT_EQ(ellipsoid->QueryInterface(kEllipsoidDefinitionIid, definition.PutVoid()), S_OK);
+    LONG kind = 0;
+    ASSERT_EQ(reinterpret_cast<IEllipsoidRecord*>(definition.Get())->get_DefinitionKind(&kind), S_OK);
+    EXPECT_EQ(kind, c.form);
   }
   auto sphere = Make<IEllipsoidRecord>(u"EllipsoidRecord");
   ASSERT_EQ(sphere->Define(6371000, 3, 0), S_OK);
@@ -135,6 +155,12 @@ TEST(DatumTest, EachDatumKindAnswersItsInterfaces) {
   LONG direction = 0;
   molodensky->get_Direction(&direction);
   EXPECT_EQ(direction, 1);
+  // The editor puts the flag as VARIANT_BOOL, the field program as 1: both read back 1.
+  for (const auto& [put, read] : {std::pair<LONG, LONG>{0, 0}, {VARIANT_TRUE, 1}, {1, 1}}) {
+    molodensky->put_Direction(put);
+    molodensky->get_Direction(&direction);
+    EXPECT_EQ(direction, read);
+  }
   molodensky->put_ShiftX(1);
   molodensky->put_ShiftY(-2);
   molodensky->put_ShiftZ(3.5);
@@ -157,11 +183,27 @@ TEST(DatumTest, EachDatumKindAnswersItsInterfaces) {
   geoid->put_GridFile(Bstr(u"GEOID18.ggf").Get());
   geoid->get_GridFile(file.Put());
   EXPECT_EQ(file.View(), u"GEOID18.ggf");
+  auto regression = Make<IMultipleRegressionDatumRecord>(u"MultipleRegressionDatumRecord");
+  ASSERT_TRUE(regression);
+  regression->put_ParametersFile(Bstr(u"nad27.mrp").Get());
+  regression->get_ParametersFile(file.Put());
+  EXPECT_EQ(file.View(), u"nad27.mrp");
+  // A site-calibrated geoid's plane is null until set.
+  auto plane = Make<ISiteCalibratedGeoidRecord>(u"SiteCalibratedGeoidRecord");
+  ASSERT_TRUE(plane);
+  double value = 0;
+  plane->get_Scale(&value);
+  EXPECT_EQ(value, 1e308);
+  plane->put_TranslationZ(-0.25);
+  plane->get_TranslationZ(&value);
+  EXPECT_EQ(value, -0.25);
+  ComPtr<IGridGeoidRecord> notGrid;
+  EXPECT_EQ(plane.As(notGrid), E_NOINTERFACE);
 }
 
-// Applies seven parameters to a point: X' = T + (1 + s 1e-6)(I + W) X.
+// Applies seven parameters to a point: X' = T + s (I + W) X, s a factor.
 void Apply(const double p[7], const double in[3], double out[3]) {
-  const double m = 1 + p[6] * 1e-6;
+  const double m = p[6];
   const double rx = p[3], ry = p[4], rz = p[5];
   out[0] = p[0] + m * (in[0] - rz * in[1] + ry * in[2]);
   out[1] = p[1] + m * (rz * in[0] + in[1] - rx * in[2]);
@@ -170,7 +212,7 @@ void Apply(const double p[7], const double in[3], double out[3]) {
 
 TEST(DatumTest, TheSevenParameterInverseTakesPointsBack) {
   auto datum = Make<ISevenParameterInverse>(u"SevenParameterDatumRecord");
-  const double forward[7] = {-89.5, -93.8, -123.1, 4.8e-6, -1.2e-6, 2.9e-6, -1.2};
+  const double forward[7] = {-89.5, -93.8, -123.1, 4.8e-6, -1.2e-6, 2.9e-6, 1 - 1.2e-6};
   double inverse[7];
   ASSERT_EQ(datum->Inverse(forward[0], forward[1], forward[2], forward[3], forward[4], forward[5], forward[6], &inverse[0],
                            &inverse[1], &inverse[2], &inverse[3], &inverse[4], &inverse[5], &inverse[6]),
@@ -181,6 +223,14 @@ TEST(DatumTest, TheSevenParameterInverseTakesPointsBack) {
   Apply(inverse, there, back);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], point[i], 1e-3) << i;  // first order in the rotation
   EXPECT_NE(inverse[0], -forward[0]);  // not simply negated
+  EXPECT_EQ(inverse[6], 1 / forward[6]);
+  // The scale is a factor: 1 until set, and a factor of 0 has no inverse.
+  double scale = 0;
+  datum->get_Scale(&scale);
+  EXPECT_EQ(scale, 1);
+  EXPECT_EQ(datum->Inverse(0, 0, 0, 0, 0, 0, 0, &inverse[0], &inverse[1], &inverse[2], &inverse[3], &inverse[4], &inverse[5],
+                           &inverse[6]),
+            E_INVALIDARG);
 }
 
 }  // namespace

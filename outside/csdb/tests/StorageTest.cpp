@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
+
+#include "outside/csdb/CalibrationPoints.h"
 
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
@@ -112,6 +117,115 @@ TEST_F(StorageTest, WritingBackAFileChangedSinceIsRefused) {
   EXPECT_EQ(DatabaseOf(reread.Get())->Records().size(), 1u);
 }
 
+TEST_F(StorageTest, CalibrationPointsAndRecordsOutsideTheDatabaseAreKept) {
+  ComPtr<IWorkAreaDatabase> saved = NewDatabase();
+  Database& db = *DatabaseOf(saved.Get());
+  auto group = Make(u"ZoneGroupRecord", u"Site grid");
+  auto zone = Make(u"TransverseMercatorZoneRecord", u"Local");
+  RecordOf(zone.Get())->SetZoneGroup(group.Get());
+  // The zone's constant separation and the site's zone copy are not records of the database.
+  auto separation = Make(u"ConstantSeparationGeoidRecord", u"1.25000000000000000e+01");
+  RecordOf(separation.Get())->Values()[u"Separation"] = Variant(12.5);
+  RecordOf(zone.Get())->SetReference(u"Geoid", separation.Get());
+  ComPtr<IDatabaseRecord> zoneCopy;
+  ASSERT_EQ(zone->Copy(zoneCopy.Put()), S_OK);
+  RecordOf(zoneCopy.Get())->SetNames(u"Local (1)", u"Local (1)");
+  auto site = Make(u"ZoneBasedSiteRecord", u"Main street");
+  RecordOf(site.Get())->SetReference(u"Zone", zoneCopy.Get());
+  const PointPairValues pairs[] = {{u"CP1", u"GPS1", {1000.5, 2000.25, 30.125}, {0.81, 0.21, 55.5}, true, 7},
+                                   {u"CP2", u"", {-1e-9, 1e300, 0}, {-0.5, 3.1, -12}, false, 255}};
+  for (const PointPairValues& p : pairs) {
+    ComPtr<ICalibrationPointPair> pair;
+    ASSERT_EQ(MakePointPair(p, pair), S_OK);
+    RecordOf(site.Get())->CalibrationPoints().push_back(pair);
+  }
+  db.AppendLoaded(group.Get());
+  db.AppendLoaded(zone.Get());
+  db.AppendLoaded(site.Get());
+  const fs::path file = m_folder / "points.csd";
+  ASSERT_EQ(SaveDatabaseFile(db, file), S_OK);
+
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  Database& back = *DatabaseOf(loaded.Get());
+  ASSERT_EQ(LoadDatabaseFile(file, back), S_OK);
+  ASSERT_EQ(back.Records().size(), 3u);  // the attached records are not the database's
+  const Record& zoneBack = *RecordOf(back.Records()[1].Get());
+  const Record& siteBack = *RecordOf(back.Records()[2].Get());
+  EXPECT_TRUE(siteBack.SameValues(*RecordOf(site.Get())));
+  ASSERT_EQ(siteBack.CalibrationPoints().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    PointPairValues values;
+    ASSERT_TRUE(PointPairValuesOf(siteBack.CalibrationPoints()[i].Get(), values));
+    EXPECT_EQ(values, pairs[i]);
+  }
+  const Record* geoid = zoneBack.Reference(u"Geoid");
+  ASSERT_TRUE(geoid);
+  EXPECT_EQ(geoid->Kind().typeCode, kConstantSeparationCode);
+  EXPECT_EQ(geoid->Name(), u"1.25000000000000000e+01");
+  const Record* copyBack = siteBack.Reference(u"Zone");
+  ASSERT_TRUE(copyBack);
+  EXPECT_EQ(copyBack->Name(), u"Local (1)");
+  EXPECT_TRUE(copyBack->SameValues(*RecordOf(zoneCopy.Get())));
+  EXPECT_EQ(copyBack->Reference(u"Geoid")->Kind().typeCode, kConstantSeparationCode);
+}
+
+// The editor's save: a filled database object is told its file and the write time the editor
+// read, and written back; a file changed since is refused, and a full save then overwrites it.
+TEST_F(StorageTest, WriteBackChecksTheWriteTimeTheCallerExpects) {
+  const fs::path file = m_folder / "edited.csd";
+  ComPtr<IWorkAreaDatabase> first = NewDatabase();
+  DatabaseOf(first.Get())->AppendLoaded(Make(u"EllipsoidRecord", u"Bessel 1841").Get());
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(first.Get()), file), S_OK);
+  ComPtr<IDatabaseLoader> loader;
+  ASSERT_EQ(first.As(loader), S_OK);
+  ComPtr<IUnknown> opened;
+  const Bstr path(file.u16string());
+  ASSERT_EQ(loader->Load(path.Get(), opened.Put()), S_OK);
+  ComPtr<IDatabaseFileInfo> openedInfo;
+  ASSERT_EQ(opened.As(openedInfo), S_OK);
+  FILETIME readTime{};
+  ASSERT_EQ(openedInfo->get_FileTime(&readTime), S_OK);
+  EXPECT_NE(readTime.dwHighDateTime, 0u);
+
+  auto save = [&](const FILETIME& expected) {
+    ComPtr<IWorkAreaDatabase> filled = NewDatabase();
+    DatabaseOf(filled.Get())->AppendLoaded(Make(u"EllipsoidRecord", u"Clarke 1866").Get());
+    ComPtr<IDatabaseFileInfo> info;
+    EXPECT_EQ(filled.As(info), S_OK);
+    info->put_FileName(path.Get());
+    info->put_ExpectedFileTime(expected);
+    ComPtr<IDatabaseWriteBack> writer;
+    EXPECT_EQ(first.As(writer), S_OK);
+    return std::make_pair(writer->WriteBack(filled.Get()), filled);
+  };
+  auto [written, filled] = save(readTime);
+  ASSERT_EQ(written, S_OK);
+  ComPtr<IDatabaseFileInfo> filledInfo;
+  ASSERT_EQ(filled.As(filledInfo), S_OK);
+  FILETIME newTime{};
+  filledInfo->get_FileTime(&newTime);
+  EXPECT_EQ(CompareFileTime(&newTime, &readTime) >= 0, true);
+
+  // Someone else writes the file; the editor's time is now stale.
+  ComPtr<IWorkAreaDatabase> other = NewDatabase();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(other.Get()), file), S_OK);
+  auto [refused, stale] = save(newTime);
+  EXPECT_EQ(refused, kFileChangedSince);
+  // The full save of the same object goes through.
+  ComPtr<IDatabaseSaver> saver;
+  ASSERT_EQ(first.As(saver), S_OK);
+  ASSERT_EQ(saver->Save(path.Get(), stale.Get()), S_OK);
+  ComPtr<IUnknown> reread;
+  ASSERT_EQ(loader->Load(path.Get(), reread.Put()), S_OK);
+  ASSERT_EQ(DatabaseOf(reread.Get())->Records().size(), 1u);
+  EXPECT_EQ(RecordOf(DatabaseOf(reread.Get())->Records()[0].Get())->Name(), u"Clarke 1866");
+  // Without a file name there is nothing to write back to.
+  ComPtr<IDatabaseWriteBack> writer;
+  ASSERT_EQ(first.As(writer), S_OK);
+  EXPECT_EQ(writer->WriteBack(NewDatabase().Get()), E_INVALIDARG);
+}
+
 TEST_F(StorageTest, AFileHeldAgainstWritersStillLoads) {
   const fs::path file = m_folder / "current.csd";
   ComPtr<IWorkAreaDatabase> database = NewDatabase();
@@ -135,6 +249,7 @@ TEST_F(StorageTest, ForeignAndDamagedFilesAreRefused) {
   RecordOf(zone.Get())->SetZoneGroup(group.Get());
   DatabaseOf(database.Get())->AppendLoaded(group.Get());
   DatabaseOf(database.Get())->AppendLoaded(zone.Get());
+  DatabaseOf(database.Get())->AppendLoaded(Make(u"ZoneBasedSiteRecord", u"Site").Get());
   ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(database.Get()), good), S_OK);
   // Each case changes a copy of the good file with Python's sqlite3.
   struct Case {
@@ -142,7 +257,9 @@ TEST_F(StorageTest, ForeignAndDamagedFilesAreRefused) {
     std::string sql;
   } cases[] = {
       {"foreign application", "PRAGMA application_id = 0"},
-      {"newer format", "PRAGMA user_version = 2"},
+      {"newer format", "PRAGMA user_version = 3"},
+      {"points of a record that is no site", "INSERT INTO calibration_points VALUES (1, 1, 'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0)"},
+      {"point code too large", "INSERT INTO calibration_points VALUES (3, 1, 'a', 'b', 0, 0, 0, 0, 0, 0, 0, 300)"},
       {"unknown class word", "UPDATE records SET class_word = 'ObliqueConformalConicZoneRecord' WHERE id = 2"},
       {"dangling reference", "UPDATE record_references SET target_id = 99"},
       {"value of a wrong type", "INSERT INTO record_values VALUES (1, 'x', 5, 'text')"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "outside/csdb/Database.h"
@@ -109,6 +110,24 @@ TEST(ZoneTest, FixedNationalGridsHoldTheirFiveParametersAsConstants) {
       Variant read;
       parameter->get_Value(&read);
       EXPECT_EQ(read.dblVal, value);
+    }
+  }
+  // Denmark's are the UTM zone of its system: 15 degrees east for Bornholm, 9 for the others.
+  auto denmark = Make<IZoneRecord>(u"DenmarkZoneRecord");
+  ComPtr<IEnumParameter> system;
+  ASSERT_EQ(ParameterOf(denmark.Get(), u"System Type").As(system), S_OK);
+  const std::pair<LONG, double> meridians[] = {{0, 0.15707963267948966}, {1, 0.15707963267948966}, {2, 0.2617993877991494}};
+  for (const auto& [index, meridian] : meridians) {
+    ASSERT_EQ(system->put_Index(index), S_OK);
+    const std::pair<const char16_t*, double> five[] = {{u"Central Latitude", 0}, {u"Central Longitude", meridian},
+                                                       {u"False Northing", 0}, {u"False Easting", 500000},
+                                                       {u"Scale Factor", 0.9996}};
+    for (const auto& [name, value] : five) {
+      ComPtr<IParameter> parameter = ParameterOf(denmark.Get(), name);
+      Variant read;
+      parameter->get_Value(&read);
+      EXPECT_EQ(read.dblVal, value) << index;
+      EXPECT_EQ(parameter->put_Value(Variant(1.0)), E_ACCESSDENIED);
     }
   }
   // The Krovak zone's Ferro constant stays its own to set.
@@ -234,7 +253,7 @@ TEST(ZoneTest, DatumAndGeoidReferences) {
   auto datum = Make<IDatabaseRecord>(u"SevenParameterDatumRecord", u"ETRS89");
   auto geoid = Make<IDatabaseRecord>(u"GridGeoidRecord", u"GCG2016");
   ComPtr<IUnknown> got;
-  EXPECT_EQ(zone->get_Datum(got.Put()), S_OK);
+  EXPECT_EQ(zone->get_Datum(got.Put()), S_FALSE);  // none
   EXPECT_FALSE(got);
   EXPECT_EQ(zone->put_Datum(geoid.Get()), E_INVALIDARG);  // not a datum
   EXPECT_EQ(zone->put_Geoid(datum.Get()), E_INVALIDARG);
@@ -243,11 +262,81 @@ TEST(ZoneTest, DatumAndGeoidReferences) {
   ASSERT_EQ(zone->get_Geoid(got.Put()), S_OK);
   EXPECT_EQ(RecordOf(got.Get()), RecordOf(geoid.Get()));
   ASSERT_EQ(zone->put_Geoid(nullptr), S_OK);
-  ASSERT_EQ(zone->get_Geoid(got.Put()), S_OK);
+  ASSERT_EQ(zone->get_Geoid(got.Put()), S_FALSE);
   EXPECT_FALSE(got);
+  // A constant separation stands where a geoid record would.
+  auto separation = Make<IConstantSeparationGeoid>(u"ConstantSeparationGeoidRecord");
+  double metres = 0;
+  EXPECT_EQ(separation->get_Separation(&metres), E_FAIL);  // never set
+  ASSERT_EQ(separation->put_Separation(12.5), S_OK);
+  ASSERT_EQ(zone->put_Geoid(separation.Get()), S_OK);
+  ASSERT_EQ(zone->get_Geoid(got.Put()), S_OK);
+  ComPtr<IConstantSeparationGeoid> back;
+  ASSERT_EQ(got.As(back), S_OK);
+  ASSERT_EQ(back->get_Separation(&metres), S_OK);
+  EXPECT_EQ(metres, 12.5);
   // Other families offer no zone interfaces.
   ComPtr<IZoneRecord> notZone;
   EXPECT_EQ(datum.As(notZone), E_NOINTERFACE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZoneTest, GridSettingsAndAreaOnZonesAndSites) {
+  for (const char16_t* word : {u"TransverseMercatorZoneRecord", u"ZoneBasedSiteRecord", u"DirectCalibratedSiteRecord"}) {
+    auto record = Make<IDatabaseRecord>(word);
+    ComPtr<IAzimuthSystem> grid;
+    ComPtr<IAreaOfValidity> area;
+    ASSERT_EQ(record.As(grid), S_OK);
+    ASSERT_EQ(record.As(area), S_OK);
+    // Codes read 0 and bounds null until set; then each keeps its own value.
+    using GetCode = HRESULT (IAzimuthSystem::*)(LONG*);
+    using PutCode = HRESULT (IAzimuthSystem::*)(LONG);
+    const std::tuple<GetCode, PutCode, LONG> codes[] = {
+        {&IAzimuthSystem::get_HorizontalUnits, &IAzimuthSystem::put_HorizontalUnits, 3},
+        {&IAzimuthSystem::get_VerticalUnits, &IAzimuthSystem::put_VerticalUnits, 4},
+        {&IAzimuthSystem::get_OrientationCode, &IAzimuthSystem::put_OrientationCode, 5},
+        {&IAzimuthSystem::get_DirectionCode, &IAzimuthSystem::put_DirectionCode, 6}};
+    for (const auto& [get, put, value] : codes) {
+      LONG code = -1;
+      ((*grid.Get()).*get)(&code);
+      EXPECT_EQ(code, 0);
+      ASSERT_EQ(((*grid.Get()).*put)(value), S_OK);
+    }
+    for (const auto& [get, put, value] : codes) {
+      LONG code = -1;
+      ((*grid.Get()).*get)(&code);
+      EXPECT_EQ(code, value);
+    }
+    using GetBound = HRESULT (IAreaOfValidity::*)(double*);
+    using PutBound = HRESULT (IAreaOfValidity::*)(double);
+    const std::tuple<GetBound, PutBound, double> bounds[] = {
+        {&IAreaOfValidity::get_SouthLatitude, &IAreaOfValidity::put_SouthLatitude, 0.8},
+        {&IAreaOfValidity::get_WestLongitude, &IAreaOfValidity::put_WestLongitude, 0.1},
+        {&IAreaOfValidity::get_NorthLatitude, &IAreaOfValidity::put_NorthLatitude, 0.9},
+        {&IAreaOfValidity::get_EastLongitude, &IAreaOfValidity::put_EastLongitude, 0.2}};
+    for (const auto& [get, put, value] : bounds) {
+      double bound = 0;
+      ((*area.Get()).*get)(&bound);
+      EXPECT_EQ(bound, 1e308);
+      ASSERT_EQ(((*area.Get()).*put)(value), S_OK);
+    }
+    for (const auto& [get, put, value] : bounds) {
+      double bound = 0;
+      ((*area.Get()).*get)(&bound);
+      EXPECT_EQ(bound, value);
+    }
+    VARIANT_BOOL has = VARIANT_TRUE;
+    area->get_HasArea(&has);
+    EXPECT_EQ(has, VARIANT_FALSE);
+    area->put_HasArea(VARIANT_TRUE);
+    area->get_HasArea(&has);
+    EXPECT_EQ(has, VARIANT_TRUE);
+  }
+  ComPtr<IAreaOfValidity> none;
+  EXPECT_EQ(Make<IDatabaseRecord>(u"ZoneGroupRecord").As(none), E_NOINTERFACE);
 }
 
 }  // namespace

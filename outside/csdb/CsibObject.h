@@ -1,0 +1,51 @@
+#pragma once
+// The CSIB object ("Corvane.CoordinateSystemDatabase.CSIB"): turns a stored coordinate system (a
+// zone, a site, or a datum or geoid alone, with optional datum and geoid overrides) into its
+// coordinate-system block through the geodetic library, at a block version the caller chooses.
+//
+// Versions: 1.0, 1.1, 1.2, 1.3, 1.4, 10.1, 10.2, 10.3, or -1 (the default, read back as 1.1):
+// at -1 a block gets the lowest version, at least 1.1, that holds every feature of the system;
+// an explicit version that cannot hold one of them fails with kVersionTooLow. The block's header
+// holds the version it was built at.
+//
+// Layout: the library's 1.1 block (byte for byte what GeodeticLibWriteCSIB writes for the same
+// system), then, when the system needs more than 1.1 can say, a trailer of tagged entries
+// (CsibTrailer.h) that readers of the 1.1 layout leave alone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/csdb/CsdbInterfaces.h"
+
+namespace marvek::csdb {
+
+// The block interface: the version, building a block from records.
+struct ICsib : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0003);
+  virtual HRESULT get_Version(double* version) = 0;  // slot 3
+  // A block (VT_ARRAY | VT_UI1) for the main record, with the datum and geoid used instead of its
+  // own when given (null: its own).
+  virtual HRESULT Build(IUnknown* record, IUnknown* datum, IUnknown* geoid, VARIANT* block) = 0;  // 4
+  virtual HRESULT Unused5() = 0;                                                                 // 5
+  virtual HRESULT put_Version(double version) = 0;  // 6 (E_INVALIDARG: not a block version)
+ protected:
+  ~ICsib() = default;
+};
+
+// The system needs a feature that the explicit version asked for cannot hold.
+inline constexpr HRESULT kVersionTooLow = MakeHResult(0x81110020);
+// The records do not make a system (no zone group, missing values, a kind the block cannot hold).
+inline constexpr HRESULT kNotASystem = MakeHResult(0x81110021);
+
+HRESULT CreateCsibObject(IUnknown* outer, REFIID riid, void** object);
+
+// The folder of grid and geoid files: "CurrentGeoDataDirectory" under SOFTWARE\Corvane\Share,
+// the current user's first, then the machine's; with a closing '/', or empty when neither is set.
+std::string GeoDataDirectory();
+
+// Builds the block of a system as the object does at `version` (-1: the lowest that holds it).
+HRESULT BuildSystemBlock(IUnknown* record, IUnknown* datum, IUnknown* geoid, double version,
+                         std::vector<std::uint8_t>& block);
+
+}  // namespace marvek::csdb

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csys/geodetic/csib/CSIB.h"
+#include "csys/geodetic/csib/GeodeticSystemParameters.h"
+#include "csys/geodetic/lib/CsibBlock.h"
+#include "csys/geodetic/lib/GeodeticLib.h"
+#include "outside/csdb/CsibObject.h"
+#include "outside/csdb/CsibTrailer.h"
+#include "outside/csdb/Record.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::ComPtr;
+using marvek::com::Variant;
+using Bytes = std::vector<std::uint8_t>;
+
+ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
+  ComPtr<IDatabaseRecord> record;
+  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
+  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
+  return record;
+}
+
+Record& R(const ComPtr<IDatabaseRecord>& r) { return *RecordOf(r.Get()); }
+
+double VersionOf(const Bytes& block) {
+  double v = 0;
+  std::memcpy(&v, block.data() + 8, 8);
+  return v;
+}
+
+// A zone of a kind in group "Group" on WGS 1984, with the given values.
+struct Fixture {
+  ComPtr<IDatabaseRecord> group = Make(u"ZoneGroupRecord", u"Group");
+  ComPtr<IDatabaseRecord> wgs84 = Make(u"WGS84DatumRecord", u"WGS 1984");
+  ComPtr<IDatabaseRecord> Zone(std::u16string_view word, std::initializer_list<std::pair<const char16_t*, double>> values) {
+    auto zone = Make(word, u"Zone");
+    R(zone).SetZoneGroup(group.Get());
+    R(zone).SetReference(u"Datum", wgs84.Get());
+    for (const auto& [name, value] : values) R(zone).Values()[name] = Variant(value);
+    return zone;
+  }
+};
+
+// The parameter set the library is given for the same zone, filled by hand.
+tGeodeticSystemParameters Expected(int zoneKind) {
+  tGeodeticSystemParameters p;
+  p.SetZoneGroupExportName("Group");
+  p.SetZoneGroupName(u"Group");
+  p.SetZoneExportName("Zone");
+  p.SetZoneName(u"Zone");
+  p.SetDatumExportName("WGS 1984");
+  p.SetDatumName(u"WGS 1984");
+  p.SetDatumMethod(tGeodeticSystemParameters::kNoDatum);
+  p.SetZoneKind(zoneKind);
+  return p;
+}
+
+Bytes LibraryBlock(const tGeodeticSystemParameters& p) {
+  tCSIB* made = nullptr;
+  EXPECT_EQ(p.BuildCSIB(&made, tString("")), 1);
+  std::unique_ptr<tCSIB> owned(made);
+  return owned ? Bytes(owned->GetBytes(), owned->GetBytes() + owned->GetSize()) : Bytes{};
+}
+
+void Five(tGeodeticSystemParameters& p, double lat, double lon, double n, double e, double k) {
+  p.SetOriginLatitude(lat);
+  p.SetCentralMeridian(lon);
+  p.SetFalseNorthing(n);
+  p.SetFalseEasting(e);
+  p.SetScaleFactor(k);
+}
+
+TEST(CsibTest, AtVersion11EveryZoneKindIsTheLibrarysOwnBlock) {
+  Fixture f;
+  struct Case {
+    const char16_t* word;
+    std::initializer_list<std::pair<const char16_t*, double>> values;
+    std::function<tGeodeticSystemParameters()> expected;
+  };
+  const std::initializer_list<std::pair<const char16_t*, double>> five = {
+      {u"Central Latitude", 0.8}, {u"Central Longitude", 0.15}, {u"False Northing", 100}, {u"False Easting", 500000},
+      {u"Scale Factor", 0.9996}};
+  auto standard = [](int kind) {
+    return [kind] {
+      auto p = Expected(kind);
+      Five(p, 0.8, 0.15, 100, 500000, 0.9996);
+      return p;
+    };
+  };
+  const Case cases[] = {
+      {u"AlbersEqualAreaConicZoneRecord",
+       {{u"Central Latitude", 0.7}, {u"Central Longitude", -1.7}, {u"False Northing", 0}, {u"False Easting", 0},
+        {u"Northern Parallel", 0.8}, {u"Southern Parallel", 0.5}},
+       [] {
+         auto p = Expected(1);
+         Five(p, 0.7, -1.7, 0, 0, 1e308);
+         p.SetStandardParallel1(0.8);
+         p.SetStandardParallel2(0.5);
+         return p;
+       }},
+      {u"CassiniZoneRecord", five, standard(2)},
+      {u"KrovakZoneRecord", {},
+       [] {
+         auto p = Expected(3);
+         Five(p, 1.042966852996137, 0.7417649320975901, 0, 0, 0.9999);
+         return p;
+       }},
+      {u"LambertConformalConicOneParallelZoneRecord", five, standard(4)},
+      {u"LambertConformalConicTwoParallelZoneRecord",
+       {{u"Central Latitude", 0.7}, {u"Central Longitude", -1.7}, {u"False Northing", 0}, {u"False Easting", 0},
+        {u"Northern Parallel", 0.8}, {u"Southern Parallel", 0.5}},
+       [] {
+         auto p = Expected(5);
+         Five(p, 0.7, -1.7, 0, 0, 1e308);
+         p.SetStandardParallel1(0.8);
+         p.SetStandardParallel2(0.5);
+         return p;
+       }},
+      {u"MercatorZoneRecord",
+       {{u"Central Latitude", 0}, {u"Central Longitude", 0.15}, {u"False Northing", 100}, {u"False Easting", 500000},
+        {u"Scale Factor", 0.9996}},
+       [] {
+         auto p = Expected(6);
+         Five(p, 0, 0.15, 100, 500000, 0.9996);
+         return p;
+       }},
+      {u"NewZealandMapGridZoneRecord", {},
+       [] {
+         auto p = Expected(7);
+         Five(p, -0.7155849933176751, 3.01941960595019, 6023150, 2510000, 1);
+         return p;
+       }},
+      {u"ObliqueConformalCylindricalZoneRecord", five, standard(8)},
+      {u"ObliqueStereographicZoneRecord", five, standard(12)},
+      {u"PlaneZoneRecord",
+       {{u"Central Latitude", 0.8}, {u"Central Longitude", 0.15}, {u"False Northing", 100}, {u"False Easting", 500000},
+        {u"Scale Factor", 1.0001}, {u"Rotation About Origin", 0.01}, {u"Height Above Ellipsoid", 250},
+        {u"Height Above Geoid", 200}},
+       [] {
+         auto p = Expected(13);
+         Five(p, 0.8, 0.15, 100, 500000, 1.0001);
+         p.SetRotation(0.01);
+         p.SetOriginEllipsoidalHeight(250);
+         p.SetOriginElevation(200);
+         return p;
+       }},
+      {u"StereographicZoneRecord",
+       {{u"Central Latitude", 1.5707963267948966}, {u"Central Longitude", 0}, {u"False Northing", 2e6},
+        {u"False Easting", 2e6}, {u"Scale Factor", 0.994}},
+       [] {
+         auto p = Expected(14);
+         Five(p, 1.5707963267948966, 0, 2e6, 2e6, 0.994);
+         return p;
+       }},
+      {u"RDStereographicZoneRecord", {},
+       [] {
+         auto p = Expected(15);
+         Five(p, 0.9102967268933169, 0.09403203751960199, 463000, 155000, 0.9999079);
+         return p;
+       }},
+      {u"TransverseMercatorZoneRecord", five, standard(20)},
+  };
+  for (const Case& c : cases) {
+    auto zone = f.Zone(c.word, c.values);
+    Bytes block;
+    ASSERT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.1, block), S_OK) << static_cast<int>(c.word[0]);
+    EXPECT_EQ(block, LibraryBlock(c.expected())) << std::u16string(c.word).size();
+  }
+  // The oblique Mercator by azimuth, rectified or not, azimuth at the centre or on the sphere.
+  struct Oblique {
+    bool rectified;
+    LONG azimuthType;
+    LONG originType;
+    int kind;
+  } obliques[] = {{false, 0, 0, 9}, {true, 0, 1, 17}, {false, 1, 1, 10}, {true, 1, 0, 18}, {false, 0, 1, 9}};
+  for (const Oblique& o : obliques) {
+    auto zone = f.Zone(u"ObliqueMercatorAzimuthZoneRecord", five);
+    R(zone).Values()[u"Azimuth"] = Variant(0.3);
+    R(zone).Values()[u"Rectified"] = Variant::Bool(o.rectified);
+    R(zone).Values()[u"Azimuth Type"] = Variant(o.azimuthType);
+    R(zone).Values()[u"Origin Type"] = Variant(o.originType);
+    auto p = Expected(o.kind);
+    Five(p, 0.8, 0.15, 100, 500000, 0.9996);
+    if (o.azimuthType == 0)
+      p.SetCentralLineAzimuth(0.3);
+    else
+      p.SetSphereAngle(0.3);
+    p.SetNaturalOrigin(o.originType == 0 ? 1 : 0);
+    Bytes block;
+    ASSERT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.1, block), S_OK) << o.kind;
+    EXPECT_EQ(block, LibraryBlock(p)) << o.kind;
+  }
+}
+
+TEST(CsibTest, TheFourVersionRules) {
+  Fixture f;
+  ComPtr<ICsib> csib;
+  ASSERT_EQ(CreateCsibObject(nullptr, ICsib::iid, csib.PutVoid()), S_OK);
+  // -1 is the default and reads back as 1.1; versions that are no block version are refused.
+  double version = 0;
+  ASSERT_EQ(csib->put_Version(-1.0), S_OK);
+  csib->get_Version(&version);
+  EXPECT_EQ(version, 1.1);
+  EXPECT_EQ(csib->put_Version(1.5), E_INVALIDARG);
+  EXPECT_EQ(csib->put_Version(2.0), E_INVALIDARG);
+  csib->get_Version(&version);
+  EXPECT_EQ(version, 1.1);
+
+  // A site with ground coordinates needs 1.4: built at -1 it gets 1.4 and its trailer.
+  auto zone = f.Zone(u"TransverseMercatorZoneRecord", {{u"Central Latitude", 0}, {u"Central Longitude", 0.15},
+                                                       {u"False Northing", 0}, {u"False Easting", 500000},
+                                                       {u"Scale Factor", 0.9996}});
+  auto site = Make(u"ZoneBasedSiteRecord", u"Site");
+  R(site).SetReference(u"Zone", zone.Get());
+  R(site).Values()[u"Ground Scale Factor"] = Variant(1.00012);
+  R(site).Values()[u"Ground North Offset"] = Variant(-5000.0);
+  Variant block;
+  ASSERT_EQ(csib->Build(site.Get(), nullptr, nullptr, &block), S_OK);
+  ASSERT_EQ(block.vt, VT_ARRAY | VT_UI1);
+  const auto* data = static_cast<const std::uint8_t*>(block.parray->pvData);
+  const Bytes bytes(data, data + block.parray->rgsabound[0].cElements);
+  EXPECT_EQ(VersionOf(bytes), 1.4);  // the header holds the version built at
+  CsibTrailer trailer;
+  std::size_t part = 0;
+  ASSERT_TRUE(ReadTrailer(bytes.data(), bytes.size(), trailer, part));
+  ASSERT_TRUE(trailer.ground);
+  EXPECT_EQ(trailer.ground->scale, 1.00012);
+  EXPECT_EQ(trailer.ground->northOffset, -5000.0);
+  EXPECT_LT(part, bytes.size());
+
+  // An explicit version that cannot hold the ground set-up fails; one that can holds it.
+  Bytes out;
+  EXPECT_EQ(BuildSystemBlock(site.Get(), nullptr, nullptr, 1.1, out), kVersionTooLow);
+  ASSERT_EQ(BuildSystemBlock(site.Get(), nullptr, nullptr, 10.3, out), S_OK);
+  EXPECT_EQ(VersionOf(out), 10.3);
+  // Without anything beyond 1.1 a block at -1 is 1.1 and has no trailer.
+  R(site).Values().erase(u"Ground Scale Factor");
+  R(site).Values().erase(u"Ground North Offset");
+  ASSERT_EQ(BuildSystemBlock(site.Get(), nullptr, nullptr, -1.0, out), S_OK);
+  EXPECT_EQ(VersionOf(out), 1.1);
+  ASSERT_TRUE(ReadTrailer(out.data(), out.size(), trailer, part));
+  EXPECT_TRUE(trailer.Empty());
+  EXPECT_EQ(part, out.size());
+  // Grids counting southwards need 1.1: 1.0 cannot hold them.
+  R(zone).Values()[u"Northings Increase South"] = Variant::Bool(true);
+  EXPECT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.0, out), kVersionTooLow);
+  R(zone).Values()[u"Northings Increase South"] = Variant::Bool(false);
+  ASSERT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.0, out), S_OK);
+  EXPECT_EQ(VersionOf(out), 1.0);
+}
+
+TEST(CsibTest, FeaturesBeyond11GoIntoTheTrailerThatLibraryReadersSkip) {
+  Fixture f;
+  struct Case {
+    const char* what;
+    std::function<ComPtr<IDatabaseRecord>()> system;
+    double version;
+    std::function<bool(const CsibTrailer&)> check;
+  } cases[] = {
+      {"Mercator with an origin latitude",
+       [&] {
+         return f.Zone(u"MercatorZoneRecord", {{u"Central Latitude", 0.5}, {u"Central Longitude", 0.15},
+                                               {u"False Northing", 0}, {u"False Easting", 0}, {u"Scale Factor", 1}});
+       },
+       1.4, [](const CsibTrailer& t) { return t.mercatorOriginLatitude == 0.5; }},
+      {"Krovak with its own Ferro constant", [&] { return f.Zone(u"KrovakZoneRecord", {{u"Ferro Constant", 0.3}}); }, 1.4,
+       [](const CsibTrailer& t) { return t.krovakFerro == 0.3; }},
+      {"a zone shift grid",
+       [&] {
+         auto z = f.Zone(u"TransverseMercatorZoneRecord", {{u"Central Latitude", 0}, {u"Central Longitude", 0.15},
+                                                           {u"False Northing", 0}, {u"False Easting", 500000},
+                                                           {u"Scale Factor", 0.9996}});
+         R(z).Values()[u"Shift Grid File Name"] = Variant(std::u16string_view(u"site.sgf"));
+         return z;
+       },
+       10.3, [](const CsibTrailer& t) { return t.zoneShiftGrid == "site.sgf"; }},
+      {"a grid projection with separate files",
+       [&] {
+         auto z = f.Zone(u"GridProjectionZoneRecord", {});
+         R(z).Values()[u"Latitude Grid File Name"] = Variant(std::u16string_view(u"lat.grd"));
+         R(z).Values()[u"Longitude Grid File Name"] = Variant(std::u16string_view(u"lon.grd"));
+         R(z).Values()[u"Uses Combined Grid File"] = Variant(LONG{1});
+         return z;
+       },
+       10.1, [](const CsibTrailer& t) { return t.gridProjection && t.gridProjection->latitudeFile == "lat.grd"; }},
+      {"a grid projection with a combined file",
+       [&] {
+         auto z = f.Zone(u"GridProjectionZoneRecord", {});
+         R(z).Values()[u"Combined Projection Grid File Name"] = Variant(std::u16string_view(u"both.grd"));
+         R(z).Values()[u"Uses Combined Grid File"] = Variant(LONG{0});
+         return z;
+       },
+       10.3, [](const CsibTrailer& t) { return t.gridProjection && t.gridProjection->combinedFile == "both.grd"; }},
+  };
+  for (const Case& c : cases) {
+    Bytes block;
+    ASSERT_EQ(BuildSystemBlock(c.system().Get(), nullptr, nullptr, -1.0, block), S_OK) << c.what;
+    EXPECT_EQ(VersionOf(block), c.version) << c.what;
+    CsibTrailer trailer;
+    std::size_t part = 0;
+    ASSERT_TRUE(ReadTrailer(block.data(), block.size(), trailer, part)) << c.what;
+    EXPECT_TRUE(c.check(trailer)) << c.what;
+    // A reader of the 1.1 layout loads the block and leaves the trailer alone (10.x headers are
+    // above what the library reads: told 1.1, it reads the part before the trailer).
+    if (c.version > 10) {
+      const double v11 = 1.1;
+      std::memcpy(block.data() + 8, &v11, 8);
+    }
+    GeodeticLibInit();
+    const int16_t system = GeodeticLibReadCSIB(block.data(), block.size());
+    EXPECT_GE(system, 0) << c.what;
+    if (system >= 0) GeodeticLibCloseSystem(system);
+  }
+}
+
+TEST(CsibTest, TheTrailerRoundTripsAndADamagedOneIsRefused) {
+  CsibTrailer t;
+  t.heightGrid = "height.ggf";
+  t.mercatorOriginLatitude = -0.25;
+  t.krovakFerro = 0.3083415011856649;
+  t.ground = GroundSetting{1.0002, -10, 20, 0.8, 0.1, 300, true, true};
+  t.zoneShiftGrid = "zone.sgf";
+  t.gridProjection = GridProjectionFiles{true, "a", "bb", "ccc"};
+  EXPECT_EQ(t.Version(), 10.3);
+  Bytes block = {1, 2, 3};
+  AppendTrailer(t, block);
+  CsibTrailer back;
+  std::size_t part = 0;
+  ASSERT_TRUE(ReadTrailer(block.data(), block.size(), back, part));
+  EXPECT_EQ(part, 3u);
+  EXPECT_EQ(back.heightGrid, t.heightGrid);
+  EXPECT_EQ(back.mercatorOriginLatitude, t.mercatorOriginLatitude);
+  EXPECT_EQ(back.krovakFerro, t.krovakFerro);
+  ASSERT_TRUE(back.ground);
+  EXPECT_EQ(back.ground->height, 300);
+  EXPECT_TRUE(back.ground->scaleFromLocation);
+  EXPECT_EQ(back.zoneShiftGrid, t.zoneShiftGrid);
+  ASSERT_TRUE(back.gridProjection);
+  EXPECT_EQ(back.gridProjection->combinedFile, "ccc");
+  // A trailer whose length reaches before the block, or an entry cut short, is refused.
+  Bytes tooLong = block;
+  tooLong[tooLong.size() - 8] = 0xFF;
+  EXPECT_FALSE(ReadTrailer(tooLong.data(), tooLong.size(), back, part));
+  Bytes cut = block;
+  cut[3 + 2] = 0x40;  // the first entry claims more than it has
+  EXPECT_FALSE(ReadTrailer(cut.data(), cut.size(), back, part));
+}
+
+TEST(CsibTest, RecordsThatMakeNoSystemAreRefused) {
+  Fixture f;
+  auto zone = Make(u"TransverseMercatorZoneRecord", u"No group");
+  Bytes block;
+  EXPECT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, -1.0, block), kNotASystem);
+  auto incomplete = f.Zone(u"TransverseMercatorZoneRecord", {{u"Central Latitude", 0}});
+  EXPECT_EQ(BuildSystemBlock(incomplete.Get(), nullptr, nullptr, -1.0, block), kNotASystem);
+  EXPECT_EQ(BuildSystemBlock(f.group.Get(), nullptr, nullptr, -1.0, block), kNotASystem);
+  EXPECT_EQ(BuildSystemBlock(nullptr, nullptr, nullptr, -1.0, block), E_INVALIDARG);
+  EXPECT_EQ(BuildSystemBlock(f.wgs84.Get(), nullptr, nullptr, 1.7, block), E_INVALIDARG);
+  // A datum alone is a geographic system on it.
+  ASSERT_EQ(BuildSystemBlock(f.wgs84.Get(), nullptr, nullptr, -1.0, block), S_OK);
+}
+
+}  // namespace
