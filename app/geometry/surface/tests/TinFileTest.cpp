@@ -17,9 +17,12 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Location.h"
 #include "app/geometry/surface/ContourSet.h"
+#include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/surface/Delaunay.h"
+#include "app/geometry/surface/EngineSurface.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
+#include "outside/designengine/DesignEngine.h"
 #include "platform/core/CString.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/FileOps.h"
@@ -388,7 +391,18 @@ TEST_F(TinFileTest, CoordinateOrderRoundTripsUnderBothSettings) {
          return tin.BuildFromFaces(faces) &&
                 tin.WriteTinFile(marvek::PathToCString(path), kTinDefaultTolerance, kTinDefaultTolerance);
        }},
+      {"engine surface", [&](const fs::path& path, bool isXNorthing) {
+         gSite.Units.IsXNorthing = isXNorthing;
+         const fs::path model = folder / "model.gxr";
+         CTinFile tin;
+         CFSSurfaceVx engine(u"Writer", 28, 17);
+         return WriteTinFile(model, surface, TinStoredOrder(isXNorthing)) && tin.Load(model, isXNorthing) &&
+                engine.LoadTinModel(tin, nullptr, 0) && engine.ReadTriangulation(false) &&
+                engine.SaveTinFile(marvek::PathToCString(path));
+       }},
   };
+  CEngineContext context;
+  ASSERT_TRUE(context.Create(10000));
   const struct {
     const char* reader;
     std::function<std::vector<CLocation>(const fs::path&, bool)> read;
@@ -416,6 +430,19 @@ TEST_F(TinFileTest, CoordinateOrderRoundTripsUnderBothSettings) {
          EXPECT_TRUE(contours.LoadTinFile(marvek::PathToCString(path)));
          for (const CContourTriangle* t : contours.GetTriangles()) {
            for (int k = 0; k < 3; ++k) out.emplace_back(t->x[k], t->y[k], t->z[k]);
+         }
+         return out;
+       }},
+      {"engine surface", [](const fs::path& path, bool isXNorthing) {
+         CTinFile tin;
+         std::vector<CLocation> out;
+         EXPECT_TRUE(tin.Load(path, isXNorthing));
+         CFSSurfaceVx engine(u"Reader", 28, 17);
+         EXPECT_TRUE(engine.LoadTinModel(tin, nullptr, 0));
+         for (int record : engine.GetPointRecords()) {
+           double x = 0, y = 0, z = 0;
+           EXPECT_EQ(GM_GetPtXyzMetric(record, &x, &y, &z), 0);
+           out.emplace_back(x, y, z);
          }
          return out;
        }},
