@@ -14,6 +14,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/engine/VxGeometry.h"
+#include "app/geometry/engine/tests/ProgramFolderLock.h"
 #include "common/files/CodePageTable.h"
 #include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
@@ -370,6 +371,7 @@ int RecordWrite(int, const char* path, int* out) {
 }
 
 TEST(EngineProjects, AreWrittenOnlyWithTheMarkerBesideTheProgram) {
+  const ProgramFolderLock lock;
   const std::filesystem::path marker = marvek::ProgramFolder() / "EnablePROFileOutput.txt";
   ASSERT_FALSE(std::filesystem::exists(marker)) << "left behind by another run";
   CEngineContext context;
