@@ -322,6 +322,40 @@ TEST_F(EngineSurface, SiteSurfaceLoadsInsideItsRegionAndReadsBackByBoundary) {
   EXPECT_EQ(empty.GetError(), kVxSurfaceTooFewVertices);
 }
 
+// A pile merged into a design: inside the pile's boundary the pile, outside the design.
+TEST_F(EngineSurface, PileMergedIntoADesignKeepsEachOnItsSide) {
+  CFSSurfaceVx design(u"Design", 32, 38);
+  CTriVertexArray grid;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) grid.Add(CTriVertex{i * 10.0, j * 10.0, 10.0});
+  ASSERT_TRUE(design.AddPoints(grid, nullptr));
+  const CTriVertexArray boundary = Ring({{40, 40, 12}, {60, 40, 12}, {60, 60, 12}, {40, 60, 12}});
+  ZtRefPtr<CVxSarnic> region = Region(boundary);
+  CFSSurfaceVx pile(u"Measured", 28, 17);
+  ASSERT_TRUE(pile.SetBoundary(boundary, region.Get(), true));
+  ASSERT_TRUE(pile.AddPoints(Ring({{50, 50, 15}, {45, 55, 14}, {5, 5, 30}}), nullptr));
+  ASSERT_TRUE(pile.AddBoundary(boundary));
+  int link = 0;
+  CString merged;
+  ASSERT_TRUE(pile.Merge(design.GetLayerIndex(), link, merged));
+  EXPECT_EQ(merged, CString(u"MERGED"));
+  int layer = -1, network = 0;
+  ASSERT_EQ(GM_GetLayerIndex("MERGED", &layer), 0);
+  ASSERT_EQ(GM_DtmLink(layer, &network), 0);
+  const struct {
+    double x, y, z;
+  } probes[] = {{50, 50, 15}, {25, 25, 10}, {85, 15, 10}, {50, 40, 12}};
+  for (const auto& p : probes) {
+    int a = 0, b = 0, c = 0, found = 0, steps = 0;
+    double z = 0;
+    ASSERT_EQ(GM_GetDtmElevation(network, p.x, p.y, &a, &b, &c, &z, &found, &steps), 0);
+    EXPECT_EQ(found, 1) << p.x << " " << p.y;
+    EXPECT_NEAR(z, p.z, 0.5) << p.x << " " << p.y;
+  }
+  CFSSurfaceVx lone(u"Lone", 28, 17);
+  EXPECT_FALSE(lone.Merge(design.GetLayerIndex(), link, merged)) << "no boundary, and MERGED is taken";
+}
+
 TEST_F(EngineSurface, FailedLayerFailsEveryOperation) {
   CFSSurfaceVx first(u"Twice", 28, 17);
   CFSSurfaceVx second(u"Twice", 28, 17);
