@@ -1,12 +1,16 @@
-// The coordinate-system database component: saving and loading 5,000 records, and 500 adds
-// into a database of 5,000 with their clash checks.
+// The coordinate-system database component: saving and loading 5,000 records, 500 adds into a
+// database of 5,000 with their clash checks, loading the seed system database, and looking a
+// system up in it by its code and building its parameter set.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "csys/geodetic/csib/GeodeticSystemParameters.h"
+#include "outside/csdb/CsibObject.h"
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
@@ -93,5 +97,43 @@ void BM_500AddsWithClashChecks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_500AddsWithClashChecks)->Unit(benchmark::kMicrosecond);
+
+// The seed the build makes from proj.db (bin/template.cst), when there is one.
+std::filesystem::path SeedFile() { return std::filesystem::path(MARVEK_BENCH_BIN_DIR) / "template.cst"; }
+
+void BM_LoadTheSeed(benchmark::State& state) {
+  if (!std::filesystem::exists(SeedFile())) {
+    state.SkipWithError("no seed (proj.db missing when built)");
+    return;
+  }
+  for (auto _ : state) {
+    ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+    if (FAILED(LoadDatabaseFile(SeedFile(), *DatabaseOf(loaded.Get())))) state.SkipWithError("load failed");
+  }
+}
+BENCHMARK(BM_LoadTheSeed)->Unit(benchmark::kMillisecond);
+
+// Finds a zone by its EPSG code and fills the geodetic library's parameter set of its system,
+// going round a list of codes of several kinds.
+void BM_SeedLookupAndParameterSet(benchmark::State& state) {
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  if (!std::filesystem::exists(SeedFile()) || FAILED(LoadDatabaseFile(SeedFile(), *DatabaseOf(loaded.Get())))) {
+    state.SkipWithError("no seed (proj.db missing when built)");
+    return;
+  }
+  const Database& db = *DatabaseOf(loaded.Get());
+  const SHORT codes[] = {31467, 27700, 2193, 25832, 2154, 28992, 23700, 5513, 2056, 2263};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Record* zone = db.FindSystemRecord(Family::kZone, codes[i++ % std::size(codes)]);
+    tGeodeticSystemParameters parameters;
+    if (!zone || FAILED(SystemParameters(zone->AsRecord(), nullptr, nullptr, parameters))) {
+      state.SkipWithError("a system is missing");
+      return;
+    }
+    benchmark::DoNotOptimize(parameters);
+  }
+}
+BENCHMARK(BM_SeedLookupAndParameterSet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -444,9 +444,8 @@ std::string GeoDataDirectory() {
   return {};
 }
 
-HRESULT BuildSystemBlock(IUnknown* record, IUnknown* datum, IUnknown* geoid, double version,
-                         std::vector<std::uint8_t>& block) {
-  if (!IsBlockVersion(version)) return E_INVALIDARG;
+HRESULT SystemParameters(IUnknown* record, IUnknown* datum, IUnknown* geoid, tGeodeticSystemParameters& parameters,
+                         CsibTrailer* trailer, double* needs) {
   const Record* main = RecordOf(record);
   const Record* datumOverride = RecordOf(datum);
   const Record* geoidOverride = RecordOf(geoid);
@@ -481,17 +480,28 @@ HRESULT BuildSystemBlock(IUnknown* record, IUnknown* datum, IUnknown* geoid, dou
       return kNotASystem;
   }
   if (b.failed || !b.p.IsComplete()) return kNotASystem;
+  parameters = b.p;
+  if (trailer) *trailer = b.trailer;
+  if (needs) *needs = std::max(b.needs, b.trailer.Empty() ? 1.0 : b.trailer.Version());
+  return S_OK;
+}
+
+HRESULT BuildSystemBlock(IUnknown* record, IUnknown* datum, IUnknown* geoid, double version,
+                         std::vector<std::uint8_t>& block) {
+  if (!IsBlockVersion(version)) return E_INVALIDARG;
+  tGeodeticSystemParameters parameters;
+  CsibTrailer trailer;
+  double needs = 1.0;
+  if (HRESULT hr = SystemParameters(record, datum, geoid, parameters, &trailer, &needs); FAILED(hr)) return hr;
   double written = 0;
-  if (HRESULT hr = ChooseVersion(version, std::max(b.needs, b.trailer.Empty() ? 1.0 : b.trailer.Version()), written);
-      FAILED(hr))
-    return hr;
+  if (HRESULT hr = ChooseVersion(version, needs, written); FAILED(hr)) return hr;
   tCSIB* made = nullptr;
-  if (!b.p.BuildCSIB(&made, tString(GeoDataDirectory().c_str())) || !made) return kNotASystem;
+  if (!parameters.BuildCSIB(&made, tString(GeoDataDirectory().c_str())) || !made) return kNotASystem;
   std::unique_ptr<tCSIB> owned(made);
   block.assign(owned->GetBytes(), owned->GetBytes() + owned->GetSize());
   if (block.size() < 16) return kNotASystem;
   if (written != kDefaultVersion) std::memcpy(block.data() + 8, &written, 8);  // the header's version
-  AppendTrailer(b.trailer, block);
+  AppendTrailer(trailer, block);
   return S_OK;
 }
 

@@ -18,6 +18,8 @@
 
 #include "outside/csdb/CsdbInterfaces.h"
 
+class tGeodeticSystemParameters;
+
 namespace marvek::csdb {
 
 // The block interface: the version, building a block from records.
@@ -39,6 +41,12 @@ inline constexpr HRESULT kVersionTooLow = MakeHResult(0x81110020);
 inline constexpr HRESULT kNotASystem = MakeHResult(0x81110021);
 
 HRESULT CreateCsibObject(IUnknown* outer, REFIID riid, void** object);
+
+struct CsibTrailer;
+// The geodetic library's parameter set of a system (what its 1.1 block holds), and optionally its
+// trailer and the lowest block version that holds it.
+HRESULT SystemParameters(IUnknown* record, IUnknown* datum, IUnknown* geoid, tGeodeticSystemParameters& parameters,
+                         CsibTrailer* trailer = nullptr, double* needs = nullptr);
 
 // The folder of grid and geoid files: "CurrentGeoDataDirectory" under SOFTWARE\Corvane\Share,
 // the current user's first, then the machine's; with a closing '/', or empty when neither is set.

@@ -109,15 +109,35 @@ Database::~Database() {
   for (const auto& r : m_records) RecordOf(r.Get())->SetDatabase(nullptr);
 }
 
+namespace {
+
+std::uint32_t SystemIndexKey(Family family, SHORT number) {
+  return (static_cast<std::uint32_t>(family) << 16) | static_cast<std::uint16_t>(number);
+}
+
+}  // namespace
+
 void Database::Store(IDatabaseRecord* record, const std::string& key) {
-  RecordOf(record)->SetDatabase(this);
+  Record& r = *RecordOf(record);
+  r.SetDatabase(this);
   m_byKey.emplace(key, m_records.size());
+  if (r.IsSystem()) m_bySystemNumber.emplace(SystemIndexKey(r.GetFamily(), r.SystemNumber()), m_records.size());
   m_records.push_back(Hold(record));
 }
 
 void Database::Reindex() {
   m_byKey.clear();
-  for (std::size_t i = 0; i < m_records.size(); ++i) m_byKey.emplace(RecordOf(m_records[i].Get())->Key(), i);
+  m_bySystemNumber.clear();
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    const Record& r = *RecordOf(m_records[i].Get());
+    m_byKey.emplace(r.Key(), i);
+    if (r.IsSystem()) m_bySystemNumber.emplace(SystemIndexKey(r.GetFamily(), r.SystemNumber()), i);
+  }
+}
+
+Record* Database::FindSystemRecord(Family family, SHORT number) const {
+  auto it = m_bySystemNumber.find(SystemIndexKey(family, number));
+  return it == m_bySystemNumber.end() ? nullptr : RecordOf(m_records[it->second].Get());
 }
 
 HRESULT Database::Add(IUnknown* object) {

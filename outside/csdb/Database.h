@@ -69,6 +69,8 @@ class Database : public IWorkAreaDatabase,
   const std::vector<com::ComPtr<IDatabaseRecord>>& Records() const { return m_records; }
   // The stored record with this key, or null.
   Record* FindByKey(const std::string& key) const;
+  // The first stored system record of a family with this system number, or null.
+  Record* FindSystemRecord(Family family, SHORT number) const;
   // Gives `record` a name and export name that no record of its family here has (a blank and
   // "(n)" appended within 32 characters; zones clash only within the same group's name). False
   // after 999 tries, the record unchanged.
@@ -81,6 +83,7 @@ class Database : public IWorkAreaDatabase,
 
   std::vector<com::ComPtr<IDatabaseRecord>> m_records;
   std::unordered_map<std::string, std::size_t> m_byKey;  // key -> position in m_records
+  std::unordered_map<std::uint32_t, std::size_t> m_bySystemNumber;  // family and number -> first position
   SHORT m_upgradeLevel = 0;
   std::filesystem::path m_file;
   FileStamp m_fileStamp;

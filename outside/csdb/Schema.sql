@@ -52,3 +52,9 @@ CREATE TABLE calibration_points (
   code INTEGER NOT NULL,
   PRIMARY KEY (record_id, position)
 );
+
+-- Where the records came from (the seed's dataset version and attribution); not read back.
+CREATE TABLE provenance (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
