@@ -85,6 +85,7 @@ void* Database::InterfaceFor(REFIID iid) {
   if (iid == IDatabaseSaver::iid) return static_cast<IDatabaseSaver*>(this);
   if (iid == IDatabaseFileInfo::iid) return static_cast<IDatabaseFileInfo*>(this);
   if (iid == IDatabaseWriteBack::iid) return static_cast<IDatabaseWriteBack*>(this);
+  if (iid == ISupportFiles::iid) return static_cast<ISupportFiles*>(this);
   if (iid == kDatabaseSelfIid) return this;
   return nullptr;
 }
@@ -291,6 +292,8 @@ HRESULT Database::WriteBack(IUnknown* object) {
     return kFileChangedSince;
   return SaveDatabaseFile(*database, database->m_writeBackFile);
 }
+
+HRESULT Database::GetSupportFiles(LONG, LONG, LONG, VARIANT* files) { return TextArray(SupportFiles(*this), files); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outside/csdb/CsdbInterfaces.h"
+#include "outside/csdb/Export.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
 #include "platform/com/ComObject.h"
@@ -22,7 +23,8 @@ class Database : public IWorkAreaDatabase,
                  public IDatabaseLoader,
                  public IDatabaseSaver,
                  public IDatabaseFileInfo,
-                 public IDatabaseWriteBack {
+                 public IDatabaseWriteBack,
+                 public ISupportFiles {
  public:
   Database() = default;
   ~Database();
@@ -57,6 +59,8 @@ class Database : public IWorkAreaDatabase,
   // IDatabaseWriteBack: writes `database` into the file put on it, unless that file's write time
   // is not the one it expects (the time put, else the time it had when the name was put).
   HRESULT WriteBack(IUnknown* database) override;
+  // ISupportFiles: the files the records name (Export.h).
+  HRESULT GetSupportFiles(LONG, LONG, LONG, VARIANT* files) override;
 
   // Appends a record as read from a file, without checks.
   void AppendLoaded(IDatabaseRecord* record);

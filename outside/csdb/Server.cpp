@@ -6,6 +6,7 @@
 #include "outside/csdb/CalibrationPoints.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/Database.h"
+#include "outside/csdb/Export.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/RecordKinds.h"
 #include "platform/com/Activation.h"
@@ -20,10 +21,11 @@ constexpr CLSID kFileClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C04");
 constexpr CLSID kRegistryClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C05");
 constexpr CLSID kPointPairClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C06");
 constexpr CLSID kCsibClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C07");
+constexpr CLSID kCseFileClsid = MakeGuid("6A3B0F00-52C4-4F0B-9D61-7C2E4B1A0C08");
 
 bool IsOtherClass(const CLSID& clsid) {
   return clsid == kDatabaseClsid || clsid == kWorkAreaDatabaseClsid || clsid == kFileClsid || clsid == kRegistryClsid ||
-         clsid == kPointPairClsid || clsid == kCsibClsid;
+         clsid == kPointPairClsid || clsid == kCsibClsid || clsid == kCseFileClsid;
 }
 
 // A class object that makes records of one kind, or (kind null) the object of another class.
@@ -36,6 +38,7 @@ class KindFactory : public IClassFactory {
     if (m_clsid == kRegistryClsid) return CreateRegistry(outer, riid, object);
     if (m_clsid == kPointPairClsid) return CreatePointPair(outer, riid, object);
     if (m_clsid == kCsibClsid) return CreateCsibObject(outer, riid, object);
+    if (m_clsid == kCseFileClsid) return CreateCseFile(outer, riid, object);
     return CreateDatabase(outer, riid, object);
   }
   HRESULT LockServer(BOOL lock) override {
@@ -68,6 +71,7 @@ std::vector<Registration> Registrations() {
   all.push_back({std::u16string(kProgIdPrefix) + u"CSDRegistry", u"CSDRegistry", kRegistryClsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"CalibrationPointPair", u"CalibrationPointPair", kPointPairClsid});
   all.push_back({std::u16string(kProgIdPrefix) + u"CSIB", u"CSIB", kCsibClsid});
+  all.push_back({std::u16string(kProgIdPrefix) + u"CSEFile", u"CSEFile", kCseFileClsid});
   return all;
 }
 
