@@ -1,5 +1,9 @@
 # Map display: a tap on the global map over 100,000 points (the candidates near the tap, and the
-# hit test that picks one of them).
-add_executable(bench_app_modes ${CMAKE_CURRENT_LIST_DIR}/app_modes/MapTapBench.cpp)
+# hit test that picks one of them), and a redraw of a drawing of 100,000 entities.
+add_executable(bench_app_modes ${CMAKE_CURRENT_LIST_DIR}/app_modes/MapTapBench.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/app_modes/DxfDrawBench.cpp)
 target_link_libraries(bench_app_modes PRIVATE app_modes benchmark::benchmark_main)
+# The drawing's script lies in the source tree.
+marvek_path_definitions(bench_app_modes SOURCES ${CMAKE_CURRENT_LIST_DIR}/app_modes/DxfDrawBench.cpp
+                        DEFINITIONS MARVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 marvek_target(bench_app_modes)

@@ -347,15 +347,28 @@ class CDxfInsert : public CDxfEntity {
   CDxfTransform m_transform;
 };
 
+// Something a user of a block derives from its entities and keeps with the block (the map keeps
+// its index of the model space's entity boxes so). Adding an entity through AddEntity drops it;
+// a drawing's Clear makes a new model space, which has none.
+class CDxfBlockCache {
+ public:
+  virtual ~CDxfBlockCache() = default;
+};
+
 class CDxfBlock {
  public:
   explicit CDxfBlock(const CString& name = CString()) : m_name(name) {}
-  void AddEntity(std::unique_ptr<CDxfEntity> entity) { m_entities.push_back(std::move(entity)); }
+  void AddEntity(std::unique_ptr<CDxfEntity> entity) {
+    m_entities.push_back(std::move(entity));
+    m_cache.reset();
+  }
   void AddAttribDef(std::unique_ptr<CDxfAttribDef> def) { m_attribDefs.push_back(std::move(def)); }
   // The box of all entities, or of those on layers that are not hidden. Cached once filled. A
   // block reached again while its own box is being computed (an insert cycle) reports nothing.
   // Nested inserts are walked without recursion, so nesting of any depth is safe.
   void GetExtents(Extents2D& box, bool visibleOnly) const;
+  CDxfBlockCache* GetCache() const { return m_cache.get(); }
+  void SetCache(std::unique_ptr<CDxfBlockCache> cache) const { m_cache = std::move(cache); }
 
   CString m_name;
   std::vector<std::unique_ptr<CDxfEntity>> m_entities;
@@ -368,6 +381,7 @@ class CDxfBlock {
   mutable Extents2D m_all;
   mutable Extents2D m_visible;
   mutable bool m_computing = false;
+  mutable std::unique_ptr<CDxfBlockCache> m_cache;
 };
 
 class CDxfFile {

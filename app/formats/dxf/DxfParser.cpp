@@ -933,6 +933,9 @@ struct DXF::Impl {
     bool rotationSet = false, dxSet = false, dySet = false;
     double dx = 0, dy = 0;
     for (const Group& g : groups) {
+      // Later files follow the text with an embedded object (group 101) whose groups 10 to 46
+      // would overwrite the insertion point, height and width.
+      if (g.code == 101) break;
       if (PointGroup(g, 0, r.insertion) || ExtrusionGroup(g, n)) continue;
       switch (g.code) {
         case 1: r.text = g.text; break;

@@ -1,10 +1,12 @@
 #include "app/modes/map/DxfDrawer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "app/formats/dxf/DxfModel.h"
+#include "app/modes/map/DxfDrawIndex.h"
 #include "app/foundation/util/TextLayout.h"
 #include "app/foundation/values/ArcClip.h"
 #include "app/foundation/values/Extents2D.h"
@@ -153,7 +155,10 @@ bool CFSDxfDrawer::DrawNextSlice(const CDxfFile& drawing, const CViewTransform& 
   m_currentDrawing = &drawing;
   const CLocation a = transform.ScreenToWorld(2, 2), b = transform.ScreenToWorld(0, 0);
   Context c{dc, transform, std::fabs(a.x - b.x), std::fabs(a.y - b.y)};
-  if (DrawEntities(drawing.ModelSpace().m_entities, c, nullptr, m_resumeIndex, true)) return true;
+  const CDxfBlock& space = drawing.ModelSpace();
+  const bool stopped = m_useIndex ? DrawIndexed(space, c, m_resumeIndex)
+                                  : DrawEntities(space.m_entities, c, nullptr, m_resumeIndex, true);
+  if (stopped) return true;
   m_currentDrawing = nullptr;
   return false;
 }
@@ -165,29 +170,65 @@ void CFSDxfDrawer::DrawAll(const DxfEntityList& list, CDC* dc, const CViewTransf
   DrawEntities(list, c, nullptr, start, false);
 }
 
+bool CFSDxfDrawer::GiveWay() {
+  if (m_peekCounter++ % kPeekEvery != kPeekEvery - 1) return false;
+  MSG msg{};
+  return PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
 bool CFSDxfDrawer::DrawEntities(const DxfEntityList& list, Context& c, const CDxfTransform* block, int& startIndex,
                                 bool interruptible) {
   for (std::size_t i = static_cast<std::size_t>(std::max(startIndex, 0)); i < list.size(); ++i) {
-    if (interruptible && block == nullptr && m_peekCounter++ % kPeekEvery == kPeekEvery - 1) {
-      MSG msg{};
-      if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        startIndex = static_cast<int>(i);
-        return true;
-      }
+    if (interruptible && block == nullptr && GiveWay()) {
+      startIndex = static_cast<int>(i);
+      return true;
     }
     const CDxfEntity& entity = *list[i];
     if (entity.IsOnHiddenLayer()) continue;
     Extents2D box;
-    if (!entity.GetExtents(box, block) || !c.view.IsBoxVisible(box)) continue;
-    if (box.right - box.left < c.twoPixelsX && box.top - box.bottom < c.twoPixelsY) {
-      const POINT p = c.view.WorldToScreen(box.left, box.top);
-      c.dc->SetPixel(p.x, p.y, Palette(entity.GetColour()));
-      continue;
-    }
-    DrawEntity(entity, c, block);
+    if (!entity.GetExtents(box, block)) continue;
+    DrawInBox(entity, box, c, block);
   }
   startIndex = 0;
   return false;
+}
+
+// The top level of a drawing through its index: only the entities whose boxes may meet the view
+// are visited, in list order, with the boxes the index holds; the rest could only be skipped.
+bool CFSDxfDrawer::DrawIndexed(const CDxfBlock& space, Context& c, int& startIndex) {
+  const DxfEntityList& list = space.m_entities;
+  const CDxfDrawIndex& index = CDxfDrawIndex::Of(space);
+  const std::size_t from = static_cast<std::size_t>(std::max(startIndex, 0));
+  auto visit = [&](std::size_t i) {
+    if (GiveWay()) {
+      startIndex = static_cast<int>(i);
+      return true;
+    }
+    const CDxfEntity& entity = *list[i];
+    if (!entity.IsOnHiddenLayer()) DrawInBox(entity, index.Box(i), c, nullptr);
+    return false;
+  };
+  if (!index.Query(c.view.GetVisibleExtents(), m_candidates)) {
+    for (std::size_t i = from; i < list.size(); ++i)
+      if (visit(i)) return true;
+  } else {
+    for (auto it = std::lower_bound(m_candidates.begin(), m_candidates.end(), from); it != m_candidates.end(); ++it)
+      if (visit(*it)) return true;
+  }
+  startIndex = 0;
+  return false;
+}
+
+// An entity with its box: skipped outside the view, one pixel when smaller than two pixels both
+// ways, else drawn by its type.
+void CFSDxfDrawer::DrawInBox(const CDxfEntity& entity, const Extents2D& box, Context& c, const CDxfTransform* block) {
+  if (!c.view.IsBoxVisible(box)) return;
+  if (box.right - box.left < c.twoPixelsX && box.top - box.bottom < c.twoPixelsY) {
+    const POINT p = c.view.WorldToScreen(box.left, box.top);
+    c.dc->SetPixel(p.x, p.y, Palette(entity.GetColour()));
+    return;
+  }
+  DrawEntity(entity, c, block);
 }
 
 void CFSDxfDrawer::DrawEntity(const CDxfEntity& entity, Context& c, const CDxfTransform* block) {

@@ -10,6 +10,7 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class CPen;
 }
 
 class CDxfArc;
+class Extents2D;
 class CDxfAttrib;
 class CDxfBlock;
 class CDxfCircle;
@@ -63,11 +65,17 @@ class CFSDxfDrawer {
 
   const CDxfFile* CurrentDrawing() const { return m_currentDrawing; }
   int ResumeIndex() const { return m_resumeIndex; }
+  // Sliced drawings find the entities a view meets through an index of the model space's entity
+  // boxes, kept with the drawing (on by default; off asks every entity, as DrawAll does).
+  void SetUseIndex(bool use) { m_useIndex = use; }
 
  private:
   struct Context;
+  bool GiveWay();
   bool DrawEntities(const DxfEntityList& list, Context& c, const CDxfTransform* block, int& startIndex,
                     bool interruptible);
+  bool DrawIndexed(const CDxfBlock& space, Context& c, int& startIndex);
+  void DrawInBox(const CDxfEntity& entity, const Extents2D& box, Context& c, const CDxfTransform* block);
   void DrawEntity(const CDxfEntity& entity, Context& c, const CDxfTransform* block);
   void DrawInsert(const CDxfInsert& insert, Context& c, const CDxfTransform* block);
   void DrawPolyline(const CDxfPLine& line, Context& c, const CDxfTransform* block);
@@ -84,6 +92,8 @@ class CFSDxfDrawer {
   std::vector<std::unique_ptr<CPen>> m_pens;
   std::vector<CLocation> m_scratch;
   unsigned m_peekCounter = 0;
+  bool m_useIndex = true;
+  std::vector<std::uint32_t> m_candidates;
 };
 
 // The nearer whole number; a tie goes down (2.5 gives 2, -2.5 gives -3).
