@@ -9,6 +9,7 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
+#include "app/modes/map/MapRebuildState.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -74,7 +75,8 @@ CFSMap::CFSMap()
     : m_pointSource(CollectDocumentPoints),
       m_chooser(PickFromNumberedList),
       m_roadwayLayer(std::make_unique<CDxfFile>()),
-      m_crossSectionLayer(std::make_unique<CDxfFile>()) {
+      m_crossSectionLayer(std::make_unique<CDxfFile>()),
+      m_rebuild(std::make_unique<MapRebuildState>()) {
   for (CViewTransform& view : m_views) view.SetRotation(&m_rotation);
 }
 
@@ -294,6 +296,7 @@ void CFSMap::RefreshCoverageMap() { Redraw(kPlanView); }
 void CFSMap::Redraw(int viewType) {
   const int i = Index(viewType);
   if (i == kPlanView) {
+    if (m_backgroundDirty && m_backgroundInProgress) m_rebuild->drawer.ResetResume();
     m_backgroundDirty = true;
     m_backgroundInProgress = false;
     m_background.SetTransform(m_views[kPlanView]);

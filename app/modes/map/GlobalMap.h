@@ -26,8 +26,11 @@ class CBrush;
 
 class CDxfFile;
 class CDxfLayer;
+class CFSDxfDrawer;
+class CMapSiteSource;
 class CPointRecord;
 class CPolyRecord;
+struct MapRebuildState;
 
 enum MapViewType : int {
   kPlanView = 0,
@@ -215,6 +218,36 @@ class CFSMap {
   // A removed point: the whole map is drawn again.
   void OnMapPointRemoved(const CPointRecord& point);
 
+  // ---- the site in the plan background (MapRendering.cpp) ----
+  // The site the background shows; null: the document (SiteSourceOfDocument) again.
+  void SetSiteSource(CMapSiteSource* source);
+  CMapSiteSource& GetSiteSource() const;
+  // The drawer of the design drawings and road layers.
+  CFSDxfDrawer& GetDxfDrawer();
+  // One slice of the background's rebuild: the design drawings (giving way to waiting messages),
+  // the point lists and measured lines, then the job points (50 ms at a time). A continued
+  // rebuild resumes at the drawing, or the job point, where the last slice stopped.
+  void RebuildBackground();
+  bool IsBackgroundInProgress() const { return m_backgroundInProgress; }
+  // A slice of the rebuild, then the background layer copied into `dc`.
+  void DrawPlanBackground(CDC* dc);
+  // The same for a control that previews drawings instead of the site: `first` through the plan
+  // transform, `second` through the project-unit transform (either may be null).
+  void DrawDxfPreviewBackground(const CDxfFile* first, CDC* dc, const CDxfFile* second);
+  // The view with its window in the project's distance unit, mirrored as the plan view.
+  CViewTransform MakeProjectUnitTransform(const CViewTransform& view) const;
+  // A point's symbol and labels into `dc` through the plan transform (icon: a shared icon id).
+  void DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hideWhenZoomedOut, bool addToDirty,
+                     bool cutFillAllowed, bool forceLabels);
+  // A job point into the background, its icon and label rule by its job layer.
+  void DrawJobPoint(CPointRecord& point, bool addToDirty);
+  // A design point drawn with the flag of its staking.
+  void DrawStakedPoint(CPointRecord& point, CDC* dc, bool cutFillAllowed, bool forceLabels);
+  // A measured line vertex to vertex with the current pen.
+  void DrawPolyRecordLines(const CPolyRecord& line, CDC* dc);
+  const CLocation& GetTargetPosition() const { return m_targetPosition; }
+  const RECT& GetBarsRect() const { return m_barsRect; }
+
   // ---- picking ----
   // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
   // less) of the shown kinds in `kindMask`: the nearer of spread-out candidates, the user's
@@ -277,6 +310,8 @@ class CFSMap {
   std::unique_ptr<CDxfFile> m_crossSectionLayer;
   bool m_designLayersShown = true;
   int m_coverageSurfaceKind = 0;
+  CMapSiteSource* m_siteSource = nullptr;
+  std::unique_ptr<MapRebuildState> m_rebuild;
 };
 
 // True when the pixel is (x, y).

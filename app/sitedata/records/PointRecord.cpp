@@ -213,6 +213,13 @@ CPointRecord* CPointDatabase::FindPoint(const char16_t* name) {
   return entry != nullptr ? entry->GetValue() : nullptr;
 }
 
+CPointDatabase::Position CPointDatabase::GetPositionFrom(const char16_t* name) const {
+  if (m_index == nullptr) return nullptr;
+  Entry* place = nullptr;
+  m_index->Find(name, place);
+  return place;
+}
+
 CPointRecord* CPointDatabase::GetNext(Position& position) const {
   if (position == nullptr) return nullptr;
   CPointRecord* point = position->GetValue();

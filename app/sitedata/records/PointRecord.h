@@ -121,6 +121,9 @@ class CPointDatabase {
   int GetCount() const { return m_index ? m_index->GetCount() : 0; }
   Position GetHeadPosition() const { return m_index ? m_index->First() : nullptr; }
   Position GetTailPosition() const { return m_index ? m_index->Last() : nullptr; }
+  // The position of the first point whose name does not come before `name` in the name order;
+  // null when there is none.
+  Position GetPositionFrom(const char16_t* name) const;
   CPointRecord* GetNext(Position& position) const;
   CPointRecord* GetPrev(Position& position) const;
   // Forgets every entry (the records are not touched); with `newIndex` a new empty index is

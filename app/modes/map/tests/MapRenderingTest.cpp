@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/formats/dxf/DxfModel.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Units.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapOverlays.h"
+#include "app/modes/map/MapSiteSource.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/core/Thread.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/RecordingDc.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using marvek::ui::DrawCall;
+using marvek::ui::RecordingDC;
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+
+// The site of the tests: one background drawing, control points, a survey line and job points
+// kept in name order, each on a job layer. While `tick` is set every job point visited moves the
+// test clock on by `msPerPoint`.
+class FakeSite : public CMapSiteSource {
+ public:
+  explicit FakeSite(marvek::TestClock& clock) : m_clock(clock) {}
+
+  bool HasDocument() const override { return true; }
+  const CDxfFile* GetContourDrawing() override { return nullptr; }
+  void GetBackgroundDrawings(std::vector<const CDxfFile*>& out) override {
+    ++drawingAsks;
+    out.assign(background.begin(), background.end());
+  }
+  void GetForegroundDrawings(std::vector<const CDxfFile*>& out) override { out.clear(); }
+  void CollectPoints(std::uint32_t mask, std::vector<CPointRecord*>& out) override {
+    out.clear();
+    for (auto& [kind, point] : listed)
+      if (kind & mask) out.push_back(point.get());
+  }
+  void CollectLines(std::uint32_t mask, std::vector<CPolyRecord*>& out) override {
+    out.clear();
+    if (mask & 4)
+      for (auto& line : lines) out.push_back(line.get());
+  }
+  void WalkJobPoints(const CString& from, const std::function<bool(CPointRecord&)>& visit) override {
+    for (auto it = jobPoints.lower_bound(from.str()); it != jobPoints.end(); ++it) {
+      if (tick) m_clock.Advance(msPerPoint);
+      if (!visit(*it->second.point)) return;
+    }
+  }
+  JobPointLayer GetJobPointLayer(const CPointRecord& point) override {
+    return jobPoints.at(point.GetPointName()).layer;
+  }
+  double GetDesignElevation(CPointRecord&) override { return designElevation; }
+  const CPointRecord* GetStakedFrom(const CPointRecord&) override { return nullptr; }
+  double GetStakeTolerance() override { return kNullValue; }
+  bool IsWithinStakeTolerance(const CPointRecord&, const CPointRecord&) override { return false; }
+
+  CPointRecord* AddJobPoint(const std::u16string& name, double x, double y, JobPointLayer layer = JobPointLayer::kOther) {
+    auto point = std::make_unique<CPointRecord>();
+    point->SetPointName(name.c_str());
+    point->SetPosition(x, y, 10.0);
+    CPointRecord* raw = point.get();
+    jobPoints[name] = {std::move(point), layer};
+    return raw;
+  }
+  CPointRecord* AddListed(std::uint32_t kind, const char16_t* name, double x, double y) {
+    listed.push_back({kind, std::make_unique<CPointRecord>()});
+    CPointRecord* point = listed.back().second.get();
+    point->SetPointName(name);
+    point->SetPosition(x, y, 20.0);
+    return point;
+  }
+
+  struct JobPoint {
+    std::unique_ptr<CPointRecord> point;
+    JobPointLayer layer;
+  };
+  std::map<std::u16string, JobPoint> jobPoints;
+  std::vector<std::pair<std::uint32_t, std::unique_ptr<CPointRecord>>> listed;
+  std::vector<std::unique_ptr<CPolyRecord>> lines;
+  std::vector<const CDxfFile*> background;
+  double designElevation = kNullValue;
+  bool tick = false;
+  std::uint64_t msPerPoint = 1;
+  int drawingAsks = 0;
+
+ private:
+  marvek::TestClock& m_clock;
+};
+
+void DrainMessages() {
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+class MapRenderingTest : public marvek::testing::UiTest {
+ protected:
+  MapRenderingTest() : site(clock) {
+    saved = gSite.Display;
+    auto& d = gSite.Display;
+    d.DrawControlPts = d.DrawStakeoutPts = d.DrawSurveyData = d.DrawSurfaceData = true;
+    d.DrawBackground = d.DrawForeground = d.DrawContours = d.DrawRoadway = true;
+    d.DrawStakeoutFlags = d.DrawGuideArrow = true;
+    d.PointLineNames = d.PointDescs = d.PointCutFills = d.PointElevations = false;
+    d.DrawRoadwayXSectionLines = false;
+    map.Initialize();
+    map.SetSiteSource(&site);
+    // 300 x 200 pixels showing 0..100 by 0..66.7: 3 pixels per metre.
+    ShowWidth(50, 33, 100);
+  }
+  ~MapRenderingTest() override {
+    map.Shutdown();
+    gSite.Display = saved;
+  }
+
+  // The plan view `width` world units wide, centred on (x, y).
+  void ShowWidth(double x, double y, double width) {
+    map.SetViewSize(kWidth, kHeight, kPlanView);
+    Extents2D box;
+    const double height = width * kHeight / kWidth;
+    box.Set(y + height / 2, y - height / 2, x - width / 2, x + width / 2);
+    map.ZoomViewToWindow(box, false, kPlanView);
+  }
+
+  // A drawing of `count` random lines and circles over the view.
+  void AddBackgroundDrawing(int count) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    for (int i = 0; i < count; ++i) {
+      if (i % 4 == 0) {
+        auto circle = std::make_unique<CDxfCircle>();
+        circle->m_centre = CLocation{at(random), at(random), 0};
+        circle->m_radius = 2;
+        circle->SetColour(1 + i % 7);
+        drawing.ModelSpace().AddEntity(std::move(circle));
+      } else {
+        auto line = std::make_unique<CDxfPLine>();
+        line->SetVertices(std::vector<CLocation>{{at(random), at(random), 0}, {at(random), at(random), 0}});
+        line->SetColour(1 + i % 7);
+        drawing.ModelSpace().AddEntity(std::move(line));
+      }
+    }
+    site.background = {&drawing};
+  }
+
+  void AddJobPoints(int count) {
+    for (int i = 0; i < count; ++i) {
+      char16_t name[16];
+      const std::string text = "J" + std::to_string(10000 + i);
+      std::copy(text.begin(), text.end() + 1, name);
+      site.AddJobPoint(name, 3.0 + (i * 7) % 95, 3.0 + (i * 13) % 60,
+                       i % 3 == 0 ? JobPointLayer::kSurface : JobPointLayer::kSurvey);
+    }
+  }
+
+  // The whole background drawn in one slice (no message waits, the clock stands still).
+  void RebuildWhole() {
+    map.Redraw(kPlanView);
+    site.tick = false;
+    DrainMessages();
+    map.RebuildBackground();
+    ASSERT_FALSE(map.IsBackgroundInProgress());
+    ASSERT_FALSE(map.IsBackgroundDirty());
+  }
+
+  // The background rebuilt in as many slices as it takes with a message waiting before each and
+  // the clock moving with every job point; `between` runs after every slice. The slices taken.
+  int RebuildInSlices(const std::function<void(int)>& between = nullptr) {
+    map.Redraw(kPlanView);
+    site.tick = true;
+    int slices = 0;
+    do {
+      DrainMessages();
+      PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+      map.RebuildBackground();
+      ++slices;
+      if (between) between(slices);
+    } while (map.IsBackgroundInProgress() && slices < 10000);
+    DrainMessages();
+    site.tick = false;
+    return slices;
+  }
+
+  std::vector<COLORREF> Pixels() {
+    CDC* dc = map.GetBackground().GetMemoryDC();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(dc->GetPixel(x, y));
+    return pixels;
+  }
+
+  static std::size_t Inked(const std::vector<COLORREF>& pixels) {
+    std::size_t n = 0;
+    for (COLORREF p : pixels) n += p != RGB(255, 255, 255);
+    return n;
+  }
+
+  marvek::testing::ScopedLanguageFile texts;
+  FakeSite site;
+  CFSMap map;
+  CDxfFile drawing;
+  decltype(gSite.Display) saved;
+};
+
+TEST_F(MapRenderingTest, ARebuildInSlicesGivesTheBackgroundOfAnUninterruptedOne) {
+  AddBackgroundDrawing(200);
+  site.AddListed(0x1, u"C1", 20, 20);
+  site.AddListed(0x2, u"S1", 70, 40);
+  auto line = std::make_unique<CPolyRecord>();
+  line->AppendPosition(CLocation(5, 5, 0));
+  line->AppendPosition(CLocation(95, 60, 0));
+  site.lines.push_back(std::move(line));
+  AddJobPoints(400);
+
+  RebuildWhole();
+  const std::vector<COLORREF> whole = Pixels();
+  EXPECT_GT(Inked(whole), 1000u);
+
+  const int slices = RebuildInSlices();
+  EXPECT_GT(slices, 10);
+  EXPECT_EQ(Pixels(), whole);
+
+  // Once the drawings are done, continued slices do not go back to them: the drawing step is
+  // asked for its drawings once per slice that draws them (200 entities giving way at every
+  // 25th take at most 9 slices), then never again.
+  site.drawingAsks = 0;
+  int asksWhenDrawingsDone = -1;
+  RebuildInSlices([&](int slice) {
+    if (slice == 12) asksWhenDrawingsDone = site.drawingAsks;
+  });
+  EXPECT_LE(asksWhenDrawingsDone, 9);
+  EXPECT_EQ(site.drawingAsks, asksWhenDrawingsDone);
+  EXPECT_EQ(Pixels(), whole);
+}
+
+TEST_F(MapRenderingTest, JobPointsAddedAndRemovedBetweenSlicesLeaveTheRebuildComplete) {
+  AddJobPoints(600);
+  int removed = 0, added = 0;
+  RebuildInSlices([&](int slice) {
+    if (!map.IsBackgroundInProgress()) return;
+    // Remove a few points around the middle and at the front, and add some at the end and
+    // before the slice's position.
+    for (int k = 0; k < 3 && !site.jobPoints.empty(); ++k) {
+      auto it = site.jobPoints.begin();
+      std::advance(it, static_cast<long>(site.jobPoints.size() / 2));
+      site.jobPoints.erase(it);
+      site.jobPoints.erase(site.jobPoints.begin());
+      removed += 2;
+    }
+    const std::string name = "K" + std::to_string(slice);
+    site.AddJobPoint(std::u16string(name.begin(), name.end()), 50, 30);
+    const std::string early = "A" + std::to_string(slice);
+    site.AddJobPoint(std::u16string(early.begin(), early.end()), 40, 30);
+    added += 2;
+  });
+  EXPECT_FALSE(map.IsBackgroundInProgress());
+  EXPECT_FALSE(map.IsBackgroundDirty());
+  EXPECT_GT(removed, 0);
+  EXPECT_GT(added, 0);
+}
+
+TEST_F(MapRenderingTest, WithEveryDisplayOptionOffOnlyTheEnabledDrawingsShow) {
+  AddBackgroundDrawing(40);
+  site.AddListed(0x1, u"C1", 20, 20);
+  site.AddListed(0x2, u"S1", 70, 40);
+  AddJobPoints(100);
+  auto& d = gSite.Display;
+  d.DrawControlPts = d.DrawStakeoutPts = d.DrawSurveyData = d.DrawSurfaceData = false;
+  d.DrawContours = d.DrawForeground = d.DrawRoadway = false;
+  RebuildWhole();
+  const std::vector<COLORREF> drawingOnly = Pixels();
+  site.listed.clear();
+  site.jobPoints.clear();
+  RebuildWhole();
+  EXPECT_EQ(Pixels(), drawingOnly);
+  EXPECT_GT(Inked(drawingOnly), 100u);
+  d.DrawBackground = false;
+  RebuildWhole();
+  EXPECT_EQ(Inked(Pixels()), 0u);
+}
+
+// Symbols and labels of single points drawn into a recording context.
+class SitePointTest : public MapRenderingTest {
+ protected:
+  std::vector<DrawCall> Draw(CPointRecord& point, bool jobRule, bool force = false) {
+    RecordingDC dc(kWidth, kHeight);
+    if (jobRule)
+      map.DrawSitePoint(&dc, point, 20006, true, false, true, force);
+    else
+      map.DrawSitePoint(&dc, point, 20049, false, false, false, true);
+    return dc.Calls();
+  }
+  static std::vector<DrawCall> Only(const std::vector<DrawCall>& calls, const std::string& function) {
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : calls)
+      if (c.function == function) out.push_back(c);
+    return out;
+  }
+  static std::vector<std::u16string> Texts(const std::vector<DrawCall>& calls) {
+    std::vector<std::u16string> out;
+    for (const DrawCall& c : calls)
+      if (c.function == "TextOut") out.push_back(c.text);
+    return out;
+  }
+};
+
+TEST_F(SitePointTest, ZoomedOutJobPointsAreSmallMarkersWhileControlPointsKeepTheirForcedLabels) {
+  auto& d = gSite.Display;
+  d.PointLineNames = d.PointDescs = d.PointCutFills = d.PointElevations = true;
+  site.designElevation = 8.0;
+  CPointRecord* job = site.AddJobPoint(u"J1", 50, 30);
+  CPointRecord* control = site.AddListed(0x1, u"C1", 50, 30);
+  control->SetPosition(50, 30, 20.0);
+
+  ShowWidth(50, 30, 120);
+  auto calls = Draw(*job, true);
+  auto circles = Only(calls, "Ellipse");
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(circles[0].points[1].x - circles[0].points[0].x, 4);  // radius 2
+  EXPECT_TRUE(Texts(calls).empty());
+  // The control point: its icon, its name and description, no cut/fill and no elevation.
+  calls = Draw(*control, false);
+  EXPECT_EQ(Only(calls, "DrawIcon").size(), 1u);
+  EXPECT_EQ(Texts(calls), (std::vector<std::u16string>{u"C1", u""}));
+
+  // Beyond 150 units a single pixel.
+  ShowWidth(50, 30, 160);
+  calls = Draw(*job, true);
+  EXPECT_TRUE(Only(calls, "Ellipse").empty());
+  const auto dots = Only(calls, "LineTo");
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_EQ(dots[0].points[1].x - dots[0].points[0].x, 1);
+
+  // Zoomed in: the job point's icon and every label.
+  ShowWidth(50, 30, 60);
+  calls = Draw(*job, true);
+  EXPECT_EQ(Only(calls, "DrawIcon").size(), 1u);
+  EXPECT_EQ(Texts(calls), (std::vector<std::u16string>{u"J1", u"", u"Cut 2.000", u"Elev 10.000"}));
+}
+
+TEST_F(SitePointTest, NameAndElevationLieOneLineApart) {
+  auto& d = gSite.Display;
+  d.PointLineNames = d.PointElevations = true;
+  CPointRecord* job = site.AddJobPoint(u"J7", 50, 30);
+  ShowWidth(50, 30, 60);
+  const POINT pixel = map.GetViewConverter(kPlanView).WorldToScreen(50, 30);
+  const auto texts = Only(Draw(*job, true), "TextOut");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, u"J7");
+  EXPECT_EQ(texts[0].points[0].x, pixel.x + 8);
+  EXPECT_EQ(texts[0].points[0].y, pixel.y - 8);
+  EXPECT_EQ(texts[1].points[0].y, pixel.y);
+  EXPECT_EQ(texts[1].textColour, static_cast<COLORREF>(0x000080));
+}
+
+TEST_F(SitePointTest, PointsBeyondTheViewAreDrawnWithinAMarginOf028) {
+  ShowWidth(50, 30, 60);  // 5 pixels per metre
+  // The last pixel drawn: the clip rectangle's right edge and 0.28 of its width more.
+  const CViewTransform& plan = map.GetViewConverter(kPlanView);
+  const RECT clip = plan.GetClipRect();
+  const int last = clip.right + static_cast<int>(0.28 * (clip.right - clip.left));
+  struct Case {
+    int pixel;
+    bool drawn;
+  };
+  const Case cases[] = {{clip.right - 5, true}, {clip.right + 5, true}, {last - 1, true}, {last + 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixel);
+    CPointRecord* point = site.AddListed(0x1, u"E", plan.ScreenToWorld(c.pixel, 100).x, 30);
+    EXPECT_EQ(Only(Draw(*point, false), "DrawIcon").size(), c.drawn ? 1u : 0u);
+  }
+}
+
+class FeetSite : public CUnitContext {
+ public:
+  int distance = 0;
+  int GetDistanceUnit() const override { return distance; }
+};
+
+TEST_F(MapRenderingTest, TheScaleBarShowsAQuarterOfTheViewRoundedDown) {
+  FeetSite units;
+  SetCurrentUnitContext(&units);
+  struct Case {
+    double width;
+    int distanceUnit;
+    const char16_t* label;
+    double value;
+  };
+  const Case cases[] = {
+      {230, 0, u"50 m", 50},
+      {3.6, 0, u"0.90 m", 0.9},
+      {230, 1, u"100 ft", 100},
+      {9000, 0, u"2000 m", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    units.distance = c.distanceUnit;
+    ShowWidth(0, 0, c.width);
+    RecordingDC dc(kWidth, kHeight);
+    const double shown = DrawScaleBar(map, map.GetViewConverter(kPlanView), &dc, kPlanView, true);
+    EXPECT_NEAR(shown, c.value, 1e-9);
+    const auto texts = dc.Calls("TextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.label);
+    const auto bars = dc.Calls("Rectangle");
+    ASSERT_EQ(bars.size(), 1u);
+    // The bar is as long as its value at the view's scale, 8 pixels high, 4 above the bottom.
+    const double pixels = FromProjectUnits(c.value) * kWidth / c.width;
+    EXPECT_NEAR(bars[0].points[1].x - bars[0].points[0].x, pixels, 1.0);
+    EXPECT_EQ(bars[0].points[1].y, kHeight - 4);
+    EXPECT_EQ(bars[0].points[1].y - bars[0].points[0].y, 8);
+  }
+  SetCurrentUnitContext(nullptr);
+}
+
+}  // namespace
