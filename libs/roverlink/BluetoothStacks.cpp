@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "libs/roverlink/BluetoothSystem.h"
+#include "libs/bluetooth/BluetoothSystem.h"
 #include "libs/roverlink/ConnectionKinds.h"
 #include "libs/roverlink/SerialPort.h"
 #include "libs/roverlink/SocketChannel.h"

@@ -57,35 +57,42 @@ class CTsSerialLink final : public ITsLink {
   marvek::SerialDevice m_device;
 };
 
-class CTsTcpLink final : public ITsLink {
+// A connected TCP socket to host:port, or -1.
+int ConnectTcp(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (port <= 0 || port > 65535 || ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    return -1;
+  int connected = -1;
+  for (addrinfo* a = found; a != nullptr && connected < 0; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      const int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      connected = fd;
+    } else {
+      ::close(fd);
+    }
+  }
+  ::freeaddrinfo(found);
+  return connected;
+}
+
+// A stream socket: TCP, or a Bluetooth device's serial service.
+class CTsSocketLink final : public ITsLink {
  public:
-  CTsTcpLink(std::string host, int port) : m_host(std::move(host)), m_port(port) {
+  explicit CTsSocketLink(std::function<int()> connect) : m_connect(std::move(connect)) {
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   }
-  ~CTsTcpLink() override {
+  ~CTsSocketLink() override {
     Close();
     if (m_wake >= 0) ::close(m_wake);
   }
   bool Open() override {
-    if (m_socket >= 0) return true;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (m_port <= 0 || m_port > 65535 || ::getaddrinfo(m_host.c_str(), std::to_string(m_port).c_str(), &hints, &found) != 0)
-      return false;
-    for (addrinfo* a = found; a != nullptr && m_socket < 0; a = a->ai_next) {
-      const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-      if (fd < 0) continue;
-      if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        m_socket = fd;
-      } else {
-        ::close(fd);
-      }
-    }
-    ::freeaddrinfo(found);
+    if (m_socket < 0) m_socket = m_connect();
     return m_socket >= 0;
   }
   void Close() override {
@@ -122,15 +129,20 @@ class CTsTcpLink final : public ITsLink {
   }
 
  private:
-  std::string m_host;
-  int m_port;
+  std::function<int()> m_connect;
   int m_socket = -1;
   int m_wake = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<ITsLink> MakeTcpLink(const std::string& host, int port) { return std::make_unique<CTsTcpLink>(host, port); }
+std::unique_ptr<ITsLink> MakeTcpLink(const std::string& host, int port) {
+  return std::make_unique<CTsSocketLink>([host, port] { return ConnectTcp(host, port); });
+}
+
+std::unique_ptr<ITsLink> MakeStreamLink(std::function<int()> connect) {
+  return std::make_unique<CTsSocketLink>(std::move(connect));
+}
 
 std::unique_ptr<ITsLink> MakePortLink(int port) {
   const std::string path = marvek::SerialPortPath(port);

@@ -3,6 +3,7 @@
 // TCP connection. A port whose map entry reads "tcp:<host>:<port>" is a TCP link, so a simulator
 // or a network bridge stands in for a cable.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,5 +28,8 @@ class ITsLink {
 std::unique_ptr<ITsLink> MakePortLink(int port);
 // A TCP link to host:port.
 std::unique_ptr<ITsLink> MakeTcpLink(const std::string& host, int port);
+// A link over a connected stream socket that `connect` opens (each Open asks it; -1: it did not
+// open), such as a Bluetooth device's serial service.
+std::unique_ptr<ITsLink> MakeStreamLink(std::function<int()> connect);
 
 }  // namespace stationlink

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/roverlink/BluetoothSystem.h"
+#include "libs/bluetooth/BluetoothSystem.h"
 #include "libs/roverlink/SerialPort.h"
 #include "libs/roverlink/SocketChannel.h"
 #include "libs/roverlink/tests/MemoryConnection.h"

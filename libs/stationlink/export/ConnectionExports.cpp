@@ -35,17 +35,6 @@ bool Cancelled(HANDLE event, DWORD waitMs) {
   return WaitForSingleObject(event, waitMs) == WAIT_OBJECT_0;
 }
 
-// Copies a UTF-8 text as UTF-16 into the caller's buffer (cut, terminated); its full length.
-int CopyOut(const std::string& utf8, char16_t* buffer, int capacity) {
-  const std::u16string text = marvek::Utf8ToUtf16(utf8);
-  if (buffer != nullptr && capacity > 0) {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
-    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
-    buffer[n] = 0;
-  }
-  return static_cast<int>(text.size());
-}
-
 // Reopens a connection's link and asks until the instrument answers (every second) or the
 // worker is told to stop; posts code 18 once it answers.
 void ReopenInBackground(const std::shared_ptr<TsHandleObject>& object) {
@@ -106,6 +95,7 @@ TS_API void TsDestroyDLL(void) {
     object->StopWorker();
     if (object->connection) object->connection->Close();
   }
+  library.CloseBtLinks();
 }
 
 TS_API bool TsInitializeNerixDriver(int, int, int serialPort, bool radioPort, bool btPort, bool) {
@@ -316,7 +306,7 @@ namespace {
 
 int TextOf(TS_HCONNECTION handle, std::string TsDataStore::*field, char16_t* buffer, int capacity) {
   auto connection = stationlink::ConnectionOf(handle);
-  return CopyOut(connection ? connection->Store().*field : std::string(), buffer, capacity);
+  return stationlink::CopyText(connection ? connection->Store().*field : std::string(), buffer, capacity);
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include "libs/stationlink/export/Library.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "libs/stationlink/LineCodec.h"
+#include "libs/stationlink/TsBluetooth.h"
 #include "libs/stationlink/TsConnection.h"
 #include "libs/stationlink/TsLink.h"
 #include "libs/stationlink/TsOperation.h"
+#include "platform/core/CString.h"
 
 namespace stationlink {
 
@@ -23,15 +30,25 @@ CTsLibrary& CTsLibrary::Get() {
 
 bool CTsLibrary::StartNewerDriver(int port, bool radioPort, bool btPort) {
   const int type = radioPort ? 2 : btPort ? 3 : 1;
-  if (newerRunning && newerPort == port && newerType == type && newerConnection && newerConnection->IsOpen())
+  std::uintptr_t btLink = 0;
+  if (btPort) {
+    std::lock_guard<std::mutex> guard(btLock);
+    if (btLinks.empty()) return false;  // no device activated
+    btLink = btLinks.rbegin()->first;
+  }
+  if (newerRunning && newerPort == port && newerType == type && newerBtLink == btLink && newerConnection &&
+      newerConnection->IsOpen())
     return true;  // already running on that link: its connection stays current
   StopNewerDriver();
-  auto connection = std::make_shared<CTsConnection>(MakePortLink(port), type);
+  std::unique_ptr<ITsLink> link =
+      btPort ? MakeStreamLink([this, btLink] { return TakeBtSocket(btLink); }) : MakePortLink(port);
+  auto connection = std::make_shared<CTsConnection>(std::move(link), type);
   if (!connection->Open()) return false;
   newerConnection = std::move(connection);
   newerRunning = true;
   newerPort = port;
   newerType = type;
+  newerBtLink = btLink;
   return true;
 }
 
@@ -40,6 +57,26 @@ void CTsLibrary::StopNewerDriver() {
   newerConnection.reset();
   newerRunning = false;
   newerCurrent = 0;
+  newerBtLink = 0;
+}
+
+int CTsLibrary::TakeBtSocket(std::uintptr_t id) {
+  std::uint64_t address = 0;
+  {
+    std::lock_guard<std::mutex> guard(btLock);
+    auto it = btLinks.find(id);
+    if (it == btLinks.end()) return -1;
+    if (it->second.socket >= 0) return std::exchange(it->second.socket, -1);
+    address = it->second.address;
+  }
+  return CurrentTsBluetooth()->OpenSerial(address);
+}
+
+void CTsLibrary::CloseBtLinks() {
+  std::lock_guard<std::mutex> guard(btLock);
+  for (auto& [id, link] : btLinks)
+    if (link.socket >= 0) ::close(link.socket);
+  btLinks.clear();
 }
 
 TS_HCONNECTION CTsLibrary::Add(std::shared_ptr<TsHandleObject> object) {
@@ -78,6 +115,16 @@ bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<st
          std::vector<std::string>* values) {
   auto connection = ConnectionOf(handle);
   return connection && connection->Request(command, args, values) == kErrNone;
+}
+
+int CopyText(const std::string& utf8, char16_t* buffer, int capacity) {
+  const std::u16string text = marvek::Utf8ToUtf16(utf8);
+  if (buffer != nullptr && capacity > 0) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+    buffer[n] = 0;
+  }
+  return static_cast<int>(text.size());
 }
 
 // --- Named values ---

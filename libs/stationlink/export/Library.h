@@ -68,11 +68,29 @@ class CTsLibrary {
   int newerType = 0;
   std::shared_ptr<CTsConnection> newerConnection;
   std::uintptr_t newerCurrent = 0;  // the handle the newer driver's connection is current for
+  std::uintptr_t newerBtLink = 0;   // the activated Bluetooth link the newer driver talks over
+
+  // Bluetooth serial services opened by TsActivateBtDevice, by their port handle: the device and
+  // its socket until a link takes it (a link that opens again asks the device anew). Under
+  // `btLock`, never held while a device is asked.
+  struct BtLink {
+    std::uint64_t address = 0;
+    int socket = -1;
+  };
+  std::mutex btLock;
+  std::map<std::uintptr_t, BtLink> btLinks;
+  std::uintptr_t nextBtLink = 0xB100;
+  // The socket of an activated link for a link that opens: the one activation opened, then a new
+  // one from the device; -1 once the link was deactivated.
+  int TakeBtSocket(std::uintptr_t id);
+  // Closes every activated link.
+  void CloseBtLinks();
 
   std::map<std::uintptr_t, std::shared_ptr<TsHandleObject>> handles;
   std::uintptr_t nextHandle = 0x5100;
 
-  // Starts the newer driver (under `lock`); true when it runs on that port with those flags.
+  // Starts the newer driver (under `lock`); true when it runs on that port with those flags. With
+  // the Bluetooth flag it talks over the newest activated Bluetooth link and the port is unused.
   bool StartNewerDriver(int port, bool radioPort, bool btPort);
   void StopNewerDriver();
   TS_HCONNECTION Add(std::shared_ptr<TsHandleObject> object);
@@ -95,6 +113,10 @@ std::shared_ptr<CTsOperation> OperationOf(TS_HOPERATION handle);
 // connection's last error.
 bool Ask(TS_HCONNECTION handle, const std::string& command, const std::vector<std::string>& args,
          std::vector<std::string>* values = nullptr);
+
+// Copies a UTF-8 text as UTF-16 into the caller's buffer of `capacity` units (cut to capacity - 1
+// and terminated; nothing for a null buffer or no capacity); the text's full length.
+int CopyText(const std::string& utf8, char16_t* buffer, int capacity);
 
 // The named values of "SET" and "GET" (docs/STATIONLINK.md). Each is false for a bad handle, no
 // answer, a lost link or the instrument's refusal (kept as the last error); a getter is also false,

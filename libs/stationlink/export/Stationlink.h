@@ -36,16 +36,29 @@ typedef int TS_KRXUPDATERATE;
 typedef int RESTARTTYPE;
 typedef int CONNECTIONTYPE;     // 0 not known, 1 serial cable, 2 radio, 3 Bluetooth, 4 other
 
-// The radio network list: current network, ten network numbers, count.
+// The radio network list: current network, ten network numbers, count (0 to 10).
 struct RADIONETWORKLIST {
   std::int32_t currentNetwork;
   std::int32_t networks[10];
   std::int32_t count;
 };
 static_assert(sizeof(RADIONETWORKLIST) == 48);
+static_assert(offsetof(RADIONETWORKLIST, networks) == 4 && offsetof(RADIONETWORKLIST, count) == 44);
 
-// The instrument's set-up and measure-up record, exchanged whole (5488 bytes). The named fields
-// are the station set-up record's; the rest is kept byte for byte.
+// A 64-bit time (seconds since 1970 UTC) at a 4-byte boundary, as the record places some of them:
+// read and write such a field by value, never through a reference or pointer to std::int64_t.
+typedef std::int64_t TS_TIME64 __attribute__((aligned(4)));
+
+// One observation of the measure-up record: reduced horizontal angle, zenith angle (radians) and
+// slope distance (metres).
+struct TS_OBSERVATION {
+  double horizontal, zenith, slope;
+};
+static_assert(sizeof(TS_OBSERVATION) == 24);
+
+// The instrument's set-up and measure-up record, exchanged whole (5488 bytes, little-endian;
+// names are zero-terminated UTF-16). docs/STATIONLINK.md maps it; the bytes not named here are
+// kept as they stand.
 struct SCRATCHPADDATA {
   std::int32_t versionMajor, versionMinor, versionBuild;  // 0, 4, 8
   std::uint8_t reserved12[6];
@@ -61,13 +74,69 @@ struct SCRATCHPADDATA {
   std::int32_t zero240;                                   // 240
   std::uint8_t reserved244[4];
   std::uint8_t valid;                                     // 248
-  std::uint8_t rest[5488 - 249];
+  std::uint8_t atmospherePresent;                         // 249
+  std::uint8_t powerManagement;                           // 250: keeps the start-up modes 2 and 3
+  std::uint8_t reserved251[5];
+  // The platform block: nine observations (platform points 1 to 7, side-shift points 1 and 2).
+  std::int32_t platformFormat;                            // 256
+  std::uint8_t reserved260[4];
+  TS_OBSERVATION platform[9];                             // 264
+  std::uint8_t platformPresent;                           // 480
+  std::uint8_t reserved481[7];
+  // The mold block: its name and five observations.
+  std::int32_t moldFormat;                                // 488
+  char16_t moldName[16];                                  // 492
+  std::uint8_t reserved524[4];
+  TS_OBSERVATION mold[5];                                 // 528
+  std::uint8_t moldPresent;                               // 648
+  std::uint8_t reserved649[7];
+  // The calibration block: when it was measured and six observations.
+  std::int32_t calibrationFormat;                         // 656
+  TS_TIME64 calibrationTime;                              // 660
+  std::uint8_t reserved668[4];
+  TS_OBSERVATION calibration[6];                          // 672
+  std::uint8_t calibrationPresent;                        // 816
+  std::uint8_t reserved817[7];
+  // Sections of other programs: their present flags and times.
+  TS_TIME64 section4Time;                                 // 824
+  std::uint8_t reserved832[144];
+  std::uint8_t section4Present;                           // 976
+  std::uint8_t reserved977[7];
+  TS_TIME64 section5Time;                                 // 984
+  std::uint8_t reserved992[144];
+  std::uint8_t section5Present;                           // 1136
+  std::uint8_t reserved1137[3];
+  TS_TIME64 section6Time;                                 // 1140
+  std::uint8_t section6Present;                           // 1148
+  std::uint8_t reserved1149[3];
+  TS_TIME64 section7Time;                                 // 1152
+  std::uint8_t reserved1160[224];
+  std::uint8_t section7Present;                           // 1384
+  std::uint8_t rest[5488 - 1385];
 };
 static_assert(sizeof(SCRATCHPADDATA) == 5488);
+static_assert(offsetof(SCRATCHPADDATA, versionMinor) == 4 && offsetof(SCRATCHPADDATA, versionBuild) == 8);
 static_assert(offsetof(SCRATCHPADDATA, stationName) == 18 && offsetof(SCRATCHPADDATA, stationNorth) == 56);
+static_assert(offsetof(SCRATCHPADDATA, stationEast) == 64 && offsetof(SCRATCHPADDATA, stationElevation) == 72);
+static_assert(offsetof(SCRATCHPADDATA, instrumentHeight) == 80 && offsetof(SCRATCHPADDATA, haAdjust) == 88);
 static_assert(offsetof(SCRATCHPADDATA, referenceName) == 96 && offsetof(SCRATCHPADDATA, referenceNorth) == 128);
-static_assert(offsetof(SCRATCHPADDATA, ppm) == 176 && offsetof(SCRATCHPADDATA, searchWindow) == 208);
-static_assert(offsetof(SCRATCHPADDATA, zero240) == 240 && offsetof(SCRATCHPADDATA, valid) == 248);
+static_assert(offsetof(SCRATCHPADDATA, referenceEast) == 136 && offsetof(SCRATCHPADDATA, referenceElevation) == 144);
+static_assert(offsetof(SCRATCHPADDATA, referenceCircle) == 152 && offsetof(SCRATCHPADDATA, referenceSlope) == 168);
+static_assert(offsetof(SCRATCHPADDATA, ppm) == 176 && offsetof(SCRATCHPADDATA, scaleFactor) == 184);
+static_assert(offsetof(SCRATCHPADDATA, temperature) == 192 && offsetof(SCRATCHPADDATA, pressure) == 200);
+static_assert(offsetof(SCRATCHPADDATA, searchWindow) == 208 && offsetof(SCRATCHPADDATA, zero240) == 240);
+static_assert(offsetof(SCRATCHPADDATA, valid) == 248 && offsetof(SCRATCHPADDATA, atmospherePresent) == 249);
+static_assert(offsetof(SCRATCHPADDATA, powerManagement) == 250);
+static_assert(offsetof(SCRATCHPADDATA, platformFormat) == 256 && offsetof(SCRATCHPADDATA, platform) == 264);
+static_assert(offsetof(SCRATCHPADDATA, platformPresent) == 480);
+static_assert(offsetof(SCRATCHPADDATA, moldFormat) == 488 && offsetof(SCRATCHPADDATA, moldName) == 492);
+static_assert(offsetof(SCRATCHPADDATA, mold) == 528 && offsetof(SCRATCHPADDATA, moldPresent) == 648);
+static_assert(offsetof(SCRATCHPADDATA, calibrationFormat) == 656 && offsetof(SCRATCHPADDATA, calibrationTime) == 660);
+static_assert(offsetof(SCRATCHPADDATA, calibration) == 672 && offsetof(SCRATCHPADDATA, calibrationPresent) == 816);
+static_assert(offsetof(SCRATCHPADDATA, section4Time) == 824 && offsetof(SCRATCHPADDATA, section4Present) == 976);
+static_assert(offsetof(SCRATCHPADDATA, section5Time) == 984 && offsetof(SCRATCHPADDATA, section5Present) == 1136);
+static_assert(offsetof(SCRATCHPADDATA, section6Time) == 1140 && offsetof(SCRATCHPADDATA, section6Present) == 1148);
+static_assert(offsetof(SCRATCHPADDATA, section7Time) == 1152 && offsetof(SCRATCHPADDATA, section7Present) == 1384);
 
 // A Bluetooth device: two address words and its name (52 UTF-16 units, terminated).
 struct TS_BLUETOOTHDEVICE {

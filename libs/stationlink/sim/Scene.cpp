@@ -154,7 +154,7 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
       ok = static_cast<bool>(in >> label);
       if (ok) s.labels[label] = Rest(in);
     } else if (key == "service") {
-      ok = static_cast<bool>(in >> s.serviceCounts[0] >> s.serviceCounts[1] >> s.serviceCounts[2] >> s.serviceTime);
+      ok = static_cast<bool>(in >> s.serviceDate[0] >> s.serviceDate[1] >> s.serviceDate[2] >> s.serviceNumber);
     } else {
       return fail("unknown key \"" + key + "\"");
     }

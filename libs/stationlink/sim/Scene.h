@@ -72,8 +72,8 @@ struct TsScene {
   int batteryLevel = 100;
   bool externalPower = false;
   std::map<int, std::string> labels;
-  int serviceCounts[3] = {0, 0, 0};
-  std::int64_t serviceTime = 0;                // seconds since 1970 UTC
+  int serviceDate[3] = {0, 0, 0};              // year, month, day of the next service
+  std::int32_t serviceNumber = 0;              // the number told with it
 };
 
 // Reads a scene text; false with `error` naming the line that does not read.

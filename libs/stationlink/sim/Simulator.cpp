@@ -15,6 +15,11 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2 * kPi;
 constexpr std::uint64_t kTickMs = 10;
 constexpr std::uint64_t kTrackerCheckMs = 20000;
+// The newer instruments' display, in pixels.
+constexpr int kDisplayWidth = 96;
+constexpr int kDisplayHeight = 48;
+// The power-management byte of the measure-up record.
+constexpr std::size_t kScratchpadPowerManagement = 250;
 
 double Normalize(double a) {
   a = std::fmod(a, kTwoPi);
@@ -122,6 +127,10 @@ CTsSimulator::CTsSimulator(const TsScene& scene) : m_scene(scene), m_random(scen
       {"KRXMODE", {"0"}},  {"KRXRATE", {"10"}}, {"INSTRID", {""}},  {"EXTBAT", {"0", "0", "0"}},
   };
   m_records["SCRATCH"].assign(kScratchpadSize, 0);
+  // The power-management byte: instruments that keep the start-up modes 2 and 3 set it.
+  if (s.profile.capabilities.count(29)) m_records["SCRATCH"][kScratchpadPowerManagement] = 1;
+  m_displayCanvas.assign(kDisplayWidth * kDisplayHeight / 8, 0);
+  m_displayShown = m_displayCanvas;
   std::vector<std::uint8_t>& list = m_records["NETLIST"];
   list.assign(kRadioNetworkListSize, 0);
   PutInt32(list, 0, 2);
@@ -263,15 +272,22 @@ int CTsSimulator::Execute(const std::string& command, const std::vector<std::str
     }
     std::vector<std::uint8_t> bytes;
     if (args.size() != 2 || !DecodePayload(args[1], record.size(), record.size(), &bytes)) return kErrBadArguments;
+    if (args[0] == "NETLIST") {
+      // The count of networks: 0 to 10.
+      const std::int32_t count = static_cast<std::int32_t>(bytes[44] | bytes[45] << 8 | bytes[46] << 16 |
+                                                           static_cast<std::uint32_t>(bytes[47]) << 24);
+      if (count < 0 || count > 10) return kErrBadArguments;
+    }
     record = std::move(bytes);
     return kErrNone;
   }
   if (command == "SVC") {
-    int numbers[3];
-    if (args.size() != 3 || !ParseInt(args[0], &numbers[0]) || !ParseInt(args[1], &numbers[1]) ||
-        !ParseInt(args[2], &numbers[2]))
+    // Today's date in; the date of the next service and its number out.
+    int today[3];
+    if (args.size() != 3 || !ParseInt(args[0], &today[0]) || !ParseInt(args[1], &today[1]) ||
+        !ParseInt(args[2], &today[2]) || today[1] < 1 || today[1] > 12 || today[2] < 1 || today[2] > 31)
       return kErrBadArguments;
-    answer->Int(s.serviceCounts[0]).Int(s.serviceCounts[1]).Int(s.serviceCounts[2]).Int(s.serviceTime);
+    answer->Int(s.serviceDate[0]).Int(s.serviceDate[1]).Int(s.serviceDate[2]).Int(s.serviceNumber);
     return kErrNone;
   }
   if (command == "DISP") {
@@ -280,21 +296,32 @@ int CTsSimulator::Execute(const std::string& command, const std::vector<std::str
     int x = 0, y = 0, w = 0, h = 0;
     if (args[0] == "CLR" && args.size() == 1) {
       m_displayTexts.clear();
-      m_displayPicture.clear();
+      std::fill(m_displayCanvas.begin(), m_displayCanvas.end(), 0);
     } else if (args[0] == "UPD" && args.size() == 1) {
+      m_displayShown = m_displayCanvas;
       Send(CTsLineBuilder('D').Int(kItemDisplay));
     } else if (args[0] == "TXT" && args.size() == 4) {
       std::string text;
-      if (!ParseInt(args[1], &x) || !ParseInt(args[2], &y) || !UnescapeText(args[3], &text)) return kErrBadArguments;
-      m_displayTexts.push_back(text);
+      if (!ParseInt(args[1], &x) || !ParseInt(args[2], &y) || !UnescapeText(args[3], &text) || x < 0 ||
+          x >= kDisplayWidth || y < 0 || y >= kDisplayHeight)
+        return kErrBadArguments;
+      m_displayTexts.push_back(DisplayText{x, y, text});
     } else if (args[0] == "BMP" && args.size() == 6) {
+      // A w x h picture in bands of eight rows: pixel (i, j) is bit j mod 8 of byte (j div 8) w + i.
       std::vector<std::uint8_t> bytes;
       if (!ParseInt(args[1], &x) || !ParseInt(args[2], &y) || !ParseInt(args[3], &w) || !ParseInt(args[4], &h) ||
-          w <= 0 || h <= 0 || w > 4096 || h > 4096)
+          w <= 0 || h <= 0 || x < 0 || y < 0 || w > kDisplayWidth - x || h > kDisplayHeight - y)
         return kErrBadArguments;
-      const std::size_t size = static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h);
-      if (size > kMaxDisplayPictureSize || !DecodePayload(args[5], size, size, &bytes)) return kErrBadArguments;
-      m_displayPicture = std::move(bytes);
+      const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>((h + 7) / 8);
+      if (!DecodePayload(args[5], size, size, &bytes)) return kErrBadArguments;
+      for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+          const bool dark = (bytes[static_cast<std::size_t>(j / 8 * w + i)] >> (j % 8)) & 1;
+          std::uint8_t& target = m_displayCanvas[static_cast<std::size_t>((y + j) / 8 * kDisplayWidth + x + i)];
+          const std::uint8_t bit = static_cast<std::uint8_t>(1u << ((y + j) % 8));
+          target = dark ? target | bit : target & ~bit;
+        }
+      }
     } else {
       return kErrBadArguments;
     }
@@ -382,7 +409,14 @@ int CTsSimulator::Execute(const std::string& command, const std::vector<std::str
     if (command == "RADIO" && (channel < 0 || channel > 99 || address < 0 || address > 255)) return kErrRadioRefused;
     return kErrNone;
   }
-  if (command == "RADIOON" || command == "POWEROFF" || command == "RESTART") return kErrNone;
+  if (command == "RADIOON" || command == "POWEROFF") return kErrNone;
+  if (command == "RESTART") {
+    // A newer instrument restarts in one of two ways: 1 and 4.
+    int type = 0;
+    if (!newer) return kErrNotSupported;
+    if (args.size() != 1 || !ParseInt(args[0], &type) || (type != 1 && type != 4)) return kErrBadArguments;
+    return kErrNone;
+  }
   if (command == "ANG") {
     if (!args.empty()) return kErrBadArguments;
     double ha = 0, va = 0;
@@ -978,9 +1012,14 @@ std::vector<std::string> CTsSimulator::Value(const std::string& name) const {
   return it == m_values.end() ? std::vector<std::string>() : it->second;
 }
 
-std::vector<std::string> CTsSimulator::DisplayTexts() const {
+std::vector<CTsSimulator::DisplayText> CTsSimulator::DisplayTexts() const {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_displayTexts;
+}
+
+std::vector<std::uint8_t> CTsSimulator::DisplayPicture() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_displayShown;
 }
 
 }  // namespace stationlink

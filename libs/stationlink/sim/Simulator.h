@@ -71,10 +71,19 @@ class CTsSimulator {
   // The instrument's angle readings now (radians).
   void Pointing(double* ha, double* va) const;
   bool Locked() const;
-  // The stored label, record or display state.
+  // The stored label or record.
   std::string Label(int number) const;
   std::vector<std::uint8_t> Record(const std::string& name) const;
-  std::vector<std::string> DisplayTexts() const;
+  // The display: the texts drawn since it was last cleared, with their positions, and the picture
+  // shown by the last update (96 x 48 pixels in 576 bytes: pixel (x, y) is bit y mod 8 of byte
+  // (y div 8) x 96 + x, set = dark).
+  struct DisplayText {
+    int x = 0, y = 0;
+    std::string text;
+    bool operator==(const DisplayText&) const = default;
+  };
+  std::vector<DisplayText> DisplayTexts() const;
+  std::vector<std::uint8_t> DisplayPicture() const;
   // The fields of a value of GET and SET as the instrument keeps them (empty when unknown).
   std::vector<std::string> Value(const std::string& name) const;
 
@@ -134,8 +143,9 @@ class CTsSimulator {
   // Named values of GET and SET.
   std::map<std::string, std::vector<std::string>> m_values;
   std::map<std::string, std::vector<std::uint8_t>> m_records;
-  std::vector<std::string> m_displayTexts;
-  std::vector<std::uint8_t> m_displayPicture;
+  std::vector<DisplayText> m_displayTexts;
+  std::vector<std::uint8_t> m_displayCanvas;  // drawn, shown at the next update
+  std::vector<std::uint8_t> m_displayShown;
   int m_calibrationType = -1;
   int m_calibrationPointings = 0;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "libs/roverlink/BluetoothStacks.h"
-#include "libs/roverlink/BluetoothSystem.h"
+#include "libs/bluetooth/BluetoothSystem.h"
 #include "libs/roverlink/export/Roverlink.h"
 #include "platform/core/Clock.h"
 #include "platform/testing/TestSupport.h"

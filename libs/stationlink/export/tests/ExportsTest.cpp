@@ -19,6 +19,7 @@
 
 #include "libs/stationlink/TsConnection.h"
 #include "libs/stationlink/export/Library.h"
+#include "libs/stationlink/sim/SimBluetooth.h"
 #include "libs/stationlink/sim/SimServer.h"
 #include "libs/stationlink/sim/Simulator.h"
 #include "libs/stationlink/sim/tests/SimClient.h"
@@ -233,6 +234,11 @@ class Exports : public ::testing::Test {
 };
 
 TEST_F(Exports, EveryExportAnswersAsForANullHandle) {
+  // A controller without Bluetooth, whatever this machine has.
+  SetTsBluetooth(std::make_shared<CTsSimBluetooth>(false, false));
+  struct Restore {
+    ~Restore() { SetTsBluetooth(nullptr); }
+  } restore;
   SimulatedInstrument instrument("profile 1\n", 5, false);
   ASSERT_TRUE(TsInitializeDLL(nullptr, 1, 1, 5, false, false, false, false));
   TS_HCONNECTION destroyed = TsAutoConnect(false, 5, false, nullptr, false);

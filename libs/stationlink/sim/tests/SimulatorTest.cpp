@@ -409,17 +409,18 @@ TEST(Simulator, EachProfileAnswersItsCapabilityNumbers) {
 }
 
 TEST(Simulator, StoreKeepsEveryValueWrittenAndTheTranscriptEveryCommand) {
-  SimClient older("profile 1\nlabel 102 12.3456\nservice 3 1200 40 1735689600\n");
+  SimClient older("profile 1\nlabel 102 12.3456\nservice 2027 3 14 1200\n");
   EXPECT_EQ(older.Request({"RG", "102"}), (std::vector<std::string>{"0", "12.3456"}));
   EXPECT_EQ(older.Error({"WG", "40=" + EscapeText("Stn,1=A")}), 0);
   EXPECT_EQ(older.Sim().Label(40), "Stn,1=A");
   EXPECT_EQ(older.Error({"WG", "40"}), kErrBadArguments);
   EXPECT_EQ(older.Error({"RREC", "SCRATCH"}), kErrNotSupported) << "records are the newer instruments'";
-  EXPECT_EQ(older.Request({"SVC", "1", "2", "3"}), (std::vector<std::string>{"0", "3", "1200", "40", "1735689600"}));
+  EXPECT_EQ(older.Request({"SVC", "2026", "12", "17"}), (std::vector<std::string>{"0", "2027", "3", "14", "1200"}));
+  EXPECT_EQ(older.Error({"SVC", "2026", "13", "17"}), kErrBadArguments) << "not a date";
   EXPECT_EQ(older.Error({"NOSUCH"}), kErrUnknownCommand);
   EXPECT_EQ(older.Sim().Transcript(),
             (std::vector<std::string>{"Q,1,RG,102", "Q,2,WG,40=Stn\\2C1\\3DA", "Q,3,WG,40", "Q,4,RREC,SCRATCH",
-                                      "Q,5,SVC,1,2,3", "Q,6,NOSUCH"}));
+                                      "Q,5,SVC,2026,12,17", "Q,6,SVC,2026,13,17", "Q,7,NOSUCH"}));
 
   SimClient newer("profile 4\n");
   EXPECT_EQ(newer.Error({"RG", "102"}), kErrNotSupported);
@@ -436,11 +437,29 @@ TEST(Simulator, StoreKeepsEveryValueWrittenAndTheTranscriptEveryCommand) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].substr(0, 16), "0200000001000000") << "current network 2, then networks 1 to 10";
   EXPECT_EQ(newer.Error({"DISP", "TXT", "0", "0", EscapeText("a*b")}), 0);
-  EXPECT_EQ(newer.Sim().DisplayTexts(), (std::vector<std::string>{"a*b"}));
-  EXPECT_EQ(newer.Error({"DISP", "BMP", "0", "0", "16", "2", "FFFF0000"}), 0);
+  EXPECT_EQ(newer.Error({"DISP", "TXT", "95", "47", "x"}), 0);
+  EXPECT_EQ(newer.Error({"DISP", "TXT", "96", "0", "x"}), kErrBadArguments) << "off the display";
+  EXPECT_EQ(newer.Sim().DisplayTexts(),
+            (std::vector<CTsSimulator::DisplayText>{{0, 0, "a*b"}, {95, 47, "x"}}));
+  // A 16 x 2 picture is one band of 16 bytes; it shows at the next update.
+  EXPECT_EQ(newer.Error({"DISP", "BMP", "8", "8", "16", "2", "03" + std::string(30, '0')}), 0);
+  EXPECT_EQ(newer.Sim().DisplayPicture(), std::vector<std::uint8_t>(576, 0));
+  EXPECT_EQ(newer.Error({"DISP", "UPD"}), 0);
+  std::vector<std::uint8_t> shown(576, 0);
+  shown[96 + 8] = 0x03;  // pixels (8, 8) and (8, 9)
+  EXPECT_EQ(newer.Sim().DisplayPicture(), shown);
   EXPECT_EQ(newer.Error({"DISP", "BMP", "0", "0", "16", "2", "FFFF00"}), kErrBadArguments);
-  EXPECT_EQ(newer.Error({"DISP", "BMP", "0", "0", "96", "49", std::string(2 * 12 * 49, '0')}), kErrBadArguments)
-      << "a picture over 576 bytes";
+  EXPECT_EQ(newer.Error({"DISP", "BMP", "0", "0", "96", "49", std::string(2 * 96 * 7, '0')}), kErrBadArguments)
+      << "taller than the display";
+  EXPECT_EQ(newer.Error({"DISP", "BMP", "90", "0", "8", "8", std::string(16, '0')}), kErrBadArguments)
+      << "past the right edge";
+  EXPECT_EQ(newer.Error({"DISP", "CLR"}), 0);
+  EXPECT_TRUE(newer.Sim().DisplayTexts().empty());
+  EXPECT_EQ(newer.Error({"RESTART", "4"}), 0);
+  EXPECT_EQ(newer.Error({"RESTART", "2"}), kErrBadArguments);
+  std::vector<std::uint8_t> list11(48, 0);
+  list11[44] = 11;
+  EXPECT_EQ(newer.Error({"WREC", "NETLIST", EncodePayload(list11.data(), list11.size())}), kErrBadArguments);
   EXPECT_EQ(newer.Error({"SET", "INSTRID", EscapeText("Crew 7")}), 0);
   EXPECT_EQ(newer.Request({"GET", "INSTRID"}), (std::vector<std::string>{"0", "Crew 7"}));
   EXPECT_EQ(newer.Error({"SET", "WINDOW", "1", "2"}), kErrBadArguments);
@@ -506,7 +525,7 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
                   "radiofirmware R7\nbtname Unit 7\nppmref 280\nseed 9\nnoise 1e-5 0.001 1.5\nspeed 0.8\nbeam 0.003\n"
                   "prism 2 active 1 2 3\nwaypoint 0 1 2 3\nwaypoint 1000 4 5 6\nplane 0 2 0 16\n"
                   "window 1 2 1.3 1.8\nrange 2 200\ntilt 0.0001 0.0002\nlevellimit 0.002\n"
-                  "collimation 1e-4 2e-4 3e-4 4e-4 5e-4\nbattery 55 1\nlabel 102 98.7654\nservice 1 2 3 1700000000\n",
+                  "collimation 1e-4 2e-4 3e-4 4e-4 5e-4\nbattery 55 1\nlabel 102 98.7654\nservice 2027 3 14 1200\n",
                   &scene, &error))
       << error;
   EXPECT_FALSE(scene.profile.robotic);
@@ -520,7 +539,8 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
   EXPECT_EQ(scene.plane.ny, 1.0) << "the normal is made unit length";
   EXPECT_EQ(scene.plane.d, 8.0);
   EXPECT_EQ(scene.labels.at(102), "98.7654");
-  EXPECT_EQ(scene.serviceTime, 1700000000);
+  EXPECT_EQ(scene.serviceDate[0], 2027);
+  EXPECT_EQ(scene.serviceNumber, 1200);
 
   struct Case {
     const char* text;

@@ -1,8 +1,8 @@
 #pragma once
-// The operating system's Bluetooth functions the library uses: whether there is a radio, a
-// device search with names, and the RFCOMM connection of the socket Bluetooth connection. The
-// system's implementation goes over BlueZ (HCI inquiry, SDP and RFCOMM sockets); tests install a
-// fake one.
+// The operating system's Bluetooth functions the instrument libraries use: whether there is an
+// adapter and a radio, a device search with names, whether a device is paired, and RFCOMM
+// connections. The system's implementation goes over BlueZ (HCI inquiry, SDP, RFCOMM sockets, and
+// the Bluetooth service's device objects on the system bus); tests install fakes.
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +18,12 @@ class IBluetoothSystem {
   };
 
   virtual ~IBluetoothSystem() = default;
-  // True when the system has a Bluetooth radio.
+  // True when the system has a Bluetooth radio that is up.
   virtual bool HasRadio() = 0;
+  // True when the system has a Bluetooth adapter, up or not.
+  virtual bool HasAdapter() { return HasRadio(); }
+  // True when the system's Bluetooth service has paired the device.
+  virtual bool IsPaired(uint64_t /*address*/) { return false; }
   // Starts a device search that runs a new inquiry of `inquiryUnits` x 1.28 s on the default
   // radio; false when it cannot start.
   virtual bool BeginDeviceSearch(int inquiryUnits) = 0;

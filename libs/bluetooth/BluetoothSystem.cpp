@@ -1,4 +1,4 @@
-#include "libs/roverlink/BluetoothSystem.h"
+#include "libs/bluetooth/BluetoothSystem.h"
 
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/hci.h>
@@ -6,10 +6,13 @@
 #include <bluetooth/rfcomm.h>
 #include <bluetooth/sdp.h>
 #include <bluetooth/sdp_lib.h>
+#include <dbus/dbus.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -31,6 +34,61 @@ class BlueZSystem : public IBluetoothSystem {
   ~BlueZSystem() override { EndDeviceSearch(); }
 
   bool HasRadio() override { return hci_get_route(nullptr) >= 0; }
+
+  bool HasAdapter() override {
+    const int s = ::socket(AF_BLUETOOTH, SOCK_RAW | SOCK_CLOEXEC, BTPROTO_HCI);
+    if (s < 0) return false;
+    std::vector<char> buffer(sizeof(hci_dev_list_req) + HCI_MAX_DEV * sizeof(hci_dev_req));
+    auto* list = reinterpret_cast<hci_dev_list_req*>(buffer.data());
+    list->dev_num = HCI_MAX_DEV;
+    const bool any = ::ioctl(s, HCIGETDEVLIST, list) == 0 && list->dev_num > 0;
+    ::close(s);
+    return any;
+  }
+
+  // Asks the Bluetooth service on the system bus for the device object's "Paired" property.
+  bool IsPaired(uint64_t address) override {
+    const int adapter = hci_get_route(nullptr);
+    if (adapter < 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/org/bluez/hci%d/dev_%02X_%02X_%02X_%02X_%02X_%02X", adapter,
+                  static_cast<unsigned>(address >> 40 & 0xFF), static_cast<unsigned>(address >> 32 & 0xFF),
+                  static_cast<unsigned>(address >> 24 & 0xFF), static_cast<unsigned>(address >> 16 & 0xFF),
+                  static_cast<unsigned>(address >> 8 & 0xFF), static_cast<unsigned>(address & 0xFF));
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+    if (bus == nullptr) {
+      dbus_error_free(&error);
+      return false;
+    }
+    dbus_connection_set_exit_on_disconnect(bus, false);
+    bool paired = false;
+    DBusMessage* call = dbus_message_new_method_call("org.bluez", path, "org.freedesktop.DBus.Properties", "Get");
+    const char* interface = "org.bluez.Device1";
+    const char* property = "Paired";
+    if (call != nullptr && dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                                                    DBUS_TYPE_INVALID)) {
+      constexpr int kReplyWaitMs = 5000;
+      DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, kReplyWaitMs, &error);
+      DBusMessageIter iter, variant;
+      if (reply != nullptr && dbus_message_iter_init(reply, &iter) &&
+          dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&iter, &variant);
+        if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+          dbus_bool_t value = FALSE;
+          dbus_message_iter_get_basic(&variant, &value);
+          paired = value != FALSE;
+        }
+      }
+      if (reply != nullptr) dbus_message_unref(reply);
+    }
+    if (call != nullptr) dbus_message_unref(call);
+    dbus_error_free(&error);
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    return paired;
+  }
 
   bool BeginDeviceSearch(int inquiryUnits) override {
     EndDeviceSearch();
