@@ -31,7 +31,8 @@ What goes in:
   Badekas and other transformation methods, datums without a transformation, deprecated objects.
 
 Each datum keeps the code and method of its EPSG transformation ("EPSG Transformation", "EPSG
-Method"), each zone its CRS code ("EPSG Code"), as values of their records.
+Method"), each zone its CRS code ("EPSG Code") and the metres of its axes' unit ("EPSG Axis
+Unit"), as values of their records.
 
 System numbers: a zone's is its CRS code when below 32768; every other record (ellipsoids,
 datums, zone groups, zones of larger codes) takes the number the committed table gives its key
@@ -279,6 +280,12 @@ class Seed:
             group = self.group(name.split(" / ")[0])
             number = code if code < 32768 else self.numbers.get(f"zone:{code}", zone=True)
             values["EPSG Code"] = ("i4", code)
+            unit = self.proj.execute(
+                "SELECT a.uom_code FROM axis a JOIN projected_crs p ON p.coordinate_system_auth_name = a.coordinate_system_auth_name "
+                "AND p.coordinate_system_code = a.coordinate_system_code WHERE p.auth_name = 'EPSG' AND p.code = ? "
+                "ORDER BY a.coordinate_system_order LIMIT 1", (code,)).fetchone()
+            if unit and unit[0] is not None:
+                values["EPSG Axis Unit"] = self.factor(unit[0])
             self.add(word, name, number, values, {"ZoneGroup": group, "Datum": datum})
             self.count(f"zone {word}")
 

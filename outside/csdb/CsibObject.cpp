@@ -77,17 +77,19 @@ struct Build {
   void Needs(double version) { needs = std::max(needs, version); }
 };
 
+// The record's grid settings over what the set holds: a site keeps its zone's where it says
+// nothing of its own.
 void FillGrid(Build& b, const Record& r) {
   tAziParameters azi = b.p.GetAziParameters();
-  azi.SetSouthAzimuth(Flag(r, u"South Azimuth") ? 1 : 0);
-  azi.SetSouthPositive(Flag(r, u"Northings Increase South") ? 1 : 0);
-  azi.SetWestPositive(Flag(r, u"Eastings Increase West") ? 1 : 0);
+  if (Find(r, u"South Azimuth")) azi.SetSouthAzimuth(Flag(r, u"South Azimuth") ? 1 : 0);
+  if (Find(r, u"Northings Increase South")) azi.SetSouthPositive(Flag(r, u"Northings Increase South") ? 1 : 0);
+  if (Find(r, u"Eastings Increase West")) azi.SetWestPositive(Flag(r, u"Eastings Increase West") ? 1 : 0);
   if (const com::Variant* v = Find(r, u"Horizontal Units"); v && v->vt == VT_I4) azi.SetHorizontalUnits(v->lVal);
   if (const com::Variant* v = Find(r, u"Vertical Units"); v && v->vt == VT_I4) azi.SetVerticalUnits(v->lVal);
   if (const com::Variant* v = Find(r, u"Direction Code"); v && v->vt == VT_I4) azi.SetDirectionCode(v->lVal);
   if (const com::Variant* v = Find(r, u"Orientation Code"); v && v->vt == VT_I4) azi.SetOrientationCode(v->lVal);
   b.p.SetAziParameters(azi);
-  if (Flag(r, u"Northings Increase South") || Flag(r, u"Eastings Increase West")) b.Needs(1.1);
+  if (azi.IsSouthPositive() || azi.IsWestPositive()) b.Needs(1.1);
   if (Flag(r, u"Has Area")) {
     b.p.SetSouthLatitude(Number(r, u"Area South Latitude"));
     b.p.SetWestLongitude(Number(r, u"Area West Longitude"));

@@ -31,6 +31,7 @@ const std::vector<Layer>& Layers() {
       {"outside/sarnic", {"platform/core", "platform/com", "platform/ui", "outside/ternix"}},
       {"outside/designengine", {"platform/core", "platform/com", "platform/ui", "outside/sarnic", "outside/ternix"}},
       {"outside/csdb", {"platform/core", "platform/com", "platform/ui", "csys/geodetic"}},
+      {"outside/transformer", {"platform/core", "platform/com", "platform/ui", "csys/geodetic", "outside/csdb"}},
       {"common", {"platform/core"}},
       {"csys", {"platform/core", "platform/com", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},

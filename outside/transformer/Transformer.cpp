@@ -1,0 +1,304 @@
+#include "outside/transformer/Transformer.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "csys/geodetic/lib/Computations.h"
+#include "csys/geodetic/lib/CsibBlock.h"
+#include "csys/geodetic/lib/GeodeticCodes.h"
+#include "csys/geodetic/lib/GeodeticLib.h"
+#include "outside/csdb/CsibObject.h"
+#include "outside/csdb/CsibTrailer.h"
+#include "platform/com/ComObject.h"
+
+namespace marvek::transformer {
+
+namespace {
+
+constexpr double kRadian = 57.29577951308232;  // degrees per radian
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84B = 6356752.3142;
+
+class Transformer;
+
+// Reaches the C++ transformer behind an interface of this component.
+struct ITransformerSelf : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E20-52C4-4F0B-9D61-7C2E4B1A0C01");
+  virtual Transformer* Self() = 0;
+ protected:
+  ~ITransformerSelf() = default;
+};
+
+class Transformer : public ICoordinateTransformer, public ITransformerSelf {
+ public:
+  Transformer() : m_context(GeodeticLibCreateContext()) {}
+  ~Transformer() {
+    if (m_context) GeodeticLibDestroyContext(m_context);
+  }
+  void* InterfaceFor(REFIID iid) {
+    if (iid == ICoordinateTransformer::iid) return static_cast<ICoordinateTransformer*>(this);
+    if (iid == ITransformerSelf::iid) return static_cast<ITransformerSelf*>(this);
+    return nullptr;
+  }
+  Transformer* Self() override { return this; }
+
+  HRESULT Load(VARIANT block, VARIANT* result, LONG* status) override {
+    if (result) VariantClear(result);
+    VARIANT* v = block.vt == (VT_BYREF | VT_VARIANT) ? block.pvarVal : &block;
+    if (!v || v->vt != (VT_ARRAY | VT_UI1) || !v->parray || !m_context) return Fail(status, E_INVALIDARG);
+    const auto* bytes = static_cast<const std::uint8_t*>(v->parray->pvData);
+    const std::size_t length = v->parray->rgsabound[0].cElements;
+    csdb::CsibTrailer trailer;
+    std::size_t part = 0;
+    if (!csdb::ReadTrailer(bytes, length, trailer, part) || part < 16) return Fail(status, E_INVALIDARG);
+    if (trailer.gridProjection) {
+      if (status) *status = 5;
+      return E_NOTIMPL;
+    }
+    // The 1.1 part, whatever version the header holds (the library reads headers up to 10).
+    std::vector<std::uint8_t> copy(bytes, bytes + part);
+    double version = 0;
+    std::memcpy(&version, copy.data() + 8, 8);
+    if (!(version >= 1.0 && version <= 10.0)) {
+      const double v11 = 1.1;
+      std::memcpy(copy.data() + 8, &v11, 8);
+    }
+    const std::string folder = csdb::GeoDataDirectory();
+    std::lock_guard lock(m_lock);
+    Use use(m_context);
+    if (m_system >= 0) GeodeticLibCloseSystem(m_system);
+    m_system = -1;
+    GeodeticLibInit();
+    const char* directory = folder.c_str();
+    GeodeticLibSetGridSearchPath(&directory, folder.empty() ? 0 : 1);
+    const int16_t system = GeodeticLibReadCSIB(copy.data(), copy.size());
+    if (system < 0) {
+      if (status) *status = 4;
+      return ConversionError(system);
+    }
+    m_system = system;
+    m_trailer = trailer;
+    GeodeticLibSetAreaCheck(system, 1);  // positions outside a system's area fail (-18)
+    m_southward = GeodeticLibGetNorthSouthAxis(system) == 2;
+    m_westward = GeodeticLibGetEastWestAxis(system) == 2;
+    const auto* fn = static_cast<const double*>(GeodeticLibGetProjectionParameter(system, 2));
+    const auto* fe = static_cast<const double*>(GeodeticLibGetProjectionParameter(system, 3));
+    m_falseNorthing = fn ? *fn : 0;
+    m_falseEasting = fe ? *fe : 0;
+    // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
+    const int16_t type = GeodeticLibGetProjectionType(system);
+    m_addsFalseOrigin = type > 0 && type != 13 && type != 15 && type != 16;
+    if (status) *status = 0;
+    return S_OK;
+  }
+
+  HRESULT Convert(LONG fromKind, double a, double b, double c, LONG toKind, double* x, double* y, double* z,
+                  LONG* status) override {
+    if (!x || !y || !z) return E_POINTER;
+    auto known = [](LONG k) { return k == 1 || k == 4 || k == 8 || k == 9; };
+    if (!known(fromKind) || !known(toKind)) return E_INVALIDARG;
+    std::lock_guard lock(m_lock);
+    if (m_system < 0) return E_UNEXPECTED;
+    Use use(m_context);
+    GeodeticPosition local{};
+    int16_t code = ToLocal(fromKind, a, b, c, local);
+    double out[3] = {};
+    if (code == 0) code = FromLocal(local, toKind, out);
+    if (code != 0) return ConversionError(code);
+    *x = out[0];
+    *y = out[1];
+    *z = out[2];
+    if (status) *status = 0;
+    return S_OK;
+  }
+
+  // The WGS 84 axes for the geometry objects.
+  static void Axes(double& a, double& b) {
+    a = kWgs84A;
+    b = kWgs84B;
+  }
+
+ private:
+  // Selects the transformer's context for the calling thread while it lives.
+  struct Use {
+    explicit Use(GeodeticContext* context) { GeodeticLibUseContext(context); }
+    ~Use() { GeodeticLibUseContext(nullptr); }
+  };
+
+  static HRESULT Fail(LONG* status, HRESULT hr) {
+    if (status) *status = 4;
+    return hr;
+  }
+
+  bool HasGeoid() const { return GeodeticLibGetGeoidType(m_system) != 0; }
+
+  void Mirror(double& north, double& east) const {
+    if (m_southward) north = 2 * m_falseNorthing - north;
+    if (m_westward) east = 2 * m_falseEasting - east;
+  }
+
+  // The position on the system's datum, with its ellipsoidal height and (when there is a way to
+  // it) its orthometric height.
+  int16_t ToLocal(LONG kind, double a, double b, double c, GeodeticPosition& local) {
+    if (kind == 1) {
+      GeodeticPosition in{a, b, c, 0, 1, 0};
+      return Ok(GeodeticLibToLocal(m_system, &in, &local));
+    }
+    if (kind == 4) {
+      local = GeodeticPosition{a, b, c, 0, 1, 0};
+      return WithOrthometric(local);
+    }
+    double grid[2] = {a, b};
+    Mirror(grid[0], grid[1]);
+    GridPosition at{grid[0], grid[1], 0, 0, 0, 0, 0};
+    if (kind == 9) {
+      at.orthometricHeight = c;
+      at.hasOrthometricHeight = 1;
+      if (int16_t code = Optional(GeodeticLibRemoveVerticalAdjustment(m_system, &at), geocode::kNoVerticalAdjustment))
+        return code;
+    }
+    if (int16_t code = Optional(GeodeticLibRemoveHorizontalAdjustment(m_system, grid), geocode::kNoHorizontalAdjustment))
+      return code;
+    if (m_addsFalseOrigin) {
+      grid[0] -= m_falseNorthing;
+      grid[1] -= m_falseEasting;
+    }
+    GridPosition plain{grid[0], grid[1], 0, 0, 0, 0, 0};
+    if (int16_t code = Ok(GeodeticLibFromGrid(m_system, &plain, &local))) return code;
+    if (kind == 8) {
+      local.ellipsoidalHeight = c;
+      local.hasEllipsoidalHeight = 1;
+      local.hasOrthometricHeight = 0;
+      return WithOrthometric(local);
+    }
+    local.orthometricHeight = at.orthometricHeight;
+    local.hasOrthometricHeight = 1;
+    local.hasEllipsoidalHeight = 0;
+    if (!HasGeoid()) {
+      local.ellipsoidalHeight = local.orthometricHeight;
+      local.hasEllipsoidalHeight = 1;
+      return 0;
+    }
+    return Ok(GeodeticLibOrthometricToEllipsoidal(m_system, &local));
+  }
+
+  int16_t WithOrthometric(GeodeticPosition& local) {
+    if (!HasGeoid()) {
+      local.orthometricHeight = local.ellipsoidalHeight;
+      local.hasOrthometricHeight = 1;
+      return 0;
+    }
+    return Ok(GeodeticLibEllipsoidalToOrthometric(m_system, &local));
+  }
+
+  int16_t FromLocal(const GeodeticPosition& local, LONG kind, double out[3]) {
+    if (kind == 1) {
+      GeodeticPosition wgs84{};
+      GeodeticPosition in = local;
+      if (int16_t code = Ok(GeodeticLibToReference(m_system, &in, &wgs84))) return code;
+      out[0] = wgs84.latitude;
+      out[1] = wgs84.longitude;
+      out[2] = wgs84.ellipsoidalHeight;
+      return 0;
+    }
+    if (kind == 4) {
+      out[0] = local.latitude;
+      out[1] = local.longitude;
+      out[2] = local.ellipsoidalHeight;
+      return 0;
+    }
+    GridPosition grid{};
+    if (int16_t code = Ok(GeodeticLibToGrid(m_system, &local, &grid))) return code;
+    double point[2] = {grid.north, grid.east};
+    if (m_addsFalseOrigin) {
+      point[0] += m_falseNorthing;
+      point[1] += m_falseEasting;
+    }
+    if (int16_t code = Optional(GeodeticLibApplyHorizontalAdjustment(m_system, point), geocode::kNoHorizontalAdjustment))
+      return code;
+    double height = local.ellipsoidalHeight;
+    if (kind == 9) {
+      GridPosition at{point[0], point[1], 0, local.orthometricHeight, 0, 0, 1};
+      if (int16_t code = Optional(GeodeticLibApplyVerticalAdjustment(m_system, &at), geocode::kNoVerticalAdjustment))
+        return code;
+      height = at.orthometricHeight;
+    }
+    Mirror(point[0], point[1]);
+    out[0] = point[0];
+    out[1] = point[1];
+    out[2] = height;
+    return 0;
+  }
+
+  static int16_t Ok(int16_t code) { return code < 0 ? code : int16_t{0}; }
+  // A part the system does not have changes nothing.
+  static int16_t Optional(int16_t code, int16_t absent) { return code == absent ? int16_t{0} : Ok(code); }
+
+  std::mutex m_lock;
+  GeodeticContext* m_context;
+  int16_t m_system = -1;
+  csdb::CsibTrailer m_trailer;
+  bool m_southward = false;
+  bool m_westward = false;
+  double m_falseNorthing = 0;
+  double m_falseEasting = 0;
+  bool m_addsFalseOrigin = false;
+};
+
+// One object answers both geometry interfaces.
+class Geometry : public IGeometryAttach, public IGeometryMeasure {
+ public:
+  void* InterfaceFor(REFIID iid) {
+    if (iid == IGeometryAttach::iid) return static_cast<IGeometryAttach*>(this);
+    if (iid == IGeometryMeasure::iid) return static_cast<IGeometryMeasure*>(this);
+    return nullptr;
+  }
+  HRESULT Attach(IUnknown* transformer) override {
+    com::ComPtr<ITransformerSelf> self;
+    if (!transformer || FAILED(transformer->QueryInterface(ITransformerSelf::iid, self.PutVoid()))) return E_INVALIDARG;
+    std::lock_guard lock(m_lock);
+    m_transformer = self;
+    return S_OK;
+  }
+  HRESULT MeasureBetween(double lat1, double lon1, double h1, double lat2, double lon2, double h2, double* azimuth12,
+                         double* azimuth21, double* ellipsoidal, double* heightDifference, double* distance,
+                         LONG* status) override {
+    if (!azimuth12 || !azimuth21 || !ellipsoidal || !heightDifference || !distance) return E_POINTER;
+    {
+      std::lock_guard lock(m_lock);
+      if (!m_transformer) {
+        if (status) *status = 1;
+        return S_OK;
+      }
+    }
+    double a = 0, b = 0, s = 0, forward = 0, back = 0;
+    Transformer::Axes(a, b);
+    GeodesicInverse(lat1 * kRadian, lon1 * kRadian, lat2 * kRadian, lon2 * kRadian, a, b, &s, &forward, &back);
+    *azimuth12 = forward;
+    *azimuth21 = back;
+    *ellipsoidal = s;
+    *heightDifference = h2 - h1;
+    *distance = std::sqrt(s * s + (h2 - h1) * (h2 - h1));
+    if (status) *status = 0;
+    return S_OK;
+  }
+
+ private:
+  std::mutex m_lock;
+  com::ComPtr<ITransformerSelf> m_transformer;
+};
+
+}  // namespace
+
+HRESULT CreateTransformer(IUnknown* outer, REFIID riid, void** object) {
+  return com::CreateComObject<Transformer>(outer, riid, object);
+}
+
+HRESULT CreateGeometry(IUnknown* outer, REFIID riid, void** object) {
+  return com::CreateComObject<Geometry>(outer, riid, object);
+}
+
+}  // namespace marvek::transformer

@@ -1,0 +1,68 @@
+#pragma once
+// The geodetic transformer component ("Corvane.Core.Geodetic.CoordinateTransformer") and its
+// geometry objects ("Corvane.Core.Geodetic.CoordinateGeometry"): a thin adapter over the geodetic
+// library. A transformer loads one coordinate-system block into a library context of its own and
+// converts positions between four coordinate kinds under a lock, so threads may share it.
+//
+// Kinds: 1 WGS 84 latitude, longitude (radians), ellipsoidal height; 4 latitude, longitude and
+// ellipsoidal height on the system's own datum; 8 site grid north and east (horizontal
+// adjustment applied, mirrored where the grid counts south or west) with the height on the
+// system's datum; 9 the same north and east with the elevation (geoid and vertical adjustment
+// applied). Grid model (north and east, in this order): the library's projection from its
+// natural origin; the false origin added (types 13, 15 and 16 place their own); the horizontal
+// adjustment in the projection's own axes (its stored origin counts from the same zero, so it
+// acts about the false origin as the field program writes it); the mirror about the false origin
+// (n' = 2 FN - n, e' = 2 FE - e) for grids counting south or west; the vertical adjustment is
+// taken at the adjusted, unmirrored position, so values stored mirrored (as the field program
+// stores them) read back exactly.
+
+#include "platform/com/Automation.h"
+#include "platform/com/ComBase.h"
+
+namespace marvek::transformer {
+
+struct ICoordinateTransformer : IUnknown {
+  static constexpr IID iid = MakeGuid("7786FC54-FCF0-11D2-8812-00104B1571AA");
+  // Loads a block (VT_ARRAY | VT_UI1). Status 0 loaded; 4 the block cannot be loaded (a negative
+  // result); 5 a grid projection, which no computation here knows (E_NOTIMPL). `result` is emptied.
+  virtual HRESULT Load(VARIANT block, VARIANT* result, LONG* status) = 0;  // slot 3
+  // Converts between kinds 1, 4, 8 and 9. Success: S_OK and status 0; failure: the outputs
+  // untouched, status left as it was (callers preset 1), and kConversionFailed (a library code)
+  // or E_INVALIDARG (a kind not known) or E_UNEXPECTED (nothing loaded).
+  virtual HRESULT Convert(LONG fromKind, double a, double b, double c, LONG toKind, double* x, double* y, double* z,
+                          LONG* status) = 0;  // slot 4
+ protected:
+  ~ICoordinateTransformer() = default;
+};
+
+// Geometry object, first interface: given the transformer it computes with.
+struct IGeometryAttach : IUnknown {
+  static constexpr IID iid = MakeGuid("7786FC57-FCF0-11D2-8812-00104B1571AA");
+  virtual HRESULT Attach(IUnknown* transformer) = 0;  // slot 3 (E_INVALIDARG: not one of ours)
+ protected:
+  ~IGeometryAttach() = default;
+};
+
+// Geometry object, second interface: between two WGS 84 positions (radians, metres) the forward
+// azimuth and the back azimuth (radians, [0, 2 pi)), the distance on the ellipsoid, the height
+// difference (second minus first) and the distance in space, sqrt(s^2 + dh^2). Status 0 on
+// success; 1 when nothing is attached.
+struct IGeometryMeasure : IUnknown {
+  static constexpr IID iid = MakeGuid("449CB1C8-5681-11D3-8847-00104B0DC5F0");
+  virtual HRESULT MeasureBetween(double lat1, double lon1, double h1, double lat2, double lon2, double h2, double* azimuth12,
+                                 double* azimuth21, double* ellipsoidal, double* heightDifference, double* distance,
+                                 LONG* status) = 0;  // slot 3
+ protected:
+  ~IGeometryMeasure() = default;
+};
+
+// A failed computation: the library's code in the low 16 bits.
+inline constexpr HRESULT kConversionFailed = MakeHResult(0x81120000);
+inline HRESULT ConversionError(short code) {
+  return static_cast<HRESULT>(static_cast<unsigned long>(kConversionFailed) | static_cast<unsigned short>(code));
+}
+
+HRESULT CreateTransformer(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateGeometry(IUnknown* outer, REFIID riid, void** object);
+
+}  // namespace marvek::transformer
