@@ -5,6 +5,7 @@
 #include "app/ui/InstrumentHooks.h"
 #include "app/ui/SharedResources.h"
 #include "app/ui/bars/StatusItem.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/controls/ZtBitmap.h"
 #include "platform/core/app/MessageBoxTypes.h"
 #include "platform/ui/Dc.h"
@@ -216,6 +217,35 @@ int RunMessageDlg(const CString& text, unsigned type, CString yesLabel, CString 
 namespace marvek::ui {
 
 ToolkitAppServices::ToolkitAppServices() { RegisterToolkitMessageBoxes(); }
+
+ToolkitAppServices::~ToolkitAppServices() = default;
+
+int ToolkitAppServices::OpenWaitDialog(const CString& title, const CString& message, bool showProgress, int minimum,
+                                       int maximum) {
+  auto dialog = std::make_unique<CCancelDialog>();
+  dialog->m_waitMode = true;
+  dialog->Create(title, message, showProgress, minimum, maximum);
+  const int number = m_nextWait++;
+  m_waitDialogs[number] = std::move(dialog);
+  return number;
+}
+
+void ToolkitAppServices::SetWaitProgress(int dialog, int position) {
+  if (CCancelDialog* wait = WaitDialog(dialog)) wait->SetProgress(position);
+}
+
+void ToolkitAppServices::CloseWaitDialog(int dialog) { m_waitDialogs.erase(dialog); }
+
+CCancelDialog* ToolkitAppServices::WaitDialog(int dialog) const {
+  const auto it = m_waitDialogs.find(dialog);
+  return it == m_waitDialogs.end() ? nullptr : it->second.get();
+}
+
+void ToolkitAppServices::ShowLoadStatus(const CString& mainText, const CString& detailText) {
+  ShowLoadStatusWindow(mainText, detailText);
+}
+
+void ToolkitAppServices::CloseLoadStatus() { CloseLoadStatusWindow(); }
 
 int ToolkitAppServices::ShowMessage(const marvek::MessageRequest& request) {
   return RunMessageDlg(request.text, request.type, request.yesLabel, request.noLabel,

@@ -8,6 +8,7 @@
 // RunMessageDlg through ToolkitAppServices, which the application installs.
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "app/ui/controls/BaseControls.h"
@@ -15,6 +16,7 @@
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
+class CCancelDialog;
 class ZtBitmap;
 
 // Control ids of the message box layouts.
@@ -85,12 +87,25 @@ int RunMessageDlg(const CString& text, unsigned type, CString yesLabel, CString 
 
 namespace marvek::ui {
 
-// The application-services backend of the field program: message boxes are the toolkit's; the
-// wait dialog and the load status stay the platform's.
+// The application-services backend of the field program: message boxes, the wait dialog (a
+// CCancelDialog in wait mode) and the load-status window are the toolkit's.
 class ToolkitAppServices : public DialogAppServices {
  public:
   ToolkitAppServices();
+  ~ToolkitAppServices() override;
   int ShowMessage(const marvek::MessageRequest& request) override;
+  int OpenWaitDialog(const CString& title, const CString& message, bool showProgress, int minimum,
+                     int maximum) override;
+  void SetWaitProgress(int dialog, int position) override;
+  void CloseWaitDialog(int dialog) override;
+  void ShowLoadStatus(const CString& mainText, const CString& detailText) override;
+  void CloseLoadStatus() override;
+  // The open wait dialog of a number; null when none.
+  CCancelDialog* WaitDialog(int dialog) const;
+
+ private:
+  std::map<int, std::unique_ptr<CCancelDialog>> m_waitDialogs;
+  int m_nextWait = 1;
 };
 
 // Lets dialog drivers answer the toolkit's boxes (done by ToolkitAppServices and RunMessageDlg).
