@@ -57,6 +57,9 @@ inline CString FormatDistance(double value, bool withUnit = false, bool edit = f
 }
 // An edit text with the given decimals (null gives an empty text).
 CString FormatLengthWithPrecision(double value, int decimals, bool withUnit = false);
+inline CString FormatLengthDecimals(int decimals, bool withUnit, double value) {
+  return FormatLengthWithPrecision(value, decimals, withUnit);
+}
 CString FormatStation(double value, bool edit = false);
 CString FormatArea(double squareMetres);
 CString FormatVolume(double cubicMetres);

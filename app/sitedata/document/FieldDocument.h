@@ -185,6 +185,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
                                  const CLocation& values, int32_t flags);
   CPointRecord* CreatePointRecordAt(const CLocation& position, const CString& name, const CString& code);
   CString NextPointName(const CString& name) override;
+  // Whether point names may hold letters (the site is made so and stays so); otherwise digits only.
+  bool HasAlphanumericPointNames() const { return true; }
   CString GetUniquePointName(const CString& proposed, const CPointArray* list);
   void RebuildNameIndex() override;
   bool StoreStakedPoint(CPointRecord& designPoint, const CLocation& staked, const CLocation& values);

@@ -35,7 +35,7 @@ BITMAP BitmapInfo(CBitmap* bitmap) {
 // ---- data exchange of texts ----
 
 void DDX_StringText(CDataExchange* dx, int id, CString& text) {
-  HWND control = dx->PrepareCtrl(id);
+  HWND control = dx->PrepareEditCtrl(id);
   if (dx->m_bSaveAndValidate) {
     const int length = ::GetWindowTextLength(control);
     std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');

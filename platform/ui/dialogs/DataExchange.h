@@ -23,6 +23,9 @@ class CDataExchange {
   HWND PrepareEditCtrl(int id);
   // Puts the focus back on the last prepared field and throws CUserException.
   [[noreturn]] void Fail();
+  // The last prepared field, and whether it was prepared as an edit field.
+  HWND LastControl() const { return m_lastControl; }
+  bool LastIsEdit() const { return m_lastIsEdit; }
 
  private:
   HWND m_lastControl = nullptr;
