@@ -1,11 +1,16 @@
 #include "platform/core/Thread.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "platform/core/SyncObjects.h"
+#include "platform/core/ThreadPriority.h"
 
 namespace marvek {
 
@@ -87,6 +92,15 @@ void SetCurrentThreadName(std::string_view name) {
   t_threadName = std::string(name);
   // The system keeps at most 15 bytes and the terminating zero.
   pthread_setname_np(pthread_self(), t_threadName.substr(0, 15).c_str());
+}
+
+bool LowerCurrentThreadPriority() {
+  // On Linux a thread id names one thread to the priority calls.
+  const id_t self = static_cast<id_t>(::syscall(SYS_gettid));
+  errno = 0;
+  const int current = ::getpriority(PRIO_PROCESS, self);
+  if (current == -1 && errno != 0) return false;
+  return ::setpriority(PRIO_PROCESS, self, current + kBelowNormalNiceStep) == 0;
 }
 
 }  // namespace marvek
