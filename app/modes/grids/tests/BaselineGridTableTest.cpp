@@ -150,6 +150,17 @@ TEST(BaselineGridTableTest, GroundCrossingsCloseTheCellsBelowThem) {
   }
 }
 
+TEST(BaselineGridTableTest, GroundAboveTheGridClosesTheWholeColumn) {
+  // The ground climbs to 20 m; the grid ends at the sight line's 15.75 m (16 rows).
+  auto baseline = Baseline({CLocation(0.0, 0.0, 0.0), CLocation(10.0, 0.0, 20.0)});
+  CBaselineMapGridTable table;
+  ASSERT_TRUE(table.BuildAlongAlignment(baseline, Reference(), Instrument(), 1.0, 1.0));
+  const int rows = table.GetRowCount();
+  ASSERT_EQ(rows, 16);
+  for (int row = 0; row < rows; ++row) EXPECT_TRUE(table.IsClosed(9 * rows + row)) << row;
+  EXPECT_EQ(table.FindNextCell(9 * rows - 1), -1);
+}
+
 TEST(BaselineGridTableTest, ABaselineAgainstTheAlongAxisMirrorsTheGrid) {
   // Travelling towards -x with the instrument on the right (at -y): the plane's along axis runs
   // towards +x, against the baseline.

@@ -241,6 +241,26 @@ TEST_F(AlignmentLayerTest, APassInvalidatesTheControlOnceAtItsEndWhileTheClockSt
   EXPECT_EQ(window.invalidations - before, 2);
 }
 
+TEST_F(AlignmentLayerTest, PaintingAndAskingForTheExtentsLeaveTheDrawingAlone) {
+  auto layer = MakeLayer();
+  layer->SetDesignObjects(MakeZigZag(40));
+  Show(*layer);
+  ASSERT_TRUE(layer->WaitUntilIdle());
+  const auto passes = layer->GetCounters().passes;
+  const int invalidations = window.invalidations;
+  CBackgroundBitmap paint;
+  paint.Resize(kWidth, kHeight);
+  paint.Clear();
+  layer->BlitAlignmentLayer(paint.GetMemoryDC());
+  Extents2D box;
+  layer->IncludeLayerExtents(box);
+  ASSERT_TRUE(layer->WaitUntilIdle());
+  EXPECT_EQ(layer->GetCounters().passes, passes);
+  EXPECT_EQ(window.invalidations, invalidations);
+  // The first leg, from (0, 0) to (10, 5), passes through the pixel of (5, 2.5).
+  EXPECT_EQ(paint.GetMemoryDC()->GetPixel(30, 115), kAlignmentLayerColour);
+}
+
 TEST_F(AlignmentLayerTest, WithoutAWindowNothingIsDrawn) {
   auto layer = MakeLayer();
   layer->SetWindow(nullptr);
