@@ -240,7 +240,7 @@ TEST(FileTests, TempNamesSkipTakenNamesWhileTheClockStands) {
   marvek::ScopedClock scope(clock);
   const fs::path folder = MakeTempSubdir("tmp");
   WriteFile(folder / "temp5000", "");
-  const fs::path outside = TempDir() / "outside";
+  const fs::path outside = TempDir() / "planted-link-target";
   fs::create_symlink(outside, folder / "temp5001");
   EXPECT_EQ(MakeTempFileName(Text(folder)), Text(folder / "temp5002"));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "temp5002")));
