@@ -32,10 +32,11 @@ using ModeItems = std::vector<std::unique_ptr<CFSToolbarItem>>;
 using ModeBarList = std::vector<CFSToolbar*>;
 
 namespace marvek::modes {
-// An extra line of a mode's icon help: an image and its text.
+// A line of a mode's icon help: an image (an icon, or a bitmap) and its text.
 struct IconHelpLine {
   unsigned imageId = 0;
   CString text;
+  bool bitmap = false;
 };
 }  // namespace marvek::modes
 

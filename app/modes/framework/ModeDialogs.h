@@ -16,7 +16,7 @@ namespace marvek::modes {
 // Shows the icon help with the lines (never called without a line).
 using IconHelpRunner = std::function<void(const std::vector<IconHelpLine>& lines)>;
 void RunIconHelp(const std::vector<IconHelpLine>& lines);
-// Installs a runner; an empty one restores the default (a message box listing the texts).
+// Installs a runner; an empty one restores the default (the toolkit's icon help dialog).
 // Returns the runner installed before.
 IconHelpRunner SetIconHelpRunner(IconHelpRunner runner);
 
