@@ -20,6 +20,7 @@
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/EngineSurfaceTestSupport.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
+#include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
@@ -293,7 +294,11 @@ TEST_F(EngineSurface, SiteSurfaceLoadsInsideItsRegionAndReadsBackByBoundary) {
   FakeSiteSource site;
   for (int i = 0; i <= 10; ++i)
     for (int j = 0; j <= 10; ++j) site.points.emplace_back(i * 10.0, j * 10.0, 100 + i);
+  // A line without elevations gives nothing and does not end the break lines after it; a line
+  // with one elevation gives that vertex as a point.
+  site.lines.push_back({kLinesBreaklines, {{1, 1, kNullValue}, {2, 2, kNullValue}}});
   site.lines.push_back({kLinesBreaklines, {{5, 5, 100}, {95, 95, 110}}});
+  site.lines.push_back({kLinesBreaklines, {{33, 33, 104.5}, {34, 34, kNullValue}}});
   site.lines.push_back({kLinesBreaklines, {{5, 95, kNullValue}}});
   site.lines.push_back({kLinesBreaklines, {{15, 85, 101}, {25, 85, kNullValue}}});
   site.lines.push_back({kLinesSurvey, {{0, 0, 0}, {100, 100, 0}}});
@@ -303,12 +308,12 @@ TEST_F(EngineSurface, SiteSurfaceLoadsInsideItsRegionAndReadsBackByBoundary) {
   ASSERT_TRUE(surface.SetBoundary(boundary, region.Get(), true));
   ScriptedProgress progress;
   ASSERT_TRUE(surface.LoadSiteSurface(kLinesInnerBoundary | kLinesBreaklines, &progress));
-  // 7 x 7 grid points inside or on the boundary, the break line's two ends, the point of the
-  // line with one elevation (outside the region, so left out) and nothing of the survey line.
-  EXPECT_EQ(surface.GetPointRecords().size(), 49u + 2u);
+  // 7 x 7 grid points inside or on the boundary, the break line's two ends, the points of the
+  // lines with one elevation (one outside the region, so left out) and nothing of the survey line.
+  EXPECT_EQ(surface.GetPointRecords().size(), 49u + 2u + 1u);
   ASSERT_TRUE(surface.ReadTriangulation(true));
-  EXPECT_EQ(surface.GetVertexCount(), 49);
-  EXPECT_EQ(surface.GetTriangleCount(), 72);
+  EXPECT_EQ(surface.GetVertexCount(), 50);
+  EXPECT_EQ(surface.GetTriangleCount(), 74);
   std::vector<CLocation> vertices;
   ASSERT_TRUE(surface.GetVertices(vertices));
   for (const CLocation& v : vertices) {

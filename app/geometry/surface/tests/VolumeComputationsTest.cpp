@@ -234,6 +234,10 @@ TEST_F(Volumes, TheProjectIsWrittenAfterASuccessOnlyWithTheMarker) {
   EXPECT_TRUE(gProjects.empty()) << "no marker";
 
   std::ofstream(marker).close();
+  struct RemoveMarker {
+    std::filesystem::path path;
+    ~RemoveMarker() { std::filesystem::remove(path); }
+  } removeMarker{marker};
   ASSERT_TRUE(ComputeStockpileVolume(Square(0, 0, 20, 20), progress, v1, v2, area));
   EXPECT_EQ(gProjects, std::vector<std::string>{"StockPile_DepressionVolume.pro"});
 
@@ -247,7 +251,6 @@ TEST_F(Volumes, TheProjectIsWrittenAfterASuccessOnlyWithTheMarker) {
   SurfacePoints(0.5, 0.5, 19.5, 19.5, 0.125, [](double, double) { return 3.0; });
   ASSERT_GT(m_site.points.size(), 20000u);
   EXPECT_FALSE(ComputeStockpileVolume(Square(0, 0, 20, 20), progress, v1, v2, area));
-  std::filesystem::remove(marker);
   EXPECT_TRUE(gProjects.empty());
   EXPECT_EQ(Messages(), (std::vector<std::string>{"No volume: Too many objects", "No volume: No point"}));
   EXPECT_EQ(v1, 7);
