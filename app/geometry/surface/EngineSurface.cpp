@@ -9,6 +9,7 @@
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/engine/VxGeometry.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "common/values/NullValue.h"
@@ -109,6 +110,10 @@ bool InsideTriangle(const CLocation (&t)[3], double x, double y) {
 int EngineSurfaceErrorText(int error) { return error >= 1000 ? error : SurfaceErrorTextId(error); }
 
 CSurfaceProgress::~CSurfaceProgress() = default;
+
+void CCancelDialogProgress::SetProgress(int percent) { m_dialog.SetProgress(percent); }
+
+bool CCancelDialogProgress::CheckCancel() { return m_dialog.CheckCancel(); }
 CSurfaceSiteSource::~CSurfaceSiteSource() = default;
 
 CSurfaceSiteSource& SurfaceSiteSource() { return gSiteSource != nullptr ? *gSiteSource : gDocumentSource; }

@@ -20,6 +20,7 @@
 #include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 
+class CCancelDialog;
 class CTinFile;
 class CVxSarnic;
 
@@ -53,6 +54,17 @@ class CSurfaceProgress {
   virtual void SetProgress(int percent) = 0;
   // True once the operator has cancelled.
   virtual bool CheckCancel() = 0;
+};
+
+// The cancel dialog's progress bar and Esc, for the surface and the volume computations.
+class CCancelDialogProgress final : public CSurfaceProgress {
+ public:
+  explicit CCancelDialogProgress(CCancelDialog& dialog) : m_dialog(dialog) {}
+  void SetProgress(int percent) override;
+  bool CheckCancel() override;
+
+ private:
+  CCancelDialog& m_dialog;
 };
 
 // What the engine surface and the volume procedures read of the site: the document's points and

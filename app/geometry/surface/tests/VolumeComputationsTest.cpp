@@ -17,6 +17,7 @@
 #include "app/geometry/surface/EngineSurface.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/VolumeComputations.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "app/geometry/surface/tests/EngineSurfaceTestSupport.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "common/values/NullValue.h"
@@ -25,6 +26,8 @@
 #include "platform/core/files/Paths.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
 
 namespace {
 
@@ -254,6 +257,49 @@ TEST_F(Volumes, TheProjectIsWrittenAfterASuccessOnlyWithTheMarker) {
   EXPECT_TRUE(gProjects.empty());
   EXPECT_EQ(Messages(), (std::vector<std::string>{"No volume: Too many objects", "No volume: No point"}));
   EXPECT_EQ(v1, 7);
+}
+
+// The operator presses Esc on the cancel dialog while the design model is copied (at the
+// dialog's 2000th check): the computation stops and shows nothing.
+class VolumesWithTheCancelDialog : public marvek::testing::DialogTest {
+ protected:
+  FakeSiteSource m_site;
+};
+
+class EscAtCheck final : public CSurfaceProgress {
+ public:
+  EscAtCheck(CCancelDialog& dialog, marvek::TestClock& clock, int at) : m_dialog(dialog), m_clock(clock), m_at(at) {}
+  void SetProgress(int percent) override { m_dialog.SetProgress(percent); }
+  bool CheckCancel() override {
+    if (++checks == m_at) {
+      marvek::ui::InjectKeyPress(VK_ESCAPE);
+      m_clock.Advance(200);
+    }
+    return m_dialog.CheckCancel();
+  }
+  int checks = 0;
+
+ private:
+  CCancelDialogProgress m_dialog;
+  marvek::TestClock& m_clock;
+  int m_at;
+};
+
+TEST_F(VolumesWithTheCancelDialog, EscOnTheDialogWhileTheDesignIsCopiedStopsQuietly) {
+  for (double x = 0; x <= 400; x += 100)
+    for (double y = 0; y <= 400; y += 100) m_site.points.emplace_back(x, y, 11.0);
+  CTinFile design;
+  ASSERT_TRUE(LoadModel(tin_test::GridSurface({150, 150, 0, 0, 3, 3, 9.5, 0.01, 0}), "large.gxr", design));
+  CCancelDialog dialog;
+  ASSERT_TRUE(dialog.Create(u"Volume", u"Computing the volume", true, 0, 100));
+  EscAtCheck progress(dialog, clock, 2000);
+  double v1 = 7, v2 = 8, area = 9;
+  EXPECT_FALSE(ComputeSurfaceToSurfaceVolume(Square(0, 0, 400, 400, 11), design, 0, progress, v1, v2, area));
+  EXPECT_TRUE(dialog.IsCancelled());
+  EXPECT_LE(progress.checks, 2002) << "the copy stops at the Esc";
+  EXPECT_EQ(dialog.GetLastPercent(), 45) << "the copy never ended";
+  EXPECT_EQ(v1, 7);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
