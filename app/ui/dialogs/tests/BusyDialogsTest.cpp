@@ -206,6 +206,7 @@ TEST_F(BusyDialogsTest, ADialogWhoseWindowCannotBeMadeGoesCleanly) {
   auto empty = marvek::testing::LanguageFileOf("");
   SetDialogResources(empty.get());
   CWnd below;
+  marvek::ui::RegisterStandardControls();  // done by the first dialog, and this test may run alone
   ASSERT_TRUE(below.CreateEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0));
   below.SetActiveWindow();
   {

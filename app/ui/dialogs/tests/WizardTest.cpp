@@ -13,6 +13,7 @@
 #include "app/ui/MainWindow.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/ui/UiKernel.h"
 
 namespace marvek::ui::testing {
@@ -228,6 +229,7 @@ TEST_F(WizardTest, APageWhoseWindowCannotBeMadeEndsTheWizard) {
 
 TEST_F(WizardTest, PagesLieOverTheMainWindow) {
   CWnd main;
+  marvek::ui::RegisterStandardControls();  // done by the first dialog, and this test may run alone
   ASSERT_TRUE(main.CreateEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0));
   SetMainWindow(main.GetSafeHwnd());
   EXPECT_EQ(Run([&] {
