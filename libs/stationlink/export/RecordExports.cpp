@@ -84,7 +84,7 @@ TS_API bool TsGetRadioNetworkList(TS_HCONNECTION handle, RADIONETWORKLIST* list)
   RADIONETWORKLIST read{};
   if (!list || !ReadRecord(handle, "NETLIST", &read, sizeof read)) return false;
   if (!ValidNetworkCount(read)) {
-    stationlink::ConnectionOf(handle)->SetLastError(stationlink::kErrBadArguments);
+    if (auto connection = stationlink::ConnectionOf(handle)) connection->SetLastError(stationlink::kErrBadArguments);
     return false;
   }
   *list = read;
