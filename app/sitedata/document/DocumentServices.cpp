@@ -1,7 +1,6 @@
 #include "app/sitedata/document/DocumentServices.h"
 
-#include "app/foundation/values/Units.h"
-#include "common/values/NullValue.h"
+#include "app/sitedata/document/FieldDocument.h"
 
 namespace marvek {
 
@@ -13,9 +12,7 @@ DocumentServices* g_services = nullptr;
 DocumentServices::~DocumentServices() = default;
 
 CLocation DocumentServices::DesignPointToMetres(const CLocation& position) {
-  CLocation metres = PointFromProjectUnits(position);
-  if (metres.z == 0.0 || metres.z == -999.0) metres.z = kNullValue;
-  return metres;
+  return ::DesignPointToMetres(position, false);
 }
 
 DocumentServices& DocumentServicesInUse() { return g_services != nullptr ? *g_services : g_defaults; }

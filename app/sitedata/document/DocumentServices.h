@@ -15,6 +15,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
+class CContourSet;
 class CDxfFile;
 class CFSDocument;
 class CHdwProjection;
@@ -155,20 +156,28 @@ class DocumentServices {
   // The station interval of the roading alignment.
   virtual void SetRoadStationInterval(double interval) { (void)interval; }
 
+  // The current road's own design elevation at the point (x, y); null where it has none.
+  virtual double RoadDesignElevationAt(const CLocation& point) {
+    (void)point;
+    return kNullValue;
+  }
+
   // The vertical offset of the work order's grade surface offsets.
   virtual double GradeSurfaceOffset() { return 0.0; }
-  // Loads the drawing beside a new work-order job into the job as surface points and lines; a
-  // missing or unreadable drawing leaves the job empty.
-  virtual void LoadSurfaceDrawing(CFSDocument& document, const CString& path) {
+  // Loads the drawing beside a new work-order job into the job as surface points and lines;
+  // false (the job left as it was) when the drawing is missing or cannot be read.
+  virtual bool LoadSurfaceDrawing(CFSDocument& document, const CString& path) {
     (void)document;
     (void)path;
+    return false;
   }
 
   // ---- the point parser of the user interface ----
   virtual void SetParserPointDatabase(CPointDatabase* points) { (void)points; }
 
   // ---- design surfaces, calibration and the dialogs the site readers need ----
-  // Project units (design drawing) to metres; an elevation of 0 or -999 becomes null.
+  // Project units (design drawing) to metres; an elevation of 0 or -999 becomes null
+  // (::DesignPointToMetres without the keep flag).
   virtual CLocation DesignPointToMetres(const CLocation& position);
   // Loads a terrain-model file into the design's (0) or the second design's (1) surface with its
   // outline and builds the slot's evaluator; false when it does not load.
@@ -199,6 +208,45 @@ class DocumentServices {
   }
   // Copies the design's surface model into the second design's slot (the same design twice).
   virtual void CopyDesignSurfaceToSecond() {}
+  // The design slot's surface elevation under (x, y) raised by the work order's grade offset;
+  // null where the surface does not answer or none is loaded.
+  virtual double DesignSurfaceElevationAt(double x, double y) {
+    (void)x;
+    (void)y;
+    return kNullValue;
+  }
+  // The second design's (sub-grade) surface elevation under (x, y), raised by the work order's
+  // desired thickness when `withOffset`; null where it does not answer.
+  virtual double SubgradeElevationAt(double x, double y, bool withOffset) {
+    (void)x;
+    (void)y;
+    (void)withOffset;
+    return kNullValue;
+  }
+  // The height of the point above the sub-grade surface (square to it in the thickness
+  // record's mode 1); null where it does not answer.
+  virtual double SubgradeHeightAbove(const CLocation& point) {
+    (void)point;
+    return kNullValue;
+  }
+  // Traces a slot's contours anew (the old drawing deleted first); false without a model or
+  // when the model cannot be fed to the contour set.
+  virtual bool BuildContours(int slot) {
+    (void)slot;
+    return false;
+  }
+  // A slot's contour drawing (the slot keeps it); null when there is none.
+  virtual CDxfFile* GetContours(int slot) {
+    (void)slot;
+    return nullptr;
+  }
+  // Feeds the caller's contour set with a slot's triangles; false without a model or when the
+  // model cannot be fed.
+  virtual bool PrepareContourSet(int slot, CContourSet& contours) {
+    (void)slot;
+    (void)contours;
+    return false;
+  }
   // Deletes a slot's contours and clears its model and evaluator (the design's slot: also the
   // working plane).
   virtual void CloseSurface(int slot) { (void)slot; }

@@ -348,7 +348,7 @@ bool CFSDocument::OpenInternalJob() {
     file.GetInfo(info);
     GetLayerDatabase().SetCurrentLayer(info.GetLayerId(), false);
   }
-  if (isNew) Svc().LoadSurfaceDrawing(*this, GetWorkOrderFolder() + u"internal.dxf");
+  if (isNew) LoadSurfaceDrawing(GetWorkOrderFolder() + u"internal.dxf");
   SaveJobInfo();
   return true;
 }

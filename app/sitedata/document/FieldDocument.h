@@ -20,6 +20,7 @@
 #include "app/sitedata/report/RecordFile.h"
 #include "platform/core/Collections.h"
 
+class CContourSet;
 class CDesignFileObject;
 class CHdwProjection;
 class CPolyRecord;
@@ -261,6 +262,28 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // has the map do so in its own drawings.
   void SetDesignLayerVisible(const CString& layer, bool visible);
 
+  // ---- design surfaces, elevations and contours (the slots answer through the services) ----
+  // The record store's design elevation: GetDesignElevationAt at (x, y).
+  double GetDesignElevationAt(double x, double y) override;
+  // The height of the point (x, y, z) above the sub-grade surface, square to it in the thickness
+  // record's mode 1; null without a sub-grade model or where it does not answer.
+  double GetSubgradeHeightAbove(const CLocation& point);
+  // Traces a slot's contours anew; false without a model or when it cannot be triangulated.
+  bool BuildContours(SurfaceSlot slot);
+  // Rebuilds the contours of the design (`design`) or of the sub-grade slot; a selection of the
+  // sub-grade contours is dropped before and given the new ones after.
+  bool RebuildContours(bool design);
+  // The selected drawing when one is, else the design's contours (null when none).
+  CDxfFile* GetActiveContours();
+  // Feeds `contours` with the sub-grade model while a drawing is selected (`slotKind` 0), else
+  // with the design model (`slotKind` 1); false without that model or when it cannot be fed.
+  bool PrepareContourSet(int& slotKind, CContourSet& contours);
+  // Metres to project units; -999 as elevation when x, y or z is not valid.
+  CLocation MetresToDesignPoint(const CLocation& point) const;
+  // Loads a drawing's survey data into the job: points on "Surface", break lines, inner
+  // boundaries and the outer boundary; false when the drawing is missing or cannot be read.
+  bool LoadSurfaceDrawing(const CString& path);
+
   // ---- what the site readers ask of the neighbours ----
   CLocation DesignPointToMetres(const CLocation& position) override;
   bool CreateDesignForStakeout() override;
@@ -367,6 +390,22 @@ CString StripTrailingDigits(const CString& name);
 // within 0.5 of it. An empty list gives true with nothing reported.
 bool FindNearestLineworkVertex(const CLocation& position, const CDrawingEntityArray& entities, int& index,
                                CLocation& vertex);
+
+// Design elevation under the point's x and y: the loaded road's own answer, else the design
+// surface's elevation raised by the work order's grade offset; null when nothing answers.
+double GetDesignElevationAt(const CLocation& point, CFSDocument& document);
+// The sub-grade surface's elevation under the point's x and y, raised by the work order's desired
+// thickness when `withOffset`; null when nothing answers.
+double GetSubgradeElevationAt(const CLocation& point, CFSDocument& document, bool withOffset);
+// A design file's point (project units) in metres; unless `keepElevation`, an elevation of 0, of
+// -999 or that is not valid becomes null (design files mark a missing elevation so).
+CLocation DesignPointToMetres(const CLocation& point, bool keepElevation);
+
+// The program-wide count of design-model work under way (contour tracing, road and volume work):
+// raised around such work and lowered again on every way out of it.
+void IncrementEngineBusyCount();
+void DecrementEngineBusyCount();
+int GetEngineBusyCount();
 
 // Whether a layer name or id lookup makes the layer when it is missing.
 bool GetLayerIdByName(const CString& name, int32_t& id, bool create);

@@ -51,10 +51,13 @@ const std::vector<Layer>& Layers() {
       {"app/geometry",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui", "app/shell", "app/modes/view"}},
-      {"app/modes",
+      {"app/sitedata/surfaces",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/formats", "app/ui", "app/shell", "app/modes/view"}},
-      {"app", {"platform", "outside", "common", "csys", "libs", "app"}},
+      {"app/modes",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view"}},
+      {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces"}},
   };
   return layers;
 }
@@ -76,7 +79,18 @@ bool IsTopFolder(std::string_view path) {
 }
 
 // Folders that are a library of their own inside another folder's unit.
-constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view"};
+constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces"};
+// Own units that sit above the folder holding them: only a layer that names them may use them
+// (a layer that may use the holding folder may not use them for that).
+constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces"};
+
+// Whether `used` lets a file include `include`.
+bool Covers(std::string_view used, std::string_view include) {
+  if (!StartsWithFolder(include, used)) return false;
+  for (std::string_view raised : kRaisedUnits)
+    if (StartsWithFolder(include, raised) && !StartsWithFolder(used, raised)) return false;
+  return true;
+}
 
 // The folder a path belongs to as a unit: "common", one of kOwnUnits, or the first two components
 // ("libs/roverlink").
@@ -114,7 +128,7 @@ std::optional<std::string> Violation(std::string_view file, std::string_view wri
       layer = &candidate;
   if (!layer) return why + ": the folder has no place in the layers";
   bool allowed = false;
-  for (std::string_view used : layer->mayUse) allowed = allowed || StartsWithFolder(include, used);
+  for (std::string_view used : layer->mayUse) allowed = allowed || Covers(used, include);
   if (!allowed) return why + ": " + std::string(layer->folder) + " sits below it";
   if (StartsWithFolder(file, "app") && StartsWithFolder(include, "libs")) {
     for (std::string_view header : kLibraryInterfaces)
@@ -188,6 +202,13 @@ TEST(Layering, RulesOfTheTable) {
       {"app/modes/view/MapObjects.cpp", "app/modes/Layers.h", false},
       {"app/modes/Layers.cpp", "app/geometry/alignment/Alignment.h", true},
       {"app/geometry/Polyline.cpp", "app/formats/dxf/DxfModel.h", true},
+      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/geometry/surface/CutFill.h", true},
+      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/sitedata/document/FieldDocument.h", true},
+      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/modes/map/GlobalMap.h", false},
+      {"app/sitedata/document/FieldDocument.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
+      {"app/geometry/surface/CutFill.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
+      {"app/formats/dxf/DxfReader.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
+      {"app/modes/map/GlobalMap.cpp", "app/sitedata/surfaces/DesignSurfaces.h", true},
       {"app/shell/Main.cpp", "app/formats/dxf/DxfModel.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/export/Roverlink.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/Connection.h", false},

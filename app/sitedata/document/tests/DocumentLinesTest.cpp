@@ -369,7 +369,9 @@ TEST_F(DocumentLines, BoundaryQuestionOnlyWithoutBoundaryAndWithSurfacePoints) {
     bool goOn = true;
     const bool result = c.extended ? document.AskForSurfaceBoundaryEx(goOn) : document.AskForSurfaceBoundary();
     EXPECT_EQ(result, c.expected);
-    if (c.extended) EXPECT_EQ(goOn, c.goOn);
+    if (c.extended) {
+      EXPECT_EQ(goOn, c.goOn);
+    }
     ASSERT_EQ(services.calls.size(), c.calls);
     if (c.calls == 0) continue;
     EXPECT_EQ(services.calls[0], "RunMenuDialog 5254 5255");
@@ -377,7 +379,9 @@ TEST_F(DocumentLines, BoundaryQuestionOnlyWithoutBoundaryAndWithSurfacePoints) {
     EXPECT_EQ(services.menuItems[0], CString(u"Define the surface boundary now"));
     EXPECT_EQ(services.menuItems[1], c.extended ? CString(u"Go on without a boundary: the surface ends at its outermost points")
                                                 : CString(u"Go on without a boundary"));
-    if (c.calls > 1) EXPECT_EQ(services.calls[1], "DefineSurfaceLine 1 Boundary");
+    if (c.calls > 1) {
+      EXPECT_EQ(services.calls[1], "DefineSurfaceLine 1 Boundary");
+    }
   }
 }
 

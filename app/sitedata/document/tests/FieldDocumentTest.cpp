@@ -17,6 +17,7 @@
 #include "app/geometry/base/DesignFileObject.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/sitedata/document/tests/SiteTestSupport.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "common/files/WindowsFile.h"
 #include "platform/core/app/MessageBoxTypes.h"
@@ -596,6 +597,78 @@ TEST(FieldDocument, SurfaceOutlinesAndExtentsOnlyOfLoadedModels) {
   EXPECT_EQ(box.left, before.left);
   EXPECT_EQ(box.top, before.top);
   EXPECT_TRUE(f.services.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDocument, DesignElevationAsksTheRoadFirst) {
+  Fixture f;
+  f.services.roadElevation = 12.5;
+  f.services.surfaceElevation = 34.0;  // as if a design surface were loaded too
+  f.services.subgradeElevation = 30.0;
+  ASSERT_TRUE(f.Open());
+  const CLocation at(100, 200, 0);
+  EXPECT_EQ(GetDesignElevationAt(at, f.doc), 34.0);  // no road in this design
+  // Without a sub-grade model the sub-grade slot is not asked.
+  EXPECT_TRUE(IsNullValue(GetSubgradeElevationAt(at, f.doc, true)));
+  EXPECT_EQ(std::count(f.services.calls.begin(), f.services.calls.end(), "SubgradeElevationAt with offset"), 0);
+  f.doc.DeleteContents();
+
+  f.services.roadPresent = true;
+  ASSERT_TRUE(f.Open());
+  ASSERT_TRUE(f.doc.IsRoadLoaded());
+  EXPECT_EQ(GetDesignElevationAt(at, f.doc), 12.5);
+  EXPECT_EQ(f.doc.GetDesignElevationAt(at.x, at.y), 12.5);  // the record store's question
+  f.services.roadElevation = kNullValue;
+  EXPECT_TRUE(IsNullValue(GetDesignElevationAt(at, f.doc))) << "the road's answer, even when it has none";
+}
+
+TEST(FieldDocument, DesignPointsInMetresAndBack) {
+  struct Case {
+    const char* name;
+    int unit;
+    double z;
+    bool keep;
+    double metres;
+  };
+  constexpr double kFoot = 0.3048;
+  const Case cases[] = {
+      {"metres", 0, 12.5, false, 12.5},
+      {"feet", 1, 100.0, false, 100 * kFoot},
+      {"0 is no elevation", 0, 0.0, false, kNullValue},
+      {"-999 is no elevation", 0, -999.0, false, kNullValue},
+      {"-999 feet is no elevation", 1, -999.0, false, kNullValue},
+      {"-999 kept, in metres", 1, -999.0, true, -999 * kFoot},
+      {"0 kept", 1, 0.0, true, 0.0},
+      {"null stays null", 1, kNullValue, true, kNullValue},
+      {"null without the flag", 0, kNullValue, false, kNullValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    marvek::testing::FixedUnits units(c.unit);
+    const CLocation metres = DesignPointToMetres(CLocation(10, 20, c.z), c.keep);
+    EXPECT_DOUBLE_EQ(metres.x, c.unit == 0 ? 10 : 10 * kFoot);
+    EXPECT_DOUBLE_EQ(metres.y, c.unit == 0 ? 20 : 20 * kFoot);
+    if (IsValidValue(c.metres)) {
+      EXPECT_DOUBLE_EQ(metres.z, c.metres);
+    } else {
+      EXPECT_TRUE(IsNullValue(metres.z));
+    }
+  }
+
+  // Back into the project's units: -999 for a point that is not valid in x, y or z.
+  marvek::testing::FixedUnits feet(1);
+  CFSDocument doc;
+  SetCurrentUnitContext(&feet);
+  const CLocation back = doc.MetresToDesignPoint(CLocation(3.048, 6.096, 30.48));
+  EXPECT_NEAR(back.x, 10, 1e-9);
+  EXPECT_NEAR(back.z, 100, 1e-9);
+  for (const CLocation& invalid : {CLocation(3.048, 6.096), CLocation(kNullValue, 1, 1), CLocation(1, kNullValue, 1)}) {
+    EXPECT_EQ(doc.MetresToDesignPoint(invalid).z, -999.0);
+  }
+  SetCurrentUnitContext(nullptr);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class RecordingDocumentServices : public DocumentServices {
   bool projectionOpens = false;
   CTriVertexArray outline;  // of either slot
   CTriVertex lowest, highest;
+  // What the road and the surface slots would answer at any position.
+  double roadElevation = kNullValue, surfaceElevation = kNullValue, subgradeElevation = kNullValue;
 
   // A point of one of the document's site lists (the document owns it).
   static CPointRecord* AddListPoint(CPointList& list, const char16_t* name, const CLocation& position) {
@@ -49,6 +51,12 @@ class RecordingDocumentServices : public DocumentServices {
     return projectionOpens;
   }
   CVexlibRoad* CurrentRoad() override { return road; }
+  double RoadDesignElevationAt(const CLocation&) override { return roadElevation; }
+  double DesignSurfaceElevationAt(double, double) override { return surfaceElevation; }
+  double SubgradeElevationAt(double, double, bool withOffset) override {
+    calls.push_back(withOffset ? "SubgradeElevationAt with offset" : "SubgradeElevationAt");
+    return subgradeElevation;
+  }
   bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& out) override {
     calls.push_back("GetSurfaceOutline " + std::to_string(slot));
     for (INT_PTR i = 0; i < outline.GetSize(); ++i) out.Add(outline[i]);
@@ -101,8 +109,9 @@ class RecordingDocumentServices : public DocumentServices {
     calls.push_back("ShowHelpText " + std::to_string(titleId));
     helpText = text;
   }
-  void LoadSurfaceDrawing(CFSDocument&, const CString& path) override {
+  bool LoadSurfaceDrawing(CFSDocument&, const CString& path) override {
     calls.push_back("LoadSurfaceDrawing " + GetFileNamePart(path).ToUtf8());
+    return false;
   }
 
  private:
