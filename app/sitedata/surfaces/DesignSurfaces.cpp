@@ -255,6 +255,7 @@ bool SurfaceDocumentServices::PrepareContourSet(int slot, CContourSet& contours)
 bool SurfaceDocumentServices::LoadSurfaceDrawing(CFSDocument& document, const CString& path) {
   return marvek::LoadSurfaceDrawing(document, path);
 }
+double SurfaceDocumentServices::GradeSurfaceOffset() { return geometry::WorkOrderGradeOffsets().GetValue(); }
 
 // ---- the default contour interval ----
 

@@ -107,6 +107,8 @@ class SurfaceDocumentServices : public DocumentServices {
   CDxfFile* GetContours(int slot) override;
   bool PrepareContourSet(int slot, CContourSet& contours) override;
   bool LoadSurfaceDrawing(CFSDocument& document, const CString& path) override;
+  // The work order's grade offset value (null when it has none).
+  double GradeSurfaceOffset() override;
 
  private:
   DesignSurfaces m_surfaces;

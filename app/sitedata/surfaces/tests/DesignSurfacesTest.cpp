@@ -120,6 +120,8 @@ TEST_F(DesignSurfacesTest, DesignElevationIsThePlaneRaisedByTheGradeOffset) {
       // The record store asks the same.
       EXPECT_NEAR(doc.GetDesignElevationAt(x, y), Plane(x, y) + c.rise, 1e-4) << i;
     }
+    // Without a road the document's vertical offset is the grade offset's value.
+    EXPECT_EQ(doc.GetVerticalOffset(), c.value);
   }
   EXPECT_TRUE(IsNullValue(Design(kX0 - 1, kY0 + 5))) << "beside the model";
   EXPECT_TRUE(IsNullValue(GetSubgradeElevationAt(CLocation(kX0 + 5, kY0 + 5), doc, false)));
