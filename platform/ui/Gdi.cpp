@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -599,22 +600,29 @@ void PaintPath(DcObject& dc, COLORREF colour, const std::function<void(cairo_t*)
   if (dc.onScreen) TouchScreen();
 }
 
-void PaintPixels(DcObject& dc, COLORREF colour, const std::vector<POINT>& logical) {
-  if (!dc.target || logical.empty() || dc.state.rop2 == R2_NOP) return;
-  cairo_region_t* clip = EffectiveClip(dc);
+void PaintPixels(DcObject& dc, COLORREF colour, const POINT* logical, std::size_t count) {
+  if (!dc.target || count == 0 || dc.state.rop2 == R2_NOP) return;
+  // The pixel must lie in the surface, its visible part and the clip region: the effective clip
+  // of EffectiveClip, tested region by region so that no region is made per call.
+  const int w = cairo_image_surface_get_width(dc.target), h = cairo_image_surface_get_height(dc.target);
   cairo_surface_flush(dc.target);
   int stride;
   std::uint32_t* px = Pixels(dc.target, &stride);
   const std::uint32_t p = ToPixel(colour);
-  for (const POINT& l : logical) {
-    POINT d = ToDevice(dc, l.x, l.y);
-    if (!cairo_region_contains_point(clip, d.x, d.y)) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    const POINT d = ToDevice(dc, logical[i].x, logical[i].y);
+    if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
+    if (dc.visible && !cairo_region_contains_point(dc.visible, d.x, d.y)) continue;
+    if (dc.state.clip && !cairo_region_contains_point(dc.state.clip, d.x, d.y)) continue;
     std::uint32_t& v = px[d.y * stride + d.x];
     v = Rop2(dc.state.rop2, p, v & 0x00FFFFFF);
   }
-  cairo_region_destroy(clip);
   cairo_surface_mark_dirty(dc.target);
   if (dc.onScreen) TouchScreen();
+}
+
+void PaintPixels(DcObject& dc, COLORREF colour, const std::vector<POINT>& logical) {
+  PaintPixels(dc, colour, logical.data(), logical.size());
 }
 
 cairo_surface_t* ScreenSurface() {
@@ -1743,9 +1751,12 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   WITH_DC(hdc, CLR_INVALID);
-  RecordScope record(*dc, "SetPixel", {POINT{x, y}}, 0, nullptr, 0, nullptr, colour & 0x00FFFFFF);
+  // A context that records nothing makes no record (a map draws many single pixels).
+  std::optional<RecordScope> record;
+  if (dc->recording) record.emplace(*dc, "SetPixel", std::vector<POINT>{POINT{x, y}}, 0, nullptr, 0, nullptr, colour & 0x00FFFFFF);
   int rop = std::exchange(dc->state.rop2, R2_COPYPEN);
-  PaintPixels(*dc, colour & 0x00FFFFFF, {POINT{x, y}});
+  const POINT pixel{x, y};
+  PaintPixels(*dc, colour & 0x00FFFFFF, &pixel, 1);
   dc->state.rop2 = rop;
   return colour & 0x00FFFFFF;
 }

@@ -97,6 +97,7 @@ void PaintPath(DcObject& dc, COLORREF colour, const std::function<void(cairo_t*)
                cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING);
 // Paints a set of device pixels (x, y pairs) with the colour and the DC's ROP2.
 void PaintPixels(DcObject& dc, COLORREF colour, const std::vector<POINT>& logicalPixels);
+void PaintPixels(DcObject& dc, COLORREF colour, const POINT* logicalPixels, std::size_t count);
 
 // Logs a drawing call of a recording context (nothing for others, nor inside a call already
 // logged on this thread) for as long as it lives.
