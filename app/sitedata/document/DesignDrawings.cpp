@@ -83,7 +83,8 @@ bool CFSDocument::PickDesignEntityAt(const CLocation& position, DrawingPick& pic
     CollectVisibleDesignEntities(0, kind, entities);
     for (INT_PTR i = 0; i < entities.GetSize(); ++i) {
       CLocation hit;
-      if (!Drawings().HitEntity(*entities[i], at, tolerance, hit)) continue;
+      // The tolerance is a length in metres, as the tap is; the drawing is in project units.
+      if (!Drawings().HitEntity(*entities[i], at, ToProjectUnits(tolerance), hit)) continue;
       pick.entity = entities[i];
       pick.kind = kind;
       pick.hit = hit;
@@ -150,7 +151,8 @@ NamedLocation CFSDocument::PickNearestObject(NamedLocation& out, int choice, con
     CollectVisibleDesignEntities(choice, 0, entities);
     for (INT_PTR i = 0; i < entities.GetSize(); ++i) {
       CLocation hit;
-      if (!Drawings().HitEntity(*entities[i], at, tolerance, hit)) continue;
+      // The tolerance is a length in metres, as the tap is; the drawing is in project units.
+      if (!Drawings().HitEntity(*entities[i], at, ToProjectUnits(tolerance), hit)) continue;
       out = NamedLocation(DesignPointToMetres(hit), CString(), CString());
       return out;
     }

@@ -338,6 +338,20 @@ TEST_F(DesignDrawingQueries, AVertexPickedInAFeetProjectComesBackInMetres) {
   EXPECT_NEAR(result.location.z, 100 * kFoot, 1e-9);
 }
 
+// The tolerance is in metres like the tap: an entity 0.6 m (about 2 ft) from the tap is picked
+// within 1 m in a feet project too.
+TEST_F(DesignDrawingQueries, AnEntityIsPickedWithinAToleranceInMetresInAFeetProject) {
+  CDxfFile& drawing = NewDrawing();
+  AddPolyline(drawing, u"EAST", {{0, 0, 100}, {100, 0, 100}});  // feet
+  UseFeet();
+  gSite.Display.DrawForeground = true;
+  NamedLocation out;
+  const NamedLocation result = doc.PickNearestObject(out, 0, CLocation(10.0, 0.6), false, true, false, 0, 1.0);
+  EXPECT_NEAR(result.location.x, 10.0, 1e-9);
+  EXPECT_NEAR(result.location.y, 0.0, 1e-9);
+  EXPECT_FALSE(doc.PickNearestObject(out, 0, CLocation(10.0, 1.2), false, true, false, 0, 1.0).location.IsValid());
+}
+
 TEST_F(DesignDrawingQueries, LayerVisibilityByExactNameInEveryDesignDrawing) {
   CDxfFile& first = NewDrawing();
   CDxfFile& second = NewDrawing();
