@@ -324,6 +324,7 @@ constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
 constexpr UINT EM_LINESCROLL = 0x00B6;
+constexpr UINT EM_SCROLLCARET = 0x00B7;  // the edit keeps its caret in view by itself: nothing more to do
 
 // ---- progress bar (class PROGRESS_CLASS) ----
 inline constexpr const char16_t* PROGRESS_CLASS = u"msctls_progress32";
