@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "outside/csdb/Record.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 
 namespace {
 
@@ -14,12 +15,7 @@ using marvek::com::Bstr;
 using marvek::com::ComPtr;
 using marvek::com::Variant;
 
-ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
-  ComPtr<IDatabaseRecord> record;
-  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
-  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
-  return record;
-}
+using marvek::csdb::test::Make;
 
 bool Equal(IDatabaseRecord* a, IDatabaseRecord* b) {
   ComPtr<IRecordComparison> comparison;

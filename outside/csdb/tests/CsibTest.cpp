@@ -13,6 +13,7 @@
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "outside/csdb/Record.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ using marvek::com::ComPtr;
 using marvek::com::Variant;
 using Bytes = std::vector<std::uint8_t>;
 
-ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
-  ComPtr<IDatabaseRecord> record;
-  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
-  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
-  return record;
-}
+using marvek::csdb::test::Make;
 
 Record& R(const ComPtr<IDatabaseRecord>& r) { return *RecordOf(r.Get()); }
 

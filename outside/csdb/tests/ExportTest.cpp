@@ -9,6 +9,7 @@
 #include "outside/csdb/Export.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -19,12 +20,7 @@ using marvek::com::ComPtr;
 using marvek::com::Variant;
 namespace fs = std::filesystem;
 
-ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
-  ComPtr<IDatabaseRecord> record;
-  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
-  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
-  return record;
-}
+using marvek::csdb::test::Make;
 
 Record& R(const ComPtr<IDatabaseRecord>& r) { return *RecordOf(r.Get()); }
 

@@ -11,6 +11,7 @@
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 #include "platform/core/files/File.h"
 #include "platform/testing/TestSupport.h"
 
@@ -22,12 +23,7 @@ using marvek::com::ComPtr;
 using marvek::com::Variant;
 namespace fs = std::filesystem;
 
-ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
-  ComPtr<IDatabaseRecord> record;
-  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
-  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
-  return record;
-}
+using marvek::csdb::test::Make;
 
 ComPtr<IWorkAreaDatabase> NewDatabase() {
   ComPtr<IWorkAreaDatabase> database;
