@@ -171,6 +171,7 @@ BOOL CFSViewTextDlg::OnInitDialog() {
 LRESULT CFSViewTextDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgFilled) {
     if (m_worker) m_worker->Join();
+    m_filled = true;
     if (wParam == 1) {
       ShowPage(0);
       GetKeyBar()->m_pCancelKey->Enable();

@@ -86,7 +86,9 @@ class CFSViewTextDlg : public CFSDialog {
   void ClosePage();
   void ShowPage(int index);
 
+  // The pages, complete once the worker's end has been handled on this thread (IsFilled).
   const CStringArray& Pages() const { return m_pages; }
+  bool IsFilled() const { return m_filled; }
   int CurrentPage() const { return m_currentPage; }
 
   BOOL OnInitDialog() override;
@@ -105,6 +107,7 @@ class CFSViewTextDlg : public CFSDialog {
 
  private:
   std::unique_ptr<marvek::Thread> m_worker;
+  bool m_filled = false;
 };
 
 // The current work order's instructions (the document's notes text).

@@ -49,11 +49,12 @@ class TextViewersTest : public marvek::testing::DialogTest {
   }
   ~TextViewersTest() override { SetPowerProvider(std::move(m_powerBefore)); }
 
-  // Waits (in real time, bounded) until the viewer shown now has its pages.
+  // Waits (in real time, bounded) until the viewer shown now has all its pages: the worker may
+  // have closed the first page and not yet the last.
   static CFSViewTextDlg& Filled(DialogDriver& d) {
     auto* viewer = dynamic_cast<CFSViewTextDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (viewer->Pages().GetSize() == 0 && std::chrono::steady_clock::now() < guard) {
+    while (!viewer->IsFilled() && std::chrono::steady_clock::now() < guard) {
       d.Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
