@@ -18,16 +18,9 @@
 namespace {
 
 constexpr int kQueries = 10000;
-constexpr double kX0 = 480000, kY0 = 5200000;
+constexpr double kX0 = tin_test::kBigX0, kY0 = tin_test::kBigY0;
 
-const std::filesystem::path& ModelPath() {
-  static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / ("marvek-cutfill-" + std::to_string(getpid()) + ".gxr");
-    WriteTinFile(p, tin_test::GridSurface({501, 1001, kX0, kY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
-    return p;
-  }();
-  return path;
-}
+const std::filesystem::path& ModelPath() { return tin_test::BigGridModelFile("marvek-cutfill-"); }
 
 void BM_CutFillAlongAPath(benchmark::State& state) {
   CTinFile* reader = new CTinFile;

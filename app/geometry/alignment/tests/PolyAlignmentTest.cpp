@@ -117,7 +117,9 @@ TEST(PolyAlignment, StakePointsAreIntervalMultiplesAndKeyPoints) {
     const bool any = c.forward ? alignment->NextStakePoint(found, from, true, true, false, false)
                                : alignment->PreviousStakePoint(found, from, true, true, false, false);
     EXPECT_EQ(any, IsValidValue(shifted));
-    if (IsValidValue(shifted)) EXPECT_NEAR(found.station, shifted, 1e-9);
+    if (IsValidValue(shifted)) {
+      EXPECT_NEAR(found.station, shifted, 1e-9);
+    }
   }
 }
 
@@ -436,7 +438,9 @@ TEST(PolyAlignment, StationAndOffsetRoundTripOnRandomLines) {
     }
     const double horizontalOffset = line % 2 == 0 ? 0.0 : (unit(random) < 0.5 ? -3.0 : 3.0);
     ZtRefPtr<CPolyAlignment> alignment = AlignmentOf(builder.Line(), horizontalOffset, 250.0);
-    if (horizontalOffset != 0.0) ASSERT_NE(alignment->GetOffsetAlignment()->GetLine(), nullptr);
+    if (horizontalOffset != 0.0) {
+      ASSERT_NE(alignment->GetOffsetAlignment()->GetLine(), nullptr);
+    }
     const CPolyRecord& record = *alignment->GetLine();
     for (int sample = 0; sample < 20; ++sample) {
       const int index = static_cast<int>(unit(random) * record.GetSegmentCount());
@@ -582,10 +586,14 @@ TEST(PolyAlignment, ElevationsComeFromTheChosenSource) {
       continue;
     }
     EXPECT_EQ(IsValidValue(point.z), IsValidValue(c.atStation20)) << c.type;
-    if (IsValidValue(c.atStation20)) EXPECT_NEAR(point.z, c.atStation20, 1e-9) << c.type;
+    if (IsValidValue(c.atStation20)) {
+      EXPECT_NEAR(point.z, c.atStation20, 1e-9) << c.type;
+    }
     alignment->PointAtStationOffset(point, 80.0, 0.0, nullptr, nullptr);
     EXPECT_EQ(IsValidValue(point.z), IsValidValue(c.atStation80)) << c.type;
-    if (IsValidValue(c.atStation80)) EXPECT_NEAR(point.z, c.atStation80, 1e-9) << c.type;
+    if (IsValidValue(c.atStation80)) {
+      EXPECT_NEAR(point.z, c.atStation80, 1e-9) << c.type;
+    }
     EXPECT_EQ(alignment->IsCoveredByDesignSurface(), false);
   }
   SetDesignElevationSource(before);

@@ -154,7 +154,9 @@ TEST_F(RoadAlignmentTest, ZoneStationsAreWrittenAndReadWithTheirZone) {
   for (const auto& c : cases) {
     double station = -1.0;
     EXPECT_EQ(alignment->ParseStation(CString(c.text), station), c.parses) << c.text;
-    if (c.parses) EXPECT_NEAR(station, c.station, 1e-9) << c.text;
+    if (c.parses) {
+      EXPECT_NEAR(station, c.station, 1e-9) << c.text;
+    }
   }
   for (double internal : {20.0, 120.0, 199.5}) {
     CString text;

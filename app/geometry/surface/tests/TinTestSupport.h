@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/geometry/surface/TinFile.h"
 
@@ -71,6 +75,18 @@ inline TinFileData GridSurface(const GridSpec& g) {
     s.seeds.push_back({x / 3, y / 3, t});
   }
   return s;
+}
+
+// The benchmarks' model of 1,000,000 triangles (501 x 1001 vertices 0.5 apart from kBigX0,
+// kBigY0), written once per process into the temporary folder under `prefix`.
+inline constexpr double kBigX0 = 480000, kBigY0 = 5200000;
+inline const std::filesystem::path& BigGridModelFile(const std::string& prefix) {
+  static const std::filesystem::path path = [&] {
+    auto p = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()) + ".gxr");
+    WriteTinFile(p, GridSurface({501, 1001, kBigX0, kBigY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
+    return p;
+  }();
+  return path;
 }
 
 }  // namespace tin_test
