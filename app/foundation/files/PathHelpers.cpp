@@ -118,6 +118,12 @@ bool GetDiskSpace(const char16_t* root, std::uint64_t& freeForCaller, std::uint6
   return true;
 }
 
+bool IsDriveReady(const CString& rootOrPath) {
+  if (rootOrPath.IsEmpty()) return false;
+  marvek::DiskSpace space;
+  return marvek::GetDiskSpace(Native(rootOrPath), space);
+}
+
 // ---- tests ---------------------------------------------------------------------------------------
 
 bool FileExists(const CString& path) { return !path.IsEmpty() && marvek::FileExists(Native(path)); }

@@ -46,6 +46,9 @@ CString GetSpecialFolder(int csidl);
 bool GetTempFolder(CString& folder);  // ends with a separator
 CString GetTempFolder();              // "/" when it fails
 bool GetDiskSpace(const char16_t* root, std::uint64_t& freeForCaller, std::uint64_t& total);
+// True when the free space of the drive holding `rootOrPath` (a drive root or a folder on it) can
+// be read: false for an empty text, a path that is gone and a card that was taken out.
+bool IsDriveReady(const CString& rootOrPath);
 
 // ---- tests ---------------------------------------------------------------------------------------
 bool FileExists(const CString& path);

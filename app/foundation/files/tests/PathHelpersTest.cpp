@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Collections.h"
 #include "platform/core/files/FileOps.h"
+#include "platform/core/files/RemovableMedia.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -247,6 +248,45 @@ TEST(FileTests, TempNamesSkipTakenNamesWhileTheClockStands) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
   EXPECT_EQ(MakeTempFileName(Text(folder)), Text(folder / "temp5003"));
   EXPECT_EQ(MakeTempFileName(Text(folder / "missing")), CString());
+}
+
+// Cards are listed as roots ending in a separator; a drive is ready while its free space can be
+// read, so a card taken out (its mount point gone) is no longer ready.
+TEST(Drives, CardsListedAndReadyUntilTakenOut) {
+  const fs::path cards = MakeTempSubdir("cards");
+  fs::create_directories(cards / "SD2" / "Jobs");
+  fs::create_directories(cards / "SD1");
+  WriteFile(cards / "not-a-card.txt", "x");
+  marvek::RemovableMediaConfig config;
+  config.cardFolder = cards;
+  marvek::SetRemovableMediaConfig(config);
+
+  CStringArray roots;
+  roots.Add(u"left over");
+  ListRemovableDrives(roots);
+  ASSERT_EQ(roots.GetSize(), 2);
+  EXPECT_EQ(roots[0], Text(cards / "SD1") + u"/");
+  EXPECT_EQ(roots[1], Text(cards / "SD2") + u"/");
+
+  struct Case {
+    CString path;
+    bool ready;
+  } cases[] = {
+      {u"/", true},
+      {roots[0], true},
+      {Text(cards / "SD2" / "Jobs"), true},
+      {Text(cards / "SD3") + u"/", false},
+      {u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDriveReady(c.path), c.ready) << c.path;
+
+  fs::remove_all(cards / "SD2");
+  EXPECT_FALSE(IsDriveReady(roots[1]));
+  EXPECT_FALSE(IsDriveReady(Text(cards / "SD2" / "Jobs")));
+  ListRemovableDrives(roots);
+  ASSERT_EQ(roots.GetSize(), 1);
+  EXPECT_EQ(roots[0], Text(cards / "SD1") + u"/");
+  marvek::SetRemovableMediaConfig(marvek::DefaultRemovableMediaConfig());
 }
 
 }  // namespace
