@@ -466,8 +466,10 @@ TEST_F(NtripConnectionTest, SourceTableBeyondItsBoundsFailsTheListAndIsNotKept) 
 }
 
 TEST_F(NtripConnectionTest, AnswersEndAtTheirBoundsAndTheExchangeDeadline) {
-  const std::vector<std::string> slowLines(12, "STR;Slow;x;RTCM 3\r\n");
-  const std::vector<std::string> slowHeader(12, "Server: caster\r\n");
+  // A line every 5 s: well inside the 10 s a line may take, so only the exchange's deadline ends
+  // the answer, even when a loaded machine is slow to run the caster after each step of the clock.
+  const std::vector<std::string> slowLines(20, "STR;Slow;x;RTCM 3\r\n");
+  const std::vector<std::string> slowHeader(20, "Server: caster\r\n");
   std::string longHeader;  // its first line is neither a status line nor "ICY": a header
   for (int i = 0; i <= CRtkNtripConnection::kMaxHeaderLines; ++i) longHeader += "X-Filler: " + std::to_string(i) + "\r\n";
   struct Case {
@@ -476,15 +478,15 @@ TEST_F(NtripConnectionTest, AnswersEndAtTheirBoundsAndTheExchangeDeadline) {
     bool fromTheTableFetch;   // the table itself comes slowly
     bool byTime;
   } cases[] = {
-      {"table one line every 9 s", {}, true, true},
-      {"header one line every 9 s", {"Server: caster\r\n", false, slowHeader, 9000}, false, true},
+      {"table one line every 5 s", {}, true, true},
+      {"header one line every 5 s", {"Server: caster\r\n", false, slowHeader, 5000}, false, true},
       {"header of too many lines", {longHeader + "\r\nbytes", false}, false, false},
       {"header line without end", {"Server: " + std::string(CRtkNtripConnection::kMaxHeaderBytes, 'x'), false}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedCaster caster([&](int index, const std::string&) {
-      if (index == 0 && c.fromTheTableFetch) return CasterReply{"SOURCETABLE 200 OK\r\n\r\n", true, slowLines, 9000};
+      if (index == 0 && c.fromTheTableFetch) return CasterReply{"SOURCETABLE 200 OK\r\n\r\n", true, slowLines, 5000};
       return index == 0 ? TableReply() : c.answer;
     });
     auto* connection = new CRtkNtripConnection();
