@@ -172,6 +172,29 @@ TEST_F(PolyAlignmentOptsDlgTest, AnAcceptedOffsetIsAppliedAndStored) {
   EXPECT_NE(ReadBytes(iniPath).find("HorzOffset"), std::string::npos);
 }
 
+TEST_F(PolyAlignmentOptsDlgTest, KeysRefreshTheSidesButTheKeypadPointIsSwallowed) {
+  alignment->SetOffsets(1.0, 0.0, 0.0, false);
+  CPolyAlignmentOptsDlg dialog;
+  dialog.SetAlignment(alignment.Get());
+  driver
+      .Then([](DialogDriver& d) {
+        d.Focus(1000);
+        ::SetWindowText(d.Control(1000), u"0");
+        EXPECT_TRUE(d.Enabled(1180)) << "a change in the offset enables its sides";
+        d.Press(VK_DECIMAL);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_TRUE(d.Enabled(1180)) << "the keypad point ends before the refresh";
+        d.Press(VK_RIGHT);
+      })
+      .Then([&dialog](DialogDriver& d) {
+        EXPECT_FALSE(d.Enabled(1180)) << "an offset of 0 has no side";
+        EXPECT_FALSE(d.Enabled(1181));
+        dialog.EndDialog(IDCANCEL);
+      });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
 TEST(AlignmentHelpersTest, HasElevationWantsAValidZ) {
   EXPECT_TRUE(HasElevation(CLocation(1.0, 2.0, 0.0)));
   EXPECT_FALSE(HasElevation(CLocation(1.0, 2.0)));
