@@ -64,11 +64,20 @@ void SetRoadStartStationSource(RoadStartStationSource source) { RoadSource() = s
 // ---- station boxes ----
 
 CFSStationEditBox::CFSStationEditBox(const CString& label, int valueWidth)
-    : CFSEditBox(label, valueWidth), m_location(std::make_unique<CLocation>()) {}
+    : CFSEditBox(label, valueWidth), m_location(std::make_unique<CLocation>(kNullValue, kNullValue)) {}
 
 CFSStationEditBox::~CFSStationEditBox() = default;
 
-void CFSStationEditBox::SetAlignment(CStationBoxAlignment* alignment) { m_alignment = alignment; }
+void CFSStationEditBox::SetAlignment(CStationBoxAlignment* alignment) {
+  m_alignment = alignment;
+  if (m_alignment && !m_location->IsValid()) m_alignment->PointAtStation(m_station, *m_location);
+}
+
+void CFSStationEditBox::SetPositionAndStation(const CLocation& location, double station) {
+  *m_location = location;
+  m_station = station;
+  if (m_alignment) SetText(m_alignment->FormatStation(station));
+}
 
 BOOL CFSStationEditBox::ReadStation(const CString& text, double& station, BOOL showMessage) {
   if (!m_alignment) return FALSE;  // no alignment: every text is refused silently

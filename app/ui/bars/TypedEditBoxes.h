@@ -34,9 +34,13 @@ void SetRoadStartStationSource(RoadStartStationSource source);
 
 class CFSStationEditBox : public CFSEditBox {
  public:
+  // A new box holds station 0 and no location.
   CFSStationEditBox(const CString& label, int valueWidth);
   ~CFSStationEditBox() override;
+  // While the box keeps no valid location it takes the alignment's point at the kept station.
   void SetAlignment(CStationBoxAlignment* alignment);
+  // Keeps both; the text becomes the station as the alignment writes it (left as it is without one).
+  void SetPositionAndStation(const CLocation& location, double station);
   CStationBoxAlignment* GetAlignment() const { return m_alignment.Get(); }
   BOOL Validate(CString& text, LPCWSTR previousValue, BOOL showMessage) override;
   double GetStation() const { return m_station; }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Location.h"
+#include "app/modes/framework/EditBars.h"
 #include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
@@ -409,6 +411,174 @@ TEST_F(ModeBarsTest, LeftIconBarScreenshot) {
   EXPECT_TRUE(first.m_rect.top < second.m_rect.top && second.m_rect.top < third.m_rect.top);
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
   const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "mode-left-icon-bar.png";
+  EXPECT_TRUE(SaveScreenPng(path));
+}
+
+// A box that takes digits only.
+class DigitsBox : public CFSEditBox {
+ public:
+  DigitsBox(const CString& label, int width) : CFSEditBox(label, width) {}
+  BOOL Validate(CString& text, LPCWSTR, BOOL) override {
+    if (text.IsEmpty()) return FALSE;
+    for (int i = 0; i < text.GetLength(); ++i)
+      if (text[i] < u'0' || text[i] > u'9') return FALSE;
+    return TRUE;
+  }
+};
+
+class TwoDigitsBar : public CFSModeToolbarWith2EditBoxes {
+ public:
+  TwoDigitsBar()
+      : CFSModeToolbarWith2EditBoxes(u"Rise/run", &m_first, &m_second), m_first(u"Rise", 60),
+        m_second(u"Run", SecondBoxWidth()) {
+    PlaceEditBoxes();
+  }
+  ~TwoDigitsBar() override { ReleaseBoxes(); }
+  DigitsBox m_first;
+  DigitsBox m_second;
+};
+
+// Opens the box's editor on `text`.
+void EditWith(CFSEditBox& box, const char16_t* text) {
+  box.SetText(text);
+  box.BeginEdit(kBeginEditWithValue);
+  ASSERT_TRUE(box.IsEditing());
+}
+
+TEST_F(ModeBarsTest, APromptBarShowsItsPromptAsALabelAndPassesItsOperationsToItsBox) {
+  TwoDigitsBar bar;
+  EXPECT_EQ(bar.GetToolbarId(), 39);
+  EXPECT_EQ(bar.m_promptItem->m_width, 320);
+  EXPECT_TRUE(bar.m_promptItem->m_autoFit);
+  EXPECT_EQ(bar.m_promptItem->GetText(), CString(u"Rise/run: "));
+  EXPECT_THAT(bar.Items(), ElementsAre(bar.m_promptItem, &bar.m_second, &bar.m_first));
+  EXPECT_EQ(bar.m_second.m_valueWidth, 80);
+  EXPECT_EQ(bar.GetEditBox(), &bar.m_first);
+  EXPECT_EQ(bar.GetSecondBox(), &bar.m_second);
+
+  bar.SetPrompt(u"Slope");
+  EXPECT_EQ(bar.m_promptItem->GetText(), CString(u"Slope:"));
+  bar.SetEditText(u"12");
+  EXPECT_EQ(bar.GetToolbarEditText(), CString(u"12"));
+  EXPECT_EQ(bar.m_first.GetText(), CString(u"12"));
+  bar.SetEditEnabled(FALSE);
+  EXPECT_FALSE(bar.m_first.m_enabled);
+  EXPECT_TRUE(bar.m_second.m_enabled);
+  bar.SetEditEnabled(TRUE);
+  bar.ShowEditBoxes(FALSE);
+  EXPECT_FALSE(bar.m_first.m_enabled);
+  EXPECT_FALSE(bar.m_second.m_enabled);
+  bar.ShowEditBoxes(TRUE);
+  EXPECT_TRUE(bar.m_first.m_enabled && bar.m_second.m_enabled);
+
+  CFSModeToolBarWithStationEdit empty(41, CString(), 90);
+  EXPECT_EQ(empty.m_promptItem->GetText(), CString());
+}
+
+TEST_F(ModeBarsTest, TheTwoBoxBarEndsTheSecondBoxOnlyWhileItIsEnabledAndAnswersItsResult) {
+  struct Case {
+    const char* name;
+    const char16_t* first;
+    const char16_t* second;  // null: the second box is not being edited
+    bool secondEnabled;
+    BOOL result;
+    bool firstStillEditing;
+    bool secondStillEditing;
+  };
+  const Case cases[] = {
+      {"both taken", u"1", u"2", true, TRUE, false, false},
+      {"second refused", u"1", u"x", true, FALSE, false, true},
+      {"first refused, second answers", u"x", u"2", true, TRUE, true, false},
+      {"second disabled, left untouched", u"1", u"x", false, TRUE, false, true},
+      {"second disabled and idle", u"1", nullptr, false, TRUE, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoDigitsBar bar;
+    dialog.Place(bar);
+    EditWith(bar.m_first, c.first);
+    if (c.second) EditWith(bar.m_second, c.second);
+    bar.m_second.m_enabled = c.secondEnabled ? 1 : 0;
+    EXPECT_EQ(bar.EndEdit(TRUE), c.result);
+    EXPECT_EQ(bar.m_first.IsEditing(), c.firstStillEditing);
+    EXPECT_EQ(bar.m_second.IsEditing(), c.secondStillEditing);
+  }
+}
+
+// A straight alignment along x from station 0, stations written with a "+" before the last
+// three digits of whole metres.
+class LineAlignment : public CStationBoxAlignment {
+ public:
+  bool ParseStation(const CString&, double&) const override { return false; }
+  CString FormatStation(double station) const override {
+    CString text;
+    text.Format(u"%d+%03d", static_cast<int>(station) / 1000, static_cast<int>(station) % 1000);
+    return text;
+  }
+  void PointAtStation(double station, CLocation& point) const override { point = CLocation(100.0 + station, 50.0); }
+  double GetEndStation() const override { return 5000.0; }
+};
+
+template <class Bar>
+void CheckStationBar(Bar& bar, CFSStationEditBox& box) {
+  EXPECT_EQ(bar.GetStation(), 0.0);
+  EXPECT_FALSE(box.GetLocation().IsValid());
+  EXPECT_THAT(bar.Items(), ElementsAre(bar.m_promptItem, &box));
+
+  // No point kept: the box takes the alignment's point at its station.
+  ZtRefPtr<LineAlignment> alignment(new LineAlignment);
+  bar.SetAlignment(alignment.Get());
+  EXPECT_EQ(box.GetAlignment(), alignment.Get());
+  EXPECT_EQ(box.GetLocation().x, 100.0);
+  EXPECT_EQ(box.GetLocation().y, 50.0);
+
+  bar.SetPositionAndStation(CLocation(7.0, 8.0), 1250.0);
+  EXPECT_EQ(bar.GetStation(), 1250.0);
+  EXPECT_EQ(box.GetText(), CString(u"1+250"));
+  EXPECT_EQ(box.GetLocation().x, 7.0);
+
+  // A kept point stays when another alignment comes.
+  ZtRefPtr<LineAlignment> other(new LineAlignment);
+  bar.SetAlignment(other.Get());
+  EXPECT_EQ(box.GetLocation().x, 7.0);
+  EXPECT_EQ(box.GetLocation().y, 8.0);
+}
+
+TEST_F(ModeBarsTest, StationBarsStartAtStationZeroWithoutAPointAndShowStationsAsTheirAlignmentWritesThem) {
+  {
+    SCOPED_TRACE("station bar");
+    CFSModeToolBarWithStationEdit bar(41, u"Station", 90);
+    EXPECT_EQ(bar.GetToolbarId(), 41);
+    CheckStationBar(bar, bar.m_stationBox);
+  }
+  {
+    SCOPED_TRACE("template station bar");
+    CFSModeToolBarWithTemplateStationEdit bar(u"Station", 90);
+    EXPECT_EQ(bar.GetToolbarId(), 40);
+    dialog.Place(bar);
+    CheckStationBar(bar, bar.m_stationBox);
+  }
+}
+
+TEST_F(ModeBarsTest, EditBarsScreenshot) {
+  SetTestFontMode(false);
+  TwoDigitsBar two;
+  two.SetEditText(u"2");
+  two.m_second.SetText(u"100");
+  CFSModeToolBarWithTemplateStationEdit station(u"Station", 90);
+  ZtRefPtr<LineAlignment> alignment(new LineAlignment);
+  station.SetAlignment(alignment.Get());
+  station.SetPositionAndStation(CLocation(1.0, 2.0), 1250.0);
+  CFSModeToolBarWithStationEdit plain(41, u"Start station", 90);
+  CFSModeKeyBar keys;
+  dialog.Place(two, RECT{0, 0, 320, 26});
+  dialog.Place(station, RECT{0, 60, 320, 86});
+  dialog.Place(plain, RECT{0, 120, 320, 146});
+  dialog.Place(keys, RECT{0, 214, 320, 240});
+  dialog.UpdateWindow();
+  PumpPending();
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "mode-edit-bars.png";
   EXPECT_TRUE(SaveScreenPng(path));
 }
 
