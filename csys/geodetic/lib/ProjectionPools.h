@@ -65,6 +65,7 @@ struct StereographicSlot {
   double phi0, lambda0, falseNorthing, falseEasting, k0;
   double a, e, e2;
   double chi0, sinChi0, cosChi0, m0;
+  double radius;  // 2 a k0 m0 / cos(chi0), its limit at a pole
 };
 
 struct PolarStereographicSlot {

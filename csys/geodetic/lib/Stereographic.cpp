@@ -1,6 +1,10 @@
 // Stereographic projections: type 9 (oblique, on the conformal latitude), type 11 (polar) and
 // type 18 (double: the Gauss conformal sphere, then the sphere's stereographic projection).
 //
+// An origin latitude within 1e-10 radian (under a millimetre) of a pole is that pole: angles
+// converted from degrees by EPSG's rounded factor land a few units in the last place off it,
+// where the general formulas divide one vanishing quantity by another.
+//
 // The type 18 inverse takes at most 20 Newton steps, stopping when a step is within a few
 // units in the last place, and answers -3105 when it does not settle; at the origin itself
 // (rho = 0) it returns the origin.
@@ -16,6 +20,12 @@ namespace geodetic {
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kPoleTolerance = 1e-10;
+
+bool NearPole(double phi) { return std::fabs(std::fabs(phi) - kHalfPi) <= kPoleTolerance; }
+
+// The constant of the polar formulas: toward a pole, m / t tends to 2 / PoleFactor(e).
+double PoleFactor(double e) { return std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e)); }
 
 double Chi(double e, double phi) {
   const double s = std::sin(phi);
@@ -57,11 +67,20 @@ int16_t Read9(int16_t system, const uint8_t* block, size_t remaining) {
   if (in.failed) return geocode::kBlockEnd;
   StereographicSlot t{};
   FillHead(t, p, *s);
-  t.chi0 = Chi(t.e, t.phi0);
-  t.sinChi0 = std::sin(t.chi0);
-  t.cosChi0 = std::cos(t.chi0);
   const double root = std::sqrt(1 - t.e2 * std::sin(t.phi0) * std::sin(t.phi0));
   t.m0 = root < 1e-15 ? kLargest : std::cos(t.phi0) / root;
+  if (NearPole(t.phi0)) {
+    // The polar aspect: m0 / cos(chi0) tends to 1 / PoleFactor while both vanish.
+    t.chi0 = t.phi0 < 0 ? -kHalfPi : kHalfPi;
+    t.sinChi0 = t.phi0 < 0 ? -1 : 1;
+    t.cosChi0 = 0;
+    t.radius = 2 * t.a * t.k0 / PoleFactor(t.e);
+  } else {
+    t.chi0 = Chi(t.e, t.phi0);
+    t.sinChi0 = std::sin(t.chi0);
+    t.cosChi0 = std::cos(t.chi0);
+    t.radius = 2 * t.a * t.k0 * t.m0 / t.cosChi0;
+  }
   t.inUse = 1;
   pool[i] = t;
   return i;
@@ -88,8 +107,7 @@ int16_t Write9(int16_t slot, uint8_t* out, uint8_t) {
 int16_t Forward9(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
   const StereographicSlot& t = Projections().obliqueStereographic[slot];
   const double chi = Chi(t.e, in->latitude), dl = WrapLongitude(in->longitude - t.lambda0);
-  const double a = 2 * t.a * t.k0 * t.m0 /
-                   (t.cosChi0 * (1 + t.sinChi0 * std::sin(chi) + t.cosChi0 * std::cos(chi) * std::cos(dl)));
+  const double a = t.radius / (1 + t.sinChi0 * std::sin(chi) + t.cosChi0 * std::cos(chi) * std::cos(dl));
   out->north = a * (t.cosChi0 * std::sin(chi) - t.sinChi0 * std::cos(chi) * std::cos(dl));
   out->east = a * std::cos(chi) * std::sin(dl);
   CopyHeights(*in, out);
@@ -102,7 +120,7 @@ int16_t Inverse9(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
   const double rho = std::hypot(x, y);
   double chi, lambda;
   if (rho >= 1e-15) {
-    const double ce = 2 * std::atan(rho * t.cosChi0 / (2 * t.a * t.k0 * t.m0));
+    const double ce = 2 * std::atan(rho / t.radius);
     chi = std::asin(std::cos(ce) * t.sinChi0 + y * std::sin(ce) * t.cosChi0 / rho);
     const double d = rho * t.cosChi0 * std::cos(ce) - y * t.sinChi0 * std::sin(ce);
     lambda = std::atan(x * std::sin(ce) / d) + t.lambda0;
@@ -131,9 +149,9 @@ int16_t Inverse9(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
 int16_t PointScale9(int16_t slot, const GeodeticPosition* in, double* k) {
   const StereographicSlot& t = Projections().obliqueStereographic[slot];
   const double chi = Chi(t.e, in->latitude);
-  *k = 2 * t.a * t.k0 * t.m0 * std::cos(chi) /
-       (t.cosChi0 * (1 + t.sinChi0 * std::sin(chi) + t.cosChi0 * std::cos(chi) * std::cos(in->longitude - t.lambda0)) *
-        t.a * MFunction(t.e2, in->latitude));
+  *k = t.radius * std::cos(chi) /
+       ((1 + t.sinChi0 * std::sin(chi) + t.cosChi0 * std::cos(chi) * std::cos(in->longitude - t.lambda0)) * t.a *
+        MFunction(t.e2, in->latitude));
   return geocode::kOk;
 }
 
@@ -179,9 +197,7 @@ int16_t Write11(int16_t slot, uint8_t* out, uint8_t) {
   return geocode::kOk;
 }
 
-bool AtPole(const PolarStereographicSlot& t) { return std::fabs(t.phiC - kHalfPi) <= 1e-15; }
-
-double PoleFactor(double e) { return std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e)); }
+bool AtPole(const PolarStereographicSlot& t) { return NearPole(t.phiC); }
 
 double Rho11(const PolarStereographicSlot& t, double phi) {
   if (AtPole(t)) return 2 * t.a * t.k0 * TFunction(t.e, phi) / PoleFactor(t.e);

@@ -309,11 +309,7 @@ TEST_F(SeedAgreement, FiftyEpsgSystemsAgreeWithCs2cs) {
     bool identity = Value(*datum, u"Scale") == 1;
     for (const char16_t* v : {u"Translation X", u"Translation Y", u"Translation Z", u"Rotation X", u"Rotation Y", u"Rotation Z"})
       identity = identity && Value(*datum, v) == 0;
-    const std::u16string& name = zone.Name();
     if (!identity || Value(zone, u"EPSG Axis Unit") != 1) continue;
-    // The library's polar stereographic parts from PROJ's by kilometres (EPSG:5482: 48 km at
-    // 80 degrees south); it is not the adapter's to mend, and stays out of this sweep.
-    if (zone.Kind().typeCode == 0x80B) continue;
     if (perKind[zone.Kind().typeCode]++ >= 12) continue;
     // Points about the zone's origin (or its false origin's latitude).
     const double lat0 = std::clamp(Value(zone, u"Central Latitude") / kDegree, -80.0, 80.0);
@@ -347,6 +343,35 @@ TEST_F(SeedAgreement, FiftyEpsgSystemsAgreeWithCs2cs) {
     ++systems;
   }
   EXPECT_GE(systems, 50);
+}
+
+TEST_F(SeedAgreement, RossSeaPolarStereographicAgreesWithCs2cs) {
+  // EPSG:5482, polar stereographic about the south pole with k0 0.994 and the origin's
+  // meridian at 180 degrees; its -90 degrees come from EPSG's rounded degree, a few units in
+  // the last place off the pole. Points over its area, across the 180th meridian.
+  const Record* zone = nullptr;
+  for (const auto& item : DatabaseOf(m_database.Get())->Records())
+    if (Value(*RecordOf(item.Get()), u"EPSG Code") == 5482) zone = RecordOf(item.Get());
+  ASSERT_NE(zone, nullptr);
+  std::vector<std::pair<double, double>> points;
+  for (double lat : {-76.5, -80.4, -85.0, -89.9})
+    for (double lon : {151.0, 170.0, 179.5, -175.0, -151.0}) points.emplace_back(lat, lon);
+  const auto expected = Cs2cs(5482, points, m_folder);  // northing, easting
+  ASSERT_EQ(expected.size(), points.size());
+  LONG status = 1;
+  auto t = Loaded(const_cast<Record*>(zone)->AsRecord(), &status);
+  ASSERT_EQ(status, 0);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(k);
+    double n = 0, e = 0, h = 0, lat = 0, lon = 0;
+    LONG s = 1;
+    ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 0, 8, &n, &e, &h, &s), S_OK);
+    EXPECT_NEAR(n, expected[k].first, 1e-4);
+    EXPECT_NEAR(e, expected[k].second, 1e-4);
+    ASSERT_EQ(t->Convert(8, n, e, h, 1, &lat, &lon, &h, &s), S_OK);
+    EXPECT_NEAR(lat / kDegree, points[k].first, 1e-9);
+    EXPECT_NEAR(std::remainder(lon / kDegree - points[k].second, 360.0), 0.0, 1e-9);
+  }
 }
 
 }  // namespace

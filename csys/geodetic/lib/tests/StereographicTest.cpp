@@ -18,6 +18,8 @@ using projtest::kDeg;
 using projtest::Num;
 
 constexpr double kWgsA = 6378137.0, kWgsB = 6378137.0 * (1 - 1 / 298.257223563);
+// EPSG's degree as its registry stores it: -90 of them lie 1.6e-15 radian short of the pole.
+constexpr double kEpsgDegree = 0.017453292519943278;
 constexpr double kBesselA = 6377397.155, kBesselB = 6377397.155 * (1 - 1 / 299.15281);
 
 double Dms(double d, double m, double s) { return d + m / 60 + s / 3600; }
@@ -106,6 +108,16 @@ TEST_F(Stereographic, SweepsAgreeWithProj) {
        "+proj=stere +lat_0=90 +lon_0=-45 +k_0=0.994", 78, -45},
       {"polar, latitude of true scale", 11, Block({-71 * kDeg, 70 * kDeg, 0, 0, 1}),
        "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=70", -76, 70},
+      // Origins a few units in the last place off the pole (the Ross Sea zone's parameters) and
+      // the oblique formulas at a pole, where both take their polar limits.
+      {"polar, south pole in EPSG degrees", 11, Block({-90 * kEpsgDegree, 180 * kEpsgDegree, 0, 0, 0.994}),
+       "+proj=stere +lat_0=-90 +lon_0=180 +k_0=0.994", -80, 180},
+      {"polar, true scale at the north pole in EPSG degrees", 11, Block({90 * kEpsgDegree, 0, 0, 0, 1}),
+       "+proj=stere +lat_0=90 +lat_ts=90 +lon_0=0", 80, 0},
+      {"oblique at the south pole", 9, Block({-90 * kDeg, 180 * kDeg, 0, 0, 0.994}),
+       "+proj=stere +lat_0=-90 +lon_0=180 +k_0=0.994", -80, 180},
+      {"oblique at the north pole in EPSG degrees", 9, Block({90 * kEpsgDegree, -45 * kDeg, 0, 0, 0.994}),
+       "+proj=stere +lat_0=90 +lon_0=-45 +k_0=0.994", 82, -45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
