@@ -153,6 +153,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     double grid[2] = {a, b};
     Mirror(grid[0], grid[1]);
+    grid[0] -= m_falseNorthing;
+    grid[1] -= m_falseEasting;
     GridPosition at{grid[0], grid[1], 0, 0, 0, 0, 0};
     if (kind == 9) {
       at.orthometricHeight = c;
@@ -162,9 +164,9 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     if (int16_t code = Optional(GeodeticLibRemoveHorizontalAdjustment(m_system, grid), geocode::kNoHorizontalAdjustment))
       return code;
-    if (m_addsFalseOrigin) {
-      grid[0] -= m_falseNorthing;
-      grid[1] -= m_falseEasting;
+    if (!m_addsFalseOrigin) {
+      grid[0] += m_falseNorthing;
+      grid[1] += m_falseEasting;
     }
     GridPosition plain{grid[0], grid[1], 0, 0, 0, 0, 0};
     if (int16_t code = Ok(GeodeticLibFromGrid(m_system, &plain, &local))) return code;
@@ -212,10 +214,11 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     GridPosition grid{};
     if (int16_t code = Ok(GeodeticLibToGrid(m_system, &local, &grid))) return code;
+    // The adjustments take north and east from the false origin, as their slots keep their origins.
     double point[2] = {grid.north, grid.east};
-    if (m_addsFalseOrigin) {
-      point[0] += m_falseNorthing;
-      point[1] += m_falseEasting;
+    if (!m_addsFalseOrigin) {
+      point[0] -= m_falseNorthing;
+      point[1] -= m_falseEasting;
     }
     if (int16_t code = Optional(GeodeticLibApplyHorizontalAdjustment(m_system, point), geocode::kNoHorizontalAdjustment))
       return code;
@@ -226,6 +229,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
         return code;
       height = at.orthometricHeight;
     }
+    point[0] += m_falseNorthing;
+    point[1] += m_falseEasting;
     Mirror(point[0], point[1]);
     out[0] = point[0];
     out[1] = point[1];

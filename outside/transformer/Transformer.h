@@ -10,11 +10,11 @@
 // system's datum; 9 the same north and east with the elevation (geoid and vertical adjustment
 // applied). Grid model (north and east, in this order): the library's projection from its
 // natural origin; the false origin added (types 13, 15 and 16 place their own); the horizontal
-// adjustment in the projection's own axes (its stored origin counts from the same zero, so it
-// acts about the false origin as the field program writes it); the mirror about the false origin
-// (n' = 2 FN - n, e' = 2 FE - e) for grids counting south or west; the vertical adjustment is
-// taken at the adjusted, unmirrored position, so values stored mirrored (as the field program
-// stores them) read back exactly.
+// adjustment in the projection's own axes about its stored origin, a full grid coordinate (the
+// library takes the point and the origin from the false origin); the mirror about the false
+// origin (n' = 2 FN - n, e' = 2 FE - e) for grids counting south or west; the vertical adjustment
+// is taken at the adjusted, unmirrored position about its stored origin, so values stored
+// mirrored (as the field program stores them) read back exactly.
 
 #include "platform/com/Automation.h"
 #include "platform/com/ComBase.h"

@@ -190,6 +190,59 @@ TEST(TransformerTest, MirroredGridsAndTheHorizontalAdjustment) {
   }
 }
 
+// Rotation, scale and slopes act about the stored origins, which are full grid coordinates of
+// the projection's own axes, whatever the false origin and the mirroring.
+TEST(TransformerTest, AdjustmentsActAboutTheirStoredOrigins) {
+  Fixture f;
+  auto plain = f.Zone();
+  R(plain).Values()[u"False Northing"] = Variant(1000000.0);
+  auto p = Loaded(plain.Get());
+  double n0 = 0, e0 = 0, n1 = 0, e1 = 0, h = 0;
+  LONG s = 1;
+  ASSERT_EQ(p->Convert(1, 50 * kDegree, 10 * kDegree, 0, 8, &n0, &e0, &h, &s), S_OK);
+  ASSERT_EQ(p->Convert(1, 50.01 * kDegree, 10.02 * kDegree, 0, 8, &n1, &e1, &h, &s), S_OK);
+  const double r = 1e-3, k = 1.00005, tn = 10, te = -20, c = 0.5, sn = 1e-4, se = -2e-4;
+  // By hand, in the projection's own axes.
+  const double dn = n1 - n0, de = e1 - e0;
+  const double an = n0 + tn + k * (dn * std::cos(r) - de * std::sin(r));
+  const double ae = e0 + te + k * (de * std::cos(r) + dn * std::sin(r));
+  const double elevation = 100 + c + sn * (an - n0) + se * (ae - e0);
+  for (const auto& [south, west] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    auto zone = f.Zone();
+    R(zone).Values()[u"False Northing"] = Variant(1000000.0);
+    R(zone).Values()[u"Northings Increase South"] = Variant::Bool(south);
+    R(zone).Values()[u"Eastings Increase West"] = Variant::Bool(west);
+    auto site = Make(u"ZoneBasedSiteRecord", u"Site");
+    R(site).SetReference(u"Zone", zone.Get());
+    auto& v = R(site).Values();
+    v[u"Horizontal In Force"] = Variant::Bool(true);
+    v[u"Horizontal Origin North"] = Variant(n0);
+    v[u"Horizontal Origin East"] = Variant(e0);
+    v[u"Translation North"] = Variant(tn);
+    v[u"Translation East"] = Variant(te);
+    v[u"Rotation"] = Variant(r);
+    v[u"Scale"] = Variant(k);
+    v[u"Vertical In Force"] = Variant::Bool(true);
+    v[u"Vertical Origin North"] = Variant(n0);
+    v[u"Vertical Origin East"] = Variant(e0);
+    v[u"Vertical Constant"] = Variant(c);
+    v[u"Slope North"] = Variant(sn);
+    v[u"Slope East"] = Variant(se);
+    auto t = Loaded(site.Get(), &s);
+    ASSERT_EQ(s, 0);
+    double n = 0, e = 0, z = 0;
+    ASSERT_EQ(t->Convert(1, 50.01 * kDegree, 10.02 * kDegree, 100, 9, &n, &e, &z, &s), S_OK);
+    EXPECT_NEAR(n, south ? 2 * 1000000.0 - an : an, 1e-6) << south << west;
+    EXPECT_NEAR(e, west ? 2 * 500000.0 - ae : ae, 1e-6) << south << west;
+    EXPECT_NEAR(z, elevation, 1e-9) << south << west;
+    double lat = 0, lon = 0;
+    ASSERT_EQ(t->Convert(9, n, e, z, 1, &lat, &lon, &h, &s), S_OK);
+    EXPECT_NEAR(lat, 50.01 * kDegree, 1e-12);
+    EXPECT_NEAR(lon, 10.02 * kDegree, 1e-12);
+    EXPECT_NEAR(h, 100, 1e-6);
+  }
+}
+
 TEST(TransformerTest, GeometryMeasuresThroughEitherInterface) {
   Fixture f;
   auto t = Loaded(f.Zone().Get());
