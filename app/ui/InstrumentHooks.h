@@ -1,7 +1,7 @@
 #pragma once
 // What the toolkit asks of the GNSS and total-station subsystems: the status items of the
 // soft-key bar, the antenna or target height of the height bar, the total-station event handler
-// list, the test keys of the base dialog and the help viewer of the shell. Each subsystem answers
+// list and the test keys of the base dialog. Each subsystem answers
 // its part; the application installs one object that forwards to them. The defaults are quiet:
 // no receiver, no total station, no simulation.
 //
@@ -72,13 +72,6 @@ class InstrumentHooks {
   // ---- status item ----
   // The receiver's small modal status dialog showing one text (the battery tap).
   virtual void ShowSimpleStatus(const CString& text) { (void)text; }
-
-  // ---- shell ----
-  // Opens a help page at an anchor in the application's help viewer.
-  virtual void ShowHelpPage(const CString& page, const CString& anchor) {
-    (void)page;
-    (void)anchor;
-  }
 
  private:
   std::vector<std::pair<TsHandler, void*>> m_tsHandlers;

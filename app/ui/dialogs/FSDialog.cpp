@@ -8,6 +8,7 @@
 #include "app/ui/InstrumentHooks.h"
 #include "app/ui/SharedFonts.h"
 #include "app/ui/controls/BlankBackground.h"
+#include "app/ui/HelpPage.h"
 #include "app/ui/dialogs/TextViewers.h"
 #include "app/ui/dialogs/Wizard.h"
 #include "platform/core/Clock.h"
@@ -341,7 +342,7 @@ BOOL CFSDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (m_pWizard) m_pWizard->Finish();
       return TRUE;
     case kCmdHelp:
-      marvek::ui::InstrumentHooksInUse().ShowHelpPage(m_helpFile, m_helpTopic);
+      marvek::ui::ShowHelpPage(m_helpFile, m_helpTopic);
       return TRUE;
     case kCmdMap: return TRUE;  // map dialogs show their map
     default: return CDialog::OnCommand(wParam, lParam);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -17,6 +18,7 @@
 #include "app/ui/SharedFonts.h"
 #include "app/ui/bars/StatusItem.h"
 #include "app/ui/dialogs/Wizard.h"
+#include "platform/core/system/Help.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -55,13 +57,11 @@ class RecordingHooks : public InstrumentHooks {
     horizontal = h;
     vertical = v;
   }
-  void ShowHelpPage(const CString& page, const CString& anchor) override { helpPages.push_back(page + u"#" + anchor); }
 
   bool hasTs = false;
   int measurements = 0;
   int level = 0;
   double horizontal = 0.0, vertical = 0.0;
-  std::vector<CString> helpPages;
 };
 
 class SimulationServices : public DocumentServices {
@@ -185,7 +185,9 @@ TEST_F(FSDialogTest, EnterAndEscPressTheSoftKeysAndF1OpensHelp) {
       {VK_F1, false, 77, 0},  // no help file: F1 does nothing
   };
   for (const Case& c : cases) {
-    hooks.helpPages.clear();
+    auto launcher = std::make_unique<RecordingHelpLauncher>();
+    RecordingHelpLauncher& help = *launcher;
+    auto previous = SetHelpLauncher(std::move(launcher));
     TestDialog dialog;
     if (c.help) dialog.SetHelp(u"Measure.htm", u"shots");
     DialogDriver local;  // a script per case
@@ -193,8 +195,9 @@ TEST_F(FSDialogTest, EnterAndEscPressTheSoftKeysAndF1OpensHelp) {
     if (c.result == 77) local.Then(End);
     EXPECT_EQ(dialog.DoModal(), c.result) << c.key;
     EXPECT_TRUE(local.errors().empty()) << c.key;
-    EXPECT_EQ(static_cast<int>(hooks.helpPages.size()), c.helpPages) << c.key;
-    if (c.helpPages) EXPECT_EQ(hooks.helpPages[0], CString(u"Measure.htm#shots"));
+    EXPECT_EQ(static_cast<int>(help.opened.size()), c.helpPages) << c.key;
+    if (c.helpPages) EXPECT_THAT(help.opened[0], ::testing::EndsWith("/Help/Measure.htm#shots"));
+    SetHelpLauncher(std::move(previous));
   }
 }
 

@@ -1,0 +1,155 @@
+#pragma once
+// What the application object and the main frame ask of the subsystems above the shell: the two
+// instrument detectors, the current total-station connection and its dialogs, the GNSS session,
+// point monitoring, the serial position output, the map's idle work and the version warning.
+// It extends the toolkit's hooks (status items, the total-station handler list), so the
+// application installs one object for both with SetShellHooks. The defaults are quiet: no
+// detectors, no total station, no receiver session, no map work.
+//
+// User-interface thread only, except the detectors (see AutoDetector).
+
+#include <cstdint>
+
+#include "app/ui/InstrumentHooks.h"
+#include "platform/ui/WinDef.h"
+
+namespace marvek::shell {
+
+// One instrument auto-detection thread as the application pauses and resumes it. Pause and
+// Resume count (the first pause and the last resume tell the application's notify handlers);
+// they may be called from any thread.
+class AutoDetector {
+ public:
+  virtual ~AutoDetector();
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // Waits until the detector's port probes are idle.
+  virtual void WaitUntilIdle() = 0;
+};
+
+// How far the start-up sequence of the connected total station has come.
+struct TsStartupState {
+  bool levellingDone = false;     // the instrument was levelled at start-up
+  bool levelDialogShown = false;  // the start-up level dialog has been shown
+  bool dialogsDone = false;       // every start-up dialog has been shown
+  bool batteryTypeAsked = false;  // the external battery type was asked on this connection
+};
+
+// The GNSS handler list: (event, data, context). Event 0: a receiver was found on a port (data:
+// the receiver connection, one reference for the handler); event 8: the receiver is to be
+// reached over the remembered Bluetooth device.
+using GpsHandler = void (*)(int event, std::intptr_t data, void* context);
+
+class ShellHooks : public ui::InstrumentHooks {
+ public:
+  ShellHooks();
+  ~ShellHooks() override;
+
+  // ---- detectors (null: none runs) ----
+  virtual AutoDetector* GpsDetector() { return nullptr; }
+  virtual AutoDetector* TsDetector() { return nullptr; }
+
+  // ---- the current total-station connection (asked only while HasTsConnection) ----
+  virtual TSConnection* CurrentTsConnection() { return nullptr; }
+  // Calls every registered total-station handler with the current connection.
+  using InstrumentHooks::FireTsEvent;
+  virtual void FireTsEvent(int event, std::intptr_t value);
+  virtual int TsConnectionType() { return -1; }
+  virtual bool TsIsNerixInstrument() { return false; }
+  virtual bool TsIsDeviceCapable(int capability) {
+    (void)capability;
+    return false;
+  }
+  virtual std::intptr_t TsLaserPointerState() { return 0; }
+  virtual std::intptr_t TsIsTargetLocked() { return 0; }
+  virtual std::intptr_t TsPrismSignal() { return 0; }
+  virtual std::intptr_t TsServoMode() { return 0; }
+  virtual std::intptr_t TsIsTrackerOutOfRange() { return 0; }
+  // The compensator state the connection remembers (the instrument is not asked).
+  virtual bool TsCompensatorOn() { return true; }
+  virtual void TsDisableCompensator() {}
+  virtual void TsFlashRestart() {}
+  // The instrument told of a power-off and of the power coming back; the library's answer.
+  virtual std::intptr_t TsOnPowerOffEvent() { return 0; }
+  virtual std::intptr_t TsOnPowerOnEvent() { return 0; }
+  // The current slope distance in metres; null when the instrument has none.
+  virtual double TsCurrentSlopeDistance();
+  // The raw angles (radians) and slope distance (metres) of the last shot; false without one.
+  virtual bool TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
+    (void)horizontal;
+    (void)vertical;
+    (void)slopeDistance;
+    return false;
+  }
+  virtual void TsUnregisterDataChangeNotification(HWND window) { (void)window; }
+  virtual TsStartupState TsStartup() { return {}; }
+  virtual void SetTsBatteryTypeAsked() {}
+  // The connection flow that must run on the user-interface thread.
+  virtual void RunTsConnectionFlow() {}
+  // The instrument's level, radio channel and external battery type dialogs.
+  virtual void ShowTsLevelDialog() {}
+  virtual void ShowTsRadioChannelDialog() {}
+  virtual void ShowTsSelectExBatteryDialog(bool startUp) { (void)startUp; }
+
+  // ---- serial position output ----
+  virtual void OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) {
+    (void)horizontal;
+    (void)vertical;
+    (void)slopeDistance;
+  }
+
+  // ---- point monitoring ----
+  virtual bool IsPointMonitoringRunning() { return false; }
+
+  // ---- GNSS ----
+  virtual void AddGpsHandler(GpsHandler handler, void* context) {
+    (void)handler;
+    (void)context;
+  }
+  virtual void RemoveGpsHandler(GpsHandler handler, void* context) {
+    (void)handler;
+    (void)context;
+  }
+  // Connects the receiver (null: the remembered one) as the rover; false when that fails.
+  virtual bool StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) {
+    (void)reconnectOnly;
+    (void)flag;
+    (void)receiver;
+    return false;
+  }
+
+  // ---- map ----
+  // The map's idle work; true while it has more.
+  virtual bool RunMapIdle() { return false; }
+
+  // ---- version warnings ----
+  // Builds the warning for a component whose firmware is older than the program needs and shows
+  // it (the version warning dialog).
+  virtual void ShowVersionWarning(int kind, const CString& name, const CString& version,
+                                  const CString& required) {
+    (void)kind;
+    (void)name;
+    (void)version;
+    (void)required;
+  }
+};
+
+// The hooks in use; never null.
+ShellHooks& ShellHooksInUse();
+// Installs hooks (not owned) as the shell's and the toolkit's (ui::SetInstrumentHooks); null
+// restores both defaults. Returns the previous shell hooks (null for the defaults).
+ShellHooks* SetShellHooks(ShellHooks* hooks);
+
+// Installs hooks for a scope.
+class ScopedShellHooks {
+ public:
+  explicit ScopedShellHooks(ShellHooks& hooks) : m_previous(SetShellHooks(&hooks)) {}
+  ~ScopedShellHooks() { SetShellHooks(m_previous); }
+  ScopedShellHooks(const ScopedShellHooks&) = delete;
+  ScopedShellHooks& operator=(const ScopedShellHooks&) = delete;
+
+ private:
+  ShellHooks* m_previous;
+};
+
+}  // namespace marvek::shell
