@@ -91,6 +91,12 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
     const int16_t type = GeodeticLibGetProjectionType(system);
     m_addsFalseOrigin = type > 0 && type != 13 && type != 15 && type != 16;
+    if (const int16_t code = SetUpGround(type); code < 0) {
+      GeodeticLibCloseSystem(m_system);
+      m_system = -1;
+      if (status) *status = 4;
+      return ConversionError(code);
+    }
     if (status) *status = 0;
     return S_OK;
   }
@@ -140,6 +146,36 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (m_westward) east = 2 * m_falseEasting - east;
   }
 
+  // Ground coordinates: the scale k (or, asked for, 1 over the combined scale factor at the site
+  // location and its height) and the shift (F - P)(k - 1) - o of each axis, with P the site
+  // location's plain site grid position (the false origin without a location) and o the offset.
+  int16_t SetUpGround(int16_t projectionType) {
+    m_groundScale = 1;
+    m_groundShift[0] = m_groundShift[1] = 0;
+    if (!m_trailer.ground || projectionType <= 0) return 0;
+    const csdb::GroundSetting& g = *m_trailer.ground;
+    double k = g.scale;
+    double p[2] = {m_falseNorthing, m_falseEasting};
+    if (g.hasLocation) {
+      GeodeticPosition at{g.latitude, g.longitude, g.height, 0, 1, 0};
+      GridPosition grid{};
+      if (int16_t code = Ok(GeodeticLibToGrid(m_system, &at, &grid))) return code;
+      if (g.scaleFromLocation) {
+        double combined = 0;
+        if (int16_t code = Ok(GeodeticLibCombinedScale(m_system, &at, &combined))) return code;
+        k = 1 / combined;
+      }
+      p[0] = grid.north + (m_addsFalseOrigin ? m_falseNorthing : 0);
+      p[1] = grid.east + (m_addsFalseOrigin ? m_falseEasting : 0);
+      Mirror(p[0], p[1]);
+    }
+    if (!(k > 0) || !std::isfinite(k)) return geocode::kOutOfRange;
+    m_groundScale = k;
+    m_groundShift[0] = (m_falseNorthing - p[0]) * (k - 1) - g.northOffset;
+    m_groundShift[1] = (m_falseEasting - p[1]) * (k - 1) - g.eastOffset;
+    return 0;
+  }
+
   // The position on the system's datum, with its ellipsoidal height and (when there is a way to
   // it) its orthometric height.
   int16_t ToLocal(LONG kind, double a, double b, double c, GeodeticPosition& local) {
@@ -151,7 +187,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       local = GeodeticPosition{a, b, c, 0, 1, 0};
       return WithOrthometric(local);
     }
-    double grid[2] = {a, b};
+    double grid[2] = {a - m_groundShift[0], b - m_groundShift[1]};
     Mirror(grid[0], grid[1]);
     grid[0] -= m_falseNorthing;
     grid[1] -= m_falseEasting;
@@ -164,6 +200,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     if (int16_t code = Optional(GeodeticLibRemoveHorizontalAdjustment(m_system, grid), geocode::kNoHorizontalAdjustment))
       return code;
+    grid[0] /= m_groundScale;
+    grid[1] /= m_groundScale;
     if (!m_addsFalseOrigin) {
       grid[0] += m_falseNorthing;
       grid[1] += m_falseEasting;
@@ -220,6 +258,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       point[0] -= m_falseNorthing;
       point[1] -= m_falseEasting;
     }
+    point[0] *= m_groundScale;
+    point[1] *= m_groundScale;
     if (int16_t code = Optional(GeodeticLibApplyHorizontalAdjustment(m_system, point), geocode::kNoHorizontalAdjustment))
       return code;
     double height = local.ellipsoidalHeight;
@@ -232,6 +272,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     point[0] += m_falseNorthing;
     point[1] += m_falseEasting;
     Mirror(point[0], point[1]);
+    point[0] += m_groundShift[0];
+    point[1] += m_groundShift[1];
     out[0] = point[0];
     out[1] = point[1];
     out[2] = height;
@@ -251,6 +293,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   double m_falseNorthing = 0;
   double m_falseEasting = 0;
   bool m_addsFalseOrigin = false;
+  double m_groundScale = 1;
+  double m_groundShift[2] = {0, 0};
 };
 
 // One object answers both geometry interfaces.

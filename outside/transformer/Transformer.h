@@ -15,6 +15,19 @@
 // origin (n' = 2 FN - n, e' = 2 FE - e) for grids counting south or west; the vertical adjustment
 // is taken at the adjusted, unmirrored position about its stored origin, so values stored
 // mirrored (as the field program stores them) read back exactly.
+//
+// Ground coordinates (a site's ground scale k, offsets o and location; k may instead be 1 over
+// the combined scale factor at the location and its height). Per axis, with F the false origin,
+// u the plain site grid value (projection, false origin, mirror) and P the location's plain site
+// grid value (F without a location):
+//   without adjustments   ground = P + k (u - P) - o
+//   with adjustments      ground = A(F + k (u - F)) + (F - P)(k - 1) - o
+// where A is the horizontal adjustment about its stored origin (mirrored into the site grid as
+// above). The stored origin is thus G(v) = v + o - (F - P)(k - 1) of the ground value v it
+// stands for, so a calibration fitted on ground coordinates and stored through G gives back
+// what the fit said, and G's inverse reads the ground value back. The vertical adjustment is
+// taken at A's result in the same frame. As an affine pipeline: scale k about the natural
+// origin, the adjustment, the false origin, the mirror, then the shift (F - P)(k - 1) - o.
 
 #include "platform/com/Automation.h"
 #include "platform/com/ComBase.h"

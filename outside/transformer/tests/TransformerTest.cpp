@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "csys/geodetic/lib/Computations.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "outside/csdb/Database.h"
@@ -241,6 +242,119 @@ TEST(TransformerTest, AdjustmentsActAboutTheirStoredOrigins) {
     EXPECT_NEAR(lon, 10.02 * kDegree, 1e-12);
     EXPECT_NEAR(h, 100, 1e-6);
   }
+}
+
+// Ground coordinates in the site grid: P + k (u - P) - o from the plain site grid u, with P the
+// site location's plain grid position (the false origin without one). A calibration computed on
+// ground coordinates and stored with its origin through the ground shift G(v) = v + o - (F - P)
+// (k - 1) (mirrored for grids counting south or west, as the field program stores it) gives back
+// exactly what the fit said.
+TEST(TransformerTest, GroundCoordinatesAndAGroundCalibration) {
+  Fixture f;
+  const double F[2] = {1000000.0, 500000.0};
+  const double k = 1.0002, o[2] = {1000, -2000};
+  const double points[][2] = {{50.01, 10.02}, {49.98, 9.97}, {50.03, 10.05}};
+  const double r = 2e-4, scale = 1.00003, translation[2] = {3.5, -1.25};
+  for (const auto& [south, west] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::to_string(south) + std::to_string(west));
+    auto zone = f.Zone();
+    R(zone).Values()[u"False Northing"] = Variant(F[0]);
+    R(zone).Values()[u"Northings Increase South"] = Variant::Bool(south);
+    R(zone).Values()[u"Eastings Increase West"] = Variant::Bool(west);
+    auto plainGrid = Loaded(zone.Get());
+    LONG s = 1;
+    double P[2], h = 0;
+    ASSERT_EQ(plainGrid->Convert(4, 50 * kDegree, 10 * kDegree, 0, 8, &P[0], &P[1], &h, &s), S_OK);
+    auto site = [&](bool adjusted, double origin[2]) {
+      auto record = Make(u"ZoneBasedSiteRecord", u"Ground");
+      R(record).SetReference(u"Zone", zone.Get());
+      auto& v = R(record).Values();
+      v[u"Ground Scale Factor"] = Variant(k);
+      v[u"Ground North Offset"] = Variant(o[0]);
+      v[u"Ground East Offset"] = Variant(o[1]);
+      v[u"Ground Origin Set"] = Variant::Bool(true);
+      v[u"Ground Origin Latitude"] = Variant(50 * kDegree);
+      v[u"Ground Origin Longitude"] = Variant(10 * kDegree);
+      v[u"Ground Origin Height"] = Variant(250.0);
+      if (adjusted) {
+        // Stored as the field program stores it: mirrored where the grid counts south or west.
+        v[u"Horizontal In Force"] = Variant::Bool(true);
+        v[u"Horizontal Origin North"] = Variant(south ? 2 * F[0] - origin[0] : origin[0]);
+        v[u"Horizontal Origin East"] = Variant(west ? 2 * F[1] - origin[1] : origin[1]);
+        v[u"Translation North"] = Variant(south ? -translation[0] : translation[0]);
+        v[u"Translation East"] = Variant(west ? -translation[1] : translation[1]);
+        v[u"Rotation"] = Variant(south != west ? -r : r);
+        v[u"Scale"] = Variant(scale);
+      }
+      LONG status = 1;
+      auto t = Loaded(record.Get(), &status);
+      EXPECT_EQ(status, 0);
+      return t;
+    };
+    auto ground = site(false, nullptr);
+    double plain[3][2], grounded[3][2], mean[2] = {0, 0};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(plainGrid->Convert(1, points[i][0] * kDegree, points[i][1] * kDegree, 0, 8, &plain[i][0], &plain[i][1],
+                                   &h, &s),
+                S_OK);
+      ASSERT_EQ(ground->Convert(1, points[i][0] * kDegree, points[i][1] * kDegree, 0, 8, &grounded[i][0],
+                                &grounded[i][1], &h, &s),
+                S_OK);
+      for (int a = 0; a < 2; ++a) {
+        EXPECT_NEAR(grounded[i][a], P[a] + k * (plain[i][a] - P[a]) - o[a], 1e-6) << i << a;
+        mean[a] += grounded[i][a] / 3;
+      }
+      double lat = 0, lon = 0;
+      ASSERT_EQ(ground->Convert(8, grounded[i][0], grounded[i][1], 0, 1, &lat, &lon, &h, &s), S_OK);
+      EXPECT_NEAR(lat, points[i][0] * kDegree, 1e-12);
+      EXPECT_NEAR(lon, points[i][1] * kDegree, 1e-12);
+    }
+    double origin[2];
+    for (int a = 0; a < 2; ++a) origin[a] = mean[a] + o[a] - (F[a] - P[a]) * (k - 1);
+    auto calibrated = site(true, origin);
+    for (int i = 0; i < 3; ++i) {
+      const double dn = grounded[i][0] - mean[0], de = grounded[i][1] - mean[1];
+      const double expected[2] = {mean[0] + translation[0] + scale * (dn * std::cos(r) - de * std::sin(r)),
+                                  mean[1] + translation[1] + scale * (de * std::cos(r) + dn * std::sin(r))};
+      double n = 0, e = 0;
+      ASSERT_EQ(calibrated->Convert(1, points[i][0] * kDegree, points[i][1] * kDegree, 0, 8, &n, &e, &h, &s), S_OK);
+      EXPECT_NEAR(n, expected[0], 1e-6) << i;
+      EXPECT_NEAR(e, expected[1], 1e-6) << i;
+    }
+  }
+}
+
+TEST(TransformerTest, GroundScaleFromTheSiteLocation) {
+  // 1 over the combined scale factor at the location and its height: ground distances near it
+  // are ellipsoidal distances carried up to that height.
+  Fixture f;
+  auto site = Make(u"ZoneBasedSiteRecord", u"Ground");
+  auto zone = f.Zone();
+  R(site).SetReference(u"Zone", zone.Get());
+  auto& v = R(site).Values();
+  v[u"Ground Origin Set"] = Variant::Bool(true);
+  v[u"Ground"] = Variant::Bool(true);
+  v[u"Ground Origin Latitude"] = Variant(50 * kDegree);
+  v[u"Ground Origin Longitude"] = Variant(12 * kDegree);  // 3 degrees off the central meridian
+  v[u"Ground Origin Height"] = Variant(1500.0);
+  LONG s = 1;
+  auto t = Loaded(site.Get(), &s);
+  ASSERT_EQ(s, 0);
+  // Two points 100 m apart about the location, where the point scale is the location's.
+  double a[3], b[3];
+  ASSERT_EQ(t->Convert(4, 49.9997 * kDegree, 11.99955 * kDegree, 1500, 8, &a[0], &a[1], &a[2], &s), S_OK);
+  ASSERT_EQ(t->Convert(4, 50.0003 * kDegree, 12.00045 * kDegree, 1500, 8, &b[0], &b[1], &b[2], &s), S_OK);
+  double az1 = 0, az2 = 0, distance = 0;
+  GeodesicInverse(49.9997, 11.99955, 50.0003, 12.00045, 6378137.0, 6356752.314245, &distance, &az1, &az2);
+  const double radius = 6378137.0 * std::sqrt(1 - 0.00669437999014) / (1 - 0.00669437999014 * std::pow(std::sin(50 * kDegree), 2));
+  EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]) / (distance * (radius + 1500) / radius), 1.0, 2e-8);
+  // The location itself stays where the plain grid has it.
+  auto plain = Loaded(zone.Get());
+  double p[3], g[3];
+  ASSERT_EQ(plain->Convert(4, 50 * kDegree, 12 * kDegree, 0, 8, &p[0], &p[1], &p[2], &s), S_OK);
+  ASSERT_EQ(t->Convert(4, 50 * kDegree, 12 * kDegree, 0, 8, &g[0], &g[1], &g[2], &s), S_OK);
+  EXPECT_NEAR(g[0], p[0], 1e-6);
+  EXPECT_NEAR(g[1], p[1], 1e-6);
 }
 
 TEST(TransformerTest, GeometryMeasuresThroughEitherInterface) {
