@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/formats/dxf/DxfLineVertices.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/parse/ValueParsers.h"
+#include "platform/core/app/AppServices.h"
 
 namespace {
 
@@ -20,6 +25,10 @@ ZtRefPtr<CRoadingAlignment>& GlobalRoadingAlignment() {
 // A search that finds nothing new within this many equation gaps gives up.
 constexpr int kMaximumZoneSteps = 1000;
 constexpr double kZoneStep = 0.01;
+
+constexpr int kListingRoadsTitle = 13000;
+constexpr int kListingRoadsMessage = 6526;
+constexpr int kMsgNoRoadsListed = 6788;
 
 CLocation NullPoint() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
@@ -251,4 +260,27 @@ void SetRoadingAlignment(ZtRefPtr<CRoadingAlignment> alignment) { GlobalRoadingA
 
 std::unique_ptr<CRoadEngine> CreateRoadForProject(const CString&) { return nullptr; }
 
-bool EnsureRoadSelected() { return GetCurrentRoadEngine() != nullptr; }
+bool EnsureRoadSelected() {
+  CFSDocument* document = GetDocument();
+  if (!document || !document->IsRoadLoaded()) return false;
+  int current = -1;
+  if (const CRoadEngine* road = GetCurrentRoadEngine(); road && road->GetCurrentRoadIndex(current)) return true;
+
+  marvek::AlignmentHooks& hooks = marvek::AlignmentHooksInUse();
+  bool filled = false;
+  {
+    CCancelDialog progress;
+    progress.CreateById(kListingRoadsTitle, kListingRoadsMessage);
+    filled = hooks.FillRoadSelection(progress);
+    progress.DestroyWindow();
+  }
+  if (!filled) {
+    ShowMessageById(kMsgNoRoadsListed, MB_OK);
+    return false;
+  }
+  if (!hooks.RunRoadSelection(current)) return false;
+  if (document->HasRoadCrossSections()) hooks.RebuildCrossSectionLayer();
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  ReportRoadChosen(document->GetDesignName(), road ? road->GetCurrentRoadName() : CString());
+  return true;
+}

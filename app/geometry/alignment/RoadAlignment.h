@@ -7,8 +7,7 @@
 //
 // One global instance serves the whole run (GetRoadingAlignment hands out references). Until
 // the road design subsystem installs its current road (SetCurrentRoadEngine), there is no road:
-// queries answer false or null, CreateRoadForProject and EnsureRoadSelected answer that there is
-// none.
+// queries answer false or null, CreateRoadForProject answers that there is none.
 
 #include <memory>
 #include <vector>
@@ -126,6 +125,8 @@ void SetRoadingAlignment(ZtRefPtr<CRoadingAlignment> alignment);
 // A road object for the road projects ("*.pro") of a design folder; none until the road design
 // subsystem makes them.
 std::unique_ptr<CRoadEngine> CreateRoadForProject(const CString& designFolder);
-// True when a road is current. Choosing one (the road selection dialog) belongs to the road
-// stakeout; until it is there, without a current road the answer is false.
+// True when a road of the document's road design is current, or the operator chose one now in
+// the road selection (the road stakeout's, through the alignment hooks): the map's cross-sections
+// are rebuilt then and the choice goes to the work report. False without a road design, when no
+// road can be listed (with a message) and when the operator cancels.
 bool EnsureRoadSelected();

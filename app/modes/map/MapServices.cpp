@@ -18,3 +18,10 @@ void CMapWorkOrderHooks::RefreshCoverageMap() { GetGlobalMap().RefreshCoverageMa
 
 void CMapSiteHooks::RedrawWholeMap() { ::RedrawMap(); }
 void CMapSiteHooks::RepaintPlanViews() { GetGlobalMap().RedrawViews(true, false, false, nullptr); }
+
+// The layer of the cross-sections the map shows.
+constexpr int kShownCrossSections = 1;
+
+void CMapAlignmentHooks::RebuildCrossSectionLayer() {
+  if (gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(kShownCrossSections);
+}

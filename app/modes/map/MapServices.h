@@ -4,6 +4,7 @@
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
 
 // The map part of the document's services.
@@ -33,4 +34,12 @@ class CMapSiteHooks : public marvek::settings::SiteHooks {
   void RedrawWholeMap() override;
   // Repaints the plan views without drawing their layers again.
   void RepaintPlanViews() override;
+};
+
+// What the alignment screens ask of the map. The point picker stays the default until the map's
+// point picker dialog exists.
+class CMapAlignmentHooks : public marvek::AlignmentHooks {
+ public:
+  // Rebuilds the cross-section layer while the map draws roadway cross-section lines.
+  void RebuildCrossSectionLayer() override;
 };

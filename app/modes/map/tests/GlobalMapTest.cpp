@@ -453,6 +453,21 @@ TEST_F(GlobalMapTest, RoadwayLayerHasOneLayerPerElement) {
   map.SetRoadDesign(nullptr);
 }
 
+TEST_F(GlobalMapTest, AlignmentHooksRebuildTheCrossSectionsOnlyWhileShown) {
+  FakeRoad road;
+  CFSMap& global = GetGlobalMap();
+  global.SetRoadDesign(&road);
+  CMapAlignmentHooks hooks;
+  for (bool shown : {false, true}) {
+    gSite.Display.DrawRoadwayXSectionLines = shown;
+    hooks.RebuildCrossSectionLayer();
+    EXPECT_EQ(global.GetCrossSectionLayer().FindLayer(u"Cross-Sections") != nullptr, shown);
+  }
+  gSite.Display.DrawRoadwayXSectionLines = false;
+  global.ClearCrossSectionLayer();
+  global.SetRoadDesign(nullptr);
+}
+
 TEST_F(GlobalMapTest, DocumentServicesAndHooksReachTheProgramsMap) {
   CFSMap& global = GetGlobalMap();
   int dialog = 0;

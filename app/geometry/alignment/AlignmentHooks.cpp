@@ -1,0 +1,26 @@
+#include "app/geometry/alignment/AlignmentHooks.h"
+
+#include "app/foundation/util/HookSlot.h"
+
+namespace marvek {
+
+AlignmentHooks::~AlignmentHooks() = default;
+
+bool AlignmentHooks::PickPoint(unsigned, CLocation&) { return false; }
+
+bool AlignmentHooks::FillRoadSelection(CCancelDialog&) { return false; }
+
+bool AlignmentHooks::RunRoadSelection(int) { return false; }
+
+namespace {
+HookSlot<AlignmentHooks>& Slot() {
+  static HookSlot<AlignmentHooks> slot;
+  return slot;
+}
+}  // namespace
+
+AlignmentHooks& AlignmentHooksInUse() { return Slot().InUse(); }
+
+AlignmentHooks* SetAlignmentHooks(AlignmentHooks* hooks) { return Slot().Install(hooks); }
+
+}  // namespace marvek
