@@ -57,6 +57,9 @@ const std::vector<Layer>& Layers() {
       {"app/modes",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view"}},
+      {"app/coordsys",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view", "app/modes"}},
       {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces"}},
   };
   return layers;

@@ -1,0 +1,218 @@
+// What the field program relies on of the two outside components, walked against the stand-ins:
+// every class word it creates, the interface identifiers of every role, type codes, flags,
+// collections and copies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/records/CorvaneProjectionRecord.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "outside/csdb/CsibObject.h"
+#include "platform/core/Exceptions.h"
+
+namespace marvek::coordsys::test {
+namespace {
+
+using namespace marvek::csdb;
+using com::Bstr;
+using com::ComPtr;
+using com::Variant;
+
+using ContractTest = ComponentTest;
+
+// Every class the program creates, the interface it asks for, and the type code it reports (0:
+// not a record).
+struct ClassRow {
+  std::u16string_view word;
+  IID iid;
+  LONG typeCode;
+};
+
+const ClassRow kClasses[] = {
+    {u"WorkAreaDatabase", IDatabaseLoader::iid, 0},
+    {u"WorkAreaDatabase", IDatabaseSaver::iid, 0},
+    {u"ZoneGroupRecord", IZoneGroupRecord::iid, 0x1000},
+    {u"AlbersEqualAreaConicZoneRecord", IZoneRecord::iid, 0x801},
+    {u"CassiniZoneRecord", IZoneRecord::iid, 0x802},
+    {u"KrovakZoneRecord", IZoneRecord::iid, 0x803},
+    {u"LambertConformalConicOneParallelZoneRecord", IZoneRecord::iid, 0x804},
+    {u"MercatorZoneRecord", IZoneRecord::iid, 0x805},
+    {u"NewZealandMapGridZoneRecord", IZoneRecord::iid, 0x806},
+    {u"ObliqueConformalCylindricalZoneRecord", IZoneRecord::iid, 0x807},
+    {u"ObliqueMercatorAzimuthZoneRecord", IZoneRecord::iid, 0x808},
+    {u"ObliqueStereographicZoneRecord", IZoneRecord::iid, 0x809},
+    {u"PlaneZoneRecord", IZoneRecord::iid, 0x80A},
+    {u"StereographicZoneRecord", IZoneRecord::iid, 0x80B},
+    {u"RDStereographicZoneRecord", IZoneRecord::iid, 0x80C},
+    {u"TransverseMercatorZoneRecord", IZoneRecord::iid, 0x80E},
+    {u"UnitedKingdomNationalGridZoneRecord", IZoneRecord::iid, 0x80F},
+    {u"DenmarkZoneRecord", IZoneRecord::iid, 0x810},
+    {u"HungarianEOVZoneRecord", IZoneRecord::iid, 0x811},
+    {u"LambertConformalConicTwoParallelZoneRecord", IZoneRecord::iid, 0x812},
+    {u"DoubleStereographicZoneRecord", IZoneRecord::iid, 0x814},
+    {u"MolodenskyDatumRecord", IMolodenskyDatumRecord::iid, 0x201},
+    {u"SevenParameterDatumRecord", ISevenParameterDatumRecord::iid, 0x203},
+    {u"GridDatumRecord", IGridDatumRecord::iid, 0x204},
+    {u"WGS84DatumRecord", IWgs84DatumRecord::iid, 0x205},
+    {u"EllipsoidRecord", IEllipsoidRecord::iid, 0x100},
+    {u"GridGeoidRecord", IGridGeoidRecord::iid, 0x401},
+    {u"ZoneBasedSiteRecord", IZoneBasedSiteRecord::iid, 0x2001},
+    {u"ZoneBasedSiteRecord", IGroundSetup::iid, 0x2001},
+    {u"CSIB", ICsib::iid, 0},
+};
+
+TEST_F(ContractTest, EveryClassIsCreatedByItsProgIdWithTheInterfaceAsked) {
+  for (const ClassRow& row : kClasses) {
+    SCOPED_TRACE(CString(row.word).ToUtf8());
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateDatabaseObject(row.word, row.iid, object.PutVoid()), S_OK);
+    ASSERT_TRUE(object);
+    if (row.typeCode == 0) continue;
+    ComPtr<IDatabaseRecord> record;
+    ASSERT_EQ(object.As(record), S_OK);
+    LONG code = 0;
+    EXPECT_EQ(record->get_Type(&code), S_OK);
+    EXPECT_EQ(code, row.typeCode);
+  }
+}
+
+TEST_F(ContractTest, UnknownWordsAndProgIdsFailWithTheirHResult) {
+  // The conic word for kind 0x807 is not the component's.
+  for (std::u16string_view word : {u"ObliqueConformalConicZoneRecord", u"NoSuchRecord"}) {
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateDatabaseObject(word, IUnknown::iid, &object), CO_E_CLASSSTRING);
+    EXPECT_EQ(object, nullptr);
+  }
+  void* object = nullptr;
+  EXPECT_EQ(CreateComponentObject(u"Corvane.Core.Geodetic.NoSuchObject", IUnknown::iid, &object), CO_E_CLASSSTRING);
+}
+
+TEST_F(ContractTest, TheTransformerAndGeometryObjectsAreCreatedByTheirProgIds) {
+  constexpr IID kTransformer = MakeGuid("7786FC54-FCF0-11D2-8812-00104B1571AA");
+  constexpr IID kGeometryAttach = MakeGuid("7786FC57-FCF0-11D2-8812-00104B1571AA");
+  constexpr IID kGeometryMeasure = MakeGuid("449CB1C8-5681-11D3-8847-00104B0DC5F0");
+  ComPtr<IUnknown> transformer, attach, measure;
+  EXPECT_EQ(CreateComponentObject(kTransformerProgId, kTransformer, transformer.PutVoid()), S_OK);
+  EXPECT_EQ(CreateComponentObject(kGeometryProgId, kGeometryAttach, attach.PutVoid()), S_OK);
+  EXPECT_EQ(CreateComponentObject(kGeometryProgId, kGeometryMeasure, measure.PutVoid()), S_OK);
+}
+
+TEST(ContractIdentifiers, EveryInterfaceRoleHasItsIdentifier) {
+  struct Row {
+    IID iid;
+    IID expected;
+  };
+  const Row rows[] = {
+      {IDatabaseRecord::iid, MakeGuid("23000001-3EE1-11D3-AB05-00105A719B2E")},
+      {ICsib::iid, MakeGuid("23000003-3EE1-11D3-AB05-00105A719B2E")},
+      {IDatabaseLoader::iid, MakeGuid("23000007-3EE1-11D3-AB05-00105A719B2E")},
+      {IDatabaseSaver::iid, MakeGuid("23000008-3EE1-11D3-AB05-00105A719B2E")},
+      {IAzimuthSystem::iid, MakeGuid("2300000A-3EE1-11D3-AB05-00105A719B2E")},
+      {IEnumParameter::iid, MakeGuid("2300000C-3EE1-11D3-AB05-00105A719B2E")},
+      {IGeodeticReference::iid, MakeGuid("2300000F-3EE1-11D3-AB05-00105A719B2E")},
+      {IRecordsAccess::iid, MakeGuid("23000014-3EE1-11D3-AB05-00105A719B2E")},
+      {IRecordRemover::iid, MakeGuid("23000019-3EE1-11D3-AB05-00105A719B2E")},
+      {IEllipsoidRecord::iid, MakeGuid("23000100-3EE1-11D3-AB05-00105A719B2E")},
+      {IDatumRecord::iid, MakeGuid("23000200-3EE1-11D3-AB05-00105A719B2E")},
+      {IMolodenskyDatumRecord::iid, MakeGuid("23000201-3EE1-11D3-AB05-00105A719B2E")},
+      {ISevenParameterDatumRecord::iid, MakeGuid("23000203-3EE1-11D3-AB05-00105A719B2E")},
+      {IGridDatumRecord::iid, MakeGuid("23000204-3EE1-11D3-AB05-00105A719B2E")},
+      {IWgs84DatumRecord::iid, MakeGuid("23000205-3EE1-11D3-AB05-00105A719B2E")},
+      {IGeoidRecord::iid, MakeGuid("23000400-3EE1-11D3-AB05-00105A719B2E")},
+      {IGridGeoidRecord::iid, MakeGuid("23000401-3EE1-11D3-AB05-00105A719B2E")},
+      {IZoneRecord::iid, MakeGuid("23000800-3EE1-11D3-AB05-00105A719B2E")},
+      {IZoneGroupRecord::iid, MakeGuid("23001000-3EE1-11D3-AB05-00105A719B2E")},
+      {IZoneBasedSiteRecord::iid, MakeGuid("23002001-3EE1-11D3-AB05-00105A719B2E")},
+      {IGroundSetup::iid, MakeGuid("23002002-3EE1-11D3-AB05-00105A719B2E")},
+      {ISevenParameterInverse::iid, MakeGuid("F7A6A853-6CD6-480F-9DDD-753C732D174E")},
+      {IZoneText::iid, MakeGuid("AFC7FEE1-F77A-46F7-BDC3-73705B4E68D4")},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(row.iid == row.expected);
+}
+
+TEST_F(ContractTest, ZonesAnswerEveryRoleTheProgramAsksThemFor) {
+  ComPtr<IDatabaseRecord> zone = MakeRecord(u"TransverseMercatorZoneRecord", u"Z");
+  ComPtr<IAzimuthSystem> flags;
+  ComPtr<IZoneText> text;
+  ComPtr<IGeodeticReference> reference;
+  EXPECT_EQ(zone.As(flags), S_OK);
+  EXPECT_EQ(zone.As(text), S_OK);
+  EXPECT_EQ(zone.As(reference), S_OK);
+  ComPtr<ISevenParameterInverse> inverse;
+  EXPECT_EQ(MakeRecord(u"SevenParameterDatumRecord", u"D").As(inverse), S_OK);
+  ComPtr<IRecordRemover> remover;
+  ComPtr<IRecordsAccess> access;
+  ComPtr<IWorkAreaDatabase> database;
+  ASSERT_EQ(CreateDatabaseObject(u"Database", access), S_OK);
+  EXPECT_EQ(access.As(remover), S_OK);
+  EXPECT_EQ(access.As(database), S_OK);
+}
+
+TEST_F(ContractTest, FlagsReadBackAsVariantTrue) {
+  ComPtr<IAzimuthSystem> flags;
+  ASSERT_EQ(MakeRecord(u"CassiniZoneRecord", u"Z").As(flags), S_OK);
+  ASSERT_EQ(flags->put_NorthingsSouth(VARIANT_TRUE), S_OK);
+  VARIANT_BOOL value = 0;
+  ASSERT_EQ(flags->get_NorthingsSouth(&value), S_OK);
+  EXPECT_EQ(value, -1);
+  ASSERT_EQ(flags->get_EastingsWest(&value), S_OK);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(ContractTest, CollectionsAnswerItemsByNameAndOneBasedIndex) {
+  ComPtr<IRecordsAccess> access;
+  ASSERT_EQ(CreateDatabaseObject(u"Database", access), S_OK);
+  for (std::u16string_view name : {u"First datum", u"Second datum"})
+    ASSERT_EQ(access->Add(MakeRecord(u"MolodenskyDatumRecord", name).Get()), S_OK);
+  ComPtr<IWorkAreaDatabase> database;
+  ASSERT_EQ(access.As(database), S_OK);
+  ComPtr<IRecordCollection> datums;
+  ASSERT_EQ(database->get_Datums(datums.Put()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(datums->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 2);
+
+  ComPtr<IUnknown> byName, byIndex, missing;
+  ASSERT_EQ(datums->Item(Variant(std::u16string_view(u"Second datum")), byName.Put()), S_OK);
+  ASSERT_EQ(datums->Item(Variant(LONG{2}), byIndex.Put()), S_OK);
+  EXPECT_EQ(byName.Get(), byIndex.Get());
+  EXPECT_LT(datums->Item(Variant(LONG{0}), missing.Put()), 0);
+  EXPECT_LT(datums->Item(Variant(std::u16string_view(u"second datum")), missing.Put()), 0);
+}
+
+TEST_F(ContractTest, ACopyLeavesItsOriginalUnchanged) {
+  CCorvaneProjectionRecord original(MakeRecord(u"TransverseMercatorZoneRecord", u"Original").Get());
+  auto record = ComPtr<IDatabaseRecord>::Attach(original.GetInterface());
+  ComPtr<IDatabaseRecord> copied;
+  ASSERT_EQ(record->Copy(copied.Put()), S_OK);
+  CCorvaneProjectionRecord copy(copied.Get());
+  ASSERT_EQ(copy.SetKeyNumber(5), S_OK);
+  ASSERT_EQ(copied->put_Name(MakeBstr(u"Copy").Get()), S_OK);
+  CString name;
+  original.GetName(name);
+  EXPECT_EQ(name, u"Original");
+  EXPECT_EQ(original.GetKeyNumber(), 0u);
+  EXPECT_EQ(copy.GetKeyNumber(), 5u);
+}
+
+TEST_F(ContractTest, TheBlockObjectIsMadeThroughItsFactory) {
+  ComPtr<ICsib> csib;
+  ASSERT_EQ(CreateCsibObject(csib.Put()), S_OK);
+  ASSERT_TRUE(csib);
+  EXPECT_EQ(csib->put_Version(-1.0), S_OK);
+}
+
+TEST(ContractTexts, ATextTooLongForABstrRaisesTheMemoryException) {
+  const char16_t text[] = u"short";
+  // Only the length is looked at: a text that long cannot be counted in a BSTR.
+  const std::u16string_view tooLong(text, std::size_t{0x40000000});
+  EXPECT_THROW(MakeBstr(tooLong), CMemoryException);
+  EXPECT_EQ(MakeBstr(u"abc").View(), u"abc");
+  EXPECT_FALSE(MakeBstr(u"").IsNull());
+}
+
+}  // namespace
+}  // namespace marvek::coordsys::test
