@@ -21,6 +21,9 @@ namespace {
 constexpr double kRadian = 57.29577951308232;  // degrees per radian
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84B = 6356752.3142;
+constexpr int16_t kKrovakType = 3;
+constexpr int16_t kMercatorType = 5;
+constexpr double kLibraryFerro = 0.3083415011856649;  // 17 degrees 40 minutes, the library's own
 
 class Transformer;
 
@@ -81,6 +84,23 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     m_system = system;
     m_trailer = trailer;
+    const int16_t projectionType = GeodeticLibGetProjectionType(system);
+    // Krovak with another Ferro constant: longitudes from that Ferro are the library's from its own.
+    m_longitudeShift = projectionType == kKrovakType && trailer.krovakFerro ? *trailer.krovakFerro - kLibraryFerro : 0;
+    // Mercator with an origin latitude: the false northing belongs to that latitude.
+    m_originNorth = 0;
+    if (projectionType == kMercatorType && trailer.mercatorOriginLatitude) {
+      const auto* centralMeridian = static_cast<const double*>(GeodeticLibGetProjectionParameter(system, 1));
+      GeodeticPosition origin{*trailer.mercatorOriginLatitude, centralMeridian ? *centralMeridian : 0, 0, 0, 1, 0};
+      GridPosition grid{};
+      if (const int16_t code = GeodeticLibToGrid(system, &origin, &grid); code < 0) {
+        GeodeticLibCloseSystem(system);
+        m_system = -1;
+        if (status) *status = 4;
+        return ConversionError(code);
+      }
+      m_originNorth = grid.north;
+    }
     GeodeticLibSetAreaCheck(system, 1);  // positions outside a system's area fail (-18)
     m_southward = GeodeticLibGetNorthSouthAxis(system) == 2;
     m_westward = GeodeticLibGetEastWestAxis(system) == 2;
@@ -89,9 +109,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     m_falseNorthing = fn ? *fn : 0;
     m_falseEasting = fe ? *fe : 0;
     // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
-    const int16_t type = GeodeticLibGetProjectionType(system);
-    m_addsFalseOrigin = type > 0 && type != 13 && type != 15 && type != 16;
-    if (const int16_t code = SetUpGround(type); code < 0) {
+    m_addsFalseOrigin = projectionType > 0 && projectionType != 13 && projectionType != 15 && projectionType != 16;
+    if (const int16_t code = SetUpGround(projectionType); code < 0) {
       GeodeticLibCloseSystem(m_system);
       m_system = -1;
       if (status) *status = 4;
@@ -146,6 +165,22 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (m_westward) east = 2 * m_falseEasting - east;
   }
 
+  // The projection of a position on the system's datum, north and east from the natural origin
+  // (the origin latitude's northing taken off), and back.
+  int16_t Project(const GeodeticPosition& local, GridPosition& grid) const {
+    GeodeticPosition at = local;
+    at.longitude += m_longitudeShift;
+    if (int16_t code = Ok(GeodeticLibToGrid(m_system, &at, &grid))) return code;
+    grid.north -= m_originNorth;
+    return 0;
+  }
+  int16_t Unproject(GridPosition grid, GeodeticPosition& local) const {
+    grid.north += m_originNorth;
+    if (int16_t code = Ok(GeodeticLibFromGrid(m_system, &grid, &local))) return code;
+    if (m_longitudeShift != 0) local.longitude = std::remainder(local.longitude - m_longitudeShift, 2 * M_PI);
+    return 0;
+  }
+
   // Ground coordinates: the scale k (or, asked for, 1 over the combined scale factor at the site
   // location and its height) and the shift (F - P)(k - 1) - o of each axis, with P the site
   // location's plain site grid position (the false origin without a location) and o the offset.
@@ -159,9 +194,10 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (g.hasLocation) {
       GeodeticPosition at{g.latitude, g.longitude, g.height, 0, 1, 0};
       GridPosition grid{};
-      if (int16_t code = Ok(GeodeticLibToGrid(m_system, &at, &grid))) return code;
+      if (int16_t code = Project(at, grid)) return code;
       if (g.scaleFromLocation) {
         double combined = 0;
+        at.longitude += m_longitudeShift;
         if (int16_t code = Ok(GeodeticLibCombinedScale(m_system, &at, &combined))) return code;
         k = 1 / combined;
       }
@@ -207,7 +243,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       grid[1] += m_falseEasting;
     }
     GridPosition plain{grid[0], grid[1], 0, 0, 0, 0, 0};
-    if (int16_t code = Ok(GeodeticLibFromGrid(m_system, &plain, &local))) return code;
+    if (int16_t code = Unproject(plain, local)) return code;
     if (kind == 8) {
       local.ellipsoidalHeight = c;
       local.hasEllipsoidalHeight = 1;
@@ -251,7 +287,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       return 0;
     }
     GridPosition grid{};
-    if (int16_t code = Ok(GeodeticLibToGrid(m_system, &local, &grid))) return code;
+    if (int16_t code = Project(local, grid)) return code;
     // The adjustments take north and east from the false origin, as their slots keep their origins.
     double point[2] = {grid.north, grid.east};
     if (!m_addsFalseOrigin) {
@@ -293,6 +329,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   double m_falseNorthing = 0;
   double m_falseEasting = 0;
   bool m_addsFalseOrigin = false;
+  double m_longitudeShift = 0;
+  double m_originNorth = 0;
   double m_groundScale = 1;
   double m_groundShift[2] = {0, 0};
 };

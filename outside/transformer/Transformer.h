@@ -9,12 +9,14 @@
 // adjustment applied, mirrored where the grid counts south or west) with the height on the
 // system's datum; 9 the same north and east with the elevation (geoid and vertical adjustment
 // applied). Grid model (north and east, in this order): the library's projection from its
-// natural origin; the false origin added (types 13, 15 and 16 place their own); the horizontal
-// adjustment in the projection's own axes about its stored origin, a full grid coordinate (the
-// library takes the point and the origin from the false origin); the mirror about the false
-// origin (n' = 2 FN - n, e' = 2 FE - e) for grids counting south or west; the vertical adjustment
-// is taken at the adjusted, unmirrored position about its stored origin, so values stored
-// mirrored (as the field program stores them) read back exactly.
+// natural origin (for Mercator with an origin latitude, less that latitude's northing on the
+// central meridian; Krovak with its own Ferro constant is given the longitude moved by that
+// constant less the library's 17 degrees 40 minutes); the false origin added (types 13, 15 and
+// 16 place their own); the horizontal adjustment in the projection's own axes about its stored
+// origin, a full grid coordinate (the library takes the point and the origin from the false
+// origin); the mirror about the false origin (n' = 2 FN - n, e' = 2 FE - e) for grids counting
+// south or west; the vertical adjustment is taken at the adjusted, unmirrored position about its
+// stored origin, so values stored mirrored (as the field program stores them) read back exactly.
 //
 // Ground coordinates (a site's ground scale k, offsets o and location; k may instead be 1 over
 // the combined scale factor at the location and its height). Per axis, with F the false origin,

@@ -357,6 +357,101 @@ TEST(TransformerTest, GroundScaleFromTheSiteLocation) {
   EXPECT_NEAR(g[1], p[1], 1e-6);
 }
 
+// cct over points (latitude, longitude in degrees): the first two outputs of each.
+std::vector<std::pair<double, double>> Cct(const std::string& pipeline, const std::vector<std::pair<double, double>>& points) {
+  std::string input;
+  char line[96];
+  for (const auto& [lat, lon] : points) {
+    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", lon, lat);
+    input += line;
+  }
+  const fs::path in = marvek::testing::WriteFile(marvek::testing::MakeTempSubdir("transformer-cct") / "in.txt", input);
+  int status = -1;
+  const std::string output =
+      marvek::testing::RunCommand(marvek::testing::FindProgram("cct") + " -d 6 " + pipeline + " '" + in.string() + "'", status);
+  std::vector<std::pair<double, double>> out;
+  std::istringstream lines(output);
+  std::string row;
+  while (std::getline(lines, row)) {
+    double x = 0, y = 0;
+    if (std::sscanf(row.c_str(), "%lf %lf", &x, &y) == 2) out.emplace_back(x, y);
+  }
+  return out;
+}
+
+// Mercator whose false northing belongs to an origin latitude, and Krovak counting from another
+// Ferro, against PROJ's merc and krovak.
+TEST(TransformerTest, MercatorOriginLatitudeAndKrovakFerro) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("cct").empty(), "PROJ's cct");
+  Fixture f;
+  const std::vector<std::pair<double, double>> mercatorPoints = {{-41, 100}, {-43.5, 104}, {-38, 96.5}, {-41, 100.2}};
+  auto mercator = Make(u"MercatorZoneRecord", u"Mercator 41");
+  R(mercator).SetZoneGroup(f.group.Get());
+  R(mercator).SetReference(u"Datum", f.wgs84.Get());
+  for (auto [name, value] : {std::pair{u"Central Latitude", -41 * kDegree}, {u"Central Longitude", 100 * kDegree},
+                             {u"False Northing", 1000000.0}, {u"False Easting", 200000.0}, {u"Scale Factor", 0.9996}})
+    R(mercator).Values()[name] = Variant(value);
+  LONG s = 1;
+  auto t = Loaded(mercator.Get(), &s);
+  ASSERT_EQ(s, 0);
+  auto peer = Cct("+proj=merc +lon_0=100 +k_0=0.9996 +ellps=WGS84", mercatorPoints);
+  ASSERT_EQ(peer.size(), mercatorPoints.size());
+  for (std::size_t i = 0; i < mercatorPoints.size(); ++i) {
+    double n = 0, e = 0, h = 0, lat = 0, lon = 0;
+    ASSERT_EQ(t->Convert(4, mercatorPoints[i].first * kDegree, mercatorPoints[i].second * kDegree, 0, 8, &n, &e, &h, &s),
+              S_OK);
+    // The first point is the origin: the false northing there.
+    EXPECT_NEAR(n, 1000000.0 + peer[i].second - peer[0].second, 1e-4) << i;
+    EXPECT_NEAR(e, 200000.0 + peer[i].first, 1e-4) << i;
+    ASSERT_EQ(t->Convert(8, n, e, h, 4, &lat, &lon, &h, &s), S_OK);
+    EXPECT_NEAR(lat, mercatorPoints[i].first * kDegree, 1e-12);
+    EXPECT_NEAR(lon, mercatorPoints[i].second * kDegree, 1e-12);
+  }
+
+  const double ferro = (17 + 39.0 / 60 + 46.02 / 3600) * kDegree, libraryFerro = 0.3083415011856649;
+  auto krovak = [&](double* constant) {
+    auto zone = Make(u"KrovakZoneRecord", u"Krovak");
+    R(zone).SetZoneGroup(f.group.Get());
+    R(zone).SetReference(u"Datum", f.wgs84.Get());
+    if (constant) R(zone).Values()[u"Ferro Constant"] = Variant(*constant);
+    LONG status = 1;
+    auto loaded = Loaded(zone.Get(), &status);
+    EXPECT_EQ(status, 0);
+    return loaded;
+  };
+  double own = ferro;
+  auto shifted = krovak(&own), plain = krovak(nullptr);
+  const std::vector<std::pair<double, double>> krovakPoints = {{49.8, 15.5}, {50.5, 13.2}, {48.9, 18.1}, {49.2, 16.6}};
+  char lon0[64];
+  std::snprintf(lon0, sizeof lon0, "%.12f", 42.5 - ferro / kDegree);
+  peer = Cct(std::string("+proj=krovak +lat_0=49.5 +lon_0=") + lon0 +
+                 " +alpha=30.28813972222222 +k=0.9999 +a=6377397.155 +rf=299.1528128",
+             krovakPoints);
+  ASSERT_EQ(peer.size(), krovakPoints.size());
+  int arrangement = -1;
+  for (std::size_t i = 0; i < krovakPoints.size(); ++i) {
+    const double lat = krovakPoints[i].first * kDegree, lon = krovakPoints[i].second * kDegree;
+    double n = 0, e = 0, h = 0, n0 = 0, e0 = 0, back[2] = {};
+    ASSERT_EQ(shifted->Convert(4, lat, lon, 0, 8, &n, &e, &h, &s), S_OK);
+    // The library's own Ferro at the longitude moved by the difference gives the same point.
+    ASSERT_EQ(plain->Convert(4, lat, lon + ferro - libraryFerro, 0, 8, &n0, &e0, &h, &s), S_OK);
+    EXPECT_NEAR(n, n0, 1e-9);
+    EXPECT_NEAR(e, e0, 1e-9);
+    ASSERT_EQ(shifted->Convert(8, n, e, h, 4, &back[0], &back[1], &h, &s), S_OK);
+    EXPECT_NEAR(back[0], lat, 1e-9);
+    EXPECT_NEAR(back[1], lon, 1e-9);
+    // PROJ's krovak, axes as the first point shows them; the library's fixed constants stay
+    // within 2 mm of PROJ's exact ones.
+    const double x = peer[i].first, y = peer[i].second;
+    const std::pair<double, double> arrangements[] = {{y, x}, {x, y}, {-y, -x}, {-x, -y}};
+    for (int a = 0; a < 4 && arrangement < 0; ++a)
+      if (std::fabs(arrangements[a].first - n) < 1 && std::fabs(arrangements[a].second - e) < 1) arrangement = a;
+    ASSERT_GE(arrangement, 0) << n << " " << e << " against " << x << " " << y;
+    EXPECT_NEAR(n, arrangements[arrangement].first, 2e-3) << i;
+    EXPECT_NEAR(e, arrangements[arrangement].second, 2e-3) << i;
+  }
+}
+
 TEST(TransformerTest, GeometryMeasuresThroughEitherInterface) {
   Fixture f;
   auto t = Loaded(f.Zone().Get());
