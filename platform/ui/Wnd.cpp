@@ -8,6 +8,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/KernelState.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/CommonControls.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
 BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
 BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 int CWnd::OnCreate(CREATESTRUCT*) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
@@ -275,6 +277,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
       LRESULT result = 0;
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      CWnd* control = hdr ? FromHandlePermanent(hdr->hwndFrom) : nullptr;
+      if (control && control != this && control->OnChildNotify(message, wParam, lParam, &result)) return result;
       if (OnNotify(wParam, lParam, &result)) return result;
       return DefWindowProc(message, wParam, lParam);
     }

@@ -58,6 +58,9 @@ class CWnd {
   virtual void PostNcDestroy();
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);  // FALSE: not handled
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A control's own notifications (WM_NOTIFY), offered to its object before its parent sees them:
+  // TRUE when the control answered (with `result`), and the parent is then not told.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   virtual int OnCreate(CREATESTRUCT* cs);
   virtual void OnDestroy();
