@@ -168,6 +168,96 @@ def tile(number, size, alpha=False):
     return image
 
 
+# The file browser's icons, 16 x 16 with transparency: its buttons (up one folder, list view, new
+# folder, details view, the small icon of the title line) and the pictures of its lists (folder,
+# file, the file-system drive, a memory card).
+def icon():
+    image = Image.new("RGBA", (16, 16), (255, 255, 255, 0))
+    return image, ImageDraw.Draw(image)
+
+
+def folder_shape(draw):
+    draw.polygon(((1, 4), (6, 4), (7, 5), (14, 5), (14, 13), (1, 13)), fill=AMBER, outline=BLACK)
+
+
+def folder_icon():
+    image, draw = icon()
+    folder_shape(draw)
+    return image
+
+
+def up_folder_icon():
+    image, draw = icon()
+    folder_shape(draw)
+    draw.line((8, 12, 8, 7), fill=BLACK, width=2)
+    draw.polygon(((5, 8), (8, 5), (11, 8)), fill=BLACK)
+    return image
+
+
+def new_folder_icon():
+    image, draw = icon()
+    folder_shape(draw)
+    draw.line((8, 7, 8, 12), fill=GREEN, width=2)
+    draw.line((5, 9, 11, 9), fill=GREEN, width=2)
+    return image
+
+
+def list_view_icon():
+    image, draw = icon()
+    for y in (3, 7, 11):
+        draw.rectangle((1, y, 3, y + 2), fill=(40, 110, 200))
+        draw.line((5, y + 1, 14, y + 1), fill=BLACK)
+    return image
+
+
+def details_view_icon():
+    image, draw = icon()
+    draw.rectangle((1, 2, 14, 4), fill=GREY)
+    for y in (6, 9, 12):
+        draw.line((1, y, 6, y), fill=BLACK)
+        draw.line((8, y, 10, y), fill=BLACK)
+        draw.line((12, y, 14, y), fill=BLACK)
+    return image
+
+
+def file_icon():
+    image, draw = icon()
+    draw.polygon(((3, 1), (10, 1), (13, 4), (13, 14), (3, 14)), fill=WHITE, outline=BLACK)
+    draw.line((10, 1, 10, 4, 13, 4), fill=BLACK)
+    for y in (7, 9, 11):
+        draw.line((5, y, 11, y), fill=GREY)
+    return image
+
+
+def open_file_icon():
+    image, draw = icon()
+    folder_shape(draw)
+    draw.polygon(((4, 1), (10, 1), (12, 3), (12, 9), (4, 9)), fill=WHITE, outline=BLACK)
+    return image
+
+
+def disk_icon():
+    image, draw = icon()
+    draw.rectangle((1, 5, 14, 11), fill=(200, 200, 200), outline=BLACK)
+    draw.line((2, 9, 13, 9), fill=GREY)
+    draw.rectangle((11, 6, 12, 7), fill=GREEN)
+    return image
+
+
+def card_icon():
+    image, draw = icon()
+    draw.polygon(((3, 1), (10, 1), (13, 4), (13, 14), (3, 14)), fill=(40, 110, 200), outline=BLACK)
+    for x in (5, 7, 9, 11):
+        draw.line((x, 2, x, 4), fill=AMBER)
+    return image
+
+
+FILE_BROWSER_ICONS = [(14079, "UP_FOLDER", up_folder_icon), (14081, "LIST_VIEW", list_view_icon),
+                      (14082, "NEW_FOLDER", new_folder_icon), (14083, "DETAILS_VIEW", details_view_icon),
+                      (14084, "OPEN_FILE", open_file_icon), (14085, "FOLDER", folder_icon),
+                      (14086, "FILE", file_icon), (14087, "DRIVE", disk_icon), (14088, "CARD", card_icon)]
+
+
 SHARED_BITMAPS = [20545, 14120, 20706, 20707, 14117, 20598, 20587, 20588, 20605, 20615, 20698, 20616, 20686, 20687,
                   14036, 14037, 14051, 14138, 14201, 14202, 14203, 14139, 14136, 14137, 14169, 14168, 14484, 14200,
                   14287, 14277, 14328, 14333, 14334, 14206, 14205]
@@ -197,6 +287,8 @@ def main():
     save(20599, "IDB_AC_POWER", mains())
     save(20544, "IDB_DEVICE_GNSS", gnss_device())
     save(14282, "IDB_DEVICE_TS", ts_device())
+    for number, name, draw in FILE_BROWSER_ICONS:
+        save(number, f"IDI_{name}", draw())
 
 
 def name_number(index):
