@@ -37,4 +37,9 @@ void ShellDocumentServices::ResumeDetectors() {
 
 void ShellDocumentServices::PostMainWindowMessage(unsigned message) { PostToMainWindow(message, 0, 0); }
 
+CString ShellDocumentServices::GetDataRootFolder() {
+  CFSApp* app = GetFSApp();
+  return app ? app->GetDataRootFolder() : CString();
+}
+
 }  // namespace marvek::shell

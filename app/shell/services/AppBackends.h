@@ -28,12 +28,14 @@ class ShellSettingsHooks : public settings::SettingsHooks {
 };
 
 // The shell's part of the document's services: both detectors paused (without waiting) while a
-// work order closes and resumed when one has opened; messages posted to the main window.
+// work order closes and resumed when one has opened; messages posted to the main window; the
+// application's data root.
 class ShellDocumentServices : public DocumentServices {
  public:
   void PauseDetectors() override;
   void ResumeDetectors() override;
   void PostMainWindowMessage(unsigned message) override;
+  CString GetDataRootFolder() override;
 };
 
 }  // namespace marvek::shell

@@ -6,6 +6,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
+#include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/services/VersionHandler.h"
 #include "app/sitedata/document/DocumentServices.h"
@@ -238,6 +239,14 @@ void CFSApp::ShowVersionWarnings(int kind) {
 }
 
 CVersionHandler::~CVersionHandler() = default;
+
+// ---- data root --------------------------------------------------------------------------------------
+
+void CFSApp::SetDataRootFolder(const CString& folder) {
+  m_dataRoot = folder;
+  WriteProfileDataRoot(folder);
+  marvek::PublishDataRootFolder(folder);
+}
 
 // ---- helpers ----------------------------------------------------------------------------------------
 

@@ -98,6 +98,12 @@ class CFSApp {
   // component that does not fit and gave both versions, the warning is shown.
   void ShowVersionWarnings(int kind);
 
+  // ---- data root ----
+  // The folder under which every site lies (ends with a separator); empty until chosen.
+  CString GetDataRootFolder() const { return m_dataRoot; }
+  // Sets the folder, writes it to the profile at once and publishes it to worker threads.
+  void SetDataRootFolder(const CString& folder);
+
   // ---- state other parts read ----
   // The instrument reported that it is out of level (cleared when it reports it level again).
   bool m_levelWarning = false;
@@ -113,6 +119,7 @@ class CFSApp {
   bool m_soundLooping = false;
   int m_messageHook = 0;
   std::vector<std::unique_ptr<CVersionHandler>> m_versionHandlers;
+  CString m_dataRoot;
 };
 
 // The application object; null while there is none.

@@ -122,6 +122,12 @@ class ShellHooks : public ui::InstrumentHooks {
   // The map's idle work; true while it has more.
   virtual bool RunMapIdle() { return false; }
 
+  // ---- memory cards and work orders ----
+  // The memory-card folder the operator chooses (ends with a separator); empty when none is.
+  virtual CString SelectMemoryCard() { return CString(); }
+  // The work-order menu; true when it closed with OK.
+  virtual bool RunWorkOrderMenu() { return false; }
+
   // ---- version warnings ----
   // Builds the warning for a component whose firmware is older than the program needs and shows
   // it (the version warning dialog).

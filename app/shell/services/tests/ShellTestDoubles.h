@@ -90,6 +90,7 @@ class RecordingShellHooks : public ShellHooks {
                   (receiver ? "receiver" : "none"));
     return roverStarts;
   }
+  CString SelectMemoryCard() override { return memoryCard; }
   bool RunMapIdle() override {
     ++mapIdles;
     return mapHasWork;
@@ -122,6 +123,7 @@ class RecordingShellHooks : public ShellHooks {
   GpsHandler gpsHandler = nullptr;
   void* gpsContext = nullptr;
   int mapIdles = 0;
+  CString memoryCard;
   bool mapHasWork = false;
 };
 
