@@ -50,6 +50,10 @@ class BenchSite : public CMapSiteSource {
   const CPointRecord* GetStakedFrom(const CPointRecord&) override { return nullptr; }
   double GetStakeTolerance() override { return kNullValue; }
   bool IsWithinStakeTolerance(const CPointRecord&, const CPointRecord&) override { return false; }
+  bool HasDesignSurface() override { return false; }
+  bool HasSecondSurfaceModel() override { return false; }
+  bool HasSurfaceLayer() override { return false; }
+  double GetSubgradeElevation(const CLocation&) override { return kNullValue; }
 
   std::map<std::u16string, std::unique_ptr<CPointRecord>> points;
 };

@@ -48,6 +48,12 @@ inline bool PointsCoincide(const CLocation& a, const CLocation& b) noexcept {
 // validity, and heights within 0.0001 m (two null heights are equal).
 bool LocationsEqual(const CLocation& a, const CLocation& b) noexcept;
 
+// b - a, or the null value when either is unset: the cut/fill and thickness differences of the
+// field work and the map.
+constexpr double SubtractOrUnset(double a, double b) noexcept {
+  return IsValidValue(a) && IsValidValue(b) ? b - a : kNullValue;
+}
+
 // Sums and differences: x and y always; z only when both inputs are 3-D valid, else null.
 CLocation AddLocations(const CLocation& a, const CLocation& b) noexcept;
 CLocation SubtractLocations(const CLocation& a, const CLocation& b) noexcept;

@@ -9,7 +9,9 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
+#include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/MapRebuildState.h"
+#include "app/modes/map/MapSiteSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -76,6 +78,7 @@ CFSMap::CFSMap()
       m_chooser(PickFromNumberedList),
       m_roadwayLayer(std::make_unique<CDxfFile>()),
       m_crossSectionLayer(std::make_unique<CDxfFile>()),
+      m_coverage(std::make_unique<CFSCoverageMap>(*this)),
       m_rebuild(std::make_unique<MapRebuildState>()) {
   for (CViewTransform& view : m_views) view.SetRotation(&m_rotation);
 }
@@ -141,7 +144,10 @@ void CFSMap::SetViewSize(int width, int height, int viewType) {
   const CViewTransform& view = m_views[i];
   if (i == kPlanView || view.IsValid())
     SetWindowOf(i, view.GetWindowMinX(), view.GetWindowMaxX(), view.GetWindowMaxY(), view.GetWindowMinY());
-  if (i == kPlanView) m_background.Resize(width, height);
+  if (i == kPlanView) {
+    m_coverage->Resize(width, height);
+    m_background.Resize(width, height);
+  }
   Redraw(i);
 }
 
@@ -289,7 +295,14 @@ void CFSMap::SetDesignLayerVisible(const CString& name, bool visible) {
     if (CDxfLayer* layer = drawing ? drawing->FindLayer(name) : nullptr) layer->m_hidden = visible ? 0 : 1;
 }
 
-void CFSMap::RefreshCoverageMap() { Redraw(kPlanView); }
+void CFSMap::SetCoverageSurfaceKind(int kind) { m_coverage->SetSurfaceKind(kind); }
+
+int CFSMap::GetCoverageSurfaceKind() const { return m_coverage->GetSurfaceKind(); }
+
+void CFSMap::RefreshCoverageMap() {
+  m_coverage->Reset();
+  Redraw(kPlanView);
+}
 
 // ---- redrawing ----
 
@@ -299,6 +312,7 @@ void CFSMap::Redraw(int viewType) {
     if (m_backgroundDirty && m_backgroundInProgress) m_rebuild->drawer.ResetResume();
     m_backgroundDirty = true;
     m_backgroundInProgress = false;
+    m_coverage->SetTransform(m_views[kPlanView]);
     m_background.SetTransform(m_views[kPlanView]);
   }
   // A control may unregister while it answers; work on a copy of the list.
@@ -353,6 +367,7 @@ void CFSMap::FlushDirtyRect() {
 }
 
 bool CFSMap::ContinueBackgroundDrawing() {
+  m_coverage->FillPendingPoints();
   if (!m_backgroundInProgress) return false;
   RedrawViews(true, true, true, nullptr);
   return true;
@@ -501,16 +516,8 @@ void CFSMap::SetPositionUpdatesPaused(bool paused) {
   m_currentPosition = CLocation(kNullValue, kNullValue);
 }
 
-void CFSMap::AddPointToMap(const CPointRecord& point) {
-  (void)point;
-  m_backgroundDirty = true;
-  m_backgroundInProgress = false;
-  m_background.SetTransform(m_views[kPlanView]);
-  RedrawViews(true, false, false, nullptr);
-}
-
 void CFSMap::OnMapPointRemoved(const CPointRecord& point) {
-  (void)point;
+  if (GetSiteSource().GetJobPointLayer(point) == JobPointLayer::kSurface) m_coverage->Reset();
   Redraw(kPlanView);
 }
 

@@ -26,6 +26,7 @@ class CBrush;
 
 class CDxfFile;
 class CDxfLayer;
+class CFSCoverageMap;
 class CFSDxfDrawer;
 class CMapSiteSource;
 class CPointRecord;
@@ -208,14 +209,19 @@ class CFSMap {
   // The hidden flag of a layer in the design's drawings and the map's road layers.
   void SetDesignLayerVisible(const CString& layer, bool visible);
   void SetDesignLayersShown(bool shown) { m_designLayersShown = shown; }
-  // The coverage of the current surface kind (an empty layer until the coverage is drawn).
-  void SetCoverageSurfaceKind(int kind) { m_coverageSurfaceKind = kind; }
-  int GetCoverageSurfaceKind() const { return m_coverageSurfaceKind; }
+  // ---- the coverage layer (CoverageMap.h), drawn under the plan background ----
+  CFSCoverageMap& GetCoverage() { return *m_coverage; }
+  // What the coverage shows (0 nothing, 1 grade, 2 elevation, 3 thickness); its grid is built
+  // again for a new kind.
+  void SetCoverageSurfaceKind(int kind);
+  int GetCoverageSurfaceKind() const;
+  // The coverage built again for its kind (the tolerances changed), then RedrawMap.
   void RefreshCoverageMap();
 
-  // A stored point: the plan background is drawn again with it.
-  void AddPointToMap(const CPointRecord& point);
-  // A removed point: the whole map is drawn again.
+  // A stored point: its coverage cell is updated, it is drawn into the plan background as a job
+  // point (unless the display options hide its layer) and the pixels it changed are repainted.
+  void AddPointToMap(CPointRecord& point);
+  // A removed point: the coverage is built again when the point lay on "Surface"; RedrawMap.
   void OnMapPointRemoved(const CPointRecord& point);
 
   // ---- the site in the plan background (MapRendering.cpp) ----
@@ -309,7 +315,7 @@ class CFSMap {
   std::unique_ptr<CDxfFile> m_roadwayLayer;
   std::unique_ptr<CDxfFile> m_crossSectionLayer;
   bool m_designLayersShown = true;
-  int m_coverageSurfaceKind = 0;
+  std::unique_ptr<CFSCoverageMap> m_coverage;
   CMapSiteSource* m_siteSource = nullptr;
   std::unique_ptr<MapRebuildState> m_rebuild;
 };

@@ -9,8 +9,10 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/files/IconHandle.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapRebuildState.h"
 #include "app/modes/map/MapSiteSource.h"
@@ -77,6 +79,20 @@ bool IsZoomedIn(const Extents2D& visible) {
   return visible.right - visible.left < kLabelViewSize && visible.top - visible.bottom < kLabelViewSize;
 }
 
+// Job points of these layers are drawn (the display options hide the others; staked points are
+// drawn by their design points).
+bool IsJobLayerShown(JobPointLayer layer) {
+  switch (layer) {
+    case JobPointLayer::kStaked: return false;
+    case JobPointLayer::kSurvey: return gSite.Display.DrawSurveyData;
+    case JobPointLayer::kSurface: return gSite.Display.DrawSurfaceData;
+    case JobPointLayer::kStakeDesign:
+    case JobPointLayer::kCatchPoints: return gSite.Display.DrawStakeoutPts;
+    case JobPointLayer::kOther: break;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- the source and the drawer ----
@@ -110,12 +126,19 @@ void CFSMap::RebuildBackground() {
   if (m_backgroundInProgress) {
     m_backgroundInProgress = false;
   } else {
+    m_coverage->Clear();
     m_background.Clear();
     r.Restart();
   }
   CDC* dc = m_background.GetMemoryDC();
   if (dc == nullptr) return;
   const CViewTransform& plan = m_views[kPlanView];
+
+  // The coverage first: its slices go before anything else of the background.
+  if (m_coverage->ContinueDrawing()) {
+    m_backgroundInProgress = true;
+    return;
+  }
 
   if (r.step == MapRebuildState::kDrawings) {
     // The drawings in their fixed order, each with the transform it is drawn through.
@@ -199,20 +222,7 @@ void CFSMap::RebuildBackground() {
         return false;
       }
     }
-    switch (site.GetJobPointLayer(point)) {
-      case JobPointLayer::kStaked: return true;
-      case JobPointLayer::kSurvey:
-        if (!gSite.Display.DrawSurveyData) return true;
-        break;
-      case JobPointLayer::kSurface:
-        if (!gSite.Display.DrawSurfaceData) return true;
-        break;
-      case JobPointLayer::kStakeDesign:
-      case JobPointLayer::kCatchPoints:
-        if (!gSite.Display.DrawStakeoutPts) return true;
-        break;
-      case JobPointLayer::kOther: break;
-    }
+    if (!IsJobLayerShown(site.GetJobPointLayer(point))) return true;
     DrawJobPoint(point, false);
     if (++drawn % kJobPointsPerCheck == 0) checkNow = true;
     return true;
@@ -229,8 +239,23 @@ void CFSMap::RebuildBackground() {
 
 void CFSMap::DrawPlanBackground(CDC* dc) {
   RebuildBackground();
-  // The coverage layer is not drawn yet: the background alone is copied, opaquely.
-  m_background.Blit(dc, m_views[kPlanView], false);
+  if (gSite.Display.DrawCoverage) {
+    m_coverage->Blit(dc, m_views[kPlanView], false);
+    m_background.Blit(dc, m_views[kPlanView], true);
+  } else {
+    m_background.Blit(dc, m_views[kPlanView], false);
+  }
+}
+
+void CFSMap::AddPointToMap(CPointRecord& point) {
+  if (m_coverage->GetSurfaceKind() != 0 && IsValidValue(gWorkOrder.GPS.CoverageSize)) {
+    m_coverage->AddPoint(point);
+    RECT blocks;
+    if (m_coverage->GetPointBlockRect(point, blocks)) AddDirtyRect(blocks);
+  }
+  // Drawn as the rebuild would draw it: a point of a layer the display options hide stays hidden.
+  if (IsJobLayerShown(GetSiteSource().GetJobPointLayer(point))) DrawJobPoint(point, true);
+  FlushDirtyRect();
 }
 
 void CFSMap::DrawDxfPreviewBackground(const CDxfFile* first, CDC* dc, const CDxfFile* second) {

@@ -11,8 +11,10 @@ class DocumentSource : public CMapSiteSource {
  public:
   bool HasDocument() const override { return GetDocument() != nullptr; }
 
-  // The document keeps no contour drawing of its surface data yet.
-  const CDxfFile* GetContourDrawing() override { return nullptr; }
+  const CDxfFile* GetContourDrawing() override {
+    CFSDocument* doc = GetDocument();
+    return doc != nullptr ? doc->GetActiveContours() : nullptr;
+  }
 
   void GetBackgroundDrawings(std::vector<const CDxfFile*>& out) override {
     out.clear();
@@ -84,6 +86,27 @@ class DocumentSource : public CMapSiteSource {
   bool IsWithinStakeTolerance(const CPointRecord& staked, const CPointRecord& design) override {
     const double tolerance = GetStakeTolerance();
     return IsValidValue(tolerance) && Distance2D(staked.GetPosition(), design.GetPosition()) <= tolerance;
+  }
+
+  bool HasDesignSurface() override {
+    CFSDocument* doc = GetDocument();
+    return doc != nullptr && doc->HasDesignSurface();
+  }
+
+  bool HasSecondSurfaceModel() override {
+    CFSDocument* doc = GetDocument();
+    return doc != nullptr && doc->HasSecondSurfaceModel();
+  }
+
+  bool HasSurfaceLayer() override {
+    CFSDocument* doc = GetDocument();
+    int32_t id = -1;
+    return doc != nullptr && doc->GetSurfaceLayerId(false, id);
+  }
+
+  double GetSubgradeElevation(const CLocation& position) override {
+    CFSDocument* doc = GetDocument();
+    return doc != nullptr ? GetSubgradeElevationAt(position, *doc, true) : kNullValue;
   }
 };
 

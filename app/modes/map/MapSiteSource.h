@@ -1,7 +1,8 @@
 #pragma once
 // What the map draws of the open site, asked by the plan background's rebuild: the design
 // drawings, the point lists and lines, the job points in name order with their job layers, and
-// the design elevation under a point. The document answers it (SiteSourceOfDocument); tests hand
+// the design elevation under a point, and what the coverage layer asks of the design surfaces. The
+// document answers it (SiteSourceOfDocument); tests hand
 // the map a double (CFSMap::SetSiteSource).
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 class CDxfFile;
 class CPointRecord;
+struct CLocation;
 class CPolyRecord;
 
 // The job layers that decide how a job point is drawn.
@@ -23,7 +25,8 @@ class CMapSiteSource {
 
   // False while there is no document: the background is not rebuilt.
   virtual bool HasDocument() const = 0;
-  // The contour drawing of the document's surface data; null when none.
+  // The contour drawing the map shows (the drawing selected for the current function, else the
+  // design's contours; metres); null when none.
   virtual const CDxfFile* GetContourDrawing() = 0;
   // The design's background and foreground drawings, in project units.
   virtual void GetBackgroundDrawings(std::vector<const CDxfFile*>& out) = 0;
@@ -44,6 +47,17 @@ class CMapSiteSource {
   // The horizontal stake tolerance (null when unset) and its test of a staked position.
   virtual double GetStakeTolerance() = 0;
   virtual bool IsWithinStakeTolerance(const CPointRecord& staked, const CPointRecord& design) = 0;
+
+  // ---- the design surfaces, for the coverage layer ----
+  // A design surface or road is loaded (CFSDocument::HasDesignSurface).
+  virtual bool HasDesignSurface() = 0;
+  // The second (sub-grade) surface holds a model.
+  virtual bool HasSecondSurfaceModel() = 0;
+  // The job layer "Surface" exists (asking does not make it).
+  virtual bool HasSurfaceLayer() = 0;
+  // The second surface's elevation under the position, raised by the surface offset; null where
+  // there is none.
+  virtual double GetSubgradeElevation(const CLocation& position) = 0;
 };
 
 // The source over the program's document (GetDocument); answers nothing while there is none.

@@ -66,6 +66,20 @@ TEST(Location, ArithmeticGuardsOnlyZ) {
   }
 }
 
+TEST(Location, SubtractOrUnsetIsNullWhenEitherSideIsUnset) {
+  struct Case {
+    double a, b, want;
+  } cases[] = {
+      {2.5, 10.0, 7.5},
+      {10.0, 2.5, -7.5},
+      {N, 10.0, N},
+      {2.5, N, N},
+      {-9.99e7, 1.0, N},  // at the validity bound counts as unset
+      {-9.9e7, 1.0, 1.0 + 9.9e7},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(SubtractOrUnset(c.a, c.b), c.want) << c.a << " " << c.b;
+}
+
 TEST(Location, RotateAboutCentreKeepsZ) {
   CLocation p(2, 1, 4);
   RotateLocation(CLocation(1, 1), kHalfPi, p);

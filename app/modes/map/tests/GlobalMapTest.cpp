@@ -374,15 +374,21 @@ TEST_F(GlobalMapTest, StartUpPositionsAndStoredPoints) {
   map.SetPositionUpdatesPaused(false);
   map.OnGpsPosition(CLocation(20, 20), true, 1.0);
   EXPECT_EQ(map.GetCurrentPosition().x, 20);
-  // A stored point makes the plan background start again; a removed one redraws the map.
+  // A stored point is drawn into the plan background as it stands, and only its area is
+  // repainted; a removed one redraws the map.
   int dialog = 0;
   FakeControl plan(kPlanView, &dialog);
   map.RegisterMapCtrl(&plan);
+  map.GetBackground().Clear();
   map.GetBackground().GetMemoryDC()->SetPixel(3, 3, RGB(255, 0, 0));
   CPointRecord* point = AddPoint(5, 5, u"S");
   map.AddPointToMap(*point);
-  EXPECT_EQ(map.GetBackground().GetMemoryDC()->GetPixel(3, 3), RGB(255, 255, 255));
-  EXPECT_EQ(plan.invalidated.size(), 1u);
+  EXPECT_EQ(map.GetBackground().GetMemoryDC()->GetPixel(3, 3), RGB(255, 0, 0));
+  const POINT pixel = map.GetViewConverter(kPlanView).WorldToScreen(5, 5);
+  ASSERT_EQ(plan.invalidated.size(), 1u);
+  ASSERT_TRUE(plan.invalidated[0].has_value());
+  EXPECT_TRUE(PtInRect(&*plan.invalidated[0], pixel));
+  EXPECT_LT(plan.invalidated[0]->right - plan.invalidated[0]->left, 40);
   EXPECT_EQ(plan.redraws, 0);
   map.OnMapPointRemoved(*point);
   EXPECT_EQ(plan.redraws, 1);
