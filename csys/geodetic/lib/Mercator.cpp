@@ -169,7 +169,12 @@ int16_t Read8(int16_t system, const uint8_t* block, size_t remaining) {
       h.alphac = std::asin(d * std::sin(h.gamma0));
     }
     const double g = (f - 1 / f) / 2;
-    h.lambda0 = h.lambdac - std::asin(g * std::tan(h.gamma0)) / h.b;
+    // asin(G tan gamma0), with G^2 = D^2 - 1 and, from the azimuth, 1 - (G tan gamma0)^2 =
+    // D^2 cos^2 alphac / (D^2 - sin^2 alphac): the arc sine goes flat as the azimuth nears 90
+    // degrees (Switzerland, Hungary) and would lose a tenth of a metre there.
+    const double turn = h.variant == 0 ? std::atan2(g * std::sin(h.alphac), d * std::fabs(std::cos(h.alphac)))
+                                       : std::asin(g * std::tan(h.gamma0));
+    h.lambda0 = h.lambdac - turn / h.b;
   }
   if (h.origin == 1) {
     const double ca = std::cos(h.alphac);
@@ -220,7 +225,9 @@ void Uv(const ObliqueMercatorSlot& h, const GeodeticPosition& p, double* u, doub
   const double s = (q - 1 / q) / 2, t = (q + 1 / q) / 2, w = std::sin(h.b * dl);
   const double uu = (s * std::sin(h.gamma0) - w * std::cos(h.gamma0)) / t;
   *v = h.aa * std::log((1 - uu) / (1 + uu)) / (2 * h.b);
-  *u = h.aa * std::atan((s * std::cos(h.gamma0) + w * std::sin(h.gamma0)) / std::cos(h.b * dl)) / h.b;
+  // Four quadrants: more than 90 degrees of B (lambda - lambda0) from the natural origin's
+  // meridian (which lies far off when the azimuth nears 90 degrees) is beyond the arc tangent's.
+  *u = h.aa * std::atan2(s * std::cos(h.gamma0) + w * std::sin(h.gamma0), std::cos(h.b * dl)) / h.b;
   if (std::cos(h.alphac) < 0) {
     *u = -*u;
     *v = -*v;
@@ -285,7 +292,7 @@ int16_t Inverse8(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
       }
     }
     if (!settled) return -1303;
-    lambda = h.lambda0 - std::atan((s * std::cos(h.gamma0) - w * std::sin(h.gamma0)) / std::cos(h.b * u / h.aa)) / h.b;
+    lambda = h.lambda0 - std::atan2(s * std::cos(h.gamma0) - w * std::sin(h.gamma0), std::cos(h.b * u / h.aa)) / h.b;
   }
   CopyHeights(*in, out);
   return FinishInverse(phi, lambda, out, -1304);

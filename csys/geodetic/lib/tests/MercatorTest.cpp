@@ -162,6 +162,36 @@ TEST_F(Mercators, HotineVariantsAgreeWithProjOmerc) {
   EXPECT_NEAR(*static_cast<double*>(GeodeticLibGetProjectionParameter(system_, 1)) / kDeg, 3.0, 1e-12);
 }
 
+TEST_F(Mercators, HotineAtAzimuth90AgreesWithProjSomerc) {
+  // Switzerland's LV95 (EPSG:2056): centre line at 90 degrees, whose natural origin's meridian
+  // lies 90 degrees west, so points east of the centre are more than 90 degrees of B (lambda -
+  // lambda0) from it.
+  REQUIRE_TOOL("cct");
+  const double lat0 = Dms(46, 57, 8.66), lon0 = Dms(7, 26, 22.5);
+  ASSERT_EQ(Make(6377397.155, 299.1528128, 8, Block({lat0 * kDeg, lon0 * kDeg, 0, 0, 1}, {0, 1, 1}, {90 * kDeg})), 0);
+  std::string input;
+  std::vector<std::pair<double, double>> points;
+  for (double dLat = -4; dLat <= 4; dLat += 1.3)
+    for (double dLon = -5; dLon <= 5; dLon += 1.7) {
+      points.push_back({lat0 + dLat, lon0 + dLon});
+      input += Num(lon0 + dLon) + " " + Num(lat0 + dLat) + " 0 0\n";
+    }
+  auto out = peer::Run("cct -d 10 +proj=somerc +lat_0=" + Num(lat0) + " +lon_0=" + Num(lon0) +
+                           " +k_0=1 +a=6377397.155 +rf=299.1528128",
+                       input);
+  ASSERT_EQ(out.size(), points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    auto ref = peer::Numbers(out[i]);
+    double n, e, lat, lon;
+    ASSERT_EQ(Forward(points[i].first, points[i].second, &n, &e), 0);
+    EXPECT_NEAR(e, ref[0], 1e-4) << out[i];
+    EXPECT_NEAR(n, ref[1], 1e-4) << out[i];
+    ASSERT_EQ(Inverse(n, e, &lat, &lon), 0);
+    EXPECT_NEAR(lat, points[i].first, 1e-11);
+    EXPECT_NEAR(lon, points[i].second, 1e-11);
+  }
+}
+
 TEST_F(Mercators, HotineDegenerateAndNonFinite) {
   // A conformal angle whose central line would need sin(alpha_c) > 1.
   EXPECT_EQ(Make(kEverestA, kEverestRf, 8, Block({60 * kDeg, 0, 0, 0, 1}, {1, 1, 1}, {60 * kDeg})),
