@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <atomic>
@@ -357,12 +358,14 @@ TEST(TransformerTest, GroundScaleFromTheSiteLocation) {
   EXPECT_NEAR(g[1], p[1], 1e-6);
 }
 
-// cct over points (latitude, longitude in degrees): the first two outputs of each.
-std::vector<std::pair<double, double>> Cct(const std::string& pipeline, const std::vector<std::pair<double, double>>& points) {
+// cct over points (latitude, longitude in degrees; handed over longitude first unless the
+// pipeline takes EPSG's order): the first two outputs of each.
+std::vector<std::pair<double, double>> Cct(const std::string& pipeline, const std::vector<std::pair<double, double>>& points,
+                                           bool latitudeFirst = false) {
   std::string input;
   char line[96];
   for (const auto& [lat, lon] : points) {
-    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", lon, lat);
+    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", latitudeFirst ? lat : lon, latitudeFirst ? lon : lat);
     input += line;
   }
   const fs::path in = marvek::testing::WriteFile(marvek::testing::MakeTempSubdir("transformer-cct") / "in.txt", input);
@@ -634,6 +637,134 @@ TEST_F(SeedAgreement, RossSeaPolarStereographicAgreesWithCs2cs) {
     EXPECT_NEAR(lat / kDegree, points[k].first, 1e-9);
     EXPECT_NEAR(std::remainder(lon / kDegree - points[k].second, 360.0), 0.0, 1e-9);
   }
+}
+
+
+// The area where a projected system and a transformation both hold: centre latitude and
+// longitude (NaN when they do not meet) and the transformation's name, from PROJ's database.
+struct Overlap {
+  double latitude = NAN, longitude = NAN;
+  std::string name;
+};
+std::map<std::pair<int, int>, Overlap> Overlaps(const std::vector<std::pair<int, int>>& pairs, const fs::path& folder) {
+  const char* script = R"(import sqlite3, sys
+db = sqlite3.connect('/usr/share/proj/proj.db')
+def box(code):
+    return db.execute("SELECT e.south_lat, e.north_lat, e.west_lon, e.east_lon FROM usage u JOIN extent e "
+                      "ON e.auth_name = u.extent_auth_name AND e.code = u.extent_code WHERE u.object_auth_name = 'EPSG' "
+                      "AND u.object_code = ? ORDER BY e.south_lat LIMIT 1", (code,)).fetchone()
+for arg in sys.argv[1:]:
+    crs, op = arg.split(':')
+    name = db.execute("SELECT name FROM coordinate_operation_view WHERE auth_name = 'EPSG' AND code = ?", (op,)).fetchone()
+    a, b = box(crs), box(op)
+    if not name or not a or not b or a[2] > a[3] or b[2] > b[3]:
+        continue
+    s, n, w, e = max(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), min(a[3], b[3])
+    if s + 0.6 < n and w + 0.6 < e:
+        print(crs, op, (s + n) / 2, (w + e) / 2, name[0])
+)";
+  marvek::testing::WriteFile(folder / "overlaps.py", script);
+  std::string command = "/usr/bin/python3 '" + (folder / "overlaps.py").string() + "'";
+  for (const auto& [crs, op] : pairs) command += " " + std::to_string(crs) + ":" + std::to_string(op);
+  int status = -1;
+  std::istringstream lines(marvek::testing::RunCommand(command, status));
+  std::map<std::pair<int, int>, Overlap> out;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream row(line);
+    int crs = 0, op = 0;
+    Overlap o;
+    if (!(row >> crs >> op >> o.latitude >> o.longitude)) continue;
+    std::getline(row >> std::ws, o.name);
+    out[{crs, op}] = o;
+  }
+  return out;
+}
+
+// PROJ's pipeline from WGS 84 to EPSG:n through the named transformation, when that is the one
+// PROJ picks: no operation with an installed grid, nor another transformation, comes first.
+std::string PickedPipeline(int code, const std::string& transformation) {
+  int status = -1;
+  std::istringstream lines(marvek::testing::RunCommand(
+      marvek::testing::FindProgram("projinfo") + " -s EPSG:4326 -t EPSG:" + std::to_string(code) + " -o PROJ --single-line",
+      status));
+  std::string line, summary;
+  while (std::getline(lines, line)) {
+    if (line.rfind("unknown id, ", 0) == 0 || line.rfind("EPSG:", 0) == 0) summary = line;
+    if (line.rfind("+proj=pipeline", 0) != 0) continue;
+    if (summary.find("Inverse of " + transformation + " +") != std::string::npos ||
+        summary.find(", " + transformation + " +") != std::string::npos)
+      return line;
+    const auto grids = line.find("+grids=");
+    if (grids == std::string::npos) return {};  // another transformation first
+    std::string grid = line.substr(grids + 7);
+    grid = grid.substr(0, grid.find(' '));
+    if (grid.front() != '@' && fs::exists("/usr/share/proj/" + grid)) return {};  // a grid PROJ has
+  }
+  return {};
+}
+
+TEST_F(SeedAgreement, ZonesOnOtherDatumsAgreeWithProjsPick) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("projinfo").empty(), "PROJ's projinfo");
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("cct").empty(), "PROJ's cct");
+  // Zones in metres on a datum with a transformation of its own, turning by at most 3e-6 rad
+  // (beyond that EPSG's first-order rotation parts from the exact one the library takes), one
+  // zone a datum.
+  std::vector<std::pair<int, int>> pairs;
+  std::map<std::pair<int, int>, const Record*> zones;
+  std::set<const Record*> datums;
+  for (const auto& item : DatabaseOf(m_database.Get())->Records()) {
+    const Record& zone = *RecordOf(item.Get());
+    if (zone.GetFamily() != Family::kZone || std::isnan(Value(zone, u"EPSG Code"))) continue;
+    const Record* datum = zone.Reference(u"Datum");
+    if (!datum || datum->Kind().typeCode != kSevenParameterCode || std::isnan(Value(*datum, u"EPSG Transformation")))
+      continue;
+    if (Value(zone, u"EPSG Axis Unit") != 1 || !datums.insert(datum).second) continue;
+    const double turn = std::max({std::fabs(Value(*datum, u"Rotation X")), std::fabs(Value(*datum, u"Rotation Y")),
+                                  std::fabs(Value(*datum, u"Rotation Z"))});
+    if (turn > 3e-6) continue;
+    const std::pair key{static_cast<int>(Value(zone, u"EPSG Code")), static_cast<int>(Value(*datum, u"EPSG Transformation"))};
+    pairs.push_back(key);
+    zones[key] = &zone;
+  }
+  const auto overlaps = Overlaps(pairs, m_folder);
+  int systems = 0;
+  std::map<int, int> perMethod;
+  for (const auto& [key, overlap] : overlaps) {
+    if (systems >= 30) break;
+    const Record& zone = *zones.at(key);
+    const int method = static_cast<int>(Value(*zone.Reference(u"Datum"), u"EPSG Method"));
+    if (perMethod[method] >= 12) continue;
+    const std::string pipeline = PickedPipeline(key.first, overlap.name);
+    if (pipeline.empty()) continue;
+    std::vector<std::pair<double, double>> points;
+    for (double dlat : {-0.25, 0.0, 0.25})
+      for (double dlon : {-0.25, 0.1, 0.25}) points.emplace_back(overlap.latitude + dlat, overlap.longitude + dlon);
+    const auto expected = Cct(pipeline, points, true);
+    ASSERT_EQ(expected.size(), points.size()) << key.first;
+    LONG status = 1;
+    auto t = Loaded(const_cast<Record&>(zone).AsRecord(), &status);
+    ASSERT_EQ(status, 0) << key.first;
+    int arrangement = -1;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      double n = 0, e = 0, h = 0;
+      LONG s = 1;
+      ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 0, 8, &n, &e, &h, &s), S_OK)
+          << key.first;
+      const double x = expected[k].first, y = expected[k].second;
+      const std::pair<double, double> arrangements[] = {{y, x}, {x, y}, {-y, -x}, {-x, -y}};
+      if (arrangement < 0) {
+        for (int a = 0; a < 4 && arrangement < 0; ++a)
+          if (std::fabs(arrangements[a].first - n) < 1 && std::fabs(arrangements[a].second - e) < 1) arrangement = a;
+        ASSERT_GE(arrangement, 0) << key.first << ": " << n << " " << e << " against " << x << " " << y;
+      }
+      EXPECT_NEAR(n, arrangements[arrangement].first, 1e-4) << key.first << " point " << k;
+      EXPECT_NEAR(e, arrangements[arrangement].second, 1e-4) << key.first << " point " << k;
+    }
+    ++perMethod[method];
+    ++systems;
+  }
+  for (int method : {9603, 9606, 9607}) EXPECT_GE(perMethod[method], 3) << method;
 }
 
 }  // namespace
