@@ -19,6 +19,8 @@
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
 #include "outside/transformer/Transformer.h"
+#include "platform/core/Ansi.h"
+#include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -452,6 +454,70 @@ TEST(TransformerTest, MercatorOriginLatitudeAndKrovakFerro) {
     ASSERT_GE(arrangement, 0) << n << " " << e << " against " << x << " " << y;
     EXPECT_NEAR(n, arrangements[arrangement].first, 2e-3) << i;
     EXPECT_NEAR(e, arrangements[arrangement].second, 2e-3) << i;
+  }
+}
+
+// Sets "CurrentGeoDataDirectory" for the user while it lives.
+struct GeoDataFolder {
+  explicit GeoDataFolder(const fs::path& folder) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const std::u16string text = marvek::AnsiToUtf16(folder.string());
+    RegSetValueExW(key, u"CurrentGeoDataDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+  ~GeoDataFolder() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, u"CurrentGeoDataDirectory");
+    RegCloseKey(key);
+  }
+};
+
+TEST(TransformerTest, GridGeoidAgreesWithVgridshift) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("cct").empty(), "PROJ's cct");
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-geoid");
+  int status = -1;
+  const std::string made = marvek::testing::RunCommand(
+      "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts/geodetic_grid_twins.py").string() +
+          "' geoid --out '" + (folder / "g").string() + "' --south 46 --west 6 --spacing 0.0625 --rows 49 --columns 97",
+      status);
+  ASSERT_EQ(status, 0) << made;
+  GeoDataFolder geoData(folder);
+  Fixture f;
+  auto geoid = Make(u"GridGeoidRecord", u"Synthetic");
+  R(geoid).Values()[u"Grid File Name"] = Variant(std::u16string_view(u"G.GRD"));  // found ignoring case
+  auto zone = f.Zone();
+  R(zone).SetReference(u"Geoid", geoid.Get());
+  LONG s = 1;
+  auto t = Loaded(zone.Get(), &s);
+  ASSERT_EQ(s, 0);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 1; i < 40; ++i) points.emplace_back(46.0 + 3.0 * ((i * 37) % 40) / 40.0, 6.0 + 6.0 * ((i * 11) % 40) / 40.0);
+  // The separations: vgridshift's heights from 0.
+  std::string input;
+  char line[96];
+  for (const auto& [lat, lon] : points) {
+    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", lon, lat);
+    input += line;
+  }
+  const fs::path in = marvek::testing::WriteFile(folder / "in.txt", input);
+  std::istringstream lines(marvek::testing::RunCommand(marvek::testing::FindProgram("cct") + " -d 9 +proj=vgridshift +multiplier=1 +grids='" +
+                                                           (folder / "g.gtx").string() + "' '" + in.string() + "'",
+                                                       status));
+  std::vector<double> n;
+  for (double x, y, z, w; lines >> x >> y >> z >> w;) n.push_back(z);
+  ASSERT_EQ(n.size(), points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    double north = 0, east = 0, elevation = 0, back[3] = {};
+    ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 300, 9, &north, &east, &elevation, &s),
+              S_OK);
+    EXPECT_NEAR(elevation, 300 - n[k], 1e-6) << k;
+    ASSERT_EQ(t->Convert(9, north, east, elevation, 1, &back[0], &back[1], &back[2], &s), S_OK);
+    EXPECT_NEAR(back[2], 300, 1e-6) << k;
   }
 }
 
