@@ -12,6 +12,7 @@
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "outside/csdb/CsibObject.h"
 #include "platform/core/Exceptions.h"
+#include "platform/testing/TestSupport.h"
 
 namespace marvek::coordsys::test {
 namespace {
@@ -181,6 +182,80 @@ TEST_F(ContractTest, CollectionsAnswerItemsByNameAndOneBasedIndex) {
   EXPECT_EQ(byName.Get(), byIndex.Get());
   EXPECT_LT(datums->Item(Variant(LONG{0}), missing.Put()), 0);
   EXPECT_LT(datums->Item(Variant(std::u16string_view(u"second datum")), missing.Put()), 0);
+}
+
+TEST_F(ContractTest, TheWorkAreaDatabaseLoadsSavesRemovesAndListsItsRecords) {
+  ComPtr<IRecordsAccess> built;
+  ASSERT_EQ(CreateDatabaseObject(u"Database", built), S_OK);
+  ComPtr<IDatabaseRecord> group = MakeRecord(u"ZoneGroupRecord", u"Group");
+  ComPtr<IDatabaseRecord> zone = MakeRecord(u"CassiniZoneRecord", u"Zone");
+  ComPtr<IZoneRecord> zoneRecord;
+  ASSERT_EQ(zone.As(zoneRecord), S_OK);
+  ASSERT_EQ(zoneRecord->put_ZoneGroup(group.Get()), S_OK);
+  ComPtr<IZoneBasedSiteRecord> site;
+  ASSERT_EQ(MakeRecord(u"ZoneBasedSiteRecord", u"Site").As(site), S_OK);
+  ASSERT_EQ(site->put_Zone(zone.Get()), S_OK);
+  const ComPtr<IDatabaseRecord> datum = MakeRecord(u"SevenParameterDatumRecord", u"Datum");
+  const ComPtr<IDatabaseRecord> ellipsoid = MakeRecord(u"EllipsoidRecord", u"Ellipsoid");
+  const ComPtr<IDatabaseRecord> geoid = MakeRecord(u"GridGeoidRecord", u"Geoid");
+  for (IUnknown* record : {static_cast<IUnknown*>(group.Get()), static_cast<IUnknown*>(zone.Get()),
+                           static_cast<IUnknown*>(site.Get()), static_cast<IUnknown*>(datum.Get()),
+                           static_cast<IUnknown*>(ellipsoid.Get()), static_cast<IUnknown*>(geoid.Get())})
+    ASSERT_EQ(built->Add(record), S_OK);
+  const CString file((marvek::testing::TempDir() / "current.csd").string());
+  ComPtr<IDatabaseSaver> saver;
+  ASSERT_EQ(CreateDatabaseObject(u"WorkAreaDatabase", saver), S_OK);
+  ASSERT_EQ(saver->Save(MakeBstr(file.view()).Get(), built.Get()), S_OK);
+
+  ComPtr<IDatabaseLoader> loader;
+  ASSERT_EQ(CreateDatabaseObject(u"WorkAreaDatabase", loader), S_OK);
+  ComPtr<IUnknown> loaded;
+  ASSERT_EQ(loader->Load(MakeBstr(file.view()).Get(), loaded.Put()), S_OK);
+  ComPtr<IWorkAreaDatabase> database;
+  ASSERT_EQ(QueryInterfaceAs(loaded.Get(), database.Put()), S_OK);
+  // Slots 3 to 7: sites, zone groups, datums, the fifth collection (ellipsoids), geoids.
+  auto collectionOfSlot = [&](int slot, IRecordCollection** collection) {
+    switch (slot) {
+      case 3: return database->get_Sites(collection);
+      case 4: return database->get_ZoneGroups(collection);
+      case 5: return database->get_Datums(collection);
+      case 6: return database->get_Ellipsoids(collection);
+      default: return database->get_Geoids(collection);
+    }
+  };
+  const char16_t* names[] = {u"Site", u"Group", u"Datum", u"Ellipsoid", u"Geoid"};
+  for (int i = 0; i < 5; ++i) {
+    ComPtr<IRecordCollection> collection;
+    ASSERT_EQ(collectionOfSlot(i + 3, collection.Put()), S_OK);
+    ComPtr<IUnknown> item;
+    ASSERT_EQ(collection->Item(Variant(LONG{1}), item.Put()), S_OK) << i;
+    Bstr name;
+    ComPtr<IDatabaseRecord> record;
+    ASSERT_EQ(QueryInterfaceAs(item.Get(), record.Put()), S_OK);
+    record->get_Name(name.Put());
+    EXPECT_EQ(name.View(), names[i]);
+  }
+  // A group's zones; the remover.
+  ComPtr<IRecordCollection> groups, zones, sites;
+  ASSERT_EQ(database->get_ZoneGroups(groups.Put()), S_OK);
+  ComPtr<IUnknown> item;
+  ASSERT_EQ(groups->Item(Variant(std::u16string_view(u"Group")), item.Put()), S_OK);
+  ComPtr<IZoneGroupRecord> loadedGroup;
+  ASSERT_EQ(QueryInterfaceAs(item.Get(), loadedGroup.Put()), S_OK);
+  ASSERT_EQ(loadedGroup->get_Zones(zones.Put()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(zones->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(database->get_Sites(sites.Put()), S_OK);
+  ASSERT_EQ(sites->Item(Variant(LONG{1}), item.Put()), S_OK);
+  ComPtr<IRecordRemover> remover;
+  ASSERT_EQ(QueryInterfaceAs(loaded.Get(), remover.Put()), S_OK);
+  ASSERT_EQ(remover->Remove(item.Get()), S_OK);
+  ASSERT_EQ(database->get_Sites(sites.Put()), S_OK);
+  ASSERT_EQ(sites->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  // A file that is not there does not load.
+  EXPECT_LT(loader->Load(MakeBstr(file.view().substr(0, file.GetLength() - 1)).Get(), loaded.Put()), 0);
 }
 
 TEST_F(ContractTest, ACopyLeavesItsOriginalUnchanged) {

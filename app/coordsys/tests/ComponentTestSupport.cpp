@@ -1,13 +1,24 @@
 #include "app/coordsys/tests/ComponentTestSupport.h"
 
+#include <filesystem>
 #include <string>
 
 #include "app/coordsys/components/ComponentAccess.h"
 #include "platform/com/Activation.h"
+#include "platform/core/settings/SettingsStore.h"
 
 namespace marvek::coordsys::test {
 
 void RegisterComponents() {
+  // The machine hive in which the build registered both servers, when it is there and this
+  // test's own hive is still empty; else the servers register themselves.
+  const std::filesystem::path hive = SettingsHiveFile(SettingsHive::kLocalMachine);
+  std::error_code error;
+  if (std::filesystem::exists(MARVEK_COMPONENT_HIVE, error) && !std::filesystem::exists(hive, error)) {
+    std::filesystem::create_directories(hive.parent_path(), error);
+    std::filesystem::permissions(hive.parent_path(), std::filesystem::perms::owner_all, error);
+    if (std::filesystem::copy_file(MARVEK_COMPONENT_HIVE, hive, error)) return;
+  }
   for (const char* library : {MARVEK_CSDB_LIBRARY, MARVEK_TRANSFORMER_LIBRARY}) {
     std::string error;
     ASSERT_EQ(com::RegisterServerLibrary(library, false, &error), S_OK) << library << ": " << error;
