@@ -22,6 +22,7 @@ constexpr double kRadian = 57.29577951308232;  // degrees per radian
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84B = 6356752.3142;
 constexpr int16_t kKrovakType = 3;
+constexpr int16_t kGridDatumType = 4;
 constexpr int16_t kMercatorType = 5;
 constexpr double kLibraryFerro = 0.3083415011856649;  // 17 degrees 40 minutes, the library's own
 
@@ -73,7 +74,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     std::lock_guard lock(m_lock);
     Use use(m_context);
     if (m_system >= 0) GeodeticLibCloseSystem(m_system);
-    m_system = -1;
+    if (m_heightGrid >= 0) GeodeticLibCloseSystem(m_heightGrid);
+    m_system = m_heightGrid = -1;
     GeodeticLibInit();
     const char* directory = folder.c_str();
     GeodeticLibSetGridSearchPath(&directory, folder.empty() ? 0 : 1);
@@ -100,6 +102,20 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
         return ConversionError(code);
       }
       m_originNorth = grid.north;
+    }
+    // A grid datum's height grid: a system of its own whose grid geoid is that grid.
+    if (trailer.heightGrid && !trailer.heightGrid->empty() && GeodeticLibGetDatumType(system) == kGridDatumType) {
+      std::vector<std::uint8_t> name(trailer.heightGrid->begin(), trailer.heightGrid->end());
+      name.push_back(0);
+      m_heightGrid = GeodeticLibCreateSystem(1, GeodeticLibGetSemiMajorAxis(system), GeodeticLibGetSemiMinorAxis(system));
+      const int16_t code = m_heightGrid < 0 ? m_heightGrid : GeodeticLibSetGeoid(m_heightGrid, 1, name.data(), name.size());
+      if (code < 0) {
+        if (m_heightGrid >= 0) GeodeticLibCloseSystem(m_heightGrid);
+        GeodeticLibCloseSystem(system);
+        m_system = m_heightGrid = -1;
+        if (status) *status = 4;
+        return ConversionError(code);
+      }
     }
     GeodeticLibSetAreaCheck(system, 1);  // positions outside a system's area fail (-18)
     m_southward = GeodeticLibGetNorthSouthAxis(system) == 2;
@@ -181,6 +197,17 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     return 0;
   }
 
+  // The height grid's value at a position on the system's datum, added to the ellipsoidal height
+  // (sign 1: towards WGS 84) or taken off it (-1: from WGS 84), as the datum's shift grids go.
+  int16_t ShiftHeight(GeodeticPosition& local, int sign) const {
+    if (m_heightGrid < 0) return 0;
+    GeodeticPosition at{local.latitude, local.longitude, 0, 0, 1, 0};
+    if (int16_t code = Ok(GeodeticLibEllipsoidalToOrthometric(m_heightGrid, &at))) return code;
+    local.ellipsoidalHeight -= sign * at.orthometricHeight;  // the orthometric height of 0 is minus the value
+    if (!HasGeoid()) local.orthometricHeight = local.ellipsoidalHeight;
+    return 0;
+  }
+
   // Ground coordinates: the scale k (or, asked for, 1 over the combined scale factor at the site
   // location and its height) and the shift (F - P)(k - 1) - o of each axis, with P the site
   // location's plain site grid position (the false origin without a location) and o the offset.
@@ -217,7 +244,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   int16_t ToLocal(LONG kind, double a, double b, double c, GeodeticPosition& local) {
     if (kind == 1) {
       GeodeticPosition in{a, b, c, 0, 1, 0};
-      return Ok(GeodeticLibToLocal(m_system, &in, &local));
+      if (int16_t code = Ok(GeodeticLibToLocal(m_system, &in, &local))) return code;
+      return ShiftHeight(local, -1);
     }
     if (kind == 4) {
       local = GeodeticPosition{a, b, c, 0, 1, 0};
@@ -274,6 +302,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (kind == 1) {
       GeodeticPosition wgs84{};
       GeodeticPosition in = local;
+      if (int16_t code = ShiftHeight(in, 1)) return code;
       if (int16_t code = Ok(GeodeticLibToReference(m_system, &in, &wgs84))) return code;
       out[0] = wgs84.latitude;
       out[1] = wgs84.longitude;
@@ -329,6 +358,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   double m_falseNorthing = 0;
   double m_falseEasting = 0;
   bool m_addsFalseOrigin = false;
+  int16_t m_heightGrid = -1;  // the system holding a grid datum's height grid
   double m_longitudeShift = 0;
   double m_originNorth = 0;
   double m_groundScale = 1;

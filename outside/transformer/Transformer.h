@@ -18,6 +18,10 @@
 // south or west; the vertical adjustment is taken at the adjusted, unmirrored position about its
 // stored origin, so values stored mirrored (as the field program stores them) read back exactly.
 //
+// A grid datum's height grid: its value at the position on the datum is taken off the
+// ellipsoidal height from WGS 84 to the datum and added back the other way, as the datum's shift
+// grids go (after the datum's shifts, and after a site transformation where there is one).
+//
 // Ground coordinates (a site's ground scale k, offsets o and location; k may instead be 1 over
 // the combined scale factor at the location and its height). Per axis, with F the false origin,
 // u the plain site grid value (projection, false origin, mirror) and P the location's plain site

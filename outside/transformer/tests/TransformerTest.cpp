@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -518,6 +519,65 @@ TEST(TransformerTest, GridGeoidAgreesWithVgridshift) {
     EXPECT_NEAR(elevation, 300 - n[k], 1e-6) << k;
     ASSERT_EQ(t->Convert(9, north, east, elevation, 1, &back[0], &back[1], &back[2], &s), S_OK);
     EXPECT_NEAR(back[2], 300, 1e-6) << k;
+  }
+}
+
+TEST(TransformerTest, GridDatumWithAHeightGridAgreesWithHgridshiftAndVgridshift) {
+  // WGS 84 to the datum: the shift grids, then the height grid's value at the datum's position
+  // taken off the ellipsoidal height (PROJ's inverse hgridshift, then vgridshift with multiplier -1).
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("cct").empty(), "PROJ's cct");
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-heightgrid");
+  int status = -1;
+  const std::string twins = "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts/geodetic_grid_twins.py").string() + "' ";
+  const std::string grid = " --south 45 --west 5 --spacing 0.125 --rows 41 --columns 49";
+  std::string made = marvek::testing::RunCommand(twins + "shifts --out '" + (folder / "s").string() + "'" + grid, status);
+  ASSERT_EQ(status, 0) << made;
+  made = marvek::testing::RunCommand(twins + "geoid --out '" + (folder / "h").string() + "'" + grid, status);
+  ASSERT_EQ(status, 0) << made;
+  GeoDataFolder geoData(folder);
+  Fixture f;
+  auto ellipsoid = Make(u"EllipsoidRecord", u"GRS 1980");
+  R(ellipsoid).Values()[u"Semi-Major Axis"] = Variant(6378137.0);
+  R(ellipsoid).Values()[u"Ellipsoid Form"] = Variant(static_cast<LONG>(3));
+  R(ellipsoid).Values()[u"Second Parameter"] = Variant(298.257222101);
+  auto datum = Make(u"GridDatumRecord", u"Synthetic grids");
+  R(datum).SetReference(u"Ellipsoid", ellipsoid.Get());
+  auto& v = R(datum).Values();
+  v[u"Latitude Grid File Name"] = Variant(std::u16string_view(u"s_lat.grd"));
+  v[u"Longitude Grid File Name"] = Variant(std::u16string_view(u"s_lon.grd"));
+  v[u"Uses Height Grid"] = Variant::Bool(true);
+  v[u"Height Grid File Name"] = Variant(std::u16string_view(u"h.grd"));
+  auto zone = f.Zone();
+  R(zone).SetReference(u"Datum", datum.Get());
+  LONG s = 1;
+  auto t = Loaded(zone.Get(), &s);
+  ASSERT_EQ(s, 0);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 30; ++i) points.emplace_back(45.3 + 4.3 * ((i * 37) % 30) / 30.0, 5.3 + 5.3 * ((i * 11) % 30) / 30.0);
+  std::string input;
+  char line[96];
+  for (const auto& [lat, lon] : points) {
+    std::snprintf(line, sizeof line, "%.12f %.12f 100 0\n", lon, lat);
+    input += line;
+  }
+  const fs::path in = marvek::testing::WriteFile(folder / "in.txt", input);
+  std::istringstream lines(marvek::testing::RunCommand(
+      marvek::testing::FindProgram("cct") + " -d 12 +proj=pipeline +step +inv +proj=hgridshift +grids='" +
+          (folder / "s.gsb").string() + "' +step +proj=vgridshift +multiplier=-1 +grids='" + (folder / "h.gtx").string() +
+          "' '" + in.string() + "'",
+      status));
+  std::vector<std::array<double, 3>> expected;
+  for (double x, y, z, w; lines >> x >> y >> z >> w;) expected.push_back({y, x, z});
+  ASSERT_EQ(expected.size(), points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    double local[3] = {}, back[3] = {};
+    ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 100, 4, &local[0], &local[1], &local[2], &s),
+              S_OK);
+    EXPECT_NEAR(local[0] / kDegree, expected[k][0], 1e-9) << k;
+    EXPECT_NEAR(local[1] / kDegree, expected[k][1], 1e-9) << k;
+    EXPECT_NEAR(local[2], expected[k][2], 1e-6) << k;
+    ASSERT_EQ(t->Convert(4, local[0], local[1], local[2], 1, &back[0], &back[1], &back[2], &s), S_OK);
+    EXPECT_NEAR(back[2], 100, 1e-6) << k;
   }
 }
 
