@@ -34,6 +34,9 @@ const std::vector<Layer>& Layers() {
       {"outside/transformer", {"platform/core", "platform/com", "platform/ui", "csys/geodetic", "outside/csdb"}},
       {"common", {"platform/core"}},
       {"csys", {"platform/core", "platform/com", "common", "csys"}},
+      // The database core reaches the database component through its interface header and
+      // shares the window system's clipboard and messages with the editor.
+      {"csys/database", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
       {"libs/roverlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},

@@ -1,0 +1,90 @@
+#include "csys/database/tests/DatabaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+#include "platform/com/Activation.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/lang/LanguageFile.h"
+
+namespace kartdb_test {
+
+void RegisterComponent() {
+  // The registration writes the settings hive once per key: unsynced, as nothing here needs it
+  // to survive a power cut.
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps scoped(noSync);
+  std::string error;
+  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+}
+
+ScopedKartdbTexts::ScopedKartdbTexts() : before_(marvek::CurrentLanguageFile()) {
+  std::string error;
+  std::shared_ptr<const marvek::LanguageFile> file = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  EXPECT_TRUE(file) << MARVEK_KARTDB_LANGUAGE_FILE << ": " << error;
+  marvek::SetCurrentLanguageFile(file);
+}
+
+ScopedKartdbTexts::~ScopedKartdbTexts() { marvek::SetCurrentLanguageFile(before_); }
+
+bool PlainRecord::IsEquivalent(const tKartlibDatabaseRecord& other, bool, bool) const {
+  const auto* plain = dynamic_cast<const PlainRecord*>(&other);
+  return plain && plain->info_.typeCode == info_.typeCode && plain->description == description;
+}
+
+tWString PlainRecord::GetProgID() const {
+  return tWString(u"Corvane.CoordinateSystemDatabase.") + tWString(info_.word);
+}
+
+bool TestDatum::IsEquivalent(const tKartlibDatabaseRecord& other, bool skip, bool geoid) const {
+  return typeid(other) == typeid(*this) && tDatumConversionRecord::IsEquivalent(other, skip, geoid) &&
+         other.description == description;
+}
+
+tString TestZone::GetKey() const {
+  tString key = KindKey('6', group.record && group.record->isSystem ? '1' : '2');
+  if (key.IsEmpty() || !group.record) return tString();
+  tString groupKey = group.record->BuildBaseKey();
+  return groupKey.IsEmpty() ? tString() : key + groupKey.Mid(5);
+}
+
+bool TestZone::IsEquivalent(const tKartlibDatabaseRecord& other, bool, bool) const {
+  const auto* zone = dynamic_cast<const TestZone*>(&other);
+  return zone && zone->description == description && tKartlibDatabase::IsSameRecord(datum.record, zone->datum.record);
+}
+
+RecordReference* TestZone::GetReference(RecordRole role) {
+  switch (role) {
+    case RecordRole::kZoneGroup: return &group;
+    case RecordRole::kDatum: return &datum;
+    case RecordRole::kGeoid: return &geoid;
+    default: return nullptr;
+  }
+}
+
+bool TestSite::IsEquivalent(const tKartlibDatabaseRecord& other, bool, bool) const {
+  return dynamic_cast<const TestSite*>(&other) != nullptr;
+}
+
+RecordReference* TestSite::GetReference(RecordRole role) {
+  switch (role) {
+    case RecordRole::kZone: return &zone;
+    case RecordRole::kDatum: return &datum;
+    case RecordRole::kGeoid: return &geoid;
+    default: return nullptr;
+  }
+}
+
+tKartlibDatabaseRecord* TestDatabase::MakeRecordOfType(int32_t typeCode) const {
+  switch (typeCode) {
+    case 256: return new PlainRecord(kTestEllipsoid);
+    case 1025: return new PlainRecord(kTestGeoid);
+    case 4096: return new PlainRecord(kTestGroup);
+    case 513: return new TestDatum;
+    default: return tKartlibDatabase::MakeRecordOfType(typeCode);
+  }
+}
+
+}  // namespace kartdb_test
