@@ -535,7 +535,13 @@ class CsibObject : public ICsib {
     out->parray = array;
     return S_OK;
   }
-  HRESULT Unused5() override { return E_NOTIMPL; }
+  HRESULT Load(VARIANT block, IUnknown** system) override {
+    if (!system) return E_POINTER;
+    *system = nullptr;
+    VARIANT* v = block.vt == (VT_BYREF | VT_VARIANT) ? block.pvarVal : &block;
+    if (!v || v->vt != (VT_ARRAY | VT_UI1) || !v->parray) return E_INVALIDARG;
+    return RecordFromBlock(static_cast<const std::uint8_t*>(v->parray->pvData), v->parray->rgsabound[0].cElements, system);
+  }
   HRESULT put_Version(double version) override {
     if (!IsBlockVersion(version)) return E_INVALIDARG;
     m_version = version;

@@ -29,7 +29,8 @@ struct ICsib : IUnknown {
   // A block (VT_ARRAY | VT_UI1) for the main record, with the datum and geoid used instead of its
   // own when given (null: its own).
   virtual HRESULT Build(IUnknown* record, IUnknown* datum, IUnknown* geoid, VARIANT* block) = 0;  // 4
-  virtual HRESULT Unused5() = 0;                                                                 // 5
+  // The record of the system a block (VT_ARRAY | VT_UI1) holds (RecordFromBlock).
+  virtual HRESULT Load(VARIANT block, IUnknown** system) = 0;  // 5
   virtual HRESULT put_Version(double version) = 0;  // 6 (E_INVALIDARG: not a block version)
  protected:
   ~ICsib() = default;
@@ -55,5 +56,17 @@ std::string GeoDataDirectory();
 // Builds the block of a system as the object does at `version` (-1: the lowest that holds it).
 HRESULT BuildSystemBlock(IUnknown* record, IUnknown* datum, IUnknown* geoid, double version,
                          std::vector<std::uint8_t>& block);
+
+// The records a block stands for, new and in no database: the site (when the block names one or
+// holds adjustments or ground coordinates) on its zone, or the zone, with zone group, datum,
+// ellipsoid and geoid; a block without projection gives its datum (with its geoid). The 1.1 part
+// is read by the geodetic library (so grid files must be in the geodata folder) and the trailer
+// adds what 1.1 cannot say; building a block from the records gives the same block. A block
+// with a seven-parameter site transformation (an LLH adjustment, a direct site) or a
+// site-calibrated geoid has no such records: kNotASystem.
+HRESULT RecordFromBlock(const std::uint8_t* bytes, std::size_t length, IUnknown** system);
+
+// The key of a block: the key of the record RecordFromBlock makes of it.
+HRESULT BlockKey(const std::uint8_t* bytes, std::size_t length, std::u16string& key);
 
 }  // namespace marvek::csdb

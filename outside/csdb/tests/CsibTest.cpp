@@ -365,3 +365,172 @@ TEST(CsibTest, RecordsThatMakeNoSystemAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the object's fifth slot, as the document's record building calls it.
+ComPtr<IDatabaseRecord> ReadBack(const Bytes& block) {
+  ComPtr<ICsib> csib;
+  EXPECT_EQ(CreateCsibObject(nullptr, ICsib::iid, csib.PutVoid()), S_OK);
+  Variant v;
+  v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(block.size()));
+  std::memcpy(v.parray->pvData, block.data(), block.size());
+  v.vt = VT_ARRAY | VT_UI1;
+  ComPtr<IUnknown> system;
+  EXPECT_EQ(csib->Load(v, system.Put()), S_OK);
+  ComPtr<IDatabaseRecord> record;
+  if (system) system->QueryInterface(IDatabaseRecord::iid, record.PutVoid());
+  return record;
+}
+
+std::u16string KeyOf(IDatabaseRecord* record) {
+  BSTR key = nullptr;
+  EXPECT_EQ(record->get_Key(&key), S_OK);
+  std::u16string text(key ? key : u"", SysStringLen(key));
+  SysFreeString(key);
+  return text;
+}
+
+TEST(CsibTest, ABlockTurnsBackIntoRecordsThatBuildTheSameBlockAndKey) {
+  Fixture f;
+  auto five = [&](std::u16string_view word) {
+    return f.Zone(word, {{u"Central Latitude", 0.8}, {u"Central Longitude", 0.15}, {u"False Northing", 100},
+                         {u"False Easting", 500000}, {u"Scale Factor", 0.9996}});
+  };
+  auto ellipsoid = Make(u"EllipsoidRecord", u"International 1924");
+  R(ellipsoid).Values()[u"Semi-Major Axis"] = Variant(6378388.0);
+  R(ellipsoid).Values()[u"Ellipsoid Form"] = Variant(LONG{3});
+  R(ellipsoid).Values()[u"Second Parameter"] = Variant(297.0);
+  struct Case {
+    const char* what;
+    std::function<ComPtr<IDatabaseRecord>()> system;
+    std::int32_t kind;  // of the record read back
+  } cases[] = {
+      {"transverse Mercator", [&] { return five(u"TransverseMercatorZoneRecord"); }, 0x80E},
+      {"Lambert with two parallels",
+       [&] {
+         return f.Zone(u"LambertConformalConicTwoParallelZoneRecord",
+                       {{u"Central Latitude", 0.7}, {u"Central Longitude", -1.7}, {u"False Northing", 0},
+                        {u"False Easting", 0}, {u"Northern Parallel", 0.8}, {u"Southern Parallel", 0.5}});
+       },
+       0x812},
+      {"Krovak with its own Ferro constant", [&] { return f.Zone(u"KrovakZoneRecord", {{u"Ferro Constant", 0.3}}); },
+       0x803},
+      {"Mercator with an origin latitude",
+       [&] {
+         return f.Zone(u"MercatorZoneRecord", {{u"Central Latitude", 0.5}, {u"Central Longitude", 0.15},
+                                               {u"False Northing", 0}, {u"False Easting", 0}, {u"Scale Factor", 1}});
+       },
+       0x805},
+      {"oblique Mercator on the sphere's angle, natural origin",
+       [&] {
+         auto z = five(u"ObliqueMercatorAzimuthZoneRecord");
+         R(z).Values()[u"Azimuth"] = Variant(0.3);
+         R(z).Values()[u"Azimuth Type"] = Variant(LONG{1});
+         R(z).Values()[u"Origin Type"] = Variant(LONG{0});
+         R(z).Values()[u"Rectified"] = Variant::Bool(true);
+         return z;
+       },
+       0x808},
+      {"plane", [&] {
+         auto z = five(u"PlaneZoneRecord");
+         R(z).Values()[u"Rotation About Origin"] = Variant(0.01);
+         R(z).Values()[u"Height Above Ellipsoid"] = Variant(250.0);
+         R(z).Values()[u"Height Above Geoid"] = Variant(200.0);
+         return z;
+       },
+       0x80A},
+      {"a zone shift grid, a grid counting south and an area",
+       [&] {
+         auto z = five(u"TransverseMercatorZoneRecord");
+         auto& v = R(z).Values();
+         v[u"Shift Grid File Name"] = Variant(std::u16string_view(u"site.sgf"));
+         v[u"Northings Increase South"] = Variant::Bool(true);
+         v[u"Has Area"] = Variant::Bool(true);
+         v[u"Area South Latitude"] = Variant(0.7);
+         v[u"Area West Longitude"] = Variant(0.1);
+         v[u"Area North Latitude"] = Variant(0.9);
+         v[u"Area East Longitude"] = Variant(0.2);
+         return z;
+       },
+       0x80E},
+      {"a grid projection",
+       [&] {
+         auto z = f.Zone(u"GridProjectionZoneRecord", {});
+         R(z).Values()[u"Combined Projection Grid File Name"] = Variant(std::u16string_view(u"both.grd"));
+         R(z).Values()[u"Uses Combined Grid File"] = Variant(LONG{0});
+         return z;
+       },
+       0x815},
+      {"a seven-parameter datum and a constant separation",
+       [&] {
+         auto z = five(u"TransverseMercatorZoneRecord");
+         auto datum = Make(u"SevenParameterDatumRecord", u"ED50");
+         R(datum).SetReference(u"Ellipsoid", ellipsoid.Get());
+         auto& v = R(datum).Values();
+         for (auto [name, value] : {std::pair{u"Translation X", -87.0}, {u"Translation Y", -98.0}, {u"Translation Z", -121.0},
+                                    {u"Rotation X", 1e-6}, {u"Rotation Y", -2e-6}, {u"Rotation Z", 3e-6}, {u"Scale", 1.000001}})
+           v[name] = Variant(value);
+         v[u"Direction"] = Variant(LONG{1});
+         R(z).SetReference(u"Datum", datum.Get());
+         auto geoid = Make(u"ConstantSeparationGeoidRecord", u"48.3");
+         R(geoid).Values()[u"Separation"] = Variant(48.3);
+         R(z).SetReference(u"Geoid", geoid.Get());
+         return z;
+       },
+       0x80E},
+      {"a calibrated site with ground coordinates",
+       [&] {
+         auto site = Make(u"ZoneBasedSiteRecord", u"Site");
+         R(site).SetReference(u"Zone", five(u"TransverseMercatorZoneRecord").Get());
+         auto& v = R(site).Values();
+         v[u"Geoid Follows Zone"] = Variant::Bool(true);
+         v[u"Horizontal In Force"] = Variant::Bool(true);
+         for (auto [name, value] : {std::pair{u"Horizontal Origin North", 5500000.0}, {u"Horizontal Origin East", 510000.0},
+                                    {u"Translation North", 1.5}, {u"Translation East", -2.5}, {u"Rotation", 1e-5},
+                                    {u"Scale", 1.00001}, {u"Ground Scale Factor", 1.0002}, {u"Ground North Offset", 1000.0},
+                                    {u"Ground East Offset", -500.0}, {u"Ground Origin Latitude", 0.87},
+                                    {u"Ground Origin Longitude", 0.16}, {u"Ground Origin Height", 300.0}})
+           v[name] = Variant(value);
+         v[u"Vertical In Force"] = Variant::Bool(true);
+         for (auto [name, value] : {std::pair{u"Vertical Origin North", 5500000.0}, {u"Vertical Origin East", 510000.0},
+                                    {u"Vertical Constant", 0.25}, {u"Slope North", 1e-5}, {u"Slope East", -2e-5}})
+           v[name] = Variant(value);
+         v[u"Ground Origin Set"] = Variant::Bool(true);
+         return site;
+       },
+       kZoneBasedSiteCode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto original = c.system();
+    Bytes block;
+    ASSERT_EQ(BuildSystemBlock(original.Get(), nullptr, nullptr, -1.0, block), S_OK);
+    auto record = ReadBack(block);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(R(record).Kind().typeCode, c.kind);
+    Bytes again;
+    ASSERT_EQ(BuildSystemBlock(record.Get(), nullptr, nullptr, -1.0, again), S_OK);
+    EXPECT_EQ(again, block);
+    // The key: the read-back record's, the same as the original's (names and group alike).
+    std::u16string key;
+    ASSERT_EQ(BlockKey(block.data(), block.size(), key), S_OK);
+    EXPECT_FALSE(key.empty());
+    EXPECT_EQ(key, KeyOf(record.Get()));
+    EXPECT_EQ(key, KeyOf(original.Get()));
+  }
+  // Not a block; a block with an LLH adjustment, which no record here holds as a block says it.
+  IUnknown* none = nullptr;
+  const Bytes junk(64, 7);
+  EXPECT_EQ(RecordFromBlock(junk.data(), junk.size(), &none), kNotASystem);
+  EXPECT_EQ(none, nullptr);
+  auto llh = Make(u"ZoneBasedSiteRecord", u"LLH");
+  R(llh).SetReference(u"Zone", five(u"TransverseMercatorZoneRecord").Get());
+  R(llh).Values()[u"LLH In Force"] = Variant::Bool(true);
+  R(llh).Values()[u"LLH Translation X"] = Variant(0.5);
+  Bytes block;
+  ASSERT_EQ(BuildSystemBlock(llh.Get(), nullptr, nullptr, -1.0, block), S_OK);
+  EXPECT_EQ(RecordFromBlock(block.data(), block.size(), &none), kNotASystem);
+}
+
+}  // namespace
