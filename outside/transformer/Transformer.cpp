@@ -1,7 +1,11 @@
 #include "outside/transformer/Transformer.h"
 
 #include <cmath>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <strings.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@ constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84B = 6356752.3142;
 constexpr int16_t kKrovakType = 3;
 constexpr int16_t kGridDatumType = 4;
+constexpr int16_t kShiftsDoNotSettle = -2003;  // as the national grid's own shift iteration
 constexpr int16_t kMercatorType = 5;
 constexpr double kLibraryFerro = 0.3083415011856649;  // 17 degrees 40 minutes, the library's own
 
@@ -74,8 +79,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     std::lock_guard lock(m_lock);
     Use use(m_context);
     if (m_system >= 0) GeodeticLibCloseSystem(m_system);
-    if (m_heightGrid >= 0) GeodeticLibCloseSystem(m_heightGrid);
-    m_system = m_heightGrid = -1;
+    CloseHelpers();
+    m_system = -1;
     GeodeticLibInit();
     const char* directory = folder.c_str();
     GeodeticLibSetGridSearchPath(&directory, folder.empty() ? 0 : 1);
@@ -105,17 +110,11 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     // A grid datum's height grid: a system of its own whose grid geoid is that grid.
     if (trailer.heightGrid && !trailer.heightGrid->empty() && GeodeticLibGetDatumType(system) == kGridDatumType) {
-      std::vector<std::uint8_t> name(trailer.heightGrid->begin(), trailer.heightGrid->end());
-      name.push_back(0);
-      m_heightGrid = GeodeticLibCreateSystem(1, GeodeticLibGetSemiMajorAxis(system), GeodeticLibGetSemiMinorAxis(system));
-      const int16_t code = m_heightGrid < 0 ? m_heightGrid : GeodeticLibSetGeoid(m_heightGrid, 1, name.data(), name.size());
-      if (code < 0) {
-        if (m_heightGrid >= 0) GeodeticLibCloseSystem(m_heightGrid);
-        GeodeticLibCloseSystem(system);
-        m_system = m_heightGrid = -1;
-        if (status) *status = 4;
-        return ConversionError(code);
-      }
+      if (const int16_t code = OpenValueGrid(*trailer.heightGrid, m_heightGrid); code < 0) return Refuse(code, status);
+    }
+    // A zone's shift grid: the north and east grids it names, each in a system of its own.
+    if (trailer.zoneShiftGrid && !trailer.zoneShiftGrid->empty()) {
+      if (const int16_t code = OpenShiftGrids(folder, *trailer.zoneShiftGrid); code < 0) return Refuse(code, status);
     }
     GeodeticLibSetAreaCheck(system, 1);  // positions outside a system's area fail (-18)
     m_southward = GeodeticLibGetNorthSouthAxis(system) == 2;
@@ -188,23 +187,111 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     at.longitude += m_longitudeShift;
     if (int16_t code = Ok(GeodeticLibToGrid(m_system, &at, &grid))) return code;
     grid.north -= m_originNorth;
+    if (m_shiftGrid[0] >= 0) {
+      const double fn = m_addsFalseOrigin ? m_falseNorthing : 0, fe = m_addsFalseOrigin ? m_falseEasting : 0;
+      double d[2];
+      if (int16_t code = Shifts(grid.north + fn, grid.east + fe, d)) return code;
+      grid.north += d[0];
+      grid.east += d[1];
+    }
     return 0;
   }
   int16_t Unproject(GridPosition grid, GeodeticPosition& local) const {
+    if (m_shiftGrid[0] >= 0) {
+      // The position whose shifted position is the one given: at most 20 steps, to a micrometre.
+      const double fn = m_addsFalseOrigin ? m_falseNorthing : 0, fe = m_addsFalseOrigin ? m_falseEasting : 0;
+      const double n = grid.north + fn, e = grid.east + fe;
+      double x[2] = {n, e}, d[2];
+      bool settled = false;
+      for (int step = 0; step < 20 && !settled; ++step) {
+        if (int16_t code = Shifts(x[0], x[1], d)) return code;
+        const double next[2] = {n - d[0], e - d[1]};
+        settled = std::fabs(next[0] - x[0]) < 1e-6 && std::fabs(next[1] - x[1]) < 1e-6;
+        x[0] = next[0];
+        x[1] = next[1];
+      }
+      if (!settled) return kShiftsDoNotSettle;
+      grid.north = x[0] - fn;
+      grid.east = x[1] - fe;
+    }
     grid.north += m_originNorth;
     if (int16_t code = Ok(GeodeticLibFromGrid(m_system, &grid, &local))) return code;
     if (m_longitudeShift != 0) local.longitude = std::remainder(local.longitude - m_longitudeShift, 2 * M_PI);
     return 0;
   }
 
+  // A load that fails after the system was read: everything of it closed, status 4.
+  HRESULT Refuse(int16_t code, LONG* status) {
+    CloseHelpers();
+    if (m_system >= 0) GeodeticLibCloseSystem(m_system);
+    m_system = -1;
+    if (status) *status = 4;
+    return ConversionError(code);
+  }
+  void CloseHelpers() {
+    for (int16_t* helper : {&m_heightGrid, &m_shiftGrid[0], &m_shiftGrid[1]}) {
+      if (*helper >= 0) GeodeticLibCloseSystem(*helper);
+      *helper = -1;
+    }
+  }
+
+  // A grid of single values in a system of its own, as that system's grid geoid.
+  int16_t OpenValueGrid(const std::string& name, int16_t& helper) const {
+    std::vector<std::uint8_t> text(name.begin(), name.end());
+    text.push_back(0);
+    helper = GeodeticLibCreateSystem(1, GeodeticLibGetSemiMajorAxis(m_system), GeodeticLibGetSemiMinorAxis(m_system));
+    if (helper < 0) return helper;
+    return Ok(GeodeticLibSetGeoid(helper, 1, text.data(), text.size()));
+  }
+  // The grid's value at (a, b): latitude and longitude, or north and east for a grid in metres.
+  static int16_t GridValue(int16_t helper, double a, double b, double& value) {
+    GeodeticPosition at{a, b, 0, 0, 1, 0};
+    if (int16_t code = Ok(GeodeticLibEllipsoidalToOrthometric(helper, &at))) return code;
+    value = -at.orthometricHeight;  // the orthometric height of 0 is minus the value
+    return 0;
+  }
+
+  // The ".sgf" file: a text whose first two lines that are not empty name the north-shift and
+  // the east-shift grid, grid files in metres of the zone's grid (option 0x20), in the same folder.
+  int16_t OpenShiftGrids(const std::string& folder, const std::string& name) {
+    std::FILE* f = std::fopen(FindIgnoringCase(folder, name).c_str(), "r");
+    if (!f) return geocode::kGridFileNotFound;
+    std::vector<std::string> names;
+    char line[512];
+    while (names.size() < 2 && std::fgets(line, sizeof line, f)) {
+      std::string text(line);
+      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+      const auto first = text.find_first_not_of(" \t");
+      if (first != std::string::npos) names.push_back(text.substr(first));
+    }
+    std::fclose(f);
+    if (names.size() < 2) return geocode::kGridBadHeader;
+    for (int k = 0; k < 2; ++k)
+      if (int16_t code = OpenValueGrid(names[k], m_shiftGrid[k])) return code;
+    return 0;
+  }
+  static std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error))
+      if (::strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) return entry.path().string();
+    return folder + name;
+  }
+
   // The height grid's value at a position on the system's datum, added to the ellipsoidal height
   // (sign 1: towards WGS 84) or taken off it (-1: from WGS 84), as the datum's shift grids go.
   int16_t ShiftHeight(GeodeticPosition& local, int sign) const {
     if (m_heightGrid < 0) return 0;
-    GeodeticPosition at{local.latitude, local.longitude, 0, 0, 1, 0};
-    if (int16_t code = Ok(GeodeticLibEllipsoidalToOrthometric(m_heightGrid, &at))) return code;
-    local.ellipsoidalHeight -= sign * at.orthometricHeight;  // the orthometric height of 0 is minus the value
+    double value = 0;
+    if (int16_t code = GridValue(m_heightGrid, local.latitude, local.longitude, value)) return code;
+    local.ellipsoidalHeight += sign * value;
     if (!HasGeoid()) local.orthometricHeight = local.ellipsoidalHeight;
+    return 0;
+  }
+
+  // The zone shift grid at full grid north and east: the shifts added there.
+  int16_t Shifts(double north, double east, double d[2]) const {
+    for (int k = 0; k < 2; ++k)
+      if (int16_t code = GridValue(m_shiftGrid[k], north, east, d[k])) return code;
     return 0;
   }
 
@@ -359,6 +446,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   double m_falseEasting = 0;
   bool m_addsFalseOrigin = false;
   int16_t m_heightGrid = -1;  // the system holding a grid datum's height grid
+  int16_t m_shiftGrid[2] = {-1, -1};  // the systems holding a zone's north and east shift grids
   double m_longitudeShift = 0;
   double m_originNorth = 0;
   double m_groundScale = 1;

@@ -18,6 +18,13 @@
 // south or west; the vertical adjustment is taken at the adjusted, unmirrored position about its
 // stored origin, so values stored mirrored (as the field program stores them) read back exactly.
 //
+// A zone shift grid (".sgf"): a text whose first two lines that are not empty name the
+// north-shift and the east-shift grid, grid files in metres of the zone's grid (option 0x20)
+// in the same folder; the shifts interpolated at the projected position (false origin added)
+// are added to it before the adjustments and the mirror, as the national grid adds its own; the
+// way back steps to the position whose shifted one is given (to a micrometre, at most 20 steps,
+// else -2003). A shift grid that is not found refuses the load; a position off it fails.
+//
 // A grid datum's height grid: its value at the position on the datum is taken off the
 // ellipsoidal height from WGS 84 to the datum and added back the other way, as the datum's shift
 // grids go (after the datum's shifts, and after a site transformation where there is one).

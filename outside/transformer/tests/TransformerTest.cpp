@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "csys/geodetic/lib/Computations.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "outside/csdb/Database.h"
@@ -81,6 +83,42 @@ struct Fixture {
   }
 };
 
+// Sets "CurrentGeoDataDirectory" for the user while it lives.
+struct GeoDataFolder {
+  explicit GeoDataFolder(const fs::path& folder) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const std::u16string text = marvek::AnsiToUtf16(folder.string());
+    RegSetValueExW(key, u"CurrentGeoDataDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+  ~GeoDataFolder() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, u"CurrentGeoDataDirectory");
+    RegCloseKey(key);
+  }
+};
+
+// A zone shift grid "site.sgf" in `folder` over north 5,500,000-5,600,000 and east
+// 500,000-640,000 in 2 km steps: north shifts 0.5 m + 1e-5 (north - 5,500,000) - 2e-6 (east -
+// 500,000), east shifts -0.3 m + 3e-6 (east - 500,000); bilinear interpolation gives them exactly.
+void WriteShiftGrids(const fs::path& folder) {
+  for (int k = 0; k < 2; ++k) {
+    gridtest::GridSpec spec = gridtest::Regular(5500000, 500000, 2000, 51, 71);
+    spec.options = 0x20;  // north and east in metres
+    spec.value = k == 0 ? std::function<double(int, int)>([](int r, int c) { return 0.5 + 1e-5 * 2000 * r - 2e-6 * 2000 * c; })
+                        : std::function<double(int, int)>([](int, int c) { return -0.3 + 3e-6 * 2000 * c; });
+    marvek::testing::WriteFile(folder / (k == 0 ? "site_north.grd" : "site_east.grd"), gridtest::MakeGrid(spec));
+  }
+  marvek::testing::WriteFile(folder / "site.sgf", "site_north.grd\n\n  site_east.grd\n");
+}
+double NorthShift(double n, double e) { return 0.5 + 1e-5 * (n - 5500000) - 2e-6 * (e - 500000); }
+double EastShift(double, double e) { return -0.3 + 3e-6 * (e - 500000); }
+
 TEST(TransformerTest, KindsConvertBothWaysAndFailuresLeaveOutputsAlone) {
   Fixture f;
   auto zone = f.Zone();
@@ -140,6 +178,9 @@ TEST(TransformerTest, KindsConvertBothWaysAndFailuresLeaveOutputsAlone) {
 TEST(TransformerTest, BlocksBeyond11LoadAndGridProjectionsAreRefused) {
   Fixture f;
   // A 10.3 block with a zone shift grid loads from its 1.1 part.
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-beyond11");
+  WriteShiftGrids(folder);
+  GeoDataFolder geoData(folder);
   auto zone = f.Zone();
   R(zone).Values()[u"Shift Grid File Name"] = Variant(std::u16string_view(u"site.sgf"));
   LONG status = 1;
@@ -458,25 +499,40 @@ TEST(TransformerTest, MercatorOriginLatitudeAndKrovakFerro) {
   }
 }
 
-// Sets "CurrentGeoDataDirectory" for the user while it lives.
-struct GeoDataFolder {
-  explicit GeoDataFolder(const fs::path& folder) {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    const std::u16string text = marvek::AnsiToUtf16(folder.string());
-    RegSetValueExW(key, u"CurrentGeoDataDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
+TEST(TransformerTest, ZoneShiftGridsShiftTheProjectedGrid) {
+  // The shifts at the projected position are added, before adjustments and mirror; the way back
+  // finds the position whose shifted one is given. A shift grid not found refuses the load.
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-sgf");
+  WriteShiftGrids(folder);
+  GeoDataFolder geoData(folder);
+  Fixture f;
+  auto plain = Loaded(f.Zone().Get());
+  auto zone = f.Zone();
+  R(zone).Values()[u"Shift Grid File Name"] = Variant(std::u16string_view(u"SITE.SGF"));  // found ignoring case
+  LONG s = 1;
+  auto t = Loaded(zone.Get(), &s);
+  ASSERT_EQ(s, 0);
+  for (const auto& [lat, lon] : {std::pair{50.0, 10.0}, {49.7, 9.6}, {50.3, 10.8}}) {
+    double n0 = 0, e0 = 0, n = 0, e = 0, h = 0, back[3] = {};
+    ASSERT_EQ(plain->Convert(1, lat * kDegree, lon * kDegree, 0, 8, &n0, &e0, &h, &s), S_OK);
+    ASSERT_EQ(t->Convert(1, lat * kDegree, lon * kDegree, 0, 8, &n, &e, &h, &s), S_OK);
+    EXPECT_NEAR(n, n0 + NorthShift(n0, e0), 1e-6) << lat;
+    EXPECT_NEAR(e, e0 + EastShift(n0, e0), 1e-6) << lat;
+    ASSERT_EQ(t->Convert(8, n, e, 0, 1, &back[0], &back[1], &back[2], &s), S_OK);
+    EXPECT_NEAR(back[0], lat * kDegree, 1e-12);
+    EXPECT_NEAR(back[1], lon * kDegree, 1e-12);
   }
-  ~GeoDataFolder() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueW(key, u"CurrentGeoDataDirectory");
-    RegCloseKey(key);
-  }
-};
+  // Off the grid: the conversion fails and leaves the outputs alone.
+  double out[3] = {1, 2, 3};
+  EXPECT_LT(t->Convert(1, 48 * kDegree, 10 * kDegree, 0, 8, &out[0], &out[1], &out[2], &s), 0);
+  EXPECT_EQ(out[0], 1);
+  // Missing: the load is refused.
+  R(zone).Values()[u"Shift Grid File Name"] = Variant(std::u16string_view(u"elsewhere.sgf"));
+  HRESULT hr = S_OK;
+  Loaded(zone.Get(), &s, &hr);
+  EXPECT_LT(hr, 0);
+  EXPECT_EQ(s, 4);
+}
 
 TEST(TransformerTest, GridGeoidAgreesWithVgridshift) {
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("cct").empty(), "PROJ's cct");
