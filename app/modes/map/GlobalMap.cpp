@@ -10,12 +10,15 @@
 #include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/CoverageMap.h"
+#include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapRebuildState.h"
 #include "app/modes/map/MapSiteSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/SharedResources.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/core/Collections.h"
 #include "platform/ui/Dc.h"
@@ -93,9 +96,11 @@ void CFSMap::Initialize() {
   marvek::ui::CreateFontFromTextId(IDS_SCALE_BAR_FACE, -10, FW_NORMAL, false, m_scaleBarFont.get());
   m_labelFont = std::make_unique<CFont>();
   marvek::ui::CreateFontFromTextId(IDS_MAP_LABEL_FACE, -10, FW_NORMAL, true, m_labelFont.get());
+  MapGnssInUse().RegisterPositionHandler(*this);
 }
 
 void CFSMap::Shutdown() {
+  MapGnssInUse().UnregisterPositionHandler(*this);
   m_scaleBarFont.reset();
   m_labelFont.reset();
 }
@@ -230,6 +235,34 @@ void CFSMap::ZoomViewToWindow(const Extents2D& given, bool applyAxisSetting, int
 
 void CFSMap::ComputeMapExtents(Extents2D& box) {
   box.SetEmpty();
+  CMapSiteSource& site = GetSiteSource();
+  if (gSite.Display.DrawContours)
+    if (const CDxfFile* contours = site.GetContourDrawing()) {
+      Extents2D drawing;
+      contours->GetVisibleExtents(drawing);
+      box.Include(drawing);
+    }
+  // The design's drawings are held in project units.
+  auto includeInMetres = [&](const std::vector<const CDxfFile*>& drawings) {
+    for (const CDxfFile* d : drawings) {
+      Extents2D drawing;
+      if (d == nullptr) continue;
+      d->GetVisibleExtents(drawing);
+      if (drawing.IsEmpty()) continue;
+      drawing.Set(FromProjectUnits(drawing.top), FromProjectUnits(drawing.bottom), FromProjectUnits(drawing.left),
+                  FromProjectUnits(drawing.right));
+      box.Include(drawing);
+    }
+  };
+  std::vector<const CDxfFile*> drawings;
+  if (gSite.Display.DrawBackground) {
+    site.GetBackgroundDrawings(drawings);
+    includeInMetres(drawings);
+  }
+  if (gSite.Display.DrawForeground) {
+    site.GetForegroundDrawings(drawings);
+    includeInMetres(drawings);
+  }
   std::vector<CPointRecord*> points;
   if (m_pointSource) m_pointSource(GetPickableObjectKinds(), points);
   for (const CPointRecord* point : points) box.AddPoint(point->GetPosition().x, point->GetPosition().y);
@@ -245,6 +278,10 @@ void CFSMap::ComputeMapExtents(Extents2D& box) {
   }
   box.AddPoint(m_currentPosition.x, m_currentPosition.y);
   box.AddPoint(m_targetPosition.x, m_targetPosition.y);
+  if (m_road != nullptr) {
+    Extents2D road;
+    if (m_road->GetExtents(road)) box.Include(road);
+  }
 }
 
 // ---- layers built from the road design ----
@@ -443,7 +480,12 @@ void CFSMap::ApplyAxisMirrors() {
 
 void CFSMap::UpdateCurrentPosition(const CLocation& position, bool changed, double speed) {
   if (!changed) return;
-  const int iconSize = 0;  // the position icon is drawn by the map control's layer
+  int iconSize = 0;
+  if (ZtBitmap* icon = GetPositionIcon(false)) {
+    SIZE size{};
+    icon->GetSize(&size);
+    iconSize = std::max<int>(size.cx, size.cy);
+  }
   const CLocation old = m_currentPosition;
   m_currentPosition = position;
   const bool hasOld = old.IsValid();
@@ -495,8 +537,24 @@ void CFSMap::UpdateCurrentPosition(const CLocation& position, bool changed, doub
   const POINT newPixel = plan.WorldToScreen(position.x, position.y);
   const POINT oldPixel = plan.WorldToScreen(old.x, old.y);
   if (hasOld && hasNew && newPixel.x == oldPixel.x && newPixel.y == oldPixel.y) return;
-  if (hasNew) AddDirtyPoint(newPixel, iconSize / 2);
-  if (hasOld) AddDirtyPoint(oldPixel, iconSize / 2);
+  // Styles other than the driving ones (0, 6) draw the direction marker at the position and the
+  // image beside it, down and right.
+  const int style = MapGnssInUse().GetPositionIconStyle();
+  SIZE marker{};
+  const bool withMarker = style != 0 && style != 6;
+  if (withMarker) {
+    if (const unsigned id = MapGnssInUse().GetDirectionMarkerId(); id != 0) marvek::ui::SharedZtBitmap(id)->GetSize(&marker);
+  }
+  auto addPosition = [&](POINT pixel, int offset) {
+    if (withMarker) {
+      AddDirtyPoint(pixel, std::max<int>(marker.cx, marker.cy) / 2 + 2);
+      pixel.x += marker.cx / 2 + offset;
+      pixel.y += marker.cy / 2 + offset;
+    }
+    AddDirtyPoint(pixel, iconSize / 2);
+  };
+  if (hasNew) addPosition(newPixel, 7);
+  if (hasOld) addPosition(oldPixel, 10);
   if (hasNew && m_targetPosition.IsValid()) {
     const RECT& r = m_viewRects[kPlanView];
     AddDirtyPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 64);
@@ -525,6 +583,19 @@ void CFSMap::SetMapTargetPosition(const CLocation& target) {
   m_targetPosition = target.IsValid() ? target : CLocation(kNullValue, kNullValue);
   m_targetArrowAngle = GetTargetDirectionAngle();
   RedrawViews(true, false, false, nullptr);
+}
+
+ZtBitmap* CFSMap::GetPositionIcon(bool sectionVariant) {
+  const int style = MapGnssInUse().GetPositionIconStyle();
+  const bool loaded = m_positionIcon != nullptr && m_positionIcon->GetSafeHandle() != nullptr;
+  if (!loaded || style != m_positionIconStyle || sectionVariant != m_positionIconVariant) {
+    m_positionIcon = std::make_unique<ZtBitmap>();
+    m_positionIconStyle = style;
+    m_positionIconVariant = sectionVariant;
+    const unsigned id = MapGnssInUse().GetPositionIconId(style, sectionVariant);
+    if (id == 0 || !AttachResourceBitmap(m_positionIcon.get(), id)) m_positionIcon.reset();
+  }
+  return m_positionIcon.get();
 }
 
 double CFSMap::GetTargetDirectionAngle() const {

@@ -24,6 +24,7 @@ inline namespace marvek_platform {
 class CBrush;
 }
 
+class ZtBitmap;
 class CDxfFile;
 class CDxfLayer;
 class CFSCoverageMap;
@@ -78,6 +79,11 @@ class CMapRoadDesign {
   virtual bool HasCrossSections() const = 0;
   // Puts the cross-section entities for `setting` into `drawing` on `layer`; false on failure.
   virtual bool AddCrossSectionEntities(int setting, CDxfFile& drawing, CDxfLayer& layer) = 0;
+  // The road's extents (metres); false, with the box unchanged, when it has none.
+  virtual bool GetExtents(Extents2D& box) const {
+    (void)box;
+    return false;
+  }
 };
 
 class CFSMap {
@@ -94,9 +100,10 @@ class CFSMap {
   CFSMap& operator=(const CFSMap&) = delete;
 
   // ---- lifetime ----
-  // At the program's start: the scale bar's brush and font and the label font.
+  // At the program's start: the scale bar's brush and font and the label font; the map joins the
+  // GNSS position handlers (MapGnss.h).
   void Initialize();
-  // At its exit: deletes them.
+  // At its exit: leaves the position handlers and deletes the fonts.
   void Shutdown();
   CBrush* GetScaleBarBrush() const { return m_scaleBarBrush.get(); }
   CFont* GetScaleBarFont() const { return m_scaleBarFont.get(); }
@@ -175,6 +182,9 @@ class CFSMap {
   void ApplyAxisMirrors();
   void SetDesignDirectionAvailable(bool available) { m_designDirectionAvailable = available; }
   int GetOrientationMode() const { return m_rotation.GetOrientationMode(); }
+  bool IsRotationSuspended() const { return m_rotationSuspended; }
+  // The azimuth kept while the rotation is suspended (null when none).
+  double GetSavedAzimuth() const { return m_savedAzimuth; }
   const CMapRotation& GetRotation() const { return m_rotation; }
   double GetAzimuth() const { return m_azimuth; }
 
@@ -191,6 +201,10 @@ class CFSMap {
   void SetMapTargetPosition(const CLocation& target);
   // The angle the guide arrow turns by to show the target relative to the direction of travel.
   double GetTargetDirectionAngle() const;
+  // The image of the current position for the GNSS operation's position-icon style, in its
+  // cross-section variant with `sectionVariant`; loaded again when the style or the variant
+  // changed, or while none is loaded. Null when the style has none.
+  ZtBitmap* GetPositionIcon(bool sectionVariant);
 
   // ---- layers built from the road design ----
   // The road design the layers are built from (not owned); null: none.
@@ -317,6 +331,9 @@ class CFSMap {
   bool m_designLayersShown = true;
   std::unique_ptr<CFSCoverageMap> m_coverage;
   CMapSiteSource* m_siteSource = nullptr;
+  std::unique_ptr<ZtBitmap> m_positionIcon;
+  int m_positionIconStyle = -1;
+  bool m_positionIconVariant = false;
   std::unique_ptr<MapRebuildState> m_rebuild;
 };
 

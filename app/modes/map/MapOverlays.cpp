@@ -6,10 +6,12 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/view/MapDrawing.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/modes/view/ViewTransform.h"
+#include "app/ui/InstrumentHooks.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinGdi.h"
 
@@ -64,6 +66,8 @@ void DrawTargetLine(CFSMap& map, CDC* dc) {
   const CLocation& from = map.GetCurrentPosition();
   const CLocation& to = map.GetTargetPosition();
   if (!IsValidValue(from.x) || !IsValidValue(from.y) || !IsValidValue(to.x) || !IsValidValue(to.y)) return;
+  // A position on its way to the handlers may move the current position under the line.
+  if (MapGnssInUse().IsDispatchingPosition()) return;
   ZtRefPtr<CMapLineObj> line(new CMapLineObj(from, to));
   line->color = kTargetLineColour;
   line->selected = true;
@@ -75,6 +79,7 @@ void DrawTargetLine(CFSMap& map, CDC* dc) {
 
 void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow) {
   if (!gSite.Display.DrawGuideArrow) return;
+  if (marvek::ui::InstrumentHooksInUse().HasTsConnection() || MapGnssInUse().IsDispatchingPosition()) return;
   if (!map.GetCurrentPosition().IsValid() || !map.GetTargetPosition().IsValid()) return;
   const double angle = map.GetTargetDirectionAngle();
   static constexpr POINT kArrow[] = {{0, -32}, {15, -10}, {6, -10}, {6, 32}, {-6, 32}, {-6, -10}, {-15, -10}, {0, -32}};
@@ -88,7 +93,10 @@ void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow) {
 }
 
 void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset) {
-  const double b = map.GetAzimuth() - 3.1415926535;
+  // While the rotation is suspended the map still points where it was turned to.
+  const double azimuth =
+      map.IsRotationSuspended() && IsValidValue(map.GetSavedAzimuth()) ? map.GetSavedAzimuth() : map.GetAzimuth();
+  const double b = azimuth - 3.1415926535;
   const int axes = GetCurrentUnitContext().GetGridDirection();
   const double turn = axes == 3 || axes == 4 ? b + kTwoPi : kTwoPi - b;
   static constexpr POINT kArrow[] = {{0, -16}, {4, 16}, {0, 8}, {-4, 16}, {0, -16}};

@@ -20,12 +20,14 @@ enum : unsigned {
 void DrawOverlays(CFSMap& map, unsigned flags, CDC* dc, int viewType, bool ignoreBars, int leftOffset);
 
 // A green line with an arrowhead from the current position to the target; nothing while either
-// is unset.
+// is unset or while a position is being handed to the position handlers.
 void DrawTargetLine(CFSMap& map, CDC* dc);
 // The arrow turned towards the target relative to the direction of travel (when the display
-// option is on and both positions are set), filled white or hollow.
+// option is on, both positions are set, no total station is connected and no position is being
+// handed to the position handlers), filled white or hollow.
 void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow);
-// The north arrow with its circle and letter N at (leftOffset + 32, 32).
+// The north arrow with its circle and letter N at (leftOffset + 32, 32), turned by the map's
+// azimuth (the one kept while the rotation is suspended).
 void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset);
 // A bar of a quarter of the view's width rounded down to 1, 10, 100 or 1000 project units (or
 // two decimals below 1) at the bottom left, with its length and unit beside it. Returns the

@@ -11,10 +11,13 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/geometry/base/LineSegment.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapServices.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/testing/UiTest.h"
+#include "app/ui/SharedResources.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -393,6 +396,105 @@ TEST_F(GlobalMapTest, StartUpPositionsAndStoredPoints) {
   map.OnMapPointRemoved(*point);
   EXPECT_EQ(plan.redraws, 1);
   map.UnregisterMapCtrl(&plan);
+}
+
+// The position-icon style and images of a GNSS operation, and its position handler list.
+class FakeGnss : public CMapGnss {
+ public:
+  int GetPositionIconStyle() override { return style; }
+  unsigned GetPositionIconId(int s, bool section) override {
+    ++loads;
+    if (s == 2) return 0;  // a style without an image
+    return section ? kSectionImage : kImage;
+  }
+  unsigned GetDirectionMarkerId() override { return kMarker; }
+  void RegisterPositionHandler(CFSMap& map) override { registered = &map; }
+  void UnregisterPositionHandler(CFSMap& map) override {
+    if (registered == &map) registered = nullptr;
+  }
+  // Bitmaps of the program's language file.
+  static constexpr unsigned kImage = 20544, kSectionImage = 20542, kMarker = 20543;
+  int style = 0;
+  int loads = 0;
+  CFSMap* registered = nullptr;
+};
+
+SIZE BitmapSize(unsigned id) {
+  SIZE size{};
+  marvek::ui::SharedZtBitmap(id)->GetSize(&size);
+  return size;
+}
+
+TEST_F(GlobalMapTest, ThePositionIconFollowsTheStyleAndIsLoadedOnlyWhenItChanges) {
+  FakeGnss gnss;
+  SetMapGnss(&gnss);
+  map.Initialize();
+  EXPECT_EQ(gnss.registered, &map);
+  const SIZE image = BitmapSize(FakeGnss::kImage), section = BitmapSize(FakeGnss::kSectionImage);
+  ASSERT_GT(image.cx, 0);
+  ASSERT_GT(section.cx, 0);
+  ASSERT_NE(image.cx * 1000 + image.cy, section.cx * 1000 + section.cy);
+
+  gnss.style = 3;
+  ZtBitmap* icon = map.GetPositionIcon(false);
+  ASSERT_NE(icon, nullptr);
+  SIZE size{};
+  icon->GetSize(&size);
+  EXPECT_EQ(size.cx, image.cx);
+  EXPECT_EQ(map.GetPositionIcon(false), icon);
+  EXPECT_EQ(gnss.loads, 1);
+  // The section variant and another style load again.
+  map.GetPositionIcon(true)->GetSize(&size);
+  EXPECT_EQ(size.cx, section.cx);
+  EXPECT_EQ(gnss.loads, 2);
+  gnss.style = 4;
+  EXPECT_NE(map.GetPositionIcon(true), nullptr);
+  EXPECT_EQ(gnss.loads, 3);
+  // A style without an image: none, asked again while none is loaded.
+  gnss.style = 2;
+  EXPECT_EQ(map.GetPositionIcon(false), nullptr);
+  EXPECT_EQ(map.GetPositionIcon(false), nullptr);
+  EXPECT_EQ(gnss.loads, 5);
+
+  map.Shutdown();
+  EXPECT_EQ(gnss.registered, nullptr);
+  SetMapGnss(nullptr);
+}
+
+TEST_F(GlobalMapTest, APositionUpdateRepaintsTheIconAndTheDirectionMarker) {
+  FakeGnss gnss;
+  SetMapGnss(&gnss);
+  int dialog = 0;
+  FakeControl plan(kPlanView, &dialog);
+  map.RegisterMapCtrl(&plan);
+  const SIZE image = BitmapSize(FakeGnss::kImage), marker = BitmapSize(FakeGnss::kMarker);
+  const int half = std::max(image.cx, image.cy) / 2;
+  const CViewTransform& view = map.GetViewConverter(kPlanView);
+  for (int style : {0, 6, 3}) {
+    SCOPED_TRACE(style);
+    gnss.style = style;
+    map.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
+    map.UpdateCurrentPosition(CLocation(30, 30), true, kNullValue);
+    plan.invalidated.clear();
+    map.UpdateCurrentPosition(CLocation(40, 30), true, kNullValue);
+    ASSERT_EQ(plan.invalidated.size(), 1u);
+    ASSERT_TRUE(plan.invalidated[0].has_value());
+    const RECT dirty = *plan.invalidated[0];
+    const POINT now = view.WorldToScreen(40, 30), before = view.WorldToScreen(30, 30);
+    // The icon's square about each position (the image when the style draws no marker).
+    for (const POINT& p : {now, before}) {
+      const bool marked = style == 3;
+      const int dx = marked ? marker.cx / 2 + (p.x == now.x ? 7 : 10) : 0;
+      const int dy = marked ? marker.cy / 2 + (p.x == now.x ? 7 : 10) : 0;
+      EXPECT_TRUE(PtInRect(&dirty, POINT{p.x + dx - half, p.y + dy - half}));
+      EXPECT_TRUE(PtInRect(&dirty, POINT{p.x + dx + half, p.y + dy + half}));
+    }
+    // The image beside the marker lies outside the area of the driving styles.
+    const POINT beside{now.x + marker.cx / 2 + 7 + half, now.y + marker.cy / 2 + 7 + half};
+    EXPECT_EQ(PtInRect(&dirty, beside) != FALSE, style == 3);
+  }
+  map.UnregisterMapCtrl(&plan);
+  SetMapGnss(nullptr);
 }
 
 // A road of three elements; each puts one point on its layer, unless told to fail at an element.

@@ -356,4 +356,40 @@ TEST_F(MapRenderingTest, TheScaleBarShowsAQuarterOfTheViewRoundedDown) {
   SetCurrentUnitContext(nullptr);
 }
 
+TEST_F(MapRenderingTest, TheContoursAndTheDrawingsInProjectUnitsMakeTheMapExtents) {
+  FeetSite units;
+  units.distance = 1;
+  SetCurrentUnitContext(&units);
+  auto pointAt = [](CDxfFile& file, double x, double y) {
+    auto point = std::make_unique<CDxfPoint>();
+    point->m_location = CLocation(x, y, 0);
+    file.ModelSpace().AddEntity(std::move(point));
+  };
+  CDxfFile contours, feet;
+  pointAt(contours, 20, 20);
+  pointAt(contours, 500, 30);  // metres
+  pointAt(feet, 1000, -1000);  // feet
+  site.contours = &contours;
+  site.background = {&feet};
+  Extents2D box;
+  map.ComputeMapExtents(box);
+  EXPECT_DOUBLE_EQ(box.right, 500);
+  EXPECT_NEAR(box.bottom, -304.8, 1e-9);
+  EXPECT_DOUBLE_EQ(box.left, 20);
+  auto& d = gSite.Display;
+  d.DrawBackground = false;
+  map.ComputeMapExtents(box);
+  EXPECT_DOUBLE_EQ(box.bottom, 20);
+  d.DrawContours = false;
+  map.ComputeMapExtents(box);
+  EXPECT_TRUE(box.IsEmpty());
+  // The contours are drawn in metres with the rest of the background.
+  d.DrawContours = true;
+  d.DrawControlPts = d.DrawStakeoutPts = d.DrawSurveyData = d.DrawSurfaceData = false;
+  RebuildWhole();
+  const POINT p = map.GetViewConverter(kPlanView).WorldToScreen(20, 20);
+  EXPECT_NE(map.GetBackground().GetMemoryDC()->GetPixel(p.x, p.y), RGB(255, 255, 255));
+  SetCurrentUnitContext(nullptr);
+}
+
 }  // namespace
