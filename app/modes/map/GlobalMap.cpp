@@ -9,6 +9,7 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
+#include "app/modes/grids/MapGridTable.h"
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapRebuildState.h"
@@ -724,6 +725,8 @@ CPointRecord* CFSMap::ChoosePointFromList(const std::vector<CPointRecord*>& cand
   return chosen >= 0 && chosen < static_cast<int>(candidates.size()) ? candidates[static_cast<std::size_t>(chosen)]
                                                                        : nullptr;
 }
+
+bool IsValidGridCell(int index, CMapGridTable& table) { return index >= 0 && index < table.GetCellCount(); }
 
 CFSMap& GetGlobalMap() {
   static CFSMap map;

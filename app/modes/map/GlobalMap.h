@@ -28,6 +28,7 @@ class ZtBitmap;
 class CDxfFile;
 class CDxfLayer;
 class CFSCoverageMap;
+class CMapGridTable;
 class CFSDxfDrawer;
 class CMapSiteSource;
 class CPointRecord;
@@ -223,6 +224,10 @@ class CFSMap {
   // The hidden flag of a layer in the design's drawings and the map's road layers.
   void SetDesignLayerVisible(const CString& layer, bool visible);
   void SetDesignLayersShown(bool shown) { m_designLayersShown = shown; }
+  // The cross-section layer takes part in the plan background (the road feature lists and the
+  // point creation modes switch it off for a while).
+  void SetCrossSectionLayerShown(bool shown) { m_crossSectionLayerShown = shown; }
+  bool IsCrossSectionLayerShown() const { return m_crossSectionLayerShown; }
   // ---- the coverage layer (CoverageMap.h), drawn under the plan background ----
   CFSCoverageMap& GetCoverage() { return *m_coverage; }
   // What the coverage shows (0 nothing, 1 grade, 2 elevation, 3 thickness); its grid is built
@@ -267,6 +272,9 @@ class CFSMap {
   void DrawPolyRecordLines(const CPolyRecord& line, CDC* dc);
   const CLocation& GetTargetPosition() const { return m_targetPosition; }
   const RECT& GetBarsRect() const { return m_barsRect; }
+  // The length the last scale bar showed, in project units.
+  double GetScaleBarValue() const { return m_scaleBarValue; }
+  void SetScaleBarValue(double value) { m_scaleBarValue = value; }
 
   // ---- picking ----
   // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
@@ -329,6 +337,8 @@ class CFSMap {
   std::unique_ptr<CDxfFile> m_roadwayLayer;
   std::unique_ptr<CDxfFile> m_crossSectionLayer;
   bool m_designLayersShown = true;
+  bool m_crossSectionLayerShown = true;
+  double m_scaleBarValue = 0.0;
   std::unique_ptr<CFSCoverageMap> m_coverage;
   CMapSiteSource* m_siteSource = nullptr;
   std::unique_ptr<ZtBitmap> m_positionIcon;
@@ -339,6 +349,8 @@ class CFSMap {
 
 // True when the pixel is (x, y).
 inline bool IsSamePixel(POINT pixel, int x, int y) { return pixel.x == x && pixel.y == y; }
+// True when the index is one of the table's cells (0 to rows x columns - 1).
+bool IsValidGridCell(int index, CMapGridTable& table);
 
 // The program's map.
 CFSMap& GetGlobalMap();

@@ -167,5 +167,6 @@ double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType
   dc->SetBkColor(oldBack);
   dc->SetTextColor(oldText);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
+  map.SetScaleBarValue(d);
   return d;
 }

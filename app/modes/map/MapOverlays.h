@@ -31,5 +31,5 @@ void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow);
 void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset);
 // A bar of a quarter of the view's width rounded down to 1, 10, 100 or 1000 project units (or
 // two decimals below 1) at the bottom left, with its length and unit beside it. Returns the
-// length shown, in project units.
+// length shown, in project units, which the map keeps (CFSMap::GetScaleBarValue).
 double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType, bool ignoreBars);

@@ -156,7 +156,7 @@ void CFSMap::RebuildBackground() {
       for (const CDxfFile* d : list) drawings.push_back({d, &units});
     }
     if (gSite.Display.DrawRoadway && m_designLayersShown) drawings.push_back({m_roadwayLayer.get(), &plan});
-    if (gSite.Display.DrawRoadwayXSectionLines && m_designLayersShown)
+    if (gSite.Display.DrawRoadwayXSectionLines && m_crossSectionLayerShown && m_designLayersShown)
       drawings.push_back({m_crossSectionLayer.get(), &plan});
 
     r.drawer.BeginDrawing(dc);

@@ -342,6 +342,7 @@ TEST_F(MapRenderingTest, TheScaleBarShowsAQuarterOfTheViewRoundedDown) {
     RecordingDC dc(kWidth, kHeight);
     const double shown = DrawScaleBar(map, map.GetViewConverter(kPlanView), &dc, kPlanView, true);
     EXPECT_NEAR(shown, c.value, 1e-9);
+    EXPECT_EQ(map.GetScaleBarValue(), shown);
     const auto texts = dc.Calls("TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, c.label);
@@ -383,6 +384,19 @@ TEST_F(MapRenderingTest, TheContoursAndTheDrawingsInProjectUnitsMakeTheMapExtent
   d.DrawContours = false;
   map.ComputeMapExtents(box);
   EXPECT_TRUE(box.IsEmpty());
+  // The cross-section layer is drawn while its option, its own flag and the design layers are on.
+  auto sectionPoint = std::make_unique<CDxfPoint>();
+  sectionPoint->m_location = CLocation(40, 40, 0);
+  map.GetCrossSectionLayer().ModelSpace().AddEntity(std::move(sectionPoint));
+  const POINT s = map.GetViewConverter(kPlanView).WorldToScreen(40, 40);
+  d.DrawRoadwayXSectionLines = true;
+  for (bool shown : {true, false}) {
+    map.SetCrossSectionLayerShown(shown);
+    RebuildWhole();
+    EXPECT_EQ(map.GetBackground().GetMemoryDC()->GetPixel(s.x, s.y) != RGB(255, 255, 255), shown);
+  }
+  map.SetCrossSectionLayerShown(true);
+  d.DrawRoadwayXSectionLines = false;
   // The contours are drawn in metres with the rest of the background.
   d.DrawContours = true;
   d.DrawControlPts = d.DrawStakeoutPts = d.DrawSurveyData = d.DrawSurfaceData = false;
