@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/foundation/settings/AccountSettings.h"
+#include "app/foundation/settings/BasicModeWorkOrder.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
@@ -37,7 +38,6 @@ constexpr char16_t kTargets[] = u"TsCustomTargetTypes";
 constexpr char16_t kStakeout[] = u"Stakeout";
 constexpr char16_t kBrenlow[] = u"BrenlowRadio";
 
-constexpr char16_t kBasicModeWorkOrder[] = u"Basic Mode Internal WO";
 constexpr int kMaxPrismType = 15;
 constexpr double kGonToRadians = kPi / 200.0;
 
@@ -503,7 +503,7 @@ bool SetLastUsedDeviceType(int type) {
 }
 
 bool SetLastOpenWO(const CString& name) {
-  if (name.CompareNoCase(kBasicModeWorkOrder) == 0) return true;
+  if (IsBasicModeWorkOrderName(name)) return true;
   return SetSetting(S.General.LastOpenWO, name);
 }
 

@@ -10,6 +10,7 @@
 #include "app/geometry/base/DesignFileObject.h"
 #include "app/geometry/base/TriVertex.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/folders/DataFolders.h"
 #include "app/sitedata/records/Layers.h"
 #include "common/files/WindowsFile.h"
 #include "platform/core/app/AppServices.h"
@@ -35,15 +36,6 @@ bool IsReadOnlyFile(const CString& path) {
   if (error) return false;
   using std::filesystem::perms;
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
-}
-
-// A folder of the site as it is spelled on disk (names inside a site ignore case); as given
-// when there is none.
-CString OnDisk(const CString& folder) {
-  CString bare = folder;
-  while (bare.GetLength() > 1 && bare[bare.GetLength() - 1] == u'/') bare = bare.Left(bare.GetLength() - 1);
-  const auto resolved = marvek::ResolveNoCase(marvek::NativePath(bare));
-  return resolved ? marvek::PathToCString(*resolved) + u"/" : folder;
 }
 
 void ShowFormatted(unsigned textId, const CString& argument, unsigned type) {
@@ -114,21 +106,19 @@ bool CFSDocument::JobHasData() const {
   return false;
 }
 
-CString CFSDocument::GetSiteFolder() const {
-  return m_siteName.IsEmpty() ? CString() : OnDisk(Svc().GetDataRootFolder() + m_siteName + u"/");
-}
+CString CFSDocument::GetSiteFolder() const { return m_siteName.IsEmpty() ? CString() : ::GetSiteFolder(m_siteName); }
 
 CString CFSDocument::GetCurrentDesignFolder() const {
-  return OnDisk(GetSiteFolder() + u"Designs/" + m_designName + u"/");
+  return m_siteName.IsEmpty() ? CString() : ::GetDesignFolder(m_siteName, m_designName);
 }
 
 CString CFSDocument::GetSecondDesignFolder() const {
-  return OnDisk(GetSiteFolder() + u"Designs/" + m_secondDesignName + u"/");
+  return m_siteName.IsEmpty() ? CString() : ::GetDesignFolder(m_siteName, m_secondDesignName);
 }
 
 CString CFSDocument::GetWorkOrderFolder() const {
-  if (m_workOrderName.IsEmpty()) return CString();
-  return OnDisk(GetSiteFolder() + u"Work Orders/" + m_workOrderName + u"/");
+  if (m_siteName.IsEmpty() || m_workOrderName.IsEmpty()) return CString();
+  return ::GetWorkOrderFolder(m_siteName, m_workOrderName);
 }
 
 CString CFSDocument::GetOutputFolder() const {
@@ -141,8 +131,8 @@ CString CFSDocument::GetReportPath() const {
 
 bool CFSDocument::CreateWorkOrderFolder(const CString& site, const CString& workOrder) {
   if (site.IsEmpty() || workOrder.IsEmpty()) return false;
-  const CString orders = Svc().GetDataRootFolder() + site + u"/Work Orders/";
-  const CString folder = orders + workOrder + u"/";
+  const CString orders = GetWorkOrdersFolder(site);
+  const CString folder = ::GetWorkOrderFolder(site, workOrder);
   if (FolderExists(folder)) return false;
   return CreateFolderTree(orders) && CreateFolderTree(folder) && FolderExists(folder);
 }

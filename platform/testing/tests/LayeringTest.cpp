@@ -48,6 +48,9 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
       {"app/ui",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
+      {"app/sitedata/dialogs",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
+        "app/formats", "app/ui"}},
       {"app/modes/view",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui", "app/shell"}},
@@ -62,8 +65,9 @@ const std::vector<Layer>& Layers() {
         "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view"}},
       {"app/coordsys",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view", "app/modes"}},
-      {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces"}},
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
+        "app/modes"}},
+      {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs"}},
   };
   return layers;
 }
@@ -85,10 +89,11 @@ bool IsTopFolder(std::string_view path) {
 }
 
 // Folders that are a library of their own inside another folder's unit.
-constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces"};
+constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces",
+                                          "app/sitedata/dialogs"};
 // Own units that sit above the folder holding them: only a layer that names them may use them
 // (a layer that may use the holding folder may not use them for that).
-constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces"};
+constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {

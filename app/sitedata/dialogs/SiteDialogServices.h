@@ -1,0 +1,56 @@
+#pragma once
+// What the site dialogs ask of later parts of the program: the new-site and new-design wizards,
+// the preview of a new design, the map's target point and compute-view flag, the data-root
+// chooser and the user mode. The application installs one object that forwards to them; the
+// defaults create nothing, choose nothing and answer the standard user mode.
+//
+// Everything is called on the user-interface thread.
+
+#include "platform/core/CString.h"
+#include "platform/core/PlatformNames.h"  // CWnd
+
+namespace marvek {
+
+class SiteDialogServices {
+ public:
+  virtual ~SiteDialogServices();
+
+  // The new-site wizard over `parent`; true when a site was made, with its name.
+  virtual bool RunNewSiteWizard(CWnd* parent, CString& site) {
+    (void)parent;
+    (void)site;
+    return false;
+  }
+  // The create-design wizard for a design of `site`; true when one was made, with its name.
+  virtual bool CreateNewDesign(CWnd* parent, const CString& site, CString& design) {
+    (void)parent;
+    (void)site;
+    (void)design;
+    return false;
+  }
+  // The map preview of a new design's surface and drawing, modal over `parent`.
+  virtual void ShowNewDesignPreview(CWnd* parent, const CString& surfaceFile, const CString& drawingFile) {
+    (void)parent;
+    (void)surfaceFile;
+    (void)drawingFile;
+  }
+  // The map's target point set to the null value (no target).
+  virtual void ClearMapTargetPoint() {}
+  // The map's compute-view flag, raised as the compute modes raise it on entry.
+  virtual void SetComputeViewFlag(bool raised) { (void)raised; }
+  // The data-root chooser; true when a folder was set.
+  virtual bool ChooseDataRootFolder(CWnd* parent) {
+    (void)parent;
+    return false;
+  }
+  // The application's user mode: 2 standard, 1 basic accepting a site without coordinate system,
+  // 0 basic requiring one.
+  virtual int UserMode() { return 2; }
+};
+
+// The services in use; never null.
+SiteDialogServices& SiteDialogServicesInUse();
+// Installs services (not owned); null restores the defaults. Returns the previous ones.
+SiteDialogServices* SetSiteDialogServices(SiteDialogServices* services);
+
+}  // namespace marvek
