@@ -1,0 +1,28 @@
+#pragma once
+// The clipboard of this process: formats registered by name, and blocks of bytes by format,
+// held while the process lives. One window (or none) has it open at a time; data is put and
+// taken only while it is open, as on the Windows clipboard. Nothing crosses to other processes.
+//
+// Registered formats share their numbers with registered window messages (0xC000-0xFFFF): the
+// same name, compared ignoring case, gives the same number.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/WinDef.h"
+
+inline namespace marvek_platform {
+
+UINT RegisterClipboardFormat(LPCWSTR name);
+// Opens the clipboard for `owner` (null: the calling task); FALSE while another has it open.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+// Removes every block; only while open.
+BOOL EmptyClipboard();
+// Puts a copy of `size` bytes under `format` (replacing what was there); only while open.
+BOOL SetClipboardBytes(UINT format, const void* data, std::size_t size);
+// A copy of the block under `format`; FALSE when not open or when there is none.
+BOOL GetClipboardBytes(UINT format, std::vector<std::uint8_t>& data);
+BOOL IsClipboardFormatAvailable(UINT format);
+
+}  // inline namespace marvek_platform
