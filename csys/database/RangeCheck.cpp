@@ -22,6 +22,7 @@ bool CheckValueInRange(double value, int32_t index, RangeCheck& check) {
 
 bool CheckValuesInRange(const double* values, int count, int32_t firstIndex, double minimum, double maximum,
                         RangeCheck& check) {
+  if (check.status != RangeCheck::kValid) return false;  // the first failure keeps its limits
   check.minimum = minimum;
   check.maximum = maximum;
   for (int i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/ZoneKinds.h"
 
 tKartlibDatabaseRecord* MakeRecordKind(int32_t typeCode) {
   switch (typeCode) {
@@ -15,6 +16,6 @@ tKartlibDatabaseRecord* MakeRecordKind(int32_t typeCode) {
     case 1025: return new tGeoidGridRecord;
     case 1028: return new tSiteCalibrationGeoidRecord;
     case 4096: return new tZoneGroupRecord;
-    default: return nullptr;
+    default: return MakeZoneOfType(typeCode);
   }
 }

@@ -122,8 +122,8 @@ TEST_F(ComponentExchangeTest, TheComponentsKeyIsTheRecordsKey) {
 TEST_F(ComponentExchangeTest, ReadingByTypeCode) {
   // A kind the database does not make, and the constant separation read into the caller's record.
   ComPtr<IUnknown> zone;
-  ASSERT_EQ(CreateComponentRecordObject(u"Corvane.CoordinateSystemDatabase.TransverseMercatorZoneRecord",
-                                        IUnknown::iid, zone.PutVoid()),
+  ASSERT_EQ(CreateComponentRecordObject(u"Corvane.CoordinateSystemDatabase.ZoneBasedSiteRecord", IUnknown::iid,
+                                        zone.PutVoid()),
             S_OK);
   TestDatabase database;
   tKartlibDatabaseRecord* record = nullptr;
