@@ -291,6 +291,32 @@ TEST_F(NameEntryTest, NameEntryScreenshot) {
     PressCancel(d);
   });
   RunDialog(design);
+  CFSNewProjectNameDlg site;
+  site.m_name = u"Tunnel";
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "new-site.png");
+    PressCancel(d);
+  });
+  RunDialog(site);
+  CFSCreateDesignDlg create;
+  create.m_site = u"Road";
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "create-design.png");
+    PressCancel(d);
+  });
+  RunDialog(create);
+  CFSNewRecordLogFileDlg record;
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "new-record-log.png");
+    PressCancel(d);
+  });
+  RunDialog(record);
+  CFSNewDesignOnCardDlg card;
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "new-design-on-card.png");
+    PressCancel(d);
+  });
+  RunDialog(card);
   marvek::ui::SetTestFontMode(true);
 }
 

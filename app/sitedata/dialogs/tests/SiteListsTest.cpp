@@ -455,6 +455,34 @@ TEST_F(SiteListsTest, SiteListsScreenshot) {
     PressCancel(d);
   });
   RunDialog(webSites);
+  web.Add(u"Night shift");
+  CSelectVLTWorkOrderDlg webWorkOrders;
+  webWorkOrders.m_site = u"Road";
+  webWorkOrders.SetWebServiceNames(web);
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "web-work-order-list.png");
+    PressCancel(d);
+  });
+  RunDialog(webWorkOrders);
+  CSelectVLTDesignDlg webDesigns;
+  webDesigns.m_site = u"Road";
+  webDesigns.SetWebServiceNames(web);
+  driver.Then([this](DialogDriver& d) {
+    TapTab(d, 2848, 2);
+    Screenshot(d, "web-design-list.png");
+    PressCancel(d);
+  });
+  RunDialog(webDesigns);
+  WriteFile(root / "Road/Site.ini", "[Units]\r\n");
+  CFSDocument document;
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), CString(), false));
+  CFSSelectSingleDesignDlg design;
+  design.m_design = u"Top";
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "single-design.png");
+    PressCancel(d);
+  });
+  RunDialog(design);
   marvek::ui::SetTestFontMode(true);
 }
 
