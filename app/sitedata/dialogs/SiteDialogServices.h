@@ -11,6 +11,10 @@
 
 namespace marvek {
 
+namespace sitedata {
+struct StationSetupReport;
+}
+
 class SiteDialogServices {
  public:
   virtual ~SiteDialogServices();
@@ -46,6 +50,29 @@ class SiteDialogServices {
   // The application's user mode: 2 standard, 1 basic accepting a site without coordinate system,
   // 0 basic requiring one.
   virtual int UserMode() { return 2; }
+
+  // ---- what opening a work order asks of the GNSS and total-station subsystems ----
+  // GNSS position updates run.
+  virtual bool IsGpsPositionServiceRunning() { return false; }
+  // The GNSS connection state (5: no precision criteria to re-apply).
+  virtual int GpsConnectionState() { return 0; }
+  // Re-applies the precision criteria of the solution type of a connection state.
+  virtual void ApplySolutionPrecision(int connectionState) { (void)connectionState; }
+  // The site's precision against the receiver's solution; false (after telling the operator)
+  // when the site cannot be worked with it.
+  virtual bool CheckSitePrecisionForSolution() { return true; }
+  virtual bool CanStartGpsSiteWork() { return false; }
+  virtual void ReviewStoredDatumOffset() {}
+  // The benching dialog: the correction service's datum offset from a known point.
+  virtual void RunBenchingDialog() {}
+  virtual void ShowVerifyPointPosDlg() {}
+  // The total station's oriented set-up; false when there is none.
+  virtual bool GetOrientedStation(sitedata::StationSetupReport& setup) {
+    (void)setup;
+    return false;
+  }
+  // The program's version for the work report.
+  virtual CString ProgramVersion() { return CString(); }
 };
 
 // The services in use; never null.

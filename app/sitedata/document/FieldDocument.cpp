@@ -134,7 +134,9 @@ bool CFSDocument::CreateWorkOrderFolder(const CString& site, const CString& work
   const CString orders = GetWorkOrdersFolder(site);
   const CString folder = ::GetWorkOrderFolder(site, workOrder);
   if (FolderExists(folder)) return false;
-  return CreateFolderTree(orders) && CreateFolderTree(folder) && FolderExists(folder);
+  // The site's "Work Orders" folder is made only when missing (making an existing folder fails).
+  if (!FolderExists(orders) && !CreateFolderTree(orders)) return false;
+  return CreateFolderTree(folder) && FolderExists(folder);
 }
 
 // ---------------------------------------------------------------------------------------------

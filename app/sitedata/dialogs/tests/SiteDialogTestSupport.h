@@ -57,11 +57,32 @@ class FakeSiteDialogServices : public SiteDialogServices {
   }
   int UserMode() override { return userMode; }
 
+  bool IsGpsPositionServiceRunning() override { return gpsRunning; }
+  int GpsConnectionState() override { return gpsState; }
+  void ApplySolutionPrecision(int state) override { calls.push_back("ApplySolutionPrecision " + std::to_string(state)); }
+  bool CheckSitePrecisionForSolution() override {
+    calls.push_back("CheckSitePrecisionForSolution");
+    return precisionPasses;
+  }
+  bool CanStartGpsSiteWork() override {
+    calls.push_back("CanStartGpsSiteWork");
+    return siteWorkStarts;
+  }
+  void ReviewStoredDatumOffset() override { calls.push_back("ReviewStoredDatumOffset"); }
+  void RunBenchingDialog() override { calls.push_back("RunBenchingDialog"); }
+  void ShowVerifyPointPosDlg() override { calls.push_back("ShowVerifyPointPosDlg"); }
+  bool GetOrientedStation(sitedata::StationSetupReport& setup) override {
+    (void)setup;
+    return false;
+  }
+
   std::vector<std::string> calls;
   CString newName;
   std::filesystem::path chooseRoot;  // made by the chooser; empty: the chooser is cancelled
   bool computeView = false;
   int userMode = 2;
+  bool gpsRunning = false, precisionPasses = true, siteWorkStarts = false;
+  int gpsState = 3;
 
  private:
   SiteDialogServices* m_previous = nullptr;

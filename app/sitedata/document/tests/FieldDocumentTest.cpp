@@ -672,3 +672,26 @@ TEST(FieldDocument, DesignPointsInMetresAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldDocument, WorkOrderFoldersAreMadeBesideExistingOnesButNeverTwice) {
+  Fixture f;
+  struct Case {
+    const char16_t* site;
+    const char16_t* workOrder;
+    bool made;
+  } cases[] = {
+      {u"North", u"Day2", true},   // beside Day1, in the existing "Work Orders"
+      {u"north", u"DAY1", false},  // exists, whatever the case
+      {u"South", u"Day1", true},   // a new site's "Work Orders" is made first
+      {u"North", u"", false},
+      {u"", u"Day3", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.doc.CreateWorkOrderFolder(c.site, c.workOrder), c.made) << CString(c.workOrder).ToUtf8();
+  EXPECT_TRUE(fs::is_directory(f.tree.site / "Work Orders" / "Day2"));
+  EXPECT_TRUE(fs::is_directory(f.tree.root / "South" / "Work Orders" / "Day1"));
+}
+
+}  // namespace
