@@ -265,6 +265,7 @@ bool EnsureRoadSelected() {
   if (!document || !document->IsRoadLoaded()) return false;
   int current = -1;
   if (const CRoadEngine* road = GetCurrentRoadEngine(); road && road->GetCurrentRoadIndex(current)) return true;
+  current = -1;  // no road is current: none to preselect
 
   marvek::AlignmentHooks& hooks = marvek::AlignmentHooksInUse();
   bool filled = false;

@@ -39,8 +39,9 @@ class ChoosableRoad : public CRoadEngine {
   bool ZoneToInternalStation(double, int, double&) const override { return false; }
   void GetHorizontalEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&) const override {}
   void GetKeyPoints(std::vector<CKeyPoint>&) const override {}
+  // Without a current road the index is left as the last road listed: it means nothing then.
   bool GetCurrentRoadIndex(int& index) const override {
-    index = current;
+    index = current >= 0 ? current : 2;
     return current >= 0;
   }
   bool GetRoadName(int index, CString& name) const override {
