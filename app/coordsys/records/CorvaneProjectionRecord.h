@@ -284,10 +284,52 @@ class CCorvaneProjectionRecord {
   bool DatumGridFilesExist(const CString& folder, CString& latitudeFile, CString& longitudeFile,
                            CString& heightFile) const;
 
+  // ---- site adjustments and ground set-up -------------------------------------------------------
+  // Writing any of them to a zone record turns the handle into a new zone-based site on that zone
+  // whose geoid follows the zone; the key number survives every write. Values are stored mirrored
+  // for zones whose northings increase to the south (n -> 2 FN - n, north translation and slope
+  // negated) or eastings to the west, and read back unmirrored.
+  HRESULT HasHorizontalAdjustment(bool& inForce) const;
+  HRESULT HasVerticalAdjustment(bool& inForce) const;
+  // Origins and translations in metres, rotation in radians, scale a ratio. A null value writes
+  // the adjustment as not in force instead.
+  HRESULT SetHorizontalAdjustment(double originNorth, double originEast, double translationNorth,
+                                  double translationEast, double rotation, double scale);
+  // Origins and constant in metres, slopes in metres per metre.
+  HRESULT SetVerticalAdjustment(double originNorth, double originEast, double constant, double slopeNorth,
+                                double slopeEast);
+  HRESULT ClearHorizontalAdjustment();
+  HRESULT ClearVerticalAdjustment();
+  // The adjustment when in force. Unless `raw`, the origins come back in the site's grid without
+  // its ground set-up (through a transformer loaded from a copy of the record when the ground
+  // origin is set; a copy or transformer that cannot be made empties the handle, E_FAIL).
+  HRESULT GetHorizontalAdjustment(bool& inForce, double& originNorth, double& originEast, double& translationNorth,
+                                  double& translationEast, double& rotation, double& scale, bool raw);
+  HRESULT GetVerticalAdjustment(bool& inForce, double& originNorth, double& originEast, double& constant,
+                                double& slopeNorth, double& slopeEast, bool raw);
+  // Latitude and longitude in radians, height, offsets in metres. The origin is written (and
+  // marked set) only when latitude and longitude are both set. Failures of single writes are not
+  // reported.
+  HRESULT SetGroundSetup(bool groundFlag, double latitude, double longitude, double height, double northOffset,
+                         double eastOffset, double scale);
+  HRESULT ClearGroundSetup();
+  // `hasGround` is false exactly when no origin is set, the flag is off, the scale is 1 and both
+  // offsets are 0 (within 1e-12). The result is that of reading whether the origin is set.
+  HRESULT GetGroundSetup(bool& originSet, bool& groundFlag, double& latitude, double& longitude, double& height,
+                         double& northOffset, double& eastOffset, double& scale, bool& hasGround) const;
+
+  // Whether record `a` and `b` describe the same coordinate system: zone values by `b`'s presence
+  // mask within their tolerances, orientation, datum (WGS 1984 against any kind), ellipsoid and
+  // geoid name (ignoring case).
+  static bool IsSameCoordinateSystem(marvek::csdb::IDatabaseRecord* a, const CCorvaneProjectionRecord& b);
+
  protected:
   marvek::csdb::IDatabaseRecord* Record() const { return m_record.Get(); }
 
  private:
+  template <class Write>
+  HRESULT WriteSitePart(bool groundSetup, Write&& write);
+  HRESULT ConvertOriginFromGround(double& originNorth, double& originEast);
   HRESULT BuildZone(long kind, const CString& name, const ZoneOrientation& orientation,
                     const CorvaneZoneValues& values);
 

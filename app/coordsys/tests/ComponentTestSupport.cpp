@@ -9,15 +9,23 @@
 
 namespace marvek::coordsys::test {
 
+bool Registered() {
+  CLSID clsid{};
+  return SUCCEEDED(CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid)) &&
+         SUCCEEDED(CLSIDFromProgID(u"Corvane.Core.Geodetic.CoordinateTransformer", &clsid));
+}
+
 void RegisterComponents() {
-  // The machine hive in which the build registered both servers, when it is there and this
-  // test's own hive is still empty; else the servers register themselves.
+  if (Registered()) return;
+  // The machine hive in which the build registered both servers; else the servers register
+  // themselves.
   const std::filesystem::path hive = SettingsHiveFile(SettingsHive::kLocalMachine);
   std::error_code error;
-  if (std::filesystem::exists(MARVEK_COMPONENT_HIVE, error) && !std::filesystem::exists(hive, error)) {
+  if (std::filesystem::exists(MARVEK_COMPONENT_HIVE, error)) {
     std::filesystem::create_directories(hive.parent_path(), error);
     std::filesystem::permissions(hive.parent_path(), std::filesystem::perms::owner_all, error);
-    if (std::filesystem::copy_file(MARVEK_COMPONENT_HIVE, hive, error)) return;
+    std::filesystem::copy_file(MARVEK_COMPONENT_HIVE, hive, std::filesystem::copy_options::overwrite_existing, error);
+    if (Registered()) return;
   }
   for (const char* library : {MARVEK_CSDB_LIBRARY, MARVEK_TRANSFORMER_LIBRARY}) {
     std::string error;

@@ -25,6 +25,9 @@ struct CLocation {
   constexpr bool IsValid() const noexcept { return IsValidValue(x) && IsValidValue(y); }
   // True when x, y and z are all valid.
   constexpr bool IsValid3D() const noexcept { return IsValid() && IsValidValue(z); }
+  // True for a height alone: x or y unset while z is set (a calibration point used only
+  // vertically).
+  constexpr bool IsHeightOnly() const noexcept { return !IsValid() && IsValidValue(z); }
 };
 
 constexpr bool IsValidPoint3D(const CLocation& p) noexcept { return p.IsValid3D(); }

@@ -193,6 +193,18 @@ TEST(Location, ThreePointAnglesAtTheVertex) {
   EXPECT_EQ(ccw, 7);
 }
 
+TEST(Location, HeightOnlyIsAnUnsetPlanePositionWithAHeight) {
+  struct Row {
+    CLocation p;
+    bool heightOnly;
+  };
+  const Row rows[] = {{{kNullValue, kNullValue, 12.5}, true},  {{kNullValue, 100, 12.5}, true},
+                      {{100, kNullValue, 0}, true},            {{-1e8, 100, 0}, true},
+                      {{100, 200, 12.5}, false},               {{100, 200}, false},
+                      {{kNullValue, kNullValue}, false},       {{kNullValue, 100, -1e8}, false}};
+  for (const Row& row : rows) EXPECT_EQ(row.p.IsHeightOnly(), row.heightOnly) << row.p.x << " " << row.p.y << " " << row.p.z;
+}
+
 TEST(Location, InRectangleIncludesEdges) {
   EXPECT_TRUE(InRectangle(CLocation(0, 0), 0, 1, 1, 0));
   EXPECT_TRUE(InRectangle(CLocation(1, 1), 0, 1, 1, 0));

@@ -1,0 +1,145 @@
+// The projection engine through the real components: a UTM zone forward and back against PROJ's
+// cct, and conversions on one thread while another reloads the transformer and changes the
+// record's adjustment.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/engine/ProjectionEngine.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "platform/testing/TestSupport.h"
+
+namespace marvek::coordsys::test {
+namespace {
+
+using namespace marvek::csdb;
+using com::ComPtr;
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+class Engine : public CProjectionEngine {
+ protected:
+  void SetGeoidFileName(const CString&, const CString&) override {}
+};
+
+// UTM zone 32 north on the component's WGS 1984 datum.
+CCorvaneProjectionRecord Utm32() {
+  CCorvaneProjectionRecord zone;
+  EXPECT_EQ(zone.CreateTransverseMercatorZone(u"UTM 32", {}, 0, 9 * kDegree, 0, 500000, 0.9996), S_OK);
+  ComPtr<IDatabaseRecord> wgs84;
+  EXPECT_EQ(CreateDatabaseObject(u"WGS84DatumRecord", wgs84), S_OK);
+  ComPtr<IGeodeticReference> reference;
+  EXPECT_EQ(zone.GetDatumReference(reference.Put()), S_OK);
+  EXPECT_EQ(reference->put_Datum(wgs84.Get()), S_OK);
+  return zone;
+}
+
+void LoadOn(Engine& engine, const CCorvaneProjectionRecord& record) {
+  auto interface = ComPtr<IDatabaseRecord>::Attach(record.GetInterface());
+  engine.AttachRecord(interface.Get(), 1);
+  engine.SetActiveSide(1);
+  engine.SetHeightMode(0);
+  ASSERT_TRUE(engine.LoadTransformer()) << std::hex << engine.GetLastResult();
+}
+
+using ProjectionEndToEndTest = ComponentTest;
+
+TEST_F(ProjectionEndToEndTest, AUtmZoneAgreesWithCctBothWays) {
+  const std::string cct = marvek::testing::FindProgram("cct");
+  MARVEK_REQUIRE_PEER(!cct.empty(), "PROJ's cct");
+  Engine engine;
+  LoadOn(engine, Utm32());
+
+  // Points within 3 degrees of the central meridian, 35 to 65 degrees north.
+  struct Point {
+    double lat, lon, h;
+  };
+  std::vector<Point> points;
+  for (double lat = 35; lat <= 65; lat += 7.5)
+    for (double lon = 6.2; lon <= 11.8; lon += 1.4) points.push_back({lat, lon, 100 + lat});
+  std::ostringstream input;
+  input.precision(12);
+  for (const Point& p : points) input << p.lon << ' ' << p.lat << ' ' << p.h << '\n';
+  const std::filesystem::path file = marvek::testing::WriteFile(marvek::testing::TempDir() / "points.txt", input.str());
+  int status = 0;
+  const std::string output =
+      marvek::testing::RunCommand(cct + " -d 6 +proj=utm +zone=32 +ellps=WGS84 " + file.string(), status);
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream lines(output);
+  for (const Point& p : points) {
+    double east = 0, north = 0, height = 0;
+    std::string time;
+    ASSERT_TRUE(lines >> east >> north >> height >> time) << output;
+    double n = 0, e = 0, z = 0;
+    ASSERT_TRUE(engine.GeodeticToGrid(p.lat * kDegree, p.lon * kDegree, p.h, n, e, z)) << p.lat << " " << p.lon;
+    EXPECT_NEAR(n, north, 1e-4) << p.lat << " " << p.lon;
+    EXPECT_NEAR(e, east, 1e-4) << p.lat << " " << p.lon;
+    EXPECT_NEAR(z, p.h, 1e-4);
+    double lat = 0, lon = 0, h = 0;
+    ASSERT_TRUE(engine.GridToGeodetic(north, east, height, lat, lon, h));
+    EXPECT_NEAR(lat / kDegree, p.lat, 1e-9);
+    EXPECT_NEAR(lon / kDegree, p.lon, 1e-9);
+    EXPECT_NEAR(h, p.h, 1e-4);
+  }
+}
+
+TEST_F(ProjectionEndToEndTest, ConversionsGoOnWhileTheTransformerIsReloaded) {
+  Engine engine;
+  const CCorvaneProjectionRecord zone = Utm32();
+  LoadOn(engine, zone);
+  const double lat = 50 * kDegree, lon = 9.5 * kDegree;
+  // The two systems a conversion may meet: the plain zone, and the site with its adjustment.
+  double plain[3] = {}, adjusted[3] = {};
+  ASSERT_TRUE(engine.GeodeticToGrid(lat, lon, 0, plain[0], plain[1], plain[2]));
+  ASSERT_TRUE(engine.SetHorizontalAdjustment(5000000, 500000, 10, 20, 0, 1));
+  ASSERT_TRUE(engine.LoadTransformer());
+  ASSERT_TRUE(engine.GeodeticToGrid(lat, lon, 0, adjusted[0], adjusted[1], adjusted[2]));
+  ASSERT_NEAR(adjusted[0] - plain[0], 10, 1e-6);
+
+  // A load builds the block and a library context: 100 of them take close to a minute in the
+  // sanitizer build, so a plain run reloads 10 times and MARVEK_LONG_TESTS=1 the full 100.
+  const char* longTests = std::getenv("MARVEK_LONG_TESTS");
+  const int reloads = longTests && std::string(longTests) == "1" ? 100 : 10;
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    for (int i = 0; i < reloads; ++i) {
+      if (i % 2) {
+        engine.ClearHorizontalAdjustment();
+      } else {
+        engine.SetHorizontalAdjustment(5000000, 500000, 10, 20, 0, 1);
+      }
+      engine.LoadTransformer();
+    }
+    done = true;
+  });
+  int converted = 0, failed = 0, wrong = 0;
+  for (int i = 0; i < 100000; ++i) {
+    double n = 0, e = 0, z = 0;
+    if (!engine.GeodeticToGrid(lat, lon, 0, n, e, z)) {
+      ++failed;
+      if (engine.GetLastError() != kProjectionErrorConversion) ++wrong;
+      continue;
+    }
+    ++converted;
+    const bool isPlain = std::fabs(n - plain[0]) < 1e-6 && std::fabs(e - plain[1]) < 1e-6;
+    const bool isAdjusted = std::fabs(n - adjusted[0]) < 1e-6 && std::fabs(e - adjusted[1]) < 1e-6;
+    if (!isPlain && !isAdjusted) ++wrong;
+  }
+  other.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(converted, 0);
+  EXPECT_EQ(converted + failed, 100000);
+}
+
+}  // namespace
+}  // namespace marvek::coordsys::test

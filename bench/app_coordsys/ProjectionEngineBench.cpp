@@ -1,0 +1,156 @@
+// The projection engine through the stand-in components: 1,000,000 points a run WGS 84 to grid
+// and grid to WGS 84 (International 1924, a seven-parameter datum, a transverse Mercator zone
+// about 47 N 8 E, a geoid (a constant separation: the stand-in ships no grid file) and both
+// adjustments), on one and two threads sharing the engine, beside PROJ's proj_trans on the same
+// points and pipeline (without geoid and adjustments).
+
+#include <benchmark/benchmark.h>
+
+#include <proj.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/engine/ProjectionEngine.h"
+#include "outside/csdb/CsdbInterfaces.h"
+#include "platform/com/Activation.h"
+
+namespace {
+
+using namespace marvek::csdb;
+using marvek::com::ComPtr;
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kArcSecond = kDegree / 3600;
+constexpr int kPoints = 1000000;
+
+class Engine : public CProjectionEngine {
+ protected:
+  void SetGeoidFileName(const CString&, const CString&) override {}
+};
+
+struct Points {
+  std::vector<double> lat, lon, h, north, east, elevation;
+};
+
+struct Fixture {
+  Fixture() {
+    char path[] = "/tmp/marvek-engine-bench-XXXXXX";
+    folder = mkdtemp(path) ? path : "/tmp";
+    setenv("MARVEK_CONFIG_DIR", (folder / "config").c_str(), 1);
+    for (const char* library : {MARVEK_CSDB_LIBRARY, MARVEK_TRANSFORMER_LIBRARY})
+      if (marvek::com::RegisterServerLibrary(library, false) != S_OK) std::abort();
+    CCorvaneProjectionRecord record;
+    record.CreateTransverseMercatorZone(u"Zone", {}, 47 * kDegree, 8 * kDegree, 0, 0, 0.9996);
+    record.CreateSevenParameterDatum(u"Local", 0.35 * kArcSecond, -0.22 * kArcSecond, 0.9 * kArcSecond, -89.5, -93.8,
+                                     -123.1, 1 + 2.4e-6, 1);
+    record.CreateEllipsoid(u"International 1924", 6378388, 297);
+    ComPtr<IConstantSeparationGeoid> geoid;
+    marvek::coordsys::CreateDatabaseObject(u"ConstantSeparationGeoidRecord", geoid);
+    geoid->put_Separation(48.3);
+    record.SetGeoidObject(geoid.Get());
+    record.SetHorizontalAdjustment(0, 0, 12.5, -7.25, 2e-5, 1.00001);
+    record.SetVerticalAdjustment(0, 0, 0.35, 1e-6, -2e-6);
+    auto interface = ComPtr<IDatabaseRecord>::Attach(record.GetInterface());
+    engine.AttachRecord(interface.Get(), 1);
+    engine.SetActiveSide(1);
+    engine.SetHeightMode(0);
+    if (!engine.LoadTransformer()) std::abort();
+    // Points spread over about 2 degrees around the zone's origin.
+    for (int i = 0; i < kPoints; ++i) {
+      const double u = (i % 1000) / 1000.0, v = (i / 1000) / 1000.0;
+      points.lat.push_back((46 + 2 * u) * kDegree);
+      points.lon.push_back((7 + 2 * v) * kDegree);
+      points.h.push_back(400 + 10 * u);
+      double n = 0, e = 0, z = 0;
+      engine.GeodeticToGrid(points.lat.back(), points.lon.back(), points.h.back(), n, e, z);
+      points.north.push_back(n);
+      points.east.push_back(e);
+      points.elevation.push_back(z);
+    }
+  }
+  ~Fixture() {
+    engine.ReleaseAll();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  std::filesystem::path folder;
+  Engine engine;
+  Points points;
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+// Each thread converts its share of the million points.
+void BM_GeodeticToGrid(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const int share = kPoints / state.threads();
+  const int first = share * state.thread_index();
+  for (auto _ : state) {
+    for (int i = first; i < first + share; ++i) {
+      double n = 0, e = 0, z = 0;
+      if (!f.engine.GeodeticToGrid(f.points.lat[i], f.points.lon[i], f.points.h[i], n, e, z)) state.SkipWithError("failed");
+      benchmark::DoNotOptimize(n);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * share);
+}
+BENCHMARK(BM_GeodeticToGrid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_GridToGeodetic(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const int share = kPoints / state.threads();
+  const int first = share * state.thread_index();
+  for (auto _ : state) {
+    for (int i = first; i < first + share; ++i) {
+      double lat = 0, lon = 0, h = 0;
+      if (!f.engine.GridToGeodetic(f.points.north[i], f.points.east[i], f.points.elevation[i], lat, lon, h))
+        state.SkipWithError("failed");
+      benchmark::DoNotOptimize(lat);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * share);
+}
+BENCHMARK(BM_GridToGeodetic)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// PROJ's proj_trans one point a call, forward and back, on one context a thread.
+void ProjTrans(benchmark::State& state, PJ_DIRECTION direction) {
+  const Points& p = TheFixture().points;
+  const std::string def =
+      "+proj=pipeline +step +proj=cart +ellps=WGS84 "
+      "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
+      "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 "
+      "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996";
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, def.c_str());
+  if (!pj) {
+    state.SkipWithError("PROJ did not start");
+    proj_context_destroy(ctx);
+    return;
+  }
+  const int share = kPoints / state.threads();
+  const int first = share * state.thread_index();
+  for (auto _ : state) {
+    for (int i = first; i < first + share; ++i) {
+      const PJ_COORD in = direction == PJ_FWD ? proj_coord(p.lon[i], p.lat[i], p.h[i], 0)
+                                              : proj_coord(p.east[i], p.north[i], p.h[i], 0);
+      benchmark::DoNotOptimize(proj_trans(pj, direction, in));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * share);
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+void BM_ProjTransForward(benchmark::State& state) { ProjTrans(state, PJ_FWD); }
+void BM_ProjTransInverse(benchmark::State& state) { ProjTrans(state, PJ_INV); }
+BENCHMARK(BM_ProjTransForward)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjTransInverse)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
