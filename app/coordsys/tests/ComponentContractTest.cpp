@@ -10,7 +10,9 @@
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/records/CorvaneProjectionRecord.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/coordsys/engine/ProjectionTransformer.h"
 #include "outside/csdb/CsibObject.h"
+#include "outside/transformer/Transformer.h"
 #include "platform/core/Exceptions.h"
 #include "platform/testing/TestSupport.h"
 
@@ -99,6 +101,43 @@ TEST_F(ContractTest, TheTransformerAndGeometryObjectsAreCreatedByTheirProgIds) {
   EXPECT_EQ(CreateComponentObject(kTransformerProgId, kTransformer, transformer.PutVoid()), S_OK);
   EXPECT_EQ(CreateComponentObject(kGeometryProgId, kGeometryAttach, attach.PutVoid()), S_OK);
   EXPECT_EQ(CreateComponentObject(kGeometryProgId, kGeometryMeasure, measure.PutVoid()), S_OK);
+}
+
+TEST_F(ContractTest, TheTransformerReportsItsStatuses) {
+  ComPtr<transformer::ICoordinateTransformer> converter;
+  ASSERT_EQ(CreateComponentObject(kTransformerProgId, transformer::ICoordinateTransformer::iid, converter.PutVoid()),
+            S_OK);
+  // A conversion that fails leaves the status preset to 1 and the outputs alone.
+  LONG status = 1;
+  double x = 7, y = 7, z = 7;
+  EXPECT_LT(converter->Convert(1, 0.8, 0.1, 0, 9, &x, &y, &z, &status), 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(x + y + z, 21);
+  // A block the transformer cannot load: status 4.
+  Variant block;
+  block.vt = VT_ARRAY | VT_UI1;
+  block.parray = SafeArrayCreateVector(VT_UI1, 0, 64);
+  Variant result;
+  status = 0;
+  EXPECT_LT(converter->Load(block, &result, &status), 0);
+  EXPECT_EQ(status, 4);
+
+  // A loaded system: a conversion gives status 0, the two-point measurement status 0.
+  CCorvaneProjectionRecord zone;
+  ASSERT_EQ(zone.CreateTransverseMercatorZone(u"TM", {}, 0, 0.157079632679, 0, 500000, 0.9996), S_OK);
+  ASSERT_EQ(zone.CreateMolodenskyDatum(u"Zero", 0, 0, 0, 1), S_OK);
+  ASSERT_EQ(zone.CreateEllipsoid(u"GRS 80", 6378137, 298.257222101), S_OK);
+  CProjectionTransformer loaded;
+  long loadStatus = 0;
+  ASSERT_EQ(loaded.Load(ComPtr<IDatabaseRecord>::Attach(zone.GetInterface()).Get(), loadStatus), S_OK);
+  EXPECT_EQ(loadStatus, 0);
+  HRESULT hr = E_FAIL;
+  EXPECT_TRUE(loaded.Convert(kKindWgs84, kKindGrid, 0.8, 0.16, 0, x, y, z, hr));
+  EXPECT_EQ(hr, S_OK);
+  const double first[3] = {0.8, 0.16, 0}, second[3] = {0.8001, 0.16, 10};
+  double values[5] = {};
+  EXPECT_TRUE(loaded.MeasureBetween(first, second, values));
+  EXPECT_NEAR(values[3], 10, 1e-9);  // the height difference
 }
 
 TEST(ContractIdentifiers, EveryInterfaceRoleHasItsIdentifier) {
