@@ -5,6 +5,8 @@
 // database. For the database the last row found is cached, and each look-up starts from the
 // nearest of the first row, the cached row and the last row, so drawing rows in order walks a few
 // points per row instead of restarting at the head. Column widths are kept in "AllSites.ini".
+// The list's window must have LVS_OWNERDATA (and LVS_OWNERDRAWFIXED for the toolkit's rows); its
+// owner calls CreateColumns and Refresh once the window is bound.
 
 #include "app/ui/controls/ListControls.h"
 #include "platform/core/Collections.h"
