@@ -73,13 +73,15 @@ bool IsDocumentsWorkOrder(const CString& site, const CString& workOrder) {
 }
 
 // The WorkOrder.ini of a work order: the document's open one, or the file opened for the call.
+// Reading another work order's file opens it read-only, so that a work order whose settings were
+// never written gets no file from a question.
 class WorkOrderIni {
  public:
-  WorkOrderIni(const CString& site, const CString& workOrder) {
+  WorkOrderIni(const CString& site, const CString& workOrder, bool readOnly) {
     if (IsDocumentsWorkOrder(site, workOrder) && WorkOrderIniFile().IsOpen()) {
       m_ini = &WorkOrderIniFile();
     } else if (WorkOrderExists(site, workOrder) &&
-               m_own.Open(false, GetWorkOrderFolder(site, workOrder) + kSettingsFile)) {
+               m_own.Open(readOnly, GetWorkOrderFolder(site, workOrder) + kSettingsFile)) {
       m_ini = &m_own;
     }
   }
@@ -160,7 +162,7 @@ BOOL CFSViewWorkOrderDlg::OnInitDialog() {
 // ---- design folders ------------------------------------------------------------------------------
 
 bool GetWorkOrderDesignFolders(const CString& site, const CString& workOrder, CString& top, CString& sub) {
-  WorkOrderIni ini(site, workOrder);
+  WorkOrderIni ini(site, workOrder, true);
   if (!ini || !ini->GetBool(kDesignData, kFoldersSet, false)) return false;
   top = ini->GetString(kDesignData, kTopGrade, CString());
   sub = ini->GetString(kDesignData, kSubGrade, CString());
@@ -168,7 +170,7 @@ bool GetWorkOrderDesignFolders(const CString& site, const CString& workOrder, CS
 }
 
 bool SetWorkOrderDesignFolders(const CString& site, const CString& workOrder, const CString& top, const CString& sub) {
-  WorkOrderIni ini(site, workOrder);
+  WorkOrderIni ini(site, workOrder, false);
   if (!ini) return false;
   bool written = ini->WriteIfChanged(kDesignData, kTopGrade, top);
   written = ini->WriteIfChanged(kDesignData, kSubGrade, sub) && written;

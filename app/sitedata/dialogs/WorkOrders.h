@@ -90,5 +90,6 @@ bool RunNewWorkOrderWizard();
 bool CloseWorkOrder();
 // Offers to open the last work order again (the main loop, before each main menu).
 void OfferLastWorkOrder();
+inline void ReopenLastWorkOrder() { OfferLastWorkOrder(); }
 // False when the opened site must be given up.
 bool CheckSiteAfterOpen(bool siteChanged);

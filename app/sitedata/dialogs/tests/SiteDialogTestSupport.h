@@ -10,6 +10,7 @@
 
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/sitedata/report/ReportWriters.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"
@@ -72,8 +73,8 @@ class FakeSiteDialogServices : public SiteDialogServices {
   void RunBenchingDialog() override { calls.push_back("RunBenchingDialog"); }
   void ShowVerifyPointPosDlg() override { calls.push_back("ShowVerifyPointPosDlg"); }
   bool GetOrientedStation(sitedata::StationSetupReport& setup) override {
-    (void)setup;
-    return false;
+    if (oriented) setup = station;
+    return oriented;
   }
 
   std::vector<std::string> calls;
@@ -83,6 +84,8 @@ class FakeSiteDialogServices : public SiteDialogServices {
   int userMode = 2;
   bool gpsRunning = false, precisionPasses = true, siteWorkStarts = false;
   int gpsState = 3;
+  bool oriented = false;
+  sitedata::StationSetupReport station;
 
  private:
   SiteDialogServices* m_previous = nullptr;

@@ -63,6 +63,7 @@ TEST_F(WorkOrdersTest, DesignFoldersAreRecordedOnlyWhenChanged) {
   CString top = u"kept", sub = u"kept";
   EXPECT_FALSE(GetWorkOrderDesignFolders(u"Road", u"Job2", top, sub)) << "never recorded";
   EXPECT_EQ(top, CString(u"kept"));
+  EXPECT_FALSE(fs::exists(Ini("Job2"))) << "asking makes no file";
   EXPECT_TRUE(SetWorkOrderDesignFolders(u"road", u"job2", u"Base", CString()));
   ASSERT_TRUE(GetWorkOrderDesignFolders(u"Road", u"Job2", top, sub));
   EXPECT_EQ(top, CString(u"Base"));
@@ -153,6 +154,61 @@ TEST_F(WorkOrdersTest, SiteChecksAfterOpeningAnotherSite) {
   EXPECT_TRUE(services.calls.empty()) << "state 5 re-applies nothing; No shows nothing";
   services.gpsRunning = false;
   EXPECT_TRUE(CheckSiteAfterOpen(true));
+}
+
+// The document's services with a coordinate system defined for the site.
+class ProjectedServices : public marvek::testing::RecordingDocumentServices {
+ public:
+  using RecordingDocumentServices::RecordingDocumentServices;
+  bool IsProjectionDefined() override { return true; }
+};
+
+TEST_F(WorkOrdersTest, SiteChecksWithACoordinateSystem) {
+  ProjectedServices projected(documentServices.GetDataRootFolder());
+  services.gpsRunning = true;
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), u"Job2", false));
+  services.precisionPasses = false;
+  EXPECT_FALSE(CheckSiteAfterOpen(true));
+  EXPECT_TRUE(document.GetSiteName().IsEmpty()) << "a site the solution cannot work is given up";
+  EXPECT_THAT(services.calls, ElementsAre("ApplySolutionPrecision 3", "CheckSitePrecisionForSolution"));
+
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), u"Job2", false));
+  services.calls.clear();
+  services.precisionPasses = true;
+  services.siteWorkStarts = true;
+  driver.AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(CheckSiteAfterOpen(true));
+  EXPECT_THAT(services.calls, ElementsAre("ApplySolutionPrecision 3", "CheckSitePrecisionForSolution",
+                                          "CanStartGpsSiteWork", "ReviewStoredDatumOffset", "RunBenchingDialog"));
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], Text(7276) + Text(11));
+
+  services.calls.clear();
+  services.siteWorkStarts = false;
+  driver.AnswerMessageBoxes({IDNO});
+  EXPECT_TRUE(CheckSiteAfterOpen(true));
+  EXPECT_THAT(services.calls,
+              ElementsAre("ApplySolutionPrecision 3", "CheckSitePrecisionForSolution", "CanStartGpsSiteWork"));
+  EXPECT_EQ(driver.messageBoxTexts().back(), Text(7277));
+}
+
+TEST_F(WorkOrdersTest, AnOrientedStationIsReportedAfterTheOpening) {
+  services.userMode = 1;
+  services.oriented = true;
+  services.station.station = u"STN7";
+  services.station.backsight = u"BS9";
+  services.station.stationPosition = CLocation(100.0, 200.0, 10.0);
+  services.station.backsightPosition = CLocation(150.0, 250.0, 11.0);
+  services.station.instrumentHeight = 1.5;
+  bool cancelled = false;
+  ASSERT_TRUE(OpenWorkOrder(u"Road", CString(), CString(), u"Job2", false, cancelled, false));
+  const std::string report = ReadFile(root / "Road/Work Orders/Job2/Output/Job2-Report.txt");
+  const auto opened = report.find("Job2");
+  const auto station = report.find("STN7");
+  ASSERT_NE(opened, std::string::npos);
+  ASSERT_NE(station, std::string::npos);
+  EXPECT_LT(opened, station);
+  EXPECT_NE(report.find("BS9"), std::string::npos);
 }
 
 // ---- wizards ----
