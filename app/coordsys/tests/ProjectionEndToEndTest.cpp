@@ -1,5 +1,5 @@
-// The projection engine through the real components: a UTM zone forward and back against PROJ's
-// cct, and conversions on one thread while another reloads the transformer and changes the
+// The projection engine through the real components: a UTM zone and a zone on a seven-parameter
+// datum forward and back against PROJ's cct, and conversions on one thread while another reloads the transformer and changes the
 // record's adjustment.
 
 #include <gtest/gtest.h>
@@ -53,42 +53,77 @@ void LoadOn(Engine& engine, const CCorvaneProjectionRecord& record) {
 
 using ProjectionEndToEndTest = ComponentTest;
 
-TEST_F(ProjectionEndToEndTest, AUtmZoneAgreesWithCctBothWays) {
+// A transverse Mercator zone about 47 N 8 E on International 1924 with a seven-parameter datum
+// stated from WGS 84 (coordinate frame rotations, the scale a factor).
+CCorvaneProjectionRecord SevenParameterZone() {
+  constexpr double kArcSecond = kDegree / 3600;
+  CCorvaneProjectionRecord zone;
+  EXPECT_EQ(zone.CreateTransverseMercatorZone(u"Local", {}, 47 * kDegree, 8 * kDegree, 0, 0, 0.9996), S_OK);
+  EXPECT_EQ(zone.CreateSevenParameterDatum(u"Local", 0.35 * kArcSecond, -0.22 * kArcSecond, 0.9 * kArcSecond, -89.5,
+                                           -93.8, -123.1, 1 + 2.4e-6, 1),
+            S_OK);
+  EXPECT_EQ(zone.CreateEllipsoid(u"International 1924", 6378388, 297), S_OK);
+  return zone;
+}
+
+struct SystemRow {
+  const char* label;
+  CCorvaneProjectionRecord (*make)();
+  const char* pipeline;        // cct's operation, WGS 84 degrees in, grid east, north, height out
+  double centralLongitude;     // degrees
+  bool heightsOnWgs84;         // the engine's elevation is the WGS 84 height (else the local datum's)
+};
+
+const SystemRow kSystems[] = {
+    {"UTM zone 32", Utm32, "+proj=utm +zone=32 +ellps=WGS84", 9, true},
+    {"seven parameters", SevenParameterZone,
+     "+proj=pipeline +step +proj=cart +ellps=WGS84 "
+     "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
+     "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 "
+     "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996",
+     8, false},
+};
+
+TEST_F(ProjectionEndToEndTest, ZonesAgreeWithCctBothWays) {
   const std::string cct = marvek::testing::FindProgram("cct");
   MARVEK_REQUIRE_PEER(!cct.empty(), "PROJ's cct");
-  Engine engine;
-  LoadOn(engine, Utm32());
+  for (const SystemRow& system : kSystems) {
+    SCOPED_TRACE(system.label);
+    Engine engine;
+    LoadOn(engine, system.make());
 
-  // Points within 3 degrees of the central meridian, 35 to 65 degrees north.
-  struct Point {
-    double lat, lon, h;
-  };
-  std::vector<Point> points;
-  for (double lat = 35; lat <= 65; lat += 7.5)
-    for (double lon = 6.2; lon <= 11.8; lon += 1.4) points.push_back({lat, lon, 100 + lat});
-  std::ostringstream input;
-  input.precision(12);
-  for (const Point& p : points) input << p.lon << ' ' << p.lat << ' ' << p.h << '\n';
-  const std::filesystem::path file = marvek::testing::WriteFile(marvek::testing::TempDir() / "points.txt", input.str());
-  int status = 0;
-  const std::string output =
-      marvek::testing::RunCommand(cct + " -d 6 +proj=utm +zone=32 +ellps=WGS84 " + file.string(), status);
-  ASSERT_EQ(status, 0) << output;
-  std::istringstream lines(output);
-  for (const Point& p : points) {
-    double east = 0, north = 0, height = 0;
-    std::string time;
-    ASSERT_TRUE(lines >> east >> north >> height >> time) << output;
-    double n = 0, e = 0, z = 0;
-    ASSERT_TRUE(engine.GeodeticToGrid(p.lat * kDegree, p.lon * kDegree, p.h, n, e, z)) << p.lat << " " << p.lon;
-    EXPECT_NEAR(n, north, 1e-4) << p.lat << " " << p.lon;
-    EXPECT_NEAR(e, east, 1e-4) << p.lat << " " << p.lon;
-    EXPECT_NEAR(z, p.h, 1e-4);
-    double lat = 0, lon = 0, h = 0;
-    ASSERT_TRUE(engine.GridToGeodetic(north, east, height, lat, lon, h));
-    EXPECT_NEAR(lat / kDegree, p.lat, 1e-9);
-    EXPECT_NEAR(lon / kDegree, p.lon, 1e-9);
-    EXPECT_NEAR(h, p.h, 1e-4);
+    // Points within 3 degrees of the central meridian, 35 to 65 degrees north.
+    struct Point {
+      double lat, lon, h;
+    };
+    std::vector<Point> points;
+    for (double lat = 35; lat <= 65; lat += 7.5)
+      for (double dlon = -2.8; dlon <= 2.8; dlon += 1.4) points.push_back({lat, system.centralLongitude + dlon, 100 + lat});
+    std::ostringstream input;
+    input.precision(12);
+    for (const Point& p : points) input << p.lon << ' ' << p.lat << ' ' << p.h << '\n';
+    const std::filesystem::path file =
+        marvek::testing::WriteFile(marvek::testing::TempDir() / "points.txt", input.str());
+    int status = 0;
+    const std::string output =
+        marvek::testing::RunCommand(cct + " -d 6 " + system.pipeline + " " + file.string(), status);
+    ASSERT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    for (const Point& p : points) {
+      double east = 0, north = 0, height = 0;
+      std::string time;
+      ASSERT_TRUE(lines >> east >> north >> height >> time) << output;
+      double n = 0, e = 0, z = 0;
+      ASSERT_TRUE(engine.GeodeticToGrid(p.lat * kDegree, p.lon * kDegree, p.h, n, e, z)) << p.lat << " " << p.lon;
+      EXPECT_NEAR(n, north, 1e-4) << p.lat << " " << p.lon;
+      EXPECT_NEAR(e, east, 1e-4) << p.lat << " " << p.lon;
+      EXPECT_NEAR(z, system.heightsOnWgs84 ? p.h : height, 1e-4);
+      double lat = 0, lon = 0, h = 0;
+      ASSERT_TRUE(engine.GridToGeodetic(north, east, z, lat, lon, h));
+      EXPECT_NEAR(lat / kDegree, p.lat, 1e-9);
+      EXPECT_NEAR(lon / kDegree, p.lon, 1e-9);
+      EXPECT_NEAR(h, p.h, 1e-4);
+    }
   }
 }
 
