@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -32,9 +33,12 @@ class Engine : public CProjectionEngine {
 };
 
 // UTM zone 32 north on the component's WGS 1984 datum.
-CCorvaneProjectionRecord Utm32() {
+CCorvaneProjectionRecord Utm32(const ZoneOrientation& orientation);
+CCorvaneProjectionRecord Utm32() { return Utm32({}); }
+
+CCorvaneProjectionRecord Utm32(const ZoneOrientation& orientation) {
   CCorvaneProjectionRecord zone;
-  EXPECT_EQ(zone.CreateTransverseMercatorZone(u"UTM 32", {}, 0, 9 * kDegree, 0, 500000, 0.9996), S_OK);
+  EXPECT_EQ(zone.CreateTransverseMercatorZone(u"UTM 32", orientation, 0, 9 * kDegree, 0, 500000, 0.9996), S_OK);
   ComPtr<IDatabaseRecord> wgs84;
   EXPECT_EQ(CreateDatabaseObject(u"WGS84DatumRecord", wgs84), S_OK);
   ComPtr<IGeodeticReference> reference;
@@ -123,6 +127,78 @@ TEST_F(ProjectionEndToEndTest, ZonesAgreeWithCctBothWays) {
       EXPECT_NEAR(lat / kDegree, p.lat, 1e-9);
       EXPECT_NEAR(lon / kDegree, p.lon, 1e-9);
       EXPECT_NEAR(h, p.h, 1e-4);
+    }
+  }
+}
+
+TEST_F(ProjectionEndToEndTest, SitesWithBothAdjustmentsAgreeWithCctAffineSteps) {
+  const std::string cct = marvek::testing::FindProgram("cct");
+  MARVEK_REQUIRE_PEER(!cct.empty(), "PROJ's cct");
+  // The site's adjustments as the program gives them, in its own (possibly mirrored) grid.
+  constexpr double n0 = 5560000, e0 = 535000, tn = 12.5, te = -7.25, rotation = 2e-5, k = 1.00001;
+  constexpr double vn0 = 5561000, ve0 = 536000, c = 0.35, slopeNorth = 1e-5, slopeEast = -2e-5;
+  constexpr double kFalseNorthing = 0, kFalseEasting = 500000;
+  struct Row {
+    const char* label;
+    ZoneOrientation orientation;
+  };
+  const Row rows[] = {{"neither", {false, false, false}},
+                      {"both", {false, true, true}},
+                      {"northings south", {false, true, false}},
+                      {"eastings west", {false, false, true}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    CCorvaneProjectionRecord site = Utm32(row.orientation);
+    ASSERT_EQ(site.SetHorizontalAdjustment(n0, e0, tn, te, rotation, k), S_OK);
+    ASSERT_EQ(site.SetVerticalAdjustment(vn0, ve0, c, slopeNorth, slopeEast), S_OK);
+    Engine engine;
+    LoadOn(engine, site);
+
+    // The component's model: the values as stored (mirrored where the grid counts south or west)
+    // act in the projection's own axes, the plane a similarity about its origin and the height a
+    // constant and a plane at the adjusted position; then the mirror about the false origin.
+    const bool south = row.orientation.northingsSouth, west = row.orientation.eastingsWest;
+    const double sn0 = south ? 2 * kFalseNorthing - n0 : n0, se0 = west ? 2 * kFalseEasting - e0 : e0;
+    const double stn = south ? -tn : tn, ste = west ? -te : te;
+    const double svn0 = south ? 2 * kFalseNorthing - vn0 : vn0, sve0 = west ? 2 * kFalseEasting - ve0 : ve0;
+    const double ssn = south ? -slopeNorth : slopeNorth, sse = west ? -slopeEast : slopeEast;
+    const double kc = k * std::cos(rotation), ks = k * std::sin(rotation);
+    std::ostringstream pipeline;
+    pipeline.precision(17);
+    // cct's x is east, y north: E' = E0 + kc (E - E0) + ks (N - N0) + te, N' = N0 + kc (N - N0) - ks (E - E0) + tn.
+    pipeline << "+proj=pipeline +step +proj=utm +zone=32 +ellps=WGS84 +step +proj=affine"
+             << " +xoff=" << se0 + ste - kc * se0 - ks * sn0 << " +s11=" << kc << " +s12=" << ks
+             << " +yoff=" << sn0 + stn - kc * sn0 + ks * se0 << " +s21=" << -ks << " +s22=" << kc
+             << " +step +proj=affine +zoff=" << c - ssn * svn0 - sse * sve0 << " +s31=" << sse << " +s32=" << ssn
+             << " +s33=1 +step +proj=affine +xoff=" << (west ? 2 * kFalseEasting : 0) << " +s11=" << (west ? -1 : 1)
+             << " +yoff=" << (south ? 2 * kFalseNorthing : 0) << " +s22=" << (south ? -1 : 1);
+    std::ostringstream input;
+    input.precision(12);
+    std::vector<std::array<double, 3>> points;
+    for (double lat = 49.5; lat <= 50.7; lat += 0.3)
+      for (double lon = 8.9; lon <= 9.9; lon += 0.25) points.push_back({lat, lon, 150});
+    for (const auto& p : points) input << p[1] << ' ' << p[0] << ' ' << p[2] << '\n';
+    const std::filesystem::path file =
+        marvek::testing::WriteFile(marvek::testing::TempDir() / "site.txt", input.str());
+    int status = 0;
+    const std::string output =
+        marvek::testing::RunCommand(cct + " -d 6 " + pipeline.str() + " " + file.string(), status);
+    ASSERT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    for (const auto& p : points) {
+      double east = 0, north = 0, height = 0;
+      std::string time;
+      ASSERT_TRUE(lines >> east >> north >> height >> time) << output;
+      double n = 0, e = 0, z = 0;
+      ASSERT_TRUE(engine.GeodeticToGrid(p[0] * kDegree, p[1] * kDegree, p[2], n, e, z));
+      EXPECT_NEAR(n, north, 1e-4) << p[0] << " " << p[1];
+      EXPECT_NEAR(e, east, 1e-4) << p[0] << " " << p[1];
+      EXPECT_NEAR(z, height, 1e-4) << p[0] << " " << p[1];
+      double lat = 0, lon = 0, h = 0;
+      ASSERT_TRUE(engine.GridToGeodetic(north, east, height, lat, lon, h));
+      EXPECT_NEAR(lat / kDegree, p[0], 1e-9);
+      EXPECT_NEAR(lon / kDegree, p[1], 1e-9);
+      EXPECT_NEAR(h, p[2], 1e-4);
     }
   }
 }
