@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/view/ViewTransform.h"
@@ -64,7 +65,9 @@ bool CProgramPickSource::PickDesignLine(const CLocation& position, double tolera
   CFSDocument* document = GetDocument();
   if (!document || !gSite.Display.DrawForeground) return false;
   CDrawingEntityArray found;
-  if (!document->PickDesignLines(kPlanView, position, found, tolerance) || found.IsEmpty()) return false;
+  // The drawing is in project units; the tolerance is metres, as the tap is.
+  if (!document->PickDesignLines(kPlanView, position, found, ToProjectUnits(tolerance)) || found.IsEmpty())
+    return false;
   out = PickedDesignLine{};
   const CDxfEntity* first = found[0];
   if (!first || first->GetType() != kDxfPolyline) return true;
@@ -72,7 +75,8 @@ bool CProgramPickSource::PickDesignLine(const CLocation& position, double tolera
   out.polyline = true;
   out.hasArcs = line->HasArcs();
   out.closed = line->IsClosed();
-  for (int i = 0; i < line->GetVertexCount(); ++i) out.vertices.push_back(::DesignPointToMetres(line->GetVertex(i), false));
+  for (int i = 0; i < line->GetVertexCount(); ++i)
+    out.vertices.push_back(::DesignPointToMetres(line->GetVertex(i), false));
   return true;
 }
 

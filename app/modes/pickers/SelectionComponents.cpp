@@ -444,7 +444,8 @@ bool CFSSelectAreaComponent::OnTap(const CLocation& position) {
     RebuildOutline();
     return true;
   }
-  const bool closes = m_vertices.size() >= 2 && Distance2D(m_pick.location, m_vertices.front().location) < PickTolerance();
+  const bool closes =
+      m_vertices.size() >= 2 && Distance2D(m_pick.location, m_vertices.front().location) < PickTolerance();
   AddVertex(m_pick, closes);
   return true;
 }

@@ -417,7 +417,8 @@ TEST_F(ElevationDialogsTest, TheAlignmentMenuEnablesWhatTheLineAndTheDesignOffer
 
   ZtRefPtr<CPolyAlignment> flat = new CPolyAlignment;
   CPolyRecord record(kLineCoordinates, true);
-  record.AppendSegment(nullptr, true, std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(5, 0), false, 0.0, 0.0));
+  record.AppendSegment(nullptr, true,
+                       std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(5, 0), false, 0.0, 0.0));
   flat->SetPolyRecord(record);
   flat->Update();
   ASSERT_TRUE(flat->HasMissingElevations());

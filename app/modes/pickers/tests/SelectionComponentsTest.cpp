@@ -237,7 +237,8 @@ TEST_F(SelectionComponentsTest, APointAndItsLinkedRecordGoAndComeBackTogether) {
 }
 
 TEST_F(SelectionComponentsTest, StakeoutPointsLeaveTheListAndComeBackAtItsEnd) {
-  source.stakeout = {FakePickSource::MakePoint(u"S1", CLocation(0, 0)), FakePickSource::MakePoint(u"S2", CLocation(5, 0)),
+  source.stakeout = {FakePickSource::MakePoint(u"S1", CLocation(0, 0)),
+                     FakePickSource::MakePoint(u"S2", CLocation(5, 0)),
                      FakePickSource::MakePoint(u"S3", CLocation(9, 0))};
   // What the map shows: the list as it was when the points were marked.
   std::unique_ptr<CPointRecord> gone(FakePickSource::MakePoint(u"S9", CLocation(30, 0)));
