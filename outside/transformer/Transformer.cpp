@@ -100,12 +100,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       const auto* centralMeridian = static_cast<const double*>(GeodeticLibGetProjectionParameter(system, 1));
       GeodeticPosition origin{*trailer.mercatorOriginLatitude, centralMeridian ? *centralMeridian : 0, 0, 0, 1, 0};
       GridPosition grid{};
-      if (const int16_t code = GeodeticLibToGrid(system, &origin, &grid); code < 0) {
-        GeodeticLibCloseSystem(system);
-        m_system = -1;
-        if (status) *status = 4;
-        return ConversionError(code);
-      }
+      if (const int16_t code = GeodeticLibToGrid(system, &origin, &grid); code < 0) return Refuse(code, status);
       m_originNorth = grid.north;
     }
     // A grid datum's height grid: a system of its own whose grid geoid is that grid.
@@ -125,12 +120,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     m_falseEasting = fe ? *fe : 0;
     // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
     m_addsFalseOrigin = projectionType > 0 && projectionType != 13 && projectionType != 15 && projectionType != 16;
-    if (const int16_t code = SetUpGround(projectionType); code < 0) {
-      GeodeticLibCloseSystem(m_system);
-      m_system = -1;
-      if (status) *status = 4;
-      return ConversionError(code);
-    }
+    if (const int16_t code = SetUpGround(projectionType); code < 0) return Refuse(code, status);
     if (status) *status = 0;
     return S_OK;
   }

@@ -786,6 +786,11 @@ TEST_F(SeedAgreement, FiftyEpsgSystemsAgreeWithCs2cs) {
       }
       EXPECT_NEAR(n, arrangements[arrangement].first, 1e-4) << code << " point " << k;
       EXPECT_NEAR(e, arrangements[arrangement].second, 1e-4) << code << " point " << k;
+      // And back.
+      double lat = 0, lon = 0;
+      ASSERT_EQ(t->Convert(8, n, e, h, 1, &lat, &lon, &h, &s), S_OK) << code;
+      EXPECT_NEAR(lat / kDegree, points[k].first, 1e-9) << code << " point " << k;
+      EXPECT_NEAR(std::remainder(lon / kDegree - points[k].second, 360.0), 0.0, 1e-9) << code << " point " << k;
     }
     ++systems;
   }
