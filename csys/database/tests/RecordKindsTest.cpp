@@ -254,6 +254,19 @@ TEST(RecordKindsTest, ValueChecks) {
   EXPECT_EQ(CheckMolodensky(molodensky).index, 1);
 }
 
+TEST(RecordKindsTest, ADatumPartOfAnotherVersionReadsNoFlagNorEllipsoid) {
+  tDynamicMemoryOutputStream out(64);
+  tMolodenskyRecord(u"x", "x", false, -1).tKartlibDatabaseRecord::Write(out);
+  out.WriteByte(1);  // the datum part's version
+  out.WriteLong(1);
+  out.WriteLong(4);
+  tMemoryInputStream in(out.GetBuffer(), out.GetLength());
+  tMolodenskyRecord datum(in);
+  EXPECT_EQ(in.GetError(), 1);
+  EXPECT_EQ(datum.isPreferredMethod, 0);
+  EXPECT_EQ(datum.ellipsoid.index, -1);
+}
+
 // ---- through the component ---------------------------------------------------------------------
 
 class RecordKindsComponentTest : public ::testing::Test {

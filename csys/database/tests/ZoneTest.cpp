@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -523,6 +525,38 @@ TEST(ZoneCheckTest, TheFirstOffendingValueWithItsLimits) {
   EXPECT_EQ(CheckLambertTwoParallelParameters(0, 0, 0.4, -0.4, 0, 0).excluded, 0.4);
   EXPECT_EQ(CheckObliqueMercatorAzimuthParameters(0, 0, 7.0, 0, 0, 1).maximum, 6.283185307179586);
   EXPECT_EQ(CheckKrovakParameters(3.2).maximum, 3.141592653589793);
+}
+
+TEST(ZoneCheckTest, EachStandardLimitJustInsideJustOutsideAndNull) {
+  // The five values of the transverse Mercator check, each at its limits with the others valid.
+  struct Limit {
+    int32_t index;
+    double minimum, maximum;
+  };
+  const Limit limits[] = {{0, -1.5707963267948966, 1.5707963267948966},
+                          {1, -3.141592653589793, 3.141592653589793},
+                          {2, -20000000.0, 20000000.0},
+                          {3, -30000000.0, 30000000.0},
+                          {4, 0.05, 1.95}};
+  for (const Limit& limit : limits) {
+    const double outside = std::max(std::fabs(limit.minimum), std::fabs(limit.maximum)) * 1e-9 + 1e-12;
+    struct Probe {
+      double value;
+      int32_t status;
+    };
+    for (const Probe& probe : {Probe{limit.minimum, 0}, Probe{limit.maximum, 0}, Probe{limit.minimum - outside, 3},
+                               Probe{limit.maximum + outside, 2}, Probe{1e308, 1}}) {
+      double values[5] = {0.0, 0.0, 0.0, 0.0, 1.0};
+      values[limit.index] = probe.value;
+      const RangeCheck check = CheckTransverseMercatorParameters(values[0], values[1], values[2], values[3], values[4]);
+      EXPECT_EQ(check.status, probe.status) << limit.index << " " << probe.value;
+      EXPECT_EQ(check.index, probe.status ? limit.index : -1) << limit.index << " " << probe.value;
+      if (probe.status) {
+        EXPECT_EQ(check.minimum, limit.minimum);
+        EXPECT_EQ(check.maximum, limit.maximum);
+      }
+    }
+  }
 }
 
 }  // namespace
