@@ -370,6 +370,8 @@ bool LoadAllSitesSettings(const CString& path) {
 
 void CloseAllSitesFile() { AllSitesIniFile().Close(); }
 
+bool IsAllSitesSettingsOpen() { return AllSitesIniFile().IsOpen(); }
+
 bool ReopenAllSitesFile() {
   CIniFile& ini = AllSitesIniFile();
   return ini.IsOpen() || (!g_path.IsEmpty() && ini.Open(false, g_path));

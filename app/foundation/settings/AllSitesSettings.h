@@ -188,6 +188,8 @@ void ResetAllSitesSettings();
 // ended cleanly. Without a file the settings keep their defaults. False when it cannot be opened.
 bool LoadAllSitesSettings(const CString& path);
 void CloseAllSitesFile();
+// "AllSites.ini" is open (loaded and not closed since).
+bool IsAllSitesSettingsOpen();
 bool ReopenAllSitesFile();
 // Writes "DidAppShutDownProperly" 1 and closes the file.
 bool MarkCleanShutdown();

@@ -248,6 +248,9 @@ LRESULT CFSMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgGpsNotReady: ShowGuardedMessage(kGuardGpsNotReady, kTextGpsNotReady); return 0;
     case kMsgStreamServerUnreachable: ShowGuardedMessage(kGuardStreamServer, kTextStreamServer); return 0;
     case kMsgWhiteBackground: return OnWhiteBackground(wParam, lParam);
+    case kMsgRaiseMainWindow:
+      if (m_onRaise) m_onRaise();
+      return 0;
     default: break;
   }
   if (message != 0 && message == m_messageBoxShow) {

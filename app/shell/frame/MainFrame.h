@@ -11,6 +11,7 @@
 // so worker threads can post to it and the user-interface thread can send to it.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/foundation/util/AppBasics.h"
@@ -27,6 +28,7 @@ inline constexpr UINT kMsgShowOperationFailed = 0x9242;
 inline constexpr UINT kMsgShowNotAvailableHelp = 0xA73E;
 inline constexpr UINT kMsgGpsNotReady = 0x800F;
 inline constexpr UINT kMsgStreamServerUnreachable = 0x8010;
+inline constexpr UINT kMsgRaiseMainWindow = 0xA7A0;  // a second start asks this one to the front
 
 // The record of a message-box request ("CEMessageBoxShow"), wParam points at it. Its texts are
 // pointers, so only requests from this process can be read.
@@ -67,6 +69,8 @@ class CFSMainFrame : public CWnd, public marvek::MainWindowChannel {
   void RunIdleWhileModal();
   // One total-station notification (0x8401's code).
   void HandleTsNotification(int code);
+  // Called for kMsgRaiseMainWindow (posted by the instance guard's thread).
+  void SetRaiseHandler(std::function<void()> handler) { m_onRaise = std::move(handler); }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(CREATESTRUCT* cs) override;
@@ -79,6 +83,7 @@ class CFSMainFrame : public CWnd, public marvek::MainWindowChannel {
   void OnGpsReceiverOverBluetooth();
   static void OnGpsDetection(int event, std::intptr_t data, void* context);
 
+  std::function<void()> m_onRaise;
   UINT m_messageBoxShow = 0;
   UINT m_areYouMe = 0;
   UINT m_powerEvent = 0;

@@ -1,0 +1,366 @@
+#include "app/shell/startup/Startup.h"
+
+#include "app/formats/dxf/SiteDrawingFiles.h"
+#include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/GeneralUtilities.h"
+#include "app/shell/folders/DataRoot.h"
+#include "app/shell/folders/RootDataFolderDlg.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/shell/startup/Splash.h"
+#include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/document/DocumentFiles.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/SharedResources.h"
+#include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/MessageDlg.h"
+#include "app/ui/dialogs/TextViewers.h"
+#include "common/files/CodePageTable.h"
+#include "libs/roverlink/export/Roverlink.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+namespace marvek::shell {
+namespace {
+
+constexpr int kOtherProgramText = 5029;
+constexpr unsigned kFirstRunTitleText = 7001;
+constexpr unsigned kFirstRunHelpText = 5030;
+constexpr unsigned kNextText = 5031;
+constexpr int kSettingsDoneText = 5118;
+constexpr unsigned kTsLibraryText = 6502;
+constexpr unsigned kTsLibraryNameText = 6503;
+constexpr unsigned kGridFilesFoundText = 7152;
+constexpr unsigned kGridFilesMovingText = 7153;
+constexpr unsigned kGridFileDiffersText = 7154;
+constexpr int kLanguageVersionText = 110;
+constexpr unsigned kOperatorStandInText = 5119;
+constexpr unsigned kMainMenuStandInText = 5120;
+constexpr unsigned kCodePageText = 14027;
+constexpr unsigned kCharacterSetText = 14000;
+
+// A text viewer screen as the first-run help and the stand-ins show it: a title, a text, no
+// Cancel key, the OK key with its own text (or none: Esc closes it).
+class CNoticeDlg : public CFSHelpTextDlg {
+ public:
+  CNoticeDlg(unsigned titleId, unsigned textId, unsigned okTextId)
+      : m_titleId(titleId), m_textId(textId), m_okTextId(okTextId) {}
+  BOOL OnInitDialog() override {
+    m_text = LoadResString(m_textId);
+    const BOOL result = CFSHelpTextDlg::OnInitDialog();
+    if (m_titleId != 0) SetTitle(LoadResString(m_titleId).GetString());
+    if (CKeyBar* keys = GetKeyBar()) {
+      keys->HideCancelKey();
+      if (m_okTextId != 0) {
+        CKeyBar::SetOkKeyText(keys, LoadResString(m_okTextId), false);
+      } else {
+        keys->HideOkKey();
+      }
+    }
+    return result;
+  }
+
+ private:
+  unsigned m_titleId, m_textId, m_okTextId;
+};
+
+CString Formatted(unsigned id, const CString& first) {
+  CString text;
+  text.Format(LoadResString(id).GetString(), first.GetString());
+  return text;
+}
+CString Formatted(unsigned id, const CString& first, const CString& second) {
+  CString text;
+  text.Format(LoadResString(id).GetString(), first.GetString(), second.GetString());
+  return text;
+}
+CString Formatted(unsigned id, const CString& first, const CString& second, const CString& third) {
+  CString text;
+  text.Format(LoadResString(id).GetString(), first.GetString(), second.GetString(), third.GetString());
+  return text;
+}
+
+CString FileName(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+bool RemoveFile(const CString& path) { return CurrentFileOps().Unlink(path.ToUtf8()) >= 0; }
+
+}  // namespace
+
+// ---- stand-ins ----------------------------------------------------------------------------------------
+
+StartupServices::~StartupServices() = default;
+
+bool StartupServices::LoadCloudlink() {
+  LogStartup("Cloudlink: not built, its load fails");
+  return false;
+}
+void StartupServices::InitializeExtensionApi() { LogStartup("extension API: not built, no callbacks handed over"); }
+void StartupServices::PrepareGnssState() { LogStartup("GNSS state: not built"); }
+void StartupServices::InitEmailProviders() { LogStartup("e-mail providers: not built"); }
+void StartupServices::LoadGnssImages() { LogStartup("GNSS images: not built"); }
+void StartupServices::CreateMapResources() { LogStartup("map resources: not built"); }
+void StartupServices::CreateDxfHeaps() { LogStartup("DXF heaps: not built"); }
+bool StartupServices::LoadTotalStationLibrary() {
+  LogStartup("total-station library: not built, its load fails");
+  return false;
+}
+void StartupServices::InitMapPopupText() { LogStartup("map pop-up text: not built"); }
+void StartupServices::StartExtensionModules() { LogStartup("extension modules: not built, none loaded"); }
+void StartupServices::CheckBluetoothSupport() { LogStartup("Bluetooth support: not asked, GNSS operation not built"); }
+void StartupServices::HoldDetectors() { LogStartup("detectors: not built, none held"); }
+void StartupServices::StartDetectorThreads() { LogStartup("detectors: not built, none started"); }
+void StartupServices::StartPositionLogger() { LogStartup("position logger: not built"); }
+
+bool StartupServices::RunFormatSettings() {
+  LogStartup("format settings: not built, metres set");
+  SetDefaultDistance(0);
+  return true;
+}
+
+void StartupServices::ChooseOperator(int& operatorMode) {
+  (void)operatorMode;
+  CNoticeDlg screen(0, kOperatorStandInText, 0);
+  screen.DoModal();
+}
+
+void StartupServices::RunMainLoop() {
+  CNoticeDlg screen(0, kMainMenuStandInText, 0);
+  screen.DoModal();
+}
+
+// ---- program ------------------------------------------------------------------------------------------
+
+CFSProgram::CFSProgram(StartupServices& services, StartupOptions options)
+    : m_services(services), m_options(std::move(options)), m_drawingFiles(std::make_unique<DxfDrawingFiles>()) {}
+
+CFSProgram::~CFSProgram() { ExitInstance(); }
+
+void CFSProgram::BringToFront() {
+  ++m_raises;
+  if (!m_frame || !m_frame->m_hWnd) return;
+  m_frame->ShowWindow(SW_RESTORE);
+  SetForegroundWindow(m_frame->m_hWnd);
+}
+
+bool CFSProgram::InitInstance() {
+  // 1. The web file-service library; the start-up pause of GNSS updates, ended on every way out.
+  m_services.LoadCloudlink();
+  DocumentServicesInUse().BeginGpsUpdatePause();
+  m_gpsPauseArmed = true;
+  struct EndPause {
+    bool& armed;
+    ~EndPause() { EndStartupGpsPause(armed); }
+  } endPause{m_gpsPauseArmed};
+
+  // 2. One instance.
+  InstanceGuard::Outcome outcome;
+  m_guard = InstanceGuard::Acquire(
+      m_options.instanceName, [] { PostToMainWindow(kMsgRaiseMainWindow, 0, 0); }, outcome, m_options.guard);
+  if (!m_guard) {
+    LogStartup(outcome.result == InstanceGuard::Result::AlreadyRunning
+                   ? (outcome.raised ? "another instance runs: raised" : "another instance runs: it did not answer")
+                   : "instance guard failed: " + outcome.error);
+    return false;
+  }
+
+  // 4, 5. The user-interface thread and the language file (before the other program's test,
+  // whose message is a text of the language file).
+  MarkUiThread();
+  std::unique_ptr<LanguageFile> language = LoadProgramLanguageFile(m_options.programPath);
+  if (!language) {
+    const std::u16string message = MissingLanguageFileMessage();
+    ui::ShowMessageBox(nullptr, MessageRequest{CString(message.c_str()), CString(), MB_OK, {}, {}});
+    return false;
+  }
+  m_language = std::shared_ptr<const LanguageFile>(std::move(language));
+  SetCurrentLanguageFile(m_language);
+  ui::SetDialogResources(m_language.get());
+
+  // The application's objects behind the hooks of the layers below.
+  m_previousAppServices = SetAppServices(&m_appServices);
+  m_previousDocumentServices = SetDocumentServices(&m_documentServices);
+  m_previousSettingsHooks = settings::SetSettingsHooks(&m_settingsHooks);
+  m_previousDrawingFiles = SetDrawingFiles(m_drawingFiles.get());
+  ui::RegisterToolkitMessageBoxes();
+  m_installed = true;
+
+  // 3. No other field program.
+  if (InstanceGuard::IsHeld(m_options.otherProgramName, m_options.guard)) {
+    ShowMessageById(kOtherProgramText, MB_OK);
+    return false;
+  }
+
+  // 6. Extension API, GNSS state, e-mail presets, splash.
+  m_services.InitializeExtensionApi();
+  m_services.PrepareGnssState();
+  m_services.InitEmailProviders();
+  ShowSplash();
+
+  // 9. Code page and character set.
+  const CString codePage = LoadResString(kCodePageText);
+  if (!LoadProgramCodePageTable(m_options.programPath.parent_path(), codePage.GetString())) {
+    LogStartup("code-page table cp" + codePage.ToUtf8() + ".txt not found");
+  }
+  LogStartup("character set " + LoadResString(kCharacterSetText).ToUtf8());
+
+  // 10. Key images and the map's resources.
+  m_services.LoadGnssImages();
+  m_services.CreateMapResources();
+
+  // 7, 11. Document, main window (its class registered) and view.
+  m_document = std::make_unique<CFSDocument>();
+  m_frame = std::make_unique<CFSMainFrame>();
+  if (!m_frame->CreateFrame()) return false;
+  m_frame->SetRaiseHandler([this] { BringToFront(); });
+  m_view = std::make_unique<CFSView>();
+  m_view->CreateView(m_frame.get());
+  m_view->OnInitialUpdate();
+  m_frame->ShowWindow(SW_SHOWNORMAL);
+  m_frame->UpdateWindow();
+
+  // 12, 13. Shared resources; the test functions.
+  ui::LoadSharedResources();
+  m_app.InstallMessageHook();
+  if (MarkerFileExists(u"EnableTestFunctions.txt")) LogStartup("test functions on");
+
+  // 14. The data root, asked for until one is chosen.
+  if (!ChooseDataRoot()) return false;
+
+  // 15. Stray grid files.
+  MoveGridFilesToGeoData();
+
+  // 16. The first run: help, settings file, format settings.
+  if (m_firstRun) {
+    CNoticeDlg help(kFirstRunTitleText, kFirstRunHelpText, kNextText);
+    help.DoModal();
+    if (!IsAllSitesSettingsOpen()) LoadAllSitesSettings(m_app.GetDataRootFolder() + u"AllSites.ini");
+    if (!m_services.RunFormatSettings()) return false;
+    ShowMessageById(kSettingsDoneText, MB_OK);
+  }
+
+  // 17. Libraries.
+  m_services.CreateDxfHeaps();
+  rtkInitializeDLL();
+  if (!m_services.LoadTotalStationLibrary()) {
+    ShowMessage(Formatted(kTsLibraryText, LoadResString(kTsLibraryNameText)).GetString(), MB_OK);
+  }
+
+  // 18. Map pop-up text; grid files left in the data root serve the projection from there.
+  m_services.InitMapPopupText();
+  CStringArray grids;
+  ListFiles(m_app.GetDataRootFolder(), u"*.ggf", grids);
+  if (grids.GetSize() > 0) SetGridFileFolder(m_app.GetDataRootFolder());
+
+  // 19 to 22. Battery timer, splash closed, version warnings, extension modules, Bluetooth.
+  m_app.StartBatteryTimer();
+  CloseSplash();
+  m_app.ShowVersionWarnings(0);
+  m_services.StartExtensionModules();
+  m_services.CheckBluetoothSupport();
+
+  // 23 to 25. Detectors held, the operator, the detectors paused and started.
+  m_services.HoldDetectors();
+  m_services.ChooseOperator(m_operatorMode);
+  if (CanOpenFile(GetExeFolder() + u"DisableGpsAutoDetection.txt")) {
+    if (AutoDetector* gps = ShellHooksInUse().GpsDetector()) gps->Pause();
+  }
+  m_app.PauseDetectors(false, true);
+  m_services.StartDetectorThreads();
+
+  // 26, 27. Basic mode starts on the receiver; the position logger when asked for.
+  if (m_operatorMode != 2) SetLastUsedDeviceType(0);
+  if (MarkerFileExists(u"Enablexyz3d.txt")) m_services.StartPositionLogger();
+
+  // 28. The start-up pause ends; the detectors resume.
+  EndStartupGpsPause(m_gpsPauseArmed);
+  m_app.ResumeDetectors(true);
+
+  // 29. The main loop, only with a language file of this version.
+  if (!IsLanguageFileCurrent(m_options.programPath)) {
+    ShowMessageById(kLanguageVersionText, MB_OK);
+    return false;
+  }
+  m_services.RunMainLoop();
+  return true;
+}
+
+bool CFSProgram::ChooseDataRoot() {
+  const CString stored = ReadProfileDataRoot();
+  if (!stored.IsEmpty() && FolderExists(stored)) {
+    m_app.SetDataRootFolder(stored);
+    LoadAllSitesSettings(stored + u"AllSites.ini");
+    m_firstRun = IsFirstStart();
+    return true;
+  }
+  for (;;) {
+    CRootDataFolderPath dialog;
+    if (dialog.DoModal() != IDOK) return false;
+    if (!FolderExists(m_app.GetDataRootFolder())) continue;
+    if (dialog.m_createdNewFolder) {
+      m_firstRun = true;  // the settings are loaded with the first-run screens
+    } else {
+      LoadAllSitesSettings(m_app.GetDataRootFolder() + u"AllSites.ini");
+      m_firstRun = false;
+    }
+    return true;
+  }
+}
+
+void CFSProgram::MoveGridFilesToGeoData() {
+  const CString root = m_app.GetDataRootFolder();
+  const CString geodata = GetGeoDataFolder();
+  if (root.IsEmpty() || geodata.IsEmpty()) return;
+  CreateFolderTree(geodata);
+  CStringArray files;
+  ListFiles(root, u"*.ggf", files);  // geoid files first
+  CStringArray datumFiles;
+  ListFiles(root, u"*.dgf", datumFiles);
+  for (int i = 0; i < datumFiles.GetSize(); ++i) files.Add(datumFiles[i]);
+  if (files.GetSize() == 0) return;
+  ShowMessage(Formatted(kGridFilesFoundText, root, geodata).GetString(), MB_OK);
+  CWaitDialog wait(LoadResString(kGridFilesMovingText), false, 0, 100);
+  for (int i = 0; i < files.GetSize(); ++i) {
+    const CString source = files[i];
+    const CString target = geodata + FileName(source);
+    if (!CanOpenFile(target)) {
+      MoveFileByCopy(source, target);
+    } else if (AreFilesSameSizeTime(source, target)) {
+      RemoveFile(source);
+    } else if (ShowMessage(Formatted(kGridFileDiffersText, FileName(source), root, geodata).GetString(),
+                           MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      MoveFileByCopy(source, target);  // the copy replaces the target whole, or leaves it
+    } else {
+      RemoveFile(source);
+    }
+  }
+}
+
+void CFSProgram::ExitInstance() {
+  m_app.StopBatteryTimer();
+  CloseSplash();
+  if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
+  m_view.reset();
+  m_frame.reset();
+  m_document.reset();
+  if (m_installed) {
+    CloseAllSitesFile();
+    SetDrawingFiles(m_previousDrawingFiles);
+    settings::SetSettingsHooks(m_previousSettingsHooks);
+    SetDocumentServices(m_previousDocumentServices);
+    SetAppServices(m_previousAppServices);
+    m_installed = false;
+  }
+  m_guard.reset();
+}
+
+}  // namespace marvek::shell

@@ -1,0 +1,232 @@
+// The start-up of the field program, headless with the stand-ins and a dialog driver: each
+// failure exit, a first run through the data-root dialog and the format settings, a second
+// process raising the first, and the grid files moved with Yes and with No.
+
+#include "app/shell/startup/Startup.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/shell/folders/DataRoot.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/startup/StartupLog.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/WinUser.h"
+
+namespace marvek::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Stand-ins that record the operator and main-loop screens instead of showing them, and whose
+// format settings can be cancelled.
+class TestStartupServices : public StartupServices {
+ public:
+  bool RunFormatSettings() override {
+    ++formatSettings;
+    return confirmFormat ? StartupServices::RunFormatSettings() : false;
+  }
+  void ChooseOperator(int& operatorMode) override {
+    ++operators;
+    operatorMode = mode;
+  }
+  void RunMainLoop() override {
+    ++mainLoops;
+    if (duringMainLoop) duringMainLoop();
+  }
+  bool confirmFormat = true;
+  int mode = 2;
+  int formatSettings = 0, operators = 0, mainLoops = 0;
+  std::function<void()> duringMainLoop;
+};
+
+CString Native(const fs::path& path) { return CString::FromUtf8(path.string()); }
+
+class StartupTest : public marvek::testing::DialogTest {
+ protected:
+  StartupTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    ClearStartupLog();
+    ResetAllSitesSettings();
+    options.programPath = fs::path(MARVEK_PROGRAM);
+  }
+  ~StartupTest() override { ResetAllSitesSettings(); }
+
+  // Answers the data-root dialog with `typed` and Enter.
+  void TypeDataRoot(const CString& typed) {
+    driver.Then([typed](ui::DialogDriver& d) {
+      ::SetWindowText(d.Control(2486), typed.GetString());
+      d.Press(VK_RETURN);
+    });
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const CString& text : driver.messageBoxTexts()) texts.push_back(text.ToUtf8());
+    return texts;
+  }
+  static std::string Text(unsigned id) { return LoadResString(id).ToUtf8(); }
+
+  const fs::path temp = marvek::testing::TempDir();
+  TestStartupServices services;
+  StartupOptions options;
+};
+
+TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettings) {
+  TypeDataRoot(Native(temp / "Jobs"));
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first-run help: Next
+  driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});               // make the folder; 5118; 6502
+  CFSProgram program(services, options);
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  const CString root = Native(temp / "Jobs") + u"/Marvek Data/";
+  EXPECT_TRUE(program.IsFirstRun());
+  EXPECT_EQ(program.App().GetDataRootFolder(), root);
+  EXPECT_EQ(ReadProfileDataRoot(), root);
+  EXPECT_EQ(services.formatSettings, 1);
+  EXPECT_EQ(services.operators, 1);
+  EXPECT_EQ(services.mainLoops, 1);
+  EXPECT_FALSE(IsFirstStart());  // metres are set: the next start is no first run
+  EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("does not exist"), Text(5118), HasSubstr("total-station library")));
+  EXPECT_EQ(GetMainWindowHandle(), reinterpret_cast<MainWindowHandle>(program.Frame()->m_hWnd));
+  EXPECT_THAT(StartupLogLines(), Contains("Cloudlink: not built, its load fails"));
+  program.ExitInstance();
+
+  // The next start finds the data root in the profile and the settings written: no questions.
+  ResetAllSitesSettings();
+  driver.AnswerMessageBoxes({IDOK});  // 6502 only
+  CFSProgram again(services, options);
+  EXPECT_TRUE(again.InitInstance());
+  EXPECT_FALSE(again.IsFirstRun());
+  EXPECT_EQ(again.App().GetDataRootFolder(), root);
+  EXPECT_EQ(services.formatSettings, 1);
+}
+
+TEST_F(StartupTest, FailureExitsEndStartUp) {
+  {  // the data-root dialog cancelled
+    driver.Then([](ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+    CFSProgram program(services, options);
+    EXPECT_FALSE(program.InitInstance());
+    EXPECT_EQ(services.operators, 0);
+  }
+  {  // the first run's format settings not confirmed
+    services.confirmFormat = false;
+    TypeDataRoot(Native(temp / "Other"));
+    driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
+    driver.AnswerMessageBoxes({IDYES});
+    CFSProgram program(services, options);
+    EXPECT_FALSE(program.InitInstance());
+    EXPECT_EQ(services.formatSettings, 1);
+    EXPECT_EQ(services.operators, 0);
+  }
+  {  // another field program runs: text 5029
+    InstanceGuard::Outcome outcome;
+    auto other = InstanceGuard::Acquire("Stavelo is Running", [] {}, outcome, options.guard);
+    ASSERT_TRUE(other);
+    driver.AnswerMessageBoxes({IDOK});
+    CFSProgram program(services, options);
+    EXPECT_FALSE(program.InitInstance());
+    EXPECT_EQ(Boxes().back(), Text(5029));
+  }
+  {  // no language file beside the program
+    StartupOptions elsewhere = options;
+    fs::create_directories(temp / "bin");
+    elsewhere.programPath = temp / "bin" / "Marvek";
+    driver.AnswerMessageBoxes({IDOK});
+    CFSProgram program(services, elsewhere);
+    EXPECT_FALSE(program.InitInstance());
+    EXPECT_EQ(Boxes().back(), "A required file, 'Marvek_PC.ltk', is missing.  Please reinstall the application.");
+  }
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+}
+
+TEST_F(StartupTest, ASecondProcessRaisesTheFirstAndStops) {
+  // This instance runs its main loop while the program is started once more.
+  fs::create_directories(temp / "Data" / "Marvek Data");
+  WriteProfileDataRoot(Native(temp / "Data" / "Marvek Data") + u"/");
+  int secondExit = -2;
+  services.duringMainLoop = [&] {
+    std::thread second([&] {
+      marvek::testing::ChildProcess child(MARVEK_PROGRAM, {"--headless"});
+      secondExit = child.Finish();
+    });
+    // The request comes through the instance guard's thread and the main window's queue.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (secondExit == -2 && std::chrono::steady_clock::now() < guard) {
+      ui::PumpPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    second.join();
+    ui::PumpPending();
+  };
+  driver.AnswerMessageBoxes({IDOK});  // 6502
+  CFSProgram program(services, options);
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_EQ(secondExit, 1);
+  EXPECT_EQ(program.RaiseRequests(), 1);
+}
+
+class GridFileTest : public StartupTest {
+ protected:
+  GridFileTest() {
+    root = temp / "Data" / "Sites";
+    geodata = temp / "Data" / "Corvane GeoData";
+    fs::create_directories(root);
+    fs::create_directories(geodata);
+    Write(root / "moved.dgf", "datum grid");
+    Write(root / "same.ggf", "geoid A");
+    Write(geodata / "same.ggf", "geoid A");
+    fs::last_write_time(geodata / "same.ggf", fs::last_write_time(root / "same.ggf"));
+    WriteDiffering();
+  }
+  void WriteDiffering() {
+    Write(root / "differs.ggf", "geoid new");
+    Write(geodata / "differs.ggf", "geoid old");
+    fs::last_write_time(geodata / "differs.ggf", fs::last_write_time(root / "differs.ggf") - std::chrono::hours(24));
+  }
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path root, geodata;
+};
+
+TEST_F(GridFileTest, GridFilesMoveToTheGeoDataFolderAndADifferentOneIsAskedAbout) {
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    CFSProgram program(services, options);
+    program.App().SetDataRootFolder(Native(root) + u"/");
+    driver.AnswerMessageBoxes({IDOK, answer});
+    program.MoveGridFilesToGeoData();
+    EXPECT_THAT(Boxes().back(), HasSubstr("differs.ggf"));
+    EXPECT_FALSE(fs::exists(root / "moved.dgf"));
+    EXPECT_EQ(Read(geodata / "moved.dgf"), "datum grid");
+    EXPECT_FALSE(fs::exists(root / "same.ggf"));  // the same size and time: not asked, deleted
+    EXPECT_EQ(Read(geodata / "same.ggf"), "geoid A");
+    EXPECT_FALSE(fs::exists(root / "differs.ggf"));  // No deletes the data folder's copy
+    EXPECT_EQ(Read(geodata / "differs.ggf"), answer == IDYES ? "geoid new" : "geoid old");
+    // Set up again for the other answer.
+    Write(root / "moved.dgf", "datum grid");
+    fs::remove(geodata / "moved.dgf");
+    Write(root / "same.ggf", "geoid A");
+    fs::last_write_time(geodata / "same.ggf", fs::last_write_time(root / "same.ggf"));
+    WriteDiffering();
+  }
+  EXPECT_TRUE(driver.errors().empty());
+}
+
+}  // namespace
+}  // namespace marvek::shell::testing
