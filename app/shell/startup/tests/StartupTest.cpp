@@ -152,6 +152,33 @@ TEST_F(StartupTest, FailureExitsEndStartUp) {
   EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
 }
 
+TEST_F(StartupTest, ALanguageFileOfAnotherVersionStopsBeforeTheMainLoop) {
+  // The program's folder holds the debug file (read for the texts) and a "Marvek_PC.ltk" of
+  // another version, which the version check reads.
+  const fs::path bin = temp / "bin";
+  fs::create_directories(bin);
+  std::ifstream built(fs::path(MARVEK_PROGRAM).parent_path() / "Marvek_PC.ltk", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(built)), {});
+  std::ofstream(bin / "Marvek_Debug.ltk", std::ios::binary) << text;
+  const std::size_t version = text.find("\nversion\t");
+  ASSERT_NE(version, std::string::npos);
+  text.replace(version, text.find('\n', version + 1) - version, "\nversion\t0.0 Build 9999");
+  std::ofstream(bin / "Marvek_PC.ltk", std::ios::binary) << text;
+  fs::create_directories(temp / "Data" / "Marvek Data");
+  WriteProfileDataRoot(Native(temp / "Data" / "Marvek Data") + u"/");
+
+  StartupOptions old = options;
+  old.programPath = bin / "Marvek";
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first run's help
+  driver.AnswerMessageBoxes({IDOK, IDOK, IDOK});                 // 5118, 6502, 110
+  CFSProgram program(services, old);
+  EXPECT_FALSE(program.InitInstance());
+  EXPECT_EQ(services.operators, 1);  // every other step ran
+  EXPECT_EQ(services.mainLoops, 0);
+  EXPECT_EQ(Boxes().back(), Text(110));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+}
+
 TEST_F(StartupTest, ASecondProcessRaisesTheFirstAndStops) {
   // This instance runs its main loop while the program is started once more.
   fs::create_directories(temp / "Data" / "Marvek Data");
