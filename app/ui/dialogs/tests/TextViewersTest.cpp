@@ -335,5 +335,18 @@ TEST(ViewTextLines, EveryAppendedLineCountsAndPagesCloseOnlyWhenAsked) {
   EXPECT_EQ(viewer.Pages().GetSize(), 1);
 }
 
+TEST(ViewTextLines, AnEmptyLineIsALineAndAppendingNeverStartsAPage) {
+  CountingViewer empty;
+  empty.AppendLine(CString());
+  EXPECT_EQ(empty.PageBeingFilled(), CString(u"\r\n"));
+  EXPECT_EQ(empty.LineCount(), 1);
+
+  CountingViewer many;
+  for (int i = 0; i < 250; ++i) many.AppendLine(u"ab");
+  EXPECT_EQ(many.LineCount(), 250);
+  EXPECT_EQ(many.Pages().GetSize(), 0);
+  EXPECT_EQ(many.PageBeingFilled().GetLength(), 250 * 4);
+}
+
 }  // namespace
 }  // namespace marvek::ui::testing
