@@ -8,14 +8,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "platform/core/Clock.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/ProgramDisplay.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/Wnd.h"
 
@@ -125,63 +122,16 @@ int Usage(const char* why) {
 
 // fontconfig keeps blocks of its configuration for the life of the process in ways the leak
 // checker cannot see; they are not ours to free. Read only by sanitizer builds, and only from
-// the program itself, hence one copy here and one in the demo program.
+// the program itself, hence one copy here and one in the field program.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  std::string scriptPath, screenshots;
-  int scale = 2;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") headless = true;
-    else if (a == "--script") {
-      if (!value(scriptPath)) return Usage("--script needs a file");
-    } else if (a == "--screenshots") {
-      if (!value(screenshots)) return Usage("--screenshots needs a folder");
-    } else if (a == "--scale") {
-      if (!value(v) || (scale = std::atoi(v.c_str())) < 1 || scale > 8) return Usage("--scale needs 1 to 8");
-    } else {
-      return Usage(("unknown argument " + a).c_str());
-    }
-  }
-  std::vector<ScriptStep> steps;
-  if (!scriptPath.empty()) {
-    std::ifstream in(scriptPath);
-    if (!in) return Usage(("cannot read " + scriptPath).c_str());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseInputScript(text.str(), steps, error)) return Usage(error.c_str());
-  }
-
-  std::unique_ptr<Display> display;
-  std::unique_ptr<marvek::TestClock> clock;
-  std::unique_ptr<marvek::ScopedClock> scopedClock;
-  if (!headless) {
-    std::string error;
-    display = CreateDesktopDisplay(DesktopOptions{scale, "Marvek"}, error);
-    if (!display) std::fprintf(stderr, "Marvek: no desktop display (%s); running headless\n", error.c_str());
-  }
-  if (display) {
-    std::fprintf(stderr, "Marvek: desktop display\n");
-  } else {
-    // Headless runs are scripted: their time is the script's, so waits take no real time.
-    clock = std::make_unique<marvek::TestClock>(marvek::SystemClock().UtcNow(), 1000);
-    scopedClock = std::make_unique<marvek::ScopedClock>(*clock);
-    display = std::make_unique<HeadlessDisplay>();
-    std::fprintf(stderr, "Marvek: headless display\n");
-  }
-  SetDisplay(display.get());
-  if (!screenshots.empty()) display->script().SetScreenshotFolder(screenshots);
-  if (!scriptPath.empty() || !screenshots.empty() || dynamic_cast<HeadlessDisplay*>(display.get()))
-    display->script().SetScript(steps);
+  ProgramDisplayOptions displayOptions;
+  ProgramDisplay display;
+  std::string error;
+  if (!ParseProgramDisplayOptions(argc, argv, displayOptions, error) || !display.Open(displayOptions, "Marvek", error))
+    return Usage(error.c_str());
+  std::fprintf(stderr, "Marvek: %s display\n", display.IsHeadless() ? "headless" : "desktop");
 
   DemoWnd demo;
   if (!demo.CreateScreen()) {
@@ -189,9 +139,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int code = RunMessageLoop();
-  for (const auto& e : display->script().errors()) std::fprintf(stderr, "Marvek: %s\n", e.c_str());
   if (demo.m_hWnd) demo.DestroyWindow();
-  ResetWindowSystem();
-  SetDisplay(nullptr);
+  display.Close();
   return code;
 }

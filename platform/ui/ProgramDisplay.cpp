@@ -1,0 +1,80 @@
+#include "platform/ui/ProgramDisplay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/UiKernel.h"
+
+namespace marvek::ui {
+
+bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--script") {
+      if (!value(options.scriptPath)) return error = "--script needs a file", false;
+    } else if (a == "--screenshots") {
+      if (!value(options.screenshots)) return error = "--screenshots needs a folder", false;
+    } else if (a == "--scale") {
+      if (!value(v) || (options.scale = std::atoi(v.c_str())) < 1 || options.scale > 8)
+        return error = "--scale needs 1 to 8", false;
+    } else {
+      return error = "unknown argument " + a, false;
+    }
+  }
+  return true;
+}
+
+ProgramDisplay::ProgramDisplay() = default;
+
+ProgramDisplay::~ProgramDisplay() { Close(); }
+
+bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name, std::string& error) {
+  m_name = name;
+  std::vector<ScriptStep> steps;
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath);
+    if (!in) return error = "cannot read " + options.scriptPath, false;
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseInputScript(text.str(), steps, error)) return false;
+  }
+  if (!options.headless) {
+    std::string why;
+    m_display = CreateDesktopDisplay(DesktopOptions{options.scale, "Marvek"}, why);
+    if (!m_display) std::fprintf(stderr, "%s: no desktop display (%s); running headless\n", name, why.c_str());
+  }
+  if (!m_display) {
+    m_clock = std::make_unique<TestClock>(SystemClock().UtcNow(), 1000);
+    m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
+    m_display = std::make_unique<HeadlessDisplay>();
+  }
+  SetDisplay(m_display.get());
+  if (!options.screenshots.empty()) m_display->script().SetScreenshotFolder(options.screenshots);
+  if (!options.scriptPath.empty() || !options.screenshots.empty() || IsHeadless()) m_display->script().SetScript(steps);
+  return true;
+}
+
+void ProgramDisplay::Close() {
+  if (!m_display) return;
+  for (const auto& e : m_display->script().errors()) std::fprintf(stderr, "%s: %s\n", m_name.c_str(), e.c_str());
+  ResetWindowSystem();
+  SetDisplay(nullptr);
+  m_display.reset();
+  m_scopedClock.reset();
+  m_clock.reset();
+}
+
+}  // namespace marvek::ui

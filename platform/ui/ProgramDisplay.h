@@ -1,0 +1,57 @@
+#pragma once
+// The display a windowed program runs on, chosen from its command line:
+//
+//   PROGRAM [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//
+// The desktop display unless a headless one is asked for or none can be opened; a headless run
+// is scripted, so it runs on a clock of the script's time and its waits take no real time.
+
+#include <memory>
+#include <string>
+
+namespace marvek {
+class TestClock;
+class ScopedClock;
+}  // namespace marvek
+
+namespace marvek::ui {
+
+class Display;
+
+struct ProgramDisplayOptions {
+  bool headless = false;
+  std::string scriptPath;
+  std::string screenshots;
+  int scale = 2;  // screen pixels per image pixel, 1 to 8
+};
+
+// Reads the arguments after argv[0]; false with the reason in `error` for an unknown or
+// incomplete argument.
+bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& options, std::string& error);
+
+class ProgramDisplay {
+ public:
+  ProgramDisplay();
+  ~ProgramDisplay();  // closes
+  ProgramDisplay(const ProgramDisplay&) = delete;
+  ProgramDisplay& operator=(const ProgramDisplay&) = delete;
+
+  // Reads the script, opens the display and installs it with its script and screenshot folder.
+  // False with the reason in `error` when the script cannot be read or parsed; notes on stderr,
+  // under `name`, when the desktop display cannot be opened.
+  bool Open(const ProgramDisplayOptions& options, const char* name, std::string& error);
+  // Prints the script's errors under the program's name, resets the window system and removes
+  // the display. Windows must be gone by then.
+  void Close();
+
+  Display& display() { return *m_display; }
+  bool IsHeadless() const { return m_clock != nullptr; }
+
+ private:
+  std::string m_name;
+  std::unique_ptr<Display> m_display;
+  std::unique_ptr<TestClock> m_clock;
+  std::unique_ptr<ScopedClock> m_scopedClock;
+};
+
+}  // namespace marvek::ui
