@@ -187,7 +187,9 @@ TEST_F(TextViewersTest, DestroyingAMenuFiresTheDeferredKeyOnlyWithATotalStation)
     }
     EXPECT_EQ(owner.m_menuOpen, 0);
     EXPECT_EQ(hooks.events.size(), c.events) << c.deferred << c.connected;
-    if (c.events) EXPECT_EQ(hooks.events[0], std::make_pair(8, std::intptr_t{0}));
+    if (c.events) {
+      EXPECT_EQ(hooks.events[0], std::make_pair(8, std::intptr_t{0}));
+    }
     EXPECT_EQ(DeferredKeyFlag(), c.deferred);  // the menu does not clear it
   }
   SetDeferredKeyFlag(false);
