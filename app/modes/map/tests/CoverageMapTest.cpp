@@ -8,6 +8,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/tests/FakeMapSite.h"
@@ -39,16 +40,7 @@ class CountingControl : public CMapControlLink {
   int invalidations = 0;
 };
 
-// The axis setting for the time it lives.
-class AxisSetting : public CUnitContext {
- public:
-  explicit AxisSetting(int setting) : m_setting(setting) { SetCurrentUnitContext(this); }
-  ~AxisSetting() override { SetCurrentUnitContext(nullptr); }
-  int GetGridDirection() const override { return m_setting; }
-
- private:
-  int m_setting;
-};
+using marvek::testing::AxisSetting;
 
 // A clock that moves on by `step` ms every time it is read.
 class SteppingClock : public marvek::Clock {

@@ -8,6 +8,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/geometry/base/LineSegment.h"
 #include "app/modes/map/GlobalMap.h"
@@ -41,16 +42,7 @@ class FakeControl : public CMapControlLink {
   const void* m_dialog;
 };
 
-// The axis setting the conversions read, for the time it lives.
-class AxisSetting : public CUnitContext {
- public:
-  explicit AxisSetting(int setting) : m_setting(setting) { SetCurrentUnitContext(this); }
-  ~AxisSetting() override { SetCurrentUnitContext(nullptr); }
-  int GetGridDirection() const override { return m_setting; }
-
- private:
-  int m_setting;
-};
+using marvek::testing::AxisSetting;
 
 class GlobalMapTest : public marvek::testing::UiTest {
  protected:

@@ -7,6 +7,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapOverlays.h"
@@ -35,15 +36,7 @@ class FakeInstruments : public marvek::ui::InstrumentHooks {
   bool connected = false;
 };
 
-class AxisSetting : public CUnitContext {
- public:
-  explicit AxisSetting(int setting) : m_setting(setting) { SetCurrentUnitContext(this); }
-  ~AxisSetting() override { SetCurrentUnitContext(nullptr); }
-  int GetGridDirection() const override { return m_setting; }
-
- private:
-  int m_setting;
-};
+using marvek::testing::AxisSetting;
 
 class MapOverlaysTest : public marvek::testing::UiTest {
  protected:

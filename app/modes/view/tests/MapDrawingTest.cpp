@@ -10,6 +10,7 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/geometry/base/ArcSegment.h"
 #include "app/geometry/base/LineSegment.h"
 #include "app/modes/view/MapDrawing.h"
@@ -48,16 +49,7 @@ void Draw(CDC& dc, const CViewTransform& view, const CMapObject& object) {
   dc.SelectObject(oldBrush);
 }
 
-// The axis setting the conversions read, for the time it lives.
-class AxisSetting : public CUnitContext {
- public:
-  explicit AxisSetting(int setting) : m_setting(setting) { SetCurrentUnitContext(this); }
-  ~AxisSetting() override { SetCurrentUnitContext(nullptr); }
-  int GetGridDirection() const override { return m_setting; }
-
- private:
-  int m_setting;
-};
+using marvek::testing::AxisSetting;
 
 bool SameCall(const DrawCall& a, const DrawCall& b) {
   if (a.function != b.function || a.points.size() != b.points.size() || a.text != b.text) return false;
