@@ -50,15 +50,6 @@ HRESULT ReadGroupName(IZoneRecord* zone, Bstr& name) {
   return ReadName(group.Get(), name);
 }
 
-// Shows the wait cursor for a scope.
-class WaitCursor {
- public:
-  WaitCursor() { marvek::BeginWaitCursor(); }
-  ~WaitCursor() { marvek::EndWaitCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 CCoordinateSystemSelect::CCoordinateSystemSelect() {
@@ -120,7 +111,7 @@ HRESULT CCoordinateSystemSelect::RefreshCollections() {
 }
 
 HRESULT CCoordinateSystemSelect::Save(bool reopen) {
-  WaitCursor wait;
+  marvek::CWaitCursor wait;
   if (!m_database) return E_FAIL;
   ComPtr<IDatabaseSaver> saver;
   if (HRESULT hr = marvek::coordsys::CreateDatabaseObject(u"WorkAreaDatabase", saver); FAILED(hr)) return hr;

@@ -45,15 +45,6 @@ Extents2D BoxOfPoint(double x, double y) {
   return box;
 }
 
-// The wait cursor for a scope.
-class WaitCursor {
- public:
-  WaitCursor() { marvek::BeginWaitCursor(); }
-  ~WaitCursor() { marvek::EndWaitCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 COLORREF CFSCoverageMap::ElevationColour(int k) {
@@ -218,7 +209,7 @@ bool CFSCoverageMap::FillPendingPoints() {
   m_fillPending = false;
   if (m_pendingPoints.empty()) return false;
   {
-    WaitCursor wait;
+    marvek::CWaitCursor wait;
     // PutPoint never changes the list; a copy keeps the loop sound all the same.
     const std::vector<CPointRecord*> points = m_pendingPoints;
     for (CPointRecord* point : points) PutPoint(*point, false);

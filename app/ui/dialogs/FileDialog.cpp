@@ -155,12 +155,6 @@ int MakeFolder(const CString& path) {
   return errno;
 }
 
-class WaitCursor {
- public:
-  WaitCursor() { marvek::BeginWaitCursor(); }
-  ~WaitCursor() { marvek::EndWaitCursor(); }
-};
-
 }  // namespace
 
 // ---- construction -------------------------------------------------------------------------------
@@ -385,7 +379,7 @@ int CFSFileDialog::AddListItem(const CString& name, bool isFolder, const CString
 }
 
 void CFSFileDialog::FillList() {
-  WaitCursor wait;
+  marvek::CWaitCursor wait;
   ClearList();
   m_currentDriveIndex = std::max(0, DriveIndexOf(m_currentFolder));
   if (static_cast<std::size_t>(m_currentDriveIndex) < m_drives.size())

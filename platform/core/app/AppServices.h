@@ -86,6 +86,15 @@ int WaitCursorCount();
 inline void BeginWaitCursor() { DoWaitCursor(1); }
 inline void EndWaitCursor() { DoWaitCursor(-1); }
 
+// The wait cursor for the life of the object.
+class CWaitCursor {
+ public:
+  CWaitCursor() { BeginWaitCursor(); }
+  ~CWaitCursor() { EndWaitCursor(); }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
 // Whether BeginLoadStatus and EndLoadStatus do anything (the work-order opening code turns them
 // off around a load that it covers with its own wait dialog).
 void SetLoadStatusSuppressed(bool suppressed);
