@@ -81,13 +81,8 @@ void FindFiles(const CString& folder, CStringArray& files, const CString& patter
 }
 
 void ListSubFolders(const CString& folder, const CString& prefix, CStringArray& names) {
-  names.RemoveAll();
-  const std::string pattern = (prefix + u"*").ToUtf8();
-  for (const auto& entry : marvek::ListFolder(marvek::NativePath(FolderOnDisk(folder)), pattern, marvek::kListFolders)) {
-    const CString name(entry.name);
-    if (name == u"." || name == u"..") continue;
-    names.Add(name.Mid(prefix.GetLength()));
-  }
+  ListSubfolders(FolderOnDisk(folder), prefix, names);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) names[i] = names[i].Mid(prefix.GetLength());
 }
 
 void ListSites(CStringArray& sites) {

@@ -33,8 +33,8 @@ CString FolderOnDisk(const CString& folder);
 // ones and folders left out. `files` is emptied first unless `append`; with `recurse` the visible
 // sub-folders are walked after the folder's own files, one after the other.
 void FindFiles(const CString& folder, CStringArray& files, const CString& pattern, bool recurse, bool append);
-// Names of the visible sub-folders of `folder` whose names begin with `prefix` (case ignored),
-// each without the prefix's characters. `names` is emptied first.
+// Names of the visible sub-folders of `folder` (found in its on-disk spelling) whose names begin
+// with `prefix` (case ignored), each without the prefix's characters. `names` is emptied first.
 void ListSubFolders(const CString& folder, const CString& prefix, CStringArray& names);
 void ListSites(CStringArray& sites);
 void ListWorkOrders(const CString& site, CStringArray& workOrders);
