@@ -7,6 +7,7 @@
 
 #include "csys/database/ComponentAccess.h"
 #include "csys/geodetic/base/Stream.h"
+#include "csys/database/ComText.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/Automation.h"
@@ -16,6 +17,8 @@ using marvek::com::Bstr;
 using marvek::com::ComPtr;
 using marvek::csdb::IDatabaseRecord;
 using marvek::csdb::ISystemEdit;
+
+using namespace record_com;
 
 namespace {
 
@@ -31,15 +34,11 @@ RecordIdTable& Ids() {
   return *table;
 }
 
-Bstr ToBstr(const tWString& text) { return Bstr(std::u16string_view(text.GetString(), text.GetLength())); }
 
 Bstr AnsiBstr(const tString& text) {
   return Bstr(marvek::AnsiToUtf16(std::string_view(text.GetString(), text.GetLength())));
 }
 
-tWString FromBstr(const Bstr& text) {
-  return text.IsNull() ? tWString() : tWString(text.View().data(), text.Length());
-}
 
 tString AnsiFromBstr(const Bstr& text) {
   const std::string ansi = marvek::Utf16ToAnsi(text.View());

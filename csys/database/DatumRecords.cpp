@@ -7,6 +7,7 @@
 #include "csys/database/ComponentAccess.h"
 #include "csys/database/KartlibDatabase.h"
 #include "csys/geodetic/base/Stream.h"
+#include "csys/database/ComText.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComObject.h"
@@ -98,6 +99,8 @@ HRESULT tDatumConversionRecord::ReadFromComponent(IUnknown* componentRecord, tKa
 
 // ---- the kinds ---------------------------------------------------------------------------------
 
+using namespace record_com;
+
 namespace {
 
 using marvek::com::Bstr;
@@ -128,15 +131,7 @@ void WritePoint(tOutputStream& stream, const tPoint3D& point) {
   stream.WriteDouble(point.z);
 }
 
-Bstr ToBstr(const tWString& text) { return Bstr(std::u16string_view(text.GetString(), text.GetLength())); }
-tWString FromBstr(const Bstr& text) { return tWString(text.View().data(), text.Length()); }
 
-// The kind's interface of a record object; a record without it cannot be read as this kind.
-template <class Interface>
-HRESULT KindInterface(IUnknown* object, ComPtr<Interface>& out) {
-  const HRESULT hr = QueryInterfaceAs(object, out.Put());
-  return hr == E_NOINTERFACE ? E_POINTER : hr;
-}
 
 bool WithinTolerance(double a, double b) { return a != 1e308 && b != 1e308 && std::fabs(a - b) <= 1e-10; }
 

@@ -5,9 +5,12 @@
 
 #include "csys/database/KartlibDatabase.h"
 #include "csys/geodetic/base/Stream.h"
+#include "csys/database/ComText.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComObject.h"
+
+using namespace record_com;
 
 namespace {
 
@@ -59,13 +62,7 @@ namespace {
 using marvek::com::Bstr;
 using marvek::com::ComPtr;
 
-Bstr ToBstr(const tWString& text) { return Bstr(std::u16string_view(text.GetString(), text.GetLength())); }
 
-template <class Interface>
-HRESULT KindInterface(IUnknown* object, ComPtr<Interface>& out) {
-  const HRESULT hr = QueryInterfaceAs(object, out.Put());
-  return hr == E_NOINTERFACE ? E_POINTER : hr;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "csys/database/AppManager.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/ComText.h"
 #include "platform/com/Automation.h"
 #include "platform/core/settings/Registry.h"
 
@@ -13,9 +14,10 @@ using marvek::com::DispatchCall;
 using marvek::com::DispatchMember;
 using marvek::com::DispatchTable;
 
+using namespace record_com;
+
 namespace {
 
-BSTR MakeBstr(const tWString& text) { return SysAllocStringLen(text.GetString(), text.GetLength()); }
 
 void ResultText(DispatchCall& call, const tWString& text) {
   call.Result().vt = VT_BSTR;

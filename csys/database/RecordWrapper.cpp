@@ -7,6 +7,7 @@
 
 #include "csys/database/DatumRecords.h"
 #include "csys/geodetic/base/Stream.h"
+#include "csys/database/ComText.h"
 #include "platform/com/Automation.h"
 #include "platform/core/Ansi.h"
 #include "platform/ui/Clipboard.h"
@@ -16,11 +17,12 @@ using marvek::com::DispatchCall;
 using marvek::com::DispatchMember;
 using marvek::com::DispatchTable;
 
+using namespace record_com;
+
 namespace {
 
 RecordEditor* g_editor = nullptr;
 
-BSTR MakeBstr(const tWString& text) { return SysAllocStringLen(text.GetString(), text.GetLength()); }
 
 const DispatchMember kRecordMembers[] = {
     {.name = u"GetName", .result = VT_BSTR, .call = [](void* self, DispatchCall& call) -> HRESULT {

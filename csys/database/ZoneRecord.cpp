@@ -6,6 +6,7 @@
 #include "csys/database/DynamicArray.h"
 #include "csys/database/KartlibDatabase.h"
 #include "csys/geodetic/base/Stream.h"
+#include "csys/database/ComText.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComObject.h"
@@ -14,12 +15,13 @@ using marvek::com::Bstr;
 using marvek::com::ComPtr;
 using namespace marvek::csdb;
 
+using namespace record_com;
+
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 
-Bstr ToBstr(const tWString& text) { return Bstr(std::u16string_view(text.GetString(), text.GetLength())); }
 VARIANT_BOOL Flag(int32_t on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // The parameter of this name of the component's parameter list.
