@@ -205,9 +205,12 @@ bool ScriptRunner::Screenshot(const std::string& name) {
 bool ScriptRunner::FeedNext() {
   if (!m_running) return false;
   if (m_next < m_steps.size()) {
-    // The loop handles what the step caused before it asks for the next.
+    // The loop handles what the step caused before it asks for the next. The step runs inside
+    // the message wait of the innermost loop; a null message wakes that loop, so a modal loop
+    // whose dialog the step ended sees it and returns before the next step is fed.
     const ScriptStep step = m_steps[m_next++];
     if (!RunStep(step)) m_running = false;
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
     return true;
   }
   m_running = false;

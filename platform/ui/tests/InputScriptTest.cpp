@@ -64,5 +64,39 @@ TEST_F(InputScriptRun, FeedsKeysTextTapsAndLetsTimeRunForTimers) {
   ASSERT_EQ(bad.errors().size(), 1u);
 }
 
+TEST_F(InputScriptRun, AKeyOfTheScriptAnswersABoxThatAnEarlierKeyOpened) {
+  // A window opens a box on Enter. The script's Esc answers the first box; the next Enter reaches
+  // the window again and opens a second box, which the last Enter answers. The steps run inside
+  // the boxes' modal loops, which must see their box ended before the next step comes.
+  std::vector<std::string> log;
+  RecordingWnd top("top", log);
+  std::vector<int> answers;
+  top.hook = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {  // handled later, as the dialogs handle keys
+      top.PostMessage(WM_APP, 0, 0);
+      result = 0;
+      return true;
+    }
+    if (message != WM_APP) return false;
+    answers.push_back(MessageBox(top.m_hWnd, u"Go on?", nullptr, MB_YESNO));
+    result = 0;
+    return true;
+  };
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  top.SetFocus();
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("key ENTER\nkey ESC\nkey ENTER\nkey ENTER\n", steps, error)) << error;
+  ScriptRunner& runner = CurrentDisplay()->script();
+  runner.SetScript(steps);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(answers, (std::vector<int>{IDNO, IDYES}));
+  EXPECT_TRUE(runner.errors().empty());
+}
+
 }  // namespace
 }  // namespace marvek::ui::testing
