@@ -157,16 +157,32 @@ bool tKartlibDatabase::FindRecordByKey(const tString& key, tKartlibDatabaseRecor
       ReadHex(key, 5, 8, number)) {
     auto it = systemIndex_.find(static_cast<int32_t>(number));
     if (it != systemIndex_.end() && it->second->isSystem && it->second->systemId == static_cast<int32_t>(number)) {
-      out = it->second;
+      out = FirstOfSameKey(it->second, key);
       return true;
     }
   } else if (auto it = keyIndex_.find(std::string(key.GetString(), key.GetLength())); it != keyIndex_.end()) {
     if (it->second->GetKey() == key) {
-      out = it->second;
+      out = FirstOfSameKey(it->second, key);
       return true;
     }
   }
   return FindByScan(key, out);
+}
+
+// An earlier record renamed in place since the index was built may now hold the key the index
+// gives to `found`: the records before it with the same system number, or the same export name and
+// key, come first. A user record's key holds its export name, so only those are keyed again.
+tKartlibDatabaseRecord* tKartlibDatabase::FirstOfSameKey(tKartlibDatabaseRecord* found, const tString& key) const {
+  for (uint32_t i = 0; i < records_.GetCount(); ++i) {
+    tKartlibDatabaseRecord* record = records_[i];
+    if (record == found) break;
+    if (found->isSystem) {
+      if (record->isSystem && record->systemId == found->systemId) return record;
+    } else if (!record->isSystem && record->exportName == found->exportName && record->GetKey() == key) {
+      return record;
+    }
+  }
+  return found;
 }
 
 bool tKartlibDatabase::FindByScan(const tString& key, tKartlibDatabaseRecord*& out) const {

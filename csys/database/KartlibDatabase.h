@@ -6,8 +6,9 @@
 //
 // Lookups by key answer the first match in database order. An index of keys and system numbers,
 // built on the first lookup and kept up by `AddRecord`, finds a record without a scan; a record
-// it names is checked against the key before it is answered, and a key it does not know (a record
-// renamed since, say) is looked for by the scan.
+// it names is checked against the key, and against the records before it that may have been
+// renamed to that key since, before it is answered, and a key it does not know (a record renamed
+// since, say) is looked for by the scan.
 
 #include <cstdint>
 #include <functional>
@@ -127,6 +128,7 @@ class tKartlibDatabase {
  private:
   bool FindByScan(const tString& key, tKartlibDatabaseRecord*& out) const;
   void IndexRecord(tKartlibDatabaseRecord* record) const;
+  tKartlibDatabaseRecord* FirstOfSameKey(tKartlibDatabaseRecord* found, const tString& key) const;
   void ForgetIndex() const;
 
   uint16_t formatVersion_ = kCurrentFormatVersion;

@@ -10,7 +10,11 @@
 // lack those values; Denmark writes its system as a transverse Mercator for older readers; a grid
 // projection's stream carries the combined file or the separate ones (format 0: separate, 10.1).
 
+#include <array>
+#include <cstddef>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 #include "csys/database/ZoneRecord.h"
 
@@ -94,6 +98,11 @@ class tProjectionZoneRecord : public tZoneRecord {
   tProjectionZoneRecord(const ZoneKind& kind, tInputStream& stream);
   tProjectionZoneRecord(const tProjectionZoneRecord&) = default;
 
+  // A value constructor's argument, by its type.
+  void SetArgument(ZoneField field, double value) { SetValue(field, value); }
+  void SetArgument(ZoneField field, int32_t value) { SetInteger(field, value); }
+  void SetArgument(ZoneField field, const tWString& text) { SetText(field, text); }
+
  private:
   void ReadPart(tInputStream& stream, std::span<const ZoneField> fields);
   void WritePart(tOutputStream& stream, std::span<const ZoneField> fields) const;
@@ -114,12 +123,78 @@ extern const ZoneKind kTransverseMercator, kCassini, kDoubleStereographic, kPola
     kNZMapGrid, kRDStereographic, kHungarian, kDenmark, kUKNationalGrid, kGridProjection;
 }
 
-// One class per kind, told apart by type.
+// The values a kind's value constructor takes after the common values, in its argument order
+// (those the kind's records are made from when they come from a CSIB). Kinds not listed take the
+// common values alone; the grid projection has no value constructor.
+namespace zone_kinds {
+inline constexpr std::array kOriginArguments{ZoneField::kCentralLatitude, ZoneField::kCentralLongitude,
+                                             ZoneField::kFalseNorthing, ZoneField::kFalseEasting,
+                                             ZoneField::kScaleFactor};
+inline constexpr std::array kConicArguments{ZoneField::kCentralLatitude,  ZoneField::kCentralLongitude,
+                                            ZoneField::kNorthernParallel, ZoneField::kSouthernParallel,
+                                            ZoneField::kFalseNorthing,    ZoneField::kFalseEasting};
+}  // namespace zone_kinds
+
 template <const ZoneKind& K>
-class tZoneKindRecord final : public tProjectionZoneRecord {
+inline constexpr auto kZoneArguments = std::array<ZoneField, 0>{};
+template <const ZoneKind& K>
+inline constexpr bool kZoneHasValueConstructor = true;
+
+#define MARVEK_ZONE_ARGUMENTS(kind, ...) \
+  template <>                            \
+  inline constexpr auto kZoneArguments<zone_kinds::kind> = __VA_ARGS__;
+MARVEK_ZONE_ARGUMENTS(kTransverseMercator, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kCassini, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kDoubleStereographic, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kPolarStereographic, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kObliqueStereographic, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kObliqueConformalCylindrical, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kMercator, std::array{ZoneField::kCentralLongitude, ZoneField::kFalseNorthing,
+                                            ZoneField::kFalseEasting, ZoneField::kScaleFactor})
+MARVEK_ZONE_ARGUMENTS(kPlane, std::array{ZoneField::kCentralLatitude, ZoneField::kCentralLongitude,
+                                         ZoneField::kHeightAboveEllipsoid, ZoneField::kHeightAboveGeoid,
+                                         ZoneField::kRotation, ZoneField::kFalseNorthing, ZoneField::kFalseEasting,
+                                         ZoneField::kScaleFactor})
+MARVEK_ZONE_ARGUMENTS(kLambertOneParallel, zone_kinds::kOriginArguments)
+MARVEK_ZONE_ARGUMENTS(kLambertTwoParallel, zone_kinds::kConicArguments)
+MARVEK_ZONE_ARGUMENTS(kAlbers, zone_kinds::kConicArguments)
+MARVEK_ZONE_ARGUMENTS(kObliqueMercatorAngle,
+                      std::array{ZoneField::kCentralLatitude, ZoneField::kCentralLongitude,
+                                 ZoneField::kAzimuthAtCentre, ZoneField::kAzimuth, ZoneField::kFalseNorthing,
+                                 ZoneField::kFalseEasting, ZoneField::kScaleFactor, ZoneField::kRectified,
+                                 ZoneField::kOriginAtEquator})
+MARVEK_ZONE_ARGUMENTS(kObliqueMercatorTwoPoints,
+                      std::array{ZoneField::kCentralLatitude, ZoneField::kPointOneLatitude,
+                                 ZoneField::kPointOneLongitude, ZoneField::kPointTwoLatitude,
+                                 ZoneField::kPointTwoLongitude, ZoneField::kFalseNorthing, ZoneField::kFalseEasting,
+                                 ZoneField::kScaleFactor, ZoneField::kRectified, ZoneField::kOriginAtEquator})
+MARVEK_ZONE_ARGUMENTS(kDenmark, std::array{ZoneField::kSystemType})
+MARVEK_ZONE_ARGUMENTS(kUKNationalGrid, std::array{ZoneField::kNorthShiftGridFile, ZoneField::kEastShiftGridFile})
+#undef MARVEK_ZONE_ARGUMENTS
+template <>
+inline constexpr bool kZoneHasValueConstructor<zone_kinds::kGridProjection> = false;
+
+// The argument type of a field: double, a 32-bit integer or a text.
+template <ZoneField field>
+using ZoneArgumentType =
+    std::conditional_t<(field < ZoneField::kDoubleCount), double,
+                       std::conditional_t<(field <= ZoneField::kUsesCombinedGridFile), int32_t, tWString>>;
+
+// One class per kind, told apart by type. Its value constructor takes the common values and the
+// values of `kZoneArguments` in that order, each of its field's type.
+template <const ZoneKind& K, typename = std::make_index_sequence<kZoneArguments<K>.size()>>
+class tZoneKindRecord;
+
+template <const ZoneKind& K, std::size_t... I>
+class tZoneKindRecord<K, std::index_sequence<I...>> final : public tProjectionZoneRecord {
  public:
   tZoneKindRecord() : tProjectionZoneRecord(K) {}
-  explicit tZoneKindRecord(const ZoneCommonValues& values) : tProjectionZoneRecord(K, values) {}
+  explicit tZoneKindRecord(const ZoneCommonValues& values,
+                           const ZoneArgumentType<kZoneArguments<K>[I]>&... arguments)
+    requires kZoneHasValueConstructor<K>
+      : tProjectionZoneRecord(K, values) {
+    (SetArgument(kZoneArguments<K>[I], arguments), ...);
+  }
   explicit tZoneKindRecord(tInputStream& stream) : tProjectionZoneRecord(K, stream) {}
   tZoneKindRecord(const tZoneKindRecord&) = default;
   tKartlibDatabaseRecord* Clone() const override { return new tZoneKindRecord(*this); }

@@ -107,6 +107,19 @@ TEST_F(DatabaseTest, LookupsFollowRenamesAdditionsAndDeletions) {
   EXPECT_TRUE(Find("0010105LATER")->name == tWString(u"Later too"));
 }
 
+TEST_F(DatabaseTest, AnEarlierRecordRenamedToALaterOnesKeyIsTheOneFound) {
+  auto* later = Add(new PlainRecord(kTestEllipsoid, u"Later", "LATER"));
+  EXPECT_EQ(Find("0010105LATER"), later);  // the index now holds both keys
+  own->exportName = "LATER";
+  EXPECT_EQ(Find("0010105LATER"), own);
+  EXPECT_EQ(Find("0010103OWN"), nullptr);
+  // The same for system numbers: the first record of the number in database order.
+  EXPECT_EQ(Find("00700000000" "2A"), systemDatum);
+  wgs->systemId = 0x2A;
+  EXPECT_EQ(Find("00700000000" "2A"), wgs);
+  EXPECT_EQ(Find(Text(systemDatum->GetKey())), wgs);
+}
+
 TEST_F(DatabaseTest, MalformedKeysFindNothing) {
   const char* keys[] = {
       "",                      // empty

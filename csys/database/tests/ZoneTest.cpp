@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -486,6 +489,142 @@ void ExpectChecks(std::initializer_list<CheckCase> cases) {
     EXPECT_EQ(c.check.status, c.status) << c.what;
     EXPECT_EQ(c.check.index, c.index) << c.what;
   }
+}
+
+// Each kind's value constructor: the common values, then its own values in its argument order.
+TEST_F(ZoneTest, ValueConstructorsTakeTheCommonValuesAndTheKindsValuesInOrder) {
+  using namespace zone_kinds;
+  ZoneCommonValues common;
+  common.name = u"Made";
+  common.exportName = "MADE";
+  common.isSystem = 1;
+  common.systemId = 0x1234;
+  common.zoneGroup = group;
+  common.datum = datum;
+  common.geoid = geoid;
+  common.constantSeparation = 12.5;  // dropped: the geoid is given
+  common.grid.SetSouthAzimuth(1);
+  common.grid.SetHorizontalUnits(2);
+  common.shiftGridFileName = u"shift.sgf";
+  common.hasArea = 1;
+  common.southLatitude = -0.1;
+  common.northLatitude = 0.2;
+  common.westLongitude = -0.3;
+  common.eastLongitude = 0.4;
+
+  using Make = std::function<tProjectionZoneRecord*(const ZoneCommonValues&)>;
+  using D = std::vector<std::pair<ZoneField, double>>;
+  using I = std::vector<std::pair<ZoneField, int32_t>>;
+  using T = std::vector<std::pair<ZoneField, std::u16string>>;
+  struct Case {
+    const char* kind;
+    Make make;
+    D doubles;
+    I integers;
+    T texts;
+    double minimum;
+  };
+  const D origin{{F::kCentralLatitude, 0.1}, {F::kCentralLongitude, 0.2}, {F::kFalseNorthing, 3000.0},
+                 {F::kFalseEasting, 4000.0}, {F::kScaleFactor, 0.9996}};
+  const D conic{{F::kCentralLatitude, 0.1},  {F::kCentralLongitude, 0.2}, {F::kNorthernParallel, 0.6},
+                {F::kSouthernParallel, 0.4}, {F::kFalseNorthing, 3000.0}, {F::kFalseEasting, 4000.0}};
+  const Case cases[] = {
+      {"transverse Mercator", [](auto& c) { return new tTransverseMercatorZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); },
+       origin, {}, {}, 1.0},
+      {"Cassini", [](auto& c) { return new tCassiniZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); }, origin, {}, {}, 1.0},
+      {"double stereographic",
+       [](auto& c) { return new tDoubleStereographicZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); }, origin, {}, {},
+       1.3},
+      {"polar stereographic",
+       [](auto& c) { return new tPolarStereographicZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); }, origin, {}, {},
+       1.0},
+      {"oblique stereographic",
+       [](auto& c) { return new tObliqueStereographicZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); }, origin, {},
+       {}, 1.1},
+      {"oblique conformal cylindrical",
+       [](auto& c) { return new tObliqueConformalCylindricalZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); },
+       origin, {}, {}, 1.1},
+      {"Mercator (no origin latitude)",
+       [](auto& c) { return new tMercatorZoneRecord(c, 0.2, 3000.0, 4000.0, 0.9996); },
+       {{F::kCentralLatitude, 0.0}, {F::kCentralLongitude, 0.2}, {F::kFalseNorthing, 3000.0},
+        {F::kFalseEasting, 4000.0}, {F::kScaleFactor, 0.9996}},
+       {}, {}, 1.1},
+      {"plane",
+       [](auto& c) { return new tPlaneZoneRecord(c, 0.1, 0.2, 50.0, 60.0, 0.05, 3000.0, 4000.0, 1.0001); },
+       {{F::kCentralLatitude, 0.1}, {F::kCentralLongitude, 0.2}, {F::kHeightAboveEllipsoid, 50.0},
+        {F::kHeightAboveGeoid, 60.0}, {F::kRotation, 0.05}, {F::kFalseNorthing, 3000.0},
+        {F::kFalseEasting, 4000.0}, {F::kScaleFactor, 1.0001}},
+       {}, {}, 1.0},
+      {"Lambert one parallel",
+       [](auto& c) { return new tLambertOneParallelZoneRecord(c, 0.1, 0.2, 3000.0, 4000.0, 0.9996); }, origin, {}, {},
+       1.0},
+      {"Lambert two parallels",
+       [](auto& c) { return new tLambertTwoParallelZoneRecord(c, 0.1, 0.2, 0.6, 0.4, 3000.0, 4000.0); }, conic, {}, {},
+       1.0},
+      {"Albers", [](auto& c) { return new tAlbersZoneRecord(c, 0.1, 0.2, 0.6, 0.4, 3000.0, 4000.0); }, conic, {}, {},
+       1.1},
+      {"oblique Mercator by azimuth",
+       [](auto& c) { return new tObliqueMercatorAngleZoneRecord(c, 0.1, 0.2, 0, 0.7, 3000.0, 4000.0, 0.9999, 1, 0); },
+       {{F::kCentralLatitude, 0.1}, {F::kCentralLongitude, 0.2}, {F::kAzimuth, 0.7}, {F::kFalseNorthing, 3000.0},
+        {F::kFalseEasting, 4000.0}, {F::kScaleFactor, 0.9999}},
+       {{F::kAzimuthAtCentre, 0}, {F::kRectified, 1}, {F::kOriginAtEquator, 0}}, {}, 1.0},
+      {"oblique Mercator by two points",
+       [](auto& c) {
+         return new tObliqueMercatorTwoPointsZoneRecord(c, 0.1, 0.11, 0.12, 0.13, 0.14, 3000.0, 4000.0, 0.9999, 1, 0);
+       },
+       {{F::kCentralLatitude, 0.1}, {F::kPointOneLatitude, 0.11}, {F::kPointOneLongitude, 0.12},
+        {F::kPointTwoLatitude, 0.13}, {F::kPointTwoLongitude, 0.14}, {F::kFalseNorthing, 3000.0},
+        {F::kFalseEasting, 4000.0}, {F::kScaleFactor, 0.9999}},
+       {{F::kRectified, 1}, {F::kOriginAtEquator, 0}}, {}, 1.0},
+      {"geographic", [](auto& c) { return new tLatLongZoneRecord(c); }, {}, {}, {}, 1.0},
+      {"Krovak (Ferro by default)", [](auto& c) { return new tKrovakZoneRecord(c); },
+       {{F::kFerroConstant, kDefaultFerroConstant}}, {}, {}, 1.1},
+      {"New Zealand map grid", [](auto& c) { return new tNZMapGridZoneRecord(c); }, {}, {}, {}, 1.0},
+      {"RD stereographic", [](auto& c) { return new tRDStereographicZoneRecord(c); }, {}, {}, {}, 1.0},
+      {"Hungarian", [](auto& c) { return new tHungarianZoneRecord(c); }, {}, {}, {}, 1.2},
+      {"Denmark", [](auto& c) { return new tDenmarkZoneRecord(c, 3); }, {}, {{F::kSystemType, 3}}, {}, 1.2},
+      {"UK national grid", [](auto& c) { return new tUKNationalGridZoneRecord(c, u"north.pgf", u"east.pgf"); }, {}, {},
+       {{F::kNorthShiftGridFile, u"north.pgf"}, {F::kEastShiftGridFile, u"east.pgf"}}, 1.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<tProjectionZoneRecord> zone(c.make(common));
+    EXPECT_TRUE(zone->name == tWString(u"Made"));
+    EXPECT_EQ(Text(zone->exportName), "MADE");
+    EXPECT_EQ(zone->isSystem, 1);
+    EXPECT_EQ(zone->systemId, 0x1234);
+    EXPECT_EQ(zone->zoneGroup.record, group);
+    EXPECT_EQ(zone->datum.record, datum);
+    EXPECT_EQ(zone->geoid.record, geoid);
+    EXPECT_EQ(zone->constantSeparation, 1e308);
+    EXPECT_TRUE(zone->grid == common.grid);
+    EXPECT_TRUE(zone->shiftGridFileName == tWString(u"shift.sgf"));
+    EXPECT_EQ(zone->hasArea, 1);
+    EXPECT_EQ(zone->southLatitude, -0.1);
+    EXPECT_EQ(zone->northLatitude, 0.2);
+    EXPECT_EQ(zone->westLongitude, -0.3);
+    EXPECT_EQ(zone->eastLongitude, 0.4);
+    EXPECT_EQ(zone->minimumCsibVersion, c.minimum);
+    for (const auto& [field, value] : c.doubles) EXPECT_EQ(zone->Value(field), value) << static_cast<int>(field);
+    for (const auto& [field, value] : c.integers) EXPECT_EQ(zone->Integer(field), value) << static_cast<int>(field);
+    for (const auto& [field, text] : c.texts)
+      EXPECT_TRUE(zone->Text(field) == tWString(text.c_str())) << static_cast<int>(field);
+    // Fields not given keep their defaults.
+    if (c.doubles.empty()) EXPECT_EQ(zone->Value(F::kCentralLatitude), 1e308);
+  }
+
+  // Without a geoid the constant separation is kept.
+  common.geoid = nullptr;
+  tTransverseMercatorZoneRecord separated(common, 0.1, 0.2, 3000.0, 4000.0, 0.9996);
+  EXPECT_EQ(separated.constantSeparation, 12.5);
+  EXPECT_EQ(separated.geoid.record, nullptr);
+
+  // Each kind takes exactly its own values; the grid projection has no value constructor.
+  static_assert(!std::is_constructible_v<tTransverseMercatorZoneRecord, const ZoneCommonValues&>);
+  static_assert(!std::is_constructible_v<tMercatorZoneRecord, const ZoneCommonValues&, double, double, double, double,
+                                         double>);
+  static_assert(!std::is_constructible_v<tUKNationalGridZoneRecord, const ZoneCommonValues&, double, double>);
+  static_assert(!std::is_constructible_v<tGridProjectionZoneRecord, const ZoneCommonValues&>);
 }
 
 TEST(ZoneCheckTest, TheFirstOffendingValueWithItsLimits) {
