@@ -3,6 +3,7 @@
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
 
 tKartlibDatabaseRecord* MakeRecordKind(int32_t typeCode) {
@@ -16,6 +17,8 @@ tKartlibDatabaseRecord* MakeRecordKind(int32_t typeCode) {
     case 1025: return new tGeoidGridRecord;
     case 1028: return new tSiteCalibrationGeoidRecord;
     case 4096: return new tZoneGroupRecord;
+    case 8193: return new tZoneBasedSiteRecord;
+    case 8195: return new tDirectSiteCalibrationRecord;
     default: return MakeZoneOfType(typeCode);
   }
 }

@@ -119,13 +119,21 @@ TEST_F(ComponentExchangeTest, TheComponentsKeyIsTheRecordsKey) {
   }
 }
 
+// A database that makes no zone-based sites.
+class NoSitesDatabase : public TestDatabase {
+ protected:
+  tKartlibDatabaseRecord* MakeRecordOfType(int32_t typeCode) const override {
+    return typeCode == 8193 ? nullptr : TestDatabase::MakeRecordOfType(typeCode);
+  }
+};
+
 TEST_F(ComponentExchangeTest, ReadingByTypeCode) {
   // A kind the database does not make, and the constant separation read into the caller's record.
   ComPtr<IUnknown> zone;
   ASSERT_EQ(CreateComponentRecordObject(u"Corvane.CoordinateSystemDatabase.ZoneBasedSiteRecord", IUnknown::iid,
                                         zone.PutVoid()),
             S_OK);
-  TestDatabase database;
+  NoSitesDatabase database;
   tKartlibDatabaseRecord* record = nullptr;
   EXPECT_EQ(database.ReadComponentRecord(zone.Get(), &record, true), E_FAIL);
   EXPECT_EQ(record, nullptr);
