@@ -18,6 +18,8 @@
 #include "app/coordsys/engine/ProjectionTransformer.h"
 #include "app/coordsys/records/CorvaneProjectionRecord.h"
 
+class CSProProjectionRecord;
+
 // Engine error codes.
 enum ProjectionError : int {
   kProjectionErrorRecordRead = 1,
@@ -114,6 +116,11 @@ class CProjectionEngine {
   // The projection side's ground set-up when that side is active and holds a site with one;
   // the defaults otherwise. Always true.
   bool GetGroundSetup(ProjectionGroundSetup& setup) const;
+
+  // The engine's coordinate system as a description (reset first): side, height mode, the
+  // localisation block, the description value, key number and record of the projection side.
+  // A projection side that cannot be described records error 1 and is released.
+  bool Describe(CSProProjectionRecord& description);
 
   // Between two WGS 84 positions (latitude, longitude, height): forward and back azimuth, the
   // distance on the ellipsoid, the height difference and the distance in space.
