@@ -1,6 +1,6 @@
 // A coordinate-system block turned back into records: the geodetic library reads the 1.1 part
-// into a parameter set, the trailer adds what 1.1 cannot say, and each part becomes the record
-// the CSIB object would have read it from.
+// into a parameter set (naming grid and parameter files without opening them), the trailer adds
+// what 1.1 cannot say, and each part becomes the record the CSIB object would have read it from.
 
 #include <cstring>
 #include <string>
@@ -9,6 +9,7 @@
 #include "csys/geodetic/csib/CSIB.h"
 #include "csys/geodetic/csib/GeodeticSystemParameters.h"
 #include "csys/geodetic/csib/LoadedGeodeticSystem.h"
+#include "csys/geodetic/lib/GeodeticLib.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "outside/csdb/Record.h"
@@ -220,6 +221,46 @@ com::ComPtr<IDatabaseRecord> MakeDatum(const tGeodeticSystemParameters& p, const
   return datum;
 }
 
+// A site-calibrated geoid's plane as the site transformation's fields hold it.
+void PutPlane(Record& geoid, const tSiteTransformationParameters& t) {
+  tPoint3D origin;
+  t.GetOrigin(origin);
+  auto& v = geoid.Values();
+  v[u"Origin X"] = com::Variant(origin.x);
+  v[u"Origin Y"] = com::Variant(origin.y);
+  v[u"Origin Z"] = com::Variant(origin.z);
+  v[u"Translation Z"] = com::Variant(t.GetTranslationZ());
+  v[u"Rotation X"] = com::Variant(t.GetRotationX());
+  v[u"Rotation Y"] = com::Variant(t.GetRotationY());
+  v[u"Scale"] = com::Variant(t.GetScaleFactor());
+}
+
+// A direct-calibrated site: its seven-parameter transformation about an origin, its grid
+// settings and area, and its geoid.
+com::ComPtr<IDatabaseRecord> MakeDirectSite(const tGeodeticSystemParameters& p, const tAziParameters& azi,
+                                            const com::ComPtr<IDatabaseRecord>& geoid) {
+  auto site = New(u"DirectCalibratedSiteRecord", Wide(p.GetSiteName()), Narrow(p.GetSiteExportName()));
+  if (!site) return {};
+  Record& s = *RecordOf(site.Get());
+  const tSiteTransformationParameters& t = p.GetSiteTransformation();
+  tPoint3D origin;
+  t.GetOrigin(origin);
+  auto& v = s.Values();
+  v[u"Origin X"] = com::Variant(origin.x);
+  v[u"Origin Y"] = com::Variant(origin.y);
+  v[u"Origin Z"] = com::Variant(origin.z);
+  v[u"Translation X"] = com::Variant(t.GetTranslationX());
+  v[u"Translation Y"] = com::Variant(t.GetTranslationY());
+  v[u"Translation Z"] = com::Variant(t.GetTranslationZ());
+  v[u"Rotation X"] = com::Variant(t.GetRotationX());
+  v[u"Rotation Y"] = com::Variant(t.GetRotationY());
+  v[u"Rotation Z"] = com::Variant(t.GetRotationZ());
+  v[u"Scale"] = com::Variant(t.GetScaleFactor());
+  PutGrid(s, p, azi);
+  if (geoid) s.SetReference(u"Geoid", geoid.Get());
+  return site;
+}
+
 com::ComPtr<IDatabaseRecord> MakeGeoid(const tGeodeticSystemParameters& p, bool& failed) {
   const std::u16string name = Wide(p.GetGeoidName()), exportName = Narrow(p.GetGeoidExportName());
   switch (p.GetGeoidType()) {
@@ -237,11 +278,38 @@ com::ComPtr<IDatabaseRecord> MakeGeoid(const tGeodeticSystemParameters& p, bool&
       if (geoid) RecordOf(geoid.Get())->Values()[u"Separation"] = com::Variant(p.GetGeoidSeparation());
       return geoid;
     }
+    case 2: {
+      // The plane travels in the site transformation's fields.
+      auto geoid = New(u"SiteCalibratedGeoidRecord", name, exportName);
+      if (geoid) PutPlane(*RecordOf(geoid.Get()), p.GetSiteTransformation());
+      return geoid;
+    }
     default:
-      failed = true;  // a site-calibrated plane: not read back
+      failed = true;
       return {};
   }
 }
+
+// The calling thread's library context for reading one block, naming files only.
+class ReadingContext {
+ public:
+  ReadingContext() : m_context(GeodeticLibCreateContext()) {
+    if (!m_context) return;
+    GeodeticLibUseContext(m_context);
+    GeodeticLibSetNamesOnly(1);
+  }
+  ~ReadingContext() {
+    if (!m_context) return;
+    GeodeticLibUseContext(nullptr);
+    GeodeticLibDestroyContext(m_context);
+  }
+  ReadingContext(const ReadingContext&) = delete;
+  ReadingContext& operator=(const ReadingContext&) = delete;
+  bool Ready() const { return m_context != nullptr; }
+
+ private:
+  GeodeticContext* m_context;
+};
 
 }  // namespace
 
@@ -258,19 +326,39 @@ HRESULT RecordFromBlock(const std::uint8_t* bytes, std::size_t length, IUnknown*
     const double v11 = 1.1;  // a 10.x header over the 1.1 part
     std::memcpy(copy.data() + 8, &v11, 8);
   }
+  // Read in a library context of its own that names grid and parameter files without opening
+  // them: a block reads back whether or not its files are installed here. The loaded system
+  // is closed (at the end of this scope) while that context is still the thread's.
+  ReadingContext context;
+  if (!context.Ready()) return E_OUTOFMEMORY;
   const tCSIB block(copy.data(), static_cast<int>(copy.size()));
-  const tLoadedGeodeticSystem loaded(block, tString(GeoDataDirectory().c_str()));
+  const tLoadedGeodeticSystem loaded(block, tString(""));
   if (loaded.IsNotLoaded()) return kNotASystem;
-  if (loaded.HasSiteTransformation() && !loaded.HasProjection()) return kNotASystem;  // a direct site
-  const tGeodeticSystemParameters p = loaded.GetParameters();
+  const tGeodeticSystemParameters p = loaded.GetParametersWithSiteTransformation();
   if (!p.IsComplete()) return kNotASystem;
+  const bool direct = p.GetZoneKind() == tGeodeticSystemParameters::kSiteTransformationZone;
+  // An LLH adjustment is one seven-parameter set for positions and heights alike, on a site of
+  // a zone: other site transformations have no record.
+  const tSiteTransformationSets& sets = p.GetSiteTransformationSets();
+  const bool llh = !sets.IsUndefined();
+  if (llh) {
+    if (direct || (p.GetZoneKind() == 0 && !t.gridProjection)) return kNotASystem;
+    for (int k = 0; k < 7; ++k)
+      if (sets.GetValue(k) != sets.GetValue(7 + k)) return kNotASystem;
+  }
 
   bool failed = false;
   auto datum = MakeDatum(p, t, failed);
   auto geoid = MakeGeoid(p, failed);
   if (failed) return kNotASystem;
+  if (direct) {
+    auto site = MakeDirectSite(p, loaded.GetAziParameters(), geoid);
+    if (!site) return kNotASystem;
+    return site->QueryInterface(IDatabaseRecord::iid, reinterpret_cast<void**>(system));
+  }
   if (p.GetZoneKind() == 0 && !t.gridProjection) {
-    // A datum (with its geoid) alone.
+    // A datum (with its geoid) alone, or a geoid alone.
+    if (!datum && geoid) return geoid->QueryInterface(IDatabaseRecord::iid, reinterpret_cast<void**>(system));
     if (!datum) return kNotASystem;
     if (geoid) RecordOf(datum.Get())->SetReference(u"Geoid", geoid.Get());
     return datum->QueryInterface(IDatabaseRecord::iid, reinterpret_cast<void**>(system));
@@ -281,13 +369,16 @@ HRESULT RecordFromBlock(const std::uint8_t* bytes, std::size_t length, IUnknown*
   Record& z = *RecordOf(zone.Get());
   z.SetZoneGroup(group.Get());
   if (datum) z.SetReference(u"Datum", datum.Get());
-  if (geoid) z.SetReference(u"Geoid", geoid.Get());
   PutGrid(z, p, loaded.GetAziParameters());
 
   const tSiteAdjustmentParameters& a = p.GetSiteAdjustment();
   const std::u16string siteName = Wide(p.GetSiteName()), siteExport = Narrow(p.GetSiteExportName());
   const bool isSite = !siteName.empty() || !siteExport.empty() || !a.HasNoHorizontalAdjustment() ||
-                      !a.HasNoVerticalAdjustment() || t.ground;
+                      !a.HasNoVerticalAdjustment() || t.ground || llh;
+  // A site-calibrated geoid is the site's own; every other geoid is the zone's, which the site
+  // follows.
+  const bool sitesGeoid = isSite && p.GetGeoidType() == 2;
+  if (geoid && !sitesGeoid) z.SetReference(u"Geoid", geoid.Get());
   if (!isSite) return zone->QueryInterface(IDatabaseRecord::iid, reinterpret_cast<void**>(system));
 
   auto site = New(u"ZoneBasedSiteRecord", siteName, siteExport);
@@ -295,7 +386,15 @@ HRESULT RecordFromBlock(const std::uint8_t* bytes, std::size_t length, IUnknown*
   Record& s = *RecordOf(site.Get());
   s.SetReference(u"Zone", zone.Get());
   auto& v = s.Values();
-  v[u"Geoid Follows Zone"] = com::Variant::Bool(true);
+  v[u"Geoid Follows Zone"] = com::Variant::Bool(!sitesGeoid);
+  if (sitesGeoid) s.SetReference(u"Geoid", geoid.Get());
+  if (llh) {
+    constexpr const char16_t* kLlh[] = {u"LLH Translation X", u"LLH Translation Y", u"LLH Translation Z",
+                                        u"LLH Rotation X",    u"LLH Rotation Y",    u"LLH Rotation Z",
+                                        u"LLH Scale"};
+    v[u"LLH In Force"] = com::Variant::Bool(true);
+    for (int k = 0; k < 7; ++k) v[kLlh[k]] = com::Variant(sets.GetValue(k));
+  }
   if (!a.HasNoHorizontalAdjustment()) {
     v[u"Horizontal In Force"] = com::Variant::Bool(true);
     v[u"Horizontal Origin North"] = com::Variant(a.GetHorizontalOriginNorth());

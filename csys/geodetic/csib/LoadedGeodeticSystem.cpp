@@ -81,7 +81,13 @@ void tLoadedGeodeticSystem::ReadDisplaySettings() {
   }
 }
 
-tGeodeticSystemParameters tLoadedGeodeticSystem::GetParameters() const {
+tGeodeticSystemParameters tLoadedGeodeticSystem::GetParameters() const { return ReadParameters(false); }
+
+tGeodeticSystemParameters tLoadedGeodeticSystem::GetParametersWithSiteTransformation() const {
+  return ReadParameters(true);
+}
+
+tGeodeticSystemParameters tLoadedGeodeticSystem::ReadParameters(bool withSiteTransformation) const {
   tGeodeticSystemParameters p;
   const tGeodeticSystemParameters empty;
   if (!IsLoaded()) return p;
@@ -317,8 +323,22 @@ tGeodeticSystemParameters tLoadedGeodeticSystem::GetParameters() const {
   }
   p.SetSiteAdjustment(adjustment);
 
-  // A seven-parameter site transformation is not described by a parameter set.
-  if (HasSiteTransformation()) return empty;
+  // A seven-parameter site transformation is not described by a plain parameter set.
+  if (HasSiteTransformation()) {
+    if (!withSiteTransformation) return empty;
+    using Getter = double (*)(int16_t);
+    constexpr Getter kSets[tSiteTransformationSets::kValueCount] = {
+        GeodeticLibGetSiteTransformationDX,    GeodeticLibGetSiteTransformationDY,
+        GeodeticLibGetSiteTransformationDZ,    GeodeticLibGetSiteTransformationRX,
+        GeodeticLibGetSiteTransformationRY,    GeodeticLibGetSiteTransformationRZ,
+        GeodeticLibGetSiteTransformationScale, GeodeticLibGetHeightTransformationDX,
+        GeodeticLibGetHeightTransformationDY,  GeodeticLibGetHeightTransformationDZ,
+        GeodeticLibGetHeightTransformationRX,  GeodeticLibGetHeightTransformationRY,
+        GeodeticLibGetHeightTransformationRZ,  GeodeticLibGetHeightTransformationScale};
+    tSiteTransformationSets sets;
+    for (int k = 0; k < tSiteTransformationSets::kValueCount; ++k) sets.SetValue(k, kSets[k](s));
+    p.SetSiteTransformationSets(sets);
+  }
   p.SetAziParameters(aziParameters_);
   return p;
 }

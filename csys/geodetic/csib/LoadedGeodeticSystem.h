@@ -29,9 +29,14 @@ class tLoadedGeodeticSystem : public tCSIB {
   // holds what a parameter set cannot describe (a seven-parameter site transformation, an
   // adjustment without projection, an unknown type).
   tGeodeticSystemParameters GetParameters() const;
+  // The same, with a seven-parameter site transformation read into the set's
+  // siteTransformationSets instead of emptying it (for callers that turn a block back into the
+  // records it was built from).
+  tGeodeticSystemParameters GetParametersWithSiteTransformation() const;
 
  private:
   void ReadDisplaySettings();
+  tGeodeticSystemParameters ReadParameters(bool withSiteTransformation) const;
 
   tString resourceDirectory_;
   tAziParameters aziParameters_;

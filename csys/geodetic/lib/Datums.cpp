@@ -265,7 +265,9 @@ int16_t RegressionRead(int16_t system, const uint8_t* block, size_t remaining) {
     if (StoreText(&r.name, name) < 0) return fail(geocode::kOutOfMemory);
   }
   r.external = s->externalGrids;
-  if (r.external) {
+  if (r.external && Context().namesOnly) {
+    r.namedOnly = 1;
+  } else if (r.external) {
     LibFile* f = OpenOnSearchPath(r.name, "r");
     if (!f) return fail(geocode::kRegressionMalformed);
     int16_t code = ReadRegressionText(f, r);
@@ -352,6 +354,7 @@ void Evaluate(const RegressionSlot& r, double phi, double lambda, double sums[3]
 
 int16_t RegressionInverse(int16_t slot, const GeodeticPosition* in, GeodeticPosition* out) {
   const RegressionSlot& r = Pools().regression[slot];
+  if (r.namedOnly) return geocode::kRegressionMalformed;
   *out = *in;
   if (r.lists[0].count <= 0) return geocode::kOk;
   double sums[3];
@@ -364,6 +367,7 @@ int16_t RegressionInverse(int16_t slot, const GeodeticPosition* in, GeodeticPosi
 
 int16_t RegressionForward(int16_t slot, const GeodeticPosition* in, GeodeticPosition* out) {
   const RegressionSlot& r = Pools().regression[slot];
+  if (r.namedOnly) return geocode::kRegressionMalformed;
   *out = *in;
   if (r.lists[0].count <= 0) return geocode::kOk;
   double prev[3] = {0, 0, 0};

@@ -139,6 +139,7 @@ void Evaluate(const double* table, double n, double e, double* u, double* v) {
 // by converting back: 0, -1 (no direction, or the round trip is off by 0.06 or more; the output
 // then holds the converted point) or -2 (outside the region's range; output unchanged).
 int16_t DenmarkConvert(const DenmarkSlot& slot, int direction, double n, double e, double* outN, double* outE) {
+  if (slot.tablesMissing) return kTablesMissing;
   if (direction == 0) return -1;
   const Range& range = kRanges[slot.region - 1][direction > 0 ? 0 : 1];
   if (!(n > range.northLow && n < range.northHigh && e > range.eastLow && e < range.eastHigh)) return -2;
@@ -172,8 +173,12 @@ int16_t Read16(int16_t system, const uint8_t* block, size_t remaining) {
   DenmarkSlot& d = pp.denmark[i];
   d = DenmarkSlot{};
   d.region = region;
-  int16_t code = LoadTable(region, 0, d.toRegional);
-  if (code == 0) code = LoadTable(region, 1, d.toUtm);
+  int16_t code = geocode::kOk;
+  if (Context().namesOnly)
+    d.tablesMissing = 1;
+  else
+    code = LoadTable(region, 0, d.toRegional);
+  if (code == 0 && !d.tablesMissing) code = LoadTable(region, 1, d.toUtm);
   if (code < 0) {
     d = DenmarkSlot{};
     return code;

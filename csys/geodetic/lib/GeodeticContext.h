@@ -84,6 +84,7 @@ struct GeodeticContext {
   ProjectionPools projections;
   char** searchPath;
   int16_t searchPathCount;
+  uint8_t namesOnly;  // files are named, not opened (GeodeticLibSetNamesOnly)
 };
 
 namespace geodetic {

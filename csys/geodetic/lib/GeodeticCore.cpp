@@ -185,6 +185,11 @@ int16_t GeodeticLibSetGridSearchPath(const char* const* directories, int16_t cou
   return geocode::kOk;
 }
 
+int16_t GeodeticLibSetNamesOnly(uint8_t namesOnly) {
+  Context().namesOnly = namesOnly ? 1 : 0;
+  return geocode::kOk;
+}
+
 int16_t GeodeticLibGetGridSearchPath(char*** directories, int16_t* count) {
   GeodeticContext& c = Context();
   if (directories) *directories = c.searchPath;

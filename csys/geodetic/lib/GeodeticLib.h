@@ -91,6 +91,12 @@ int16_t GeodeticLibInit();
 int16_t GeodeticLibCleanup();
 int16_t GeodeticLibSetGridSearchPath(const char* const* directories, int16_t count);
 int16_t GeodeticLibGetGridSearchPath(char*** directories, int16_t* count);
+// While set (non-zero), blocks read into the calling thread's context name their grid and
+// parameter files without opening them, so that a system can be described where its files are
+// not installed. Such a system reports its parameters and writes its block with external
+// grids; every computation that needs one of its files fails with that file's code (-104 for a
+// grid, -305 for a regression file, -2905 for the Denmark tables), as does an embedded write.
+int16_t GeodeticLibSetNamesOnly(uint8_t namesOnly);
 
 // ---- systems -------------------------------------------------------------------------------
 

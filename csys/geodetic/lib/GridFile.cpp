@@ -427,6 +427,14 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
     if (geodetic::StoreText(&g.name, name) < 0) return fail(geocode::kGridNoMemory);
   }
 
+  if (g.fromFile && geodetic::Context().namesOnly) {
+    // Named only: no header, no file; interpolation and an embedded write fail as for a
+    // missing file.
+    g.inUse = 1;
+    if (used) *used = static_cast<size_t>(in.at - block);
+    return index;
+  }
+
   uint8_t header[kGridHeaderSize];
   if (g.fromFile) {
     g.file = FindFile(g.name, &g.pathIndex);
@@ -503,6 +511,7 @@ int16_t write_grid(int16_t grid, uint8_t* out, uint8_t external) {
   if (!g.name) return geocode::kGridNoName;
   const size_t nameBytes = WriteString(out, g.name);
   if (external) return geocode::kOk;
+  if (!g.header) return geocode::kGridFileNotFound;
   const int64_t bytes = GridBytes(g);
   if (static_cast<int64_t>(nameBytes) + bytes > kGridMaxBlock) return geocode::kGridBlockTooLarge;
   uint8_t* data = out + nameBytes;
@@ -519,6 +528,7 @@ int16_t write_grid(int16_t grid, uint8_t* out, uint8_t external) {
 
 int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double* value) {
   GridSlot& g = Grids()[grid];
+  if (!g.header) return geocode::kGridFileNotFound;
   const GridHeader& h = g.h;
   const bool raw = h.options & kGridRawCoordinates;
   double phi = position->latitude, lambda = position->longitude;
@@ -588,6 +598,7 @@ int64_t grid_block_size(int16_t grid, uint8_t external) {
   if (!g.inUse) return geocode::kGridSlotNotInUse;
   const int64_t nameLength = g.name ? static_cast<int64_t>(std::strlen(g.name)) : 0;
   if (external) return 1 + nameLength;
+  if (!g.header) return geocode::kGridFileNotFound;
   return nameLength + 1 + GridBytes(g);
 }
 

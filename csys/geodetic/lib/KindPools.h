@@ -29,6 +29,7 @@ struct RegressionTerms {
 struct RegressionSlot {
   int16_t inUse;
   uint8_t external;
+  uint8_t namedOnly;  // the file was named, not read (GeodeticLibSetNamesOnly)
   char* name;
   double k, phi0, lambda0;
   RegressionTerms lists[3];  // latitude, longitude, height

@@ -25,6 +25,7 @@ inline constexpr int kDenmarkTableSize = 159;
 struct DenmarkSlot {
   int16_t inUse;
   uint8_t region;
+  uint8_t tablesMissing;  // named only: the tables were not read (GeodeticLibSetNamesOnly)
   int16_t tmSlot;
   double toRegional[kDenmarkTableSize];  // table A
   double toUtm[kDenmarkTableSize];       // table B

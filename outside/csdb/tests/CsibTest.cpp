@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,10 +11,12 @@
 #include "csys/geodetic/csib/GeodeticSystemParameters.h"
 #include "csys/geodetic/lib/CsibBlock.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/tests/RecordTestSupport.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ using marvek::com::ComPtr;
 using marvek::com::Variant;
 using Bytes = std::vector<std::uint8_t>;
 
+using marvek::csdb::test::GeoDataFolder;
 using marvek::csdb::test::Make;
 
 Record& R(const ComPtr<IDatabaseRecord>& r) { return *RecordOf(r.Get()); }
@@ -391,6 +395,28 @@ std::u16string KeyOf(IDatabaseRecord* record) {
   return text;
 }
 
+// A site-calibrated geoid's plane about an origin near 50 N 9 E.
+ComPtr<IDatabaseRecord> Plane(std::u16string_view name, double separation) {
+  auto geoid = Make(u"SiteCalibratedGeoidRecord", name);
+  auto& v = R(geoid).Values();
+  for (auto [field, value] : {std::pair{u"Origin X", 4054000.0}, {u"Origin Y", 642000.0}, {u"Origin Z", 4862000.0},
+                              {u"Translation Z", separation}, {u"Rotation X", 2e-6}, {u"Rotation Y", -1e-6},
+                              {u"Scale", 1.0}})
+    v[field] = Variant(value);
+  return geoid;
+}
+
+// A direct-calibrated site: seven parameters about an origin; its geoid is the caller's.
+ComPtr<IDatabaseRecord> Direct(std::u16string_view name) {
+  auto site = Make(u"DirectCalibratedSiteRecord", name);
+  auto& v = R(site).Values();
+  for (auto [field, value] : {std::pair{u"Origin X", 4054000.0}, {u"Origin Y", 642000.0}, {u"Origin Z", 4862000.0},
+                              {u"Translation X", 12.5}, {u"Translation Y", -3.25}, {u"Translation Z", 0.75},
+                              {u"Rotation X", 2e-6}, {u"Rotation Y", -1e-6}, {u"Rotation Z", 4e-6}, {u"Scale", 1.00001}})
+    v[field] = Variant(value);
+  return site;
+}
+
 TEST(CsibTest, ABlockTurnsBackIntoRecordsThatBuildTheSameBlockAndKey) {
   Fixture f;
   auto five = [&](std::u16string_view word) {
@@ -500,6 +526,63 @@ TEST(CsibTest, ABlockTurnsBackIntoRecordsThatBuildTheSameBlockAndKey) {
          return site;
        },
        kZoneBasedSiteCode},
+      {"a site with an LLH adjustment",
+       [&] {
+         auto site = Make(u"ZoneBasedSiteRecord", u"LLH");
+         R(site).SetReference(u"Zone", five(u"TransverseMercatorZoneRecord").Get());
+         auto& v = R(site).Values();
+         v[u"Geoid Follows Zone"] = Variant::Bool(true);
+         v[u"LLH In Force"] = Variant::Bool(true);
+         for (auto [name, value] : {std::pair{u"LLH Translation X", 0.5}, {u"LLH Translation Y", -0.25},
+                                    {u"LLH Translation Z", 1.125}, {u"LLH Rotation X", 1e-6}, {u"LLH Rotation Y", -2e-6},
+                                    {u"LLH Rotation Z", 3e-6}, {u"LLH Scale", 1.000002}})
+           v[name] = Variant(value);
+         return site;
+       },
+       kZoneBasedSiteCode},
+      {"a site on a geoid calibrated for it",
+       [&] {
+         auto site = Make(u"ZoneBasedSiteRecord", u"Plane geoid");
+         R(site).SetReference(u"Zone", five(u"TransverseMercatorZoneRecord").Get());
+         R(site).Values()[u"Geoid Follows Zone"] = Variant::Bool(false);
+         R(site).SetReference(u"Geoid", Plane(u"Site geoid", 48.25).Get());
+         return site;
+       },
+       kZoneBasedSiteCode},
+      {"a direct site on its own plane",
+       [&] {
+         // A direct site's plane geoid holds the site's own origin, height translation, two
+         // rotations and scale.
+         auto site = Direct(u"Direct");
+         auto geoid = Plane(u"Direct geoid", 0.75);
+         R(geoid).Values()[u"Scale"] = Variant(1.00001);
+         R(site).SetReference(u"Geoid", geoid.Get());
+         return site;
+       },
+       kDirectSiteCode},
+      {"a direct site with a constant separation, eastings counting west and an area",
+       [&] {
+         auto site = Direct(u"Direct west");
+         auto geoid = Make(u"ConstantSeparationGeoidRecord", u"47.5");
+         R(geoid).Values()[u"Separation"] = Variant(47.5);
+         R(site).SetReference(u"Geoid", geoid.Get());
+         auto& v = R(site).Values();
+         v[u"Eastings Increase West"] = Variant::Bool(true);
+         v[u"Has Area"] = Variant::Bool(true);
+         v[u"Area South Latitude"] = Variant(0.7);
+         v[u"Area West Longitude"] = Variant(0.1);
+         v[u"Area North Latitude"] = Variant(0.9);
+         v[u"Area East Longitude"] = Variant(0.2);
+         return site;
+       },
+       kDirectSiteCode},
+      {"a constant separation alone",
+       [&] {
+         auto geoid = Make(u"ConstantSeparationGeoidRecord", u"12.5");
+         R(geoid).Values()[u"Separation"] = Variant(12.5);
+         return geoid;
+       },
+       kConstantSeparationCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -519,18 +602,126 @@ TEST(CsibTest, ABlockTurnsBackIntoRecordsThatBuildTheSameBlockAndKey) {
     EXPECT_EQ(key, KeyOf(record.Get()));
     EXPECT_EQ(key, KeyOf(original.Get()));
   }
-  // Not a block; a block with an LLH adjustment, which no record here holds as a block says it.
+  // Not a block.
   IUnknown* none = nullptr;
   const Bytes junk(64, 7);
   EXPECT_EQ(RecordFromBlock(junk.data(), junk.size(), &none), kNotASystem);
   EXPECT_EQ(none, nullptr);
-  auto llh = Make(u"ZoneBasedSiteRecord", u"LLH");
-  R(llh).SetReference(u"Zone", five(u"TransverseMercatorZoneRecord").Get());
-  R(llh).Values()[u"LLH In Force"] = Variant::Bool(true);
-  R(llh).Values()[u"LLH Translation X"] = Variant(0.5);
-  Bytes block;
-  ASSERT_EQ(BuildSystemBlock(llh.Get(), nullptr, nullptr, -1.0, block), S_OK);
-  EXPECT_EQ(RecordFromBlock(block.data(), block.size(), &none), kNotASystem);
+}
+
+TEST(CsibTest, SiteTransformationsNoRecordHoldsAreRefused) {
+  // An LLH adjustment is one set for positions and heights: a block whose two sets differ, or
+  // whose site transformation has no zone to sit on, has no record.
+  auto withSets = [](tGeodeticSystemParameters p, double heightDx) {
+    tSiteTransformationSets sets;
+    for (int k = 0; k < 14; ++k) sets.SetValue(k, k % 7 == 6 ? 1.0 : 0.0);
+    sets.SetValue(7, heightDx);
+    p.SetSiteTransformationSets(sets);
+    return LibraryBlock(p);
+  };
+  tGeodeticSystemParameters zone = Expected(20);
+  Five(zone, 0, 0.15, 0, 500000, 0.9996);
+  tGeodeticSystemParameters datum;
+  datum.SetDatumExportName("WGS 1984");
+  datum.SetDatumName(u"WGS 1984");
+  datum.SetDatumMethod(tGeodeticSystemParameters::kNoDatum);
+  IUnknown* none = nullptr;
+  for (const Bytes& block : {withSets(zone, 0.5), withSets(datum, 0.0)}) {
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(RecordFromBlock(block.data(), block.size(), &none), kNotASystem);
+    EXPECT_EQ(none, nullptr);
+  }
+  const Bytes same = withSets(zone, 0.0);
+  ASSERT_EQ(RecordFromBlock(same.data(), same.size(), &none), S_OK);
+  none->Release();
+}
+
+TEST(CsibTest, ABlockReadsBackWhereItsFilesAreNotInstalled) {
+  // Built where its grid and parameter files are, read back where they are not: the records name
+  // the files, and build the same block again once the files are there.
+  namespace fs = std::filesystem;
+  const fs::path files = marvek::testing::MakeTempSubdir("csib-files");
+  const fs::path empty = marvek::testing::MakeTempSubdir("csib-no-files");
+  for (const char* name : {"lat.grd", "lon.grd", "height.grd", "geoid.grd", "north.grd", "east.grd"})
+    marvek::testing::WriteFile(files / name, gridtest::MakeGrid(gridtest::Regular(49, 8, 0.5, 5, 5)));
+  marvek::testing::WriteFile(files / "mre.txt", "0.05 52.0 10.0\n1\n-1.25 0 0\n1\n2.5 0 0\n1\n30.0 0 0\n");
+  Fixture f;
+  auto ellipsoid = Make(u"EllipsoidRecord", u"Bessel 1841");
+  R(ellipsoid).Values()[u"Semi-Major Axis"] = Variant(6377397.155);
+  R(ellipsoid).Values()[u"Ellipsoid Form"] = Variant(LONG{3});
+  R(ellipsoid).Values()[u"Second Parameter"] = Variant(299.1528128);
+  auto tm = [&] {
+    return f.Zone(u"TransverseMercatorZoneRecord", {{u"Central Latitude", 0}, {u"Central Longitude", 0.15},
+                                                    {u"False Northing", 0}, {u"False Easting", 500000},
+                                                    {u"Scale Factor", 0.9996}});
+  };
+  auto text = [](std::u16string_view t) { return Variant(t); };
+  struct Case {
+    const char* what;
+    std::function<ComPtr<IDatabaseRecord>()> system;
+    std::int32_t kind;
+  } cases[] = {
+      {"a grid datum with its height grid and a grid geoid",
+       [&] {
+         auto zone = tm();
+         auto datum = Make(u"GridDatumRecord", u"Grid datum");
+         R(datum).SetReference(u"Ellipsoid", ellipsoid.Get());
+         auto& v = R(datum).Values();
+         v[u"Latitude Grid File Name"] = text(u"lat.grd");
+         v[u"Longitude Grid File Name"] = text(u"lon.grd");
+         v[u"Uses Height Grid"] = Variant::Bool(true);
+         v[u"Height Grid File Name"] = text(u"height.grd");
+         R(zone).SetReference(u"Datum", datum.Get());
+         auto geoid = Make(u"GridGeoidRecord", u"Grid geoid");
+         R(geoid).Values()[u"Grid File Name"] = text(u"geoid.grd");
+         R(zone).SetReference(u"Geoid", geoid.Get());
+         return zone;
+       },
+       0x80E},
+      {"the national grid's shift grids",
+       [&] {
+         auto zone = f.Zone(u"UnitedKingdomNationalGridZoneRecord", {});
+         R(zone).Values()[u"North Shift Grid File Name"] = text(u"north.grd");
+         R(zone).Values()[u"East Shift Grid File Name"] = text(u"east.grd");
+         return zone;
+       },
+       0x80F},
+      {"a multiple regression datum",
+       [&] {
+         auto zone = tm();
+         auto datum = Make(u"MultipleRegressionDatumRecord", u"Regression");
+         R(datum).SetReference(u"Ellipsoid", ellipsoid.Get());
+         R(datum).Values()[u"Parameters File Name"] = text(u"mre.txt");
+         R(zone).SetReference(u"Datum", datum.Get());
+         return zone;
+       },
+       0x80E},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto original = c.system();
+    Bytes block;
+    {
+      GeoDataFolder installed(files);
+      ASSERT_EQ(BuildSystemBlock(original.Get(), nullptr, nullptr, -1.0, block), S_OK);
+    }
+    ComPtr<IDatabaseRecord> record;
+    std::u16string key;
+    {
+      GeoDataFolder missing(empty);
+      Bytes again;
+      EXPECT_EQ(BuildSystemBlock(original.Get(), nullptr, nullptr, -1.0, again), kNotASystem);
+      record = ReadBack(block);
+      ASSERT_TRUE(record);
+      ASSERT_EQ(BlockKey(block.data(), block.size(), key), S_OK);
+    }
+    EXPECT_EQ(R(record).Kind().typeCode, c.kind);
+    EXPECT_EQ(key, KeyOf(original.Get()));
+    GeoDataFolder installed(files);
+    Bytes again;
+    ASSERT_EQ(BuildSystemBlock(record.Get(), nullptr, nullptr, -1.0, again), S_OK);
+    EXPECT_EQ(again, block);
+  }
 }
 
 }  // namespace

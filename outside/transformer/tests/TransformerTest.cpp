@@ -21,6 +21,7 @@
 #include "outside/csdb/Database.h"
 #include "outside/csdb/Record.h"
 #include "outside/csdb/Storage.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 #include "outside/transformer/Transformer.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/settings/Registry.h"
@@ -32,16 +33,11 @@ using namespace marvek::csdb;
 using namespace marvek::transformer;
 using marvek::com::ComPtr;
 using marvek::com::Variant;
+using marvek::csdb::test::GeoDataFolder;
+using marvek::csdb::test::Make;
 namespace fs = std::filesystem;
 
 constexpr double kDegree = 0.017453292519943295;
-
-ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name) {
-  ComPtr<IDatabaseRecord> record;
-  EXPECT_EQ(CreateRecord(*FindKindByWord(word), nullptr, IDatabaseRecord::iid, record.PutVoid()), S_OK);
-  RecordOf(record.Get())->SetNames(std::u16string(name), std::u16string(name));
-  return record;
-}
 
 Record& R(const ComPtr<IDatabaseRecord>& r) { return *RecordOf(r.Get()); }
 
@@ -80,26 +76,6 @@ struct Fixture {
     R(zone).Values()[u"False Easting"] = Variant(500000.0);
     R(zone).Values()[u"Scale Factor"] = Variant(0.9996);
     return zone;
-  }
-};
-
-// Sets "CurrentGeoDataDirectory" for the user while it lives.
-struct GeoDataFolder {
-  explicit GeoDataFolder(const fs::path& folder) {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    const std::u16string text = marvek::AnsiToUtf16(folder.string());
-    RegSetValueExW(key, u"CurrentGeoDataDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
-  }
-  ~GeoDataFolder() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueW(key, u"CurrentGeoDataDirectory");
-    RegCloseKey(key);
   }
 };
 

@@ -333,6 +333,19 @@ TEST_F(RegressionFiles, MalformedFilesAreRefused) {
   EXPECT_EQ(Set(2, {'n', 'o', 'n', 'e', 0}), geocode::kRegressionMalformed);
 }
 
+TEST_F(RegressionFiles, NamedOnlyFileIsNotReadAndConvertsNothing) {
+  GeodeticLibSetGridSearchPath(nullptr, 0);
+  GeodeticLibSetExternalGrids(system_, 1);
+  GeodeticLibSetNamesOnly(1);
+  const int16_t code = Set(2, {'n', 'o', 'n', 'e', 0});
+  GeodeticLibSetNamesOnly(0);
+  ASSERT_EQ(code, 0);
+  EXPECT_STREQ(static_cast<const char*>(GeodeticLibGetDatumParameter(system_, 16)), "none");
+  GeodeticPosition p{50 * kDeg, 10 * kDeg, 100, 0, 1, 0}, out{};
+  EXPECT_EQ(Inverse(p, &out), geocode::kRegressionMalformed);
+  EXPECT_EQ(Forward(p, &out), geocode::kRegressionMalformed);
+}
+
 // ---- seven parameters ----------------------------------------------------------------------
 
 TEST_F(Datums, SevenParametersNeedAHeightAndClose) {

@@ -423,6 +423,37 @@ TEST_F(GridFiles, MissingAndShortFiles) {
   }
 }
 
+TEST_F(GridFiles, NamesOnlyGridsAreNamedAndNeverRead) {
+  // Named only: a grid file that is not there opens by its name; reading a value, an embedded
+  // write and its size fail as for a missing file, while the external block is the name again.
+  GeodeticLibSetNamesOnly(1);
+  block_ = Block("absent.grd", "");
+  size_t used = 0;
+  const int16_t g = open_grid(external_, block_.data(), block_.size(), &used);
+  GeodeticLibSetNamesOnly(0);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(used, block_.size());
+  EXPECT_STREQ(static_cast<const char*>(grid_parameter_address(g, 1)), "absent.grd");
+  int16_t code = 0;
+  At(g, 0.5, 0.5, &code);
+  EXPECT_EQ(code, geocode::kGridFileNotFound);
+  std::vector<uint8_t> out(64, 0xEE);
+  EXPECT_EQ(write_grid(g, out.data(), 1), 0);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(block_.size())), block_);
+  EXPECT_EQ(grid_block_size(g, 1), static_cast<int64_t>(block_.size()));
+  EXPECT_EQ(write_grid(g, out.data(), 0), geocode::kGridFileNotFound);
+  EXPECT_EQ(grid_block_size(g, 0), geocode::kGridFileNotFound);
+  EXPECT_EQ(release_grid(g), 0);
+  // Embedded grids are read as ever; without the setting the missing file is refused again.
+  GeodeticLibSetNamesOnly(1);
+  const int16_t e = OpenEmbedded(Regular(0, 0, 1, 4, 5));
+  GeodeticLibSetNamesOnly(0);
+  ASSERT_GE(e, 0);
+  EXPECT_EQ(At(e, 1, 2), 102.0);
+  block_ = Block("absent.grd", "");
+  EXPECT_EQ(open_grid(external_, block_.data(), block_.size(), nullptr), geocode::kGridFileNotFound);
+}
+
 }  // namespace
 
 namespace {

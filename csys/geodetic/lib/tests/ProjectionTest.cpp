@@ -318,6 +318,20 @@ TEST_F(Denmark, MissingOrWrongTablesAreRefused) {
   EXPECT_EQ(Make(kWgs84, 16, Block({0, 0, 0, 0, 0}, {1})), 0);
 }
 
+TEST_F(Denmark, NamesOnlyReadsTheRegionWithoutTablesAndConvertsNothing) {
+  GeodeticLibSetGridSearchPath(nullptr, 0);
+  GeodeticLibSetNamesOnly(1);
+  const int16_t code = Make(kWgs84, 16, Block({0, 0, 0, 0, 0}, {2}));
+  GeodeticLibSetNamesOnly(0);
+  ASSERT_EQ(code, 0);
+  std::vector<uint8_t> written(51);
+  ASSERT_EQ(Ops().write_block(Slot(), written.data(), 0), 0);
+  EXPECT_EQ(written[50], 2);
+  double n = 0, e = 0, lat = 0, lon = 0;
+  EXPECT_EQ(Forward(55.5, 12.0, &n, &e), geocode::kDenmarkTablesMissing);
+  EXPECT_EQ(Inverse(100000, -50000, &lat, &lon), geocode::kDenmarkTablesMissing);
+}
+
 // ---- conics --------------------------------------------------------------------------------
 
 TEST_F(Projections, LambertExamplesOfTheGuidanceNote) {
