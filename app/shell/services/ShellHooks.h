@@ -9,6 +9,7 @@
 // User-interface thread only, except the detectors (see AutoDetector).
 
 #include <cstdint>
+#include <functional>
 
 #include "app/ui/InstrumentHooks.h"
 #include "platform/ui/WinDef.h"
@@ -121,6 +122,14 @@ class ShellHooks : public ui::InstrumentHooks {
   // ---- map ----
   // The map's idle work; true while it has more.
   virtual bool RunMapIdle() { return false; }
+  // The map's pop-up message: shown for a time-out in milliseconds (-1: until cleared) with an
+  // action that a tap on it runs (may be empty); cleared.
+  virtual void ShowMapPopupMessage(const CString& text, int timeoutMs, std::function<void()> action) {
+    (void)text;
+    (void)timeoutMs;
+    (void)action;
+  }
+  virtual void ClearMapPopupMessage() {}
 
   // ---- memory cards and work orders ----
   // The memory-card folder the operator chooses (ends with a separator); empty when none is.

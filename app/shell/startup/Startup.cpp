@@ -6,6 +6,8 @@
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
+#include "app/shell/extensions/ExtensionApi.h"
+#include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/folders/RootDataFolderDlg.h"
 #include "app/shell/frame/MainFrame.h"
@@ -104,7 +106,7 @@ bool StartupServices::LoadCloudlink() {
   LogStartup("Cloudlink: not built, its load fails");
   return false;
 }
-void StartupServices::InitializeExtensionApi() { LogStartup("extension API: not built, no callbacks handed over"); }
+void StartupServices::InitializeExtensionApi() { ::InitializeExtensionApi(); }
 void StartupServices::PrepareGnssState() { LogStartup("GNSS state: not built"); }
 void StartupServices::InitEmailProviders() { LogStartup("e-mail providers: not built"); }
 void StartupServices::LoadGnssImages() { LogStartup("GNSS images: not built"); }
@@ -115,7 +117,7 @@ bool StartupServices::LoadTotalStationLibrary() {
   return false;
 }
 void StartupServices::InitMapPopupText() { LogStartup("map pop-up text: not built"); }
-void StartupServices::StartExtensionModules() { LogStartup("extension modules: not built, none loaded"); }
+void StartupServices::StartExtensionModules() { ::StartExtensionModules(); }
 void StartupServices::CheckBluetoothSupport() { LogStartup("Bluetooth support: not asked, GNSS operation not built"); }
 void StartupServices::HoldDetectors() { LogStartup("detectors: not built, none held"); }
 void StartupServices::StartDetectorThreads() { LogStartup("detectors: not built, none started"); }
@@ -347,6 +349,7 @@ void CFSProgram::MoveGridFilesToGeoData() {
 
 void CFSProgram::ExitInstance() {
   m_app.StopBatteryTimer();
+  DestroyExtensionModules();
   CloseSplash();
   if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
   m_view.reset();

@@ -37,6 +37,7 @@ class StartupServices {
   virtual ~StartupServices();
   // The web file-service library (not built: its load fails).
   virtual bool LoadCloudlink();
+  // The extension API's callbacks (ExtensionApi.h) and the modules of the program's folder.
   virtual void InitializeExtensionApi();
   virtual void PrepareGnssState();
   virtual void InitEmailProviders();
@@ -74,8 +75,8 @@ class CFSProgram {
 
   // The start-up sequence; true only once the main loop has ended normally.
   bool InitInstance();
-  // Releases what start-up made (main window, document, timer, language file) and uninstalls the
-  // application's objects.
+  // Releases what start-up made (extension modules, main window, document, timer, language file)
+  // and uninstalls the application's objects.
   void ExitInstance();
 
   CFSApp& App() { return m_app; }

@@ -4,6 +4,11 @@
 
 CStakeReport::~CStakeReport() = default;
 
+void CStakeReport::GetLineStationOffset(double& station, double& offset) const {
+  station = kNullValue;
+  offset = kNullValue;
+}
+
 double GetStakeCutFill(const CStakeReport& report) {
   const double measured = report.MeasuredPosition().z;
   const double design = report.DesignPosition().z;

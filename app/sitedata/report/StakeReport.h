@@ -24,6 +24,9 @@ class CStakeReport {
   virtual double DesignOffset() const = 0;
   // The measured position's station and offset on the alignment; both null without one.
   virtual void GetStationOffset(double& station, double& offset) const = 0;
+  // The station and offset of the staked position along the line being staked; both null when
+  // the stakeout has no line (point stakeout), which the default answers.
+  virtual void GetLineStationOffset(double& station, double& offset) const;
   // The horizontal distance between design and measured positions is within the stake-out
   // horizontal tolerance.
   virtual bool IsWithinHorzTolerance() const = 0;

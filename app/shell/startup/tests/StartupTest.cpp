@@ -14,6 +14,7 @@
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/startup/StartupLog.h"
@@ -112,6 +113,26 @@ TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettin
   EXPECT_FALSE(again.IsFirstRun());
   EXPECT_EQ(again.App().GetDataRootFolder(), root);
   EXPECT_EQ(services.formatSettings, 1);
+}
+
+TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExit) {
+  TypeDataRoot(Native(temp / "Jobs"));
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});
+  std::vector<std::string> loaded;
+  services.duringMainLoop = [&] {
+    for (const auto& module : ExtensionModuleList().Modules()) {
+      loaded.push_back(module->Name().ToUtf8());
+      // The extension API has the program's callbacks.
+      EXPECT_EQ(MRV_SetAttributeString(0, 1, u"x"), 0);
+      EXPECT_NE(MRV_RegisterEvent(module->Handle(), 77, [](MRV_EVENTTYPE, void*, void*) { return 1; }, nullptr), 0u);
+    }
+  };
+  CFSProgram program(services, options);
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_THAT(loaded, Contains("MRVE_Sample"));  // built beside the program
+  program.ExitInstance();
+  EXPECT_TRUE(ExtensionModuleList().Modules().empty());
 }
 
 TEST_F(StartupTest, FailureExitsEndStartUp) {
