@@ -25,6 +25,8 @@ class CKARTDBEllipsoidRecord;
 class CKARTDBZoneGroupRecord;
 class CKARTDBDatumMethodRecord;
 class CKARTDBGeoidRecord;
+class CKARTDBZoneRecord;
+class CKARTDBSiteRecord;
 
 // Old record ids of a stream read back -> the records read (see `CKARTDBRecord::Write`).
 using RecordRemap = std::unordered_map<int32_t, tKartlibDatabaseRecord*>;
@@ -40,6 +42,13 @@ class RecordEditor {
   virtual int EditZoneGroup(HWND__* parent, CKARTDBZoneGroupRecord& wrapper, bool readOnly) = 0;
   virtual int EditDatum(HWND__* parent, CKARTDBDatumMethodRecord& wrapper, bool readOnly) = 0;
   virtual int EditGeoid(HWND__* parent, CKARTDBGeoidRecord& wrapper, bool readOnly) = 0;
+  // The zone and site sheets, as wizards for new records (0x3025 when a wizard finished).
+  virtual int EditZone(HWND__* /*parent*/, CKARTDBZoneRecord& /*wrapper*/, bool /*readOnly*/, bool /*wizard*/) {
+    return kIdCancel;
+  }
+  virtual int EditSite(HWND__* /*parent*/, CKARTDBSiteRecord& /*wrapper*/, bool /*readOnly*/, bool /*wizard*/) {
+    return kIdCancel;
+  }
 };
 // Installs the editor's dialogs (null: none; every edit then answers IDCANCEL); returns the one
 // before.
