@@ -19,6 +19,7 @@
 #include "app/coordsys/records/CorvaneProjectionRecord.h"
 
 class CSProProjectionRecord;
+class CHdwLocalizer;
 
 // Engine error codes.
 enum ProjectionError : int {
@@ -116,6 +117,8 @@ class CProjectionEngine {
   // The projection side's ground set-up when that side is active and holds a site with one;
   // the defaults otherwise. Always true.
   bool GetGroundSetup(ProjectionGroundSetup& setup) const;
+  // Sets the calibration solver up on `siteRecord` with the ground set-up read above.
+  bool SetUpSolver(marvek::csdb::IDatabaseRecord* siteRecord, CHdwLocalizer& solver) const;
 
   // The engine's coordinate system as a description (reset first): side, height mode, the
   // localisation block, the description value, key number and record of the projection side.
