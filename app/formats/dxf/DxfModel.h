@@ -367,6 +367,11 @@ class CDxfBlock {
   // block reached again while its own box is being computed (an insert cycle) reports nothing.
   // Nested inserts are walked without recursion, so nesting of any depth is safe.
   void GetExtents(Extents2D& box, bool visibleOnly) const;
+  // Forgets the cached boxes (layers were shown or hidden); the next GetExtents computes them.
+  void ResetExtents() const {
+    m_all.SetEmpty();
+    m_visible.SetEmpty();
+  }
   CDxfBlockCache* GetCache() const { return m_cache.get(); }
   void SetCache(std::unique_ptr<CDxfBlockCache> cache) const { m_cache = std::move(cache); }
 

@@ -179,9 +179,11 @@ class CFSMap {
   void SuspendRotation();
   void ResumeRotation();
   void SetCrossSectionMirrored(bool flag);
+  bool IsCrossSectionMirrored() const { return m_crossSectionFlag; }
   // Mirror flags of the plan and cross-section transforms from the coordinate-axis setting.
   void ApplyAxisMirrors();
   void SetDesignDirectionAvailable(bool available) { m_designDirectionAvailable = available; }
+  bool IsDesignDirectionAvailable() const { return m_designDirectionAvailable; }
   int GetOrientationMode() const { return m_rotation.GetOrientationMode(); }
   bool IsRotationSuspended() const { return m_rotationSuspended; }
   // The azimuth kept while the rotation is suspended (null when none).
@@ -206,6 +208,17 @@ class CFSMap {
   // cross-section variant with `sectionVariant`; loaded again when the style or the variant
   // changed, or while none is loaded. Null when the style has none.
   ZtBitmap* GetPositionIcon(bool sectionVariant);
+
+  // ---- the views a map dialog may show beside the plan ----
+  // A map control shows a cross-section (a profile plane).
+  void SetSectionShown(bool shown) { m_sectionShown = shown; }
+  bool IsSectionShown() const { return m_sectionShown; }
+  void SetProfileShown(bool shown) { m_profileShown = shown; }
+  bool IsProfileShown() const { return m_profileShown; }
+  // The cross-section view labels the grades of its lines (on at start; the road feature
+  // selection switches it off, the stake-offset-location mode on).
+  void SetGradeLabelsShown(bool shown) { m_gradeLabelsShown = shown; }
+  bool AreGradeLabelsShown() const { return m_gradeLabelsShown; }
 
   // ---- layers built from the road design ----
   // The road design the layers are built from (not owned); null: none.
@@ -310,6 +323,9 @@ class CFSMap {
   bool m_backgroundDirty = true;
   bool m_backgroundInProgress = false;
   bool m_crossSectionFlag = true;
+  bool m_sectionShown = false;
+  bool m_profileShown = false;
+  bool m_gradeLabelsShown = true;
   std::vector<CMapControlLink*> m_controls;
   CLocation m_currentPosition{kNullValue, kNullValue};
   double m_heading = 0.0;

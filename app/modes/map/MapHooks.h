@@ -1,0 +1,121 @@
+#pragma once
+// What the map control and the map dialog ask of the instruments, the shell, the road design and
+// the field-work dialogs: the total station (connection, simulation, replay of recorded
+// observations, distance-measuring mode, set-up position), the GNSS receiver's simulator and
+// position handler list, the field log viewer, the design elevation under a point, the document's
+// design drawings and road, and the settings dialogs that the display options open. The defaults
+// are quiet (no instrument, no simulation, every dialog cancelled) or answer from the document;
+// the application installs the subsystems' answer, tests a double.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/foundation/values/Location.h"
+#include "platform/core/PlatformNames.h"  // CString
+
+class CDxfFile;
+
+// A position event of the GNSS position handler list: the position record, the new position, a
+// value and the changed flag, then the user value the handler was registered with.
+using MapPositionCallback = void (*)(const void* record, const void* position, std::intptr_t value,
+                                     std::uint8_t changed, void* user);
+
+class CMapHooks {
+ public:
+  virtual ~CMapHooks() = default;
+
+  // ---- total station ----
+  virtual bool HasTsConnection();
+  // The connected instrument reports itself simulated.
+  virtual bool IsTsSimulated() { return false; }
+  // Moves the simulated instrument's target to the position.
+  virtual void SetTsSimulatorPosition(const CLocation& position) { (void)position; }
+  virtual bool IsTsReplayRunning() { return false; }
+  virtual void StopTsReplay() {}
+  // Lets the user choose a recording of observations; false when cancelled.
+  virtual bool ChooseTsRecording(CString& recording) {
+    (void)recording;
+    return false;
+  }
+  // Replays the recording, one observation every `intervalMs`.
+  virtual void StartTsReplay(const CString& recording, unsigned intervalMs) {
+    (void)recording;
+    (void)intervalMs;
+  }
+  virtual int GetEdmMode() { return 0; }
+  virtual void SetEdmMode(int mode) { (void)mode; }
+  virtual bool IsServoCapable() { return false; }
+  virtual bool IsDRCapable() { return false; }
+  // The connected instrument reports the capability (the map asks 26 and 11).
+  virtual bool HasTsCapability(int capability) {
+    (void)capability;
+    return false;
+  }
+  virtual bool IsPointMonitoringRunning() { return false; }
+  // The station position of the total-station set-up (null when none).
+  virtual CLocation GetStationPosition() { return CLocation(kNullValue, kNullValue, kNullValue); }
+
+  // ---- GNSS receiver ----
+  // The receiver's simulated-position mode is on.
+  virtual bool IsGpsSimulated() { return false; }
+  virtual void SetSimulatedGpsPosition(const CLocation& position) { (void)position; }
+  // Starts the replay of recorded positions, or stops it when one runs.
+  virtual void ToggleGpsReplay() {}
+  // The antenna height of the current height slot (metres).
+  virtual double GetCurrentAntennaHeight() { return 0.0; }
+  virtual void RegisterGpsHandler(MapPositionCallback callback, void* user) {
+    (void)callback;
+    (void)user;
+  }
+  virtual void UnregisterGpsHandler(MapPositionCallback callback, void* user) {
+    (void)callback;
+    (void)user;
+  }
+
+  // ---- shell ----
+  // The field log viewer, modally.
+  virtual void ShowLog();
+  // The marker file "EnableTestFunctions" lay beside the program at start-up.
+  virtual bool AreTestFunctionsEnabled() { return false; }
+
+  // ---- document and design ----
+  // The design elevation under the point (metres); null without a design surface or road.
+  virtual double GetDesignElevationAt(const CLocation& point);
+  // The document holds a road.
+  virtual bool HasRoad();
+  // The road has cross-sections.
+  virtual bool HasRoadCrossSections();
+  // The design's drawings whose layers the display options list.
+  virtual void GetDesignDrawings(std::vector<CDxfFile*>& out);
+  // The elevation range of the document's surface data (false when there is none).
+  virtual bool GetSurfaceElevationRange(double& low, double& high);
+  // The default contour interval of the surface data (metres).
+  virtual double GetDefaultContourInterval();
+  // Builds the contours at the interval (metres); false when that failed.
+  virtual bool BuildContours(double interval);
+
+  // ---- settings dialogs ----
+  // The coverage cell size dialog; false when cancelled.
+  virtual bool RunCoverageSizeDialog() { return false; }
+  // The grade tolerances dialog; false when cancelled.
+  virtual bool RunGradeTolerancesDialog() { return false; }
+  // The contour settings dialog with the interval it starts from; false when cancelled.
+  virtual bool RunContourSettingsDialog(double& interval);
+};
+
+// The hooks in use; never null.
+CMapHooks& MapHooksInUse();
+// Installs hooks (not owned); null restores the defaults. Returns the previous ones (null when
+// the defaults were in use).
+CMapHooks* SetMapHooks(CMapHooks* hooks);
+
+// Texts of the map control and the map dialog.
+enum : unsigned {
+  IDS_TAP_LOG_CLOSED = 5801,
+  IDS_TAP_LOG_ASK = 5803,
+  IDS_SECTION_HINT_ALTERNATE = 6601,
+  IDS_SECTION_HINT = 6602,
+  IDS_CONTOUR_SETTINGS_LATER = 6603,
+};
