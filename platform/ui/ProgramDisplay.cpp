@@ -58,6 +58,8 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
   }
   if (!m_display) {
     m_clock = std::make_unique<TestClock>(SystemClock().UtcNow(), 1000);
+    // A flash or a short pause of the program takes no real time and needs no script step.
+    m_clock->SetAdvanceOnUiThreadWaits(true);
     m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
     m_display = std::make_unique<HeadlessDisplay>();
   }

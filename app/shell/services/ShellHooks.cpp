@@ -1,5 +1,8 @@
 #include "app/shell/services/ShellHooks.h"
 
+#include <string>
+
+#include "app/shell/startup/StartupLog.h"
 #include "common/values/NullValue.h"
 
 namespace marvek::shell {
@@ -17,6 +20,20 @@ void ShellHooks::FireTsEvent(int event, std::intptr_t value) {
 }
 
 double ShellHooks::TsCurrentSlopeDistance() { return kNullValue; }
+
+void ShellHooks::TsPowerOffInstrument(int option) {
+  LogStartup("total station: not built, no power-off (option " + std::to_string(option) + ")");
+}
+void ShellHooks::TsCloseConnection() { LogStartup("total station: not built, no connection closed"); }
+void ShellHooks::TsForgetConnection() { LogStartup("total station: not built, no connection removed"); }
+void ShellHooks::RestartNerixDriver() { LogStartup("robotic instrument driver: not built, not restarted"); }
+void ShellHooks::DisconnectGpsReceiver(bool powerOff) {
+  LogStartup(powerOff ? "GNSS session: not built, nothing stopped, no receiver powered off"
+                      : "GNSS session: not built, nothing stopped");
+}
+void ShellHooks::SetMeasurementMode(int mode) {
+  LogStartup("GNSS measuring mode: not built, mode " + std::to_string(mode) + " not set");
+}
 
 ShellHooks& ShellHooksInUse() {
   static ShellHooks defaults;

@@ -4,7 +4,8 @@
 // point monitoring, the serial position output, the map's idle work and the version warning.
 // It extends the toolkit's hooks (status items, the total-station handler list), so the
 // application installs one object for both with SetShellHooks. The defaults are quiet: no
-// detectors, no total station, no receiver session, no map work.
+// detectors, no total station, no receiver session, no map work; the actions on a connection
+// or a session (power-off, close, disconnect, measuring mode) only log that nothing is built.
 //
 // User-interface thread only, except the detectors (see AutoDetector).
 
@@ -26,6 +27,8 @@ class AutoDetector {
   virtual void Resume() = 0;
   // Waits until the detector's port probes are idle.
   virtual void WaitUntilIdle() = 0;
+  // Ends the detector's thread (at exit).
+  virtual void Stop() {}
 };
 
 // How far the start-up sequence of the connected total station has come.
@@ -84,6 +87,17 @@ class ShellHooks : public ui::InstrumentHooks {
   }
   virtual void TsUnregisterDataChangeNotification(HWND window) { (void)window; }
   virtual TsStartupState TsStartup() { return {}; }
+  // The manager marked the link as lost (and has not seen it come back).
+  virtual bool TsIsLinkLost() { return false; }
+  // Switches the instrument off (option 0 or 1: the kind of power-off).
+  virtual void TsPowerOffInstrument(int option);
+  // Closes the connection to the instrument (the connection object stays current).
+  virtual void TsCloseConnection();
+  // Makes no connection current, removes it from the manager, clears the instrument's remembered
+  // station values and deletes the connection object.
+  virtual void TsForgetConnection();
+  // Starts the newer robotic instruments' driver again with its stored settings.
+  virtual void RestartNerixDriver();
   virtual void SetTsBatteryTypeAsked() {}
   // The connection flow that must run on the user-interface thread.
   virtual void RunTsConnectionFlow() {}
@@ -116,6 +130,28 @@ class ShellHooks : public ui::InstrumentHooks {
     (void)reconnectOnly;
     (void)flag;
     (void)receiver;
+    return false;
+  }
+
+  // Stops the GNSS session with its dial-up link closed; `powerOff` switches the receiver off.
+  virtual void DisconnectGpsReceiver(bool powerOff);
+  // The GNSS measuring mode (0: standing).
+  virtual void SetMeasurementMode(int mode);
+  // The receiver's connection was made for the correction service seeded with the last position.
+  virtual bool GpsRoverFlag() { return false; }
+  // The receiver delivers NMEA rather than its own binary data.
+  virtual bool IsGpsUsingNmea() { return false; }
+  virtual bool IsGpsReceiverConnected() { return false; }
+  // The current GNSS position (latitude and longitude in radians, ellipsoidal height in metres)
+  // and its precisions north, east and up in metres; false when none is held.
+  virtual bool GetCurrentGpsPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
+                                     double& sigmaEast, double& sigmaUp) {
+    (void)latitude;
+    (void)longitude;
+    (void)height;
+    (void)sigmaNorth;
+    (void)sigmaEast;
+    (void)sigmaUp;
     return false;
   }
 

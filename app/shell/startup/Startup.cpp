@@ -14,8 +14,11 @@
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Splash.h"
 #include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/dialogs/OperatorList.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/sitedata/document/DocumentFiles.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/SharedFonts.h"
 #include "app/ui/SharedResources.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/MessageDlg.h"
@@ -43,8 +46,6 @@ constexpr unsigned kGridFilesFoundText = 7152;
 constexpr unsigned kGridFilesMovingText = 7153;
 constexpr unsigned kGridFileDiffersText = 7154;
 constexpr int kLanguageVersionText = 110;
-constexpr unsigned kOperatorStandInText = 5119;
-constexpr unsigned kMainMenuStandInText = 5120;
 constexpr unsigned kCodePageText = 14027;
 constexpr unsigned kCharacterSetText = 14000;
 
@@ -129,23 +130,46 @@ bool StartupServices::RunFormatSettings() {
   return true;
 }
 
-void StartupServices::ChooseOperator(int& operatorMode) {
-  (void)operatorMode;
-  CNoticeDlg screen(0, kOperatorStandInText, 0);
-  screen.DoModal();
-}
+void StartupServices::StopPositionLogger() { LogStartup("position logger: not built, nothing stopped"); }
+void StartupServices::ReleaseTotalStationLibraries() { LogStartup("total-station libraries: not built, none released"); }
+void StartupServices::FreeGnssConnectionState() { LogStartup("GNSS state: not built, nothing freed"); }
+void StartupServices::DestroyExtensionModules() { ::DestroyExtensionModules(); }
+void StartupServices::CloseSerialPositionOutput() { LogStartup("serial position output: not built, nothing closed"); }
+void StartupServices::FreeMapResources() { LogStartup("map resources: not built, nothing freed"); }
+void StartupServices::FreeDxfHeaps() { LogStartup("DXF heaps: not built, nothing freed"); }
+void StartupServices::UnloadCloudlink() { LogStartup("Cloudlink: not built, nothing unloaded"); }
 
-void StartupServices::RunMainLoop() {
-  CNoticeDlg screen(0, kMainMenuStandInText, 0);
-  screen.DoModal();
-}
+// The site dialogs' questions the program answers: the operator's user mode.
+class ProgramSiteDialogServices : public SiteDialogServices {
+ public:
+  explicit ProgramSiteDialogServices(CFSProgram& program) : m_program(program) {}
+  int UserMode() override { return m_program.OperatorMode(); }
+
+ private:
+  CFSProgram& m_program;
+};
+
+namespace {
+CFSProgram* g_program = nullptr;
+}  // namespace
+
+CFSProgram* CurrentProgram() { return g_program; }
 
 // ---- program ------------------------------------------------------------------------------------------
 
 CFSProgram::CFSProgram(StartupServices& services, StartupOptions options)
-    : m_services(services), m_options(std::move(options)), m_drawingFiles(std::make_unique<DxfDrawingFiles>()) {}
+    : m_services(services),
+      m_options(std::move(options)),
+      m_drawingFiles(std::make_unique<DxfDrawingFiles>()),
+      m_operators(std::make_unique<COperatorList>()),
+      m_siteDialogServices(std::make_unique<ProgramSiteDialogServices>(*this)) {
+  g_program = this;
+}
 
-CFSProgram::~CFSProgram() { ExitInstance(); }
+CFSProgram::~CFSProgram() {
+  ExitInstance();
+  if (g_program == this) g_program = nullptr;
+}
 
 void CFSProgram::BringToFront() {
   ++m_raises;
@@ -156,6 +180,7 @@ void CFSProgram::BringToFront() {
 
 bool CFSProgram::InitInstance() {
   // 1. The web file-service library; the start-up pause of GNSS updates, ended on every way out.
+  m_started = true;
   m_services.LoadCloudlink();
   DocumentServicesInUse().BeginGpsUpdatePause();
   m_gpsPauseArmed = true;
@@ -193,6 +218,7 @@ bool CFSProgram::InitInstance() {
   m_previousDocumentServices = SetDocumentServices(&m_documentServices);
   m_previousSettingsHooks = settings::SetSettingsHooks(&m_settingsHooks);
   m_previousDrawingFiles = SetDrawingFiles(m_drawingFiles.get());
+  m_previousSiteDialogServices = SetSiteDialogServices(m_siteDialogServices.get());
   ui::RegisterToolkitMessageBoxes();
   m_installed = true;
 
@@ -202,11 +228,12 @@ bool CFSProgram::InitInstance() {
     return false;
   }
 
-  // 6. Extension API, GNSS state, e-mail presets, splash.
+  // 6. Extension API, GNSS state, e-mail presets, splash, private fonts.
   m_services.InitializeExtensionApi();
   m_services.PrepareGnssState();
   m_services.InitEmailProviders();
   ShowSplash();
+  ui::InstallPrivateFonts();
 
   // 9. Code page and character set.
   const CString codePage = LoadResString(kCodePageText);
@@ -253,6 +280,7 @@ bool CFSProgram::InitInstance() {
   // 17. Libraries.
   m_services.CreateDxfHeaps();
   rtkInitializeDLL();
+  m_receiverLibrary = true;
   if (!m_services.LoadTotalStationLibrary()) {
     ShowMessage(Formatted(kTsLibraryText, LoadResString(kTsLibraryNameText)).GetString(), MB_OK);
   }
@@ -272,7 +300,7 @@ bool CFSProgram::InitInstance() {
 
   // 23 to 25. Detectors held, the operator, the detectors paused and started.
   m_services.HoldDetectors();
-  m_services.ChooseOperator(m_operatorMode);
+  ChooseOperator();
   if (CanOpenFile(GetExeFolder() + u"DisableGpsAutoDetection.txt")) {
     if (AutoDetector* gps = ShellHooksInUse().GpsDetector()) gps->Pause();
   }
@@ -281,7 +309,8 @@ bool CFSProgram::InitInstance() {
 
   // 26, 27. Basic mode starts on the receiver; the position logger when asked for.
   if (m_operatorMode != 2) SetLastUsedDeviceType(0);
-  if (MarkerFileExists(u"Enablexyz3d.txt")) m_services.StartPositionLogger();
+  m_positionLogger = MarkerFileExists(u"Enablexyz3d.txt");
+  if (m_positionLogger) m_services.StartPositionLogger();
 
   // 28. The start-up pause ends; the detectors resume.
   EndStartupGpsPause(m_gpsPauseArmed);
@@ -292,7 +321,8 @@ bool CFSProgram::InitInstance() {
     ShowMessageById(kLanguageVersionText, MB_OK);
     return false;
   }
-  m_services.RunMainLoop();
+  RunMainLoop();
+  DrainUntilMainWindowGone();
   return true;
 }
 
@@ -348,15 +378,37 @@ void CFSProgram::MoveGridFilesToGeoData() {
 }
 
 void CFSProgram::ExitInstance() {
-  m_app.StopBatteryTimer();
-  DestroyExtensionModules();
   CloseSplash();
+  if (m_started) {
+    m_started = false;
+    ShellHooks& hooks = ShellHooksInUse();
+    if (m_positionLogger) m_services.StopPositionLogger();
+    m_positionLogger = false;
+    hooks.DisconnectGpsReceiver(false);
+    m_app.StopBatteryTimer();
+    m_services.ReleaseTotalStationLibraries();
+    m_services.FreeGnssConnectionState();
+    m_services.DestroyExtensionModules();
+    // The main window (and with it its class) goes when start-up stopped before the exit
+    // sequence closed it.
+    if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
+    m_services.CloseSerialPositionOutput();
+    if (IsAllSitesSettingsOpen()) MarkCleanShutdown();
+    m_services.FreeMapResources();
+    if (m_receiverLibrary) rtkCleanupDLL();
+    m_receiverLibrary = false;
+    m_services.FreeDxfHeaps();
+    m_services.UnloadCloudlink();
+    ui::RemovePrivateFonts();
+  }
+  m_app.StopBatteryTimer();
   if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
   m_view.reset();
   m_frame.reset();
   m_document.reset();
   if (m_installed) {
     CloseAllSitesFile();
+    SetSiteDialogServices(m_previousSiteDialogServices);
     SetDrawingFiles(m_previousDrawingFiles);
     settings::SetSettingsHooks(m_previousSettingsHooks);
     SetDocumentServices(m_previousDocumentServices);

@@ -8,9 +8,13 @@
 // plain message), no window class, the data root dialog cancelled, the first run's format
 // settings not confirmed, a language file of another version (110, after all other work).
 //
-// What start-up asks of parts not built yet goes through StartupServices, whose defaults log
-// what they stand in for (StartupLog.h) and do nothing, except the format settings (metres, OK),
-// the operator dialog and the main loop (a plain screen closed by Esc).
+// Then the main loop (MainLoop.cpp): the main menu, or in a basic mode the basic-mode screen,
+// again after every change of operator name or mode; the shut-down menu with the change of
+// operator and the exits; the exit sequence; and ExitInstance's releases in their order.
+//
+// What start-up and shut-down ask of parts not built yet goes through StartupServices, whose
+// defaults log what they stand in for (StartupLog.h) and do nothing, except the format settings
+// (metres, OK); the instruments' parts go through the shell hooks (ShellHooks.h).
 
 #include <filesystem>
 #include <memory>
@@ -23,8 +27,10 @@
 class CFSDocument;
 class CFSMainFrame;
 class CFSView;
+class COperatorList;
 namespace marvek {
 class AppServices;
+class SiteDialogServices;
 class DrawingFiles;
 class DxfDrawingFiles;
 class LanguageFile;
@@ -54,9 +60,17 @@ class StartupServices {
   virtual void StartPositionLogger();
   // The format settings of a first run: metres (so the next start is no first run); true for OK.
   virtual bool RunFormatSettings();
-  // The operator dialog; sets the operator mode (2: the full main menu).
-  virtual void ChooseOperator(int& operatorMode);
-  virtual void RunMainLoop();
+
+  // ---- shut-down ----
+  virtual void StopPositionLogger();
+  virtual void ReleaseTotalStationLibraries();
+  virtual void FreeGnssConnectionState();
+  // Calls each extension module's destroy entry and unloads it.
+  virtual void DestroyExtensionModules();
+  virtual void CloseSerialPositionOutput();
+  virtual void FreeMapResources();
+  virtual void FreeDxfHeaps();
+  virtual void UnloadCloudlink();
 };
 
 struct StartupOptions {
@@ -69,7 +83,7 @@ struct StartupOptions {
 class CFSProgram {
  public:
   CFSProgram(StartupServices& services, StartupOptions options);
-  ~CFSProgram();
+  virtual ~CFSProgram();
   CFSProgram(const CFSProgram&) = delete;
   CFSProgram& operator=(const CFSProgram&) = delete;
 
@@ -90,9 +104,49 @@ class CFSProgram {
   // before a different file of the same name there is replaced).
   void MoveGridFilesToGeoData();
 
+  // ---- operator (MainLoop.cpp) ----
+  // 2: the full main menu; any other mode: the basic mode. Both are 2 before the first operator
+  // dialog; the previous mode is the one before the latest operator dialog.
+  int OperatorMode() const { return m_operatorMode; }
+  int PreviousOperatorMode() const { return m_previousOperatorMode; }
+  COperatorList& Operators() { return *m_operators; }
+  // The operator dialog, over the list read from the data root when it is empty ("Operators.lst",
+  // else the first "*.lst" there); the mode shown when it closed becomes the operator mode.
+  virtual void ChooseOperator();
+  // The operator dialog again; true when the name (letter case ignored, as the main loop
+  // compares it) or the mode changed. A change to a basic mode drops the total-station
+  // connection; a change between the full and a basic mode closes the work order.
+  bool ChangeOperator();
+
+  // ---- main loop and exit (MainLoop.cpp) ----
+  // Shows the main menu (mode 2) or the basic-mode screen until the operator exits, again after
+  // each change of operator name or mode, closing the work order first.
+  virtual void RunMainLoop();
+  void RunMainMenu(bool& exit);
+  void RunBasicMode(bool& exit);
+  // The shut-down menu over the main menu or the basic-mode screen: true when that screen must
+  // close; `exit` tells whether the program ends.
+  bool ShutDownMenu(bool& exit);
+  // The exit sequence: saves, optionally powers an instrument off (total-station option 0 or 1),
+  // stops the detectors and the GNSS session, closes the work order, writes the operator list
+  // when it changed and asks the main window to close.
+  void ExitProgram(bool powerOff, int option);
+  bool CanPowerOffTotalStation();
+  bool CanPowerOffReceiver();
+  // The current GNSS position and its precisions as the seeding position of the next start.
+  void SaveLastPositionForSeeding();
+  // Closes and forgets the total-station connection (nothing without one).
+  void DisconnectTotalStation();
+  // The framework's exit command: a close request to the main window.
+  void OnAppExit();
+  // The exit sequence asked the main window to close.
+  bool IsCloseRequested() const { return m_closeRequested; }
+
  private:
   bool ChooseDataRoot();
   void BringToFront();
+  // Handles messages until the main window that the exit sequence closed is gone.
+  void DrainUntilMainWindowGone();
 
   StartupServices& m_services;
   StartupOptions m_options;
@@ -114,8 +168,20 @@ class CFSProgram {
   DrawingFiles* m_previousDrawingFiles = nullptr;
   bool m_firstRun = false;
   bool m_gpsPauseArmed = false;
+  bool m_started = false;  // InitInstance ran: ExitInstance has something to release
+  bool m_positionLogger = false;
+  bool m_receiverLibrary = false;
+  bool m_closeRequested = false;
   int m_operatorMode = 2;
+  int m_previousOperatorMode = 2;
+  std::unique_ptr<COperatorList> m_operators;
+  std::unique_ptr<SiteDialogServices> m_siteDialogServices;
+  SiteDialogServices* m_previousSiteDialogServices = nullptr;
   int m_raises = 0;
 };
+
+// The program whose start-up runs (null outside it): the menus reach the shut-down menu and the
+// change of operator through it.
+CFSProgram* CurrentProgram();
 
 }  // namespace marvek::shell

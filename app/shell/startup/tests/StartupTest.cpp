@@ -31,26 +31,31 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Stand-ins that record the operator and main-loop screens instead of showing them, and whose
-// format settings can be cancelled.
+// Stand-ins whose format settings can be cancelled, and a program that counts the operator and
+// main-loop screens instead of showing them.
 class TestStartupServices : public StartupServices {
  public:
   bool RunFormatSettings() override {
     ++formatSettings;
     return confirmFormat ? StartupServices::RunFormatSettings() : false;
   }
-  void ChooseOperator(int& operatorMode) override {
-    ++operators;
-    operatorMode = mode;
-  }
-  void RunMainLoop() override {
-    ++mainLoops;
-    if (duringMainLoop) duringMainLoop();
-  }
   bool confirmFormat = true;
-  int mode = 2;
   int formatSettings = 0, operators = 0, mainLoops = 0;
   std::function<void()> duringMainLoop;
+};
+
+class CountingProgram : public CFSProgram {
+ public:
+  CountingProgram(TestStartupServices& services, StartupOptions options)
+      : CFSProgram(services, std::move(options)), m_counts(services) {}
+  void ChooseOperator() override { ++m_counts.operators; }
+  void RunMainLoop() override {
+    ++m_counts.mainLoops;
+    if (m_counts.duringMainLoop) m_counts.duringMainLoop();
+  }
+
+ private:
+  TestStartupServices& m_counts;
 };
 
 CString Native(const fs::path& path) { return CString::FromUtf8(path.string()); }
@@ -89,7 +94,7 @@ TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettin
   TypeDataRoot(Native(temp / "Jobs"));
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first-run help: Next
   driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});               // make the folder; 5118; 6502
-  CFSProgram program(services, options);
+  CountingProgram program(services, options);
   EXPECT_TRUE(program.InitInstance());
   EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
   const CString root = Native(temp / "Jobs") + u"/Marvek Data/";
@@ -108,7 +113,7 @@ TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettin
   // The next start finds the data root in the profile and the settings written: no questions.
   ResetAllSitesSettings();
   driver.AnswerMessageBoxes({IDOK});  // 6502 only
-  CFSProgram again(services, options);
+  CountingProgram again(services, options);
   EXPECT_TRUE(again.InitInstance());
   EXPECT_FALSE(again.IsFirstRun());
   EXPECT_EQ(again.App().GetDataRootFolder(), root);
@@ -128,7 +133,7 @@ TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExi
       EXPECT_NE(MRV_RegisterEvent(module->Handle(), 77, [](MRV_EVENTTYPE, void*, void*) { return 1; }, nullptr), 0u);
     }
   };
-  CFSProgram program(services, options);
+  CountingProgram program(services, options);
   EXPECT_TRUE(program.InitInstance());
   EXPECT_THAT(loaded, Contains("MRVE_Sample"));  // built beside the program
   program.ExitInstance();
@@ -138,7 +143,7 @@ TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExi
 TEST_F(StartupTest, FailureExitsEndStartUp) {
   {  // the data-root dialog cancelled
     driver.Then([](ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
-    CFSProgram program(services, options);
+    CountingProgram program(services, options);
     EXPECT_FALSE(program.InitInstance());
     EXPECT_EQ(services.operators, 0);
   }
@@ -147,7 +152,7 @@ TEST_F(StartupTest, FailureExitsEndStartUp) {
     TypeDataRoot(Native(temp / "Other"));
     driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
     driver.AnswerMessageBoxes({IDYES});
-    CFSProgram program(services, options);
+    CountingProgram program(services, options);
     EXPECT_FALSE(program.InitInstance());
     EXPECT_EQ(services.formatSettings, 1);
     EXPECT_EQ(services.operators, 0);
@@ -157,7 +162,7 @@ TEST_F(StartupTest, FailureExitsEndStartUp) {
     auto other = InstanceGuard::Acquire("Stavelo is Running", [] {}, outcome, options.guard);
     ASSERT_TRUE(other);
     driver.AnswerMessageBoxes({IDOK});
-    CFSProgram program(services, options);
+    CountingProgram program(services, options);
     EXPECT_FALSE(program.InitInstance());
     EXPECT_EQ(Boxes().back(), Text(5029));
   }
@@ -166,7 +171,7 @@ TEST_F(StartupTest, FailureExitsEndStartUp) {
     fs::create_directories(temp / "bin");
     elsewhere.programPath = temp / "bin" / "Marvek";
     driver.AnswerMessageBoxes({IDOK});
-    CFSProgram program(services, elsewhere);
+    CountingProgram program(services, elsewhere);
     EXPECT_FALSE(program.InitInstance());
     EXPECT_EQ(Boxes().back(), "A required file, 'Marvek_PC.ltk', is missing.  Please reinstall the application.");
   }
@@ -192,7 +197,7 @@ TEST_F(StartupTest, ALanguageFileOfAnotherVersionStopsBeforeTheMainLoop) {
   old.programPath = bin / "Marvek";
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first run's help
   driver.AnswerMessageBoxes({IDOK, IDOK, IDOK});                 // 5118, 6502, 110
-  CFSProgram program(services, old);
+  CountingProgram program(services, old);
   EXPECT_FALSE(program.InitInstance());
   EXPECT_EQ(services.operators, 1);  // every other step ran
   EXPECT_EQ(services.mainLoops, 0);
@@ -220,7 +225,7 @@ TEST_F(StartupTest, ASecondProcessRaisesTheFirstAndStops) {
     ui::PumpPending();
   };
   driver.AnswerMessageBoxes({IDOK});  // 6502
-  CFSProgram program(services, options);
+  CountingProgram program(services, options);
   EXPECT_TRUE(program.InitInstance());
   EXPECT_EQ(secondExit, 1);
   EXPECT_EQ(program.RaiseRequests(), 1);
@@ -255,7 +260,7 @@ class GridFileTest : public StartupTest {
 TEST_F(GridFileTest, GridFilesMoveToTheGeoDataFolderAndADifferentOneIsAskedAbout) {
   for (int answer : {IDYES, IDNO}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-    CFSProgram program(services, options);
+    CountingProgram program(services, options);
     program.App().SetDataRootFolder(Native(root) + u"/");
     driver.AnswerMessageBoxes({IDOK, answer});
     program.MoveGridFilesToGeoData();

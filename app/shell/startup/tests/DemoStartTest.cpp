@@ -1,0 +1,75 @@
+// The demo's start (scripts/demo-start) with the built programs: on the headless display through
+// the demo's script, and in a window under a virtual X server; both show the operator screen and
+// then the main menu, and leave the demo site and its settings behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class DemoStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  }
+  // The demo's data root under this test's own home (every test case runs with its own HOME).
+  static fs::path DemoRoot() { return fs::path(std::getenv("HOME")) / ".local/share/marvek/Demo Data"; }
+  static std::string Start() {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME " + Quote(marvek::testing::SourceDir() / "scripts/demo-start") +
+           " " + Quote(fs::path(MARVEK_PROGRAM).parent_path());
+  }
+};
+
+TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) {
+  const fs::path shots = marvek::testing::MakeTempSubdir("demo-shots");
+  const fs::path log = marvek::testing::TempDir() / "demo.log";
+  for (int run = 0; run < 2; ++run) {  // the second run finds the demo site made
+    SCOPED_TRACE(run);
+    const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
+                              " >" + Quote(log) + " 2>&1");
+    ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+    for (const char* shot : {"operator.png", "main-menu.png", "exit-menu.png"}) EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+  }
+  const fs::path site = DemoRoot() / "Demo";
+  EXPECT_TRUE(fs::exists(site / "Control.csv"));
+  EXPECT_TRUE(fs::exists(site / "Designs/Plan/Plan.dxf"));
+  EXPECT_TRUE(fs::exists(site / "Work Orders/Day 1/WorkOrder.ini"));
+  const std::string settings = marvek::testing::ReadFile(DemoRoot() / "AllSites.ini");
+  EXPECT_NE(settings.find("DefaultDistance=0"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("DidAppShutDownProperly=1"), std::string::npos) << "the demo's script exits the program";
+  EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "Operators.lst"), "Demo;2\r\n");
+}
+
+TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
+  const fs::path shots = marvek::testing::MakeTempSubdir("desktop-shots");
+  const fs::path log = marvek::testing::TempDir() / "desktop.log";
+  const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-script.txt";
+  // The X libraries keep caches that the leak checker would report.
+  const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                            Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
+                            Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --script " + Quote(script) +
+                            " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  ASSERT_EQ(rc, 0) << text;
+  EXPECT_EQ(text.find("no desktop display"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ran headless"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(shots / "operator.png"));
+  EXPECT_TRUE(fs::exists(shots / "main-menu.png"));
+}
+
+}  // namespace
