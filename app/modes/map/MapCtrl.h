@@ -219,8 +219,12 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   int GetBarHeight() const { return m_barHeight; }
 
   // ---- drawing (MapCtrlDrawing.cpp) ----
-  // Paints the view into `dc` as the paint does (steps 4 to 7), the buffer copied at (0, 0).
+  // The paint after its checks: the column under the bar into `dc`, the view into the buffer,
+  // the buffer copied into `dc` at the map area's corner.
   void PaintView(CDC* dc);
+  // The view's layers in their order, then the rate text and the pop-up, into `buffer` (the
+  // size of the map area).
+  void PaintLayers(CDC* buffer);
   bool ShouldDrawPopup() const;
   void DrawObjects(CDC* dc);
   void DrawSection(CDC* dc);

@@ -81,32 +81,37 @@ bool CFSMapCtrl::ShouldDrawPopup() const {
 }
 
 void CFSMapCtrl::PaintView(CDC* dc) {
-  CFSMap& map = GetGlobalMap();
   RECT client{};
   GetClientRect(&client);
   // The column under the bar.
   const int barHeight = m_viewType == kPlan && IsFixedExtent() ? 0 : m_barHeight;
   dc->FillSolidRect(client.right - m_barWidth, barHeight, m_barWidth, client.bottom + barHeight, kLayerWhite);
-
   CDC* buffer = m_buffer->GetMemoryDC();
   if (!buffer) return;
+  PaintLayers(buffer);
+  dc->BitBlt(m_mapArea.left, m_mapArea.top, m_mapArea.right - m_mapArea.left, m_mapArea.bottom - m_mapArea.top,
+             buffer, 0, 0, SRCCOPY);
+}
+
+void CFSMapCtrl::PaintLayers(CDC* buffer) {
+  CFSMap& map = GetGlobalMap();
   const int width = m_mapArea.right - m_mapArea.left;
   const int height = m_mapArea.bottom - m_mapArea.top;
   auto clear = [&] { buffer->FillSolidRect(0, 0, width, height, kLayerWhite); };
-  const unsigned leftOffset = static_cast<unsigned>(GetMapControlGlobals().leftBarsWidth);
+  const int leftOffset = GetMapControlGlobals().leftBarsWidth;
   if (m_viewType == kSection) {
     clear();
     DrawSection(buffer);
     DrawObjects(buffer);
     DrawPosition(buffer);
-    DrawOverlays(map, 0, buffer, kCrossSectionView, false, static_cast<int>(leftOffset));
+    DrawOverlays(map, 0, buffer, kCrossSectionView, false, leftOffset);
     if (m_zoomDragging) DrawRubberBandInto(buffer, m_zoomRect);
     DrawStatusIcons(buffer);
   } else if (m_viewType == kProfile) {
     clear();
     DrawProfile(buffer);
     DrawObjects(buffer);
-    DrawOverlays(map, 0, buffer, kProfileView, false, static_cast<int>(leftOffset));
+    DrawOverlays(map, 0, buffer, kProfileView, false, leftOffset);
     if (m_regionDragging) DrawRubberBandInto(buffer, m_regionRect);
     if (m_zoomDragging) DrawRubberBandInto(buffer, m_zoomRect);
     DrawStatusIcons(buffer);
@@ -128,7 +133,7 @@ void CFSMapCtrl::PaintView(CDC* dc) {
     DrawObjects(buffer);
     DrawInstrument(buffer);
     DrawPosition(buffer);
-    DrawOverlays(map, static_cast<unsigned>(m_displayFlags), buffer, kPlanView, false, static_cast<int>(leftOffset));
+    DrawOverlays(map, static_cast<unsigned>(m_displayFlags), buffer, kPlanView, false, leftOffset);
     if (fixed) plan = saved;
     if (m_zoomDragging) DrawRubberBandInto(buffer, m_zoomRect);
     DrawStatusIcons(buffer);
@@ -146,7 +151,6 @@ void CFSMapCtrl::PaintView(CDC* dc) {
     buffer->SelectObject(before);
   }
   if (ShouldDrawPopup()) DrawMapPopup(buffer, this, &m_popupRect, 0, 0, width, height);
-  dc->BitBlt(m_mapArea.left, m_mapArea.top, width, height, buffer, 0, 0, SRCCOPY);
 }
 
 void CFSMapCtrl::DrawRubberBandInto(CDC* dc, const RECT& rect) {
