@@ -1,5 +1,6 @@
 #include "app/geometry/engine/EngineContext.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -34,16 +35,28 @@ double ByUnit(double value, double from, double to, double feet, double surveyFe
 }
 
 EngineProjectWriter gProjectWriter = &GM_WriteProject;
+std::atomic<int> gRoadContext{-1};
+
+// Destroys a computation context and makes the road's current again, when a road is open.
+void DestroyContext(int handle) {
+  GM_ContextDestroy(handle);
+  const int road = gRoadContext.load();
+  if (road != -1) GM_SetTransactionContext(road, nullptr);
+}
 
 }  // namespace
 
+void SetRoadEngineContext(int handle) { gRoadContext.store(handle); }
+
+int GetRoadEngineContext() { return gRoadContext.load(); }
+
 CEngineContext::~CEngineContext() {
-  if (m_created || m_handle != -1) GM_ContextDestroy(m_handle);
+  if (m_created || m_handle != -1) DestroyContext(m_handle);
 }
 
 bool CEngineContext::Fail(int text) {
   m_errorText = text;
-  if (m_handle != -1) GM_ContextDestroy(m_handle);
+  if (m_handle != -1) DestroyContext(m_handle);
   m_handle = -1;
   return false;
 }

@@ -11,13 +11,14 @@ class CEngineContext {
   CEngineContext() = default;
   CEngineContext(const CEngineContext&) = delete;
   CEngineContext& operator=(const CEngineContext&) = delete;
-  // Destroys the context when one was made. (A road's context, once roads are open in the
-  // engine, becomes current again here.)
+  // Destroys the context when one was made; the open road's context (SetRoadEngineContext)
+  // becomes the engine's current one again.
   ~CEngineContext();
 
   // Makes a context with object limits of at least `count`, metric units and the link settings of
   // computations (third double 0.3, fourth integer 1); false on failure, with the error text
-  // 7929 (no context), 7930 (limits not raised) or 7936 (units or link settings not set).
+  // 7929 (no context), 7930 (limits not raised) or 7936 (units or link settings not set). A
+  // failed context is destroyed at once and the road's made current again.
   bool Create(int count);
 
   int GetHandle() const { return m_handle; }
@@ -30,6 +31,11 @@ class CEngineContext {
   bool m_created = false;
   int m_errorText = 0;
 };
+
+// The engine context of the open road, -1 while none is open: the road design sets it when it
+// opens its project and -1 when it closes it. Computation contexts hand the engine back to it.
+void SetRoadEngineContext(int handle);
+int GetRoadEngineContext();
 
 inline constexpr int kEngineTextNoContext = 7929;
 inline constexpr int kEngineTextLimits = 7930;

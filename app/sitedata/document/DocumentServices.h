@@ -192,6 +192,19 @@ class DocumentServices {
     (void)modelPath;
     return false;
   }
+  // Adds the document's measured lines, and with `withPoints` first its job points, to a
+  // drawing; false when the drawing did not take all of them.
+  virtual bool WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withPoints) {
+    (void)document;
+    (void)drawing;
+    (void)withPoints;
+    return false;
+  }
+  // Writes the open work order's measured-data drawing; false when nothing was written.
+  virtual bool SaveMeasuredDataDxf(CFSDocument& document) {
+    (void)document;
+    return false;
+  }
   // The outline of the terrain model of the design's (0) or the second design's (1) slot; false
   // when the slot holds none.
   virtual bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) {

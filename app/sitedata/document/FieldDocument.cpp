@@ -85,6 +85,22 @@ bool CFSDocument::ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelP
   return Svc().ConvertSurfaceDrawing(drawing, modelPath);
 }
 
+bool CFSDocument::SaveMeasuredDataDxf() { return Svc().SaveMeasuredDataDxf(*this); }
+
+bool CFSDocument::WriteMeasurementsToDxf(CDxfFile& drawing, bool withPoints) {
+  return Svc().WriteMeasurementsToDxf(*this, drawing, withPoints);
+}
+
+bool CFSDocument::FinishWorkOrderWithExport() {
+  if (!SaveMeasuredDataDxf()) return false;
+  CloseWorkOrder();
+  CloseSecondDesign();
+  CloseDesign();
+  PlayNotifySound(6);
+  ShowMessageById(IDS_MEASURED_DATA_EXPORTED, MB_OK);
+  return true;
+}
+
 bool CFSDocument::LoadSurfaceModel(const CString& modelPath, SurfaceSlot slot) {
   const int index = slot == SurfaceSlot::kDesign ? 0 : 1;
   m_surfaceLoaded[index] = Svc().LoadSurfaceModel(modelPath, index);

@@ -103,6 +103,7 @@ enum : unsigned {
   IDS_DEFINE_BOUNDARY = 5262,
   IDS_NO_BOUNDARY = 5263,
   IDS_CLOSE_OPEN_BOUNDARIES = 5352,
+  IDS_MEASURED_DATA_EXPORTED = 5355,
   IDS_GO_ON_WITHOUT_BOUNDARY = 6171,
 };
 
@@ -283,6 +284,18 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   // Loads a drawing's survey data into the job: points on "Surface", break lines, inner
   // boundaries and the outer boundary; false when the drawing is missing or cannot be read.
   bool LoadSurfaceDrawing(const CString& path);
+
+  // ---- the measured data of the work order as a drawing (the surface services build it) ----
+  // The work order's "Output/<name>-Measure.dxf" of its points, lines and, with "3dFaces", the
+  // measured terrain model; false when the operator stopped at a question, the engine context or
+  // the points and lines failed, or the file was not written (the work order stays open).
+  bool SaveMeasuredDataDxf();
+  // The job's points (with `withPoints`) and lines on the export layers of a drawing.
+  bool WriteMeasurementsToDxf(CDxfFile& drawing, bool withPoints);
+  bool FillDxfDrawing(CDxfFile& drawing, bool withPoints) { return WriteMeasurementsToDxf(drawing, withPoints); }
+  // The work-order menu's finishing step: the measured data saved, then the work order, the
+  // second design and the design closed, warning sound and text 5355. False when the save failed.
+  bool FinishWorkOrderWithExport();
 
   // ---- what the site readers ask of the neighbours ----
   CLocation DesignPointToMetres(const CLocation& position) override;

@@ -30,6 +30,13 @@ enum : unsigned {
   IDS_LOADING_SURFACE_MODEL = 5317,
   IDS_LOADING_SURFACE_DRAWING = 5318,
   IDS_SURFACE_NOT_TRIANGULATED = 5333,
+  IDS_CONVERTING_SURFACE_DRAWING = 5326,
+  IDS_CONVERTING_FACES = 5327,
+  IDS_FACES_ON_LAYERS = 5345,
+  IDS_FACES_NOT_CONVERTED = 5346,
+  IDS_TRIANGULATING_SURVEY_DATA = 5347,
+  IDS_NO_SURFACE_POINTS = 5348,
+  IDS_TERRAIN_MODEL_FAILED = 7946,
 };
 
 class DesignSurfaces {
@@ -107,6 +114,10 @@ class SurfaceDocumentServices : public DocumentServices {
   CDxfFile* GetContours(int slot) override;
   bool PrepareContourSet(int slot, CContourSet& contours) override;
   bool LoadSurfaceDrawing(CFSDocument& document, const CString& path) override;
+  // ConvertDrawingToSurface for the program's document.
+  bool ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) override;
+  bool WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withPoints) override;
+  bool SaveMeasuredDataDxf(CFSDocument& document) override;
   // The work order's grade offset value (null when it has none).
   double GradeSurfaceOffset() override;
 
@@ -129,6 +140,19 @@ double GetDefaultContourInterval(const CTinFile& model, const CUnitContext& unit
 bool ClassifySurfaceEntities(CDxfFile& drawing, std::vector<const CDxfEntity*>& points,
                              std::vector<const CDxfPLine*>& breakLines,
                              std::vector<const CDxfPLine*>& volumeBoundaries, const CDxfPLine*& boundary);
+
+// Converts a surface drawing (project units) into the terrain-model file at `modelPath`, under the
+// load-status window (text 5326 with the file's name). The 3-D faces of the first face's layer
+// (faces on others left out, text 5345 once) are triangles, corners in metres, built and written
+// by the own triangulation (nested status 5327; failure: its error, then 5346). A drawing without
+// faces is survey data (ClassifySurfaceEntities; status detail 5347): no points gives 5348;
+// otherwise an engine context sized for the drawing's points and vertices (or the open job's
+// "Surface" points and boundary vertices when more), the surface "Measured Pile" bounded by the
+// outer boundary when there is one, its points, break lines and volume boundaries, triangulated
+// and written; an engine failure shows text 7946 around its reason. `document` (may be null)
+// only sizes the context. The status windows close and the context goes on every way out;
+// false after a message.
+bool ConvertDrawingToSurface(CFSDocument* document, CDxfFile& drawing, const CString& modelPath);
 
 // Loads a drawing's survey data into the document's job under the loading status (text 5318):
 // its points become job points on "Surface" (a point block gives its name and description as
