@@ -95,6 +95,8 @@ void CFSMapCtrl::OnDestroy() {
 }
 
 void CFSMapCtrl::OnPopupChanged(void* self) {
+  // A new message is shown again, whatever a press dismissed before.
+  if (!GetMapPopupText().IsEmpty()) GetMapControlGlobals().popupDismissed = false;
   auto* control = static_cast<CFSMapCtrl*>(self);
   if (control->GetSafeHwnd()) control->Invalidate(FALSE);
 }

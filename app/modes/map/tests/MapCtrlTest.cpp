@@ -9,6 +9,8 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapBars.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/AlignmentLayer.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
@@ -396,6 +398,40 @@ TEST_F(MapCtrlTest, SwitchingBarsEndsTheToolsAndIsRememberedForNewControls) {
   CFSMapCtrl later(nullptr);
   EXPECT_EQ(later.GetCurrentBarIndex(), 1);
   EXPECT_EQ(SumToolbarItemHeights(control.GetZoomBar()), 5 * 26);
+}
+
+TEST_F(MapCtrlTest, APressOnThePopupRunsItsActionAndAPressBesideItDismissesIt) {
+  Open();
+  int actions = 0;
+  ShowMapPopup(u"Prism lost", [&actions] { ++actions; });
+  control.Invalidate(FALSE);
+  PumpPending();
+  const RECT popup = control.GetPopupRect();
+  ASSERT_FALSE(IsRectEmpty(&popup));
+  InjectTap((popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2);
+  PumpPending();
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(GetMapPopupText().IsEmpty()) << "the action decides whether the message stays";
+  clock.Advance(1000);
+  InjectTap(popup.left > 20 ? 5 : popup.right + 5, popup.top > 20 ? 5 : popup.bottom + 5);
+  PumpPending();
+  EXPECT_TRUE(GetMapPopupText().IsEmpty());
+  EXPECT_EQ(actions, 1);
+  EXPECT_TRUE(host.taps.empty()) << "presses on or beside a pop-up are no map taps";
+  EXPECT_FALSE(control.ShouldDrawPopup());
+  // A later message is drawn again.
+  ShowMapPopup(u"Driving mode");
+  EXPECT_TRUE(control.ShouldDrawPopup());
+  ClearMapPopupMessage();
+}
+
+TEST_F(MapCtrlTest, RedrawMapRestartsTheAlignmentLayerOfTheControl) {
+  Open();
+  const auto before = control.GetAlignmentLayer().GetCounters().passes;
+  ASSERT_TRUE(control.GetAlignmentLayer().WaitUntilIdle());
+  RedrawMap();
+  ASSERT_TRUE(control.GetAlignmentLayer().WaitUntilIdle());
+  EXPECT_GT(control.GetAlignmentLayer().GetCounters().passes, before);
 }
 
 TEST_F(MapCtrlTest, MapControlScreenshots) {

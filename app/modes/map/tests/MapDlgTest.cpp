@@ -156,6 +156,18 @@ TEST_F(MapDlgTest, ClosingASecondMapDialogMakesTheFirstReapplyItsSizesAndRepaint
   EXPECT_TRUE(CFSMapDlg::OpenMapDialogs().empty());
 }
 
+TEST_F(MapDlgTest, ADialogClosedUnderAnotherTakesOnlyItsOwnEntryOffTheList) {
+  TestMapDlg under, over;
+  ASSERT_TRUE(under.CreateModeless(kMapDialogTemplate));
+  ASSERT_TRUE(over.CreateModeless(kMapDialogTemplate));
+  ASSERT_EQ(CFSMapDlg::OpenMapDialogs(), (std::vector<CFSMapDlg*>{&under, &over}));
+  under.DestroyWindow();
+  EXPECT_EQ(CFSMapDlg::OpenMapDialogs(), (std::vector<CFSMapDlg*>{&over}));
+  EXPECT_EQ(CFSMapDlg::TopMapDialog(), &over);
+  over.DestroyWindow();
+  EXPECT_TRUE(CFSMapDlg::OpenMapDialogs().empty());
+}
+
 TEST_F(MapDlgTest, TheTapLogWritesTapsWithTheDesignElevationAndKeepsThemFromTheMode) {
   hooks.designElevation = [](const CLocation& p) { return p.x > 50.0 ? 12.25 : kNullValue; };
   driver.AnswerMessageBoxes({IDYES, IDOK});
@@ -319,6 +331,20 @@ TEST_F(MapDlgTest, ArrowKeysPanUnlessThePlanViewHasAFixedExtent) {
                  EXPECT_DOUBLE_EQ(WindowOf(kPlanView).CentreX(), start.CentreX());
                  EXPECT_DOUBLE_EQ(WindowOf(kPlanView).CentreY(), start.CentreY());
                }});
+}
+
+TEST_F(MapDlgTest, AsAWizardPageTheControlsLeaveTheMapWhenHiddenAndReturnWithTheData) {
+  TestMapDlg dialog;
+  Run(dialog, {[&](DialogDriver&) {
+    CFSMap& map = GetGlobalMap();
+    EXPECT_TRUE(map.IsRegisteredMapCtrl(&dialog.GetPlanControl()));
+    dialog.OnPageHidden();
+    for (int type : {kPlanView, kCrossSectionView, kProfileView})
+      EXPECT_FALSE(map.IsRegisteredMapCtrl(&dialog.GetMapControl(type)));
+    EXPECT_TRUE(dialog.LoadData(true));
+    for (int type : {kPlanView, kCrossSectionView, kProfileView})
+      EXPECT_TRUE(map.IsRegisteredMapCtrl(&dialog.GetMapControl(type)));
+  }});
 }
 
 TEST_F(MapDlgTest, TheDistanceModeIsSetForTheDialogAndRestoredAfterIt) {
