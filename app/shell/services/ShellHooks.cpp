@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/startup/StartupLog.h"
 #include "common/values/NullValue.h"
 
@@ -20,6 +21,11 @@ void ShellHooks::FireTsEvent(int event, std::intptr_t value) {
 }
 
 double ShellHooks::TsCurrentSlopeDistance() { return kNullValue; }
+
+bool ShellHooks::RunWorkOrderMenu() {
+  FSWorkOrderMenuDlg menu;
+  return menu.DoModal() == IDOK;
+}
 
 void ShellHooks::TsPowerOffInstrument(int option) {
   LogStartup("total station: not built, no power-off (option " + std::to_string(option) + ")");

@@ -170,8 +170,8 @@ class ShellHooks : public ui::InstrumentHooks {
   // ---- memory cards and work orders ----
   // The memory-card folder the operator chooses (ends with a separator); empty when none is.
   virtual CString SelectMemoryCard() { return CString(); }
-  // The work-order menu; true when it closed with OK.
-  virtual bool RunWorkOrderMenu() { return false; }
+  // The work-order menu (the shell's own by default); true when it closed with OK.
+  virtual bool RunWorkOrderMenu();
 
   // ---- version warnings ----
   // Builds the warning for a component whose firmware is older than the program needs and shows

@@ -111,7 +111,7 @@ void CFSProgram::RunMainLoop() {
 }
 
 void CFSProgram::RunMainMenu(bool& exit) {
-  CMainMenuDlg menu(*this);
+  CMainMenuDlg menu(*this, m_frame.get());
   menu.DoModal();
   exit = menu.m_exit;
 }

@@ -131,7 +131,9 @@ bool StartupServices::RunFormatSettings() {
 }
 
 void StartupServices::StopPositionLogger() { LogStartup("position logger: not built, nothing stopped"); }
-void StartupServices::ReleaseTotalStationLibraries() { LogStartup("total-station libraries: not built, none released"); }
+void StartupServices::ReleaseTotalStationLibraries() {
+  LogStartup("total-station libraries: not built, none released");
+}
 void StartupServices::FreeGnssConnectionState() { LogStartup("GNSS state: not built, nothing freed"); }
 void StartupServices::DestroyExtensionModules() { ::DestroyExtensionModules(); }
 void StartupServices::CloseSerialPositionOutput() { LogStartup("serial position output: not built, nothing closed"); }

@@ -29,7 +29,8 @@ class DemoStartTest : public ::testing::Test {
   // The demo's data root under this test's own home (every test case runs with its own HOME).
   static fs::path DemoRoot() { return fs::path(std::getenv("HOME")) / ".local/share/marvek/Demo Data"; }
   static std::string Start() {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME " + Quote(marvek::testing::SourceDir() / "scripts/demo-start") +
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME " +
+           Quote(marvek::testing::SourceDir() / "scripts/demo-start") +
            " " + Quote(fs::path(MARVEK_PROGRAM).parent_path());
   }
 };
@@ -42,7 +43,8 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
                               " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
-    for (const char* shot : {"operator.png", "main-menu.png", "exit-menu.png"}) EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+    for (const char* shot : {"operator.png", "main-menu.png", "work-orders.png", "exit-menu.png"})
+      EXPECT_TRUE(fs::exists(shots / shot)) << shot;
   }
   const fs::path site = DemoRoot() / "Demo";
   EXPECT_TRUE(fs::exists(site / "Control.csv"));

@@ -56,7 +56,9 @@ class RecordingHooks : public ShellHooks {
   AutoDetector* TsDetector() override { return &m_ts; }
   bool HasTsConnection() override { return tsConnected; }
   bool TsIsNerixInstrument() override { return false; }
-  void TsPowerOffInstrument(int option) override { m_calls.push_back("power off total station " + std::to_string(option)); }
+  void TsPowerOffInstrument(int option) override {
+    m_calls.push_back("power off total station " + std::to_string(option));
+  }
   void TsCloseConnection() override { m_calls.push_back("close total station"); }
   void TsForgetConnection() override {
     m_calls.push_back("forget total station");
@@ -235,8 +237,8 @@ TEST_F(MainLoopTest, PowerOffExitsAreOfferedForWhatIsConnected) {
     });
     EXPECT_TRUE(Run());
     EXPECT_EQ(items, 4);
-    EXPECT_TRUE(
-        InOrder(calls, {"power off total station 1", "close total station", "stop GNSS detector", "disconnect receiver"}));
+    EXPECT_TRUE(InOrder(calls, {"power off total station 1", "close total station", "stop GNSS detector",
+                                "disconnect receiver"}));
   }
   calls.clear();
   {  // a receiver with a position and no total station: item 5 in third place; the seeded
@@ -279,7 +281,8 @@ TEST_F(MainLoopTest, ACaseOnlyRenameIsNoChangeAndABasicModeDropsTheTotalStation)
   Press('2');
   EXPECT_TRUE(Run());
   EXPECT_THAT(StartupLogLines(), Contains("basic-mode map: not built, a plain screen stands in"));
-  EXPECT_TRUE(InOrder(calls, {"close total station", "forget total station", "measuring mode 0", "stop GNSS detector"}));
+  EXPECT_TRUE(
+      InOrder(calls, {"close total station", "forget total station", "measuring mode 0", "stop GNSS detector"}));
   EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 0);
   EXPECT_EQ(CString(gAllSites.Operator.Name), u"Ann");
   EXPECT_EQ(CountLines(StartupLogLines(), "basic-mode map: not built, a plain screen stands in"), 1);

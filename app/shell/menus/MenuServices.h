@@ -1,0 +1,133 @@
+#pragma once
+// What the function runner and the menus ask of parts of the program not built yet: the
+// dialogs, modes, wizards and flows of the later subsystems, and the few answers the menus need
+// from them. Every operation goes through one replaceable object; the defaults tell the operator
+// that the function is not available yet (a message box) and log the operation, and report a
+// failure or a cancel (0), so that a guard stands in as failed. The queries answer what holds
+// while nothing is built: no road, no GNSS updates, no reflectorless instrument, no station.
+//
+// User-interface thread only.
+
+#include "platform/core/CString.h"
+#include "platform/core/PlatformNames.h"  // CWnd
+
+namespace marvek::shell {
+
+// The operations, each of the part that will own it.
+enum class MenuOperation : int {
+  // field functions (runner)
+  StakeoutPoint,
+  StakeoutLine,
+  SelectSideSlopeType,  // the answer is the choice: 1 alignment side slope, else point side slope
+  AlignmentSideSlope,
+  PointSideSlope,
+  StakeoutSurface,
+  StakeoutPlane,
+  StakeoutRoadway,  // the argument is the stake mode (0, 1 or 2)
+  MeasureCheckGrade,
+  MeasureCheckThickness,
+  MeasureSurface,
+  MeasureObject,
+  DisplayCutFill,
+  SelectDesign,
+  EnterLineName,      // the argument is the naming kind; nonzero: a name was entered
+  DefineSurfaceLine,  // the argument is the line kind
+  VolumeEdit,
+  DistanceAndArea,
+  DeleteLines,
+  CreatePoints,
+  ReviewDesignFeatures,
+  StockpileScan,
+  ProfileScan,
+  PointMonitoring,
+  ClearLastMeasureEntry,
+  BlockMapPosition,  // the map's current position null and its position updates blocked
+  UnblockMapPosition,
+  RedrawMap,
+  // main menu
+  ShowLog,
+  ShowSurface,
+  ChooseTestInstrument,
+  AboutBox,
+  TsSetupMenu,
+  GpsSetupMenu,
+  // work orders
+  SaveMeasuredDataToDxf,
+  XYSettings,
+  UpdateWorkOrderRecord,
+  // stakeout and measuring
+  StartTsStationSetup,  // nonzero: the station is set up
+  EnsureStakeSettings,  // the argument is the grade-marking flag; nonzero: settings complete
+  EnsureDesignSurface,  // nonzero: a surface or a road is there
+  EditStakeoutPoints,
+  SelectRoad,
+  PrepareTsForScanning,  // nonzero: ready
+  SetGnssMeasureMethod,  // the argument is the method
+  ResetTsEdmMode,
+  KeyInRoad,
+  // settings
+  FormatSettings,
+  GnssSettingsMenu,
+  InternetSettingsMenu,
+  TsSetupTolerances,  // IDOK: go on to the distance corrections
+  DistanceCorrections,
+  DataOutputOptions,
+  SerialPositionOutput,
+  RadioBaudRate,
+  StakePlacement,
+  StakeGradeMarking,
+  CatchPointMarks,
+  GradeTolerances,
+  TsAutoAim,
+  FeatureMarks,
+  SlopeDisplaySettings,
+  // export and import
+  CreateDesignFromMeasuredData,
+  ZoomToExtents,
+  ExportPointsToCsv,       // nonzero: exported
+  MemoryCardDesignSave,    // nonzero: saved
+  MemoryCardDesignCopySave,
+  ExportMachineConfiguration,  // nonzero: exported
+  ChooseSyncWorkOrder,         // nonzero: chosen
+  ChooseSyncDesign,
+  ChooseSyncFolder,
+  SyncFolder,
+  CloudSettings,
+  SendEmail,
+  EmailInbox,
+  EmailSettings,
+  Count
+};
+
+// The operation's name for logs and tests ("StakeoutPoint").
+const char* MenuOperationName(MenuOperation operation);
+
+class MenuServices {
+ public:
+  virtual ~MenuServices();
+
+  // Runs an operation over `parent` (may be null). The default shows that it is not available
+  // yet, logs it and answers 0.
+  virtual int Run(MenuOperation operation, CWnd* parent, int argument = 0);
+
+  // ---- answers ----
+  // A road design with a current road is loaded, and how many roads it holds.
+  virtual bool RoadLoaded();
+  virtual int RoadCount() { return RoadLoaded() ? 1 : 0; }
+  virtual CString CurrentRoadName() { return CString(); }
+  // GNSS position updates run.
+  virtual bool GpsUpdatesRunning() { return false; }
+  // The connected total station measures without a prism.
+  virtual bool TsIsDRCapable() { return false; }
+  // The instrument's station point is a valid location.
+  virtual bool TsStationPointValid() { return false; }
+  // The design folder the last memory-card save wrote.
+  virtual CString SavedDesignFolder() { return CString(); }
+};
+
+// The services in use; never null.
+MenuServices& MenuServicesInUse();
+// Installs services (not owned); null restores the defaults. Returns the previous ones.
+MenuServices* SetMenuServices(MenuServices* services);
+
+}  // namespace marvek::shell
