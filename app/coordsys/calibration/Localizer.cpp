@@ -63,10 +63,7 @@ void CHdwLocalizer::SetGroundSetup(bool present, double latitude, double longitu
 }
 
 bool CHdwLocalizer::SetUp(IDatabaseRecord* siteRecord, const ProjectionGroundSetup& ground) {
-  if (!siteRecord) return false;
-  ComPtr<IDatabaseRecord> copied;
-  if (FAILED(siteRecord->Copy(copied.Put())) || !copied) return false;
-  m_record.Attach(copied.Get());
+  if (!siteRecord || FAILED(CCorvaneProjectionRecord(siteRecord).CopyRecord(m_record))) return false;
   const bool present = ground.originSet || ground.groundFlag || ground.scale != 1 || ground.northOffset != 0 ||
                        ground.eastOffset != 0;
   SetGroundSetup(present, ground.originSet ? ground.latitude : kNullValue,

@@ -113,11 +113,8 @@ HRESULT ApplyGroundShift(double& horizontalNorth, double& horizontalEast, double
                          const CCorvaneProjectionRecord& source) {
   GroundShift shift{northOffset, eastOffset, falseNorthing, falseEasting, falseNorthing, falseEasting, scale};
   if (IsSet(locationLatitude) && IsSet(locationLongitude)) {
-    auto sourceRecord = ComPtr<IDatabaseRecord>::Attach(source.GetInterface());
-    ComPtr<IDatabaseRecord> copied;
-    if (!sourceRecord) return E_FAIL;
-    if (HRESULT hr = sourceRecord->Copy(copied.Put()); FAILED(hr) || !copied) return FAILED(hr) ? hr : E_FAIL;
-    CCorvaneProjectionRecord copy(copied.Get());
+    CCorvaneProjectionRecord copy;
+    if (HRESULT hr = source.CopyRecord(copy); FAILED(hr)) return hr;
     copy.ClearHorizontalAdjustment();
     copy.ClearVerticalAdjustment();
     copy.ClearGroundSetup();
@@ -308,7 +305,7 @@ bool DescribeLocalisation(const CCorvaneProjectionRecord& record, CSProProjectio
 bool FileExistsInFolder(const CString& folder, const CString& file) { return GridFileInFolder(folder, file); }
 
 bool CProjectionEngine::Describe(CSProProjectionRecord& description) {
-  std::unique_lock lock(Lock());
+  ExclusiveLock lock(*this);
   description.Reset();
   description.activeSide = static_cast<std::int16_t>(GetActiveSide());
   description.heightMode = static_cast<std::int16_t>(GetHeightMode());

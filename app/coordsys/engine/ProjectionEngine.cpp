@@ -1,5 +1,7 @@
 #include "app/coordsys/engine/ProjectionEngine.h"
 
+#include <thread>
+
 #include <mutex>
 
 #include "app/coordsys/database/CoordinateSystemSelect.h"
@@ -70,12 +72,12 @@ bool CProjectionEngine::IsDefinedLocked() const {
 }
 
 bool CProjectionEngine::IsDefined() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return IsDefinedLocked();
 }
 
 bool CProjectionEngine::HasActiveRecord() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return HasActiveRecordLocked();
 }
 
@@ -83,7 +85,7 @@ bool CProjectionEngine::HasActiveRecord() const {
 // height by the height mode. Outputs written only when both worked.
 bool CProjectionEngine::Convert(long fromKind, long toKind, double a, double b, double c, double& x, double& y,
                                 double& z) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   double workX = x, workY = y, workZ = z;
   if (!IsDefinedLocked()) {
     m_lastError.store(PackError(kProjectionErrorConversion, E_FAIL));
@@ -138,7 +140,7 @@ void CProjectionEngine::ReleaseAllLocked() {
 }
 
 void CProjectionEngine::Reset() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   ReleaseAllLocked();
   m_activeSide = 0;
   m_heightMode = 0;
@@ -147,7 +149,7 @@ void CProjectionEngine::Reset() {
 }
 
 bool CProjectionEngine::LoadTransformer() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   m_transformer.Release();
   CCorvaneProjectionRecord* record = ActiveRecord();
   if (!record || record->IsEmpty()) return true;
@@ -165,38 +167,38 @@ bool CProjectionEngine::LoadTransformer() {
 }
 
 void CProjectionEngine::SetActiveSide(int side) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   m_activeSide = side;
 }
 
 int CProjectionEngine::GetActiveSide() const { return m_activeSide.load(); }
 
 void CProjectionEngine::SetHeightMode(int mode) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   m_heightMode = mode;
 }
 
 int CProjectionEngine::GetHeightMode() const { return m_heightMode.load(); }
 
 bool CProjectionEngine::IsActiveSiteRecord() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   const CCorvaneProjectionRecord* record = ActiveRecord();
   return record && record->IsSite();
 }
 
 bool CProjectionEngine::IsSiteRecord(int side) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return RecordOfSide(side).IsSite();
 }
 
 IDatabaseRecord* CProjectionEngine::GetActiveRecord() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   const CCorvaneProjectionRecord* record = ActiveRecord();
   return record ? record->GetInterface() : nullptr;
 }
 
 bool CProjectionEngine::AttachRecord(IDatabaseRecord* record, int side) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord& target = RecordOfSide(side == 0 ? 0 : 1);
   target.Release();
   target.Attach(record);
@@ -204,12 +206,12 @@ bool CProjectionEngine::AttachRecord(IDatabaseRecord* record, int side) {
 }
 
 void CProjectionEngine::ReleaseAll() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   ReleaseAllLocked();
 }
 
 void CProjectionEngine::ReleaseSide(int side) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   RecordOfSide(side == 1 ? 1 : 0).Release();
   m_transformer.Release();
 }
@@ -217,7 +219,7 @@ void CProjectionEngine::ReleaseSide(int side) {
 // ---- names and files -----------------------------------------------------------------------------------
 
 CString CProjectionEngine::GetZoneName(int side) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   CString name;
   RecordOfSide(side).GetZoneName(name);
   return name;
@@ -226,7 +228,7 @@ CString CProjectionEngine::GetZoneName(int side) const {
 CString CProjectionEngine::GetZoneName() const { return GetZoneName(m_activeSide.load()); }
 
 CString CProjectionEngine::GetZoneGroupName(int side) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   CString name;
   RecordOfSide(side).GetZoneGroupName(name);
   return name;
@@ -235,37 +237,37 @@ CString CProjectionEngine::GetZoneGroupName(int side) const {
 CString CProjectionEngine::GetZoneGroupName() const { return GetZoneGroupName(m_activeSide.load()); }
 
 CString CProjectionEngine::GetGeoidName(int side) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   CString name;
   RecordOfSide(side).GetGeoidName(name);
   return name;
 }
 
 CString CProjectionEngine::GetGeoidFileName(int side) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   CString name;
   RecordOfSide(side).GetGeoidFileName(name);
   return name;
 }
 
 CString CProjectionEngine::GetGeoDataPath() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return m_geoDataFolder;
 }
 
 void CProjectionEngine::SetGeoDataPath(const CString& folder) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   m_geoDataFolder = folder;
 }
 
 bool CProjectionEngine::HasDatum() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   const CCorvaneProjectionRecord* record = ActiveRecord();
   return record && record->HasDatum();
 }
 
 bool CProjectionEngine::CheckZoneGridFiles(CString& firstFile, CString& secondFile) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   if (m_activeSide.load() == 0) return true;
   if (m_projectionRecord.IsEmpty()) return false;
   m_projectionRecord.GetGridFileNames(firstFile, secondFile);
@@ -273,25 +275,25 @@ bool CProjectionEngine::CheckZoneGridFiles(CString& firstFile, CString& secondFi
 }
 
 bool CProjectionEngine::CheckDatumGridFiles(CString& latitudeFile, CString& longitudeFile, CString& heightFile) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   if (m_activeSide.load() == 0) return true;
   if (m_projectionRecord.IsEmpty()) return false;
   return m_projectionRecord.DatumGridFilesExist(m_geoDataFolder, latitudeFile, longitudeFile, heightFile);
 }
 
 void CProjectionEngine::SetRecordNumber(unsigned number) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   if (CCorvaneProjectionRecord* record = ActiveRecord()) record->SetKeyNumber(number);
 }
 
 bool CProjectionEngine::SaveActiveRecord(const CString& recordName, const CString& groupName) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   return record && SUCCEEDED(record->RenameWithGroup(recordName, groupName));
 }
 
 bool CProjectionEngine::SetGeoid(const CString& geoidName, const CString& geoidFileName) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   if (!m_localisationRecord.IsEmpty()) {
     const HRESULT hr = m_localisationRecord.SetGeoidByName(TheCoordinateSystemSelect(), geoidName, geoidFileName);
     m_geoidName = geoidName;
@@ -309,12 +311,12 @@ bool CProjectionEngine::SetGeoid(const CString& geoidName, const CString& geoidF
 }
 
 bool CProjectionEngine::HasGeoidNames() const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return !m_geoidName.IsEmpty() && !m_geoidFileName.IsEmpty();
 }
 
 void CProjectionEngine::DropVerticalAdjustments() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   for (CCorvaneProjectionRecord* record : {&m_projectionRecord, &m_localisationRecord}) {
     bool present = false;
     if (record->IsSite() && SUCCEEDED(record->HasVerticalAdjustment(present)) && present)
@@ -326,7 +328,7 @@ void CProjectionEngine::DropVerticalAdjustments() {
 
 bool CProjectionEngine::GetHorizontalAdjustment(double& originNorth, double& originEast, double& translationNorth,
                                                 double& translationEast, double& rotation, double& scale) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   if (!record) return false;
   bool inForce = false;
@@ -341,7 +343,7 @@ bool CProjectionEngine::GetHorizontalAdjustment(double& originNorth, double& ori
 
 bool CProjectionEngine::GetVerticalAdjustment(double& originNorth, double& originEast, double& constant,
                                               double& slopeNorth, double& slopeEast) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   if (!record) return false;
   bool inForce = false;
@@ -356,7 +358,7 @@ bool CProjectionEngine::GetVerticalAdjustment(double& originNorth, double& origi
 
 bool CProjectionEngine::SetHorizontalAdjustment(double originNorth, double originEast, double translationNorth,
                                                 double translationEast, double rotation, double scale) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   return record && SUCCEEDED(record->SetHorizontalAdjustment(originNorth, originEast, translationNorth,
                                                              translationEast, rotation, scale));
@@ -364,25 +366,25 @@ bool CProjectionEngine::SetHorizontalAdjustment(double originNorth, double origi
 
 bool CProjectionEngine::SetVerticalAdjustment(double originNorth, double originEast, double constant,
                                               double slopeNorth, double slopeEast) {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   return record && SUCCEEDED(record->SetVerticalAdjustment(originNorth, originEast, constant, slopeNorth, slopeEast));
 }
 
 bool CProjectionEngine::ClearHorizontalAdjustment() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   return record && SUCCEEDED(record->ClearHorizontalAdjustment());
 }
 
 bool CProjectionEngine::ClearVerticalAdjustment() {
-  std::unique_lock lock(m_lock);
+  ExclusiveLock lock(*this);
   CCorvaneProjectionRecord* record = ActiveRecord();
   return record && SUCCEEDED(record->ClearVerticalAdjustment());
 }
 
 bool CProjectionEngine::GetAzimuthSystem(ZoneOrientation& orientation) {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   const HRESULT hr = m_projectionRecord.GetAzimuthSystem(orientation);
   if (FAILED(hr)) {
     m_lastError.store(PackError(kProjectionErrorRecordRead, hr));
@@ -392,7 +394,7 @@ bool CProjectionEngine::GetAzimuthSystem(ZoneOrientation& orientation) {
 }
 
 bool CProjectionEngine::GetGroundSetup(ProjectionGroundSetup& setup) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   setup = ProjectionGroundSetup();
   if (m_activeSide.load() != 1 || !m_projectionRecord.IsSite()) return true;
   ProjectionGroundSetup read;
@@ -406,11 +408,35 @@ bool CProjectionEngine::GetGroundSetup(ProjectionGroundSetup& setup) const {
 }
 
 bool CProjectionEngine::MeasureBetween(const double first[3], const double second[3], double values[5]) const {
-  std::shared_lock lock(m_lock);
+  SharedLock lock(*this);
   return m_transformer.MeasureBetween(first, second, values);
 }
 
 // ---- numbers and errors ----------------------------------------------------------------------------------
+
+// ---- the lock ------------------------------------------------------------------------------------------
+
+CProjectionEngine::ExclusiveLock::ExclusiveLock(const CProjectionEngine& engine)
+    : m_engine(engine), m_owns(engine.m_exclusiveOwner.load() != std::this_thread::get_id()) {
+  if (!m_owns) return;
+  m_engine.m_lock.lock();
+  m_engine.m_exclusiveOwner.store(std::this_thread::get_id());
+}
+
+CProjectionEngine::ExclusiveLock::~ExclusiveLock() {
+  if (!m_owns) return;
+  m_engine.m_exclusiveOwner.store(std::thread::id());
+  m_engine.m_lock.unlock();
+}
+
+CProjectionEngine::SharedLock::SharedLock(const CProjectionEngine& engine)
+    : m_engine(engine), m_owns(engine.m_exclusiveOwner.load() != std::this_thread::get_id()) {
+  if (m_owns) m_engine.m_lock.lock_shared();
+}
+
+CProjectionEngine::SharedLock::~SharedLock() {
+  if (m_owns) m_engine.m_lock.unlock_shared();
+}
 
 double CProjectionEngine::ScaleToPpm(double scale) {
   if (scale > 1) return (scale - 1) * 1000000;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <shared_mutex>
+#include <thread>
 
 #include "app/coordsys/engine/ProjectionTransformer.h"
 #include "app/coordsys/records/CorvaneProjectionRecord.h"
@@ -155,7 +156,39 @@ class CProjectionEngine {
   CCorvaneProjectionRecord* ActiveRecord();
   const CCorvaneProjectionRecord* ActiveRecord() const;
 
-  std::shared_mutex& Lock() const { return m_lock; }
+  // The engine's lock, alone or shared. A thread that holds it alone may call every other
+  // operation of the engine, whose own locks then pass: the document projection's operations hold
+  // it alone across the engine operations they are made of.
+  class ExclusiveLock {
+   public:
+    explicit ExclusiveLock(const CProjectionEngine& engine);
+    ~ExclusiveLock();
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+   private:
+    const CProjectionEngine& m_engine;
+    bool m_owns;
+  };
+  class SharedLock {
+   public:
+    explicit SharedLock(const CProjectionEngine& engine);
+    ~SharedLock();
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+
+   private:
+    const CProjectionEngine& m_engine;
+    bool m_owns;
+  };
+  // The engine's geoid name and file, and the remembered names (0 projection record, 1 its zone
+  // group, 2 localisation record, 3 its zone group; flags: whether each side was a site).
+  void SetCurrentGeoidNames(const CString& geoidName, const CString& geoidFileName) {
+    m_geoidName = geoidName;
+    m_geoidFileName = geoidFileName;
+  }
+  CString& RememberedName(int index) { return m_rememberedNames[index]; }
+  bool& RememberedFlag(int side) { return m_rememberedFlags[side]; }
 
  private:
   bool Convert(long fromKind, long toHeightKind, double a, double b, double c, double& x, double& y,
@@ -165,6 +198,7 @@ class CProjectionEngine {
   void ReleaseAllLocked();
 
   mutable std::shared_mutex m_lock;
+  mutable std::atomic<std::thread::id> m_exclusiveOwner{};
   int m_sharedFlag = 1;
   std::atomic<int> m_activeSide{0};
   std::atomic<int> m_heightMode{0};

@@ -124,6 +124,8 @@ class CCorvaneProjectionRecord {
   // The record with a reference for the caller, or null.
   marvek::csdb::IDatabaseRecord* GetInterface() const;
   bool IsEmpty() const { return !m_record; }
+  // A copy of the record in `copy`; a site's copy stands on a copy of its zone.
+  HRESULT CopyRecord(CCorvaneProjectionRecord& copy) const;
 
   // ---- record access -------------------------------------------------------------------------
   HRESULT GetName(CString& name) const;

@@ -93,6 +93,33 @@ HRESULT CCorvaneProjectionRecord::GetZone(IZoneRecord** zone) const {
   return QueryInterfaceAs(siteZone.Get(), zone);
 }
 
+HRESULT CCorvaneProjectionRecord::CopyRecord(CCorvaneProjectionRecord& copy) const {
+  copy.Release();
+  if (!m_record) return E_FAIL;
+  ComPtr<IDatabaseRecord> copied;
+  if (HRESULT hr = m_record->Copy(copied.Put()); FAILED(hr) || !copied) return FAILED(hr) ? hr : E_FAIL;
+  if (IsSite()) {
+    // The component's copy of a site shares the site's zone object: the copy gets a zone of its
+    // own, so that renaming it leaves the site alone.
+    ComPtr<IZoneBasedSiteRecord> site;
+    ComPtr<IUnknown> zone;
+    ComPtr<IDatabaseRecord> zoneRecord, zoneCopy;
+    VARIANT_BOOL follows = VARIANT_FALSE;
+    HRESULT hr = copied.As(site);
+    if (SUCCEEDED(hr)) hr = site->get_Zone(zone.Put());
+    if (SUCCEEDED(hr) && zone) {
+      hr = QueryInterfaceAs(zone.Get(), zoneRecord.Put());
+      if (SUCCEEDED(hr)) hr = zoneRecord->Copy(zoneCopy.Put());
+      if (SUCCEEDED(hr)) hr = site->get_GeoidFollowsZone(&follows);
+      if (SUCCEEDED(hr)) hr = site->put_Zone(zoneCopy.Get());
+      if (SUCCEEDED(hr)) hr = site->put_GeoidFollowsZone(follows);
+    }
+    if (FAILED(hr)) return hr;
+  }
+  copy.Attach(copied.Get());
+  return S_OK;
+}
+
 HRESULT CCorvaneProjectionRecord::GetZoneKind(long& code) const {
   ComPtr<IZoneRecord> zone;
   if (HRESULT hr = GetZone(zone.Put()); FAILED(hr)) return hr;

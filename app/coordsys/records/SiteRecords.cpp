@@ -201,12 +201,11 @@ HRESULT CCorvaneProjectionRecord::GetVerticalAdjustment(bool& inForce, double& o
 }
 
 HRESULT CCorvaneProjectionRecord::ConvertOriginFromGround(double& originNorth, double& originEast) {
-  ComPtr<IDatabaseRecord> copied;
-  if (HRESULT hr = m_record->Copy(copied.Put()); FAILED(hr) || !copied) {
+  CCorvaneProjectionRecord copy;
+  if (FAILED(CopyRecord(copy))) {
     m_record.Reset();
     return E_FAIL;
   }
-  CCorvaneProjectionRecord copy(copied.Get());
   copy.ClearHorizontalAdjustment();
   copy.ClearVerticalAdjustment();
   copy.ClearGroundSetup();

@@ -456,6 +456,9 @@ TEST_F(LocalizerCaseTest, TheEngineHandsTheGroundSetUpOnlyFromAnActiveProjection
     engine.SetActiveSide(side);
     CHdwLocalizer solver;
     ASSERT_TRUE(engine.SetUpSolver(interface.Get(), solver));
+    // The solver's copy is renamed; the site keeps its zone's group and name.
+    EXPECT_EQ(engine.GetZoneGroupName(1), u"HDW Zone Group");
+    EXPECT_EQ(engine.GetZoneName(1), u"TM 9");
     const GroundShift& shift = solver.GetGroundShift();
     EXPECT_EQ(shift.scale, side == 1 ? 1.0003 : 1.0) << side;
     EXPECT_EQ(shift.northOffset, side == 1 ? 10 : 0) << side;

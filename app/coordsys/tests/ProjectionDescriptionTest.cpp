@@ -370,8 +370,13 @@ TEST_F(ProjectionDescriptionTest, CalibratedSitesStoreTheirOriginsThroughTheGrou
     EXPECT_NEAR(v[0], shift.North(d.verticalOrigin1), 1e-6);
     EXPECT_NEAR(v[1], shift.East(d.verticalOrigin2), 1e-6);
 
+    CString groupBefore, groupAfter;
+    ASSERT_EQ(record.GetZoneGroupName(groupBefore), S_OK);
     CSProProjectionRecord back;
     ASSERT_EQ(DescribeRecord(record, back), S_OK);
+    // Reading the origins through a copy of the site leaves the site's own zone alone.
+    ASSERT_EQ(record.GetZoneGroupName(groupAfter), S_OK);
+    EXPECT_EQ(groupAfter, groupBefore);
     if (!row.location) d.projectHeight = kNullValue;  // no location: its height is not kept
     ExpectSameSystem(back, d, 1e-6);
     EXPECT_NEAR(back.projectHeight, d.projectHeight, 1e-9);
