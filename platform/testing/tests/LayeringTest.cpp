@@ -67,6 +67,10 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes"}},
+      {"app/formats/export",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
+        "app/modes", "app/coordsys"}},
       {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs"}},
   };
   return layers;
@@ -90,10 +94,10 @@ bool IsTopFolder(std::string_view path) {
 
 // Folders that are a library of their own inside another folder's unit.
 constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces",
-                                          "app/sitedata/dialogs"};
+                                          "app/sitedata/dialogs", "app/formats/export"};
 // Own units that sit above the folder holding them: only a layer that names them may use them
 // (a layer that may use the holding folder may not use them for that).
-constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs"};
+constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats/export"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {
