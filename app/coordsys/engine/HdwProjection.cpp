@@ -295,12 +295,15 @@ HRESULT CHdwProjection::StoreSideRecord(CCoordinateSystemSelect& database, int s
   ComPtr<IRecordsAccess> access;
   if (HRESULT hr = QueryInterfaceAs(database.GetDatabase(), access.Put()); FAILED(hr)) return hr;
   GiveExportNames(record);
-  // The record's zone group goes in first, so that the zone is found in its group afterwards.
+  // The record's zone group goes in first, then a site's zone, so that the zone is found in its
+  // group afterwards.
   ComPtr<IZoneRecord> zoneOfRecord;
   ComPtr<IUnknown> group;
-  ComPtr<IDatabaseRecord> storedGroup;
-  if (SUCCEEDED(record.GetZone(zoneOfRecord.Put())) && SUCCEEDED(zoneOfRecord->get_ZoneGroup(group.Put())) && group)
+  ComPtr<IDatabaseRecord> storedGroup, storedZone;
+  if (SUCCEEDED(record.GetZone(zoneOfRecord.Put())) && SUCCEEDED(zoneOfRecord->get_ZoneGroup(group.Put())) && group) {
     access->StoreSideRecord(group.Get(), storedGroup.Put());
+    if (record.IsSite()) access->StoreSideRecord(zoneOfRecord.Get(), storedZone.Put());
+  }
   auto handed = ComPtr<IDatabaseRecord>::Attach(record.GetInterface());
   ComPtr<IDatabaseRecord> stored;
   const HRESULT result = handed ? access->StoreSideRecord(handed.Get(), stored.Put()) : E_FAIL;
@@ -379,6 +382,160 @@ void CHdwProjection::RestoreRecords() {
   }
 }
 
+bool CHdwProjection::ChangeGeoid(const CCorvaneProjectionRecord& record, IUnknown* geoid) {
+  ExclusiveLock lock(*this);
+  CString name, group;
+  record.GetName(name);
+  record.GetZoneGroupName(group);
+  const bool site = record.IsSite();
+  RememberRecordNames();
+  const HRESULT hr = geoid ? TheCoordinateSystemSelect().SetGeoidOfCoordinateSystem(geoid, name, group, site)
+                           : TheCoordinateSystemSelect().ClearGeoidOfCoordinateSystem(name, group, site);
+  if (FAILED(hr)) {
+    SetError(kProjectionErrorGeoid, hr);
+    return false;
+  }
+  RestoreRecords();
+  return true;
+}
+
+bool CHdwProjection::SetGeoidAndChange(const CString& geoidName, const CString& geoidFileName,
+                                       const CCorvaneProjectionRecord& record, IUnknown* geoid) {
+  ExclusiveLock lock(*this);
+  SetCurrentGeoidNames(geoidName, geoidFileName);
+  return ChangeGeoid(record, geoid);
+}
+
+bool CHdwProjection::RemoveFromDatabase(const CString& name) {
+  ExclusiveLock lock(*this);
+  RememberRecordNames();
+  if (const HRESULT hr = TheCoordinateSystemSelect().DeleteSite(name); FAILED(hr)) {
+    SetError(kProjectionErrorDatabase, hr);
+    return false;
+  }
+  RestoreRecords();
+  return true;
+}
+
+bool CHdwProjection::RenameInDatabase(const CString& oldName, const CString& newName) {
+  ExclusiveLock lock(*this);
+  RememberRecordNames();
+  CCoordinateSystemSelect& database = TheCoordinateSystemSelect();
+  HRESULT hr = database.FindSite(oldName);
+  if (SUCCEEDED(hr)) {
+    auto found = ComPtr<IDatabaseRecord>::Attach(database.GetFoundRecord());
+    const auto text = marvek::coordsys::MakeBstr(newName.view());
+    hr = found ? found->put_Name(text.Get()) : E_FAIL;
+    if (SUCCEEDED(hr)) hr = found->put_ExportName(text.Get());
+    if (SUCCEEDED(hr)) hr = database.Save(false);
+  }
+  if (FAILED(hr)) {
+    SetError(kProjectionErrorDatabase, hr);
+    return false;
+  }
+  // The records are found again under their new names.
+  for (int index : {0, 2})
+    if (RememberedName(index) == oldName) RememberedName(index) = newName;
+  RestoreRecords();
+  return true;
+}
+
+namespace {
+
+void GeoidNamesOf(const CCorvaneProjectionRecord& record, CString& name, CString& file) {
+  name.Empty();
+  file.Empty();
+  if (record.IsEmpty() || !record.HasGeoid()) return;
+  record.GetGeoidName(name);
+  record.GetGeoidFileName(file);
+}
+
+// Clears the record's vertical adjustment when it has one.
+void DropVertical(CCorvaneProjectionRecord& record, bool& dropped) {
+  bool inForce = false;
+  if (SUCCEEDED(record.HasVerticalAdjustment(inForce)) && inForce) {
+    record.ClearVerticalAdjustment();
+    dropped = true;
+  }
+}
+
+}  // namespace
+
+bool CHdwProjection::UpdateGeoid(bool projectionWins, bool& verticalDropped) {
+  ExclusiveLock lock(*this);
+  CCorvaneProjectionRecord& projection = RecordOfSide(1);
+  CCorvaneProjectionRecord& localisation = RecordOfSide(0);
+  CString referenceName, referenceFile;
+  if (!localisation.IsEmpty()) {
+    GeoidNamesOf(localisation, referenceName, referenceFile);
+    SetCurrentGeoidNames(referenceName, referenceFile);
+  } else {
+    referenceName = GetCurrentGeoidName();
+    referenceFile = GetCurrentGeoidFileName();
+  }
+  CString projectionName, projectionFile;
+  GeoidNamesOf(projection, projectionName, projectionFile);
+  if (projection.IsEmpty() || (localisation.IsEmpty() && !HasGeoidNames())) {
+    if (!projectionName.IsEmpty()) SetCurrentGeoidNames(projectionName, projectionFile);
+    return true;
+  }
+  if ((referenceName.IsEmpty() && projectionName.IsEmpty()) ||
+      (referenceName == projectionName && referenceFile == projectionFile))
+    return true;
+  bool changed = true;
+  if (projectionWins) {
+    if (!localisation.IsEmpty()) {
+      DropVertical(localisation, verticalDropped);
+      ComPtr<IUnknown> geoid;
+      projection.GetGeoid(geoid.Put());
+      changed = ChangeGeoid(localisation, geoid.Get());
+    }
+    if (changed) SetCurrentGeoidNames(projectionName, projectionFile);
+  } else {
+    DropVertical(projection, verticalDropped);
+    auto geoid = ComPtr<IGeoidRecord>::Attach(TheCoordinateSystemSelect().FindGeoid(referenceName));
+    changed = geoid && ChangeGeoid(projection, geoid.Get());
+  }
+  if (!changed) {
+    SetError(kProjectionErrorDatabase, E_FAIL);
+    ReleaseAll();
+    return false;
+  }
+  return true;
+}
+
+bool CHdwProjection::UpdateLocalisationZone(double latitude, double longitude, double height, const CString& name,
+                                            unsigned number) {
+  ExclusiveLock lock(*this);
+  CCorvaneProjectionRecord& record = RecordOfSide(0);
+  if (record.IsEmpty()) return false;
+  if (FAILED(record.SetZoneParameters(name, latitude, longitude, kLocalisationFalseValue, kLocalisationFalseValue,
+                                      LocalisationScale(latitude, height), {})))
+    return false;
+  record.SetKeyNumber(number);
+  record.RenameWithGroup(name, kLocalisationZoneGroup);
+  return CommitDatabase(0);
+}
+
+bool CHdwProjection::RemoveGeoid() {
+  ExclusiveLock lock(*this);
+  bool removed = true;
+  for (int side : {1, 0}) {
+    const CCorvaneProjectionRecord& record = RecordOfSide(side);
+    if (record.IsEmpty() || !record.HasGeoid()) continue;
+    CString name, group;
+    record.GetName(name);
+    record.GetZoneGroupName(group);
+    if (const HRESULT hr = TheCoordinateSystemSelect().ClearGeoidOfCoordinateSystem(name, group, record.IsSite());
+        FAILED(hr)) {
+      SetError(kProjectionErrorDatabase, hr);
+      removed = false;
+    }
+  }
+  SetCurrentGeoidNames(CString(), CString());
+  return removed;
+}
+
 // ---- bringing a description into force ---------------------------------------------------------------------
 
 bool CHdwProjection::OpenSiteProjection(const CSProProjectionRecord& d) {
@@ -405,6 +562,22 @@ bool CHdwProjection::OpenSiteProjection(const CSProProjectionRecord& d) {
     SetSide(0);
     SetHeightMode(0);
     return false;
+  }
+  // The geoid the description names against the one the records carry.
+  const CCorvaneProjectionRecord& localisation = RecordOfSide(0);
+  const CCorvaneProjectionRecord& projection = RecordOfSide(1);
+  const CCorvaneProjectionRecord* withGeoid = !localisation.IsEmpty() && localisation.HasGeoid() ? &localisation
+                                              : !projection.IsEmpty() && projection.HasGeoid()   ? &projection
+                                                                                                 : nullptr;
+  CString recordGeoid;
+  if (withGeoid) withGeoid->GetGeoidName(recordGeoid);
+  if (withGeoid && recordGeoid != d.geoidName) {
+    bool dropped = false;
+    UpdateGeoid(true, dropped);
+    if (dropped) {
+      DropVerticalAdjustments();
+      CommitDatabase(0);
+    }
   }
   if (!VerifySiteProjectionFiles()) return false;
   if (!LoadTransformer()) {

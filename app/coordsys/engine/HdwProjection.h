@@ -56,6 +56,24 @@ class CHdwProjection : public CProjectionEngine {
   HRESULT SaveSide(int side);
   // Writes the database back; the records are found again afterwards.
   bool CommitDatabase(int flag);
+  // Replaces the geoid of `record` (found in the database by its names) by `geoid` (null: none);
+  // the records are found again afterwards. Error 10 on failure.
+  bool ChangeGeoid(const CCorvaneProjectionRecord& record, IUnknown* geoid);
+  // The engine's geoid names become these, then ChangeGeoid.
+  bool SetGeoidAndChange(const CString& geoidName, const CString& geoidFileName,
+                         const CCorvaneProjectionRecord& record, IUnknown* geoid);
+  // Removes the site `name` from the database, or gives it `newName`; error 6 on failure.
+  bool RemoveFromDatabase(const CString& name);
+  bool RenameInDatabase(const CString& oldName, const CString& newName);
+  // Reconciles the projection record's geoid with the reference geoid (the localisation record's,
+  // else the engine's names): the side that loses drops its vertical adjustment (`verticalDropped`)
+  // and takes the other's geoid. Error 6 and everything released when that fails.
+  bool UpdateGeoid(bool projectionWins, bool& verticalDropped);
+  // Rewrites the localisation zone about a new point (only when the side holds one).
+  bool UpdateLocalisationZone(double latitude, double longitude, double height, const CString& name,
+                              unsigned number);
+  // Takes the geoid off both records in the database; the engine's geoid names are emptied.
+  bool RemoveGeoid();
   void RememberRecordNames();
   void RestoreRecords();
 

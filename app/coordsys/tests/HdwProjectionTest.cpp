@@ -62,6 +62,11 @@ class HdwProjectionTest : public ComponentTest {
     ASSERT_EQ(geoid.As(grid), S_OK);
     grid->put_GridFile(MakeBstr(u"egm96.ggf").Get());
     ASSERT_EQ(records->Add(geoid.Get()), S_OK);
+    ComPtr<IDatabaseRecord> other = MakeRecord(u"GridGeoidRecord", u"EGM08");
+    ComPtr<IGridGeoidRecord> otherGrid;
+    ASSERT_EQ(other.As(otherGrid), S_OK);
+    otherGrid->put_GridFile(MakeBstr(u"egm08.ggf").Get());
+    ASSERT_EQ(records->Add(other.Get()), S_OK);
     ComPtr<IDatabaseSaver> saver;
     ASSERT_EQ(CreateDatabaseObject(u"WorkAreaDatabase", saver), S_OK);
     ASSERT_EQ(saver->Save(MakeBstr(path.view()).Get(), records.Get()), S_OK);
@@ -299,6 +304,70 @@ TEST_F(HdwProjectionTest, AProjectionLocalisationSitsAtTheGivenGridPoint) {
   ASSERT_TRUE(projection->GeodeticToGrid(47 * kDegree, 9 * kDegree, 450, n, e, z));
   EXPECT_NEAR(n, 5000, 1e-6);
   EXPECT_NEAR(e, 2000, 1e-6);
+}
+
+// Both sides stored in the database: the zone with "EGM96", the localisation site (with a
+// vertical adjustment) with "EGM08".
+class HdwProjectionGeoidTest : public HdwProjectionTest {
+ protected:
+  void SetUp() override {
+    HdwProjectionTest::SetUp();
+    CSProProjectionRecord d = Utm();
+    d.geoidName = u"EGM96";
+    d.geoidFile = u"egm96.ggf";
+    bool changed = false;
+    ASSERT_TRUE(projection->LoadFromDescription(d, TheCoordinateSystemSelect(), changed));
+    ASSERT_EQ(projection->SaveSide(1), S_OK);
+    CSProProjectionRecord local;
+    Localise(local);
+    const double vertical[5] = {100000, 100000, 0.25, 0, 0};
+    std::copy(std::begin(vertical), std::end(vertical), local.localisationVertical);
+    local.geoidName = u"EGM08";
+    local.geoidFile = u"egm08.ggf";
+    ASSERT_TRUE(projection->BuildLocalisationFromDescription(local, TheCoordinateSystemSelect()));
+    ASSERT_EQ(projection->SaveSide(0), S_OK);
+    ASSERT_EQ(projection->GetGeoidName(0), u"EGM08");
+    ASSERT_EQ(projection->GetGeoidName(1), u"EGM96");
+  }
+};
+
+TEST_F(HdwProjectionGeoidTest, TheProjectionsGeoidWins) {
+  bool dropped = false;
+  ASSERT_TRUE(projection->UpdateGeoid(true, dropped)) << projection->GetLastError();
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(projection->GetGeoidName(0), u"EGM96");
+  EXPECT_EQ(projection->GetCurrentGeoidName(), u"EGM96");
+  EXPECT_EQ(projection->GetCurrentGeoidFileName(), u"egm96.ggf");
+}
+
+TEST_F(HdwProjectionGeoidTest, TheReferenceGeoidWins) {
+  bool dropped = false;
+  ASSERT_TRUE(projection->UpdateGeoid(false, dropped)) << projection->GetLastError();
+  EXPECT_FALSE(dropped);  // the zone had no vertical adjustment
+  EXPECT_EQ(projection->GetGeoidName(1), u"EGM08");
+  EXPECT_EQ(projection->GetGeoidName(0), u"EGM08");
+}
+
+TEST_F(HdwProjectionGeoidTest, RecordsFollowARenameAndLetGoOnARemoval) {
+  ASSERT_TRUE(projection->IsSiteRecord(0));
+  ASSERT_TRUE(projection->RenameInDatabase(u"Local", u"Local 2"));
+  EXPECT_TRUE(projection->IsSiteRecord(0));
+  EXPECT_EQ(TheCoordinateSystemSelect().FindSite(u"Local 2"), S_OK);
+  ASSERT_TRUE(projection->RemoveFromDatabase(u"Local 2"));
+  EXPECT_FALSE(projection->IsSiteRecord(0));
+  EXPECT_EQ(projection->GetZoneName(1), u"UTM 32");  // the other side found again
+  EXPECT_FALSE(projection->RemoveFromDatabase(u"Not there"));
+  EXPECT_EQ(projection->GetLastError(), kProjectionErrorDatabase);
+}
+
+TEST_F(HdwProjectionGeoidTest, RemovingTheGeoidEmptiesBothSides) {
+  EXPECT_TRUE(projection->RemoveGeoid());
+  EXPECT_TRUE(projection->GetCurrentGeoidName().IsEmpty());
+  CCoordinateSystemSelect reader;
+  reader.SetDatabaseFile(file);
+  ASSERT_EQ(reader.FindZone(u"UTM", u"UTM 32"), S_OK);
+  CCorvaneProjectionRecord zone(ComPtr<IDatabaseRecord>::Attach(reader.GetFoundRecord()).Get());
+  EXPECT_FALSE(zone.HasGeoid());
 }
 
 }  // namespace
