@@ -244,6 +244,14 @@ bool CHdwProjection::LoadFromDescription(const CSProProjectionRecord& d, CCoordi
   return false;
 }
 
+bool CHdwProjection::SetFromProjectionRecord(const CSProProjectionRecord& description,
+                                             CCoordinateSystemSelect& database, bool /*flag*/) {
+  bool changed = false;
+  return LoadFromDescription(description, database, changed);
+}
+
+IDatabaseRecord* GetProjectionCoordinateSystem(CHdwProjection& projection) { return projection.GetActiveRecord(); }
+
 // ---- geoid -------------------------------------------------------------------------------------------------
 
 bool CHdwProjection::CheckGeoidFile(CString& geoidName, CStringArray& files, CStringArray& descriptions) {

@@ -82,6 +82,12 @@ class CHdwProjection : public CProjectionEngine {
   bool OpenSiteProjection(const CSProProjectionRecord& description);
   bool VerifySiteProjectionFiles();
 
+  // For the job-file writers: the description loaded as by LoadFromDescription (`flag` is the
+  // callers' own and not looked at), the grid-file folder (the GeoData folder).
+  bool SetFromProjectionRecord(const CSProProjectionRecord& description, CCoordinateSystemSelect& database,
+                               bool flag);
+  void SetGridFileFolder(const CString& folder) { SetGeoDataFolder(folder); }
+
   // Localisation scale factor: (N(lat) + h) / N(lat) on the WGS 84 ellipsoid.
   static double LocalisationScale(double latitude, double height);
 
@@ -98,3 +104,7 @@ class CHdwProjection : public CProjectionEngine {
                             const CString& name, unsigned number, const CString& geoidName, const CString& geoidFile,
                             bool newGridGeoid, CCoordinateSystemSelect& database);
 };
+
+// The component's coordinate-system object of the projection (its active record) with a
+// reference for the caller, or null; what the block object builds a coordinate-system block from.
+marvek::csdb::IDatabaseRecord* GetProjectionCoordinateSystem(CHdwProjection& projection);

@@ -204,6 +204,18 @@ TEST_F(HdwProjectionTest, AMissingGeoidFileFallsBackOnTheSitesGeoidFileName) {
   EXPECT_EQ(projection->GetCurrentGeoidFileName(), u"egm2008.ggf");
 }
 
+TEST_F(HdwProjectionTest, TheJobFileWritersGetTheCoordinateSystemObject) {
+  EXPECT_EQ(GetProjectionCoordinateSystem(*projection), nullptr);
+  ASSERT_TRUE(projection->SetFromProjectionRecord(Utm(), TheCoordinateSystemSelect(), false));
+  projection->SetGridFileFolder(u"/data/root");
+  EXPECT_EQ(projection->GetGeoDataPath(), u"/data/root");
+  auto system = ComPtr<IDatabaseRecord>::Attach(GetProjectionCoordinateSystem(*projection));
+  ASSERT_TRUE(system);
+  com::Bstr name;
+  ASSERT_EQ(system->get_Name(name.Put()), S_OK);
+  EXPECT_EQ(CString(name.View()), u"UTM 32");
+}
+
 TEST_F(HdwProjectionTest, DescriptionsThatFailRecordError3) {
   CSProProjectionRecord d = Utm();
   d.recordKind = 0x2002;

@@ -279,6 +279,54 @@ class LocalizerCaseTest : public LocalizerTest {
   std::vector<CalibrationPoint> plainPoints;
 };
 
+TEST_F(LocalizerCaseTest, NoisyPointsAgreeWithAnIndependentLeastSquaresFit) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("numpy"), "python3-numpy");
+  // The plain grid turned, scaled and shifted, the heights tilted, then a few millimetres of noise.
+  const double noise[6][3] = {{0.004, -0.003, 0.006}, {-0.005, 0.002, -0.004}, {0.001, 0.006, 0.002},
+                              {0.003, -0.004, -0.007}, {-0.002, -0.001, 0.005}, {-0.001, 0.000, -0.002}};
+  constexpr double rotation = -1.5e-4, scale = 0.99996, n0 = 5206700, e0 = 501500;
+  std::vector<CalibrationPoint> points = Points(6, 0, 0, 0);
+  std::ostringstream input;
+  input.precision(17);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    CalibrationPoint& p = points[i];
+    const double n = plainPoints[i].northing, e = plainPoints[i].easting, h = plainPoints[i].elevation;
+    const double dn = n - n0, de = e - e0;
+    p.northing = n0 + scale * (std::cos(rotation) * dn - std::sin(rotation) * de) + 3.5 + noise[i][0];
+    p.easting = e0 + scale * (std::sin(rotation) * dn + std::cos(rotation) * de) - 6.25 + noise[i][1];
+    p.elevation = h + 1.2 + 2e-5 * dn - 1e-5 * de + noise[i][2];
+    input << n << ' ' << e << ' ' << h << ' ' << p.northing << ' ' << p.easting << ' ' << p.elevation << '\n';
+  }
+  const auto file = marvek::testing::WriteFile(marvek::testing::TempDir() / "fit.txt", input.str());
+  int status = 0;
+  const std::string output = marvek::testing::RunCommand(
+      "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts" / "calibration_fit.py").string() + "' '" +
+          file.string() + "'",
+      status);
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream lines(output);
+  double fitRotation = 0, fitScale = 0, fitSlopeNorth = 0, fitSlopeEast = 0;
+  ASSERT_TRUE(lines >> fitRotation >> fitScale >> fitSlopeNorth >> fitSlopeEast) << output;
+
+  CHdwLocalizer solver;
+  SetUpSolver(solver, site);
+  solver.Points() = points;
+  ASSERT_TRUE(solver.ComputeHorizontalAdjustment());
+  ASSERT_TRUE(solver.ComputeVerticalAdjustment());
+  EXPECT_NEAR(solver.GetHorizontalAdjustment()[4], fitRotation, 1e-9);
+  EXPECT_NEAR(solver.GetHorizontalAdjustment()[5], fitScale, 1e-9);
+  EXPECT_NEAR(solver.GetVerticalAdjustment()[2], fitSlopeNorth, 1e-9);
+  EXPECT_NEAR(solver.GetVerticalAdjustment()[3], fitSlopeEast, 1e-9);
+  for (const CalibrationPoint& p : solver.Points()) {
+    double north = 0, east = 0, vertical = 0;
+    ASSERT_TRUE(lines >> north >> east >> vertical) << output;
+    EXPECT_NEAR(p.residuals[0], north, 1e-4);
+    EXPECT_NEAR(p.residuals[1], east, 1e-4);
+    EXPECT_NEAR(p.residuals[2], vertical, 1e-4);
+    EXPECT_GT(std::fabs(p.residuals[0]) + std::fabs(p.residuals[2]), 1e-4);  // the noise shows
+  }
+}
+
 TEST_F(LocalizerCaseTest, OneHorizontalPointGivesAShiftAndNoResiduals) {
   CHdwLocalizer solver;
   SetUpSolver(solver, site);
