@@ -1,0 +1,36 @@
+#include "app/formats/export/ExportMenus.h"
+
+#include "app/formats/export/CsvExport.h"
+#include "app/formats/export/McConfigFile.h"
+#include "app/formats/export/MemoryCardSaver.h"
+
+using marvek::shell::MenuOperation;
+
+ExportMenuServices::ExportMenuServices()
+    : m_previous(marvek::shell::SetMenuServices(this)),
+      m_next(m_previous != nullptr ? m_previous : new marvek::shell::MenuServices()) {}
+
+ExportMenuServices::~ExportMenuServices() {
+  marvek::shell::SetMenuServices(m_previous);
+  if (m_next != m_previous) delete m_next;
+}
+
+int ExportMenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
+  switch (operation) {
+    case MenuOperation::ExportPointsToCsv: return ExportPointsToCsv() ? 1 : 0;
+    case MenuOperation::ExportMachineConfiguration: return ExportMachineConfiguration() ? 1 : 0;
+    case MenuOperation::MemoryCardDesignSave: {
+      MemoryCardDesignSaver saver;
+      if (!saver.Save()) return 0;
+      m_savedDesignFolder = saver.GetDesignFolder();
+      return 1;
+    }
+    case MenuOperation::MemoryCardDesignCopySave: {
+      MemoryCardDesignCopySaver saver;
+      if (!saver.Save()) return 0;
+      m_savedDesignFolder = saver.GetDesignFolder();
+      return 1;
+    }
+    default: return m_next->Run(operation, parent, argument);
+  }
+}
