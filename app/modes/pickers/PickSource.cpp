@@ -57,6 +57,11 @@ CPointRecord* CProgramPickSource::HitPoint(const CLocation& position, std::uint3
   return GetGlobalMap().HitTest(position, 0.0, kinds);
 }
 
+CPointRecord* CProgramPickSource::FindPointByName(const CString& name, std::uint32_t kinds) {
+  CFSDocument* document = GetDocument();
+  return document ? document->FindPoint(kinds, name) : nullptr;
+}
+
 CPointRecord* CProgramPickSource::SelectPointByKind(std::uint32_t, unsigned) { return nullptr; }
 
 bool CProgramPickSource::EnterCoordinates(CLocation&) { return false; }

@@ -46,6 +46,8 @@ class CPickSource {
                                          std::uint32_t kinds, double tolerance) = 0;
   // The point the map hits at the position with its default tolerance; null for none.
   virtual CPointRecord* HitPoint(const CLocation& position, std::uint32_t kinds) = 0;
+  // The first point of the kinds carrying the name, letter case aside; null when none.
+  virtual CPointRecord* FindPointByName(const CString& name, std::uint32_t kinds) = 0;
   // The point list of the kinds titled by text `titleId`; null when cancelled.
   virtual CPointRecord* SelectPointByKind(std::uint32_t kinds, unsigned titleId) = 0;
   // The coordinate entry prefilled with `position` (north y, east x, elevation z); false when
@@ -83,6 +85,7 @@ class CProgramPickSource : public CPickSource {
   NamedLocation FindSnapLocation(const CLocation& position, bool points, bool entities, bool vertices,
                                  std::uint32_t kinds, double tolerance) override;
   CPointRecord* HitPoint(const CLocation& position, std::uint32_t kinds) override;
+  CPointRecord* FindPointByName(const CString& name, std::uint32_t kinds) override;
   CPointRecord* SelectPointByKind(std::uint32_t kinds, unsigned titleId) override;
   bool EnterCoordinates(CLocation& position) override;
   bool PickDesignLine(const CLocation& position, double tolerance, PickedDesignLine& out) override;

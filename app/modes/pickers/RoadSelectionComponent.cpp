@@ -302,7 +302,8 @@ void CFSSelectRoadComponent::RebuildRoadObjects() {
   m_roadObjects.RemoveAll();
   const int count = static_cast<int>(m_outlines.size());
   for (int i = 0; i < count; ++i)
-    if (i != m_selectedRoad) CreateMapPolyObj(m_roadObjects, m_outlines[static_cast<std::size_t>(i)].get(), kRoadColour, true, false);
+    if (i != m_selectedRoad)
+      CreateMapPolyObj(m_roadObjects, m_outlines[static_cast<std::size_t>(i)].get(), kRoadColour, true, false);
   if (m_selectedRoad >= 0 && m_selectedRoad < count)
     if (CRoadProject* project = GetCurrentRoadProject())
       DrawSelectedRoad(*project, *m_outlines[static_cast<std::size_t>(m_selectedRoad)]);

@@ -173,7 +173,8 @@ bool Control::FrameBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 }
 
 void Control::PaintFrameBar() const {
-  if (!(Style() & WS_VSCROLL)) return;
+  // Hidden (or with drawing turned off): the frame's next paint shows the bar.
+  if (!(Style() & WS_VSCROLL) || !IsWindowVisible(m_hwnd)) return;
   const BarState bar = FrameBar();
   ScrollBarPart::Paint(m_hwnd, bar.minimum, bar.maximum, bar.page, bar.position);
 }

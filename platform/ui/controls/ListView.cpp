@@ -15,6 +15,7 @@
 #include "platform/core/WideChar.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
+#include "platform/ui/controls/ListSort.h"
 #include "platform/ui/controls/ControlSupport.h"
 
 namespace marvek::ui {
@@ -307,6 +308,7 @@ class ListViewControl : public Control {
         }
         return TRUE;
       case LVM_INSERTITEM: return InsertItem(reinterpret_cast<const LVITEM*>(lParam));
+      case LVM_SORTITEMS: return SortRows(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam));
       case LVM_DELETEITEM: return DeleteItem(static_cast<int>(wParam));
       case LVM_DELETEALLITEMS: return DeleteAll();
       case LVM_GETITEM: return GetItem(reinterpret_cast<LVITEM*>(lParam));
@@ -388,6 +390,32 @@ class ListViewControl : public Control {
       case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(m_editor);
       default: return Control::Proc(message, wParam, lParam);
     }
+  }
+
+  // Rows in the order of `compare` (stable); the focus, mark and edited row follow their rows.
+  BOOL SortRows(PFNLVCOMPARE compare, LPARAM value) {
+    if (!compare || Virtual()) return FALSE;
+    std::vector<std::size_t> order(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return compare(m_rows[a].param, m_rows[b].param, value) < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newIndex(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      newIndex[order[i]] = static_cast<int>(i);
+      sorted.push_back(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(sorted);
+    auto follow = [&](int& row) {
+      if (row >= 0 && row < static_cast<int>(newIndex.size())) row = newIndex[static_cast<std::size_t>(row)];
+    };
+    follow(m_focus);
+    follow(m_mark);
+    follow(m_editRow);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+    return TRUE;
   }
 
   // The in-place editor's keys and focus come here first (its window procedure is ours).
@@ -1083,3 +1111,12 @@ std::unique_ptr<Control> MakeHeader(HWND hwnd) { return std::make_unique<HeaderC
 std::unique_ptr<Control> MakeListView(HWND hwnd) { return std::make_unique<RegisteredListView>(hwnd); }
 
 }  // namespace marvek::ui
+
+inline namespace marvek_platform {
+
+BOOL SortListItems(CListCtrl& list, PFNLVCOMPARE compare, LPARAM sortValue) {
+  return static_cast<BOOL>(
+      list.SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(sortValue), reinterpret_cast<LPARAM>(compare)));
+}
+
+}  // inline namespace marvek_platform

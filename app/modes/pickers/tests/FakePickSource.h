@@ -74,6 +74,11 @@ class FakePickSource : public modes::CPickSource {
     CollectPointsNear(position, 2.4, kinds, near);
     return near.empty() ? nullptr : near.front();
   }
+  CPointRecord* FindPointByName(const CString& name, std::uint32_t) override {
+    for (CPointRecord* point : job)
+      if (!name.IsEmpty() && name.CompareNoCase(point->GetPointName()) == 0) return point;
+    return nullptr;
+  }
   CPointRecord* SelectPointByKind(std::uint32_t, unsigned titleId) override {
     listTitles.push_back(titleId);
     CPointRecord* answer = listAnswers.empty() ? nullptr : listAnswers.front();

@@ -11,6 +11,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
+#include "platform/ui/controls/ListSort.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
 
 namespace marvek::ui::testing {
@@ -171,6 +172,25 @@ TEST_F(CommonControlsTest, ReportViewSelectsByTapAndKeysAndTellsTheParent) {
   // A tap below the rows clears the selection.
   TapList(10, Row(2).bottom + 10);
   EXPECT_EQ(list.GetSelectedCount(), 0u);
+}
+
+TEST_F(CommonControlsTest, SortingMovesRowsWithTheirTextsStatesAndFocus) {
+  Open();
+  FillPoints();
+  list.SetItemData(0, 102);  // two rows of one key: they keep their order
+  list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  // Descending by item data when the caller's value is -1.
+  auto byData = [](LPARAM a, LPARAM b, LPARAM direction) -> int {
+    return static_cast<int>((a < b ? -1 : a > b ? 1 : 0) * direction);
+  };
+  EXPECT_TRUE(SortListItems(list, byData, -1));
+  EXPECT_EQ(list.GetItemText(0, 0), u"PT1");
+  EXPECT_EQ(list.GetItemText(1, 0), u"PT3");
+  EXPECT_EQ(list.GetItemText(1, 2), u"9.25");
+  EXPECT_EQ(list.GetItemText(2, 0), u"PT2");
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+  EXPECT_FALSE(SortListItems(list, nullptr, 0));
 }
 
 TEST_F(CommonControlsTest, SubItemHitTestFindsRowColumnAndPart) {
