@@ -8,6 +8,9 @@
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/shell/settings/FormatSettings.h"
+#include "app/shell/settings/SettingsMenus.h"
+#include "app/formats/dialogs/DataOutputOptsDlg.h"
 #include "app/sitedata/dialogs/WorkOrders.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/bars/KeyBar.h"
@@ -141,7 +144,8 @@ bool FSWorkOrderMenuDlg::OnItem(int item) {
 bool FSWorkOrderMenuDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
   if (key == 'C' && CtrlHeld() && WorkOrderOpen()) {
     const bool xNorthing = gSite.Units.IsXNorthing;
-    RunOp(Op::XYSettings, this);
+    CFSXYSettingsDlg axes;
+    axes.DoModal();
     if (gSite.Units.IsXNorthing != xNorthing) RunOp(Op::UpdateWorkOrderRecord, this);
   }
   return CFSFunctionMenuDlg::OnKey(key, repeat, flags);
@@ -181,7 +185,7 @@ bool FSStakeoutMenuDlg::OnItem(int item) {
   MenuServices& services = MenuServicesInUse();
   const bool roadBefore = services.RoadLoaded();
   if (item <= 4 || (item == 5 && !roadBefore)) {
-    if (!EnsureTsSetUp(this) || RunOp(Op::EnsureStakeSettings, this, 1) == 0) return true;
+    if (!EnsureTsSetUp(this) || !EnsureStakeSettings(true)) return true;
   }
   switch (item) {
     case 1: RunOp(Op::StakeoutPoint, nullptr); break;
@@ -228,7 +232,7 @@ bool CFSRoadStakeoutSubMenuDlg::OnItem(int item) {
   if (item < 1 || item > 4) return false;
   if (item == 4) {
     RunOp(Op::SelectRoad, this);
-  } else if (EnsureTsSetUp(this) && RunOp(Op::EnsureStakeSettings, this, item == 2 ? 0 : 1) != 0) {
+  } else if (EnsureTsSetUp(this) && EnsureStakeSettings(item != 2)) {
     RunOp(Op::StakeoutRoadway, this, item - 1);
   }
   ShowPrompt(Prompt());
@@ -299,14 +303,18 @@ CFSSettingsMenuDlg::CFSSettingsMenuDlg() { SetUp(5775, {5115, 6508, 15303, 5946,
 
 bool CFSSettingsMenuDlg::OnItem(int item) {
   switch (item) {
-    case 2: RunOp(Op::GnssSettingsMenu, this); return true;
-    case 3: RunOp(Op::InternetSettingsMenu, this); return true;
+    case 2: ShowGnssSettingsMenu(); return true;
+    case 3: ShowInternetSettingsMenu(this); return true;
     default: break;
   }
   if (item < 1 || item > 8) return false;
   AutoDetectPause pause(item == 7);
   switch (item) {
-    case 1: RunOp(Op::FormatSettings, this); break;
+    case 1: {
+      CFSFormatSettings formats(this, false);
+      formats.DoModal();
+      break;
+    }
     case 4:
       if (!EnsureWorkOrderOpen(kWorkOrderNeededText)) break;
       if (RunOp(Op::TsSetupTolerances, this) == IDOK) RunOp(Op::DistanceCorrections, this);
@@ -316,7 +324,11 @@ bool CFSSettingsMenuDlg::OnItem(int item) {
       stakeSettings.DoModal();
       break;
     }
-    case 6: RunOp(Op::DataOutputOptions, this); break;
+    case 6: {
+      CFSDataOutputOptsDlg output;
+      output.DoModal();
+      break;
+    }
     case 7: RunOp(Op::SerialPositionOutput, this); break;
     case 8: RunOp(Op::RadioBaudRate, this); break;
   }
@@ -337,7 +349,8 @@ bool CFSStakeoutMenuDlg::OnItem(int item) {
 
 bool CFSStakeoutMenuDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
   if (key == 'T' && CtrlHeld()) {
-    RunOp(Op::SlopeDisplaySettings, this);
+    CFSDefineSlopeDisplaySettingsDlg slopes;
+    slopes.DoModal();
     return true;
   }
   return CFSFunctionMenuDlg::OnKey(key, repeat, flags);

@@ -47,10 +47,8 @@ const char* const kNames[] = {
       "TsSetupMenu",
       "GpsSetupMenu",
       "SaveMeasuredDataToDxf",
-      "XYSettings",
       "UpdateWorkOrderRecord",
       "StartTsStationSetup",
-      "EnsureStakeSettings",
       "EnsureDesignSurface",
       "EditStakeoutPoints",
       "SelectRoad",
@@ -58,12 +56,8 @@ const char* const kNames[] = {
       "SetGnssMeasureMethod",
       "ResetTsEdmMode",
       "KeyInRoad",
-      "FormatSettings",
-      "GnssSettingsMenu",
-      "InternetSettingsMenu",
       "TsSetupTolerances",
       "DistanceCorrections",
-      "DataOutputOptions",
       "SerialPositionOutput",
       "RadioBaudRate",
       "StakePlacement",
@@ -72,7 +66,6 @@ const char* const kNames[] = {
       "GradeTolerances",
       "TsAutoAim",
       "FeatureMarks",
-      "SlopeDisplaySettings",
       "CreateDesignFromMeasuredData",
       "ZoomToExtents",
       "ExportPointsToCsv",
@@ -86,7 +79,19 @@ const char* const kNames[] = {
       "CloudSettings",
       "SendEmail",
       "EmailInbox",
-      "EmailSettings"};
+      "EmailSettings",
+      "ApplyGridDirectionToMap",
+      "InternetConnectionSettings",
+      "ModemConnectionSettings",
+      "InternetBaseSettings",
+      "VrsSettings",
+      "GpsPrecisionSettings",
+      "CalibrationSettings",
+      "LocationGpsSettings",
+      "CorrectionFormatSettings",
+      "GpsPositionCheckSettings",
+      "SetUpRoverRadioKind1",
+      "SetUpRoverRadio"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(MenuOperation::Count));
 
 MenuServices* g_installed = nullptr;
@@ -105,7 +110,8 @@ int MenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
   LogStartup(std::string("not built yet: ") + MenuOperationName(operation) + " (" + std::to_string(argument) + ")");
   // The map's position block and the redraw belong to the map; nothing to tell the operator.
   if (operation != MenuOperation::BlockMapPosition && operation != MenuOperation::UnblockMapPosition &&
-      operation != MenuOperation::RedrawMap && operation != MenuOperation::ClearLastMeasureEntry)
+      operation != MenuOperation::RedrawMap && operation != MenuOperation::ClearLastMeasureEntry &&
+      operation != MenuOperation::ApplyGridDirectionToMap)
     ShowMessageById(kNotAvailableText, MB_OK);
   return 0;
 }

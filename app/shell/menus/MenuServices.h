@@ -53,11 +53,9 @@ enum class MenuOperation : int {
   GpsSetupMenu,
   // work orders
   SaveMeasuredDataToDxf,
-  XYSettings,
   UpdateWorkOrderRecord,
   // stakeout and measuring
   StartTsStationSetup,  // nonzero: the station is set up
-  EnsureStakeSettings,  // the argument is the grade-marking flag; nonzero: settings complete
   EnsureDesignSurface,  // nonzero: a surface or a road is there
   EditStakeoutPoints,
   SelectRoad,
@@ -66,12 +64,8 @@ enum class MenuOperation : int {
   ResetTsEdmMode,
   KeyInRoad,
   // settings
-  FormatSettings,
-  GnssSettingsMenu,
-  InternetSettingsMenu,
   TsSetupTolerances,  // IDOK: go on to the distance corrections
   DistanceCorrections,
-  DataOutputOptions,
   SerialPositionOutput,
   RadioBaudRate,
   StakePlacement,
@@ -80,7 +74,6 @@ enum class MenuOperation : int {
   GradeTolerances,
   TsAutoAim,
   FeatureMarks,
-  SlopeDisplaySettings,
   // export and import
   CreateDesignFromMeasuredData,
   ZoomToExtents,
@@ -96,6 +89,19 @@ enum class MenuOperation : int {
   SendEmail,
   EmailInbox,
   EmailSettings,
+  // settings menus and set-up guards
+  ApplyGridDirectionToMap,
+  InternetConnectionSettings,
+  ModemConnectionSettings,
+  InternetBaseSettings,
+  VrsSettings,  // the argument is 1 with the modem's marker file
+  GpsPrecisionSettings,
+  CalibrationSettings,  // the argument is the title: 7305 installation-wide, 7304 the site's
+  LocationGpsSettings,
+  CorrectionFormatSettings,
+  GpsPositionCheckSettings,
+  SetUpRoverRadioKind1,
+  SetUpRoverRadio,
   Count
 };
 
@@ -123,6 +129,12 @@ class MenuServices {
   virtual bool TsStationPointValid() { return false; }
   // The design folder the last memory-card save wrote.
   virtual CString SavedDesignFolder() { return CString(); }
+  // The stake placement and the grade marking settings have not been filled yet.
+  virtual bool StakePlacementSettingsUnset() { return false; }
+  virtual bool StakeGradeMarkingUnset() { return false; }
+  // A GNSS modem device is open, and its internet settings may be changed now.
+  virtual bool GnssModemOpen() { return false; }
+  virtual bool InternetSettingsAllowed() { return true; }
 };
 
 // The services in use; never null.

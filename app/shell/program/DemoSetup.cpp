@@ -1,6 +1,7 @@
 // The set-up of the field program's demo: makes the demo's data root the program's data root
-// (the profile's "DataRoot") and gives its "AllSites.ini" the metre as distance unit, so that the
-// program starts on the demo site without asking for a data folder.
+// (the profile's "DataRoot"), so that the program starts on the demo site without asking for a
+// data folder, and gives it an "AllSites.ini" without units when it has none, so that its first
+// start is a first run.
 //
 //   MarvekDemoSetup [DATA_ROOT]
 //
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/shell/folders/DataRoot.h"
 #include "platform/core/files/Paths.h"
 
@@ -34,18 +34,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "MarvekDemoSetup: cannot write the profile\n");
     return 1;
   }
-  if (!LoadAllSitesSettings(dataRoot + u"AllSites.ini")) {
-    std::fprintf(stderr, "MarvekDemoSetup: cannot open %sAllSites.ini\n", folder.c_str());
-    return 1;
-  }
-  // The unit chosen before stays; a settings file without one gets the metre. Writing the value
-  // puts the key in the file, which the next start reads as no first run.
-  int& distance = gAllSites.Units.DefaultDistance;
-  const bool written = SetSetting(distance, IsFirstStart() ? 0 : distance);
-  CloseAllSitesFile();
-  if (!written) {
-    std::fprintf(stderr, "MarvekDemoSetup: cannot write %sAllSites.ini\n", folder.c_str());
-    return 1;
+  // A settings file without units: the program's next start is its first run, which asks for
+  // them. A file there already is left as it is.
+  const std::filesystem::path settings = root / "AllSites.ini";
+  if (!marvek::FileExists(settings)) {
+    std::FILE* file = std::fopen(settings.c_str(), "wb");
+    if (!file || std::fputs("[General]\r\n", file) < 0 || std::fclose(file) != 0) {
+      std::fprintf(stderr, "MarvekDemoSetup: cannot write %s\n", settings.c_str());
+      return 1;
+    }
   }
   std::printf("%s\n", folder.c_str());
   return 0;

@@ -142,6 +142,9 @@ class ShellHooks : public ui::InstrumentHooks {
   // The receiver delivers NMEA rather than its own binary data.
   virtual bool IsGpsUsingNmea() { return false; }
   virtual bool IsGpsReceiverConnected() { return false; }
+  // The connected receiver and its correction radio device (null: none).
+  virtual void* CurrentGpsReceiver() { return nullptr; }
+  virtual void* CurrentCorrectionRadio() { return nullptr; }
   // The current GNSS position (latitude and longitude in radians, ellipsoidal height in metres)
   // and its precisions north, east and up in metres; false when none is held.
   virtual bool GetCurrentGpsPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,

@@ -12,6 +12,7 @@
 #include "app/shell/folders/RootDataFolderDlg.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/shell/settings/FormatSettings.h"
 #include "app/shell/startup/Splash.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/dialogs/OperatorList.h"
@@ -125,9 +126,8 @@ void StartupServices::StartDetectorThreads() { LogStartup("detectors: not built,
 void StartupServices::StartPositionLogger() { LogStartup("position logger: not built"); }
 
 bool StartupServices::RunFormatSettings() {
-  LogStartup("format settings: not built, metres set");
-  SetDefaultDistance(0);
-  return true;
+  CFSFormatSettings page(nullptr, false);
+  return page.DoModal() == IDOK;
 }
 
 void StartupServices::StopPositionLogger() { LogStartup("position logger: not built, nothing stopped"); }
@@ -329,6 +329,9 @@ bool CFSProgram::InitInstance() {
 }
 
 bool CFSProgram::ChooseDataRoot() {
+  // Keys missing from the settings file read as their defaults (a missing distance unit as -1,
+  // the first run), not as what the variables held before.
+  ResetAllSitesSettings();
   const CString stored = ReadProfileDataRoot();
   if (!stored.IsEmpty() && FolderExists(stored)) {
     m_app.SetDataRootFolder(stored);

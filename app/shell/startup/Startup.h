@@ -13,8 +13,8 @@
 // operator and the exits; the exit sequence; and ExitInstance's releases in their order.
 //
 // What start-up and shut-down ask of parts not built yet goes through StartupServices, whose
-// defaults log what they stand in for (StartupLog.h) and do nothing, except the format settings
-// (metres, OK); the instruments' parts go through the shell hooks (ShellHooks.h).
+// defaults log what they stand in for (StartupLog.h) and do nothing; the instruments' parts go
+// through the shell hooks (ShellHooks.h).
 
 #include <filesystem>
 #include <memory>
@@ -58,7 +58,7 @@ class StartupServices {
   virtual void HoldDetectors();
   virtual void StartDetectorThreads();
   virtual void StartPositionLogger();
-  // The format settings of a first run: metres (so the next start is no first run); true for OK.
+  // The units and format page of a first run; true for OK.
   virtual bool RunFormatSettings();
 
   // ---- shut-down ----

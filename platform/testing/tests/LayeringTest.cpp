@@ -51,6 +51,9 @@ const std::vector<Layer>& Layers() {
       {"app/sitedata/dialogs",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui"}},
+      {"app/formats/dialogs",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
+        "app/formats", "app/ui"}},
       {"app/modes/view",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui", "app/shell"}},
@@ -71,7 +74,9 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys"}},
-      {"app", {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs"}},
+      {"app",
+       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
+        "app/formats/dialogs"}},
   };
   return layers;
 }
@@ -94,10 +99,11 @@ bool IsTopFolder(std::string_view path) {
 
 // Folders that are a library of their own inside another folder's unit.
 constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces",
-                                          "app/sitedata/dialogs", "app/formats/export"};
+                                          "app/sitedata/dialogs", "app/formats/export", "app/formats/dialogs"};
 // Own units that sit above the folder holding them: only a layer that names them may use them
 // (a layer that may use the holding folder may not use them for that).
-constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats/export"};
+constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats/export",
+                                             "app/formats/dialogs"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {

@@ -279,10 +279,11 @@ TEST_F(MenusTest, ScanningNeedsATotalStationAndAValidStation) {
 
 TEST_F(MenusTest, StakeoutItemFiveBecomesTheRoadOnceARoadIsLoaded) {
   std::vector<std::string> texts;
-  Keys({'1'});  // the stake settings are not complete: nothing
+  services.placementUnset = true;
+  Keys({'1'});  // the stake placement is not set and its dialog not confirmed: nothing
   Then([&](DialogDriver& d) {
     texts.push_back(Active<CFSAutoMenuDlg>(d)->Items()[4].text.ToUtf8());
-    services.answers[Op::EnsureStakeSettings] = 1;
+    services.placementUnset = false;
     services.answers[Op::EnsureDesignSurface] = 1;
     services.actions[Op::EnsureDesignSurface] = [this] { services.roads = 1; };
     d.Press('5');
@@ -300,7 +301,7 @@ TEST_F(MenusTest, StakeoutItemFiveBecomesTheRoadOnceARoadIsLoaded) {
   RunDialog(menu);
   EXPECT_THAT(texts, ElementsAre(Text(5619), Text(6567)));
   EXPECT_EQ(roadItems, 3);
-  EXPECT_THAT(services.calls, ElementsAre("EnsureStakeSettings 1", "EnsureStakeSettings 1", "EnsureDesignSurface 0"));
+  EXPECT_THAT(services.calls, ElementsAre("StakePlacement 0", "EnsureDesignSurface 0"));
 
   // With a road loaded item 5 skips the station and stake settings guards.
   services.calls.clear();
@@ -308,13 +309,14 @@ TEST_F(MenusTest, StakeoutItemFiveBecomesTheRoadOnceARoadIsLoaded) {
   services.actions.clear();
   Keys({'5', VK_ESCAPE, '1', VK_ESCAPE});
   services.answers[Op::EnsureDesignSurface] = 1;
+  services.placementUnset = true;
   FSStakeoutMenuDlg withRoad;
   RunDialog(withRoad);
-  EXPECT_THAT(services.calls, ElementsAre("EnsureDesignSurface 0", "EnsureStakeSettings 1"));
+  EXPECT_THAT(services.calls, ElementsAre("EnsureDesignSurface 0", "StakePlacement 0"));
 }
 
 TEST_F(MenusTest, RoadStakeoutMenuOffersTheRoadChoiceForSeveralRoads) {
-  services.answers[Op::EnsureStakeSettings] = 1;
+  services.gradeMarkingUnset = true;  // asked for by items 1 and 3, not by item 2
   for (int roads : {1, 2}) {
     services.roads = roads;
     services.roadName = u"North";
@@ -324,14 +326,14 @@ TEST_F(MenusTest, RoadStakeoutMenuOffersTheRoadChoiceForSeveralRoads) {
     Then([&](DialogDriver& d) {
       items = ItemCount(d);
       prompt = Active<CFSAutoMenuDlg>(d)->m_prompt.ToUtf8();
-      d.Press('2');
+      d.Press('1');
     });
-    Keys({VK_ESCAPE});
+    Keys({'2', VK_ESCAPE});
     CFSRoadStakeoutSubMenuDlg menu;
     RunDialog(menu);
     EXPECT_EQ(items, roads == 1 ? 3 : 4);
     EXPECT_EQ(prompt, roads == 1 ? "" : "Road: North");
-    EXPECT_THAT(services.calls, ElementsAre("EnsureStakeSettings 0", "StakeoutRoadway 1"));
+    EXPECT_THAT(services.calls, ElementsAre("StakeGradeMarking 0", "StakeoutRoadway 1"));
   }
 }
 
@@ -354,22 +356,32 @@ TEST_F(MenusTest, ComputationsNeedAWorkOrderAndBlockTheMapPosition) {
 }
 
 TEST_F(MenusTest, SettingsMenuPagesAndTheStakeoutSettings) {
-  Keys({'1', '4'});  // the format settings; tolerances need a work order
+  std::vector<std::string> opened;
+  auto record = [&](DialogDriver& d) {
+    opened.push_back(Title(d));
+    d.Press(VK_ESCAPE);
+  };
+  Keys({'1'});  // the units and formats
+  Then(record);
+  Keys({'4'});  // tolerances need a work order
   driver.AnswerMessageBoxes({IDOK});
   Keys({'5'});
-  Then([](DialogDriver& d) {  // the stakeout settings: Ctrl+T, item 6
+  Then([](DialogDriver& d) {  // the stakeout settings: Ctrl+T, the slope display
     ui::InjectKey(VK_CONTROL, true);
     ui::InjectKeyPress('T');
     d.Pump();
     ui::InjectKey(VK_CONTROL, false);
   });
+  Then(record);
   Keys({'6', VK_ESCAPE});
+  Keys({'6'});  // the DXF output options
+  Then(record);
   Keys({VK_RETURN, '1', '2', VK_ESCAPE});  // page 2: items 7 and 8
   CFSSettingsMenuDlg menu;
   RunDialog(menu);
+  EXPECT_THAT(opened, ElementsAre(Text(5115), Text(5159), Text(5119)));
   EXPECT_THAT(Boxes(), ElementsAre(Text(5058)));
-  EXPECT_THAT(services.calls, ElementsAre("FormatSettings 0", "SlopeDisplaySettings 0", "FeatureMarks 0",
-                                          "SerialPositionOutput 0", "RadioBaudRate 0"));
+  EXPECT_THAT(services.calls, ElementsAre("FeatureMarks 0", "SerialPositionOutput 0", "RadioBaudRate 0"));
 }
 
 TEST_F(MenusTest, ExportMenusAskForTheirGuardsAndReportSuccess) {

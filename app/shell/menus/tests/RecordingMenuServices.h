@@ -29,6 +29,10 @@ class RecordingMenuServices : public MenuServices {
   bool GpsUpdatesRunning() override { return gpsUpdates; }
   bool TsIsDRCapable() override { return reflectorless; }
   bool TsStationPointValid() override { return stationValid; }
+  bool StakePlacementSettingsUnset() override { return placementUnset; }
+  bool StakeGradeMarkingUnset() override { return gradeMarkingUnset; }
+  bool GnssModemOpen() override { return modemOpen; }
+  bool InternetSettingsAllowed() override { return internetAllowed; }
 
   std::vector<std::string> calls;
   std::map<MenuOperation, int> answers;
@@ -36,6 +40,7 @@ class RecordingMenuServices : public MenuServices {
   int roads = 0;
   CString roadName;
   bool gpsUpdates = false, reflectorless = false, stationValid = false;
+  bool placementUnset = false, gradeMarkingUnset = false, modemOpen = false, internetAllowed = true;
 
  private:
   MenuServices* m_previous = nullptr;

@@ -93,6 +93,7 @@ class StartupTest : public marvek::testing::DialogTest {
 TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettings) {
   TypeDataRoot(Native(temp / "Jobs"));
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first-run help: Next
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
   driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});               // make the folder; 5118; 6502
   CountingProgram program(services, options);
   EXPECT_TRUE(program.InitInstance());
@@ -123,6 +124,7 @@ TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettin
 TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExit) {
   TypeDataRoot(Native(temp / "Jobs"));
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
   driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});
   std::vector<std::string> loaded;
   services.duringMainLoop = [&] {
@@ -138,6 +140,24 @@ TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExi
   EXPECT_THAT(loaded, Contains("MRVE_Sample"));  // built beside the program
   program.ExitInstance();
   EXPECT_TRUE(ExtensionModuleList().Modules().empty());
+}
+
+TEST_F(StartupTest, ASettingsFileWithoutUnitsIsAFirstRunWhateverTheSettingsHeldBefore) {
+  const fs::path root = temp / "Data" / "Marvek Data";
+  fs::create_directories(root);
+  std::ofstream(root / "AllSites.ini") << "[General]\r\n";
+  WriteProfileDataRoot(Native(root) + u"/");
+  SetDefaultDistance(0);  // what a process held before it read the file
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first-run help: Next
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
+  driver.AnswerMessageBoxes({IDOK, IDOK});                       // 5118; 6502
+  CountingProgram program(services, options);
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_TRUE(program.IsFirstRun());
+  EXPECT_EQ(services.formatSettings, 1);
+  program.ExitInstance();
+  std::ifstream in(root / "AllSites.ini");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("DefaultDistance=0"), std::string::npos);
 }
 
 TEST_F(StartupTest, FailureExitsEndStartUp) {
@@ -196,6 +216,7 @@ TEST_F(StartupTest, ALanguageFileOfAnotherVersionStopsBeforeTheMainLoop) {
   StartupOptions old = options;
   old.programPath = bin / "Marvek";
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first run's help
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
   driver.AnswerMessageBoxes({IDOK, IDOK, IDOK});                 // 5118, 6502, 110
   CountingProgram program(services, old);
   EXPECT_FALSE(program.InitInstance());
@@ -208,6 +229,7 @@ TEST_F(StartupTest, ALanguageFileOfAnotherVersionStopsBeforeTheMainLoop) {
 TEST_F(StartupTest, ASecondProcessRaisesTheFirstAndStops) {
   // This instance runs its main loop while the program is started once more.
   fs::create_directories(temp / "Data" / "Marvek Data");
+  std::ofstream(temp / "Data" / "Marvek Data" / "AllSites.ini") << "[Units]\r\nDefaultDistance=0\r\n";  // no first run
   WriteProfileDataRoot(Native(temp / "Data" / "Marvek Data") + u"/");
   int secondExit = -2;
   services.duringMainLoop = [&] {
