@@ -648,12 +648,24 @@ HRESULT tKartlibDatabase::SaveToComponent(IUnknown* componentDatabase) const {
   if (FAILED(hr = edit->put_UpgradeLevel(static_cast<SHORT>(upgradeLevel_)))) return hr;
   ComPtr<marvek::csdb::IRecordsAccess> access;
   if (FAILED(hr = QueryInterfaceAs(componentDatabase, access.Put()))) return hr;
+  // A zone's object comes with a copy of its group; it is given the group stored here instead,
+  // so that the stored group lists its zones when the database is read back.
+  std::unordered_map<const tKartlibDatabaseRecord*, ComPtr<IUnknown>> stored;
   for (uint32_t i = 0; i < records_.GetCount(); ++i) {
     IUnknown* object = nullptr;
     hr = records_[i]->CreateComponentRecord(&object);
     ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(object);
     if (FAILED(hr)) break;
-    if (held && FAILED(hr = access->Add(held.Get()))) break;
+    if (!held) continue;
+    if (records_[i]->GetFamily() == RecordFamily::kZone) {
+      auto group = stored.find(records_[i]->Referenced(RecordRole::kZoneGroup));
+      ComPtr<marvek::csdb::IZoneRecord> zone;
+      if (group != stored.end() && SUCCEEDED(QueryInterfaceAs(held.Get(), zone.Put())) &&
+          FAILED(hr = zone->put_ZoneGroup(group->second.Get())))
+        break;
+    }
+    if (FAILED(hr = access->Add(held.Get()))) break;
+    stored[records_[i]] = held;
   }
   return hr;
 }

@@ -168,6 +168,14 @@ CKARTDBRecordArray::~CKARTDBRecordArray() {
     if (wrapper) wrapper->InternalRelease();
 }
 
+void CKARTDBRecordArray::RemoveAll() {
+  std::vector<CKARTDBRecord*> items;
+  items.swap(items_);
+  if (!owning_) return;
+  for (CKARTDBRecord* wrapper : items)
+    if (wrapper) wrapper->InternalRelease();
+}
+
 bool CKARTDBRecordArray::RemoveRecord(CKARTDBRecord* wrapper) {
   auto it = std::find(items_.begin(), items_.end(), wrapper);
   if (it == items_.end()) return false;

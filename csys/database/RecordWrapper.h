@@ -146,6 +146,8 @@ class CKARTDBRecordArray {
   // Takes out the first element that is this very wrapper and releases it once; FALSE (nothing
   // changed) when the array does not hold it.
   bool RemoveRecord(CKARTDBRecord* wrapper);
+  // Empties the array, releasing every element once when it owns them.
+  void RemoveAll();
   bool IsOwning() const { return owning_; }
 
  private:

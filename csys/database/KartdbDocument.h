@@ -1,0 +1,129 @@
+#pragma once
+// The document of one coordinate-system database file: the records in a `tKartlibDatabase`, read
+// from and written to the file through the database component, each wrapped once for the views
+// and automation clients in five lists by family (zones inside their group's wrapper) and a map
+// from record to wrapper.
+//
+// Opening probes the file first: read-write and denying others' writes when the file is to be
+// edited (open mode 1) or written by "CreateRecord" (mode 2), read-only otherwise (mode 0). A
+// file another opener holds falls back to read-only in mode 1 (text 223), and fails in mode 2.
+// Saving over the open file merges into it unless another program wrote it since it was read
+// (question 363: Yes writes the whole database, No fails); a read-only document or file is never
+// written (text 225). Failures are reported as messages by number and answered false.
+//
+// Paths: the save's "same file" tests compare the text exactly; `IsFileChanged` and the choice
+// between a merge and a full write compare canonical paths, another case being another file.
+// The site import of a loaded file (sites whose zone differs from the stored zone of its key) is
+// not done here yet: sites are read as the component holds them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "csys/database/KartlibDatabase.h"
+#include "csys/database/RecordWrapper.h"
+#include "platform/core/CString.h"
+#include "platform/core/Time.h"
+
+class CKARTDBDoc {
+ public:
+  static constexpr unsigned kTextOpenedReadOnly = 223;
+  static constexpr unsigned kTextSaveRefused = 225;
+  static constexpr unsigned kTextNewFormat = 341;
+  static constexpr unsigned kTextChangedOutside = 363;
+  static constexpr unsigned kTextNoSystemDatabase = 364;
+  static constexpr unsigned kTextOpenFailed = 0xF101;
+  static constexpr unsigned kTextSaveFailed = 0xF102;
+  // Answers of the automation paths.
+  static constexpr HRESULT kInUse = static_cast<HRESULT>(0x80030100);
+  static constexpr HRESULT kCannotOpen = static_cast<HRESULT>(0x81000001);
+
+  CKARTDBDoc();
+  virtual ~CKARTDBDoc();
+  CKARTDBDoc(const CKARTDBDoc&) = delete;
+  CKARTDBDoc& operator=(const CKARTDBDoc&) = delete;
+
+  // Files.
+  virtual bool OnOpenDocument(const CString& path);
+  virtual bool OnSaveDocument(const CString& path);
+  virtual void DeleteContents();
+  // Reloads when another path is asked for or the file was written since (open mode 0); S_OK,
+  // kInUse during an edit through the editor, kCannotOpen.
+  HRESULT OpenIfChanged(const CString& path);
+  // Opens for "CreateRecord" (open mode 2); S_OK, kInUse, kCannotOpen.
+  HRESULT OpenForWriting(const CString& path);
+  bool IsFileChanged(const CString& path) const;
+  // A new database read from the file (the caller's), or null.
+  std::unique_ptr<tKartlibDatabase> LoadDatabase(const CString& path, bool readFileTime);
+  // Geoids (no constant separations), ellipsoids, datums, zone groups with their zones, sites,
+  // then the upgrade level and the reference indexes; the first failure ends it.
+  static HRESULT LoadAllRecords(tKartlibDatabase& database, IUnknown* componentDatabase);
+  // The system database ("SystemDatabaseFile" under the shared key, the user's then the
+  // machine's, else "template.cst"); null after message 364.
+  std::unique_ptr<tKartlibDatabase> OpenSystemDatabase();
+  static CString GetSystemDatabasePath();
+
+  // Records and lists.
+  void BuildRecordWrappers();
+  // `out` becomes the wrappers of `source` that are visible (not hidden, or hidden ones when
+  // `showHidden` is set and the caller does not demand hiding) and supported at `csibVersion`;
+  // each holds a reference for `out`. Returns the count.
+  int CollectRecords(const CKARTDBRecordArray& source, CKARTDBRecordArray& out, bool alwaysHideHidden) const;
+  int CollectZoneGroups(CKARTDBRecordArray& out, bool includeWithoutVisibleZones, bool alwaysHideHidden) const;
+  void AddIfVisible(CKARTDBRecord* wrapper, CKARTDBRecordArray& out, bool alwaysHideHidden) const;
+  CKARTDBRecord* FindRecordByKey(const tString& key) const;
+  // The main record's wrapper of a system key (null for none); datum and geoid wrappers and the
+  // separation are written only when the key names them.
+  CKARTDBRecord* FindSystemRecords(const tString& systemKey, CKARTDBRecord** datum, CKARTDBRecord** geoid,
+                                   double* separation) const;
+  // The list holding the wrapper, by its kind code; null for none.
+  CKARTDBRecordArray* GetArrayOf(const CKARTDBRecord* wrapper);
+  // The first system no-transformation datum method of the datum groups; null when none.
+  CKARTDBRecord* FindDefaultDatum() const;
+  // Every zone-based site depending on the zone gets the datum.
+  void ApplyToDependentSites(tKartlibDatabaseRecord* zone, tKartlibDatabaseRecord* datum);
+  // "Use CSD CSIB loader" exists under the user's program key.
+  static bool UseCsdCsibLoader();
+  CKARTDBRecord* WrapperOf(const tKartlibDatabaseRecord* record) const;
+
+  // The modified flag and the views: each observer is told of every change of the contents.
+  bool IsModified() const { return modified_; }
+  virtual void SetModifiedFlag(bool modified) { modified_ = modified; }
+  void AddViewObserver(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
+  void UpdateAllViews();
+  const CString& GetPathName() const { return pathName_; }
+  void SetPathName(const CString& path) { pathName_ = path; }
+
+  double GetCSIBVersion() const { return csibVersion; }
+  uint16_t GetComponentFormatLevel() const { return componentFormatLevel; }
+  tKartlibDatabase* GetDatabase() const { return database.get(); }
+
+  CKARTDBRecordArray siteWrappers{true};
+  CKARTDBRecordArray zoneGroupWrappers{true};
+  CKARTDBRecordArray datumGroupWrappers{true};
+  CKARTDBRecordArray ellipsoidWrappers{true};
+  CKARTDBRecordArray geoidWrappers{true};
+  std::unique_ptr<tKartlibDatabase> database;
+  int32_t automationEditMode = 0;
+  int32_t readOnly = 0;
+  int32_t openMode = 0;
+  int32_t showHidden = 0;
+  double csibVersion = 1.1;
+  FILETIME fileTime{0, 0};
+  uint16_t componentFormatLevel = 0;
+
+ protected:
+  // Reports a failed open or save by text number.
+  virtual void ReportSaveLoadException(const CString& path, unsigned textId);
+
+ private:
+  void ReleaseWrappers();
+
+  std::unordered_map<const tKartlibDatabaseRecord*, CKARTDBRecord*> recordMap_;
+  CKARTDBRecord* noGeoidWrapper_ = nullptr;
+  CString pathName_;
+  bool modified_ = false;
+  std::vector<std::function<void()>> observers_;
+};

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/DatumRecords.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KartdbDocument.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/database/tests/DatabaseTestSupport.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/File.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using kartdb_test::ScopedKartdbTexts;
+
+std::u16string U(const CString& text) { return std::u16string(text.view()); }
+
+// A database of every family: a system ellipsoid, the system no-transformation datum and a user
+// Molodensky datum, a grid geoid, a zone group with a transverse Mercator zone, a zone-based site
+// on it and a direct calibration, and a hidden user ellipsoid.
+std::unique_ptr<tKartlibDatabase> SampleDatabase() {
+  auto database = std::make_unique<tKartlibDatabase>();
+  auto* wgs = new tEllipsoidRecord(u"WGS 1984", "WGS84", true, 1, 6378137.0, 298.257223563);
+  database->AddRecord(wgs);
+  auto* hidden = new tEllipsoidRecord(u"Old", "OLD", false, -1, 6378388.0, 297.0);
+  hidden->isHidden = 1;
+  database->AddRecord(hidden);
+  auto* none = new tNoDatumConversionRecord;
+  none->name = u"WGS 1984";
+  none->exportName = "WGS84";
+  none->isSystem = 1;
+  none->systemId = 0x10;
+  none->ellipsoid.record = wgs;
+  database->AddRecord(none);
+  auto* local = new tMolodenskyRecord(u"Local", "LOCAL", false, -1);
+  local->ellipsoid.record = wgs;
+  database->AddRecord(local);
+  auto* geoid = new tGeoidGridRecord(u"Geoid", "GEOID", false, -1);
+  geoid->gridFileName = u"g.ggf";
+  database->AddRecord(geoid);
+  auto* group = new tZoneGroupRecord(u"UTM", "UTM", false, -1);
+  database->AddRecord(group);
+  auto* zone = new tTransverseMercatorZoneRecord;
+  zone->name = u"Zone 32";
+  zone->exportName = "Z32";
+  zone->zoneGroup.record = group;
+  zone->datum.record = local;
+  zone->SetValue(ZoneField::kCentralLatitude, 0.0);
+  zone->SetValue(ZoneField::kCentralLongitude, 0.15);
+  zone->SetValue(ZoneField::kFalseNorthing, 0.0);
+  zone->SetValue(ZoneField::kFalseEasting, 500000.0);
+  database->AddRecord(zone);
+  auto* site = new tZoneBasedSiteRecord;
+  site->name = u"Site";
+  site->exportName = "SITE";
+  site->zone.record = zone;
+  database->AddRecord(site);
+  auto* direct = new tDirectSiteCalibrationRecord;
+  direct->name = u"Direct";
+  direct->exportName = "DIRECT";
+  direct->SetGeoid(geoid);
+  database->AddRecord(direct);
+  return database;
+}
+
+class KartdbDocumentTest : public ::testing::Test {
+ protected:
+  KartdbDocumentTest() {
+    kartdb_test::RegisterComponent();
+    folder = marvek::testing::MakeTempSubdir("kartdb-document");
+    path = CString((folder / "sites.csd").u16string());
+    CKARTDBDoc maker;
+    maker.database = SampleDatabase();
+    EXPECT_TRUE(maker.OnSaveDocument(path));
+  }
+  // The counts of the five lists, the zones of the groups and the datum methods.
+  static std::vector<int> Counts(const CKARTDBDoc& doc) {
+    int zones = 0, methods = 0;
+    for (int i = 0; i < doc.zoneGroupWrappers.GetCount(); ++i)
+      zones += static_cast<CKARTDBZoneGroupRecord*>(doc.zoneGroupWrappers[i])->zones.GetCount();
+    for (int i = 0; i < doc.datumGroupWrappers.GetCount(); ++i)
+      methods += static_cast<CKARTDBDatumGroupRecord*>(doc.datumGroupWrappers[i])->members.GetCount();
+    return {doc.ellipsoidWrappers.GetCount(), doc.datumGroupWrappers.GetCount(), methods, doc.geoidWrappers.GetCount(),
+            doc.zoneGroupWrappers.GetCount(), zones, doc.siteWrappers.GetCount()};
+  }
+
+  ScopedKartdbTexts texts;
+  marvek::RecordingAppServices services;
+  marvek::ScopedAppServices scopedServices{services};
+  std::filesystem::path folder;
+  CString path;
+};
+
+TEST_F(KartdbDocumentTest, LoadingWrapsEveryRecordOnceAndReloadingReplacesThem) {
+  CKARTDBDoc doc;
+  int updates = 0;
+  doc.AddViewObserver([&] { ++updates; });
+  doc.openMode = 1;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.readOnly, 0);
+  const std::vector<int> expected{2, 2, 2, 1, 1, 1, 2};
+  EXPECT_EQ(Counts(doc), expected);
+  EXPECT_NE(doc.fileTime.dwHighDateTime, 0u);
+  EXPECT_GT(updates, 0);
+  // Every record has its wrapper, and so has the shared no-geoid record.
+  for (uint32_t i = 0; i < doc.GetDatabase()->GetRecordCount(); ++i)
+    EXPECT_NE(doc.WrapperOf(doc.GetDatabase()->GetRecord(i)), nullptr) << i;
+  EXPECT_NE(doc.WrapperOf(NoGeoidRecord()), nullptr);
+  EXPECT_EQ(doc.FindRecordByKey(tString("0030")), doc.WrapperOf(NoGeoidRecord()));
+  // Reloading and emptying: no wrapper left over, none released twice.
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(Counts(doc), expected);
+  doc.DeleteContents();
+  EXPECT_EQ(Counts(doc), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(doc.GetDatabase(), nullptr);
+  EXPECT_TRUE(services.messages().empty());
+}
+
+TEST_F(KartdbDocumentTest, ListsLeaveOutHiddenRecordsAndRecordsAboveTheVersion) {
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.readOnly, 1);  // open mode 0: read for clients
+  CKARTDBRecordArray out(true);
+  EXPECT_EQ(doc.CollectRecords(doc.ellipsoidWrappers, out, false), 1);  // the hidden one left out
+  doc.showHidden = 1;
+  EXPECT_EQ(doc.CollectRecords(doc.ellipsoidWrappers, out, false), 2);
+  EXPECT_EQ(doc.CollectRecords(doc.ellipsoidWrappers, out, true), 1);   // automation always hides
+  // The direct calibration needs 1.1.
+  EXPECT_EQ(doc.CollectRecords(doc.siteWrappers, out, false), 2);
+  doc.csibVersion = 1.0;
+  EXPECT_EQ(doc.CollectRecords(doc.siteWrappers, out, false), 1);
+  EXPECT_EQ(doc.CollectZoneGroups(out, false, false), 1);
+  // A group whose zones are all hidden counts only when hidden ones may show.
+  static_cast<CKARTDBZoneGroupRecord*>(doc.zoneGroupWrappers[0])->zones[0]->SetHidden(true);
+  EXPECT_EQ(doc.CollectZoneGroups(out, false, true), 0);
+  EXPECT_EQ(doc.CollectZoneGroups(out, false, false), 1);
+  EXPECT_EQ(doc.CollectZoneGroups(out, true, true), 1);
+}
+
+TEST_F(KartdbDocumentTest, LookupsByKeyListAndDefaultDatum) {
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  CKARTDBRecord* site = doc.FindRecordByKey(tString("0070104SITE"));
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->kindCode, CKARTDBSiteRecord::kZoneBased);
+  EXPECT_EQ(doc.GetArrayOf(site), &doc.siteWrappers);
+  CKARTDBRecord* defaultDatum = doc.FindDefaultDatum();
+  ASSERT_NE(defaultDatum, nullptr);
+  EXPECT_EQ(defaultDatum->kindCode, CKARTDBDatumMethodRecord::kNoTransformation);
+  CKARTDBRecordArray* methods = doc.GetArrayOf(defaultDatum);
+  ASSERT_NE(methods, nullptr);
+  EXPECT_GE([&] { for (int i = 0; i < methods->GetCount(); ++i) if ((*methods)[i] == defaultDatum) return i; return -1; }(), 0);
+  CKARTDBRecord* zoneGroup = doc.zoneGroupWrappers[0];
+  CKARTDBRecord* zone = static_cast<CKARTDBZoneGroupRecord*>(zoneGroup)->zones[0];
+  EXPECT_EQ(doc.GetArrayOf(zone), &static_cast<CKARTDBZoneGroupRecord*>(zoneGroup)->zones);
+  EXPECT_EQ(doc.GetArrayOf(zoneGroup), &doc.zoneGroupWrappers);
+  EXPECT_EQ(doc.GetArrayOf(doc.geoidWrappers[0]), &doc.geoidWrappers);
+
+  // A system key: the zone, a datum and a constant separation.
+  CKARTDBRecord* localDatum = doc.WrapperOf(zone->record->Referenced(RecordRole::kDatum));
+  ASSERT_NE(localDatum, nullptr);
+  const tString key = BuildSystemKey(zone->record, localDatum->record, nullptr, 2.5);
+  CKARTDBRecord *datum = nullptr, *geoid = nullptr;
+  double separation = 1e308;
+  EXPECT_EQ(doc.FindSystemRecords(key, &datum, &geoid, &separation), zone);
+  EXPECT_EQ(datum, localDatum);
+  EXPECT_EQ(geoid, nullptr);
+  EXPECT_EQ(separation, 2.5);
+
+  // A zone losing its own datum passes it to the sites that depend on it.
+  auto* siteRecord = static_cast<tZoneBasedSiteRecord*>(site->record);
+  EXPECT_EQ(siteRecord->datum.record, nullptr);
+  tKartlibDatabaseRecord* zoneDatum = zone->record->Referenced(RecordRole::kDatum);
+  doc.ApplyToDependentSites(zone->record, zoneDatum);
+  EXPECT_EQ(siteRecord->datum.record, zoneDatum);
+}
+
+TEST_F(KartdbDocumentTest, AFileHeldByAnotherWriterOpensReadOnlyForTheEditorAndNotForWriting) {
+  marvek::File holder;
+  ASSERT_TRUE(holder.Open(std::filesystem::path(std::u16string(path.view())),
+                          marvek::File::kReadWrite | marvek::File::kShareDenyWrite));
+  CKARTDBDoc doc;
+  doc.openMode = 1;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.readOnly, 1);
+  ASSERT_EQ(services.messages().size(), 1u);
+  EXPECT_EQ(U(services.messages()[0].text).rfind(u"Failed to open file for Editing", 0), 0u);
+  doc.SetPathName(path);
+  EXPECT_FALSE(doc.OnSaveDocument(path));
+  ASSERT_EQ(services.messages().size(), 2u);
+  EXPECT_EQ(U(services.messages()[1].text).rfind(u"Cannot save to this file", 0), 0u);
+
+  CKARTDBDoc writer;
+  EXPECT_EQ(writer.OpenForWriting(path), CKARTDBDoc::kCannotOpen);
+  EXPECT_EQ(U(services.messages().back().text), u"Failed to open document.");
+  writer.automationEditMode = 1;
+  EXPECT_EQ(writer.OpenForWriting(path), CKARTDBDoc::kInUse);
+  EXPECT_EQ(writer.OpenIfChanged(path), CKARTDBDoc::kInUse);
+}
+
+TEST_F(KartdbDocumentTest, SavingOverAFileChangedSinceAsksFirst) {
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    services.Clear();
+    CKARTDBDoc doc;
+    doc.openMode = 1;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetPathName(path);
+    // Unchanged: written back without a question.
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(services.messages().empty());
+    // Another program writes the file.
+    const std::filesystem::path file(std::u16string(path.view()));
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    services.Answer(answer);
+    EXPECT_EQ(doc.OnSaveDocument(path), answer == IDYES);
+    ASSERT_GE(services.messages().size(), 1u);
+    EXPECT_EQ(U(services.messages()[0].text).rfind(u"The file has been changed by another application", 0), 0u);
+    if (answer == IDNO) EXPECT_EQ(U(services.messages().back().text), u"Failed to save document.");
+  }
+  // What was written reads back whole.
+  CKARTDBDoc reader;
+  ASSERT_TRUE(reader.OnOpenDocument(path));
+  EXPECT_EQ(Counts(reader), (std::vector<int>{2, 2, 2, 1, 1, 1, 2}));
+}
+
+TEST_F(KartdbDocumentTest, OnlyAnotherPathOrANewerFileReloads) {
+  CKARTDBDoc doc;
+  ASSERT_EQ(doc.OpenIfChanged(path), S_OK);
+  CKARTDBRecord* before = doc.siteWrappers[0];
+  EXPECT_FALSE(doc.IsFileChanged(path));
+  ASSERT_EQ(doc.OpenIfChanged(path), S_OK);
+  EXPECT_EQ(doc.siteWrappers[0], before);  // not reloaded
+  // The same path in another case names another file.
+  CString other = path;
+  other.MakeUpper();
+  EXPECT_TRUE(doc.IsFileChanged(other));
+  const std::filesystem::path file(std::u16string(path.view()));
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  EXPECT_TRUE(doc.IsFileChanged(path));
+  ASSERT_EQ(doc.OpenIfChanged(path), S_OK);
+  EXPECT_EQ(doc.openMode, 0);
+  EXPECT_EQ(doc.OpenIfChanged(CString((folder / "missing.csd").u16string())), CKARTDBDoc::kCannotOpen);
+}
+
+TEST_F(KartdbDocumentTest, TheCsdLoaderSettingCountsWhateverItsType) {
+  EXPECT_FALSE(CKARTDBDoc::UseCsdCsibLoader());
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, CKARTDBAppManager::kProgramKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const char16_t text[] = u"no";
+  ASSERT_EQ(RegSetValueExW(key, u"Use CSD CSIB loader", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(CKARTDBDoc::UseCsdCsibLoader());
+}
+
+}  // namespace
