@@ -1,6 +1,7 @@
 #include "csys/database/KartdbDocument.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComObject.h"
+#include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/FileOps.h"
@@ -183,11 +185,225 @@ HRESULT CKARTDBDoc::LoadAllRecords(tKartlibDatabase& database, IUnknown* compone
               return S_OK;
             });
       });
-  if (FAILED(hr) || FAILED(hr = ReadCollection(database, source.Get(), &IWorkAreaDatabase::get_Sites))) return hr;
+  if (FAILED(hr)) return hr;
+  ComPtr<IRecordCollection> sites;
+  if (FAILED(hr = source->get_Sites(sites.Put())) || FAILED(hr = ImportSites(sites.Get(), database)) ||
+      FAILED(hr = ReadCollection(database, source.Get(), &IWorkAreaDatabase::get_Sites)))
+    return hr;
   SHORT level = 0;
   if (FAILED(hr = source->get_UpgradeLevel(&level))) return hr;
   database.SetUpgradeLevel(static_cast<uint16_t>(level));
   database.StoreAllReferenceIndexes();
+  return S_OK;
+}
+
+// ---- the site import ---------------------------------------------------------------------------
+
+namespace {
+
+// A component reference (zone, datum, geoid, group, ellipsoid) of a record object; null for none.
+template <class Interface, class Getter>
+ComPtr<IUnknown> ReferenceOf(IUnknown* object, Getter get) {
+  ComPtr<IUnknown> out;
+  ComPtr<Interface> face;
+  if (object && SUCCEEDED(QueryInterfaceAs(object, face.Put()))) (face.Get()->*get)(out.Put());
+  return out;
+}
+
+bool IsConstantSeparation(IUnknown* geoid) {
+  ComPtr<IConstantSeparationGeoid> separation;
+  return geoid && SUCCEEDED(QueryInterfaceAs(geoid, separation.Put()));
+}
+
+bool ComponentEqual(IUnknown* a, IUnknown* b) {
+  ComPtr<IRecordComparison> comparison;
+  VARIANT_BOOL equal = VARIANT_FALSE;
+  return a && b && SUCCEEDED(QueryInterfaceAs(a, comparison.Put())) && SUCCEEDED(comparison->IsEqual(b, &equal)) &&
+         equal == VARIANT_TRUE;
+}
+
+// Whether the stored record, as a component object, equals the incoming one; with `ignoreNames`
+// the copy takes the incoming names first.
+bool ComponentRecordsEqual(IUnknown* record, const tKartlibDatabaseRecord* stored, bool ignoreNames) {
+  IUnknown* made = nullptr;
+  const HRESULT hr = stored->CreateComponentRecord(&made);
+  ComPtr<IUnknown> copy = ComPtr<IUnknown>::Attach(made);
+  if (FAILED(hr) || !copy) return false;
+  if (ignoreNames) {
+    ComPtr<IDatabaseRecord> from, to;
+    marvek::com::Bstr name, exportName;
+    if (FAILED(QueryInterfaceAs(record, from.Put())) || FAILED(QueryInterfaceAs(copy.Get(), to.Put())) ||
+        FAILED(from->get_Name(name.Put())) || FAILED(from->get_ExportName(exportName.Put())) ||
+        FAILED(to->put_Name(name.Get())) || FAILED(to->put_ExportName(exportName.Get())))
+      return false;
+  }
+  return ComponentEqual(record, copy.Get());
+}
+
+tString KeyOf(IUnknown* record) {
+  ComPtr<IDatabaseRecord> face;
+  marvek::com::Bstr key;
+  if (FAILED(QueryInterfaceAs(record, face.Put())) || FAILED(face->get_Key(key.Put()))) return tString();
+  const std::string ansi = marvek::Utf16ToAnsi(key.View());
+  return tString(ansi.data(), static_cast<uint32_t>(ansi.size()));
+}
+
+void AdoptSiteGeoid(IZoneRecord* siteZone, IUnknown* storedGeoid, IGroundSetup* site, IUnknown* siteZoneGeoid) {
+  site->put_Geoid(siteZoneGeoid);
+  site->put_GeoidFollowsZone(VARIANT_FALSE);
+  siteZone->put_Geoid(storedGeoid);
+}
+
+void AdoptSiteDatum(IZoneRecord* siteZone, IUnknown* storedDatum, IGroundSetup* site, IUnknown* siteZoneDatum) {
+  site->put_Datum(siteZoneDatum);
+  siteZone->put_Datum(storedDatum);
+}
+
+}  // namespace
+
+void CKARTDBDoc::MakeNumberedNames(int n, tWString& name, tString& exportName) {
+  char suffix[16];
+  const int length = std::snprintf(suffix, sizeof suffix, " (%d)", n);
+  const uint32_t keep = 32 - static_cast<uint32_t>(length);
+  if (name.GetLength() > keep) name = tWString(name.GetString(), keep);
+  if (exportName.GetLength() > keep) exportName = tString(exportName.GetString(), keep);
+  name += tWString(suffix);
+  exportName += tString(suffix);
+}
+
+HRESULT CKARTDBDoc::ImportSites(IUnknown* sites, tKartlibDatabase& database) {
+  ComPtr<IRecordCollection> items;
+  HRESULT hr = QueryInterfaceAs(sites, items.Put());
+  LONG count = 0;
+  if (FAILED(hr) || FAILED(hr = items->get_Count(&count))) return hr;
+  for (LONG i = 1; i <= count; ++i) {
+    ComPtr<IUnknown> item;
+    if (FAILED(hr = items->Item(marvek::com::Variant(i), item.Put()))) return hr;
+    ComPtr<IGroundSetup> site;
+    if (FAILED(QueryInterfaceAs(item.Get(), site.Put()))) continue;
+    if (FAILED(hr = ImportSite(site.Get(), database))) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CKARTDBDoc::ImportSite(IUnknown* siteObject, tKartlibDatabase& database) {
+  ComPtr<IGroundSetup> site;
+  HRESULT hr = QueryInterfaceAs(siteObject, site.Put());
+  if (FAILED(hr)) return hr;
+  ComPtr<IUnknown> zone;
+  if (FAILED(hr = site->get_Zone(zone.Put()))) return hr;
+  if (!zone) return ImportSiteParts(site.Get(), database);
+  tKartlibDatabaseRecord* stored = nullptr;
+  if (FAILED(database.FindRecordByComponentKey(zone.Get(), &stored)) || !stored)
+    return ImportSiteParts(site.Get(), database);
+  IUnknown* made = nullptr;
+  hr = stored->CreateComponentRecord(&made);
+  ComPtr<IUnknown> storedCopy = ComPtr<IUnknown>::Attach(made);
+  if (FAILED(hr)) return hr;
+  ComPtr<IZoneRecord> storedZone;
+  if (FAILED(hr = QueryInterfaceAs(storedCopy.Get(), storedZone.Put()))) return hr;
+  if (ComponentEqual(zone.Get(), storedZone.Get())) return S_OK;
+  ReconcileSiteZone(zone.Get(), storedZone.Get(), site.Get());
+  return ImportSiteParts(site.Get(), database);
+}
+
+bool CKARTDBDoc::ReconcileSiteZone(IUnknown* siteZoneObject, IUnknown* storedZoneObject, IUnknown* siteObject) {
+  ComPtr<IZoneRecord> siteZone, storedZone;
+  ComPtr<IGroundSetup> site;
+  if (FAILED(QueryInterfaceAs(siteZoneObject, siteZone.Put())) ||
+      FAILED(QueryInterfaceAs(storedZoneObject, storedZone.Put())) || FAILED(QueryInterfaceAs(siteObject, site.Put())))
+    return false;
+  ComPtr<IUnknown> siteDatum, siteGeoid, zoneDatum, zoneGeoid, storedDatum, storedGeoid;
+  site->get_Datum(siteDatum.Put());
+  site->get_Geoid(siteGeoid.Put());
+  siteZone->get_Datum(zoneDatum.Put());
+  siteZone->get_Geoid(zoneGeoid.Put());
+  storedZone->get_Datum(storedDatum.Put());
+  storedZone->get_Geoid(storedGeoid.Put());
+  const bool ownDatum = siteDatum.Get() != nullptr, ownGeoid = siteGeoid.Get() != nullptr;
+  bool equal = false;
+  if (!ownGeoid) {
+    storedZone->put_Geoid(zoneGeoid.Get());
+    equal = ComponentEqual(siteZone.Get(), storedZone.Get());
+    storedZone->put_Geoid(storedGeoid.Get());
+    if (equal) AdoptSiteGeoid(siteZone.Get(), storedGeoid.Get(), site.Get(), zoneGeoid.Get());
+  }
+  if (!equal && !ownDatum) {
+    storedZone->put_Datum(zoneDatum.Get());
+    equal = ComponentEqual(siteZone.Get(), storedZone.Get());
+    if (equal) {
+      AdoptSiteDatum(siteZone.Get(), storedDatum.Get(), site.Get(), zoneDatum.Get());
+    } else if (!ownGeoid) {
+      storedZone->put_Geoid(zoneGeoid.Get());
+      equal = ComponentEqual(siteZone.Get(), storedZone.Get());
+      if (equal) {
+        AdoptSiteGeoid(siteZone.Get(), storedGeoid.Get(), site.Get(), zoneGeoid.Get());
+        AdoptSiteDatum(siteZone.Get(), storedDatum.Get(), site.Get(), zoneDatum.Get());
+      }
+    }
+  }
+  return equal;
+}
+
+HRESULT CKARTDBDoc::ImportSiteParts(IUnknown* siteObject, tKartlibDatabase& database) {
+  ComPtr<IUnknown> zone = ReferenceOf<IGroundSetup>(siteObject, &IGroundSetup::get_Zone);
+  ComPtr<IUnknown> zoneDatum = ReferenceOf<IZoneRecord>(zone.Get(), &IZoneRecord::get_Datum);
+  ComPtr<IUnknown> zoneGeoid = ReferenceOf<IZoneRecord>(zone.Get(), &IZoneRecord::get_Geoid);
+  ComPtr<IUnknown> siteDatum = ReferenceOf<IGroundSetup>(siteObject, &IGroundSetup::get_Datum);
+  ComPtr<IUnknown> siteGeoid = ReferenceOf<IGroundSetup>(siteObject, &IGroundSetup::get_Geoid);
+  ComPtr<IUnknown> group = ReferenceOf<IZoneRecord>(zone.Get(), &IZoneRecord::get_ZoneGroup);
+  IUnknown* parts[] = {
+      ReferenceOf<IDatumRecord>(zoneDatum.Get(), &IDatumRecord::get_Ellipsoid).Detach(),
+      zoneDatum.Get(),
+      IsConstantSeparation(zoneGeoid.Get()) ? nullptr : zoneGeoid.Get(),
+      ReferenceOf<IDatumRecord>(siteDatum.Get(), &IDatumRecord::get_Ellipsoid).Detach(),
+      siteDatum.Get(),
+      IsConstantSeparation(siteGeoid.Get()) ? nullptr : siteGeoid.Get(),
+      group.Get(),
+      zone.Get()};
+  // The two ellipsoids were detached above: this holds them until the end.
+  ComPtr<IUnknown> ellipsoids[] = {ComPtr<IUnknown>::Attach(parts[0]), ComPtr<IUnknown>::Attach(parts[3])};
+  for (IUnknown* part : parts) {
+    if (!part) continue;
+    const HRESULT hr = ImportComponentRecord(part, database);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CKARTDBDoc::ImportComponentRecord(IUnknown* record, tKartlibDatabase& database) {
+  tKartlibDatabaseRecord* stored = nullptr;
+  if (database.FindRecordByKey(KeyOf(record), stored) && stored) {
+    if (ComponentRecordsEqual(record, stored, false)) return S_OK;
+    ComPtr<IDatabaseRecord> face;
+    HRESULT hr = QueryInterfaceAs(record, face.Put());
+    if (FAILED(hr)) return hr;
+    const tWString storedName = stored->name;
+    const tString storedExportName = stored->exportName;
+    for (int n = 1; n < 1000; ++n) {
+      tWString name = storedName;
+      tString exportName = storedExportName;
+      MakeNumberedNames(n, name, exportName);
+      if (FAILED(hr = face->put_Name(ToBstr(name).Get()))) return hr;
+      const std::u16string wideExport = marvek::AnsiToUtf16(std::string_view(exportName.GetString(), exportName.GetLength()));
+      if (FAILED(hr = face->put_ExportName(marvek::com::Bstr(std::u16string_view(wideExport)).Get()))) return hr;
+      tKartlibDatabaseRecord* numbered = nullptr;
+      if (!database.FindRecordByKey(KeyOf(record), numbered) || !numbered) break;  // a free key
+      if (ComponentRecordsEqual(record, numbered, true)) return S_OK;              // already imported
+    }
+  }
+  tKartlibDatabaseRecord* read = nullptr;
+  HRESULT hr = database.ReadComponentRecord(record, &read, true);
+  if (FAILED(hr)) {
+    delete read;
+    return hr;
+  }
+  if (read->GetFamily() == RecordFamily::kZone) {
+    ComPtr<IUnknown> group = ReferenceOf<IZoneRecord>(record, &IZoneRecord::get_ZoneGroup);
+    tKartlibDatabaseRecord* storedGroup = nullptr;
+    if (!group || !database.FindRecordByKey(KeyOf(group.Get()), storedGroup) || !storedGroup) return E_UNEXPECTED;
+    read->SetReference(RecordRole::kZoneGroup, storedGroup);
+  }
   return S_OK;
 }
 

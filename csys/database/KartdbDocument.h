@@ -13,8 +13,12 @@
 //
 // Paths: the save's "same file" tests compare the text exactly; `IsFileChanged` and the choice
 // between a merge and a full write compare canonical paths, another case being another file.
-// The site import of a loaded file (sites whose zone differs from the stored zone of its key) is
-// not done here yet: sites are read as the component holds them.
+// Loading imports what a site brings along before the sites are read: a site's zone (with its
+// group, datum, ellipsoid and geoid) and its own datum and geoid, when the database does not hold
+// them as they are. A site zone that differs from the stored zone only by its geoid or datum
+// leaves that geoid or datum to the site and takes the stored zone's; a record whose key is
+// held with other values comes in under numbered names (" (1)", " (2)", ... within 32
+// characters), and an equal record found under such a name is used instead.
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +64,16 @@ class CKARTDBDoc {
   // Geoids (no constant separations), ellipsoids, datums, zone groups with their zones, sites,
   // then the upgrade level and the reference indexes; the first failure ends it.
   static HRESULT LoadAllRecords(tKartlibDatabase& database, IUnknown* componentDatabase);
+  // The site import of `LoadAllRecords`, each answering the first failure.
+  static HRESULT ImportSites(IUnknown* sites, tKartlibDatabase& database);
+  static HRESULT ImportSite(IUnknown* site, tKartlibDatabase& database);
+  // Gives the site's zone the stored zone's geoid and datum where that makes the two equal, the
+  // site taking the zone's own; true when they are equal in the end.
+  static bool ReconcileSiteZone(IUnknown* siteZone, IUnknown* storedZone, IUnknown* site);
+  static HRESULT ImportSiteParts(IUnknown* site, tKartlibDatabase& database);
+  static HRESULT ImportComponentRecord(IUnknown* record, tKartlibDatabase& database);
+  // The stored names with the suffix for n, each cut to fit 32 characters.
+  static void MakeNumberedNames(int n, tWString& name, tString& exportName);
   // The system database ("SystemDatabaseFile" under the shared key, the user's then the
   // machine's, else "template.cst"); null after message 364.
   std::unique_ptr<tKartlibDatabase> OpenSystemDatabase();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "csys/database/AppManager.h"
+#include "csys/database/ComponentAccess.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
@@ -15,6 +16,7 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/database/tests/DatabaseTestSupport.h"
+#include "platform/com/ComObject.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/File.h"
 #include "platform/core/settings/Registry.h"
@@ -84,6 +86,7 @@ class KartdbDocumentTest : public ::testing::Test {
     maker.database = SampleDatabase();
     EXPECT_TRUE(maker.OnSaveDocument(path));
   }
+  ~KartdbDocumentTest() override { ReleaseClassFactoryCache(); }
   // The counts of the five lists, the zones of the groups and the datum methods.
   static std::vector<int> Counts(const CKARTDBDoc& doc) {
     int zones = 0, methods = 0;
@@ -266,6 +269,80 @@ TEST_F(KartdbDocumentTest, TheCsdLoaderSettingCountsWhateverItsType) {
             ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_TRUE(CKARTDBDoc::UseCsdCsibLoader());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the site import ---------------------------------------------------------------------------
+
+TEST_F(KartdbDocumentTest, ASiteZoneDifferingOnlyInItsGeoidLeavesThatGeoidToTheSite) {
+  // The stored zone has geoid A; the site's own copy of that zone has geoid B, which the database
+  // does not hold.
+  std::unique_ptr<tKartlibDatabase> database = SampleDatabase();
+  tKartlibDatabaseRecord* storedZone = database->GetZones()[0];
+  auto* geoidA = static_cast<tGeoidGridRecord*>(database->GetGeoids()[0]);
+  storedZone->SetReference(RecordRole::kGeoid, geoidA);
+  tGeoidGridRecord geoidB(u"Geoid B", "GEOIDB", false, -1);
+  geoidB.gridFileName = u"b.ggf";
+  std::unique_ptr<tKartlibDatabaseRecord> siteZone(storedZone->Clone());
+  siteZone->SetReference(RecordRole::kGeoid, &geoidB);
+  auto* site = static_cast<tZoneBasedSiteRecord*>(database->GetSites()[0]);
+  site->zone.record = siteZone.get();
+  site->SetUseZoneGeoid(1);
+  CKARTDBDoc maker;
+  maker.database = std::move(database);
+  const CString file((folder / "import.csd").u16string());
+  ASSERT_TRUE(maker.OnSaveDocument(file));
+  maker.DeleteContents();  // before the site's zone goes
+
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(file));
+  EXPECT_EQ(Counts(doc), (std::vector<int>{2, 2, 2, 2, 1, 1, 2}));  // geoid B came in, no second zone
+  CKARTDBRecord* wrapper = doc.FindRecordByKey(tString("0070104SITE"));
+  ASSERT_NE(wrapper, nullptr);
+  auto* read = static_cast<tZoneBasedSiteRecord*>(wrapper->record);
+  ASSERT_NE(read->GetZone(), nullptr);
+  EXPECT_EQ(read->GetZone(), doc.GetDatabase()->GetZones()[0]);
+  EXPECT_EQ(read->useZoneGeoid, 0);
+  ASSERT_NE(read->geoid.record, nullptr);
+  EXPECT_EQ(read->geoid.record->exportName, tString("GEOIDB"));
+  EXPECT_EQ(read->GetZone()->Referenced(RecordRole::kGeoid)->exportName, tString("GEOID"));
+}
+
+TEST_F(KartdbDocumentTest, RecordsHeldWithOtherValuesComeInUnderNumberedNames) {
+  tKartlibDatabase database;
+  auto* stored = new tGeoidGridRecord(u"Geoid", "GEOID", false, -1);
+  stored->gridFileName = u"a.ggf";
+  database.AddRecord(stored);
+  auto* first = new tGeoidGridRecord(u"Geoid (1)", "GEOID (1)", false, -1);
+  first->gridFileName = u"b.ggf";
+  database.AddRecord(first);
+  auto import = [&](const char16_t* file) {
+    tGeoidGridRecord incoming(u"Geoid", "GEOID", false, -1);
+    incoming.gridFileName = file;
+    IUnknown* made = nullptr;
+    EXPECT_EQ(incoming.CreateComponentRecord(&made), S_OK);
+    marvek::com::ComPtr<IUnknown> held = marvek::com::ComPtr<IUnknown>::Attach(made);
+    return CKARTDBDoc::ImportComponentRecord(held.Get(), database);
+  };
+  EXPECT_EQ(import(u"a.ggf"), S_OK);  // equal to the stored one: nothing added
+  EXPECT_EQ(database.GetRecordCount(), 2u);
+  EXPECT_EQ(import(u"b.ggf"), S_OK);  // equal to "Geoid (1)": that one stands for it
+  EXPECT_EQ(database.GetRecordCount(), 2u);
+  EXPECT_EQ(import(u"c.ggf"), S_OK);  // other values under both keys: " (2)"
+  ASSERT_EQ(database.GetRecordCount(), 3u);
+  EXPECT_EQ(database.GetRecord(2)->exportName, tString("GEOID (2)"));
+  EXPECT_TRUE(database.GetRecord(2)->name == tWString(u"Geoid (2)"));
+
+  tWString name(u"A name of thirty-one characters");
+  tString exportName("AN EXPORT NAME OF 31 CHARACTERS");
+  ASSERT_EQ(name.GetLength(), 31u);
+  CKARTDBDoc::MakeNumberedNames(1, name, exportName);
+  EXPECT_TRUE(name == tWString(u"A name of thirty-one charact (1)"));
+  EXPECT_EQ(exportName, tString("AN EXPORT NAME OF 31 CHARACT (1)"));
+  EXPECT_EQ(exportName.GetLength(), 32u);
 }
 
 }  // namespace
