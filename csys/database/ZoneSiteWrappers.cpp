@@ -11,9 +11,11 @@
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/FileChecks.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/KartdbDocument.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
 #include "platform/com/Automation.h"
+#include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
 
@@ -441,7 +443,7 @@ CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(tLatLongSiteRecord* site,
   isValid = datum ? 1 : 0;
 }
 
-CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(const tWString& text) {
+CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(const tWString& text, const CKARTDBDoc* document) {
   ownsRecord = 1;
   const std::string narrow = marvek::Utf16ToUtf8(std::u16string_view(text.GetString(), text.GetLength()));
   if (narrow.size() < 2 || (narrow[1] != '0' && narrow[1] != '1')) return;
@@ -469,6 +471,21 @@ CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(const tWString& text) {
   site->grid.SetSouthAzimuth(flags[0] != 0);
   site->grid.SetSouthPositive(flags[1] != 0);
   site->grid.SetWestPositive(flags[2] != 0);
+  if (document) {
+    // The keys after the line: a system key without its main record.
+    std::string keys = marvek::Utf16ToAnsi(marvek::Utf8ToUtf16(narrow.substr(lineBreak)));
+    if (keys.size() > 511) keys.resize(511);
+    CKARTDBRecord *datum = nullptr, *geoid = nullptr;
+    double separation = 1e308;
+    document->FindSystemRecords(tString(keys.data(), static_cast<uint32_t>(keys.size())), &datum, &geoid, &separation);
+    if (!datum) datum = document->FindDefaultDatum();
+    auto* latLong = static_cast<tLatLongSiteRecord*>(site);
+    latLong->SetDatum(datum ? datum->record : nullptr);
+    if (geoid && geoid->record)
+      site->SetGeoid(geoid->record);
+    else if (separation != 1e308)
+      site->SetConstantSeparation(separation);
+  }
   isValid = 1;
 }
 

@@ -9,6 +9,7 @@
 
 class tSiteRecord;
 class tLatLongSiteRecord;
+class CKARTDBDoc;
 
 // The text of a geoid for "GetGeoidName": the geoid's name; else, for a separation, text 150
 // with the separation in the height unit and its label; else text 240. `fileFound` (when given)
@@ -118,8 +119,9 @@ class CKARTDBTemporarySiteRecord : public CKARTDBSiteRecord {
   CKARTDBTemporarySiteRecord(tLatLongSiteRecord* site, tKartlibDatabaseRecord* datum);
   // A wrapper of the kind the text's second character names ('0' plane, '1' transverse Mercator;
   // else no record), its values scanned from the text's first line; valid when every value was
-  // read. The datum and geoid named after the line are the document's to set.
-  explicit CKARTDBTemporarySiteRecord(const tWString& text);
+  // read. With a document, the keys after the line name the datum (else the document's default
+  // datum) and the geoid or constant separation.
+  explicit CKARTDBTemporarySiteRecord(const tWString& text, const CKARTDBDoc* document = nullptr);
 
   // The text line: the parameters with 15 decimals and the three direction flags; empty for
   // other kinds. The line grows as needed, so every plane and transverse Mercator site has one.

@@ -28,6 +28,12 @@ using kartdb_test::ScopedKartdbTexts;
 
 std::u16string U(const CString& text) { return std::u16string(text.view()); }
 
+// A wrapper is a counted object: released, never deleted.
+struct ReleaseWrapper {
+  void operator()(CKARTDBRecord* wrapper) const { wrapper->Release(); }
+};
+using Held = std::unique_ptr<CKARTDBRecord, ReleaseWrapper>;
+
 // A database of every family: a system ellipsoid, the system no-transformation datum and a user
 // Molodensky datum, a grid geoid, a zone group with a transverse Mercator zone, a zone-based site
 // on it and a direct calibration, and a hidden user ellipsoid.
@@ -231,7 +237,9 @@ TEST_F(KartdbDocumentTest, SavingOverAFileChangedSinceAsksFirst) {
     EXPECT_EQ(doc.OnSaveDocument(path), answer == IDYES);
     ASSERT_GE(services.messages().size(), 1u);
     EXPECT_EQ(U(services.messages()[0].text).rfind(u"The file has been changed by another application", 0), 0u);
-    if (answer == IDNO) EXPECT_EQ(U(services.messages().back().text), u"Failed to save document.");
+    if (answer == IDNO) {
+      EXPECT_EQ(U(services.messages().back().text), u"Failed to save document.");
+    }
   }
   // What was written reads back whole.
   CKARTDBDoc reader;
@@ -343,6 +351,36 @@ TEST_F(KartdbDocumentTest, RecordsHeldWithOtherValuesComeInUnderNumberedNames) {
   EXPECT_TRUE(name == tWString(u"A name of thirty-one charact (1)"));
   EXPECT_EQ(exportName, tString("AN EXPORT NAME OF 31 CHARACT (1)"));
   EXPECT_EQ(exportName.GetLength(), 32u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KartdbDocumentTest, ATemporarySiteTakesTheDatumAndSeparationItsKeysName) {
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  CKARTDBRecord* local = doc.WrapperOf(doc.GetDatabase()->GetZones()[0]->Referenced(RecordRole::kDatum));
+  ASSERT_NE(local, nullptr);
+  const tString localKey = local->record->GetKey();
+  auto text = [](const std::string& keys) {
+    return tWString(marvek::Utf8ToUtf16("$10.0\t0.5\t0.0\t500000.0\t0.9996\t0\t0\t1\n" + keys).c_str());
+  };
+  const tString separation = BuildSeparationToken(12.5);
+  std::unique_ptr<CKARTDBTemporarySiteRecord, ReleaseWrapper> named(new CKARTDBTemporarySiteRecord(
+      text(std::string(localKey.GetString(), localKey.GetLength()) + "\n" +
+           std::string(separation.GetString(), separation.GetLength())),
+      &doc));
+  ASSERT_EQ(named->isValid, 1);
+  auto* site = static_cast<tTMSiteRecord*>(named->record);
+  EXPECT_EQ(site->GetDatum(), local->record);
+  EXPECT_EQ(site->GetConstantSeparation(), 12.5);
+  EXPECT_EQ(site->centralLongitude, 0.5);
+  // Without a datum key the document's default datum is taken.
+  std::unique_ptr<CKARTDBTemporarySiteRecord, ReleaseWrapper> plain(new CKARTDBTemporarySiteRecord(text(""), &doc));
+  ASSERT_EQ(plain->isValid, 1);
+  ASSERT_NE(doc.FindDefaultDatum(), nullptr);
+  EXPECT_EQ(static_cast<tTMSiteRecord*>(plain->record)->GetDatum(), doc.FindDefaultDatum()->record);
 }
 
 }  // namespace

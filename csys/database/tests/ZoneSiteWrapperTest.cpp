@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "csys/database/tests/DatabaseTestSupport.h"
 #include "platform/com/Automation.h"
 #include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -416,6 +418,43 @@ TEST_F(ZoneSiteWrapperTest, TemporarySiteTextsThatDoNotScan) {
   tZoneBasedSiteRecord* stored = new tZoneBasedSiteRecord;
   Held<CKARTDBTemporarySiteRecord> other(new CKARTDBTemporarySiteRecord(stored, &datum));
   EXPECT_EQ(Text(other->GetRecordKey()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The zone group wrapper's lists with real zones: the Hungarian kind needs CSIB 1.2, and
+// without "Show 2.2 zones" it is left out at 1.1 and below in any case.
+TEST_F(ZoneSiteWrapperTest, ZoneGroupsListRealZonesByVersion) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, CKARTDBAppManager::kProgramKey);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, CKARTDBAppManager::kProgramKey);
+  ASSERT_FALSE(ShowVersion22Zones(true));
+  tHungarianZoneRecord eov;
+  eov.name = u"EOV";
+  eov.exportName = "EOV";
+  Held<CKARTDBZoneGroupRecord> groupWrapper(new CKARTDBZoneGroupRecord(&group, false));
+  groupWrapper->zones.Add(new CKARTDBZoneRecord(&eov, groupWrapper.get()));
+  groupWrapper->zones.Add(new CKARTDBZoneRecord(&zone, groupWrapper.get()));
+  EXPECT_TRUE(groupWrapper->IsZoneKindHidden(&eov));
+  EXPECT_FALSE(groupWrapper->IsZoneKindHidden(&zone));
+  auto names = [&] {
+    std::vector<std::u16string> out;
+    for (const tWString& n : groupWrapper->GetZoneNames()) out.push_back(U(n));
+    return out;
+  };
+  EXPECT_EQ(names(), std::vector<std::u16string>{u"Zone 32"});
+  ASSERT_EQ(groupWrapper->SetCSIBVersion(1.2), S_OK);
+  EXPECT_FALSE(groupWrapper->IsZoneKindHidden(&eov));
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"EOV", u"Zone 32"}));
+  // A zone's automation object by name.
+  marvek::com::Variant name(std::u16string_view(u"EOV"));
+  marvek::com::Variant found;
+  ASSERT_EQ(marvek::com::InvokeByDispid(groupWrapper->GetIDispatch(false), 4, DISPATCH_METHOD,
+                                        std::span<VARIANT>(static_cast<VARIANT*>(&name), 1), &found),
+            S_OK);
+  ASSERT_EQ(found.vt, VT_DISPATCH);
+  EXPECT_EQ(found.pdispVal, groupWrapper->zones[0]->GetIDispatch(false));
 }
 
 }  // namespace
