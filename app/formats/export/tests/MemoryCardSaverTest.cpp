@@ -401,6 +401,54 @@ TEST_F(MemoryCardSaverTest, ADesignCopiedWithItsFiles) {
   EXPECT_FALSE(TemporaryFilesLeft());
 }
 
+// The calibration to a card as "<site>.cfg": an old file replaced after Yes only, and only by a
+// whole new one; a failed write or replacement keeps it (6413, 5152).
+TEST_F(MemoryCardSaverTest, TheConfigurationExportKeepsTheOldFileUnlessTheNewOneIsWhole) {
+  const fs::path target = m_cards / "CARD1" / "North.cfg";
+  std::ofstream(target) << "old";
+  const auto exportOnce = [this] {
+    driver.Then([](DialogDriver& d) { PressOk(d); });
+    return ExportMachineConfiguration();
+  };
+  m_app.Answer(IDNO);
+  EXPECT_FALSE(exportOnce());
+  EXPECT_EQ(Boxes(), std::vector<CString>{LoadResString(13012)});
+  EXPECT_EQ(Contents(target), "old");
+
+  struct Failure {
+    marvek::FileOps::Call call;
+    unsigned text;
+  } failures[] = {{marvek::FileOps::Call::kWrite, 6413}, {marvek::FileOps::Call::kRename, 5152}};
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.text);
+    m_app.Clear();
+    m_app.Answer(IDYES);
+    marvek::FaultInjectingFileOps faults;
+    faults.FailNth(f.call, 1, EIO, true);
+    {
+      marvek::ScopedFileOps use(faults);
+      EXPECT_FALSE(exportOnce());
+    }
+    EXPECT_EQ(Boxes(), (std::vector<CString>{LoadResString(13012), LoadResString(f.text)}));
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_cards / "CARD1"), fs::directory_iterator()), 1)
+        << "nothing left beside it";
+  }
+
+  m_app.Clear();
+  m_app.Answer(IDYES);
+  ASSERT_TRUE(exportOnce());
+  const std::string written = Contents(target);
+  ASSERT_GE(written.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(written[0]) | (static_cast<unsigned char>(written[1]) << 8),
+            static_cast<int>(written.size() - 2));
+
+  WriteJobFile(nullptr, true);
+  m_app.Clear();
+  EXPECT_FALSE(ExportMachineConfiguration());
+  EXPECT_EQ(Boxes(), std::vector<CString>{LoadResString(13004)});
+}
+
 // ---- the dialogs ----
 
 TEST_F(MemoryCardSaverTest, TheTwoBoxesAreExclusiveAndEnabledByWhatThereIs) {
