@@ -7,26 +7,7 @@
 #include <mutex>
 
 #include "libs/roverlink/RtkDevice.h"
-
-// The antenna record the field program and the library exchange.
-struct RTK_ANTENNA {
-  char16_t text1[20];
-  char16_t text2[50];
-  char16_t methodName[120];
-  int32_t antennaType;
-  int32_t methodIndex;
-  int32_t flag;
-  double measuredHeight;    // metres; null when unset
-  double horizontalOffset;  // of the method (radius from the mark to the antenna axis)
-  double verticalOffset;    // of the method
-  char16_t characterCode[10];
-  int32_t listedType;
-  double mountOffset;
-  int32_t heightError;      // 16, 18 or 19 after a failed height computation
-};
-static_assert(offsetof(RTK_ANTENNA, antennaType) == 380 && offsetof(RTK_ANTENNA, measuredHeight) == 392);
-static_assert(offsetof(RTK_ANTENNA, characterCode) == 416 && offsetof(RTK_ANTENNA, mountOffset) == 440);
-static_assert(sizeof(RTK_ANTENNA) == 456);
+#include "libs/roverlink/export/Roverlink.h"  // RTK_ANTENNA
 
 // Antenna height errors.
 enum : int32_t {

@@ -74,6 +74,10 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys"}},
+      {"app/gnss",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
+        "app/modes", "app/coordsys"}},
       {"app",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
@@ -154,6 +158,8 @@ std::optional<std::string> Violation(std::string_view file, std::string_view wri
   if (StartsWithFolder(file, "app") && StartsWithFolder(include, "libs")) {
     for (std::string_view header : kLibraryInterfaces)
       if (include == header) return std::nullopt;
+    // Tests of the field program may drive a library's peers (its simulators) from its test support.
+    if (InTestFolder(file) && InTestFolder(include)) return std::nullopt;
     return why + ": the field program uses a library only through its interface header";
   }
   return std::nullopt;
@@ -194,6 +200,11 @@ TEST(Layering, RulesOfTheTable) {
       {"libs/roverlink/Connection.h", "common/values/RefCount.h", true},
       {"libs/roverlink/Connection.h", "app/foundation/values/Angles.h", false},
       {"libs/roverlink/tests/ConnectionTest.cpp", "app/foundation/values/Angles.h", false},
+      {"app/gnss/tests/ReceiverAntennaTest.cpp", "libs/roverlink/tests/PtyReceiver.h", true},
+      {"app/gnss/GnssState.cpp", "libs/roverlink/tests/PtyReceiver.h", false},
+      {"app/gnss/tests/ReceiverAntennaTest.cpp", "libs/roverlink/Connection.h", false},
+      {"app/gnss/GnssState.cpp", "app/coordsys/ProjectionEngine.h", true},
+      {"app/coordsys/ProjectionEngine.cpp", "app/gnss/GnssState.h", false},
       {"libs/roverlink/Connection.h", "libs/roverlink/StreamBuffer.h", true},
       {"libs/metrica/Metrica.h", "libs/roverlink/Connection.h", false},
       {"libs/stationlink/TsBluetooth.cpp", "libs/bluetooth/BluetoothSystem.h", true},

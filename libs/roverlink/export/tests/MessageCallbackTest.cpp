@@ -11,7 +11,7 @@
 
 #include "libs/roverlink/RtkRecords.h"
 #include "libs/roverlink/export/Roverlink.h"
-#include "libs/roverlink/export/tests/PtyReceiver.h"
+#include "libs/roverlink/tests/PtyReceiver.h"
 #include "libs/roverlink/tests/CannedReplies.h"
 
 namespace {

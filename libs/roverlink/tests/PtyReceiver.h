@@ -1,6 +1,7 @@
 #pragma once
 // A scripted binary-protocol receiver on the far side of a pseudo-terminal mapped to a COM port,
-// for tests that reach the library through its exports over a real serial line.
+// for tests that reach the library through its exports over a real serial line, the field
+// program's GNSS tests among them.
 
 #include <poll.h>
 #include <pty.h>
