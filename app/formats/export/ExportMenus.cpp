@@ -3,6 +3,7 @@
 #include "app/formats/export/CsvExport.h"
 #include "app/formats/export/McConfigFile.h"
 #include "app/formats/export/MemoryCardSaver.h"
+#include "app/sitedata/document/FieldDocument.h"
 
 using marvek::shell::MenuOperation;
 
@@ -19,6 +20,10 @@ int ExportMenuServices::Run(MenuOperation operation, CWnd* parent, int argument)
   switch (operation) {
     case MenuOperation::ExportPointsToCsv: return ExportPointsToCsv() ? 1 : 0;
     case MenuOperation::ExportMachineConfiguration: return ExportMachineConfiguration() ? 1 : 0;
+    case MenuOperation::SaveMeasuredDataToDxf: {
+      CFSDocument* document = GetDocument();
+      return document != nullptr && document->FinishWorkOrderWithExport() ? 1 : 0;
+    }
     case MenuOperation::MemoryCardDesignSave: {
       MemoryCardDesignSaver saver;
       if (!saver.Save()) return 0;

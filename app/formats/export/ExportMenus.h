@@ -1,7 +1,8 @@
 #pragma once
 // The export menu's operations of the memory cards, run for the shell's menus: the CSV point
-// export, both design savers and the machine-control configuration. Every other operation goes to
-// the services installed before.
+// export, both design savers and the machine-control configuration; and the work-order menu's
+// finishing step (the measured data exported, then the work order closed). Every other operation
+// goes to the services installed before.
 
 #include "app/shell/menus/MenuServices.h"
 

@@ -258,6 +258,17 @@ TEST_F(CsvExportTest, TheExportMenuRunsTheExportsToCards) {
   EXPECT_TRUE(fs::exists(m_file));
   driver.Then([](DialogDriver& d) { PressCancel(d); });
   EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::ExportPointsToCsv, nullptr), 0);
+
+  // The work-order menu's finishing step: the measured data saved, the work order closed.
+  const auto saved = gAllSites.Output;
+  gAllSites.Output.DxfMeasurements = true;
+  gAllSites.Output.ThreeDFaces = false;
+  m_app.Clear();
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::SaveMeasuredDataToDxf, nullptr), 1);
+  gAllSites.Output = saved;
+  EXPECT_FALSE(m_document->IsWorkOrderOpen());
+  EXPECT_TRUE(fs::exists(m_root / "North" / "Work Orders" / "Day1" / "Output" / "Day1-Measure.dxf"));
+  EXPECT_EQ(Boxes(), std::vector<CString>{LoadResString(5355)});
 }
 
 TEST_F(CsvExportTest, Screenshot) {
