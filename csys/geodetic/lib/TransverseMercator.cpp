@@ -148,7 +148,7 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
 int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
   const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
   const double phi = in->latitude, dl = in->longitude - tm.lambda0;
-  const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+  const double s = std::sin(phi), c = std::cos(phi), t = s / c;
   const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
   const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h, h6 = h5 * h;
   const double nu = tm.a / std::sqrt(1.0 - tm.e2 * s * s);
@@ -173,7 +173,11 @@ int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
                      34419 * h2 - 129087 * t2 * h2 + 49644 * t4 * h2 + 56385 * h3 - 252084 * t2 * h3 +
                      121800 * t4 * h3 + 50856 * h4 - 263088 * t2 * h4 + 151872 * t4 * h4 + 24048 * h5 -
                      140928 * t2 * h5 + 94080 * t4 * h5 + 4672 * h6 - 30528 * t2 * h6 + 23040 * t4 * h6);
-  const double arc = tm.b * (tm.j0 - ArcJ(tm, Reduced(tm, phi)));
+  // The reduced latitude beta of (a cos phi, b sin phi), and its double angle without more
+  // trigonometry.
+  const double ra = tm.a * c, rb = tm.b * s, r2 = ra * ra + rb * rb;
+  const double beta = std::atan2(rb, ra);
+  const double arc = tm.b * (tm.j0 - ArcJ(tm, beta, 2.0 * ra * rb / r2, (ra * ra - rb * rb) / r2));
   out->east = tm.k0 * nu * (dl * c + e3 + e5 + e7);
   out->north = tm.k0 * (nu * (n2 + n4 + n6 + n8) + arc);
   CopyHeights(*in, out);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "csys/geodetic/lib/GeodeticCodes.h"
@@ -227,6 +229,46 @@ TEST(Geocentric, EdgeCases) {
   double x = 7, y = 7, z = 7;
   EXPECT_EQ(GeodeticToCartesian(kA, kB, &noHeight, &x, &y, &z), geocode::kNoEllipsoidalHeight);
   EXPECT_EQ(x, 7);
+}
+
+TEST(Geocentric, NewtonInTanLatitudeMeetsTheFixedPointIteration) {
+  // The fixed-point iteration from pi/4 as the conversion is defined, against the conversion
+  // over latitudes from pole to pole (the axis region near the poles included), heights from
+  // deep below the ellipsoid to beyond the satellites, and a few longitudes.
+  const double e2 = 1.0 - (kB * kB) / (kA * kA);
+  auto reference = [e2](double x, double y, double z, double& phi, double& h) {
+    const double p = std::hypot(x, y);
+    phi = M_PI / 4;
+    for (int round = 0; round < 100; ++round) {
+      const double s = std::sin(phi);
+      const double next = std::atan2(z + e2 * kA / std::sqrt(1.0 - e2 * s * s) * s, p);
+      if (std::fabs(phi - next) < 1e-15) break;
+      phi = next;
+    }
+    const double s = std::sin(phi), c = std::cos(phi);
+    h = p * c + z * s - kA * std::sqrt(1.0 - e2 * s * s);
+  };
+  double worstPhi = 0, worstH = 0;
+  for (double lat = -90.0; lat <= 90.0; lat += 0.37) {
+    for (double lon : {-179.0, -12.5, 0.0, 8.0, 135.25}) {
+      for (double h : {-30000.0, -500.0, 0.0, 0.001, 480.0, 2500.0, 9000.0, 400000.0, 2.02e7}) {
+        GeodeticPosition in{lat * M_PI / 180, lon * M_PI / 180, h, 0, 1, 0}, out{};
+        double x, y, z;
+        ASSERT_EQ(GeodeticToCartesian(kA, kB, &in, &x, &y, &z), 0);
+        ASSERT_EQ(CartesianToGeodetic(kA, kB, x, y, z, &out), 0) << lat << " " << h;
+        double phi, height;
+        reference(x, y, z, phi, height);
+        worstPhi = std::max(worstPhi, std::fabs(out.latitude - phi));
+        worstH = std::max(worstH, std::fabs(out.ellipsoidalHeight - height) / (1.0 + std::fabs(h) * 1e-7));
+        EXPECT_NEAR(out.latitude, phi, 1.5e-15) << lat << " " << lon << " " << h;
+        EXPECT_NEAR(out.ellipsoidalHeight, height, 2e-8 * (1.0 + std::fabs(h) * 1e-7)) << lat << " " << lon << " " << h;
+        EXPECT_EQ(out.longitude, std::atan2(y, x));
+      }
+    }
+  }
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g rad, %.3g m", worstPhi, worstH);
+  RecordProperty("worst differences", worst);
 }
 
 TEST(Geocentric, SouthernHemisphereNearMinus45KeepsItsSign) {
