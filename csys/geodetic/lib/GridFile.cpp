@@ -111,6 +111,7 @@ void FreeSlot(GridSlot& g) {
   LibFree(g.header);
   LibFree(g.name);
   LibFree(g.window);
+  for (GridKeptWindow& k : g.kept) LibFree(k.nodes);
   if (g.file) LibFileClose(g.file);
   g = GridSlot{};
 }
@@ -179,7 +180,7 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
   return geocode::kOk;
 }
 
-int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
+[[gnu::noinline]] int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
   const GridHeader& h = g.h;
   const int n = g.windowSize;
   const double latSp = h.latSpacing, lonSp = h.lonSpacing;
@@ -235,7 +236,7 @@ int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
   g.windowEnd = end;
   if (source) {
     // Nothing is copied yet: the point that placed the window reads its nodes where they lie, and
-    // the window is copied when a second point falls in it (CopyWindow). Points scattered over
+    // the window is copied when enough points fall in it (UseInPlace). Points scattered over
     // the grid so cost a few nodes each instead of a whole window.
     const bool northFirst = h.rowOrder & 0x02;
     g.windowNodes = source + rowOffset(northFirst ? rows - 1 : 0);
@@ -251,33 +252,109 @@ int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
   }
   g.windowLoaded = 1;
   g.windowReload = 0;
+  g.windowUses = 1;
   ++g.reloads;
   return geocode::kOk;
 }
 
-// Copies the nodes of a window still read in place into `window`; a file's view is read only
-// when the file still holds the whole window (it may have been cut short since it was placed).
-int16_t CopyWindow(GridSlot& g) {
+// Another point in a window still read in place: a file's view is read only when the file
+// still holds the whole window (it may have been cut short since it was placed); at the
+// kGridCopyAtUse-th point (kGridFileCopyAtUse-th in a file's view, where every point read in place
+// costs that look at the file) the nodes are copied into `window`.
+[[gnu::noinline]] int16_t UseInPlace(GridSlot& g) {
   if (g.fromFile && LibFileSize(g.file) < g.windowEnd) {
     g.windowLoaded = 0;
     g.windowNodes = nullptr;
     return geocode::kGridFileNotFound;
   }
+  if (++g.windowUses < (g.fromFile ? kGridFileCopyAtUse : kGridCopyAtUse)) return geocode::kOk;
   for (int r = 0; r < g.windowRows; ++r)
     ConvertRow(g, g.windowNodes + r * g.windowRowStep, g.windowColumns, g.window + r * (g.windowSize + 1));
   g.windowNodes = nullptr;
   return geocode::kOk;
 }
 
-bool NeedsReload(const GridSlot& g, double phi, double lambda) {
-  if (!g.windowLoaded) return true;
-  const GridHeader& h = g.h;
+// Whether a window with these limits leaves the point closer to one of its edges than the
+// interpolation's margin (where the edge is not the grid's own).
+bool TooNearAnEdge(const GridHeader& h, double south, double north, double west, double east, double phi,
+                   double lambda) {
   const int half = h.pointCount / 2 + 1;
   const double latMargin = h.latSpacing * half, lonMargin = h.lonSpacing * half;
-  if (phi - g.windowSouth < latMargin && g.windowSouth > h.south) return true;
-  if (g.windowNorth - phi < latMargin && g.windowNorth < h.north) return true;
-  if (lambda - g.windowWest < lonMargin && g.windowWest > h.west) return true;
-  if (g.windowEast - lambda < lonMargin && g.windowEast < h.east) return true;
+  if (phi - south < latMargin && south > h.south) return true;
+  if (north - phi < latMargin && north < h.north) return true;
+  if (lambda - west < lonMargin && west > h.west) return true;
+  if (east - lambda < lonMargin && east < h.east) return true;
+  return false;
+}
+
+bool NeedsReload(const GridSlot& g, double phi, double lambda) {
+  if (!g.windowLoaded) return true;
+  return TooNearAnEdge(g.h, g.windowSouth, g.windowNorth, g.windowWest, g.windowEast, phi, lambda);
+}
+
+// Exchanges the window in use with a kept one (its fields and its node buffer).
+void Exchange(GridSlot& g, GridKeptWindow& k) {
+  GridKeptWindow in{static_cast<int16_t>(g.windowLoaded),
+                    g.windowCentreLat,
+                    g.windowNorth,
+                    g.windowSouth,
+                    g.windowRows,
+                    g.windowFirstRow,
+                    g.windowCentreLon,
+                    g.windowEast,
+                    g.windowWest,
+                    g.windowColumns,
+                    g.windowFirstColumn,
+                    g.window,
+                    g.windowNodes,
+                    g.windowRowStep,
+                    g.windowEnd,
+                    g.readOffset,
+                    g.windowUses,
+                    k.lastUse};
+  g.windowLoaded = k.loaded;
+  g.windowCentreLat = k.centreLat;
+  g.windowNorth = k.north;
+  g.windowSouth = k.south;
+  g.windowRows = k.rows;
+  g.windowFirstRow = k.firstRow;
+  g.windowCentreLon = k.centreLon;
+  g.windowEast = k.east;
+  g.windowWest = k.west;
+  g.windowColumns = k.columns;
+  g.windowFirstColumn = k.firstColumn;
+  g.window = k.nodes;
+  g.windowNodes = k.inPlace;
+  g.windowRowStep = k.rowStep;
+  g.windowEnd = k.end;
+  g.readOffset = k.readOffset;
+  g.windowUses = k.uses;
+  k = in;
+}
+
+// Before the window in use gives way to another: a kept window that holds the point becomes the
+// window in use (true), else the window in use is kept in place of the least recently used one
+// and a buffer is made ready for the window about to be loaded (false). When no buffer can be
+// had the window in use is simply replaced, as with no windows kept.
+[[gnu::noinline]] bool TakeKeptWindow(GridSlot& g, double phi, double lambda) {
+  const int n = g.windowSize;
+  GridKeptWindow* oldest = nullptr;
+  for (GridKeptWindow& k : g.kept) {
+    if (k.loaded && !TooNearAnEdge(g.h, k.south, k.north, k.west, k.east, phi, lambda)) {
+      k.lastUse = ++g.useClock;
+      Exchange(g, k);
+      return true;
+    }
+    if (!oldest || !k.loaded || (oldest->loaded && k.lastUse < oldest->lastUse)) oldest = &k;
+  }
+  if (!g.windowLoaded || !oldest) return false;
+  if (!oldest->nodes) {
+    oldest->nodes = static_cast<double*>(LibAlloc(sizeof(double) * (n + 1) * (n + 1)));
+    if (!oldest->nodes) return false;
+  }
+  oldest->lastUse = ++g.useClock;
+  Exchange(g, *oldest);  // the window in use is kept; the slot's buffer now serves the next one
+  g.windowLoaded = 0;
   return false;
 }
 
@@ -554,7 +631,9 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
   if (!(lambda >= h.west && lambda <= h.east && phi >= h.south && phi <= h.north))
     return geocode::kGridOutside;
 
-  if (NeedsReload(g, phi, lambda)) {
+  // Windows are kept alike for file and embedded grids, so that both give the same values along
+  // the same points (a value depends, in its last bits, on the window it is read in).
+  if (NeedsReload(g, phi, lambda) && !TakeKeptWindow(g, phi, lambda)) {
     g.windowReload = 1;
     int16_t code = LoadWindow(g, phi, lambda);
     if (code < 0) {
@@ -562,7 +641,7 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
       return code;
     }
   } else if (g.windowNodes) {
-    int16_t code = CopyWindow(g);
+    int16_t code = UseInPlace(g);
     if (code < 0) {
       *value = h.nullValue;
       return code;

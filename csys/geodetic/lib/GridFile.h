@@ -38,6 +38,32 @@ inline constexpr uint8_t kGridNorthPole = 0x08;
 inline constexpr uint8_t kGridSouthPole = 0x10;
 inline constexpr uint8_t kGridRawCoordinates = 0x20;
 
+// Windows a grid keeps besides the one in use, so that points that wander between a few regions
+// (or are scattered over a small grid) find their nodes again instead of placing a window anew
+// (for a file grid, with a look at the file's length each time).
+inline constexpr int kGridKeptWindows = 7;
+// The use of a window read in place at which it is copied: points scattered over a grid read a
+// few nodes where they lie and seldom come back often enough to pay for a whole window, while a
+// track that stays in a window copies it almost at once.
+inline constexpr int kGridCopyAtUse = 16;
+inline constexpr int kGridFileCopyAtUse = 2;
+
+// A window set aside: the fields of the window in use (GridSlot) and its own node buffer.
+struct GridKeptWindow {
+  int16_t loaded;
+  double centreLat, north, south;
+  int16_t rows, firstRow;
+  double centreLon, east, west;
+  int16_t columns, firstColumn;
+  double* nodes;
+  const uint8_t* inPlace;
+  int64_t rowStep;
+  int64_t end;
+  int64_t readOffset;
+  int16_t uses;
+  uint32_t lastUse;
+};
+
 struct GridSlot {
   int16_t inUse;
   int16_t pathIndex;   // search-path directory the file was found in, -1 without a path
@@ -60,15 +86,18 @@ struct GridSlot {
   LibFile* file;
   const uint8_t* map;  // file grid: read-only view of header and nodes (null: read row by row)
   // A window placed in the embedded copy or the file's view is first read where it lies (its
-  // southernmost row and the step to the next row north), and copied into `window` when a second
-  // point uses it. Null: the nodes are in `window`.
+  // southernmost row and the step to the next row north), and copied into `window` when the
+  // kGridCopyAtUse-th (file: kGridFileCopyAtUse-th) point uses it. Null: the nodes are in `window`.
   const uint8_t* windowNodes;
+  int16_t windowUses;  // points that used the window since it was placed
   int64_t windowRowStep;
   int64_t windowEnd;  // file grid: bytes the file must still hold for the window to be read
   char* name;
   int64_t readOffset;
   int64_t reloads;  // windows loaded since the grid was opened
   uint8_t row[(kGridMaxWindow + 1) * 8];
+  GridKeptWindow kept[kGridKeptWindows];  // windows set aside, most recently used kept longest
+  uint32_t useClock;
 };
 
 // Opens the grid block at `block` (name, then the grid file unless the system keeps grids in

@@ -306,6 +306,35 @@ TEST_F(GridFiles, WindowReloadsOnceNearItsEdge) {
   EXPECT_EQ(slot->reloads, 2);
 }
 
+TEST_F(GridFiles, KeptWindowsServePointsThatComeBack) {
+  // Eight windows (the one in use and seven kept): points cycling through eight regions load
+  // each once; through nine, the least recently used is always the one given up. The plane's
+  // values come out exact either way.
+  GridSpec s = Regular(0, 0, 0.1, 200, 200);
+  s.elementFlags = 0x10;  // doubles
+  s.value = [](int r, int c) { return r * 100.0 + c; };
+  const int16_t g = OpenFile(s);
+  ASSERT_GE(g, 0);
+  const GridSlot* slot = GridSlotAt(g);
+  std::vector<std::pair<double, double>> regions;
+  for (double lat : {3.0, 9.0, 15.0})
+    for (double lon : {3.0, 9.0, 15.0}) regions.emplace_back(lat, lon);
+  for (size_t count : {size_t{8}, size_t{9}}) {
+    const int64_t before = slot->reloads;
+    for (int round = 0; round < 3; ++round) {
+      for (size_t k = 0; k < count; ++k) {
+        const double lat = regions[k].first + 0.013 * round, lon = regions[k].second - 0.021 * round;
+        int16_t code = -1;
+        EXPECT_NEAR(At(g, lat, lon, &code), lat * 1000 + lon * 10, 1e-9) << lat << " " << lon;
+        EXPECT_EQ(code, 0);
+      }
+    }
+    // Eight regions: each loaded once. Nine, after the eight: the ninth is loaded in place of the
+    // first in the first round, and from then on every region has just been given up.
+    EXPECT_EQ(slot->reloads - before, count == 8 ? 8 : 1 + 9 + 9) << count;
+  }
+}
+
 TEST_F(GridFiles, FileLookupIgnoresCaseAndBackslashes) {
   auto dir = marvek::testing::MakeTempSubdir("Geoids");
   marvek::testing::WriteFile(dir / "Sub" / "MyGrid.GRD", MakeGrid(Regular(0, 0, 1, 3, 3)));
