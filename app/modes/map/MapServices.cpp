@@ -1,6 +1,8 @@
 #include "app/modes/map/MapServices.h"
 
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/pickers/PointPickers.h"
+#include "app/sitedata/records/PointRecord.h"
 
 void CMapDocumentServices::ZoomMapToSite() { GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView); }
 void CMapDocumentServices::ApplyMapAxisDirections() { GetGlobalMap().ApplyAxisMirrors(); }
@@ -21,6 +23,13 @@ void CMapSiteHooks::RepaintPlanViews() { GetGlobalMap().RedrawViews(true, false,
 
 // The layer of the cross-sections the map shows.
 constexpr int kShownCrossSections = 1;
+
+bool CMapAlignmentHooks::PickPoint(unsigned kinds, CLocation& point) {
+  CFSSelectPointDlg picker(static_cast<std::int32_t>(kinds));
+  if (picker.DoModal() != IDOK || !picker.GetSelectedPoint()) return false;
+  point = picker.GetSelectedPoint()->GetPosition();
+  return true;
+}
 
 void CMapAlignmentHooks::RebuildCrossSectionLayer() {
   if (gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(kShownCrossSections);

@@ -36,10 +36,11 @@ class CMapSiteHooks : public marvek::settings::SiteHooks {
   void RepaintPlanViews() override;
 };
 
-// What the alignment screens ask of the map. The point picker stays the default until the map's
-// point picker dialog exists.
+// What the alignment screens ask of the map.
 class CMapAlignmentHooks : public marvek::AlignmentHooks {
  public:
   // Rebuilds the cross-section layer while the map draws roadway cross-section lines.
   void RebuildCrossSectionLayer() override;
+  // The point picker over the points of `kinds`; true with the chosen point's position.
+  bool PickPoint(unsigned kinds, CLocation& point) override;
 };

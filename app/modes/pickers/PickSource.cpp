@@ -57,6 +57,15 @@ CPointRecord* CProgramPickSource::HitPoint(const CLocation& position, std::uint3
   return GetGlobalMap().HitTest(position, 0.0, kinds);
 }
 
+std::uint32_t CProgramPickSource::PickableKinds() { return GetGlobalMap().GetPickableObjectKinds(); }
+
+CPolyRecord* CProgramPickSource::PickLineAmong(const std::vector<CPolyRecord*>& lines, const CLocation& position) {
+  CFSMap& map = GetGlobalMap();
+  std::vector<CPolyRecord*> near;
+  if (!map.CollectLinesNearPosition(near, 0.0, position, lines)) return nullptr;
+  return map.PickNearestLine(near, position);
+}
+
 CPointRecord* CProgramPickSource::FindPointByName(const CString& name, std::uint32_t kinds) {
   CFSDocument* document = GetDocument();
   return document ? document->FindPoint(kinds, name) : nullptr;

@@ -9,6 +9,7 @@
 #include "app/foundation/values/NamedLocation.h"
 
 class CPointRecord;
+class CPolyRecord;
 
 namespace marvek::modes {
 
@@ -46,6 +47,11 @@ class CPickSource {
                                          std::uint32_t kinds, double tolerance) = 0;
   // The point the map hits at the position with its default tolerance; null for none.
   virtual CPointRecord* HitPoint(const CLocation& position, std::uint32_t kinds) = 0;
+  // The kinds of points the map shows (and so lets the operator pick).
+  virtual std::uint32_t PickableKinds() = 0;
+  // The line of `lines` nearest to the position among those within the map's default tolerance;
+  // null when none is near.
+  virtual CPolyRecord* PickLineAmong(const std::vector<CPolyRecord*>& lines, const CLocation& position) = 0;
   // The first point of the kinds carrying the name, letter case aside; null when none.
   virtual CPointRecord* FindPointByName(const CString& name, std::uint32_t kinds) = 0;
   // The point list of the kinds titled by text `titleId`; null when cancelled.
@@ -85,6 +91,8 @@ class CProgramPickSource : public CPickSource {
   NamedLocation FindSnapLocation(const CLocation& position, bool points, bool entities, bool vertices,
                                  std::uint32_t kinds, double tolerance) override;
   CPointRecord* HitPoint(const CLocation& position, std::uint32_t kinds) override;
+  std::uint32_t PickableKinds() override;
+  CPolyRecord* PickLineAmong(const std::vector<CPolyRecord*>& lines, const CLocation& position) override;
   CPointRecord* FindPointByName(const CString& name, std::uint32_t kinds) override;
   CPointRecord* SelectPointByKind(std::uint32_t kinds, unsigned titleId) override;
   bool EnterCoordinates(CLocation& position) override;

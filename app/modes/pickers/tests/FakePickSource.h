@@ -13,6 +13,7 @@
 
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/records/PolyRecord.h"
 
 namespace marvek::testing {
 
@@ -74,12 +75,31 @@ class FakePickSource : public modes::CPickSource {
     CollectPointsNear(position, 2.4, kinds, near);
     return near.empty() ? nullptr : near.front();
   }
+  std::uint32_t PickableKinds() override { return pickableKinds; }
+  // The line with a vertex nearest to the position within 2.4 m.
+  CPolyRecord* PickLineAmong(const std::vector<CPolyRecord*>& lines, const CLocation& position) override {
+    CPolyRecord* best = nullptr;
+    double bestDistance = 2.4;
+    for (CPolyRecord* line : lines) {
+      int index = 0;
+      CLocation vertex;
+      while (index >= 0 && line->GetNextVertex(index, vertex)) {
+        const double distance = Distance2D(vertex, position);
+        if (distance <= bestDistance) {
+          bestDistance = distance;
+          best = line;
+        }
+      }
+    }
+    return best;
+  }
   CPointRecord* FindPointByName(const CString& name, std::uint32_t) override {
     for (CPointRecord* point : job)
       if (!name.IsEmpty() && name.CompareNoCase(point->GetPointName()) == 0) return point;
     return nullptr;
   }
-  CPointRecord* SelectPointByKind(std::uint32_t, unsigned titleId) override {
+  CPointRecord* SelectPointByKind(std::uint32_t kinds, unsigned titleId) override {
+    listKinds.push_back(kinds);
     listTitles.push_back(titleId);
     CPointRecord* answer = listAnswers.empty() ? nullptr : listAnswers.front();
     if (!listAnswers.empty()) listAnswers.erase(listAnswers.begin());
@@ -144,6 +164,8 @@ class FakePickSource : public modes::CPickSource {
   std::optional<CLocation> designSnap;  // a design entity there
   std::vector<CPointRecord*> listAnswers;
   std::vector<unsigned> listTitles;
+  std::vector<std::uint32_t> listKinds;
+  std::uint32_t pickableKinds = 0xFFFFFFFF;
   std::optional<CLocation> entered;
   CLocation entryPrefill;
   std::optional<modes::PickedDesignLine> designLine;
