@@ -7,6 +7,7 @@
 #include "csys/database/ComText.h"
 #include "csys/database/ComponentAccess.h"
 #include "csys/database/DynamicArray.h"
+#include "csys/database/GridSettingsAccess.h"
 #include "csys/database/KartlibDatabase.h"
 #include "csys/database/ZoneRecord.h"
 #include "csys/geodetic/base/Stream.h"
@@ -359,16 +360,7 @@ HRESULT tSiteRecord::CreateComponentRecord(IUnknown** out) const {
   ComPtr<ISiteRecord> site;
   if (FAILED(hr = QueryInterfaceAs(*out, site.Put()))) return hr;
   if (calibrationPoints_ && FAILED(hr = CopyCalibrationPointsTo(*out))) return hr;
-  ComPtr<IAzimuthSystem> azimuth;
-  if (FAILED(hr = QueryInterfaceAs(*out, azimuth.Put()))) return hr;
-  if (FAILED(hr = azimuth->put_SouthAzimuth(Flag(grid.IsSouthAzimuth()))) ||
-      FAILED(hr = azimuth->put_NorthingsSouth(Flag(grid.IsSouthPositive()))) ||
-      FAILED(hr = azimuth->put_EastingsWest(Flag(grid.IsWestPositive()))) ||
-      FAILED(hr = azimuth->put_HorizontalUnits(grid.GetHorizontalUnits())) ||
-      FAILED(hr = azimuth->put_VerticalUnits(grid.GetVerticalUnits())) ||
-      FAILED(hr = azimuth->put_DirectionCode(grid.GetDirectionCode())) ||
-      FAILED(hr = azimuth->put_OrientationCode(grid.GetOrientationCode())))
-    return hr;
+  if (FAILED(hr = WriteGridSettings(*out, grid))) return hr;
   ComPtr<IAreaOfValidity> area;
   if (FAILED(hr = QueryInterfaceAs(*out, area.Put()))) return hr;
   if (FAILED(hr = area->put_SouthLatitude(southLatitude)) || FAILED(hr = area->put_NorthLatitude(northLatitude)) ||
@@ -382,24 +374,8 @@ HRESULT tSiteRecord::ReadFromComponent(IUnknown* componentRecord, tKartlibDataba
   if (FAILED(hr)) return hr;
   ComPtr<ISiteRecord> site;
   if (FAILED(hr = KindInterface(componentRecord, site))) return hr;
-  ComPtr<IAzimuthSystem> azimuth;
-  if (FAILED(hr = QueryInterfaceAs(componentRecord, azimuth.Put()))) return hr;
-  LONG code = 0;
+  if (FAILED(hr = ReadGridSettings(componentRecord, grid))) return hr;
   VARIANT_BOOL flag = VARIANT_FALSE;
-  if (FAILED(hr = azimuth->get_DirectionCode(&code))) return hr;
-  grid.SetDirectionCode(code);
-  if (FAILED(hr = azimuth->get_VerticalUnits(&code))) return hr;
-  grid.SetVerticalUnits(code);
-  if (FAILED(hr = azimuth->get_HorizontalUnits(&code))) return hr;
-  grid.SetHorizontalUnits(code);
-  if (FAILED(hr = azimuth->get_OrientationCode(&code))) return hr;
-  grid.SetOrientationCode(code);
-  if (FAILED(hr = azimuth->get_SouthAzimuth(&flag))) return hr;
-  grid.SetSouthAzimuth(flag == VARIANT_TRUE);
-  if (FAILED(hr = azimuth->get_NorthingsSouth(&flag))) return hr;
-  grid.SetSouthPositive(flag == VARIANT_TRUE);
-  if (FAILED(hr = azimuth->get_EastingsWest(&flag))) return hr;
-  grid.SetWestPositive(flag == VARIANT_TRUE);
   ComPtr<IAreaOfValidity> area;
   if (FAILED(hr = QueryInterfaceAs(componentRecord, area.Put()))) return hr;
   if (FAILED(hr = area->get_HasArea(&flag))) return hr;

@@ -4,6 +4,7 @@
 
 #include "csys/database/ComponentAccess.h"
 #include "csys/database/DynamicArray.h"
+#include "csys/database/GridSettingsAccess.h"
 #include "csys/database/KartlibDatabase.h"
 #include "csys/geodetic/base/Stream.h"
 #include "csys/database/ComText.h"
@@ -286,16 +287,7 @@ HRESULT tZoneRecord::CreateComponentRecord(IUnknown** out) const {
   if (FAILED(hr = zone->get_Parameters(parameters.Put())) || FAILED(hr = WriteProjectionParameters(parameters.Get())) ||
       FAILED(hr = zone->put_Parameters(parameters.Get())))
     return hr;
-  ComPtr<IAzimuthSystem> azimuth;
-  if (FAILED(hr = QueryInterfaceAs(*out, azimuth.Put()))) return hr;
-  if (FAILED(hr = azimuth->put_SouthAzimuth(Flag(grid.IsSouthAzimuth()))) ||
-      FAILED(hr = azimuth->put_NorthingsSouth(Flag(grid.IsSouthPositive()))) ||
-      FAILED(hr = azimuth->put_EastingsWest(Flag(grid.IsWestPositive()))) ||
-      FAILED(hr = azimuth->put_HorizontalUnits(grid.GetHorizontalUnits())) ||
-      FAILED(hr = azimuth->put_VerticalUnits(grid.GetVerticalUnits())) ||
-      FAILED(hr = azimuth->put_DirectionCode(grid.GetDirectionCode())) ||
-      FAILED(hr = azimuth->put_OrientationCode(grid.GetOrientationCode())))
-    return hr;
+  if (FAILED(hr = WriteGridSettings(*out, grid))) return hr;
   ComPtr<IAreaOfValidity> area;
   if (FAILED(hr = QueryInterfaceAs(*out, area.Put()))) return hr;
   if (FAILED(hr = area->put_SouthLatitude(southLatitude)) || FAILED(hr = area->put_NorthLatitude(northLatitude)) ||
@@ -336,24 +328,8 @@ HRESULT tZoneRecord::ReadFromComponent(IUnknown* componentRecord, tKartlibDataba
                          : nullptr;
     }
   }
-  ComPtr<IAzimuthSystem> azimuth;
-  if (FAILED(hr = QueryInterfaceAs(componentRecord, azimuth.Put()))) return hr;
-  LONG code = 0;
+  if (FAILED(hr = ReadGridSettings(componentRecord, grid))) return hr;
   VARIANT_BOOL flag = VARIANT_FALSE;
-  if (FAILED(hr = azimuth->get_DirectionCode(&code))) return hr;
-  grid.SetDirectionCode(code);
-  if (FAILED(hr = azimuth->get_VerticalUnits(&code))) return hr;
-  grid.SetVerticalUnits(code);
-  if (FAILED(hr = azimuth->get_HorizontalUnits(&code))) return hr;
-  grid.SetHorizontalUnits(code);
-  if (FAILED(hr = azimuth->get_OrientationCode(&code))) return hr;
-  grid.SetOrientationCode(code);
-  if (FAILED(hr = azimuth->get_SouthAzimuth(&flag))) return hr;
-  grid.SetSouthAzimuth(flag == VARIANT_TRUE);
-  if (FAILED(hr = azimuth->get_NorthingsSouth(&flag))) return hr;
-  grid.SetSouthPositive(flag == VARIANT_TRUE);
-  if (FAILED(hr = azimuth->get_EastingsWest(&flag))) return hr;
-  grid.SetWestPositive(flag == VARIANT_TRUE);
   ComPtr<IAreaOfValidity> area;
   if (FAILED(hr = QueryInterfaceAs(componentRecord, area.Put()))) return hr;
   if (FAILED(hr = area->get_HasArea(&flag))) return hr;

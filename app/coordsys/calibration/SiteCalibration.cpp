@@ -10,6 +10,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/shell/services/ToleranceClass.h"
 #include "common/values/NullValue.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/core/app/AppServices.h"
@@ -59,22 +60,7 @@ void SetCalibrationSite(CalibrationSite* site) { gSite_.store(site); }
 // ---- types and tolerances ------------------------------------------------------------------------------
 
 int CalibrationTypeOfMode(int mode) {
-  switch (mode) {
-    case 0:
-    case 1: return 6;
-    case 2:
-    case 10: return 9;
-    case 3:
-    case 12: return 7;
-    case 4: return 4;
-    case 5: return 1;
-    case 6: return 8;
-    case 7:
-    case 11: return 10;
-    case 8: return 3;
-    case 9: return 2;
-    default: return 0;
-  }
+  return ToleranceClassOfCorrectionMode(mode);
 }
 
 int GetCalibrationType() { return CalibrationTypeOfMode(TheCalibrationGnss().GetCorrectionMode()); }
