@@ -51,6 +51,15 @@ tKartlibDatabaseRecord::tKartlibDatabaseRecord(const tWString& name, const tStri
                                                int32_t systemId)
     : name(name), exportName(exportName), isSystem(isSystem ? 1 : 0), systemId(systemId) {}
 
+bool ReadFormat(tInputStream& stream, uint8_t expected) {
+  if (stream.HasError()) return false;
+  uint8_t format = 0;
+  stream.ReadByte(format);
+  if (format == expected) return true;
+  stream.SetError(1);
+  return false;
+}
+
 tKartlibDatabaseRecord::tKartlibDatabaseRecord(tInputStream& stream) {
   uint8_t format = 0;
   stream.ReadByte(format);

@@ -25,6 +25,10 @@ class tValueDynamicArray;
 struct IUnknown;
 using HRESULT = std::int32_t;
 
+// A kind's format byte, read when the stream is sound: anything but `expected` is stream error 1.
+// False when the stream is in error, before or after.
+bool ReadFormat(tInputStream& stream, uint8_t expected);
+
 class tKartlibDatabaseRecord;
 
 struct RecordReference {

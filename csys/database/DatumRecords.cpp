@@ -21,13 +21,7 @@ using marvek::csdb::IMultipleRegressionDatumRecord;
 using marvek::csdb::ISevenParameterDatumRecord;
 
 tDatumConversionRecord::tDatumConversionRecord(tInputStream& stream) : tKartlibDatabaseRecord(stream) {
-  if (stream.HasError()) return;
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format != 0) {
-    stream.SetError(1);
-    return;
-  }
+  if (!ReadFormat(stream, 0)) return;
   stream.ReadLong(isPreferredMethod);
   stream.ReadLong(ellipsoid.index);
 }
@@ -108,16 +102,6 @@ using marvek::com::Bstr;
 constexpr char16_t kProgIdPrefix[] = u"Corvane.CoordinateSystemDatabase.";
 
 tWString ProgId(const char16_t* word) { return tWString(kProgIdPrefix) + tWString(word); }
-
-// A kind's format byte; anything but `expected` is a stream error 1.
-bool ReadFormat(tInputStream& stream, uint8_t expected) {
-  if (stream.HasError()) return false;
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format == expected) return true;
-  stream.SetError(1);
-  return false;
-}
 
 void ReadPoint(tInputStream& stream, tPoint3D& point) {
   stream.ReadDouble(point.x);

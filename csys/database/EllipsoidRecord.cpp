@@ -99,13 +99,7 @@ HRESULT tEllipsoidRecord::ReadFromComponent(IUnknown* componentRecord, tKartlibD
 // ---- zone group --------------------------------------------------------------------------------
 
 tZoneGroupRecord::tZoneGroupRecord(tInputStream& stream) : tKartlibDatabaseRecord(stream) {
-  if (stream.HasError()) return;
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format != 0) {
-    stream.SetError(1);
-    return;
-  }
+  if (!ReadFormat(stream, 0)) return;
   parameters.Read(stream);
 }
 

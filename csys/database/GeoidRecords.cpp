@@ -12,19 +12,8 @@
 
 using namespace record_com;
 
-namespace {
-
-// A kind's format byte: 0, else stream error 1.
-void ReadFormatZero(tInputStream& stream) {
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format != 0) stream.SetError(1);
-}
-
-}  // namespace
-
 tGeoidConversionRecord::tGeoidConversionRecord(tInputStream& stream) : tKartlibDatabaseRecord(stream) {
-  if (!stream.HasError()) ReadFormatZero(stream);
+  ReadFormat(stream, 0);
 }
 
 void tGeoidConversionRecord::Write(tOutputStream& stream) const {
@@ -33,7 +22,7 @@ void tGeoidConversionRecord::Write(tOutputStream& stream) const {
 }
 
 tNoGeoidConversionRecord::tNoGeoidConversionRecord(tInputStream& stream) : tGeoidConversionRecord(stream) {
-  if (!stream.HasError()) ReadFormatZero(stream);
+  ReadFormat(stream, 0);
 }
 
 void tNoGeoidConversionRecord::Write(tOutputStream& stream) const {
@@ -68,7 +57,7 @@ using marvek::com::ComPtr;
 
 tGeoidGridRecord::tGeoidGridRecord(tInputStream& stream) : tGeoidConversionRecord(stream) {
   if (stream.HasError()) return;
-  ReadFormatZero(stream);
+  ReadFormat(stream, 0);
   if (!stream.HasError()) stream.ReadWString(gridFileName);
 }
 
@@ -105,7 +94,7 @@ HRESULT tGeoidGridRecord::ReadFromComponent(IUnknown* componentRecord, tKartlibD
 
 tSiteCalibrationGeoidRecord::tSiteCalibrationGeoidRecord(tInputStream& stream) : tGeoidConversionRecord(stream) {
   if (stream.HasError()) return;
-  ReadFormatZero(stream);
+  ReadFormat(stream, 0);
   if (stream.HasError()) return;
   stream.ReadDouble(origin.x);
   stream.ReadDouble(origin.y);

@@ -404,13 +404,7 @@ tLatLongSiteRecord::tLatLongSiteRecord(const SiteDescription& description) : tSi
 }
 
 tLatLongSiteRecord::tLatLongSiteRecord(tInputStream& stream) : tSiteRecord(stream) {
-  if (stream.HasError()) return;
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format != 0) {
-    stream.SetError(1);
-    return;
-  }
+  if (!ReadFormat(stream, 0)) return;
   stream.ReadLong(datum.index);
   int32_t hasLlh = 0;
   stream.ReadLong(hasLlh);
@@ -921,13 +915,7 @@ tDirectSiteCalibrationRecord::tDirectSiteCalibrationRecord(const SiteDescription
 
 tDirectSiteCalibrationRecord::tDirectSiteCalibrationRecord(tInputStream& stream) : tSiteRecord(stream) {
   minimumCsibVersion = 1.1;
-  if (stream.HasError()) return;
-  uint8_t format = 0;
-  stream.ReadByte(format);
-  if (format != 0) {
-    stream.SetError(1);
-    return;
-  }
+  if (!ReadFormat(stream, 0)) return;
   transformation.Read(stream);
 }
 
