@@ -66,6 +66,11 @@ const std::vector<Layer>& Layers() {
       {"app/modes",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view"}},
+      // New sites and designs, the basic mode's work order and the blank modes' work.
+      {"app/sitedata/wizards",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
+        "app/modes"}},
       {"app/coordsys",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
@@ -102,12 +107,13 @@ bool IsTopFolder(std::string_view path) {
 }
 
 // Folders that are a library of their own inside another folder's unit.
-constexpr std::string_view kOwnUnits[] = {"app/geometry/base", "app/modes/view", "app/sitedata/surfaces",
-                                          "app/sitedata/dialogs", "app/formats/export", "app/formats/dialogs"};
+constexpr std::string_view kOwnUnits[] = {"app/geometry/base",   "app/modes/view",     "app/sitedata/surfaces",
+                                          "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats/export",
+                                          "app/formats/dialogs"};
 // Own units that sit above the folder holding them: only a layer that names them may use them
 // (a layer that may use the holding folder may not use them for that).
-constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats/export",
-                                             "app/formats/dialogs"};
+constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards",
+                                             "app/formats/export", "app/formats/dialogs"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {
@@ -228,6 +234,10 @@ TEST(Layering, RulesOfTheTable) {
       {"app/geometry/base/Segment.cpp", "app/geometry/alignment/Alignment.h", false},
       {"app/geometry/base/Segment.cpp", "app/sitedata/records/PointRecord.h", false},
       {"app/geometry/alignment/Alignment.cpp", "app/geometry/base/Segment.h", true},
+      {"app/sitedata/wizards/NewSite.cpp", "app/shell/settings/FormatSettings.h", true},
+      {"app/sitedata/wizards/DesignPreview.cpp", "app/modes/map/MapDlg.h", true},
+      {"app/sitedata/NewSite.cpp", "app/sitedata/wizards/NewSite.h", false},
+      {"app/modes/map/MapDlg.cpp", "app/sitedata/wizards/DesignPreview.h", false},
       {"app/geometry/alignment/Alignment.cpp", "app/modes/view/MapObjects.h", true},
       {"app/geometry/alignment/Alignment.cpp", "app/modes/Layers.h", false},
       {"app/modes/view/MapObjects.cpp", "app/geometry/alignment/Alignment.h", false},
