@@ -1,7 +1,7 @@
 #pragma once
 // What the mode framework asks of the GNSS operation: pausing the receiver and instrument
-// auto-detection while modes change, and the position handler list for modes that take position
-// events. The default is quiet; the application installs the GNSS operation's answer.
+// auto-detection while modes change, the position handler list for modes that take position
+// events, and whether GNSS site work may start. The default is quiet; the application installs the GNSS operation's answer.
 //
 // User-interface thread only.
 
@@ -29,6 +29,8 @@ class ModeGnss {
     (void)callback;
     (void)user;
   }
+  // GNSS work on the site may start now (the site set-up menu's receiver item).
+  virtual bool CanStartGpsSiteWork() { return false; }
 };
 
 // The GNSS operation in force; never null.

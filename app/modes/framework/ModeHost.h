@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "app/foundation/values/Location.h"
+
+class CMapCrossSection;
+
 namespace marvek::modes {
 
 using ModeHostCallback = std::intptr_t (*)(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host);
@@ -32,7 +36,7 @@ enum ModeHostEntry : int {
   kHostSendMessage = 15,         // message, first parameter, second parameter
   kHostSetSidePanel = 16,        // bar or null
   kHostSetMapPanel = 17,         // bar or null
-  kHostShowPosition = 18,        // position object
+  kHostShowPosition = 18,        // address of a ModeSectionPosition
   kHostShowSectionObject = 19,   // reference-counted cross-section object
   kHostIsCrossSectionViewActive = 20,
   kHostCloseCrossSectionView = 21,
@@ -64,6 +68,17 @@ struct ModeHostCallbacks {
 
   std::array<ModeHostCallback, kEntries> entries{};
   void* host = nullptr;
+};
+
+// The position object of host entry 18: where the cross-section view is cut and what it shows.
+// The sender holds the section object across the call.
+struct ModeSectionPosition {
+  CLocation position{kNullValue, kNullValue, kNullValue};  // the section line's origin
+  int index = 0;                       // nonzero: the section line runs reversed
+  CMapCrossSection* section = nullptr;  // the cross-section drawn, or null
+  double station = kNullValue;          // the section line's direction value; kept by the dialog
+                                        // when no section object comes with it
+  bool flag = false;                    // the alternate hint text of the section view
 };
 
 // What the mode controller needs of its dialog.

@@ -124,6 +124,17 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   void SetSingleSectionLine(bool on) { m_singleSectionLine = on; }
   bool IsSingleSectionLine() const { return m_singleSectionLine; }
   void SetShowPosition(bool on) { m_showPosition = on; }
+  // The section view's hint text (shown after construction).
+  void SetSectionHintShown(bool on) { m_sectionHintShown = on; }
+  bool IsSectionHintShown() const { return m_sectionHintShown; }
+  // Options of the section's nodes (all off after construction): the node selector handed to the
+  // section nodes, the centreline marker hidden, every node marker hidden.
+  void SetSectionNodeSelector(bool on) { m_sectionNodeSelector = on; }
+  void SetCentreMarkerHidden(bool on) { m_centreMarkerHidden = on; }
+  void SetNodeMarkersHidden(bool on) { m_nodeMarkersHidden = on; }
+  bool IsSectionNodeSelector() const { return m_sectionNodeSelector; }
+  bool IsCentreMarkerHidden() const { return m_centreMarkerHidden; }
+  bool AreNodeMarkersHidden() const { return m_nodeMarkersHidden; }
   void SetCrossSectionObject(ZtRefPtr<CMapCrossSection> section);
   CMapCrossSection* GetCrossSectionObject() const { return m_section.Get(); }
   void ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section, double azimuth,
@@ -294,6 +305,10 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   bool m_profileIconEnabled = true;
   bool m_singleSectionLine = false;
   bool m_showPosition = true;
+  bool m_sectionHintShown = true;
+  bool m_sectionNodeSelector = false;
+  bool m_centreMarkerHidden = false;
+  bool m_nodeMarkersHidden = false;
   CSectionLine m_sectionLine;
   bool m_alternateHint = false;
   CFSVProfilePlane m_profilePlane;

@@ -185,6 +185,7 @@ void CFSMapCtrl::DrawObjects(CDC* dc) {
 }
 
 void CFSMapCtrl::DrawNodeMarker(CDC* dc, POINT pixel) {
+  if (m_nodeMarkersHidden) return;
   CPen green(PS_SOLID, 3, kNodeMarkerGreen);
   CPen* penBefore = dc->SelectObject(&green);
   HGDIOBJ brushBefore = dc->SelectObject(GetStockObject(HOLLOW_BRUSH));
@@ -198,7 +199,7 @@ void CFSMapCtrl::DrawSection(CDC* dc) {
   ZtBitmap* marker = Image(kImageCentreLineMarker);
   const SIZE markerSize = SizeOf(marker);
   auto drawMarker = [&](double elevation) {
-    if (!marker || !IsValidValue(elevation)) return;
+    if (!marker || !IsValidValue(elevation) || m_centreMarkerHidden || m_nodeMarkersHidden) return;
     const POINT p = view.WorldToScreen(0.0, elevation);
     marker->Draw(dc, p.x - markerSize.cx / 2, p.y - 4 - markerSize.cy, FALSE, TRUE, 0.0);
   };
@@ -368,7 +369,7 @@ void CFSMapCtrl::DrawStatusIcons(CDC* dc) {
   bool hint = false;
   if (activeType == kCrossSectionView) {
     if (m_sectionIconEnabled) icon = kImageViewIconActive;
-    hint = true;
+    hint = m_sectionHintShown;
   } else if (activeType == kProfileView) {
     icon = kImageViewIconActive;
   } else if (m_sectionShown) {

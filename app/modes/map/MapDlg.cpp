@@ -148,6 +148,11 @@ void CFSMapDlg::OnDestroy() {
   CFSDialog::OnDestroy();
 }
 
+void CFSMapDlg::StopPositionEvents() {
+  if (m_gpsRegistered) MapHooksInUse().UnregisterGpsHandler(&CFSMapDlg::GpsPositionHandler, this);
+  m_gpsRegistered = false;
+}
+
 bool CFSMapDlg::LoadData(bool forward) {
   const bool result = CFSDialog::LoadData(forward);
   if (!result) return result;

@@ -100,6 +100,8 @@ class CFSMapDlg : public CFSDialog {
   void ClearShownViewObjects();
   void RedrawMapViews();
   const RECT& GetMapRect() const { return m_mapRect; }
+  // The whole area the map controls may take (the map rectangle unless a panel takes a part).
+  const RECT& GetMapArea() const { return m_mapArea; }
 
   // ---- bars and title ----
   void AddTopBar(CFSToolbar* bar);
@@ -155,6 +157,10 @@ class CFSMapDlg : public CFSDialog {
   LRESULT OnSectionIconTap();
   LRESULT OnProfileIconTap();
   void OnOptionMenu();
+  // The part of the map area the active control is placed in.
+  void SetMapRect(const RECT& rect) { m_mapRect = rect; }
+  // Takes the dialog off the position handler list (dialogs whose modes take position events).
+  void StopPositionEvents();
 
  private:
   static void GpsPositionHandler(const void* record, const void* position, std::intptr_t value,
