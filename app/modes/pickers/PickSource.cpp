@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/pickers/PointListPick.h"
 #include "app/modes/view/ViewTransform.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointNames.h"
@@ -71,7 +73,13 @@ CPointRecord* CProgramPickSource::FindPointByName(const CString& name, std::uint
   return document ? document->FindPoint(kinds, name) : nullptr;
 }
 
-CPointRecord* CProgramPickSource::SelectPointByKind(std::uint32_t, unsigned) { return nullptr; }
+CPointRecord* CProgramPickSource::SelectPointByKind(std::uint32_t kinds, unsigned titleId) {
+  CFSDocument* document = GetDocument();
+  CPointRecord* point = nullptr;
+  if (!document || !marvek::modes::SelectPointByKind(*document, point, LoadResString(titleId), true, kinds))
+    return nullptr;
+  return point;
+}
 
 bool CProgramPickSource::EnterCoordinates(CLocation&) { return false; }
 

@@ -79,8 +79,9 @@ class CPickSource {
   virtual bool SaveStakeoutPoints(const std::vector<CPointRecord*>& points) = 0;
 };
 
-// The program's answers: the document (GetDocument) and the global map. The list pick and the
-// coordinate entry belong to subsystems still to come; until then they answer cancelled.
+// The program's answers: the document (GetDocument) and the global map; the point list is
+// PointListPick.h's. The coordinate entry belongs to a subsystem still to come; until then it
+// answers cancelled.
 class CProgramPickSource : public CPickSource {
  public:
   double DesignElevationAt(const CLocation& position) override;

@@ -61,6 +61,21 @@ class PointPickersTest : public marvek::testing::DialogTest {
     p2 = source.AddJobPoint(u"CP2", CLocation(40.0, 10.0, 6.0));
   }
 
+  // A stylus tap on the plan control at a world position, a second after anything before it;
+  // the plan shows -10 to 50 on both axes.
+  void TapMap(DialogDriver& d, double x, double y) {
+    CViewTransform& view = GetGlobalMap().GetViewConverter(kPlanView);
+    view.SetMirrorX(false);
+    view.SetMirrorY(false);
+    Extents2D box;
+    box.Set(50.0, -10.0, -10.0, 50.0);
+    GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+    clock.Advance(1000);
+    const POINT pixel = view.WorldToScreen(x, y);
+    d.TapAt(d.Control(CFSMapDlg::kPlanControlId), pixel.x, pixel.y);
+    d.Pump();
+  }
+
   // Runs the dialog with the steps and answers what it ended with.
   INT_PTR Run(CFSDialog& dialog, std::vector<DialogDriver::Step> steps) {
     for (auto& step : steps) driver.Then(std::move(step));
@@ -85,17 +100,17 @@ TEST_F(PointPickersTest, ATapChoosesThePointTheMapFindsAndATapOnNothingClears) {
   const INT_PTR result = Run(dialog, {
       [&](DialogDriver& d) {
         okShown = OkKeyShown(dialog);
-        dialog.OnMapTap(0, CLocation(11.0, 10.5));
+        TapMap(d, 11.0, 10.5);
         target = GetGlobalMap().GetTargetPosition();
         EXPECT_EQ(dialog.GetSelectBar().m_editBox.GetText(), u"CP1");
         EXPECT_TRUE(OkKeyShown(dialog));
-        dialog.OnMapTap(0, CLocation(25.0, 25.0));
+        TapMap(d, 25.0, 25.0);
         EXPECT_EQ(dialog.GetSelectedPoint(), nullptr);
         EXPECT_FALSE(OkKeyShown(dialog));
         d.Press(VK_RETURN);  // no point: the dialog stays
       },
       [&](DialogDriver& d) {
-        dialog.OnMapTap(0, CLocation(40.5, 9.0));
+        TapMap(d, 40.5, 9.0);
         d.Press(VK_RETURN);
       },
   });
@@ -134,7 +149,7 @@ TEST_F(PointPickersTest, WhilePanningATapOnNothingKeepsTheChoice) {
         EXPECT_EQ(dialog.GetSelectBar().m_editBox.GetText(), u"CP1") << "a preselected point shows";
         dialog.GetActiveControl()->OnPanMode();
         ASSERT_TRUE(dialog.GetActiveControl()->IsPanMode());
-        dialog.OnMapTap(0, CLocation(25.0, 25.0));
+        TapMap(d, 25.0, 25.0);
         EXPECT_EQ(dialog.GetSelectedPoint(), p1);
         d.Press(VK_ESCAPE);
       },
@@ -173,7 +188,7 @@ TEST_F(PointPickersTest, TheAlignmentScreensPickAPointThroughTheMapsHooks) {
   driver.Then([&](DialogDriver& d) {
     auto* picker = dynamic_cast<CFSSelectPointDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
     ASSERT_NE(picker, nullptr);
-    picker->OnMapTap(0, CLocation(39.0, 11.0));
+    TapMap(d, 39.0, 11.0);
     d.Press(VK_RETURN);
   });
   EXPECT_TRUE(alignmentHooks.PickPoint(0x15E, picked));
@@ -244,10 +259,10 @@ TEST_F(PointPickersTest, ALineIsChosenByTapOrTypedNameAndATapOnNothingClears) {
   CFSSelectPolyRecDlg dialog(&lines, nullptr, &source);
   Run(dialog, {
       [&](DialogDriver& d) {
-        dialog.OnMapTap(0, CLocation(9.0, 19.0));
+        TapMap(d, 9.0, 19.0);
         EXPECT_EQ(dialog.GetSelectedLine(), owned[1].get());
         EXPECT_EQ(dialog.GetSelectBar().m_editBox.GetText(), u"Fence");
-        dialog.OnMapTap(0, CLocation(50.0, 50.0));
+        TapMap(d, 45.0, 30.0);
         EXPECT_EQ(dialog.GetSelectedLine(), nullptr);
         dialog.GetSelectBar().m_editBox.SetText(u"KERB");
         EXPECT_TRUE(dialog.GetSelectBar().ApplyTypedName());

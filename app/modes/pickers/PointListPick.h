@@ -1,0 +1,25 @@
+#pragma once
+// The point list as pickers and components open it: one point of a list or of the kinds, chosen
+// by name in the sortable point list (CFSPointSelectionDlg). The last chosen name, the sort column
+// and the direction carry over from one list to the next; the column and the direction are kept in
+// the installation's settings.
+
+#include <cstdint>
+
+#include "app/sitedata/document/FieldDocument.h"
+
+class CPointRecord;
+
+namespace marvek::modes {
+
+// The operator chooses one point of `points` under `title`; `preselected` (else the last chosen
+// name) is selected when the list opens, and flagged points show "*" when `markFlagged`. The
+// chosen name is looked up among the document's points of `kinds` (letter case aside) into `out`,
+// null when none carries it. False when the list is cancelled.
+bool PickPointFromList(CFSDocument& document, CPointRecord*& out, const CString& title, std::uint32_t kinds,
+                       const CPointArray& points, const CString& preselected, bool markFlagged);
+// PickPointFromList over every point of the kinds, nothing preselected.
+bool SelectPointByKind(CFSDocument& document, CPointRecord*& out, const CString& title, bool markFlagged,
+                       std::uint32_t kinds);
+
+}  // namespace marvek::modes
