@@ -27,6 +27,8 @@
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/Registry.h"
+#include "platform/core/Sync.h"
+#include "platform/ui/WinUser.h"
 
 using marvek::com::ComPtr;
 using namespace marvek::csdb;
@@ -126,9 +128,50 @@ CKARTDBDoc::CKARTDBDoc() {
 }
 
 CKARTDBDoc::~CKARTDBDoc() {
+  // The wrappers go before the records they stand for, the records (which may hold component
+  // objects) before the class objects.
   ReleaseWrappers();
   database.reset();
+  selectionHint_.reset();
+  ReleaseEditMutex();
   ReleaseClassFactoryCache();
+}
+
+namespace {
+HWND__* g_mainWindow = nullptr;
+}  // namespace
+
+void CKARTDBDoc::SetMainWindow(HWND__* window) { g_mainWindow = window; }
+HWND__* CKARTDBDoc::GetMainWindow() { return g_mainWindow; }
+
+HWND__* CKARTDBDoc::GetFrame() {
+  if (frameWindow) return frameWindow;
+  if (HWND__* main = GetMainWindow())
+    frameWindow = main;
+  else if (!views_.empty())
+    frameWindow = GetAncestor(views_.front(), GA_ROOT);
+  return frameWindow;
+}
+
+int CKARTDBDoc::EditRecord(CKARTDBRecord* wrapper, bool /*readOnly*/) {
+  return wrapper ? wrapper->EditProperties(true, GetFrame()) : kIdCancel;
+}
+
+void CKARTDBDoc::SetSelectionHint(const char16_t* hint) {
+  selectionHint_.reset(hint ? new std::u16string(hint) : nullptr);
+}
+
+void CKARTDBDoc::SetEditMutex(HANDLE mutex) {
+  if (mutex == editMutex) return;
+  ReleaseEditMutex();
+  editMutex = mutex;
+}
+
+void CKARTDBDoc::ReleaseEditMutex() {
+  if (!editMutex) return;
+  ReleaseMutex(editMutex);
+  CloseHandle(editMutex);
+  editMutex = nullptr;
 }
 
 void CKARTDBDoc::UpdateAllViews() {

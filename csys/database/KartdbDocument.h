@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,9 @@
 #include "csys/database/RecordWrapper.h"
 #include "platform/core/CString.h"
 #include "platform/core/Time.h"
+#include "platform/core/Sync.h"
+
+struct HWND__;
 
 class CKARTDBDoc {
  public:
@@ -101,6 +105,27 @@ class CKARTDBDoc {
   // "Use CSD CSIB loader" exists under the user's program key.
   static bool UseCsdCsibLoader();
   CKARTDBRecord* WrapperOf(const tKartlibDatabaseRecord* record) const;
+  // Edits the wrapper's record in its sheet, always read-only here (the editor's document lets
+  // the caller choose); the sheet's answer.
+  virtual int EditRecord(CKARTDBRecord* wrapper, bool readOnly);
+
+  // The window the document's dialogs belong to: the frame once set; else the program's main
+  // window; else the top-level window of the first view. Kept once found.
+  HWND__* GetFrame();
+  void SetFrame(HWND__* frame) { frameWindow = frame; }
+  void AddView(HWND__* view) { views_.push_back(view); }
+  // The program's main window, for every document of the process (null: none).
+  static void SetMainWindow(HWND__* window);
+  static HWND__* GetMainWindow();
+
+  // The selection methods' hint, kept for the selection wizard (null: none).
+  void SetSelectionHint(const char16_t* hint);
+  const char16_t* GetSelectionHint() const { return selectionHint_ ? selectionHint_->c_str() : nullptr; }
+  // The named mutex the editor holds during an edit for a waiting caller: the document takes it
+  // over and releases it (and closes it) when it is replaced, released or the document ends.
+  void SetEditMutex(HANDLE mutex);
+  void ReleaseEditMutex();
+  HANDLE GetEditMutex() const { return editMutex; }
 
   // The modified flag and the views: each observer is told of every change of the contents.
   bool IsModified() const { return modified_; }
@@ -127,6 +152,9 @@ class CKARTDBDoc {
   double csibVersion = 1.1;
   FILETIME fileTime{0, 0};
   uint16_t componentFormatLevel = 0;
+  HWND__* frameWindow = nullptr;
+  HANDLE editMutex = nullptr;
+  CString callerName;
 
  protected:
   // Reports a failed open or save by text number.
@@ -140,4 +168,6 @@ class CKARTDBDoc {
   CString pathName_;
   bool modified_ = false;
   std::vector<std::function<void()>> observers_;
+  std::vector<HWND__*> views_;
+  std::unique_ptr<std::u16string> selectionHint_;
 };

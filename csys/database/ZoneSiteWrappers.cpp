@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "csys/database/AppManager.h"
+#include "csys/database/ComponentAccess.h"
 #include "csys/database/ComText.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/FileChecks.h"
@@ -14,6 +15,7 @@
 #include "csys/database/KartdbDocument.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
+#include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Automation.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
@@ -486,6 +488,105 @@ CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(const tWString& text, con
     else if (separation != 1e308)
       site->SetConstantSeparation(separation);
   }
+  isValid = 1;
+}
+
+CKARTDBTemporarySiteRecord::CKARTDBTemporarySiteRecord(const uint8_t* bytes, uint32_t count,
+                                                       const CKARTDBDoc* document, bool forceTransverseMercator) {
+  using namespace marvek::csdb;
+  using marvek::com::ComPtr;
+  ownsRecord = 1;
+  // The working values, kept whatever the block cannot give.
+  double latitude = 0.0, longitude = 0.0, northing = 0.0, easting = 0.0, scale = 1.0;
+  double aboveEllipsoid = 0.0, aboveGeoid = 0.0, rotation = 0.0, separation = 1e308;
+  tWString geoidName;
+  VARIANT_BOOL southAzimuth = VARIANT_FALSE, southPositive = VARIANT_FALSE, westPositive = VARIANT_FALSE;
+  tSiteRecord* site = nullptr;
+
+  ComPtr<ICsib> csib;
+  ComPtr<IUnknown> system;
+  marvek::com::Variant block;
+  LONG kind = 0;
+  ComPtr<IDatabaseRecord> systemRecord;
+  if (SUCCEEDED(CreateComponentObject(u"Corvane.CoordinateSystemDatabase.CSIB", ICsib::iid, csib.PutVoid())) && csib &&
+      SUCCEEDED(MakeByteArray(bytes, count, &block)) && SUCCEEDED(csib->Load(block, system.Put())) && system &&
+      SUCCEEDED(QueryInterfaceAs(system.Get(), systemRecord.Put())) && SUCCEEDED(systemRecord->get_Type(&kind))) {
+    ComPtr<IZoneRecord> zone;
+    if (SUCCEEDED(QueryInterfaceAs(system.Get(), zone.Put()))) {
+      ComPtr<IUnknown> geoid;
+      if (SUCCEEDED(zone->get_Geoid(geoid.Put())) && geoid) {
+        ComPtr<IConstantSeparationGeoid> constant;
+        ComPtr<IDatabaseRecord> named;
+        marvek::com::Bstr name;
+        if (SUCCEEDED(QueryInterfaceAs(geoid.Get(), constant.Put())))
+          constant->get_Separation(&separation);
+        else if (SUCCEEDED(QueryInterfaceAs(geoid.Get(), named.Put())) && SUCCEEDED(named->get_Name(name.Put())))
+          geoidName = FromBstr(name);
+      }
+    }
+    ComPtr<IAzimuthSystem> grid;
+    if (SUCCEEDED(QueryInterfaceAs(system.Get(), grid.Put()))) {
+      grid->get_SouthAzimuth(&southAzimuth);
+      grid->get_NorthingsSouth(&southPositive);
+      grid->get_EastingsWest(&westPositive);
+    }
+    constexpr LONG kTransverseMercatorZone = 2062, kPlaneZone = 2058;
+    ComPtr<IParameterList> parameters;
+    IUnknown* list = nullptr;
+    if (zone && SUCCEEDED(zone->get_Parameters(parameters.Put()))) list = parameters.Get();
+    if ((kind == kTransverseMercatorZone || kind == kPlaneZone) && list &&
+        SUCCEEDED(GetDoubleParameter(list, u"Central Latitude", &latitude)) &&
+        SUCCEEDED(GetDoubleParameter(list, u"Central Longitude", &longitude)) &&
+        SUCCEEDED(GetDoubleParameter(list, u"False Northing", &northing)) &&
+        SUCCEEDED(GetDoubleParameter(list, u"False Easting", &easting)) &&
+        SUCCEEDED(GetDoubleParameter(list, u"Scale Factor", &scale))) {
+      if (kind == kTransverseMercatorZone || forceTransverseMercator) {
+        site = new tTMSiteRecord;
+      } else if (SUCCEEDED(GetDoubleParameter(list, u"Height Above Ellipsoid", &aboveEllipsoid)) &&
+                 SUCCEEDED(GetDoubleParameter(list, u"Height Above Geoid", &aboveGeoid)) &&
+                 SUCCEEDED(GetDoubleParameter(list, u"Rotation About Origin", &rotation))) {
+        site = new tPlaneSiteRecord;
+      }
+    }
+  }
+  if (!site) site = new tTMSiteRecord;
+  record = site;
+  kindCode = SiteKindCode(site);
+  if (auto* plane = dynamic_cast<tPlaneSiteRecord*>(site)) {
+    plane->centralLatitude = latitude;
+    plane->centralLongitude = longitude;
+    plane->heightAboveEllipsoid = aboveEllipsoid;
+    plane->heightAboveGeoid = aboveGeoid;
+    plane->rotation = rotation;
+    plane->falseNorthing = northing;
+    plane->falseEasting = easting;
+    plane->scaleFactor = scale;
+  } else {
+    auto* tm = static_cast<tTMSiteRecord*>(site);
+    tm->centralLatitude = latitude;
+    tm->centralLongitude = longitude;
+    tm->falseNorthing = northing;
+    tm->falseEasting = easting;
+    tm->scaleFactor = scale;
+    if (separation != 1e308) {
+      tm->SetConstantSeparation(separation);
+    } else if (document && !geoidName.IsEmpty()) {
+      for (int i = 0; i < document->geoidWrappers.GetCount(); ++i) {
+        CKARTDBRecord* geoid = document->geoidWrappers[i];
+        if (geoid->GetDisplayName() == geoidName) {
+          tm->SetGeoid(geoid->record);
+          break;
+        }
+      }
+    }
+  }
+  if (document) {
+    CKARTDBRecord* datum = document->FindDefaultDatum();
+    static_cast<tLatLongSiteRecord*>(site)->SetDatum(datum ? datum->record : nullptr);
+  }
+  site->grid.SetSouthAzimuth(southAzimuth == VARIANT_TRUE);
+  site->grid.SetSouthPositive(southPositive == VARIANT_TRUE);
+  site->grid.SetWestPositive(westPositive == VARIANT_TRUE);
   isValid = 1;
 }
 

@@ -122,6 +122,14 @@ class CKARTDBTemporarySiteRecord : public CKARTDBSiteRecord {
   // read. With a document, the keys after the line name the datum (else the document's default
   // datum) and the geoid or constant separation.
   explicit CKARTDBTemporarySiteRecord(const tWString& text, const CKARTDBDoc* document = nullptr);
+  // The site a coordinate-system block holds, read through the component's block object: a
+  // transverse Mercator zone (or any plane zone when `forceTransverseMercator`) gives a
+  // transverse Mercator site with the zone's constant separation or the document's geoid of the
+  // zone geoid's name, a plane zone a plane site; a block that cannot be read or holds another
+  // kind gives a transverse Mercator site at the origin with scale 1. Either takes the document's
+  // default datum and the block's three direction flags, and is valid.
+  CKARTDBTemporarySiteRecord(const uint8_t* bytes, uint32_t count, const CKARTDBDoc* document,
+                             bool forceTransverseMercator);
 
   // The text line: the parameters with 15 decimals and the three direction flags; empty for
   // other kinds. The line grows as needed, so every plane and transverse Mercator site has one.

@@ -594,4 +594,23 @@ inline constexpr HRESULT kDatumClash = MakeHResult(0x81110018);
 inline constexpr HRESULT kGeoidClash = MakeHResult(0x81110019);
 inline constexpr HRESULT kEllipsoidClash = MakeHResult(0x8111001A);
 
+// The block interface: the version, building a block from records.
+struct ICsib : IUnknown {
+  static constexpr IID iid = ComponentIid(0x0003);
+  virtual HRESULT get_Version(double* version) = 0;  // slot 3
+  // A block (VT_ARRAY | VT_UI1) for the main record, with the datum and geoid used instead of its
+  // own when given (null: its own).
+  virtual HRESULT Build(IUnknown* record, IUnknown* datum, IUnknown* geoid, VARIANT* block) = 0;  // 4
+  // The record of the system a block (VT_ARRAY | VT_UI1) holds (RecordFromBlock).
+  virtual HRESULT Load(VARIANT block, IUnknown** system) = 0;  // 5
+  virtual HRESULT put_Version(double version) = 0;  // 6 (E_INVALIDARG: not a block version)
+ protected:
+  ~ICsib() = default;
+};
+
+// The system needs a feature that the explicit version asked for cannot hold.
+inline constexpr HRESULT kVersionTooLow = MakeHResult(0x81110020);
+// The records do not make a system (no zone group, missing values, a kind the block cannot hold).
+inline constexpr HRESULT kNotASystem = MakeHResult(0x81110021);
+
 }  // namespace marvek::csdb

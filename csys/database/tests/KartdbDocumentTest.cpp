@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+#include <array>
 
 #include "csys/database/AppManager.h"
+#include "csys/database/ComText.h"
 #include "csys/database/ComponentAccess.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
@@ -19,6 +23,8 @@
 #include "platform/com/ComObject.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/File.h"
+#include "outside/csdb/CsdbInterfaces.h"
+#include "platform/core/Sync.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 
@@ -381,6 +387,198 @@ TEST_F(KartdbDocumentTest, ATemporarySiteTakesTheDatumAndSeparationItsKeysName) 
   ASSERT_EQ(plain->isValid, 1);
   ASSERT_NE(doc.FindDefaultDatum(), nullptr);
   EXPECT_EQ(static_cast<tTMSiteRecord*>(plain->record)->GetDatum(), doc.FindDefaultDatum()->record);
+}
+
+}  // namespace
+
+namespace {
+
+// The block the component's block object builds for a zone of its own.
+std::vector<uint8_t> BlockOfZone(const tZoneRecord& zone) {
+  IUnknown* made = nullptr;
+  EXPECT_EQ(zone.CreateComponentRecord(&made), S_OK);
+  marvek::com::ComPtr<IUnknown> object = marvek::com::ComPtr<IUnknown>::Attach(made);
+  marvek::com::ComPtr<marvek::csdb::ICsib> csib;
+  EXPECT_EQ(CreateComponentObject(u"Corvane.CoordinateSystemDatabase.CSIB", marvek::csdb::ICsib::iid, csib.PutVoid()),
+            S_OK);
+  marvek::com::Variant block;
+  std::vector<uint8_t> bytes;
+  if (csib && object && SUCCEEDED(csib->Build(object.Get(), nullptr, nullptr, &block)))
+    record_com::ReadByteArray(block, bytes);
+  EXPECT_FALSE(bytes.empty());
+  return bytes;
+}
+
+TEST_F(KartdbDocumentTest, TemporarySitesFromABlockThroughTheComponent) {
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  CKARTDBRecord* defaultDatum = doc.FindDefaultDatum();
+  ASSERT_NE(defaultDatum, nullptr);
+  tEllipsoidRecord ellipsoid(u"GRS 1980", "GRS80", false, -1, 6378137.0, 298.257222101);
+  tNoDatumConversionRecord datum;
+  datum.ellipsoid.record = &ellipsoid;
+  tZoneGroupRecord group(u"Local", "LOCAL", false, -1);
+  tTransverseMercatorZoneRecord tm;
+  tm.name = u"Belt";
+  tm.exportName = "BELT";
+  tm.zoneGroup.record = &group;
+  tm.datum.record = &datum;
+  tm.constantSeparation = 12.5;
+  tm.grid.SetWestPositive(1);
+  const double values[] = {0.1, 0.15, 100.0, 500000.0, 0.9996};
+  const ZoneField fields[] = {ZoneField::kCentralLatitude, ZoneField::kCentralLongitude, ZoneField::kFalseNorthing,
+                              ZoneField::kFalseEasting, ZoneField::kScaleFactor};
+  for (int i = 0; i < 5; ++i) tm.SetValue(fields[i], values[i]);
+  tPlaneZoneRecord plane;
+  plane.name = u"Plant";
+  plane.exportName = "PLANT";
+  plane.zoneGroup.record = &group;
+  plane.datum.record = &datum;
+  plane.grid.SetSouthAzimuth(1);
+  const double planeValues[] = {0.8, 0.2, 120.0, 75.0, 0.01, 1000.0, 2000.0, 1.0001};
+  const ZoneField planeFields[] = {ZoneField::kCentralLatitude,      ZoneField::kCentralLongitude,
+                                   ZoneField::kHeightAboveEllipsoid, ZoneField::kHeightAboveGeoid,
+                                   ZoneField::kRotation,             ZoneField::kFalseNorthing,
+                                   ZoneField::kFalseEasting,         ZoneField::kScaleFactor};
+  for (int i = 0; i < 8; ++i) plane.SetValue(planeFields[i], planeValues[i]);
+  const std::vector<uint8_t> tmBlock = BlockOfZone(tm), planeBlock = BlockOfZone(plane);
+  const std::vector<uint8_t> garbage{1, 2, 3, 4};
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* block;
+    bool forceTm;
+    int32_t kind;
+    std::vector<double> values;  // the kind's parameters in the order of its text line
+    double separation;
+    std::array<int, 3> flags;    // south azimuth, south positive, west positive
+  };
+  const Case cases[] = {
+      {"transverse Mercator", &tmBlock, false, CKARTDBSiteRecord::kTransverseMercator,
+       {0.1, 0.15, 100.0, 500000.0, 0.9996}, 12.5, {0, 0, 1}},
+      {"plane", &planeBlock, false, CKARTDBSiteRecord::kPlane,
+       {0.8, 0.2, 120.0, 75.0, 0.01, 1000.0, 2000.0, 1.0001}, 1e308, {1, 0, 0}},
+      {"plane forced", &planeBlock, true, CKARTDBSiteRecord::kTransverseMercator,
+       {0.8, 0.2, 1000.0, 2000.0, 1.0001}, 1e308, {1, 0, 0}},
+      {"unreadable", &garbage, false, CKARTDBSiteRecord::kTransverseMercator, {0.0, 0.0, 0.0, 0.0, 1.0}, 1e308,
+       {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CKARTDBTemporarySiteRecord, ReleaseWrapper> site(new CKARTDBTemporarySiteRecord(
+        c.block->data(), static_cast<uint32_t>(c.block->size()), &doc, c.forceTm));
+    EXPECT_EQ(site->isValid, 1);
+    ASSERT_EQ(site->kindCode, c.kind);
+    std::vector<double> got;
+    if (const auto* p = dynamic_cast<const tPlaneSiteRecord*>(site->record)) {
+      got = {p->centralLatitude, p->centralLongitude, p->heightAboveEllipsoid, p->heightAboveGeoid,
+             p->rotation,        p->falseNorthing,    p->falseEasting,         p->scaleFactor};
+    } else {
+      const auto* t = static_cast<const tTMSiteRecord*>(site->record);
+      got = {t->centralLatitude, t->centralLongitude, t->falseNorthing, t->falseEasting, t->scaleFactor};
+    }
+    ASSERT_EQ(got.size(), c.values.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.values[i], 1e-12) << i;
+    const auto* record = static_cast<const tSiteRecord*>(site->record);
+    EXPECT_EQ(record->GetConstantSeparation(), c.separation);
+    EXPECT_EQ(static_cast<const tLatLongSiteRecord*>(site->record)->GetDatum(), defaultDatum->record);
+    EXPECT_EQ((std::array<int, 3>{record->grid.IsSouthAzimuth() ? 1 : 0, record->grid.IsSouthPositive() ? 1 : 0,
+                                  record->grid.IsWestPositive() ? 1 : 0}),
+              c.flags);
+  }
+}
+
+TEST_F(KartdbDocumentTest, TheSystemDatabaseFromTheSettingsOrAMessage) {
+  auto setPath = [](HKEY root, const std::u16string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, CKARTDBAppManager::kSharedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, u"SystemDatabaseFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  };
+  RegDeleteTreeW(HKEY_CURRENT_USER, CKARTDBAppManager::kSharedKey);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, CKARTDBAppManager::kSharedKey);
+  EXPECT_EQ(U(CKARTDBDoc::GetSystemDatabasePath()), u"template.cst");
+  const std::u16string missing = (folder / "missing.cst").u16string();
+  setPath(HKEY_LOCAL_MACHINE, missing);
+  EXPECT_EQ(U(CKARTDBDoc::GetSystemDatabasePath()), missing);
+  CKARTDBDoc doc;
+  EXPECT_EQ(doc.OpenSystemDatabase(), nullptr);
+  ASSERT_EQ(services.messages().size(), 1u);
+  EXPECT_NE(U(services.messages()[0].text).find(missing), std::u16string::npos);
+  // The user's setting comes before the machine's.
+  setPath(HKEY_CURRENT_USER, std::u16string(path.view()));
+  std::unique_ptr<tKartlibDatabase> system = doc.OpenSystemDatabase();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->GetRecordCount(), SampleDatabase()->GetRecordCount());
+  EXPECT_EQ(services.messages().size(), 1u);
+  RegDeleteTreeW(HKEY_CURRENT_USER, CKARTDBAppManager::kSharedKey);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, CKARTDBAppManager::kSharedKey);
+}
+
+// An editor that notes how records were asked to be edited.
+class NotingEditor : public RecordEditor {
+ public:
+  int EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord&, bool readOnly) override {
+    parents.push_back(parent);
+    readOnlies.push_back(readOnly);
+    return kIdOk;
+  }
+  int EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool) override { return kIdOk; }
+  int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return kIdOk; }
+  int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) override { return kIdOk; }
+  std::vector<HWND__*> parents;
+  std::vector<bool> readOnlies;
+};
+
+TEST_F(KartdbDocumentTest, RecordsAreEditedReadOnlyUnderTheDocumentsFrame) {
+  NotingEditor editor;
+  SetRecordEditor(&editor);
+  CKARTDBDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  // Without frame, main window or view there is no parent.
+  EXPECT_EQ(doc.GetFrame(), nullptr);
+  auto* frame = reinterpret_cast<HWND__*>(0x1234);
+  CKARTDBDoc::SetMainWindow(frame);
+  EXPECT_EQ(doc.GetFrame(), frame);
+  CKARTDBDoc::SetMainWindow(nullptr);
+  EXPECT_EQ(doc.GetFrame(), frame);  // kept once found
+  EXPECT_EQ(doc.EditRecord(doc.ellipsoidWrappers[0], false), kIdOk);
+  EXPECT_EQ(editor.parents, std::vector<HWND__*>{frame});
+  EXPECT_EQ(editor.readOnlies, std::vector<bool>{true});
+  EXPECT_FALSE(doc.IsModified());
+  SetRecordEditor(nullptr);
+}
+
+TEST_F(KartdbDocumentTest, TheSelectionHintAndTheEditMutexBelongToTheDocument) {
+  const char16_t* name = u"kartdb-document-edit-mutex";
+  HANDLE mine = CreateMutexW(nullptr, FALSE, name);
+  ASSERT_NE(mine, nullptr);
+  {
+    CKARTDBDoc doc;
+    doc.SetSelectionHint(u"Pick the site");
+    EXPECT_EQ(std::u16string(doc.GetSelectionHint()), u"Pick the site");
+    doc.SetSelectionHint(nullptr);
+    EXPECT_EQ(doc.GetSelectionHint(), nullptr);
+    doc.SetSelectionHint(u"Again");
+    HANDLE held = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+    doc.SetEditMutex(held);
+    EXPECT_EQ(doc.GetEditMutex(), held);
+  }
+  // The document's end gave the mutex back: another thread takes it at once.
+  DWORD result = 0xFFFF;
+  std::thread other([&] {
+    HANDLE again = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name);
+    result = WaitForSingleObject(again, 0);
+    if (result == WAIT_OBJECT_0) ReleaseMutex(again);
+    CloseHandle(again);
+  });
+  other.join();
+  EXPECT_EQ(result, WAIT_OBJECT_0);
+  CloseHandle(mine);
 }
 
 }  // namespace
