@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Reads a machine-control configuration file on its own and checks its framing.
 
-Usage: read_mc_config.py <file> [<block file>]
+Usage: read_mc_config.py <file> [<block file>] [--out <path>]
 Prints "ok <pages> <block length> <transmission>" when the length word, every page's framing
 (STX, status 0, type 0x64, length n + 3, page index, last index, checksum, ETX), element 41 and
 the chunk chain of element 15 hold, and, with a block file, the reassembled block equals it;
-otherwise "bad <reason>" and exit status 1.
+otherwise "bad <reason>" and exit status 1. With --out, the reassembled block is also written
+to <path>.
 """
 import sys
 
@@ -15,7 +16,7 @@ def fail(reason):
     sys.exit(1)
 
 
-def main(path, block_path=None):
+def main(path, block_path=None, out_path=None):
     data = open(path, "rb").read()
     if len(data) < 2:
         fail("no length word")
@@ -67,8 +68,18 @@ def main(path, block_path=None):
         fail("bytes after the last chunk")
     if block_path is not None and bytes(block) != open(block_path, "rb").read():
         fail("block differs")
+    if out_path is not None:
+        open(out_path, "wb").write(bytes(block))
     print("ok", index, len(block), transmission)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    args = sys.argv[1:]
+    out = None
+    if "--out" in args:
+        at = args.index("--out")
+        if at + 1 >= len(args):
+            fail("--out without a path")
+        out = args[at + 1]
+        del args[at:at + 2]
+    main(*args, out_path=out)

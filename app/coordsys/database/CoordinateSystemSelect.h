@@ -78,6 +78,12 @@ class CCoordinateSystemSelect {
   void SetDatabaseFile(const CString& path) { m_databaseFile = path; }
   const CString& GetGeoDataFolder() const { return m_geoDataFolder; }
   void SetGeoDataFolder(const CString& folder) { m_geoDataFolder = folder; }
+  // The two flags the document's projection shares with this object: the first is its engine's
+  // shared flag, the second the negation of its active side. Both 0 until it sets them.
+  int GetFirstSharedFlag() const { return m_firstSharedFlag; }
+  void SetFirstSharedFlag(int flag) { m_firstSharedFlag = flag; }
+  int GetSecondSharedFlag() const { return m_secondSharedFlag; }
+  void SetSecondSharedFlag(int flag) { m_secondSharedFlag = flag; }
 
  private:
   HRESULT RefreshCollections();
@@ -95,6 +101,8 @@ class CCoordinateSystemSelect {
   marvek::com::ComPtr<marvek::csdb::IDatabaseRecord> m_found;
   CString m_geoDataFolder;
   CString m_databaseFile;
+  int m_firstSharedFlag = 0;
+  int m_secondSharedFlag = 0;
 };
 
 // The program's one selection object.

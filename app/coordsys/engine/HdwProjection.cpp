@@ -58,6 +58,14 @@ void GiveExportNames(const CCorvaneProjectionRecord& record) {
   if (SUCCEEDED(zone->get_ZoneGroup(group.Put()))) GiveExportName(group.Get());
 }
 
+// Whether two interface pointers are the one object.
+bool IsSameObject(IUnknown* a, IUnknown* b) {
+  ComPtr<IUnknown> first, second;
+  return a && b && SUCCEEDED(a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(first.Put()))) &&
+         SUCCEEDED(b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(second.Put()))) &&
+         first.Get() == second.Get();
+}
+
 void ShowFormatted(unsigned textId, std::initializer_list<CString> values) {
   CString text = LoadResString(textId);
   int index = 0;
@@ -75,6 +83,7 @@ CHdwProjection::CHdwProjection() {
   SetSide(0);
   SetHeightMode(0);
   SetDatabaseFileName(u"wgs84.csd");
+  TheCoordinateSystemSelect().SetFirstSharedFlag(GetSharedFlag());
 }
 
 CHdwProjection::~CHdwProjection() { ReleaseAll(); }
@@ -87,6 +96,7 @@ double CHdwProjection::LocalisationScale(double latitude, double height) {
 void CHdwProjection::SetSide(int side) {
   ExclusiveLock lock(*this);
   SetActiveSide(side);
+  TheCoordinateSystemSelect().SetSecondSharedFlag(side == 0 ? 1 : 0);
 }
 
 void CHdwProjection::SetDatabaseFileName(const CString& name) {
@@ -310,6 +320,9 @@ HRESULT CHdwProjection::StoreSideRecord(CCoordinateSystemSelect& database, int s
   ComPtr<IDatabaseRecord> storedGroup, storedZone;
   if (SUCCEEDED(record.GetZone(zoneOfRecord.Put())) && SUCCEEDED(zoneOfRecord->get_ZoneGroup(group.Put())) && group) {
     access->StoreSideRecord(group.Get(), storedGroup.Put());
+    // The database hands back its own group when it holds an equal one: the zone joins that
+    // group, or it would lie outside the database's group of its name and never be found there.
+    if (storedGroup && !IsSameObject(storedGroup.Get(), group.Get())) zoneOfRecord->put_ZoneGroup(storedGroup.Get());
     if (record.IsSite()) access->StoreSideRecord(zoneOfRecord.Get(), storedZone.Put());
   }
   auto handed = ComPtr<IDatabaseRecord>::Attach(record.GetInterface());

@@ -20,7 +20,8 @@ inline constexpr char16_t kLocalisationZoneGroup[] = u"HDW Localization ZoneGrou
 
 class CHdwProjection : public CProjectionEngine {
  public:
-  // Side 0, height mode 0, the database "wgs84.csd".
+  // Side 0, height mode 0, the database "wgs84.csd"; the selection object's first shared flag
+  // becomes the engine's.
   CHdwProjection();
   ~CHdwProjection() override;
 

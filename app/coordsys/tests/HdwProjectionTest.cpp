@@ -216,6 +216,117 @@ TEST_F(HdwProjectionTest, TheJobFileWritersGetTheCoordinateSystemObject) {
   EXPECT_EQ(CString(name.View()), u"UTM 32");
 }
 
+TEST_F(HdwProjectionTest, TheSelectionObjectSharesFlagsAndFolders) {
+  CCoordinateSystemSelect& select = TheCoordinateSystemSelect();
+  EXPECT_EQ(select.GetFirstSharedFlag(), projection->GetSharedFlag());
+  EXPECT_EQ(select.GetFirstSharedFlag(), 1);
+  EXPECT_EQ(select.GetSecondSharedFlag(), 1);  // side 0
+  projection->SetSide(1);
+  EXPECT_EQ(select.GetSecondSharedFlag(), 0);
+  projection->SetSide(0);
+  EXPECT_EQ(select.GetSecondSharedFlag(), 1);
+  projection->SetGeoDataFolder(u"/geo/data");
+  EXPECT_EQ(select.GetGeoDataFolder(), u"/geo/data");
+  projection->SetDatabaseFileName(u"other.csd");
+  EXPECT_EQ(select.GetDatabaseFile(), projection->GetDatabaseFileName());
+  EXPECT_NE(select.GetDatabaseFile().Find(u"other.csd"), -1);
+}
+
+// A calibrated site on a zone whose names the database holds with other values: the site's zone
+// goes in under the database's unique name and the site keeps to it, the stored zone unchanged.
+TEST_F(HdwProjectionTest, ASitesZoneClashingWithAStoredZoneIsStoredRenamed) {
+  CSProProjectionRecord stored = Utm();
+  stored.falseEasting = 400000;
+  bool changed = false;
+  ASSERT_TRUE(projection->LoadFromDescription(stored, TheCoordinateSystemSelect(), changed));
+  ASSERT_EQ(projection->SaveSide(1), S_OK);
+
+  CSProProjectionRecord site = Utm();
+  site.recordKind = kRecordKindCalibratedSite;
+  site.recordName = u"Site A";
+  site.horizontalOrigin1 = 5205000;
+  site.horizontalOrigin2 = 500000;
+  site.horizontalShift1 = 1.5;
+  site.horizontalShift2 = -2.5;
+  site.horizontalRotation = 0;
+  site.horizontalScale = 1;
+  ASSERT_TRUE(projection->LoadFromDescription(site, TheCoordinateSystemSelect(), changed))
+      << projection->GetLastError();
+  ASSERT_TRUE(projection->IsSiteRecord(1));
+  ASSERT_EQ(projection->SaveSide(1), S_OK);
+  EXPECT_EQ(projection->GetZoneName(1), u"UTM 32 (1)");
+  EXPECT_EQ(projection->GetZoneGroupName(1), u"UTM");
+
+  CCoordinateSystemSelect reader;
+  reader.SetDatabaseFile(file);
+  auto zoneEasting = [&](const char16_t* name) {
+    CorvaneZoneValues values;
+    if (FAILED(reader.FindZone(u"UTM", name))) return -1.0;
+    CCorvaneProjectionRecord zone(ComPtr<IDatabaseRecord>::Attach(reader.GetFoundRecord()).Get());
+    return SUCCEEDED(zone.GetZoneParameters(values)) ? values.falseEasting : -2.0;
+  };
+  EXPECT_EQ(zoneEasting(u"UTM 32"), 400000);
+  EXPECT_EQ(zoneEasting(u"UTM 32 (1)"), 500000);
+  ASSERT_EQ(reader.FindSite(u"Site A"), S_OK);
+  CCorvaneProjectionRecord storedSite(ComPtr<IDatabaseRecord>::Attach(reader.GetFoundRecord()).Get());
+  CString zoneName;
+  ASSERT_EQ(storedSite.GetZoneName(zoneName), S_OK);
+  EXPECT_EQ(zoneName, u"UTM 32 (1)");
+
+  // Found again after a commit, the site still projects on its own zone.
+  ASSERT_TRUE(projection->CommitDatabase(0));
+  ASSERT_TRUE(projection->IsSiteRecord(1));
+  projection->SetSide(1);
+  ASSERT_TRUE(projection->LoadTransformer());
+  double n = 0, e = 0, z = 0;
+  ASSERT_TRUE(projection->GeodeticToGrid(47 * kDegree, 9 * kDegree, 100, n, e, z));
+  EXPECT_NEAR(e, 500000 - 2.5, 1e-3);
+}
+
+// A grid-projection zone (kind 0x815, never built from a description) read from the database
+// never passes the verification: its shift grids count as missing.
+TEST_F(HdwProjectionTest, AGridProjectionZoneFromTheDatabaseFailsTheVerification) {
+  {
+    ComPtr<IDatabaseRecord> zone = MakeRecord(u"GridProjectionZoneRecord", u"UTM 32");
+    ComPtr<IDatabaseRecord> group = MakeRecord(u"ZoneGroupRecord", u"UTM");
+    ComPtr<IZoneRecord> asZone;
+    ASSERT_EQ(zone.As(asZone), S_OK);
+    ASSERT_EQ(asZone->put_ZoneGroup(group.Get()), S_OK);
+    ComPtr<IDatabaseRecord> datum;
+    ASSERT_EQ(CreateDatabaseObject(u"WGS84DatumRecord", datum), S_OK);
+    ComPtr<IGeodeticReference> reference;
+    ASSERT_EQ(zone.As(reference), S_OK);
+    ASSERT_EQ(reference->put_Datum(datum.Get()), S_OK);
+    ASSERT_TRUE(TheCoordinateSystemSelect().EnsureOpen());
+    ComPtr<IRecordsAccess> access;
+    ASSERT_EQ(QueryInterfaceAs(TheCoordinateSystemSelect().GetDatabase(), access.Put()), S_OK);
+    for (IDatabaseRecord* record : {group.Get(), zone.Get()}) {
+      record->put_ExportName(MakeBstr(u"").Get());
+      com::Bstr name;
+      record->get_Name(name.Put());
+      record->put_ExportName(name.Get());
+      ASSERT_EQ(access->Add(record), S_OK);
+    }
+    ASSERT_EQ(TheCoordinateSystemSelect().Save(true), S_OK);
+  }
+  // The transverse Mercator zone of the same names is let go for the stored one.
+  bool changed = false;
+  ASSERT_TRUE(projection->LoadFromDescription(Utm(), TheCoordinateSystemSelect(), changed));
+  projection->RememberRecordNames();
+  projection->RestoreRecords();
+  ASSERT_EQ(projection->GetActiveSide(), 1);
+  ASSERT_TRUE(projection->HasActiveRecord());
+  long kind = 0;
+  CCorvaneProjectionRecord active(ComPtr<IDatabaseRecord>::Attach(projection->GetActiveRecord()).Get());
+  ASSERT_EQ(active.GetZoneKind(kind), S_OK);
+  ASSERT_EQ(kind, kZoneGridProjection);
+  EXPECT_FALSE(projection->VerifySiteProjectionFiles());
+  ASSERT_EQ(app.messages().size(), 1u);
+  EXPECT_EQ(app.messages()[0].text.Left(12), LoadResString(5640).Left(12));
+  EXPECT_FALSE(projection->HasActiveRecord());
+  EXPECT_FALSE(projection->IsDefined());
+}
+
 TEST_F(HdwProjectionTest, DescriptionsThatFailRecordError3) {
   CSProProjectionRecord d = Utm();
   d.recordKind = 0x2002;

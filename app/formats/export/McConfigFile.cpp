@@ -4,6 +4,7 @@
 
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/HdwProjection.h"
 #include "app/formats/dcfile/CalibrationImport.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
 #include "app/formats/export/MemoryCard.h"
@@ -167,10 +168,12 @@ bool McCoordinateSystems::OpenDatabase() { return GetCoordinateSystemDatabase() 
 
 bool McCoordinateSystems::DatabaseFileExists() { return FileExists(GetCoordinateSystemDatabaseFile()); }
 
-bool McCoordinateSystems::ProjectionSystem(const CSProProjectionRecord&, IUnknown** system) {
-  // The program's projection object does not take a record yet.
+bool McCoordinateSystems::ProjectionSystem(const CSProProjectionRecord& record, IUnknown** system) {
   *system = nullptr;
-  return false;
+  CHdwProjection projection;
+  if (!projection.SetFromProjectionRecord(record, TheCoordinateSystemSelect(), false)) return false;
+  *system = GetProjectionCoordinateSystem(projection);
+  return *system != nullptr;
 }
 
 bool McCoordinateSystems::BuildBlock(const CSProProjectionRecord& record, std::vector<std::uint8_t>& block) {

@@ -90,8 +90,7 @@ class McCoordinateSystems {
   // Its database file exists.
   virtual bool DatabaseFileExists();
   // The coordinate system of a new projection object given the record (a reference for the
-  // caller); false when the projection object does not take it. The program's projection object
-  // does not take records yet: false.
+  // caller); false when the projection object does not take it.
   virtual bool ProjectionSystem(const CSProProjectionRecord& record, IUnknown** system);
   // The component's block of the record's coordinate system: the block object made by ProgID,
   // asked with -1.0 and then with ProjectionSystem's system, its byte array copied. False when any

@@ -15,14 +15,18 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/formats/dcfile/DcCodeTables.h"
 #include "app/formats/dcfile/DcFile.h"
 #include "app/formats/dcfile/DcRecords.h"
 #include "app/formats/export/McConfigFile.h"
 #include "app/formats/export/MemoryCard.h"
+#include "app/formats/export/tests/ProgramSystems.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -447,6 +451,61 @@ TEST_F(MemoryCardSaverTest, TheConfigurationExportKeepsTheOldFileUnlessTheNewOne
   m_app.Clear();
   EXPECT_FALSE(ExportMachineConfiguration());
   EXPECT_EQ(Boxes(), std::vector<CString>{LoadResString(13004)});
+}
+
+// The program's own coordinate-system side end to end: the site's job file given to a new
+// document projection over the program's database, the component's block of its system on the
+// card, read back as the same transverse Mercator zone on the same datum.
+TEST_F(MemoryCardSaverTest, AProjectedSitesConfigurationThroughTheProgramsProjection) {
+  marvek::coordsys::test::RegisterComponents();
+  SetMcCoordinateSystems(nullptr);
+  // The program's database and the document's projection, which names it, as at start.
+  const ProgramProjection siteProjection = MakeProgramProjection();
+  ASSERT_TRUE(siteProjection);
+  {
+    CDcSystemNamesRecord names;
+    names.systemName = u"North";
+    CDcProjectionRecord projection;
+    projection.code = DcCodeFromProjectionKind(kZoneTransverseMercator, 0);
+    projection.values = {0.0, 15.0, 0.0, 0.0, 500000.0, 0.0, 0.9996, 0.0, -9.99e27};
+    CDcDatumRecord datum;
+    datum.kind = u'2';
+    datum.translationX = 582;
+    datum.translationY = 105;
+    datum.translationZ = 414;
+    CDcEllipsoidRecord ellipsoid;
+    ellipsoid.semiMajorAxis = 6377397.155;
+    ellipsoid.inverseFlattening = 299.1528128;
+    std::ofstream out(m_root / "North" / "North.dc", std::ios::binary | std::ios::trunc);
+    out << CDcFile::Format(names).ToAnsi() << "\r\n" << CDcFile::Format(projection).ToAnsi() << "\r\n"
+        << CDcFile::Format(ellipsoid).ToAnsi() << "\r\n" << CDcFile::Format(datum).ToAnsi() << "\r\n";
+  }
+  driver.Then([](DialogDriver& d) { PressOk(d); });
+  ASSERT_TRUE(ExportMachineConfiguration()) << (Boxes().empty() ? std::string() : Boxes()[0].ToUtf8());
+  EXPECT_TRUE(Boxes().empty());
+
+  // The block of the file, reassembled by the independent reader, read back by the component.
+  const fs::path file = m_cards / "CARD1" / "North.cfg";
+  const fs::path blockFile = marvek::testing::TempDir() / "block.bin";
+  int status = 0;
+  const std::string verdict = marvek::testing::RunCommand(
+      "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts/read_mc_config.py").string() + "' '" +
+          file.string() + "' --out '" + blockFile.string() + "'",
+      status);
+  ASSERT_EQ(status, 0) << verdict;
+  EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
+  const std::string blockBytes = Contents(blockFile);
+  const std::vector<std::uint8_t> system(blockBytes.begin(), blockBytes.end());
+  ASSERT_FALSE(system.empty());
+  BlockSystem read;
+  ASSERT_TRUE(ReadBlockSystem(system, read));
+  EXPECT_EQ(read.zoneKind, 0x80E);  // transverse Mercator
+  EXPECT_NEAR(read.centralLongitude, 15 * std::numbers::pi / 180, 1e-12);
+  EXPECT_EQ(read.falseEasting, 500000);
+  EXPECT_EQ(read.scaleFactor, 0.9996);
+  EXPECT_EQ(read.semiMajorAxis, 6377397.155);
+  EXPECT_EQ(read.translationX, 582);
+  EXPECT_EQ(read.translationZ, 414);
 }
 
 // ---- the dialogs ----
