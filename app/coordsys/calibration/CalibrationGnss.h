@@ -15,6 +15,8 @@ class CalibrationGnss {
  public:
   virtual ~CalibrationGnss() = default;
   virtual int GetCorrectionMode() const { return -1; }
+  // The name of the current correction mode ("RTK", ...; "Unknown" for no mode).
+  virtual CString GetCorrectionModeName() const { return CString(u"Unknown"); }
 
   // ---- the base move ----
   // The control-point measuring dialog in its base-move form (no check, base move): true when it
