@@ -509,6 +509,8 @@ bool SetLastOpenWO(const CString& name) {
   return SetSetting(S.General.LastOpenWO, name);
 }
 
+bool SetLastOpenBasicWorkOrder(const CString& name) { return SetSetting(S.General.LastOpenBasicWO, name); }
+
 bool GetTsSetupInfo(CLocation& station, CLocation& backsight, CString& stationName, CString& backsightName,
                     CString& serialNumber) {
   const auto& Z = S.TsSetup;

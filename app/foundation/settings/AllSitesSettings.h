@@ -223,6 +223,8 @@ bool SetDRTargetHeight(double height);
 bool SetInstrumentHeight(double height);
 bool SetLastUsedDeviceType(int type);
 bool SetLastOpenWO(const CString& name);
+// The work order the basic mode uses ("LastOpenBasicWO"), or empty.
+bool SetLastOpenBasicWorkOrder(const CString& name);
 bool GetTsSetupInfo(CLocation& station, CLocation& backsight, CString& stationName, CString& backsightName,
                     CString& serialNumber);
 bool SetTsSetupInfo(const CLocation& station, const CLocation& backsight, const CString& stationName,
