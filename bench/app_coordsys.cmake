@@ -20,3 +20,14 @@ if(TARGET app_coordsys AND TARGET outside_transformer AND MARVEK_BENCH_COORDSYS_
     DEFINITIONS MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>" MARVEK_TRANSFORMER_LIBRARY="$<TARGET_FILE:outside_transformer>")
   marvek_target(bench_app_coordsys_engine)
 endif()
+
+# The site calibration through both stand-in servers in a database of 5,000 zones.
+if(TARGET app_coordsys AND TARGET outside_transformer)
+  add_executable(bench_app_coordsys_calibration ${CMAKE_CURRENT_LIST_DIR}/app_coordsys/SiteCalibrationBench.cpp)
+  target_link_libraries(bench_app_coordsys_calibration PRIVATE app_coordsys benchmark::benchmark_main)
+  add_dependencies(bench_app_coordsys_calibration outside_csdb outside_transformer)
+  marvek_path_definitions(bench_app_coordsys_calibration
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/app_coordsys/SiteCalibrationBench.cpp
+    DEFINITIONS MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>" MARVEK_TRANSFORMER_LIBRARY="$<TARGET_FILE:outside_transformer>")
+  marvek_target(bench_app_coordsys_calibration)
+endif()

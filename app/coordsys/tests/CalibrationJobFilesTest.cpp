@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "app/coordsys/calibration/CalibrationAccessors.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/coordsys/calibration/SiteCalibration.h"
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/database/GeoDataFolders.h"
@@ -526,6 +529,90 @@ TEST_F(CalibrationJobFiles, ShiftGridFileMustExist) {
   EXPECT_EQ(app.messages()[0].text, expected);
   WriteFile(geoData / "rd2004.SGF", "x");
   EXPECT_TRUE(CheckShiftGridFile(u"RD2004.sgf"));
+}
+
+TEST_F(CalibrationJobFiles, AccessorsReadTheSiteSettings) {
+  gSite.BaseStation.Name = u"Base A";
+  gSite.BaseStation.PointName = u"BP1";
+  gSite.BaseStation.PointCode = u"BASE";
+  gSite.BaseStationFromRover.BaseStationName = u"Rover's base";
+  gSite.Calibration.GeoidFileName = u"egm96.ggf";
+  gSite.MoveBase = {0.8, 0.16, 412.5, u"NB1", u"NEW", false, true};
+  struct Case {
+    CString (*read)();
+    const char16_t* expected;
+  } const cases[] = {
+      {GetBaseStationName, u"Base A"},       {GetBasePointName, u"BP1"},
+      {GetBasePointCode, u"BASE"},           {GetRoverBaseStationName, u"Rover's base"},
+      {GetSiteGeoidFileName, u"egm96.ggf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(), CString(c.expected));
+  EXPECT_EQ(GetCurrentDatabasePath(), database);
+  double latitude = 0, longitude = 0, height = 0;
+  CString name, code;
+  EXPECT_TRUE(GetMovedBasePoint(latitude, longitude, height, name, code));
+  EXPECT_EQ(latitude, 0.8);
+  EXPECT_EQ(longitude, 0.16);
+  EXPECT_EQ(height, 412.5);
+  EXPECT_EQ(name, CString(u"NB1"));
+  EXPECT_EQ(code, CString(u"NEW"));
+  gSite.MoveBase.NeedToSaveBasePoint = false;
+  EXPECT_FALSE(GetMovedBasePoint(latitude, longitude, height, name, code));
+  gSite.BaseStation = {};
+  gSite.BaseStationFromRover = {};
+  gSite.MoveBase = {};
+}
+
+TEST_F(CalibrationJobFiles, ResetReloadsTheSavedCalibration) {
+  // Without a job file the site is left without a coordinate system.
+  OpenFixture();
+  EXPECT_TRUE(ResetSiteCalibration(document));
+  EXPECT_FALSE(projection->IsDefined());
+
+  OpenFixture();
+  ASSERT_TRUE(ExportCoordinateSystemJob(document));
+  double north = 0, east = 0, elevation = 0;
+  ASSERT_TRUE(projection->GeodeticToGrid(46.95 * kDegree, 9.1 * kDegree, 500, north, east, elevation));
+
+  // A new calibration replaces the stored one; the reset brings back the file's.
+  class Site : public CalibrationSite {
+   public:
+    CHdwProjection* Projection() override { return projection; }
+    bool HasProjection() override { return true; }
+    CString SiteName() override { return u"Fixture North"; }
+    CHdwProjection* projection = nullptr;
+  } site;
+  site.projection = projection.get();
+  SetCalibrationSite(&site);
+  std::vector<CalibrationPoint> store;
+  for (int i = 0; i < 4; ++i) {
+    CalibrationPoint p = Point(u"P", 46.95 + 0.003 * i, 9.1 + 0.002 * (i % 2), true, true, true, 0, 0, 0);
+    p.name.Format(u"P%d", i);
+    double n = 0, e = 0, z = 0;
+    ASSERT_TRUE(projection->GeodeticToGrid(p.latitude, p.longitude, p.height, n, e, z));
+    p.northing = n + 3.5;
+    p.easting = e - 2.25;
+    p.elevation = z + 0.75;
+    store.push_back(p);
+  }
+  CalibrationPointList points;
+  for (CalibrationPoint& p : store) points.push_back(&p);
+  double horizontalRms = 0, verticalRms = 0;
+  ASSERT_TRUE(ComputeSiteCalibration(TheSiteCalibrationContext(), points, horizontalRms, verticalRms));
+  SetCalibrationSite(nullptr);
+  double n = 0, e = 0, z = 0;
+  ASSERT_TRUE(projection->GeodeticToGrid(46.95 * kDegree, 9.1 * kDegree, 500, n, e, z));
+  EXPECT_GT(std::fabs(n - north), 1.0);
+  ASSERT_TRUE(ResetSiteCalibration(document));
+  ASSERT_TRUE(projection->GeodeticToGrid(46.95 * kDegree, 9.1 * kDegree, 500, n, e, z));
+  EXPECT_NEAR(n, north, 1e-4);
+  EXPECT_NEAR(e, east, 1e-4);
+  EXPECT_NEAR(z, elevation, 1e-4);
+
+  // A job file that is gone: the reset fails and leaves no coordinate system.
+  fs::remove(SitePath("Fixture North.dc"));
+  EXPECT_FALSE(ResetSiteCalibration(document));
+  EXPECT_FALSE(projection->IsDefined());
 }
 
 // The field document opening a site whose folder holds a job file.
