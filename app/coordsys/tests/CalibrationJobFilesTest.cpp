@@ -402,6 +402,18 @@ std::string JobWith(const std::string& golden, const std::string& type, const st
   return text;
 }
 
+TEST_F(CalibrationJobFiles, JobWithoutNamesImportsUnderTheDefaultNames) {
+  std::string text;
+  std::istringstream in(ReadFile(Golden("fixture-north.dc")));
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, 2, "C8") != 0) text += line + "\n";
+  WriteFile(SitePath("no-names.dc"), text);
+  ASSERT_TRUE(ImportCalibrationJob(document, CString(SitePath("no-names.dc").string())));
+  EXPECT_EQ(projection->GetZoneGroupName(1), CString(u"Marvek Localizations"));
+  EXPECT_EQ(document.number, 1);
+  EXPECT_TRUE(document.complete);
+}
+
 TEST_F(CalibrationJobFiles, RefusedFilesLeaveTheDocumentAlone) {
   const std::string golden = ReadFile(Golden("fixture-north.dc"));
   struct Case {
