@@ -204,11 +204,16 @@ int LibFileGetc(LibFile* file);
 char* LibFileGets(char* buffer, int size, LibFile* file);
 int LibFileClose(LibFile* file);
 // A read-only view of the first `bytes` of an open file (null when it cannot be mapped), released
-// with LibFileUnmap; LibFileSize gives the file's present length (-1 when unknown). A view must
-// not be read beyond the file's present length.
+// with LibFileUnmap; LibFileSize gives the file's present length (-1 when unknown). A view is
+// read only through LibFileReadView.
 const uint8_t* LibFileMap(LibFile* file, int64_t bytes);
 void LibFileUnmap(const uint8_t* view, int64_t bytes);
 int64_t LibFileSize(LibFile* file);
+// Runs read(context), which reads the view [view, view + bytes): true when it ran to its end,
+// false when it met a part of the view the file no longer holds (a file cut short since it was
+// mapped), where the read stops at once instead of the program. `read` must leave nothing to
+// undo when it is stopped (no objects with destructors, no locks, no allocations).
+bool LibFileReadView(const uint8_t* view, int64_t bytes, void (*read)(void*), void* context);
 
 // ---- geocentric conversions ----------------------------------------------------------------
 

@@ -144,19 +144,23 @@ void ReverseElement(uint8_t* p, uint8_t width) {
   else if (width == 8) Swap8(p);
 }
 
-// Converts `count` stored elements of type T to doubles (divided by the divisor when asked).
+// One stored element of type T as a double (divided by the divisor when asked).
+template <typename T>
+inline double Element(const uint8_t* in, bool reverse, const double* divisor) {
+  uint8_t bytes[sizeof(T)];
+  std::memcpy(bytes, in, sizeof(T));
+  if (reverse) ReverseElement(bytes, sizeof(T));
+  T element;
+  std::memcpy(&element, bytes, sizeof(T));
+  double v = static_cast<double>(element);
+  if (divisor) v /= *divisor;
+  return v;
+}
+
+// Converts `count` stored elements of type T to doubles.
 template <typename T>
 void ConvertElements(const uint8_t* in, int64_t count, bool reverse, const double* divisor, double* out) {
-  for (int64_t j = 0; j < count; ++j) {
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, in + j * static_cast<int64_t>(sizeof(T)), sizeof(T));
-    if (reverse) ReverseElement(bytes, sizeof(T));
-    T element;
-    std::memcpy(&element, bytes, sizeof(T));
-    double v = static_cast<double>(element);
-    if (divisor) v /= *divisor;
-    out[j] = v;
-  }
+  for (int64_t j = 0; j < count; ++j) out[j] = Element<T>(in + j * static_cast<int64_t>(sizeof(T)), reverse, divisor);
 }
 
 void ConvertRow(const GridSlot& g, const uint8_t* in, int64_t count, double* out) {
@@ -171,6 +175,19 @@ void ConvertRow(const GridSlot& g, const uint8_t* in, int64_t count, double* out
   }
 }
 
+// One element where it lies.
+[[gnu::always_inline]] inline double ConvertOne(const GridSlot& g, const uint8_t* in) {
+  const bool reverse = g.reversed && g.fromFile;
+  const double* divisor = (g.h.options & kGridDivide) ? &g.h.divisor : nullptr;
+  switch (g.elementType) {
+    case 1: return Element<uint8_t>(in, reverse, divisor);
+    case 2: return Element<int16_t>(in, reverse, divisor);
+    case 3: return Element<int32_t>(in, reverse, divisor);
+    case 4: return Element<float>(in, reverse, divisor);
+    default: return Element<double>(in, reverse, divisor);
+  }
+}
+
 bool IsNull(const GridHeader& h, double v) { return std::fabs(v - h.nullValue) < kNullTolerance; }
 
 // Reads `bytes` at file offset `offset` of a file grid without a view into `out`.
@@ -180,6 +197,18 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
   return geocode::kOk;
 }
 
+// Whether the file still holds its first `end` bytes: the length seen last answers when it covers
+// them, else the file's present length (a file cut short and written again answers again).
+bool FileHolds(GridSlot& g, int64_t end) {
+  if (end <= g.fileLength) return true;
+  g.fileLength = LibFileSize(g.file);
+  return end <= g.fileLength;
+}
+
+// fmin and fmax of finite values, without a call into the maths library.
+double Least(double x, double y) { return x < y ? x : y; }
+double Greatest(double x, double y) { return x > y ? x : y; }
+
 [[gnu::noinline]] int16_t LoadWindow(GridSlot& g, double phi, double lambda) {
   const GridHeader& h = g.h;
   const int n = g.windowSize;
@@ -187,8 +216,8 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
 
   int64_t nLat = static_cast<int64_t>((phi - h.south) / latSp + 0.5);
   g.windowCentreLat = h.south + latSp * static_cast<double>(nLat);
-  g.windowNorth = std::fmin(g.windowCentreLat + n * latSp / 2, h.north);
-  g.windowSouth = std::fmax(g.windowCentreLat - n * latSp / 2, h.south);
+  g.windowNorth = Least(g.windowCentreLat + n * latSp / 2, h.north);
+  g.windowSouth = Greatest(g.windowCentreLat - n * latSp / 2, h.south);
   int64_t rows = static_cast<int64_t>((g.windowNorth - g.windowSouth) / latSp + 0.5) + 1;
   int64_t firstRow = (h.rowOrder & 0x01)
                          ? static_cast<int64_t>((g.windowSouth - h.south) / latSp + 0.5)
@@ -196,8 +225,8 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
 
   int64_t nLon = static_cast<int64_t>((lambda - h.west) / lonSp + 0.5);
   g.windowCentreLon = h.west + lonSp * static_cast<double>(nLon);
-  g.windowEast = std::fmin(g.windowCentreLon + n * lonSp / 2, h.east);
-  g.windowWest = std::fmax(g.windowCentreLon - n * lonSp / 2, h.west);
+  g.windowEast = Least(g.windowCentreLon + n * lonSp / 2, h.east);
+  g.windowWest = Greatest(g.windowCentreLon - n * lonSp / 2, h.west);
   int64_t columns = static_cast<int64_t>((g.windowEast - g.windowWest) / lonSp + 0.5) + 1;
   int64_t firstColumn = static_cast<int64_t>((g.windowWest - h.west) / lonSp + 0.5);
 
@@ -222,7 +251,8 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
   const size_t readBytes = static_cast<size_t>(columns) * g.width;
   auto rowOffset = [&](int64_t i) { return (firstRow + i) * rowLength + firstColumn * g.width + kGridHeaderSize; };
   // The rows come straight from the embedded copy or the file's view when all of them lie within
-  // it as it stands now (a file cut short since it was opened fails here as a short read would).
+  // it (a file cut short since it was opened fails here as a short read would, or when a read
+  // meets the part it no longer holds).
   const uint8_t* source = nullptr;
   const int64_t end = rowOffset(rows - 1) + static_cast<int64_t>(readBytes);
   if (!g.fromFile) {
@@ -230,7 +260,7 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
     source = g.header;
     g.readOffset = rowOffset(rows - 1);
   } else if (g.map) {
-    if (rowOffset(0) < 0 || end > LibFileSize(g.file)) return geocode::kGridFileNotFound;
+    if (rowOffset(0) < 0 || !FileHolds(g, end)) return geocode::kGridFileNotFound;
     source = g.map;
   }
   g.windowEnd = end;
@@ -257,34 +287,63 @@ int16_t ReadAt(GridSlot& g, int64_t offset, uint8_t* out, size_t bytes) {
   return geocode::kOk;
 }
 
-// Another point in a window still read in place: a file's view is read only when the file
-// still holds the whole window (it may have been cut short since it was placed); at the
-// kGridCopyAtUse-th point (kGridFileCopyAtUse-th in a file's view, where every point read in place
-// costs that look at the file) the nodes are copied into `window`.
-[[gnu::noinline]] int16_t UseInPlace(GridSlot& g) {
-  if (g.fromFile && LibFileSize(g.file) < g.windowEnd) {
-    g.windowLoaded = 0;
-    g.windowNodes = nullptr;
-    return geocode::kGridFileNotFound;
-  }
-  if (++g.windowUses < (g.fromFile ? kGridFileCopyAtUse : kGridCopyAtUse)) return geocode::kOk;
+void CopyInPlaceWindow(void* slot) {
+  GridSlot& g = *static_cast<GridSlot*>(slot);
   for (int r = 0; r < g.windowRows; ++r)
     ConvertRow(g, g.windowNodes + r * g.windowRowStep, g.windowColumns, g.window + r * (g.windowSize + 1));
+}
+
+// The window in use gives up its nodes (a read of them failed).
+int16_t DropWindow(GridSlot& g) {
+  g.windowLoaded = 0;
+  g.windowNodes = nullptr;
+  g.zeroRead = 0;
+  return geocode::kGridFileNotFound;
+}
+
+// After a read of the file's view that met a zero node: whether the file still holds the window
+// (a zero may be what a view shows past the end of a file cut short since).
+bool ZeroReadHolds(GridSlot& g) {
+  if (!g.zeroRead) return true;
+  g.zeroRead = 0;
+  g.fileLength = LibFileSize(g.file);
+  return g.windowEnd <= g.fileLength;
+}
+
+// Another point in a window still read in place: at the kGridCopyAtUse-th point
+// (kGridFileCopyAtUse-th in a file's view) the nodes are copied into `window`. A file's view is
+// read so that a part the file no longer holds fails the copy.
+[[gnu::noinline]] int16_t UseInPlace(GridSlot& g) {
+  if (++g.windowUses < (g.fromFile ? kGridFileCopyAtUse : kGridCopyAtUse)) return geocode::kOk;
+  if (!g.map) {
+    CopyInPlaceWindow(&g);
+  } else {
+    if (!LibFileReadView(g.map, GridBytes(g), CopyInPlaceWindow, &g)) {
+      g.fileLength = LibFileSize(g.file);
+      return DropWindow(g);
+    }
+    for (int r = 0; r < g.windowRows && !g.zeroRead; ++r)
+      for (int c = 0; c < g.windowColumns; ++c)
+        if (g.window[r * (g.windowSize + 1) + c] == 0.0) g.zeroRead = 1;
+    if (!ZeroReadHolds(g)) return DropWindow(g);
+  }
   g.windowNodes = nullptr;
   return geocode::kOk;
 }
 
 // Whether a window with these limits leaves the point closer to one of its edges than the
 // interpolation's margin (where the edge is not the grid's own).
-bool TooNearAnEdge(const GridHeader& h, double south, double north, double west, double east, double phi,
-                   double lambda) {
+// (Every test is made, so that points scattered over the grid cost no mispredicted branch per
+// window looked at.)
+inline bool TooNearAnEdge(const GridHeader& h, double south, double north, double west, double east, double phi,
+                          double lambda) {
   const int half = h.pointCount / 2 + 1;
   const double latMargin = h.latSpacing * half, lonMargin = h.lonSpacing * half;
-  if (phi - south < latMargin && south > h.south) return true;
-  if (north - phi < latMargin && north < h.north) return true;
-  if (lambda - west < lonMargin && west > h.west) return true;
-  if (east - lambda < lonMargin && east < h.east) return true;
-  return false;
+  const bool nearSouth = (phi - south < latMargin) & (south > h.south);
+  const bool nearNorth = (north - phi < latMargin) & (north < h.north);
+  const bool nearWest = (lambda - west < lonMargin) & (west > h.west);
+  const bool nearEast = (east - lambda < lonMargin) & (east < h.east);
+  return nearSouth | nearNorth | nearWest | nearEast;
 }
 
 bool NeedsReload(const GridSlot& g, double phi, double lambda) {
@@ -358,10 +417,10 @@ void Exchange(GridSlot& g, GridKeptWindow& k) {
   return false;
 }
 
-double Node(const GridSlot& g, int row, int column) {
+[[gnu::always_inline]] inline double Node(const GridSlot& g, int row, int column) {
   if (!g.windowNodes) return g.window[row * (g.windowSize + 1) + column];
-  double v;
-  ConvertRow(g, g.windowNodes + row * g.windowRowStep + int64_t{column} * g.width, 1, &v);
+  const double v = ConvertOne(g, g.windowNodes + row * g.windowRowStep + int64_t{column} * g.width);
+  if (v == 0.0) g.zeroRead = 1;
   return v;
 }
 
@@ -474,6 +533,19 @@ int16_t InterpolateInWindow(const GridSlot& g, double phi, double lambda, double
   return geocode::kOk;
 }
 
+// Interpolation in a window read in place in a file's view (see LibFileReadView).
+struct ViewInterpolation {
+  const GridSlot* g;
+  double phi, lambda;
+  double* result;
+  int16_t code;
+};
+
+void InterpolateInView(void* context) {
+  auto& i = *static_cast<ViewInterpolation*>(context);
+  i.code = InterpolateInWindow(*i.g, i.phi, i.lambda, i.result);
+}
+
 }  // namespace
 
 int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t* used) {
@@ -544,6 +616,7 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
     uint8_t probe;
     if (LibFileSeek(g.file, bytes - 1, SEEK_SET) != 0 || LibFileRead(&probe, 1, 1, g.file) != 1)
       return fail(geocode::kGridFileNotFound);
+    g.fileLength = bytes;
     g.map = LibFileMap(g.file, bytes);
   } else {
     if (bytes > kGridMaxBlock) return fail(geocode::kGridBadHeader);
@@ -655,7 +728,18 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
     *value = h.southPole;
     return geocode::kOk;
   }
-  return InterpolateInWindow(g, phi, lambda, value);
+  if (!g.windowNodes || !g.map) return InterpolateInWindow(g, phi, lambda, value);
+  ViewInterpolation in{&g, phi, lambda, value, geocode::kOk};
+  if (!LibFileReadView(g.map, GridBytes(g), InterpolateInView, &in)) {
+    g.fileLength = LibFileSize(g.file);
+    *value = h.nullValue;
+    return DropWindow(g);
+  }
+  if (!ZeroReadHolds(g)) {
+    *value = h.nullValue;
+    return DropWindow(g);
+  }
+  return in.code;
 }
 
 int16_t grid_parameter_count() { return 3; }

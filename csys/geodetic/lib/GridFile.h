@@ -1,8 +1,8 @@
 #pragma once
 // Grid files ("QWN GRID FILE"): a 146-byte header and rows x columns elements, carried either
 // embedded in a block or by name and read from the grid search path, window by window (from a
-// read-only view of the file where the system allows one, checked against the file's length at
-// every window).
+// read-only view of the file where the system allows one; a part of the view that the file no
+// longer holds fails the read).
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +39,7 @@ inline constexpr uint8_t kGridSouthPole = 0x10;
 inline constexpr uint8_t kGridRawCoordinates = 0x20;
 
 // Windows a grid keeps besides the one in use, so that points that wander between a few regions
-// (or are scattered over a small grid) find their nodes again instead of placing a window anew
-// (for a file grid, with a look at the file's length each time).
+// (or are scattered over a small grid) find their nodes again instead of placing a window anew.
 inline constexpr int kGridKeptWindows = 7;
 // The use of a window read in place at which it is copied: points scattered over a grid read a
 // few nodes where they lie and seldom come back often enough to pay for a whole window, while a
@@ -92,6 +91,10 @@ struct GridSlot {
   int16_t windowUses;  // points that used the window since it was placed
   int64_t windowRowStep;
   int64_t windowEnd;  // file grid: bytes the file must still hold for the window to be read
+  int64_t fileLength;  // file grid: the file's length when last looked at
+  // A node read in place was zero: it may lie past the end of a file cut short since (where a
+  // view reads zeros up to the end of its page), so the file's length is looked at again.
+  mutable uint8_t zeroRead;
   char* name;
   int64_t readOffset;
   int64_t reloads;  // windows loaded since the grid was opened

@@ -1,10 +1,13 @@
 // The library's file access: names with "\" or "/" separators, looked up ignoring case.
 
 #include <dirent.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -55,6 +58,53 @@ std::string ResolveIgnoringCase(const std::string& path) {
   return resolved;
 }
 
+// A read of a file's view in progress on this thread: where a fault in [begin, end) returns to.
+struct ViewRead {
+  sigjmp_buf resume;
+  const uint8_t* begin;
+  const uint8_t* end;
+};
+
+thread_local ViewRead* t_viewRead = nullptr;
+struct sigaction g_previousBusAction;
+
+// A page of a view beyond the end of a file cut short raises SIGBUS. Within a guarded read the
+// read is abandoned; any other SIGBUS goes where it went before this handler was installed.
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  ViewRead* read = t_viewRead;
+  const auto* at = static_cast<const uint8_t*>(info->si_addr);
+  if (read && info->si_code > 0 && at >= read->begin && at < read->end) {
+    t_viewRead = nullptr;
+    siglongjmp(read->resume, 1);
+  }
+  if (g_previousBusAction.sa_flags & SA_SIGINFO) {
+    g_previousBusAction.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (g_previousBusAction.sa_handler == SIG_DFL || g_previousBusAction.sa_handler == SIG_IGN) {
+    // A fault repeats once the handler returns and then takes the default action; a signal sent
+    // by a program is sent again.
+    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
+    if (info->si_code <= 0) ::raise(signal);
+    return;
+  }
+  g_previousBusAction.sa_handler(signal);
+}
+
+// Installs the handler once per process. It runs with SIGBUS unblocked (SA_NODEFER), so that
+// leaving it by siglongjmp without restoring the signal mask (a system call per read) leaves no
+// signal blocked.
+bool BusHandlerInstalled() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
+  }();
+  return installed;
+}
+
 }  // namespace
 
 LibFile* LibFileOpen(const char* name, const char* mode) {
@@ -91,7 +141,7 @@ int LibFileClose(LibFile* file) {
 }
 
 const uint8_t* LibFileMap(LibFile* file, int64_t bytes) {
-  if (!file || bytes <= 0) return nullptr;
+  if (!file || bytes <= 0 || !BusHandlerInstalled()) return nullptr;
   void* view = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_SHARED, ::fileno(file->file), 0);
   return view == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(view);
 }
@@ -104,4 +154,17 @@ int64_t LibFileSize(LibFile* file) {
   struct stat st;
   if (!file || ::fstat(::fileno(file->file), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
+}
+
+bool LibFileReadView(const uint8_t* view, int64_t bytes, void (*read)(void*), void* context) {
+  ViewRead guard;
+  guard.begin = view;
+  guard.end = view + bytes;
+  if (sigsetjmp(guard.resume, 0) != 0) return false;
+  t_viewRead = &guard;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  read(context);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_viewRead = nullptr;
+  return true;
 }

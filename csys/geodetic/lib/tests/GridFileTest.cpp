@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -589,5 +590,34 @@ TEST_F(GridFiles, FileCutShortOrRemovedWhileOpen) {
   std::filesystem::remove(path);
   EXPECT_EQ(At(g, 19.0, 10.0, &code), north);
   EXPECT_EQ(code, 0);
+  release_grid(g);
+}
+
+// The view of a file cut short reads zeros up to the end of the page the new end falls in (and
+// stops the read beyond it): nodes in that page fail as the rest, and are never taken as zeros.
+TEST_F(GridFiles, FileCutShortWithinAPageFailsRatherThanReadingZeros) {
+  // 200 rows of 40 doubles, 320 bytes a row: rows 100 and 101 share a page with the cut below.
+  GridSpec s = Regular(0, 0, 0.1, 200, 40);
+  s.value = [](int r, int c) { return 1000.0 + r * 100.0 + c; };
+  const int16_t g = OpenFile(s, false, "page.grd");
+  ASSERT_GE(g, 0);
+  const auto path = marvek::testing::TempDir() / "grids" / "page.grd";
+  const size_t rowBytes = 40 * 8;
+  std::filesystem::resize_file(path, 146 + 100 * rowBytes + 8);
+  int16_t code = 0;
+  const double v = At(g, 10.05, 2.0, &code);
+  EXPECT_EQ(code, geocode::kGridFileNotFound) << v;
+  EXPECT_NEAR(At(g, 2.0, 2.0, &code), s.value(20, 20), 1e-9);
+  EXPECT_EQ(code, 0);
+  release_grid(g);
+}
+
+// A bus error that is not a grid's read of a file cut short still ends the program.
+TEST_F(GridFiles, OtherBusErrorsStillEndTheProgram) {
+  GridSpec s = Regular(0, 0, 0.1, 50, 50);
+  const int16_t g = OpenFile(s);
+  ASSERT_GE(g, 0);
+  ASSERT_NE(GridSlotAt(g)->map, nullptr);
+  EXPECT_DEATH(std::raise(SIGBUS), "");
   release_grid(g);
 }
