@@ -13,6 +13,14 @@ struct TransverseMercatorSlot {
   double e2, ep2;                // first and second eccentricity squared
   double arcA0, arcB[6];         // J(beta) = A0 (pi/2 - beta) - sum B[j] sin(2 j beta), j = 1..5
   double j0;                     // J(beta0)
+  // The same sum of B[j] sin(2 j beta) as sin 2 beta times a polynomial in cos 2 beta (powers 0..4).
+  double arcP[5];
+  // phi - beta = sum n^k / k sin(2 k beta), k = 1..7, n = (a - b) / (a + b), as sin 2 beta times a
+  // polynomial in cos 2 beta (powers 0..6); latitudeSeries is false where atan2 is used instead.
+  bool latitudeSeries;
+  double latitudeP[7];
+  // Reciprocals the inverse multiplies by: 1/k0, 1/a, 1/b, 1/A0 and 1/(a^2 (1 - e2)).
+  double invK0, invA, invB, invA0, invA2E;
 };
 
 struct UkGridSlot {

@@ -7,7 +7,10 @@
 // sqrt(1 + e'^2 sin^2 t) from the reduced latitude to the pole expanded to the fifth power of
 // e'^2, is summed as a Fourier series by Clenshaw's recurrence; J(beta0) is computed once at
 // read_block. The footpoint latitude solves the same arc by Newton steps (at most 11; two from
-// the rectifying start, as the steps shrink quadratically).
+// the rectifying start, as the steps shrink quadratically). The inverse calls the trigonometric
+// functions once per point: the steps turn the sine and cosine of the reduced latitude by their
+// own small angles, the arc's and the latitude's series are polynomials in cos 2 beta (Estrin's
+// scheme), and the latitude comes from the reduced latitude by its series in n = (a-b)/(a+b).
 // Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
 // of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
 
@@ -90,6 +93,37 @@ double ArcJ(const TransverseMercatorSlot& t, double beta, double sin2, double co
   return t.arcA0 * (kHalfPi - beta) - y1 * sin2;
 }
 
+// sum c[k] sin(2 k beta), k = 1..count, is sin 2 beta times sum c[k] U(k-1)(cos 2 beta), with U the
+// Chebyshev polynomials of the second kind: the coefficients of that polynomial's powers.
+void SineSeriesAsPowers(const double* c, int count, double* powers) {
+  double previous[8] = {}, current[8] = {1.0};  // U(-1) = 0, U(0) = 1
+  for (int i = 0; i < count; ++i) powers[i] = 0.0;
+  for (int k = 1; k <= count; ++k) {
+    for (int i = 0; i < count; ++i) powers[i] += c[k] * current[i];
+    double next[8] = {};
+    for (int i = 0; i + 1 < 8; ++i) next[i + 1] = 2.0 * current[i];
+    for (int i = 0; i < 8; ++i) next[i] -= previous[i];
+    std::memcpy(previous, current, sizeof current);
+    std::memcpy(current, next, sizeof next);
+  }
+}
+
+// Estrin's scheme: the powers' products are formed side by side rather than one after another.
+double Powers5(const double* p, double x) {
+  const double x2 = x * x;
+  return (p[0] + p[1] * x) + x2 * ((p[2] + p[3] * x) + x2 * p[4]);
+}
+
+double Powers7(const double* p, double x) {
+  const double x2 = x * x, x4 = x2 * x2;
+  return ((p[0] + p[1] * x) + x2 * (p[2] + p[3] * x)) + x4 * ((p[4] + p[5] * x) + x2 * p[6]);
+}
+
+// J(beta) as ArcJ, from the polynomial form (the footpoint's steps).
+double ArcJByPowers(const TransverseMercatorSlot& t, double beta, double sin2, double cos2) {
+  return t.arcA0 * (kHalfPi - beta) - Powers5(t.arcP, cos2) * sin2;
+}
+
 double ArcJ(const TransverseMercatorSlot& t, double beta) {
   return ArcJ(t, beta, std::sin(2.0 * beta), std::cos(2.0 * beta));
 }
@@ -104,21 +138,51 @@ struct Latitude {
   double phi, sin, cos, tan;
 };
 
+// Turns (sin x, cos x) by a small angle d (|d| <= kSmallTurn), with sin d and cos d - 1 from their
+// series (the next terms are below 1e-20).
+constexpr double kSmallTurn = 0.01;
+void Turn(double& s, double& c, double d) {
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+  const double cosDm1 = -d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+  const double s1 = s + (s * cosDm1 + c * sinD);
+  c = c + (c * cosDm1 - s * sinD);
+  s = s1;
+}
+
+// The geodetic latitude of reduced latitude beta (|beta| <= pi/2) from sin 2 beta and cos 2 beta,
+// or from the point (x, y) = (b cos beta, a sin beta).
+double LatitudeOfReduced(const TransverseMercatorSlot& t, double beta, double sin2, double cos2, double y,
+                         double x) {
+  if (!t.latitudeSeries) return std::atan2(y, x);
+  return beta + Powers7(t.latitudeP, cos2) * sin2;
+}
+
 Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
-  const double target = t.j0 - n / t.b;
-  double beta = kHalfPi - target / t.arcA0;
+  const double target = t.j0 - n * t.invB;
+  double beta = kHalfPi - target * t.invA0;
+  // sin and cos of beta are carried along the steps: each step turns them by its own small angle
+  // instead of calling the trigonometric functions again.
+  double sb = std::sin(beta), cb = std::cos(beta);
   for (int step = 0; step < 11; ++step) {
-    const double sin2 = std::sin(2.0 * beta), cos2 = std::cos(2.0 * beta);
-    const double sinSquared = 0.5 * (1.0 - cos2);
-    const double delta = (ArcJ(t, beta, sin2, cos2) - target) / std::sqrt(1.0 + t.ep2 * sinSquared);
+    const double sin2 = 2.0 * sb * cb, cos2 = (cb - sb) * (cb + sb);
+    const double delta = (ArcJByPowers(t, beta, sin2, cos2) - target) / std::sqrt(1.0 + t.ep2 * (sb * sb));
     beta += delta;
+    if (std::fabs(delta) <= kSmallTurn) {
+      Turn(sb, cb, delta);
+    } else {
+      sb = std::sin(beta);
+      cb = std::cos(beta);
+    }
     // Newton's steps shrink quadratically here (by about ep2 times the square of the step): after
     // a step below 1e-7 the next would stay under 1e-16 radians.
     if (std::fabs(delta) <= 1e-7) break;
   }
-  const double y = t.a * std::sin(beta), x = t.b * std::cos(beta);
-  const double r = std::sqrt(x * x + y * y);
-  return {std::atan2(y, x), y / r, x / r, y / x};
+  const double y = t.a * sb, x = t.b * cb;
+  const double toUnit = 1.0 / std::sqrt(x * x + y * y);
+  const double phi = std::fabs(beta) <= kHalfPi ? LatitudeOfReduced(t, beta, 2.0 * sb * cb, (cb - sb) * (cb + sb), y, x)
+                                                : std::atan2(y, x);
+  return {phi, y * toUnit, x * toUnit, y / x};
 }
 }  // namespace
 
@@ -140,6 +204,25 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
   t.ep2 = (a * a - b * b) / (b * b);
   ArcConstants(t);
   t.j0 = ArcJ(t, Reduced(t, phi0));
+  SineSeriesAsPowers(t.arcB, 5, t.arcP);
+  t.invK0 = 1.0 / k0;
+  t.invA = 1.0 / a;
+  t.invB = 1.0 / b;
+  t.invA0 = 1.0 / t.arcA0;
+  t.invA2E = 1.0 / (a * a * (1.0 - t.e2));
+  // The series of the latitude from the reduced latitude converges as n^k: used for ellipsoids
+  // as flat as the earth's, where the terms after the seventh stay below 1e-20.
+  const double thirdFlattening = (a - b) / (a + b);
+  if (thirdFlattening >= 0.0 && thirdFlattening <= 0.004) {
+    double c[8] = {};
+    double power = 1.0;
+    for (int k = 1; k <= 7; ++k) {
+      power *= thirdFlattening;
+      c[k] = power / k;
+    }
+    SineSeriesAsPowers(c, 7, t.latitudeP);
+    t.latitudeSeries = true;
+  }
   t.inUse = 1;
   Projections().transverseMercator[slot] = t;
   return slot;
@@ -186,31 +269,32 @@ int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
 
 int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode) {
   const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
-  const double np = in->north / tm.k0, ep = in->east / tm.k0;
+  const double np = in->north * tm.invK0, ep = in->east * tm.invK0;
   const Latitude foot = Footpoint(tm, np);
   const double phi1 = foot.phi, s = foot.sin, c = foot.cos, t = foot.tan;
   const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
   const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h;
+  // With w = 1 - e2 sin^2: 1/nu = sqrt(w) / a and 1/(m nu) = w^2 / (a^2 (1 - e2)), without dividing.
   const double w = 1.0 - tm.e2 * s * s;
-  const double nu = tm.a / std::sqrt(w);
-  const double m = tm.a * (1.0 - tm.e2) / (w * std::sqrt(w));
-  const double x = ep / nu, x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
-  const double l5 = x5 / 120 *
+  const double invNu = std::sqrt(w) * tm.invA, invNu2 = invNu * invNu;
+  const double invMNu = w * w * tm.invA2E;
+  const double x = ep * invNu, x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
+  const double l5 = x5 * (1.0 / 120) *
                     (5 + 28 * t2 + 24 * t4 + 6 * h + 8 * t2 * h - 3 * h2 + 4 * t2 * h2 - 4 * h3 + 24 * t2 * h3);
-  const double l7 = x7 / 5040 *
+  const double l7 = x7 * (1.0 / 5040) *
                     (61 + 662 * t2 + 1320 * t4 + 720 * t6 + 107 * h + 440 * t2 * h + 336 * t4 * h + 43 * h2 +
                      234 * t2 * h2 + 192 * t4 * h2 + 97 * h3 - 772 * t2 * h3 - 408 * t4 * h3 + 188 * h4 -
                      2392 * t2 * h4 + 1536 * t4 * h4 - 88 * h5 - 1632 * t2 * h5 + 1920 * t4 * h5);
-  const double dl = (x - x3 * (1 + 2 * t2 + h) / 6 + l5 - l7) / c;
-  const double e2 = ep * ep, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
-  const double nu3 = nu * nu * nu, nu5 = nu3 * nu * nu, nu7 = nu5 * nu * nu;
-  const double p4 = e4 * t * (5 + 3 * t2 + h - 4 * h2 - 9 * t2 * h) / (24 * m * nu3);
-  const double p6 = e6 * t *
+  const double dl = (x - x3 * (1 + 2 * t2 + h) * (1.0 / 6) + l5 - l7) / c;
+  const double e2 = ep * ep;
+  // q2k = ep^2k t / (m nu^(2k - 1)).
+  const double q2 = e2 * t * invMNu, q4 = q2 * e2 * invNu2, q6 = q4 * e2 * invNu2, q8 = q6 * e2 * invNu2;
+  const double p4 = q4 * (1.0 / 24) * (5 + 3 * t2 + h - 4 * h2 - 9 * t2 * h);
+  const double p6 = q6 * (1.0 / 720) *
                     (61 + 90 * t2 + 45 * t4 + 46 * h - 252 * t2 * h - 90 * t4 * h - 3 * h2 - 66 * t2 * h2 +
-                     225 * t4 * h2 + 100 * h3 + 84 * t2 * h3 + 88 * h4 - 192 * t2 * h4) /
-                    (720 * m * nu5);
-  const double p8 = e8 * t * (1385 + 3633 * t2 + 4095 * t4 + 1575 * t6) / (40320 * m * nu7);
-  const double phi = phi1 - e2 * t / (2 * m * nu) + p4 - p6 + p8;
+                     225 * t4 * h2 + 100 * h3 + 84 * t2 * h3 + 88 * h4 - 192 * t2 * h4);
+  const double p8 = q8 * (1.0 / 40320) * (1385 + 3633 * t2 + 4095 * t4 + 1575 * t6);
+  const double phi = phi1 - q2 * 0.5 + p4 - p6 + p8;
   CopyHeights(*in, out);
   return FinishInverse(phi, tm.lambda0 + dl, out, latitudeCode);
 }
