@@ -8,22 +8,28 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/formats/dxf/DxfModel.h"
+#include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
+#include "app/modes/pickers/PickLists.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"
@@ -42,6 +48,11 @@ class RootServices : public marvek::DocumentServices {
       : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
   ~RootServices() override { marvek::SetDocumentServices(m_previous); }
   CString GetDataRootFolder() override { return m_root; }
+  // The map shows the whole design drawing.
+  bool GetMapViewRect(Extents2D& box, int) override {
+    box.Set(1000.0, -1000.0, -1000.0, 1000.0);
+    return true;
+  }
 
  private:
   CString m_root;
@@ -57,6 +68,9 @@ class AlignmentPickersTest : public marvek::testing::DialogTest {
     gAllSites.Stakeout.DefaultLineStationInterval = 5.0;
   }
   void TearDown() override {
+    CFSSiteData::DeleteDrawings(doc.GetDesignDrawings());
+    if (m_drawingFilesBefore) marvek::SetDrawingFiles(m_drawingFilesBefore);
+    gSite.Display.DrawForeground = m_foregroundShown;
     gSite.Display.DrawSurveyData = m_surveyShown;
     gSite.Display.DrawSurfaceData = m_surfaceShown;
     gAllSites.Stakeout.DefaultLineStationInterval = m_interval;
@@ -95,6 +109,22 @@ class AlignmentPickersTest : public marvek::testing::DialogTest {
     d.Pump();
   }
 
+  // A design drawing of the document with named polylines, shown on the map.
+  CDxfFile& DesignDrawing() {
+    if (!m_drawingFilesBefore) m_drawingFilesBefore = marvek::SetDrawingFiles(&m_files);
+    gSite.Display.DrawForeground = true;
+    auto* drawing = new CDxfFile;
+    doc.GetDesignDrawings().Add(drawing);
+    return *drawing;
+  }
+  static void AddPolyline(CDxfFile& drawing, const char16_t* name, std::vector<CLocation> vertices) {
+    auto line = std::make_unique<CDxfPLine>();
+    line->SetVertices(vertices);
+    line->m_name = name;
+    line->SetLayer(drawing.FindOrAddLayer(CString(u"DESIGN")));
+    drawing.ModelSpace().AddEntity(std::move(line));
+  }
+
   static CString NameOf(const CPolyAlignment* alignment) {
     CString name;
     if (alignment) alignment->GetName(name);
@@ -107,6 +137,9 @@ class AlignmentPickersTest : public marvek::testing::DialogTest {
   int32_t layer = -1;
 
  private:
+  marvek::DxfDrawingFiles m_files;
+  marvek::DrawingFiles* m_drawingFilesBefore = nullptr;
+  bool m_foregroundShown = gSite.Display.DrawForeground;
   bool m_surveyShown = gSite.Display.DrawSurveyData;
   bool m_surfaceShown = gSite.Display.DrawSurfaceData;
   double m_interval = gAllSites.Stakeout.DefaultLineStationInterval;
@@ -202,6 +235,61 @@ TEST_F(AlignmentPickersTest, ATapTakesTheJobLineAndATapOnNothingClearsIt) {
   EXPECT_THAT(names, ElementsAre(u"Kerb", u"Wall", u""));
   EXPECT_THAT(boxes, ElementsAre(u"Kerb", u""));
   EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5644)));
+}
+
+TEST_F(AlignmentPickersTest, DesignLinesThatCannotBeToldApartAreOfferedInAMenu) {
+  CDxfFile& drawing = DesignDrawing();
+  AddPolyline(drawing, u"North", {{10, 10}, {30, 10}});
+  AddPolyline(drawing, u"East", {{10, 10.05}, {30, 30}});
+  CFSSelectAlignmentDlg dialog;
+  std::vector<CString> rows;
+  CString chosen;
+  driver.Then([&](DialogDriver& d) {
+    TapMap(d, 10, 10);  // the menu: cancelled
+    EXPECT_EQ(dialog.GetAlignment(), nullptr);
+    TapMap(d, 10, 10);
+    chosen = NameOf(dialog.GetAlignment());
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* menu = dynamic_cast<CFSAutoMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(menu, nullptr);
+    for (const auto& item : menu->Items()) rows.push_back(item.text);
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([](DialogDriver& d) { d.Press('2'); });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  ASSERT_EQ(rows.size(), 3u) << "the page's back item and the two lines";
+  EXPECT_EQ(rows[1], LoadResString(6330));
+  EXPECT_EQ(rows[2], LoadResString(6330));
+  EXPECT_EQ(chosen, u"East");
+}
+
+TEST_F(AlignmentPickersTest, TheListOffersDesignLinesAndNamedJobLines) {
+  CDxfFile& drawing = DesignDrawing();
+  AddPolyline(drawing, u"North", {{10, 10}, {30, 10}});
+  AddPolyline(drawing, u"", {{10, 20}, {30, 20}});
+  Line(u"Kerb", {{0, 0}, {20, 0}});
+  CFSSelectAlignmentDlg dialog;
+  std::vector<std::pair<CString, CString>> rows;
+  driver.Then([&](DialogDriver& d) {
+    dialog.SendMessage(WM_COMMAND, CFSSelectAlignBar::kCmdList, 0);
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(list, nullptr);
+    std::vector<LineItemData*> items;
+    list->m_list.GetAllItems(items);
+    for (const LineItemData* item : items) rows.emplace_back(item->name, item->kind);
+    list->m_list.SelectByNameAndKind(u"Kerb", LoadResString(7014));
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_THAT(rows, ::testing::UnorderedElementsAre(std::make_pair(CString(u"North"), LoadResString(5498)),
+                                                    std::make_pair(CString(u"Kerb"), LoadResString(7014))));
+  EXPECT_EQ(NameOf(dialog.GetAlignment()), u"Kerb");
+  EXPECT_TRUE(dialog.IsChanged());
 }
 
 TEST_F(AlignmentPickersTest, ATypedNameNeedsALineAndReverseTwiceRestores) {
