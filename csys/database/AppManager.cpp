@@ -182,6 +182,20 @@ bool CKARTDBAppManager::SetResourceDirectory(const CString& directory) {
   return written;
 }
 
+HRESULT CKARTDBAppManager::ApplyUnitsArgument(uint32_t units) {
+  const uint32_t distance = units & 0xFF, height = (units >> 8) & 0xFF, angle = (units >> 16) & 0xFF;
+  if (distance > 12 || height > 12) return E_INVALIDARG;
+  distance_.SetUnits(static_cast<int32_t>(distance));
+  LoadUnitLabel(distanceUnitLabel_, kLengthLabelsText, static_cast<int>(distance));
+  height_.SetUnits(static_cast<int32_t>(height));
+  LoadUnitLabel(heightUnitLabel_, kLengthLabelsText, static_cast<int>(height));
+  angle_.SetUnits(static_cast<int32_t>(angle));
+  LoadUnitLabel(angleUnitLabel_, kAngleLabelsText, AngleUnitToLabelIndex(static_cast<int32_t>(angle)));
+  SetAngleFormat(static_cast<int32_t>((units >> 24) & 0xF), false);
+  SetLatLongFormat(static_cast<int32_t>((units >> 28) & 0xF), false);
+  return S_OK;
+}
+
 void CKARTDBAppManager::SetAngleFormat(int32_t layout, bool persist) {
   if (layout < 0 || layout > 2) return;
   if (persist) WriteProgramDword(u"Angle Format", static_cast<uint32_t>(layout));

@@ -17,6 +17,7 @@
 #include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/LengthConverter.h"
 #include "platform/core/CString.h"
+#include "platform/com/ComBase.h"
 
 struct HKEY__;
 struct HWND__;
@@ -52,6 +53,10 @@ class CKARTDBAppManager {
   // key when that key exists.
   void SetAngleFormat(int32_t layout, bool persist);
   void SetLatLongFormat(int32_t layout, bool persist);
+  // A caller's units for the rest of the process, the registry untouched: byte 0 the distance
+  // unit, byte 1 the height unit (each 0-12, else E_INVALIDARG and nothing changes), byte 2 the
+  // angle unit, byte 3 the angle layout (low four bits) and lat/long layout (high four bits).
+  HRESULT ApplyUnitsArgument(uint32_t units);
   // Writes a DWORD under the current user's program key (not created); false when it could not.
   bool WriteProgramDword(const char16_t* valueName, uint32_t value);
   // Reads a value under the current user's key, else the machine's; false when neither has it.

@@ -34,6 +34,8 @@
 #include "platform/core/Sync.h"
 
 struct HWND__;
+struct SystemChoice;
+class tAziParameters;
 
 class CKARTDBDoc {
  public:
@@ -47,6 +49,8 @@ class CKARTDBDoc {
   // Answers of the automation paths.
   static constexpr HRESULT kInUse = static_cast<HRESULT>(0x80030100);
   static constexpr HRESULT kCannotOpen = static_cast<HRESULT>(0x81000001);
+  static constexpr HRESULT kNoRecord = static_cast<HRESULT>(0x81000004);
+  static constexpr HRESULT kNoBlock = static_cast<HRESULT>(0x8100001B);
 
   CKARTDBDoc();
   virtual ~CKARTDBDoc();
@@ -126,6 +130,26 @@ class CKARTDBDoc {
   void SetEditMutex(HANDLE mutex);
   void ReleaseEditMutex();
   HANDLE GetEditMutex() const { return editMutex; }
+
+  // Coordinate-system blocks for automation callers; each answers an SCODE and leaves `csib`
+  // VT_EMPTY on failure. The block of a stored system by its system key (an empty key: the system
+  // no-transformation datum alone) with the flags' units and altitude reference; a key that is a
+  // temporary site's text ('$' first) is refused with E_INVALIDARG.
+  HRESULT LoadGeodeticSystem(const char16_t* file, const char16_t* key, int32_t flags, VARIANT* csib);
+  // The selection wizard over the file, then the block of the choice (nothing for a cancelled
+  // wizard, whose answer is S_OK). The initial system is a key or a block's bytes.
+  HRESULT SelectAndBuildSystem(const char16_t* file, const char16_t* hint, HWND__* window, const char16_t* initialKey,
+                               const uint8_t* initialBytes, uint32_t byteCount, int32_t flags, uint32_t units,
+                               VARIANT* csib);
+  // The block of what the wizard chose, under the caller's flags.
+  HRESULT BuildChosenSystem(const SystemChoice& choice, int32_t flags, VARIANT* csib) const;
+  // The block of a system by the builder the document's version chooses: the program's own at
+  // exactly 1.1 without "Use CSD CSIB loader", else the component's; kNoBlock when none is made.
+  HRESULT BuildSystemBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum,
+                           const tKartlibDatabaseRecord* geoid, double separation, const tAziParameters* override,
+                           bool withoutGeoid, VARIANT* csib) const;
+  // Flags of "LoadGeodeticSystem": bits 2-21 clear, both unit codes at most 12.
+  static bool AreSystemFlagsValid(int32_t flags);
 
   // The modified flag and the views: each observer is told of every change of the contents.
   bool IsModified() const { return modified_; }
