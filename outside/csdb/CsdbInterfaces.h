@@ -613,4 +613,28 @@ inline constexpr HRESULT kVersionTooLow = MakeHResult(0x81110020);
 // The records do not make a system (no zone group, missing values, a kind the block cannot hold).
 inline constexpr HRESULT kNotASystem = MakeHResult(0x81110021);
 
+// The support-file list of a database object: method 1 answers them as VT_ARRAY | VT_BSTR.
+struct ISupportFiles : IUnknown {
+  static constexpr IID iid = MakeGuid("6C374DEA-79D2-4B69-B17D-67143664B1EE");
+  virtual HRESULT GetSupportFiles(LONG reserved1, LONG reserved2, LONG reserved3, VARIANT* files) = 0;  // slot 3
+ protected:
+  ~ISupportFiles() = default;
+};
+
+// The CSE export file object ("CSEFile").
+struct ICseFile : IUnknown {
+  static constexpr IID iid = MakeGuid("6A3B0E17-52C4-4F0B-9D61-7C2E4B1A0C01");
+  // Writes `database` at export version `version` (1.15 only; E_INVALIDARG otherwise); `records`
+  // -1 exports every record; `reserved` must be 0. Answers the support files and the number of
+  // records written.
+  virtual HRESULT Export(BSTR file, IUnknown* database, double version, LONG records, LONG reserved, VARIANT* supportFiles,
+                         LONG* written) = 0;  // slot 3
+  // Reads a CSE file into a new database object.
+  virtual HRESULT Import(BSTR file, IUnknown** database) = 0;  // slot 4
+ protected:
+  ~ICseFile() = default;
+};
+
+inline constexpr double kCseVersion = 1.15;
+
 }  // namespace marvek::csdb

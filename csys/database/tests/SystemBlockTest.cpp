@@ -598,6 +598,7 @@ class SelectionTest : public marvek::testing::UiTest {
   }
   HRESULT Select(CKARTDBDoc& doc, int32_t flags, marvek::com::Variant& csib, uint32_t units = 0,
                  const char16_t* key = u"", HWND__* caller = nullptr) {
+    VariantClear(&csib);  // the call takes an out value as it comes, as its callers pass it
     return doc.SelectAndBuildSystem(path.c_str(), u"Choose the site's system", caller ? caller : window, key, nullptr,
                                     0, flags, units, &csib);
   }
