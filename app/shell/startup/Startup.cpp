@@ -217,7 +217,8 @@ bool CFSProgram::InitInstance() {
 
   // The application's objects behind the hooks of the layers below.
   m_previousAppServices = SetAppServices(&m_appServices);
-  m_previousDocumentServices = SetDocumentServices(&m_documentServices);
+  m_previousDocumentServices =
+      SetDocumentServices(m_options.documentServices != nullptr ? m_options.documentServices : &m_documentServices);
   m_previousSettingsHooks = settings::SetSettingsHooks(&m_settingsHooks);
   m_previousDrawingFiles = SetDrawingFiles(m_drawingFiles.get());
   m_previousSiteDialogServices = SetSiteDialogServices(m_siteDialogServices.get());

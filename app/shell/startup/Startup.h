@@ -78,6 +78,9 @@ struct StartupOptions {
   InstanceGuardOptions guard;         // where the instance guards live
   std::string instanceName = "Marvek is Running";
   std::string otherProgramName = "Stavelo is Running";
+  // The document's services the program installs (not owned; they keep the shell's part by
+  // deriving from ShellDocumentServices); null installs the shell's part alone.
+  ShellDocumentServices* documentServices = nullptr;
 };
 
 class CFSProgram {

@@ -86,6 +86,10 @@ const std::vector<Layer>& Layers() {
       {"app",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
+      // The program's assembly sits above every library of app/.
+      {"app/program",
+       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
+        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
   };
   return layers;
 }
@@ -113,7 +117,7 @@ constexpr std::string_view kOwnUnits[] = {"app/geometry/base",   "app/modes/view
 // Own units that sit above the folder holding them: only a layer that names them may use them
 // (a layer that may use the holding folder may not use them for that).
 constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards",
-                                             "app/formats/export", "app/formats/dialogs"};
+                                             "app/formats/export", "app/formats/dialogs", "app/program"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {
@@ -256,6 +260,12 @@ TEST(Layering, RulesOfTheTable) {
       {"app/gnss/Receiver.cpp", "libs/roverlink/Connection.h", false},
       {"app/ui/Dialog.cpp", "outside/ternix/Ternix.h", true},
       {"app/ui/Dialog.cpp", "NumberParser.hpp", true},
+      {"app/program/ProgramServices.cpp", "app/formats/export/ExportMenus.h", true},
+      {"app/program/ProgramServices.cpp", "app/coordsys/engine/HdwProjection.h", true},
+      {"app/program/ProgramServices.cpp", "libs/roverlink/Connection.h", false},
+      {"app/shell/startup/Startup.cpp", "app/program/ProgramServices.h", false},
+      {"app/gnss/GnssState.cpp", "app/program/ProgramServices.h", false},
+      {"app/shell/startup/Startup.cpp", "app/formats/export/ExportMenus.h", false},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> violation = Violation(c.file, c.include);

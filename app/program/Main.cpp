@@ -1,5 +1,6 @@
 // The field program: the start-up of the shell on the desktop display when one can be opened, and
-// on the headless display otherwise or when asked for (a scripted run, with screenshots).
+// on the headless display otherwise or when asked for (a scripted run, with screenshots), with the
+// program's assembly (ProgramServices.h) behind the hooks of the layers below.
 //
 //   Marvek [--headless] [--script FILE] [--screenshots DIR] [--scale N]
 //
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
 #include "platform/ui/ProgramDisplay.h"
@@ -41,9 +43,11 @@ int main(int argc, char** argv) {
   if (!ParseProgramDisplayOptions(argc, argv, displayOptions, error) || !display.Open(displayOptions, "Marvek", error))
     return Usage(error.c_str());
 
+  marvek::program::ProgramAssembly assembly;
   marvek::shell::StartupServices services;
   marvek::shell::StartupOptions options;
   options.programPath = ProgramPath(argv[0]);
+  assembly.Apply(options);
   int code = 1;
   {
     marvek::shell::CFSProgram program(services, options);

@@ -1,0 +1,82 @@
+#include "app/program/ProgramServices.h"
+
+#include "app/coordsys/engine/HdwProjection.h"
+#include "app/formats/export/ExportMenus.h"
+#include "app/shell/startup/Startup.h"
+#include "app/sitedata/surfaces/DesignSurfaces.h"
+
+namespace marvek::program {
+
+ProgramDocumentServices::ProgramDocumentServices()
+    : m_projection(std::make_unique<CHdwProjection>()), m_surfaces(std::make_unique<SurfaceDocumentServices>()) {}
+
+ProgramDocumentServices::~ProgramDocumentServices() = default;
+
+// ---- coordinate system ----------------------------------------------------------------------------
+
+CHdwProjection* ProgramDocumentServices::SiteProjection() { return m_projection.get(); }
+
+void ProgramDocumentServices::ResetProjection() {
+  m_projection->Reset();
+  m_projection->SetSide(0);
+  m_projection->SetHeightMode(0);
+}
+
+bool ProgramDocumentServices::IsProjectionDefined() { return m_projection->IsDefined(); }
+
+bool ProgramDocumentServices::OpenSiteProjection(const CSProProjectionRecord& description) {
+  return m_projection->OpenSiteProjection(description);
+}
+
+// ---- design surfaces ------------------------------------------------------------------------------
+
+bool ProgramDocumentServices::LoadSurfaceModel(const CString& modelPath, int slot) {
+  return m_surfaces->LoadSurfaceModel(modelPath, slot);
+}
+bool ProgramDocumentServices::GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) {
+  return m_surfaces->GetSurfaceOutline(slot, outline);
+}
+bool ProgramDocumentServices::GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) {
+  return m_surfaces->GetSurfaceCorners(slot, lowest, highest);
+}
+void ProgramDocumentServices::CopyDesignSurfaceToSecond() { m_surfaces->CopyDesignSurfaceToSecond(); }
+void ProgramDocumentServices::CloseSurface(int slot) { m_surfaces->CloseSurface(slot); }
+double ProgramDocumentServices::DesignSurfaceElevationAt(double x, double y) {
+  return m_surfaces->DesignSurfaceElevationAt(x, y);
+}
+double ProgramDocumentServices::SubgradeElevationAt(double x, double y, bool withOffset) {
+  return m_surfaces->SubgradeElevationAt(x, y, withOffset);
+}
+double ProgramDocumentServices::SubgradeHeightAbove(const CLocation& point) {
+  return m_surfaces->SubgradeHeightAbove(point);
+}
+bool ProgramDocumentServices::BuildContours(int slot) { return m_surfaces->BuildContours(slot); }
+CDxfFile* ProgramDocumentServices::GetContours(int slot) { return m_surfaces->GetContours(slot); }
+bool ProgramDocumentServices::PrepareContourSet(int slot, CContourSet& contours) {
+  return m_surfaces->PrepareContourSet(slot, contours);
+}
+bool ProgramDocumentServices::LoadSurfaceDrawing(CFSDocument& document, const CString& path) {
+  return m_surfaces->LoadSurfaceDrawing(document, path);
+}
+bool ProgramDocumentServices::ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) {
+  return m_surfaces->ConvertSurfaceDrawing(drawing, modelPath);
+}
+bool ProgramDocumentServices::WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withPoints) {
+  return m_surfaces->WriteMeasurementsToDxf(document, drawing, withPoints);
+}
+bool ProgramDocumentServices::SaveMeasuredDataDxf(CFSDocument& document) {
+  return m_surfaces->SaveMeasuredDataDxf(document);
+}
+double ProgramDocumentServices::GradeSurfaceOffset() { return m_surfaces->GradeSurfaceOffset(); }
+
+// ---- the assembly ---------------------------------------------------------------------------------
+
+ProgramAssembly::ProgramAssembly()
+    : m_documentServices(std::make_unique<ProgramDocumentServices>()),
+      m_exportMenus(std::make_unique<ExportMenuServices>()) {}
+
+ProgramAssembly::~ProgramAssembly() = default;
+
+void ProgramAssembly::Apply(shell::StartupOptions& options) { options.documentServices = m_documentServices.get(); }
+
+}  // namespace marvek::program

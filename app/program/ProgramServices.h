@@ -1,0 +1,88 @@
+#pragma once
+// The field program's assembly above every library of app/: the objects that answer the hooks of
+// the lower layers from the subsystems above them, made before the shell's start-up and kept
+// until the program ends.
+//
+// - ProgramDocumentServices: the document's services of the program: the shell's part, the
+//   site's projection (the one CHdwProjection, which GetSiteProjection returns) and the design
+//   surfaces.
+// - ProgramAssembly: those services, given to the shell's start-up through its options, and the
+//   export menu's services (the memory-card exports and the work order's finishing step) in
+//   place of the menus' stand-ins.
+//
+// User-interface thread only.
+
+#include <memory>
+
+#include "app/shell/services/AppBackends.h"
+
+class CHdwProjection;
+class ExportMenuServices;
+namespace marvek {
+class SurfaceDocumentServices;
+}
+namespace marvek::shell {
+struct StartupOptions;
+}
+
+namespace marvek::program {
+
+class ProgramDocumentServices : public shell::ShellDocumentServices {
+ public:
+  // Makes the site's projection (side 0, height mode 0, the program's database "wgs84.csd").
+  ProgramDocumentServices();
+  ~ProgramDocumentServices() override;
+  ProgramDocumentServices(const ProgramDocumentServices&) = delete;
+  ProgramDocumentServices& operator=(const ProgramDocumentServices&) = delete;
+
+  // ---- coordinate system: the site's projection ----
+  CHdwProjection* SiteProjection() override;
+  // No coordinate system: records and transformer released, side 0, height mode 0.
+  void ResetProjection() override;
+  bool IsProjectionDefined() override;
+  bool OpenSiteProjection(const CSProProjectionRecord& description) override;
+
+  // ---- design surfaces ----
+  bool LoadSurfaceModel(const CString& modelPath, int slot) override;
+  bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) override;
+  bool GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) override;
+  void CopyDesignSurfaceToSecond() override;
+  void CloseSurface(int slot) override;
+  double DesignSurfaceElevationAt(double x, double y) override;
+  double SubgradeElevationAt(double x, double y, bool withOffset) override;
+  double SubgradeHeightAbove(const CLocation& point) override;
+  bool BuildContours(int slot) override;
+  CDxfFile* GetContours(int slot) override;
+  bool PrepareContourSet(int slot, CContourSet& contours) override;
+  bool LoadSurfaceDrawing(CFSDocument& document, const CString& path) override;
+  bool ConvertSurfaceDrawing(CDxfFile& drawing, const CString& modelPath) override;
+  bool WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withPoints) override;
+  bool SaveMeasuredDataDxf(CFSDocument& document) override;
+  double GradeSurfaceOffset() override;
+
+  SurfaceDocumentServices& Surfaces() { return *m_surfaces; }
+
+ private:
+  std::unique_ptr<CHdwProjection> m_projection;
+  std::unique_ptr<SurfaceDocumentServices> m_surfaces;
+};
+
+class ProgramAssembly {
+ public:
+  // Installs the export menu's services over the menus' services in use.
+  ProgramAssembly();
+  // Puts the menus' services back.
+  ~ProgramAssembly();
+  ProgramAssembly(const ProgramAssembly&) = delete;
+  ProgramAssembly& operator=(const ProgramAssembly&) = delete;
+
+  // The start-up installs the program's document services.
+  void Apply(shell::StartupOptions& options);
+  ProgramDocumentServices& DocumentServices() { return *m_documentServices; }
+
+ private:
+  std::unique_ptr<ProgramDocumentServices> m_documentServices;
+  std::unique_ptr<ExportMenuServices> m_exportMenus;
+};
+
+}  // namespace marvek::program

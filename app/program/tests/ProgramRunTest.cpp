@@ -1,0 +1,54 @@
+// The built field program on the demo site, headless through a script: the export menu's card
+// exports run (without a card: the program's own "no memory card" message) instead of the menus'
+// stand-ins, and the program exits normally.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramRun, TheExportMenusCardExportsRunInTheProgram) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  const fs::path bin = fs::path(MARVEK_PROGRAM).parent_path();
+  const fs::path work = marvek::testing::TempDir();
+  const fs::path cards = marvek::testing::MakeTempSubdir("cards");  // no card in it
+  const fs::path shots = marvek::testing::MakeTempSubdir("shots");
+  const fs::path log = work / "run.log";
+  // The first run's screens, the operator, then the work order menu, its export menu, the
+  // machine-control menu and its design copy to a card; back out and exit.
+  const fs::path script = marvek::testing::WriteFile(work / "script.txt",
+                                                     "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n"
+                                                     "text Demo\nkey ENTER\n"
+                                                     "key 1\nkey 5\nkey 2\nkey 2\n"
+                                                     "screenshot no-card\nkey ENTER\n"
+                                                     "key ESC\nkey ESC\nkey ESC\nkey ESC\nkey 2\n");
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
+                                  "MARVEK_MEDIA_DIR=" + Quote(cards) + " ";
+  ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && /usr/bin/python3 \"$1\" \"$root\"' " +
+                Quote(bin) + " " + Quote(marvek::testing::SourceDir() / "scripts/demo_site.py") + " >" +
+                Quote(log) + " 2>&1"),
+            0)
+      << marvek::testing::ReadFile(log);
+  const int rc = RunShell(environment + Quote(bin / "Marvek") + " --headless --script " + Quote(script) +
+                     " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  ASSERT_EQ(rc, 0) << text;
+  EXPECT_TRUE(fs::exists(shots / "no-card.png")) << text;
+  EXPECT_EQ(text.find("not built yet: MemoryCardDesignCopySave"), std::string::npos) << text;
+}
+
+}  // namespace

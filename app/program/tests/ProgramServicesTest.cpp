@@ -1,0 +1,176 @@
+// The program's assembly: the document's services bring a site's coordinate system into force on
+// the one site projection, reset it after a description that fails, and answer the design
+// surfaces; the export menu's services take the card exports from the menus' stand-ins while the
+// assembly lives.
+
+#include "app/program/ProgramServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numbers>
+
+#include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/engine/HdwProjection.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/formats/dcfile/ProjectionRecord.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/surface/TinFile.h"
+#include "app/geometry/surface/tests/TinTestSupport.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/shell/startup/Startup.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "outside/csdb/CsdbInterfaces.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::com::ComPtr;
+using marvek::program::ProgramAssembly;
+using marvek::program::ProgramDocumentServices;
+using marvek::shell::MenuOperation;
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// The program's database in its data folder ("WGS 1984" alone), as the seed gives it.
+void WriteProgramDatabase() {
+  ComPtr<marvek::csdb::IRecordsAccess> records;
+  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"Database", records), S_OK);
+  ComPtr<marvek::csdb::IDatabaseRecord> wgs84;
+  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"WGS84DatumRecord", wgs84), S_OK);
+  ASSERT_EQ(records->Add(wgs84.Get()), S_OK);
+  ComPtr<marvek::csdb::IDatabaseSaver> saver;
+  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"WorkAreaDatabase", saver), S_OK);
+  fs::create_directories(marvek::UserDataFolder());
+  const CString file = marvek::PathToCString(marvek::UserDataFolder() / "wgs84.csd");
+  ASSERT_EQ(saver->Save(marvek::coordsys::MakeBstr(file.view()).Get(), records.Get()), S_OK);
+}
+
+// UTM zone 32 on WGS 1984, the projection side active.
+CSProProjectionRecord Utm() {
+  CSProProjectionRecord d;
+  d.activeSide = 1;
+  d.recordKind = d.zoneKind = 0x80E;
+  d.descriptionValue = 1;
+  d.recordName = u"UTM 32";
+  d.zoneGroupName = u"UTM";
+  d.zoneName = u"UTM 32";
+  d.centralLatitude = 0;
+  d.centralLongitude = 9 * kDegree;
+  d.falseNorthing = 0;
+  d.falseEasting = 500000;
+  d.scaleFactor = 0.9996;
+  d.datumName = u"WGS 1984";
+  d.datumKind = kDatumWgs84;
+  return d;
+}
+
+class ProgramServicesTest : public marvek::coordsys::test::ComponentTest {
+ protected:
+  void SetUp() override {
+    ComponentTest::SetUp();
+    WriteProgramDatabase();
+    const fs::path geodata = marvek::testing::MakeTempSubdir("GeoData");
+    SetGeoidFolder(marvek::PathToCString(geodata));
+    m_services = std::make_unique<ProgramDocumentServices>();
+    m_previous = marvek::SetDocumentServices(m_services.get());
+    m_document = std::make_unique<CFSDocument>();
+  }
+  void TearDown() override {
+    m_document.reset();
+    TheCoordinateSystemSelect().Close();
+    marvek::SetDocumentServices(m_previous);
+    m_services.reset();
+  }
+
+  marvek::testing::ScopedLanguageFile m_texts;
+  marvek::RecordingAppServices m_app;
+  marvek::ScopedAppServices m_useApp{m_app};
+  std::unique_ptr<ProgramDocumentServices> m_services;
+  marvek::DocumentServices* m_previous = nullptr;
+  std::unique_ptr<CFSDocument> m_document;
+};
+
+TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjection) {
+  CHdwProjection* projection = GetSiteProjection();
+  ASSERT_NE(projection, nullptr);
+  EXPECT_EQ(projection, m_services->SiteProjection());
+  EXPECT_FALSE(m_document->HasProjection());
+
+  ASSERT_TRUE(m_document->ApplySiteCalibration(Utm()))
+      << projection->GetLastError() << " " << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
+  EXPECT_TRUE(m_app.messages().empty());
+  EXPECT_TRUE(m_document->HasProjection());
+  double n = 0, e = 0, z = 0;
+  ASSERT_TRUE(GetSiteProjection()->GeodeticToGrid(47 * kDegree, 9 * kDegree, 100, n, e, z));
+  EXPECT_NEAR(e, 500000, 1e-6);
+  EXPECT_NEAR(n, 5205164.11, 0.01);
+
+  // A description that cannot be loaded leaves no coordinate system.
+  CSProProjectionRecord broken = Utm();
+  broken.recordKind = 0x2002;
+  EXPECT_FALSE(m_document->ApplySiteCalibration(broken));
+  EXPECT_FALSE(m_document->HasProjection());
+  EXPECT_EQ(projection->GetActiveSide(), 0);
+  EXPECT_EQ(projection->GetHeightMode(), 0);
+  EXPECT_FALSE(projection->HasActiveRecord());
+
+  // Opening a site resets it.
+  ASSERT_TRUE(m_document->ApplySiteCalibration(Utm()));
+  m_services->ResetProjection();
+  EXPECT_FALSE(m_services->IsProjectionDefined());
+  EXPECT_EQ(projection->GetActiveSide(), 0);
+  EXPECT_FALSE(projection->HasActiveRecord());
+}
+
+TEST_F(ProgramServicesTest, AMissingDatabaseIsToldWhenASiteBringsItsSystem) {
+  fs::remove(marvek::UserDataFolder() / "wgs84.csd");
+  EXPECT_FALSE(m_document->ApplySiteCalibration(Utm()));
+  ASSERT_EQ(m_app.messages().size(), 1u);
+  EXPECT_EQ(m_app.messages()[0].text, LoadResString(5639));
+  EXPECT_FALSE(m_document->HasProjection());
+}
+
+TEST_F(ProgramServicesTest, TheDesignSurfacesAnswerTheDocument) {
+  tin_test::GridSpec grid{21, 31, 1000, 2000, 2.5, 1.5, 120, 0.02, -0.01};
+  const fs::path model = marvek::testing::TempDir() / "design.gxr";
+  ASSERT_TRUE(WriteTinFile(model, tin_test::GridSurface(grid), TinStoredOrder(gSite.Units.IsXNorthing)));
+  ASSERT_TRUE(m_document->LoadSurfaceModel(marvek::PathToCString(model), SurfaceSlot::kDesign));
+  EXPECT_NEAR(m_services->DesignSurfaceElevationAt(1010, 2012), 120 + 0.02 * 10 - 0.01 * 12, 1e-4);  // stored as floats
+  EXPECT_FALSE(IsValidValue(m_services->DesignSurfaceElevationAt(0, 0)));  // outside the model
+  m_services->CloseSurface(0);
+  EXPECT_FALSE(IsValidValue(m_services->DesignSurfaceElevationAt(1010, 2012)));
+}
+
+TEST(ProgramAssembly, TheExportMenusTakeTheCardExportsWhileTheAssemblyLives) {
+  marvek::testing::ScopedLanguageFile texts;
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices useApp{app};
+  const auto runAlone = [&](MenuOperation operation) {
+    app.Clear();
+    const int result = marvek::shell::MenuServicesInUse().Run(operation, nullptr);
+    return std::make_pair(result, app.messages().empty() ? CString() : app.messages()[0].text);
+  };
+  const CString notAvailable = runAlone(MenuOperation::ExportMachineConfiguration).second;
+  ASSERT_FALSE(notAvailable.IsEmpty());
+  {
+    ProgramAssembly assembly;
+    marvek::shell::StartupOptions options;
+    assembly.Apply(options);
+    EXPECT_EQ(options.documentServices, &assembly.DocumentServices());
+    // No site open: the export tells that there is no job file.
+    EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, LoadResString(13004)));
+    // Operations of parts not built yet still reach the stand-ins.
+    EXPECT_EQ(runAlone(MenuOperation::ShowLog), std::make_pair(0, notAvailable));
+  }
+  EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, notAvailable));
+}
+
+}  // namespace
