@@ -1,6 +1,7 @@
 #include "app/program/ProgramServices.h"
 
 #include "app/coordsys/engine/HdwProjection.h"
+#include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -8,7 +9,9 @@
 namespace marvek::program {
 
 ProgramDocumentServices::ProgramDocumentServices()
-    : m_projection(std::make_unique<CHdwProjection>()), m_surfaces(std::make_unique<SurfaceDocumentServices>()) {}
+    : m_projection(std::make_unique<CHdwProjection>()),
+      m_surfaces(std::make_unique<SurfaceDocumentServices>()),
+      m_calibrationJobs(std::make_unique<CalibrationJobDocumentServices>()) {}
 
 ProgramDocumentServices::~ProgramDocumentServices() = default;
 
@@ -26,6 +29,10 @@ bool ProgramDocumentServices::IsProjectionDefined() { return m_projection->IsDef
 
 bool ProgramDocumentServices::OpenSiteProjection(const CSProProjectionRecord& description) {
   return m_projection->OpenSiteProjection(description);
+}
+
+bool ProgramDocumentServices::ImportSiteCalibration(CFSDocument& document, const CString& path) {
+  return m_calibrationJobs->ImportSiteCalibration(document, path);
 }
 
 // ---- design surfaces ------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // until the program ends.
 //
 // - ProgramDocumentServices: the document's services of the program: the shell's part, the
-//   site's projection (the one CHdwProjection, which GetSiteProjection returns) and the design
-//   surfaces.
+//   site's projection (the one CHdwProjection, which GetSiteProjection returns) with the import
+//   of a site's calibration job file, and the design surfaces.
 // - ProgramAssembly: those services, given to the shell's start-up through its options, and the
 //   export menu's services (the memory-card exports and the work order's finishing step) in
 //   place of the menus' stand-ins.
@@ -16,6 +16,7 @@
 
 #include "app/shell/services/AppBackends.h"
 
+class CalibrationJobDocumentServices;
 class CHdwProjection;
 class ExportMenuServices;
 namespace marvek {
@@ -41,6 +42,8 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void ResetProjection() override;
   bool IsProjectionDefined() override;
   bool OpenSiteProjection(const CSProProjectionRecord& description) override;
+  // A site's calibration job file, found when the site opens, imported into the site projection.
+  bool ImportSiteCalibration(CFSDocument& document, const CString& path) override;
 
   // ---- design surfaces ----
   bool LoadSurfaceModel(const CString& modelPath, int slot) override;
@@ -65,6 +68,7 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
  private:
   std::unique_ptr<CHdwProjection> m_projection;
   std::unique_ptr<SurfaceDocumentServices> m_surfaces;
+  std::unique_ptr<CalibrationJobDocumentServices> m_calibrationJobs;
 };
 
 class ProgramAssembly {

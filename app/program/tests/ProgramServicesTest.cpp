@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <numbers>
 
@@ -20,6 +22,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
+#include "app/program/tests/JobFileFixture.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -72,6 +75,12 @@ CSProProjectionRecord Utm() {
   return d;
 }
 
+// The program's services over a data root of the test.
+class RootedServices : public ProgramDocumentServices {
+ public:
+  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
+};
+
 class ProgramServicesTest : public marvek::coordsys::test::ComponentTest {
  protected:
   void SetUp() override {
@@ -79,7 +88,7 @@ class ProgramServicesTest : public marvek::coordsys::test::ComponentTest {
     WriteProgramDatabase();
     const fs::path geodata = marvek::testing::MakeTempSubdir("GeoData");
     SetGeoidFolder(marvek::PathToCString(geodata));
-    m_services = std::make_unique<ProgramDocumentServices>();
+    m_services = std::make_unique<RootedServices>();
     m_previous = marvek::SetDocumentServices(m_services.get());
     m_document = std::make_unique<CFSDocument>();
   }
@@ -93,7 +102,7 @@ class ProgramServicesTest : public marvek::coordsys::test::ComponentTest {
   marvek::testing::ScopedLanguageFile m_texts;
   marvek::RecordingAppServices m_app;
   marvek::ScopedAppServices m_useApp{m_app};
-  std::unique_ptr<ProgramDocumentServices> m_services;
+  std::unique_ptr<RootedServices> m_services;
   marvek::DocumentServices* m_previous = nullptr;
   std::unique_ptr<CFSDocument> m_document;
 };
@@ -128,6 +137,30 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_FALSE(m_services->IsProjectionDefined());
   EXPECT_EQ(projection->GetActiveSide(), 0);
   EXPECT_FALSE(projection->HasActiveRecord());
+}
+
+TEST_F(ProgramServicesTest, ASiteOpensWithTheSystemOfItsJobFile) {
+  const fs::path site = marvek::testing::TempDir() / "data" / "North";
+  fs::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / "North.dc", u"North");
+  ASSERT_TRUE(m_document->OpenSite(CString(u"North"), CString(), CString(), CString(u"Day1"), false))
+      << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
+  EXPECT_TRUE(m_document->HasProjection());
+  CHdwProjection& projection = *GetSiteProjection();
+  EXPECT_EQ(projection.GetActiveSide(), 1);
+  EXPECT_EQ(projection.GetZoneGroupName(1), u"North") << projection.GetZoneName(1).ToUtf8();
+  // On the central meridian at the equator the grid point is the datum shift's (hundreds of
+  // metres) from the false origin, and it converts back.
+  double n = 0, e = 0, z = 0;
+  ASSERT_TRUE(projection.GeodeticToGrid(0, 15 * kDegree, 0, n, e, z));
+  EXPECT_NEAR(e, 500000, 1000);
+  EXPECT_NEAR(n, 0, 1000);
+  double latitude = 0, longitude = 0, height = 0;
+  ASSERT_TRUE(projection.GridToGeodetic(n, e, z, latitude, longitude, height));
+  EXPECT_NEAR(latitude, 0, 1e-9);
+  EXPECT_NEAR(longitude, 15 * kDegree, 1e-9);
+  m_document->DeleteContents();
 }
 
 TEST_F(ProgramServicesTest, AMissingDatabaseIsToldWhenASiteBringsItsSystem) {
