@@ -40,6 +40,10 @@ int16_t MolodenskyRead(int16_t system, const uint8_t* block, size_t remaining) {
   m.e2 = s->eccentricitySquared;
   m.da = kWgs84A - m.a;
   m.df = kWgs84F - m.f;
+  m.aOneMinusE2 = m.a * (1.0 - m.e2);
+  m.aOverB = m.a / m.b;
+  m.bOverA = m.b / m.a;
+  m.daE2 = m.da * m.e2;
   m.inUse = 1;
   pool[i] = m;
   return i;
@@ -64,25 +68,43 @@ int16_t MolodenskyWrite(int16_t slot, uint8_t* out, uint8_t) {
 }
 
 // The shifts at a local position; the height shift only with an ellipsoidal height.
-void MolodenskyShifts(const MolodenskySlot& m, const GeodeticPosition& p, double* dPhi,
+// Sines and cosines of a position's latitude and longitude.
+struct Angles {
+  double sinLat, cosLat, sinLon, cosLon;
+};
+
+Angles AnglesOf(const GeodeticPosition& p) {
+  return {std::sin(p.latitude), std::cos(p.latitude), std::sin(p.longitude), std::cos(p.longitude)};
+}
+
+// The angles of `p` from those of `from`, a position it lies close to.
+Angles AnglesNear(const Angles& from, const GeodeticPosition& fromPosition, const GeodeticPosition& p) {
+  const double dLat = p.latitude - fromPosition.latitude, dLon = p.longitude - fromPosition.longitude;
+  if (!(std::fabs(dLat) <= kSmallTurn && std::fabs(dLon) <= kSmallTurn)) return AnglesOf(p);
+  Angles a = from;
+  TurnSmall(a.sinLat, a.cosLat, dLat);
+  TurnSmall(a.sinLon, a.cosLon, dLon);
+  return a;
+}
+
+void MolodenskyShifts(const MolodenskySlot& m, const GeodeticPosition& p, const Angles& at, double* dPhi,
                       double* dLambda, double* dH) {
-  const double sp = std::sin(p.latitude), cp = std::cos(p.latitude);
-  const double sl = std::sin(p.longitude), cl = std::cos(p.longitude);
+  const double sp = at.sinLat, cp = at.cosLat;
+  const double sl = at.sinLon, cl = at.cosLon;
+  // With w = 1 - e2 sin^2: rn = a / sqrt(w), rm = a (1 - e2) / sqrt(w)^3, and a / rn = sqrt(w).
   const double w = 1.0 - m.e2 * sp * sp;
-  const double rn = m.a / std::sqrt(w);
-  const double rm = m.a * (1.0 - m.e2) / (w * std::sqrt(w));
+  const double rootW = std::sqrt(w), invRootW = 1.0 / rootW;
+  const double rn = m.a * invRootW;
+  const double rm = m.aOneMinusE2 * (invRootW * invRootW * invRootW);
   if (p.hasEllipsoidalHeight) {
     const double h = p.ellipsoidalHeight;
-    *dPhi = (-m.dx * sp * cl - m.dy * sp * sl + m.dz * cp + m.da * rn * m.e2 * sp * cp / m.a +
-             m.df * (rm * m.a / m.b + rn * m.b / m.a) * sp * cp) /
+    *dPhi = (-m.dx * sp * cl - m.dy * sp * sl + m.dz * cp + m.daE2 * invRootW * sp * cp +
+             m.df * (rm * m.aOverB + rn * m.bOverA) * sp * cp) /
             (rm + h);
     *dLambda = (-m.dx * sl + m.dy * cl) / ((rn + h) * cp);
-    *dH = m.dx * cp * cl + m.dy * cp * sl + m.dz * sp - m.da * m.a / rn +
-          m.df * (m.b / m.a) * rn * sp * sp;
+    *dH = m.dx * cp * cl + m.dy * cp * sl + m.dz * sp - m.da * rootW + m.df * m.bOverA * rn * sp * sp;
   } else {
-    *dPhi = (-m.dx * sp * cl - m.dy * sp * sl + m.dz * cp +
-             (m.a * m.df + m.f * m.da) * std::sin(2.0 * p.latitude)) /
-            rm;
+    *dPhi = (-m.dx * sp * cl - m.dy * sp * sl + m.dz * cp + (m.a * m.df + m.f * m.da) * (2.0 * sp * cp)) / rm;
     *dLambda = (-m.dx * sl + m.dy * cl) / (rn * cp);
     *dH = 0.0;
   }
@@ -92,7 +114,7 @@ int16_t MolodenskyInverse(int16_t slot, const GeodeticPosition* in, GeodeticPosi
   const MolodenskySlot& m = Pools().molodensky[slot];
   *out = *in;
   double dPhi, dLambda, dH;
-  MolodenskyShifts(m, *in, &dPhi, &dLambda, &dH);
+  MolodenskyShifts(m, *in, AnglesOf(*in), &dPhi, &dLambda, &dH);
   out->latitude = in->latitude + dPhi;
   out->longitude = in->longitude + dLambda;
   if (in->hasEllipsoidalHeight) {
@@ -104,13 +126,16 @@ int16_t MolodenskyInverse(int16_t slot, const GeodeticPosition* in, GeodeticPosi
   return geocode::kOk;
 }
 
+// Each round's position lies within the shift of the given one: its angles are the given
+// position's turned by the difference, so the trigonometric functions are called once.
 int16_t MolodenskyForward(int16_t slot, const GeodeticPosition* in, GeodeticPosition* out) {
   const MolodenskySlot& m = Pools().molodensky[slot];
   *out = *in;
+  const Angles given = AnglesOf(*in);
   double prevPhi = 0, prevLambda = 0, prevH = 0;
   for (int round = 0; round < 10; ++round) {
     double dPhi, dLambda, dH;
-    MolodenskyShifts(m, *out, &dPhi, &dLambda, &dH);
+    MolodenskyShifts(m, *out, AnglesNear(given, *in, *out), &dPhi, &dLambda, &dH);
     out->latitude = in->latitude - dPhi;
     out->longitude = in->longitude - dLambda;
     if (in->hasEllipsoidalHeight) out->ellipsoidalHeight = in->ellipsoidalHeight - dH;

@@ -192,6 +192,18 @@ void Swap4(void* p);
 void Swap8(void* p);
 void Swap10(void* p);
 double Atanh(double x);
+// Turns (s, c) = (sin x, cos x) into (sin(x + d), cos(x + d)) for a small d (|d| <= kSmallTurn),
+// with sin d and cos d - 1 from their series (the next terms are below 1e-20): where a value
+// moves by little, its sine and cosine follow without calling the trigonometric functions.
+inline constexpr double kSmallTurn = 0.01;
+inline void TurnSmall(double& s, double& c, double d) {
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+  const double cosDm1 = -d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+  const double s1 = s + (s * cosDm1 + c * sinD);
+  c = c + (c * cosDm1 - s * sinD);
+  s = s1;
+}
 void* LibAlloc(size_t bytes);
 void LibFree(void* p);
 

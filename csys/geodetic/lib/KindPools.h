@@ -17,6 +17,8 @@ struct MolodenskySlot {
   double dx, dy, dz;
   double da, df;
   double a, b, f, e2;
+  // Products the shifts multiply by: a (1 - e2), a / b, b / a and da e2.
+  double aOneMinusE2, aOverB, bOverA, daE2;
 };
 
 struct RegressionTerms {

@@ -32,10 +32,17 @@ void Multiply(const double m[3][3], const double v[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
 }
 
+namespace {
+
+// fmax without a call into the maths library (a NaN gives way to the other value, as there).
+double Larger(double x, double y) { return (x < y || x != x) ? y : x; }
+
+}  // namespace
+
 bool Settled(double now, double previous, double tolerance, double magnitude) {
   const double change = std::fabs(now - previous);
   if (change < tolerance) return true;
-  const double scale = std::fmax(std::fmax(std::fabs(now), std::fabs(previous)), std::fabs(magnitude));
+  const double scale = Larger(Larger(std::fabs(now), std::fabs(previous)), std::fabs(magnitude));
   return change <= 4.0 * std::numeric_limits<double>::epsilon() * scale;
 }
 

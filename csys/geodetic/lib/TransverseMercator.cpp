@@ -138,18 +138,6 @@ struct Latitude {
   double phi, sin, cos, tan;
 };
 
-// Turns (sin x, cos x) by a small angle d (|d| <= kSmallTurn), with sin d and cos d - 1 from their
-// series (the next terms are below 1e-20).
-constexpr double kSmallTurn = 0.01;
-void Turn(double& s, double& c, double d) {
-  const double d2 = d * d;
-  const double sinD = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
-  const double cosDm1 = -d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
-  const double s1 = s + (s * cosDm1 + c * sinD);
-  c = c + (c * cosDm1 - s * sinD);
-  s = s1;
-}
-
 // The geodetic latitude of reduced latitude beta (|beta| <= pi/2) from sin 2 beta and cos 2 beta,
 // or from the point (x, y) = (b cos beta, a sin beta).
 double LatitudeOfReduced(const TransverseMercatorSlot& t, double beta, double sin2, double cos2, double y,
@@ -169,7 +157,7 @@ Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
     const double delta = (ArcJByPowers(t, beta, sin2, cos2) - target) / std::sqrt(1.0 + t.ep2 * (sb * sb));
     beta += delta;
     if (std::fabs(delta) <= kSmallTurn) {
-      Turn(sb, cb, delta);
+      TurnSmall(sb, cb, delta);
     } else {
       sb = std::sin(beta);
       cb = std::cos(beta);
