@@ -586,13 +586,16 @@ TEST_F(CalibrationJobFiles, ResetReloadsTheSavedCalibration) {
   double north = 0, east = 0, elevation = 0;
   ASSERT_TRUE(projection->GeodeticToGrid(46.95 * kDegree, 9.1 * kDegree, 500, north, east, elevation));
 
-  // A new calibration replaces the stored one; the reset brings back the file's.
+  // The computation's store goes to `storeTo` when it is set (its first request for the
+  // projection is the computation's, the second the store's).
   class Site : public CalibrationSite {
    public:
-    CHdwProjection* Projection() override { return projection; }
+    CHdwProjection* Projection() override { return ++calls > 1 && storeTo ? storeTo : projection; }
     bool HasProjection() override { return true; }
     CString SiteName() override { return u"Fixture North"; }
     CHdwProjection* projection = nullptr;
+    CHdwProjection* storeTo = nullptr;
+    int calls = 0;
   } site;
   site.projection = projection.get();
   SetCalibrationSite(&site);
@@ -609,7 +612,18 @@ TEST_F(CalibrationJobFiles, ResetReloadsTheSavedCalibration) {
   }
   CalibrationPointList points;
   for (CalibrationPoint& p : store) points.push_back(&p);
-  double horizontalRms = 0, verticalRms = 0;
+  double horizontalRms = -7, verticalRms = -7;
+  // A store that cannot write the adjustments (a projection without a record) fails the
+  // computation, which then hands out no result.
+  CHdwProjection unwritable;
+  UseTestDatabase();
+  site.storeTo = &unwritable;
+  EXPECT_FALSE(ComputeSiteCalibration(TheSiteCalibrationContext(), points, horizontalRms, verticalRms));
+  EXPECT_EQ(site.calls, 2);
+  EXPECT_EQ(horizontalRms, -7);
+  EXPECT_EQ(store[0].residuals[0], 0);
+  // A new calibration replaces the stored one; the reset brings back the file's.
+  site.storeTo = nullptr;
   ASSERT_TRUE(ComputeSiteCalibration(TheSiteCalibrationContext(), points, horizontalRms, verticalRms));
   SetCalibrationSite(nullptr);
   double n = 0, e = 0, z = 0;
