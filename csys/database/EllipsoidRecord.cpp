@@ -1,5 +1,6 @@
 #include "csys/database/EllipsoidRecord.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "csys/geodetic/base/Stream.h"
@@ -115,3 +116,33 @@ bool tZoneGroupRecord::IsEquivalent(const tKartlibDatabaseRecord& other, bool sk
 }
 
 tWString tZoneGroupRecord::GetProgID() const { return tWString(u"Corvane.CoordinateSystemDatabase.ZoneGroupRecord"); }
+
+double EllipsoidSemiMinorAxis(const tEllipsoidRecord& e) {
+  const double a = e.semiMajorAxis, second = e.definitionValue;
+  double f = 0.0;
+  switch (e.definitionKind) {
+    case 1:
+    case 3:
+      f = second == 0 ? 0.0 : 1 / second;
+      break;
+    case 2:
+      return second;
+    case 4:
+      f = second;
+      break;
+    case 5:
+    case 6: {
+      const double e2 = e.definitionKind == 5 ? second : second * second;
+      f = 1 - std::sqrt(1 - e2);
+      break;
+    }
+    case 7: {
+      const double e2 = second / (1 + second);
+      f = 1 - std::sqrt(1 - e2);
+      break;
+    }
+    default:
+      return 1e308;
+  }
+  return a * (1 - f);
+}

@@ -42,6 +42,10 @@ class tEllipsoidRecord : public tKartlibDatabaseRecord {
   double definitionValue = 1e308;
 };
 
+// The semi-minor axis the ellipsoid's defining value gives (as the component derives it); null
+// for an unknown definition kind.
+double EllipsoidSemiMinorAxis(const tEllipsoidRecord& ellipsoid);
+
 class tZoneGroupRecord : public tKartlibDatabaseRecord {
  public:
   tZoneGroupRecord() = default;

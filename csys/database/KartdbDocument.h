@@ -148,6 +148,18 @@ class CKARTDBDoc {
   HRESULT BuildSystemBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum,
                            const tKartlibDatabaseRecord* geoid, double separation, const tAziParameters* override,
                            bool withoutGeoid, VARIANT* csib) const;
+  // "CreateRecord": the records of the kinds asked for (bits 0x01 ellipsoid, 0x02 datum, 0x04
+  // geoid, 0x08 zone group, 0x10 zone, 0x20 site) made from a block (VT_ARRAY | VT_UI1, else
+  // E_INVALIDARG) and stored in the file, `key` the last one's key. Zones and sites of blocks from
+  // version 1.4 on (or at a document version from 1.4, or with "Use CSD CSIB loader") with strict
+  // names go through the component, which writes the file; the document then reads it again.
+  // Otherwise the program's own path refuses a block from 1.4 on (kNoBlock), opens the file for
+  // writing and saves the document after the last kind (0x81000003 when that fails). Arguments
+  // are checked before any file is opened. A failed kind leaves what the earlier ones added in the
+  // document, unsaved, until the document is read again (the next call does).
+  HRESULT CreateRecord(const char16_t* file, const VARIANT& csib, int32_t kinds, bool strictNames, BSTR* key);
+  static constexpr HRESULT kCannotWrite = static_cast<HRESULT>(0x81000003);
+
   // Flags of "LoadGeodeticSystem": bits 2-21 clear, both unit codes at most 12.
   static bool AreSystemFlagsValid(int32_t flags);
 

@@ -28,37 +28,6 @@ tString Narrow(const tWString& text) {
   return tString(ansi.data(), static_cast<uint32_t>(ansi.size()));
 }
 
-// The semi-minor axis as the component derives it from the defining value.
-double SemiMinorAxis(const tEllipsoidRecord& e) {
-  const double a = e.semiMajorAxis, second = e.definitionValue;
-  double f = 0.0;
-  switch (e.definitionKind) {
-    case 1:
-    case 3:
-      f = second == 0 ? 0.0 : 1 / second;
-      break;
-    case 2:
-      return second;
-    case 4:
-      f = second;
-      break;
-    case 5:
-    case 6: {
-      const double e2 = e.definitionKind == 5 ? second : second * second;
-      f = 1 - std::sqrt(1 - e2);
-      break;
-    }
-    case 7: {
-      const double e2 = second / (1 + second);
-      f = 1 - std::sqrt(1 - e2);
-      break;
-    }
-    default:
-      return kNull;
-  }
-  return a * (1 - f);
-}
-
 const ZoneKind* KindOf(const tKartlibDatabaseRecord* zone) {
   const auto* projection = dynamic_cast<const tProjectionZoneRecord*>(zone);
   return projection ? &projection->Kind() : nullptr;
@@ -214,7 +183,7 @@ void tRecordSystemBuilder::AddDatumParameters(const tKartlibDatabaseRecord* reco
     parameters.SetEllipsoidName(ellipsoid->name);
     parameters.SetEllipsoidExportName(ellipsoid->exportName);
     parameters.SetSemiMajorAxis(ellipsoid->semiMajorAxis);
-    parameters.SetSemiMinorAxis(SemiMinorAxis(*ellipsoid));
+    parameters.SetSemiMinorAxis(EllipsoidSemiMinorAxis(*ellipsoid));
   }
   parameters.SetDatumName(datum->name);
   parameters.SetDatumExportName(datum->exportName);

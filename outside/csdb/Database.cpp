@@ -150,6 +150,14 @@ HRESULT Database::Add(IUnknown* object) {
     if (stored == record || stored->SameValues(*record)) return S_FALSE;  // already there
     return ClashOf(record->GetFamily());
   }
+  // A zone joins this database's group of its group's key, when that group holds the same values,
+  // so the group lists it.
+  if (record->GetFamily() == Family::kZone) {
+    if (Record* group = record->ZoneGroup(); group && group->OwningDatabase() != this) {
+      Record* stored = FindByKey(group->Key());
+      if (stored && stored->SameValues(*group)) record->SetZoneGroup(static_cast<IDatabaseRecord*>(stored));
+    }
+  }
   Store(static_cast<IDatabaseRecord*>(record), key);
   return S_OK;
 }
