@@ -4,6 +4,7 @@
 
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/startup/StartupLog.h"
+#include "app/shell/versions/VersionWarning.h"
 #include "common/values/NullValue.h"
 
 namespace marvek::shell {
@@ -21,6 +22,11 @@ void ShellHooks::FireTsEvent(int event, std::intptr_t value) {
 }
 
 double ShellHooks::TsCurrentSlopeDistance() { return kNullValue; }
+
+void ShellHooks::ShowVersionWarning(int kind, const CString& /*name*/, const CString& /*version*/,
+                                    const CString& required) {
+  ShowVersionWarningDialog(kind, required);
+}
 
 bool ShellHooks::RunWorkOrderMenu() {
   FSWorkOrderMenuDlg menu;

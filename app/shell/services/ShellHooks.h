@@ -180,12 +180,7 @@ class ShellHooks : public ui::InstrumentHooks {
   // Builds the warning for a component whose firmware is older than the program needs and shows
   // it (the version warning dialog).
   virtual void ShowVersionWarning(int kind, const CString& name, const CString& version,
-                                  const CString& required) {
-    (void)kind;
-    (void)name;
-    (void)version;
-    (void)required;
-  }
+                                  const CString& required);
 };
 
 // The hooks in use; never null.
