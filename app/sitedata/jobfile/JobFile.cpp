@@ -403,7 +403,9 @@ bool CJobFile::Open(const CString& path) {
     if (!ReadExactly(m_settings, std::min(m_settingsSize, kJobSettingsSize))) return fail();
   }
   if (m_firstRecord < kJobHeaderSize || m_firstRecord > GetLength()) return fail();
+  ReadThrough(true);
   BuildIndex();
+  ReadThrough(false);
   return SeekToFirstRecord() || fail();
 }
 
@@ -452,10 +454,23 @@ void CJobFile::BuildIndex() {
 }
 
 void CJobFile::IndexAdd(uint32_t position, const Entry& entry) {
-  m_records[position] = entry;
-  if (entry.type == kJobPointSegment) m_segments[0][entry.lineId].insert(position);
-  if (entry.type == kJobCoordinateSegment) m_segments[1][entry.lineId].insert(position);
-  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) m_deleted[entry.length].insert(position);
+  // Records are mostly added in file order (the index built at opening, records appended): a
+  // position after every other goes in at the end without a search.
+  auto add = [position](auto& set) {
+    if (set.empty() || *set.rbegin() < position) {
+      set.insert(set.end(), position);
+    } else {
+      set.insert(position);
+    }
+  };
+  if (m_records.empty() || m_records.rbegin()->first < position) {
+    m_records.emplace_hint(m_records.end(), position, entry);
+  } else {
+    m_records[position] = entry;
+  }
+  if (entry.type == kJobPointSegment) add(m_segments[0][entry.lineId]);
+  if (entry.type == kJobCoordinateSegment) add(m_segments[1][entry.lineId]);
+  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) add(m_deleted[entry.length]);
 }
 
 void CJobFile::IndexRemove(uint32_t position) {
@@ -536,6 +551,8 @@ bool CJobFile::WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]) {
   n = m_firstRecord > at ? std::min(n, m_firstRecord - at) : 0;
   return WriteAt(at, m_settings, n);
 }
+
+void CJobFile::ReadThrough(bool on) { m_file->SetBufferSize(on ? kThroughReadAheadKb : kReadAheadKb); }
 
 bool CJobFile::SeekToFirstRecord() { return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(m_firstRecord)); }
 

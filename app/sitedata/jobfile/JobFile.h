@@ -184,6 +184,9 @@ class CJobFile {
   bool WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]);
 
   bool SeekToFirstRecord();
+  // On: the file is about to be read from end to end (the index at opening, loading a job), with
+  // a read-ahead of kThroughReadAheadKb; off: back to kReadAheadKb, for records read here and there.
+  void ReadThrough(bool on);
   // Reads the head at the current position: `type` as stored, `position` of the head. False at
   // the end of the file, for a failed read, and for a damaged head (then `check` says which).
   bool ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& length, JobHeadCheck* check = nullptr);
@@ -246,6 +249,8 @@ class CJobFile {
     int32_t lineId;  // segment records only
   };
   static constexpr uint32_t kDamaged = 0xFFFFFFFFu;
+  static constexpr unsigned kReadAheadKb = 16;
+  static constexpr unsigned kThroughReadAheadKb = 256;
 
   void Reset();
   bool ReadExactly(void* destination, uint32_t n);

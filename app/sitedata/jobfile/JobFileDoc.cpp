@@ -631,6 +631,12 @@ bool CJobFileDoc::ReplaceAttributes(CRecord& record, const CAttributeBuffer* att
 // Loading
 
 bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
+  // The passes read the file from end to end.
+  struct ReadingThrough {
+    CJobFile& file;
+    explicit ReadingThrough(CJobFile& f) : file(f) { file.ReadThrough(true); }
+    ~ReadingThrough() { file.ReadThrough(false); }
+  } readingThrough(file);
   auto fail = [this] {
     EndLoad();
     return false;

@@ -57,6 +57,8 @@ class COrderedMap {
     place = *it;
     return m_set.key_comp().compare(key, (*it)->GetKey()) == 0;
   }
+  // Whether `key` is equal to the entry's key.
+  bool Matches(Key key, const Entry* entry) const { return m_set.key_comp().compare(key, entry->GetKey()) == 0; }
   // The entry of an equal key, or null.
   Entry* Lookup(Key key) const {
     Entry* place = nullptr;

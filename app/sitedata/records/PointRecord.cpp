@@ -199,7 +199,17 @@ bool CPointDatabase::RemovePoint(Entry* entry, bool deleteFromFile, bool detachF
 
 CPointDatabase::Entry* CPointDatabase::Find(const char16_t* name) {
   if (!IsValidPointName(name, false) || m_index == nullptr) return nullptr;
-  if (m_lastEntry != nullptr && m_lastName == name) return m_lastEntry;
+  if (m_lastEntry != nullptr) {
+    if (m_lastName == name) return m_lastEntry;
+    // Names are often asked for in their order (the points of a line measured one after the
+    // other): the entry after the last one found is tried before a search.
+    Entry* next = m_index->Next(m_lastEntry);
+    if (next != nullptr && m_index->Matches(name, next)) {
+      m_lastName = name;
+      m_lastEntry = next;
+      return next;
+    }
+  }
   Entry* entry = m_index->Lookup(name);
   if (entry != nullptr) {
     m_lastName = name;

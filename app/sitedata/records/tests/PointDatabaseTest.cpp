@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "app/foundation/values/Extents2D.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
 
@@ -200,6 +203,25 @@ TEST(PointDatabase, FindCacheIsCaseSensitiveButLookupIsNot) {
   EXPECT_EQ(doc.points.Find(u"PT1"), nullptr);
   EXPECT_EQ(doc.removed, std::vector<CRecord*>{p});
   delete p;
+}
+
+// Names asked for in their order are found through the entry after the last one found; every
+// other name still through the index, the natural comparison deciding in both.
+TEST(PointDatabase, NamesAskedForInOrderOrNot) {
+  FakeRecordOwner doc;
+  std::map<std::u16string, CPointRecord*> points;
+  for (const char16_t* name : {u"A1", u"A2", u"A3", u"A10", u"B"}) {
+    points[name] = FakeRecordOwner::MakePoint(name);
+    ASSERT_TRUE(doc.points.AddPoint(points[name], true, false));
+  }
+  const struct {
+    const char16_t* asked;
+    const char16_t* found;  // null: none
+  } cases[] = {{u"A1", u"A1"}, {u"A2", u"A2"}, {u"a03", u"A3"}, {u"A4", nullptr}, {u"A3", u"A3"},
+               {u"A10", u"A10"}, {u"B", u"B"},  {u"A1", u"A1"},  {u"B", u"B"},     {u"C", nullptr}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(doc.points.FindPoint(c.asked), c.found ? points[c.found] : nullptr) << std::string(c.asked, c.asked + std::char_traits<char16_t>::length(c.asked));
+  }
 }
 
 TEST(PointDatabase, FindPointByNameNeedsADatabaseAndAValidName) {
