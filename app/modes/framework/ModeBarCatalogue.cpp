@@ -8,6 +8,7 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/modes/framework/FixedModeAnswers.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/framework/ModeSelectLineBar.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/ui/AppNotify.h"
 #include "app/ui/ScreenGeometry.h"
@@ -418,6 +419,18 @@ CFSModeToolBarForDeflectionFromLine::CFSModeToolBarForDeflectionFromLine()
 CFSModeToolBarForPointInDirection::CFSModeToolBarForPointInDirection()
     : CFSModeToolBarWithAzimuthEdit(31, Text(kTextDirection), kBarEditWidth) {}
 
+CFSModeToolBarForBasicSelectLineWithLineEdit::CFSModeToolBarForBasicSelectLineWithLineEdit()
+    : CFSModeToolBarWithBox<CFSAlignEditBox>(kToolbarId, CString()) {
+  PlaceEditBoxes();
+}
+
+void CFSModeToolBarForBasicSelectLineWithLineEdit::PlaceEditBoxes() {
+  AddItem(AddModeBitmapButton(m_modeItems, kBitmapLineResults, kCmdLineResults, 0), 2);
+  AddItem(AddModeBitmapButton(m_modeItems, kBitmapList, kCmdShowList, 0), 2);
+  AddItem(AddModeBitmapButton(m_modeItems, kBitmapPick, kCmdLastLine, 0), 2);
+  AddItem(&m_box, 2);
+}
+
 CFSModeToolBarForNodeCode::CFSModeToolBarForNodeCode()
     : CFSModeToolBarWithBox<CFSNodeCodeEditBox>(kToolbarId, Text(kTextNodeCode), CString(), kNodeCodeWidth),
       m_menuButton(AddModeBitmapButton(m_modeItems, kBitmapPlain, kModeCodeOpenModeMenu, 0)) {
@@ -580,6 +593,8 @@ const ModeBarEntry kCatalogue[] = {
      [](const ModeBarArgs&) { return Make<CFSModeToolBarForDeflectionFromLine>(); }},
     {"CFSModeToolBarForPointInDirection", 31,
      [](const ModeBarArgs&) { return Make<CFSModeToolBarForPointInDirection>(); }},
+    {"CFSModeToolBarForBasicSelectLineWithLineEdit", 4,
+     [](const ModeBarArgs&) { return Make<CFSModeToolBarForBasicSelectLineWithLineEdit>(); }},
     {"CFSModeToolBarForNodeCode", 45, [](const ModeBarArgs&) { return Make<CFSModeToolBarForNodeCode>(); }},
     {"CFSModeToolbarWith2EditBoxes", 39, [](const ModeBarArgs& a) { return Make<CFSTwoOffsetBoxesBar>(a.caption); }},
     {"CFSModeToolBarWithTemplateStationEdit", 40,

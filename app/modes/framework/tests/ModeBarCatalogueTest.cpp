@@ -149,6 +149,7 @@ const std::map<std::string, BarCase>& ExpectedBars() {
       {"CFSModeToolBarWithAzimuthEdit", {-1, {}}},
       {"CFSModeToolBarForDeflectionFromLine", {30, {}}},
       {"CFSModeToolBarForPointInDirection", {31, {}}},
+      {"CFSModeToolBarForBasicSelectLineWithLineEdit", {4, {{20498, 0}, {17186, 0}, {12931, 0}}}},
       {"CFSModeToolBarForNodeCode", {45, {kMenu}}},
       {"CFSModeToolbarWith2EditBoxes", {39, {}}},
       {"CFSModeToolBarWithTemplateStationEdit", {40, {}}},
