@@ -9,6 +9,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/services/VersionHandler.h"
+#include "app/shell/versions/VersionHandlers.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/Sounds.h"
@@ -50,7 +51,10 @@ void PlaySlotOnce(int slot) {
 
 }  // namespace
 
-CFSApp::CFSApp() { g_app = this; }
+CFSApp::CFSApp() {
+  g_app = this;
+  AddVersionHandler(std::make_unique<COSVersionHandler>());
+}
 
 CFSApp::~CFSApp() {
   StopBatteryTimer();

@@ -123,6 +123,21 @@ TEST_F(VersionWarningTest, TheApplicationsCheckShowsTheDialogByDefault) {
   EXPECT_NE(shown.Find(u"4.11"), -1);
 }
 
+TEST_F(VersionWarningTest, TheOperatingSystemsHandlerReportsNothingAndNeverWarns) {
+  CFSApp app;
+  CVersionHandler* handler = app.FindVersionHandler(0);
+  ASSERT_NE(handler, nullptr);
+  CString name = u"kept", version = u"1.0", required = u"2.0";
+  EXPECT_TRUE(handler->GetVersionInfo(name, version, required));
+  EXPECT_EQ(name, u"kept");
+  EXPECT_TRUE(version.IsEmpty());
+  EXPECT_TRUE(required.IsEmpty());
+  gAllSites.VersionCheck.ShowWarning = true;
+  app.ShowVersionWarnings(0);  // a dialog would fail the test: the driver has no step for it
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+  EXPECT_EQ(app.FindVersionHandler(2), nullptr);
+}
+
 TEST_F(VersionWarningTest, Screenshot) {
   marvek::ui::SetTestFontMode(false);
   CVersionWarningMsgDlg dialog;
