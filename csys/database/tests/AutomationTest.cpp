@@ -296,3 +296,132 @@ TEST_F(AutomationTest, SelectionArgumentsAndTheEditorsRegistration) {
 }
 
 }  // namespace
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/com/Activation.h"
+#include "platform/com/ComObject.h"
+#include "platform/core/Sync.h"
+
+namespace {
+
+// The editor program's stand-in: DISPID 2 answers `editAnswer`; DISPID 3 answers `waitAnswer`
+// when set, else takes the named mutex on a thread of its own (as the editor holds it while the
+// file is open) and lets it go after a while; DISPID 4 fails.
+std::atomic<HRESULT> g_editAnswer{S_OK};
+std::atomic<HRESULT> g_waitAnswer{S_OK};
+std::atomic<bool> g_useWaitAnswer{false};
+std::thread g_holder;
+
+class EditorDouble : public marvek::com::DispatchFromTable<EditorDouble> {
+ public:
+  void* InterfaceFor(REFIID riid) { return riid == IDispatch::iid ? static_cast<IDispatch*>(this) : nullptr; }
+  const marvek::com::DispatchTable& DispatchTableFor() const;
+};
+
+const marvek::com::DispatchMember kEditorMembers[] = {
+    {.name = u"Unused"},
+    {.name = u"EditFile", .result = VT_ERROR, .parameters = {VT_BSTR},
+     .call = [](void*, marvek::com::DispatchCall& call) -> HRESULT {
+       call.Result().vt = VT_ERROR;
+       call.Result().scode = g_editAnswer;
+       return S_OK;
+     }},
+    {.name = u"EditFileAndWait", .result = VT_ERROR, .parameters = {VT_BSTR, VT_BSTR, VT_BSTR},
+     .call = [](void*, marvek::com::DispatchCall& call) -> HRESULT {
+       call.Result().vt = VT_ERROR;
+       if (g_useWaitAnswer) {
+         call.Result().scode = g_waitAnswer;
+         return S_OK;
+       }
+       HANDLE mutex = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, call.Bstr(1));
+       if (!mutex) {
+         call.Result().scode = static_cast<SCODE>(GetLastError() | 0x10000000);
+         return S_OK;
+       }
+       std::atomic<bool> held{false};
+       g_holder = std::thread([mutex, &held] {
+         WaitForSingleObject(mutex, INFINITE);
+         held = true;
+         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         ReleaseMutex(mutex);
+         CloseHandle(mutex);
+       });
+       while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+       call.Result().scode = S_OK;
+       return S_OK;
+     }},
+};
+const marvek::com::DispatchTable kEditorTable{kEditorMembers};
+const marvek::com::DispatchTable& EditorDouble::DispatchTableFor() const { return kEditorTable; }
+
+class EditorFactory : public IClassFactory {
+ public:
+  void* InterfaceFor(REFIID riid) { return riid == IClassFactory::iid ? static_cast<IClassFactory*>(this) : nullptr; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    return marvek::com::CreateComObject<EditorDouble>(outer, riid, object);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+constexpr CLSID kEditorClsid = MakeGuid("5D2E8A11-4B7C-4F3E-9A21-6C0B9E7D1F42");
+
+class EditTest : public AutomationTest {
+ protected:
+  EditTest() {
+    marvek::com::RegisterLinkedClass(kEditorClsid, u"Corvane.KARTDBEditor.2", [](REFIID riid, void** object) {
+      return marvek::com::CreateComObject<EditorFactory>(nullptr, riid, object);
+    });
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CLASSES_ROOT, CKARTDBDocAutomation::kEditorProgIdKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                    nullptr);
+    const char16_t value[] = u"Corvane.KARTDBEditor.2";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+    RegCloseKey(key);
+    g_editAnswer = S_OK;
+    g_useWaitAnswer = false;
+  }
+  ~EditTest() override {
+    if (g_holder.joinable()) g_holder.join();
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Corvane.KARTDBEditor");
+    marvek::com::UnregisterLinkedClass(kEditorClsid);
+  }
+  HRESULT EditAndWait(const char16_t* mutexName) {
+    Variant result;
+    EXPECT_EQ(client.Call(u"EditFileAndWait", {Text(path.c_str()), Text(mutexName), Text(u"Field program")}, &result),
+              S_OK);
+    return result.scode;
+  }
+};
+
+TEST_F(EditTest, TheServerWaitsForTheEditorsMutex) {
+  std::u16string progId;
+  ASSERT_EQ(CKARTDBDocAutomation::GetEditorProgID(progId), S_OK);
+  EXPECT_EQ(progId, u"Corvane.KARTDBEditor.2");
+  // The editor holds the caller's mutex for a while: the server waits, then has it.
+  HANDLE mine = CreateMutexW(nullptr, FALSE, u"kartdb-edit-wait");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(EditAndWait(u"kartdb-edit-wait"), S_OK);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  if (g_holder.joinable()) g_holder.join();
+  // A mutex of that name does not exist: the editor refuses (not negative), the server cannot
+  // open it either.
+  EXPECT_EQ(static_cast<uint32_t>(EditAndWait(u"kartdb-no-such-mutex")), 0xFFFFFFFFu);
+  // An editor already editing: its answer, no wait.
+  g_useWaitAnswer = true;
+  g_waitAnswer = static_cast<HRESULT>(0x80030100);
+  EXPECT_EQ(static_cast<uint32_t>(EditAndWait(u"kartdb-edit-wait")), 0x80030100u);
+  // A positive refusal (another owner held it): the server still waits, and gets it.
+  g_waitAnswer = 0x102;
+  EXPECT_EQ(EditAndWait(u"kartdb-edit-wait"), S_OK);
+  CloseHandle(mine);
+  // "EditFile" answers 0 whatever the editor says.
+  g_editAnswer = static_cast<HRESULT>(0x80030100);
+  Variant result;
+  ASSERT_EQ(client.Call(u"EditFile", {Text(path.c_str())}, &result), S_OK);
+  EXPECT_EQ(result.scode, S_OK);
+}
+
+}  // namespace
