@@ -88,6 +88,11 @@ def previous(draw):
     draw.polygon([(15, 4), (15, 18), (5, 11)], fill=BLACK)
 
 
+def next_arrow(draw):
+    """An arrow on."""
+    draw.polygon([(7, 4), (7, 18), (17, 11)], fill=BLACK)
+
+
 def insert(draw):
     """A plus sign."""
     draw.line((11, 4, 11, 18), fill=BLACK, width=3)
@@ -112,6 +117,9 @@ BAR_BUTTONS = {
     "14428_IDB_MODE_PREVIOUS.png": previous,
     "20722_IDB_MODE_INSERT.png": insert,
     "20723_IDB_MODE_DELETE.png": delete,
+    "20575_IDB_MODE_NEXT_STATION.png": next_arrow,
+    "20576_IDB_MODE_PREVIOUS_STATION.png": previous,
+    "20718_IDB_MODE_CLEAR_POINTS.png": delete,
 }
 
 

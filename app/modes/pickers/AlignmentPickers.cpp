@@ -319,10 +319,8 @@ void CFSSelectAlignmentDlg::OnList() {
   if (m_alignment) {
     CString name;
     m_alignment->GetName(name);
-    const CPolyRecord* own = m_alignment->GetLine();
     const bool fromDrawing = m_alignment->GetDxfType() != 0;
     const CPolyRecord* source = fromDrawing ? nullptr : document->FindLine(kLinesAll, name);
-    (void)own;
     list.m_list.SetPreselection(name, fromDrawing ? designType : LineKindText(document->GetLineKind(source)));
   }
   list.m_list.SetSortColumn(gAllSites.LineSelectionList.SortColumn);
