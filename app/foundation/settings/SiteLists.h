@@ -20,6 +20,15 @@ struct CalibrationPoint {
   bool useHoriz = false, useVert = false;
   double residuals[3] = {-9.99e27, -9.99e27, -9.99e27};
   bool usePoint = true;
+
+  // An elevation without north or east: never used horizontally.
+  bool HasNoHorizontal() const { return IsSet(elevation) && (!IsSet(northing) || !IsSet(easting)); }
+  // North and east without an elevation: never used vertically. A point with no grid value at
+  // all is neither.
+  bool HasNoVertical() const { return !IsSet(elevation) && IsSet(northing) && IsSet(easting); }
+
+ private:
+  static bool IsSet(double value) { return value > -9.99e7; }
 };
 
 // Whether the stored calibration is valid ("CalibrationValid").
