@@ -1,0 +1,175 @@
+#include "app/coordsys/dialogs/VerifyPointPosDlg.h"
+
+#include <cmath>
+
+#include "app/coordsys/calibration/CalibrationBaseMove.h"
+#include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/coordsys/calibration/SiteCalibration.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/MeasuredPosition.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/MessageDlg.h"
+#include "common/values/NullValue.h"
+#include "platform/core/app/AppServices.h"
+
+namespace {
+
+constexpr unsigned kNoGnssText = 5184;
+constexpr unsigned kCalibrateAgainText = 5186;
+constexpr unsigned kCalibrateAgainTitle = 5187;
+constexpr unsigned kOkText = 5032;
+constexpr unsigned kNoOkText = 12005;
+constexpr unsigned kOutText = 5269;
+constexpr unsigned kWithinText = 5270;
+constexpr unsigned kDifferencesText = 5271;
+constexpr unsigned kPickAnotherText = 5272;
+constexpr unsigned kOutTitle = 5273;
+constexpr unsigned kWithinTitle = 5274;
+constexpr unsigned kNoPositionText = 5402;
+constexpr int kRtk = 5;
+constexpr int kStaticMode = 3;
+constexpr int kStandingSlot = 2;
+
+CLocation Unset() { return CLocation(kNullValue, kNullValue, kNullValue); }
+
+bool StaticOccupation(CalibrationGnss& gnss) { return gnss.GetCorrectionMode() == kRtk && !gnss.IsUsingNmea(); }
+
+double AbsoluteOrNull(double value) { return IsValidValue(value) ? std::fabs(value) : kNullValue; }
+
+}  // namespace
+
+bool ShowVerifyPointPosDlg() {
+  CalibrationGnss& gnss = TheCalibrationGnss();
+  if (!gnss.IsPositionServiceRunning()) {
+    ShowMessageById(kNoGnssText);
+    return false;
+  }
+  gnss.SetAntennaHeightSlot(kStandingSlot);
+  CFSVerifyPointPosDlg dialog;
+  return dialog.DoModal() == IDOK;
+}
+
+void ShowCalibrationHelpMessage() { ShowMessageByIds(kCalibrateAgainText, kCalibrateAgainTitle, MB_OK); }
+
+CFSVerifyPointPosDlg::CFSVerifyPointPosDlg(CWnd* parent, marvek::modes::CPickSource* source)
+    : CFSSelectPointDlg(CFSSelectCtrlPtDlg::kControlPointKinds, parent, source) {
+  CalibrationGnss& gnss = TheCalibrationGnss();
+  m_savedMeasurementMode = gnss.GetMeasurementMode();
+  gnss.SetMeasurementMode(StaticOccupation(gnss) ? kStaticMode : 0);
+}
+
+CFSVerifyPointPosDlg::~CFSVerifyPointPosDlg() { TheCalibrationGnss().SetMeasurementMode(m_savedMeasurementMode); }
+
+BOOL CFSVerifyPointPosDlg::OnInitDialog() {
+  CFSSelectPointDlg::OnInitDialog();
+  ShowTargetArrow();
+  return TRUE;
+}
+
+void CFSVerifyPointPosDlg::OnCancel() {
+  if (m_selectedPoint) {
+    m_selectedPoint = nullptr;
+    m_selectBar.m_editBox.SetText(CString());
+    GetGlobalMap().SetMapTargetPosition(Unset());
+    RedrawMapViews();
+    return;
+  }
+  CFSSelectPointDlg::OnCancel();
+}
+
+void CFSVerifyPointPosDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
+  CFSSelectPointDlg::OnPositionChanged(record, position, changed);
+  if (!changed) return;
+  if (position.IsValid())
+    RedrawMapViews();
+  else
+    TheCalibrationGnss().StartConnectTimer(kNoPositionText);
+}
+
+void CFSVerifyPointPosDlg::ClearPlanMapObjects() {
+  CFSMapDlg::ClearPlanMapObjects();
+  CKeyBar* keys = GetKeyBar();
+  if (m_selectedPoint) {
+    GetGlobalMap().SetMapTargetPosition(m_selectedPoint->GetPosition());
+    GetPlanControl().AddMapPoint(m_selectedPoint->GetPosition(), kSelectedColour, true, 0);
+    if (keys) {
+      keys->ShowOkKey();
+      keys->m_pOkKey->SetTextById(kOkText, FALSE);
+    }
+  } else if (keys) {
+    keys->HideOkKey();
+    keys->m_pOkKey->SetTextById(kNoOkText, FALSE);
+  }
+}
+
+void CFSVerifyPointPosDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  m_selectBar.ApplyTypedName();
+  const CPointRecord* point = m_selectedPoint;
+  if (!point) return;
+  const CLocation p = point->GetPosition();
+  const CString name = point->GetPointName();
+  // A point with north and east, or without an elevation, is checked in plan (and in height when
+  // it has one); a point with an elevation alone in height only.
+  const bool plan = p.IsValid() || !IsValidValue(p.z);
+
+  CalibrationGnss& gnss = TheCalibrationGnss();
+  MEASURED_POSITION measured;
+  InitMeasuredPosition(measured);
+  if (StaticOccupation(gnss)) {
+    if (!gnss.MeasureStatic(name, name, m_firstOccupation, measured)) return;
+    m_firstOccupation = false;
+  } else if (!gnss.AcquirePosition(plan ? 2 : 3, true, measured)) {
+    return;
+  }
+  const CLocation m = gnss.LastMeasuredGridPosition();
+
+  double north = kNullValue, east = kNullValue, height = kNullValue;
+  double horizontal = kNullValue, vertical = kNullValue;
+  if (plan) {
+    east = AbsoluteOrNull(m.x - p.x);
+    north = AbsoluteOrNull(m.y - p.y);
+    if (p.IsValid3D()) height = AbsoluteOrNull(m.z - p.z);
+    horizontal = Distance2D(p, m);
+    if (p.IsValid3D() && m.IsValid3D()) vertical = std::fabs(m.z - p.z);
+  } else {
+    height = IsValidValue(m.z) ? std::fabs(m.z - p.z) : kNullValue;
+  }
+  CString differences;
+  differences.Format(LoadResString(kDifferencesText).GetString(), FormatDistance(north, true).GetString(),
+                     FormatDistance(east, true).GetString(), FormatHeight(height, true).GetString());
+
+  if (gnss.GetCorrectionMode() != kRtk) SetCalibrationGpsTolerances();
+  const CalibrationTolerancePair tolerance = GetCalibrationTolerances();
+  const bool out = (IsValidValue(horizontal) && horizontal > tolerance.horizontal) ||
+                   (IsValidValue(vertical) && IsValidValue(tolerance.vertical) && vertical > tolerance.vertical);
+
+  const auto& base = gSite.BaseStationFromRover;
+  ReportCalibrationPointCheck(base.BaseStationName, name, horizontal, vertical,
+                              CLocation(base.BaseLatitude, base.BaseLongitude, base.BaseHeight));
+
+  CString text = LoadResString(out ? kOutText : kWithinText) + u"\r\n" + differences;
+  if (out) {
+    text += u"\r\n" + LoadResString(kPickAnotherText);
+    const CString title = LoadResString(kOutTitle);
+    if (RunMessageDlg(text, MB_YESNO, CString(), CString(), &title) == IDYES) {
+      m_selectedPoint = nullptr;
+      m_selectBar.m_editBox.SetText(CString());
+      GetGlobalMap().SetMapTargetPosition(Unset());
+      RedrawMapViews();
+      return;
+    }
+    ShowCalibrationHelpMessage();
+  } else {
+    const CString title = LoadResString(kWithinTitle);
+    RunMessageDlg(text, MB_OK, CString(), CString(), &title);
+  }
+  EndDialog(IDOK);
+}
