@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "app/coordsys/calibration/CalibrationAccessors.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Location.h"
@@ -129,6 +130,7 @@ void EditControlPointsForCalibration(const SiteCalibrationContext& context, Cali
       delete point;
     }
   }
+  ResetSiteCalibration();
   if (CountIncludedHorizontalPoints(points) >= 1 && CountIncludedVerticalPoints(points) >= 1)
     ComputeSiteCalibration(context, points, horizontalRms, verticalRms);
 }

@@ -44,8 +44,9 @@ CalibrationPoint* SelectNextCalibrationPoint(const SiteCalibrationContext& conte
                                              CalibrationPoint* pointToRemeasure, double& horizontalRms,
                                              double& verticalRms);
 // The control point list, then every point takes its control point's grid position again (a point
-// whose control point is gone leaves the list and is deleted), and with a horizontal and a
-// vertical point still listed the calibration is computed again for new RMS values.
+// whose control point is gone leaves the list and is deleted), the calibration saved with the
+// site is brought back (ResetSiteCalibration), and with a horizontal and a vertical point still
+// listed the calibration is computed again for new RMS values.
 void EditControlPointsForCalibration(const SiteCalibrationContext& context, CalibrationPointList& points,
                                      double& horizontalRms, double& verticalRms);
 

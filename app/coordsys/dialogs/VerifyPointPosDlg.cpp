@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/coordsys/calibration/CalibrationAccessors.h"
 #include "app/coordsys/calibration/CalibrationBaseMove.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/calibration/SiteCalibration.h"
@@ -152,7 +153,7 @@ void CFSVerifyPointPosDlg::OnOK() {
                    (IsValidValue(vertical) && IsValidValue(tolerance.vertical) && vertical > tolerance.vertical);
 
   const auto& base = gSite.BaseStationFromRover;
-  ReportCalibrationPointCheck(base.BaseStationName, name, horizontal, vertical,
+  ReportCalibrationPointCheck(GetRoverBaseStationName(), name, horizontal, vertical,
                               CLocation(base.BaseLatitude, base.BaseLongitude, base.BaseHeight));
 
   CString text = LoadResString(out ? kOutText : kWithinText) + u"\r\n" + differences;
