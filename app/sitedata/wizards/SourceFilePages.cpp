@@ -23,7 +23,7 @@ BOOL CFSSourceFilesPage::OnInitDialog() {
 }
 
 bool CFSSourceFilesPage::IsChecked(int checkId) const {
-  return const_cast<CFSSourceFilesPage*>(this)->IsDlgButtonChecked(checkId) == BST_CHECKED;
+  return IsDlgButtonChecked(checkId) == BST_CHECKED;
 }
 
 void CFSSourceFilesPage::UpdateEnabledStates() {

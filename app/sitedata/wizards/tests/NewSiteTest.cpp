@@ -268,8 +268,12 @@ TEST_F(NewSiteTest, ACheckedBoxNeedsItsFileAndAnUncheckedOneDropsIt) {
 }
 
 TEST_F(NewSiteTest, PagesScreenshot) {
-  ToOptionsPage(u"North");
   driver.Then([this](DialogDriver& d) {
+    Page(d).SetDlgItemText(1000, u"North");
+    Screenshot(d, "new-site-name.png");
+    Wizard(d).Next();
+    Screenshot(d, "new-site-format.png");
+    Wizard(d).Next();
     Click(d, CFSSiteCreationOptsDlg::kDrawingCheck);
     Options(d).SetRowFile(Options(d).Rows()[0], u"/cards/D/plan-of-the-northern-section.dxf");
     Screenshot(d, "new-site-files.png");
