@@ -1,10 +1,15 @@
 #include "app/program/ProgramServices.h"
 
+#include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
+#include "app/modes/framework/BlankModes.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/sitedata/wizards/ChangeModes.h"
+#include "app/sitedata/wizards/WizardServices.h"
 
 namespace marvek::program {
 
@@ -80,9 +85,19 @@ double ProgramDocumentServices::GradeSurfaceOffset() { return m_surfaces->GradeS
 
 ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
-      m_exportMenus(std::make_unique<ExportMenuServices>()) {}
+      m_exportMenus(std::make_unique<ExportMenuServices>()),
+      m_wizards(std::make_unique<WizardSiteDialogServices>()),
+      m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())) {
+  modes::RegisterFrameworkModes();
+  modes::RegisterModeBars();
+  InstallChangeModeWork();
+}
 
-ProgramAssembly::~ProgramAssembly() = default;
+ProgramAssembly::~ProgramAssembly() {
+  RemoveChangeModeWork();
+  modes::UnregisterModeBars();
+  SetGeoidFileChooser(m_previousGeoidChooser);
+}
 
 void ProgramAssembly::Apply(shell::StartupOptions& options) { options.documentServices = m_documentServices.get(); }
 

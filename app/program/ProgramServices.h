@@ -19,8 +19,10 @@
 class CalibrationJobDocumentServices;
 class CHdwProjection;
 class ExportMenuServices;
+class GeoidFileChooser;
 namespace marvek {
 class SurfaceDocumentServices;
+class WizardSiteDialogServices;
 }
 namespace marvek::shell {
 struct StartupOptions;
@@ -73,9 +75,11 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
 
 class ProgramAssembly {
  public:
-  // Installs the export menu's services over the menus' services in use.
+  // Installs the export menu's services and the site wizards over the services in use, the
+  // geoid file dialog as the calibration import's chooser, and the modes' bars and blank modes
+  // with the work-order and design change work.
   ProgramAssembly();
-  // Puts the menus' services back.
+  // Puts the services and the chooser back.
   ~ProgramAssembly();
   ProgramAssembly(const ProgramAssembly&) = delete;
   ProgramAssembly& operator=(const ProgramAssembly&) = delete;
@@ -87,6 +91,8 @@ class ProgramAssembly {
  private:
   std::unique_ptr<ProgramDocumentServices> m_documentServices;
   std::unique_ptr<ExportMenuServices> m_exportMenus;
+  std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
+  GeoidFileChooser* m_previousGeoidChooser = nullptr;
 };
 
 }  // namespace marvek::program

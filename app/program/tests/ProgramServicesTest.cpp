@@ -14,7 +14,9 @@
 
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
@@ -25,6 +27,8 @@
 #include "app/program/tests/JobFileFixture.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/sitedata/wizards/WizardServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -204,6 +208,18 @@ TEST(ProgramAssembly, TheExportMenusTakeTheCardExportsWhileTheAssemblyLives) {
     EXPECT_EQ(runAlone(MenuOperation::ShowLog), std::make_pair(0, notAvailable));
   }
   EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, notAvailable));
+}
+
+TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {
+  marvek::SiteDialogServices* before = &marvek::SiteDialogServicesInUse();
+  GeoidFileChooser* chooserBefore = TheGeoidFileChooser();
+  {
+    ProgramAssembly assembly;
+    EXPECT_NE(dynamic_cast<marvek::WizardSiteDialogServices*>(&marvek::SiteDialogServicesInUse()), nullptr);
+    EXPECT_EQ(TheGeoidFileChooser(), &TheGeoidFileDialogChooser());
+  }
+  EXPECT_EQ(&marvek::SiteDialogServicesInUse(), before);
+  EXPECT_EQ(TheGeoidFileChooser(), chooserBefore);
 }
 
 }  // namespace
