@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "app/coordsys/components/ComponentAccess.h"
+#include "bench/app_coordsys/BenchZones.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Activation.h"
 
 namespace {
 
+using marvek::bench::Name;
+using marvek::bench::Named;
 using namespace marvek::csdb;
 using marvek::com::ComPtr;
 using marvek::coordsys::CreateDatabaseObject;
@@ -23,21 +26,6 @@ using marvek::coordsys::MakeBstr;
 constexpr int kGroups = 50;
 constexpr int kZonesPerGroup = 100;
 constexpr int kSites = 1000;
-
-std::u16string Name(const char* prefix, int n) {
-  std::u16string name;
-  for (const char* c = prefix; *c; ++c) name += static_cast<char16_t>(*c);
-  for (char c : std::to_string(n)) name += static_cast<char16_t>(c);
-  return name;
-}
-
-ComPtr<IDatabaseRecord> Named(std::u16string_view word, const std::u16string& name) {
-  ComPtr<IDatabaseRecord> record;
-  CreateDatabaseObject(word, record);
-  record->put_Name(MakeBstr(name).Get());
-  record->put_ExportName(MakeBstr(name).Get());
-  return record;
-}
 
 // The scratch folder, the registered server and the database file, made once.
 struct Fixture {
@@ -49,19 +37,7 @@ struct Fixture {
     if (marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error) != S_OK) std::abort();
     ComPtr<IRecordsAccess> database;
     CreateDatabaseObject(u"Database", database);
-    std::vector<ComPtr<IDatabaseRecord>> zones;
-    for (int g = 0; g < kGroups; ++g) {
-      ComPtr<IDatabaseRecord> group = Named(u"ZoneGroupRecord", Name("Group ", g));
-      database->Add(group.Get());
-      for (int z = 0; z < kZonesPerGroup; ++z) {
-        ComPtr<IDatabaseRecord> zone = Named(u"TransverseMercatorZoneRecord", Name("Zone ", g * kZonesPerGroup + z));
-        ComPtr<IZoneRecord> zoneRecord;
-        zone.As(zoneRecord);
-        zoneRecord->put_ZoneGroup(group.Get());
-        database->Add(zone.Get());
-        zones.push_back(zone);
-      }
-    }
+    const std::vector<ComPtr<IDatabaseRecord>> zones = marvek::bench::AddZoneGroups(*database.Get(), kGroups, kZonesPerGroup);
     for (int s = 0; s < kSites; ++s) {
       ComPtr<IZoneBasedSiteRecord> site;
       Named(u"ZoneBasedSiteRecord", Name("Site ", s)).As(site);

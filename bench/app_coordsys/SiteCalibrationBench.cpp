@@ -15,6 +15,7 @@
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/calibration/SiteCalibration.h"
 #include "app/coordsys/components/ComponentAccess.h"
+#include "bench/app_coordsys/BenchZones.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using marvek::bench::Name;
+using marvek::bench::Named;
 using namespace marvek::csdb;
 using marvek::com::ComPtr;
 using marvek::coordsys::CreateDatabaseObject;
@@ -35,21 +38,6 @@ constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kGroups = 50;
 constexpr int kZonesPerGroup = 100;
 constexpr int kPoints = 30;
-
-std::u16string Name(const char* prefix, int n) {
-  std::u16string name;
-  for (const char* c = prefix; *c; ++c) name += static_cast<char16_t>(*c);
-  for (char c : std::to_string(n)) name += static_cast<char16_t>(c);
-  return name;
-}
-
-ComPtr<IDatabaseRecord> Named(std::u16string_view word, const std::u16string& name) {
-  ComPtr<IDatabaseRecord> record;
-  CreateDatabaseObject(word, record);
-  record->put_Name(MakeBstr(name).Get());
-  record->put_ExportName(MakeBstr(name).Get());
-  return record;
-}
 
 class Rtk : public CalibrationGnss {
  public:
@@ -76,17 +64,7 @@ struct Fixture {
     ComPtr<IDatabaseRecord> wgs84;
     CreateDatabaseObject(u"WGS84DatumRecord", wgs84);
     database->Add(wgs84.Get());
-    for (int g = 0; g < kGroups; ++g) {
-      ComPtr<IDatabaseRecord> group = Named(u"ZoneGroupRecord", Name("Group ", g));
-      database->Add(group.Get());
-      for (int z = 0; z < kZonesPerGroup; ++z) {
-        ComPtr<IDatabaseRecord> zone = Named(u"TransverseMercatorZoneRecord", Name("Zone ", g * kZonesPerGroup + z));
-        ComPtr<IZoneRecord> zoneRecord;
-        zone.As(zoneRecord);
-        zoneRecord->put_ZoneGroup(group.Get());
-        database->Add(zone.Get());
-      }
-    }
+    marvek::bench::AddZoneGroups(*database.Get(), kGroups, kZonesPerGroup);
     const CString file((folder / "current.csd").string());
     ComPtr<IDatabaseSaver> saver;
     CreateDatabaseObject(u"WorkAreaDatabase", saver);
