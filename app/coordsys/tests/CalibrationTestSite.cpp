@@ -1,5 +1,7 @@
 #include "app/coordsys/tests/CalibrationTestSite.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -92,7 +94,7 @@ CalibrationPoint CalibrationTestSite::MakePoint(int index) const {
   p.longitude = g[1] * kDegree;
   p.height = g[2];
   double n = 0, e = 0, h = 0;
-  projection->GeodeticToGrid(p.latitude, p.longitude, p.height, n, e, h);
+  EXPECT_TRUE(projection->GeodeticToGrid(p.latitude, p.longitude, p.height, n, e, h));
   const double dn = n - n0, de = e - e0;
   p.northing = n0 + scale * (std::cos(rotation) * dn - std::sin(rotation) * de) + 12;
   p.easting = e0 + scale * (std::sin(rotation) * dn + std::cos(rotation) * de) - 8;

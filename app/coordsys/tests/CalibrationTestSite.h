@@ -32,14 +32,17 @@ class CalibrationTestSite : public CalibrationSite {
   void TearDown();
 
   CHdwProjection* Projection() override { return projection.get(); }
-  bool HasProjection() override { return true; }
+  bool HasProjection() override { return hasProjection; }
   CString SiteName() override { return u"Test site"; }
+  void SetCalibrationType(int value) override { type = value; }
 
   // Point `index` (0 to 7) of the synthetic grid, used horizontally and vertically.
   CalibrationPoint MakePoint(int index) const;
 
   FixedModeGnss gnss;
   std::unique_ptr<CHdwProjection> projection;
+  bool hasProjection = true;
+  int type = -1;  // the calibration type last set
 
  private:
   std::array<int, 3> m_saved{};

@@ -17,6 +17,7 @@
 #include "app/coordsys/description/ProjectionDescription.h"
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/engine/HdwProjection.h"
+#include "app/coordsys/tests/CalibrationTestSite.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -27,121 +28,25 @@ namespace marvek::coordsys::test {
 namespace {
 
 using namespace marvek::csdb;
-using com::ComPtr;
-
-constexpr double kDegree = std::numbers::pi / 180;
-
-class FixedMode : public CalibrationGnss {
- public:
-  int GetCorrectionMode() const override { return mode; }
-  int mode = 5;
-};
-
-class TestSite : public CalibrationSite {
- public:
-  CHdwProjection* Projection() override { return projection; }
-  bool HasProjection() override { return hasProjection; }
-  CString SiteName() override { return u"Test site"; }
-  void SetCalibrationType(int value) override { type = value; }
-  CHdwProjection* projection = nullptr;
-  bool hasProjection = true;
-  int type = -1;
-};
 
 class SiteCalibrationTest : public ComponentTest {
  protected:
   void SetUp() override {
     ComponentTest::SetUp();
-    const std::filesystem::path folder = marvek::testing::TempDir() / "Geodata";
-    std::filesystem::create_directories(folder);
-    const CString file((folder / "wgs84.csd").string());
-    ComPtr<IRecordsAccess> records;
-    ASSERT_EQ(CreateDatabaseObject(u"Database", records), S_OK);
-    ComPtr<IDatabaseRecord> wgs84;
-    ASSERT_EQ(CreateDatabaseObject(u"WGS84DatumRecord", wgs84), S_OK);
-    ASSERT_EQ(records->Add(wgs84.Get()), S_OK);
-    ComPtr<IDatabaseSaver> saver;
-    ASSERT_EQ(CreateDatabaseObject(u"WorkAreaDatabase", saver), S_OK);
-    ASSERT_EQ(saver->Save(MakeBstr(file.view()).Get(), records.Get()), S_OK);
-    SetGeoidFolder(CString(folder.string()));
-    projection = std::make_unique<CHdwProjection>();
-    TheCoordinateSystemSelect().Close();
-    TheCoordinateSystemSelect().SetDatabaseFile(file);
-    site.projection = projection.get();
-    SetCalibrationSite(&site);
-    SetCalibrationGnss(&gnss);
-    saved = {gSite.Units.GridDirection, gSite.Units.Azimuth, gAllSites.Calibration.NumPtTiltPlane};
-    savedFixed = gAllSites.Calibration.FixedScale;
-    gSite.Units.GridDirection = 1;
-    gSite.Units.Azimuth = 0;
-    gAllSites.Calibration.NumPtTiltPlane = 5;
-    gAllSites.Calibration.FixedScale = false;
-    gSite.BaseStation.PointName.Empty();
-    gSite.BaseStation.Name.Empty();
-
-    // The site: a transverse Mercator zone at 9 E on WGS 1984 on the projection side.
-    CSProProjectionRecord d;
-    d.activeSide = 1;
-    d.recordKind = d.zoneKind = kZoneTransverseMercator;
-    d.recordName = d.zoneName = u"TM 9";
-    d.zoneGroupName = u"TM";
-    d.centralLatitude = 0;
-    d.centralLongitude = 9 * kDegree;
-    d.falseNorthing = 0;
-    d.falseEasting = 500000;
-    d.scaleFactor = 0.9996;
-    d.datumName = u"WGS 1984";
-    d.datumKind = kDatumWgs84;
-    bool changed = false;
-    ASSERT_TRUE(projection->LoadFromDescription(d, TheCoordinateSystemSelect(), changed));
-    ASSERT_TRUE(projection->LoadTransformer());
-    MakePoints();
-  }
-  void TearDown() override {
-    SetCalibrationSite(nullptr);
-    SetCalibrationGnss(nullptr);
-    gSite.Units.GridDirection = saved[0];
-    gSite.Units.Azimuth = saved[1];
-    gAllSites.Calibration.NumPtTiltPlane = saved[2];
-    gAllSites.Calibration.FixedScale = savedFixed;
-    projection.reset();
-    TheCoordinateSystemSelect().Close();
-  }
-
-  // Eight points about 47.01 N 9.02 E whose grid is the zone's turned by 2e-4, scaled by 1.00003,
-  // shifted by (12, -8), their elevations the WGS 84 heights plus 0.5 and a slope of 1e-5 north.
-  void MakePoints() {
-    const double positions[][3] = {{47.010, 9.020, 420.0}, {47.014, 9.026, 431.5}, {47.007, 9.031, 415.2},
-                                   {47.018, 9.017, 440.8}, {47.004, 9.012, 409.9}, {47.012, 9.035, 425.0},
-                                   {47.016, 9.008, 433.3}, {47.002, 9.024, 412.6}};
-    constexpr double rotation = 2e-4, scale = 1.00003, n0 = 5206700, e0 = 501500;
-    for (const auto& g : positions) {
-      CalibrationPoint p;
-      p.name = CString(std::to_string(store.size() + 1));
-      p.latitude = g[0] * kDegree;
-      p.longitude = g[1] * kDegree;
-      p.height = g[2];
-      double n = 0, e = 0, h = 0;
-      EXPECT_TRUE(projection->GeodeticToGrid(p.latitude, p.longitude, p.height, n, e, h));
-      const double dn = n - n0, de = e - e0;
-      p.northing = n0 + scale * (std::cos(rotation) * dn - std::sin(rotation) * de) + 12;
-      p.easting = e0 + scale * (std::sin(rotation) * dn + std::cos(rotation) * de) - 8;
-      p.elevation = h + 0.5 + 1e-5 * (p.northing - n0);
-      p.useHoriz = p.useVert = true;
-      store.push_back(p);
-    }
+    ASSERT_TRUE(site.SetUp());
+    projection = site.projection.get();
+    for (int i = 0; i < 8; ++i) store.push_back(site.MakePoint(i));
     for (CalibrationPoint& p : store) points.push_back(&p);
   }
+  void TearDown() override { site.TearDown(); }
 
   CString GroupName() { return projection->GetZoneGroupName(1); }
 
-  FixedMode gnss;
-  TestSite site;
-  std::unique_ptr<CHdwProjection> projection;
+  CalibrationTestSite site;
+  FixedModeGnss& gnss = site.gnss;
+  CHdwProjection* projection = nullptr;
   std::vector<CalibrationPoint> store;
   CalibrationPointList points;
-  std::array<int, 3> saved{};
-  bool savedFixed = false;
 };
 
 TEST_F(SiteCalibrationTest, ACalibrationIsComputedStoredAndReproducesThePoints) {
