@@ -27,6 +27,7 @@
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/MessageDlg.h"
@@ -153,17 +154,7 @@ TEST(CalibrationPointRulesTest, TheListFollowsTheControlPoints) {
 
 // ---- the dialogs ----------------------------------------------------------------------------------
 
-class RootServices : public DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(SetDocumentServices(this)) {}
-  ~RootServices() override { SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 class ReportFile : public sitedata::WorkReportHooks {
  public:

@@ -24,6 +24,7 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/ui/InstrumentHooks.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -122,17 +123,7 @@ class RecordingServices : public ModeDialogServices {
   ModeDialogServices* m_before;
 };
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 class FlatSection : public CMapCrossSection {
  public:

@@ -13,6 +13,7 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -23,16 +24,7 @@ namespace fs = std::filesystem;
 using marvek::testing::FakeMapHooks;
 using marvek::ui::DialogDriver;
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root) : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 // A map dialog that records what reaches its operations.
 class TestMapDlg : public CFSMapDlg {

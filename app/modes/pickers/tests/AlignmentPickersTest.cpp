@@ -27,6 +27,7 @@
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
@@ -42,21 +43,14 @@ namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAre;
 
-class RootServices : public marvek::DocumentServices {
+class RootServices : public marvek::testing::DataRootServices {
  public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
+  using DataRootServices::DataRootServices;
   // The map shows the whole design drawing.
   bool GetMapViewRect(Extents2D& box, int) override {
     box.Set(1000.0, -1000.0, -1000.0, 1000.0);
     return true;
   }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
 };
 
 class AlignmentPickersTest : public marvek::testing::DialogTest {

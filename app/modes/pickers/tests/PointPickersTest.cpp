@@ -14,6 +14,7 @@
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -29,17 +30,7 @@ using marvek::testing::FakePickSource;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAre;
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 // The control-point picker with an action that counts.
 class CountingCtrlPtDlg : public CFSSelectCtrlPtDlg {

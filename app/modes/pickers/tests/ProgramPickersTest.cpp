@@ -22,6 +22,7 @@
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/PointPickers.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/core/files/Paths.h"
@@ -34,17 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 // The plan view showing x and y from `low` to `high`, north up, unmirrored.
 void ShowPlan(double low, double high) {

@@ -21,6 +21,7 @@
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
@@ -32,17 +33,7 @@ namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAre;
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 // A straight road along +x from station 0 to 100 (station = x), without cross-sections.
 class StraightRoad : public CRoadEngine {

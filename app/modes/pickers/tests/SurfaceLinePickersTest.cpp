@@ -19,6 +19,7 @@
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/core/files/Paths.h"
@@ -115,17 +116,7 @@ TEST(SurfaceLineCrossings, ASelfCrossingEdgeIsTestedAgainstAllButTheLastEdge) {
 // ---------------------------------------------------------------------------------------------
 // The dialogs over a job
 
-class RootServices : public marvek::DocumentServices {
- public:
-  explicit RootServices(const fs::path& root)
-      : m_root(root.u16string().c_str()), m_previous(marvek::SetDocumentServices(this)) {}
-  ~RootServices() override { marvek::SetDocumentServices(m_previous); }
-  CString GetDataRootFolder() override { return m_root; }
-
- private:
-  CString m_root;
-  marvek::DocumentServices* m_previous;
-};
+using RootServices = marvek::testing::DataRootServices;
 
 class SurfaceLinePickersTest : public marvek::testing::DialogTest {
  protected:
