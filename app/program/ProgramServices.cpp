@@ -6,6 +6,7 @@
 #include "app/formats/export/ExportMenus.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/map/MapServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/wizards/ChangeModes.h"
@@ -16,6 +17,7 @@ namespace marvek::program {
 ProgramDocumentServices::ProgramDocumentServices()
     : m_projection(std::make_unique<CHdwProjection>()),
       m_surfaces(std::make_unique<SurfaceDocumentServices>()),
+      m_map(std::make_unique<CMapDocumentServices>()),
       m_calibrationJobs(std::make_unique<CalibrationJobDocumentServices>()) {}
 
 ProgramDocumentServices::~ProgramDocumentServices() = default;
@@ -81,13 +83,30 @@ bool ProgramDocumentServices::SaveMeasuredDataDxf(CFSDocument& document) {
 }
 double ProgramDocumentServices::GradeSurfaceOffset() { return m_surfaces->GradeSurfaceOffset(); }
 
+void ProgramDocumentServices::ZoomMapToSite() { m_map->ZoomMapToSite(); }
+void ProgramDocumentServices::ApplyMapAxisDirections() { m_map->ApplyMapAxisDirections(); }
+void ProgramDocumentServices::SetCoverageSurfaceKind(int kind) { m_map->SetCoverageSurfaceKind(kind); }
+void ProgramDocumentServices::ClearDesignBackgroundLayers() { m_map->ClearDesignBackgroundLayers(); }
+void ProgramDocumentServices::RedrawMap() { m_map->RedrawMap(); }
+void ProgramDocumentServices::RefreshCoverageMap() { m_map->RefreshCoverageMap(); }
+void ProgramDocumentServices::SetDesignLayerVisible(const CString& layer, bool visible) {
+  m_map->SetDesignLayerVisible(layer, visible);
+}
+bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapLayers(); }
+
 // ---- the assembly ---------------------------------------------------------------------------------
 
 ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
       m_exportMenus(std::make_unique<ExportMenuServices>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
-      m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())) {
+      m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
+      m_workOrderHooks(std::make_unique<CMapWorkOrderHooks>()),
+      m_siteHooks(std::make_unique<CMapSiteHooks>()),
+      m_alignmentHooks(std::make_unique<CMapAlignmentHooks>()),
+      m_previousWorkOrderHooks(settings::SetWorkOrderHooks(m_workOrderHooks.get())),
+      m_previousSiteHooks(settings::SetSiteHooks(m_siteHooks.get())),
+      m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())) {
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   InstallChangeModeWork();
@@ -96,6 +115,9 @@ ProgramAssembly::ProgramAssembly()
 ProgramAssembly::~ProgramAssembly() {
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
+  SetAlignmentHooks(m_previousAlignmentHooks);
+  settings::SetSiteHooks(m_previousSiteHooks);
+  settings::SetWorkOrderHooks(m_previousWorkOrderHooks);
   SetGeoidFileChooser(m_previousGeoidChooser);
 }
 

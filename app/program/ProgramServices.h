@@ -5,10 +5,11 @@
 //
 // - ProgramDocumentServices: the document's services of the program: the shell's part, the
 //   site's projection (the one CHdwProjection, which GetSiteProjection returns) with the import
-//   of a site's calibration job file, and the design surfaces.
+//   of a site's calibration job file, the design surfaces and the program's map.
 // - ProgramAssembly: those services, given to the shell's start-up through its options, and the
 //   export menu's services (the memory-card exports and the work order's finishing step) in
-//   place of the menus' stand-ins.
+//   place of the menus' stand-ins, and the map's hooks for the work order, the site settings and
+//   the alignment screens.
 //
 // User-interface thread only.
 
@@ -18,11 +19,20 @@
 
 class CalibrationJobDocumentServices;
 class CHdwProjection;
+class CMapAlignmentHooks;
+class CMapDocumentServices;
+class CMapSiteHooks;
+class CMapWorkOrderHooks;
 class ExportMenuServices;
 class GeoidFileChooser;
 namespace marvek {
+class AlignmentHooks;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
+}
+namespace marvek::settings {
+class SiteHooks;
+class WorkOrderHooks;
 }
 namespace marvek::shell {
 struct StartupOptions;
@@ -65,11 +75,22 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   bool SaveMeasuredDataDxf(CFSDocument& document) override;
   double GradeSurfaceOffset() override;
 
+  // ---- the program's map ----
+  void ZoomMapToSite() override;
+  void ApplyMapAxisDirections() override;
+  void SetCoverageSurfaceKind(int kind) override;
+  void ClearDesignBackgroundLayers() override;
+  void RedrawMap() override;
+  void RefreshCoverageMap() override;
+  void SetDesignLayerVisible(const CString& layer, bool visible) override;
+  bool BuildRoadMapLayers() override;
+
   SurfaceDocumentServices& Surfaces() { return *m_surfaces; }
 
  private:
   std::unique_ptr<CHdwProjection> m_projection;
   std::unique_ptr<SurfaceDocumentServices> m_surfaces;
+  std::unique_ptr<CMapDocumentServices> m_map;
   std::unique_ptr<CalibrationJobDocumentServices> m_calibrationJobs;
 };
 
@@ -77,9 +98,9 @@ class ProgramAssembly {
  public:
   // Installs the export menu's services and the site wizards over the services in use, the
   // geoid file dialog as the calibration import's chooser, and the modes' bars and blank modes
-  // with the work-order and design change work.
+  // with the work-order and design change work, and the map's hooks.
   ProgramAssembly();
-  // Puts the services and the chooser back.
+  // Puts the services, the chooser and the hooks back.
   ~ProgramAssembly();
   ProgramAssembly(const ProgramAssembly&) = delete;
   ProgramAssembly& operator=(const ProgramAssembly&) = delete;
@@ -93,6 +114,12 @@ class ProgramAssembly {
   std::unique_ptr<ExportMenuServices> m_exportMenus;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
   GeoidFileChooser* m_previousGeoidChooser = nullptr;
+  std::unique_ptr<CMapWorkOrderHooks> m_workOrderHooks;
+  std::unique_ptr<CMapSiteHooks> m_siteHooks;
+  std::unique_ptr<CMapAlignmentHooks> m_alignmentHooks;
+  settings::WorkOrderHooks* m_previousWorkOrderHooks = nullptr;
+  settings::SiteHooks* m_previousSiteHooks = nullptr;
+  AlignmentHooks* m_previousAlignmentHooks = nullptr;
 };
 
 }  // namespace marvek::program

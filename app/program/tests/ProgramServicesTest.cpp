@@ -21,6 +21,10 @@
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/AlignmentHooks.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapServices.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
@@ -220,6 +224,27 @@ TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {
   }
   EXPECT_EQ(&marvek::SiteDialogServicesInUse(), before);
   EXPECT_EQ(TheGeoidFileChooser(), chooserBefore);
+}
+
+TEST(ProgramAssembly, TheDocumentAndTheSettingsReachTheProgramsMapWhileTheAssemblyLives) {
+  marvek::settings::WorkOrderHooks* workOrderBefore = &marvek::settings::WorkOrderHooksInUse();
+  marvek::settings::SiteHooks* siteBefore = &marvek::settings::SiteHooksInUse();
+  marvek::AlignmentHooks* alignmentBefore = &marvek::AlignmentHooksInUse();
+  CFSMap& map = GetGlobalMap();
+  const int kindBefore = map.GetCoverageSurfaceKind();
+  {
+    ProgramAssembly assembly;
+    marvek::DocumentServices& services = assembly.DocumentServices();
+    services.SetCoverageSurfaceKind(kindBefore + 1);
+    EXPECT_EQ(map.GetCoverageSurfaceKind(), kindBefore + 1);
+    EXPECT_NE(dynamic_cast<CMapWorkOrderHooks*>(&marvek::settings::WorkOrderHooksInUse()), nullptr);
+    EXPECT_NE(dynamic_cast<CMapSiteHooks*>(&marvek::settings::SiteHooksInUse()), nullptr);
+    EXPECT_NE(dynamic_cast<CMapAlignmentHooks*>(&marvek::AlignmentHooksInUse()), nullptr);
+    services.SetCoverageSurfaceKind(kindBefore);
+  }
+  EXPECT_EQ(&marvek::settings::WorkOrderHooksInUse(), workOrderBefore);
+  EXPECT_EQ(&marvek::settings::SiteHooksInUse(), siteBefore);
+  EXPECT_EQ(&marvek::AlignmentHooksInUse(), alignmentBefore);
 }
 
 }  // namespace
