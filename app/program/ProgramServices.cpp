@@ -38,6 +38,10 @@ bool ProgramDocumentServices::OpenSiteProjection(const CSProProjectionRecord& de
   return m_projection->OpenSiteProjection(description);
 }
 
+void ProgramDocumentServices::SetProjectionGridFileFolder(const CString& folder) {
+  m_projection->SetGridFileFolder(folder);
+}
+
 bool ProgramDocumentServices::ImportSiteCalibration(CFSDocument& document, const CString& path) {
   return m_calibrationJobs->ImportSiteCalibration(document, path);
 }

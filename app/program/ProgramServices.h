@@ -54,6 +54,7 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void ResetProjection() override;
   bool IsProjectionDefined() override;
   bool OpenSiteProjection(const CSProProjectionRecord& description) override;
+  void SetProjectionGridFileFolder(const CString& folder) override;
   // A site's calibration job file, found when the site opens, imported into the site projection.
   bool ImportSiteCalibration(CFSDocument& document, const CString& path) override;
 

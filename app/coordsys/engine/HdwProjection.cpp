@@ -12,6 +12,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
 #include "app/shell/services/PrimeVerticalRadius.h"
+#include "app/sitedata/document/DocumentFiles.h"
 #include "common/values/NullValue.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/core/app/AppServices.h"
@@ -121,6 +122,11 @@ void CHdwProjection::SetGeoDataFolder(const CString& folder) {
   ExclusiveLock lock(*this);
   SetGeoDataPath(folder);
   TheCoordinateSystemSelect().SetGeoDataFolder(folder);
+}
+
+void CHdwProjection::SetGridFileFolder(const CString& folder) {
+  SetGeoDataFolder(folder);
+  ::SetGridFileFolder(folder);
 }
 
 // ---- localisation systems ----------------------------------------------------------------------------------

@@ -84,10 +84,11 @@ class CHdwProjection : public CProjectionEngine {
   bool VerifySiteProjectionFiles();
 
   // For the job-file writers: the description loaded as by LoadFromDescription (`flag` is the
-  // callers' own and not looked at), the grid-file folder (the GeoData folder).
+  // callers' own and not looked at), the grid-file folder (the GeoData folder, also the folder in
+  // which grid-file descriptions are read).
   bool SetFromProjectionRecord(const CSProProjectionRecord& description, CCoordinateSystemSelect& database,
                                bool flag);
-  void SetGridFileFolder(const CString& folder) { SetGeoDataFolder(folder); }
+  void SetGridFileFolder(const CString& folder);
 
   // Localisation scale factor: (N(lat) + h) / N(lat) on the WGS 84 ellipsoid.
   static double LocalisationScale(double latitude, double height);

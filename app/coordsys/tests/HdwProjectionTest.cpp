@@ -15,6 +15,7 @@
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/engine/HdwProjection.h"
+#include "app/sitedata/document/DocumentFiles.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -209,6 +210,8 @@ TEST_F(HdwProjectionTest, TheJobFileWritersGetTheCoordinateSystemObject) {
   ASSERT_TRUE(projection->SetFromProjectionRecord(Utm(), TheCoordinateSystemSelect(), false));
   projection->SetGridFileFolder(u"/data/root");
   EXPECT_EQ(projection->GetGeoDataPath(), u"/data/root");
+  EXPECT_EQ(GetGridFileFolder(), u"/data/root");  // grid-file descriptions are read there too
+  SetGridFileFolder(CString());
   auto system = ComPtr<IDatabaseRecord>::Attach(GetProjectionCoordinateSystem(*projection));
   ASSERT_TRUE(system);
   com::Bstr name;

@@ -33,6 +33,7 @@
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/sitedata/wizards/WizardServices.h"
+#include "app/sitedata/document/DocumentFiles.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -145,6 +146,14 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_FALSE(m_services->IsProjectionDefined());
   EXPECT_EQ(projection->GetActiveSide(), 0);
   EXPECT_FALSE(projection->HasActiveRecord());
+}
+
+TEST_F(ProgramServicesTest, TheGridFileFolderGoesToTheSitesProjection) {
+  marvek::DocumentServices& services = *m_services;
+  services.SetProjectionGridFileFolder(u"/data/root/");
+  EXPECT_EQ(GetSiteProjection()->GetGeoDataPath(), u"/data/root/");
+  EXPECT_EQ(GetGridFileFolder(), u"/data/root/");
+  SetGridFileFolder(CString());
 }
 
 TEST_F(ProgramServicesTest, ASiteOpensWithTheSystemOfItsJobFile) {

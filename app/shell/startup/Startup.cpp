@@ -290,9 +290,7 @@ bool CFSProgram::InitInstance() {
 
   // 18. Map pop-up text; grid files left in the data root serve the projection from there.
   m_services.InitMapPopupText();
-  CStringArray grids;
-  ListFiles(m_app.GetDataRootFolder(), u"*.ggf", grids);
-  if (grids.GetSize() > 0) SetGridFileFolder(m_app.GetDataRootFolder());
+  UseGridFilesLeftInDataRoot();
 
   // 19 to 22. Battery timer, splash closed, version warnings, extension modules, Bluetooth.
   m_app.StartBatteryTimer();
@@ -352,6 +350,15 @@ bool CFSProgram::ChooseDataRoot() {
     }
     return true;
   }
+}
+
+void CFSProgram::UseGridFilesLeftInDataRoot() {
+  const CString root = m_app.GetDataRootFolder();
+  CStringArray grids;
+  ListFiles(root, u"*.ggf", grids);
+  if (grids.GetSize() == 0) return;
+  SetGridFileFolder(root);
+  DocumentServicesInUse().SetProjectionGridFileFolder(root);
 }
 
 void CFSProgram::MoveGridFilesToGeoData() {

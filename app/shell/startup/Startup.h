@@ -106,6 +106,8 @@ class CFSProgram {
   // Moves the "*.ggf" and "*.dgf" files lying in the data root into the geodata folder (asking
   // before a different file of the same name there is replaced).
   void MoveGridFilesToGeoData();
+  // Grid files still lying in the data root make it the site projection's grid-file folder.
+  void UseGridFilesLeftInDataRoot();
 
   // ---- operator (MainLoop.cpp) ----
   // 2: the full main menu; any other mode: the basic mode. Both are 2 before the first operator

@@ -59,6 +59,8 @@ class DocumentServices {
     (void)description;
     return false;
   }
+  // Makes the site's projection look for its grid files in `folder`.
+  virtual void SetProjectionGridFileFolder(const CString& folder) { (void)folder; }
 
   // ---- total station ----
   // Clears the station (null position, empty name) and the backsight.

@@ -16,8 +16,11 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/folders/DataRoot.h"
+#include "app/shell/services/AppBackends.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/document/DocumentFiles.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -301,6 +304,26 @@ TEST_F(GridFileTest, GridFilesMoveToTheGeoDataFolderAndADifferentOneIsAskedAbout
     WriteDiffering();
   }
   EXPECT_TRUE(driver.errors().empty());
+}
+
+TEST_F(GridFileTest, AGeoidFileLeftInTheDataRootMakesItTheProjectionsGridFolder) {
+  struct GridFolderServices : ShellDocumentServices {
+    void SetProjectionGridFileFolder(const CString& folder) override { folders.push_back(folder); }
+    std::vector<CString> folders;
+  } recording;
+  DocumentServices* previous = SetDocumentServices(&recording);
+  CountingProgram program(services, options);
+  program.App().SetDataRootFolder(Native(root) + u"/");
+  program.UseGridFilesLeftInDataRoot();
+  EXPECT_THAT(recording.folders, ElementsAre(Native(root) + u"/"));
+  EXPECT_EQ(GetGridFileFolder(), Native(root) + u"/");
+  // Only datum grids left: nothing changes.
+  SetGridFileFolder(CString());
+  for (const char* name : {"same.ggf", "differs.ggf"}) fs::remove(root / name);
+  program.UseGridFilesLeftInDataRoot();
+  EXPECT_EQ(recording.folders.size(), 1u);
+  EXPECT_TRUE(GetGridFileFolder().IsEmpty());
+  SetDocumentServices(previous);
 }
 
 }  // namespace
