@@ -1,5 +1,7 @@
 #include "csys/database/KartdbAutomation.h"
 
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "csys/geodetic/base/WStringArray.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Activation.h"
+#include "platform/com/ComObject.h"
 #include "platform/core/Ansi.h"
 #include "platform/ui/WinUser.h"
 #include "platform/core/Sync.h"
@@ -289,14 +292,46 @@ const DispatchMember kDocumentMembers[] = {
 
 const DispatchTable kDocumentTable{kDocumentMembers, nullptr, CKARTDBDocAutomation::kTextReadOnlyProperty};
 
+// The editor's: "ResourceDirectory" to "GetIDispatchForGeoid" of its own, the rest inherited.
+const DispatchTable kEditorTable{std::span<const DispatchMember>(kDocumentMembers, 16), &kDocumentTable,
+                                 CKARTDBDocAutomation::kTextReadOnlyProperty};
+
+// Makes a new document per request.
+class DocumentFactory : public IClassFactory {
+ public:
+  void* InterfaceFor(REFIID riid) { return riid == IClassFactory::iid ? static_cast<IClassFactory*>(this) : nullptr; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto* document = new (std::nothrow) CKARTDBDocAutomation;
+    if (!document) return E_OUTOFMEMORY;
+    const HRESULT hr = document->QueryInterface(riid, object);
+    document->Release();  // the caller's reference, or none: then the document goes
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
 }  // namespace
 
 CKARTDBDocAutomation::CKARTDBDocAutomation() : document_(std::make_unique<CKARTDBDoc>()) {}
+CKARTDBDocAutomation::CKARTDBDocAutomation(std::unique_ptr<CKARTDBDoc> document) : document_(std::move(document)) {}
 CKARTDBDocAutomation::~CKARTDBDocAutomation() = default;
+
+HRESULT CKARTDBDocAutomation::GetClassObject(REFIID riid, void** object) {
+  return marvek::com::CreateComObject<DocumentFactory>(nullptr, riid, object);
+}
+
+void CKARTDBDocAutomation::RegisterDocumentClass() { marvek::com::RegisterLinkedClass(kClsid, kProgId, GetClassObject); }
+
+void CKARTDBDocAutomation::RevokeDocumentClass() { marvek::com::UnregisterLinkedClass(kClsid); }
+
+const DispatchTable& CKARTDBDocAutomation::EditorDispatchTable() { return kEditorTable; }
 
 HRESULT CKARTDBDocAutomation::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
-  if (riid == IUnknown::iid || riid == IDispatch::iid) {
+  if (riid == IUnknown::iid || riid == IDispatch::iid || riid == kDispatchIid) {
     *object = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -341,6 +376,18 @@ HRESULT CreateEditor(marvek::com::ComPtr<IDispatch>& editor) {
   return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IDispatch::iid, editor.PutVoid());
 }
 
+// A call to the editor that failed ends the caller's call as DISP_E_EXCEPTION carrying the
+// failure (the editor's own SCODE when it raised one), with the editor's description.
+[[noreturn]] void EditorCallFailed(HRESULT hr, EXCEPINFO& exception) {
+  DispatchException failure{hr == DISP_E_EXCEPTION && exception.scode ? exception.scode : hr};
+  if (exception.bstrDescription) failure.description = exception.bstrDescription;
+  if (exception.bstrSource) failure.source = exception.bstrSource;
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
+  throw failure;
+}
+
 }  // namespace
 
 HRESULT CKARTDBDocAutomation::EditFile(const char16_t* file) {
@@ -352,7 +399,7 @@ HRESULT CKARTDBDocAutomation::EditFile(const char16_t* file) {
   EXCEPINFO exception{};
   hr = marvek::com::InvokeByDispid(editor.Get(), 2, DISPATCH_METHOD, std::span<VARIANT>(static_cast<VARIANT*>(&argument), 1), &answer,
                                    &exception);
-  if (FAILED(hr)) throw DispatchException{hr == DISP_E_EXCEPTION && exception.scode ? exception.scode : hr};
+  if (FAILED(hr)) EditorCallFailed(hr, exception);
   return S_OK;  // the editor's answer is its own business
 }
 
@@ -373,7 +420,7 @@ HRESULT CKARTDBDocAutomation::EditFileAndWait(const char16_t* file, const char16
   hr = marvek::com::InvokeByDispid(editor.Get(), 3, DISPATCH_METHOD, std::span<VARIANT>(arguments, 3), &answer,
                                    &exception);
   for (VARIANT& argument : arguments) VariantClear(&argument);
-  if (FAILED(hr)) throw DispatchException{hr == DISP_E_EXCEPTION && exception.scode ? exception.scode : hr};
+  if (FAILED(hr)) EditorCallFailed(hr, exception);
   const HRESULT result = answer.vt == VT_ERROR ? answer.scode : (answer.vt == VT_I4 ? answer.lVal : S_OK);
   if (result < 0) return result;
   // The editor has the file (or refused without an error): wait until the mutex is free.
