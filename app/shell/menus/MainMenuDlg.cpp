@@ -2,6 +2,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/shell/about/AboutBox.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/menus/FunctionRunner.h"
@@ -195,7 +196,10 @@ BOOL CMainMenuDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CFSDialog::OnCommand(wParam, lParam);
 }
 
-void CMainMenuDlg::OnOK() { RunOp(MenuOperation::AboutBox, this); }
+void CMainMenuDlg::OnOK() {
+  CFSAboutBoxDlg about(this);
+  about.DoModal();
+}
 
 void CMainMenuDlg::OnCancel() {
   if (m_program.ShutDownMenu(m_exit)) EndDialog(IDCANCEL);

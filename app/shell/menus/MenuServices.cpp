@@ -43,7 +43,6 @@ const char* const kNames[] = {
       "ShowLog",
       "ShowSurface",
       "ChooseTestInstrument",
-      "AboutBox",
       "TsSetupMenu",
       "GpsSetupMenu",
       "SaveMeasuredDataToDxf",

@@ -48,7 +48,6 @@ enum class MenuOperation : int {
   ShowLog,
   ShowSurface,
   ChooseTestInstrument,
-  AboutBox,
   TsSetupMenu,
   GpsSetupMenu,
   // work orders

@@ -244,6 +244,8 @@ void CFSApp::ShowVersionWarnings(int kind) {
 
 CVersionHandler::~CVersionHandler() = default;
 
+bool CVersionHandler::GetProperties(CArray<CSystemProperty>& /*properties*/) { return false; }
+
 // ---- data root --------------------------------------------------------------------------------------
 
 void CFSApp::SetDataRootFolder(const CString& folder) {

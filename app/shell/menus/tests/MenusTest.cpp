@@ -10,6 +10,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/shell/about/AboutBox.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/shell/menus/MainMenuDlg.h"
@@ -97,9 +98,14 @@ class MenusTest : public marvek::testing::SiteDialogTest {
 
 TEST_F(MenusTest, MainMenuKeysAndTheShutDownMenu) {
   std::string title;
+  std::string about;
   Then([&](DialogDriver& d) {
     title = Title(d);
     d.Press(VK_RETURN);  // the about box; the menu stays
+  });
+  Then([&](DialogDriver& d) {
+    about = Active<CFSAboutBoxDlg>(d) ? Title(d) : std::string("<not the about box>");
+    d.Press(VK_ESCAPE);
   });
   Keys({VK_F7});
   Then([](DialogDriver& d) {  // the title bar's log button
@@ -121,7 +127,8 @@ TEST_F(MenusTest, MainMenuKeysAndTheShutDownMenu) {
   EXPECT_EQ(RunDialog(menu), IDCANCEL);
   EXPECT_TRUE(menu.m_exit);
   EXPECT_EQ(title, Text(5206));
-  EXPECT_THAT(services.calls, ElementsAre("AboutBox 0", "ShowLog 0", "ShowLog 0", "ChooseTestInstrument 0"));
+  EXPECT_NE(about.find("Corvane Marvek"), std::string::npos) << about;
+  EXPECT_THAT(services.calls, ElementsAre("ShowLog 0", "ShowLog 0", "ChooseTestInstrument 0"));
   EXPECT_THAT(Boxes(), ElementsAre(Text(5024), Text(5024)));
 }
 
