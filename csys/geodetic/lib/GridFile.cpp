@@ -2,6 +2,10 @@
 
 #include "csys/geodetic/lib/GridFile.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -335,60 +339,115 @@ bool ZeroReadHolds(GridSlot& g) {
 // interpolation's margin (where the edge is not the grid's own).
 // (Every test is made, so that points scattered over the grid cost no mispredicted branch per
 // window looked at.)
-inline bool TooNearAnEdge(const GridHeader& h, double south, double north, double west, double east, double phi,
+inline bool TooNearAnEdge(const GridSlot& g, double south, double north, double west, double east, double phi,
                           double lambda) {
-  const int half = h.pointCount / 2 + 1;
-  const double latMargin = h.latSpacing * half, lonMargin = h.lonSpacing * half;
-  const bool nearSouth = (phi - south < latMargin) & (south > h.south);
-  const bool nearNorth = (north - phi < latMargin) & (north < h.north);
-  const bool nearWest = (lambda - west < lonMargin) & (west > h.west);
-  const bool nearEast = (east - lambda < lonMargin) & (east < h.east);
+  const GridHeader& h = g.h;
+  const bool nearSouth = (phi - south < g.latMargin) & (south > h.south);
+  const bool nearNorth = (north - phi < g.latMargin) & (north < h.north);
+  const bool nearWest = (lambda - west < g.lonMargin) & (west > h.west);
+  const bool nearEast = (east - lambda < g.lonMargin) & (east < h.east);
   return nearSouth | nearNorth | nearWest | nearEast;
 }
 
 bool NeedsReload(const GridSlot& g, double phi, double lambda) {
   if (!g.windowLoaded) return true;
-  return TooNearAnEdge(g.h, g.windowSouth, g.windowNorth, g.windowWest, g.windowEast, phi, lambda);
+  return TooNearAnEdge(g, g.windowSouth, g.windowNorth, g.windowWest, g.windowEast, phi, lambda);
 }
 
-// Exchanges the window in use with a kept one (its fields and its node buffer).
-void Exchange(GridSlot& g, GridKeptWindow& k) {
-  GridKeptWindow in{static_cast<int16_t>(g.windowLoaded),
-                    g.windowCentreLat,
-                    g.windowNorth,
-                    g.windowSouth,
-                    g.windowRows,
-                    g.windowFirstRow,
-                    g.windowCentreLon,
-                    g.windowEast,
-                    g.windowWest,
-                    g.windowColumns,
-                    g.windowFirstColumn,
-                    g.window,
-                    g.windowNodes,
-                    g.windowRowStep,
-                    g.windowEnd,
-                    g.readOffset,
-                    g.windowUses,
-                    k.lastUse};
-  g.windowLoaded = k.loaded;
-  g.windowCentreLat = k.centreLat;
-  g.windowNorth = k.north;
-  g.windowSouth = k.south;
-  g.windowRows = k.rows;
-  g.windowFirstRow = k.firstRow;
-  g.windowCentreLon = k.centreLon;
-  g.windowEast = k.east;
-  g.windowWest = k.west;
-  g.windowColumns = k.columns;
-  g.windowFirstColumn = k.firstColumn;
-  g.window = k.nodes;
-  g.windowNodes = k.inPlace;
-  g.windowRowStep = k.rowStep;
-  g.windowEnd = k.end;
-  g.readOffset = k.readOffset;
-  g.windowUses = k.uses;
-  k = in;
+// The limits and margins of kept place k as the search for a window that holds a point reads
+// them: a margin is -infinity at an edge that is the grid's own (never too near) and +infinity
+// for a window not loaded (always too near), so that the search needs no other test.
+void SetKeptLimits(GridSlot& g, int k) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  GridKeptLimits& l = g.keptLimits;
+  if (k >= kGridKeptWindows || !g.kept[k].loaded) {
+    l.south[k] = l.north[k] = l.west[k] = l.east[k] = 0.0;
+    l.southMargin[k] = l.northMargin[k] = l.westMargin[k] = l.eastMargin[k] = kInfinity;
+    return;
+  }
+  const GridKeptWindow& w = g.kept[k];
+  const GridHeader& h = g.h;
+  l.south[k] = w.south;
+  l.north[k] = w.north;
+  l.west[k] = w.west;
+  l.east[k] = w.east;
+  l.southMargin[k] = w.south > h.south ? g.latMargin : -kInfinity;
+  l.northMargin[k] = w.north < h.north ? g.latMargin : -kInfinity;
+  l.westMargin[k] = w.west > h.west ? g.lonMargin : -kInfinity;
+  l.eastMargin[k] = w.east < h.east ? g.lonMargin : -kInfinity;
+}
+
+// The first kept window (in the order they are kept) that holds the point away from its edges,
+// -1 when none does: TooNearAnEdge's tests on every window at once, two at a time where the
+// processor allows.
+static_assert(kGridKeptWindows < kGridKeptPlaces && kGridKeptPlaces % 2 == 0 && kGridKeptPlaces <= 32);
+int KeptWindowHolding(const GridSlot& g, double phi, double lambda) {
+  const GridKeptLimits& l = g.keptLimits;
+  unsigned holding = 0;
+#if defined(__SSE2__)
+  const __m128d p = _mm_set1_pd(phi), q = _mm_set1_pd(lambda);
+  for (int k = 0; k < kGridKeptPlaces; k += 2) {
+    __m128d near = _mm_cmplt_pd(_mm_sub_pd(p, _mm_loadu_pd(l.south + k)), _mm_loadu_pd(l.southMargin + k));
+    near = _mm_or_pd(near, _mm_cmplt_pd(_mm_sub_pd(_mm_loadu_pd(l.north + k), p), _mm_loadu_pd(l.northMargin + k)));
+    near = _mm_or_pd(near, _mm_cmplt_pd(_mm_sub_pd(q, _mm_loadu_pd(l.west + k)), _mm_loadu_pd(l.westMargin + k)));
+    near = _mm_or_pd(near, _mm_cmplt_pd(_mm_sub_pd(_mm_loadu_pd(l.east + k), q), _mm_loadu_pd(l.eastMargin + k)));
+    holding |= static_cast<unsigned>(~_mm_movemask_pd(near) & 3) << k;
+  }
+#else
+  for (int k = 0; k < kGridKeptPlaces; ++k) {
+    const bool near = (phi - l.south[k] < l.southMargin[k]) | (l.north[k] - phi < l.northMargin[k]) |
+                      (lambda - l.west[k] < l.westMargin[k]) | (l.east[k] - lambda < l.eastMargin[k]);
+    holding |= static_cast<unsigned>(!near) << k;
+  }
+#endif
+  return holding ? __builtin_ctz(holding) : -1;
+}
+
+// The window in use as a kept window.
+GridKeptWindow InUse(const GridSlot& g, uint32_t lastUse) {
+  return GridKeptWindow{static_cast<int16_t>(g.windowLoaded),
+                        g.windowCentreLat,
+                        g.windowNorth,
+                        g.windowSouth,
+                        g.windowRows,
+                        g.windowFirstRow,
+                        g.windowCentreLon,
+                        g.windowEast,
+                        g.windowWest,
+                        g.windowColumns,
+                        g.windowFirstColumn,
+                        g.window,
+                        g.windowNodes,
+                        g.windowRowStep,
+                        g.windowEnd,
+                        g.readOffset,
+                        g.windowUses,
+                        lastUse};
+}
+
+// Exchanges the window in use with kept window k (its fields and its node buffer).
+void Exchange(GridSlot& g, int k) {
+  GridKeptWindow& kept = g.kept[k];
+  const GridKeptWindow in = InUse(g, kept.lastUse);
+  g.windowLoaded = kept.loaded;
+  g.windowCentreLat = kept.centreLat;
+  g.windowNorth = kept.north;
+  g.windowSouth = kept.south;
+  g.windowRows = kept.rows;
+  g.windowFirstRow = kept.firstRow;
+  g.windowCentreLon = kept.centreLon;
+  g.windowEast = kept.east;
+  g.windowWest = kept.west;
+  g.windowColumns = kept.columns;
+  g.windowFirstColumn = kept.firstColumn;
+  g.window = kept.nodes;
+  g.windowNodes = kept.inPlace;
+  g.windowRowStep = kept.rowStep;
+  g.windowEnd = kept.end;
+  g.readOffset = kept.readOffset;
+  g.windowUses = kept.uses;
+  kept = in;
+  SetKeptLimits(g, k);
 }
 
 // Before the window in use gives way to another: a kept window that holds the point becomes the
@@ -397,22 +456,37 @@ void Exchange(GridSlot& g, GridKeptWindow& k) {
 // had the window in use is simply replaced, as with no windows kept.
 [[gnu::noinline]] bool TakeKeptWindow(GridSlot& g, double phi, double lambda) {
   const int n = g.windowSize;
-  GridKeptWindow* oldest = nullptr;
-  for (GridKeptWindow& k : g.kept) {
-    if (k.loaded && !TooNearAnEdge(g.h, k.south, k.north, k.west, k.east, phi, lambda)) {
-      k.lastUse = ++g.useClock;
-      Exchange(g, k);
-      return true;
-    }
-    if (!oldest || !k.loaded || (oldest->loaded && k.lastUse < oldest->lastUse)) oldest = &k;
+  if (const int k = KeptWindowHolding(g, phi, lambda); k >= 0) {
+    g.kept[k].lastUse = ++g.useClock;
+    Exchange(g, k);
+    return true;
   }
-  if (!g.windowLoaded || !oldest) return false;
-  if (!oldest->nodes) {
-    oldest->nodes = static_cast<double*>(LibAlloc(sizeof(double) * (n + 1) * (n + 1)));
-    if (!oldest->nodes) return false;
+  // The last window not loaded, else the least recently used.
+  int oldest = 0;
+  bool oldestLoaded = g.kept[0].loaded;
+  uint32_t oldestUse = g.kept[0].lastUse;
+  for (int k = 1; k < kGridKeptWindows; ++k) {
+    const bool loaded = g.kept[k].loaded;
+    const uint32_t use = g.kept[k].lastUse;
+    const bool notLoaded = !loaded;
+    const bool older = notLoaded | (oldestLoaded & (use < oldestUse));
+    oldest = older ? k : oldest;
+    oldestLoaded = older ? loaded : oldestLoaded;
+    oldestUse = older ? use : oldestUse;
   }
-  oldest->lastUse = ++g.useClock;
-  Exchange(g, *oldest);  // the window in use is kept; the slot's buffer now serves the next one
+  if (!g.windowLoaded) return false;
+  GridKeptWindow& o = g.kept[oldest];
+  if (!o.nodes) {
+    o.nodes = static_cast<double*>(LibAlloc(sizeof(double) * (n + 1) * (n + 1)));
+    if (!o.nodes) return false;
+  }
+  // The window in use is kept; the buffer of the window given up serves the next one, whose
+  // fields are all set as it is loaded.
+  double* buffer = o.nodes;
+  o = InUse(g, ++g.useClock);
+  SetKeptLimits(g, oldest);
+  g.window = buffer;
+  g.windowNodes = nullptr;
   g.windowLoaded = 0;
   return false;
 }
@@ -441,13 +515,49 @@ void Cell(double position, int count, int* index, double* fraction) {
   }
 }
 
+// The four nodes of one stored type from (row, column) where they lie: (row, column),
+// (row + 1, column), (row, column + 1), (row + 1, column + 1).
+template <typename T>
+[[gnu::always_inline]] inline void CellInPlace(const GridSlot& g, const uint8_t* at, double v[4]) {
+  const bool reverse = g.reversed && g.fromFile;
+  const double* divisor = (g.h.options & kGridDivide) ? &g.h.divisor : nullptr;
+  const int64_t step = g.windowRowStep;
+  v[0] = Element<T>(at, reverse, divisor);
+  v[1] = Element<T>(at + step, reverse, divisor);
+  v[2] = Element<T>(at + sizeof(T), reverse, divisor);
+  v[3] = Element<T>(at + step + sizeof(T), reverse, divisor);
+  if ((v[0] == 0.0) | (v[1] == 0.0) | (v[2] == 0.0) | (v[3] == 0.0)) g.zeroRead = 1;
+}
+
+// The four nodes of the cell whose south-west node is (row, column) of the window in use, as
+// Node reads them one by one.
+inline void CellNodes(const GridSlot& g, int row, int column, double v[4]) {
+  if (!g.windowNodes) {
+    const double* at = g.window + row * (g.windowSize + 1) + column;
+    v[0] = at[0];
+    v[1] = at[g.windowSize + 1];
+    v[2] = at[1];
+    v[3] = at[g.windowSize + 2];
+    return;
+  }
+  const uint8_t* at = g.windowNodes + row * g.windowRowStep + int64_t{column} * g.width;
+  switch (g.elementType) {
+    case 1: return CellInPlace<uint8_t>(g, at, v);
+    case 2: return CellInPlace<int16_t>(g, at, v);
+    case 3: return CellInPlace<int32_t>(g, at, v);
+    case 4: return CellInPlace<float>(g, at, v);
+    default: return CellInPlace<double>(g, at, v);
+  }
+}
+
 int16_t Bilinear(const GridSlot& g, double G, double L, bool smooth, double* result) {
   int i, j;
   double f, hh;
   Cell(G, g.windowRows, &i, &f);
   Cell(L, g.windowColumns, &j, &hh);
-  double v00 = Node(g, i - 1, j - 1), v10 = Node(g, i, j - 1);
-  double v01 = Node(g, i - 1, j), v11 = Node(g, i, j);
+  double v[4];
+  CellNodes(g, i - 1, j - 1, v);
+  const double v00 = v[0], v10 = v[1], v01 = v[2], v11 = v[3];
   const bool nullCheck = g.h.options & kGridNullCheck;
   if (nullCheck && (IsNull(g.h, v00) || IsNull(g.h, v10) || IsNull(g.h, v01) || IsNull(g.h, v11))) {
     *result = g.h.nullValue;
@@ -533,6 +643,30 @@ int16_t InterpolateInWindow(const GridSlot& g, double phi, double lambda, double
   return geocode::kOk;
 }
 
+// Asks for the cache lines of the four nodes around the point in a file's view before a window
+// that holds them is found or placed, so that a point far from the last ones waits on memory
+// while that work is done rather than after it. Only a hint: the index is not that of a window
+// and may be a node off near a node line; a prefetch never faults, even past a file's end.
+inline void PrefetchCell(const GridSlot& g, double phi, double lambda) {
+  const GridHeader& h = g.h;
+  if ((h.rowOrder & 0x03) == 0x03 || !(h.rowOrder & 0x03)) return;
+  int64_t row = static_cast<int64_t>((phi - h.south) * g.rowsPerUnit);
+  int64_t column = static_cast<int64_t>((lambda - h.west) * g.columnsPerUnit);
+  if (row > h.rows - 2) row = h.rows - 2;
+  if (column > h.columns - 2) column = h.columns - 2;
+  const int64_t rowLength = int64_t{h.columns} * g.width;
+  int64_t step = rowLength;
+  if (h.rowOrder & 0x02) {
+    row = h.rows - 1 - row;
+    step = -step;
+  }
+  const uint8_t* at = g.map + kGridHeaderSize + row * rowLength + column * g.width;
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + g.width);
+  __builtin_prefetch(at + step);
+  __builtin_prefetch(at + step + g.width);
+}
+
 // Interpolation in a window read in place in a file's view (see LibFileReadView).
 struct ViewInterpolation {
   const GridSlot* g;
@@ -561,6 +695,7 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
   if (index < 0) return geocode::kGridNoFreeSlot;
   GridSlot& g = pool[index];
   g = GridSlot{};
+  for (int k = 0; k < kGridKeptPlaces; ++k) SetKeptLimits(g, k);
   g.fromFile = s->externalGrids;
   g.pathIndex = -1;
 
@@ -639,6 +774,11 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
   if (g.h.columns < n) n = g.h.columns;
   if (n % 2) --n;
   g.windowSize = n;
+  g.rowsPerUnit = 1.0 / g.h.latSpacing;
+  const int half = g.h.pointCount / 2 + 1;
+  g.latMargin = g.h.latSpacing * half;
+  g.lonMargin = g.h.lonSpacing * half;
+  g.columnsPerUnit = 1.0 / g.h.lonSpacing;
   g.window = static_cast<double*>(LibAlloc(sizeof(double) * (n + 1) * (n + 1)));
   if (!g.window) return fail(geocode::kGridNoMemory);
   g.inUse = 1;
@@ -706,7 +846,12 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
 
   // Windows are kept alike for file and embedded grids, so that both give the same values along
   // the same points (a value depends, in its last bits, on the window it is read in).
-  if (NeedsReload(g, phi, lambda) && !TakeKeptWindow(g, phi, lambda)) {
+  bool load = false;
+  if (NeedsReload(g, phi, lambda)) {
+    if (g.map) PrefetchCell(g, phi, lambda);
+    load = !TakeKeptWindow(g, phi, lambda);
+  }
+  if (load) {
     g.windowReload = 1;
     int16_t code = LoadWindow(g, phi, lambda);
     if (code < 0) {

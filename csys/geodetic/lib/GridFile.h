@@ -43,9 +43,10 @@ inline constexpr uint8_t kGridRawCoordinates = 0x20;
 inline constexpr int kGridKeptWindows = 7;
 // The use of a window read in place at which it is copied: points scattered over a grid read a
 // few nodes where they lie and seldom come back often enough to pay for a whole window, while a
-// track that stays in a window copies it almost at once.
+// track that stays in a window copies it within its first points. In a file's view the window is
+// copied sooner, as a node read there that is zero costs a look at the file's length.
 inline constexpr int kGridCopyAtUse = 16;
-inline constexpr int kGridFileCopyAtUse = 2;
+inline constexpr int kGridFileCopyAtUse = 4;
 
 // A window set aside: the fields of the window in use (GridSlot) and its own node buffer.
 struct GridKeptWindow {
@@ -61,6 +62,15 @@ struct GridKeptWindow {
   int64_t readOffset;
   int16_t uses;
   uint32_t lastUse;
+};
+
+// The kept windows' limits with the margin that applies at each edge, side by side for the
+// search of a kept window that holds a point (the last place never holds one).
+inline constexpr int kGridKeptPlaces = 8;
+struct GridKeptLimits {
+  double south[kGridKeptPlaces], north[kGridKeptPlaces], west[kGridKeptPlaces], east[kGridKeptPlaces];
+  double southMargin[kGridKeptPlaces], northMargin[kGridKeptPlaces];
+  double westMargin[kGridKeptPlaces], eastMargin[kGridKeptPlaces];
 };
 
 struct GridSlot {
@@ -84,6 +94,7 @@ struct GridSlot {
   double* window;  // (N + 1)^2 values, southernmost row first, when the nodes were read row by row
   LibFile* file;
   const uint8_t* map;  // file grid: read-only view of header and nodes (null: read row by row)
+  double rowsPerUnit, columnsPerUnit;  // reciprocals of the spacings
   // A window placed in the embedded copy or the file's view is first read where it lies (its
   // southernmost row and the step to the next row north), and copied into `window` when the
   // kGridCopyAtUse-th (file: kGridFileCopyAtUse-th) point uses it. Null: the nodes are in `window`.
@@ -100,6 +111,8 @@ struct GridSlot {
   int64_t reloads;  // windows loaded since the grid was opened
   uint8_t row[(kGridMaxWindow + 1) * 8];
   GridKeptWindow kept[kGridKeptWindows];  // windows set aside, most recently used kept longest
+  GridKeptLimits keptLimits;
+  double latMargin, lonMargin;  // the interpolation's margin within a window's edges
   uint32_t useClock;
 };
 
