@@ -308,8 +308,10 @@ BOOL CSelectDesignDlg::OnInitDialog() {
   Bind(m_list, kDesignList, this);
   Bind(m_tabs, kDesignTabs, this);
   if (m_currentTab != 1) m_currentTab = 0;
+  if (m_secondDesignOnly) m_currentTab = 1;
   CFSDialog::OnInitDialog();  // exchanges the data; alone, also fills the list
   SetUpTabs(m_tabs, {kTopGradeTab, kSubGradeTab});
+  if (m_secondDesignOnly) m_tabs.EnableWindow(FALSE);
   if (Services().UserMode() != 2) {
     if (HWND button = ::GetDlgItem(m_hWnd, kNewDesignButton)) ::ShowWindow(button, SW_HIDE);
   }

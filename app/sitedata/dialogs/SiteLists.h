@@ -96,6 +96,8 @@ class CSelectDesignDlg : public CFSDialog {
   CString m_topDesign;
   CString m_subDesign;
   int m_currentTab = 0;  // 0 top grade, 1 sub-grade
+  // 1: only the sub-grade (second) design is chosen; its tab is shown and the tabs are off.
+  BYTE m_secondDesignOnly = 0;
   CBaseListBox m_list;
   CBaseTabCtrl m_tabs;
 

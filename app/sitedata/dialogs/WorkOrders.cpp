@@ -31,7 +31,6 @@ constexpr UINT kMsgWorkOrderOpened = 0x800E;
 
 // Texts.
 constexpr int kInfoText = 5792;
-constexpr int kViewOkKey = 5177;
 constexpr int kNoDesign = 5206;
 constexpr int kInstructionsOkKey = 5035;
 constexpr int kClosedWarning = 5482;
@@ -151,7 +150,7 @@ CFSViewWorkOrderDlg::CFSViewWorkOrderDlg(CWnd* parent) : CFSDialog(kTemplateId, 
 BOOL CFSViewWorkOrderDlg::OnInitDialog() {
   const BOOL result = CFSDialog::OnInitDialog();
   if (CKeyBar* bar = GetKeyBar()) {
-    CKeyBar::SetOkKeyText(bar, LoadResString(kViewOkKey), false);
+    CKeyBar::SetOkKeyText(bar, LoadResString(m_okTextId), false);
     if (m_hideCancel) bar->HideCancelKey();
     bar->Layout();
     bar->Invalidate(TRUE);

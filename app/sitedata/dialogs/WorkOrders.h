@@ -44,6 +44,7 @@ class CFSViewWorkOrderDlg : public CFSDialog {
 
   CFSProjectInfoBar m_infoBar;
   BYTE m_hideCancel = 0;
+  unsigned m_okTextId = 5177;  // the OK key's text (5177 when a work order opens)
 };
 
 // ---- design folders of a work order --------------------------------------------------------------

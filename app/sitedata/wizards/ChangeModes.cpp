@@ -11,6 +11,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/folders/DataFolders.h"
 #include "app/sitedata/wizards/BasicModeWorkOrder.h"
+#include "app/sitedata/wizards/DesignSelection.h"
 
 namespace marvek {
 namespace {
@@ -109,10 +110,9 @@ bool ChangeModeServices::GetRoadItem(int& item) {
   return false;
 }
 void ChangeModeServices::SetRoadItem(int item) { (void)item; }
-void ChangeModeServices::ChangeWorkOrderDesign(int first, int second, int third) {
-  (void)first;
-  (void)second;
-  (void)third;
+void ChangeModeServices::ChangeWorkOrderDesign(int parent, int showWorkOrder, int option) {
+  (void)parent;  // the mode has no window of its own to give
+  SelectDesign(nullptr, showWorkOrder != 0, option != 0);
 }
 
 ChangeModeServices& ChangeModeServicesInUse() { return g_services ? *g_services : Defaults(); }

@@ -13,7 +13,7 @@ namespace marvek {
 
 // What the change modes ask of parts built elsewhere: the work order's working alignment, the
 // road's current item and the design selection of the open work order. The defaults have no
-// alignment, no road item and change nothing.
+// alignment and no road item; the design change is the program's design selection.
 class ChangeModeServices {
  public:
   virtual ~ChangeModeServices();
@@ -25,8 +25,10 @@ class ChangeModeServices {
   virtual bool IsRoadLoaded();
   virtual bool GetRoadItem(int& item);
   virtual void SetRoadItem(int item);
-  // Lets the operator choose another design for the open work order.
-  virtual void ChangeWorkOrderDesign(int first, int second, int third);
+  // Lets the operator choose another design for the open work order (`SelectDesign`): the parent
+  // window (0: none), whether the work-order view shows the new designs, and the option (0: the
+  // second design only).
+  virtual void ChangeWorkOrderDesign(int parent, int showWorkOrder, int option);
 };
 
 ChangeModeServices& ChangeModeServicesInUse();

@@ -1,0 +1,169 @@
+#include "app/sitedata/wizards/DesignSelection.h"
+
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/planes/Offsets.h"
+#include "app/sitedata/dialogs/SiteLists.h"
+#include "app/sitedata/dialogs/WorkOrders.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/folders/DataFolders.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek {
+namespace {
+
+// The design selection over the document's site and designs; with `secondOnly` the second
+// design alone.
+class DesignChoice {
+ public:
+  DesignChoice(CWnd* parent, const CFSDocument& document, bool secondOnly) : m_dialog(parent) {
+    m_dialog.m_site = document.GetSiteName();
+    m_dialog.m_topDesign = document.GetDesignName();
+    m_dialog.m_subDesign = document.GetSecondDesignName();
+    m_dialog.m_secondDesignOnly = secondOnly ? 1 : 0;
+  }
+  bool Run() { return m_dialog.DoModal() == IDOK; }
+  const CString& Design() const { return m_dialog.m_topDesign; }
+  const CString& SecondDesign() const { return m_dialog.m_subDesign; }
+
+ private:
+  CSelectDesignDlg m_dialog;
+};
+
+// Loads the design and its second design into the document's surface slots (the design already
+// open stays as it is).
+bool LoadSecondDesign(CFSDocument& document, const CString& design, const CString& secondDesign) {
+  if (!document.OpenDesign(design)) {
+    document.CloseDesign();
+    return false;
+  }
+  if (!document.OpenSecondDesign(secondDesign)) {
+    document.CloseSecondDesign();
+    return false;
+  }
+  return true;
+}
+
+// Opens the design with its second design for the work order (drawings, surfaces, roads), the
+// station kept.
+bool OpenDesignSet(CFSDocument& document, const CString& site, const CString& design, const CString& secondDesign,
+                   const CString& workOrder) {
+  return document.OpenSite(site, design, secondDesign, workOrder, true);
+}
+
+// The map's design layers and coverage after the design changed.
+void RefreshDesignLayers() {
+  DocumentServices& services = DocumentServicesInUse();
+  services.RefreshCoverageMap();
+  services.RedrawMap();
+}
+
+// What the work order keeps about its design, back to the state of a new design.
+void ResetDesignSettings() {
+  SetWorkingAlignment(true, true);
+  ResetRoadwayOffsets();
+  geometry::WorkOrderGradeOffsets().Reset(u"Grade", false);
+  ResetHalvalSettings();
+}
+
+// Shows the work order with its new designs; true when the operator accepts them.
+bool AcceptInWorkOrderView(const CString& site, const CString& workOrder, const CString& design,
+                           const CString& secondDesign) {
+  CFSViewWorkOrderDlg view;
+  view.m_infoBar.m_item.m_site = site;
+  view.m_infoBar.m_item.m_workOrder = workOrder;
+  view.m_infoBar.m_item.m_topDesign = design;
+  view.m_infoBar.m_item.m_subDesign = secondDesign;
+  view.m_okTextId = IDS_DESIGNS_ACCEPT_KEY;
+  return view.DoModal() == IDOK;
+}
+
+}  // namespace
+
+bool SelectDesign(CWnd* parent, bool showWorkOrder, bool option) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  DesignChoice choice(parent, *document, !option);
+  if (!choice.Run()) return false;
+
+  const CString site = document->GetSiteName();
+  const CString workOrder = document->GetWorkOrderName();
+  const CString oldDesign = document->GetDesignName();
+  const CString oldSecondDesign = document->GetSecondDesignName();
+  const CString design = choice.Design();
+  const CString secondDesign = choice.SecondDesign();
+  const bool sameDesign = design.CompareNoCase(oldDesign) == 0;
+
+  bool turnedDown = false;
+  if (LoadSecondDesign(*document, design, secondDesign) && EnsureSecondDesign(parent)) {
+    // The second design as it stands now (the operator may have chosen another one).
+    const CString usedSecondDesign = document->GetSecondDesignName();
+    SetWorkOrderDesignFolders(site, workOrder, design, usedSecondDesign);
+    if (sameDesign) {
+      AppendDesignChangeToReport(oldDesign, design, oldSecondDesign, usedSecondDesign);
+      return true;
+    }
+    if (OpenDesignSet(*document, site, design, usedSecondDesign, workOrder)) {
+      turnedDown = showWorkOrder && !AcceptInWorkOrderView(site, workOrder, design, usedSecondDesign);
+      if (!turnedDown) {
+        ResetDesignSettings();
+        RefreshDesignLayers();
+        AppendDesignChangeToReport(oldDesign, design, oldSecondDesign, usedSecondDesign);
+        return true;
+      }
+    }
+  }
+
+  // Back to the designs the work order had.
+  {
+    CWaitDialog wait(LoadResString(IDS_RESTORING_DESIGNS), false, 0, 100);
+    document->DeleteContents();
+    SetWorkOrderDesignFolders(site, workOrder, oldDesign, oldSecondDesign);
+    OpenDesignSet(*document, site, oldDesign, oldSecondDesign, workOrder);
+  }
+  if (turnedDown) return SelectDesign(parent, showWorkOrder, true);
+  return false;
+}
+
+bool EnsureSecondDesign(CWnd* parent) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  if (document->IsSurfaceLoaded(SurfaceSlot::kSecondDesign) || document->GetSecondDesignName().IsEmpty()) return true;
+  CStringArray designs;
+  ListDesigns(document->GetSiteName(), designs);
+  if (designs.GetSize() == 0) {
+    ShowMessageById(IDS_NO_DESIGNS_FOR_SECOND);
+    return false;
+  }
+  ShowMessageById(IDS_SECOND_DESIGN_WITHOUT_SURFACE);
+  for (;;) {
+    DesignChoice choice(parent, *document, true);
+    if (!choice.Run()) return false;
+    if (!document->OpenDesign(choice.Design())) {
+      document->CloseDesign();
+      return false;
+    }
+    if (!document->OpenSecondDesign(choice.SecondDesign())) {
+      document->CloseSecondDesign();
+      return false;
+    }
+    if (choice.SecondDesign().IsEmpty()) return true;
+    if (document->IsSurfaceLoaded(SurfaceSlot::kSecondDesign)) {
+      SetWorkOrderDesignFolders(document->GetSiteName(), document->GetWorkOrderName(), document->GetDesignName(),
+                                document->GetSecondDesignName());
+      return true;
+    }
+    ShowMessageById(IDS_SECOND_DESIGN_WITHOUT_SURFACE);
+  }
+}
+
+void AppendDesignChangeToReport(const CString& oldDesign, const CString& newDesign, const CString& oldSecondDesign,
+                                const CString& newSecondDesign) {
+  (void)oldDesign;
+  (void)oldSecondDesign;
+  ReportDesignsChosen(newDesign, newSecondDesign);
+}
+
+}  // namespace marvek
