@@ -3,8 +3,8 @@
 // ... 5 "RTK", ... 8 "Kesto RTK", 9 "Kesto RTK with precise vertical", ...), the dialogs and
 // flows of the base move, and the measuring of positions on control points. Until GNSS operation
 // installs its own, a stand-in answers: no mode (-1, under which the scale stays fixed and the
-// vertical fit is a constant), no position service, every dialog and measurement refused, the
-// rover restarted through the shell's session.
+// vertical fit is a constant), no position service and no current position, every dialog,
+// entry and measurement refused, the rover restarted through the shell's session.
 
 #include "platform/core/CString.h"
 
@@ -59,6 +59,23 @@ class CalibrationGnss {
   }
   // The grid position of the last GNSS measurement.
   virtual CLocation LastMeasuredGridPosition() const;
+  // The receiver's current position (WGS 84 latitude and longitude in radians, ellipsoidal height);
+  // false without one.
+  virtual bool GetCurrentPosition(double& latitude, double& longitude, double& height) const {
+    (void)latitude;
+    (void)longitude;
+    (void)height;
+    return false;
+  }
+  // The rover coordinate entry (north, east and elevation in metres, a point name), preset with
+  // the values given; true when the operator accepted them, which are then the values.
+  virtual bool EnterRoverCoordinates(double& north, double& east, double& elevation, CString& name) {
+    (void)north;
+    (void)east;
+    (void)elevation;
+    (void)name;
+    return false;
+  }
   // After a moment, the warning sound and the GNSS connection message with this text (once while
   // one is pending, and only while the position service runs).
   virtual void StartConnectTimer(int textId) { (void)textId; }

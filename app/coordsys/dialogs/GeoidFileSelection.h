@@ -15,7 +15,7 @@
 // Texts and layout of the geoid file choice.
 enum : unsigned {
   IDS_SELECT_GEOID_FILE_IN_FOLDER = 7157,
-  IDS_GEOID_FILE_CAPTION = 7156,
+  IDS_GEOID_FILE_CAPTION = 7293,
   IDS_NO_GEOID_FILE = 7292,
 };
 

@@ -68,6 +68,7 @@ bool CalibrationTestSite::SetUp(CalibrationGnss* installed) {
   d.falseNorthing = 0;
   d.falseEasting = 500000;
   d.scaleFactor = 0.9996;
+  d.eastingsWest = eastingsWest;
   d.datumName = u"WGS 1984";
   d.datumKind = kDatumWgs84;
   bool changed = false;

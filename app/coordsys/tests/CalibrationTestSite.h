@@ -42,7 +42,8 @@ class CalibrationTestSite : public CalibrationSite {
   FixedModeGnss gnss;
   std::unique_ptr<CHdwProjection> projection;
   bool hasProjection = true;
-  int type = -1;  // the calibration type last set
+  bool eastingsWest = false;  // set before SetUp: the zone's eastings increase to the west
+  int type = -1;              // the calibration type last set
 
  private:
   std::array<int, 3> m_saved{};
