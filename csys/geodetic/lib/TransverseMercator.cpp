@@ -9,8 +9,10 @@
 // read_block. The footpoint latitude solves the same arc by Newton steps (at most 11; two from
 // the rectifying start, as the steps shrink quadratically). The inverse calls the trigonometric
 // functions once per point: the steps turn the sine and cosine of the reduced latitude by their
-// own small angles, the arc's and the latitude's series are polynomials in cos 2 beta (Estrin's
-// scheme), and the latitude comes from the reduced latitude by its series in n = (a-b)/(a+b).
+// own small angles (and the reciprocal of the arc's slope with them), the arc's and the
+// latitude's series are polynomials in cos 2 beta (Estrin's scheme), and the latitude comes from
+// the reduced latitude by its series in n = (a-b)/(a+b). The inverse series' polynomials in
+// tan^2 and ep2 cos^2 are evaluated by Horner's rule.
 // Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
 // of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
 
@@ -151,16 +153,26 @@ Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
   double beta = kHalfPi - target * t.invA0;
   // sin and cos of beta are carried along the steps: each step turns them by its own small angle
   // instead of calling the trigonometric functions again.
+  // So is the reciprocal of the arc's slope, 1 / sqrt(1 + ep2 sin^2 beta): to first order in the
+  // step, which leaves it off by about ep2 times the step's square, so that a step after one of
+  // 1e-3 or less still lands within 1e-16.
   double sb = std::sin(beta), cb = std::cos(beta);
+  double invSlope = 1.0 / std::sqrt(1.0 + t.ep2 * (sb * sb));
   for (int step = 0; step < 11; ++step) {
     const double sin2 = 2.0 * sb * cb, cos2 = (cb - sb) * (cb + sb);
-    const double delta = (ArcJByPowers(t, beta, sin2, cos2) - target) / std::sqrt(1.0 + t.ep2 * (sb * sb));
+    const double delta = (ArcJByPowers(t, beta, sin2, cos2) - target) * invSlope;
     beta += delta;
-    if (std::fabs(delta) <= kSmallTurn) {
+    if (std::fabs(delta) <= 1e-3) {
+      invSlope *= 1.0 - t.ep2 * (sb * cb) * delta * (invSlope * invSlope);
       TurnSmall(sb, cb, delta);
     } else {
-      sb = std::sin(beta);
-      cb = std::cos(beta);
+      if (std::fabs(delta) <= kSmallTurn) {
+        TurnSmall(sb, cb, delta);
+      } else {
+        sb = std::sin(beta);
+        cb = std::cos(beta);
+      }
+      invSlope = 1.0 / std::sqrt(1.0 + t.ep2 * (sb * sb));
     }
     // Newton's steps shrink quadratically here (by about ep2 times the square of the step): after
     // a step below 1e-7 the next would stay under 1e-16 radians.
@@ -260,28 +272,34 @@ int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, i
   const double np = in->north * tm.invK0, ep = in->east * tm.invK0;
   const Latitude foot = Footpoint(tm, np);
   const double phi1 = foot.phi, s = foot.sin, c = foot.cos, t = foot.tan;
-  const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
-  const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h;
+  const double t2 = t * t;
+  const double h = tm.ep2 * c * c;
   // With w = 1 - e2 sin^2: 1/nu = sqrt(w) / a and 1/(m nu) = w^2 / (a^2 (1 - e2)), without dividing.
   const double w = 1.0 - tm.e2 * s * s;
   const double invNu = std::sqrt(w) * tm.invA, invNu2 = invNu * invNu;
   const double invMNu = w * w * tm.invA2E;
+  const double invC = 1.0 / c;
+  // The series' polynomials in t^2 and h are evaluated by Horner's rule in h, with each power's
+  // coefficient a polynomial in t^2.
   const double x = ep * invNu, x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
   const double l5 = x5 * (1.0 / 120) *
-                    (5 + 28 * t2 + 24 * t4 + 6 * h + 8 * t2 * h - 3 * h2 + 4 * t2 * h2 - 4 * h3 + 24 * t2 * h3);
-  const double l7 = x7 * (1.0 / 5040) *
-                    (61 + 662 * t2 + 1320 * t4 + 720 * t6 + 107 * h + 440 * t2 * h + 336 * t4 * h + 43 * h2 +
-                     234 * t2 * h2 + 192 * t4 * h2 + 97 * h3 - 772 * t2 * h3 - 408 * t4 * h3 + 188 * h4 -
-                     2392 * t2 * h4 + 1536 * t4 * h4 - 88 * h5 - 1632 * t2 * h5 + 1920 * t4 * h5);
-  const double dl = (x - x3 * (1 + 2 * t2 + h) * (1.0 / 6) + l5 - l7) / c;
+                    ((5 + t2 * (28 + 24 * t2)) +
+                     h * ((6 + 8 * t2) + h * ((-3 + 4 * t2) + h * (-4 + 24 * t2))));
+  const double l7a0 = 61 + t2 * (662 + t2 * (1320 + 720 * t2));
+  const double l7a1 = 107 + t2 * (440 + 336 * t2), l7a2 = 43 + t2 * (234 + 192 * t2);
+  const double l7a3 = 97 + t2 * (-772 - 408 * t2), l7a4 = 188 + t2 * (-2392 + 1536 * t2);
+  const double l7a5 = -88 + t2 * (-1632 + 1920 * t2);
+  const double l7 = x7 * (1.0 / 5040) * (l7a0 + h * (l7a1 + h * (l7a2 + h * (l7a3 + h * (l7a4 + h * l7a5)))));
+  const double dl = (x - x3 * (1 + 2 * t2 + h) * (1.0 / 6) + l5 - l7) * invC;
   const double e2 = ep * ep;
   // q2k = ep^2k t / (m nu^(2k - 1)).
   const double q2 = e2 * t * invMNu, q4 = q2 * e2 * invNu2, q6 = q4 * e2 * invNu2, q8 = q6 * e2 * invNu2;
-  const double p4 = q4 * (1.0 / 24) * (5 + 3 * t2 + h - 4 * h2 - 9 * t2 * h);
+  const double p4 = q4 * (1.0 / 24) * ((5 + 3 * t2) + h * ((1 - 9 * t2) - 4 * h));
+  const double p6a0 = 61 + t2 * (90 + 45 * t2), p6a1 = 46 + t2 * (-252 - 90 * t2);
+  const double p6a2 = -3 + t2 * (-66 + 225 * t2);
   const double p6 = q6 * (1.0 / 720) *
-                    (61 + 90 * t2 + 45 * t4 + 46 * h - 252 * t2 * h - 90 * t4 * h - 3 * h2 - 66 * t2 * h2 +
-                     225 * t4 * h2 + 100 * h3 + 84 * t2 * h3 + 88 * h4 - 192 * t2 * h4);
-  const double p8 = q8 * (1.0 / 40320) * (1385 + 3633 * t2 + 4095 * t4 + 1575 * t6);
+                    (p6a0 + h * (p6a1 + h * (p6a2 + h * ((100 + 84 * t2) + h * (88 - 192 * t2)))));
+  const double p8 = q8 * (1.0 / 40320) * (1385 + t2 * (3633 + t2 * (4095 + 1575 * t2)));
   const double phi = phi1 - q2 * 0.5 + p4 - p6 + p8;
   CopyHeights(*in, out);
   return FinishInverse(phi, tm.lambda0 + dl, out, latitudeCode);
