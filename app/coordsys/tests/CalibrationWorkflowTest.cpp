@@ -451,7 +451,9 @@ TEST_P(FourPointRun, IsAcceptedSavedAndReproducesEveryControlPoint) {
   EXPECT_FALSE(gSiteCalibrationValid);
   EXPECT_EQ(SavedList().size(), 4u);
   EXPECT_TRUE(workflowSite.stored.empty());  // the base stood on a known point
-  EXPECT_NE(marvek::testing::ReadFile(root / "WO-Report.txt").find(LoadResString(5541).ToUtf8()), std::string::npos);
+  const std::string reported = marvek::testing::ReadFile(root / "WO-Report.txt");
+  for (const std::string& text : {LoadResString(5541).ToUtf8(), std::string("Test site.dc"), std::string("RTK")})
+    EXPECT_NE(reported.find(text), std::string::npos) << text << " in\n" << reported;
   ExpectReproduced({truth.begin(), truth.begin() + 4});
 }
 
@@ -517,7 +519,6 @@ TEST_F(CalibrationWorkflowTest, StopMenuItemsAndOutcomes) {
       for (const auto& item : menu->Items()) items.push_back(item.text);
       enabled = menu->Items().at(1).enabled != 0;
       cancelShown = menu->GetKeyBar()->IsCancelKeyShown();
-      if (c.key == '1' && !c.exceeded) Screenshot(d, "calibration-stop-menu.png");
       d.Press(static_cast<UINT>(c.key));
     });
     if (!c.useEnabled && c.key == '2')  // a disabled item does nothing: go on with item 3
@@ -559,8 +560,24 @@ TEST_F(CalibrationWorkflowTest, TheBasePointAloneCannotBeUsedAsItStands) {
   ExpectSavedCalibrationInForce();
 }
 
-TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibration) {
+TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibrationAndStoresTheBasePoints) {
   Open();
+  // A base set up on an unknown position (at point 5), and a moved base (at point 6) waiting.
+  const CalibrationPoint& base = truth[4];
+  SetSiteSetting(gSite.BaseStation.AtUnknownLocation, true);
+  SetSiteSetting(gSite.BaseStation.HasLLH, true);
+  SetSiteSetting(gSite.BaseStation.Latitude, base.latitude);
+  SetSiteSetting(gSite.BaseStation.Longitude, base.longitude);
+  SetSiteSetting(gSite.BaseStation.Height, base.height);
+  SetSiteSetting(gSite.BaseStation.PointName, CString(u"B1"));
+  SetSiteSetting(gSite.BaseStation.PointCode, CString(u"BASE"));
+  const CalibrationPoint moved = site.MakePoint(5);
+  SetSiteSetting(gSite.MoveBase.Latitude, moved.latitude);
+  SetSiteSetting(gSite.MoveBase.Longitude, moved.longitude);
+  SetSiteSetting(gSite.MoveBase.Height, moved.height);
+  SetSiteSetting(gSite.MoveBase.PointName, CString(u"1"));  // taken: stored as "1-2"
+  SetSiteSetting(gSite.MoveBase.PointCode, CString(u"MOVED"));
+  SetSiteSetting(gSite.MoveBase.NeedToSaveBasePoint, true);
   bool useEnabled = false;
   Pick(u"1");
   Continue(false);
@@ -569,13 +586,24 @@ TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibration) {
   Continue(true);
   LeavePicker();
   StopMenu('2');  // use as it stands
-  driver.AnswerMessageBoxes({IDOK, IDNO});
+  driver.AnswerMessageBoxes({IDOK, IDOK, IDNO});  // start; the moved base point's name; no position check
   EXPECT_TRUE(RunSiteCalibration(true, false));
   EXPECT_TRUE(driver.errors().empty()) << driver.errors().front();
   EXPECT_TRUE(useEnabled);  // one horizontal and one vertical point, not the base's
-  EXPECT_EQ(driver.messageBoxTexts(), Texts({5194, 5218}));
+  EXPECT_EQ(driver.messageBoxTexts(),
+            (std::vector<CString>{LoadResString(5194), Formatted(5376, u"1", u"1-2"), LoadResString(5218)}));
+  // Both base points in the calibrated grid: the two-point fit holds to a millimetre or so.
+  ASSERT_EQ(workflowSite.stored.size(), 2u);
+  EXPECT_EQ(workflowSite.stored[0].name, u"B1");
+  EXPECT_EQ(workflowSite.stored[0].code, u"BASE");
+  EXPECT_NEAR(workflowSite.stored[0].position.y, base.northing, 0.005);
+  EXPECT_NEAR(workflowSite.stored[0].position.x, base.easting, 0.005);
+  EXPECT_EQ(workflowSite.stored[1].name, u"1-2");
+  EXPECT_EQ(workflowSite.stored[1].code, u"MOVED");
+  EXPECT_NEAR(workflowSite.stored[1].position.y, moved.northing, 0.005);
   Restart();
   EXPECT_FALSE(gSiteCalibrationValid);
+  EXPECT_FALSE(gSite.MoveBase.NeedToSaveBasePoint);
   ExpectReproduced({truth.begin(), truth.begin() + 2});
 }
 
@@ -636,7 +664,7 @@ TEST_F(CalibrationWorkflowTest, AFailedComputationOffersTheGeoidFileAndItsCancel
   context.geoidModelName.Empty();
 }
 
-TEST_F(CalibrationWorkflowTest, AnImplausibleScaleAfterThreePointsTakesThePointOff) {
+TEST_F(CalibrationWorkflowTest, ImplausibleScaleScreenshotAndThePointTakenOffAfterThreePoints) {
   Open();
   // Point 3 lies 20 % further from point 1 in the grid than its position says.
   CalibrationPoint& third = truth[2];
@@ -715,7 +743,7 @@ TEST_F(CalibrationWorkflowTest, NothingRunsWithoutThePositionService) {
   EXPECT_TRUE(gnss.modesSet.empty());
 }
 
-TEST_F(CalibrationWorkflowTest, ContinueScreenScreenshot) {
+TEST_F(CalibrationWorkflowTest, ContinueScreenAndStopMenuScreenshots) {
   CFSCalibrationContinueDlg dialog(Formatted(5810, 2, 1, 1, 2));
   CString okText;
   driver.Then([&](DialogDriver& d) {
@@ -726,6 +754,13 @@ TEST_F(CalibrationWorkflowTest, ContinueScreenScreenshot) {
   });
   EXPECT_EQ(RunDialog(dialog), IDOK);
   EXPECT_EQ(okText, LoadResString(5031));
+
+  driver.Then([this](DialogDriver& d) {
+    Screenshot(d, "calibration-stop-menu.png");
+    d.Press('3');
+  });
+  EXPECT_EQ(ShowCalibrationStopMenu(false, false), kCalibrationGoOn);
+  EXPECT_TRUE(driver.errors().empty());
 }
 
 // ---- the single point ----------------------------------------------------------------------------------
