@@ -643,11 +643,25 @@ int16_t InterpolateInWindow(const GridSlot& g, double phi, double lambda, double
   return geocode::kOk;
 }
 
-// Asks for the cache lines of the four nodes around the point in a file's view before a window
-// that holds them is found or placed, so that a point far from the last ones waits on memory
-// while that work is done rather than after it. Only a hint: the index is not that of a window
-// and may be a node off near a node line; a prefetch never faults, even past a file's end.
-inline void PrefetchCell(const GridSlot& g, double phi, double lambda) {
+// The two nodes of a file's view that TouchCell reads.
+struct CellTouch {
+  const uint8_t* south;
+  const uint8_t* north;
+  uint8_t read;
+};
+
+void ReadCellTouch(void* context) {
+  auto& t = *static_cast<CellTouch*>(context);
+  t.read = static_cast<uint8_t>(*t.south + *t.north);
+}
+
+// Reads a byte of the nodes south-west and north-west of the point in a file's view before a
+// window that holds them is found or placed, so that a point far from the last ones waits for
+// their pages and cache lines while that work is done rather than after it (a prefetch alone
+// does less where the page is not at hand). The read only brings the nodes near: the index is
+// not that of a window and may be a node off near a node line, and a part of the view that the
+// file no longer holds is passed over here and left for the interpolation to find.
+void TouchCell(const GridSlot& g, double phi, double lambda) {
   const GridHeader& h = g.h;
   if ((h.rowOrder & 0x03) == 0x03 || !(h.rowOrder & 0x03)) return;
   int64_t row = static_cast<int64_t>((phi - h.south) * g.rowsPerUnit);
@@ -661,10 +675,8 @@ inline void PrefetchCell(const GridSlot& g, double phi, double lambda) {
     step = -step;
   }
   const uint8_t* at = g.map + kGridHeaderSize + row * rowLength + column * g.width;
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + g.width);
-  __builtin_prefetch(at + step);
-  __builtin_prefetch(at + step + g.width);
+  CellTouch touch{at, at + step, 0};
+  LibFileReadView(g.map, GridBytes(g), ReadCellTouch, &touch);
 }
 
 // Interpolation in a window read in place in a file's view (see LibFileReadView).
@@ -848,7 +860,7 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
   // the same points (a value depends, in its last bits, on the window it is read in).
   bool load = false;
   if (NeedsReload(g, phi, lambda)) {
-    if (g.map) PrefetchCell(g, phi, lambda);
+    if (g.map) TouchCell(g, phi, lambda);
     load = !TakeKeptWindow(g, phi, lambda);
   }
   if (load) {

@@ -593,6 +593,25 @@ TEST_F(GridFiles, FileCutShortOrRemovedWhileOpen) {
   release_grid(g);
 }
 
+// A window copied before its part of the file was cut off still serves the points that come back
+// to it (the nodes looked at ahead of finding the window, in the part cut off, are passed over).
+TEST_F(GridFiles, WindowCopiedBeforeTheCutStillServes) {
+  GridSpec s = Regular(0, 0, 0.1, 200, 200);
+  const int16_t g = OpenFile(s, false, "copied.grd");
+  ASSERT_GE(g, 0);
+  for (int use = 0; use < kGridFileCopyAtUse; ++use) At(g, 19.0, 10.0 + 0.01 * use);
+  ASSERT_EQ(GridSlotAt(g)->windowNodes, nullptr);  // copied
+  const double north = At(g, 19.0, 10.0);
+  At(g, 2.0, 10.0);  // another window: the northern one is kept
+  std::filesystem::resize_file(marvek::testing::TempDir() / "grids" / "copied.grd", 146 + 100 * 200 * 8);
+  int16_t code = -1;
+  EXPECT_EQ(At(g, 19.0, 10.0, &code), north);
+  EXPECT_EQ(code, 0);
+  At(g, 15.0, 10.0, &code);  // a window not kept, past the cut
+  EXPECT_EQ(code, geocode::kGridFileNotFound);
+  release_grid(g);
+}
+
 // The view of a file cut short reads zeros up to the end of the page the new end falls in (and
 // stops the read beyond it): nodes in that page fail as the rest, and are never taken as zeros.
 TEST_F(GridFiles, FileCutShortWithinAPageFailsRatherThanReadingZeros) {
