@@ -1,6 +1,7 @@
 // Geometric questions on a line record: each walks the line's segments and combines their
 // answers with the tolerances and tie-breaks below.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/foundation/values/Angles.h"
@@ -100,6 +101,31 @@ void CPolyRecord::AddProfileToExtents(Extents2D& extents) const {
   }
 }
 
+namespace {
+
+// Whether the straight line from a to b meets the box (left <= x <= right, bottom <= y <= top):
+// the part of the line left after clipping it against each side in turn is not empty.
+bool LineMeetsBox(const CLocation& a, const CLocation& b, double left, double top, double right, double bottom) {
+  double t0 = 0.0, t1 = 1.0;
+  // One side: p is the line's rate across it (inwards negative), q the start's clearance inside.
+  auto clip = [&](double p, double q) {
+    if (p == 0.0) return q >= 0.0;
+    const double t = q / p;
+    if (p < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - bottom) && clip(dy, top - a.y);
+}
+
+}  // namespace
+
 bool CPolyRecord::IsInBox(double left, double top, double right, double bottom) const {
   const CLocation centre((left + right) / 2.0, (top + bottom) / 2.0);
   double station = 0.0, offset = 0.0;
@@ -108,8 +134,17 @@ bool CPolyRecord::IsInBox(double left, double top, double right, double bottom) 
   if (NearestPoint(centre, station, offset, foot, segment) && InRectangle(foot, left, top, right, bottom)) {
     return true;
   }
-  if (HasNoSegments()) return false;
-  return InRectangle(GetStartPoint(), left, top, right, bottom) || InRectangle(GetEndPoint(), left, top, right, bottom);
+  // The nearest point can lie outside while the line still enters the box: at a vertex beyond the
+  // ends of both of its segments as seen from the centre, or along a straight segment that is not
+  // the nearest one.
+  for (const auto& candidate : GetData()->horizontal) {
+    const CLocation start = candidate->GetStartPoint();
+    const CLocation end = candidate->GetEndPoint();
+    if (InRectangle(start, left, top, right, bottom) || InRectangle(end, left, top, right, bottom)) return true;
+    if (dynamic_cast<const CLineSegment*>(candidate.get()) && LineMeetsBox(start, end, left, top, right, bottom))
+      return true;
+  }
+  return false;
 }
 
 bool CPolyRecord::NearestPoint(const CLocation& point, double& station, double& offset, CLocation& foot,

@@ -96,6 +96,23 @@ TEST_F(PolyGeometry, NearestPointAndBoxTest) {
   EXPECT_FALSE(CPolyRecord().IsInBox(-1, 1, 1, -1));
 }
 
+TEST_F(PolyGeometry, ABoxMeetsTheLineWhereverTheNearestPointToItsCentreLies) {
+  // (0, 0) -> (20, 0) -> (20, 10): boxes whose centre has no nearest point on the line, or one
+  // outside the box, while the line enters the box elsewhere; and boxes the line misses.
+  auto line = Polyline({CLocation(0, 0), CLocation(20, 0), CLocation(20, 10)});
+  struct Case {
+    const char* what;
+    double left, top, right, bottom;
+    bool in;
+  } cases[] = {
+      {"the bend's vertex, the centre beyond both legs", 19.5, 0.5, 24.5, -4.5, true},
+      {"the second leg crossing a box the first leg is nearest to", 1, 1.5, 21, 0.5, true},
+      {"beyond the bend, touching nothing", 20.5, -0.5, 24.5, -4.5, false},
+      {"inside the bend, touching nothing", 10, 8, 19, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(line->IsInBox(c.left, c.top, c.right, c.bottom), c.in) << c.what;
+}
+
 TEST_F(PolyGeometry, PointAndElevationAtStation) {
   CPolyRecord line;
   line.AppendVertex(CLocation(0, 0, 10));
