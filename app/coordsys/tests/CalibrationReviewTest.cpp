@@ -62,9 +62,9 @@ class ReviewGnss : public CalibrationGnss {
 // The site's job files in a folder of the test.
 class ReviewJobDocument : public CalibrationJobDocument {
  public:
-  explicit ReviewJobDocument(CalibrationTestSite& site) : m_site(site) {}
+  ReviewJobDocument(CalibrationTestSite& site, const fs::path& folder) : m_site(site), m_folder(folder) {}
   CString SiteName() override { return u"Review"; }
-  CString SiteFolder() override { return CString((marvek::testing::TempDir() / "").u16string().c_str()); }
+  CString SiteFolder() override { return CString((m_folder / "").u16string().c_str()); }
   JobUnits Units() override { return {}; }
   double ProjectScaleFactor() override { return 1.0; }
   CHdwProjection* Projection() override { return m_site.Projection(); }
@@ -77,6 +77,7 @@ class ReviewJobDocument : public CalibrationJobDocument {
 
  private:
   CalibrationTestSite& m_site;
+  fs::path m_folder;
 };
 
 class UnitHooks : public settings::SettingsHooks {
@@ -117,15 +118,18 @@ std::vector<CString> Texts(std::initializer_list<unsigned> ids) {
 
 class CalibrationReviewTest : public marvek::testing::DialogTest {
  protected:
+  // The settings files and the site's job files.
+  const fs::path folder = marvek::testing::MakeTempSubdir("calibration-review");
+
   CalibrationReviewTest() {
     auto power = std::make_unique<ManualPowerProvider>();
     power->status.acLineStatus = 1;
     m_powerBefore = SetPowerProvider(std::move(power));
-    EXPECT_TRUE(AllSitesIniFile().Open(false, CString((marvek::testing::TempDir() / "AllSites.ini").u16string().c_str())));
+    EXPECT_TRUE(AllSitesIniFile().Open(false, CString((folder / "AllSites.ini").u16string().c_str())));
     m_calibration = gAllSites.Calibration;
     m_hooksBefore = settings::SetSettingsHooks(&units);
     ResetSiteSettings();
-    EXPECT_TRUE(LoadSiteSettings(CString((marvek::testing::TempDir() / "Site.ini").u16string().c_str())));
+    EXPECT_TRUE(LoadSiteSettings(CString((folder / "Site.ini").u16string().c_str())));
   }
   ~CalibrationReviewTest() override {
     for (CalibrationPoint* point : points) delete point;
@@ -171,7 +175,7 @@ class CalibrationReviewTest : public marvek::testing::DialogTest {
     return ReviewSiteCalibration(TheSiteCalibrationContext(), points, horizontalRms, verticalRms, exceeded,
                                  pointToRemeasure, accepted);
   }
-  fs::path CalFile() const { return marvek::testing::TempDir() / "Review.CAL"; }
+  fs::path CalFile() const { return folder / "Review.CAL"; }
 
   // Steps that look at the summary page and go on, and at the menu and press `key` there.
   static void Summary(DialogDriver& driver, PagesSeen& seen) {
@@ -221,7 +225,7 @@ class CalibrationReviewTest : public marvek::testing::DialogTest {
   CalibrationTestSite site;
   std::vector<CalibrationPoint> synthetic;
   ReviewGnss gnss;
-  ReviewJobDocument jobs{site};
+  ReviewJobDocument jobs{site, folder};
   UnitHooks units;
   ui::ToolkitAppServices services;
   ScopedAppServices installed{services};
