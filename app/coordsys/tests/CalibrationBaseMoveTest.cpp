@@ -64,7 +64,7 @@ class CalibrationSettingsTest : public marvek::testing::DialogTest {
     m_powerBefore = SetPowerProvider(std::move(power));
     m_installation = gAllSites.Calibration;
     ResetSiteSettings();
-    m_siteFile = CString((marvek::testing::TempDir() / "Site.ini").u16string().c_str());
+    m_siteFile = CString((marvek::testing::MakeTempSubdir("calibration-settings") / "Site.ini").u16string().c_str());
     EXPECT_TRUE(LoadSiteSettings(m_siteFile));
     SetCalibrationGnss(&gnss);
   }

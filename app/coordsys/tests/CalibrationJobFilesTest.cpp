@@ -113,6 +113,9 @@ void WriteGeoidFile(const fs::path& path, const std::string& model) {
 
 class CalibrationJobFiles : public ComponentTest {
  protected:
+  // Made before SetUp points the program's database at the test's, gone after TearDown.
+  ScopedProgramDatabase programDatabase;
+
   void SetUp() override {
     ComponentTest::SetUp();
     root = marvek::testing::TempDir() / "jobs";

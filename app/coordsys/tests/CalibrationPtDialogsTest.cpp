@@ -215,7 +215,7 @@ class CalibrationPtDialogsTest : public marvek::testing::DialogTest {
     auto power = std::make_unique<ManualPowerProvider>();
     power->status.acLineStatus = 1;
     m_powerBefore = SetPowerProvider(std::move(power));
-    settingsPath = marvek::testing::TempDir() / "AllSites.ini";
+    settingsPath = marvek::testing::MakeTempSubdir("calibration-point-dialogs") / "AllSites.ini";
     EXPECT_TRUE(AllSitesIniFile().Open(false, CString(settingsPath.u16string().c_str())));
     m_calibration = gAllSites.Calibration;
   }

@@ -33,6 +33,7 @@ CalibrationTestSite::CalibrationTestSite() = default;
 CalibrationTestSite::~CalibrationTestSite() = default;
 
 bool CalibrationTestSite::SetUp(CalibrationGnss* installed) {
+  if (!m_programDatabase) m_programDatabase = std::make_unique<ScopedProgramDatabase>();
   const std::filesystem::path folder = marvek::testing::TempDir() / "Geodata";
   std::filesystem::create_directories(folder);
   const CString file((folder / "wgs84.csd").string());
@@ -83,7 +84,7 @@ void CalibrationTestSite::TearDown() {
   gAllSites.Calibration.NumPtTiltPlane = m_saved[2];
   gAllSites.Calibration.FixedScale = m_savedFixed;
   projection.reset();
-  TheCoordinateSystemSelect().Close();
+  m_programDatabase.reset();
 }
 
 CalibrationPoint CalibrationTestSite::MakePoint(int index) const {

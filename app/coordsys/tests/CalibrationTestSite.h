@@ -12,6 +12,7 @@
 
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/calibration/SiteCalibration.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
 #include "platform/core/CString.h"
 
 namespace marvek::coordsys::test {
@@ -28,7 +29,7 @@ class CalibrationTestSite : public CalibrationSite {
   ~CalibrationTestSite() override;
   // Sets the site up and installs it (with `gnss` when given, else its own); false on a failure.
   bool SetUp(CalibrationGnss* gnss = nullptr);
-  // Puts back what SetUp changed.
+  // Puts back what SetUp changed (the program's database and geoid folder too).
   void TearDown();
 
   CHdwProjection* Projection() override { return projection.get(); }
@@ -46,6 +47,7 @@ class CalibrationTestSite : public CalibrationSite {
   int type = -1;              // the calibration type last set
 
  private:
+  std::unique_ptr<ScopedProgramDatabase> m_programDatabase;
   std::array<int, 3> m_saved{};
   bool m_savedFixed = false;
 };

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/core/settings/SettingsStore.h"
 
@@ -31,6 +33,23 @@ void RegisterComponents() {
     std::string error;
     ASSERT_EQ(com::RegisterServerLibrary(library, false, &error), S_OK) << library << ": " << error;
   }
+}
+
+ScopedProgramDatabase::ScopedProgramDatabase()
+    : m_file(TheCoordinateSystemSelect().GetDatabaseFile()),
+      m_geoDataFolder(TheCoordinateSystemSelect().GetGeoDataFolder()),
+      m_geoidFolder(GetGeoidFolder()),
+      m_firstFlag(TheCoordinateSystemSelect().GetFirstSharedFlag()),
+      m_secondFlag(TheCoordinateSystemSelect().GetSecondSharedFlag()) {}
+
+ScopedProgramDatabase::~ScopedProgramDatabase() {
+  CCoordinateSystemSelect& select = TheCoordinateSystemSelect();
+  select.Close();
+  select.SetDatabaseFile(m_file);
+  select.SetGeoDataFolder(m_geoDataFolder);
+  select.SetFirstSharedFlag(m_firstFlag);
+  select.SetSecondSharedFlag(m_secondFlag);
+  SetGeoidFolder(m_geoidFolder);
 }
 
 com::ComPtr<csdb::IDatabaseRecord> MakeRecord(std::u16string_view word, std::u16string_view name) {

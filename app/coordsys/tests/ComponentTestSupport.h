@@ -8,6 +8,7 @@
 
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/ComObject.h"
+#include "platform/core/CString.h"
 
 namespace marvek::coordsys::test {
 
@@ -18,6 +19,22 @@ void RegisterComponents();
 class ComponentTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterComponents(); }
+};
+
+// The program's selection object and geoid folder are program-wide: a test that points them at
+// its own database puts them back through this guard (the database closed, its file, GeoData
+// folder and shared flags and the geoid folder as they were when the guard was made), so that
+// the tests of one process do not see each other's.
+class ScopedProgramDatabase {
+ public:
+  ScopedProgramDatabase();
+  ~ScopedProgramDatabase();
+  ScopedProgramDatabase(const ScopedProgramDatabase&) = delete;
+  ScopedProgramDatabase& operator=(const ScopedProgramDatabase&) = delete;
+
+ private:
+  CString m_file, m_geoDataFolder, m_geoidFolder;
+  int m_firstFlag, m_secondFlag;
 };
 
 // A new record of the class `word`, named `name`.

@@ -43,6 +43,9 @@ class PostRecorder : public MainWindowChannel {
 
 class CoordinateSystemSelectTest : public ComponentTest {
  protected:
+  // Made before SetUp points the program's database at the test's, gone after TearDown.
+  ScopedProgramDatabase programDatabase;
+
   void SetUp() override {
     ComponentTest::SetUp();
     folder = marvek::testing::TempDir() / "Geodata";

@@ -15,14 +15,15 @@
 namespace {
 
 // A grid file whose header holds `model` at byte 16, padded with zero bytes, after `prefix`
-// filler bytes and followed by `tail` more bytes; `size` cuts the file.
-std::filesystem::path WriteGridFile(const std::string& name, const std::string& model, std::size_t size = 64) {
+// filler bytes and followed by `tail` more bytes; `size` cuts the file. Written into `folder`.
+std::filesystem::path WriteGridFile(const std::string& name, const std::string& model, std::size_t size = 64,
+                                    const std::filesystem::path& folder = marvek::testing::TempDir()) {
   std::string bytes(16, 'H');
   bytes += model;
   bytes.resize(std::max<std::size_t>(bytes.size(), 48), '\0');
   bytes.resize(std::max(bytes.size(), size), 'D');
   bytes.resize(size);
-  const std::filesystem::path path = marvek::testing::TempDir() / name;
+  const std::filesystem::path path = folder / name;
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
@@ -71,17 +72,19 @@ TEST(CorvaneGridFile, OpeningASecondPathClosesTheFirst) {
   EXPECT_EQ(CString(name.GetString()), u"SECOND");
 }
 
+// A folder of its own: other tests leave grid files in the temporary folder of the process.
 class ListGeoidFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteGridFile("b_egm96.ggf", "EGM96 15 MINUTES");
-    WriteGridFile("a_geoid12.GGF", "GEOID12B CONUS");
-    WriteGridFile("c_short.ggf", "EGM96", 40);
-    WriteGridFile("d_other.bin", "EGM96");
+    WriteGridFile("b_egm96.ggf", "EGM96 15 MINUTES", 64, folder);
+    WriteGridFile("a_geoid12.GGF", "GEOID12B CONUS", 64, folder);
+    WriteGridFile("c_short.ggf", "EGM96", 40, folder);
+    WriteGridFile("d_other.bin", "EGM96", 64, folder);
   }
   void List(const CString& model) {
-    CCoordinateSystemSelect::ListGeoidFiles(PathText(marvek::testing::TempDir()), model, files, descriptions);
+    CCoordinateSystemSelect::ListGeoidFiles(PathText(folder), model, files, descriptions);
   }
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("geoid-list");
   CStringArray files, descriptions;
 };
 

@@ -34,6 +34,9 @@ constexpr double kDegree = std::numbers::pi / 180;
 
 class HdwProjectionTest : public ComponentTest {
  protected:
+  // Made before SetUp points the program's database at the test's, gone after TearDown.
+  ScopedProgramDatabase programDatabase;
+
   void SetUp() override {
     ComponentTest::SetUp();
     folder = marvek::testing::TempDir() / "Geodata";

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "csys/database/ComponentAccess.h"
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -18,6 +19,28 @@ void RegisterComponent() {
   marvek::ScopedFileOps scoped(noSync);
   std::string error;
   ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+}
+
+namespace {
+bool ComponentRegistered() {
+  CLSID clsid{};
+  return SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid));
+}
+}  // namespace
+
+ScopedUnregisteredComponent::ScopedUnregisteredComponent() : registered_(ComponentRegistered()) {
+  ReleaseClassFactoryCache();
+  if (!registered_) return;
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps scoped(noSync);
+  std::string error;
+  EXPECT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, true, &error), S_OK) << error;
+  EXPECT_FALSE(ComponentRegistered());
+}
+
+ScopedUnregisteredComponent::~ScopedUnregisteredComponent() {
+  ReleaseClassFactoryCache();
+  if (registered_) RegisterComponent();
 }
 
 ScopedKartdbTexts::ScopedKartdbTexts() : before_(marvek::CurrentLanguageFile()) {

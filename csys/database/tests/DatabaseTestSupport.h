@@ -18,6 +18,20 @@ namespace kartdb_test {
 // Registers liboutside_csdb.so (the database component); a test failure when it cannot.
 void RegisterComponent();
 
+// The component's registration taken away while it lives (the class objects this process cached
+// released first), so that no record object can be made; put back afterwards when it was there,
+// as other tests of the same process may have registered it.
+class ScopedUnregisteredComponent {
+ public:
+  ScopedUnregisteredComponent();
+  ~ScopedUnregisteredComponent();
+  ScopedUnregisteredComponent(const ScopedUnregisteredComponent&) = delete;
+  ScopedUnregisteredComponent& operator=(const ScopedUnregisteredComponent&) = delete;
+
+ private:
+  bool registered_;
+};
+
 // Kartdb_PC.ltk as the text source while it lives.
 class ScopedKartdbTexts {
  public:

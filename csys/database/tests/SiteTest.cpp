@@ -751,7 +751,8 @@ TEST_F(SiteTest, TheWrittenCountAlwaysMatchesThePointsThatFollow) {
 }
 
 TEST(SiteStreamTest, PointsWithoutACollectionObjectLeaveAStreamError) {
-  // No component registered in this process: no collection object can be made.
+  // No component registered: no collection object can be made.
+  kartdb_test::ScopedUnregisteredComponent unregistered;
   tLatLongSiteRecord site;
   site.exportName = "S";
   tDynamicMemoryOutputStream out(256);
@@ -760,7 +761,6 @@ TEST(SiteStreamTest, PointsWithoutACollectionObjectLeaveAStreamError) {
   tLatLongSiteRecord read(in);
   EXPECT_EQ(in.GetError(), 1);
   EXPECT_EQ(read.GetCalibrationPoints(), nullptr);
-  ReleaseClassFactoryCache();
 }
 
 }  // namespace
