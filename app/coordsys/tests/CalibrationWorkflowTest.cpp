@@ -607,6 +607,40 @@ TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibrationAndStore
   ExpectReproduced({truth.begin(), truth.begin() + 2});
 }
 
+TEST_F(CalibrationWorkflowTest, LeavingWithoutAPointStoresNothing) {
+  Open();
+  LeavePicker();
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(RunSiteCalibration(true, false));
+  EXPECT_TRUE(driver.errors().empty()) << driver.errors().front();
+  EXPECT_EQ(driver.messageBoxTexts(), Texts({5194}));
+  EXPECT_TRUE(gnss.statics.empty());
+  ExpectSavedCalibrationInForce();
+  Restart();
+  EXPECT_FALSE(gSiteCalibrationValid);
+  EXPECT_TRUE(SavedList().empty());
+}
+
+TEST_F(CalibrationWorkflowTest, AReceiverDeliveringNmeaMeasuresPositionsInRtk) {
+  Open();
+  gnss.nmea = true;
+  gnss.queue = {{truth[0].latitude, truth[0].longitude, truth[0].height}};
+  Pick(u"1");
+  Continue(false);
+  StopMenu('1');
+  driver.AnswerMessageBoxes({IDOK});
+  gnss.modesSet.clear();
+  EXPECT_FALSE(RunSiteCalibration(true, false));
+  EXPECT_TRUE(driver.errors().empty()) << driver.errors().front();
+  EXPECT_EQ(gnss.acquired, std::vector<std::string>{"0 5032"});
+  EXPECT_TRUE(gnss.statics.empty());
+  ASSERT_FALSE(gnss.modesSet.empty());
+  EXPECT_EQ(gnss.modesSet.front(), 0);  // positions, not static occupations
+  Restart();
+  ASSERT_EQ(SavedList().size(), 1u);
+  EXPECT_NEAR(SavedList()[0].latitude, truth[0].latitude, 1e-11);
+}
+
 // ---- failures ------------------------------------------------------------------------------------------
 
 TEST_F(CalibrationWorkflowTest, AFailedComputationWithoutAGeoidFileResetsAndFreesEverything) {
