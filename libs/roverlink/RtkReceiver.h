@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "libs/roverlink/RtkDevice.h"
-#include "libs/roverlink/export/Roverlink.h"  // RTK_ANTENNA
+#include "libs/roverlink/export/Roverlink.h"  // RTK_ANTENNA, RTK_RECEIVERINFO
 
 // Antenna height errors.
 enum : int32_t {
@@ -15,14 +15,6 @@ enum : int32_t {
   kAntennaNoHeight = 18,
   kAntennaNoVerticalOffset = 19,
 };
-
-// The receiver's information record (rtkGetReceiverInfo copies it whole).
-struct RTK_RECEIVERINFO {
-  char16_t serialNumber[100];
-  char16_t firmware[100];  // five digits, "00340" for version 3.40
-  char16_t modelName[100];
-};
-static_assert(sizeof(RTK_RECEIVERINFO) == 600);
 
 struct RTK_POSITION;
 struct RTK_RECEIVERSTATUS;

@@ -54,6 +54,10 @@ void PlaySlotOnce(int slot) {
 CFSApp::CFSApp() {
   g_app = this;
   AddVersionHandler(std::make_unique<COSVersionHandler>());
+  AddVersionHandler(std::make_unique<CGPSVersionHandler>());
+  AddVersionHandler(std::make_unique<CTSVersionHandler>());
+  AddVersionHandler(std::make_unique<CGPSRadioVersionHandler>());
+  AddVersionHandler(std::make_unique<CTSRadioVersionHandler>());
 }
 
 CFSApp::~CFSApp() {
@@ -223,7 +227,14 @@ void CFSApp::InstallMessageHook() {
 // ---- version warnings -------------------------------------------------------------------------------
 
 void CFSApp::AddVersionHandler(std::unique_ptr<CVersionHandler> handler) {
-  if (handler) m_versionHandlers.push_back(std::move(handler));
+  if (!handler) return;
+  for (auto& held : m_versionHandlers) {
+    if (held->GetKind() == handler->GetKind()) {
+      held = std::move(handler);
+      return;
+    }
+  }
+  m_versionHandlers.push_back(std::move(handler));
 }
 
 CVersionHandler* CFSApp::FindVersionHandler(int kind) const {

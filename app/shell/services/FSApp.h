@@ -91,7 +91,8 @@ class CFSApp {
   void InstallMessageHook();
 
   // ---- version warnings ----
-  // Adds a handler (the application owns it).
+  // Adds a handler (the application owns it); it takes the place of a handler of its kind. The
+  // application starts with one handler of each kind, 0, 2, 3, 4 and 5 in this order.
   void AddVersionHandler(std::unique_ptr<CVersionHandler> handler);
   CVersionHandler* FindVersionHandler(int kind) const;
   // With the setting "VersionCheck" "ShowWarning" on: when the handler of `kind` reports a

@@ -105,6 +105,31 @@ class ShellHooks : public ui::InstrumentHooks {
   virtual void ShowTsLevelDialog() {}
   virtual void ShowTsRadioChannelDialog() {}
   virtual void ShowTsSelectExBatteryDialog(bool startUp) { (void)startUp; }
+  // What the instrument's driver reports of it; empty texts and false without a connection.
+  // The simulated connection is the one used without an instrument.
+  virtual bool TsIsSimulatedConnection() { return false; }
+  virtual CString TsGetInstrumentName() { return CString(); }
+  virtual CString TsGetFirmwareVersion() { return CString(); }
+  virtual CString TsGetSerialNumber() { return CString(); }
+  virtual CString TsGetRadioFirmwareVersion() { return CString(); }
+  // Whether the remote radio is of the 2.4 GHz kind; false when the driver cannot tell
+  // (`answer` then untouched).
+  virtual bool TsIsRemoteRadioTolby(bool& answer) {
+    (void)answer;
+    return false;
+  }
+  // The service-time query for a date: a date in the three outputs and a number in the last;
+  // false when the driver did not answer.
+  virtual bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) {
+    (void)year;
+    (void)month;
+    (void)day;
+    (void)first;
+    (void)second;
+    (void)third;
+    (void)number;
+    return false;
+  }
 
   // ---- serial position output ----
   virtual void OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) {
@@ -142,6 +167,8 @@ class ShellHooks : public ui::InstrumentHooks {
   // The receiver delivers NMEA rather than its own binary data.
   virtual bool IsGpsUsingNmea() { return false; }
   virtual bool IsGpsReceiverConnected() { return false; }
+  // The connected receiver's connection is ready (its set-up finished).
+  virtual bool IsGpsReceiverReady() { return false; }
   // The connected receiver and its correction radio device (null: none).
   virtual void* CurrentGpsReceiver() { return nullptr; }
   virtual void* CurrentCorrectionRadio() { return nullptr; }

@@ -27,7 +27,6 @@ struct RTK_CONNECTIONSTATUS;
 struct RTK_PHONESETTINGS;
 struct RTK_RADIOCHANNELS;
 struct RTK_BLUETOOTHDEVICES;
-struct RTK_RECEIVERINFO;
 struct RTK_SURVEYINFO;
 struct RTK_BTDEVICELIST;
 struct RTK_NTRIPSETTINGS;
@@ -73,6 +72,14 @@ struct RTK_ANTENNA {
 static_assert(offsetof(RTK_ANTENNA, antennaType) == 380 && offsetof(RTK_ANTENNA, measuredHeight) == 392);
 static_assert(offsetof(RTK_ANTENNA, characterCode) == 416 && offsetof(RTK_ANTENNA, mountOffset) == 440);
 static_assert(sizeof(RTK_ANTENNA) == 456);
+
+// The receiver's information record (rtkGetReceiverInfo copies it whole).
+struct RTK_RECEIVERINFO {
+  char16_t serialNumber[kRtkReceiverInfoCapacity];
+  char16_t firmware[kRtkReceiverInfoCapacity];  // five digits, "00340" for version 3.40
+  char16_t modelName[kRtkReceiverInfoCapacity];
+};
+static_assert(sizeof(RTK_RECEIVERINFO) == 600 && offsetof(RTK_RECEIVERINFO, firmware) == 200);
 
 // The radio information record (rtkGetRadioInfo).
 struct RTK_RADIOINFO {

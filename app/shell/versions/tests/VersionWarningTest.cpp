@@ -135,7 +135,7 @@ TEST_F(VersionWarningTest, TheOperatingSystemsHandlerReportsNothingAndNeverWarns
   gAllSites.VersionCheck.ShowWarning = true;
   app.ShowVersionWarnings(0);  // a dialog would fail the test: the driver has no step for it
   EXPECT_TRUE(driver.messageBoxTexts().empty());
-  EXPECT_EQ(app.FindVersionHandler(2), nullptr);
+  EXPECT_EQ(app.FindVersionHandler(1), nullptr);
 }
 
 TEST_F(VersionWarningTest, Screenshot) {
