@@ -227,6 +227,7 @@ class CalibrationWorkflowTest : public marvek::testing::DialogTest {
     power->status.acLineStatus = 1;
     m_powerBefore = SetPowerProvider(std::move(power));
     m_installation = gAllSites.Calibration;
+    m_context = TheSiteCalibrationContext();
     folder = root / "Test site";
     fs::create_directories(folder);
     fs::create_directories(root / "GeoData");
@@ -258,6 +259,7 @@ class CalibrationWorkflowTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
     SetGeoDataFolderSource(m_geoDataBefore);
     gAllSites.Calibration = m_installation;
+    TheSiteCalibrationContext() = m_context;  // the runs set its geoid names and minimum counts
     SetPowerProvider(std::move(m_powerBefore));
   }
 
@@ -407,6 +409,7 @@ class CalibrationWorkflowTest : public marvek::testing::DialogTest {
   std::unique_ptr<PowerProvider> m_powerBefore;
   GeoDataFolderSource* m_geoDataBefore = nullptr;
   decltype(gAllSites.Calibration) m_installation;
+  SiteCalibrationContext m_context;
 };
 
 // ---- the multi-point calibration ----------------------------------------------------------------------
@@ -694,8 +697,6 @@ TEST_F(CalibrationWorkflowTest, AFailedComputationOffersTheGeoidFileAndItsCancel
   EXPECT_EQ(context.geoidModelName, u"EGM Test");
   EXPECT_EQ(context.minimumVerticalPoints, 3);  // set at the start, before the geoid was chosen
   ExpectSavedCalibrationInForce();
-  context.geoidFileName.Empty();
-  context.geoidModelName.Empty();
 }
 
 TEST_F(CalibrationWorkflowTest, ImplausibleScaleScreenshotAndThePointTakenOffAfterThreePoints) {
