@@ -405,7 +405,9 @@ TEST_F(PositionCheckTest, EdgeCases) {
     const CString message = local.messageBoxTexts()[0];
     EXPECT_EQ(message.Find(LoadResString(c.out ? 5269 : 5270)), 0) << message.ToUtf8();
     EXPECT_EQ(message.Find(LoadResString(5272)) >= 0, c.out);
-    if (c.out) EXPECT_TRUE(stillOpen);
+    if (c.out) {
+      EXPECT_TRUE(stillOpen);
+    }
     const std::string text = marvek::testing::ReadFile(file);
     EXPECT_NE(text.find(FormatDistance(c.horizontal, true).ToUtf8()), std::string::npos) << text;
     EXPECT_NE(text.find(FormatHeight(c.vertical, true).ToUtf8()), std::string::npos) << text;

@@ -105,7 +105,9 @@ TEST(CalibrationPtNodesTest, AvailabilityRulesRemoveBoxesAndUseFlags) {
     EXPECT_EQ(rows[0]->IsCheckable(2), !c.noVertical);
     EXPECT_EQ(p.useHoriz, !c.noHorizontal);
     EXPECT_EQ(p.useVert, !c.noVertical);
-    if (c.noHorizontal) EXPECT_TRUE(rows[0]->GetText(1).IsEmpty());  // unchecked: nothing shown
+    if (c.noHorizontal) {
+      EXPECT_TRUE(rows[0]->GetText(1).IsEmpty());  // unchecked: nothing shown
+    }
   }
 }
 
@@ -402,7 +404,9 @@ TEST_F(CalibrationPtDialogsTest, OtherCodePagesGiveTheListATwelvePixelFont) {
     EXPECT_EQ(own, c.ownFont) << Narrow(c.codePage);
     if (own) {
       EXPECT_EQ(lf.lfHeight, -12);
-      if (c.weight) EXPECT_EQ(lf.lfWeight, c.weight);
+      if (c.weight) {
+        EXPECT_EQ(lf.lfWeight, c.weight);
+      }
     }
   }
 }
@@ -457,8 +461,9 @@ TEST_F(GnssCalibrationPtDialogTest, FourPointsNameTheWorstThreeNameNone) {
       message = dialog.MessageText();
       summary = dialog.SummaryText();
       firstCell = dialog.List().GetItemText(0, 1);
-      if (count == 4)
+      if (count == 4) {
         EXPECT_TRUE(MatchesPicture(d.Dialog(), marvek::testing::SourceDir() / "app/coordsys/tests/data/gnss-calibration-points.png"));
+      }
       d.Press(VK_RETURN);
     });
     EXPECT_EQ(RunDialog(dialog), IDOK);

@@ -163,7 +163,9 @@ TEST_F(CalibrationSettingsDlgTest, RtkVariantRangeChecks) {
     EXPECT_EQ(RunDialog(dialog), c.accepted ? IDOK : IDCANCEL);
     const double expected = c.accepted ? std::strtod(CString(c.typed).ToUtf8().c_str(), nullptr) : 0.02;
     EXPECT_DOUBLE_EQ(gAllSites.Calibration.HorzTolerance, expected);
-    if (c.accepted) EXPECT_DOUBLE_EQ(IniNumber(allSites, "HorzTolerance"), expected);
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(IniNumber(allSites, "HorzTolerance"), expected);
+    }
   }
   EXPECT_EQ(driver.messageBoxTexts().size(), 2u);
 }

@@ -300,8 +300,9 @@ TEST_F(CoordinateSystemRecords, DatumKindsReadBack) {
         EXPECT_EQ(w.record.translationX, 0.0);
         EXPECT_EQ(w.record.datumScale, 1.0);
       }
-      if (c.kind == kDatumGrid) EXPECT_EQ(w.Line("74"), "74KI" + std::string(18, ' ') + "NADCON (Conus)" +
-                                                         std::string(29, ' ') + " ");
+      if (c.kind == kDatumGrid) {
+        EXPECT_EQ(w.Line("74"), "74KI" + std::string(18, ' ') + "NADCON (Conus)" + std::string(29, ' ') + " ");
+      }
     }
   }
 }

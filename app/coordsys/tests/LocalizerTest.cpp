@@ -56,10 +56,11 @@ CCorvaneProjectionRecord SiteRecord(const ZoneOrientation& orientation, const Gr
   ComPtr<IGeodeticReference> reference;
   EXPECT_EQ(zone.GetDatumReference(reference.Put()), S_OK);
   EXPECT_EQ(reference->put_Datum(wgs84.Get()), S_OK);
-  if (ground.present)
+  if (ground.present) {
     EXPECT_EQ(zone.SetGroundSetup(false, ground.latitude, ground.longitude, ground.height, ground.northOffset,
                                   ground.eastOffset, ground.scale),
               S_OK);
+  }
   return zone;
 }
 
@@ -511,7 +512,9 @@ TEST_F(LocalizerCaseTest, TheEngineHandsTheGroundSetUpOnlyFromAnActiveProjection
     EXPECT_EQ(shift.scale, side == 1 ? 1.0003 : 1.0) << side;
     EXPECT_EQ(shift.northOffset, side == 1 ? 10 : 0) << side;
     EXPECT_EQ(shift.falseEasting, kFalseEasting);
-    if (side == 1) EXPECT_NE(shift.locationEast, kFalseEasting);
+    if (side == 1) {
+      EXPECT_NE(shift.locationEast, kFalseEasting);
+    }
   }
 }
 

@@ -292,7 +292,9 @@ TEST_F(ProjectionDescriptionTest, DescriptionsThatCannotBeLoaded) {
     d.datumKind = row.datumKind;
     CCorvaneProjectionRecord record;
     EXPECT_EQ(LoadProjectionFromDescription(d, record, database), E_FAIL);
-    if (row.datumKind == kDatumMolodensky) EXPECT_FALSE(record.HasDatum());  // stopped before any datum
+    if (row.datumKind == kDatumMolodensky) {
+      EXPECT_FALSE(record.HasDatum());  // stopped before any datum
+    }
   }
 }
 

@@ -116,14 +116,28 @@ TEST_F(ZoneRecordTest, EveryBuilderMakesItsKindAndReadsBack) {
       EXPECT_EQ(values.centralLongitude, kLon);
       EXPECT_EQ(values.falseNorthing, kNorth);
       EXPECT_EQ(values.falseEasting, kEast);
-      if (row.mask & kHasScaleFactor) EXPECT_EQ(values.scaleFactor, kScale);
+      if (row.mask & kHasScaleFactor) {
+        EXPECT_EQ(values.scaleFactor, kScale);
+      }
     }
-    if (!(row.mask & kHasScaleFactor)) EXPECT_EQ(values.scaleFactor, kNullValue);
-    if (row.mask & kHasFirstExtra) EXPECT_EQ(values.firstExtra, kFirst);
-    if (row.mask & kHasSecondExtra) EXPECT_EQ(values.secondExtra, kSecond);
-    if (!(row.mask & kHasFirstExtra)) EXPECT_EQ(values.firstExtra, kNullValue);
-    if (row.mask & kHasHeightAboveEllipsoid) EXPECT_EQ(values.heightAboveEllipsoid, kEllipsoidHeight);
-    if (row.mask & kHasHeightAboveGeoid) EXPECT_EQ(values.heightAboveGeoid, kGeoidHeight);
+    if (!(row.mask & kHasScaleFactor)) {
+      EXPECT_EQ(values.scaleFactor, kNullValue);
+    }
+    if (row.mask & kHasFirstExtra) {
+      EXPECT_EQ(values.firstExtra, kFirst);
+    }
+    if (row.mask & kHasSecondExtra) {
+      EXPECT_EQ(values.secondExtra, kSecond);
+    }
+    if (!(row.mask & kHasFirstExtra)) {
+      EXPECT_EQ(values.firstExtra, kNullValue);
+    }
+    if (row.mask & kHasHeightAboveEllipsoid) {
+      EXPECT_EQ(values.heightAboveEllipsoid, kEllipsoidHeight);
+    }
+    if (row.mask & kHasHeightAboveGeoid) {
+      EXPECT_EQ(values.heightAboveGeoid, kGeoidHeight);
+    }
     if (row.mask & kHasFirstText) {
       EXPECT_EQ(values.firstText, u"north.grd");
       EXPECT_EQ(values.secondText, u"east.grd");

@@ -197,7 +197,9 @@ TEST(BluetoothDeviceTexts, DevicesGoToTextAndBack) {
   for (const Case& c : cases) {
     const TS_BLUETOOTHDEVICE device = Device(c.address, c.name);
     const CString text = FormatBtDeviceInfo(device);
-    if (c.text) EXPECT_EQ(text.ToUtf8(), c.text);
+    if (c.text) {
+      EXPECT_EQ(text.ToUtf8(), c.text);
+    }
     TS_BLUETOOTHDEVICE back;
     ASSERT_TRUE(ParseBtDeviceInfo(text, back)) << text.ToUtf8();
     EXPECT_EQ(back.address[0], device.address[0]);

@@ -389,7 +389,9 @@ TEST_F(AutomationTest, RecordsFromBlocksThroughTheTable) {
     VARIANT v;
     VariantInit(&v);
     EXPECT_NE(block, nullptr);
-    if (block) EXPECT_EQ(record_com::MakeByteArray(block->GetBytes(), block->GetSize(), &v), S_OK);
+    if (block) {
+      EXPECT_EQ(record_com::MakeByteArray(block->GetBytes(), block->GetSize(), &v), S_OK);
+    }
     return v;
   };
   zone->SetValue(ZoneField::kFalseNorthing, 100.0);
@@ -564,7 +566,9 @@ TEST_F(SelectionAutomationTest, TheKeyOfTheChoiceAndTheFlagsItGivesBack) {
     EXPECT_EQ(selected.result, c.result);
     EXPECT_EQ(selected.opened, c.result == S_OK);
     EXPECT_EQ(wizard.runs - runs, c.result == S_OK ? 1 : 0);
-    if (c.result == S_OK) EXPECT_EQ(wizard.flags, static_cast<int32_t>(c.flags));  // unchanged
+    if (c.result == S_OK) {
+      EXPECT_EQ(wizard.flags, static_cast<int32_t>(c.flags));  // unchanged
+    }
     EXPECT_EQ(selected.flagsOut, c.flagsOut);
     if (c.result == S_OK && c.finish)
       EXPECT_EQ(selected.key.substr(0, zoneKey.size() + 1), zoneKey + u"\n");

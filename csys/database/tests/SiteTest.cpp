@@ -504,8 +504,12 @@ TEST(SiteCheckTest, TheFirstOffendingValueWithItsLimits) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.check.status, c.status);
     EXPECT_EQ(c.check.index, c.index);
-    if (c.status == RangeCheck::kAboveMaximum) EXPECT_EQ(c.check.maximum, c.limit);
-    if (c.status == RangeCheck::kBelowMinimum) EXPECT_EQ(c.check.minimum, c.limit);
+    if (c.status == RangeCheck::kAboveMaximum) {
+      EXPECT_EQ(c.check.maximum, c.limit);
+    }
+    if (c.status == RangeCheck::kBelowMinimum) {
+      EXPECT_EQ(c.check.minimum, c.limit);
+    }
   }
 }
 
@@ -684,7 +688,9 @@ TEST_F(SiteTest, AnUpgradeRePointsEverySiteKindIntoTheNewerDatabase) {
     SCOPED_TRACE(Text(sites[i]->exportName));
     for (RecordRole role : {RecordRole::kZone, RecordRole::kDatum, RecordRole::kGeoid}) {
       const tKartlibDatabaseRecord* referenced = sites[i]->Referenced(role);
-      if (referenced) EXPECT_TRUE(held(referenced)) << static_cast<int>(role);
+      if (referenced) {
+        EXPECT_TRUE(held(referenced)) << static_cast<int>(role);
+      }
     }
     EXPECT_EQ(sites[i]->Referenced(RecordRole::kGeoid), newGeoid);
   }

@@ -610,7 +610,9 @@ TEST_F(ZoneTest, ValueConstructorsTakeTheCommonValuesAndTheKindsValuesInOrder) {
     for (const auto& [field, text] : c.texts)
       EXPECT_TRUE(zone->Text(field) == tWString(text.c_str())) << static_cast<int>(field);
     // Fields not given keep their defaults.
-    if (c.doubles.empty()) EXPECT_EQ(zone->Value(F::kCentralLatitude), 1e308);
+    if (c.doubles.empty()) {
+      EXPECT_EQ(zone->Value(F::kCentralLatitude), 1e308);
+    }
   }
 
   // Without a geoid the constant separation is kept.

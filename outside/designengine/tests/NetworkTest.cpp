@@ -179,7 +179,9 @@ TEST_F(Networks, AGridOfBreakLinesIsSplitInOrderAtEveryCrossing) {
       ASSERT_EQ(GM_GetPtXyz(members[line][k], &x, &y, &z), 0);
       EXPECT_GT(x, previous) << line << " " << k;
       previous = x;
-      if (k > 0 && k + 1 < members[line].size()) EXPECT_NEAR(z, (10 + y + 1) / 2, 1e-9) << x << " " << y;
+      if (k > 0 && k + 1 < members[line].size()) {
+        EXPECT_NEAR(z, (10 + y + 1) / 2, 1e-9) << x << " " << y;
+      }
     }
   }
   int next = 0;
@@ -284,7 +286,9 @@ TEST_F(Networks, LayersWithoutATriangleLinkToOutlinePointsWithoutLinks) {
     std::vector<int> records;
     for (const auto& p : c.points) records.push_back(MakePoint(layer, p[0], p[1], 1));
     int set = 0;
-    if (c.breakLine) ASSERT_EQ(GM_NewSetRec(layer, 0, static_cast<int>(records.size()), records.data(), &set), 0);
+    if (c.breakLine) {
+      ASSERT_EQ(GM_NewSetRec(layer, 0, static_cast<int>(records.size()), records.data(), &set), 0);
+    }
     int network = 0;
     ASSERT_EQ(GM_DtmLink(layer, &network), 0) << c.points.size();
     EXPECT_EQ(GM_ValidPoint(network), 0);

@@ -61,7 +61,9 @@ std::set<int> SelectInRegion(int region) {
     if (info.kind == 1 && info.lineKind == 0 && (info.flags & GM_POINT_FLAG) != 0) {
       double x = 0, y = 0, z = 0;
       EXPECT_EQ(GM_GetPtXyz(record, &x, &y, &z), 0);
-      if (SRNC_PointInSarnic(region, 1, x, y) == -1) EXPECT_EQ(GM_SetRecInfo(record, 128, 0), 0);
+      if (SRNC_PointInSarnic(region, 1, x, y) == -1) {
+        EXPECT_EQ(GM_SetRecInfo(record, 128, 0), 0);
+      }
     } else if (GM_SetRecInfo(record, 128, 0) != 0) {
       return {};
     }
@@ -73,7 +75,9 @@ std::set<int> SelectInRegion(int region) {
   EXPECT_EQ(GM_SelectFlagOp(flags, 0, 1, 2, 0), 0);
   EXPECT_EQ(GM_FreeSelectFlags(flags), 0);
   for (int r : MainSelection())
-    if ((InfoOf(r).flags & GM_POINT_FLAG) == 0) EXPECT_EQ(GM_SetRecInfo(r, 64, 0), 0);
+    if ((InfoOf(r).flags & GM_POINT_FLAG) == 0) {
+      EXPECT_EQ(GM_SetRecInfo(r, 64, 0), 0);
+    }
 
   int count = 0;
   if (GM_SelectFlagCount(0, 0, &count) != 0 || count == 0) {
@@ -266,7 +270,9 @@ TEST_F(Selections, RegionSelectionEqualsThePointsInsideAndTheFansTheOutlineCuts)
     // Concave regions bring in points of the outside through the links the outline cuts.
     std::size_t outsidePoints = 0;
     for (const Pt& p : m_points) outsidePoints += expected.count(p.record) && !Inside(c.region, {p.x, p.y});
-    if (std::string(c.what) == "comb") EXPECT_GT(outsidePoints, 0u);
+    if (std::string(c.what) == "comb") {
+      EXPECT_GT(outsidePoints, 0u);
+    }
   }
 }
 

@@ -316,7 +316,9 @@ TEST_F(DesignDrawingQueries, NearestObjectByMapObjectsEntitiesThenVertices) {
       EXPECT_TRUE(IsNullValue(result.location.x));
       EXPECT_TRUE(IsNullValue(result.location.y));
     }
-    if (c.tolerance == -1) EXPECT_EQ(map.askedPixels, 24);
+    if (c.tolerance == -1) {
+      EXPECT_EQ(map.askedPixels, 24);
+    }
   }
   // The kinds asked of the map are those the display options let the operator pick.
   map.pickable = 0x06;

@@ -30,7 +30,9 @@ class PlaneDesignFile : public WorkOrderTest {
     RDXFile file;
     EXPECT_TRUE(file.OpenText(CString(designPath.string()), WindowsFile::kRead));
     const bool read = plane.ReadDesignFile(file);
-    if (read) EXPECT_EQ(file.header.designName, u"Plane 1");
+    if (read) {
+      EXPECT_EQ(file.header.designName, u"Plane 1");
+    }
     return read;
   }
   std::string Lines(std::initializer_list<const char*> values) const {

@@ -352,7 +352,9 @@ TEST_F(PlaneWorkOrder, WorkingPlaneOnlyWhenComplete) {
     EXPECT_EQ(CreateWorkingPlane(kSlopingPlane) != nullptr, c.sloping);
     const auto three = CreateWorkingPlane(kThreePointPlane);
     EXPECT_EQ(three != nullptr, c.three);
-    if (three) EXPECT_EQ(three->GetPlaneType(), kThreePointPlane);
+    if (three) {
+      EXPECT_EQ(three->GetPlaneType(), kThreePointPlane);
+    }
     EXPECT_EQ(CreateWorkingPlane(3), nullptr);
     EXPECT_EQ(CreateWorkingPlane(-1), nullptr);
     CloseWorkOrderSettings();

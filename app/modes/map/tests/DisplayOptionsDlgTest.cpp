@@ -136,11 +136,15 @@ TEST_F(DisplayOptionsDlgTest, TheLayerPageFollowsTheForegroundAndTheDrawings) {
       ShowTab(d, 1);
       d.Pump();
       EXPECT_EQ(d.Visible(IDC_ALL_LAYERS), c.allVisible);
-      if (c.allVisible) EXPECT_EQ(d.Enabled(IDC_ALL_LAYERS), c.allEnabled);
+      if (c.allVisible) {
+        EXPECT_EQ(d.Enabled(IDC_ALL_LAYERS), c.allEnabled);
+      }
       EXPECT_EQ(d.Visible(IDC_LAYER_LIST), c.listVisible);
       EXPECT_EQ(d.Visible(IDC_NO_LAYERS_TEXT), c.textVisible);
       EXPECT_FALSE(d.Visible(IDC_DISPLAY_LIST));
-      if (c.textVisible) EXPECT_EQ(d.Text(IDC_NO_LAYERS_TEXT), CString(u"The design has no drawings."));
+      if (c.textVisible) {
+        EXPECT_EQ(d.Text(IDC_NO_LAYERS_TEXT), CString(u"The design has no drawings."));
+      }
       d.Press(VK_ESCAPE);
     });
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);

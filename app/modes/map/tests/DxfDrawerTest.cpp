@@ -142,7 +142,9 @@ TEST_F(DxfDrawerTest, TextsOfUnderFourPixelsAreSkippedAndTakeTheirOwnColour) {
     const auto texts = DrawnTexts(*dc);
     EXPECT_EQ(texts.size(), c.drawn ? 1u : 0u);
     for (const DrawCall& call : dc->Calls())
-      if (!call.text.empty()) EXPECT_EQ(call.textColour, c.textColour);
+      if (!call.text.empty()) {
+        EXPECT_EQ(call.textColour, c.textColour);
+      }
   }
 }
 

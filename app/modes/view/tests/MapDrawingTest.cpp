@@ -129,7 +129,9 @@ TEST_F(MapDrawingTest, LinesTakeTheirPenAndArrowhead) {
     EXPECT_EQ(lines[0].pen.lopnColor, 0x0000FFu) << c.what;
     const std::vector<DrawCall> heads = dc.Calls("Polygon");
     ASSERT_EQ(heads.size(), c.arrowhead ? 1u : 0u) << c.what;
-    if (c.arrowhead) EXPECT_EQ(heads[0].brush.lbColor, 0x0000FFu) << c.what;
+    if (c.arrowhead) {
+      EXPECT_EQ(heads[0].brush.lbColor, 0x0000FFu) << c.what;
+    }
   }
 }
 

@@ -135,7 +135,9 @@ TEST_F(BasicModeTest, WithoutSitesTheOperatorIsAskedUntilTheStandardMode) {
     driver.AnswerMessageBoxes(std::vector<int>(c.boxes, IDOK));
     EXPECT_FALSE(StartBasicModeWorkOrder(true));
     EXPECT_EQ(driver.messageBoxTexts().size() - before, c.boxes);
-    if (c.boxes > 0) EXPECT_EQ(driver.messageBoxTexts().back(), Text(IDS_BASIC_NO_SITES));
+    if (c.boxes > 0) {
+      EXPECT_EQ(driver.messageBoxTexts().back(), Text(IDS_BASIC_NO_SITES));
+    }
     EXPECT_EQ(operators.switches, static_cast<int>(c.boxes));
   }
 }

@@ -196,7 +196,9 @@ TEST_F(FSDialogTest, EnterAndEscPressTheSoftKeysAndF1OpensHelp) {
     EXPECT_EQ(dialog.DoModal(), c.result) << c.key;
     EXPECT_TRUE(local.errors().empty()) << c.key;
     EXPECT_EQ(static_cast<int>(help.opened.size()), c.helpPages) << c.key;
-    if (c.helpPages) EXPECT_THAT(help.opened[0], ::testing::EndsWith("/Help/Measure.htm#shots"));
+    if (c.helpPages) {
+      EXPECT_THAT(help.opened[0], ::testing::EndsWith("/Help/Measure.htm#shots"));
+    }
     SetHelpLauncher(std::move(previous));
   }
 }

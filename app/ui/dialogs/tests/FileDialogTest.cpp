@@ -285,7 +285,9 @@ TEST_F(FileDialogTest, NewFoldersTakeTheNextFreeNumber) {
       d.Press(VK_ESCAPE);
     });
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
-    if (c.expected) EXPECT_TRUE(fs::is_directory(folder / c.expected)) << c.name;
+    if (c.expected) {
+      EXPECT_TRUE(fs::is_directory(folder / c.expected)) << c.name;
+    }
   }
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.messageBoxTexts()[0], CString::FromUtf8(ErrorText(EEXIST))) << "also as root";

@@ -66,7 +66,9 @@ TEST_F(MessageDlgTest, EveryBoxTypeAnswersByTheKeyOnItsButton) {
         .Then([&](DialogDriver& d) { d.Press(c.key); });
     EXPECT_EQ(ShowMessage(u"Store the point?", c.type), c.result) << c.type << " " << c.key;
     EXPECT_TRUE(local.errors().empty()) << c.type;
-    if (!c.labels.empty()) EXPECT_EQ(labels, c.labels) << c.type;
+    if (!c.labels.empty()) {
+      EXPECT_EQ(labels, c.labels) << c.type;
+    }
   }
 }
 

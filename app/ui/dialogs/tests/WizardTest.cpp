@@ -135,7 +135,9 @@ TEST_F(WizardTest, NextAndBackWalkThePagesAndJumpByTemplateId) {
         EXPECT_EQ(current->Name(), s.shown) << s.action;
         EXPECT_TRUE(::IsWindowVisible(current->GetSafeHwnd()));
         for (auto& p : ps)
-          if (p.get() != current && p->GetSafeHwnd()) EXPECT_FALSE(::IsWindowVisible(p->GetSafeHwnd())) << p->Name();
+          if (p.get() != current && p->GetSafeHwnd()) {
+            EXPECT_FALSE(::IsWindowVisible(p->GetSafeHwnd())) << p->Name();
+          }
       }
       w.OnCancel();
     });
