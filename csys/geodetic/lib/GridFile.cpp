@@ -658,7 +658,8 @@ void ReadCellTouch(void* context) {
 // Reads a byte of the nodes south-west and north-west of the point in a file's view before a
 // window that holds them is found or placed, so that a point far from the last ones waits for
 // their pages and cache lines while that work is done rather than after it (a prefetch alone
-// does less where the page is not at hand). The read only brings the nodes near: the index is
+// does less where the page is not at hand). Only for files larger than kGridTouchAheadBytes:
+// the nodes of a smaller one are mostly in the processor's caches already. The read only brings the nodes near: the index is
 // not that of a window and may be a node off near a node line, and a part of the view that the
 // file no longer holds is passed over here and left for the interpolation to find.
 void TouchCell(const GridSlot& g, double phi, double lambda) {
@@ -765,6 +766,7 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
       return fail(geocode::kGridFileNotFound);
     g.fileLength = bytes;
     g.map = LibFileMap(g.file, bytes);
+    g.touchAhead = g.map && bytes > kGridTouchAheadBytes;
   } else {
     if (bytes > kGridMaxBlock) return fail(geocode::kGridBadHeader);
     if (!in.Take(static_cast<size_t>(bytes))) return fail(geocode::kBlockEnd);
@@ -860,7 +862,7 @@ int16_t interpolate_grid(int16_t grid, const GeodeticPosition* position, double*
   // the same points (a value depends, in its last bits, on the window it is read in).
   bool load = false;
   if (NeedsReload(g, phi, lambda)) {
-    if (g.map) TouchCell(g, phi, lambda);
+    if (g.touchAhead) TouchCell(g, phi, lambda);
     load = !TakeKeptWindow(g, phi, lambda);
   }
   if (load) {

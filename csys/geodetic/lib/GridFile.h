@@ -48,6 +48,10 @@ inline constexpr int kGridKeptWindows = 7;
 inline constexpr int kGridCopyAtUse = 16;
 inline constexpr int kGridFileCopyAtUse = 4;
 
+// File grids larger than this read a point's nodes in the file's view before they place its
+// window (smaller ones are mostly in the processor's caches).
+inline constexpr int64_t kGridTouchAheadBytes = 1 << 20;
+
 // A window set aside: the fields of the window in use (GridSlot) and its own node buffer.
 struct GridKeptWindow {
   int16_t loaded;
@@ -95,6 +99,7 @@ struct GridSlot {
   LibFile* file;
   const uint8_t* map;  // file grid: read-only view of header and nodes (null: read row by row)
   double rowsPerUnit, columnsPerUnit;  // reciprocals of the spacings
+  uint8_t touchAhead;  // a point that needs another window reads its nodes in the view first
   // A window placed in the embedded copy or the file's view is first read where it lies (its
   // southernmost row and the step to the next row north), and copied into `window` when the
   // kGridCopyAtUse-th (file: kGridFileCopyAtUse-th) point uses it. Null: the nodes are in `window`.
