@@ -1,8 +1,10 @@
-// The shared library exports the UNITS_ functions by their plain C names, and nothing else.
+// The shared library exports the UNITS_ functions by their plain C names and its version entry,
+// and nothing else.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -62,6 +64,9 @@ TEST(MetricaExports, EveryFunctionIsFoundByItsPlainName) {
   for (const char* name : kExports) EXPECT_NE(dlsym(library.get(), name), nullptr) << name;
 }
 
+// The build's version entry, which every library of the set lets out.
+constexpr char kVersionEntry[] = "MarvekFileVersion";
+
 TEST(MetricaExports, NothingButUnitsFunctionsLeavesTheLibrary) {
   std::string command = std::string("nm -D --defined-only ") + METRICA_LIBRARY_PATH;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -75,6 +80,9 @@ TEST(MetricaExports, NothingButUnitsFunctionsLeavesTheLibrary) {
     names.push_back(space == std::string::npos ? text : text.substr(space + 1));
   }
   ASSERT_FALSE(names.empty());
+  const auto entry = std::find(names.begin(), names.end(), kVersionEntry);
+  EXPECT_NE(entry, names.end()) << "no version entry";
+  if (entry != names.end()) names.erase(entry);
   for (const std::string& name : names) {
     EXPECT_EQ(name.rfind("UNITS_", 0), 0u) << name;
     EXPECT_NE(name.rfind("_Z", 0), 0u) << "mangled: " << name;

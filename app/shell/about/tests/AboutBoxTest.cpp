@@ -90,6 +90,16 @@ TEST_F(AboutBoxTest, PageOneListsTheFilesThatAreThereInTheirOrder) {
   }
 }
 
+// The libraries of the set that the build makes lie beside the programs, each with its version
+// entry; loaded together with those the test program links, each reports its own.
+TEST_F(AboutBoxTest, TheBuiltLibrariesReportTheirVersions) {
+  const std::string build = kBuildVersion.ToUtf8();
+  EXPECT_THAT(Lines(FindProgramFileVersions(u"Marvek", kBuildVersion,
+                                            marvek::PathToCString(marvek::testing::BinaryDir() / "bin"))),
+              ElementsAreArray({"Marvek " + build, "libroverlink.so " + build, "libstationlink.so " + build,
+                                "libmarvekapi.so " + build, "libmetrica.so " + build}));
+}
+
 TEST_F(AboutBoxTest, AFileThatIsNoLibraryOrHasNoVersionIsLeftOut) {
   const fs::path folder = marvek::testing::MakeTempSubdir("odd-files");
   marvek::testing::WriteFile(folder / "libternix.so", "not a library");

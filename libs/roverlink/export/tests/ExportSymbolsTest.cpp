@@ -1,5 +1,5 @@
 // The shared library lets out exactly the names of its exported interface: the rtk functions and
-// the flat CFRtk functions, nothing of the library's insides.
+// the flat CFRtk functions, and the build's version entry; nothing of the library's insides.
 
 #include <gtest/gtest.h>
 
@@ -150,6 +150,7 @@ TEST(RoverlinkExports, TheSharedLibraryExportsTheInterfaceAndNothingElse) {
   std::set<std::string> expected = kRtkNames;
   expected.insert(kFlatNames.begin(), kFlatNames.end());
   ASSERT_EQ(expected.size(), 266u);
+  expected.insert("MarvekFileVersion");
   const std::set<std::string> exported = DefinedDynamicSymbols(ROVERLINK_LIBRARY_PATH);
   ASSERT_FALSE(exported.empty()) << "nm could not read " << ROVERLINK_LIBRARY_PATH;
   for (const std::string& name : expected) EXPECT_EQ(exported.count(name), 1u) << "missing: " << name;

@@ -1,5 +1,5 @@
 // The shared library lets out exactly the names of its interface: the 133 C names and the C++
-// overload of TsSearchAsync, nothing of the library's insides.
+// overload of TsSearchAsync, and the build's version entry; nothing of the library's insides.
 
 #include <gtest/gtest.h>
 
@@ -162,6 +162,7 @@ TEST(ExportSymbols, OnlyTheInterfaceLeavesTheLibrary) {
     std::string address, type, name;
     if (fields >> address >> type >> name) exported.insert(name.substr(0, name.find('@')));
   }
+  EXPECT_EQ(exported.erase("MarvekFileVersion"), 1u) << "no version entry";
   EXPECT_EQ(exported, kNames);
   EXPECT_EQ(kNames.size(), 134u);
 }
