@@ -44,13 +44,12 @@ int main(int argc, char** argv) {
     return Usage(error.c_str());
 
   marvek::program::ProgramAssembly assembly;
-  marvek::shell::StartupServices services;
   marvek::shell::StartupOptions options;
   options.programPath = ProgramPath(argv[0]);
   assembly.Apply(options);
   int code = 1;
   {
-    marvek::shell::CFSProgram program(services, options);
+    marvek::shell::CFSProgram program(assembly.StartupServices(), options);
     if (program.InitInstance()) code = 0;
     program.ExitInstance();
   }

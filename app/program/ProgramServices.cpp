@@ -6,6 +6,8 @@
 #include "app/formats/export/ExportMenus.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/framework/ModeDialogServices.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/map/MapServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -100,6 +102,31 @@ bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapL
 
 // ---- the assembly ---------------------------------------------------------------------------------
 
+namespace {
+
+// The basic-mode map screen in place of the shell's plain screen.
+class ProgramStartupServices : public shell::StartupServices {
+ public:
+  bool RunBasicModeScreen(bool& exit) override {
+    CFSBasicModeDlg screen;
+    screen.DoModal();
+    exit = screen.m_exitChoice;
+    return true;
+  }
+};
+
+// The application's exit choice is the running program's shut-down menu (which pauses the
+// detectors while it shows); without a program the screen closes.
+class ProgramModeDialogServices : public modes::ModeDialogServices {
+ public:
+  bool ConfirmApplicationExit(bool& exitChoice) override {
+    shell::CFSProgram* program = shell::CurrentProgram();
+    return program ? program->ShutDownMenu(exitChoice) : true;
+  }
+};
+
+}  // namespace
+
 ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
       m_exportMenus(std::make_unique<ExportMenuServices>()),
@@ -108,6 +135,9 @@ ProgramAssembly::ProgramAssembly()
       m_workOrderHooks(std::make_unique<CMapWorkOrderHooks>()),
       m_siteHooks(std::make_unique<CMapSiteHooks>()),
       m_alignmentHooks(std::make_unique<CMapAlignmentHooks>()),
+      m_startupServices(std::make_unique<ProgramStartupServices>()),
+      m_modeDialogServices(std::make_unique<ProgramModeDialogServices>()),
+      m_previousModeDialogServices(modes::SetModeDialogServices(m_modeDialogServices.get())),
       m_previousWorkOrderHooks(settings::SetWorkOrderHooks(m_workOrderHooks.get())),
       m_previousSiteHooks(settings::SetSiteHooks(m_siteHooks.get())),
       m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())) {
@@ -120,6 +150,7 @@ ProgramAssembly::~ProgramAssembly() {
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
   SetAlignmentHooks(m_previousAlignmentHooks);
+  modes::SetModeDialogServices(m_previousModeDialogServices);
   settings::SetSiteHooks(m_previousSiteHooks);
   settings::SetWorkOrderHooks(m_previousWorkOrderHooks);
   SetGeoidFileChooser(m_previousGeoidChooser);

@@ -9,7 +9,9 @@
 // - ProgramAssembly: those services, given to the shell's start-up through its options, and the
 //   export menu's services (the memory-card exports and the work order's finishing step) in
 //   place of the menus' stand-ins, and the map's hooks for the work order, the site settings and
-//   the alignment screens.
+//   the alignment screens; the start-up's services with the basic-mode map screen
+//   (CFSBasicModeDlg) in place of the shell's plain screen, and the mode dialogs' services whose
+//   exit choice is the running program's shut-down menu.
 //
 // User-interface thread only.
 
@@ -30,11 +32,15 @@ class AlignmentHooks;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
 }
+namespace marvek::modes {
+class ModeDialogServices;
+}
 namespace marvek::settings {
 class SiteHooks;
 class WorkOrderHooks;
 }
 namespace marvek::shell {
+class StartupServices;
 struct StartupOptions;
 }
 
@@ -109,6 +115,8 @@ class ProgramAssembly {
   // The start-up installs the program's document services.
   void Apply(shell::StartupOptions& options);
   ProgramDocumentServices& DocumentServices() { return *m_documentServices; }
+  // What the program's start-up and main loop ask of the subsystems above the shell.
+  shell::StartupServices& StartupServices() { return *m_startupServices; }
 
  private:
   std::unique_ptr<ProgramDocumentServices> m_documentServices;
@@ -118,6 +126,9 @@ class ProgramAssembly {
   std::unique_ptr<CMapWorkOrderHooks> m_workOrderHooks;
   std::unique_ptr<CMapSiteHooks> m_siteHooks;
   std::unique_ptr<CMapAlignmentHooks> m_alignmentHooks;
+  std::unique_ptr<shell::StartupServices> m_startupServices;
+  std::unique_ptr<modes::ModeDialogServices> m_modeDialogServices;
+  modes::ModeDialogServices* m_previousModeDialogServices = nullptr;
   settings::WorkOrderHooks* m_previousWorkOrderHooks = nullptr;
   settings::SiteHooks* m_previousSiteHooks = nullptr;
   AlignmentHooks* m_previousAlignmentHooks = nullptr;

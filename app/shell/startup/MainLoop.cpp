@@ -117,6 +117,7 @@ void CFSProgram::RunMainMenu(bool& exit) {
 }
 
 void CFSProgram::RunBasicMode(bool& exit) {
+  if (m_services.RunBasicModeScreen(exit)) return;
   LogStartup("basic-mode map: not built, a plain screen stands in");
   CStandInMenuDlg screen(*this, kBasicModeTitle, kBasicModeStandInText);
   screen.DoModal();

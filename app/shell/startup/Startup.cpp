@@ -130,6 +130,11 @@ bool StartupServices::RunFormatSettings() {
   return page.DoModal() == IDOK;
 }
 
+bool StartupServices::RunBasicModeScreen(bool& exit) {
+  exit = false;
+  return false;
+}
+
 void StartupServices::StopPositionLogger() { LogStartup("position logger: not built, nothing stopped"); }
 void StartupServices::ReleaseTotalStationLibraries() {
   LogStartup("total-station libraries: not built, none released");

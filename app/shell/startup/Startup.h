@@ -61,6 +61,11 @@ class StartupServices {
   // The units and format page of a first run; true for OK.
   virtual bool RunFormatSettings();
 
+  // ---- main loop ----
+  // The basic-mode map screen, run modally; `exit` tells afterwards whether the program ends.
+  // False when the program has none (not built: a plain screen stands in).
+  virtual bool RunBasicModeScreen(bool& exit);
+
   // ---- shut-down ----
   virtual void StopPositionLogger();
   virtual void ReleaseTotalStationLibraries();

@@ -101,6 +101,16 @@ class RecordingServices : public StartupServices {
   void FreeMapResources() override { m_calls.push_back("free map resources"); }
   void FreeDxfHeaps() override { m_calls.push_back("free DXF heaps"); }
   void UnloadCloudlink() override { m_calls.push_back("unload Cloudlink"); }
+  // With a basic-mode screen of its own, the screen ends the program at once.
+  bool RunBasicModeScreen(bool& exit) override {
+    if (!basicModeScreen) return StartupServices::RunBasicModeScreen(exit);
+    m_calls.push_back("basic-mode screen");
+    CurrentProgram()->ExitProgram(false, 0);
+    exit = true;
+    return true;
+  }
+
+  bool basicModeScreen = false;
 
  private:
   Calls& m_calls;
@@ -286,6 +296,16 @@ TEST_F(MainLoopTest, ACaseOnlyRenameIsNoChangeAndABasicModeDropsTheTotalStation)
   EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 0);
   EXPECT_EQ(CString(gAllSites.Operator.Name), u"Ann");
   EXPECT_EQ(CountLines(StartupLogLines(), "basic-mode map: not built, a plain screen stands in"), 1);
+}
+
+TEST_F(MainLoopTest, TheServicesBasicModeScreenTakesThePlainScreensPlace) {
+  services.basicModeScreen = true;
+  driver.AnswerMessageBoxes({IDOK});
+  Operator(u"Ann", 0);
+  EXPECT_TRUE(Run());
+  EXPECT_THAT(StartupLogLines(), Not(Contains("basic-mode map: not built, a plain screen stands in")));
+  EXPECT_TRUE(InOrder(calls, {"basic-mode screen", "stop GNSS detector", "unload Cloudlink"}));
+  EXPECT_EQ(CountLines(calls, "basic-mode screen"), 1);
 }
 
 }  // namespace
