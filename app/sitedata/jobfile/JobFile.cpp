@@ -45,12 +45,16 @@ void GetName(const uint8_t* at, char16_t (&name)[kJobNameUnits]) {
   name[kJobNameUnits - 1] = 0;
 }
 
-// A record's bytes widened with zeros to the full layout.
-std::vector<uint8_t> Widen(const uint8_t* data, uint32_t length, uint32_t full) {
-  std::vector<uint8_t> bytes(full, 0);
-  std::memcpy(bytes.data(), data, std::min(length, full));
-  return bytes;
-}
+// A record's bytes widened with zeros to the full layout (at most kWidestRecord bytes).
+constexpr uint32_t kWidestRecord = 160;
+struct WideRecord {
+  WideRecord(const uint8_t* data, uint32_t length, uint32_t full) {
+    std::memcpy(bytes, data, std::min({length, full, kWidestRecord}));
+  }
+  const uint8_t& operator[](std::size_t at) const { return bytes[at]; }
+  uint8_t bytes[kWidestRecord] = {};
+};
+static_assert(kJobMeasuredPointLength <= kWidestRecord && kJobCoordinateLineLength <= kWidestRecord);
 
 void SetSettingsDefaults(uint8_t (&s)[kJobSettingsSize]) {
   std::memset(s, 0, sizeof s);
@@ -165,7 +169,7 @@ std::vector<uint8_t> EncodeJobPoint(const JobPointData& p, bool measured, uint32
 }
 
 void DecodeJobPoint(const uint8_t* data, uint32_t length, bool measured, JobPointData& p) {
-  const std::vector<uint8_t> b = Widen(data, length, measured ? kJobMeasuredPointLength : kJobPointLength);
+  const WideRecord b(data, length, measured ? kJobMeasuredPointLength : kJobPointLength);
   p = JobPointData{};
   GetName(&b[0], p.name);
   GetName(&b[34], p.code);
@@ -205,7 +209,7 @@ std::vector<uint8_t> EncodeJobLine(const JobLineData& l, bool coordinates, uint3
 }
 
 void DecodeJobLine(const uint8_t* data, uint32_t length, bool coordinates, JobLineData& l) {
-  const std::vector<uint8_t> b = Widen(data, length, coordinates ? kJobCoordinateLineLength : kJobPointLineLength);
+  const WideRecord b(data, length, coordinates ? kJobCoordinateLineLength : kJobPointLineLength);
   l = JobLineData{};
   l.lineId = Get<int32_t>(&b[0]);
   GetName(&b[4], l.name);
@@ -443,7 +447,7 @@ void CJobFile::BuildIndex() {
       entry.lineId = Get<int32_t>(id);
       skip -= 4;
     }
-    IndexAdd(position, entry);
+    IndexSet(position, entry);
     // Relative moves stay within the read-ahead.
     if (!m_file->Seek(static_cast<int32_t>(skip), CFileCE::current)) {
       m_chainEnd = position;
@@ -453,40 +457,75 @@ void CJobFile::BuildIndex() {
   }
 }
 
-void CJobFile::IndexAdd(uint32_t position, const Entry& entry) {
-  // Records are mostly added in file order (the index built at opening, records appended): a
-  // position after every other goes in at the end without a search.
-  auto add = [position](auto& set) {
-    if (set.empty() || *set.rbegin() < position) {
-      set.insert(set.end(), position);
-    } else {
-      set.insert(position);
-    }
-  };
-  if (m_records.empty() || m_records.rbegin()->first < position) {
-    m_records.emplace_hint(m_records.end(), position, entry);
-  } else {
-    m_records[position] = entry;
+namespace {
+
+// Sorted positions: those after every other are appended without a search.
+void AddPosition(std::vector<uint32_t>& positions, uint32_t position) {
+  if (positions.empty() || positions.back() < position) {
+    positions.push_back(position);
+    return;
   }
-  if (entry.type == kJobPointSegment) add(m_segments[0][entry.lineId]);
-  if (entry.type == kJobCoordinateSegment) add(m_segments[1][entry.lineId]);
-  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) add(m_deleted[entry.length]);
+  const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+  if (at == positions.end() || *at != position) positions.insert(at, position);
 }
 
-void CJobFile::IndexRemove(uint32_t position) {
-  auto it = m_records.find(position);
-  if (it == m_records.end()) return;
-  const Entry& e = it->second;
-  auto drop = [position](auto& map, auto key) {
-    auto found = map.find(key);
-    if (found == map.end()) return;
-    found->second.erase(position);
-    if (found->second.empty()) map.erase(found);
-  };
-  if (e.type == kJobPointSegment) drop(m_segments[0], e.lineId);
-  if (e.type == kJobCoordinateSegment) drop(m_segments[1], e.lineId);
-  if (e.type != kDamaged && JobTypeReadAs(e.type) == kJobDeleted) drop(m_deleted, e.length);
-  m_records.erase(it);
+void AddPosition(std::set<uint32_t>& positions, uint32_t position) {
+  if (positions.empty() || *positions.rbegin() < position) {
+    positions.insert(positions.end(), position);
+  } else {
+    positions.insert(position);
+  }
+}
+
+void RemovePosition(std::vector<uint32_t>& positions, uint32_t position) {
+  const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+  if (at != positions.end() && *at == position) positions.erase(at);
+}
+
+void RemovePosition(std::set<uint32_t>& positions, uint32_t position) { positions.erase(position); }
+
+template <class Map, class Key>
+void DropPosition(Map& map, Key key, uint32_t position) {
+  const auto found = map.find(key);
+  if (found == map.end()) return;
+  RemovePosition(found->second, position);
+  if (found->second.empty()) map.erase(found);
+}
+
+}  // namespace
+
+CJobFile::Entry* CJobFile::FindEntry(uint32_t position) {
+  const auto at = std::lower_bound(m_records.begin(), m_records.end(), position,
+                                   [](const std::pair<uint32_t, Entry>& r, uint32_t p) { return r.first < p; });
+  return at != m_records.end() && at->first == position ? &at->second : nullptr;
+}
+
+void CJobFile::IndexSideAdd(uint32_t position, const Entry& entry) {
+  if (entry.type == kJobPointSegment) AddPosition(m_segments[0][entry.lineId], position);
+  if (entry.type == kJobCoordinateSegment) AddPosition(m_segments[1][entry.lineId], position);
+  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) AddPosition(m_deleted[entry.length], position);
+}
+
+void CJobFile::IndexSideRemove(uint32_t position, const Entry& entry) {
+  if (entry.type == kJobPointSegment) DropPosition(m_segments[0], entry.lineId, position);
+  if (entry.type == kJobCoordinateSegment) DropPosition(m_segments[1], entry.lineId, position);
+  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) DropPosition(m_deleted, entry.length, position);
+}
+
+void CJobFile::IndexSet(uint32_t position, const Entry& entry) {
+  // Records are mostly indexed in file order (the index built at opening, records appended): a
+  // position after every other goes in at the end without a search.
+  if (m_records.empty() || m_records.back().first < position) {
+    m_records.emplace_back(position, entry);
+  } else if (Entry* existing = FindEntry(position)) {
+    IndexSideRemove(position, *existing);
+    *existing = entry;
+  } else {
+    const auto at = std::lower_bound(m_records.begin(), m_records.end(), position,
+                                     [](const std::pair<uint32_t, Entry>& r, uint32_t p) { return r.first < p; });
+    m_records.insert(at, {position, entry});
+  }
+  IndexSideAdd(position, entry);
 }
 
 bool CJobFile::GetInfo(JobInfo& out) {
@@ -603,10 +642,9 @@ bool CJobFile::DeleteRecordHere() {
   Put<uint32_t>(head, kJobDeleted);
   Put<uint32_t>(head + 4, length);
   if (!WriteAt(position, head, kJobRecordHeadSize)) return false;
-  const auto it = m_records.find(position);
-  const bool damaged = it != m_records.end() && it->second.type == kDamaged;
-  IndexRemove(position);
-  IndexAdd(position, Entry{damaged ? kDamaged : kJobDeleted, length, 0});
+  const Entry* indexed = FindEntry(position);
+  const bool damaged = indexed != nullptr && indexed->type == kDamaged;
+  IndexSet(position, Entry{damaged ? kDamaged : kJobDeleted, length, 0});
   return SeekTo(position + kJobRecordHeadSize + length);
 }
 
@@ -618,7 +656,7 @@ bool CJobFile::ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::v
 
 bool CJobFile::ReadPoint(JobPointData& out) {
   if (JobTypeReadAs(m_currentType) != kJobPoint) return true;
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobPoint, 0, data)) return false;
   DecodeJobPoint(data.data(), m_currentLength, false, out);
   return true;
@@ -626,7 +664,7 @@ bool CJobFile::ReadPoint(JobPointData& out) {
 
 bool CJobFile::ReadMeasuredPoint(JobPointData& out) {
   if (JobTypeReadAs(m_currentType) != kJobMeasuredPoint) return true;
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobMeasuredPoint, 0, data)) return false;
   DecodeJobPoint(data.data(), m_currentLength, true, out);
   return true;
@@ -634,7 +672,7 @@ bool CJobFile::ReadMeasuredPoint(JobPointData& out) {
 
 bool CJobFile::ReadPointLinkedLine(JobLineData& out) {
   if (JobTypeReadAs(m_currentType) != kJobPointLine) return true;
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobPointLine, 0, data)) return false;
   DecodeJobLine(data.data(), m_currentLength, false, out);
   return true;
@@ -642,28 +680,28 @@ bool CJobFile::ReadPointLinkedLine(JobLineData& out) {
 
 bool CJobFile::ReadCoordinateLine(JobLineData& out) {
   if (JobTypeReadAs(m_currentType) != kJobCoordinateLine) return true;
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobCoordinateLine, 0, data)) return false;
   DecodeJobLine(data.data(), m_currentLength, true, out);
   return true;
 }
 
 bool CJobFile::ReadPointLinkedSegment(JobPointSegmentData& out) {
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobPointSegment, kJobPointSegmentLength, data)) return false;
   DecodeJobPointSegment(data.data(), out);
   return true;
 }
 
 bool CJobFile::ReadCoordinateSegment(JobCoordinateSegmentData& out) {
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobCoordinateSegment, kJobCoordinateSegmentLength, data)) return false;
   DecodeJobCoordinateSegment(data.data(), out);
   return true;
 }
 
 bool CJobFile::ReadLayer(JobLayerData& out) {
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobLayer, kJobLayerLength, data)) return false;
   DecodeJobLayer(data.data(), out);
   return true;
@@ -679,7 +717,7 @@ bool CJobFile::ReadRecordData(std::vector<uint8_t>& out) {
 }
 
 bool CJobFile::ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> data;
+  std::vector<uint8_t>& data = m_readBuffer;
   if (!ReadCurrentData(kJobAttributesV4, 8, data)) return false;
   totalSize = Get<uint32_t>(&data[0]);
   word = Get<uint32_t>(&data[4]);
@@ -692,10 +730,9 @@ bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   if (!m_file->IsOpen()) return false;
   const uint32_t position = GetPosition();
   const uint32_t fileLength = GetLength();
-  const auto existing = m_records.find(position);
-  if (existing != m_records.end()) {
+  if (const Entry* existing = FindEntry(position)) {
     // Over a record: only one of exactly its length keeps the records after it readable.
-    if (existing->second.length != length) return false;
+    if (existing->length != length) return false;
   } else if (position != fileLength || m_chainEnd != fileLength) {
     // Only at the end of an intact chain of records; after a damaged tail a new record would be
     // swallowed by the damaged one at the next load.
@@ -713,8 +750,7 @@ bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   if ((type == kJobPointSegment || type == kJobCoordinateSegment) && length >= 4) {
     entry.lineId = Get<int32_t>(static_cast<const uint8_t*>(data));
   }
-  IndexRemove(position);
-  IndexAdd(position, entry);
+  IndexSet(position, entry);
   m_chainEnd = std::max(m_chainEnd, position + kJobRecordHeadSize + length);
   return true;
 }
@@ -770,7 +806,8 @@ bool CJobFile::FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse)
   uint32_t best = UINT32_MAX;
   auto& byLine = m_segments[segmentType == kJobPointSegment ? 0 : 1];
   if (auto it = byLine.find(lineId); it != byLine.end()) {
-    if (auto at = it->second.lower_bound(from); at != it->second.end()) best = *at;
+    const auto at = std::lower_bound(it->second.begin(), it->second.end(), from);
+    if (at != it->second.end()) best = *at;
   }
   if (reuse) {
     const uint32_t length = segmentType == kJobPointSegment ? kJobPointSegmentLength : kJobCoordinateSegmentLength;
@@ -787,7 +824,7 @@ size_t CJobFile::GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_
   const auto& byLine = m_segments[segmentType == kJobPointSegment ? 0 : 1];
   const auto it = byLine.find(lineId);
   if (it == byLine.end() || it->second.empty()) return 0;
-  last = *it->second.rbegin();
+  last = it->second.back();
   return it->second.size();
 }
 

@@ -10,7 +10,6 @@
 // this class), so that finding the slot of a line's next segment record does not read the file.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -257,10 +256,16 @@ class CJobFile {
   bool WriteAt(uint32_t position, const void* data, uint32_t n);
   bool ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::vector<uint8_t>& data);
   void BuildIndex();
-  void IndexRemove(uint32_t position);
-  void IndexAdd(uint32_t position, const Entry& entry);
+  // The entry of the record at `position`; null when none starts there.
+  Entry* FindEntry(uint32_t position);
+  // Indexes the record at `position`, in place of the one indexed there before.
+  void IndexSet(uint32_t position, const Entry& entry);
+  // The indexes by line and of deleted records.
+  void IndexSideAdd(uint32_t position, const Entry& entry);
+  void IndexSideRemove(uint32_t position, const Entry& entry);
 
   std::vector<uint8_t> m_writeBuffer;
+  std::vector<uint8_t> m_readBuffer;  // the current record's data, reused from record to record
   std::unique_ptr<CFileCE> m_file;
   uint8_t m_oldInfo[kJobOldInfoSize] = {};
   uint16_t m_version = 0;
@@ -278,7 +283,10 @@ class CJobFile {
   // The length of the file, kept by every write (asking the file system costs a call each time).
   uint32_t m_length = 0;
 
-  std::map<uint32_t, Entry> m_records;
-  std::unordered_map<int32_t, std::set<uint32_t>> m_segments[2];  // by line id: types 4 and 9
+  // Every record by position, in file order (records are indexed in file order when the file is
+  // opened and mostly appended after that: one block instead of a node per record).
+  std::vector<std::pair<uint32_t, Entry>> m_records;
+  // Segment records by line id (types 4 and 9), each line's positions in file order.
+  std::unordered_map<int32_t, std::vector<uint32_t>> m_segments[2];
   std::unordered_map<uint32_t, std::set<uint32_t>> m_deleted;     // by length
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
 
 #include "app/geometry/base/ArcSegment.h"
 #include "app/geometry/base/LineSegment.h"
@@ -12,6 +11,7 @@
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/LineLinks.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/records/PointerMap.h"
 #include "platform/core/CString.h"
 
 namespace {
@@ -31,16 +31,93 @@ std::mutex& AllLineDataMutex() {
   return mutex;
 }
 
-std::unordered_map<CPointRecord*, std::unordered_set<CPolyRecordData*>>& PointIndex() {
-  static std::unordered_map<CPointRecord*, std::unordered_set<CPolyRecordData*>> index;
+// For each point record, the line data objects that use it with the number of their references
+// to it. The first line of a point is kept in its entry, further lines (a point shared by lines)
+// in a list of the entry's own: a point used by one line costs no allocation.
+class PointLineIndex {
+ public:
+  void Use(CPointRecord* point, CPolyRecordData* line) {
+    Users& users = m_points.FindOrAdd(point);
+    if (users.first.line == line) {
+      ++users.first.count;
+      return;
+    }
+    if (users.first.line == nullptr) {
+      users.first = User{line, 1};
+      return;
+    }
+    if (!users.more) users.more = std::make_unique<std::vector<User>>();
+    for (User& user : *users.more) {
+      if (user.line == line) {
+        ++user.count;
+        return;
+      }
+    }
+    users.more->push_back(User{line, 1});
+  }
+
+  void Unuse(CPointRecord* point, CPolyRecordData* line) {
+    Users* users = m_points.Find(point);
+    if (users == nullptr) return;
+    if (users->first.line == line) {
+      if (--users->first.count > 0) return;
+      if (users->more) {
+        users->first = users->more->back();
+        users->more->pop_back();
+        if (users->more->empty()) users->more.reset();
+      } else {
+        m_points.Erase(point);
+      }
+      return;
+    }
+    if (!users->more) return;
+    auto& more = *users->more;
+    for (User& user : more) {
+      if (user.line != line) continue;
+      if (--user.count > 0) return;
+      user = more.back();
+      more.pop_back();
+      if (more.empty()) users->more.reset();
+      return;
+    }
+  }
+
+  std::vector<CPolyRecordData*> LinesOf(CPointRecord* point) const {
+    std::vector<CPolyRecordData*> lines;
+    const Users* users = m_points.Find(point);
+    if (users == nullptr) return lines;
+    lines.push_back(users->first.line);
+    if (users->more) {
+      for (const User& user : *users->more) lines.push_back(user.line);
+    }
+    return lines;
+  }
+
+  int CountLines(CPointRecord* point) const {
+    const Users* users = m_points.Find(point);
+    if (users == nullptr) return 0;
+    return 1 + (users->more ? static_cast<int>(users->more->size()) : 0);
+  }
+
+ private:
+  struct User {
+    CPolyRecordData* line = nullptr;
+    int count = 0;
+  };
+  struct Users {
+    User first;
+    std::unique_ptr<std::vector<User>> more;  // never empty when present
+  };
+  PointerMap<CPointRecord, Users> m_points;
+};
+
+PointLineIndex& PointIndex() {
+  static PointLineIndex index;
   return index;
 }
 
 std::vector<CPolyRecordData*> LinesUsing(CPointRecord* point) {
-  auto& index = PointIndex();
-  auto it = index.find(point);
-  if (it == index.end()) return {};
-  std::vector<CPolyRecordData*> lines(it->second.begin(), it->second.end());
+  std::vector<CPolyRecordData*> lines = PointIndex().LinesOf(point);
   // The same order on every run: the order in which the lines were made.
   std::sort(lines.begin(), lines.end(),
             [](const CPolyRecordData* a, const CPolyRecordData* b) { return a->lineId < b->lineId; });
@@ -193,21 +270,11 @@ CPolyRecordData::~CPolyRecordData() {
 }
 
 void CPolyRecordData::Use(CPointRecord* point) {
-  if (point == nullptr) return;
-  if (m_uses[point]++ == 0) PointIndex()[point].insert(this);
+  if (point != nullptr) PointIndex().Use(point, this);
 }
 
 void CPolyRecordData::Unuse(CPointRecord* point) {
-  if (point == nullptr) return;
-  auto it = m_uses.find(point);
-  if (it == m_uses.end()) return;
-  if (--it->second > 0) return;
-  m_uses.erase(it);
-  auto& index = PointIndex();
-  if (auto lines = index.find(point); lines != index.end()) {
-    lines->second.erase(this);
-    if (lines->second.empty()) index.erase(lines);
-  }
+  if (point != nullptr) PointIndex().Unuse(point, this);
 }
 
 void CPolyRecordData::Use(const CSegment& segment) {
@@ -776,8 +843,4 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
   }
 }
 
-int CountLinesUsingPoint(CPointRecord& point) {
-  auto& index = PointIndex();
-  auto it = index.find(&point);
-  return it == index.end() ? 0 : static_cast<int>(it->second.size());
-}
+int CountLinesUsingPoint(CPointRecord& point) { return PointIndex().CountLines(&point); }

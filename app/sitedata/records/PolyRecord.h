@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "app/foundation/values/Location.h"
@@ -74,8 +73,6 @@ class CPolyRecordData {
   void Unuse(CPointRecord* point);
 
   CPointRecord* m_anchor = nullptr;
-  // Point records this line refers to, with the number of references.
-  std::unordered_map<CPointRecord*, int> m_uses;
   std::list<CPolyRecordData*>::iterator m_registration;
 };
 

@@ -135,9 +135,9 @@ int CRecordDatabase::ListIndexOfKind(int kind) {
 bool CRecordDatabase::AddRecord(CRecord* record, bool writeNow) {
   if (record == nullptr || !record->IsValid()) return false;
   const int list = ListIndexOfKind(record->GetKind());
-  if (list < 0 || m_where.count(record) != 0) return false;
+  if (list < 0 || m_where.Find(record) != nullptr) return false;
   m_lists[list].push_back(record);
-  m_where[record] = std::prev(m_lists[list].end());
+  m_where.FindOrAdd(record) = std::prev(m_lists[list].end());
 
   const int16_t kind = record->GetKind();
   if ((kind == kRecordPoint || kind == kRecordLine) && record->GetName()[0] != 0 && m_owner != nullptr) {
@@ -158,7 +158,7 @@ bool CRecordDatabase::RemoveRecord(const RecordIterator& position, bool deleteFr
   CRecord* record = *position.m_node;
   if (record == nullptr || !record->IsValid()) return false;
   m_lists[position.m_list].erase(position.m_node);
-  m_where.erase(record);
+  m_where.Erase(record);
 
   bool result = true;
   if (deleteFromFile) result = m_owner != nullptr && m_owner->RemoveRecord(*record);
@@ -187,10 +187,10 @@ bool CRecordDatabase::RemoveRecord(const RecordIterator& position, bool deleteFr
 
 RecordIterator CRecordDatabase::FindRecord(const CRecord* record) const {
   RecordIterator position;
-  auto it = m_where.find(record);
-  if (it == m_where.end()) return position;
-  position.m_list = ListIndexOfKind((*it->second)->GetKind());
-  position.m_node = it->second;
+  const auto* node = m_where.Find(record);
+  if (node == nullptr) return position;
+  position.m_list = ListIndexOfKind((**node)->GetKind());
+  position.m_node = *node;
   return position;
 }
 
@@ -238,7 +238,7 @@ void CRecordDatabase::DeleteAll() {
     for (CRecord* record : list) delete record;
   }
   for (auto& list : m_lists) list.clear();
-  m_where.clear();
+  m_where.Clear();
   if (m_owner != nullptr) {
     m_owner->GetPointDatabase().Reset(true);
     m_owner->GetLayerDatabase().ForgetAll();

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <vector>
+
+#include "app/sitedata/records/PointerMap.h"
 
 class CAttributeBuffer;
 class CRecordOwner;
@@ -141,7 +142,7 @@ class CRecordDatabase {
   CRecordOwner* m_owner;
   mutable std::list<CRecord*> m_lists[kListCount];
   // Where each record sits, so that finding a record does not walk the lists.
-  std::unordered_map<const CRecord*, std::list<CRecord*>::iterator> m_where;
+  PointerMap<CRecord, std::list<CRecord*>::iterator> m_where;
   std::vector<CSelection*> m_selections;
   int m_selectionCounters[kSelectionCount] = {};
 };
