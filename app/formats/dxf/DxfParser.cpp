@@ -1,5 +1,7 @@
 #include "app/formats/dxf/DxfParser.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -12,8 +14,9 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/ObjectCoordinates.h"
 #include "common/files/CodePageTable.h"
-#include "common/files/WindowsFile.h"
 #include "platform/core/Ansi.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/Paths.h"
 
 namespace {
 
@@ -127,12 +130,19 @@ class GroupList {
   std::size_t m_count = 0;
 };
 
-// Reads the file in windows of the buffered file.
+// Reads the file front to back in blocks of kBlock bytes, one read call per block and no seeks,
+// up to the length the file had when it was opened. A failed read ends the file and is remembered.
 class ByteSource {
  public:
+  static constexpr std::size_t kBlock = 256 * 1024;
+
   bool Open(const CString& path) {
-    if (!m_file.Open(path.GetString(), WindowsFile::kRead | WindowsFile::kShareRead)) return false;
-    m_length = m_file.GetLength();
+    if (!m_file.Open(marvek::NativePath(path.view()), marvek::File::kRead | marvek::File::kShareDenyWrite))
+      return false;
+    m_length = std::max<std::int64_t>(m_file.Size(), 0);
+    // The whole file is read once in order: a larger read-ahead, pages dropped behind.
+    ::posix_fadvise(m_file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
     return true;
   }
   // -1 at end of file.
@@ -150,12 +160,12 @@ class ByteSource {
     return true;
   }
   // The bytes up to the next line feed (not included), at most `max` of them; false at end of
-  // file with nothing read. The view points into the window when the line lies in it, else into
+  // file with nothing read. The view points into the block when the line lies in it, else into
   // `spill`; it holds until the next read.
   bool ReadLine(std::string& spill, std::size_t max, std::string_view& line) {
     if (m_pos == m_len && !Fill()) return false;
-    const unsigned char* start = m_buffer + m_pos;
-    const auto* feed = static_cast<const unsigned char*>(std::memchr(start, '\n', m_len - m_pos));
+    const unsigned char* start = m_buffer.get() + m_pos;
+    const auto* feed = FindLineFeed(start, m_len - m_pos);
     if (feed != nullptr) {
       const std::size_t count = static_cast<std::size_t>(feed - start);
       m_pos += count + 1;
@@ -164,7 +174,7 @@ class ByteSource {
     }
     spill.clear();
     for (;;) {
-      start = m_buffer + m_pos;
+      start = m_buffer.get() + m_pos;
       const std::size_t available = m_len - m_pos;
       feed = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
       const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
@@ -180,8 +190,13 @@ class ByteSource {
     return true;
   }
   bool AtEnd() { return m_pos == m_len && !Fill(); }
+  // Back to the start of the file; the first block is read again only when it has been left.
   void Restart() {
-    m_file.Seek(0);
+    if (m_consumed == static_cast<std::int64_t>(m_len)) {
+      m_pos = 0;
+      return;
+    }
+    m_failed = m_file.Seek(0) < 0;
     m_pos = m_len = 0;
     m_consumed = 0;
   }
@@ -190,23 +205,39 @@ class ByteSource {
     const std::int64_t at = m_consumed - static_cast<std::int64_t>(m_len - m_pos);
     return static_cast<int>(at * 100 / m_length);
   }
+  // Whether a read of the file failed (its end was then taken for the end of the file).
+  bool Failed() const { return m_failed; }
 
  private:
+  // The lines of a drawing are short: a plain scan finds most ends before a call would return.
+  static const unsigned char* FindLineFeed(const unsigned char* from, std::size_t count) {
+    const std::size_t near = std::min<std::size_t>(count, 24);
+    for (std::size_t k = 0; k < near; ++k) {
+      if (from[k] == '\n') return from + k;
+    }
+    return static_cast<const unsigned char*>(std::memchr(from + near, '\n', count - near));
+  }
+
   bool Fill() {
-    // The buffered file pads reads past its end with zeros: take only what the file holds.
-    const std::int64_t left = static_cast<std::int64_t>(m_file.GetLength()) - m_file.GetPosition();
-    const std::uint32_t want = static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, sizeof m_buffer));
-    const std::uint32_t got = want > 0 ? m_file.Read(m_buffer, want) : 0;
-    m_pos = 0;
+    m_pos = m_len = 0;
+    if (m_failed) return false;
+    const std::int64_t left = m_length - m_consumed;
+    if (left <= 0) return false;
+    std::size_t got = 0;
+    if (!m_file.Read(m_buffer.get(), static_cast<std::size_t>(std::min<std::int64_t>(left, kBlock)), got)) {
+      m_failed = true;
+      return false;
+    }
     m_len = got;
-    m_consumed += got;
+    m_consumed += static_cast<std::int64_t>(got);
     return got > 0;
   }
-  BufferedFile m_file;
-  unsigned char m_buffer[65536];
+  marvek::File m_file;
+  std::unique_ptr<unsigned char[]> m_buffer;
   std::size_t m_pos = 0, m_len = 0;
   std::int64_t m_consumed = 0;
   std::int64_t m_length = 0;
+  bool m_failed = false;
 };
 
 }  // namespace
@@ -226,6 +257,7 @@ struct DXF::Impl {
   std::u16string wide;
   int section = 0;
   bool inBlocks = false;
+  bool inEntity = false;  // the groups of an entity are being collected
   DXF_POINT base;
   int pending = 0;  // 15 after a POLYLINE, 14 after an INSERT whose attributes follow
   bool droppedInsert = false;  // the attributes that follow belong to an insert not delivered
@@ -250,9 +282,12 @@ struct DXF::Impl {
       wide.resize(count + 1);
       wide.resize(CodePageToWide(bytes, count, *table, wide.data(), wide.size()));
     } else if (!utf8 || std::all_of(b, b + count, [](unsigned char c) { return c < 0x80; })) {
-      // Windows-1252, or UTF-8 that is all ASCII.
-      wide.resize(count);
-      for (std::size_t k = 0; k < count; ++k) wide[k] = marvek::AnsiToUtf16(b[k]);
+      // Windows-1252, or UTF-8 that is all ASCII: a character per byte, written in place.
+      const std::size_t length = std::min<std::size_t>(count, kMaxTextChars);
+      char16_t* to = out.GetBufferSetLength(static_cast<int>(length));
+      for (std::size_t k = 0; k < length; ++k) to[k] = b[k] < 0x80 ? static_cast<char16_t>(b[k]) : marvek::AnsiToUtf16(b[k]);
+      out.ReleaseBuffer(static_cast<int>(length));
+      return;
     } else {
       wide = marvek::Utf8ToUtf16(std::string_view(bytes, count));
     }
@@ -321,7 +356,9 @@ struct DXF::Impl {
         case Kind::Double: cur.d = ParseDouble(text); break;
         case Kind::Int: cur.i = ParseInteger(text); break;
         case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
-        case Kind::Text: Decode(text.data(), text.size(), cur.text); break;
+        case Kind::Text:
+          if (!SkipsText(code)) Decode(text.data(), text.size(), cur.text);
+          break;
       }
       if (cur.kind == Kind::Int) {
         // 16-bit values wrap as the 16-bit field they are stored in.
@@ -396,6 +433,16 @@ struct DXF::Impl {
     while (ReadGroup() && cur.code != 0) groups.push_back(cur);
   }
 
+  // Collects an entity's groups. The texts that no entity reads (subclass markers, owner
+  // handles, and the handle when handles are not delivered) are left empty, not decoded.
+  void CollectEntityGroups() {
+    inEntity = true;
+    CollectGroups();
+    inEntity = false;
+  }
+
+  bool SkipsText(int code) const { return inEntity && (code == 100 || code == 330 || (code == 5 && dxf.m_noHandles)); }
+
   // ---- file ----
 
   int Run(const CString& path) {
@@ -414,7 +461,8 @@ struct DXF::Impl {
     int result = 0;
     if (ReadGroup()) result = Sections();
     dxf.OnHeader(header);
-    return result;
+    // A file that could not be read to its end is not taken for a whole drawing.
+    return source.Failed() ? kDxfReadFailed : result;
   }
 
   int Sections() {
@@ -670,7 +718,7 @@ struct DXF::Impl {
         if (!inBlocks && !dxf.ContinueReading()) return false;
       }
       entityName = cur.text;
-      CollectGroups();
+      CollectEntityGroups();
       if (!Dispatch(entityName.view())) return false;
     }
     return true;

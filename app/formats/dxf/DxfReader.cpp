@@ -17,8 +17,16 @@ struct CDxfReader::State {
   CDxfVertexList vertices;
   double polylineElevation = 0.0;
   std::unordered_map<std::u16string, CDxfBlock*> blocksByName;  // first listed block per name
+  // The layer found for each name as entities spell it: most entities name one of a few layers,
+  // and an exact match needs no case-blind search.
+  std::unordered_map<std::u16string, CDxfLayer*> layersBySpelling;
 
-  CDxfLayer* Layer(const CString& name) { return target->FindOrAddLayer(name); }
+  CDxfLayer* Layer(const CString& name) {
+    if (const auto it = layersBySpelling.find(name.str()); it != layersBySpelling.end()) return it->second;
+    CDxfLayer* layer = target->FindOrAddLayer(name);
+    if (layer != nullptr) layersBySpelling.emplace(name.str(), layer);
+    return layer;
+  }
 
   template <class Entity>
   Entity* Append(std::unique_ptr<Entity> entity) {

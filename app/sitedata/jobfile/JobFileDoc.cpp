@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/geometry/base/ArcSegment.h"
 #include "app/geometry/base/LineSegment.h"
@@ -737,6 +738,8 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
   std::unordered_map<int32_t, CPolyRecord*> lines(1021);
   std::unordered_map<int32_t, uint32_t> positions(1021);
   std::vector<std::pair<int32_t, CPolyRecord*>> order;
+  // Lines that took point-linked segments since their stations were last computed.
+  std::unordered_set<CPolyRecord*> unstationed;
   auto discard = [&] {
     for (auto& [id, line] : order) delete line;
     return false;
@@ -813,7 +816,9 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
         vertical = std::make_unique<CVerticalArcSegment>(from, end, s.vertical1, s.vertical2, 0.0, 0.0);
       }
       if (line.IsSinglePoint()) line.RemoveFirstSegment();
-      line.AppendSegment(std::move(vertical), true, std::move(segment));
+      // The stations are computed once when the line is whole (below), not after every segment.
+      line.AppendSegment(std::move(vertical), false, std::move(segment));
+      unstationed.insert(&line);
     } else if (readAs == kJobCoordinateSegment) {
       JobCoordinateSegmentData s;
       if (!file.ReadCoordinateSegment(s)) return discard();
@@ -823,6 +828,8 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
         continue;
       }
       CPolyRecord& line = *found->second;
+      // A translated segment starts from the stations of the segments before it.
+      if (unstationed.erase(&line) != 0) line.Restation();
       const int kind = s.word & kWordKind;
       const bool horizontal = kind >= kSegmentLine && kind <= kSegmentSpiral;
       CLocation start = line.GetStartAnchorPosition();
@@ -855,6 +862,7 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       return discard();
     }
   }
+  for (CPolyRecord* line : unstationed) line->Restation();
   for (auto& [id, line] : order) {
     line->GetData()->lineId = id;
     RaiseLineIdCounter(id);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
 #include "app/formats/dxf/tests/NestedBlocks.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -236,6 +238,29 @@ TEST(DxfReader, FailuresAndOddFiles) {
   CDxfFile file;
   CDxfReader reader(false);
   EXPECT_EQ(reader.Read(file, CString((marvek::testing::TempDir() / "missing.dxf").string())), kDxfReadFailed);
+}
+
+// A read that fails part way, or at once, fails the drawing instead of ending it early as if the
+// file ended there.
+TEST(DxfReader, FailedReadFailsTheDrawing) {
+  std::ostringstream text;
+  text << "0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 40000; ++k) text << "0\nPOINT\n8\nL\n10\n" << k << ".25\n20\n" << k << ".5\n30\n0.0\n";
+  text << "0\nENDSEC\n0\nEOF\n";
+  ASSERT_GT(text.str().size(), 3u * 256 * 1024);  // several reads
+  {
+    CDxfFile file;
+    ASSERT_EQ(ReadText(file, text.str()), 0);
+    EXPECT_EQ(file.ModelSpace().m_entities.size(), 40000u);
+  }
+  for (const int failing : {1, 2}) {
+    marvek::FaultInjectingFileOps faults;
+    marvek::ScopedFileOps installed(faults);
+    faults.FailNth(marvek::FileOps::Call::kRead, failing, EIO);
+    CDxfFile file;
+    EXPECT_EQ(ReadText(file, text.str()), kDxfReadFailed) << "read " << failing;
+    EXPECT_EQ(faults.FailureCount(marvek::FileOps::Call::kRead), 1);
+  }
 }
 
 // A drawing of 50,000 nested blocks reads whole and has the extents of its shallow equivalent.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/geometry/base/ArcSegment.h"
@@ -161,8 +162,19 @@ TEST_F(JobFileTest, CreatedFileLayout) {
   EXPECT_EQ(At<uint32_t>(b, d + 96), 0u);
 }
 
+// The stations of a line's horizontal segments, then of its vertical ones.
+std::vector<std::pair<double, double>> Stations(const CPolyRecord& line) {
+  std::vector<std::pair<double, double>> stations;
+  for (int i = 0; i < line.GetSegmentCount(); ++i)
+    stations.emplace_back(line.GetSegment(i)->GetStartStation(), line.GetSegment(i)->GetEndStation());
+  for (int i = 0; i < line.GetVerticalSegmentCount(); ++i)
+    stations.emplace_back(line.GetVerticalSegment(i)->GetStartStation(), line.GetVerticalSegment(i)->GetEndStation());
+  return stations;
+}
+
 TEST_F(JobFileTest, JobRoundTrip) {
   const int32_t firstId = GetLastLineId() + 1;
+  std::vector<std::pair<double, double>> edgeStations;
   {
     CJobFileDoc doc;
     ASSERT_TRUE(doc.CreateJob(PathText(path)));
@@ -188,6 +200,9 @@ TEST_F(JobFileTest, JobRoundTrip) {
     linked->AppendSegment(std::make_unique<CVerticalArcSegment>(b, c, 0.1, -0.1, 0, 0), true,
                           std::make_unique<CArcSegment>(b, c, CLocation(0, 10), true, 0, 0));
     ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(linked, true));
+    edgeStations = Stations(*linked);
+    ASSERT_EQ(edgeStations.size(), 4u);
+    EXPECT_GT(edgeStations[1].second, edgeStations[1].first);
 
     auto* free = new CPolyRecord;
     free->SetName(u"Free");
@@ -239,6 +254,7 @@ TEST_F(JobFileTest, JobRoundTrip) {
   EXPECT_EQ(edge.GetSegment(1)->GetKind(), kSegmentArc);
   EXPECT_EQ(edge.GetSegment(1)->GetEndPointRecord(), c);
   EXPECT_EQ(edge.GetVerticalSegment(1)->GetKind(), kSegmentVerticalArc);
+  EXPECT_EQ(Stations(edge), edgeStations);
   EXPECT_TRUE(edge.IsStored());
   CPolyRecord& free = *lines[1];
   EXPECT_EQ(free.GetLineKind(), kLineCoordinates);
