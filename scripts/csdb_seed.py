@@ -14,8 +14,9 @@ What goes in:
   9606 position vector: the three rotations with their signs flipped.
   Values are converted through unit_of_measure (arc-seconds, mas, microradians, radians, ppm,
   ppb, mm ...). The records hold X_wgs84 = T + s (I + W) X_datum with rotations in radians and s a
-  factor (direction 1). A transformation stated from WGS 84 to the datum is taken only when it is
-  a 9603 one (inverted exactly: the translations negated); a seven-parameter one is left out.
+  factor: stated from the datum to WGS 84, "Direction" 0 (1 would say from WGS 84 to the datum).
+  A transformation stated from WGS 84 to the datum is taken only when it is a 9603 one (inverted
+  exactly: the translations negated); a seven-parameter one is left out.
   The pick among several candidates of one datum: not deprecated, the best (smallest) stated
   accuracy, then the transformation whose area of use is largest, then the lowest code.
 - WGS 84 itself as the two system records "WGS 1984" (datum) and "World Geodetic System 1984"
@@ -233,7 +234,7 @@ class Seed:
             return None
         code, method, t, rot, scale = chosen
         e = self.ellipsoid(str(ellipsoid_code))
-        values = {"Direction": ("i4", 1), "Translation X": t[0], "Translation Y": t[1], "Translation Z": t[2],
+        values = {"Direction": ("i4", 0), "Translation X": t[0], "Translation Y": t[1], "Translation Z": t[2],
                   "Rotation X": rot[0], "Rotation Y": rot[1], "Rotation Z": rot[2], "Scale": scale,
                   "EPSG Transformation": ("i4", code), "EPSG Method": ("i4", method)}
         rid = self.add("SevenParameterDatumRecord", name, self.numbers.get(f"datum:{datum_code}"), values,

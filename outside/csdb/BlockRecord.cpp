@@ -204,7 +204,7 @@ com::ComPtr<IDatabaseRecord> MakeDatum(const tGeodeticSystemParameters& p, const
     case tGeodeticSystemParameters::kSevenParameter:
       for (int k = 0; k < (p.GetDatumMethod() == tGeodeticSystemParameters::kMolodensky ? 3 : 7); ++k)
         v[kSeven[k]] = com::Variant(p.GetDatumValue(k));
-      v[u"Direction"] = com::Variant(static_cast<LONG>(1));  // as the block states it: from WGS 84
+      v[u"Direction"] = com::Variant(static_cast<LONG>(0));  // as the block states it: towards WGS 84
       break;
     case tGeodeticSystemParameters::kMultipleRegression:
       v[u"Parameters File Name"] = TextValue(p.GetRegressionFile().GetString() ? p.GetRegressionFile().GetString() : "");
@@ -352,6 +352,9 @@ HRESULT RecordFromBlock(const std::uint8_t* bytes, std::size_t length, IUnknown*
   auto geoid = MakeGeoid(p, failed);
   if (failed) return kNotASystem;
   if (direct) {
+    // A direct site's own plane as the system's geoid, unnamed, is what the site alone builds.
+    if (p.GetGeoidType() == 2 && Wide(p.GetGeoidName()).empty() && Narrow(p.GetGeoidExportName()).empty())
+      geoid.Reset();
     auto site = MakeDirectSite(p, loaded.GetAziParameters(), geoid);
     if (!site) return kNotASystem;
     return site->QueryInterface(IDatabaseRecord::iid, reinterpret_cast<void**>(system));

@@ -208,9 +208,9 @@ struct ISevenParameterDatumRecord : IMolodenskyDatumRecord {
   ~ISevenParameterDatumRecord() = default;
 };
 
-// The inverse of seven parameters: X' = T + s (I + W) X, W the rotation's cross matrix,
-// s the scale factor, turned round exactly for the scale and translation, to first order for the
-// rotation.
+// The inverse of seven parameters as the geodetic library applies them, X' = T + s R X (R the
+// turning by the three rotations, coordinate-frame sense; s the scale factor): the seven values
+// of the same form that take X' back to X.
 struct ISevenParameterInverse : ISevenParameterDatumRecord {
   static constexpr IID iid = MakeGuid("F7A6A853-6CD6-480F-9DDD-753C732D174E");
   virtual HRESULT Inverse(double tx, double ty, double tz, double rx, double ry, double rz, double scale, double* itx,

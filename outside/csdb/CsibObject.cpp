@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -99,19 +100,18 @@ void FillGrid(Build& b, const Record& r) {
 }
 
 void FillDatum(Build& b, const Record* datum) {
-  if (!datum || datum->Kind().typeCode == kWgs84DatumCode) {
+  if (!datum) {
     b.p.SetDatumMethod(tGeodeticSystemParameters::kNoDatum);
-    if (datum) {
-      b.p.SetDatumExportName(Narrow(datum->ExportName()));
-      b.p.SetDatumName(Wide(datum->Name()));
-    }
     return;
   }
+  const bool wgs84 = datum->Kind().typeCode == kWgs84DatumCode;
+  if (wgs84) b.p.SetDatumMethod(tGeodeticSystemParameters::kNoDatum);
   b.p.SetDatumExportName(Narrow(datum->ExportName()));
   b.p.SetDatumName(Wide(datum->Name()));
+  // Every datum names its ellipsoid, WGS 1984 its own (the block keeps the library's WGS 84 axes).
   const Record* ellipsoid = datum->Reference(u"Ellipsoid");
   if (!ellipsoid) {
-    b.failed = true;
+    if (!wgs84) b.failed = true;
     return;
   }
   b.p.SetEllipsoidExportName(Narrow(ellipsoid->ExportName()));
@@ -120,16 +120,18 @@ void FillDatum(Build& b, const Record* datum) {
   double a = kNull, semiMinor = kNull;
   if (FAILED(const_cast<Record*>(ellipsoid)->AsRecord()->QueryInterface(IEllipsoidRecord::iid, e.PutVoid())) ||
       FAILED(e->get_SemiMajorAxis(&a)) || FAILED(e->get_SemiMinorAxis(&semiMinor))) {
-    b.failed = true;
+    if (!wgs84) b.failed = true;
     return;
   }
   b.p.SetSemiMajorAxis(a);
   b.p.SetSemiMinorAxis(semiMinor);
+  if (wgs84) return;
   const Record& d = *datum;
   switch (d.Kind().typeCode) {
     case kMolodenskyCode: {
-      // Stated from WGS 84 to the datum (direction 1); the other sense is turned round.
-      const double sign = Index(d, u"Direction", 1) == 0 ? -1 : 1;
+      // The library's shifts go from the datum to WGS 84 (direction 0); shifts stated from WGS 84
+      // to the datum (direction 1) are turned round.
+      const double sign = Index(d, u"Direction", 1) != 0 ? -1 : 1;
       b.p.SetDatumMethod(tGeodeticSystemParameters::kMolodensky);
       b.p.SetDatumDX(sign * Number(d, u"Translation X", 0));
       b.p.SetDatumDY(sign * Number(d, u"Translation Y", 0));
@@ -140,7 +142,7 @@ void FillDatum(Build& b, const Record* datum) {
       double v[7] = {Number(d, u"Translation X", 0), Number(d, u"Translation Y", 0), Number(d, u"Translation Z", 0),
                      Number(d, u"Rotation X", 0),    Number(d, u"Rotation Y", 0),    Number(d, u"Rotation Z", 0),
                      Number(d, u"Scale", 1)};
-      if (Index(d, u"Direction", 1) == 0) {
+      if (Index(d, u"Direction", 1) != 0) {  // stated from WGS 84 to the datum: turned round
         com::ComPtr<ISevenParameterInverse> inverse;
         double w[7];
         if (FAILED(const_cast<Record&>(d).AsRecord()->QueryInterface(ISevenParameterInverse::iid, inverse.PutVoid())) ||
@@ -176,13 +178,17 @@ void FillDatum(Build& b, const Record* datum) {
   }
 }
 
-void FillGeoid(Build& b, const Record* geoid) {
+// `alone`: the geoid is the whole system, and a constant separation keeps its names too.
+void FillGeoid(Build& b, const Record* geoid, bool alone = false) {
   if (!geoid) {
     b.p.SetGeoidType(0);
     return;
   }
-  b.p.SetGeoidExportName(Narrow(geoid->ExportName()));
-  b.p.SetGeoidName(Wide(geoid->Name()));
+  // A system's constant separation is a value, not a geoid model: the block names none.
+  if (alone || geoid->Kind().typeCode != kConstantSeparationCode) {
+    b.p.SetGeoidExportName(Narrow(geoid->ExportName()));
+    b.p.SetGeoidName(Wide(geoid->Name()));
+  }
   switch (geoid->Kind().typeCode) {
     case kGridGeoidCode:
       b.p.SetGeoidType(1);
@@ -247,6 +253,8 @@ void FillZone(Build& b, const Record& zone) {
     case 0x812:  // Lambert with two parallels
       b.p.SetZoneKind(code == 0x801 ? 1 : 5);
       five();
+      // These kinds have no scale of their own: the block holds 1, a scale that changes nothing.
+      if (ZoneNumber(zone, u"Scale Factor") == kNull) b.p.SetScaleFactor(1.0);
       b.p.SetStandardParallel1(ZoneNumber(zone, u"Northern Parallel"));
       b.p.SetStandardParallel2(ZoneNumber(zone, u"Southern Parallel"));
       break;
@@ -335,6 +343,23 @@ void FillZone(Build& b, const Record& zone) {
 
 const Record* Referenced(const Record& r, std::u16string_view role) { return r.Reference(role); }
 
+// The key of the whole system, which the block carries as its zone group's tag: the main
+// record's key, then, each after a line feed, the datum override's key and the geoid override's
+// key, a constant separation as its token ("00331" and the eight bytes of the value in memory
+// order, two upper-case hexadecimal digits each).
+std::string SystemKey(const Record& main, const Record* datum, const Record* geoid) {
+  std::string key = main.Key();
+  if (datum) key += "\n" + datum->Key();
+  if (!geoid) return key;
+  if (geoid->Kind().typeCode != kConstantSeparationCode) return key + "\n" + geoid->Key();
+  const double separation = Number(*geoid, u"Separation");
+  std::uint8_t bytes[8];
+  std::memcpy(bytes, &separation, 8);
+  char token[24] = "00331";
+  for (int i = 0; i < 8; ++i) std::snprintf(token + 5 + 2 * i, 3, "%02X", bytes[i]);
+  return key + "\n" + token;
+}
+
 void FillZoneBasedSite(Build& b, const Record& site, const Record* datumOverride, const Record* geoidOverride) {
   const Record* zone = Referenced(site, u"Zone");
   if (!zone) {
@@ -407,8 +432,11 @@ void FillDirectSite(Build& b, const Record& site, const Record* geoidOverride) {
   t.SetRotationY(Number(site, u"Rotation Y", 0));
   t.SetRotationZ(Number(site, u"Rotation Z", 0));
   t.SetScaleFactor(Number(site, u"Scale", 1));
-  b.p.SetSiteTransformation(t, 1);  // datum method none, the site's local plane
-  FillGeoid(b, geoidOverride ? geoidOverride : Referenced(site, u"Geoid"));
+  const Record* geoid = geoidOverride ? geoidOverride : Referenced(site, u"Geoid");
+  // Datum method none and the site's local plane; without a geoid of its own the transformation's
+  // plane is the system's geoid as well.
+  b.p.SetSiteTransformation(t, geoid ? 1 : 3);
+  if (geoid) FillGeoid(b, geoid);
   b.Needs(1.1);
 }
 
@@ -476,12 +504,13 @@ HRESULT SystemParameters(IUnknown* record, IUnknown* datum, IUnknown* geoid, tGe
       break;
     case Family::kGeoid:
       FillDatum(b, nullptr);
-      FillGeoid(b, main);
+      FillGeoid(b, main, true);
       break;
     default:
       return kNotASystem;
   }
   if (b.failed || !b.p.IsComplete()) return kNotASystem;
+  b.p.SetSystemKey(tString(SystemKey(*main, datumOverride, geoidOverride).c_str()));
   parameters = b.p;
   if (trailer) *trailer = b.trailer;
   if (needs) *needs = std::max(b.needs, b.trailer.Empty() ? 1.0 : b.trailer.Version());

@@ -1,6 +1,7 @@
 // Ellipsoids, datums and geoids: their values by name, the seven-parameter inverse, and the
 // WGS 1984 datum record that comes with its own ellipsoid.
 
+#include <algorithm>
 #include <cmath>
 
 #include "outside/csdb/Record.h"
@@ -65,6 +66,21 @@ bool Flattening(double a, LONG form, double second, double& f) {
     default:
       return false;
   }
+}
+
+// The turning of seven parameters as the geodetic library applies it, X' = T + s R X, with
+// R = Rz(rz) Ry(ry) Rx(rx) in the coordinate-frame sense.
+struct Turning {
+  double r[3][3];
+};
+
+Turning TurningOf(double rx, double ry, double rz) {
+  const double cx = std::cos(rx), sx = std::sin(rx);
+  const double cy = std::cos(ry), sy = std::sin(ry);
+  const double cz = std::cos(rz), sz = std::sin(rz);
+  return {{{cy * cz, sz * cx + cz * sy * sx, sz * sx - cz * sy * cx},
+           {-sz * cy, cz * cx - sz * sy * sx, cz * sx + sz * sy * cx},
+           {sy, -cy * sx, cx * cy}}};
 }
 
 HRESULT GiveText(Record& r, std::u16string_view name, BSTR* text) {
@@ -202,16 +218,21 @@ HRESULT DatumFace::Inverse(double tx, double ty, double tz, double rx, double ry
   if (!itx || !ity || !itz || !irx || !iry || !irz || !iscale) return E_POINTER;
   const double m = scale;  // a factor
   if (!(m > 0) || !std::isfinite(m)) return E_INVALIDARG;
-  // X = (1/m) (I - W) (X' - T): translation -(1/m)(I - W)T, rotation -w, scale 1/m.
-  const double x = tx - (-rz * ty + ry * tz);
-  const double y = ty - (rz * tx - rx * tz);
-  const double z = tz - (-ry * tx + rx * ty);
-  *itx = -x / m;
-  *ity = -y / m;
-  *itz = -z / m;
-  *irx = -rx;
-  *iry = -ry;
-  *irz = -rz;
+  // X = (1/s) R^T (X' - T): translation -(1/s) R^T T, scale 1/s, and the three angles whose
+  // turning is R^T (read back from its third row and first column).
+  const Turning turning = TurningOf(rx, ry, rz);
+  double t[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = turning.r[j][i];
+  const double translation[3] = {tx, ty, tz};
+  double turned[3];
+  for (int i = 0; i < 3; ++i) turned[i] = t[i][0] * translation[0] + t[i][1] * translation[1] + t[i][2] * translation[2];
+  *itx = -turned[0] / m;
+  *ity = -turned[1] / m;
+  *itz = -turned[2] / m;
+  *iry = std::asin(std::clamp(t[2][0], -1.0, 1.0));
+  *irx = std::atan2(-t[2][1], t[2][2]);
+  *irz = std::atan2(-t[1][0], t[0][0]);
   *iscale = 1 / m;
   return S_OK;
 }

@@ -82,7 +82,7 @@ const SystemRow kSystems[] = {
     {"UTM zone 32", Utm32, "+proj=utm +zone=32 +ellps=WGS84", 9, true},
     {"seven parameters", SevenParameterZone,
      "+proj=pipeline +step +proj=cart +ellps=WGS84 "
-     "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
+     "+step +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
      "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 "
      "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996",
      8, false},

@@ -60,17 +60,6 @@ Bytes ComponentBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseR
   return bytes;
 }
 
-// The block with its zone group's tag (where the own builder carries the system key) emptied.
-Bytes WithoutSystemKey(Bytes block) {
-  std::size_t at = 16;  // magic and version
-  while (at < block.size() && block[at] != 0) ++at;  // the zone group's name
-  const std::size_t tag = at + 1;
-  std::size_t end = tag;
-  while (end < block.size() && block[end] != 0) ++end;
-  if (end < block.size()) block.erase(block.begin() + static_cast<std::ptrdiff_t>(tag), block.begin() + static_cast<std::ptrdiff_t>(end));
-  return block;
-}
-
 // Empty when equal, else the first difference.
 std::string Difference(const Bytes& a, const Bytes& b) {
   std::size_t i = 0;
@@ -93,7 +82,9 @@ std::string Narrow(const tString& s) { return std::string(s.GetString(), s.GetLe
 struct Parts {
   tEllipsoidRecord ellipsoid{u"International 1924", "INTL", false, -1, 6378388.0, 297.0};
   tMolodenskyRecord datum{u"ED 1950", "ED50", false, -1};
-  tEllipsoidRecord wgsEllipsoid{u"World Geodetic System 1984", "WGS84", true, 1, 6378137.0, 298.257223563};
+  // The WGS 84 records as the system database names them (the component names its own alike).
+  tEllipsoidRecord wgsEllipsoid{u"World Geodetic System 1984", "World Geodetic System 1984", true, 1, 6378137.0,
+                                298.257223563};
   tNoDatumConversionRecord wgs;
   tZoneGroupRecord group{u"Europe", "EUROPE", false, -1};
   Parts() {
@@ -101,7 +92,7 @@ struct Parts {
     datum.translation = tPoint3D(-87.0, -98.0, -121.0);
     datum.fromWgs84 = 0;
     wgs.name = u"WGS 1984";
-    wgs.exportName = "WGS84";
+    wgs.exportName = "WGS 1984";
     wgs.isSystem = 1;
     wgs.systemId = 1;
     wgs.ellipsoid.record = &wgsEllipsoid;
@@ -165,11 +156,8 @@ class SystemBlockTest : public ::testing::Test {
   Parts parts;
 };
 
-// The two builders fill the projection, the geoid and the grid settings alike for every zone kind
-// the 1.1 block holds. (Their blocks also differ by design elsewhere: the own builder carries the
-// system key as the zone group's tag and the names and axes of a no-transformation datum's
-// ellipsoid, which the component leaves out.)
-TEST_F(SystemBlockTest, BothBuildersFillEveryZoneKindAlikeAt11) {
+// Zones of every kind the 1.1 block holds: the two builders' blocks are the same, byte for byte.
+TEST_F(SystemBlockTest, BothBuildersGiveTheSameBlockForEveryZoneKindAt11) {
   int compared = 0;
   for (const ZoneKind* kind : ZoneKinds()) {
     // Not at 1.1: later kinds and the geographic kind (no component class); the UK grid needs
@@ -185,33 +173,176 @@ TEST_F(SystemBlockTest, BothBuildersFillEveryZoneKindAlikeAt11) {
       EXPECT_EQ(ParametersOf(own).GetZoneKind(), 3);
       continue;
     }
-    ASSERT_FALSE(component.empty());
-    const tGeodeticSystemParameters a = ParametersOf(own), b = ParametersOf(component);
-    EXPECT_EQ(Narrow(a.GetSystemKey()), Narrow(zone->GetKey()));
-    EXPECT_EQ(a.GetZoneKind(), b.GetZoneKind());
-    const double values[][2] = {{a.GetOriginLatitude(), b.GetOriginLatitude()},
-                                {a.GetCentralMeridian(), b.GetCentralMeridian()},
-                                {a.GetFalseNorthing(), b.GetFalseNorthing()},
-                                {a.GetFalseEasting(), b.GetFalseEasting()},
-                                {a.GetScaleFactor(), b.GetScaleFactor()},
-                                {a.GetStandardParallel1(), b.GetStandardParallel1()},
-                                {a.GetStandardParallel2(), b.GetStandardParallel2()},
-                                {a.GetCentralLineAzimuth(), b.GetCentralLineAzimuth()},
-                                {a.GetSphereAngle(), b.GetSphereAngle()},
-                                {a.GetRotation(), b.GetRotation()},
-                                {a.GetOriginEllipsoidalHeight(), b.GetOriginEllipsoidalHeight()},
-                                {a.GetOriginElevation(), b.GetOriginElevation()},
-                                {a.GetLatitude1(), b.GetLatitude1()},
-                                {a.GetLongitude2(), b.GetLongitude2()},
-                                {a.GetGeoidSeparation(), b.GetGeoidSeparation()}};
-    for (const auto& v : values) EXPECT_EQ(v[0], v[1]);
-    EXPECT_EQ(a.GetGeoidType(), 3);
-    EXPECT_EQ(b.GetGeoidType(), 3);
-    EXPECT_EQ(a.GetNaturalOrigin(), b.GetNaturalOrigin());
-    EXPECT_TRUE(a.GetAziParameters() == b.GetAziParameters());
+    EXPECT_EQ(Difference(own, component), "");
+    const tGeodeticSystemParameters p = ParametersOf(own);
+    EXPECT_EQ(Narrow(p.GetSystemKey()), Narrow(zone->GetKey()));
+    EXPECT_EQ(p.GetGeoidType(), 3);
     ++compared;
   }
   EXPECT_EQ(compared, 14);
+}
+
+// Datums, geoids, overrides and sites: the same block through both builders at 1.1 (plane and
+// transverse Mercator sites apart from their names, which the component's zone made on the fly
+// replaces by its own).
+TEST_F(SystemBlockTest, BothBuildersGiveTheSameBlockForDatumsGeoidsAndSitesAt11) {
+  tSevenParameterRecord seven(u"Local seven", "LOCAL7", false, -1);
+  seven.ellipsoid.record = &parts.ellipsoid;
+  seven.translation = tPoint3D(-87.0, -98.0, -121.0);
+  seven.rotation = tPoint3D(1e-6, -2e-6, 3e-6);
+  seven.scale = 1.000001;
+  tMolodenskyRecord fromWgs(parts.datum);
+  fromWgs.fromWgs84 = 1;
+  tSevenParameterRecord sevenFromWgs(seven);
+  sevenFromWgs.fromWgs84 = 1;
+  seven.fromWgs84 = 0;
+  // A geoid whose block needs no file.
+  tSiteCalibrationGeoidRecord grid(u"Site geoid", "SITEGEOID", false, -1);
+  grid.origin = tPoint3D(4000000.0, 500000.0, 4900000.0);
+  grid.translationZ = 48.25;
+  grid.rotationX = 1e-5;
+  grid.rotationY = -2e-5;
+  grid.scale = 1.0;
+
+  std::unique_ptr<tProjectionZoneRecord> zone = MakeZone(zone_kinds::kTransverseMercator, parts);
+  std::unique_ptr<tProjectionZoneRecord> bare = MakeZone(zone_kinds::kTransverseMercator, parts);
+  bare->datum.record = nullptr;  // takes the caller's datum
+  auto onDatum = [&](const tKartlibDatabaseRecord* datum) {
+    std::unique_ptr<tProjectionZoneRecord> z = MakeZone(zone_kinds::kLambertTwoParallel, parts);
+    z->datum.record = const_cast<tKartlibDatabaseRecord*>(datum);
+    return z;
+  };
+  std::unique_ptr<tProjectionZoneRecord> onMolodensky = onDatum(&parts.datum), onFromWgs = onDatum(&fromWgs),
+                                         onSeven = onDatum(&seven), onSevenFromWgs = onDatum(&sevenFromWgs);
+
+  tZoneBasedSiteRecord adjusted;
+  adjusted.name = u"Adjusted";
+  adjusted.exportName = "ADJUSTED";
+  adjusted.SetZone(zone.get());
+  adjusted.SetUseZoneGeoid(1);
+  adjusted.grid = zone->grid;  // the site's grid settings as its zone's (see below)
+  adjusted.adjustment.SetHorizontalOriginNorth(5500000.0);
+  adjusted.adjustment.SetHorizontalOriginEast(510000.0);
+  adjusted.adjustment.SetTranslationNorth(1.5);
+  adjusted.adjustment.SetTranslationEast(-2.5);
+  adjusted.adjustment.SetRotation(1e-5);
+  adjusted.adjustment.SetScaleFactor(1.00001);
+  adjusted.adjustment.SetVerticalOriginNorth(5500000.0);
+  adjusted.adjustment.SetVerticalOriginEast(510000.0);
+  adjusted.adjustment.SetConstantAdjustment(0.25);
+  adjusted.adjustment.SetSlopeNorth(1e-5);
+  adjusted.adjustment.SetSlopeEast(-2e-5);
+  tZoneBasedSiteRecord llh(adjusted);
+  llh.name = u"LLH";
+  llh.exportName = "LLH";
+  llh.adjustment = tSiteAdjustmentParameters();
+  llh.SetDatum(&parts.datum);
+  auto adjustment = std::make_unique<LlhAdjustment>();
+  adjustment->translation = tPoint3D(0.5, -0.25, 1.125);
+  adjustment->rotation = tPoint3D(1e-6, -2e-6, 3e-6);
+  adjustment->scaleFactor = 1.000002;
+  llh.SetLlhAdjustment(std::move(adjustment));
+
+  tDirectSiteCalibrationRecord direct;
+  direct.name = u"Direct";
+  direct.exportName = "DIRECT";
+  direct.transformation.SetOrigin(tPoint3D(4000000.0, 500000.0, 4900000.0));
+  direct.transformation.SetTranslationX(0.5);
+  direct.transformation.SetTranslationY(-0.25);
+  direct.transformation.SetTranslationZ(1.125);
+  direct.transformation.SetRotationX(1e-6);
+  direct.transformation.SetRotationY(-2e-6);
+  direct.transformation.SetRotationZ(3e-6);
+  direct.transformation.SetScaleFactor(1.000002);
+  tDirectSiteCalibrationRecord directOnSeparation(direct);
+  directOnSeparation.SetConstantSeparation(4.0);
+
+  const struct {
+    const char* name;
+    const tKartlibDatabaseRecord *main, *datum, *geoid;
+    double separation;
+  } cases[] = {
+      {"a zone on a Molodensky datum towards WGS 84", onMolodensky.get(), nullptr, nullptr, kNull},
+      {"a zone on a Molodensky datum from WGS 84", onFromWgs.get(), nullptr, nullptr, kNull},
+      {"a zone on a seven-parameter datum towards WGS 84", onSeven.get(), nullptr, nullptr, kNull},
+      {"a zone on a seven-parameter datum from WGS 84", onSevenFromWgs.get(), nullptr, nullptr, kNull},
+      {"a zone on the caller's datum", bare.get(), &parts.datum, nullptr, kNull},
+      {"a zone on the caller's geoid", zone.get(), nullptr, &grid, kNull},
+      {"a zone on the caller's separation", zone.get(), nullptr, nullptr, 3.5},
+      {"a datum alone", &sevenFromWgs, nullptr, nullptr, kNull},
+      {"a datum with a geoid", &parts.datum, nullptr, &grid, kNull},
+      {"a datum with a separation", &parts.datum, nullptr, nullptr, 7.25},
+      {"a geoid alone", &grid, nullptr, nullptr, kNull},
+      {"a site with adjustments", &adjusted, nullptr, nullptr, kNull},
+      {"a site with an LLH adjustment on its own datum", &llh, nullptr, nullptr, kNull},
+      {"a direct calibration without a geoid", &direct, nullptr, nullptr, kNull},
+      {"a direct calibration on a separation", &directOnSeparation, nullptr, nullptr, kNull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes own = OwnBlock(c.main, c.datum, c.geoid, c.separation);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(Difference(own, ComponentBlock(c.main, c.datum, c.geoid, c.separation)), "");
+  }
+
+  // Plane and transverse Mercator sites: the component builds them on a zone "Default" of a group
+  // "Default", the own builder names the site. With the names and the key taken out of both
+  // parameter sets, the blocks are the same.
+  tPlaneSiteRecord plane;
+  plane.name = u"Plane";
+  plane.exportName = "PLANE";
+  plane.SetDatum(&parts.datum);
+  plane.centralLatitude = 0.8;
+  plane.centralLongitude = 0.2;
+  plane.heightAboveEllipsoid = 120.0;
+  plane.heightAboveGeoid = 75.0;
+  plane.rotation = 0.01;
+  plane.falseNorthing = 1000.0;
+  plane.falseEasting = 2000.0;
+  plane.scaleFactor = 1.0001;
+  plane.grid.SetSouthPositive(1);
+  plane.SetConstantSeparation(45.0);
+  tTMSiteRecord tm;
+  tm.name = u"TM";
+  tm.exportName = "TM";
+  tm.SetDatum(&seven);
+  tm.centralLatitude = 0.0;
+  tm.centralLongitude = 0.15;
+  tm.falseNorthing = 0.0;
+  tm.falseEasting = 500000.0;
+  tm.scaleFactor = 0.9996;
+  tm.SetGeoid(&grid);
+  auto unnamed = [](const Bytes& block) {
+    tGeodeticSystemParameters p = ParametersOf(block);
+    p.SetSystemKey(tString(""));
+    p.SetZoneGroupExportName(tString(""));
+    p.SetZoneGroupName(tWString(u""));
+    p.SetZoneExportName(tString(""));
+    p.SetZoneName(tWString(u""));
+    p.SetSiteExportName(tString(""));
+    p.SetSiteName(tWString(u""));
+    tCSIB* made = nullptr;
+    EXPECT_TRUE(p.BuildCSIB(&made, tString("")));
+    std::unique_ptr<tCSIB> owned(made);
+    return owned ? Bytes(owned->GetBytes(), owned->GetBytes() + owned->GetSize()) : Bytes();
+  };
+  for (const tSiteRecord* site : std::initializer_list<const tSiteRecord*>{&plane, &tm}) {
+    SCOPED_TRACE(marvek::Utf16ToUtf8(site->name.GetString()));
+    const Bytes own = OwnBlock(site), component = ComponentBlock(site);
+    ASSERT_FALSE(own.empty());
+    ASSERT_FALSE(component.empty());
+    EXPECT_NE(Difference(own, component), "");
+    EXPECT_EQ(Difference(unnamed(own), unnamed(component)), "");
+    EXPECT_EQ(std::u16string(ParametersOf(component).GetZoneName().GetString()), u"Default");
+    EXPECT_EQ(std::u16string(ParametersOf(own).GetSiteName().GetString()), site->name.GetString());
+  }
+
+  // A zone-based site whose grid settings are not its zone's: the own builder writes the zone's,
+  // the component the site's, on which the caller's units are put.
+  tZoneBasedSiteRecord ownUnits(adjusted);
+  ownUnits.grid.SetHorizontalUnits(7);
+  EXPECT_EQ(ParametersOf(OwnBlock(&ownUnits)).GetAziParameters().GetHorizontalUnits(), 2);
+  EXPECT_EQ(ParametersOf(ComponentBlock(&ownUnits)).GetAziParameters().GetHorizontalUnits(), 7);
 }
 
 // ---- the document's requests ---------------------------------------------------------------
@@ -221,6 +352,11 @@ class LoadSystemTest : public SystemBlockTest {
   LoadSystemTest() {
     folder = marvek::testing::MakeTempSubdir("load-system");
     path = (folder / "systems.csd").u16string();
+    Save(path, false);
+  }
+  // The sample database: WGS 84, a transverse Mercator zone on it and, with `withSite`, a site
+  // on the zone with units of its own.
+  void Save(const std::u16string& file, bool withSite) {
     CKARTDBDoc maker;
     maker.database = std::make_unique<tKartlibDatabase>();
     auto* ellipsoid = new tEllipsoidRecord(u"World Geodetic System 1984", "WGS84", true, 1, 6378137.0, 298.257223563);
@@ -237,12 +373,24 @@ class LoadSystemTest : public SystemBlockTest {
       maker.database->AddRecord(r);
     zoneKeyText = Narrow(zone->GetKey());
     zoneKey = marvek::AnsiToUtf16(zoneKeyText);
-    EXPECT_TRUE(maker.OnSaveDocument(CString(path)));
+    if (withSite) {
+      auto* site = new tZoneBasedSiteRecord();
+      site->name = u"Site";
+      site->exportName = "SITE";
+      site->SetZone(zone);
+      site->SetUseZoneGeoid(1);
+      site->grid = zone->grid;
+      site->grid.SetHorizontalUnits(7);
+      maker.database->AddRecord(site);
+      siteKey = marvek::AnsiToUtf16(Narrow(site->GetKey()));
+    }
+    EXPECT_TRUE(maker.OnSaveDocument(CString(file)));
   }
   // The block's parameters, or an empty set for no block.
-  tGeodeticSystemParameters Load(CKARTDBDoc& doc, const char16_t* key, int32_t flags, HRESULT expected) {
+  tGeodeticSystemParameters Load(CKARTDBDoc& doc, const char16_t* key, int32_t flags, HRESULT expected,
+                                 const std::u16string* file = nullptr) {
     marvek::com::Variant csib;
-    EXPECT_EQ(doc.LoadGeodeticSystem(path.c_str(), key, flags, &csib), expected);
+    EXPECT_EQ(doc.LoadGeodeticSystem((file ? *file : path).c_str(), key, flags, &csib), expected);
     Bytes bytes;
     if (expected != S_OK) {
       EXPECT_EQ(csib.vt, VT_EMPTY);
@@ -253,7 +401,7 @@ class LoadSystemTest : public SystemBlockTest {
   }
 
   std::filesystem::path folder;
-  std::u16string path, zoneKey;
+  std::u16string path, zoneKey, siteKey;
   std::string zoneKeyText;
 };
 
@@ -333,12 +481,17 @@ TEST_F(LoadSystemTest, AnEmptyKeyNeedsTheSystemNoTransformationDatum) {
 }
 
 TEST_F(LoadSystemTest, TheBuilderFollowsTheVersionAndTheCsdLoaderSetting) {
-  // The own builder carries the system key in the block; the component's block does not.
-  auto keyOfBlock = [&](CKARTDBDoc& doc) { return Narrow(Load(doc, zoneKey.c_str(), 0, S_OK).GetSystemKey()); };
+  // A site's block tells the builders apart: the own builder writes the zone's units (4), the
+  // component the site's (7).
+  const std::u16string sites = (folder / "sites.csd").u16string();
+  Save(sites, true);
+  auto unitsOfBlock = [&](CKARTDBDoc& doc) {
+    return Load(doc, siteKey.c_str(), 0, S_OK, &sites).GetAziParameters().GetHorizontalUnits();
+  };
   CKARTDBDoc doc;
-  EXPECT_EQ(keyOfBlock(doc), zoneKeyText);
+  EXPECT_EQ(unitsOfBlock(doc), 4);
   doc.csibVersion = 1.2;
-  EXPECT_EQ(keyOfBlock(doc), "");
+  EXPECT_EQ(unitsOfBlock(doc), 7);
   doc.csibVersion = 1.1;
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, CKARTDBAppManager::kProgramKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
@@ -347,7 +500,7 @@ TEST_F(LoadSystemTest, TheBuilderFollowsTheVersionAndTheCsdLoaderSetting) {
   const DWORD zero = 0;
   RegSetValueExW(key, u"Use CSD CSIB loader", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
   RegCloseKey(key);
-  EXPECT_EQ(keyOfBlock(doc), "");
+  EXPECT_EQ(unitsOfBlock(doc), 7);
 }
 
 // ---- the component's system ------------------------------------------------------------------

@@ -58,8 +58,16 @@ tGeodeticSystemParameters Expected(int zoneKind) {
   p.SetZoneName(u"Zone");
   p.SetDatumExportName("WGS 1984");
   p.SetDatumName(u"WGS 1984");
+  p.SetEllipsoidExportName("World Geodetic System 1984");
+  p.SetEllipsoidName(u"World Geodetic System 1984");
   p.SetDatumMethod(tGeodeticSystemParameters::kNoDatum);
   p.SetZoneKind(zoneKind);
+  return p;
+}
+
+// The expected set with the system key the block carries: the zone's key.
+tGeodeticSystemParameters Keyed(tGeodeticSystemParameters p, const ComPtr<IDatabaseRecord>& zone) {
+  p.SetSystemKey(tString(RecordOf(zone.Get())->Key().c_str()));
   return p;
 }
 
@@ -101,7 +109,7 @@ TEST(CsibTest, AtVersion11EveryZoneKindIsTheLibrarysOwnBlock) {
         {u"Northern Parallel", 0.8}, {u"Southern Parallel", 0.5}},
        [] {
          auto p = Expected(1);
-         Five(p, 0.7, -1.7, 0, 0, 1e308);
+         Five(p, 0.7, -1.7, 0, 0, 1);  // no scale of its own: 1
          p.SetStandardParallel1(0.8);
          p.SetStandardParallel2(0.5);
          return p;
@@ -119,7 +127,7 @@ TEST(CsibTest, AtVersion11EveryZoneKindIsTheLibrarysOwnBlock) {
         {u"Northern Parallel", 0.8}, {u"Southern Parallel", 0.5}},
        [] {
          auto p = Expected(5);
-         Five(p, 0.7, -1.7, 0, 0, 1e308);
+         Five(p, 0.7, -1.7, 0, 0, 1);  // no scale of its own: 1
          p.SetStandardParallel1(0.8);
          p.SetStandardParallel2(0.5);
          return p;
@@ -172,7 +180,7 @@ TEST(CsibTest, AtVersion11EveryZoneKindIsTheLibrarysOwnBlock) {
     auto zone = f.Zone(c.word, c.values);
     Bytes block;
     ASSERT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.1, block), S_OK) << static_cast<int>(c.word[0]);
-    EXPECT_EQ(block, LibraryBlock(c.expected())) << std::u16string(c.word).size();
+    EXPECT_EQ(block, LibraryBlock(Keyed(c.expected(), zone))) << std::u16string(c.word).size();
   }
   // The oblique Mercator by azimuth, rectified or not, azimuth at the centre or on the sphere.
   struct Oblique {
@@ -196,7 +204,7 @@ TEST(CsibTest, AtVersion11EveryZoneKindIsTheLibrarysOwnBlock) {
     p.SetNaturalOrigin(o.originType == 0 ? 1 : 0);
     Bytes block;
     ASSERT_EQ(BuildSystemBlock(zone.Get(), nullptr, nullptr, 1.1, block), S_OK) << o.kind;
-    EXPECT_EQ(block, LibraryBlock(p)) << o.kind;
+    EXPECT_EQ(block, LibraryBlock(Keyed(p, zone))) << o.kind;
   }
 }
 

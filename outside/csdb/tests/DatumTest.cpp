@@ -202,28 +202,35 @@ TEST(DatumTest, EachDatumKindAnswersItsInterfaces) {
 }
 
 // Applies seven parameters to a point: X' = T + s (I + W) X, s a factor.
+// X' = T + s R X with the geodetic library's turning R = Rz Ry Rx (coordinate frame).
 void Apply(const double p[7], const double in[3], double out[3]) {
-  const double m = p[6];
-  const double rx = p[3], ry = p[4], rz = p[5];
-  out[0] = p[0] + m * (in[0] - rz * in[1] + ry * in[2]);
-  out[1] = p[1] + m * (rz * in[0] + in[1] - rx * in[2]);
-  out[2] = p[2] + m * (-ry * in[0] + rx * in[1] + in[2]);
+  const double cx = std::cos(p[3]), sx = std::sin(p[3]), cy = std::cos(p[4]), sy = std::sin(p[4]);
+  const double cz = std::cos(p[5]), sz = std::sin(p[5]);
+  const double r[3][3] = {{cy * cz, sz * cx + cz * sy * sx, sz * sx - cz * sy * cx},
+                          {-sz * cy, cz * cx - sz * sy * sx, cz * sx + sz * sy * cx},
+                          {sy, -cy * sx, cx * cy}};
+  for (int i = 0; i < 3; ++i) out[i] = p[i] + p[6] * (r[i][0] * in[0] + r[i][1] * in[1] + r[i][2] * in[2]);
 }
 
 TEST(DatumTest, TheSevenParameterInverseTakesPointsBack) {
   auto datum = Make<ISevenParameterInverse>(u"SevenParameterDatumRecord");
-  const double forward[7] = {-89.5, -93.8, -123.1, 4.8e-6, -1.2e-6, 2.9e-6, 1 - 1.2e-6};
+  // A small turning as datums have, and a large one: both come back to the micrometre.
+  const double forwards[][7] = {{-89.5, -93.8, -123.1, 4.8e-6, -1.2e-6, 2.9e-6, 1 - 1.2e-6},
+                                {612.4, 77.0, 440.2, 0.02, -0.3, 0.5, 1.00001}};
+  for (const double* forward : forwards) {
+    double inverse[7];
+    ASSERT_EQ(datum->Inverse(forward[0], forward[1], forward[2], forward[3], forward[4], forward[5], forward[6],
+                             &inverse[0], &inverse[1], &inverse[2], &inverse[3], &inverse[4], &inverse[5], &inverse[6]),
+              S_OK);
+    const double point[3] = {4027894.006, 307045.600, 4919474.910};
+    double there[3], back[3];
+    Apply(forward, point, there);
+    Apply(inverse, there, back);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], point[i], 1e-6) << i;
+    EXPECT_NE(inverse[0], -forward[0]);  // not simply negated
+    EXPECT_EQ(inverse[6], 1 / forward[6]);
+  }
   double inverse[7];
-  ASSERT_EQ(datum->Inverse(forward[0], forward[1], forward[2], forward[3], forward[4], forward[5], forward[6], &inverse[0],
-                           &inverse[1], &inverse[2], &inverse[3], &inverse[4], &inverse[5], &inverse[6]),
-            S_OK);
-  const double point[3] = {4027894.006, 307045.600, 4919474.910};
-  double there[3], back[3];
-  Apply(forward, point, there);
-  Apply(inverse, there, back);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], point[i], 1e-3) << i;  // first order in the rotation
-  EXPECT_NE(inverse[0], -forward[0]);  // not simply negated
-  EXPECT_EQ(inverse[6], 1 / forward[6]);
   // The scale is a factor: 1 until set, and a factor of 0 has no inverse.
   double scale = 0;
   datum->get_Scale(&scale);
