@@ -25,6 +25,7 @@ namespace {
 
 constexpr double kNull = 1e308;
 constexpr double kDefaultVersion = 1.1;
+constexpr double kLibraryFerro = 0.3083415011856649;  // 17 degrees 40 minutes, the library's Krovak
 constexpr double kVersions[] = {1.0, 1.1, 1.2, 1.3, 1.4, 10.1, 10.2, 10.3};
 
 bool IsBlockVersion(double v) {
@@ -262,7 +263,9 @@ void FillZone(Build& b, const Record& zone) {
     case 0x803:
       b.p.SetZoneKind(3);
       five();
-      if (const double ferro = Number(zone, u"Ferro Constant"); ferro != kNull) b.trailer.krovakFerro = ferro;
+      // Only a Ferro constant other than the library's own needs saying (in the trailer).
+      if (const double ferro = Number(zone, u"Ferro Constant"); ferro != kNull && ferro != kLibraryFerro)
+        b.trailer.krovakFerro = ferro;
       break;
     case 0x804: b.p.SetZoneKind(4); five(); break;
     case 0x805: {

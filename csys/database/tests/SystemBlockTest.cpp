@@ -167,19 +167,13 @@ TEST_F(SystemBlockTest, BothBuildersGiveTheSameBlockForEveryZoneKindAt11) {
     std::unique_ptr<tProjectionZoneRecord> zone = MakeZone(*kind, parts);
     const Bytes own = OwnBlock(zone.get()), component = ComponentBlock(zone.get());
     ASSERT_FALSE(own.empty());
-    if (kind == &zone_kinds::kKrovak) {
-      // The own builder gives the library no Krovak values (it has its own); the component's
-      // zone without its Ferro constant makes no block.
-      EXPECT_EQ(ParametersOf(own).GetZoneKind(), 3);
-      continue;
-    }
     EXPECT_EQ(Difference(own, component), "");
     const tGeodeticSystemParameters p = ParametersOf(own);
     EXPECT_EQ(Narrow(p.GetSystemKey()), Narrow(zone->GetKey()));
     EXPECT_EQ(p.GetGeoidType(), 3);
     ++compared;
   }
-  EXPECT_EQ(compared, 14);
+  EXPECT_EQ(compared, 15);
 }
 
 // Datums, geoids, overrides and sites: the same block through both builders at 1.1 (plane and
