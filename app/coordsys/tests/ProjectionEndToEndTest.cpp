@@ -80,6 +80,7 @@ struct SystemRow {
 
 const SystemRow kSystems[] = {
     {"UTM zone 32", Utm32, "+proj=utm +zone=32 +ellps=WGS84", 9, true},
+    // The datum's values take WGS 84 to the local datum: PROJ's Helmert step forward.
     {"seven parameters", SevenParameterZone,
      "+proj=pipeline +step +proj=cart +ellps=WGS84 "
      "+step +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
