@@ -12,6 +12,7 @@
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/wizards/ChangeModes.h"
+#include "app/sitedata/wizards/DesignSelection.h"
 #include "app/sitedata/wizards/WizardServices.h"
 
 namespace marvek::program {
@@ -100,6 +101,13 @@ void ProgramDocumentServices::SetDesignLayerVisible(const CString& layer, bool v
 }
 bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapLayers(); }
 
+// ---- the menus ------------------------------------------------------------------------------------
+
+int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
+  if (operation == shell::MenuOperation::SelectDesign) return SelectDesign(parent, true, true) ? 1 : 0;
+  return ChainedMenuServices::Run(operation, parent, argument);
+}
+
 // ---- the assembly ---------------------------------------------------------------------------------
 
 namespace {
@@ -130,6 +138,7 @@ class ProgramModeDialogServices : public modes::ModeDialogServices {
 ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
       m_exportMenus(std::make_unique<ExportMenuServices>()),
+      m_programMenus(std::make_unique<ProgramMenuServices>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
       m_workOrderHooks(std::make_unique<CMapWorkOrderHooks>()),

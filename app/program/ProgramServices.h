@@ -8,15 +8,16 @@
 //   of a site's calibration job file, the design surfaces and the program's map.
 // - ProgramAssembly: those services, given to the shell's start-up through its options, and the
 //   export menu's services (the memory-card exports and the work order's finishing step) in
-//   place of the menus' stand-ins, and the map's hooks for the work order, the site settings and
-//   the alignment screens; the start-up's services with the basic-mode map screen
-//   (CFSBasicModeDlg) in place of the shell's plain screen, and the mode dialogs' services whose
-//   exit choice is the running program's shut-down menu.
+//   place of the menus' stand-ins, the design selection (ProgramMenuServices), and the map's hooks
+//   for the work order, the site settings and the alignment screens; the start-up's services with
+//   the basic-mode map screen (CFSBasicModeDlg) in place of the shell's plain screen, and the mode
+//   dialogs' services whose exit choice is the running program's shut-down menu.
 //
 // User-interface thread only.
 
 #include <memory>
 
+#include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/AppBackends.h"
 
 class CalibrationJobDocumentServices;
@@ -101,6 +102,13 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   std::unique_ptr<CalibrationJobDocumentServices> m_calibrationJobs;
 };
 
+// The menu operations answered by the subsystems above the export menus: the design selection of
+// the open work order (field function 15, both options on).
+class ProgramMenuServices : public shell::ChainedMenuServices {
+ public:
+  int Run(shell::MenuOperation operation, CWnd* parent, int argument = 0) override;
+};
+
 class ProgramAssembly {
  public:
   // Installs the export menu's services and the site wizards over the services in use, the
@@ -121,6 +129,7 @@ class ProgramAssembly {
  private:
   std::unique_ptr<ProgramDocumentServices> m_documentServices;
   std::unique_ptr<ExportMenuServices> m_exportMenus;
+  std::unique_ptr<ProgramMenuServices> m_programMenus;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
   GeoidFileChooser* m_previousGeoidChooser = nullptr;
   std::unique_ptr<CMapWorkOrderHooks> m_workOrderHooks;

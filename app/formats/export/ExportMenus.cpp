@@ -7,15 +7,6 @@
 
 using marvek::shell::MenuOperation;
 
-ExportMenuServices::ExportMenuServices()
-    : m_previous(marvek::shell::SetMenuServices(this)),
-      m_next(m_previous != nullptr ? m_previous : new marvek::shell::MenuServices()) {}
-
-ExportMenuServices::~ExportMenuServices() {
-  marvek::shell::SetMenuServices(m_previous);
-  if (m_next != m_previous) delete m_next;
-}
-
 int ExportMenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
   switch (operation) {
     case MenuOperation::ExportPointsToCsv: return ExportPointsToCsv() ? 1 : 0;
@@ -36,6 +27,6 @@ int ExportMenuServices::Run(MenuOperation operation, CWnd* parent, int argument)
       m_savedDesignFolder = saver.GetDesignFolder();
       return 1;
     }
-    default: return m_next->Run(operation, parent, argument);
+    default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

@@ -199,7 +199,7 @@ TEST_F(ProgramServicesTest, TheDesignSurfacesAnswerTheDocument) {
   EXPECT_FALSE(IsValidValue(m_services->DesignSurfaceElevationAt(1010, 2012)));
 }
 
-TEST(ProgramAssembly, TheExportMenusTakeTheCardExportsWhileTheAssemblyLives) {
+TEST(ProgramAssembly, TheExportMenusAndTheDesignSelectionServeWhileTheAssemblyLives) {
   marvek::testing::ScopedLanguageFile texts;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices useApp{app};
@@ -217,10 +217,13 @@ TEST(ProgramAssembly, TheExportMenusTakeTheCardExportsWhileTheAssemblyLives) {
     EXPECT_EQ(options.documentServices, &assembly.DocumentServices());
     // No site open: the export tells that there is no job file.
     EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, LoadResString(13004)));
+    // The design selection runs: without a document there is nothing to choose from.
+    EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, CString()));
     // Operations of parts not built yet still reach the stand-ins.
     EXPECT_EQ(runAlone(MenuOperation::ShowLog), std::make_pair(0, notAvailable));
   }
   EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, notAvailable));
+  EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, notAvailable));
 }
 
 TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {

@@ -117,6 +117,18 @@ int MenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
 
 bool MenuServices::RoadLoaded() { return GetCurrentRoad() != nullptr; }
 
+ChainedMenuServices::ChainedMenuServices()
+    : m_previous(SetMenuServices(this)), m_next(m_previous != nullptr ? m_previous : new MenuServices()) {}
+
+ChainedMenuServices::~ChainedMenuServices() {
+  SetMenuServices(m_previous);
+  if (m_next != m_previous) delete m_next;
+}
+
+int ChainedMenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
+  return m_next->Run(operation, parent, argument);
+}
+
 MenuServices& MenuServicesInUse() {
   static MenuServices defaults;
   return g_installed ? *g_installed : defaults;

@@ -136,6 +136,34 @@ class MenuServices {
   virtual bool InternetSettingsAllowed() { return true; }
 };
 
+// Services put in front of the ones in use: installed by the constructor, taken out by the
+// destructor; every operation and answer they do not override goes to the services before them
+// (the defaults when none were installed).
+class ChainedMenuServices : public MenuServices {
+ public:
+  ChainedMenuServices();
+  ~ChainedMenuServices() override;
+  ChainedMenuServices(const ChainedMenuServices&) = delete;
+  ChainedMenuServices& operator=(const ChainedMenuServices&) = delete;
+
+  int Run(MenuOperation operation, CWnd* parent, int argument = 0) override;
+  bool RoadLoaded() override { return m_next->RoadLoaded(); }
+  int RoadCount() override { return m_next->RoadCount(); }
+  CString CurrentRoadName() override { return m_next->CurrentRoadName(); }
+  bool GpsUpdatesRunning() override { return m_next->GpsUpdatesRunning(); }
+  bool TsIsDRCapable() override { return m_next->TsIsDRCapable(); }
+  bool TsStationPointValid() override { return m_next->TsStationPointValid(); }
+  CString SavedDesignFolder() override { return m_next->SavedDesignFolder(); }
+  bool StakePlacementSettingsUnset() override { return m_next->StakePlacementSettingsUnset(); }
+  bool StakeGradeMarkingUnset() override { return m_next->StakeGradeMarkingUnset(); }
+  bool GnssModemOpen() override { return m_next->GnssModemOpen(); }
+  bool InternetSettingsAllowed() override { return m_next->InternetSettingsAllowed(); }
+
+ private:
+  MenuServices* m_previous;
+  MenuServices* m_next;
+};
+
 // The services in use; never null.
 MenuServices& MenuServicesInUse();
 // Installs services (not owned); null restores the defaults. Returns the previous ones.
