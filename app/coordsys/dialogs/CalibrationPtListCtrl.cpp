@@ -29,15 +29,6 @@ constexpr DWORD kModalFrame = 0x1;
 constexpr unsigned kGnssHeadings[] = {5363, 6905, 6906};
 constexpr unsigned kTsHeadings[] = {5363, 6907, 6908, 6909, 5426, 5425};
 
-class DcMeasurer : public marvek::TextMeasurer {
- public:
-  explicit DcMeasurer(CDC* dc) : m_dc(dc) {}
-  int TextWidth(const CString& text) const override { return m_dc->GetTextExtent(text).cx; }
-
- private:
-  CDC* m_dc;
-};
-
 }  // namespace
 
 CFSCalibrationPtListCtrl::CFSCalibrationPtListCtrl() = default;
@@ -178,7 +169,7 @@ void CFSCalibrationPtListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
   dc->FillSolidRect(&r, ::GetSysColor(COLOR_WINDOW));
   int cx = 0, cy = 0;
   if (m_smallImages.GetSafeHandle()) ::ImageList_GetIconSize(m_smallImages.GetSafeHandle(), &cx, &cy);
-  const DcMeasurer measurer(dc);
+  const CDcTextMeasurer measurer(dc);
   int left = r.left;
   const int columns = ColumnCount();
   for (int column = 0; column < columns; ++column) {

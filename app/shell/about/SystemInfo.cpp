@@ -30,15 +30,6 @@ constexpr unsigned kWesternCodePage = 1252;
 constexpr int kListFont = 3;
 constexpr UINT kOneLine = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
 
-class DcMeasurer : public marvek::TextMeasurer {
- public:
-  explicit DcMeasurer(CDC* dc) : m_dc(dc) {}
-  int TextWidth(const CString& text) const override { return m_dc->GetTextExtent(text).cx; }
-
- private:
-  CDC* m_dc;
-};
-
 }  // namespace
 
 // ---- CFSSystemInfoListCtrl -----------------------------------------------------------------------
@@ -140,7 +131,7 @@ void CFSSystemInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
 
   int cx = 0, cy = 0;
   const bool images = m_smallImages.GetSafeHandle() && ::ImageList_GetIconSize(m_smallImages.GetSafeHandle(), &cx, &cy);
-  const DcMeasurer measurer(dc);
+  const CDcTextMeasurer measurer(dc);
   int left = r.left;
   const int columns = std::max(ColumnCount(), 1);
   for (int column = 0; column < columns; ++column) {

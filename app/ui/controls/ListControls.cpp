@@ -16,15 +16,6 @@ constexpr int kRightOfRow = 1000;
 constexpr int kMinimumEditWidth = 5;
 constexpr UINT kOneLine = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
 
-class DcMeasurer : public marvek::TextMeasurer {
- public:
-  explicit DcMeasurer(CDC* dc) : m_dc(dc) {}
-  int TextWidth(const CString& text) const override { return m_dc->GetTextExtent(text).cx; }
-
- private:
-  CDC* m_dc;
-};
-
 // The cell editor of an editable list: the typed text becomes the cell's text unless cancelled.
 class CellEditor : public CFSListCtrlEdit {
  public:
@@ -46,6 +37,8 @@ int ColumnFormat(CListCtrl& list, int column) {
 }
 
 }  // namespace
+
+int CDcTextMeasurer::TextWidth(const CString& text) const { return m_dc->GetTextExtent(text).cx; }
 
 // ---- CEasyListCtrl ----
 
@@ -185,7 +178,7 @@ void CEasyListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
     textLeft = r.left + cx + kImageGap;
   }
 
-  const DcMeasurer measurer(dc);
+  const CDcTextMeasurer measurer(dc);
   int left = r.left;
   const int columns = std::max(ColumnCount(), 1);
   for (int column = 0; column < columns; ++column) {

@@ -4,10 +4,21 @@
 // it), CEditableListCtrl (an edit window laid over a tapped cell, whose text is stored when the
 // editor ends) and COptionListCtrl (a check-box list where a tap anywhere on an item toggles it).
 
+#include "app/foundation/values/NumberText.h"
 #include "app/ui/controls/BaseControls.h"
 #include "platform/ui/controls/CommonControls.h"
 
 class CFSListCtrlEdit;
+
+// Measures texts as the device context a list draws on shows them.
+class CDcTextMeasurer : public marvek::TextMeasurer {
+ public:
+  explicit CDcTextMeasurer(CDC* dc) : m_dc(dc) {}
+  int TextWidth(const CString& text) const override;
+
+ private:
+  CDC* m_dc;
+};
 
 class CEasyListCtrl : public CBaseListCtrl {
  public:

@@ -5,12 +5,37 @@
 #include <string>
 #include <typeinfo>
 
+#include "csys/database/ComText.h"
 #include "csys/database/ComponentAccess.h"
+#include "csys/database/ComponentSystem.h"
+#include "csys/database/RecordSystemBuilder.h"
+#include "csys/geodetic/csib/CSIB.h"
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/lang/LanguageFile.h"
 
 namespace kartdb_test {
+
+std::vector<uint8_t> OwnBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum,
+                              const tKartlibDatabaseRecord* geoid, double separation) {
+  tRecordSystemBuilder builder(main, datum, geoid, separation, tWString(u""));
+  std::unique_ptr<tCSIB> block(builder.GetCSIB(nullptr));
+  return block ? std::vector<uint8_t>(block->GetBytes(), block->GetBytes() + block->GetSize())
+               : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> ComponentBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum,
+                                    const tKartlibDatabaseRecord* geoid, double separation) {
+  ComponentSystem system;
+  system.FromRecord(main, datum, geoid, separation);
+  std::unique_ptr<VARIANT> block(system.BuildCsib(1.1, nullptr));
+  std::vector<uint8_t> bytes;
+  if (block) {
+    record_com::ReadByteArray(*block, bytes);
+    VariantClear(block.get());
+  }
+  return bytes;
+}
 
 void RegisterComponent() {
   // The registration writes the settings hive once per key: unsynced, as nothing here needs it

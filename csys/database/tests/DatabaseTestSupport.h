@@ -3,7 +3,9 @@
 // coordinate-system programs' texts installed, and small record kinds of the tests' own that
 // stand for the real kinds where a test needs only the common fields and the references.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "csys/database/DatumRecords.h"
 #include "csys/database/KartlibDatabase.h"
@@ -14,6 +16,14 @@ class LanguageFile;
 }
 
 namespace kartdb_test {
+
+// The system block of a main record with its optional datum and geoid overrides or constant
+// separation (1e308: none), at 1.1: built by the own builder, or through the component; empty
+// when the builder gives none.
+std::vector<uint8_t> OwnBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum = nullptr,
+                              const tKartlibDatabaseRecord* geoid = nullptr, double separation = 1e308);
+std::vector<uint8_t> ComponentBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum = nullptr,
+                                    const tKartlibDatabaseRecord* geoid = nullptr, double separation = 1e308);
 
 // Registers liboutside_csdb.so (the database component); a test failure when it cannot.
 void RegisterComponent();

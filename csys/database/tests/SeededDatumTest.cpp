@@ -91,23 +91,8 @@ std::vector<LatLon> ThroughBlock(const Bytes& block, const std::vector<LatLon>& 
   return out;
 }
 
-Bytes OwnBlock(const tKartlibDatabaseRecord* datum) {
-  tRecordSystemBuilder builder(datum, nullptr, nullptr, kNull, tWString(u""));
-  std::unique_ptr<tCSIB> block(builder.GetCSIB(nullptr));
-  return block ? Bytes(block->GetBytes(), block->GetBytes() + block->GetSize()) : Bytes();
-}
-
-Bytes ComponentBlock(const tKartlibDatabaseRecord* datum) {
-  ComponentSystem system;
-  system.FromRecord(datum, nullptr, nullptr, kNull);
-  std::unique_ptr<VARIANT> block(system.BuildCsib(1.1, nullptr));
-  Bytes bytes;
-  if (block) {
-    record_com::ReadByteArray(*block, bytes);
-    VariantClear(block.get());
-  }
-  return bytes;
-}
+using kartdb_test::ComponentBlock;
+using kartdb_test::OwnBlock;
 
 class SeededDatumTest : public ::testing::Test {
  protected:

@@ -38,27 +38,8 @@ using marvek::com::ComPtr;
 using Bytes = std::vector<uint8_t>;
 constexpr double kNull = 1e308;
 
-// The own builder's block, or empty.
-Bytes OwnBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum = nullptr,
-               const tKartlibDatabaseRecord* geoid = nullptr, double separation = kNull) {
-  tRecordSystemBuilder builder(main, datum, geoid, separation, tWString(u""));
-  std::unique_ptr<tCSIB> block(builder.GetCSIB(nullptr));
-  return block ? Bytes(block->GetBytes(), block->GetBytes() + block->GetSize()) : Bytes();
-}
-
-// The component's block at 1.1, or empty.
-Bytes ComponentBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum = nullptr,
-                     const tKartlibDatabaseRecord* geoid = nullptr, double separation = kNull) {
-  ComponentSystem system;
-  system.FromRecord(main, datum, geoid, separation);
-  std::unique_ptr<VARIANT> block(system.BuildCsib(1.1, nullptr));
-  Bytes bytes;
-  if (block) {
-    record_com::ReadByteArray(*block, bytes);
-    VariantClear(block.get());
-  }
-  return bytes;
-}
+using kartdb_test::ComponentBlock;
+using kartdb_test::OwnBlock;
 
 // Empty when equal, else the first difference.
 std::string Difference(const Bytes& a, const Bytes& b) {
