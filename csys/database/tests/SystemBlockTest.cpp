@@ -41,6 +41,18 @@ constexpr double kNull = 1e308;
 using kartdb_test::ComponentBlock;
 using kartdb_test::OwnBlock;
 
+// The eight values of the plane sites the tests build.
+void SetPlaneValues(tPlaneSiteRecord& plane) {
+  plane.centralLatitude = 0.8;
+  plane.centralLongitude = 0.2;
+  plane.heightAboveEllipsoid = 120.0;
+  plane.heightAboveGeoid = 75.0;
+  plane.rotation = 0.01;
+  plane.falseNorthing = 1000.0;
+  plane.falseEasting = 2000.0;
+  plane.scaleFactor = 1.0001;
+}
+
 // Empty when equal, else the first difference.
 std::string Difference(const Bytes& a, const Bytes& b) {
   std::size_t i = 0;
@@ -267,14 +279,7 @@ TEST_F(SystemBlockTest, BothBuildersGiveTheSameBlockForDatumsGeoidsAndSitesAt11)
   plane.name = u"Plane";
   plane.exportName = "PLANE";
   plane.SetDatum(&parts.datum);
-  plane.centralLatitude = 0.8;
-  plane.centralLongitude = 0.2;
-  plane.heightAboveEllipsoid = 120.0;
-  plane.heightAboveGeoid = 75.0;
-  plane.rotation = 0.01;
-  plane.falseNorthing = 1000.0;
-  plane.falseEasting = 2000.0;
-  plane.scaleFactor = 1.0001;
+  SetPlaneValues(plane);
   plane.grid.SetSouthPositive(1);
   plane.SetConstantSeparation(45.0);
   tTMSiteRecord tm;
@@ -545,14 +550,7 @@ TEST_F(SystemBlockTest, ComponentSystemsOfZonesAndSites) {
     // A plane site: a zone "Default" in a group "Default" with the site's eight values.
     tPlaneSiteRecord plane;
     plane.SetDatum(&parts.wgs);
-    plane.centralLatitude = 0.8;
-    plane.centralLongitude = 0.2;
-    plane.heightAboveEllipsoid = 120.0;
-    plane.heightAboveGeoid = 75.0;
-    plane.rotation = 0.01;
-    plane.falseNorthing = 1000.0;
-    plane.falseEasting = 2000.0;
-    plane.scaleFactor = 1.0001;
+    SetPlaneValues(plane);
     plane.SetConstantSeparation(45.0);
     ComponentSystem system;
     system.FromRecord(&plane, nullptr, nullptr, kNull);

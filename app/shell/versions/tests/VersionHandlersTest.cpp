@@ -96,6 +96,15 @@ VersionInfo Ask(CVersionHandler& handler) {
   return info;
 }
 
+// A table row's expected answer: fits, name, version, required.
+template <class Row>
+void ExpectInfo(const VersionInfo& info, const Row& row) {
+  EXPECT_EQ(info.fits, row.fits);
+  EXPECT_EQ(info.name, row.name);
+  EXPECT_EQ(info.version, row.version);
+  EXPECT_EQ(info.required, row.required);
+}
+
 std::vector<std::string> Properties(CVersionHandler& handler, bool* result = nullptr) {
   CArray<CSystemProperty> properties;
   const bool added = handler.GetProperties(properties);
@@ -234,11 +243,7 @@ TEST_F(ScriptedReceiverTest, ReceiverFirmwareAgainstItsModelsMinimum) {
     SCOPED_TRACE(std::string(row.model) + "/" + row.firmware);
     Connect(row.model, row.firmware);
     CGPSVersionHandler handler;
-    const VersionInfo info = Ask(handler);
-    EXPECT_EQ(info.fits, row.fits);
-    EXPECT_EQ(info.name, row.name);
-    EXPECT_EQ(info.version, row.version);
-    EXPECT_EQ(info.required, row.required);
+    ExpectInfo(Ask(handler), row);
   }
 }
 
@@ -303,11 +308,7 @@ TEST_F(ScriptedReceiverTest, RadioFirmwareAgainstItsModelsMinimum) {
     SCOPED_TRACE(row.identification);
     ConnectRadio(row.identification);
     CGPSRadioVersionHandler handler;
-    const VersionInfo info = Ask(handler);
-    EXPECT_EQ(info.fits, row.fits);
-    EXPECT_EQ(info.name, row.name);
-    EXPECT_EQ(info.version, row.version);
-    EXPECT_EQ(info.required, row.required);
+    ExpectInfo(Ask(handler), row);
   }
 }
 
