@@ -1,5 +1,5 @@
-// The layers of the source tree: every quoted include in platform/, outside/, common/, csys/, libs/
-// and app/ names a folder that the including folder may use. The table below is the rule; a new
+// The layers of the source tree: every quoted include in platform/, outside/, common/, csys/, libs/,
+// app/, components/ and tools/ names a folder that the including folder may use. The table below is the rule; a new
 // folder that needs another layer changes the table, and docs/ARCHITECTURE.md with it.
 
 #include <gtest/gtest.h>
@@ -54,6 +54,10 @@ const std::vector<Layer>& Layers() {
       {"app/formats/dialogs",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui"}},
+      // The program shell: frame, menus, start-up and the services the modes above install.
+      {"app/shell",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
+        "app/sitedata/dialogs", "app/formats", "app/formats/dialogs", "app/ui"}},
       {"app/modes/view",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
         "app/formats", "app/ui", "app/shell"}},
@@ -86,6 +90,9 @@ const std::vector<Layer>& Layers() {
       {"app",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
+      // The stand-alone components and the diagnostics tool sit beside the libraries.
+      {"components", {"platform/core", "platform/com", "platform/ui", "outside", "common"}},
+      {"tools", {"platform/core", "platform/com", "platform/ui", "common"}},
       // The program's assembly sits above every library of app/.
       {"app/program",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
@@ -98,7 +105,8 @@ const std::vector<Layer>& Layers() {
 constexpr std::string_view kLibraryInterfaces[] = {"libs/metrica/Metrica.h", "libs/roverlink/export/Roverlink.h",
                                                    "libs/stationlink/export/Stationlink.h"};
 
-constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys", "libs", "app"};
+constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys",
+                                           "libs",     "app",     "components", "tools"};
 
 bool StartsWithFolder(std::string_view path, std::string_view folder) {
   return path.substr(0, folder.size()) == folder && (path.size() == folder.size() || path[folder.size()] == '/');
@@ -266,6 +274,20 @@ TEST(Layering, RulesOfTheTable) {
       {"app/shell/startup/Startup.cpp", "app/program/ProgramServices.h", false},
       {"app/gnss/GnssState.cpp", "app/program/ProgramServices.h", false},
       {"app/shell/startup/Startup.cpp", "app/formats/export/ExportMenus.h", false},
+      {"app/shell/frame/MainFrame.cpp", "app/sitedata/dialogs/SiteDlg.h", true},
+      {"app/shell/about/AboutDlg.cpp", "app/formats/dialogs/DxfOutputDlg.h", true},
+      {"app/shell/menus/Menus.cpp", "app/ui/dialogs/MessageBox.h", true},
+      {"app/shell/menus/Menus.cpp", "app/modes/map/GlobalMap.h", false},
+      {"app/shell/menus/Menus.cpp", "app/modes/view/MapObjects.h", false},
+      {"app/shell/startup/Startup.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/shell/startup/Startup.cpp", "app/coordsys/engine/HdwProjection.h", false},
+      {"app/shell/tests/StartupTest.cpp", "app/gnss/GnssState.h", false},
+      {"app/shell/startup/Startup.cpp", "app/sitedata/wizards/NewSite.h", false},
+      {"app/shell/startup/Startup.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
+      {"components/quantix/Quantix.cpp", "platform/core/CString.h", true},
+      {"components/quantix/Quantix.cpp", "app/foundation/values/Angles.h", false},
+      {"tools/healthlog/Main.cpp", "common/files/IniFile.h", true},
+      {"tools/healthlog/Main.cpp", "app/shell/startup/Startup.h", false},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> violation = Violation(c.file, c.include);
