@@ -83,9 +83,13 @@ TEST_F(SocketChannelTest, RefusedConnectsBackOff) {
   ASSERT_TRUE(server.Bound());
   CSocketChannel channel;
   std::atomic<bool> connected{false};
-  std::thread client([&] { connected = channel.ConnectTcp(CString(u"127.0.0.1"), server.Port()); });
-  // Refused for 20 s of the clock, then the server listens.
+  std::atomic<uint64_t> connectedAt{0};
   const uint64_t start = clock_.MonotonicMs();
+  std::thread client([&] {
+    connected = channel.ConnectTcp(CString(u"127.0.0.1"), server.Port());
+    connectedAt = clock_.MonotonicMs();
+  });
+  // Refused for 20 s of the clock, then the server listens.
   {
     ClockDriver driver(clock_, 250);
     while (clock_.MonotonicMs() - start < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -97,8 +101,10 @@ TEST_F(SocketChannelTest, RefusedConnectsBackOff) {
   }
   TraceClose();
   EXPECT_TRUE(connected);
-  // The pause doubles up to its longest step, so the server is reached within that step.
-  EXPECT_LE(clock_.MonotonicMs() - start, 20000 + CSocketChannel::kConnectRetryMaxStepMs + 250);
+  // The pause doubles up to its longest step, so the server is reached within that step. The
+  // driver may step the clock a few times between a wake and the thread running on a loaded
+  // machine, hence the second of slack: a pause that kept doubling would come at 31.75 s.
+  EXPECT_LE(connectedAt - start, 20000 + CSocketChannel::kConnectRetryMaxStepMs + 1000);
   const std::string text = marvek::testing::ReadFile(trace);
   const size_t took = text.find("Took ");
   ASSERT_NE(took, std::string::npos);
