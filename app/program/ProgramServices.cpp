@@ -4,11 +4,13 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
+#include "app/gnss/GnssState.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeDialogServices.h"
 #include "app/modes/framework/ModeDlg.h"
 #include "app/modes/map/MapServices.h"
+#include "app/program/ProgramInstruments.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/wizards/ChangeModes.h"
@@ -149,13 +151,20 @@ ProgramAssembly::ProgramAssembly()
       m_previousModeDialogServices(modes::SetModeDialogServices(m_modeDialogServices.get())),
       m_previousWorkOrderHooks(settings::SetWorkOrderHooks(m_workOrderHooks.get())),
       m_previousSiteHooks(settings::SetSiteHooks(m_siteHooks.get())),
-      m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())) {
+      m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())),
+      m_instrumentHooks(std::make_unique<ProgramInstrumentHooks>()),
+      m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
+      m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
+      m_gnssSiteQueries(std::make_unique<GnssSiteQueries>()),
+      m_previousGnssSiteQueries(SetGnssSiteQueries(m_gnssSiteQueries.get())) {
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   InstallChangeModeWork();
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  SetGnssSiteQueries(m_previousGnssSiteQueries);
+  shell::SetShellHooks(m_previousShellHooks);
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
   SetAlignmentHooks(m_previousAlignmentHooks);
@@ -165,6 +174,9 @@ ProgramAssembly::~ProgramAssembly() {
   SetGeoidFileChooser(m_previousGeoidChooser);
 }
 
-void ProgramAssembly::Apply(shell::StartupOptions& options) { options.documentServices = m_documentServices.get(); }
+void ProgramAssembly::Apply(shell::StartupOptions& options) {
+  options.documentServices = m_documentServices.get();
+  options.settingsHooks = m_settingsHooks.get();
+}
 
 }  // namespace marvek::program

@@ -11,7 +11,9 @@
 //   place of the menus' stand-ins, the design selection (ProgramMenuServices), and the map's hooks
 //   for the work order, the site settings and the alignment screens; the start-up's services with
 //   the basic-mode map screen (CFSBasicModeDlg) in place of the shell's plain screen, and the mode
-//   dialogs' services whose exit choice is the running program's shut-down menu.
+//   dialogs' services whose exit choice is the running program's shut-down menu; the instruments'
+//   hooks (ProgramInstrumentHooks, ProgramInstruments.h) as the shell's, the GNSS operation's
+//   settings hooks for start-up and its site queries.
 //
 // User-interface thread only.
 
@@ -41,11 +43,16 @@ class SiteHooks;
 class WorkOrderHooks;
 }
 namespace marvek::shell {
+class ShellHooks;
 class StartupServices;
 struct StartupOptions;
 }
+class GnssSiteQueries;
 
 namespace marvek::program {
+
+class ProgramInstrumentHooks;
+class ProgramSettingsHooks;
 
 class ProgramDocumentServices : public shell::ShellDocumentServices {
  public:
@@ -120,9 +127,11 @@ class ProgramAssembly {
   ProgramAssembly(const ProgramAssembly&) = delete;
   ProgramAssembly& operator=(const ProgramAssembly&) = delete;
 
-  // The start-up installs the program's document services.
+  // The start-up installs the program's document services and settings hooks.
   void Apply(shell::StartupOptions& options);
   ProgramDocumentServices& DocumentServices() { return *m_documentServices; }
+  ProgramInstrumentHooks& InstrumentHooks() { return *m_instrumentHooks; }
+  ProgramSettingsHooks& SettingsHooks() { return *m_settingsHooks; }
   // What the program's start-up and main loop ask of the subsystems above the shell.
   shell::StartupServices& StartupServices() { return *m_startupServices; }
 
@@ -141,6 +150,13 @@ class ProgramAssembly {
   settings::WorkOrderHooks* m_previousWorkOrderHooks = nullptr;
   settings::SiteHooks* m_previousSiteHooks = nullptr;
   AlignmentHooks* m_previousAlignmentHooks = nullptr;
+  // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
+  // GNSS part, and the GNSS state's questions to the open document.
+  std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;
+  shell::ShellHooks* m_previousShellHooks = nullptr;
+  std::unique_ptr<ProgramSettingsHooks> m_settingsHooks;
+  std::unique_ptr<GnssSiteQueries> m_gnssSiteQueries;
+  GnssSiteQueries* m_previousGnssSiteQueries = nullptr;
 };
 
 }  // namespace marvek::program

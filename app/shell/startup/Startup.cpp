@@ -224,7 +224,8 @@ bool CFSProgram::InitInstance() {
   m_previousAppServices = SetAppServices(&m_appServices);
   m_previousDocumentServices =
       SetDocumentServices(m_options.documentServices != nullptr ? m_options.documentServices : &m_documentServices);
-  m_previousSettingsHooks = settings::SetSettingsHooks(&m_settingsHooks);
+  m_previousSettingsHooks =
+      settings::SetSettingsHooks(m_options.settingsHooks != nullptr ? m_options.settingsHooks : &m_settingsHooks);
   m_previousDrawingFiles = SetDrawingFiles(m_drawingFiles.get());
   m_previousSiteDialogServices = SetSiteDialogServices(m_siteDialogServices.get());
   ui::RegisterToolkitMessageBoxes();

@@ -86,6 +86,9 @@ struct StartupOptions {
   // The document's services the program installs (not owned; they keep the shell's part by
   // deriving from ShellDocumentServices); null installs the shell's part alone.
   ShellDocumentServices* documentServices = nullptr;
+  // The settings setters' hooks the program installs (not owned; they keep the shell's part by
+  // deriving from ShellSettingsHooks); null installs the shell's alone.
+  ShellSettingsHooks* settingsHooks = nullptr;
 };
 
 class CFSProgram {

@@ -145,6 +145,23 @@ TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExi
   EXPECT_TRUE(ExtensionModuleList().Modules().empty());
 }
 
+TEST_F(StartupTest, TheProgramsSettingsHooksServeFromStartUpToTheExit) {
+  TypeDataRoot(Native(temp / "Jobs"));
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
+  driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});
+  ShellSettingsHooks programs;
+  options.settingsHooks = &programs;
+  settings::SettingsHooks* before = &settings::Hooks();
+  settings::SettingsHooks* during = nullptr;
+  services.duringMainLoop = [&] { during = &settings::Hooks(); };
+  CountingProgram program(services, options);
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_EQ(during, &programs);
+  program.ExitInstance();
+  EXPECT_EQ(&settings::Hooks(), before);
+}
+
 TEST_F(StartupTest, ASettingsFileWithoutUnitsIsAFirstRunWhateverTheSettingsHeldBefore) {
   const fs::path root = temp / "Data" / "Marvek Data";
   fs::create_directories(root);
