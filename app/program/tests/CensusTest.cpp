@@ -1,0 +1,232 @@
+// The census of the program's hook and service slots: the program runs from start-up through its
+// main menu to its exit with the program's assembly, and while the main menu shows every slot of
+// app/ is asked whether something above its layer answers it. A slot still holding its default
+// fails unless it is on the list of slots awaiting work (each line names the work that will
+// install it) or on the list of slots whose default is the program's own answer; a listed slot
+// that is answered now fails too, so that its line comes off. Start-up's and shut-down's "not
+// built" lines are slots as well: each must be on the awaiting list, and a listed one that no
+// longer shows must come off it.
+//
+// Work that installs a slot takes its line off the awaiting list below.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/coordsys/database/GeoDataFolders.h"
+#include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/formats/export/McConfigFile.h"
+#include "app/formats/export/MemoryCardSaver.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/InternetConnection.h"
+#include "app/geometry/alignment/AlignmentHooks.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/surface/EngineSurface.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/modes/framework/ModeDialogServices.h"
+#include "app/modes/framework/ModeGnss.h"
+#include "app/modes/framework/ModeMenus.h"
+#include "app/modes/map/MapGnss.h"
+#include "app/modes/map/MapHooks.h"
+#include "app/modes/pickers/PickSource.h"
+#include "app/modes/map/SectionView.h"
+#include "app/modes/pickers/StationPicker.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/folders/DataRoot.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/shell/startup/Startup.h"
+#include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/DrawingFiles.h"
+#include "app/sitedata/report/RecordFile.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "app/sitedata/wizards/BasicModeWorkOrder.h"
+#include "app/sitedata/wizards/ChangeModes.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a slot holds something other than its default: its setter answers the one installed
+// before (null for the default); that one is put back at once.
+template <class Setter>
+bool Installed(Setter set) {
+  auto* previous = set(nullptr);
+  set(previous);
+  return previous != nullptr;
+}
+
+struct Slot {
+  const char* name;
+  std::function<bool()> answered;
+};
+
+// Every hook and service slot of app/, and how the census asks it.
+std::vector<Slot> Slots() {
+  using namespace marvek;
+  return {
+      {"alignment hooks", [] { return Installed(&SetAlignmentHooks); }},
+      {"basic-mode services", [] { return Installed(&SetBasicModeServices); }},
+      {"calibration import's geoid chooser", [] { return TheGeoidFileChooser() != nullptr; }},
+      {"change-mode services", [] { return Installed(&SetChangeModeServices); }},
+      {"design elevation source", [] { return Installed(&SetDesignElevationSource); }},
+      {"dial-up provider", [] { return Installed(&SetDialupProvider); }},
+      {"document services", [] { return Installed(&SetDocumentServices); }},
+      {"drawing files", [] { return Installed(&SetDrawingFiles); }},
+      {"geodata folder source", [] { return Installed(&coordsys::SetGeoDataFolderSource); }},
+      {"GNSS settings hooks", [] { return dynamic_cast<gnss::GnssSettingsHooks*>(&settings::Hooks()) != nullptr; }},
+      {"GNSS site queries", [] { return Installed(&SetGnssSiteQueries); }},
+      {"main-window channel", [] { return Installed(&SetMainWindowChannel); }},
+      {"map GNSS", [] { return Installed(&SetMapGnss); }},
+      {"map hooks", [] { return Installed(&SetMapHooks); }},
+      {"machine-control coordinate systems", [] { return Installed(&SetMcCoordinateSystems); }},
+      {"memory-card saver hooks", [] { return Installed(&SetMemoryCardSaverHooks); }},
+      {"menu services", [] { return Installed(&shell::SetMenuServices); }},
+      {"mode dialog services", [] { return Installed(&modes::SetModeDialogServices); }},
+      {"mode GNSS", [] { return Installed(&modes::SetModeGnss); }},
+      {"mode menus' site answers", [] { return Installed(&modes::SetModeMenuSiteAnswers); }},
+      {"pick source", [] { return Installed(&modes::SetPickSource); }},
+      {"record file hooks", [] { return Installed(&sitedata::SetRecordFileHooks); }},
+      {"settings hooks", [] { return Installed(&settings::SetSettingsHooks); }},
+      {"shell hooks", [] { return Installed(&shell::SetShellHooks); }},
+      {"site dialog services", [] { return Installed(&SetSiteDialogServices); }},
+      {"site hooks", [] { return Installed(&settings::SetSiteHooks); }},
+      {"station picker hooks", [] { return Installed(&SetStationPickerHooks); }},
+      {"surface site source", [] { return Installed(&SetSurfaceSiteSource); }},
+      {"work-order hooks", [] { return Installed(&settings::SetWorkOrderHooks); }},
+      {"work report hooks", [] { return Installed(&sitedata::SetWorkReportHooks); }},
+  };
+}
+
+// Slots, and start-up's "not built" lines (by their beginning), that wait for work not landed
+// yet: one line each, naming the work that will install it.
+const std::vector<std::string> kAwaiting = {
+    "design elevation source: the program's design surface [W1]",
+    "dial-up provider: dial-up connection [18m]",
+    "geodata folder source: one geodata folder [W1]",
+    "GNSS settings hooks: GNSS position service [10b]",
+    "GNSS site queries: GNSS position service [10b]",
+    "map GNSS: GNSS position handlers [10b]",
+    "map hooks: display options' settings [W1]",
+    "mode GNSS: GNSS position handlers and detection pause [10b]",
+    "pick source: point list [W1]",
+    "record file hooks: measuring context [10d]",
+    "shell hooks: map idle work and pop-up [W1]",
+    "station picker hooks: road project [15e]",
+    "work report hooks: the work order's report [W1]",
+    // start-up and shut-down
+    "Cloudlink: web file-service client [19a+19b]",
+    "GNSS state: GNSS position service [10b]",
+    "e-mail providers: e-mail account [18d]",
+    "GNSS images: GNSS position service [10b]",
+    "map resources: program's map [W1]",
+    "DXF heaps: program's map [W1]",
+    "total-station library: total-station library binding [12a+12b]",
+    "map pop-up text: program's map [W1]",
+    "Bluetooth support: receiver connection [10c]",
+    "detectors: instrument auto-detection [10c]",
+    "total-station libraries: total-station library binding [12a+12b]",
+    "serial position output: serial port and position output [18l]",
+    "GNSS session: receiver connection [10c]",
+};
+
+// Slots whose default is the program's own answer, with what it answers from.
+const std::vector<std::string> kOwnDefault = {
+    "basic-mode services: the running program's change of operator and the site dialogs' mode",
+    "change-mode services: the work-order and design changes through the site dialogs",
+    "machine-control coordinate systems: the program's coordinate-system components",
+    "memory-card saver hooks: the program's card and design choices",
+    "mode menus' site answers: the open document's design",
+    "surface site source: the open document's points and lines",
+};
+
+// The slot a list line is for: its text before the first ':'.
+std::string SlotOf(const std::string& line) { return line.substr(0, line.find(':')); }
+
+std::set<std::string> SlotsOf(const std::vector<std::string>& lines) {
+  std::set<std::string> slots;
+  for (const std::string& line : lines) slots.insert(SlotOf(line));
+  return slots;
+}
+
+class CensusTest : public marvek::testing::DialogTest {
+ protected:
+  CensusTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    marvek::shell::ClearStartupLog();
+    ResetAllSitesSettings();
+    options.programPath = fs::path(MARVEK_PROGRAM);
+    assembly.Apply(options);
+    const fs::path root = marvek::testing::TempDir() / "Data" / "Marvek Data";
+    fs::create_directories(root);
+    std::ofstream(root / "AllSites.ini", std::ios::binary) << "[Units]\r\nDefaultDistance=0\r\n";
+    WriteProfileDataRoot(CString::FromUtf8((root.string() + "/")));
+  }
+  ~CensusTest() override { ResetAllSitesSettings(); }
+
+  marvek::program::ProgramAssembly assembly;
+  marvek::shell::StartupOptions options;
+};
+
+TEST_F(CensusTest, EverySlotIsAnsweredOrNamesTheWorkItAwaits) {
+  std::vector<std::string> answered, unanswered;
+  driver.AnswerMessageBoxes({IDOK});  // the total-station library
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    ::SetWindowText(d.Control(1103), u"Ann");  // the operator's name
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    for (const Slot& slot : Slots()) (slot.answered() ? answered : unanswered).push_back(slot.name);
+    d.Press(VK_ESCAPE);  // the main menu: the shut-down menu
+  });
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });  // exit
+  {
+    marvek::shell::CFSProgram program(assembly.StartupServices(), options);
+    EXPECT_TRUE(program.InitInstance());
+    program.ExitInstance();
+  }
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  ASSERT_TRUE(driver.finished());
+  ASSERT_FALSE(answered.empty() && unanswered.empty()) << "the main menu never showed";
+
+  const std::set<std::string> awaiting = SlotsOf(kAwaiting), ownDefault = SlotsOf(kOwnDefault);
+  for (const std::string& slot : unanswered)
+    EXPECT_TRUE(awaiting.count(slot) || ownDefault.count(slot))
+        << "\"" << slot << "\" holds its default: install the program's answer in the assembly, or list it";
+  for (const std::string& slot : answered)
+    EXPECT_FALSE(awaiting.count(slot) || ownDefault.count(slot))
+        << "\"" << slot << "\" is answered now: take its line off the census";
+
+  // Start-up's and shut-down's stand-ins.
+  std::set<std::string> logged;
+  for (const std::string& line : marvek::shell::StartupLogLines()) {
+    if (line.find("not built") == std::string::npos) continue;
+    logged.insert(SlotOf(line));
+    EXPECT_TRUE(awaiting.count(SlotOf(line))) << "\"" << line << "\": name the work it awaits";
+  }
+  const std::set<std::string> slotNames = [] {
+    std::set<std::string> names;
+    for (const Slot& slot : Slots()) names.insert(slot.name);
+    return names;
+  }();
+  for (const std::string& slot : awaiting)
+    EXPECT_TRUE(slotNames.count(slot) || logged.count(slot))
+        << "\"" << slot << "\" no longer stands in at start-up or shut-down: take its line off the census";
+}
+
+}  // namespace
