@@ -8,11 +8,12 @@
 // User-interface thread only, as the hooks it answers.
 
 #include "app/gnss/MeasuringMethods.h"
-#include "app/shell/services/ShellHooks.h"
+#include "app/program/ProgramMap.h"
 
 namespace marvek::program {
 
-class ProgramInstrumentHooks : public shell::ShellHooks {
+// Over the map's part of the shell's hooks (ProgramMap.h).
+class ProgramInstrumentHooks : public ProgramShellHooks {
  public:
   // ---- height bar: the height slot in use ----
   unsigned GetHeightBitmapId(bool selected) override;

@@ -9,6 +9,9 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeDialogServices.h"
 #include "app/modes/framework/ModeDlg.h"
+#include "app/modes/map/DxfDrawer.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/modes/map/MapServices.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/shell/startup/Startup.h"
@@ -114,9 +117,15 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
 
 namespace {
 
-// The basic-mode map screen in place of the shell's plain screen.
+// The global map's resources, the DXF heaps and the map pop-up's text at start-up and exit; the
+// basic-mode map screen in place of the shell's plain screen.
 class ProgramStartupServices : public shell::StartupServices {
  public:
+  void CreateMapResources() override { GetGlobalMap().Initialize(); }
+  void CreateDxfHeaps() override { ::CreateDxfHeaps(); }
+  void InitMapPopupText() override { LoadTargetLostText(); }
+  void FreeMapResources() override { GetGlobalMap().Shutdown(); }
+  void FreeDxfHeaps() override { ::FreeDxfHeaps(); }
   bool RunBasicModeScreen(bool& exit) override {
     CFSBasicModeDlg screen;
     screen.DoModal();

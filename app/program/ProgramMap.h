@@ -1,0 +1,21 @@
+#pragma once
+// The program's map as the shell reaches it: the shell's hooks for the map's idle work (the
+// background drawn in slices goes on while the program is idle) and for the map's pop-up message
+// (the extension modules' messages). The program's instruments' hooks (ProgramInstruments.h)
+// derive from it: the shell has one object for its hooks.
+//
+// User-interface thread only.
+
+#include "app/shell/services/ShellHooks.h"
+
+namespace marvek::program {
+
+class ProgramShellHooks : public shell::ShellHooks {
+ public:
+  // The global map's next background slice; true while the background is unfinished.
+  bool RunMapIdle() override;
+  void ShowMapPopupMessage(const CString& text, int timeoutMs, std::function<void()> action) override;
+  void ClearMapPopupMessage() override;
+};
+
+}  // namespace marvek::program

@@ -1,0 +1,113 @@
+// The program's map through the assembly: the program's idle pass continues a background that
+// the map draws in slices until it is finished, the shell's pop-up message reaches the map's, and
+// start-up's map work makes the map's fonts and the DXF heaps that exit frees.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "app/formats/dxf/DxfModel.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/modes/map/DxfDrawer.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapPopup.h"
+#include "app/modes/map/tests/FakeMapSite.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/services/FSApp.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/shell/startup/Startup.h"
+#include "platform/core/Thread.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+void DrainMessages() {
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+class ProgramMapTest : public marvek::testing::UiTest {
+ protected:
+  ProgramMapTest() : site(clock) { saved = gSite.Display; }
+  ~ProgramMapTest() override {
+    GetGlobalMap().SetSiteSource(nullptr);
+    gSite.Display = saved;
+  }
+
+  // A drawing of many lines over 0..100 by 0..100, in the map's background.
+  void AddBackgroundDrawing(int count) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    for (int i = 0; i < count; ++i) {
+      auto line = std::make_unique<CDxfPLine>();
+      line->SetVertices(std::vector<CLocation>{{at(random), at(random), 0}, {at(random), at(random), 0}});
+      line->SetColour(1 + i % 7);
+      drawing.ModelSpace().AddEntity(std::move(line));
+    }
+    site.background = {&drawing};
+  }
+
+  marvek::testing::ScopedLanguageFile texts;
+  marvek::program::ProgramAssembly assembly;
+  marvek::testing::FakeSite site;
+  CDxfFile drawing;
+  decltype(gSite.Display) saved;
+};
+
+TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
+  CFSMap& map = GetGlobalMap();
+  assembly.StartupServices().CreateMapResources();
+  gSite.Display.DrawBackground = true;
+  AddBackgroundDrawing(2000);
+  map.SetSiteSource(&site);
+  map.SetViewSize(300, 200, kPlanView);
+  Extents2D box;
+  box.Set(100.0, 0.0, 0.0, 100.0);
+  map.ZoomViewToWindow(box, false, kPlanView);
+  map.Redraw(kPlanView);
+  DrainMessages();
+  // A message waiting makes the first slice give way.
+  PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+  map.RebuildBackground();
+  ASSERT_TRUE(map.IsBackgroundInProgress());
+
+  CFSApp app;
+  EXPECT_TRUE(app.OnIdle(10)) << "the idle pass asks for more idle time while the background is unfinished";
+  int slices = 1;
+  do {
+    DrainMessages();
+    PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+    map.RebuildBackground();
+    ++slices;
+  } while (map.IsBackgroundInProgress() && slices < 10000);
+  DrainMessages();
+  EXPECT_GT(slices, 2);
+  EXPECT_FALSE(app.OnIdle(20)) << "a finished background needs no more idle passes";
+  assembly.StartupServices().FreeMapResources();
+}
+
+TEST_F(ProgramMapTest, TheShellsPopUpMessageIsTheMapsOne) {
+  marvek::shell::ShellHooksInUse().ShowMapPopupMessage(CString(u"Module says hello"), -1, {});
+  EXPECT_EQ(GetMapPopupText(), CString(u"Module says hello"));
+  marvek::shell::ShellHooksInUse().ClearMapPopupMessage();
+  EXPECT_TRUE(GetMapPopupText().IsEmpty());
+}
+
+TEST_F(ProgramMapTest, StartUpMakesTheMapsFontsAndTheDxfHeapsAndExitFreesThem) {
+  marvek::shell::StartupServices& services = assembly.StartupServices();
+  services.CreateMapResources();
+  services.CreateDxfHeaps();
+  EXPECT_NE(GetGlobalMap().GetScaleBarFont(), nullptr);
+  EXPECT_NE(GetGlobalMap().GetLabelFont(), nullptr);
+  EXPECT_NE(DxfHeap(0), nullptr);
+  services.FreeDxfHeaps();
+  services.FreeMapResources();
+  EXPECT_EQ(GetGlobalMap().GetScaleBarFont(), nullptr);
+  EXPECT_EQ(DxfHeap(0), nullptr);
+}
+
+}  // namespace
