@@ -1,5 +1,6 @@
 #include "app/program/ProgramServices.h"
 
+#include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
@@ -13,6 +14,9 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/MapServices.h"
+#include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/geometry/planes/Offsets.h"
+#include "app/shell/folders/DataRoot.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -52,6 +56,12 @@ void ProgramDocumentServices::SetProjectionGridFileFolder(const CString& folder)
 
 bool ProgramDocumentServices::ImportSiteCalibration(CFSDocument& document, const CString& path) {
   return m_calibrationJobs->ImportSiteCalibration(document, path);
+}
+
+// ---- lines ---------------------------------------------------------------------------------------
+
+bool ProgramDocumentServices::IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) {
+  return ::IsSelfIntersectingEdge(line, position);
 }
 
 // ---- design surfaces ------------------------------------------------------------------------------
@@ -144,6 +154,21 @@ class ProgramModeDialogServices : public modes::ModeDialogServices {
   }
 };
 
+// The map's work-order hooks, and the grade and thickness offsets read from each work order that
+// opens.
+class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
+ public:
+  void LoadWorkOrderObjects(CIniFile&) override { geometry::LoadWorkOrderOffsets(); }
+};
+
+// The shell's geodata folders: the one beside the data root, which start-up fills with the grid
+// files, serves the geoid chooser and the calibration job files too.
+class ShellGeoDataFolders : public coordsys::GeoDataFolderSource {
+ public:
+  CString CommonGeoDataFolder() override { return ::GetCommonGeoDataFolder(); }
+  CString GeoDataFolder() override { return ::GetGeoDataFolder(); }
+};
+
 }  // namespace
 
 ProgramAssembly::ProgramAssembly()
@@ -152,7 +177,7 @@ ProgramAssembly::ProgramAssembly()
       m_programMenus(std::make_unique<ProgramMenuServices>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
-      m_workOrderHooks(std::make_unique<CMapWorkOrderHooks>()),
+      m_workOrderHooks(std::make_unique<ProgramWorkOrderHooks>()),
       m_siteHooks(std::make_unique<CMapSiteHooks>()),
       m_alignmentHooks(std::make_unique<CMapAlignmentHooks>()),
       m_startupServices(std::make_unique<ProgramStartupServices>()),
@@ -161,6 +186,8 @@ ProgramAssembly::ProgramAssembly()
       m_previousWorkOrderHooks(settings::SetWorkOrderHooks(m_workOrderHooks.get())),
       m_previousSiteHooks(settings::SetSiteHooks(m_siteHooks.get())),
       m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())),
+      m_geoDataFolders(std::make_unique<ShellGeoDataFolders>()),
+      m_previousGeoDataFolders(coordsys::SetGeoDataFolderSource(m_geoDataFolders.get())),
       m_instrumentHooks(std::make_unique<ProgramInstrumentHooks>()),
       m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
       m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
@@ -176,6 +203,7 @@ ProgramAssembly::~ProgramAssembly() {
   shell::SetShellHooks(m_previousShellHooks);
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
+  coordsys::SetGeoDataFolderSource(m_previousGeoDataFolders);
   SetAlignmentHooks(m_previousAlignmentHooks);
   modes::SetModeDialogServices(m_previousModeDialogServices);
   settings::SetSiteHooks(m_previousSiteHooks);

@@ -35,6 +35,9 @@ class AlignmentHooks;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
 }
+namespace marvek::coordsys {
+class GeoDataFolderSource;
+}
 namespace marvek::modes {
 class ModeDialogServices;
 }
@@ -71,6 +74,10 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void SetProjectionGridFileFolder(const CString& folder) override;
   // A site's calibration job file, found when the site opens, imported into the site projection.
   bool ImportSiteCalibration(CFSDocument& document, const CString& path) override;
+
+  // ---- lines ----
+  // The pickers' test: the edge from the line's last vertex to the position crosses another.
+  bool IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) override;
 
   // ---- design surfaces ----
   bool LoadSurfaceModel(const CString& modelPath, int slot) override;
@@ -150,6 +157,8 @@ class ProgramAssembly {
   settings::WorkOrderHooks* m_previousWorkOrderHooks = nullptr;
   settings::SiteHooks* m_previousSiteHooks = nullptr;
   AlignmentHooks* m_previousAlignmentHooks = nullptr;
+  std::unique_ptr<coordsys::GeoDataFolderSource> m_geoDataFolders;
+  coordsys::GeoDataFolderSource* m_previousGeoDataFolders = nullptr;
   // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
   // GNSS part, and the GNSS state's questions to the open document.
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;

@@ -118,7 +118,6 @@ std::vector<Slot> Slots() {
 const std::vector<std::string> kAwaiting = {
     "design elevation source: the program's design surface [W1]",
     "dial-up provider: dial-up connection [18m]",
-    "geodata folder source: one geodata folder [W1]",
     "map GNSS: GNSS position handlers [10b]",
     "map hooks: display options' settings [W1]",
     "mode GNSS: GNSS position handlers and detection pause [10b]",

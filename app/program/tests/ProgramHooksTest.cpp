@@ -1,0 +1,106 @@
+// The lower layers' hooks as the program's assembly answers them: each work order that opens
+// brings its own grade and thickness offsets, a boundary whose closing edge would cross it is not
+// closed, and the geoid chooser and the calibration job files look in the geodata folder that
+// start-up fills.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/coordsys/database/GeoDataFolders.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/planes/Offsets.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/folders/DataRoot.h"
+#include "app/shell/services/FSApp.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::geometry::WorkOrderGradeOffsets;
+using marvek::geometry::WorkOrderThicknessOffsets;
+
+class ProgramHooksTest : public ::testing::Test {
+ protected:
+  ~ProgramHooksTest() override {
+    CloseWorkOrderSettings();
+    ResetWorkOrderSettings();
+    WorkOrderGradeOffsets().SetValue(gradeBefore);
+    WorkOrderGradeOffsets().SetType(gradeTypeBefore);
+    WorkOrderThicknessOffsets().SetValue(thicknessBefore);
+    WorkOrderThicknessOffsets().SetType(thicknessTypeBefore);
+  }
+
+  const double gradeBefore = WorkOrderGradeOffsets().GetValue();
+  const int gradeTypeBefore = WorkOrderGradeOffsets().GetType();
+  const double thicknessBefore = WorkOrderThicknessOffsets().GetValue();
+  const int thicknessTypeBefore = WorkOrderThicknessOffsets().GetType();
+  const fs::path folder = marvek::testing::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  marvek::testing::ScopedLanguageFile texts;
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices useApp{app};
+  marvek::program::ProgramAssembly assembly;
+};
+
+TEST_F(ProgramHooksTest, EachWorkOrderOpensWithItsOwnOffsets) {
+  const fs::path first = marvek::testing::WriteFile(
+      folder / "First.ini", "[Grade]\r\nSurfaceOffset=0.15\r\nSurfaceOffsetType=1\r\n"
+                            "[Thickness]\r\nDesiredThickness=0.3\r\nThicknessOffsetType=2\r\n");
+  const fs::path second =
+      marvek::testing::WriteFile(folder / "Second.ini", "[Grade]\r\nSurfaceOffset=-0.05\r\nSurfaceOffsetType=0\r\n");
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(first)));
+  EXPECT_DOUBLE_EQ(WorkOrderGradeOffsets().GetValue(), 0.15);
+  EXPECT_EQ(WorkOrderGradeOffsets().GetType(), 1);
+  EXPECT_DOUBLE_EQ(WorkOrderThicknessOffsets().GetValue(), 0.3);
+  EXPECT_EQ(WorkOrderThicknessOffsets().GetType(), 2);
+  // The second work order has no thickness record: none, not the first one's.
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(second)));
+  EXPECT_DOUBLE_EQ(WorkOrderGradeOffsets().GetValue(), -0.05);
+  EXPECT_EQ(WorkOrderGradeOffsets().GetType(), 0);
+  EXPECT_DOUBLE_EQ(WorkOrderThicknessOffsets().GetValue(), 0.0);
+  EXPECT_EQ(WorkOrderThicknessOffsets().GetType(), 0);
+}
+
+TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
+  marvek::DocumentServices* previous = marvek::SetDocumentServices(&assembly.DocumentServices());
+  {
+    CFSDocument document;
+    ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "site.fsj")));
+    int32_t layer = -1;
+    ASSERT_TRUE(document.FindOrAddLayer(CString(u"Survey"), layer, true));
+    CPolyRecord* boundary = document.NewLine(kLinesBoundary);
+    // 0,0 - 10,0 - 0,10 - 10,10: the closing edge back to 0,0 crosses the second edge.
+    int n = 0;
+    for (const CLocation& at : {CLocation(0, 0, 1), CLocation(10, 0, 1), CLocation(0, 10, 1), CLocation(10, 10, 1)}) {
+      CPointRecord* point = document.AddPoint(layer, at, CString(std::u16string(1, u'1' + n++)), CString());
+      ASSERT_TRUE(AppendPointToLine(point, boundary, document));
+    }
+    app.Answer(IDYES);  // close the open boundaries
+    EXPECT_FALSE(document.CloseOpenBoundaries());
+    EXPECT_FALSE(boundary->IsClosed());
+    EXPECT_EQ(boundary->GetVertexCount(), 4);
+  }
+  marvek::SetDocumentServices(previous);
+}
+
+TEST_F(ProgramHooksTest, TheGeoidChooserAndTheJobFilesUseTheGeodataFolderOfStartUp) {
+  CFSApp fsApp;
+  const fs::path root = folder / "Data" / "Marvek Data";
+  fs::create_directories(root);
+  fsApp.SetDataRootFolder(marvek::PathToCString(root) + u"/");
+  const CString expected = marvek::PathToCString(folder / "Data") + u"/Corvane GeoData/";
+  ASSERT_EQ(GetGeoDataFolder(), expected);  // where start-up moves the grid files
+  EXPECT_EQ(marvek::coordsys::GetGeoDataFolder(), expected);
+  EXPECT_EQ(marvek::coordsys::GetCommonGeoDataFolder(), GetCommonGeoDataFolder());
+}
+
+}  // namespace
