@@ -1,7 +1,7 @@
-// Cassini-Soldner by series (type 2), and the two planes that go through geocentric
-// coordinates: type 10, the tangent plane at an origin with heights, rotated and scaled, and
-// type 13, the local Cartesian plane of a geocentric origin on WGS 84 with three rotations, a
-// scale and offsets.
+// Cassini-Soldner by series (type 2), its inverse refined to that of the forward series, and
+// the two planes that go through geocentric coordinates: type 10, the tangent plane at an origin
+// with heights, rotated and scaled, and type 13, the local Cartesian plane of a geocentric origin
+// on WGS 84 with three rotations, a scale and offsets.
 
 #include <cmath>
 
@@ -14,12 +14,38 @@ namespace {
 
 // ---- type 2: Cassini-Soldner ---------------------------------------------------------------
 
-double MeridianDistance(const CassiniSlot& c, double phi) {
-  const double e2 = c.e2, e4 = c.e4, e6 = c.e6;
-  return c.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
-                (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-                (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
+// The meridian arc by the rectifying latitude, as series in the third flattening n to n^6
+// (Helmert's, with the inverse coefficients of Karney 2011): the first term left out is of the
+// order n^7, 1e-18 radians, so the arc and its inverse are exact to well below a micrometre at
+// every latitude.
+void ArcSeries(CassiniSlot& c) {
+  const double n = (c.a - c.b) / (c.a + c.b), n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+  c.arcScale = c.a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  const double to[6] = {-3 * n / 2 + 9 * n3 / 16 - 3 * n5 / 32,  15 * n2 / 16 - 15 * n4 / 32 + 135 * n6 / 2048,
+                        -35 * n3 / 48 + 105 * n5 / 256,           315 * n4 / 512 - 189 * n6 / 512,
+                        -693 * n5 / 1280,                         1001 * n6 / 2048};
+  const double from[6] = {3 * n / 2 - 27 * n3 / 32 + 269 * n5 / 512,  21 * n2 / 16 - 55 * n4 / 32 + 6759 * n6 / 4096,
+                          151 * n3 / 96 - 417 * n5 / 128,             1097 * n4 / 512 - 15543 * n6 / 2560,
+                          8011 * n5 / 2560,                           293393 * n6 / 61440};
+  for (int k = 0; k < 6; ++k) {
+    c.toRectifying[k] = to[k];
+    c.fromRectifying[k] = from[k];
+  }
 }
+
+// x + sum of coefficient k times sin(2 (k + 1) x), by Clenshaw's recurrence.
+double PlusSineSeries(const double (&coefficients)[6], double x) {
+  const double twoCos = 2 * std::cos(2 * x);
+  double u0 = 0, u1 = 0;
+  for (int k = 5; k >= 0; --k) {
+    const double u = twoCos * u0 - u1 + coefficients[k];
+    u1 = u0;
+    u0 = u;
+  }
+  return x + u0 * std::sin(2 * x);
+}
+
+double MeridianDistance(const CassiniSlot& c, double phi) { return c.arcScale * PlusSineSeries(c.toRectifying, phi); }
 
 int16_t Read2(int16_t system, const uint8_t* block, size_t remaining) {
   auto& pool = Projections().cassini;
@@ -35,8 +61,7 @@ int16_t Read2(int16_t system, const uint8_t* block, size_t remaining) {
   c.a = s->semiMajorAxis;
   c.b = s->semiMinorAxis;
   c.e2 = s->eccentricitySquared;
-  c.e4 = c.e2 * c.e2;
-  c.e6 = c.e4 * c.e2;
+  ArcSeries(c);
   c.m0 = MeridianDistance(c, c.phi0);
   c.inUse = 1;
   pool[i] = c;
@@ -61,34 +86,54 @@ int16_t Write2(int16_t slot, uint8_t* out, uint8_t) {
   return geocode::kOk;
 }
 
-int16_t Forward2(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
-  const CassiniSlot& c = Projections().cassini[slot];
-  const double phi = in->latitude, s = std::sin(phi), cp = std::cos(phi), tp = std::tan(phi);
+// The series of the forward projection, north and east before the scale.
+void ForwardSeries(const CassiniSlot& c, double phi, double lambda, double* north, double* east) {
+  const double s = std::sin(phi), cp = std::cos(phi), tp = std::tan(phi);
   const double nu = c.a / std::sqrt(1 - c.e2 * s * s);
   const double t = tp * tp;
-  const double a = WrapLongitude(in->longitude - c.lambda0) * cp;
+  const double a = WrapLongitude(lambda - c.lambda0) * cp;
   const double cc = c.e2 * cp * cp / (1 - c.e2);
   const double a2 = a * a, a3 = a2 * a, a4 = a3 * a, a5 = a4 * a;
-  out->north = c.k0 * (MeridianDistance(c, phi) - c.m0 + nu * tp * (a2 / 2 + (5 - t + 6 * cc) * a4 / 24));
-  out->east = c.k0 * nu * (a - t * a3 / 6 - (8 - t + 8 * cc) * t * a5 / 120);
+  *north = MeridianDistance(c, phi) - c.m0 + nu * tp * (a2 / 2 + (5 - t + 6 * cc) * a4 / 24);
+  *east = nu * (a - t * a3 / 6 - (8 - t + 8 * cc) * t * a5 / 120);
+}
+
+// The series of the inverse, from north and east before the scale.
+void InverseSeries(const CassiniSlot& c, double north, double east, double* phi, double* lambda) {
+  const double phi1 = PlusSineSeries(c.fromRectifying, (c.m0 + north) / c.arcScale);
+  const double s1 = std::sin(phi1), tan1 = std::tan(phi1), t1 = tan1 * tan1;
+  const double w = 1 - c.e2 * s1 * s1;
+  const double nu1 = c.a / std::sqrt(w), rho1 = c.a * (1 - c.e2) / std::pow(w, 1.5);
+  const double d = east / nu1, d2 = d * d, d3 = d2 * d, d4 = d3 * d, d5 = d4 * d;
+  *phi = phi1 - (nu1 * tan1 / rho1) * (d2 / 2 - (1 + 3 * t1) * d4 / 24);
+  *lambda = c.lambda0 + (d - t1 * d3 / 3 + (1 + 3 * t1) * t1 * d5 / 15) / std::cos(phi1);
+}
+
+int16_t Forward2(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
+  const CassiniSlot& c = Projections().cassini[slot];
+  double north, east;
+  ForwardSeries(c, in->latitude, in->longitude, &north, &east);
+  out->north = c.k0 * north;
+  out->east = c.k0 * east;
   CopyHeights(*in, out);
   return geocode::kOk;
 }
 
+// The two series are inverse to each other only up to their truncation (0.2 mm 70 km from the
+// central meridian). One step x + I(y) - I(F(x)) from the inverse series' answer x makes the
+// inverse that of the forward to a few nanometres, so that grid values of the forward come back
+// to their positions.
 int16_t Inverse2(int16_t slot, const GridPosition* in, GeodeticPosition* out) {
   const CassiniSlot& c = Projections().cassini[slot];
-  const double r = std::sqrt(1 - c.e2);
-  const double e1 = (1 - r) / (1 + r), e12 = e1 * e1, e13 = e12 * e1, e14 = e13 * e1;
-  const double mu = (c.m0 + in->north / c.k0) / (c.a * (1 - c.e2 / 4 - 3 * c.e4 / 64 - 5 * c.e6 / 256));
-  const double phi1 = mu + (3 * e1 / 2 - 27 * e13 / 32) * std::sin(2 * mu) +
-                      (21 * e12 / 16 - 55 * e14 / 32) * std::sin(4 * mu) + (151 * e13 / 96) * std::sin(6 * mu) +
-                      (1097 * e14 / 512) * std::sin(8 * mu);
-  const double s1 = std::sin(phi1), tan1 = std::tan(phi1), t1 = tan1 * tan1;
-  const double w = 1 - c.e2 * s1 * s1;
-  const double nu1 = c.a / std::sqrt(w), rho1 = c.a * (1 - c.e2) / std::pow(w, 1.5);
-  const double d = (in->east / c.k0) / nu1, d2 = d * d, d3 = d2 * d, d4 = d3 * d, d5 = d4 * d;
-  const double phi = phi1 - (nu1 * tan1 / rho1) * (d2 / 2 - (1 + 3 * t1) * d4 / 24);
-  const double lambda = c.lambda0 + (d - t1 * d3 / 3 + (1 + 3 * t1) * t1 * d5 / 15) / std::cos(phi1);
+  double phi, lambda, north, east, phiAgain, lambdaAgain;
+  InverseSeries(c, in->north / c.k0, in->east / c.k0, &phi, &lambda);
+  ForwardSeries(c, phi, lambda, &north, &east);
+  InverseSeries(c, north, east, &phiAgain, &lambdaAgain);
+  const double refinedPhi = 2 * phi - phiAgain, refinedLambda = 2 * lambda - lambdaAgain;
+  if (std::isfinite(refinedPhi) && std::isfinite(refinedLambda)) {
+    phi = refinedPhi;
+    lambda = refinedLambda;
+  }
   CopyHeights(*in, out);
   return FinishInverse(phi, lambda, out, -703);
 }

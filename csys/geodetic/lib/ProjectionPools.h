@@ -96,7 +96,10 @@ struct DoubleStereographicSlot {
 struct CassiniSlot {
   int16_t inUse;
   double phi0, lambda0, falseNorthing, falseEasting, k0;
-  double a, b, e2, e4, e6;
+  double a, b, e2;
+  double arcScale;         // the meridian arc's length per radian of rectifying latitude
+  double toRectifying[6];  // sine-series coefficients, latitude to rectifying latitude
+  double fromRectifying[6];
   double m0;  // meridian distance of the origin
 };
 

@@ -1,6 +1,7 @@
 // Cassini-Soldner (type 2), the plane at an origin (type 10) and the local Cartesian plane
 // (type 13): edges and codes, the EPSG Guidance Note 7-2 Cassini example, and sweeps against
-// PROJ's cass and its cart + topocentric + affine pipelines, and GeographicLib's CassiniSoldner.
+// PROJ's cass (from the equator to 60 degrees), its cart + topocentric + affine pipelines and
+// GeographicLib's CassiniSoldner.
 
 #include <gtest/gtest.h>
 
@@ -54,16 +55,16 @@ TEST_F(CassiniAndPlanes, CassiniTrinidadExampleAndEdges) {
   ASSERT_EQ(Forward(10, -62, &n, &e), 0);
   EXPECT_NEAR(e + 430000, 66644.94, 0.01);
   EXPECT_NEAR(n + 325000, 82536.22, 0.01);
-  // The inverse series: 1e-8 degrees (a millimetre) back at the example point.
+  // The inverse is that of the forward: back at the example point.
   ASSERT_EQ(Inverse(n, e, &lat, &lon), 0);
-  EXPECT_NEAR(lat, 10, 1e-8);
-  EXPECT_NEAR(lon, -62, 1e-8);
+  EXPECT_NEAR(lat, 10, 1e-11);
+  EXPECT_NEAR(lon, -62, 1e-11);
   ASSERT_EQ(Forward(phi0, lambda0, &n, &e), 0);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(e, 0);
-  // The footpoint latitude comes from a series: 1e-9 degrees (0.1 mm).
+  // The footpoint latitude of the exact arc: the origin comes back.
   ASSERT_EQ(Inverse(0, 0, &lat, &lon), 0);
-  EXPECT_NEAR(lat, phi0, 1e-9);
+  EXPECT_NEAR(lat, phi0, 1e-12);
   EXPECT_NEAR(lon, lambda0, 1e-12);
   // No point scale, from the projection or the library.
   int16_t code = 0;
@@ -191,6 +192,39 @@ void Rotation(double omega, double phi, double kappa, double r[3][3]) {
     }
 }
 
+TEST_F(CassiniAndPlanes, CassiniAgreesWithProjFromTheEquatorTo60Degrees) {
+  REQUIRE_TOOL("cct");
+  // The same series as PROJ's cass, with the meridian arc exact and the inverse that of the
+  // forward: a degree around each origin, Soldner Berlin's on the Bessel ellipsoid among them,
+  // the grid values agree within 0.01 mm and PROJ's go back to their positions within 1 um
+  // (measured below 1 um both; with the arc's series cut after e^6, 0.75 mm at 60 degrees).
+  const double besselA = 6377397.155, besselB = besselA * (1 - 1 / 299.1528128);
+  const double berlinLat = Dms(52, 25, 7.1338), berlinLon = Dms(13, 37, 37.9332);
+  const struct Case {
+    const char* name;
+    double a, b, lat0, lon0;
+    std::string ellipsoid;
+  } cases[] = {
+      {"equator", kWgsA, kWgsB, 0.5, 10, " +a=6378137 +b=6356752.3142"},
+      {"Trinidad", kWgsA, kWgsB, 10.4, -61.3, " +a=6378137 +b=6356752.3142"},
+      {"30 N", kWgsA, kWgsB, 30, 31, " +a=6378137 +b=6356752.3142"},
+      {"Soldner Berlin", besselA, besselB, berlinLat, berlinLon, " +ellps=bessel"},
+      {"60 S", kWgsA, kWgsB, -60, -45, " +a=6378137 +b=6356752.3142"},
+      {"60 N", kWgsA, kWgsB, 60, 25, " +a=6378137 +b=6356752.3142"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Make(c.a, c.b, 2, Block({c.lat0 * kDeg, c.lon0 * kDeg, 0, 0, 1})), 0);
+    projtest::Sweep sweep{c.lat0, c.lon0, 1, 1,
+                          "+proj=cass +lat_0=" + Num(c.lat0) + " +lon_0=" + Num(c.lon0) + c.ellipsoid, 1e-5, 1e-6};
+    sweep.peerInverseTolerance = 1e-6;
+    const projtest::SweepResult worst = projtest::RunSweep(*this, sweep);
+    RecordProperty(std::string(c.name) + " grid", std::to_string(worst.grid));
+    RecordProperty(std::string(c.name) + " closure", std::to_string(worst.closure));
+    RecordProperty(std::string(c.name) + " inverse", std::to_string(worst.peerInverse));
+  }
+}
+
 TEST_F(CassiniAndPlanes, SweepsAgreeWithProj) {
   REQUIRE_TOOL("cct");
   const std::string wgs = " +a=6378137 +b=6356752.3142";
@@ -216,9 +250,6 @@ TEST_F(CassiniAndPlanes, SweepsAgreeWithProj) {
     std::vector<uint8_t> block;
     projtest::Sweep sweep;
   } cases[] = {
-      // The same series as PROJ's cass; its inverse series close to 0.03 mm within a degree.
-      {"Cassini", 2, kWgsA, kWgsB, Block({10.4 * kDeg, -61.3 * kDeg, 0, 0, 1}),
-       {10.4, -61.3, 1, 1, "+proj=cass +lat_0=10.4 +lon_0=-61.3" + wgs, 1e-4, 1e-4}},
       // The plane of the origin's height; the inverse places the point at the origin's height
       // with one correction of the up value: measured 0.04 mm closure 20 km out.
       {"plane", 10, kWgsA, kWgsB, Block({47 * kDeg, 8 * kDeg, 0, 0, s}, {}, {theta, 400.0, 352.0}),

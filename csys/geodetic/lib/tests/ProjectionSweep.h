@@ -24,11 +24,13 @@ struct Sweep {
   double northOffset = 0, eastOffset = 0;  // false values PROJ adds
   double height = 0;          // ellipsoidal height of every position (marked valid)
   bool upFromPeer = false;    // the inverse takes PROJ's third value as the orthometric height
+  double peerInverseTolerance = 0;  // metres; when set, PROJ's grid values go back through the inverse too
 };
 
 struct SweepResult {
   double grid = 0;     // largest grid difference from PROJ, metres
   double closure = 0;  // largest forward-inverse difference, metres (roughly)
+  double peerInverse = 0;  // largest difference of the inverse of PROJ's grid values, metres (roughly)
 };
 
 // Compares forward results with PROJ and checks forward-inverse closure; returns the largest
@@ -66,6 +68,17 @@ inline SweepResult RunSweep(Harness& h, const Sweep& s) {
     EXPECT_NEAR(lon, points[i].second, s.closureTolerance / kMetresPerDegree);
     worst.closure = std::max({worst.closure, std::fabs(lat - points[i].first) * kMetresPerDegree,
                               std::fabs(lon - points[i].second) * kMetresPerDegree});
+    if (s.peerInverseTolerance > 0) {
+      GridPosition peerGrid = g;
+      peerGrid.north = refNorth;
+      peerGrid.east = refEast;
+      EXPECT_EQ(h.Ops().inverse(h.Slot(), &peerGrid, &back), 0);
+      const double dLat = (back.latitude / kDeg - points[i].first) * kMetresPerDegree;
+      const double dLon = (back.longitude / kDeg - points[i].second) * kMetresPerDegree * std::cos(p.latitude);
+      EXPECT_NEAR(dLat, 0, s.peerInverseTolerance) << out[i];
+      EXPECT_NEAR(dLon, 0, s.peerInverseTolerance) << out[i];
+      worst.peerInverse = std::max({worst.peerInverse, std::fabs(dLat), std::fabs(dLon)});
+    }
   }
   return worst;
 }
