@@ -719,11 +719,91 @@ std::vector<std::pair<double, double>> Cs2cs(int code, const std::vector<std::pa
   return out;
 }
 
+// Where PROJ's two outputs of a projected EPSG system belong in the library's grid, read from
+// the system's axes in PROJ's database: the value along the north (or south) axis in the north
+// place, along the east (or west) axis in the east place, a south or west value negated. Polar
+// systems name their axes by abbreviation (N, E) where the direction is "North along 180°E".
+struct Places {
+  int from[2] = {-1, -1};  // PROJ's output in the north place, in the east place
+  double sign[2] = {1, 1};
+};
+std::map<int, Places> AxisPlaces(const std::set<int>& codes, const fs::path& folder) {
+  const char* script = R"(import sqlite3, sys
+db = sqlite3.connect('/usr/share/proj/proj.db')
+for code in sys.argv[1:]:
+    axes = db.execute("SELECT a.orientation, a.abbrev FROM projected_crs c JOIN axis a "
+                      "ON a.coordinate_system_auth_name = c.coordinate_system_auth_name "
+                      "AND a.coordinate_system_code = c.coordinate_system_code "
+                      "WHERE c.auth_name = 'EPSG' AND c.code = ? ORDER BY a.coordinate_system_order", (code,)).fetchall()
+    words = [o.lower() if o.lower() in ('north', 'south', 'east', 'west') else {'N': 'north', 'E': 'east'}.get(a, '?')
+             for o, a in axes]
+    print(code, ' '.join(words))
+)";
+  marvek::testing::WriteFile(folder / "axes.py", script);
+  std::string command = "/usr/bin/python3 '" + (folder / "axes.py").string() + "'";
+  for (int code : codes) command += " " + std::to_string(code);
+  int status = -1;
+  std::istringstream lines(marvek::testing::RunCommand(command, status));
+  std::map<int, Places> out;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream row(line);
+    int code = 0;
+    std::string axis[2];
+    if (!(row >> code >> axis[0] >> axis[1])) continue;
+    Places p;
+    for (int i = 0; i < 2; ++i) {
+      const int place = axis[i] == "north" || axis[i] == "south" ? 0 : axis[i] == "east" || axis[i] == "west" ? 1 : -1;
+      if (place < 0) continue;
+      p.from[place] = i;
+      p.sign[place] = axis[i] == "south" || axis[i] == "west" ? -1 : 1;
+    }
+    if (p.from[0] >= 0 && p.from[1] >= 0) out[code] = p;
+  }
+  return out;
+}
+
+// The places of a zone's grid values: those of its axes, but the library's Hungarian EOV keeps
+// its eastward value (EPSG's Y) in the north place and its northward value (X) in the east place.
+Places ZonePlaces(const std::map<int, Places>& axes, int code, const Record& zone) {
+  auto it = axes.find(code);
+  if (it == axes.end()) return {};
+  Places p = it->second;
+  if (zone.Kind().typeCode == 0x811) {
+    std::swap(p.from[0], p.from[1]);
+    std::swap(p.sign[0], p.sign[1]);
+  }
+  return p;
+}
+
+// The library's north and east against PROJ's two outputs in the places the system gives them.
+::testing::AssertionResult InPlaces(const Places& p, const std::pair<double, double>& proj, double north, double east,
+                                    double tolerance) {
+  if (p.from[0] < 0) return ::testing::AssertionFailure() << "no north and east axes in PROJ's database";
+  const double values[2] = {proj.first, proj.second};
+  const double expectedNorth = p.sign[0] * values[p.from[0]], expectedEast = p.sign[1] * values[p.from[1]];
+  if (std::fabs(north - expectedNorth) <= tolerance && std::fabs(east - expectedEast) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "north " << north << " east " << east << " against " << expectedNorth << " "
+                                       << expectedEast << " (PROJ " << proj.first << " " << proj.second << ")";
+}
+
+// Checks one point of a zone against PROJ; at the first point also that the check refuses the
+// values swapped or negated, so that no other order or sign of the axes would pass.
+void ExpectInPlaces(const Places& p, const std::pair<double, double>& proj, double north, double east, int code,
+                    std::size_t point, double tolerance = 1e-4) {
+  EXPECT_TRUE(InPlaces(p, proj, north, east, tolerance)) << code << " point " << point;
+  if (point != 0) return;
+  EXPECT_FALSE(InPlaces(p, proj, east, north, tolerance)) << code << ": swapped";
+  EXPECT_FALSE(InPlaces(p, proj, -north, -east, tolerance)) << code << ": negated";
+  EXPECT_FALSE(InPlaces(p, proj, -east, -north, tolerance)) << code << ": swapped and negated";
+}
+
 TEST_F(SeedAgreement, FiftyEpsgSystemsAgreeWithCs2cs) {
   // Zones on datums whose transformation to WGS 84 is none (PROJ's pick then too), in metres,
   // up to twelve of each kind.
   std::map<std::int32_t, int> perKind;
-  int systems = 0;
+  std::map<int, const Record*> zones;
   for (const auto& item : DatabaseOf(m_database.Get())->Records()) {
     const Record& zone = *RecordOf(item.Get());
     if (zone.GetFamily() != Family::kZone || std::isnan(Value(zone, u"EPSG Code"))) continue;
@@ -734,34 +814,32 @@ TEST_F(SeedAgreement, FiftyEpsgSystemsAgreeWithCs2cs) {
       identity = identity && Value(*datum, v) == 0;
     if (!identity || Value(zone, u"EPSG Axis Unit") != 1) continue;
     if (perKind[zone.Kind().typeCode]++ >= 12) continue;
+    zones[static_cast<int>(Value(zone, u"EPSG Code"))] = &zone;
+  }
+  std::set<int> codes;
+  for (const auto& [code, zone] : zones) codes.insert(code);
+  const std::map<int, Places> axes = AxisPlaces(codes, m_folder);
+  int systems = 0;
+  for (const auto& [code, zonePointer] : zones) {
+    const Record& zone = *zonePointer;
     // Points about the zone's origin (or its false origin's latitude).
     const double lat0 = std::clamp(Value(zone, u"Central Latitude") / kDegree, -80.0, 80.0);
     const double lon0 = Value(zone, u"Central Longitude") / kDegree;
     std::vector<std::pair<double, double>> points;
     for (double dlat : {-0.4, 0.0, 0.4})
       for (double dlon : {-0.5, 0.1, 0.6}) points.emplace_back(lat0 + dlat, lon0 + dlon);
-    const int code = static_cast<int>(Value(zone, u"EPSG Code"));
     const auto expected = Cs2cs(code, points, m_folder);
     ASSERT_EQ(expected.size(), points.size()) << code;
     LONG status = 1;
     auto t = Loaded(const_cast<Record&>(zone).AsRecord(), &status);
     ASSERT_EQ(status, 0) << code;
-    // Axis order and direction normalised: the arrangement the first point shows holds for all.
-    int arrangement = -1;
+    const Places places = ZonePlaces(axes, code, zone);
     for (std::size_t k = 0; k < points.size(); ++k) {
       double n = 0, e = 0, h = 0;
       LONG s = 1;
       ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 0, 8, &n, &e, &h, &s), S_OK)
           << code;
-      const double x = expected[k].first, y = expected[k].second;
-      const std::pair<double, double> arrangements[] = {{y, x}, {x, y}, {-y, -x}, {-x, -y}};
-      if (arrangement < 0) {
-        for (int a = 0; a < 4 && arrangement < 0; ++a)
-          if (std::fabs(arrangements[a].first - n) < 1 && std::fabs(arrangements[a].second - e) < 1) arrangement = a;
-        ASSERT_GE(arrangement, 0) << code << ": " << n << " " << e << " against " << x << " " << y;
-      }
-      EXPECT_NEAR(n, arrangements[arrangement].first, 1e-4) << code << " point " << k;
-      EXPECT_NEAR(e, arrangements[arrangement].second, 1e-4) << code << " point " << k;
+      ExpectInPlaces(places, expected[k], n, e, code, k);
       // And back.
       double lat = 0, lon = 0;
       ASSERT_EQ(t->Convert(8, n, e, h, 1, &lat, &lon, &h, &s), S_OK) << code;
@@ -805,6 +883,8 @@ TEST_F(SeedAgreement, RossSeaPolarStereographicAgreesWithCs2cs) {
 
 // The area where a projected system and a transformation both hold: centre latitude and
 // longitude (NaN when they do not meet) and the transformation's name, from PROJ's database.
+// A code names the system's or the transformation's own area of use, not that of a datum or an
+// ellipsoid of the same number.
 struct Overlap {
   double latitude = NAN, longitude = NAN;
   std::string name;
@@ -812,14 +892,16 @@ struct Overlap {
 std::map<std::pair<int, int>, Overlap> Overlaps(const std::vector<std::pair<int, int>>& pairs, const fs::path& folder) {
   const char* script = R"(import sqlite3, sys
 db = sqlite3.connect('/usr/share/proj/proj.db')
-def box(code):
+def box(code, tables):
     return db.execute("SELECT e.south_lat, e.north_lat, e.west_lon, e.east_lon FROM usage u JOIN extent e "
                       "ON e.auth_name = u.extent_auth_name AND e.code = u.extent_code WHERE u.object_auth_name = 'EPSG' "
-                      "AND u.object_code = ? ORDER BY e.south_lat LIMIT 1", (code,)).fetchone()
+                      "AND u.object_code = ? AND u.object_table_name IN (%s) ORDER BY e.south_lat LIMIT 1"
+                      % ','.join("'%s'" % t for t in tables), (code,)).fetchone()
 for arg in sys.argv[1:]:
     crs, op = arg.split(':')
     name = db.execute("SELECT name FROM coordinate_operation_view WHERE auth_name = 'EPSG' AND code = ?", (op,)).fetchone()
-    a, b = box(crs), box(op)
+    a = box(crs, ['projected_crs'])
+    b = box(op, ['helmert_transformation', 'grid_transformation', 'other_transformation', 'concatenated_operation'])
     if not name or not a or not b or a[2] > a[3] or b[2] > b[3]:
         continue
     s, n, w, e = max(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), min(a[3], b[3])
@@ -891,9 +973,16 @@ TEST_F(SeedAgreement, ZonesOnOtherDatumsAgreeWithProjsPick) {
     zones[key] = &zone;
   }
   const auto overlaps = Overlaps(pairs, m_folder);
-  int systems = 0;
+  std::set<int> codes;
+  for (const auto& [key, overlap] : overlaps) codes.insert(key.first);
+  const std::map<int, Places> axes = AxisPlaces(codes, m_folder);
+  // The Hungarian EOV, whose grid keeps its values in places of its own, first.
+  std::vector<std::pair<std::pair<int, int>, Overlap>> ordered(overlaps.begin(), overlaps.end());
+  std::stable_partition(ordered.begin(), ordered.end(),
+                        [&zones](const auto& o) { return zones.at(o.first)->Kind().typeCode == 0x811; });
+  int systems = 0, eov = 0;
   std::map<int, int> perMethod;
-  for (const auto& [key, overlap] : overlaps) {
+  for (const auto& [key, overlap] : ordered) {
     if (systems >= 30) break;
     const Record& zone = *zones.at(key);
     const int method = static_cast<int>(Value(*zone.Reference(u"Datum"), u"EPSG Method"));
@@ -908,26 +997,23 @@ TEST_F(SeedAgreement, ZonesOnOtherDatumsAgreeWithProjsPick) {
     LONG status = 1;
     auto t = Loaded(const_cast<Record&>(zone).AsRecord(), &status);
     ASSERT_EQ(status, 0) << key.first;
-    int arrangement = -1;
+    const Places places = ZonePlaces(axes, key.first, zone);
+    // The EOV's fixed series in arc seconds keep its northward value 1.3 mm (measured, nearly
+    // constant over the country) from PROJ's oblique Mercator of the same constants.
+    const double tolerance = zone.Kind().typeCode == 0x811 ? 2e-3 : 1e-4;
     for (std::size_t k = 0; k < points.size(); ++k) {
       double n = 0, e = 0, h = 0;
       LONG s = 1;
       ASSERT_EQ(t->Convert(1, points[k].first * kDegree, points[k].second * kDegree, 0, 8, &n, &e, &h, &s), S_OK)
           << key.first;
-      const double x = expected[k].first, y = expected[k].second;
-      const std::pair<double, double> arrangements[] = {{y, x}, {x, y}, {-y, -x}, {-x, -y}};
-      if (arrangement < 0) {
-        for (int a = 0; a < 4 && arrangement < 0; ++a)
-          if (std::fabs(arrangements[a].first - n) < 1 && std::fabs(arrangements[a].second - e) < 1) arrangement = a;
-        ASSERT_GE(arrangement, 0) << key.first << ": " << n << " " << e << " against " << x << " " << y;
-      }
-      EXPECT_NEAR(n, arrangements[arrangement].first, 1e-4) << key.first << " point " << k;
-      EXPECT_NEAR(e, arrangements[arrangement].second, 1e-4) << key.first << " point " << k;
+      ExpectInPlaces(places, expected[k], n, e, key.first, k, tolerance);
     }
+    if (zone.Kind().typeCode == 0x811) ++eov;
     ++perMethod[method];
     ++systems;
   }
   for (int method : {9603, 9606, 9607}) EXPECT_GE(perMethod[method], 3) << method;
+  EXPECT_GE(eov, 1);
 }
 
 }  // namespace
