@@ -19,6 +19,7 @@
 
 #include "platform/com/ComBase.h"
 #include "platform/core/Time.h"
+#include "platform/core/locale/LocaleTypes.h"
 
 using OLECHAR = char16_t;
 using LPOLESTR = OLECHAR*;
@@ -28,7 +29,6 @@ using VARIANT_BOOL = SHORT;
 using VARTYPE = USHORT;
 using DISPID = LONG;
 using MEMBERID = DISPID;
-using LCID = DWORD;
 
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
@@ -144,8 +144,6 @@ inline constexpr WORD DISPATCH_METHOD = 0x1;
 inline constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 inline constexpr WORD DISPATCH_PROPERTYPUT = 0x4;
 inline constexpr WORD DISPATCH_PROPERTYPUTREF = 0x8;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x400;
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x800;
 
 struct DISPPARAMS {
   VARIANTARG* rgvarg;  // the arguments in reverse order: the last one first

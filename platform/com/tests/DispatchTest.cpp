@@ -5,6 +5,8 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/com/Dispatch.h"
+// Automation callers pass locale identifiers to the locale calls: both headers go together.
+#include "platform/core/locale/LocaleInfo.h"
 
 namespace {
 

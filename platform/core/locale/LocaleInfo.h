@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/WinTypes.h"
+#include "platform/core/locale/LocaleTypes.h"
 
 struct SYSTEMTIME;
 
@@ -72,10 +72,6 @@ std::u16string FormatTimePicture(const SYSTEMTIME& time, std::u16string_view pic
 
 // ---- the Windows locale call --------------------------------------------------------------------
 
-using LCID = DWORD;
-using LCTYPE = DWORD;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 inline constexpr LCTYPE LOCALE_SABBREVLANGNAME = 0x0003;
 inline constexpr LCTYPE LOCALE_SLIST = 0x000C;
 inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
