@@ -1,0 +1,111 @@
+#pragma once
+// The one place that knows which total station the program uses: the library bindings and every
+// opened connection (owned), the current connection, the event handlers, the station set-up
+// (station and backsight, orientation, instrument and target heights) and the manual-shot EDM
+// mode. A single program-wide state behind static members, used on the user-interface thread;
+// BroadcastEvent may be called on any thread (another thread's events are posted to the
+// user-interface thread and broadcast there).
+
+#include <cstdint>
+
+#include "app/foundation/values/Location.h"
+#include "app/totalstation/TsConnection.h"
+#include "app/ui/InstrumentHooks.h"
+#include "platform/core/CString.h"
+#include "platform/core/Sync.h"
+
+class TSLibrary;
+
+// Receives every broadcast event: (current connection, code, value, the user value); the
+// toolkit's handler type, through which every dialog registers.
+using TsHandlerCallback = marvek::ui::TsHandler;
+
+struct TSHANDLER {
+  TsHandlerCallback callback = nullptr;
+  void* user = nullptr;
+  bool operator==(const TSHANDLER&) const = default;
+};
+
+class CTsManager {
+ public:
+  // ---- libraries ----
+  // Starts one library binding; false (and none kept) when it does not start.
+  static bool LoadLibraries();
+  // Drops the current connection, deletes every connection, then stops and deletes every library.
+  static void UnloadLibraries();
+  // The first connection a library opens (not yet in the list); null when none answers or the
+  // cancel event is already set before a library is asked.
+  static TSConnection* AutoConnectLibraries(int port, HANDLE cancelEvent, bool newerDriver);
+  // Installs a library as LoadLibraries would (tests and the simulated set-ups); owned.
+  static void AddLibrary(TSLibrary* library);
+  static int LibraryCount();
+
+  // ---- connections ----
+  static void AddConnection(TSConnection* connection);
+  static void RemoveConnection(TSConnection* connection);
+  static void SetCurrentConnection(TSConnection* connection);
+  static TSConnection* CurrentConnection();
+  static bool HasCurrentConnection() { return CurrentConnection() != nullptr; }
+  // Gives up the current instrument: close, not current, out of the list, set-up cleared, deleted.
+  static void DropCurrentConnection();
+
+  // ---- events ----
+  static void AddHandler(TsHandlerCallback callback, void* user);
+  static void RemoveHandler(TsHandlerCallback callback, void* user);
+  // Calls every handler in registration order with the current connection (nothing without one),
+  // after the manager's own reactions to codes 2 and 5.
+  static void BroadcastEvent(std::intptr_t value, int code);
+  // Target lost sounds are not played while a loss is expected (a turn, a search).
+  static void SetTargetLossExpected(bool expected);
+  static bool IsTargetLossExpected();
+
+  // ---- station set-up ----
+  static void SetStationPoint(const CLocation& location, const CString& name);
+  static void SetBacksightPoint(const CLocation& location, const CString& name);
+  static void ClearBacksight();
+  static void ClearStationSetup();
+  static bool HasStation();
+  static bool HasBacksight();
+  static bool IsStationOriented();
+  static const CLocation& Station();
+  static const CLocation& Backsight();
+  static const CString& StationName();
+  static const CString& BacksightName();
+  static void UpdateBacksightAzimuth();
+  static double GetBacksightAzimuth();
+  static void SetOrientationCorrection(double value);
+  static void ClearOrientationCorrection() { SetOrientationCorrection(0); }
+  static double OrientationCorrection();
+  static void SetInstrumentHeight(double metres);
+  static double InstrumentHeight();
+  // Stores the target height and tells the views (application notification 6).
+  static void SetTargetHeight(double metres);
+  static double TargetHeight();
+
+  // ---- manual-shot EDM mode ----
+  // Stores and writes the mode ("TotalStation" / "ManualShotEdmMode"), then broadcasts event 3.
+  static void SetManualShotEdmMode(int mode);
+  static int ManualShotEdmMode();
+
+  static bool IsApplyScaleFactorOn();
+
+  // Puts the whole state back as at program start (tests); deletes connections and libraries.
+  static void Reset();
+};
+
+// The circle reading at which the oriented instrument points along a grid direction (math angle):
+// backsight azimuth + orientation correction - direction, reduced into [0, 2 pi); null for null.
+double CirclePointingToAzimuth(double direction);
+double CirclePointingToAzimuthNormalized(double direction);
+// The circle reading towards a point; null without a station.
+double CircleReadingToPoint(const CLocation& location);
+// The zenith angle from the station to a point; null without a station or a height.
+double ZenithAngleToPoint(const CLocation& location);
+// The horizontal distance from the station; null without a station.
+double DistanceToPoint(const CLocation& location);
+
+// The current connection is locked on its target and tracking it (lock status not 0, 2 or 3).
+bool IsTargetLockedAndTracking();
+// Posts message 0x3500 (wParam 1, lParam the connection) to the main window: the connection
+// has been added and made current, and its start runs on the user-interface thread.
+void PostTsConnectionFound(TSConnection* connection);

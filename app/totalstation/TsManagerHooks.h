@@ -1,0 +1,24 @@
+#pragma once
+// What the manager asks of the dialogs and services of total-station operation that sit beside
+// it: the target selection, the position-log playback of the simulated instrument and the
+// publication of a new observation. Each is a replaceable function; until its piece installs
+// one, the default does the least: no dialog (the caller stops asking), no playback, nothing
+// published.
+
+#include <functional>
+
+struct TsManagerHooks {
+  // Runs the target selection dialog; false when none could be shown or it was cancelled.
+  std::function<bool()> runTargetSelection;
+  // Stops the position-log playback (its timer and file).
+  std::function<void()> stopPlayback;
+  // Publishes the current connection's new observation as the current position.
+  std::function<void()> publishPosition;
+};
+
+// Installs hooks (empty members: the defaults). Returns the ones before.
+TsManagerHooks SetTsManagerHooks(TsManagerHooks hooks);
+
+bool RunTsTargetSelection();
+void StopTsPlayback();
+void PublishCurrentTsPositionHook();
