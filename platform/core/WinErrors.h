@@ -9,15 +9,18 @@ inline constexpr LONG ERROR_ACCESS_DENIED = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_WRITE_FAULT = 29;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
+inline constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr LONG ERROR_INVALID_NAME = 123;
 inline constexpr LONG ERROR_ALREADY_EXISTS = 183;
 inline constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NOT_OWNER = 288;
+inline constexpr LONG ERROR_INVALID_FLAGS = 1004;
 
 inline namespace marvek_platform {
 
-// The calling thread's last error, set by the calls that say so (the mutex calls of Sync.h).
+// The calling thread's last error, set by the calls that say so (the mutex calls of Sync.h, the
+// locale calls).
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

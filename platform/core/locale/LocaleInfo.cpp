@@ -8,8 +8,12 @@
 #include <locale.h>
 #include <mutex>
 
+#include "platform/core/Ansi.h"
 #include "platform/core/CString.h"
 #include "platform/core/Time.h"
+#include "platform/core/WinErrors.h"
+#include "platform/core/locale/CaseFolding.h"
+#include "platform/core/locale/LocaleTable.h"
 
 namespace marvek {
 
@@ -336,29 +340,167 @@ std::u16string FormatTimePicture(const SYSTEMTIME& time, std::u16string_view pic
 
 }  // namespace marvek
 
+namespace marvek {
+
+namespace {
+
+// The items the process locale holds, for the default identifiers; nullopt for other items.
+std::optional<std::u16string> ProcessLocaleItem(const LocaleInfo& info, LCTYPE type) {
+  switch (type) {
+    case LOCALE_SABBREVLANGNAME: return info.languageAbbreviation;
+    case LOCALE_SLIST: return info.listSeparator;
+    case LOCALE_SDECIMAL: return info.decimalSeparator;
+    case LOCALE_STHOUSAND: return info.thousandsSeparator;
+    case LOCALE_SNATIVEDIGITS: return info.nativeDigits;
+    case LOCALE_SSHORTDATE: return info.shortDate;
+    case LOCALE_S1159: return info.am;
+    case LOCALE_S2359: return info.pm;
+    case LOCALE_STIMEFORMAT: return info.timeFormat;
+    default: break;
+  }
+  // Day items run from Monday; the locale's names from Sunday.
+  if (type >= LOCALE_SDAYNAME1 && type < LOCALE_SDAYNAME1 + 7) return info.dayNames[(type - LOCALE_SDAYNAME1 + 1) % 7];
+  if (type >= LOCALE_SABBREVDAYNAME1 && type < LOCALE_SABBREVDAYNAME1 + 7) {
+    return info.dayAbbreviations[(type - LOCALE_SABBREVDAYNAME1 + 1) % 7];
+  }
+  if (type >= LOCALE_SMONTHNAME1 && type < LOCALE_SMONTHNAME1 + 12) return info.monthNames[type - LOCALE_SMONTHNAME1];
+  if (type >= LOCALE_SABBREVMONTHNAME1 && type < LOCALE_SABBREVMONTHNAME1 + 12) {
+    return info.monthAbbreviations[type - LOCALE_SABBREVMONTHNAME1];
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> RowItem(const LocaleRow& row, LCTYPE type) {
+  switch (type) {
+    case LOCALE_SABBREVLANGNAME: return row.languageAbbreviation;
+    case LOCALE_SLIST: return ListSeparatorFor(row.decimalSeparator);
+    case LOCALE_SDECIMAL: return row.decimalSeparator;
+    case LOCALE_STHOUSAND: return row.thousandsSeparator;
+    case LOCALE_SGROUPING: return row.grouping;
+    case LOCALE_IDIGITS: return row.decimalDigits;
+    case LOCALE_ILZERO: return row.leadingZero;
+    case LOCALE_SNATIVEDIGITS: return std::u16string(u"0123456789");
+    case LOCALE_SDATE: return row.dateSeparator;
+    case LOCALE_STIME: return row.timeSeparator;
+    case LOCALE_SSHORTDATE: return row.shortDate;
+    case LOCALE_SLONGDATE: return row.longDate;
+    case LOCALE_S1159: return row.am;
+    case LOCALE_S2359: return row.pm;
+    case LOCALE_SPOSITIVESIGN: return row.positiveSign;
+    case LOCALE_SNEGATIVESIGN: return row.negativeSign;
+    case LOCALE_SENGCOUNTRY: return row.englishCountry;
+    case LOCALE_STIMEFORMAT: return row.timeFormat;
+    case LOCALE_INEGNUMBER: return row.negativeNumber;
+    default: break;
+  }
+  if (type >= LOCALE_SDAYNAME1 && type < LOCALE_SDAYNAME1 + 7) return row.dayNames[type - LOCALE_SDAYNAME1];
+  if (type >= LOCALE_SABBREVDAYNAME1 && type < LOCALE_SABBREVDAYNAME1 + 7) {
+    return row.dayAbbreviations[type - LOCALE_SABBREVDAYNAME1];
+  }
+  if (type >= LOCALE_SMONTHNAME1 && type < LOCALE_SMONTHNAME1 + 12) return row.monthNames[type - LOCALE_SMONTHNAME1];
+  if (type >= LOCALE_SABBREVMONTHNAME1 && type < LOCALE_SABBREVMONTHNAME1 + 12) {
+    return row.monthAbbreviations[type - LOCALE_SABBREVMONTHNAME1];
+  }
+  return std::nullopt;
+}
+
+bool IsDefaultIdentifier(LCID locale) {
+  return locale == 0 || locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT;
+}
+
+// The item's text, or the last error to fail with.
+std::optional<std::u16string> LocaleItem(LCID locale, LCTYPE type, DWORD& error) {
+  type &= ~LOCALE_NOUSEROVERRIDE;
+  std::optional<LocaleRow> row;
+  std::optional<std::u16string> text;
+  if (IsDefaultIdentifier(locale)) {
+    text = ProcessLocaleItem(UserLocale(), type);
+    if (!text) row = FindLocaleRow(locale == LOCALE_SYSTEM_DEFAULT ? GetSystemDefaultLCID() : GetUserDefaultLCID());
+  } else {
+    row = FindLocaleRow(locale);
+    if (!row) {
+      error = ERROR_INVALID_PARAMETER;
+      return std::nullopt;
+    }
+  }
+  if (!text && row) text = RowItem(*row, type);
+  if (!text) error = ERROR_INVALID_FLAGS;
+  return text;
+}
+
+template <typename Char>
+int CopyItem(const std::basic_string<Char>& text, Char* data, int size) {
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (size == 0) return needed;
+  if (!data || size < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(text.begin(), text.end(), data);
+  data[text.size()] = Char{};
+  return needed;
+}
+
+// The characters of a text, surrogate pairs joined.
+std::u32string CodePoints(const char16_t* text, int length) {
+  const std::size_t n = length < 0 ? std::char_traits<char16_t>::length(text) : static_cast<std::size_t>(length);
+  std::u32string out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+}  // namespace marvek
+
 inline namespace marvek_platform {
 
-int GetLocaleInfoW(LCID /*locale*/, LCTYPE type, char16_t* data, int size) {
-  const marvek::LocaleInfo info = marvek::UserLocale();
-  const std::u16string* text = nullptr;
-  switch (type) {
-    case LOCALE_SABBREVLANGNAME: text = &info.languageAbbreviation; break;
-    case LOCALE_SLIST: text = &info.listSeparator; break;
-    case LOCALE_SDECIMAL: text = &info.decimalSeparator; break;
-    case LOCALE_STHOUSAND: text = &info.thousandsSeparator; break;
-    case LOCALE_SNATIVEDIGITS: text = &info.nativeDigits; break;
-    case LOCALE_SSHORTDATE: text = &info.shortDate; break;
-    case LOCALE_S1159: text = &info.am; break;
-    case LOCALE_S2359: text = &info.pm; break;
-    case LOCALE_STIMEFORMAT: text = &info.timeFormat; break;
-    default: return 0;
+int GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int size) {
+  DWORD error = 0;
+  const std::optional<std::u16string> text = marvek::LocaleItem(locale, type, error);
+  if (!text) {
+    SetLastError(error);
+    return 0;
   }
-  const int needed = static_cast<int>(text->size()) + 1;
-  if (size == 0) return needed;
-  if (!data || size < needed) return 0;
-  std::copy(text->begin(), text->end(), data);
-  data[text->size()] = u'\0';
-  return needed;
+  return marvek::CopyItem(*text, data, size);
+}
+
+int GetLocaleInfoA(LCID locale, LCTYPE type, char* data, int size) {
+  DWORD error = 0;
+  const std::optional<std::u16string> text = marvek::LocaleItem(locale, type, error);
+  if (!text) {
+    SetLastError(error);
+    return 0;
+  }
+  return marvek::CopyItem(marvek::Utf16ToAnsi(*text), data, size);
+}
+
+int CompareStringW(LCID locale, DWORD flags, const char16_t* a, int aLength, const char16_t* b, int bLength) {
+  if (!a || !b || (!marvek::IsDefaultIdentifier(locale) && !marvek::FindLocaleRow(locale))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if ((flags & ~NORM_IGNORECASE) != 0) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  std::u32string left = marvek::CodePoints(a, aLength);
+  std::u32string right = marvek::CodePoints(b, bLength);
+  if (flags & NORM_IGNORECASE) {
+    for (char32_t& c : left) c = marvek::FoldCaseSimple(c);
+    for (char32_t& c : right) c = marvek::FoldCaseSimple(c);
+  }
+  const int order = left.compare(right);
+  return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
 
 }  // inline namespace marvek_platform

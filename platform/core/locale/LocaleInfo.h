@@ -76,17 +76,53 @@ inline constexpr LCTYPE LOCALE_SABBREVLANGNAME = 0x0003;
 inline constexpr LCTYPE LOCALE_SLIST = 0x000C;
 inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
 inline constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
+inline constexpr LCTYPE LOCALE_SGROUPING = 0x0010;
+inline constexpr LCTYPE LOCALE_IDIGITS = 0x0011;
+inline constexpr LCTYPE LOCALE_ILZERO = 0x0012;
 inline constexpr LCTYPE LOCALE_SNATIVEDIGITS = 0x0013;
+inline constexpr LCTYPE LOCALE_SDATE = 0x001D;
+inline constexpr LCTYPE LOCALE_STIME = 0x001E;
 inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;
+inline constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;
 inline constexpr LCTYPE LOCALE_S1159 = 0x0028;
 inline constexpr LCTYPE LOCALE_S2359 = 0x0029;
+inline constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;  // Monday; to LOCALE_SDAYNAME1 + 6, Sunday
+inline constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x0031;
+inline constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038;  // to LOCALE_SMONTHNAME1 + 11
+inline constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044;
+inline constexpr LCTYPE LOCALE_SPOSITIVESIGN = 0x0050;
+inline constexpr LCTYPE LOCALE_SNEGATIVESIGN = 0x0051;
+inline constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x1002;
 inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
+inline constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;
+// Asks the locale's own value rather than the user's changes: ours are the same.
+inline constexpr LCTYPE LOCALE_NOUSEROVERRIDE = 0x80000000;
+
+inline constexpr DWORD NORM_IGNORECASE = 0x00000001;
+inline constexpr int CSTR_LESS_THAN = 1;
+inline constexpr int CSTR_EQUAL = 2;
+inline constexpr int CSTR_GREATER_THAN = 3;
 
 inline namespace marvek_platform {
 
-// The user's locale (every LCID answers with it). Writes the text and its terminator and
-// returns the units written; a `size` of 0 returns the size needed; 0 for an unknown type or a
-// buffer too small. As on Windows, a longer text is not cut: the call fails.
+// A locale item. For the default identifiers (0, LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT)
+// the items the process locale holds (`UserLocale()`: the separators, digits, language
+// abbreviation, short date and time forms, AM and PM, day and month names) come from it and the
+// others from the table row of the default identifier (the user's, the system's for 2048); for
+// the identifiers of the table (LocaleTable.h), and neutral languages, from their row. Writes
+// the text and its terminator and returns the units written; a `size` of 0 returns the size
+// needed. Fails with 0 and the last error ERROR_INVALID_PARAMETER for another identifier,
+// ERROR_INVALID_FLAGS for an unknown item, ERROR_INSUFFICIENT_BUFFER for a buffer too small
+// (as on Windows, a longer text is not cut).
 int GetLocaleInfoW(LCID locale, LCTYPE type, char16_t* data, int size);
+// The same in the ANSI code page (Windows-1252; "?" outside it); sizes in bytes.
+int GetLocaleInfoA(LCID locale, LCTYPE type, char* data, int size);
+
+// Compares two texts (a length of -1: up to the terminator). With NORM_IGNORECASE, characters
+// are compared after Unicode simple case folding (CaseFolding.h), so "Σ", "σ" and "ς" are equal;
+// the order is that of the code points, not a language's collation. Returns CSTR_LESS_THAN,
+// CSTR_EQUAL or CSTR_GREATER_THAN; 0 with ERROR_INVALID_PARAMETER for a null text or another
+// identifier than GetLocaleInfoW accepts, ERROR_INVALID_FLAGS for other flags.
+int CompareStringW(LCID locale, DWORD flags, const char16_t* a, int aLength, const char16_t* b, int bLength);
 
 }  // inline namespace marvek_platform
