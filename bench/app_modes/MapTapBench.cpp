@@ -1,14 +1,17 @@
 // A tap on the map: the points near it among 100,000 of the shown kinds, and the hit test.
-// The points come from a list handed to the map in collection order, as the document gives them.
+// The points are the site lists' (control and stake-out points, as the document collects them),
+// searched through the map's index of them; the job's points (none here) are scanned.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/records/PointRecord.h"
 
 namespace {
@@ -23,10 +26,16 @@ struct Site {
       points.push_back(std::make_unique<CPointRecord>());
       points.back()->SetPosition(coordinate(random), coordinate(random), 100.0);
     }
-    map.SetPointSource([this](std::uint32_t, std::vector<CPointRecord*>& out) {
-      out.reserve(points.size());
-      for (auto& p : points) out.push_back(p.get());
-    });
+    // The first half control points, the second stake-out points; the lists never change.
+    map.SetPointSource(
+        [this](std::uint32_t mask, std::vector<CPointRecord*>& out) {
+          const std::size_t half = points.size() / 2;
+          if (mask & kPointsControlXY)
+            for (std::size_t i = 0; i < half; ++i) out.push_back(points[i].get());
+          if (mask & kPointsStakeout)
+            for (std::size_t i = half; i < points.size(); ++i) out.push_back(points[i].get());
+        },
+        [] { return std::uint64_t{1}; });
   }
   std::vector<std::unique_ptr<CPointRecord>> points;
   CFSMap map;

@@ -14,6 +14,7 @@
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapRebuildState.h"
 #include "app/modes/map/MapSiteSource.h"
+#include "app/modes/map/PointTapIndex.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -75,10 +76,32 @@ int PickFromNumberedList(unsigned titleId, const std::vector<CString>& entries) 
   return PickFromList(static_cast<int>(titleId), list);
 }
 
+std::uint64_t DocumentPointListsVersion() {
+  const CFSDocument* document = GetDocument();
+  return document ? document->GetPointListsVersion() : 0;
+}
+
+// The kinds of the site's point lists: control, stake-out, design-drawing and reference points.
+constexpr std::uint32_t kListedPointKinds = kPointsControl | kPointsStakeout | kPointsDesignDrawing | kPointsReference;
+
 }  // namespace
+
+// The index of the listed kinds of one mask, built at one version of the lists; the few masks in
+// use (the shown kinds, a picker's) keep theirs, the least recently used giving way.
+struct MapPointIndexes {
+  struct Entry {
+    std::uint32_t mask;
+    std::uint64_t version;
+    CPointTapIndex index;
+  };
+  static constexpr std::size_t kKept = 4;
+  std::vector<Entry> entries;  // the most recently used first
+};
 
 CFSMap::CFSMap()
     : m_pointSource(CollectDocumentPoints),
+      m_pointListsVersion(DocumentPointListsVersion),
+      m_pointIndexes(std::make_unique<MapPointIndexes>()),
       m_chooser(PickFromNumberedList),
       m_roadwayLayer(std::make_unique<CDxfFile>()),
       m_crossSectionLayer(std::make_unique<CDxfFile>()),
@@ -632,16 +655,40 @@ std::uint32_t CFSMap::GetVisibleLineKinds() const {
   return kinds;
 }
 
+void CFSMap::SetPointSource(PointSource source, PointListsVersion version) {
+  m_pointSource = std::move(source);
+  m_pointListsVersion = std::move(version);
+  m_pointIndexes->entries.clear();
+}
+
 void CFSMap::CollectPointsNear(const CLocation& position, double tolerance, std::uint32_t kindMask,
                                std::vector<CPointRecord*>& out) const {
-  std::vector<CPointRecord*> points;
-  if (m_pointSource) m_pointSource(kindMask, points);
-  for (CPointRecord* point : points) {
-    // A point a tolerance away along one axis is no nearer in plan: skip the root for it.
-    const CLocation& p = point->GetPosition();
-    if (std::fabs(p.x - position.x) >= tolerance || std::fabs(p.y - position.y) >= tolerance) continue;
-    if (Distance2D(p, position) < tolerance) out.push_back(point);
+  if (!m_pointSource) return;
+  std::uint32_t scanned = kindMask;
+  const std::uint32_t listed = kindMask & kListedPointKinds;
+  if (listed != 0 && m_pointListsVersion) {
+    const std::uint64_t version = m_pointListsVersion();
+    std::vector<MapPointIndexes::Entry>& entries = m_pointIndexes->entries;
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [&](const MapPointIndexes::Entry& e) { return e.mask == listed; });
+    if (entry == entries.end() || entry->version != version) {
+      std::vector<CPointRecord*> points;
+      m_pointSource(listed, points);
+      if (entry == entries.end()) {
+        if (entries.size() == MapPointIndexes::kKept) entries.pop_back();
+        entry = entries.insert(entries.end(), {listed, version, CPointTapIndex()});
+      }
+      entry->version = version;
+      entry->index = CPointTapIndex(std::move(points));
+    }
+    std::rotate(entries.begin(), entry, entry + 1);
+    entries.front().index.CollectNear(position, tolerance, out);
+    scanned &= ~kListedPointKinds;
+    if (scanned == 0) return;
   }
+  std::vector<CPointRecord*> points;
+  m_pointSource(scanned, points);
+  CPointTapIndex::Scan(points, position, tolerance, out);
 }
 
 CPointRecord* CFSMap::HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask) {

@@ -33,6 +33,7 @@ class CFSDxfDrawer;
 class CMapSiteSource;
 class CPointRecord;
 class CPolyRecord;
+struct MapPointIndexes;
 struct MapRebuildState;
 
 enum MapViewType : int {
@@ -91,6 +92,10 @@ class CFSMap {
  public:
   // The points of the kinds in a mask (CFSDocument::CollectPoints by default), in collection order.
   using PointSource = std::function<void(std::uint32_t mask, std::vector<CPointRecord*>& out)>;
+  // The version of the site's point lists (control, stake-out, design-drawing and reference
+  // points: CFSSiteData::GetPointListsVersion by default); while it stays, so do those lists and
+  // their points' positions, and the tap search keeps its index of them.
+  using PointListsVersion = std::function<std::uint64_t()>;
   // Lets the user pick one of `entries` under the title text `titleId`: its index, or -1 when
   // cancelled (the toolkit's numbered list by default).
   using ListChooser = std::function<int(unsigned titleId, const std::vector<CString>& entries)>;
@@ -294,7 +299,8 @@ class CFSMap {
   // less) of the shown kinds in `kindMask`: the nearer of spread-out candidates, the user's
   // choice of coinciding ones (null when cancelled), null when none.
   CPointRecord* HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask);
-  // The points of the kinds closer than `tolerance` to the position, in collection order.
+  // The points of the kinds closer than `tolerance` to the position, in collection order: the
+  // site lists' from an index of them built again when their version changes, the job's by a scan.
   void CollectPointsNear(const CLocation& position, double tolerance, std::uint32_t kindMask,
                          std::vector<CPointRecord*>& out) const;
   // The kinds of points shown, by the display settings.
@@ -308,7 +314,9 @@ class CFSMap {
   // The candidate nearest to the position (the earlier on equal distances; the first for an
   // unset position); null without candidates.
   CPolyRecord* PickNearestLine(const std::vector<CPolyRecord*>& candidates, const CLocation& position) const;
-  void SetPointSource(PointSource source) { m_pointSource = std::move(source); }
+  // A source that gives the site lists' kinds before the job's, as the document does; without a
+  // version every tap scans every point.
+  void SetPointSource(PointSource source, PointListsVersion version = {});
   void SetListChooser(ListChooser chooser) { m_chooser = std::move(chooser); }
 
  private:
@@ -344,6 +352,9 @@ class CFSMap {
   double m_savedAzimuth = kNullValue;
   CLocation m_rotationAnchor{kNullValue, kNullValue};
   PointSource m_pointSource;
+  PointListsVersion m_pointListsVersion;
+  // The tap search's indexes of the site lists, by kind mask (MapPointIndexes in GlobalMap.cpp).
+  std::unique_ptr<MapPointIndexes> m_pointIndexes;
   ListChooser m_chooser;
   bool m_positionUpdatesPaused = false;
   std::unique_ptr<CBrush> m_scaleBarBrush;

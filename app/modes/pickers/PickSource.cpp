@@ -152,7 +152,7 @@ void CProgramPickSource::CopyStakeoutPoints(std::vector<CPointRecord*>& out) {
   out.clear();
   CFSDocument* document = GetDocument();
   if (!document) return;
-  const CPointList& points = document->GetStakeoutPoints();
+  const CPointList& points = std::as_const(*document).GetStakeoutPoints();
   for (INT_PTR i = 0; i < points.GetSize(); ++i) {
     CPointRecord* copy = document->MakePointObject();
     if (!copy) continue;

@@ -1,5 +1,6 @@
 #include "app/sitedata/document/SiteData.h"
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,7 +107,32 @@ bool CopyFileTimes(const CString& target, const CString& source) {
   return closed && marvek::SetFileTimes(targetPath, stat.modifiedNs, stat.accessedNs);
 }
 
-CFSSiteData::CFSSiteData() = default;
+namespace {
+
+std::uint64_t NextPointListsVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+class CFSSiteData::ListsChange {
+ public:
+  explicit ListsChange(CFSSiteData& site) : m_site(site) { m_site.m_pointListsVersion = NextPointListsVersion(); }
+  ~ListsChange() { m_site.m_pointListsVersion = NextPointListsVersion(); }
+  ListsChange(const ListsChange&) = delete;
+  ListsChange& operator=(const ListsChange&) = delete;
+
+ private:
+  CFSSiteData& m_site;
+};
+
+CFSSiteData::CFSSiteData() : m_pointListsVersion(NextPointListsVersion()) {}
+
+CPointList& CFSSiteData::Changing(CPointList& list) {
+  m_pointListsVersion = NextPointListsVersion();
+  return list;
+}
 
 CFSSiteData::~CFSSiteData() {
   DeletePoints(m_referencePoints);
@@ -157,6 +183,7 @@ bool CFSSiteData::HasSiteData() const {
 
 bool CFSSiteData::ReadPointFile(const CString& path, CPointList& target, bool allowElevationOnly,
                                 bool referenceColumns, bool& cancelled) {
+  const ListsChange change(*this);
   return ReadPointCsvFile(*this, path, target, allowElevationOnly, referenceColumns, cancelled);
 }
 
@@ -293,6 +320,7 @@ bool CFSSiteData::ReadDesignDrawings(const CString& designFolder) {
 }
 
 void CFSSiteData::ExtractPointBlocks(CDxfFile& drawing) {
+  const ListsChange change(*this);
   std::vector<marvek::DrawingPointBlock> blocks;
   marvek::GetDrawingFiles().TakePointBlocks(drawing, blocks);
   for (const marvek::DrawingPointBlock& block : blocks) {
@@ -359,12 +387,14 @@ void CFSSiteData::ReadWorkOrderFolder(const CString& workOrderFolder) {
 // ---- the point files ------------------------------------------------------------------------------
 
 void CFSSiteData::DeleteWithTwin(CPointRecord* point) {
+  const ListsChange change(*this);
   if (auto* fs = dynamic_cast<CFSPointRecord*>(point))
     if (CPointRecord* twin = fs->GetStakedPoint()) DeleteJobPoint(twin);
   delete point;
 }
 
 void CFSSiteData::DropPointsNotIn(const CPointList& oldList, const CPointList& newList) {
+  const ListsChange change(*this);
   std::unordered_set<const CPointRecord*> kept;
   kept.reserve(static_cast<std::size_t>(newList.GetSize()));
   for (INT_PTR i = 0; i < newList.GetSize(); ++i) kept.insert(newList[i]);
@@ -383,6 +413,7 @@ bool CFSSiteData::DeleteFileAndPath(CString& path) {
 }
 
 bool CFSSiteData::SaveControlPoints(const CPointList& newList) {
+  const ListsChange change(*this);
   if (!IsSiteOpen()) return false;
   if (!newList.IsEmpty()) {
     const CString before = m_controlPath;
@@ -403,6 +434,7 @@ bool CFSSiteData::SaveControlPoints(const CPointList& newList) {
 }
 
 bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
+  const ListsChange change(*this);
   if (!IsSiteOpen()) return false;
   if (!newList.IsEmpty()) {
     if (!IsDesignOpen() && !CreateDesignForStakeout()) return false;
@@ -472,6 +504,7 @@ bool CFSSiteData::WriteReferenceFile(const CPointList& list) {
 }
 
 bool CFSSiteData::SaveReferencePoints(const CPointList& newList) {
+  const ListsChange change(*this);
   if (!IsSiteOpen()) return false;
   if (!WriteReferenceFile(newList)) return false;
   CPointList list;
@@ -483,6 +516,7 @@ bool CFSSiteData::SaveReferencePoints(const CPointList& newList) {
 }
 
 bool CFSSiteData::RemoveReferencePoint(CPointRecord* point) {
+  const ListsChange change(*this);
   for (INT_PTR i = 0; i < m_referencePoints.GetSize(); ++i) {
     if (m_referencePoints[i] != point) continue;
     m_referencePoints.RemoveAt(i);
@@ -523,6 +557,7 @@ CPointRecord* CFSSiteData::AddReferencePoint(const CLocation& position, const CS
 }
 
 bool CFSSiteData::ResolveDuplicatePointNames() {
+  const ListsChange change(*this);
   CPointList control, stakeout;
   control.Copy(m_controlPoints);
   stakeout.Copy(m_stakeoutPoints);

@@ -80,10 +80,20 @@ class CFSSiteData {
   CFSSiteData& operator=(const CFSSiteData&) = delete;
 
   // ---- the lists and paths ----
-  CPointList& GetControlPoints() { return m_controlPoints; }
-  CPointList& GetStakeoutPoints() { return m_stakeoutPoints; }
-  CPointList& GetDesignDrawingPoints() { return m_drawingPoints; }
-  CPointList& GetReferencePoints() { return m_referencePoints; }
+  // A list handed out for changing counts as changed (GetPointListsVersion).
+  CPointList& GetControlPoints() { return Changing(m_controlPoints); }
+  CPointList& GetStakeoutPoints() { return Changing(m_stakeoutPoints); }
+  CPointList& GetDesignDrawingPoints() { return Changing(m_drawingPoints); }
+  CPointList& GetReferencePoints() { return Changing(m_referencePoints); }
+  const CPointList& GetControlPoints() const { return m_controlPoints; }
+  const CPointList& GetStakeoutPoints() const { return m_stakeoutPoints; }
+  const CPointList& GetDesignDrawingPoints() const { return m_drawingPoints; }
+  const CPointList& GetReferencePoints() const { return m_referencePoints; }
+  // A number that changes whenever a point list may have changed: read, saved, added to, taken
+  // from, or handed out for changing (the points of the lists move only then). No two documents
+  // of the process share a number, so an index of the lists (the map's tap search) knows by it
+  // when to build itself again.
+  std::uint64_t GetPointListsVersion() const { return m_pointListsVersion; }
   CDrawingList& GetSiteDrawings() { return m_siteDrawings; }
   CDrawingList& GetDesignDrawings() { return m_designDrawings; }
   CString& ControlFilePath() { return m_controlPath; }
@@ -176,6 +186,12 @@ class CFSSiteData {
   void DropPointsNotIn(const CPointList& oldList, const CPointList& newList);
   void DeleteWithTwin(CPointRecord* point);
   bool DeleteFileAndPath(CString& path);
+  // Gives the lists a new version now and again when it goes out of scope: a change that shows
+  // a dialog on the way is new both to what looked during it and to what looks after it.
+  class ListsChange;
+  CPointList& Changing(CPointList& list);
+
+  std::uint64_t m_pointListsVersion;
 
   CDrawingList m_siteDrawings;
   CDrawingList m_designDrawings;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -324,27 +325,75 @@ TEST_F(GlobalMapTest, LinesNearATapAndTheNearestOfThem) {
   EXPECT_TRUE(near.empty());
 }
 
-TEST_F(GlobalMapTest, PointsNearATapAreThoseOfAPlainScanInCollectionOrder) {
-  // Clustered points with coincident ones, unset ones and points exactly a tolerance away.
+// The tap search over points of every kind the document collects, in its order (the site lists'
+// kinds before the job's layers): the site lists come from the index, built once a version of the
+// lists, and the answers equal a plain scan of the source's list, order included.
+TEST_F(GlobalMapTest, TheTapIndexAnswersAsAPlainScanOverEveryListKind) {
+  // Control (by its three bits), stake-out, design drawing, reference; then the job's layers.
+  constexpr std::uint32_t kKinds[] = {0x001, 0x080, 0x100, 0x002, 0x004, 0x200, 0x008, 0x010, 0x020, 0x040, 0x400};
+  constexpr std::uint32_t kListed = 0x387;
   std::mt19937 random(11);
-  std::uniform_real_distribution<double> offset(-3.0, 3.0);
+  std::uniform_real_distribution<double> offset(-3.0, 3.0), spread(-200.0, 200.0), unit(0.0, 1.0);
+  std::vector<std::pair<std::size_t, CPointRecord*>> collected;  // (kind's place, point)
   for (int i = 0; i < 10000; ++i) {
-    const int kind = i % 10;
-    if (kind == 0) AddPoint(kNullValue, kNullValue, u"U");
-    else if (kind == 1) AddPoint(50, 50, u"C");
-    else if (kind == 2) AddPoint(50 + (i % 3), 50, u"E");  // 0, 1 or 2 east: on the edge of 1 and 2
-    else AddPoint(50 + offset(random), 50 + offset(random), u"P");
+    const int shape = i % 10;
+    CPointRecord* point;
+    if (shape == 0) point = AddPoint(kNullValue, kNullValue, u"U");
+    else if (shape == 1) point = AddPoint(50, 50, u"C");
+    else if (shape == 2) point = AddPoint(50 + (i % 3), 50, u"E");  // 0, 1 or 2 east: on the edge of 1 and 2
+    else if (shape == 3) point = AddPoint(kNullValue, 50 + offset(random), u"X");  // only x unset
+    else if (shape == 4) point = AddPoint(1e12, 50, u"F");  // far off the grid
+    else if (shape == 5) point = AddPoint(50 + spread(random), 50 + spread(random), u"S");
+    else point = AddPoint(50 + offset(random), 50 + offset(random), u"P");
+    collected.emplace_back(static_cast<std::size_t>(random() % std::size(kKinds)), point);
   }
-  for (double tolerance : {0.5, 1.0, 2.0, 2.5}) {
-    for (CLocation tap : {CLocation(50, 50), CLocation(51.3, 49.1), CLocation(kNullValue, 50)}) {
-      std::vector<CPointRecord*> expected;
-      for (auto& p : points)
-        if (Distance2D(p->GetPosition(), tap) < tolerance) expected.push_back(p.get());
-      std::vector<CPointRecord*> found;
-      map.CollectPointsNear(tap, tolerance, 0xFFFFFFFF, found);
-      EXPECT_EQ(found, expected) << tolerance << " at " << tap.x << "," << tap.y;
+  std::stable_sort(collected.begin(), collected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::uint64_t version = 1;
+  int listedCollections = 0;
+  map.SetPointSource(
+      [&](std::uint32_t mask, std::vector<CPointRecord*>& out) {
+        if (mask & kListed) ++listedCollections;
+        for (const auto& [kind, point] : collected)
+          if (mask & kKinds[kind]) out.push_back(point);
+      },
+      [&] { return version; });
+  const auto plainScan = [&](const CLocation& tap, double tolerance, std::uint32_t mask) {
+    std::vector<CPointRecord*> near;
+    for (const auto& [kind, point] : collected) {
+      const CLocation& p = point->GetPosition();
+      if ((mask & kKinds[kind]) && std::fabs(p.x - tap.x) < tolerance && std::fabs(p.y - tap.y) < tolerance &&
+          Distance2D(p, tap) < tolerance)
+        near.push_back(point);
     }
+    return near;
+  };
+  const std::uint32_t masks[] = {0xFFFFFFFF, 0x478, 0x181, 0x206, map.GetPickableObjectKinds(), 0x091};
+  const double tolerances[] = {0.0, 0.5, 1.0, 2.0, 2.5, 40.0, 1e10};
+  const auto check = [&](const CLocation& tap, double tolerance, std::uint32_t mask) {
+    std::vector<CPointRecord*> found;
+    map.CollectPointsNear(tap, tolerance, mask, found);
+    EXPECT_EQ(found, plainScan(tap, tolerance, mask))
+        << std::hex << mask << std::dec << ", " << tolerance << " at " << tap.x << "," << tap.y;
+  };
+  for (const std::uint32_t mask : masks) {
+    // One index a mask while the version stays.
+    const int collectedBefore = listedCollections;
+    for (const double tolerance : tolerances)
+      for (const CLocation tap : {CLocation(50, 50), CLocation(51.3, 49.1), CLocation(kNullValue, 50),
+                                  CLocation(kNullValue, kNullValue), CLocation(1e12, 50), CLocation(-500, 50)})
+        check(tap, tolerance, mask);
+    for (int i = 0; i < 200; ++i)
+      check(CLocation(50 + spread(random), 50 + spread(random)), 10.0 * unit(random), mask);
+    EXPECT_EQ(listedCollections - collectedBefore, (mask & kListed) ? 1 : 0) << std::hex << mask;
   }
+  // A change of the lists is seen at the next tap.
+  check(CLocation(50, 50), 1.0, 0xFFFFFFFF);
+  const int built = listedCollections;
+  CPointRecord* moved = collected.front().second;
+  moved->SetPosition(-700, -700, 0);
+  ++version;
+  check(CLocation(-700, -700), 1.0, 0xFFFFFFFF);
+  EXPECT_EQ(listedCollections, built + 1);
 }
 
 TEST_F(GlobalMapTest, StartUpPositionsAndStoredPoints) {

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/sitedata/document/SiteData.h"
@@ -157,6 +160,40 @@ TEST_F(SitePointFilesTest, ReferencePointsCarryTheirReferenceColumns) {
   ASSERT_TRUE(doc.SaveReferencePoints(CPointList()));
   EXPECT_FALSE(std::filesystem::exists(site / "reference.csv"));
   EXPECT_TRUE(doc.GetReferencePoints().IsEmpty());
+}
+
+// Every change of a point list gives the lists a new version, and no two documents share one:
+// the map's tap search rebuilds its index of the lists by it.
+TEST_F(SitePointFilesTest, EveryListChangeGivesANewVersion) {
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"control point added", [&] { doc.AddControlPoint(CLocation(1, 2, 3), u"C1", u""); }},
+      {"reference point added", [&] { doc.AddReferencePoint(CLocation(1, 2, 3), u"R1", u"", CLocation(0, 0, 0)); }},
+      {"reference point removed",
+       [&] {
+         CPointRecord* point = std::as_const(doc).GetReferencePoints()[0];
+         doc.RemoveReferencePoint(point);
+         delete point;
+       }},
+      {"stake-out points saved",
+       [&] {
+         CPointList list;
+         list.Add(Point(u"S1", 5, 6));
+         doc.SaveStakeoutPoints(list);
+         CFSSiteData::DeletePoints(list);
+       }},
+      {"control points saved empty", [&] { doc.SaveControlPoints(CPointList()); }},
+      {"drawing list handed out", [&] { doc.GetDesignDrawingPoints().Add(Point(u"D1", 0, 0)); }},
+  };
+  std::set<std::uint64_t> seen = {doc.GetPointListsVersion()};
+  for (const auto& [what, change] : changes) {
+    const std::uint64_t before = doc.GetPointListsVersion();
+    std::as_const(doc).GetControlPoints();  // looking changes nothing
+    EXPECT_EQ(doc.GetPointListsVersion(), before) << what;
+    change();
+    EXPECT_TRUE(seen.insert(doc.GetPointListsVersion()).second) << what;
+  }
+  FakeSiteDocument other;
+  EXPECT_TRUE(seen.insert(other.GetPointListsVersion()).second);
 }
 
 class ResolveDuplicatesTest : public SitePointFilesTest {
