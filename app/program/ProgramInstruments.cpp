@@ -1,13 +1,145 @@
 #include "app/program/ProgramInstruments.h"
 
 #include "app/gnss/MeasuringMethods.h"
+#include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "common/values/NullValue.h"
+#include "platform/ui/Wnd.h"
 
 namespace marvek::program {
+
+namespace {
+
+TSConnection* Current() { return CTsManager::CurrentConnection(); }
+
+}  // namespace
 
 unsigned ProgramInstrumentHooks::GetHeightBitmapId(bool selected) { return ::GetHeightBitmapId(selected); }
 
 double ProgramInstrumentHooks::GetCurrentAntennaHeight() { return ::GetCurrentAntennaHeight(); }
 
 void ProgramInstrumentHooks::SetMeasurementMode(int mode) { ::SetMeasurementMode(mode); }
+
+void ProgramInstrumentHooks::RegisterTsHandler(ui::TsHandler handler, void* context) {
+  CTsManager::AddHandler(handler, context);
+}
+
+void ProgramInstrumentHooks::UnregisterTsHandler(ui::TsHandler handler, void* context) {
+  CTsManager::RemoveHandler(handler, context);
+}
+
+void ProgramInstrumentHooks::FireTsEvent(TSConnection*, int event, std::intptr_t value) {
+  CTsManager::BroadcastEvent(value, event);
+}
+
+void ProgramInstrumentHooks::FireTsEvent(int event, std::intptr_t value) { CTsManager::BroadcastEvent(value, event); }
+
+bool ProgramInstrumentHooks::HasTsConnection() { return Current() != nullptr; }
+TSConnection* ProgramInstrumentHooks::CurrentTsConnection() { return Current(); }
+
+int ProgramInstrumentHooks::TsConnectionType() {
+  TSConnection* c = Current();
+  if (!c) return -1;
+  if (c->IsSerialLink()) return 1;
+  if (c->IsRadioLink()) return 2;
+  if (c->IsBluetoothLink()) return 3;
+  return c->IsUnknownLink() ? 0 : 4;
+}
+
+bool ProgramInstrumentHooks::TsIsNerixInstrument() { return Current() && Current()->IsNerixInstrument(); }
+
+bool ProgramInstrumentHooks::TsIsDeviceCapable(int capability) {
+  return Current() && Current()->IsDeviceCapable(capability);
+}
+
+std::intptr_t ProgramInstrumentHooks::TsLaserPointerState() { return Current() && Current()->GetLaserPointerState(); }
+std::intptr_t ProgramInstrumentHooks::TsIsTargetLocked() { return Current() && Current()->IsTargetLocked(); }
+std::intptr_t ProgramInstrumentHooks::TsPrismSignal() { return Current() && Current()->GetPrismSignal(); }
+std::intptr_t ProgramInstrumentHooks::TsServoMode() { return Current() && Current()->IsServoOn(); }
+
+std::intptr_t ProgramInstrumentHooks::TsIsTrackerOutOfRange() {
+  return Current() && Current()->IsTrackerOutOfLimitedRange();
+}
+
+bool ProgramInstrumentHooks::TsCompensatorOn() {
+  bool on = true;
+  if (Current()) Current()->GetCompensatorStatus(on, false);
+  return on;
+}
+
+void ProgramInstrumentHooks::TsDisableCompensator() {
+  if (Current()) Current()->DisableCompensator(false);
+}
+
+void ProgramInstrumentHooks::TsFlashRestart() {
+  if (Current()) Current()->FlashRestart(1);
+}
+
+// The library answers nothing to either.
+std::intptr_t ProgramInstrumentHooks::TsOnPowerOffEvent() {
+  if (Current()) Current()->OnPowerOffEvent();
+  return 0;
+}
+
+std::intptr_t ProgramInstrumentHooks::TsOnPowerOnEvent() {
+  if (Current()) Current()->OnPowerOnEvent(true);
+  return 0;
+}
+
+double ProgramInstrumentHooks::TsCurrentSlopeDistance() {
+  return Current() ? Current()->GetCurrentSD() : kNullValue;
+}
+
+bool ProgramInstrumentHooks::TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
+  if (!Current()) return false;
+  SYSTEMTIME time{};
+  DWORD flags = 0;
+  return Current()->GetLastShot(horizontal, vertical, slopeDistance, time, flags);
+}
+
+void ProgramInstrumentHooks::TsUnregisterDataChangeNotification(HWND window) {
+  if (Current()) Current()->UnRegisterDataChangeNotification(CWnd::FromHandle(window));
+}
+
+bool ProgramInstrumentHooks::TsIsLinkLost() { return Current() && Current()->IsLinkLost(); }
+
+void ProgramInstrumentHooks::TsPowerOffInstrument(int option) {
+  if (Current()) Current()->PowerOffInstrument(option != 0);
+}
+
+void ProgramInstrumentHooks::TsCloseConnection() {
+  if (Current()) Current()->Close();
+}
+
+void ProgramInstrumentHooks::TsForgetConnection() {
+  TSConnection* connection = Current();
+  if (!connection) return;
+  CTsManager::SetCurrentConnection(nullptr);
+  CTsManager::RemoveConnection(connection);
+  CTsManager::ClearStationSetup();
+  delete connection;
+}
+
+bool ProgramInstrumentHooks::TsIsSimulatedConnection() { return Current() && Current()->IsSimulated(); }
+CString ProgramInstrumentHooks::TsGetInstrumentName() { return Current() ? Current()->GetInstrumentName() : CString(); }
+CString ProgramInstrumentHooks::TsGetFirmwareVersion() { return Current() ? Current()->GetFirmwareVersion() : CString(); }
+CString ProgramInstrumentHooks::TsGetSerialNumber() { return Current() ? Current()->GetSerialNumber() : CString(); }
+
+CString ProgramInstrumentHooks::TsGetRadioFirmwareVersion() {
+  return Current() ? Current()->GetRadioFirmwareVersion() : CString();
+}
+
+bool ProgramInstrumentHooks::TsIsRemoteRadioTolby(bool& answer) {
+  return Current() && Current()->IsRemoteRadioTolby(answer);
+}
+
+bool ProgramInstrumentHooks::TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third,
+                                              long& number) {
+  return Current() && Current()->GetServiceTime(year, month, day, first, second, third, number);
+}
+
+void ProgramSettingsHooks::SetTargetHeight(double metres) { CTsManager::SetTargetHeight(metres); }
+void ProgramSettingsHooks::SetInstrumentHeight(double metres) { CTsManager::SetInstrumentHeight(metres); }
+void ProgramSettingsHooks::SetManualShotEdmMode(int mode) { CTsManager::SetManualShotEdmMode(mode); }
 
 }  // namespace marvek::program

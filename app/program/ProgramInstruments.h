@@ -2,8 +2,9 @@
 // The program's answers to what the lower layers ask of the instruments, above both the GNSS
 // operation and the total-station operation: the shell's and the toolkit's hooks, installed for
 // the program's life (ProgramAssembly), and the settings setters' hooks, which start-up installs
-// (StartupOptions::settingsHooks). Their GNSS members forward to app/gnss; the members not
-// answered here keep the shell's quiet defaults.
+// (StartupOptions::settingsHooks). Their GNSS members forward to app/gnss, their total-station
+// members to the manager of the current instrument (app/totalstation); the members not answered
+// here keep the shell's quiet defaults.
 //
 // User-interface thread only, as the hooks it answers.
 
@@ -21,10 +22,51 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
 
   // ---- GNSS ----
   void SetMeasurementMode(int mode) override;
+
+  // ---- total station: the manager's handler list and its current connection ----
+  void RegisterTsHandler(ui::TsHandler handler, void* context) override;
+  void UnregisterTsHandler(ui::TsHandler handler, void* context) override;
+  // Broadcasts through the manager (the connection given is the manager's current one).
+  void FireTsEvent(TSConnection* connection, int event, std::intptr_t value) override;
+  void FireTsEvent(int event, std::intptr_t value) override;
+  bool HasTsConnection() override;
+  TSConnection* CurrentTsConnection() override;
+  int TsConnectionType() override;
+  bool TsIsNerixInstrument() override;
+  bool TsIsDeviceCapable(int capability) override;
+  std::intptr_t TsLaserPointerState() override;
+  std::intptr_t TsIsTargetLocked() override;
+  std::intptr_t TsPrismSignal() override;
+  std::intptr_t TsServoMode() override;
+  std::intptr_t TsIsTrackerOutOfRange() override;
+  bool TsCompensatorOn() override;
+  void TsDisableCompensator() override;
+  void TsFlashRestart() override;
+  std::intptr_t TsOnPowerOffEvent() override;
+  std::intptr_t TsOnPowerOnEvent() override;
+  double TsCurrentSlopeDistance() override;
+  bool TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) override;
+  void TsUnregisterDataChangeNotification(HWND window) override;
+  bool TsIsLinkLost() override;
+  void TsPowerOffInstrument(int option) override;
+  void TsCloseConnection() override;
+  void TsForgetConnection() override;
+  bool TsIsSimulatedConnection() override;
+  CString TsGetInstrumentName() override;
+  CString TsGetFirmwareVersion() override;
+  CString TsGetSerialNumber() override;
+  CString TsGetRadioFirmwareVersion() override;
+  bool TsIsRemoteRadioTolby(bool& answer) override;
+  bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
 };
 
 // The settings setters' hooks: the GNSS operation's (the height slot in use, the rover antenna
-// height) over the shell's.
-class ProgramSettingsHooks : public gnss::GnssSettingsHooks {};
+// height) over the shell's, and the total-station manager's heights and manual-shot EDM mode.
+class ProgramSettingsHooks : public gnss::GnssSettingsHooks {
+ public:
+  void SetTargetHeight(double metres) override;
+  void SetInstrumentHeight(double metres) override;
+  void SetManualShotEdmMode(int mode) override;
+};
 
 }  // namespace marvek::program

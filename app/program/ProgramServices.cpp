@@ -23,6 +23,8 @@
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
 #include "app/sitedata/wizards/WizardServices.h"
+#include "app/totalstation/TsFaceSource.h"
+#include "app/totalstation/TsManager.h"
 
 namespace marvek::program {
 
@@ -123,6 +125,17 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   return ChainedMenuServices::Run(operation, parent, argument);
 }
 
+bool ProgramMenuServices::TsIsDRCapable() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  return connection && connection->IsDRCapable();
+}
+
+bool ProgramMenuServices::TsStationPointValid() { return CTsManager::HasStation(); }
+
+// ---- total station --------------------------------------------------------------------------------
+
+void ProgramDocumentServices::ClearTsStation() { CTsManager::ClearStationSetup(); }
+
 // ---- the assembly ---------------------------------------------------------------------------------
 
 namespace {
@@ -136,6 +149,9 @@ class ProgramStartupServices : public shell::StartupServices {
   void InitMapPopupText() override { LoadTargetLostText(); }
   void FreeMapResources() override { GetGlobalMap().Shutdown(); }
   void FreeDxfHeaps() override { ::FreeDxfHeaps(); }
+  // The total-station library's binding, started and at the end stopped by the manager.
+  bool LoadTotalStationLibrary() override { return CTsManager::LoadLibraries(); }
+  void ReleaseTotalStationLibraries() override { CTsManager::UnloadLibraries(); }
   bool RunBasicModeScreen(bool& exit) override {
     CFSBasicModeDlg screen;
     screen.DoModal();
@@ -196,9 +212,11 @@ ProgramAssembly::ProgramAssembly()
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   InstallChangeModeWork();
+  m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
   RemoveChangeModeWork();

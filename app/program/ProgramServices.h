@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "app/coordsys/services/TsFaceChange.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/AppBackends.h"
 
@@ -107,6 +108,9 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
 
+  // ---- total station: the manager's station set-up ----
+  void ClearTsStation() override;
+
   SurfaceDocumentServices& Surfaces() { return *m_surfaces; }
 
  private:
@@ -121,6 +125,9 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
 class ProgramMenuServices : public shell::ChainedMenuServices {
  public:
   int Run(shell::MenuOperation operation, CWnd* parent, int argument = 0) override;
+  // The current total station's reflectorless capability and its station point.
+  bool TsIsDRCapable() override;
+  bool TsStationPointValid() override;
 };
 
 class ProgramAssembly {
@@ -159,6 +166,8 @@ class ProgramAssembly {
   AlignmentHooks* m_previousAlignmentHooks = nullptr;
   std::unique_ptr<coordsys::GeoDataFolderSource> m_geoDataFolders;
   coordsys::GeoDataFolderSource* m_previousGeoDataFolders = nullptr;
+  // The face change's source of the current total station before the assembly's.
+  coordsys::TsFaceInstrumentSource m_previousFaceSource = nullptr;
   // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
   // GNSS part, and the GNSS state's questions to the open document.
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;

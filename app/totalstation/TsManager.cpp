@@ -136,6 +136,7 @@ void CTsManager::UnloadLibraries() {
   for (TSConnection* connection : connections) delete connection;
   for (auto& library : s.libraries) library->Shutdown();
   s.libraries.clear();
+  if (marvek::OnUiThread()) DestroyEventWindow();
 }
 
 TSConnection* CTsManager::AutoConnectLibraries(int port, HANDLE cancelEvent, bool newerDriver) {
@@ -308,7 +309,6 @@ bool CTsManager::IsApplyScaleFactorOn() { return gSite.TotalStation.ApplyScaleFa
 void CTsManager::Reset() {
   UnloadLibraries();
   ManagerState& s = State();
-  DestroyEventWindow();
   s.handlers.clear();
   s.broadcastDepth = 0;
   s.instrumentHeight = s.targetHeight = s.orientationCorrection = s.backsightAzimuth = 0;

@@ -130,10 +130,8 @@ const std::vector<std::string> kAwaiting = {
     "GNSS state: GNSS position service [10b]",
     "e-mail providers: e-mail account [18d]",
     "GNSS images: GNSS position service [10b]",
-    "total-station library: total-station library binding [12a+12b]",
     "Bluetooth support: receiver connection [10c]",
     "detectors: instrument auto-detection [10c]",
-    "total-station libraries: total-station library binding [12a+12b]",
     "serial position output: serial port and position output [18l]",
     "GNSS session: receiver connection [10c]",
 };

@@ -1,0 +1,157 @@
+// The program's total-station answers while the assembly lives: the main frame's data-item
+// codes reach the manager's handlers (a dialog's among them), the shell's, the menus', the
+// document's and the face change's questions are answered from the current connection, the
+// settings hooks reach the manager, and start-up and shut-down start and stop the library.
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "app/coordsys/services/TsFaceChange.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsHooks.h"
+#include "app/program/ProgramInstruments.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/shell/startup/Startup.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/ui/dialogs/FSDialog.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using marvek::program::ProgramAssembly;
+
+using Events = std::vector<std::pair<int, std::intptr_t>>;
+
+void Record(TSConnection*, int code, std::intptr_t value, void* user) {
+  static_cast<Events*>(user)->emplace_back(code, value);
+}
+
+// A dialog that keeps the events it is given.
+class ListeningDialog : public CFSDialog {
+ public:
+  ListeningDialog() : CFSDialog(0) {}
+  void OnTsEvent(TSConnection* connection, int event, std::intptr_t value) override {
+    events.emplace_back(event, value);
+    CFSDialog::OnTsEvent(connection, event, value);
+  }
+  Events events;
+};
+
+class ProgramTotalStationTest : public marvek::testing::UiTest {
+ protected:
+  ProgramTotalStationTest() {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+  }
+  ~ProgramTotalStationTest() override {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+  }
+  TSDebugConnection* MakeCurrent() {
+    auto* connection = new TSDebugConnection(4, true, true);
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    return connection;
+  }
+  ProgramAssembly assembly;
+};
+
+TEST_F(ProgramTotalStationTest, TheFramesCodesReachTheManagersHandlers) {
+  TSDebugConnection* connection = MakeCurrent();
+  ASSERT_TRUE(connection->SetServoMode(true));
+  Events events;
+  marvek::ui::InstrumentHooksInUse().RegisterTsHandler(&Record, &events);
+  ListeningDialog dialog;
+  DialogTemplate t;
+  t.style = WS_POPUP;
+  t.width = 100;
+  t.height = 50;
+  ASSERT_TRUE(dialog.CreateIndirect(t));
+  CFSMainFrame frame;
+  ASSERT_TRUE(frame.CreateFrame());
+  for (int code : {9, 17, 14, 5}) frame.PostMessage(kMsgTsDataChanged, static_cast<WPARAM>(code));
+  marvek::ui::PumpPending();
+  // The servo coming on switches the laser off first (event 1).
+  const Events expected = {{2, 1}, {1, 0}, {5, 1}, {6, 0}, {11, 0}};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(dialog.events, expected) << "every dialog listens through the manager's list";
+  marvek::ui::InstrumentHooksInUse().UnregisterTsHandler(&Record, &events);
+  dialog.DestroyWindow();
+  CTsManager::BroadcastEvent(0, 11);
+  EXPECT_EQ(dialog.events.size(), expected.size()) << "a destroyed dialog hears nothing";
+  frame.DestroyWindow();
+}
+
+TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
+  marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
+  EXPECT_FALSE(hooks.HasTsConnection());
+  EXPECT_EQ(hooks.TsConnectionType(), -1);
+  EXPECT_EQ(marvek::coordsys::CurrentTsFaceInstrument(), nullptr);
+  TSDebugConnection* connection = MakeCurrent();
+  EXPECT_TRUE(hooks.HasTsConnection());
+  EXPECT_EQ(hooks.CurrentTsConnection(), connection);
+  EXPECT_TRUE(hooks.TsIsSimulatedConnection());
+  EXPECT_EQ(hooks.TsGetInstrumentName(), CString(u"Manual Instrument"));
+  EXPECT_EQ(hooks.TsGetSerialNumber(), CString(u"N/A"));
+  EXPECT_TRUE(hooks.TsIsNerixInstrument());
+  EXPECT_TRUE(hooks.TsIsDeviceCapable(24));
+  EXPECT_EQ(hooks.TsConnectionType(), 4) << "neither cable, radio nor Bluetooth";
+  EXPECT_FALSE(hooks.TsIsLinkLost());
+  connection->SetLinkLost(true);
+  EXPECT_TRUE(hooks.TsIsLinkLost());
+  connection->SetSimulatedShot(0.5, 1.4, 12.5);
+  EXPECT_EQ(hooks.TsCurrentSlopeDistance(), 12.5);
+  double ha = 0, va = 0, sd = 0;
+  EXPECT_TRUE(hooks.TsReadLastShot(ha, va, sd));
+  EXPECT_EQ(ha, 0.5);
+  ASSERT_NE(marvek::coordsys::CurrentTsFaceInstrument(), nullptr);
+  EXPECT_TRUE(marvek::coordsys::CurrentTsFaceInstrument()->IsNerixInstrument());
+
+  marvek::shell::MenuServices& menus = marvek::shell::MenuServicesInUse();
+  EXPECT_TRUE(menus.TsIsDRCapable());
+  EXPECT_FALSE(menus.TsStationPointValid());
+  CTsManager::SetStationPoint(CLocation(10, 20, 3), CString(u"S"));
+  EXPECT_TRUE(menus.TsStationPointValid());
+  assembly.DocumentServices().ClearTsStation();
+  EXPECT_FALSE(CTsManager::HasStation());
+
+  hooks.TsForgetConnection();
+  EXPECT_FALSE(hooks.HasTsConnection());
+  EXPECT_EQ(marvek::coordsys::CurrentTsFaceInstrument(), nullptr);
+}
+
+TEST_F(ProgramTotalStationTest, TheSettingsHooksReachTheManager) {
+  marvek::shell::StartupOptions options;
+  assembly.Apply(options);
+  marvek::settings::SettingsHooks& hooks = *options.settingsHooks;
+  hooks.SetTargetHeight(1.8);
+  hooks.SetInstrumentHeight(1.55);
+  hooks.SetManualShotEdmMode(2);
+  EXPECT_EQ(CTsManager::TargetHeight(), 1.8);
+  EXPECT_EQ(CTsManager::InstrumentHeight(), 1.55);
+  EXPECT_EQ(CTsManager::ManualShotEdmMode(), 2);
+}
+
+TEST_F(ProgramTotalStationTest, StartUpLoadsTheLibraryAndShutDownReleasesIt) {
+  marvek::shell::StartupServices& services = assembly.StartupServices();
+  gAllSites.General.LastUsedComPort = 0;
+  EXPECT_FALSE(services.LoadTotalStationLibrary()) << "the library starts on no port 0";
+  EXPECT_EQ(CTsManager::LibraryCount(), 0);
+  gAllSites.General.LastUsedComPort = 7;
+  EXPECT_TRUE(services.LoadTotalStationLibrary());
+  EXPECT_EQ(CTsManager::LibraryCount(), 1);
+  MakeCurrent();
+  services.ReleaseTotalStationLibraries();
+  EXPECT_EQ(CTsManager::LibraryCount(), 0);
+  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+}
+
+}  // namespace
