@@ -25,6 +25,8 @@
 #include "app/sitedata/wizards/WizardServices.h"
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsReduction.h"
+#include "app/foundation/values/MeasuredPosition.h"
 
 namespace marvek::program {
 
@@ -213,9 +215,11 @@ ProgramAssembly::ProgramAssembly()
   modes::RegisterModeBars();
   InstallChangeModeWork();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
+  m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  SetObservationCorrection(m_previousCorrection);
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);

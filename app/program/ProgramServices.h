@@ -24,6 +24,7 @@
 #include "app/shell/services/AppBackends.h"
 
 class CalibrationJobDocumentServices;
+struct TSOBSERVATION;
 class CHdwProjection;
 class CMapAlignmentHooks;
 class CMapDocumentServices;
@@ -168,6 +169,8 @@ class ProgramAssembly {
   coordsys::GeoDataFolderSource* m_previousGeoDataFolders = nullptr;
   // The face change's source of the current total station before the assembly's.
   coordsys::TsFaceInstrumentSource m_previousFaceSource = nullptr;
+  // The observation reduction's corrections before the total station's.
+  void (*m_previousCorrection)(TSOBSERVATION&) = nullptr;
   // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
   // GNSS part, and the GNSS state's questions to the open document.
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;

@@ -1,7 +1,10 @@
 #include "app/foundation/values/MeasuredPosition.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
 
+#include "app/foundation/values/Angles.h"
 #include "common/values/NullValue.h"
 
 TSOBSERVATION::TSOBSERVATION() noexcept {
@@ -26,6 +29,35 @@ TSOBSERVATION& TSOBSERVATION::operator=(const TSOBSERVATION& other) noexcept {
   stShotTime = other.stShotTime;
   dwShotFlags = other.dwShotFlags;
   return *this;
+}
+
+namespace {
+
+std::atomic<ObservationCorrection> gCorrection{nullptr};
+
+}  // namespace
+
+ObservationCorrection SetObservationCorrection(ObservationCorrection correction) noexcept {
+  return gCorrection.exchange(correction);
+}
+
+void TSOBSERVATION::Reduce() {
+  dHorzAngle = dRawHorzAngle;
+  dVertAngle = dRawVertAngle;
+  dSlopeDist = dRawSlopeDist;
+  dHorzDist = kNullValue;
+  dVertDist = kNullValue;
+  if (dVertAngle > kPi) {
+    // A face-2 shot without a horizontal angle keeps it null.
+    if (IsValidValue(dRawHorzAngle)) dHorzAngle = NormalizeAngle(dRawHorzAngle + kPi);
+    dVertAngle = NormalizeAngle(kTwoPi - dRawVertAngle);
+  }
+  // A null slope distance is negative; exactly 0 goes on.
+  if (bAnglesOnly || !IsValidValue(dVertAngle) || dSlopeDist < 0) return;
+  const double elevation = ZenithToElevation(dVertAngle);
+  dHorzDist = std::cos(elevation) * dSlopeDist;
+  dVertDist = std::sin(elevation) * dSlopeDist;
+  if (const ObservationCorrection correction = gCorrection.load()) correction(*this);
 }
 
 void TSOBSERVATION::Reset() noexcept {

@@ -39,7 +39,18 @@ struct TSOBSERVATION {
   // Kind 31, every double null, the shot-read byte, the time, the shot flags and both state
   // bytes zero.
   void Reset() noexcept;
+
+  // Reduces the raw shot in place: face-2 readings onto face 1, then (unless angles only, or
+  // without a vertical angle or with a negative slope distance) the horizontal and vertical
+  // distances, followed by the corrections of the instrument in use (SetObservationCorrection).
+  void Reduce();
 };
+
+// The corrections the instrument in use applies after the distances (curvature and refraction,
+// scale factors); installed by total-station operation. The default applies none.
+using ObservationCorrection = void (*)(TSOBSERVATION& observation);
+// Installs the correction (null: none). Returns the one before.
+ObservationCorrection SetObservationCorrection(ObservationCorrection correction) noexcept;
 
 static_assert(sizeof(TSOBSERVATION) == 104);
 static_assert(offsetof(TSOBSERVATION, nKind) == 0);

@@ -18,6 +18,8 @@
 #include "app/shell/startup/Startup.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsReduction.h"
+#include "app/foundation/values/MeasuredPosition.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -138,6 +140,12 @@ TEST_F(ProgramTotalStationTest, TheSettingsHooksReachTheManager) {
   EXPECT_EQ(CTsManager::TargetHeight(), 1.8);
   EXPECT_EQ(CTsManager::InstrumentHeight(), 1.55);
   EXPECT_EQ(CTsManager::ManualShotEdmMode(), 2);
+}
+
+TEST_F(ProgramTotalStationTest, ShotsAreCorrectedForTheInstrumentInUse) {
+  const ObservationCorrection installed = SetObservationCorrection(nullptr);
+  SetObservationCorrection(installed);
+  EXPECT_EQ(installed, &ApplyTsObservationCorrections);
 }
 
 TEST_F(ProgramTotalStationTest, StartUpLoadsTheLibraryAndShutDownReleasesIt) {
