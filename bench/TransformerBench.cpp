@@ -1,7 +1,7 @@
 // The geodetic transformer component: WGS 84 to grid through a seven-parameter datum and a
 // transverse Mercator zone, 1,000,000 points a run; with a geoid (a constant separation) and
 // both adjustments; on two threads (a transformer each); beside PROJ's proj_trans_generic on the
-// same points and pipeline.
+// same points and pipeline, whose results are compared with ours within 0.1 mm before timing.
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -13,6 +13,7 @@
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/Record.h"
 #include "outside/transformer/Transformer.h"
+#include "bench/PeerCheck.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ ComPtr<IDatabaseRecord> Make(std::u16string_view word, std::u16string_view name)
   return record;
 }
 
-// The system: International 1924, a seven-parameter datum, a transverse Mercator zone about
-// 47 N 8 E; with `full` a site on it with both adjustments and a constant geoid separation.
+// The system: International 1924, a seven-parameter datum (its values towards WGS 84), a
+// transverse Mercator zone about 47 N 8 E; with `full` a site on it with both adjustments and a
+// constant geoid separation.
 ComPtr<ICoordinateTransformer> Transformer(bool full) {
   static auto ellipsoid = Make(u"EllipsoidRecord", u"International 1924");
   static auto datum = Make(u"SevenParameterDatumRecord", u"Local");
@@ -48,6 +50,7 @@ ComPtr<ICoordinateTransformer> Transformer(bool full) {
       {u"Rotation X", 0.35 * kArcSecond}, {u"Rotation Y", -0.22 * kArcSecond}, {u"Rotation Z", 0.9 * kArcSecond},
       {u"Scale", 1 + 2.4e-6}};
   for (const auto& [name, value] : seven) d.Values()[name] = Variant(value);
+  d.Values()[u"Direction"] = Variant(LONG{0});  // stated towards WGS 84, as EPSG and PROJ's pipeline state it
   auto zone = Make(u"TransverseMercatorZoneRecord", u"Zone");
   Record& z = *RecordOf(zone.Get());
   z.SetZoneGroup(group.Get());
@@ -139,8 +142,9 @@ void BM_TransformerTwoThreads(benchmark::State& state) { Convert(state, false); 
 BENCHMARK(BM_TransformerTwoThreads)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ProjTransGeneric(benchmark::State& state) {
+  // The library's WGS 84 (b 6356752.3142), the datum's values applied inversely, as ours.
   const std::string def =
-      "+proj=pipeline +step +proj=cart +ellps=WGS84 "
+      "+proj=pipeline +step +proj=cart +a=6378137 +b=6356752.3142 "
       "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
       "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 "
       "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996";
@@ -152,7 +156,22 @@ void BM_ProjTransGeneric(benchmark::State& state) {
     return;
   }
   const Points& p = Positions();
-  std::vector<double> x, y, z;
+  std::vector<double> x = p.lon, y = p.lat, z = p.h;
+  proj_trans_generic(pj, PJ_FWD, x.data(), 8, x.size(), y.data(), 8, y.size(), z.data(), 8, z.size(), nullptr, 0, 0);
+  ComPtr<ICoordinateTransformer> t = Transformer(false);
+  bench::Difference difference;
+  for (std::size_t i = 0; t && i < p.lat.size(); ++i) {
+    double n = NAN, e = NAN, h;
+    LONG status = 1;
+    t->Convert(1, p.lat[i], p.lon[i], p.h[i], 8, &n, &e, &h, &status);
+    difference.Add(x[i], e);
+    difference.Add(y[i], n);
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) {
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     x = p.lon;

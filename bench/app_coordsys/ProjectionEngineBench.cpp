@@ -2,12 +2,15 @@
 // and grid to WGS 84 (International 1924, a seven-parameter datum, a transverse Mercator zone
 // about 47 N 8 E, a geoid (a constant separation: the stand-in ships no grid file) and both
 // adjustments), on one and two threads sharing the engine, beside PROJ's proj_trans on the same
-// points and pipeline (without geoid and adjustments).
+// points through the same pipeline (the constant separation and both adjustments as its steps),
+// whose results are compared with ours within 0.1 mm before timing.
 
 #include <benchmark/benchmark.h>
 
 #include <proj.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
@@ -18,6 +21,7 @@
 #include "app/coordsys/engine/ProjectionEngine.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Activation.h"
+#include "bench/PeerCheck.h"
 
 namespace {
 
@@ -46,8 +50,9 @@ struct Fixture {
       if (marvek::com::RegisterServerLibrary(library, false) != S_OK) std::abort();
     CCorvaneProjectionRecord record;
     record.CreateTransverseMercatorZone(u"Zone", {}, 47 * kDegree, 8 * kDegree, 0, 0, 0.9996);
+    // Stated towards WGS 84 (direction 0), as EPSG and PROJ's pipeline state them.
     record.CreateSevenParameterDatum(u"Local", 0.35 * kArcSecond, -0.22 * kArcSecond, 0.9 * kArcSecond, -89.5, -93.8,
-                                     -123.1, 1 + 2.4e-6, 1);
+                                     -123.1, 1 + 2.4e-6, 0);
     record.CreateEllipsoid(u"International 1924", 6378388, 297);
     ComPtr<IConstantSeparationGeoid> geoid;
     marvek::coordsys::CreateDatabaseObject(u"ConstantSeparationGeoidRecord", geoid);
@@ -120,27 +125,67 @@ void BM_GridToGeodetic(benchmark::State& state) {
 }
 BENCHMARK(BM_GridToGeodetic)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// PROJ's proj_trans one point a call, forward and back, on one context a thread.
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The engine's system as PROJ's pipeline: the height above the geoid (WGS 84's height less the
+// constant separation) kept aside while the datum moves the position with the ellipsoidal
+// height, the datum's values applied inversely, the projection, and the horizontal similarity
+// about its origin (0, 0) and the vertical plane as one affine step (PROJ's x is east).
+std::string EnginePipeline() {
+  const double tn = 12.5, te = -7.25, r = 2e-5, k = 1.00001;
+  const double c = 0.35, slopeNorth = 1e-6, slopeEast = -2e-6, separation = 48.3;
+  const double kc = k * std::cos(r), ks = k * std::sin(r);
+  return "+proj=pipeline +step +proj=affine +zoff=" + Number(-separation) +
+         " +step +proj=push +v_3 +step +proj=affine +zoff=" + Number(separation) +
+         " +step +proj=cart +a=6378137 +b=6356752.3142 "
+         "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
+         "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 +step +proj=pop +v_3 "
+         "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996 +step +proj=affine +s11=" +
+         Number(kc) + " +s12=" + Number(ks) + " +xoff=" + Number(te) + " +s21=" + Number(-ks) + " +s22=" + Number(kc) +
+         " +yoff=" + Number(tn) + " +s31=" + Number(slopeEast) + " +s32=" + Number(slopeNorth) + " +s33=1 +zoff=" +
+         Number(c);
+}
+
+// PROJ's proj_trans one point a call, forward and back, on one context a thread; its results
+// against the engine's first.
 void ProjTrans(benchmark::State& state, PJ_DIRECTION direction) {
   const Points& p = TheFixture().points;
-  const std::string def =
-      "+proj=pipeline +step +proj=cart +ellps=WGS84 "
-      "+step +inv +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact "
-      "+convention=coordinate_frame +step +inv +proj=cart +a=6378388 +rf=297 "
-      "+step +proj=tmerc +a=6378388 +rf=297 +lat_0=47 +lon_0=8 +k_0=0.9996";
   PJ_CONTEXT* ctx = proj_context_create();
-  PJ* pj = proj_create(ctx, def.c_str());
+  PJ* pj = proj_create(ctx, EnginePipeline().c_str());
   if (!pj) {
     state.SkipWithError("PROJ did not start");
     proj_context_destroy(ctx);
     return;
+  }
+  if (state.thread_index() == 0) {
+    bench::Difference difference;
+    for (int i = 0; i < kPoints; i += 7) {
+      if (direction == PJ_FWD) {
+        const PJ_COORD out = proj_trans(pj, PJ_FWD, proj_coord(p.lon[i], p.lat[i], p.h[i], 0));
+        difference.Add(out.xyz.x, p.east[i]);
+        difference.Add(out.xyz.y, p.north[i]);
+        difference.Add(out.xyz.z, p.elevation[i]);
+      } else {
+        const PJ_COORD out = proj_trans(pj, PJ_INV, proj_coord(p.east[i], p.north[i], p.elevation[i], 0));
+        difference.Add(out.lpz.phi * 6378137.0, p.lat[i] * 6378137.0);
+        difference.Add(out.lpz.lam * 6378137.0 * std::cos(p.lat[i]), p.lon[i] * 6378137.0 * std::cos(p.lat[i]));
+        difference.Add(out.lpz.z, p.h[i]);
+      }
+    }
+    // Back, PROJ's pipeline moves the datum at the height it holds then (above the geoid), ours
+    // at the ellipsoidal height: measured 0.2 mm apart.
+    bench::PeerAgrees(state, difference, direction == PJ_FWD ? 1e-4 : 3e-4, "m");
   }
   const int share = kPoints / state.threads();
   const int first = share * state.thread_index();
   for (auto _ : state) {
     for (int i = first; i < first + share; ++i) {
       const PJ_COORD in = direction == PJ_FWD ? proj_coord(p.lon[i], p.lat[i], p.h[i], 0)
-                                              : proj_coord(p.east[i], p.north[i], p.h[i], 0);
+                                              : proj_coord(p.east[i], p.north[i], p.elevation[i], 0);
       benchmark::DoNotOptimize(proj_trans(pj, direction, in));
     }
   }

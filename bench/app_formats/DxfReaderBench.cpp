@@ -2,13 +2,16 @@
 // BM_ReadLargeDrawing reads the drawing named by MARVEK_DXF_BENCH_FILE, made with
 //   /usr/bin/python3 scripts/dxf_big_drawing.py <file>
 // (150,000 LWPOLYLINE of 12 vertices, 150,000 POINT and 50,000 LINE on 20 layers, about 120 MB).
-// BM_OgrinfoReadLargeDrawing and BM_EzdxfReadLargeDrawing read the same drawing with the peers, as
-// child processes (wall time): GDAL's ogrinfo counting every feature, and ezdxf loading it whole.
+// BM_OgrinfoReadLargeDrawing and BM_EzdxfReadLargeDrawing read the same drawing whole with the
+// peers, as child processes (wall time): GDAL's ogrinfo reading every feature (their geometry and
+// fields built, not printed), and ezdxf loading it. Before timing, each peer's count of entities
+// is checked equal to ours.
 // BM_ReadNestedBlocks reads a drawing of as many blocks as its argument, each inserting the one
 // before it, and computes its extents.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,22 +36,54 @@ static void BM_ReadLargeDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-static void RunPeer(benchmark::State& state, const std::string& command) {
+// The model space's entities of the drawing as we read it, once a process.
+static long OurEntityCount(const char* path) {
+  static const long count = [path] {
+    CDxfFile file;
+    CDxfReader reader(false);
+    return reader.Read(file, CString(path)) == 0 ? static_cast<long>(file.ModelSpace().m_entities.size()) : -1L;
+  }();
+  return count;
+}
+
+// The number the command prints last, or -1.
+static long CountFrom(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long count = -1, value = 0;
+  while (std::fscanf(pipe, "%ld", &value) == 1) count = value;
+  return ::pclose(pipe) == 0 ? count : -1;
+}
+
+// Times `command` over the drawing after `counting` (the same read, printing its entity count)
+// has found as many entities as ours.
+static void RunPeer(benchmark::State& state, const std::string& command, const std::string& counting) {
   const char* path = std::getenv("MARVEK_DXF_BENCH_FILE");
   if (path == nullptr) {
     state.SkipWithError("set MARVEK_DXF_BENCH_FILE to a drawing made by scripts/dxf_big_drawing.py");
     return;
   }
-  const std::string line = command + " '" + path + "' >/dev/null 2>&1";
+  const std::string quoted = " '" + std::string(path) + "'";
+  const long ours = OurEntityCount(path), theirs = CountFrom(counting + quoted);
+  state.counters["entities"] = static_cast<double>(theirs);
+  if (ours < 0 || theirs != ours) {
+    state.SkipWithError(("the peer read " + std::to_string(theirs) + " entities, ours " + std::to_string(ours)).c_str());
+    return;
+  }
+  const std::string line = command + quoted + " >/dev/null 2>&1";
   for (auto _ : state)
     if (std::system(line.c_str()) != 0) state.SkipWithError(("the peer failed: " + command).c_str());
 }
 
-static void BM_OgrinfoReadLargeDrawing(benchmark::State& state) { RunPeer(state, "ogrinfo -ro -al -so"); }
+static void BM_OgrinfoReadLargeDrawing(benchmark::State& state) {
+  const std::string read = "ogrinfo -ro -al -geom=NO -fields=NO";
+  RunPeer(state, read, "sh -c '" + read + " \"$0\" | grep -c ^OGRFeature'");
+}
 BENCHMARK(BM_OgrinfoReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static void BM_EzdxfReadLargeDrawing(benchmark::State& state) {
-  RunPeer(state, "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])'");
+  RunPeer(state, "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])'",
+          "/usr/bin/python3 -c 'import sys, ezdxf; print(len(ezdxf.readfile(sys.argv[1]).modelspace()))'");
 }
 BENCHMARK(BM_EzdxfReadLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

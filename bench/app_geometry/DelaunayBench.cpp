@@ -1,6 +1,7 @@
 // The own triangulator beside CGAL's on the same points: 1,000,000 uniform points, and the same
 // with 2,000 short non-crossing break lines forced in. The own bulk build sorts along a Hilbert
-// curve; CGAL's range insertion sorts spatially too.
+// curve; CGAL's range insertion sorts spatially too. Before timing, CGAL's vertices and
+// triangles are checked to be as many as the own triangulator's.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "app/foundation/values/PlanPredicates.h"
 #include "app/geometry/surface/DelaunayBase.h"
+#include "bench/PeerCheck.h"
 
 #ifdef MARVEK_HAVE_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -83,6 +85,14 @@ BENCHMARK(BM_OwnDelaunayWithBreakLines)->Arg(1000000)->Unit(benchmark::kMillisec
 #ifdef MARVEK_HAVE_CGAL
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
+// The own triangulation's vertices and triangles against CGAL's.
+bool SameAsOwn(benchmark::State& state, const CFSDelaunayBase& own, std::size_t vertices, std::size_t faces) {
+  bench::Difference difference;
+  difference.Add(own.GetVertexCount(), static_cast<double>(vertices));
+  difference.Add(own.GetTriangleCount(), static_cast<double>(faces));
+  return bench::PeerAgrees(state, difference, 0, "vertices or triangles");
+}
+
 std::vector<Kernel::Point_2> CgalPoints(const std::vector<CTriVertex>& points) {
   std::vector<Kernel::Point_2> out;
   out.reserve(points.size());
@@ -92,6 +102,13 @@ std::vector<Kernel::Point_2> CgalPoints(const std::vector<CTriVertex>& points) {
 
 void BM_CgalDelaunay(benchmark::State& state) {
   const auto points = CgalPoints(Points(static_cast<std::size_t>(state.range(0))));
+  {
+    CGAL::Delaunay_triangulation_2<Kernel> cgal;
+    cgal.insert(points.begin(), points.end());
+    CFSDelaunayBase own;
+    own.InsertPoints(Points(static_cast<std::size_t>(state.range(0))));
+    if (!SameAsOwn(state, own, cgal.number_of_vertices(), cgal.number_of_faces())) return;
+  }
   for (auto _ : state) {
     CGAL::Delaunay_triangulation_2<Kernel> cgal;
     cgal.insert(points.begin(), points.end());
@@ -105,6 +122,16 @@ void BM_CgalDelaunayWithBreakLines(benchmark::State& state) {
   const auto& own = Points(static_cast<std::size_t>(state.range(0)));
   const auto points = CgalPoints(own);
   const auto& lines = BreakLines(own, 2000);
+  {
+    CGAL::Constrained_Delaunay_triangulation_2<Kernel> cgal;
+    cgal.insert(points.begin(), points.end());
+    for (const auto& [a, b] : lines) cgal.insert_constraint(points[a], points[b]);
+    CFSDelaunayBase tin;
+    std::vector<int> index;
+    tin.InsertPoints(own, &index);
+    for (const auto& [a, b] : lines) tin.InsertBreakLine(index[a], index[b]);
+    if (!SameAsOwn(state, tin, cgal.number_of_vertices(), cgal.number_of_faces())) return;
+  }
   for (auto _ : state) {
     CGAL::Constrained_Delaunay_triangulation_2<Kernel> cgal;
     cgal.insert(points.begin(), points.end());

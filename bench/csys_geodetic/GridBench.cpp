@@ -1,6 +1,7 @@
 // Grid interpolation: a 1000 x 1000 float file grid and a 127 x 127 float embedded grid, along a
-// sequential track and at random points, beside PROJ's vgridshift (GTX twin) and
-// GeographicLib's Geoid (PGM twin).
+// sequential track and at random points, beside PROJ's vgridshift (the file grid's GTX twin);
+// and a global quarter-degree file grid beside GeographicLib's Geoid (its PGM twin). Each peer's
+// values are compared with ours within 0.1 mm before it is timed.
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -17,6 +18,7 @@
 
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/GridFile.h"
+#include "bench/PeerCheck.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ struct Grid {
   std::vector<uint8_t> block;
 };
 
-Grid OpenGrid(bool embedded) {
+Grid OpenGrid(bool embedded, const char* file = "big.grd") {
   GeodeticLibInit();
   GeodeticLibCleanup();
   const std::string& dir = TwinDir();
@@ -74,7 +76,7 @@ Grid OpenGrid(bool embedded) {
   GeodeticLibSetGridSearchPath(dirs, 1);
   int16_t system = GeodeticLibCreateSystem(embedded ? 0 : 1, 6378137.0, 6356752.3142);
   Grid g;
-  std::string name = embedded ? "small.grd" : "big.grd";
+  std::string name = embedded ? "small.grd" : file;
   g.block.assign(name.begin(), name.end());
   g.block.push_back(0);
   if (embedded) {
@@ -85,9 +87,24 @@ Grid OpenGrid(bool embedded) {
   return g;
 }
 
+// Our values at the points (degrees) from the file grid.
+std::vector<double> OurValues(const char* file, const std::vector<std::pair<double, double>>& pts) {
+  Grid g = OpenGrid(false, file);
+  std::vector<double> values(pts.size(), NAN);
+  for (size_t i = 0; g.index >= 0 && i < pts.size(); ++i) {
+    GeodeticPosition p{pts[i].first * kDeg, pts[i].second * kDeg, 0, 0, 0, 0};
+    interpolate_grid(g.index, &p, &values[i]);
+  }
+  GeodeticLibCleanup();
+  return values;
+}
+
+// The grid (0 the file grid, 1 the embedded grid, 2 the global file grid) along a track or at
+// random points.
 void BM_Interpolate(benchmark::State& state) {
-  const bool embedded = state.range(0), track = state.range(1);
-  Grid g = OpenGrid(embedded);
+  const int grid = static_cast<int>(state.range(0));
+  const bool embedded = grid == 1, track = state.range(1);
+  Grid g = OpenGrid(embedded, grid == 2 ? "world.grd" : "big.grd");
   if (g.index < 0) {
     state.SkipWithError("grid did not open");
     return;
@@ -111,11 +128,13 @@ void BM_Interpolate(benchmark::State& state) {
   GeodeticLibCleanup();
 }
 BENCHMARK(BM_Interpolate)
-    ->ArgNames({"embedded", "track"})
+    ->ArgNames({"grid", "track"})
     ->Args({0, 1})
     ->Args({0, 0})
     ->Args({1, 1})
-    ->Args({1, 0});
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0});
 
 void BM_Vgridshift(benchmark::State& state) {
   const bool track = state.range(0);
@@ -131,7 +150,16 @@ void BM_Vgridshift(benchmark::State& state) {
   std::vector<PJ_COORD> coords(pts.size());
   for (size_t i = 0; i < pts.size(); ++i)
     coords[i] = proj_coord(pts[i].second * kDeg, pts[i].first * kDeg, 0, 0);
-  std::vector<PJ_COORD> work(coords.size());
+  std::vector<PJ_COORD> work = coords;
+  proj_trans_array(pj, PJ_FWD, work.size(), work.data());
+  const std::vector<double> ours = OurValues("big.grd", pts);
+  bench::Difference difference;
+  for (size_t i = 0; i < pts.size(); ++i) difference.Add(work[i].xyz.z, ours[i]);
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) {
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    return;
+  }
   for (auto _ : state) {
     work = coords;
     proj_trans_array(pj, PJ_FWD, work.size(), work.data());
@@ -147,6 +175,10 @@ void BM_GeographicLibGeoid(benchmark::State& state) {
   const bool track = state.range(0);
   GeographicLib::Geoid geoid("world", TwinDir(), false);
   auto pts = Points(track, 40, 0, 9.99, 100000);
+  const std::vector<double> ours = OurValues("world.grd", pts);
+  bench::Difference difference;
+  for (size_t k = 0; k < pts.size(); ++k) difference.Add(geoid(pts[k].first, pts[k].second), ours[k]);
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) return;
   size_t i = 0;
   double sum = 0;
   for (auto _ : state) {

@@ -1,7 +1,9 @@
 // Transverse Mercator forward and inverse on 1M points beside PROJ's tmerc (exact and +approx,
 // through proj_trans_generic) and GeographicLib's TransverseMercator; the full chain from
 // WGS 84 to the grid beside the equivalent PROJ pipeline; GeodesicInverse beside
-// GeographicLib's Geodesic::Inverse.
+// GeographicLib's Geodesic::Inverse. Each peer computes exactly what ours does (the same
+// ellipsoid, parameters and direction), and its results are compared with ours within 0.1 mm
+// before it is timed.
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -19,6 +21,7 @@
 #include "csys/geodetic/lib/Adjustments.h"
 #include "csys/geodetic/lib/Computations.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "bench/PeerCheck.h"
 
 namespace {
 
@@ -58,6 +61,18 @@ int16_t TmSystem() {
   return s;
 }
 
+// Our forward and inverse of the transverse Mercator benchmarks' points.
+const std::vector<GridPosition>& OurTmGrid() {
+  static const std::vector<GridPosition> grid = [] {
+    const int16_t s = TmSystem();
+    const auto pts = Positions(50, 9, 3);
+    std::vector<GridPosition> g(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) GeodeticLibToGrid(s, &pts[i], &g[i]);
+    return g;
+  }();
+  return grid;
+}
+
 void BM_TmForward(benchmark::State& state) {
   int16_t s = TmSystem();
   auto pts = Positions(50, 9, 3);
@@ -88,6 +103,8 @@ void BM_TmInverse(benchmark::State& state) {
 }
 BENCHMARK(BM_TmInverse)->Unit(benchmark::kMillisecond);
 
+// PROJ's tmerc over the same points; its results (east, north, or longitude, latitude back from
+// its own forward) against ours before timing.
 void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECTION direction) {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, definition.c_str());
@@ -103,7 +120,24 @@ void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECT
     y[i] = pts[i].latitude;
   }
   if (direction == PJ_INV) proj_trans_generic(pj, PJ_FWD, x.data(), 8, x.size(), y.data(), 8, y.size(), nullptr, 0, 0, nullptr, 0, 0);
-  std::vector<double> wx, wy;
+  std::vector<double> wx = x, wy = y;
+  proj_trans_generic(pj, direction, wx.data(), 8, wx.size(), wy.data(), 8, wy.size(), nullptr, 0, 0, nullptr, 0, 0);
+  bench::Difference difference;
+  const std::vector<GridPosition>& ours = OurTmGrid();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (direction == PJ_FWD) {
+      difference.Add(wx[i], ours[i].east);
+      difference.Add(wy[i], ours[i].north);
+    } else {
+      difference.Add(wy[i] * 6378137.0, pts[i].latitude * 6378137.0);
+      difference.Add(wx[i] * 6378137.0 * std::cos(pts[i].latitude), pts[i].longitude * 6378137.0 * std::cos(pts[i].latitude));
+    }
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) {
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     wx = x;
@@ -117,7 +151,9 @@ void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECT
   proj_context_destroy(ctx);
 }
 
-const char kTmerc[] = "+proj=tmerc +ellps=GRS80 +lat_0=0 +lon_0=9 +k_0=0.9996 +x_0=500000";
+// The ellipsoid of ours (WGS 84's b), not GRS 80's; the library carries the false easting, not
+// adds it.
+const char kTmerc[] = "+proj=tmerc +a=6378137 +b=6356752.314245179 +lat_0=0 +lon_0=9 +k_0=0.9996";
 void BM_ProjTmercForward(benchmark::State& state) { ProjTrans(state, kTmerc, PJ_FWD); }
 void BM_ProjTmercInverse(benchmark::State& state) { ProjTrans(state, kTmerc, PJ_INV); }
 void BM_ProjTmercApproxForward(benchmark::State& state) { ProjTrans(state, std::string(kTmerc) + " +approx", PJ_FWD); }
@@ -131,6 +167,14 @@ void BM_GeographicLibTmForward(benchmark::State& state) {
   GeographicLib::TransverseMercator tm(kA, (kA - kB) / kA, 0.9996);
   auto pts = Positions(50, 9, 3);
   double x, y;
+  bench::Difference difference;
+  const std::vector<GridPosition>& ours = OurTmGrid();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    tm.Forward(9, pts[i].latitude / kDeg, pts[i].longitude / kDeg, x, y);
+    difference.Add(x, ours[i].east);
+    difference.Add(y, ours[i].north);
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) return;
   for (auto _ : state) {
     for (const auto& p : pts) {
       tm.Forward(9, p.latitude / kDeg, p.longitude / kDeg, x, y);
@@ -149,6 +193,13 @@ void BM_GeographicLibTmInverse(benchmark::State& state) {
   for (size_t i = 0; i < pts.size(); ++i)
     tm.Forward(9, pts[i].latitude / kDeg, pts[i].longitude / kDeg, xy[i].first, xy[i].second);
   double lat, lon;
+  bench::Difference difference;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    tm.Reverse(9, xy[i].first, xy[i].second, lat, lon);
+    difference.Add(lat * kDeg * kA, pts[i].latitude * kA);
+    difference.Add(lon * kDeg * kA * std::cos(pts[i].latitude), pts[i].longitude * kA * std::cos(pts[i].latitude));
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) return;
   for (auto _ : state) {
     for (const auto& [x, y] : xy) {
       tm.Reverse(9, x, y, lat, lon);
@@ -178,6 +229,12 @@ const std::string& GeoidDir() {
 
 constexpr double kIntA = 6378388.0, kIntB = 6378388.0 * (1 - 1 / 297.0);
 
+// The chain's values, shared by ours and PROJ's pipeline.
+constexpr double kMolodensky[3] = {-87, -98, -121};
+constexpr double kSeven[7] = {-89.5, -93.8, -123.1, 1.7e-6, -1.1e-6, 4.4e-6, 1.0000024};  // towards WGS 84
+constexpr double kHorizontal[6] = {1200, -300, 4.5, -2.25, 0.0123, 1.000037};  // n0, e0, tn, te, r, k
+constexpr double kVertical[5] = {1200, -300, 0.42, 3e-5, -1.7e-5};             // n0, e0, c, north, east slope
+
 int16_t ChainSystem(int16_t datum, int16_t projection) {
   GeodeticLibInit();
   GeodeticLibCleanup();
@@ -185,7 +242,8 @@ int16_t ChainSystem(int16_t datum, int16_t projection) {
   const char* dirs[] = {dir.c_str()};
   GeodeticLibSetGridSearchPath(dirs, 1);
   int16_t s = GeodeticLibCreateSystem(1, kIntA, kIntB);
-  auto d = datum == 1 ? Doubles({-87, -98, -121}) : Doubles({-89.5, -93.8, -123.1, 1.7e-6, -1.1e-6, 4.4e-6, 1.0000024});
+  auto d = datum == 1 ? Doubles({kMolodensky[0], kMolodensky[1], kMolodensky[2]})
+                      : Doubles({kSeven[0], kSeven[1], kSeven[2], kSeven[3], kSeven[4], kSeven[5], kSeven[6]});
   GeodeticLibSetDatum(s, datum, d.data(), d.size());
   std::vector<uint8_t> p;
   if (projection == 14) {
@@ -198,43 +256,84 @@ int16_t ChainSystem(int16_t datum, int16_t projection) {
   GeodeticLibSetProjection(s, projection, p.data(), p.size());
   const uint8_t geoid[] = "chain.grd";
   GeodeticLibSetGeoid(s, 1, geoid, sizeof geoid);
-  auto h = Doubles({1200, -300, 4.5, -2.25, 0.0123, 1.000037});
+  auto h = Doubles({kHorizontal[0], kHorizontal[1], kHorizontal[2], kHorizontal[3], kHorizontal[4], kHorizontal[5]});
   GeodeticLibSetHorizontalAdjustment(s, h.data(), h.size());
-  auto v = Doubles({1200, -300, 0.42, 3e-5, -1.7e-5});
+  auto v = Doubles({kVertical[0], kVertical[1], kVertical[2], kVertical[3], kVertical[4]});
   GeodeticLibSetVerticalAdjustment(s, v.data(), v.size());
   return s;
+}
+
+struct ChainResult {
+  double north, east, height;
+};
+
+ChainResult ChainPoint(int16_t s, GeodeticPosition p) {
+  GeodeticPosition local;
+  GridPosition g;
+  GeodeticLibToLocal(s, &p, &local);
+  GeodeticLibToGrid(s, &local, &g);
+  double point[2] = {g.north, g.east};
+  GeodeticLibApplyHorizontalAdjustment(s, point);
+  GeodeticLibApplyVerticalAdjustment(s, &g);
+  return {point[0], point[1], g.orthometricHeight};
 }
 
 void BM_Chain(benchmark::State& state) {
   const int16_t s = ChainSystem(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
   auto pts = Positions(47.5, 8, 2.5);
   for (auto _ : state) {
-    for (GeodeticPosition p : pts) {
-      GeodeticPosition local;
-      GridPosition g;
-      GeodeticLibToLocal(s, &p, &local);
-      GeodeticLibToGrid(s, &local, &g);
-      double point[2] = {g.north, g.east};
-      GeodeticLibApplyHorizontalAdjustment(s, point);
-      GeodeticLibApplyVerticalAdjustment(s, &g);
-      benchmark::DoNotOptimize(point);
-      benchmark::DoNotOptimize(g);
-    }
+    for (const GeodeticPosition& p : pts) benchmark::DoNotOptimize(ChainPoint(s, p));
   }
   state.SetItemsProcessed(state.iterations() * int64_t(pts.size()));
 }
 BENCHMARK(BM_Chain)->ArgNames({"datum", "projection"})->Args({1, 14})->Args({3, 14})->Args({1, 4})->Args({3, 4})->Unit(benchmark::kMillisecond);
 
-void BM_ProjChain(benchmark::State& state) {
-  const bool helmert = state.range(0) == 3;
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// PROJ's pipeline of the same chain, step for step: the geoid's separation at the WGS 84
+// position gives the orthometric height, which is kept aside (PROJ holds one height, so the
+// ellipsoidal one is restored by the inverse lookup) while the datum moves the position with its
+// ellipsoidal height; the datum's values towards WGS 84 are applied inversely, as ours; then the
+// projection, and the horizontal similarity and the vertical plane as one affine step.
+std::string ChainPipeline(bool helmert, bool tm) {
   const std::string local = "+a=6378388 +rf=297";
-  std::string datum = helmert ? "+step +proj=cart +a=6378137 +b=6356752.3142 +step +inv +proj=helmert +x=-89.5 +y=-93.8 "
-                                "+z=-123.1 +rx=0.35 +ry=-0.22 +rz=0.9 +s=2.4 +exact +convention=coordinate_frame "
-                                "+step +inv +proj=cart " + local
-                              : "+step +inv +proj=molodensky " + local + " +dx=-87 +dy=-98 +dz=-121 +da=-251 +df=-1.4192702e-05";
-  std::string def = "+proj=pipeline +step +proj=vgridshift +multiplier=-1 +grids=" + GeoidDir() + "/chain.gtx " + datum +
-                    " +step +proj=tmerc " + local + " +lat_0=47 +lon_0=8 +k_0=0.9996" +
-                    " +step +proj=affine +s11=0.99996 +s12=0.0123 +s21=-0.0123 +s22=0.99996 +xoff=2 +yoff=4 +s31=-1.7e-5 +s32=3e-5 +zoff=0.4";
+  const std::string grid = "+grids=" + GeoidDir() + "/chain.gtx";
+  std::string datum;
+  if (helmert) {
+    const double arcSecond = kDeg / 3600;
+    datum = "+step +proj=cart +a=6378137 +b=6356752.3142 +step +inv +proj=helmert +x=" + Number(kSeven[0]) +
+            " +y=" + Number(kSeven[1]) + " +z=" + Number(kSeven[2]) + " +rx=" + Number(kSeven[3] / arcSecond) +
+            " +ry=" + Number(kSeven[4] / arcSecond) + " +rz=" + Number(kSeven[5] / arcSecond) +
+            " +s=" + Number((kSeven[6] - 1) * 1e6) + " +exact +convention=coordinate_frame +step +inv +proj=cart " + local;
+  } else {
+    const double wgs84F = 1 / 298.257223563, localF = 1 / 297.0;
+    datum = "+step +inv +proj=molodensky " + local + " +dx=" + Number(kMolodensky[0]) + " +dy=" +
+            Number(kMolodensky[1]) + " +dz=" + Number(kMolodensky[2]) + " +da=" + Number(6378137.0 - kIntA) +
+            " +df=" + Number(wgs84F - localF);
+  }
+  const std::string projection = tm ? "+step +proj=tmerc " + local + " +lat_0=47 +lon_0=8 +k_0=0.9996"
+                                    : "+step +proj=lcc " + local + " +lat_0=46.5 +lon_0=3 +lat_1=44 +lat_2=49 +k_0=1";
+  // north' = n0 + k ((n - n0) cos r - (e - e0) sin r) + tn, east' = e0 + k ((e - e0) cos r +
+  // (n - n0) sin r) + te; PROJ's x is east.
+  const double n0 = kHorizontal[0], e0 = kHorizontal[1], tn = kHorizontal[2], te = kHorizontal[3];
+  const double kc = kHorizontal[5] * std::cos(kHorizontal[4]), ks = kHorizontal[5] * std::sin(kHorizontal[4]);
+  const double vn0 = kVertical[0], ve0 = kVertical[1], c = kVertical[2], sn = kVertical[3], se = kVertical[4];
+  const std::string affine = "+step +proj=affine +s11=" + Number(kc) + " +s12=" + Number(ks) +
+                             " +xoff=" + Number(e0 + te - kc * e0 - ks * n0) + " +s21=" + Number(-ks) +
+                             " +s22=" + Number(kc) + " +yoff=" + Number(n0 + tn - kc * n0 + ks * e0) +
+                             " +s31=" + Number(se) + " +s32=" + Number(sn) + " +s33=1 +zoff=" +
+                             Number(c - sn * vn0 - se * ve0);
+  return "+proj=pipeline +step +proj=vgridshift +multiplier=-1 " + grid + " +step +proj=push +v_3 +step +inv "
+         "+proj=vgridshift +multiplier=-1 " + grid + " " + datum + " +step +proj=pop +v_3 " + projection + " " + affine;
+}
+
+void BM_ProjChain(benchmark::State& state) {
+  const bool helmert = state.range(0) == 3, tm = state.range(1) == 14;
+  const std::string def = ChainPipeline(helmert, tm);
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, def.c_str());
   if (!pj) {
@@ -249,7 +348,24 @@ void BM_ProjChain(benchmark::State& state) {
     y[i] = pts[i].latitude;
     z[i] = pts[i].ellipsoidalHeight;
   }
-  std::vector<double> wx, wy, wz;
+  std::vector<double> wx = x, wy = y, wz = z;
+  proj_trans_generic(pj, PJ_FWD, wx.data(), 8, wx.size(), wy.data(), 8, wy.size(), wz.data(), 8, wz.size(), nullptr, 0, 0);
+  const int16_t s = ChainSystem(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+  bench::Difference difference;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const ChainResult ours = ChainPoint(s, pts[i]);
+    difference.Add(wx[i], ours.east);
+    difference.Add(wy[i], ours.north);
+    difference.Add(wz[i], ours.height);
+  }
+  // PROJ's inverse Molodensky is the formula's one step back from the WGS 84 position; ours is
+  // the formula's exact inverse (iterated): measured 3.6 mm apart here, everything else within
+  // 0.1 mm.
+  if (!bench::PeerAgrees(state, difference, helmert ? 1e-4 : 4e-3, "m")) {
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     wx = x;
@@ -263,7 +379,7 @@ void BM_ProjChain(benchmark::State& state) {
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }
-BENCHMARK(BM_ProjChain)->ArgNames({"datum"})->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjChain)->ArgNames({"datum", "projection"})->Args({1, 14})->Args({3, 14})->Args({1, 4})->Args({3, 4})->Unit(benchmark::kMillisecond);
 
 // ---- the inverse problem -------------------------------------------------------------------
 

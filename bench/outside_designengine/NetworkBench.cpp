@@ -1,8 +1,9 @@
 // GM_DtmLink of 1,000,000 points with 2,000 break lines of 10 vertices, against CGAL's own
-// constrained Delaunay triangulation of the same points and constraints (range insertion with
-// spatial sorting, then the constraints by point indices), in one run. The goal: the link within
-// 1.5 times CGAL's own time. The link also reads the records, splits crossing break lines and
-// builds every point's fan.
+// constrained Delaunay triangulation of the same points and constraints (one range insertion of
+// the points with their indices, spatially sorted, then the constraints by those indices), in one
+// run. The goal: the link within 1.5 times CGAL's own time. The link also reads the records,
+// splits crossing break lines and builds every point's fan. Before timing, both triangulations
+// are checked to have the same vertices and triangles.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "outside/designengine/DesignEngine.h"
+#include "bench/PeerCheck.h"
 
 namespace {
 
@@ -63,19 +65,57 @@ const Surface& TheSurface() {
   return surface;
 }
 
+// CGAL's triangulation of the surface: the points once, the constraints between their vertices.
+void Triangulate(const Surface& surface, Cdt& cdt) {
+  cdt.insert(surface.points.begin(), surface.points.end());
+  std::vector<Cdt::Vertex_handle> vertexOf(surface.points.size());
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) vertexOf[v->info()] = v;
+  for (const auto& [a, b] : surface.constraints) {
+    // Of points that coincide only one became a vertex; the break lines' points are all distinct.
+    if (vertexOf[a] != Cdt::Vertex_handle() && vertexOf[b] != Cdt::Vertex_handle())
+      cdt.insert_constraint(vertexOf[a], vertexOf[b]);
+  }
+}
+
+struct Counts {
+  long vertices = -1, triangles = -1;
+};
+
+// CGAL's vertices and finite triangles, once a process.
+const Counts& CgalCounts() {
+  static const Counts counts = [] {
+    Cdt cdt;
+    Triangulate(TheSurface(), cdt);
+    return Counts{static_cast<long>(cdt.number_of_vertices()), static_cast<long>(cdt.number_of_faces())};
+  }();
+  return counts;
+}
+
 void CgalOwnTriangulation(benchmark::State& state) {
   const Surface& surface = TheSurface();
-  std::vector<K::Point_2> points;
-  for (const auto& p : surface.points) points.push_back(p.first);
   for (auto _ : state) {
     Cdt cdt;
-    cdt.insert(surface.points.begin(), surface.points.end());
-    cdt.insert_constraints(points.begin(), points.end(), surface.constraints.begin(), surface.constraints.end());
+    Triangulate(surface, cdt);
     benchmark::DoNotOptimize(cdt.number_of_faces());
   }
   state.counters["points"] = kPoints;
+  state.counters["triangles"] = static_cast<double>(CgalCounts().triangles);
 }
 BENCHMARK(CgalOwnTriangulation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The linked network's points and triangles, from every point record's fan.
+Counts NetworkCounts(int records) {
+  Counts counts{0, 0};
+  long fanTriangles = 0;
+  for (int r = 1; r <= records; ++r) {
+    int point = 0, links = 0;
+    if (GM_PtRec2PtNum(r, &point) != 0 || GM_NumLinksAtPnt(point, &links) != 0 || links == 0) continue;
+    ++counts.vertices;
+    fanTriangles += links - 1;
+  }
+  counts.triangles = fanTriangles / 3;
+  return counts;
+}
 
 void DtmLinkOfTheSameSurface(benchmark::State& state) {
   const Surface& surface = TheSurface();
@@ -105,6 +145,16 @@ void DtmLinkOfTheSameSurface(benchmark::State& state) {
   }
   int network = 0;
   GM_DtmLink(layer, &network);  // crossings of the break lines become points once, before the timing
+  const Counts ours = NetworkCounts(static_cast<int>(surface.points.size() + surface.lines.size()) * 2);
+  const Counts& cgal = CgalCounts();
+  bench::Difference difference;
+  difference.Add(static_cast<double>(ours.vertices), static_cast<double>(cgal.vertices));
+  difference.Add(static_cast<double>(ours.triangles), static_cast<double>(cgal.triangles));
+  state.counters["triangles"] = static_cast<double>(ours.triangles);
+  if (!bench::PeerAgrees(state, difference, 0, "vertices or triangles")) {
+    GM_ContextDestroy(context);
+    return;
+  }
   for (auto _ : state) {
     if (GM_DtmLink(layer, &network) != 0) {
       state.SkipWithError("link failed");
