@@ -8,94 +8,63 @@
 #include <string>
 #include <vector>
 
+#include "libs/roverlink/sim/Replies.h"
 #include "libs/roverlink/tests/ReceiverSimulator.h"
 
 namespace canned {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void PutBE(Bytes& d, size_t at, const void* value, size_t n) {
-  if (d.size() < at + n) d.resize(at + n, 0);
-  const auto* v = static_cast<const uint8_t*>(value);
-  for (size_t i = 0; i < n; ++i) d[at + i] = v[n - 1 - i];
-}
-inline void PutDouble(Bytes& d, size_t at, double v) { PutBE(d, at, &v, 8); }
-inline void PutFloat(Bytes& d, size_t at, float v) { PutBE(d, at, &v, 4); }
-inline void PutU32(Bytes& d, size_t at, uint32_t v) { PutBE(d, at, &v, 4); }
-inline void PutU16(Bytes& d, size_t at, uint16_t v) { PutBE(d, at, &v, 2); }
-inline void PutText(Bytes& d, size_t at, const std::string& t) {
-  if (d.size() < at + t.size()) d.resize(at + t.size(), ' ');
-  std::memcpy(d.data() + at, t.data(), t.size());
-}
+using roverlink::Bytes;
+using roverlink::PutBE;
+using roverlink::PutDouble;
+using roverlink::PutFloat;
+using roverlink::PutText;
+using roverlink::PutU16;
+using roverlink::PutU32;
 
 // Position and status (0x31): degrees form, RTK fixed, three satellites 5, 12 and 60 used.
-struct PositionValues {
-  uint8_t flags = 0x01;
-  uint8_t mode = 0;
-  uint8_t form = 0x40;
-  double a = 47.5, b = 8.25, c = 450.125;
-  uint32_t ms = 345600000;
-  uint16_t week = 2345;
-  float pdop = 1.8f, hdop = 0.9f, vdop = 1.5f, scale = 0.01f, age = 1.5f;
-  std::vector<uint8_t> used = {5, 12, 60};
-  bool listAt89 = false;
+struct PositionValues : roverlink::SimPositionFields {
+  PositionValues() {
+    flags = 0x01;
+    form = 0x40;
+    a = 47.5;
+    b = 8.25;
+    c = 450.125;
+    ms = 345600000;
+    week = 2345;
+    pdop = 1.8f;
+    hdop = 0.9f;
+    vdop = 1.5f;
+    scale = 0.01f;
+    age = 1.5f;
+    used = {5, 12, 60};
+  }
 };
-inline Bytes Position(const PositionValues& v = {}) {
-  Bytes d(57, 0);
-  d[0] = v.flags;
-  d[1] = v.mode;
-  d[3] = v.form;
-  PutDouble(d, 5, v.a);
-  PutDouble(d, 13, v.b);
-  PutDouble(d, 21, v.c);
-  PutU32(d, 29, v.ms);
-  PutU16(d, 33, v.week);
-  PutFloat(d, 35, v.pdop);
-  PutFloat(d, 39, v.hdop);
-  PutFloat(d, 43, v.vdop);
-  PutFloat(d, 47, v.scale);
-  PutFloat(d, 51, v.age);
-  d[55] = static_cast<uint8_t>(v.used.size());
-  d[56] = v.listAt89 ? 0x02 : 0;
-  const size_t start = v.listAt89 ? 89 : 57;
-  d.resize(start + 2 * v.used.size(), 0);
-  for (size_t i = 0; i < v.used.size(); ++i) d[start + 2 * i] = v.used[i];
-  return d;
-}
+inline Bytes Position(const PositionValues& v = {}) { return roverlink::EncodePositionReply(v); }
 
 // One streamed report page (0x40): position time `ms`, the position (radians, metres), dilution,
 // precision and twelve satellites.
 inline Bytes ReportPage(uint32_t ms, double latitude, double longitude, double height) {
-  Bytes d = {1, 0, 0, 1, 9};
-  const auto append = [&d](const auto& value) {
-    const size_t at = d.size();
-    PutBE(d, at, &value, sizeof value);
-  };
-  append(ms);
-  d.insert(d.end(), {0x08, 0x34, 12, 0x01, 0x05, 2, 24});
-  for (double v : {latitude, longitude, height}) append(v);
-  d.insert(d.end(), {9, 12});
-  for (float v : {1.8f, 0.9f, 1.5f}) append(v);
-  d.insert(d.end(), {12, 36});
-  for (float v : {0.0f, 0.01f, 0.012f, 0.0f, 0.03f, 0.015f, 0.0f, 0.0f, 1.2f}) append(v);
-  d.insert(d.end(), {14, 1 + 8 * 12, 12});
-  for (uint8_t i = 1; i <= 12; ++i) d.insert(d.end(), {i, 0xC7, 0, 45, 0, 90, 160, 150});
+  Bytes d = {1, 0, 0};
+  const auto add = [&d](const Bytes& r) { d.insert(d.end(), r.begin(), r.end()); };
+  add(roverlink::EncodePositionTimeRecord(ms, 0x0834, 12, 0x01, 0x05));
+  add(roverlink::EncodePositionRecord(latitude, longitude, height));
+  add(roverlink::EncodeDilutionRecord(1.8f, 0.9f, 1.5f));
+  Bytes precision;
+  for (float v : {0.0f, 0.01f, 0.012f, 0.0f, 0.03f, 0.015f, 0.0f, 0.0f, 1.2f}) roverlink::AppendBE(precision, v);
+  add(roverlink::EncodeReportRecord(12, precision));
+  Bytes sats = {12};
+  for (uint8_t i = 1; i <= 12; ++i) sats.insert(sats.end(), {i, 0xC7, 0, 45, 0, 90, 160, 150});
+  add(roverlink::EncodeReportRecord(14, sats));
   return d;
 }
 
 // Status (0x09): 7 satellites, status value 123, real 1.50.
-inline Bytes Status() {
-  Bytes d(16, ' ');
-  PutText(d, 2, "07");
-  PutText(d, 7, "123");
-  PutText(d, 10, "1.50");
-  return d;
-}
+inline Bytes Status() { return roverlink::EncodeStatus(7, 123, 1.5); }
 
 // Mode query replies (0x33).
-inline Bytes Mode2(uint8_t mode = 3) { return {2, mode, 0, 0}; }
+inline Bytes Mode2(uint8_t mode = 3) { return roverlink::EncodeMode2(mode); }
 inline Bytes Mode3(uint8_t d2 = 0x24, uint8_t d3 = 0x20, uint8_t d4 = 0x08, uint8_t count = 9) {
-  return {3, 0, d2, d3, d4, 0, count};
+  return roverlink::EncodeMode3(d2, d3, d4, count);
 }
 // Base list: n entries (identifier 10 + i, second 20 + i, value 1000 + i), second count 4.
 inline Bytes Mode8(int n = 2) {
@@ -132,40 +101,13 @@ inline Bytes BaseRecord() {
   return d;
 }
 
-// Satellite lists (0x17). Binary records: number, azimuth low byte, elevation with the azimuth's
-// 256 bit, snr x 4, then kind padding.
-struct Sat {
-  int prn, azimuth, elevation;
-  double snr;
-};
+// Satellite lists (0x17).
+using Sat = roverlink::SimSatellite;
 inline Bytes SatellitesBinary(const std::vector<Sat>& sats, uint8_t kindByte = 0x01, int kind = 1) {
-  static const int kLength[] = {0, 4, 5, 6, 6, 7};
-  Bytes d;
-  const std::string n = (sats.size() < 10 ? "0" : "") + std::to_string(sats.size() % 100);
-  d.push_back(static_cast<uint8_t>(n[0]));
-  d.push_back(static_cast<uint8_t>(n[1]));
-  d.push_back(kindByte);
-  for (const Sat& s : sats) {
-    d.push_back(static_cast<uint8_t>(s.prn));
-    if (s.prn >= 52 && s.prn <= 76) d.push_back(0xEE);
-    d.push_back(static_cast<uint8_t>(s.azimuth & 0xFF));
-    d.push_back(static_cast<uint8_t>((s.elevation & 0x7F) | (s.azimuth >= 256 ? 0x80 : 0)));
-    d.push_back(static_cast<uint8_t>(s.snr * 4));
-    for (int i = 4; i < kLength[kind]; ++i) d.push_back(0xAA);
-  }
-  return d;
+  return roverlink::EncodeSatellitesBinary(sats, kindByte, kind);
 }
 inline Bytes SatellitesText(const std::vector<Sat>& sats, int kind = 1) {
-  char head[8];
-  std::snprintf(head, sizeof head, "%02d%d", static_cast<int>(sats.size()), kind);
-  Bytes d(head, head + 3);
-  for (const Sat& s : sats) {
-    char rec[16];
-    std::snprintf(rec, sizeof rec, "%02d%03d%02d%03d", s.prn, s.azimuth, s.elevation, static_cast<int>(s.snr * 10));
-    d.insert(d.end(), rec, rec + 10);
-    if (kind != 1) d.insert(d.end(), 5, ' ');
-  }
-  return d;
+  return roverlink::EncodeSatellitesText(sats, kind);
 }
 
 // Enable states (0x55): satellites 3 and 53 disabled.
@@ -211,11 +153,7 @@ inline Bytes Page2() {
   return d;
 }
 
-inline Bytes GpsUtc() {
-  Bytes d(16, ' ');
-  PutText(d, 11, "18");
-  return d;
-}
+inline Bytes GpsUtc() { return roverlink::EncodeGpsUtc(18); }
 inline Bytes Panel() {
   Bytes d(161, 0);
   for (int i = 0; i < 160; ++i) d[i] = static_cast<uint8_t>(i);

@@ -30,6 +30,8 @@ class TraceLogTest : public ::testing::Test {
     marvek::SetProcessTimeZone(marvek::TimeZone::FromPosix("UTC0"));
     marvek::SetUserLocale(marvek::LocaleInfo{});  // United States forms
     path_ = (TempDir() / "trace.txt").string();
+    // Each case begins its own log: other cases of the program may have written one there.
+    std::filesystem::remove(path_);
   }
   void TearDown() override {
     TraceClose();

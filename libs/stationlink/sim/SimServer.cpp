@@ -1,134 +1,15 @@
 #include "libs/stationlink/sim/SimServer.h"
 
-#include <arpa/inet.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include "libs/stationlink/sim/Simulator.h"
 
 namespace stationlink {
 
-namespace {
+CTsSimServer::CTsSimServer(CTsSimulator& simulator) : m_device(simulator), m_link(m_device, "stationlink-sim") {}
 
-// How long the thread waits for bytes before it moves the instrument on (real time).
-constexpr int kPollMs = 2;
+CTsSimServer::~CTsSimServer() { m_link.Stop(); }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-}  // namespace
-
-CTsSimServer::CTsSimServer(CTsSimulator& simulator) : m_simulator(simulator) {}
-
-CTsSimServer::~CTsSimServer() { Stop(); }
-
-bool CTsSimServer::StartPty() {
-  char name[256] = {};
-  if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return false;
-  // Raw both ways: no CR/LF translation, no echo, no signals.
-  termios t{};
-  if (::tcgetattr(m_slave, &t) == 0) {
-    ::cfmakeraw(&t);
-    ::tcsetattr(m_slave, TCSANOW, &t);
-  }
-  ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-  ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-  ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-  m_ptyPath = name;
-  m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  m_thread = marvek::Thread("stationlink-sim", [this] { Serve(); });
-  return true;
-}
-
-bool CTsSimServer::StartTcp() {
-  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (m_listen < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listen, 1) != 0 ||
-      ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    CloseFd(m_listen);
-    return false;
-  }
-  m_port = ntohs(address.sin_port);
-  m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  m_thread = marvek::Thread("stationlink-sim", [this] { Serve(); });
-  return true;
-}
-
-void CTsSimServer::Stop() {
-  m_stop = true;
-  if (m_wake >= 0) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
-  }
-  if (m_thread.Joinable()) m_thread.Join();
-  CloseFd(m_client);
-  CloseFd(m_listen);
-  CloseFd(m_master);
-  CloseFd(m_slave);
-  CloseFd(m_wake);
-}
-
-bool CTsSimServer::WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size() && !m_stop) {
-    const ssize_t n = m_listen >= 0 ? ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                                    : ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, 10);
-    } else {
-      return false;
-    }
-  }
-  return done == bytes.size();
-}
-
-void CTsSimServer::Serve() {
-  char buffer[4096];
-  while (!m_stop) {
-    // The link: the pty master, the connected client, or the listening socket until one comes.
-    int link = m_master >= 0 ? m_master : m_client;
-    pollfd fds[2] = {{link >= 0 ? link : m_listen, POLLIN, 0}, {m_wake, POLLIN, 0}};
-    ::poll(fds, 2, kPollMs);
-    if (m_stop) break;
-    if (link < 0 && (fds[0].revents & POLLIN) != 0) {
-      m_client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (m_client >= 0) {
-        const int on = 1;
-        ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      }
-      link = m_client;
-    } else if (link >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t n = ::read(link, buffer, sizeof buffer);
-      if (n > 0) {
-        m_simulator.Receive(buffer, static_cast<std::size_t>(n));
-      } else if (link == m_client && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
-        CloseFd(m_client);  // the client left: wait for the next
-        link = -1;
-      }
-    }
-    m_simulator.Advance();
-    const std::string out = m_simulator.TakeOutput();
-    // Without a link (no TCP client) what the instrument sends is lost, as on a cable unplugged.
-    if (!out.empty() && link >= 0 && !WriteAll(link, out) && link == m_client) CloseFd(m_client);
-  }
-}
+void CTsSimServer::Device::Receive(const char* bytes, std::size_t length) { m_simulator.Receive(bytes, length); }
+void CTsSimServer::Device::Advance() { m_simulator.Advance(); }
+std::string CTsSimServer::Device::TakeOutput() { return m_simulator.TakeOutput(); }
 
 }  // namespace stationlink

@@ -41,6 +41,8 @@ const std::vector<Layer>& Layers() {
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
       {"libs/roverlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},
       {"libs/stationlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},
+      // The receiver simulator speaks the protocols from its own encoders, beside the library.
+      {"libs/roverlink/sim", {"platform/core"}},
       {"app/foundation", {"platform", "outside", "common", "csys", "libs"}},
       {"app/geometry/base", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
       {"app/sitedata", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base"}},

@@ -1,0 +1,148 @@
+#include "libs/roverlink/sim/Script.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace roverlink {
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180;
+
+bool ReadFix(const std::string& word, SimFix* fix) {
+  if (word == "autonomous")
+    *fix = SimFix::Autonomous;
+  else if (word == "float")
+    *fix = SimFix::Float;
+  else if (word == "fixed")
+    *fix = SimFix::Fixed;
+  else
+    return false;
+  return true;
+}
+
+// Reads the numbers of an entry; false when one is missing or malformed or more follow.
+template <typename... T>
+bool Numbers(std::istringstream& in, T*... values) {
+  ((in >> *values), ...);
+  std::string rest;
+  return !in.fail() && !(in >> rest);
+}
+
+bool ReadEntry(const std::string& key, std::istringstream& in, RtkSimScript* s, std::string* why) {
+  std::string word;
+  if (key == "receiver") {
+    if (!(in >> word)) return false;
+    if (word == "packet")
+      s->kind = SimReceiverKind::Packet;
+    else if (word == "nmea")
+      s->kind = SimReceiverKind::Nmea;
+    else if (word == "base")
+      s->kind = SimReceiverKind::Base;
+    else
+      return *why = "unknown receiver kind \"" + word + "\"", false;
+    return true;
+  }
+  if (key == "model" || key == "firmware" || key == "serial") {
+    std::string& text = key == "model" ? s->model : key == "firmware" ? s->firmware : s->serial;
+    return static_cast<bool>(in >> text) && !(in >> word);
+  }
+  if (key == "projection") {
+    SimSiteFrame& f = s->site;
+    double lat, lon;
+    if (!(in >> word) || word != "tm") return *why = "only the transverse Mercator projection (tm) is known", false;
+    if (!Numbers(in, &lat, &lon, &f.scale, &f.falseEasting, &f.falseNorthing)) return false;
+    f.originLatitude = lat * kDegree;
+    f.centralMeridian = lon * kDegree;
+    return true;
+  }
+  if (key == "grid") {
+    SimSiteFrame& f = s->site;
+    double rotation;
+    if (!Numbers(in, &f.shiftEast, &f.shiftNorth, &rotation, &f.gridScale)) return false;
+    f.rotation = rotation * kDegree;
+    return f.gridScale > 0 || (*why = "the grid scale must be positive", false);
+  }
+  if (key == "geoid") {
+    s->site.heightShift = 0;
+    in >> s->site.geoidSeparation;
+    if (in.fail()) return false;
+    if (in >> s->site.heightShift) return !(in >> word);
+    return in.eof();
+  }
+  if (key == "rate") return Numbers(in, &s->rateMs) && (s->rateMs >= 50 || (*why = "the rate is at least 50 ms", false));
+  if (key == "satellites")
+    return Numbers(in, &s->satellites) && ((s->satellites >= 4 && s->satellites <= 32) ||
+                                           (*why = "from 4 to 32 satellites", false));
+  if (key == "station") return Numbers(in, &s->stationId) && s->stationId >= 0 && s->stationId < 4096;
+  if (key == "precision") {
+    SimFix fix;
+    if (!(in >> word) || !ReadFix(word, &fix)) return *why = "unknown fix kind", false;
+    SimPrecision& p = s->precision[static_cast<int>(fix)];
+    return Numbers(in, &p.horizontal, &p.vertical) && p.horizontal > 0 && p.vertical > 0;
+  }
+  if (key == "at") {
+    SimPathPoint p;
+    if (!(in >> p.ms >> p.grid.east >> p.grid.north >> p.grid.elevation >> word)) return false;
+    if (!ReadFix(word, &p.fix)) return *why = "unknown fix kind \"" + word + "\"", false;
+    if (in >> word) return false;
+    if (!s->path.empty() && p.ms < s->path.back().ms) return *why = "path points out of time order", false;
+    s->path.push_back(p);
+    return true;
+  }
+  if (key == "drop") {
+    SimDrop d;
+    return Numbers(in, &d.from, &d.duration) && d.duration > 0 && (s->drops.push_back(d), true);
+  }
+  return *why = "unknown entry \"" + key + "\"", false;
+}
+
+}  // namespace
+
+bool ReadRtkSimScript(const std::string& text, RtkSimScript* script, std::string* error) {
+  RtkSimScript s;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string key;
+    if (!(in >> key)) continue;
+    std::string why;
+    if (!ReadEntry(key, in, &s, &why)) {
+      if (error != nullptr) *error = "line " + std::to_string(number) + ": " + (why.empty() ? "malformed " + key : why);
+      return false;
+    }
+  }
+  if (s.path.empty()) {
+    if (error != nullptr) *error = "no path: the script needs at least one \"at\" entry";
+    return false;
+  }
+  *script = std::move(s);
+  return true;
+}
+
+SimPathPoint PathPointAt(const RtkSimScript& script, long long ms) {
+  const std::vector<SimPathPoint>& path = script.path;
+  if (path.empty()) return SimPathPoint{};
+  if (ms <= path.front().ms) return SimPathPoint{ms, path.front().grid, path.front().fix};
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const SimPathPoint& a = path[i];
+    const SimPathPoint& b = path[i + 1];
+    if (ms >= b.ms) continue;
+    const double t = static_cast<double>(ms - a.ms) / static_cast<double>(b.ms - a.ms);
+    SimGrid g{a.grid.east + t * (b.grid.east - a.grid.east), a.grid.north + t * (b.grid.north - a.grid.north),
+              a.grid.elevation + t * (b.grid.elevation - a.grid.elevation)};
+    return SimPathPoint{ms, g, a.fix};
+  }
+  return SimPathPoint{ms, path.back().grid, path.back().fix};
+}
+
+bool LinkDroppedAt(const RtkSimScript& script, long long ms) {
+  for (const SimDrop& d : script.drops)
+    if (ms >= d.from && ms < d.from + d.duration) return true;
+  return false;
+}
+
+}  // namespace roverlink
