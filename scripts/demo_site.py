@@ -2,9 +2,12 @@
 """Writes the demo site of the field program into a data root, unless it is there already.
 
 Usage: demo_site.py <data root>
-Creates (folders included):
-  Demo/Site.ini                       the site's settings (units of the data root)
-  Demo/Control.csv                    four control points: name, easting, northing, elevation
+Every run forgets the work order open at the last exit ("LastOpenWO" of AllSites.ini), so that
+each demo starts alike. Creates (folders included):
+  Demo/Site.ini                       the site's settings (units of the data root, point names
+                                      shown on the map)
+  Demo/Control.csv                    four control points: name, northing, easting, elevation (the
+                                      order of a site's points files by default; written every run)
   Demo/Designs/Plan/Plan.dxf          the design drawing (ezdxf): a road's edges and centre
                                       line, a pad outline and the control points as point blocks
   Demo/Work Orders/Day 1/WorkOrder.ini  a work order on the design "Plan"
@@ -49,17 +52,49 @@ def drawing(path):
     doc.saveas(path)
 
 
+def forget_last_work_order(root):
+    path = os.path.join(root, "AllSites.ini")
+    if not os.path.isfile(path):
+        return
+    with open(path, newline="") as f:
+        lines = f.read().splitlines(keepends=True)
+    kept = [line for line in lines if not line.startswith("LastOpenWO=")]
+    if kept != lines:
+        write_text(path, "".join(kept))
+
+
+def write_control(site):
+    write_text(os.path.join(site, "Control.csv"),
+               "".join("%s,%.3f,%.3f,%.3f\r\n" % (name, y, x, z) for name, x, y, z in CONTROL))
+
+
+def show_point_names(site):
+    """Puts PointLineNames=1 into the [Display] section of the site's settings (kept otherwise)."""
+    path = os.path.join(site, "Site.ini")
+    with open(path, newline="") as f:
+        lines = f.read().splitlines()
+    if any(line.startswith("PointLineNames=") for line in lines):
+        return
+    if "[Display]" in lines:
+        lines.insert(lines.index("[Display]") + 1, "PointLineNames=1")
+    else:
+        lines += ["[Display]", "PointLineNames=1"]
+    write_text(path, "".join(line + "\r\n" for line in lines))
+
+
 def main(root):
+    forget_last_work_order(root)
     site = os.path.join(root, "Demo")
     if os.path.isdir(site):
+        write_control(site)
+        show_point_names(site)
         return 0
     design = os.path.join(site, "Designs", "Plan")
     work_order = os.path.join(site, "Work Orders", "Day 1")
     os.makedirs(design)
     os.makedirs(work_order)
-    write_text(os.path.join(site, "Site.ini"), "[Units]\r\n")
-    write_text(os.path.join(site, "Control.csv"),
-               "".join("%s,%.3f,%.3f,%.3f\r\n" % point for point in CONTROL))
+    write_text(os.path.join(site, "Site.ini"), "[Units]\r\n[Display]\r\nPointLineNames=1\r\n")
+    write_control(site)
     drawing(os.path.join(design, "Plan.dxf"))
     write_text(os.path.join(work_order, "WorkOrder.ini"),
                "[DesignData]\r\nTopGradeFolder=Plan\r\nSubGradeFolder=\r\nDesignFoldersSet=1\r\n")

@@ -15,8 +15,11 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/MapServices.h"
 #include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/shell/folders/DataRoot.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -187,6 +190,20 @@ class ShellGeoDataFolders : public coordsys::GeoDataFolderSource {
   CString GeoDataFolder() override { return ::GetGeoDataFolder(); }
 };
 
+// The alignments' design elevations (elevation type 2) from the document's design surface.
+class DesignSurfaceElevations : public CDesignElevationSource {
+ public:
+  double DesignElevationAt(double x, double y) const override {
+    return DocumentServicesInUse().DesignSurfaceElevationAt(x, y);
+  }
+};
+
+// The work report of the open work order.
+class DocumentWorkReport : public sitedata::WorkReportHooks {
+ public:
+  CString ReportPath() override { return GetDocument() ? GetDocument()->GetReportPath() : CString(); }
+};
+
 }  // namespace
 
 ProgramAssembly::ProgramAssembly()
@@ -206,6 +223,10 @@ ProgramAssembly::ProgramAssembly()
       m_previousAlignmentHooks(SetAlignmentHooks(m_alignmentHooks.get())),
       m_geoDataFolders(std::make_unique<ShellGeoDataFolders>()),
       m_previousGeoDataFolders(coordsys::SetGeoDataFolderSource(m_geoDataFolders.get())),
+      m_designElevations(std::make_unique<DesignSurfaceElevations>()),
+      m_previousDesignElevations(SetDesignElevationSource(m_designElevations.get())),
+      m_workReport(std::make_unique<DocumentWorkReport>()),
+      m_previousWorkReport(sitedata::SetWorkReportHooks(m_workReport.get())),
       m_instrumentHooks(std::make_unique<ProgramInstrumentHooks>()),
       m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
       m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
@@ -225,6 +246,8 @@ ProgramAssembly::~ProgramAssembly() {
   shell::SetShellHooks(m_previousShellHooks);
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
+  sitedata::SetWorkReportHooks(m_previousWorkReport);
+  SetDesignElevationSource(m_previousDesignElevations);
   coordsys::SetGeoDataFolderSource(m_previousGeoDataFolders);
   SetAlignmentHooks(m_previousAlignmentHooks);
   modes::SetModeDialogServices(m_previousModeDialogServices);

@@ -25,6 +25,7 @@
 
 class CalibrationJobDocumentServices;
 struct TSOBSERVATION;
+class CDesignElevationSource;
 class CHdwProjection;
 class CMapAlignmentHooks;
 class CMapDocumentServices;
@@ -36,6 +37,9 @@ namespace marvek {
 class AlignmentHooks;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
+}
+namespace marvek::sitedata {
+class WorkReportHooks;
 }
 namespace marvek::coordsys {
 class GeoDataFolderSource;
@@ -171,6 +175,10 @@ class ProgramAssembly {
   coordsys::TsFaceInstrumentSource m_previousFaceSource = nullptr;
   // The observation reduction's corrections before the total station's.
   void (*m_previousCorrection)(TSOBSERVATION&) = nullptr;
+  std::unique_ptr<CDesignElevationSource> m_designElevations;
+  const CDesignElevationSource* m_previousDesignElevations = nullptr;
+  std::unique_ptr<sitedata::WorkReportHooks> m_workReport;
+  sitedata::WorkReportHooks* m_previousWorkReport = nullptr;
   // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
   // GNSS part, and the GNSS state's questions to the open document.
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;

@@ -55,6 +55,7 @@
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/wizards/BasicModeWorkOrder.h"
 #include "app/sitedata/wizards/ChangeModes.h"
+#include "app/sitedata/wizards/WorkOrderMapView.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -116,15 +117,12 @@ std::vector<Slot> Slots() {
 // Slots, and start-up's "not built" lines (by their beginning), that wait for work not landed
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
-    "design elevation source: the program's design surface [W1]",
     "dial-up provider: dial-up connection [18m]",
     "map GNSS: GNSS position handlers [10b]",
-    "map hooks: display options' settings [W1]",
+    "map hooks: grade tolerance and coverage size dialogs [13b], instruments [10b] [12a+12b]",
     "mode GNSS: GNSS position handlers and detection pause [10b]",
-    "pick source: point list [W1]",
     "record file hooks: measuring context [10d]",
     "station picker hooks: road project [15e]",
-    "work report hooks: the work order's report [W1]",
     // start-up and shut-down
     "Cloudlink: web file-service client [19a+19b]",
     "GNSS state: GNSS position service [10b]",
@@ -143,6 +141,8 @@ const std::vector<std::string> kOwnDefault = {
     "machine-control coordinate systems: the program's coordinate-system components",
     "memory-card saver hooks: the program's card and design choices",
     "mode menus' site answers: the open document's design",
+    "pick source: the document's points and lines and the point list (coordinate entry awaits the coordinate "
+    "entry dialog [17a])",
     "surface site source: the open document's points and lines",
 };
 
@@ -155,9 +155,11 @@ std::set<std::string> SlotsOf(const std::vector<std::string>& lines) {
   return slots;
 }
 
-class CensusTest : public marvek::testing::DialogTest {
+// The program run in-process with the assembly, from start-up through the operator to its main
+// menu, where `atMainMenu` runs (it may drive dialogs it opens), to the exit.
+class RunningProgramTest : public marvek::testing::DialogTest {
  protected:
-  CensusTest() {
+  RunningProgramTest() {
     clock.SetAdvanceOnUiThreadWaits(true);
     marvek::shell::ClearStartupLog();
     ResetAllSitesSettings();
@@ -168,31 +170,40 @@ class CensusTest : public marvek::testing::DialogTest {
     std::ofstream(root / "AllSites.ini", std::ios::binary) << "[Units]\r\nDefaultDistance=0\r\n";
     WriteProfileDataRoot(CString::FromUtf8((root.string() + "/")));
   }
-  ~CensusTest() override { ResetAllSitesSettings(); }
+  ~RunningProgramTest() override { ResetAllSitesSettings(); }
+
+  // Runs the program; `atMainMenu` queues the driver's steps for the main menu.
+  void Run(const std::function<void()>& atMainMenu) {
+    driver.AnswerMessageBoxes({IDOK});  // the total-station library
+    driver.Then([](marvek::ui::DialogDriver& d) {
+      ::SetWindowText(d.Control(1103), u"Ann");  // the operator's name
+      d.Press(VK_RETURN);
+    });
+    atMainMenu();
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });  // the shut-down menu
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });        // exit
+    {
+      marvek::shell::CFSProgram program(assembly.StartupServices(), options);
+      EXPECT_TRUE(program.InitInstance());
+      program.ExitInstance();
+    }
+    for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+    EXPECT_TRUE(driver.finished());
+  }
 
   marvek::program::ProgramAssembly assembly;
   marvek::shell::StartupOptions options;
 };
 
+using CensusTest = RunningProgramTest;
+
 TEST_F(CensusTest, EverySlotIsAnsweredOrNamesTheWorkItAwaits) {
   std::vector<std::string> answered, unanswered;
-  driver.AnswerMessageBoxes({IDOK});  // the total-station library
-  driver.Then([](marvek::ui::DialogDriver& d) {
-    ::SetWindowText(d.Control(1103), u"Ann");  // the operator's name
-    d.Press(VK_RETURN);
+  Run([&] {
+    driver.Then([&](marvek::ui::DialogDriver&) {
+      for (const Slot& slot : Slots()) (slot.answered() ? answered : unanswered).push_back(slot.name);
+    });
   });
-  driver.Then([&](marvek::ui::DialogDriver& d) {
-    for (const Slot& slot : Slots()) (slot.answered() ? answered : unanswered).push_back(slot.name);
-    d.Press(VK_ESCAPE);  // the main menu: the shut-down menu
-  });
-  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });  // exit
-  {
-    marvek::shell::CFSProgram program(assembly.StartupServices(), options);
-    EXPECT_TRUE(program.InitInstance());
-    program.ExitInstance();
-  }
-  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
-  ASSERT_TRUE(driver.finished());
   ASSERT_FALSE(answered.empty() && unanswered.empty()) << "the main menu never showed";
 
   const std::set<std::string> awaiting = SlotsOf(kAwaiting), ownDefault = SlotsOf(kOwnDefault);
@@ -218,6 +229,28 @@ TEST_F(CensusTest, EverySlotIsAnsweredOrNamesTheWorkItAwaits) {
   for (const std::string& slot : awaiting)
     EXPECT_TRUE(slotNames.count(slot) || logged.count(slot))
         << "\"" << slot << "\" no longer stands in at start-up or shut-down: take its line off the census";
+}
+
+// The shell's start-up puts the operator's mode in front of the site dialogs' services; the
+// program's own (the wizards, the work order's map view) still answer behind it.
+TEST_F(RunningProgramTest, TheSiteDialogsKeepTheProgramsServicesBehindTheOperatorsMode) {
+  bool mapView = false;
+  int mode = -1;
+  Run([&] {
+    driver.Then([&](marvek::ui::DialogDriver&) {
+      mode = marvek::SiteDialogServicesInUse().UserMode();
+      marvek::WorkOrderView view;
+      view.site = u"Demo";
+      view.workOrder = u"Day 1";
+      EXPECT_FALSE(marvek::SiteDialogServicesInUse().RunWorkOrderView(view));
+    });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      mapView = dynamic_cast<CFSWorkOrderMapDlg*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+  });
+  EXPECT_EQ(mode, 2);
+  EXPECT_TRUE(mapView) << "the opened work order's view is the program's map screen";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapServices.h"
 #include "app/foundation/util/AppBasics.h"
@@ -195,6 +196,15 @@ TEST_F(ProgramServicesTest, TheDesignSurfacesAnswerTheDocument) {
   ASSERT_TRUE(m_document->LoadSurfaceModel(marvek::PathToCString(model), SurfaceSlot::kDesign));
   EXPECT_NEAR(m_services->DesignSurfaceElevationAt(1010, 2012), 120 + 0.02 * 10 - 0.01 * 12, 1e-4);  // stored as floats
   EXPECT_FALSE(IsValidValue(m_services->DesignSurfaceElevationAt(0, 0)));  // outside the model
+  {  // an alignment's design elevations from the design surface, while the assembly lives
+    ProgramAssembly assembly;
+    CPolyAlignment line;
+    line.SetFromTwoPoints(CLocation(1005, 2005, 0), CLocation(1020, 2030, 0));
+    line.SetElevType(2);
+    line.SetElevOptionsChosen(true);
+    EXPECT_NEAR(line.GetElevationAt(CLocation(1010, 2012, 0), CLocation(1010, 2012, 0)),
+                m_services->DesignSurfaceElevationAt(1010, 2012), 1e-9);
+  }
   m_services->CloseSurface(0);
   EXPECT_FALSE(IsValidValue(m_services->DesignSurfaceElevationAt(1010, 2012)));
 }

@@ -146,8 +146,9 @@ void StartupServices::FreeMapResources() { LogStartup("map resources: not built,
 void StartupServices::FreeDxfHeaps() { LogStartup("DXF heaps: not built, nothing freed"); }
 void StartupServices::UnloadCloudlink() { LogStartup("Cloudlink: not built, nothing unloaded"); }
 
-// The site dialogs' questions the program answers: the operator's user mode.
-class ProgramSiteDialogServices : public SiteDialogServices {
+// The site dialogs' questions the program answers: the operator's user mode, in front of the
+// services installed before start-up (the program's wizards), which answer the rest.
+class ProgramSiteDialogServices : public ChainedSiteDialogServices {
  public:
   explicit ProgramSiteDialogServices(CFSProgram& program) : m_program(program) {}
   int UserMode() override { return m_program.OperatorMode(); }
@@ -228,6 +229,7 @@ bool CFSProgram::InitInstance() {
       settings::SetSettingsHooks(m_options.settingsHooks != nullptr ? m_options.settingsHooks : &m_settingsHooks);
   m_previousDrawingFiles = SetDrawingFiles(m_drawingFiles.get());
   m_previousSiteDialogServices = SetSiteDialogServices(m_siteDialogServices.get());
+  m_siteDialogServices->SetNext(m_previousSiteDialogServices);
   ui::RegisterToolkitMessageBoxes();
   m_installed = true;
 

@@ -30,6 +30,7 @@ class CFSView;
 class COperatorList;
 namespace marvek {
 class AppServices;
+class ChainedSiteDialogServices;
 class SiteDialogServices;
 class DrawingFiles;
 class DxfDrawingFiles;
@@ -188,7 +189,7 @@ class CFSProgram {
   int m_operatorMode = 2;
   int m_previousOperatorMode = 2;
   std::unique_ptr<COperatorList> m_operators;
-  std::unique_ptr<SiteDialogServices> m_siteDialogServices;
+  std::unique_ptr<ChainedSiteDialogServices> m_siteDialogServices;
   SiteDialogServices* m_previousSiteDialogServices = nullptr;
   int m_raises = 0;
 };

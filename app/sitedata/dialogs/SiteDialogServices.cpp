@@ -1,5 +1,7 @@
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 
+#include "app/sitedata/dialogs/WorkOrders.h"
+
 namespace marvek {
 namespace {
 
@@ -13,6 +15,17 @@ SiteDialogServices* g_services = nullptr;
 }  // namespace
 
 SiteDialogServices::~SiteDialogServices() = default;
+
+bool SiteDialogServices::RunWorkOrderView(const WorkOrderView& view) {
+  CFSViewWorkOrderDlg dialog;
+  dialog.m_infoBar.m_item.m_site = view.site;
+  dialog.m_infoBar.m_item.m_workOrder = view.workOrder;
+  dialog.m_infoBar.m_item.m_topDesign = view.topDesign;
+  dialog.m_infoBar.m_item.m_subDesign = view.subDesign;
+  dialog.m_okTextId = view.okTextId;
+  dialog.m_hideCancel = view.hideCancel ? 1 : 0;
+  return dialog.DoModal() == IDOK;
+}
 
 SiteDialogServices& SiteDialogServicesInUse() { return g_services ? *g_services : Defaults(); }
 

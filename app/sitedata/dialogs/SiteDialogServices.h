@@ -15,6 +15,14 @@ namespace sitedata {
 struct StationSetupReport;
 }
 
+// The view of an opened work order: its site, name and designs in the top bar, the OK key's
+// text, and Cancel hidden when the work order must open.
+struct WorkOrderView {
+  CString site, workOrder, topDesign, subDesign;
+  unsigned okTextId = 5177;
+  bool hideCancel = false;
+};
+
 class SiteDialogServices {
  public:
   virtual ~SiteDialogServices();
@@ -73,6 +81,48 @@ class SiteDialogServices {
   }
   // The program's version for the work report.
   virtual CString ProgramVersion() { return CString(); }
+  // The view of an opened work order, modally; true for OK. By default the plain view with its
+  // bar (CFSViewWorkOrderDlg).
+  virtual bool RunWorkOrderView(const WorkOrderView& view);
+};
+
+// Services put in front of others: what they do not answer goes to the ones behind them (the
+// defaults while none are set).
+class ChainedSiteDialogServices : public SiteDialogServices {
+ public:
+  // The services behind these (not owned; null: the defaults).
+  void SetNext(SiteDialogServices* next) { m_next = next; }
+  SiteDialogServices* GetNext() const { return m_next; }
+
+  bool RunNewSiteWizard(CWnd* parent, CString& site) override { return Next().RunNewSiteWizard(parent, site); }
+  bool CreateNewDesign(CWnd* parent, const CString& site, CString& design) override {
+    return Next().CreateNewDesign(parent, site, design);
+  }
+  void ShowNewDesignPreview(CWnd* parent, const CString& surfaceFile, const CString& drawingFile) override {
+    Next().ShowNewDesignPreview(parent, surfaceFile, drawingFile);
+  }
+  void ClearMapTargetPoint() override { Next().ClearMapTargetPoint(); }
+  void SetComputeViewFlag(bool raised) override { Next().SetComputeViewFlag(raised); }
+  bool ChooseDataRootFolder(CWnd* parent) override { return Next().ChooseDataRootFolder(parent); }
+  int UserMode() override { return Next().UserMode(); }
+  bool IsGpsPositionServiceRunning() override { return Next().IsGpsPositionServiceRunning(); }
+  int GpsConnectionState() override { return Next().GpsConnectionState(); }
+  void ApplySolutionPrecision(int state) override { Next().ApplySolutionPrecision(state); }
+  bool CheckSitePrecisionForSolution() override { return Next().CheckSitePrecisionForSolution(); }
+  bool CanStartGpsSiteWork() override { return Next().CanStartGpsSiteWork(); }
+  void ReviewStoredDatumOffset() override { Next().ReviewStoredDatumOffset(); }
+  void RunBenchingDialog() override { Next().RunBenchingDialog(); }
+  void ShowVerifyPointPosDlg() override { Next().ShowVerifyPointPosDlg(); }
+  bool GetOrientedStation(sitedata::StationSetupReport& setup) override { return Next().GetOrientedStation(setup); }
+  CString ProgramVersion() override { return Next().ProgramVersion(); }
+  bool RunWorkOrderView(const WorkOrderView& view) override { return Next().RunWorkOrderView(view); }
+
+ protected:
+  SiteDialogServices& Next() { return m_next ? *m_next : m_defaults; }
+
+ private:
+  SiteDialogServices* m_next = nullptr;
+  SiteDialogServices m_defaults;
 };
 
 // The services in use; never null.

@@ -234,13 +234,13 @@ bool OpenWorkOrder(const CString& site, const CString& top, const CString& sub, 
   if (!keepDesignFolders) SetWorkOrderDesignFolders(site, workOrder, top, sub);
 
   if (Services().UserMode() == 2 && !(onlyWorkOrderIsNew && !document->HasControlPoints())) {
-    CFSViewWorkOrderDlg view;
-    view.m_infoBar.m_item.m_site = site;
-    view.m_infoBar.m_item.m_workOrder = workOrder;
-    view.m_infoBar.m_item.m_topDesign = top;
-    view.m_infoBar.m_item.m_subDesign = sub;
-    view.m_hideCancel = hideCancel ? 1 : 0;
-    if (view.DoModal() != IDOK) {
+    marvek::WorkOrderView view;
+    view.site = site;
+    view.workOrder = workOrder;
+    view.topDesign = top;
+    view.subDesign = sub;
+    view.hideCancel = hideCancel;
+    if (!Services().RunWorkOrderView(view)) {
       document->DeleteContents();
       cancelled = true;
       return false;

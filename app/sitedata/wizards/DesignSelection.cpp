@@ -3,6 +3,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/planes/Offsets.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/sitedata/dialogs/SiteLists.h"
 #include "app/sitedata/dialogs/WorkOrders.h"
 #include "app/sitedata/document/DocumentServices.h"
@@ -71,13 +72,13 @@ void ResetDesignSettings() {
 // Shows the work order with its new designs; true when the operator accepts them.
 bool AcceptInWorkOrderView(const CString& site, const CString& workOrder, const CString& design,
                            const CString& secondDesign) {
-  CFSViewWorkOrderDlg view;
-  view.m_infoBar.m_item.m_site = site;
-  view.m_infoBar.m_item.m_workOrder = workOrder;
-  view.m_infoBar.m_item.m_topDesign = design;
-  view.m_infoBar.m_item.m_subDesign = secondDesign;
-  view.m_okTextId = IDS_DESIGNS_ACCEPT_KEY;
-  return view.DoModal() == IDOK;
+  marvek::WorkOrderView view;
+  view.site = site;
+  view.workOrder = workOrder;
+  view.topDesign = design;
+  view.subDesign = secondDesign;
+  view.okTextId = IDS_DESIGNS_ACCEPT_KEY;
+  return marvek::SiteDialogServicesInUse().RunWorkOrderView(view);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include "app/sitedata/wizards/DesignPreview.h"
 #include "app/sitedata/wizards/NewDesign.h"
 #include "app/sitedata/wizards/NewSite.h"
+#include "app/sitedata/wizards/WorkOrderMapView.h"
 
 namespace marvek {
 
-WizardSiteDialogServices::WizardSiteDialogServices() { m_previous = SetSiteDialogServices(this); }
+WizardSiteDialogServices::WizardSiteDialogServices() { SetNext(SetSiteDialogServices(this)); }
 
-WizardSiteDialogServices::~WizardSiteDialogServices() { SetSiteDialogServices(m_previous); }
-
-SiteDialogServices& WizardSiteDialogServices::Next() { return m_previous ? *m_previous : m_defaults; }
+WizardSiteDialogServices::~WizardSiteDialogServices() { SetSiteDialogServices(GetNext()); }
 
 bool WizardSiteDialogServices::RunNewSiteWizard(CWnd* parent, CString& site) { return ::RunNewSiteWizard(parent, site); }
 
@@ -22,5 +21,7 @@ void WizardSiteDialogServices::ShowNewDesignPreview(CWnd* parent, const CString&
                                                     const CString& drawingFile) {
   ::ShowNewDesignPreview(parent, surfaceFile, drawingFile);
 }
+
+bool WizardSiteDialogServices::RunWorkOrderView(const WorkOrderView& view) { return RunWorkOrderMapView(view); }
 
 }  // namespace marvek
