@@ -3,6 +3,7 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsTargets.h"
 #include "common/values/NullValue.h"
 #include "platform/ui/Wnd.h"
 
@@ -141,5 +142,10 @@ bool ProgramInstrumentHooks::TsGetServiceTime(int year, int month, int day, int&
 void ProgramSettingsHooks::SetTargetHeight(double metres) { CTsManager::SetTargetHeight(metres); }
 void ProgramSettingsHooks::SetInstrumentHeight(double metres) { CTsManager::SetInstrumentHeight(metres); }
 void ProgramSettingsHooks::SetManualShotEdmMode(int mode) { CTsManager::SetManualShotEdmMode(mode); }
+
+CString ProgramSettingsHooks::DefaultBatteryTypeName() { return DefaultStandardBatteryName(); }
+void ProgramSettingsHooks::LoadBatteryTypes(CIniFile& ini) { ::LoadBatteryTypes(ini); }
+void ProgramSettingsHooks::LoadTargetTypes(CIniFile& ini) { LoadCustomTargetTypes(ini); }
+void ProgramSettingsHooks::SelectTargetType(const CString& name) { SelectCustomTargetType(name); }
 
 }  // namespace marvek::program

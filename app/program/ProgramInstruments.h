@@ -61,12 +61,18 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
 };
 
 // The settings setters' hooks: the GNSS operation's (the height slot in use, the rover antenna
-// height) over the shell's, and the total-station manager's heights and manual-shot EDM mode.
+// height) over the shell's, and the total-station manager's heights, manual-shot EDM mode,
+// battery types and custom target types.
 class ProgramSettingsHooks : public gnss::GnssSettingsHooks {
  public:
   void SetTargetHeight(double metres) override;
   void SetInstrumentHeight(double metres) override;
   void SetManualShotEdmMode(int mode) override;
+  // The total station's battery and target lists.
+  CString DefaultBatteryTypeName() override;
+  void LoadBatteryTypes(CIniFile& ini) override;
+  void LoadTargetTypes(CIniFile& ini) override;
+  void SelectTargetType(const CString& name) override;
 };
 
 }  // namespace marvek::program

@@ -14,6 +14,7 @@
 #include "app/shell/services/FSApp.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsTargets.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/Wnd.h"
 
@@ -317,6 +318,7 @@ void CTsManager::Reset() {
   s.stationName.Empty();
   s.backsightName.Empty();
   s.radioLink = s.targetLossExpected = s.inServoCheck = false;
+  ResetTargetAndBatteryTypes();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/core/Sync.h"
 
 class TSLibrary;
+struct TSOBSERVATION;
 
 // Receives every broadcast event: (current connection, code, value, the user value); the
 // toolkit's handler type, through which every dialog registers.
@@ -88,6 +89,13 @@ class CTsManager {
   static int ManualShotEdmMode();
 
   static bool IsApplyScaleFactorOn();
+
+  // Corrects the raw zenith angle and slope distance of a shot for the current target type
+  // ("PrismType"): models A (types 6, 7), B (10) and C (11), the prism constant for the others
+  // (TsTargets.h). Nothing while the instrument measures reflectorless or without a slope
+  // distance. The angle terms of models B and C divide by a slope distance and are applied only
+  // when it is positive.
+  static void ApplyTargetCorrections(TSOBSERVATION& observation);
 
   // Puts the whole state back as at program start (tests); deletes connections and libraries.
   static void Reset();

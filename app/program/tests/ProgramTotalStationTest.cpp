@@ -19,6 +19,7 @@
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
+#include "app/totalstation/TsTargets.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/testing/UiTest.h"
@@ -140,6 +141,9 @@ TEST_F(ProgramTotalStationTest, TheSettingsHooksReachTheManager) {
   EXPECT_EQ(CTsManager::TargetHeight(), 1.8);
   EXPECT_EQ(CTsManager::InstrumentHeight(), 1.55);
   EXPECT_EQ(CTsManager::ManualShotEdmMode(), 2);
+  EXPECT_EQ(hooks.DefaultBatteryTypeName(), CString(u"Lithium Ion"));
+  hooks.SelectTargetType(CString(u"Mine"));
+  EXPECT_EQ(SelectedCustomTargetName(), CString(u"Mine"));
 }
 
 TEST_F(ProgramTotalStationTest, ShotsAreCorrectedForTheInstrumentInUse) {

@@ -17,6 +17,7 @@
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/tests/TsTestSupport.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/ui/WinUser.h"
 
@@ -70,6 +71,7 @@ class ManagerTest : public ::testing::Test {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   }
+  marvek::testing::ScopedLanguageFile texts;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
 };

@@ -22,6 +22,7 @@
 #include "libs/stationlink/export/Stationlink.h"
 #include "libs/stationlink/tests/PtyInstrument.h"
 #include "platform/core/Clock.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace tstest {
 
@@ -95,6 +96,7 @@ class InstrumentTest : public ::testing::Test {
   long Sent(const std::string& command) const { return instrument->Sent(command); }
   std::vector<std::string> Requests() const { return instrument->Requests(); }
 
+  marvek::testing::ScopedLanguageFile texts;
   marvek::TestClock clock;
   marvek::ScopedClock scopedClock{clock};
   std::unique_ptr<stationlink::PtyInstrument> instrument;
