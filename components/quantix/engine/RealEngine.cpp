@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <new>
 
+#include "components/quantix/engine/NumberRules.h"
 #include "components/quantix/engine/TextBuffers.h"
 #include "components/quantix/engine/TextScanner.h"
 #include "platform/core/locale/LocaleInfo.h"
@@ -22,10 +23,6 @@ double ToDouble(const char* text) {
   return strtod_l(text, nullptr, c);
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-const OLECHAR* Raw(const OwnedString& s) { return s ? s->c_str() : nullptr; }
-
 HRESULT GetLong(LONG field, LONG* value) {
   if (!value) return E_INVALIDARG;
   *value = field;
@@ -35,11 +32,6 @@ HRESULT GetLong(LONG field, LONG* value) {
 HRESULT GetText(const OwnedString& field, BSTR* value) {
   if (!value) return E_INVALIDARG;
   return StringToBSTR(field, value);
-}
-
-// The value of the first character of a locale item as a digit, or -1.
-LONG FirstDigit(const OwnedString& item) {
-  return item && !item->empty() && IsDigit(item->front()) ? item->front() - u'0' : -1;
 }
 
 }  // namespace
@@ -203,25 +195,8 @@ HRESULT RealEngine::LoadRegionalSettings(LCID locale) {
   if (FAILED(hr = LoadLocaleString(locale, LOCALE_SNEGATIVESIGN, &negative))) return hr;
   if (FAILED(hr = LoadLocaleString(locale, LOCALE_SPOSITIVESIGN, &positive))) return hr;
   if (FAILED(hr = LoadLocaleString(locale, LOCALE_INEGNUMBER, &mode))) return hr;
-  const std::u16string n = negative.value_or(u"");
-  std::u16string prefix = n;
-  std::u16string suffix;
-  switch (mode && !mode->empty() ? mode->front() : u'1') {
-    case u'0':
-      prefix = u"(";
-      suffix = u")";
-      break;
-    case u'2': prefix = n + u" "; break;
-    case u'3':
-      prefix.clear();
-      suffix = n;
-      break;
-    case u'4':
-      prefix.clear();
-      suffix = u" " + n;
-      break;
-    default: break;
-  }
+  std::u16string prefix, suffix;
+  NegativeAffixes(negative.value_or(u""), mode, &prefix, &suffix);
   if (FAILED(hr = put_NegativePrefix(prefix.c_str()))) return hr;
   if (FAILED(hr = put_NegativeSuffix(suffix.c_str()))) return hr;
   try {
@@ -349,75 +324,33 @@ HRESULT RealEngine::FormatTo(double value, TextBuilder& builder) {
 
 // ---- parsing --------------------------------------------------------------------------------
 
-// Prefix keywords, in the order the sign rules read them.
-enum : int { kPositivePrefix, kNegativePrefix, kPositiveSign, kNegativeSign, kNoPrefix, kHyphen, kPrefixCount };
-// Suffix keywords.
-enum : int { kPositiveSuffix, kNegativeSuffix, kNoSuffix, kSuffixCount };
-
-bool RealEngine::MatchPrefixes(TextScanner& scanner, bool* flags) const {
-  const OLECHAR* keywords[kPrefixCount] = {Raw(m_positivePrefix), Raw(m_negativePrefix), Raw(m_positiveSign),
-                                           Raw(m_negativeSign),   nullptr,                u"-"};
-  long lengths[kPrefixCount];
-  return scanner.MatchKeywords(keywords, flags, lengths, kPrefixCount, 0);
-}
-
-bool RealEngine::DecideSign(TextScanner& scanner, const bool* before, bool* negative) const {
-  const OLECHAR* keywords[kSuffixCount] = {Raw(m_positiveSuffix), Raw(m_negativeSuffix), nullptr};
-  bool after[kSuffixCount];
-  long lengths[kSuffixCount];
-  scanner.MatchKeywords(keywords, after, lengths, kSuffixCount, 0);
-  const bool none = after[kNoSuffix];
-  if (before[kNoPrefix] && none) return *negative = false, true;
-  if (before[kHyphen] && none) return *negative = true, true;
-  if (before[kPositiveSign] && none) return *negative = false, true;
-  if (before[kNegativeSign] && none) return *negative = true, true;
-  if (before[kPositivePrefix] && after[kPositiveSuffix]) return *negative = false, true;
-  if (before[kNegativePrefix] && after[kNegativeSuffix]) return *negative = true, true;
-  return false;
-}
-
-bool RealEngine::CollectDigits(TextScanner& scanner, DigitBuffer& buffer, bool allowDecimal, bool* sawDecimal) const {
-  const bool blankGroups = m_lenientParsing && m_groupingSeparator && *m_groupingSeparator == u" ";
-  bool integerPart = true;
-  bool seen = false;
-  bool pending = false;
-  for (;;) {
-    while (IsDigit(scanner.Peek())) {
-      buffer.Append(static_cast<char>(scanner.Peek()));
-      scanner.Advance();
-      seen = true;
-      pending = false;
-      if (integerPart && scanner.MatchString(m_groupingSeparator) && !blankGroups) pending = true;
-    }
-    if (pending) return false;
-    if (allowDecimal && integerPart && scanner.MatchString(m_decimalSeparator)) {
-      buffer.Append('.');
-      integerPart = false;
-      if (sawDecimal) *sawDecimal = true;
-      continue;
-    }
-    break;
-  }
-  return seen;
+Affixes RealEngine::Signs() const {
+  return {m_positivePrefix, m_negativePrefix, m_positiveSuffix, m_negativeSuffix, m_positiveSign, m_negativeSign};
 }
 
 HRESULT RealEngine::ParseFrom(TextScanner& scanner, double* value, VARIANT_BOOL* success) {
   *success = VARIANT_FALSE;
   DigitBuffer mantissa("-");
   DigitBuffer exponentDigits("-");
-  bool before[kPrefixCount];
-  MatchPrefixes(scanner, before);
-  if (!CollectDigits(scanner, mantissa, true, nullptr)) return mantissa.Failed() ? E_OUTOFMEMORY : S_OK;
+  const Affixes signs = Signs();
+  const bool lenient = m_lenientParsing != VARIANT_FALSE;
+  bool before[kPrefixKeywords];
+  MatchPrefixes(scanner, signs, before);
+  if (!CollectDigits(scanner, mantissa, m_groupingSeparator, lenient, &m_decimalSeparator, nullptr)) {
+    return mantissa.Failed() ? E_OUTOFMEMORY : S_OK;
+  }
   bool negative = false;
-  if (!DecideSign(scanner, before, &negative)) return S_OK;
+  if (!DecideSign(scanner, signs, before, &negative)) return S_OK;
   if (m_lenientParsing) scanner.SkipSpaces();
   bool hasExponent = false;
   bool negativeExponent = false;
   if (m_parseScientific && scanner.MatchString(m_exponentSymbol)) {
     if (m_lenientParsing) scanner.SkipSpaces();
-    MatchPrefixes(scanner, before);
-    if (!CollectDigits(scanner, exponentDigits, false, nullptr)) return exponentDigits.Failed() ? E_OUTOFMEMORY : S_OK;
-    if (!DecideSign(scanner, before, &negativeExponent)) return S_OK;
+    MatchPrefixes(scanner, signs, before);
+    if (!CollectDigits(scanner, exponentDigits, m_groupingSeparator, lenient, nullptr, nullptr)) {
+      return exponentDigits.Failed() ? E_OUTOFMEMORY : S_OK;
+    }
+    if (!DecideSign(scanner, signs, before, &negativeExponent)) return S_OK;
     hasExponent = true;
   }
   if (mantissa.Failed() || exponentDigits.Failed()) return E_OUTOFMEMORY;
@@ -436,7 +369,10 @@ HRESULT RealEngine::ParseUnsigned(TextScanner& scanner, double* value, VARIANT_B
   *success = VARIANT_FALSE;
   *sawDecimal = false;
   DigitBuffer digits;
-  if (!CollectDigits(scanner, digits, true, sawDecimal)) return digits.Failed() ? E_OUTOFMEMORY : S_OK;
+  if (!CollectDigits(scanner, digits, m_groupingSeparator, m_lenientParsing != VARIANT_FALSE, &m_decimalSeparator,
+                     sawDecimal)) {
+    return digits.Failed() ? E_OUTOFMEMORY : S_OK;
+  }
   if (digits.Failed()) return E_OUTOFMEMORY;
   const double result = ToDouble(digits.Text().c_str());
   if (std::isfinite(result)) {

@@ -14,6 +14,8 @@
 
 namespace quantix {
 
+struct Affixes;
+
 enum qtxRealFormats : LONG { qtxNormal = 0, qtxScientific = 1 };
 
 class RealEngine : public DoubleConverterBase {
@@ -64,12 +66,7 @@ class RealEngine : public DoubleConverterBase {
   const OwnedString& ExponentSymbol() const { return m_exponentSymbol; }
 
  private:
-  bool MatchPrefixes(TextScanner& scanner, bool* flags) const;
-  // The digits of a mantissa or an exponent into `buffer`; false when a grouping separator is
-  // left pending or no digit came.
-  bool CollectDigits(TextScanner& scanner, class DigitBuffer& buffer, bool allowDecimal, bool* sawDecimal) const;
-  // The sign by the prefix and suffix rules; false when no rule applies.
-  bool DecideSign(TextScanner& scanner, const bool* before, bool* negative) const;
+  Affixes Signs() const;
 
   LONG m_decimalPlaces = -1;
   OwnedString m_positivePrefix;

@@ -5,9 +5,12 @@
 namespace quantix {
 
 HRESULT PutString(const OLECHAR* text, OwnedString* target) {
+  if (!text) {
+    target->reset();
+    return S_OK;
+  }
   try {
-    OwnedString copy;
-    if (text) copy.emplace(text);
+    std::u16string copy(text);
     *target = std::move(copy);
     return S_OK;
   } catch (const std::bad_alloc&) {

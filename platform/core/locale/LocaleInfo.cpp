@@ -441,22 +441,25 @@ int CopyItem(const std::basic_string<Char>& text, Char* data, int size) {
   return needed;
 }
 
-// The characters of a text, surrogate pairs joined.
-std::u32string CodePoints(const char16_t* text, int length) {
-  const std::size_t n = length < 0 ? std::char_traits<char16_t>::length(text) : static_cast<std::size_t>(length);
-  std::u32string out;
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out.push_back(c);
+// Reads the characters of a text one by one, surrogate pairs joined.
+class CodePointReader {
+ public:
+  CodePointReader(const char16_t* text, int length)
+      : m_text(text), m_end(length < 0 ? std::char_traits<char16_t>::length(text) : static_cast<std::size_t>(length)) {}
+  bool AtEnd() const { return m_at >= m_end; }
+  char32_t Next() {
+    const char16_t c = m_text[m_at++];
+    if (c >= 0xD800 && c < 0xDC00 && m_at < m_end && m_text[m_at] >= 0xDC00 && m_text[m_at] < 0xE000) {
+      return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (m_text[m_at++] - 0xDC00);
     }
+    return c;
   }
-  return out;
-}
+
+ private:
+  const char16_t* m_text;
+  std::size_t m_end;
+  std::size_t m_at = 0;
+};
 
 }  // namespace
 
@@ -485,7 +488,7 @@ int GetLocaleInfoA(LCID locale, LCTYPE type, char* data, int size) {
 }
 
 int CompareStringW(LCID locale, DWORD flags, const char16_t* a, int aLength, const char16_t* b, int bLength) {
-  if (!a || !b || (!marvek::IsDefaultIdentifier(locale) && !marvek::FindLocaleRow(locale))) {
+  if (!a || !b || (!marvek::IsDefaultIdentifier(locale) && !marvek::IsKnownLocale(locale))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -493,13 +496,19 @@ int CompareStringW(LCID locale, DWORD flags, const char16_t* a, int aLength, con
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  std::u32string left = marvek::CodePoints(a, aLength);
-  std::u32string right = marvek::CodePoints(b, bLength);
-  if (flags & NORM_IGNORECASE) {
-    for (char32_t& c : left) c = marvek::FoldCaseSimple(c);
-    for (char32_t& c : right) c = marvek::FoldCaseSimple(c);
+  marvek::CodePointReader left(a, aLength);
+  marvek::CodePointReader right(b, bLength);
+  int order = 0;
+  while (order == 0 && !left.AtEnd() && !right.AtEnd()) {
+    char32_t x = left.Next();
+    char32_t y = right.Next();
+    if (flags & NORM_IGNORECASE) {
+      x = marvek::FoldCaseSimple(x);
+      y = marvek::FoldCaseSimple(y);
+    }
+    order = x < y ? -1 : x > y ? 1 : 0;
   }
-  const int order = left.compare(right);
+  if (order == 0) order = left.AtEnd() ? (right.AtEnd() ? 0 : -1) : 1;
   return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
 

@@ -236,6 +236,21 @@ std::optional<LocaleRow> FindLocaleRow(LCID id) {
   return RowOf(id);
 }
 
+bool IsKnownLocale(LCID id) {
+  if (id < 0x400) {
+    for (const NeutralDefault& n : kNeutralDefaults) {
+      if (n.language == id) return true;
+    }
+    return false;
+  }
+  if (id == LOCALE_USER_DEFAULT || id == LOCALE_SYSTEM_DEFAULT) return false;
+  std::lock_guard<std::mutex> lock(g_rowsMutex);
+  for (const LocaleRow& row : g_rows) {
+    if (row.id == id) return true;
+  }
+  return false;
+}
+
 std::vector<LCID> LocaleTableIds() {
   std::lock_guard<std::mutex> lock(g_rowsMutex);
   std::vector<LCID> ids;

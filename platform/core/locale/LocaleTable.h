@@ -48,6 +48,9 @@ struct LocaleRow {
 // region; nullopt for any other identifier (the default identifiers included).
 std::optional<LocaleRow> FindLocaleRow(LCID id);
 
+// Whether FindLocaleRow answers `id` (without copying the row).
+bool IsKnownLocale(LCID id);
+
 // The identifiers of the table, in table order.
 std::vector<LCID> LocaleTableIds();
 

@@ -1,0 +1,81 @@
+// Format and Parse of the real-number engine, and Format through the converter object.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "components/quantix/engine/RealEngine.h"
+#include "components/quantix/objects/Converters.h"
+#include "platform/com/ComObject.h"
+
+namespace {
+
+// Survey-sized values: metres to kilometres with sub-millimetre fractions.
+std::vector<double> Values() {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> value(-100000, 100000);
+  std::vector<double> values(1024);
+  for (double& v : values) v = value(random);
+  return values;
+}
+
+void Configure(quantix::RealEngine& engine, bool regional) {
+  if (regional) engine.LoadRegionalSettings(1033);
+}
+
+void BM_RealEngineFormat(benchmark::State& state) {
+  quantix::RealEngine engine;
+  Configure(engine, state.range(0) != 0);
+  const std::vector<double> values = Values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BSTR text = nullptr;
+    engine.Format(values[i++ & 1023], &text);
+    benchmark::DoNotOptimize(text);
+    SysFreeString(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealEngineFormat)->Arg(0)->Arg(1)->ArgName("regional");
+
+void BM_RealEngineParse(benchmark::State& state) {
+  quantix::RealEngine engine;
+  Configure(engine, state.range(0) != 0);
+  std::vector<BSTR> texts;
+  for (double v : Values()) {
+    BSTR text = nullptr;
+    engine.Format(v, &text);
+    texts.push_back(text);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double value = 0;
+    VARIANT_BOOL success = VARIANT_FALSE;
+    engine.Parse(texts[i++ & 1023], &value, &success);
+    benchmark::DoNotOptimize(value);
+  }
+  for (BSTR text : texts) SysFreeString(text);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealEngineParse)->Arg(0)->Arg(1)->ArgName("regional");
+
+// Each thread formats through an object of its own, so that only the object's lock is measured,
+// not contention between threads.
+void BM_RealConverterFormat(benchmark::State& state) {
+  marvek::com::ComPtr<quantix::IRealConverter> converter;
+  quantix::CreateRealConverter(nullptr, quantix::IRealConverter::iid, converter.PutVoid());
+  const std::vector<double> values = Values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BSTR text = nullptr;
+    converter->Format(values[i++ & 1023], &text);
+    benchmark::DoNotOptimize(text);
+    SysFreeString(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealConverterFormat)->Threads(1)->Threads(4)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// The converter objects: one lock around one engine. Every interface method takes the lock,
+// calls the engine with its arguments unchanged and returns the engine's answer; `Clone` makes
+// an independent object with a copy of the engine. Objects are free-threaded (registered
+// "Both"): the lock makes each method atomic with respect to the others on the same object.
+
+#include <mutex>
+
+#include "components/quantix/engine/IntegerEngine.h"
+#include "components/quantix/engine/RealEngine.h"
+#include "components/quantix/objects/Interfaces.h"
+
+namespace quantix {
+
+template <class Engine>
+class ConverterObject {
+ public:
+  ConverterObject() = default;
+  ConverterObject(const ConverterObject&) = delete;
+  ConverterObject& operator=(const ConverterObject&) = delete;
+
+  // The engine under the lock, for Clone's copy and the tests.
+  template <class Function>
+  auto Locked(Function f) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return f(m_engine);
+  }
+
+ protected:
+  std::mutex m_lock;
+  Engine m_engine;
+};
+
+class RealConverter : public IRealConverter, public IDoubleConverter, public ConverterObject<RealEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double value, BSTR* text) override;
+  HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT get_RealFormat(LONG* value) override;
+  HRESULT put_RealFormat(LONG value) override;
+  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
+  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
+  HRESULT Clone(IRealConverter** ppi) override;
+
+  virtual RealConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class IntegerConverter : public IIntegerConverter, public ConverterObject<IntegerEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(LONG value, BSTR* text) override;
+  HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* success) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT Clone(IIntegerConverter** ppi) override;
+
+  virtual IntegerConverter* GetThis();
+  // Parses into a VARIANT of type 4-byte integer.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+// The instance creators of the class objects: a plain object, or with `outer` an aggregated one
+// (then `riid` must be IUnknown).
+HRESULT CreateRealConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateIntegerConverter(IUnknown* outer, REFIID riid, void** object);
+
+}  // namespace quantix

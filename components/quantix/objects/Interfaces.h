@@ -1,0 +1,94 @@
+#pragma once
+// The converter interfaces, in their vtable order. They derive from IUnknown; their member ids
+// and help strings are in the library's catalogue (module/Catalogue.h).
+
+#include "platform/com/Automation.h"
+#include "platform/com/ComBase.h"
+
+namespace quantix {
+
+// Every double-valued converter: the same implementations as its main interface's members of the
+// same names.
+class IDoubleConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("5BA0A1C2-14C0-11D4-88A5-00104B1571AA");
+  virtual HRESULT Format(double value, BSTR* text) = 0;
+  virtual HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* success) = 0;
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+};
+
+class IRealConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975D7-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT Format(double value, BSTR* text) = 0;
+  virtual HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* success) = 0;
+  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
+  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
+  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
+  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
+  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
+  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
+  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
+  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
+  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
+  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
+  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
+  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
+  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
+  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
+  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
+  virtual HRESULT put_LeadingZeros(LONG value) = 0;
+  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
+  virtual HRESULT put_TrailingZeros(LONG value) = 0;
+  virtual HRESULT get_GroupingSize(LONG* value) = 0;
+  virtual HRESULT put_GroupingSize(LONG value) = 0;
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
+  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
+  virtual HRESULT put_NegativeSign(BSTR value) = 0;
+  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
+  virtual HRESULT put_PositiveSign(BSTR value) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_RealFormat(LONG* value) = 0;
+  virtual HRESULT put_RealFormat(LONG value) = 0;
+  virtual HRESULT get_ParseScientific(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_ParseScientific(VARIANT_BOOL value) = 0;
+  virtual HRESULT Clone(IRealConverter** ppi) = 0;
+};
+
+class IIntegerConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975CC-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT Format(LONG value, BSTR* text) = 0;
+  virtual HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* success) = 0;
+  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
+  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
+  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
+  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
+  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
+  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
+  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
+  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
+  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
+  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
+  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
+  virtual HRESULT put_LeadingZeros(LONG value) = 0;
+  virtual HRESULT get_GroupingSize(LONG* value) = 0;
+  virtual HRESULT put_GroupingSize(LONG value) = 0;
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
+  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
+  virtual HRESULT put_NegativeSign(BSTR value) = 0;
+  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
+  virtual HRESULT put_PositiveSign(BSTR value) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  virtual HRESULT Clone(IIntegerConverter** ppi) = 0;
+};
+
+inline constexpr CLSID CLSID_RealConverter = MakeGuid("8E8975D9-F6C3-11D2-8811-00104B1571AA");
+inline constexpr CLSID CLSID_IntegerConverter = MakeGuid("8E8975CB-F6C3-11D2-8811-00104B1571AA");
+inline constexpr GUID LIBID_COREQTXLib = MakeGuid("460815CB-F76E-11D2-8811-00104B1571AA");
+
+}  // namespace quantix

@@ -1,0 +1,278 @@
+#include "components/quantix/module/Module.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "components/quantix/objects/Interfaces.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComObject.h"
+#include "platform/core/CString.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/testing/TestSupport.h"
+
+// This program holds the module's code too, entries included.
+extern "C" HRESULT DllRegisterServer();
+extern "C" HRESULT DllUnregisterServer();
+
+namespace quantix {
+namespace {
+
+using marvek::com::ComPtr;
+
+const char* const kLibrary = MARVEK_QUANTIX_LIBRARY;
+
+int RunRegister(const std::string& arguments, std::string* output = nullptr) {
+  int status = -1;
+  const std::string out = marvek::testing::RunCommand(std::string(MARVEK_COM_REGISTER) + " " + arguments, status);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every key and value under the classes root, as "key" and "key|name=value" lines.
+void Dump(HKEY parent, const std::u16string& path, std::set<std::string>& out) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  out.insert(marvek::Utf16ToUtf8(path));
+  for (DWORD i = 0;; ++i) {
+    char16_t name[256];
+    DWORD nameLength = 256;
+    BYTE data[2048];
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    const std::u16string text(reinterpret_cast<const char16_t*>(data), size / 2 > 0 ? size / 2 - 1 : 0);
+    out.insert(marvek::Utf16ToUtf8(path + u"|" + std::u16string(name, nameLength) + u"=" + text));
+  }
+  std::vector<std::u16string> children;
+  for (DWORD i = 0;; ++i) {
+    char16_t name[256];
+    DWORD nameLength = 256;
+    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name, nameLength);
+  }
+  RegCloseKey(key);
+  for (const std::u16string& child : children) Dump(parent, path.empty() ? child : path + u"\\" + child, out);
+}
+
+std::set<std::string> Hive() {
+  std::set<std::string> all;
+  Dump(HKEY_CLASSES_ROOT, u"", all);
+  return all;
+}
+
+std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after) {
+  std::set<std::string> added;
+  for (const std::string& line : after) {
+    if (!before.count(line)) added.insert(line);
+  }
+  return added;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What registration must write: every class's three parts and the type library's keys, written
+// out from the registration rules by hand.
+std::set<std::string> ExpectedKeys(const std::string& path) {
+  struct Class {
+    const char* kind;
+    const char* clsid;
+  };
+  const Class classes[] = {
+      {"Real", "{8E8975D9-F6C3-11d2-8811-00104B1571AA}"},
+      {"Integer", "{8E8975CB-F6C3-11d2-8811-00104B1571AA}"},
+  };
+  std::set<std::string> keys;
+  for (const Class& c : classes) {
+    const std::string independent = std::string("Corvane.Core.Converter.") + c.kind;
+    const std::string versioned = independent + ".1";
+    const std::string description = std::string(c.kind) + "Converter Class";
+    const std::string key = std::string("CLSID\\") + c.clsid;
+    for (const std::string& line : {
+             versioned, versioned + "|=" + description, versioned + "\\CLSID", versioned + "\\CLSID|=" + c.clsid,
+             independent, independent + "|=" + description, independent + "\\CLSID",
+             independent + "\\CLSID|=" + c.clsid, independent + "\\CurVer", independent + "\\CurVer|=" + versioned,
+             key, key + "|=" + description, key + "\\ProgID", key + "\\ProgID|=" + versioned,
+             key + "\\VersionIndependentProgID", key + "\\VersionIndependentProgID|=" + independent,
+             key + "\\Programmable", key + "\\InprocServer32", key + "\\InprocServer32|=" + path,
+             key + "\\InprocServer32|ThreadingModel=Both", key + "\\TypeLib",
+             key + "\\TypeLib|={460815CB-F76E-11d2-8811-00104B1571AA}"}) {
+      keys.insert(line);
+    }
+  }
+  const std::string lib = "TypeLib\\{460815CB-F76E-11d2-8811-00104B1571AA}";
+  const std::string version = lib + "\\3.0";
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  for (const std::string& line : {lib, version, version + "|=Corvane Converter 3.0 Type Library", version + "\\0",
+                                  version + "\\0\\win32", version + "\\0\\win32|=" + path, version + "\\FLAGS",
+                                  version + "\\FLAGS|=0", version + "\\HELPDIR", version + "\\HELPDIR|=" + folder}) {
+    keys.insert(line);
+  }
+  return keys;
+}
+
+// Compares ignoring the case of key names, as the registry finds them.
+std::set<std::string> KeyNamesFolded(const std::set<std::string>& lines) {
+  std::set<std::string> out;
+  for (const std::string& line : lines) {
+    const std::size_t bar = line.find('|');
+    out.insert(Lower(line.substr(0, bar)) + (bar == std::string::npos ? "" : line.substr(bar)));
+  }
+  return out;
+}
+
+// The keys every system has, which registration writes below and never removes.
+void MakeSystemKeys() {
+  for (const char16_t* name : {u"CLSID", u"TypeLib"}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+}
+
+TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
+  MakeSystemKeys();
+  const std::set<std::string> before = Hive();
+  std::string output;
+  ASSERT_EQ(RunRegister(kLibrary, &output), 0) << output;
+  const std::set<std::string> added = Added(before, Hive());
+  EXPECT_EQ(KeyNamesFolded(added), KeyNamesFolded(ExpectedKeys(kLibrary)));
+
+  struct Case {
+    const char16_t* progId;
+    IID iid;
+  };
+  const Case cases[] = {
+      {u"Corvane.Core.Converter.Real", IRealConverter::iid},
+      {u"Corvane.Core.Converter.Real.1", IDoubleConverter::iid},
+      {u"Corvane.Core.Converter.Integer", IIntegerConverter::iid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(marvek::Utf16ToUtf8(c.progId));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(c.progId, &clsid), S_OK);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, c.iid, object.PutVoid()), S_OK);
+  }
+  ComPtr<IRealConverter> real;
+  ASSERT_EQ(CoCreateInstance(CLSID_RealConverter, nullptr, CLSCTX_INPROC_SERVER, IRealConverter::iid, real.PutVoid()),
+            S_OK);
+  BSTR text = nullptr;
+  ASSERT_EQ(real->Format(1234.5, &text), S_OK);
+  EXPECT_EQ(std::u16string(text, SysStringLen(text)), u"1234.5");
+  SysFreeString(text);
+  real.Reset();
+
+  ASSERT_EQ(RunRegister(std::string("-u ") + kLibrary, &output), 0) << output;
+  EXPECT_EQ(Hive(), before);
+  // Unregistering with nothing registered still succeeds.
+  EXPECT_EQ(RunRegister(std::string("-u ") + kLibrary, &output), 0) << output;
+  EXPECT_EQ(Hive(), before);
+  CoFreeUnusedLibraries();
+}
+
+TEST(QuantixModule, ExportsOnlyTheServerEntriesAndItsVersion) {
+  int status = -1;
+  std::istringstream lines(
+      marvek::testing::RunCommand(std::string("nm -D -p --defined-only '") + kLibrary + "'", status));
+  ASSERT_EQ(status, 0);
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 19) names.insert(line.substr(19));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                          "DllUnregisterServer", "MarvekFileVersion"}));
+  void* library = dlopen(kLibrary, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto* version = static_cast<const char*>(dlsym(library, "MarvekFileVersion"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_STREQ(version, MARVEK_FILE_VERSION_TEXT);
+  dlclose(library);
+}
+
+TEST(QuantixModule, ClassObjectsAreCachedAndTheCacheAloneKeepsNothingLoaded) {
+  void* library = dlopen(kLibrary, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+  auto getClassObject = reinterpret_cast<GetClassObject>(dlsym(library, "DllGetClassObject"));
+  auto canUnload = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
+  ASSERT_NE(getClassObject, nullptr);
+  ASSERT_NE(canUnload, nullptr);
+
+  EXPECT_EQ(getClassObject(CLSID_RealConverter, IClassFactory::iid, nullptr), E_POINTER);
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(getClassObject(MakeGuid("00000000-0000-0000-0000-000000000001"), IClassFactory::iid, &none),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(none, nullptr);
+
+  // Two threads asking at once get the one cached factory.
+  IClassFactory* first = nullptr;
+  IClassFactory* second = nullptr;
+  std::thread a([&] { getClassObject(CLSID_IntegerConverter, IClassFactory::iid, reinterpret_cast<void**>(&first)); });
+  std::thread b([&] { getClassObject(CLSID_IntegerConverter, IClassFactory::iid, reinterpret_cast<void**>(&second)); });
+  a.join();
+  b.join();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(canUnload(), S_FALSE);  // held by this test
+  ComPtr<IIntegerConverter> integer;
+  ASSERT_EQ(first->CreateInstance(nullptr, IIntegerConverter::iid, integer.PutVoid()), S_OK);
+  first->Release();
+  second->Release();
+  EXPECT_EQ(canUnload(), S_FALSE);  // an object
+  integer.Reset();
+  EXPECT_EQ(canUnload(), S_OK);  // only the cache holds the factory
+  EXPECT_EQ(first->LockServer(TRUE), S_OK);
+  EXPECT_EQ(canUnload(), S_FALSE);
+  EXPECT_EQ(first->LockServer(FALSE), S_OK);
+  EXPECT_EQ(canUnload(), S_OK);
+  dlclose(library);
+}
+
+TEST(QuantixModule, ActivationUnloadsALibraryOnlyTheCacheHolds) {
+  ASSERT_EQ(RunRegister(kLibrary), 0);
+  ComPtr<IRealConverter> real;
+  ASSERT_EQ(CoCreateInstance(CLSID_RealConverter, nullptr, CLSCTX_INPROC_SERVER, IRealConverter::iid, real.PutVoid()),
+            S_OK);
+  CoFreeUnusedLibraries();
+  void* loaded = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(loaded, nullptr) << "an object keeps it";
+  if (loaded) dlclose(loaded);
+  real.Reset();
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD), nullptr) << "unloaded";
+  EXPECT_EQ(RunRegister(std::string("-u ") + kLibrary), 0);
+}
+
+TEST(QuantixModule, TheTypeLibraryFileRule) {
+  struct Case {
+    const char* path;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"/opt/set/libquantix.so", "/opt/set/libquantix.tlb"},
+      {"/opt/set.3/libquantix", "/opt/set.tlb"},  // cut at a folder's "." when the name has none
+      {"/opt/set/libquantix", "/opt/set/libquantix.tlb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypeLibraryFileFor(c.path), c.file);
+
+  // Without the compiled-in catalogue and without the file it names, registration fails with
+  // the loading error (this program holds the module's code too, at its own path).
+  SetTypeLibraryMissingForTesting(true);
+  EXPECT_EQ(DllRegisterServer(), MakeHResult(0x80029C4A));
+  SetTypeLibraryMissingForTesting(false);
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+}
+
+}  // namespace
+}  // namespace quantix
