@@ -2,8 +2,8 @@
 """Writes the demo site of the field program into a data root, unless it is there already.
 
 Usage: demo_site.py <data root>
-Every run forgets the work order open at the last exit ("LastOpenWO" of AllSites.ini), so that
-each demo starts alike. Creates (folders included):
+Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
+of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Demo/Site.ini                       the site's settings (units of the data root, point names
                                       shown on the map)
   Demo/Control.csv                    four control points: name, northing, easting, elevation (the
@@ -58,7 +58,7 @@ def forget_last_work_order(root):
         return
     with open(path, newline="") as f:
         lines = f.read().splitlines(keepends=True)
-    kept = [line for line in lines if not line.startswith("LastOpenWO=")]
+    kept = [line for line in lines if not line.startswith(("LastOpenSite=", "LastOpenWO="))]
     if kept != lines:
         write_text(path, "".join(kept))
 

@@ -1,6 +1,7 @@
 // The demo's start (scripts/demo-start) with the built programs: on the headless display through
 // the demo's script, and in a window under a virtual X server; both show the operator screen and
-// then the main menu, and leave the demo site and its settings behind.
+// then the main menu, the headless run the work order "Demo / Day 1" on the map too, and both
+// leave the demo site and its settings behind.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,13 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
                               " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
-    for (const char* shot : {"operator.png", "main-menu.png", "work-orders.png", "exit-menu.png"})
+    for (const char* shot : {"operator.png", "main-menu.png", "work-orders.png", "work-order-map.png",
+                             "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
+                             "main-menu-work-order.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+    const std::string text = marvek::testing::ReadFile(log);
+    for (const char* landed : {"map resources: not built", "DXF heaps: not built", "map pop-up text: not built"})
+      EXPECT_EQ(text.find(landed), std::string::npos) << text;
   }
   const fs::path site = DemoRoot() / "Demo";
   EXPECT_TRUE(fs::exists(site / "Control.csv"));
