@@ -1,6 +1,6 @@
 // The job file at the size of a large work order: loading 100,000 points and 5,000 lines of 20
-// segments, and appending one vertex to a line of a 10 MB job (a line commit finds its segment
-// slots through the record index, never by reading the file), with and without its sync.
+// segments, and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
+// (the line's commit writes only its new segment record, then syncs), with and without its sync.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ const fs::path& Folder() { return g_folder.path; }
 // Writes a job of `points` points and `lines` point-linked lines through the document, without a
 // sync per commit (making the job is not what is measured), then syncs it once, so that no
 // measured commit pays for writing the whole job to the disk.
-CString MakeJob(const char* name, int points, int lines) {
+CString MakeJob(const char* name, int points, int lines, int vertices = kSegments + 1) {
   const fs::path path = Folder() / name;
   {
     marvek::NoSyncFileOps noSync;
@@ -55,9 +55,9 @@ CString MakeJob(const char* name, int points, int lines) {
     }
     for (int l = 0; l < lines; ++l) {
       auto* line = new CPolyRecord;
-      for (int v = 0; v <= kSegments; ++v) {
+      for (int v = 0; v < vertices; ++v) {
         CString pointName;
-        pointName.Format(u"%d", (l * (kSegments + 1) + v) % points + 1);
+        pointName.Format(u"%d", (l * vertices + v) % points + 1);
         line->AppendPointRecord(doc.GetPointDatabase().FindPoint(pointName));
       }
       doc.GetRecordDatabase().AddRecord(line, true);
@@ -80,9 +80,11 @@ void BM_LoadJob(benchmark::State& state) {
 BENCHMARK(BM_LoadJob)->Unit(benchmark::kMillisecond);
 
 // Each append is one idle-time commit, synced to the disk as every commit is; the same without
-// the sync shows what the durability costs (the job folder should be on a real disk: TMPDIR).
-void AppendVertexTo10MbJob(benchmark::State& state, const char* name) {
-  const CString path = MakeJob(name, kPoints, 1);
+// the sync shows what the durability costs (the job folder should be on a real disk: TMPDIR). The
+// line starts with as many vertices as the argument says.
+void AppendVertexTo10MbJob(benchmark::State& state, const std::string& name) {
+  const int vertices = static_cast<int>(state.range(0));
+  const CString path = MakeJob(name.c_str(), kPoints, 1, vertices);
   CJobFileDoc doc;
   if (!doc.OpenJob(path)) {
     state.SkipWithError("the job did not open");
@@ -92,7 +94,11 @@ void AppendVertexTo10MbJob(benchmark::State& state, const char* name) {
   for (RecordIterator it = doc.GetRecordDatabase().GetHeadPosition(kRecordLine); it.HasNext();) {
     line = static_cast<CPolyRecord*>(doc.GetRecordDatabase().GetNext(it));
   }
-  int next = kSegments + 2;
+  if (line == nullptr || line->GetVertexCount() != vertices) {
+    state.SkipWithError("the line did not load");
+    return;
+  }
+  int next = vertices + 1;
   for (auto _ : state) {
     CString pointName;
     pointName.Format(u"%d", next++);
@@ -102,14 +108,16 @@ void AppendVertexTo10MbJob(benchmark::State& state, const char* name) {
   state.counters["job bytes"] = doc.GetJobFile().GetLength();
 }
 
-void BM_AppendVertexTo10MbJob(benchmark::State& state) { AppendVertexTo10MbJob(state, "append.fsj"); }
-BENCHMARK(BM_AppendVertexTo10MbJob)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+void BM_AppendVertexTo10MbJob(benchmark::State& state) {
+  AppendVertexTo10MbJob(state, "append-" + std::to_string(state.range(0)) + ".fsj");
+}
+BENCHMARK(BM_AppendVertexTo10MbJob)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_AppendVertexTo10MbJobWithoutSync(benchmark::State& state) {
   marvek::NoSyncFileOps noSync;
   marvek::ScopedFileOps installed(noSync);
-  AppendVertexTo10MbJob(state, "append-nosync.fsj");
+  AppendVertexTo10MbJob(state, "append-nosync-" + std::to_string(state.range(0)) + ".fsj");
 }
-BENCHMARK(BM_AppendVertexTo10MbJobWithoutSync)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendVertexTo10MbJobWithoutSync)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -311,6 +311,7 @@ void CJobFile::Reset() {
   m_chainEnd = 0;
   m_length = 0;
   m_records.clear();
+  m_written.clear();
   m_segments[0].clear();
   m_segments[1].clear();
   m_deleted.clear();
@@ -326,12 +327,33 @@ bool CJobFile::Close() {
 bool CJobFile::ReadExactly(void* destination, uint32_t n) { return n == 0 || m_file->Read(n, destination); }
 
 bool CJobFile::WriteAt(uint32_t position, const void* data, uint32_t n) {
+  ForgetWritten(position, n);
   if (!m_file->SeekTo(static_cast<int32_t>(position)) || (n != 0 && !m_file->Write(data, n))) return false;
   m_length = std::max(m_length, position + n);
   return true;
 }
 
-bool CJobFile::Commit() { return !m_file->IsOpen() || m_file->Flush(); }
+void CJobFile::ForgetWritten(uint32_t position, uint32_t n) {
+  auto it = m_written.upper_bound(position);
+  if (it != m_written.begin()) {
+    const auto before = std::prev(it);
+    if (before->first + kJobRecordHeadSize + before->second.size() - 4 > position) it = before;
+  }
+  while (it != m_written.end() && it->first < uint64_t{position} + n) it = m_written.erase(it);
+}
+
+bool CJobFile::Unchanged(uint32_t position, uint32_t type, const void* data, uint32_t length) const {
+  const auto it = m_written.find(position);
+  if (it == m_written.end() || it->second.size() != size_t{length} + 4) return false;
+  return Get<uint32_t>(it->second.data()) == type && (length == 0 || std::memcmp(it->second.data() + 4, data, length) == 0);
+}
+
+bool CJobFile::Commit() {
+  if (!m_file->IsOpen()) return true;
+  if (m_file->Flush()) return true;
+  m_written.clear();
+  return false;
+}
 
 bool CJobFile::Create(const CString& path, bool newName) {
   Close();
@@ -729,6 +751,8 @@ bool CJobFile::ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vec
 bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   if (!m_file->IsOpen()) return false;
   const uint32_t position = GetPosition();
+  if (Unchanged(position, type, data, length)) return SeekTo(position + kJobRecordHeadSize + length);
+  ForgetWritten(position, kJobRecordHeadSize + length);
   const uint32_t fileLength = GetLength();
   if (const Entry* existing = FindEntry(position)) {
     // Over a record: only one of exactly its length keeps the records after it readable.
@@ -752,7 +776,34 @@ bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   }
   IndexSet(position, entry);
   m_chainEnd = std::max(m_chainEnd, position + kJobRecordHeadSize + length);
+  switch (JobTypeReadAs(type)) {
+    case kJobPointLine:
+    case kJobCoordinateLine:
+    case kJobPointSegment:
+    case kJobCoordinateSegment: {
+      std::vector<uint8_t>& written = m_written[position];
+      written.resize(size_t{length} + 4);
+      Put<uint32_t>(written.data(), type);
+      if (length != 0) std::memcpy(written.data() + 4, data, length);
+      break;
+    }
+    default: break;
+  }
   return true;
+}
+
+bool CJobFile::WriteRecordAt(uint32_t position, uint32_t type, const void* data, uint32_t length) {
+  if (Unchanged(position, type, data, length)) return true;
+  return SeekTo(position) && WriteRecord(type, data, length);
+}
+
+bool CJobFile::WritePointLinkedSegmentAt(uint32_t position, const JobPointSegmentData& segment) {
+  return WriteRecordAt(position, kJobPointSegment, EncodeJobPointSegment(segment).data(), kJobPointSegmentLength);
+}
+
+bool CJobFile::WriteCoordinateSegmentAt(uint32_t position, const JobCoordinateSegmentData& segment) {
+  return WriteRecordAt(position, kJobCoordinateSegment, EncodeJobCoordinateSegment(segment).data(),
+                       kJobCoordinateSegmentLength);
 }
 
 bool CJobFile::WritePoint(const JobPointData& point) {
@@ -803,6 +854,14 @@ bool CJobFile::FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse)
   if (!m_file->IsOpen()) return false;
   const uint32_t from = GetPosition();
   if (from >= GetLength()) return reuse;
+  const uint32_t slot = SegmentSlotFrom(segmentType, lineId, from, reuse);
+  if (slot == 0) return SeekToEnd() && false;
+  return slot == m_length ? SeekToEnd() : SeekTo(slot);
+}
+
+uint32_t CJobFile::SegmentSlotFrom(uint32_t segmentType, int32_t lineId, uint32_t from, bool reuse) const {
+  const uint32_t end = m_file->IsOpen() ? m_length : 0;
+  if (from >= end) return reuse ? end : 0;
   uint32_t best = UINT32_MAX;
   auto& byLine = m_segments[segmentType == kJobPointSegment ? 0 : 1];
   if (auto it = byLine.find(lineId); it != byLine.end()) {
@@ -815,8 +874,8 @@ bool CJobFile::FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse)
       if (auto at = it->second.lower_bound(from); at != it->second.end()) best = std::min(best, *at);
     }
   }
-  if (best != UINT32_MAX) return SeekTo(best);
-  return SeekToEnd() && reuse;
+  if (best != UINT32_MAX) return best;
+  return reuse ? end : 0;
 }
 
 size_t CJobFile::GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_t& last) const {

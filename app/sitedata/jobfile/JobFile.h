@@ -10,6 +10,7 @@
 // this class), so that finding the slot of a line's next segment record does not read the file.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -210,7 +211,8 @@ class CJobFile {
   // A version 4 attribute set: its total size (head included), its word and its payload.
   bool ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload);
 
-  // Writers at the current position.
+  // Writers at the current position. A line or segment record whose bytes this file wrote there
+  // before, with every commit since durable, is not written again: the position moves past it.
   bool WriteRecord(uint32_t type, const void* data, uint32_t length);
   bool WritePoint(const JobPointData& point);          // type 13 (1 in version 3)
   bool WriteMeasuredPoint(const JobPointData& point);  // type 14 (2 in version 3)
@@ -226,6 +228,13 @@ class CJobFile {
   // file is positioned at its head (true). At the end of the file the result is `reuse` and the
   // position is the end.
   bool FindSegmentSlot(uint32_t segmentType, int32_t lineId, bool reuse);
+  // The slot FindSegmentSlot finds from `from`, without moving: 0 when there is none (at the end
+  // of the file without `reuse`), the end of the file when `reuse` finds nothing before it.
+  uint32_t SegmentSlotFrom(uint32_t segmentType, int32_t lineId, uint32_t from, bool reuse) const;
+  // Writes a segment record at `position` (a slot SegmentSlotFrom gave); without moving when it
+  // is unchanged there (see WriteRecord).
+  bool WritePointLinkedSegmentAt(uint32_t position, const JobPointSegmentData& segment);
+  bool WriteCoordinateSegmentAt(uint32_t position, const JobCoordinateSegmentData& segment);
 
   // The number of segment records of `segmentType` of the line, and the position of the last one
   // in file order (0 when there is none).
@@ -254,6 +263,11 @@ class CJobFile {
   void Reset();
   bool ReadExactly(void* destination, uint32_t n);
   bool WriteAt(uint32_t position, const void* data, uint32_t n);
+  // True when the line or segment record at `position` is known to hold exactly these bytes.
+  bool Unchanged(uint32_t position, uint32_t type, const void* data, uint32_t length) const;
+  bool WriteRecordAt(uint32_t position, uint32_t type, const void* data, uint32_t length);
+  // Forgets what was written over [position, position + n).
+  void ForgetWritten(uint32_t position, uint32_t n);
   bool ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::vector<uint8_t>& data);
   void BuildIndex();
   // The entry of the record at `position`; null when none starts there.
@@ -289,4 +303,8 @@ class CJobFile {
   // Segment records by line id (types 4 and 9), each line's positions in file order.
   std::unordered_map<int32_t, std::vector<uint32_t>> m_segments[2];
   std::unordered_map<uint32_t, std::set<uint32_t>> m_deleted;     // by length
+  // The line and segment records this file wrote (their type, then their data) by position, so
+  // that rewriting a line writes only the records that changed. Forgotten when a commit fails:
+  // what was written before may then not be on the disk.
+  std::map<uint32_t, std::vector<uint8_t>> m_written;
 };

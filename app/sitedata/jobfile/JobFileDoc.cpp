@@ -338,7 +338,9 @@ bool CJobFileDoc::WriteLayerRecord(CJobFile& file, CLayerRecord& layer) {
 }
 
 // Writes the line's header at the current position, then its segment records, each in the slot
-// that FindSegmentSlot gives, and deletes the line's segment records that are left over.
+// that FindSegmentSlot would give, and deletes the line's segment records that are left over.
+// The slots are found without moving through the file, and the file writes only the records that
+// changed: appending a vertex writes its one segment record.
 bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
   const bool coordinates = IsCoordinateLine(line);
   JobLineData header;
@@ -359,7 +361,14 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
     if (!file.WritePointLinkedLine(header)) return false;
   }
   const uint32_t segmentType = coordinates ? kJobCoordinateSegment : kJobPointSegment;
-  auto writeSlot = [&](auto&& write) { return file.FindSegmentSlot(segmentType, header.lineId, true) && write(); };
+  const uint32_t segmentLength = coordinates ? kJobCoordinateSegmentLength : kJobPointSegmentLength;
+  uint32_t from = file.GetPosition();
+  auto writeSlot = [&](auto&& write) {
+    const uint32_t slot = file.SegmentSlotFrom(segmentType, header.lineId, from, true);
+    if (slot == 0 || !write(slot)) return false;
+    from = slot + kJobRecordHeadSize + segmentLength;
+    return true;
+  };
   CPolyRecordData& d = *line.GetData();
   if (coordinates) {
     auto writeCoordinate = [&](const CSegment& segment, bool vertical) {
@@ -384,7 +393,7 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
         s.vertical2 = curve->GetEndGrade();
       }
       (void)vertical;
-      return writeSlot([&] { return file.WriteCoordinateSegment(s); });
+      return writeSlot([&](uint32_t slot) { return file.WriteCoordinateSegmentAt(slot, s); });
     };
     for (const auto& segment : d.horizontal) {
       if (!writeCoordinate(*segment, false)) return false;
@@ -396,12 +405,13 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
     for (size_t i = 0; i < d.horizontal.size(); ++i) {
       JobPointSegmentData s;
       if (!PointSegmentRecord(d, i, s)) continue;
-      if (!writeSlot([&] { return file.WritePointLinkedSegment(s); })) return false;
+      if (!writeSlot([&](uint32_t slot) { return file.WritePointLinkedSegmentAt(slot, s); })) return false;
     }
   }
   // Old segment records of the line beyond the new ones.
-  while (file.FindSegmentSlot(segmentType, header.lineId, false)) {
-    if (!file.DeleteRecordHere()) return false;
+  for (uint32_t slot; (slot = file.SegmentSlotFrom(segmentType, header.lineId, from, false)) != 0;) {
+    if (!file.SeekTo(slot) || !file.DeleteRecordHere()) return false;
+    from = slot + kJobRecordHeadSize + segmentLength;
   }
   return true;
 }

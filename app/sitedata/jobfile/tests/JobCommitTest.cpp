@@ -1,6 +1,6 @@
 // Commits of the job document are durable: every commit that reports success ends with a sync of
 // the job file, one for everything written together, so a power cut right after it loses
-// nothing; a failed sync fails the commit. Temporary files of a rewrite never follow a link.
+// nothing; a failed sync fails the commit. A line's commit writes only the records that changed. Temporary files of a rewrite never follow a link.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +140,54 @@ TEST_F(JobCommitTest, OneSyncPerCommitAndAFailedSyncFailsIt) {
   faults.FailNth(Call::kSync, 1, EIO);
   EXPECT_FALSE(points[4]->SetName(u"Y"));
   EXPECT_EQ(faults.FailureCount(Call::kSync), 2);
+}
+
+// Appending a vertex to a stored line writes its one segment record, in one write before the
+// one sync, however long the line; the other records are not written again. A power cut after it
+// loses nothing. After a sync that failed nothing is taken as written: the line goes out whole.
+TEST_F(JobCommitTest, AppendingAVertexWritesItsSegmentOnceBeforeTheOneSync) {
+  for (const int vertices : {2, 10, 1000}) {
+    SCOPED_TRACE(vertices);
+    faults.Clear();
+    faults.RecordUnsyncedWrites();
+    const CString job{(marvek::testing::TempDir() / ("append-" + std::to_string(vertices) + ".fsj")).string()};
+    {
+      CJobFileDoc doc;
+      ASSERT_TRUE(doc.CreateJob(job));
+      std::vector<CPointRecord*> points;
+      for (int i = 0; i <= vertices + 1; ++i) {
+        CString name;
+        name.Format(u"%d", i + 1);
+        points.push_back(AddPoint(doc, name, i));
+      }
+      auto* line = new CPolyRecord;
+      for (int i = 0; i < vertices; ++i) line->AppendPointRecord(points[i]);
+      ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+      const uint32_t before = doc.GetJobFile().GetLength();
+      const int writes = faults.CallCount(Call::kWrite), syncs = Syncs();
+      line->AppendPointRecord(points[vertices]);
+      doc.FlushCommitQueue();
+      EXPECT_EQ(faults.CallCount(Call::kWrite), writes + 1);
+      EXPECT_EQ(Syncs(), syncs + 1);
+      EXPECT_EQ(doc.GetJobFile().GetLength(), before + kJobRecordHeadSize + kJobPointSegmentLength);
+      EXPECT_EQ(doc.GetFailedWriteCount(), 0);
+
+      faults.FailNth(Call::kSync, 1, EIO);
+      line->AppendPointRecord(points[vertices + 1]);
+      doc.FlushCommitQueue();
+      EXPECT_EQ(doc.GetFailedWriteCount(), 1);
+      const int afterFailure = faults.CallCount(Call::kWrite);
+      ASSERT_TRUE(line->SetName(u"EDGE"));  // the whole line again: its header and every segment
+      EXPECT_EQ(faults.CallCount(Call::kWrite), afterFailure + 1 + vertices + 1);
+    }
+    EXPECT_EQ(faults.DropUnsyncedWrites(), 0);
+    CJobFileDoc again;
+    ASSERT_TRUE(again.OpenJob(job));
+    const auto lines = job_test::Lines(again);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetSegmentCount(), vertices + 1);
+    EXPECT_EQ(std::u16string(lines[0]->GetName()), u"EDGE");
+  }
 }
 
 // The rewrite of an older job takes a free temporary name beside it and never writes through a
