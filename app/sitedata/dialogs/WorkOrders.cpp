@@ -147,14 +147,18 @@ CFSProjectInfoBar::CFSProjectInfoBar() {
 
 CFSViewWorkOrderDlg::CFSViewWorkOrderDlg(CWnd* parent) : CFSDialog(kTemplateId, parent) { SetTitleBar(&m_infoBar); }
 
+void SetWorkOrderViewKeys(CFSDialog& view, unsigned okTextId, bool hideCancel) {
+  CKeyBar* bar = view.GetKeyBar();
+  if (!bar) return;
+  CKeyBar::SetOkKeyText(bar, LoadResString(okTextId), false);
+  if (hideCancel) bar->HideCancelKey();
+  bar->Layout();
+  bar->Invalidate(TRUE);
+}
+
 BOOL CFSViewWorkOrderDlg::OnInitDialog() {
   const BOOL result = CFSDialog::OnInitDialog();
-  if (CKeyBar* bar = GetKeyBar()) {
-    CKeyBar::SetOkKeyText(bar, LoadResString(m_okTextId), false);
-    if (m_hideCancel) bar->HideCancelKey();
-    bar->Layout();
-    bar->Invalidate(TRUE);
-  }
+  SetWorkOrderViewKeys(*this, m_okTextId, m_hideCancel != 0);
   return result;
 }
 

@@ -36,6 +36,9 @@ class CFSProjectInfoBar : public CFSTitleBar {
 // The opened work order shown before work starts; OK (text 5177) goes on, Cancel gives it up.
 // A map dialog with the info bar as its top bar, here a plain dialog with the bar until the map
 // dialogs are at hand.
+// The keys of a work order's view: OK reads the text, Cancel is hidden when asked.
+void SetWorkOrderViewKeys(CFSDialog& view, unsigned okTextId, bool hideCancel);
+
 class CFSViewWorkOrderDlg : public CFSDialog {
  public:
   static constexpr UINT kTemplateId = 20792;

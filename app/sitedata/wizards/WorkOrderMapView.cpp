@@ -1,8 +1,6 @@
 #include "app/sitedata/wizards/WorkOrderMapView.h"
 
-#include "app/foundation/util/AppBasics.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/ui/bars/KeyBar.h"
 
 CFSWorkOrderMapDlg::CFSWorkOrderMapDlg(const marvek::WorkOrderView& view, CWnd* parent)
     : CFSMapDlg(parent), m_okTextId(view.okTextId), m_hideCancel(view.hideCancel) {
@@ -15,12 +13,7 @@ CFSWorkOrderMapDlg::CFSWorkOrderMapDlg(const marvek::WorkOrderView& view, CWnd* 
 
 BOOL CFSWorkOrderMapDlg::OnInitDialog() {
   const BOOL result = CFSMapDlg::OnInitDialog();
-  if (CKeyBar* keys = GetKeyBar()) {
-    CKeyBar::SetOkKeyText(keys, LoadResString(m_okTextId), false);
-    if (m_hideCancel) keys->HideCancelKey();
-    keys->Layout();
-    keys->Invalidate(TRUE);
-  }
+  SetWorkOrderViewKeys(*this, m_okTextId, m_hideCancel);
   GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView);
   GetGlobalMap().Redraw(kPlanView);
   return result;
