@@ -1,6 +1,8 @@
 #include "app/program/ProgramInstruments.h"
 
+#include "app/gnss/GnssAnswers.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsTargets.h"
@@ -12,12 +14,22 @@ namespace marvek::program {
 namespace {
 
 TSConnection* Current() { return CTsManager::CurrentConnection(); }
+SimulatedReceiver& Simulation() { return TheGpsPositionService().Simulation(); }
 
 }  // namespace
 
 unsigned ProgramInstrumentHooks::GetHeightBitmapId(bool selected) { return ::GetHeightBitmapId(selected); }
 
 double ProgramInstrumentHooks::GetCurrentAntennaHeight() { return ::GetCurrentAntennaHeight(); }
+
+int ProgramInstrumentHooks::GetSimulatedSolutionLevel() { return Simulation().Level(); }
+void ProgramInstrumentHooks::SetSimulatedSolutionLevel(int level) { Simulation().SetLevel(level); }
+double ProgramInstrumentHooks::GetSimulatedHorizontalPrecision() { return Simulation().HorizontalPrecision(); }
+void ProgramInstrumentHooks::SetSimulatedPrecisions(double horizontal, double vertical) {
+  Simulation().SetPrecisions(horizontal, vertical);
+}
+
+bool ProgramInstrumentHooks::AreGpsUpdatesPaused() { return GpsUpdatePauseCount() > 0; }
 
 void ProgramInstrumentHooks::SetMeasurementMode(int mode) { ::SetMeasurementMode(mode); }
 
@@ -147,5 +159,52 @@ CString ProgramSettingsHooks::DefaultBatteryTypeName() { return DefaultStandardB
 void ProgramSettingsHooks::LoadBatteryTypes(CIniFile& ini) { ::LoadBatteryTypes(ini); }
 void ProgramSettingsHooks::LoadTargetTypes(CIniFile& ini) { LoadCustomTargetTypes(ini); }
 void ProgramSettingsHooks::SelectTargetType(const CString& name) { SelectCustomTargetType(name); }
+
+bool ProgramInstrumentHooks::GetCurrentGpsPosition(double& latitude, double& longitude, double& height,
+                                                   double& sigmaNorth, double& sigmaEast, double& sigmaUp) {
+  return gnss::GetCurrentGnssPosition(latitude, longitude, height, sigmaNorth, sigmaEast, sigmaUp);
+}
+
+bool ProgramMapHooks::IsGpsSimulated() { return Simulation().IsActive(); }
+
+void ProgramMapHooks::SetSimulatedGpsPosition(const CLocation& position) {
+  Simulation().SetPosition(position);
+  Simulation().SetActive(true);
+  if (!IsGpsPositionServiceRunning()) StartGpsPositionService();
+}
+
+void ProgramMapHooks::ToggleGpsReplay() {
+  Simulation().ToggleReplay();
+  if (Simulation().IsReplaying() && !IsGpsPositionServiceRunning()) StartGpsPositionService();
+}
+
+double ProgramMapHooks::GetCurrentAntennaHeight() { return ::GetCurrentAntennaHeight(); }
+
+void ProgramMapHooks::RegisterGpsHandler(MapPositionCallback callback, void* user) {
+  ::RegisterGpsHandler(callback, user);
+}
+void ProgramMapHooks::UnregisterGpsHandler(MapPositionCallback callback, void* user) {
+  ::UnregisterGpsHandler(callback, user);
+}
+
+ProgramGnssAnswers::ProgramGnssAnswers()
+    : m_mode(std::make_unique<gnss::GnssModeAnswers>()),
+      m_previousMode(modes::SetModeGnss(m_mode.get())),
+      m_map(std::make_unique<gnss::GnssMapAnswers>()),
+      m_previousMap(SetMapGnss(m_map.get())),
+      m_calibration(std::make_unique<gnss::GnssCalibrationSource>()),
+      m_siteDialogs(std::make_unique<gnss::GnssSiteDialogAnswers>()),
+      m_mapHooks(std::make_unique<ProgramMapHooks>()),
+      m_previousMapHooks(SetMapHooks(m_mapHooks.get())) {
+  SetCalibrationGnss(m_calibration.get());
+}
+
+ProgramGnssAnswers::~ProgramGnssAnswers() {
+  SetMapHooks(m_previousMapHooks);
+  m_siteDialogs.reset();
+  SetCalibrationGnss(nullptr);
+  SetMapGnss(m_previousMap);
+  modes::SetModeGnss(m_previousMode);
+}
 
 }  // namespace marvek::program

@@ -8,8 +8,22 @@
 //
 // User-interface thread only, as the hooks it answers.
 
+#include <memory>
+
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/MapHooks.h"
 #include "app/program/ProgramMap.h"
+
+namespace marvek::gnss {
+class GnssCalibrationSource;
+class GnssMapAnswers;
+class GnssModeAnswers;
+class GnssSiteDialogAnswers;
+}  // namespace marvek::gnss
+namespace marvek::modes {
+class ModeGnss;
+}
+class CMapGnss;
 
 namespace marvek::program {
 
@@ -20,8 +34,17 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   unsigned GetHeightBitmapId(bool selected) override;
   double GetCurrentAntennaHeight() override;
 
+  // ---- test keys: the simulated receiver ----
+  int GetSimulatedSolutionLevel() override;
+  void SetSimulatedSolutionLevel(int level) override;
+  double GetSimulatedHorizontalPrecision() override;
+  void SetSimulatedPrecisions(double horizontal, double vertical) override;
+
   // ---- GNSS ----
+  bool AreGpsUpdatesPaused() override;
   void SetMeasurementMode(int mode) override;
+  bool GetCurrentGpsPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
+                             double& sigmaEast, double& sigmaUp) override;
 
   // ---- total station: the manager's handler list and its current connection ----
   void RegisterTsHandler(ui::TsHandler handler, void* context) override;
@@ -58,6 +81,40 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   CString TsGetRadioFirmwareVersion() override;
   bool TsIsRemoteRadioTolby(bool& answer) override;
   bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
+};
+
+// The map's hooks: the GNSS part (the simulated receiver, the handler list, the antenna height).
+class ProgramMapHooks : public CMapHooks {
+ public:
+  bool IsGpsSimulated() override;
+  // The simulated receiver at the position, the service started for it.
+  void SetSimulatedGpsPosition(const CLocation& position) override;
+  void ToggleGpsReplay() override;
+  double GetCurrentAntennaHeight() override;
+  void RegisterGpsHandler(MapPositionCallback callback, void* user) override;
+  void UnregisterGpsHandler(MapPositionCallback callback, void* user) override;
+};
+
+// The GNSS operation's answers to the mode framework, the map, the site calibration and the site
+// dialogs, and the map's hooks: installed by the constructor, put back by the destructor.
+class ProgramGnssAnswers {
+ public:
+  ProgramGnssAnswers();
+  ~ProgramGnssAnswers();
+  ProgramGnssAnswers(const ProgramGnssAnswers&) = delete;
+  ProgramGnssAnswers& operator=(const ProgramGnssAnswers&) = delete;
+
+  ProgramMapHooks& MapHooks() { return *m_mapHooks; }
+
+ private:
+  std::unique_ptr<gnss::GnssModeAnswers> m_mode;
+  modes::ModeGnss* m_previousMode = nullptr;
+  std::unique_ptr<gnss::GnssMapAnswers> m_map;
+  CMapGnss* m_previousMap = nullptr;
+  std::unique_ptr<gnss::GnssCalibrationSource> m_calibration;
+  std::unique_ptr<gnss::GnssSiteDialogAnswers> m_siteDialogs;
+  std::unique_ptr<ProgramMapHooks> m_mapHooks;
+  CMapHooks* m_previousMapHooks = nullptr;
 };
 
 // The settings setters' hooks: the GNSS operation's (the height slot in use, the rover antenna

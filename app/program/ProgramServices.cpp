@@ -6,6 +6,8 @@
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeDialogServices.h"
@@ -22,6 +24,7 @@
 #include "app/sitedata/report/WorkReport.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/shell/startup/Startup.h"
+#include "app/ui/dialogs/MessageDlg.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
@@ -70,6 +73,14 @@ bool ProgramDocumentServices::ImportSiteCalibration(CFSDocument& document, const
 bool ProgramDocumentServices::IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) {
   return ::IsSelfIntersectingEdge(line, position);
 }
+// ---- GNSS -----------------------------------------------------------------------------------------
+
+void ProgramDocumentServices::BeginGpsUpdatePause() { ::BeginGpsUpdatePause(); }
+void ProgramDocumentServices::EndGpsUpdatePause() { ::EndGpsUpdatePause(); }
+bool ProgramDocumentServices::IsGpsSimulationRunning() { return IsGpsPositionServiceRunning() && IsGpsSimulationActive(); }
+void ProgramDocumentServices::StopPositionService() { ::StopPositionService(); }
+bool ProgramDocumentServices::GpsDeliversGridPositions() { return ::GpsDeliversGridPositions(); }
+void ProgramDocumentServices::ResetDisplayPrecisions() { ::ResetDisplayPrecisions(); }
 
 // ---- design surfaces ------------------------------------------------------------------------------
 
@@ -140,6 +151,7 @@ bool ProgramMenuServices::TsStationPointValid() { return CTsManager::HasStation(
 // ---- total station --------------------------------------------------------------------------------
 
 void ProgramDocumentServices::ClearTsStation() { CTsManager::ClearStationSetup(); }
+bool ProgramMenuServices::GpsUpdatesRunning() { return ::GpsUpdatesRunning(); }
 
 // ---- the assembly ---------------------------------------------------------------------------------
 
@@ -157,6 +169,18 @@ class ProgramStartupServices : public shell::StartupServices {
   // The total-station library's binding, started and at the end stopped by the manager.
   bool LoadTotalStationLibrary() override { return CTsManager::LoadLibraries(); }
   void ReleaseTotalStationLibraries() override { CTsManager::UnloadLibraries(); }
+  // The GNSS state: the connection-settings block made and the state record marked ready; the
+  // shared key images of soft keys and message boxes loaded once.
+  void PrepareGnssState() override {
+    CreateGnssConnectionState();
+    MarkGnssStateReady();
+  }
+  void FreeGnssConnectionState() override { ::FreeGnssConnectionState(); }
+  void LoadGnssImages() override {
+    EnterKeyImage();
+    EscKeyImage();
+    BackspaceKeyImage();
+  }
   bool RunBasicModeScreen(bool& exit) override {
     CFSBasicModeDlg screen;
     screen.DoModal();
@@ -210,6 +234,7 @@ ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
       m_exportMenus(std::make_unique<ExportMenuServices>()),
       m_programMenus(std::make_unique<ProgramMenuServices>()),
+      m_gnssAnswers(std::make_unique<ProgramGnssAnswers>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
       m_workOrderHooks(std::make_unique<ProgramWorkOrderHooks>()),

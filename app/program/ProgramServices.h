@@ -60,6 +60,7 @@ class GnssSiteQueries;
 
 namespace marvek::program {
 
+class ProgramGnssAnswers;
 class ProgramInstrumentHooks;
 class ProgramSettingsHooks;
 
@@ -84,6 +85,13 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   // ---- lines ----
   // The pickers' test: the edge from the line's last vertex to the position crosses another.
   bool IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) override;
+  // ---- GNSS: the position service ----
+  void BeginGpsUpdatePause() override;
+  void EndGpsUpdatePause() override;
+  bool IsGpsSimulationRunning() override;
+  void StopPositionService() override;
+  bool GpsDeliversGridPositions() override;
+  void ResetDisplayPrecisions() override;
 
   // ---- design surfaces ----
   bool LoadSurfaceModel(const CString& modelPath, int slot) override;
@@ -133,6 +141,7 @@ class ProgramMenuServices : public shell::ChainedMenuServices {
   // The current total station's reflectorless capability and its station point.
   bool TsIsDRCapable() override;
   bool TsStationPointValid() override;
+  bool GpsUpdatesRunning() override;
 };
 
 class ProgramAssembly {
@@ -151,6 +160,7 @@ class ProgramAssembly {
   ProgramDocumentServices& DocumentServices() { return *m_documentServices; }
   ProgramInstrumentHooks& InstrumentHooks() { return *m_instrumentHooks; }
   ProgramSettingsHooks& SettingsHooks() { return *m_settingsHooks; }
+  ProgramGnssAnswers& GnssAnswers() { return *m_gnssAnswers; }
   // What the program's start-up and main loop ask of the subsystems above the shell.
   shell::StartupServices& StartupServices() { return *m_startupServices; }
 
@@ -158,6 +168,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramDocumentServices> m_documentServices;
   std::unique_ptr<ExportMenuServices> m_exportMenus;
   std::unique_ptr<ProgramMenuServices> m_programMenus;
+  // The GNSS operation's answers, the site dialogs' among them under the wizards.
+  std::unique_ptr<ProgramGnssAnswers> m_gnssAnswers;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
   GeoidFileChooser* m_previousGeoidChooser = nullptr;
   std::unique_ptr<CMapWorkOrderHooks> m_workOrderHooks;

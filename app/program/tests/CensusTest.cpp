@@ -118,16 +118,11 @@ std::vector<Slot> Slots() {
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
     "dial-up provider: dial-up connection [18m]",
-    "map GNSS: GNSS position handlers [10b]",
-    "map hooks: grade tolerance and coverage size dialogs [13b], instruments [10b] [12a+12b]",
-    "mode GNSS: GNSS position handlers and detection pause [10b]",
     "record file hooks: measuring context [10d]",
     "station picker hooks: road project [15e]",
     // start-up and shut-down
     "Cloudlink: web file-service client [19a+19b]",
-    "GNSS state: GNSS position service [10b]",
     "e-mail providers: e-mail account [18d]",
-    "GNSS images: GNSS position service [10b]",
     "Bluetooth support: receiver connection [10c]",
     "detectors: instrument auto-detection [10c]",
     "serial position output: serial port and position output [18l]",

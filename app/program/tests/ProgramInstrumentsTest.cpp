@@ -1,6 +1,7 @@
 // The program's instrument answers while the assembly lives: the shell's and the toolkit's hooks
-// reach the GNSS operation's height slot, and the settings hooks that start-up installs take a
-// height change of the slot in use to the receiver's side (notification 6).
+// reach the GNSS operation's height slot, the settings hooks that start-up installs take a
+// height change of the slot in use to the receiver's side (notification 6), and every layer's
+// GNSS questions reach the one position service.
 
 #include "app/program/ProgramInstruments.h"
 
@@ -11,8 +12,15 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
+#include "app/modes/framework/ModeGnss.h"
+#include "app/modes/map/MapGnss.h"
+#include "app/modes/map/MapHooks.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/ui/AppNotify.h"
@@ -76,6 +84,83 @@ TEST_F(ProgramInstrumentsTest, AHeightChangeOfTheSlotInUseReachesTheGnssOperatio
   SetSiteGpsWalkingHeight(1.4);
   EXPECT_THAT(notified, ::testing::ElementsAre(6u));
   marvek::settings::SetSettingsHooks(previous);
+}
+
+void CountPosition(const void*, const void*, std::intptr_t, std::uint8_t, void* user) {
+  ++*static_cast<int*>(user);
+}
+
+TEST_F(ProgramInstrumentsTest, EveryLayersGnssQuestionsReachThePositionService) {
+  TheGpsPositionService().Reset();
+  ProgramAssembly assembly;
+  marvek::DocumentServices& document = assembly.DocumentServices();
+  marvek::ui::InstrumentHooks& instruments = marvek::ui::InstrumentHooksInUse();
+  marvek::SiteDialogServices& siteDialogs = marvek::SiteDialogServicesInUse();
+
+  // The test keys' simulated receiver.
+  instruments.SetSimulatedSolutionLevel(2);
+  instruments.SetSimulatedPrecisions(0.02, 0.04);
+  EXPECT_EQ(TheGpsPositionService().Simulation().Level(), 2);
+  EXPECT_EQ(instruments.GetSimulatedHorizontalPrecision(), 0.02);
+
+  // The map sets a simulated position: the service runs on the simulation.
+  EXPECT_FALSE(MapHooksInUse().IsGpsSimulated());
+  MapHooksInUse().SetSimulatedGpsPosition(CLocation(5, 6, 7));
+  EXPECT_TRUE(MapHooksInUse().IsGpsSimulated());
+  EXPECT_TRUE(IsGpsPositionServiceRunning());
+  EXPECT_TRUE(document.IsGpsSimulationRunning());
+  EXPECT_TRUE(marvek::shell::MenuServicesInUse().GpsUpdatesRunning());
+  EXPECT_TRUE(siteDialogs.IsGpsPositionServiceRunning());
+  EXPECT_TRUE(TheCalibrationGnss().IsPositionServiceRunning());
+
+  // The handler lists of the modes and the map are the service's, and the map sees the dispatch.
+  int modePositions = 0, mapPositions = 0;
+  bool dispatching = false;
+  marvek::modes::ModeGnssInUse().RegisterGpsHandler(&CountPosition, &modePositions);
+  MapHooksInUse().RegisterGpsHandler(&CountPosition, &mapPositions);
+  static bool* seen = nullptr;
+  seen = &dispatching;
+  RegisterGpsHandler([](const void*, const void*, std::intptr_t, std::uint8_t, void*) {
+    *seen = MapGnssInUse().IsDispatchingPosition();
+  }, nullptr);
+  TheGpsPositionService().Tick();
+  EXPECT_EQ(modePositions, 1);
+  EXPECT_EQ(mapPositions, 1);
+  EXPECT_TRUE(dispatching);
+  EXPECT_FALSE(MapGnssInUse().IsDispatchingPosition());
+  marvek::modes::ModeGnssInUse().UnregisterGpsHandler(&CountPosition, &modePositions);
+  MapHooksInUse().UnregisterGpsHandler(&CountPosition, &mapPositions);
+  for (const GPSHANDLER& h : GpsHandlers()) UnregisterGpsHandler(h.callback, h.user);
+
+  // The document's pause is the service's, and the toolkit sees it.
+  document.BeginGpsUpdatePause();
+  EXPECT_TRUE(instruments.AreGpsUpdatesPaused());
+  EXPECT_FALSE(IsGpsPositionServiceRunning());
+  document.EndGpsUpdatePause();
+  EXPECT_FALSE(instruments.AreGpsUpdatesPaused());
+  EXPECT_TRUE(IsGpsPositionServiceRunning());
+
+  // The calibration's connection message waits for its timer.
+  TheCalibrationGnss().StartConnectTimer(5184);
+  EXPECT_TRUE(TheGpsPositionService().IsConnectTimerPending());
+
+  document.StopPositionService();
+  EXPECT_FALSE(IsGpsPositionServiceRunning());
+  EXPECT_FALSE(siteDialogs.IsGpsPositionServiceRunning());
+  EXPECT_FALSE(marvek::shell::MenuServicesInUse().GpsUpdatesRunning());
+
+  // The GNSS state behind the site dialogs, the calibration and the document.
+  SetGnssCorrectionMode(4);
+  EXPECT_EQ(siteDialogs.GpsConnectionState(), 4);
+  EXPECT_EQ(TheCalibrationGnss().GetCorrectionMode(), 4);
+  EXPECT_EQ(TheCalibrationGnss().GetCorrectionModeName().ToUtf8(), "RTK Float");
+  EXPECT_FALSE(siteDialogs.CanStartGpsSiteWork());  // no site
+  EXPECT_FALSE(document.GpsDeliversGridPositions());
+  SetGpsGridPositionFlags(true, true);
+  EXPECT_TRUE(document.GpsDeliversGridPositions());
+  double latitude = 0, longitude = 0, height = 0, north = 0, east = 0, up = 0;
+  EXPECT_FALSE(marvek::shell::ShellHooksInUse().GetCurrentGpsPosition(latitude, longitude, height, north, east, up));
+  TheGpsPositionService().Reset();
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "app/gnss/GnssAnswers.h"
+
+#include "app/foundation/values/Location.h"
+#include "app/gnss/AutoDetect.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
+#include "app/modes/map/GlobalMap.h"
+
+namespace marvek::gnss {
+
+void GnssModeAnswers::PauseAutoDetect(bool wait) { ::PauseAutoDetect(wait); }
+void GnssModeAnswers::ResumeAutoDetect() { ::ResumeAutoDetect(); }
+void GnssModeAnswers::RegisterGpsHandler(modes::ModePositionCallback callback, void* user) {
+  ::RegisterGpsHandler(callback, user);
+}
+void GnssModeAnswers::UnregisterGpsHandler(modes::ModePositionCallback callback, void* user) {
+  ::UnregisterGpsHandler(callback, user);
+}
+bool GnssModeAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
+
+namespace {
+
+void MapPositionHandler(const void* record, const void* position, std::intptr_t, std::uint8_t changed, void* user) {
+  const double speed = static_cast<const MEASURED_POSITION*>(record)->rtkPosition.speed;
+  static_cast<CFSMap*>(user)->OnGpsPosition(*static_cast<const CLocation*>(position), changed != 0, speed);
+}
+
+}  // namespace
+
+bool GnssMapAnswers::IsDispatchingPosition() { return GpsDispatchDepth() > 0; }
+int GnssMapAnswers::GetPositionIconStyle() { return PositionIconStyle(); }
+void GnssMapAnswers::RegisterPositionHandler(CFSMap& map) { ::RegisterGpsHandler(&MapPositionHandler, &map); }
+void GnssMapAnswers::UnregisterPositionHandler(CFSMap& map) { ::UnregisterGpsHandler(&MapPositionHandler, &map); }
+
+int GnssCalibrationSource::GetCorrectionMode() const { return GnssCorrectionMode(); }
+CString GnssCalibrationSource::GetCorrectionModeName() const { return ::GetCorrectionModeName(GnssCorrectionMode()); }
+bool GnssCalibrationSource::IsPositionServiceRunning() const { return IsGpsPositionServiceRunning(); }
+bool GnssCalibrationSource::GetCurrentPosition(double& latitude, double& longitude, double& height) const {
+  double north = 0, east = 0, up = 0;
+  return GetCurrentGnssPosition(latitude, longitude, height, north, east, up);
+}
+void GnssCalibrationSource::StartConnectTimer(int textId) { StartGpsConnectTimer(textId); }
+
+GnssSiteDialogAnswers::GnssSiteDialogAnswers() { SetNext(SetSiteDialogServices(this)); }
+GnssSiteDialogAnswers::~GnssSiteDialogAnswers() { SetSiteDialogServices(GetNext()); }
+
+bool GnssSiteDialogAnswers::IsGpsPositionServiceRunning() { return ::IsGpsPositionServiceRunning(); }
+int GnssSiteDialogAnswers::GpsConnectionState() { return ::GpsConnectionState(); }
+void GnssSiteDialogAnswers::ApplySolutionPrecision(int connectionState) {
+  ::ApplySolutionPrecision(SolutionIndexFromState(connectionState), false);
+}
+bool GnssSiteDialogAnswers::CheckSitePrecisionForSolution() { return !::CheckSitePrecisionForSolution(); }
+bool GnssSiteDialogAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
+
+bool GetCurrentGnssPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
+                            double& sigmaEast, double& sigmaUp) {
+  const RTK_POSITION& p = CurrentPositionRecord().rtkPosition;
+  if (!IsCurrentPositionValid() || p.latitude <= kRtkSetLimit || p.longitude <= kRtkSetLimit) return false;
+  latitude = p.latitude;
+  longitude = p.longitude;
+  height = p.height;
+  sigmaNorth = p.sigmaNorth;
+  sigmaEast = p.sigmaEast;
+  sigmaUp = p.sigmaUp;
+  return true;
+}
+
+}  // namespace marvek::gnss

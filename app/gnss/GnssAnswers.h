@@ -1,0 +1,70 @@
+#pragma once
+// What the GNSS operation answers to the layers below it: the mode framework (the detection
+// pause, the position handler list, whether site work may start), the map (the dispatch under
+// way, the position-icon style, the map's place in the handler list), the site calibration
+// (the correction mode, the position service, the current position, the connection message) and
+// the site dialogs (the position service, the solution's criteria and the site checks).
+// The program installs one of each (app/program).
+//
+// User-interface thread only.
+
+#include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/modes/framework/ModeGnss.h"
+#include "app/modes/map/MapGnss.h"
+#include "app/sitedata/dialogs/SiteDialogServices.h"
+
+namespace marvek::gnss {
+
+class GnssModeAnswers : public modes::ModeGnss {
+ public:
+  void PauseAutoDetect(bool wait) override;
+  void ResumeAutoDetect() override;
+  void RegisterGpsHandler(modes::ModePositionCallback callback, void* user) override;
+  void UnregisterGpsHandler(modes::ModePositionCallback callback, void* user) override;
+  bool CanStartGpsSiteWork() override;
+};
+
+class GnssMapAnswers : public CMapGnss {
+ public:
+  bool IsDispatchingPosition() override;
+  int GetPositionIconStyle() override;
+  // Positions reach CFSMap::OnGpsPosition with the changed flag and the record's speed.
+  void RegisterPositionHandler(CFSMap& map) override;
+  void UnregisterPositionHandler(CFSMap& map) override;
+};
+
+class GnssCalibrationSource : public CalibrationGnss {
+ public:
+  int GetCorrectionMode() const override;
+  CString GetCorrectionModeName() const override;
+  bool IsPositionServiceRunning() const override;
+  // The current GNSS position while it is valid and from the receiver or the simulation.
+  bool GetCurrentPosition(double& latitude, double& longitude, double& height) const override;
+  void StartConnectTimer(int textId) override;
+};
+
+// The site dialogs' GNSS questions (put in front of the services in use while it lives).
+class GnssSiteDialogAnswers : public ChainedSiteDialogServices {
+ public:
+  // Installs itself over the services in use; the destructor puts those back.
+  GnssSiteDialogAnswers();
+  ~GnssSiteDialogAnswers() override;
+  GnssSiteDialogAnswers(const GnssSiteDialogAnswers&) = delete;
+  GnssSiteDialogAnswers& operator=(const GnssSiteDialogAnswers&) = delete;
+
+  bool IsGpsPositionServiceRunning() override;
+  int GpsConnectionState() override;
+  // The criteria of the state's solution (SolutionIndexFromState), not the low-accuracy pair.
+  void ApplySolutionPrecision(int connectionState) override;
+  // False, after text 7339, when the site was calibrated for another solution.
+  bool CheckSitePrecisionForSolution() override;
+  bool CanStartGpsSiteWork() override;
+};
+
+// The current GNSS position (latitude and longitude in radians, ellipsoidal height) and its
+// precisions north, east and up; false without a valid GNSS position (a total-station shot has
+// none).
+bool GetCurrentGnssPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
+                            double& sigmaEast, double& sigmaUp);
+
+}  // namespace marvek::gnss

@@ -1,0 +1,63 @@
+#pragma once
+// A receiver of the receiver library's simulator behind a pseudo-terminal mapped to a COM port,
+// connected through the library's own serial connection as the program's receiver
+// (SetGnssReceiver), its background updates running; reports sent on request.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "app/gnss/GnssState.h"
+#include "common/values/RtkPosition.h"
+#include "libs/roverlink/export/Roverlink.h"
+#include "libs/roverlink/tests/CannedReplies.h"
+#include "libs/roverlink/tests/PtyReceiver.h"
+
+class PtyRover {
+ public:
+  // Connects the receiver (binary protocol, type 0); the test fails when it cannot.
+  void Connect(int port) {
+    ASSERT_TRUE(pty.Start(port));
+    canned::InstallAll(pty.Simulator());
+    rtkInitializeDLL();
+    m_initialized = true;
+    RTK_COMSETTINGS settings{};
+    settings.port = port;
+    settings.baudRate = 38400;
+    void* connection = rtkCreateComConnection(&settings);
+    ASSERT_NE(connection, nullptr);
+    receiver = rtkConnectToReceiver(0, 0, connection, nullptr);
+    rtkUnUseObject(connection);  // the receiver holds its own reference
+    ASSERT_NE(receiver, nullptr) << "error " << rtkGetLastError(receiver);
+    ASSERT_EQ(rtkStartAsyncUpdate(receiver, 7), 1);
+    SetGnssReceiver(receiver);
+  }
+  ~PtyRover() {
+    SetGnssReceiver(nullptr);
+    if (receiver) {
+      rtkStopAsyncUpdate(receiver);
+      rtkUnUseObject(receiver);
+    }
+    if (m_initialized) rtkCleanupDLL();
+  }
+
+  // Sends a position report of GPS time `ms` and waits (bounded) until the library hands it on.
+  bool SendReport(std::uint32_t ms, double latitude, double longitude, double height) {
+    RTK_POSITION position{};
+    for (int i = 0; i < 500; ++i) {  // over the line, through the reader, into the cache
+      if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, latitude, longitude, height)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (rtkReturnGpsPosition(receiver, &position) == 1 && position.gpsMilliseconds == static_cast<int32_t>(ms))
+        return true;
+    }
+    return false;
+  }
+
+  PtyReceiver pty;
+  RTK_HRECEIVER receiver = nullptr;
+
+ private:
+  bool m_initialized = false;
+};
