@@ -767,6 +767,12 @@ bool IsModalLoopRunning(HWND hwnd) {
 
 int ModalLoopDepth() { return CurrentQueue().modalDepth; }
 
+bool IsQuitPosted() {
+  ThreadQueue& q = CurrentQueue();
+  Lock lock(K().mutex);
+  return q.quit;
+}
+
 INT_PTR RunModalLoop(HWND hwnd) {
   BeginModal(hwnd);
   ThreadQueue& q = CurrentQueue();

@@ -47,6 +47,10 @@ INT_PTR DoModalWindow(HWND hwnd);
 
 bool IsModalLoopRunning(HWND hwnd);
 int ModalLoopDepth();  // modal loops running on the calling thread
+// Whether a WM_QUIT waits in the calling thread's queue: the program is asked to end (the end of
+// a headless input script, the desktop window closed). Until a loop takes it, every modal loop
+// ends at once with -1, so a screen that would ask again ends its loop instead.
+bool IsQuitPosted();
 
 // ---- pre-translate chain ----
 

@@ -89,6 +89,9 @@ bool CFSBaseMode::OnModeCommand(unsigned code, std::intptr_t argument) {
     case kModeCodeIconHelp:
       ShowIconHelp();
       break;
+    case kModeCodeKey:
+      // A key the mode does not use is the screen's: Esc and Enter press its soft keys.
+      return false;
     default:
       break;
   }

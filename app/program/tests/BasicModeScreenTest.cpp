@@ -82,6 +82,27 @@ TEST_F(BasicModeScreenTest, ItsExitIsTheShutDownMenuAndADeclineKeepsTheScreen) {
   EXPECT_TRUE(exit);
 }
 
+// The keypad's Esc and Enter on the screen do what its Cancel soft key does: the exit choice.
+TEST_F(BasicModeScreenTest, EscAndEnterOpenTheShutDownMenu) {
+  for (const UINT key : {VK_ESCAPE, VK_RETURN}) {
+    SCOPED_TRACE(key);
+    std::vector<std::string> seen;
+    driver.Then([&, key](DialogDriver& d) {
+      seen.push_back(BasicScreenShown(d) ? "basic-mode screen" : Title(d));
+      d.Press(key);
+    });
+    driver.Then([&](DialogDriver& d) {
+      seen.push_back(Title(d));
+      d.Press('2');  // exit
+    });
+    bool exit = false;
+    EXPECT_TRUE(assembly.StartupServices().RunBasicModeScreen(exit));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_THAT(seen, ElementsAre("basic-mode screen", LoadResString(7145).ToUtf8()));
+    EXPECT_TRUE(exit);
+  }
+}
+
 TEST(ProgramExitChoice, WithoutAProgramTheScreenClosesWithoutAsking) {
   marvek::program::ProgramAssembly assembly;
   ASSERT_EQ(marvek::shell::CurrentProgram(), nullptr);

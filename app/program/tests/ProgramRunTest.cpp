@@ -51,4 +51,46 @@ TEST(ProgramRun, TheExportMenusCardExportsRunInTheProgram) {
   EXPECT_EQ(text.find("not built yet: MemoryCardDesignCopySave"), std::string::npos) << text;
 }
 
+// A headless script may end on any screen: the program then ends, cleanly and at once, from the
+// screens whose flows ask again until answered (the operator, the basic mode's site list, its
+// menu for a site without coordinate system, its map screen) as from the main menu. Each case
+// starts from a first run of its own.
+TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  const fs::path bin = fs::path(MARVEK_PROGRAM).parent_path();
+  // The first run's help, units and stored settings, then the total-station library's notice.
+  const std::string start = "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n";
+  const std::string basic = "text Demo\ntap 50 106\nkey ENTER\nkey ENTER\n";  // no last site: the list
+  const struct {
+    const char* screen;
+    std::string script;
+  } cases[] = {
+      {"operator", ""},
+      {"main-menu", "text Demo\nkey ENTER\n"},
+      {"basic-mode-sites", basic},
+      {"no-coordinate-system", basic + "key ENTER\nkey ENTER\n"},  // the site Demo; its announcement
+      {"basic-mode-map", "text Demo\ntap 50 134\nkey ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const fs::path home = marvek::testing::MakeTempSubdir(std::string("home-") + c.screen);
+    const fs::path shots = home / "shots";
+    const fs::path log = home / "run.log";
+    const fs::path script = marvek::testing::WriteFile(home / "script.txt", start + c.script + "screenshot end\n");
+    const std::string environment =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
+        "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
+    ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && /usr/bin/python3 \"$1\" \"$root\"' " +
+                       Quote(bin) + " " + Quote(marvek::testing::SourceDir() / "scripts/demo_site.py") + " >" +
+                       Quote(log) + " 2>&1"),
+              0)
+        << marvek::testing::ReadFile(log);
+    // A program left asking again would run until the time-out (status 124).
+    const int rc = RunShell(environment + "timeout 60 " + Quote(bin / "Marvek") + " --headless --script " +
+                            Quote(script) + " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
+    EXPECT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+    EXPECT_TRUE(fs::exists(shots / "end.png"));
+  }
+}
+
 }  // namespace

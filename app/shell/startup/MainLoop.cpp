@@ -17,6 +17,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 
 namespace marvek::shell {
@@ -104,7 +105,8 @@ void CFSProgram::RunMainLoop() {
     } else {
       RunBasicMode(exit);
     }
-    if (exit) break;
+    // Asked to end (the end of a headless script): every screen now closes at once.
+    if (exit || marvek::ui::IsQuitPosted()) break;
     if (OperatorName().CompareNoCase(name) == 0 && m_previousOperatorMode == m_operatorMode) break;
     CloseWorkOrder();
   }

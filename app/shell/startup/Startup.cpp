@@ -281,6 +281,7 @@ bool CFSProgram::InitInstance() {
 
   // 16. The first run: help, settings file, format settings.
   if (m_firstRun) {
+    CloseSplash();
     CNoticeDlg help(kFirstRunTitleText, kFirstRunHelpText, kNextText);
     help.DoModal();
     if (!IsAllSitesSettingsOpen()) LoadAllSitesSettings(m_app.GetDataRootFolder() + u"AllSites.ini");
@@ -293,6 +294,7 @@ bool CFSProgram::InitInstance() {
   rtkInitializeDLL();
   m_receiverLibrary = true;
   if (!m_services.LoadTotalStationLibrary()) {
+    CloseSplash();
     ShowMessage(Formatted(kTsLibraryText, LoadResString(kTsLibraryNameText)).GetString(), MB_OK);
   }
 
@@ -346,6 +348,7 @@ bool CFSProgram::ChooseDataRoot() {
     m_firstRun = IsFirstStart();
     return true;
   }
+  CloseSplash();  // the splash is topmost: nothing start-up asks may lie under it
   for (;;) {
     CRootDataFolderPath dialog;
     if (dialog.DoModal() != IDOK) return false;
@@ -380,6 +383,7 @@ void CFSProgram::MoveGridFilesToGeoData() {
   ListFiles(root, u"*.dgf", datumFiles);
   for (int i = 0; i < datumFiles.GetSize(); ++i) files.Add(datumFiles[i]);
   if (files.GetSize() == 0) return;
+  CloseSplash();
   ShowMessage(Formatted(kGridFilesFoundText, root, geodata).GetString(), MB_OK);
   CWaitDialog wait(LoadResString(kGridFilesMovingText), false, 0, 100);
   for (int i = 0; i < files.GetSize(); ++i) {

@@ -17,6 +17,7 @@
 #include "common/files/IniFile.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/FileOps.h"
+#include "platform/ui/UiKernel.h"
 
 namespace marvek {
 namespace {
@@ -89,7 +90,8 @@ bool StartBasicModeWorkOrder(bool announce) {
   CStringArray sites;
   ListSites(sites);
   if (sites.GetSize() == 0) {
-    while (Services().UserMode() != kStandardMode) {
+    // Until the standard mode, or the program is asked to end (every dialog then ends at once).
+    while (Services().UserMode() != kStandardMode && !marvek::ui::IsQuitPosted()) {
       ShowMessageById(IDS_BASIC_NO_SITES, MB_OK);
       Services().SwitchOperator();
     }
@@ -109,7 +111,7 @@ bool StartBasicModeWorkOrder(bool announce) {
         break;
       }
       Services().SwitchOperator();
-      if (Services().UserMode() == kStandardMode) return false;
+      if (Services().UserMode() == kStandardMode || marvek::ui::IsQuitPosted()) return false;
     }
     SetSetting(gAllSites.General.LastOpenSite, site);
   }
@@ -204,7 +206,8 @@ bool RunBasicModeSiteMenu(bool siteChanged, bool opened) {
     }
     AddItemById(&menu, IDS_BASIC_CHOOSE_SITE, true, nullptr, kItemChooseSite);
     menu.AddItem(Formatted(IDS_BASIC_CHANGE_OPERATOR, kApplicationName), true, nullptr, kItemChangeOperator);
-    if (CKeyBar* keys = menu.GetKeyBar()) keys->HideCancelKey();
+    // Its Cancel key stays, so Esc leaves a site that neither item can mend (the only site
+    // lacking a coordinate system): the start ends as when the menu does not end with OK.
     if (menu.DoModal() != IDOK) return false;
     if (menu.GetChosenValue() == kItemChooseSite) {
       if (ChooseSiteForBasicMode()) return Services().UserMode() != kStandardMode;

@@ -131,11 +131,15 @@ TEST_F(MessageQueue, ModalLoopEndsAtOnceWhenEndedBeforeItRunsOrOnQuit) {
   EXPECT_EQ(DoModalWindow(dlg.m_hWnd), IDCANCEL);
 
   // WM_QUIT ends the loop with -1 and stays posted for the enclosing loop.
+  EXPECT_FALSE(IsQuitPosted());
   PostQuitMessage(9);
+  EXPECT_TRUE(IsQuitPosted());
   EXPECT_EQ(RunModalLoop(dlg.m_hWnd), -1);
+  EXPECT_TRUE(IsQuitPosted());
   MSG msg;
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.wParam, 9u);
+  EXPECT_FALSE(IsQuitPosted());
 
   // Destroying the window ends its loop.
   dlg.hook = [&](UINT m, WPARAM, LPARAM, LRESULT&) {

@@ -18,6 +18,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/AppBackends.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/startup/Splash.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/document/DocumentFiles.h"
 #include "app/sitedata/document/DocumentServices.h"
@@ -94,8 +95,15 @@ class StartupTest : public marvek::testing::DialogTest {
 };
 
 TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettings) {
+  // The splash (topmost) is gone before each screen that start-up shows.
+  const auto noSplash = [this](const char* screen) {
+    driver.Then([screen](ui::DialogDriver&) { EXPECT_EQ(SplashDialog().m_hWnd, nullptr) << screen; });
+  };
+  noSplash("data root");
   TypeDataRoot(Native(temp / "Jobs"));
+  noSplash("first-run help");
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the first-run help: Next
+  noSplash("units and formats");
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
   driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});               // make the folder; 5118; 6502
   CountingProgram program(services, options);

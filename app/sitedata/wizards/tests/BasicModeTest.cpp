@@ -270,7 +270,7 @@ TEST_F(BasicModeTest, UserModeOneAcceptsASiteWithoutCoordinateSystemAndModeZeroG
     ASSERT_EQ(menu.Items().size(), 2u);
     EXPECT_EQ(menu.Items()[0].text, Text(IDS_BASIC_CHOOSE_SITE));
     EXPECT_EQ(menu.Items()[1].text, Formatted(IDS_BASIC_CHANGE_OPERATOR, u"Marvek"));
-    EXPECT_FALSE(menu.GetKeyBar()->IsCancelKeyShown());
+    EXPECT_TRUE(menu.GetKeyBar()->IsCancelKeyShown());  // Esc leaves it
     d.Press('2');
   });
   EXPECT_FALSE(StartBasicModeWorkOrder(false));
@@ -312,6 +312,28 @@ TEST_F(BasicModeTest, AFailedOpeningLeadsToTheGeneralSiteMenu) {
   operators.changes = true;
   EXPECT_FALSE(RunBasicModeSiteMenu(true, false));
   EXPECT_EQ(operators.switches, 1);
+}
+
+// Esc leaves either site menu (its Cancel key): the start ends, nothing else is asked.
+TEST_F(BasicModeTest, EscLeavesTheSiteMenu) {
+  MakeSites(true);
+  gAllSites.General.LastOpenSite = u"Road";
+  services.userMode = 0;
+  for (const bool opened : {true, false}) {
+    SCOPED_TRACE(opened);
+    driver.Then([opened](DialogDriver& d) {
+      EXPECT_EQ(Menu(d).m_title,
+                Text(opened ? IDS_BASIC_NO_COORDINATE_SYSTEM_TITLE : IDS_BASIC_SITE_MENU_TITLE));
+      d.Press(VK_ESCAPE);
+    });
+    if (opened) {
+      EXPECT_FALSE(StartBasicModeWorkOrder(false));
+    } else {
+      EXPECT_FALSE(RunBasicModeSiteMenu(true, false));
+    }
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(operators.switches, 0);
+  }
 }
 
 }  // namespace
