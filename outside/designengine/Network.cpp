@@ -30,6 +30,7 @@ using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = K::Point_2;
 struct VertexInfo {
   int input = -1;  // the input point it stands for; -1 for a crossing of constraints
+  int local = -1;  // its point in the network
 };
 struct FaceInfo {
   bool kept = true;  // false outside the boundary
@@ -146,8 +147,7 @@ Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>
 
 // The clockwise fan of `v` over the kept triangles; true when `v` lies on the network's outline.
 // `steps` is room for the clockwise steps from one neighbour to the next, kept between calls.
-bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, const std::vector<int>& localOfInput, std::vector<int>& fan,
-         std::vector<std::pair<int, int>>& steps) {
+bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, std::vector<int>& fan, std::vector<std::pair<int, int>>& steps) {
   fan.clear();
   steps.clear();
   if (cdt.dimension() < 2) return true;
@@ -160,8 +160,7 @@ bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, const std::vector<int>& localOfIn
       continue;
     }
     const int i = face->index(v);
-    steps.push_back({localOfInput[face->vertex(Cdt::cw(i))->info().input],
-                     localOfInput[face->vertex(Cdt::ccw(i))->info().input]});
+    steps.push_back({face->vertex(Cdt::cw(i))->info().local, face->vertex(Cdt::ccw(i))->info().local});
   } while (++face != done);
   if (steps.empty()) return true;
   // On the outline the fan starts at the neighbour no step leads to; inside anywhere.
@@ -266,18 +265,34 @@ Result LinkLayer(Context& context, int layer, Network& network) {
     network.y.push_back(inputs[i].y);
     network.z.push_back(inputs[i].z);
   }
-  network.fanStart.reserve(network.points.size() + 1);
-  network.links.reserve(network.points.size() * 7);
-  network.hull.reserve(network.points.size());
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    v->info().local = localOfInput[v->info().input];
+  // The fans are made in the triangulation's own order, in which its vertices and faces lie close
+  // together in memory (in input order every fan would be a walk to far places), then laid out
+  // by point.
+  const std::size_t count = network.points.size();
+  std::vector<int> made;
+  made.reserve(count * 7);
+  std::vector<std::pair<int, int>> madeAt(count);  // first link in `made`, number of links
+  network.hull.assign(count, 0);
   std::vector<int> fan;
   std::vector<std::pair<int, int>> steps;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (localOfInput[i] < 0) continue;
-    network.fanStart.push_back(static_cast<int>(network.links.size()));
-    network.hull.push_back(Fan(cdt, vertexOf[i], localOfInput, fan, steps) ? 1 : 0);
-    network.links.insert(network.links.end(), fan.begin(), fan.end());
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+    const int local = v->info().local;
+    if (local < 0) continue;
+    network.hull[local] = Fan(cdt, v, fan, steps) ? 1 : 0;
+    madeAt[local] = {static_cast<int>(made.size()), static_cast<int>(fan.size())};
+    made.insert(made.end(), fan.begin(), fan.end());
   }
-  network.fanStart.push_back(static_cast<int>(network.links.size()));
+  network.fanStart.resize(count + 1);
+  network.links.resize(made.size());
+  int at = 0;
+  for (std::size_t local = 0; local < count; ++local) {
+    network.fanStart[local] = at;
+    std::copy_n(made.begin() + madeAt[local].first, madeAt[local].second, network.links.begin() + at);
+    at += madeAt[local].second;
+  }
+  network.fanStart[count] = at;
   return Result::Ok;
 }
 
