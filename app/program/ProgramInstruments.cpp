@@ -151,6 +151,8 @@ bool ProgramInstrumentHooks::TsGetServiceTime(int year, int month, int day, int&
   return Current() && Current()->GetServiceTime(year, month, day, first, second, third, number);
 }
 
+void ProgramInstrumentHooks::RunTsConnectionFlow(TSConnection* found) { TsConnectionFound(found); }
+
 void ProgramSettingsHooks::SetTargetHeight(double metres) { CTsManager::SetTargetHeight(metres); }
 void ProgramSettingsHooks::SetInstrumentHeight(double metres) { CTsManager::SetInstrumentHeight(metres); }
 void ProgramSettingsHooks::SetManualShotEdmMode(int mode) { CTsManager::SetManualShotEdmMode(mode); }

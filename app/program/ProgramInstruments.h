@@ -81,6 +81,8 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   CString TsGetRadioFirmwareVersion() override;
   bool TsIsRemoteRadioTolby(bool& answer) override;
   bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
+  // Message 0x3500: the found connection made current, then the current one started.
+  void RunTsConnectionFlow(TSConnection* found) override;
 };
 
 // The map's hooks: the GNSS part (the simulated receiver, the handler list, the antenna height).

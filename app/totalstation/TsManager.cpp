@@ -11,6 +11,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
 #include "app/gnss/AutoDetect.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/services/FSApp.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManagerHooks.h"
@@ -156,6 +157,11 @@ int CTsManager::LibraryCount() { return static_cast<int>(State().libraries.size(
 
 void CTsManager::AddConnection(TSConnection* connection) {
   if (connection) State().connections.push_back(connection);
+}
+
+bool CTsManager::IsListed(TSConnection* connection) {
+  const auto& list = State().connections;
+  return std::find(list.begin(), list.end(), connection) != list.end();
 }
 
 void CTsManager::RemoveConnection(TSConnection* connection) {
@@ -364,6 +370,18 @@ double ZenithAngleToPoint(const CLocation& location) {
 double DistanceToPoint(const CLocation& location) {
   if (!CTsManager::HasStation()) return kNullValue;
   return Distance2D(CTsManager::Station(), location);
+}
+
+bool PostTsConnectionFound(TSConnection* connection) {
+  return PostToMainWindow(kMsgRunTsConnectionFlow, 1, reinterpret_cast<std::intptr_t>(connection)) != 0;
+}
+
+void TsConnectionFound(TSConnection* found) {
+  if (found) {
+    if (!CTsManager::IsListed(found)) CTsManager::AddConnection(found);
+    CTsManager::SetCurrentConnection(found);
+  }
+  if (TSConnection* current = CTsManager::CurrentConnection()) StartTsConnectionHook(*current);
 }
 
 bool IsTargetLockedAndTracking() {

@@ -44,6 +44,7 @@ class CTsManager {
   // ---- connections ----
   static void AddConnection(TSConnection* connection);
   static void RemoveConnection(TSConnection* connection);
+  static bool IsListed(TSConnection* connection);
   static void SetCurrentConnection(TSConnection* connection);
   static TSConnection* CurrentConnection();
   static bool HasCurrentConnection() { return CurrentConnection() != nullptr; }
@@ -114,6 +115,10 @@ double DistanceToPoint(const CLocation& location);
 
 // The current connection is locked on its target and tracking it (lock status not 0, 2 or 3).
 bool IsTargetLockedAndTracking();
-// Posts message 0x3500 (wParam 1, lParam the connection) to the main window: the connection
-// has been added and made current, and its start runs on the user-interface thread.
-void PostTsConnectionFound(TSConnection* connection);
+// Posts message 0x3500 (wParam 1, lParam the connection) to the main window from the thread
+// that found the instrument; the user-interface thread then adds the connection, makes it
+// current and starts it (TsConnectionFound). False when the main window is gone.
+bool PostTsConnectionFound(TSConnection* connection);
+// The user-interface thread's side: adds the found connection (when not yet listed) and makes it
+// current, then starts the current connection.
+void TsConnectionFound(TSConnection* found);

@@ -22,3 +22,7 @@ void StopTsPlayback() {
 void PublishCurrentTsPositionHook() {
   if (Hooks().publishPosition) Hooks().publishPosition();
 }
+
+void StartTsConnectionHook(TSConnection& connection) {
+  if (Hooks().startConnection) Hooks().startConnection(connection);
+}

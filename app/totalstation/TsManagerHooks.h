@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TSConnection;
+
 struct TsManagerHooks {
   // Runs the target selection dialog; false when none could be shown or it was cancelled.
   std::function<bool()> runTargetSelection;
@@ -14,6 +16,8 @@ struct TsManagerHooks {
   std::function<void()> stopPlayback;
   // Publishes the current connection's new observation as the current position.
   std::function<void()> publishPosition;
+  // Starts the current connection (its initialisation and start-up dialogs) once it is current.
+  std::function<void(TSConnection&)> startConnection;
 };
 
 // Installs hooks (empty members: the defaults). Returns the ones before.
@@ -22,3 +26,4 @@ TsManagerHooks SetTsManagerHooks(TsManagerHooks hooks);
 bool RunTsTargetSelection();
 void StopTsPlayback();
 void PublishCurrentTsPositionHook();
+void StartTsConnectionHook(TSConnection& connection);

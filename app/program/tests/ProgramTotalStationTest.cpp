@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
 #include <vector>
 
 #include "app/coordsys/services/TsFaceChange.h"
@@ -18,6 +19,7 @@
 #include "app/shell/startup/Startup.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/foundation/values/MeasuredPosition.h"
@@ -90,6 +92,26 @@ TEST_F(ProgramTotalStationTest, TheFramesCodesReachTheManagersHandlers) {
   dialog.DestroyWindow();
   CTsManager::BroadcastEvent(0, 11);
   EXPECT_EQ(dialog.events.size(), expected.size()) << "a destroyed dialog hears nothing";
+  frame.DestroyWindow();
+}
+
+TEST_F(ProgramTotalStationTest, AFoundConnectionTravelsToTheFrameWhichMakesItCurrentAndStartsIt) {
+  std::vector<TSConnection*> started;
+  SetTsManagerHooks({.startConnection = [&](TSConnection& c) { started.push_back(&c); }});
+  CFSMainFrame frame;
+  ASSERT_TRUE(frame.CreateFrame());
+  auto* found = new TSDebugConnection(1, true, true);
+  bool posted = false;
+  std::thread([&] { posted = PostTsConnectionFound(found); }).join();  // the detection's worker
+  EXPECT_TRUE(posted);
+  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr) << "not before the frame has it";
+  marvek::ui::PumpPending();
+  EXPECT_EQ(CTsManager::CurrentConnection(), found);
+  EXPECT_TRUE(CTsManager::IsListed(found));
+  EXPECT_THAT(started, ElementsAre(found));
+  frame.SendMessage(kMsgRunTsConnectionFlow);
+  EXPECT_THAT(started, ElementsAre(found, found)) << "without a found one the current one starts";
+  SetTsManagerHooks({});
   frame.DestroyWindow();
 }
 

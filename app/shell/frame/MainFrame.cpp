@@ -229,7 +229,9 @@ LRESULT CFSMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CFSApp* app = GetFSApp();
       marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
       if (app) app->PauseDetectors(true, true);
-      if (hooks.HasTsConnection()) hooks.RunTsConnectionFlow();
+      // The found connection travels in the second parameter; without one the current one starts.
+      auto* found = reinterpret_cast<TSConnection*>(lParam);
+      if (found || hooks.HasTsConnection()) hooks.RunTsConnectionFlow(found);
       if (app) app->ResumeDetectors(true);
       return 0;
     }

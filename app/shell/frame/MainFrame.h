@@ -21,7 +21,7 @@ class CFSApp;
 
 // Private messages of the main frame.
 inline constexpr UINT kMsgTsDataChanged = 0x8401;        // total-station notification, low word: the code
-inline constexpr UINT kMsgRunTsConnectionFlow = 0x3500;  // run the connection flow on this thread
+inline constexpr UINT kMsgRunTsConnectionFlow = 0x3500;  // run the connection flow; lParam: a found connection
 inline constexpr UINT kMsgGpsReceiverFound = 0x3601;     // wParam: the receiver connection (one reference)
 inline constexpr UINT kMsgGpsReceiverOverBluetooth = 0x3602;
 inline constexpr UINT kMsgShowOperationFailed = 0x9242;

@@ -99,8 +99,10 @@ class ShellHooks : public ui::InstrumentHooks {
   // Starts the newer robotic instruments' driver again with its stored settings.
   virtual void RestartNerixDriver();
   virtual void SetTsBatteryTypeAsked() {}
-  // The connection flow that must run on the user-interface thread.
-  virtual void RunTsConnectionFlow() {}
+  // The connection flow that must run on the user-interface thread: `found` is the connection
+  // the detection found (message 0x3500), which the flow makes current first; null starts the
+  // current one.
+  virtual void RunTsConnectionFlow(TSConnection* found) { (void)found; }
   // The instrument's level, radio channel and external battery type dialogs.
   virtual void ShowTsLevelDialog() {}
   virtual void ShowTsRadioChannelDialog() {}

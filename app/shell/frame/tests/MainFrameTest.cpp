@@ -301,6 +301,17 @@ TEST_F(MainFrameTest, ConnectionFlowRunsWithBothDetectorsPausedUntilIdle) {
   frame.SendMessage(kMsgRunTsConnectionFlow);
   EXPECT_THAT(hooks.log, ElementsAre("gps pause", "gps wait", "ts pause", "ts wait", "connection flow",
                                      "gps resume", "ts resume"));
+  hooks.log.clear();
+  // A connection the detection found, though none is current yet.
+  hooks.tsConnected = false;
+  int found = 0;
+  frame.SendMessage(kMsgRunTsConnectionFlow, 1, reinterpret_cast<LPARAM>(&found));
+  EXPECT_THAT(hooks.log, ElementsAre("gps pause", "gps wait", "ts pause", "ts wait",
+                                     "connection flow of a found connection", "gps resume", "ts resume"));
+  hooks.log.clear();
+  frame.SendMessage(kMsgRunTsConnectionFlow);
+  EXPECT_THAT(hooks.log, ElementsAre("gps pause", "gps wait", "ts pause", "ts wait", "gps resume", "ts resume"))
+      << "neither found nor current: no flow";
 }
 
 TEST_F(MainFrameTest, ReceiverFoundStartsTheRoverAndForgetsTheConnectionWhenThatFails) {

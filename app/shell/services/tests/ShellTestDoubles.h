@@ -68,7 +68,9 @@ class RecordingShellHooks : public ShellHooks {
   void TsUnregisterDataChangeNotification(HWND) override { log.push_back("unregister notification"); }
   TsStartupState TsStartup() override { return startup; }
   void SetTsBatteryTypeAsked() override { startup.batteryTypeAsked = true; }
-  void RunTsConnectionFlow() override { log.push_back("connection flow"); }
+  void RunTsConnectionFlow(TSConnection* found) override {
+    log.push_back(found ? "connection flow of a found connection" : "connection flow");
+  }
   void ShowTsLevelDialog() override { log.push_back("level dialog"); }
   void ShowTsRadioChannelDialog() override { log.push_back("radio channel dialog"); }
   void ShowTsSelectExBatteryDialog(bool startUp) override {
