@@ -199,11 +199,16 @@ class ProgramModeDialogServices : public modes::ModeDialogServices {
   }
 };
 
-// The map's work-order hooks, and the grade and thickness offsets read from each work order that
-// opens.
+// The map's work-order hooks, the grade and thickness offsets read from each work order that
+// opens, and the document's point count (a work order without a state holds measured data when
+// its job has points).
 class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
  public:
   void LoadWorkOrderObjects(CIniFile&) override { geometry::LoadWorkOrderOffsets(); }
+  long DocumentPointCount() override {
+    CFSDocument* document = GetDocument();
+    return document ? document->GetPointDatabase().GetCount() : 0;
+  }
 };
 
 // The shell's geodata folders: the one beside the data root, which start-up fills with the grid

@@ -1,5 +1,6 @@
 // The lower layers' hooks as the program's assembly answers them: each work order that opens
-// brings its own grade and thickness offsets, a boundary whose closing edge would cross it is not
+// brings its own grade and thickness offsets, a work order without a state holds measured data
+// when the job has points, a boundary whose closing edge would cross it is not
 // closed, and the geoid chooser and the calibration job files look in the geodata folder that
 // start-up fills.
 
@@ -68,6 +69,21 @@ TEST_F(ProgramHooksTest, EachWorkOrderOpensWithItsOwnOffsets) {
   EXPECT_EQ(WorkOrderGradeOffsets().GetType(), 0);
   EXPECT_DOUBLE_EQ(WorkOrderThicknessOffsets().GetValue(), 0.0);
   EXPECT_EQ(WorkOrderThicknessOffsets().GetType(), 0);
+}
+
+TEST_F(ProgramHooksTest, AWorkOrderWithoutAStateHoldsMeasuredDataWhenItsJobHasPoints) {
+  const fs::path settings = marvek::testing::WriteFile(folder / "WorkOrder.ini", "[Grade]\r\nSurfaceOffset=0\r\n");
+  CFSDocument document;
+  ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "job.fsj")));
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(settings)));
+  EXPECT_EQ(gWorkOrder.Tracking.ClosedState, 1) << "no points: open without data";
+  CloseWorkOrderSettings();
+  marvek::testing::WriteFile(settings, "[Grade]\r\nSurfaceOffset=0\r\n");
+  int32_t layer = -1;
+  ASSERT_TRUE(document.FindOrAddLayer(CString(u"Survey"), layer, true));
+  ASSERT_NE(document.AddPoint(layer, CLocation(1, 2, 3), CString(u"P1"), CString()), nullptr);
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(settings)));
+  EXPECT_EQ(gWorkOrder.Tracking.ClosedState, 2);
 }
 
 TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
