@@ -1,4 +1,5 @@
-// Format and Parse of the real-number engine, and Format through the converter object.
+// Format and Parse of the real-number engine, Format through the converter object, and the
+// length object's Format and Parse with its unit symbol.
 
 #include <benchmark/benchmark.h>
 
@@ -77,5 +78,46 @@ void BM_RealConverterFormat(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RealConverterFormat)->Threads(1)->Threads(4)->UseRealTime();
+
+// The length object with three decimals and the unit shown: Format, and Parse of such texts.
+void BM_LengthConverterFormat(benchmark::State& state) {
+  marvek::com::ComPtr<quantix::ILengthConverter> length;
+  quantix::CreateLengthConverter(nullptr, quantix::ILengthConverter::iid, length.PutVoid());
+  length->put_DecimalPlaces(3);
+  length->put_UnitShown(VARIANT_TRUE);
+  const std::vector<double> values = Values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BSTR text = nullptr;
+    length->Format(values[i++ & 1023], &text);
+    benchmark::DoNotOptimize(text);
+    SysFreeString(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LengthConverterFormat);
+
+void BM_LengthConverterParse(benchmark::State& state) {
+  marvek::com::ComPtr<quantix::ILengthConverter> length;
+  quantix::CreateLengthConverter(nullptr, quantix::ILengthConverter::iid, length.PutVoid());
+  length->put_DecimalPlaces(3);
+  length->put_UnitShown(VARIANT_TRUE);
+  std::vector<BSTR> texts;
+  for (double v : Values()) {
+    BSTR text = nullptr;
+    length->Format(v, &text);
+    texts.push_back(text);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double value = 0;
+    VARIANT_BOOL success = VARIANT_FALSE;
+    length->Parse(texts[i++ & 1023], &value, &success);
+    benchmark::DoNotOptimize(value);
+  }
+  for (BSTR text : texts) SysFreeString(text);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LengthConverterParse);
 
 }  // namespace

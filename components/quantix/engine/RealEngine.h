@@ -64,6 +64,7 @@ class RealEngine : public DoubleConverterBase {
   virtual HRESULT ParseUnsigned(TextScanner& scanner, double* value, VARIANT_BOOL* success, bool* sawDecimal);
 
   const OwnedString& ExponentSymbol() const { return m_exponentSymbol; }
+  VARIANT_BOOL ParseScientific() const { return m_parseScientific; }
 
  private:
   Affixes Signs() const;

@@ -17,6 +17,10 @@ class TextScanner {
 
   // The character at the cursor; NUL at the end.
   char16_t Peek() const { return position_ < text_.size() ? text_[position_] : u'\0'; }
+  // The character `offset` places past the cursor; NUL past the end.
+  char16_t PeekAt(std::size_t offset) const {
+    return position_ + offset < text_.size() ? text_[position_ + offset] : u'\0';
+  }
   bool AtEnd() const { return Peek() == u'\0'; }
   void Advance(std::size_t count = 1) { position_ += count; }
   std::size_t Position() const { return position_; }

@@ -128,6 +128,7 @@ std::u16string TypeLibraryKey() { return u"TypeLib\\" + GuidText(LIBID_COREQTXLi
 const std::vector<ClassEntry>& ClassTable() {
   static const std::vector<ClassEntry> table = {
       {CLSID_RealConverter, u"Real", &CreateRealConverter},
+      {CLSID_LengthConverter, u"Length", &CreateLengthConverter},
       {CLSID_IntegerConverter, u"Integer", &CreateIntegerConverter},
   };
   return table;

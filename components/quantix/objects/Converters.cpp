@@ -304,4 +304,216 @@ HRESULT CreateIntegerConverter(IUnknown* outer, REFIID riid, void** object) {
   return marvek::com::CreateComObject<IntegerConverter>(outer, riid, object);
 }
 
+// ---- LengthConverter -------------------------------------------------------------------------
+
+void* LengthConverter::InterfaceFor(REFIID iid) {
+  if (iid == ILengthConverter::iid) return static_cast<ILengthConverter*>(this);
+  if (iid == IDoubleConverter::iid) return static_cast<IDoubleConverter*>(this);
+  return nullptr;
+}
+
+HRESULT LengthConverter::Format(double Meters, BSTR* Text) {
+  return Locked([&](auto& e) { return e.Format(Meters, Text); });
+}
+
+HRESULT LengthConverter::Parse(BSTR Text, double* Meters, VARIANT_BOOL* Success) {
+  return Locked([&](auto& e) { return e.Parse(Text, Meters, Success); });
+}
+
+HRESULT LengthConverter::get_DecimalPlaces(LONG* value) {
+  return Locked([&](auto& e) { return e.get_DecimalPlaces(value); });
+}
+
+HRESULT LengthConverter::put_DecimalPlaces(LONG value) {
+  return Locked([&](auto& e) { return e.put_DecimalPlaces(value); });
+}
+
+HRESULT LengthConverter::get_PositivePrefix(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_PositivePrefix(value); });
+}
+
+HRESULT LengthConverter::put_PositivePrefix(BSTR value) {
+  return Locked([&](auto& e) { return e.put_PositivePrefix(value); });
+}
+
+HRESULT LengthConverter::get_NegativePrefix(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_NegativePrefix(value); });
+}
+
+HRESULT LengthConverter::put_NegativePrefix(BSTR value) {
+  return Locked([&](auto& e) { return e.put_NegativePrefix(value); });
+}
+
+HRESULT LengthConverter::get_PositiveSuffix(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_PositiveSuffix(value); });
+}
+
+HRESULT LengthConverter::put_PositiveSuffix(BSTR value) {
+  return Locked([&](auto& e) { return e.put_PositiveSuffix(value); });
+}
+
+HRESULT LengthConverter::get_NegativeSuffix(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_NegativeSuffix(value); });
+}
+
+HRESULT LengthConverter::put_NegativeSuffix(BSTR value) {
+  return Locked([&](auto& e) { return e.put_NegativeSuffix(value); });
+}
+
+HRESULT LengthConverter::get_DecimalSeparator(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_DecimalSeparator(value); });
+}
+
+HRESULT LengthConverter::put_DecimalSeparator(BSTR value) {
+  return Locked([&](auto& e) { return e.put_DecimalSeparator(value); });
+}
+
+HRESULT LengthConverter::get_GroupingSeparator(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_GroupingSeparator(value); });
+}
+
+HRESULT LengthConverter::put_GroupingSeparator(BSTR value) {
+  return Locked([&](auto& e) { return e.put_GroupingSeparator(value); });
+}
+
+HRESULT LengthConverter::get_LeadingZeros(LONG* value) {
+  return Locked([&](auto& e) { return e.get_LeadingZeros(value); });
+}
+
+HRESULT LengthConverter::put_LeadingZeros(LONG value) {
+  return Locked([&](auto& e) { return e.put_LeadingZeros(value); });
+}
+
+HRESULT LengthConverter::get_TrailingZeros(LONG* value) {
+  return Locked([&](auto& e) { return e.get_TrailingZeros(value); });
+}
+
+HRESULT LengthConverter::put_TrailingZeros(LONG value) {
+  return Locked([&](auto& e) { return e.put_TrailingZeros(value); });
+}
+
+HRESULT LengthConverter::get_GroupingSize(LONG* value) {
+  return Locked([&](auto& e) { return e.get_GroupingSize(value); });
+}
+
+HRESULT LengthConverter::put_GroupingSize(LONG value) {
+  return Locked([&](auto& e) { return e.put_GroupingSize(value); });
+}
+
+HRESULT LengthConverter::get_Unit(LONG* value) {
+  return Locked([&](auto& e) { return e.get_Unit(value); });
+}
+
+HRESULT LengthConverter::put_Unit(LONG value) {
+  return Locked([&](auto& e) { return e.put_Unit(value); });
+}
+
+HRESULT LengthConverter::get_UnitShown(VARIANT_BOOL* value) {
+  return Locked([&](auto& e) { return e.get_UnitShown(value); });
+}
+
+HRESULT LengthConverter::put_UnitShown(VARIANT_BOOL value) {
+  return Locked([&](auto& e) { return e.put_UnitShown(value); });
+}
+
+HRESULT LengthConverter::get_UnitSpaced(VARIANT_BOOL* value) {
+  return Locked([&](auto& e) { return e.get_UnitSpaced(value); });
+}
+
+HRESULT LengthConverter::put_UnitSpaced(VARIANT_BOOL value) {
+  return Locked([&](auto& e) { return e.put_UnitSpaced(value); });
+}
+
+HRESULT LengthConverter::get_UnitSymbol(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_UnitSymbol(value); });
+}
+
+HRESULT LengthConverter::get_UnitSymbols(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_UnitSymbols(value); });
+}
+
+HRESULT LengthConverter::put_UnitSymbols(BSTR value) {
+  return Locked([&](auto& e) { return e.put_UnitSymbols(value); });
+}
+
+HRESULT LengthConverter::Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) {
+  return Locked([&](auto& e) { return e.Convert(FromUnit, FromValue, ToUnit, ToValue); });
+}
+
+HRESULT LengthConverter::get_CustomUnitConversionFactor(double* value) {
+  return Locked([&](auto& e) { return e.get_CustomUnitConversionFactor(value); });
+}
+
+HRESULT LengthConverter::put_CustomUnitConversionFactor(double value) {
+  return Locked([&](auto& e) { return e.put_CustomUnitConversionFactor(value); });
+}
+
+HRESULT LengthConverter::get_CustomUnitSymbol(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_CustomUnitSymbol(value); });
+}
+
+HRESULT LengthConverter::put_CustomUnitSymbol(BSTR value) {
+  return Locked([&](auto& e) { return e.put_CustomUnitSymbol(value); });
+}
+
+HRESULT LengthConverter::LoadRegionalSettings(LONG localeId) {
+  return Locked([&](auto& e) { return LoadUnitRegionalSettings(e, static_cast<LCID>(localeId), 102); });
+}
+
+HRESULT LengthConverter::get_NegativeSign(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_NegativeSign(value); });
+}
+
+HRESULT LengthConverter::put_NegativeSign(BSTR value) {
+  return Locked([&](auto& e) { return e.put_NegativeSign(value); });
+}
+
+HRESULT LengthConverter::get_PositiveSign(BSTR* value) {
+  return Locked([&](auto& e) { return e.get_PositiveSign(value); });
+}
+
+HRESULT LengthConverter::put_PositiveSign(BSTR value) {
+  return Locked([&](auto& e) { return e.put_PositiveSign(value); });
+}
+
+HRESULT LengthConverter::get_LenientParsing(VARIANT_BOOL* value) {
+  return Locked([&](auto& e) { return e.get_LenientParsing(value); });
+}
+
+HRESULT LengthConverter::put_LenientParsing(VARIANT_BOOL value) {
+  return Locked([&](auto& e) { return e.put_LenientParsing(value); });
+}
+
+HRESULT LengthConverter::Clone(ILengthConverter** ppi) { return CloneOf<LengthConverter>(*this, ppi); }
+
+HRESULT LengthConverter::get_RealFormat(LONG* value) {
+  return Locked([&](auto& e) { return e.get_RealFormat(value); });
+}
+
+HRESULT LengthConverter::put_RealFormat(LONG value) {
+  return Locked([&](auto& e) { return e.put_RealFormat(value); });
+}
+
+HRESULT LengthConverter::get_ParseScientific(VARIANT_BOOL* value) {
+  return Locked([&](auto& e) { return e.get_ParseScientific(value); });
+}
+
+HRESULT LengthConverter::put_ParseScientific(VARIANT_BOOL value) {
+  return Locked([&](auto& e) { return e.put_ParseScientific(value); });
+}
+
+LengthConverter* LengthConverter::GetThis() { return this; }
+
+HRESULT LengthConverter::ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) {
+  return Locked([&](auto& e) {
+    VariantInit(value);
+    value->vt = VT_R8;
+    return e.Parse(text, &value->dblVal, success);
+  });
+}
+
+HRESULT CreateLengthConverter(IUnknown* outer, REFIID riid, void** object) {
+  return marvek::com::CreateComObject<LengthConverter>(outer, riid, object);
+}
+
 }  // namespace quantix

@@ -267,6 +267,7 @@ TEST(Catalogue, InterfacesAndMembers) {
   const Case cases[] = {
       {u"IDoubleConverter", IDoubleConverter::iid, 5},
       {u"IRealConverter", IRealConverter::iid, 34},
+      {u"ILengthConverter", ILengthConverter::iid, 48},
       {u"IIntegerConverter", IIntegerConverter::iid, 24},
   };
   ASSERT_EQ(library.interfaces.size(), std::size(cases));
