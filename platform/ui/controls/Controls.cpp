@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -600,18 +601,61 @@ class EditControl : public Control {
     if (whole.cx <= width) m_scroll = 0;
   }
 
+  // The lines shown: the text's own lines, each wrapped at words to the client width unless the
+  // edit scrolls sideways (ES_AUTOHSCROLL), as a multi-line edit does.
   std::vector<std::u16string> Lines() const {
     std::vector<std::u16string> lines;
+    const bool wrap = Multi() && !(Style() & ES_AUTOHSCROLL);
+    std::optional<DcScope> measure;
+    if (wrap) measure.emplace(m_hwnd, Font());
+    const int width = static_cast<int>(ClientRect().right) - 2 * kMargin;
     std::size_t start = 0;
     for (;;) {
       std::size_t stop = m_text.find(u'\n', start);
       std::u16string line = m_text.substr(start, stop == std::u16string::npos ? std::u16string::npos : stop - start);
       if (!line.empty() && line.back() == u'\r') line.pop_back();
-      lines.push_back(std::move(line));
+      if (wrap)
+        WrapLine(measure->dc(), line, width, lines);
+      else
+        lines.push_back(std::move(line));
       if (stop == std::u16string::npos) break;
       start = stop + 1;
     }
     return lines;
+  }
+
+  // Appends `line` broken after runs of spaces so that each piece is no wider than `width` (the
+  // spaces at a break dropped); a word wider than a whole line is broken where it reaches the edge.
+  static void WrapLine(HDC dc, const std::u16string& line, int width, std::vector<std::u16string>& out) {
+    const auto advance = [dc](char16_t c) {
+      SIZE size{};
+      GetTextExtentPoint32(dc, &c, 1, &size);
+      return static_cast<int>(size.cx);
+    };
+    std::size_t pos = 0;
+    const std::size_t n = line.size();
+    if (n == 0) out.emplace_back();
+    while (pos < n) {
+      int used = 0;
+      std::size_t lastBreak = std::u16string::npos;  // the end of the last word that fits
+      std::size_t i = pos;
+      for (; i < n; ++i) {
+        const int w = advance(line[i]);
+        if (line[i] == u' ') {
+          if (i > pos && line[i - 1] != u' ') lastBreak = i;
+          used += w;
+          continue;
+        }
+        if (used + w > width && i > pos) break;
+        used += w;
+      }
+      std::size_t end = i >= n ? n : lastBreak != std::u16string::npos ? lastBreak : std::max(i, pos + 1);
+      std::u16string piece = line.substr(pos, end - pos);
+      while (!piece.empty() && piece.back() == u' ') piece.pop_back();
+      out.push_back(std::move(piece));
+      pos = end;
+      while (pos < n && line[pos] == u' ') ++pos;
+    }
   }
 
   int LineHeight() const {

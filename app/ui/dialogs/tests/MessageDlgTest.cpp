@@ -124,6 +124,17 @@ TEST_F(MessageDlgTest, LineEndsAreMadeWholeAndALongTextPushesTheButtonsDown) {
   EXPECT_TRUE(scrolls);
 }
 
+// A text longer than the box is wide shows whole, wrapped at words.
+TEST_F(MessageDlgTest, ALongLineWrapsAtWords) {
+  LRESULT lines = 0;
+  driver.Then([&](DialogDriver& d) {
+    lines = ::SendMessage(d.Control(1007), EM_GETLINECOUNT, 0, 0);
+    d.Press(VK_RETURN);
+  });
+  ShowMessage(u"This needs an open work order and a design with a surface model. Open or make one now?", MB_OK);
+  EXPECT_GE(lines, 2);
+}
+
 TEST_F(MessageDlgTest, AFourthButtonIsNotAdded) {
   CFSMessageDlg box;
   box.AddButtonById(EnterKeyImage(), 5035, IDOK);

@@ -216,6 +216,36 @@ TEST_F(ControlsTest, ReadOnlyNotesScrollByKeysAndScrollMessages) {
   EXPECT_EQ(driver.Text(kNotes), CString(text.c_str()));  // read-only
 }
 
+// A multi-line edit wraps its lines at words to its width (a word wider than the edit at its
+// edge), unless it scrolls sideways.
+TEST_F(ControlsTest, MultiLineEditsWrapLongLinesUnlessTheyScrollSideways) {
+  HWND notes = driver.Control(kNotes);
+  std::u16string words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  const struct {
+    std::u16string text;
+    bool autoScroll;
+    bool wrapped;
+  } cases[] = {
+      {u"short", false, false},
+      {words, false, true},
+      {std::u16string(200, u'x'), false, true},
+      {words, true, false},
+  };
+  const LONG style = ::GetWindowLong(notes, GWL_STYLE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.text.substr(0, 10)) + (c.autoScroll ? " sideways" : ""));
+    ::SetWindowLong(notes, GWL_STYLE, c.autoScroll ? style | ES_AUTOHSCROLL : style & ~ES_AUTOHSCROLL);
+    ::SetWindowText(notes, (c.text + u"\r\nlast").c_str());
+    const auto lines = ::SendMessage(notes, EM_GETLINECOUNT, 0, 0);
+    if (c.wrapped)
+      EXPECT_GT(lines, 2);
+    else
+      EXPECT_EQ(lines, 2);
+  }
+  ::SetWindowLong(notes, GWL_STYLE, style);
+}
+
 TEST_F(ControlsTest, TapsOnTheScrollBarsOfListsAndNotesScrollThem) {
   HWND list = driver.Control(kList);
   for (int i = 0; i < 12; ++i)
