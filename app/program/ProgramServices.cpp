@@ -5,6 +5,12 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/MeasuredPosition.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/planes/Offsets.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -17,14 +23,11 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/MapServices.h"
 #include "app/modes/pickers/SurfaceLinePickers.h"
-#include "app/geometry/alignment/PolyAlignment.h"
-#include "app/geometry/planes/Offsets.h"
+#include "app/program/ProgramInstruments.h"
 #include "app/shell/folders/DataRoot.h"
+#include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
-#include "app/program/ProgramInstruments.h"
-#include "app/shell/startup/Startup.h"
-#include "app/ui/dialogs/MessageDlg.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
@@ -32,7 +35,7 @@
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
-#include "app/foundation/values/MeasuredPosition.h"
+#include "app/ui/dialogs/MessageDlg.h"
 
 namespace marvek::program {
 
@@ -199,15 +202,50 @@ class ProgramModeDialogServices : public modes::ModeDialogServices {
   }
 };
 
+constexpr char16_t kWorkingAlignmentSection[] = u"WorkingAlignment";
+
+// Makes the alignment (a new, empty line alignment when null) the program's current one and saves
+// it as the work order's working alignment.
+void MakeWorkingAlignment(CAlignment* alignment, CIniFile& file) {
+  ZtRefPtr<CAlignment> working = alignment;
+  if (!working) working = new CPolyAlignment();
+  ::SetCurrentAlignment(working.Get());
+  working->Save(file, kWorkingAlignmentSection);
+}
+
 // The map's work-order hooks, the grade and thickness offsets read from each work order that
-// opens, and the document's point count (a work order without a state holds measured data when
-// its job has points).
+// opens, the document's point count (a work order without a state holds measured data when its
+// job has points), and the work order's working alignment as the program's current one.
 class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
  public:
   void LoadWorkOrderObjects(CIniFile&) override { geometry::LoadWorkOrderOffsets(); }
   long DocumentPointCount() override {
     CFSDocument* document = GetDocument();
     return document ? document->GetPointDatabase().GetCount() : 0;
+  }
+  bool LoadWorkingAlignment(CIniFile& file) override {
+    ZtRefPtr<CPolyAlignment> alignment = new CPolyAlignment();
+    if (!alignment->Load(file, kWorkingAlignmentSection, false)) {
+      ::SetCurrentAlignment(nullptr);
+      return false;
+    }
+    const auto& line = gWorkOrder.Stakeout;
+    alignment->SetOffsets(line.HorzOffset, line.VertOffset, line.StartStation, line.TangentPoints);
+    alignment->SetStakingInterval(gAllSites.Stakeout.DefaultLineStationInterval);
+    ::SetCurrentAlignment(alignment.Get());
+    return true;
+  }
+  void SaveWorkingAlignment(CIniFile& file, bool clear, bool) override {
+    MakeWorkingAlignment(clear ? nullptr : ::CurrentAlignment().Get(), file);
+  }
+};
+
+// The change modes' working alignment is the program's current one.
+class ProgramChangeModeServices : public ChangeModeServices {
+ public:
+  ZtRefPtr<CAlignment> GetWorkingAlignment() override { return ::CurrentAlignment(); }
+  void SetWorkingAlignment(CAlignment* alignment) override {
+    if (alignment) MakeWorkingAlignment(alignment, WorkOrderIniFile());
   }
 };
 
@@ -257,6 +295,8 @@ ProgramAssembly::ProgramAssembly()
       m_previousDesignElevations(SetDesignElevationSource(m_designElevations.get())),
       m_workReport(std::make_unique<DocumentWorkReport>()),
       m_previousWorkReport(sitedata::SetWorkReportHooks(m_workReport.get())),
+      m_changeModeServices(std::make_unique<ProgramChangeModeServices>()),
+      m_previousChangeModeServices(SetChangeModeServices(m_changeModeServices.get())),
       m_instrumentHooks(std::make_unique<ProgramInstrumentHooks>()),
       m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
       m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
@@ -276,6 +316,7 @@ ProgramAssembly::~ProgramAssembly() {
   shell::SetShellHooks(m_previousShellHooks);
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
+  SetChangeModeServices(m_previousChangeModeServices);
   sitedata::SetWorkReportHooks(m_previousWorkReport);
   SetDesignElevationSource(m_previousDesignElevations);
   coordsys::SetGeoDataFolderSource(m_previousGeoDataFolders);

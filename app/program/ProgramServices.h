@@ -35,6 +35,7 @@ class ExportMenuServices;
 class GeoidFileChooser;
 namespace marvek {
 class AlignmentHooks;
+class ChangeModeServices;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
 }
@@ -191,6 +192,8 @@ class ProgramAssembly {
   const CDesignElevationSource* m_previousDesignElevations = nullptr;
   std::unique_ptr<sitedata::WorkReportHooks> m_workReport;
   sitedata::WorkReportHooks* m_previousWorkReport = nullptr;
+  std::unique_ptr<ChangeModeServices> m_changeModeServices;
+  ChangeModeServices* m_previousChangeModeServices = nullptr;
   // The instruments' hooks (the shell's and the toolkit's), the settings setters' hooks with the
   // GNSS part, and the GNSS state's questions to the open document.
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;

@@ -132,7 +132,6 @@ const std::vector<std::string> kAwaiting = {
 // Slots whose default is the program's own answer, with what it answers from.
 const std::vector<std::string> kOwnDefault = {
     "basic-mode services: the running program's change of operator and the site dialogs' mode",
-    "change-mode services: the work-order and design changes through the site dialogs",
     "machine-control coordinate systems: the program's coordinate-system components",
     "memory-card saver hooks: the program's card and design choices",
     "mode menus' site answers: the open document's design",

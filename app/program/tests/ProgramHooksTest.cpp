@@ -1,5 +1,5 @@
 // The lower layers' hooks as the program's assembly answers them: each work order that opens
-// brings its own grade and thickness offsets, a work order without a state holds measured data
+// brings its own grade and thickness offsets and working alignment, a work order without a state holds measured data
 // when the job has points, a boundary whose closing edge would cross it is not
 // closed, and the geoid chooser and the calibration job files look in the geodata folder that
 // start-up fills.
@@ -13,12 +13,16 @@
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
+#include "app/gnss/PositionService.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/FSApp.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/wizards/ChangeModes.h"
+#include "common/files/IniFile.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/LanguageTexts.h"
@@ -84,6 +88,30 @@ TEST_F(ProgramHooksTest, AWorkOrderWithoutAStateHoldsMeasuredDataWhenItsJobHasPo
   ASSERT_NE(document.AddPoint(layer, CLocation(1, 2, 3), CString(u"P1"), CString()), nullptr);
   ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(settings)));
   EXPECT_EQ(gWorkOrder.Tracking.ClosedState, 2);
+}
+
+TEST_F(ProgramHooksTest, EachWorkOrderBringsItsWorkingAlignment) {
+  CPolyAlignment line;
+  line.SetFromTwoPoints(CLocation(0, 0, 10), CLocation(30, 40, 12));
+  const fs::path first = folder / "First.ini";
+  marvek::testing::WriteFile(first, "[Stakeout]\r\nHorzOffset=2\r\n");
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(first)));
+  ASSERT_TRUE(line.Save(WorkOrderIniFile(), u"WorkingAlignment"));
+  CloseWorkOrderSettings();
+  const fs::path second = marvek::testing::WriteFile(folder / "Second.ini", "[Grade]\r\nSurfaceOffset=0\r\n");
+
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(first)));
+  ZtRefPtr<CAlignment> working = CurrentAlignment();
+  ASSERT_TRUE(working);
+  EXPECT_NEAR(working->GetStartStation(), 0.0, 1e-9);
+  EXPECT_NEAR(working->GetEndStation(), 50.0, 1e-6);
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(second)));
+  EXPECT_FALSE(CurrentAlignment()) << "the second work order has none";
+  // The change modes keep the working alignment across a change and save it into the work order.
+  marvek::ChangeModeServicesInUse().SetWorkingAlignment(working.Get());
+  EXPECT_EQ(marvek::ChangeModeServicesInUse().GetWorkingAlignment().Get(), working.Get());
+  EXPECT_EQ(WorkOrderIniFile().GetInt(u"WorkingAlignment", u"SegmentCount", 0), 1);
+  SetCurrentAlignment(nullptr);
 }
 
 TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
