@@ -129,7 +129,9 @@ const std::vector<ClassEntry>& ClassTable() {
   static const std::vector<ClassEntry> table = {
       {CLSID_RealConverter, u"Real", &CreateRealConverter},
       {CLSID_LengthConverter, u"Length", &CreateLengthConverter},
+      {CLSID_StationingConverter, u"Stationing", &CreateStationingConverter},
       {CLSID_IntegerConverter, u"Integer", &CreateIntegerConverter},
+      {CLSID_SpeedConverter, u"Speed", &CreateSpeedConverter},
   };
   return table;
 }

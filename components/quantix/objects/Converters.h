@@ -8,6 +8,8 @@
 
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
+#include "components/quantix/engine/SpeedEngine.h"
+#include "components/quantix/engine/StationingEngine.h"
 #include "components/quantix/engine/RealEngine.h"
 #include "components/quantix/objects/Interfaces.h"
 
@@ -168,10 +170,129 @@ class LengthConverter : public ILengthConverter, public IDoubleConverter, public
   virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
 };
 
+class SpeedConverter : public ISpeedConverter, public IDoubleConverter, public ConverterObject<SpeedEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double MetersPerSecond, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* MetersPerSecond, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT Clone(ISpeedConverter** ppi) override;
+  HRESULT get_RealFormat(LONG* value) override;
+  HRESULT put_RealFormat(LONG value) override;
+  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
+  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
+
+  virtual SpeedConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class StationingConverter : public IStationingConverter, public IDoubleConverter, public ConverterObject<StationingEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Parse(BSTR Text, double* Length, VARIANT_BOOL* Success) override;
+  HRESULT Format(double Length, BSTR* Text) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT put_OutputFormat(LONG value) override;
+  HRESULT get_OutputFormat(LONG* value) override;
+  HRESULT Clone(IStationingConverter** ppi) override;
+
+  virtual StationingConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+
+  // Reached through no interface: the number engine's grouping, which the stationing interface
+  // does not expose.
+  virtual HRESULT get_GroupingSize(LONG* value);
+  virtual HRESULT put_GroupingSize(LONG value);
+  virtual HRESULT get_GroupingSeparator(BSTR* value);
+  virtual HRESULT put_GroupingSeparator(BSTR value);
+};
+
 // The instance creators of the class objects: a plain object, or with `outer` an aggregated one
 // (then `riid` must be IUnknown).
 HRESULT CreateRealConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateIntegerConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLengthConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateSpeedConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateStationingConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

@@ -91,6 +91,8 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
   const Class classes[] = {
       {"Real", "{8E8975D9-F6C3-11d2-8811-00104B1571AA}"},
       {"Length", "{8E8975CF-F6C3-11d2-8811-00104B1571AA}"},
+      {"Stationing", "{8E8975D6-F6C3-11d2-8811-00104B1571AA}"},
+      {"Speed", "{8E8975D5-F6C3-11d2-8811-00104B1571AA}"},
       {"Integer", "{8E8975CB-F6C3-11d2-8811-00104B1571AA}"},
   };
   std::set<std::string> keys;
@@ -158,6 +160,8 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
       {u"Corvane.Core.Converter.Real.1", IDoubleConverter::iid},
       {u"Corvane.Core.Converter.Integer", IIntegerConverter::iid},
       {u"Corvane.Core.Converter.Length", ILengthConverter::iid},
+      {u"Corvane.Core.Converter.Speed.1", ISpeedConverter::iid},
+      {u"Corvane.Core.Converter.Stationing", IStationingConverter::iid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(marvek::Utf16ToUtf8(c.progId));
