@@ -126,18 +126,28 @@ void CFSAutoMenuDlg::Layout() {
     m_footerRect = RECT{area.left, area.bottom, area.right, area.bottom};
   }
 
-  m_totalHeight = 0;
   m_widestWidth = 0;
+  std::vector<int> contentHeights;  // each item's text or picture
   for (CItem& item : m_items) {
     const BITMAP bm = BitmapInfo(item.image);
     RECT box{area.left + kNumberColumn + (item.image ? bm.bmWidth + 6 : 0), 0, area.right, 0};
     MeasureWrapped(dc, box, item.text, true);
-    item.height = std::max({static_cast<int>(box.bottom - box.top), static_cast<int>(bm.bmHeight), m_minItemHeight});
+    contentHeights.push_back(std::max(static_cast<int>(box.bottom - box.top), static_cast<int>(bm.bmHeight)));
     item.width = m_framed ? area.right - area.left : box.right - area.left;
-    m_totalHeight += item.height;
     m_widestWidth = std::max(m_widestWidth, item.width);
   }
   const int count = static_cast<int>(m_items.size());
+  // The items keep their least height unless a long prompt leaves too little room: then the
+  // least height shrinks (not below an item's own text) until every item fits above the footer.
+  const int room = m_footerRect.top - m_promptRect.bottom - count;  // a gap of 1 at least each
+  for (int least = m_minItemHeight; least >= 0; --least) {
+    m_totalHeight = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      m_items[i].height = std::max(contentHeights[i], least);
+      m_totalHeight += m_items[i].height;
+    }
+    if (m_totalHeight <= room) break;
+  }
   if (count > 0) {
     m_gap = (m_footerRect.top - m_promptRect.bottom - m_totalHeight) / count;
     m_gap = std::clamp(m_gap, 1, m_framed ? 4 : 10);

@@ -178,6 +178,32 @@ TEST_F(AutoMenuDlgTest, ItemTextsAreReplacedByPosition) {
   EXPECT_TRUE(items.empty());
 }
 
+// A long prompt leaves less room: the items close up so that every one shows whole above the
+// soft keys, as the work-order menu's four lines of site and designs with its five items need.
+TEST_F(AutoMenuDlgTest, EveryItemShowsWholeUnderALongPrompt) {
+  SetTestFontMode(false);  // the program's own font, in which the menu overflowed
+  for (const int lines : {1, 4, 6}) {
+    SCOPED_TRACE(lines);
+    CString prompt(u"Site: (none)");
+    for (int i = 1; i < lines; ++i) prompt += u"\nSecond design: (none)";
+    CFSAutoMenuDlg menu;
+    menu.SetTitleText(u"Work orders");
+    menu.SetPrompt(prompt);
+    for (const char16_t* item : {u"New work order", u"Open work order", u"Choose designs",
+                                 u"Save measured data as DXF", u"Export and import"})
+      menu.AddItem(item, true);
+    RECT area{}, last{};
+    driver.Then([&](DialogDriver& d) {
+      area = Shown(d).m_itemArea;
+      last = Shown(d).Items().back().rect;
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunDialog(menu), IDCANCEL);
+    EXPECT_LE(last.bottom, area.bottom);
+    EXPECT_GE(last.bottom - last.top, 16) << "still a button";
+  }
+}
+
 TEST_F(AutoMenuDlgTest, NumberedMenuScreenshot) {
   SetTestFontMode(false);  // the picture is for people
   CFSAutoMenuDlg menu;
