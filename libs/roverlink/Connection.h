@@ -48,6 +48,7 @@ enum RtkConnectionError : int {
   kRtkConnCasterUnreachable = 6,
   kRtkConnAnswerTooLong = 7,          // the caster's answer passed its bounds of lines, bytes or time
   kRtkConnCredentialsUnsendable = 8,  // the NTRIP user name or password cannot go out in Basic authorisation
+  kRtkConnMountPointUnsendable = 9,   // the NTRIP mount point holds a blank or a control character
 };
 
 struct RTK_CONNECTIONSTATUS {

@@ -121,6 +121,12 @@ bool NtripCredentialsSendable(const CString& user, const CString& password) {
   return user.Find(u':') < 0 && fitsOneByte(user) && fitsOneByte(password);
 }
 
+bool NtripMountPointSendable(const CString& mountPoint) {
+  for (int i = 0; i < mountPoint.GetLength(); ++i)
+    if (mountPoint[i] <= u' ' || mountPoint[i] == 0x7F) return false;
+  return true;
+}
+
 bool ParseNtripStreamLine(const CString& line, RTK_STREAMINFO* info, int* formatCode) {
   const std::vector<CString> fields = SplitFields(line);
   if (fields[0] != CString(u"STR")) return false;
@@ -376,6 +382,7 @@ void CRtkNtripConnection::ClearOutcome() {
   casterUnreachable_ = false;
   answerTooLong_ = false;
   credentialsUnsendable_ = false;
+  mountPointUnsendable_ = false;
   answered_ = false;
 }
 
@@ -385,6 +392,7 @@ int CRtkNtripConnection::OpenError() const {
          : casterUnreachable_     ? kRtkConnCasterUnreachable
          : answerTooLong_         ? kRtkConnAnswerTooLong
          : credentialsUnsendable_ ? kRtkConnCredentialsUnsendable
+         : mountPointUnsendable_  ? kRtkConnMountPointUnsendable
                                   : kRtkConnNtripFailed;
 }
 
@@ -464,6 +472,11 @@ bool CRtkNtripConnection::OpenDevice() {
       if (channel_.IsConnected()) return true;
       if (channel_.ConnectTcp(server_, port_)) return true;
       casterUnreachable_ = true;
+      return false;
+    }
+    if (!NtripMountPointSendable(stream_)) {
+      TraceLog(u"NTRIP mount point holds a blank or a control character\n");
+      mountPointUnsendable_ = true;
       return false;
     }
     if (!NtripCredentialsSendable(user_, password_)) {

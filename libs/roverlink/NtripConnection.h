@@ -61,6 +61,9 @@ CString TextFromField(const char16_t* field, int capacity);
 // U+00FF (each goes out as one byte) and no ":" in the user name. Without a user name nothing
 // is sent, so anything goes.
 bool NtripCredentialsSendable(const CString& user, const CString& password);
+// True when the mount point can stand in the request line as it is: no blank, no control
+// character (a line end would start request lines of its own).
+bool NtripMountPointSendable(const CString& mountPoint);
 
 class CRtkNtripConnection : public CRtkConnection {
  public:
@@ -172,6 +175,7 @@ class CRtkNtripConnection : public CRtkConnection {
   bool casterUnreachable_ = false;
   bool answerTooLong_ = false;
   bool credentialsUnsendable_ = false;
+  bool mountPointUnsendable_ = false;
   bool answered_ = false;                // the caster answered the last stream request
   CString requestedStream_;              // the mount point as the stream request named it
   std::atomic<bool> streaming_{false};   // the stream is up: the bytes read are corrections

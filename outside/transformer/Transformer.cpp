@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
 #include "platform/com/ComObject.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/Paths.h"
 
 namespace marvek::transformer {
 
@@ -29,6 +30,8 @@ constexpr int16_t kKrovakType = 3;
 constexpr int16_t kGridDatumType = 4;
 constexpr int16_t kShiftsDoNotSettle = -2003;  // as the national grid's own shift iteration
 constexpr int16_t kMercatorType = 5;
+// A shift-grid list names two files; what lies beyond its first 64 KiB is not read.
+constexpr std::size_t kShiftGridListBytes = 64 * 1024;
 constexpr double kLibraryFerro = 0.3083415011856649;  // 17 degrees 40 minutes, the library's own
 
 class Transformer;
@@ -243,28 +246,34 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
 
   // The ".sgf" file: a text whose first two lines that are not empty name the north-shift and
   // the east-shift grid, grid files in metres of the zone's grid (option 0x20), in the same folder.
+  // It is looked up (ignoring case) and read through the program's file layer; a read that fails
+  // part-way refuses the load rather than taking what came before it.
   int16_t OpenShiftGrids(const std::string& folder, const std::string& name) {
-    std::FILE* f = std::fopen(FindIgnoringCase(folder, name).c_str(), "r");
-    if (!f) return geocode::kGridFileNotFound;
-    std::vector<std::string> names;
-    char line[512];
-    while (names.size() < 2 && std::fgets(line, sizeof line, f)) {
-      std::string text(line);
-      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-      const auto first = text.find_first_not_of(" \t");
-      if (first != std::string::npos) names.push_back(text.substr(first));
+    const std::optional<std::filesystem::path> path =
+        marvek::ResolveNoCase(std::filesystem::path(folder.empty() ? "." : folder) / name);
+    if (!path) return geocode::kGridFileNotFound;
+    marvek::File file;
+    if (!file.Open(*path, marvek::File::kRead)) return geocode::kGridFileNotFound;
+    std::string text;
+    char block[4096];
+    for (std::size_t got = 0; text.size() < kShiftGridListBytes; text.append(block, got)) {
+      if (!file.Read(block, sizeof block, got)) return geocode::kGridFileNotFound;
+      if (got == 0) break;
     }
-    std::fclose(f);
+    std::vector<std::string> names;
+    for (std::size_t at = 0; names.size() < 2 && at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+      const auto first = line.find_first_not_of(" \t");
+      if (first != std::string::npos) names.push_back(line.substr(first));
+    }
     if (names.size() < 2) return geocode::kGridBadHeader;
     for (int k = 0; k < 2; ++k)
       if (int16_t code = OpenValueGrid(names[k], m_shiftGrid[k])) return code;
     return 0;
-  }
-  static std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error))
-      if (::strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) return entry.path().string();
-    return folder + name;
   }
 
   // The height grid's value at a position on the system's datum, added to the ellipsoidal height

@@ -301,11 +301,13 @@ bool MemoryCardDesignSaver::MoveToCard() {
     else ShowMessageById(textId, MB_OK);
     return false;
   };
-  if (!MoveFileByCopy(m_tempSurface, staging + m_designName + u".gxr")) return fail(u"GXR", 0);
-  if (FileExists(m_tempDrawing) && !MoveFileByCopy(m_tempDrawing, staging + m_designName + u".bg.dxf"))
-    return fail(u"DXF", 0);
-  if (FileExists(m_tempConfig) && !MoveFileByCopy(m_tempConfig, staging + SiteName() + u".cfg"))
-    return fail(u"CFG", 0);
+  // The staging folder is new: a file whose move did not end whole goes with it.
+  const auto moved = [](const CString& from, const CString& to) {
+    return MoveFileByCopy(from, to) == FileMoveResult::kMoved;
+  };
+  if (!moved(m_tempSurface, staging + m_designName + u".gxr")) return fail(u"GXR", 0);
+  if (FileExists(m_tempDrawing) && !moved(m_tempDrawing, staging + m_designName + u".bg.dxf")) return fail(u"DXF", 0);
+  if (FileExists(m_tempConfig) && !moved(m_tempConfig, staging + SiteName() + u".cfg")) return fail(u"CFG", 0);
 
   if (replacing && !Rename(folder, aside)) return fail(nullptr, IDS_CARD_FOLDER_NOT_DELETED);
   if (!Rename(staging, folder)) {

@@ -303,6 +303,7 @@ std::vector<KeyDef> MakeKeys() {
       StringKey(kVrs, u"DefaultDialupConnection", S.VRS.DefaultDialupConnection),
       WithLoader(IntKey(kVrs, u"NumOfServers", S.VRS.NumOfServers, 0), LoadServers),
       StringKey(kVrs, u"LastStreamSettings", S.VRS.LastStreamSettings),
+      StringKey(u"ZORL", u"Password", S.ZORL.Password),
 
       BoolKey(kBatteries, u"SelectExBatteryAtStartUp", S.TsExBatteryTypes.SelectExBatteryAtStartUp, true),
       WithLoader(StringKey(kBatteries, u"SelectedType", S.TsExBatteryTypes.SelectedType), LoadBatteryType),

@@ -88,6 +88,12 @@ struct AllSitesSettings {
     CString LastStreamSettings;
     CStringArray servers;  // "Server0" ... in memory, empty entries closed up
   } VRS;
+  struct {
+    // The cell modem's data-link password. Sites kept it in their own file, which travels with
+    // the site folder; it lives here, in the owner-only installation file, and moves here from
+    // a site's file when the site opens.
+    CString Password;
+  } ZORL;
   CellPhoneSettings BaseCellPhone, RoverCellPhone;
   struct {
     double WalkingHeight, StandingHeight, DrivingHeight, AveragingHeight, DRTargetHeight;

@@ -146,15 +146,29 @@ void LoadAngleTolerance(CIniFile& ini, const KeyDef& key) {
   tolerance = SiteHooksInUse().DocumentAngleUnit() == 0 ? DmsToRadians(0.0005) : 0.0015 * kGonToRadians;
 }
 
+// A secret a site's file still holds moves to the owner-only installation file, which
+// `takeSite` says whether the site's value replaces one the installation has; the site's file
+// loses it once the installation holds it (a site folder travels and is copied between sites).
+void MoveSecretToInstallation(CIniFile& ini, const char16_t* section, const char16_t* key, CString& installation,
+                              bool takeSite) {
+  CString value;
+  if (!ini.Lookup(section, key, value)) return;
+  if (!value.IsEmpty() && (takeSite || installation.IsEmpty()) && value != installation &&
+      !SetSetting(installation, value))
+    return;  // kept in the site's file until the installation's can be written
+  ini.DeleteKey(section, key);
+}
+
 // Older sites kept the instrument's Bluetooth device; the installation takes it when it has none.
 void MigrateBluetoothDevice(CIniFile& ini, const KeyDef&) {
-  struct Migration {
-    const char16_t* key;
-    CString& installation;
-  } const migrations[] = {{u"BluetoothDeviceInfo", A.TotalStation.BluetoothDeviceInfo},
-                          {u"BluetoothDevicePin", A.TotalStation.BluetoothDevicePin}};
-  for (const Migration& m : migrations)
-    if (m.installation.IsEmpty()) SetSetting(m.installation, ini.GetString(kTotalStation, m.key, CString()));
+  if (A.TotalStation.BluetoothDeviceInfo.IsEmpty())
+    SetSetting(A.TotalStation.BluetoothDeviceInfo, ini.GetString(kTotalStation, u"BluetoothDeviceInfo", CString()));
+  MoveSecretToInstallation(ini, kTotalStation, u"BluetoothDevicePin", A.TotalStation.BluetoothDevicePin, false);
+}
+
+// The data link's password of the site being opened is the one in force.
+void MoveZorlPassword(CIniFile& ini, const KeyDef&) {
+  MoveSecretToInstallation(ini, kZorl, u"Password", A.ZORL.Password, true);
 }
 
 void MigrateLastStream(CIniFile& ini, const KeyDef&) {
@@ -394,7 +408,7 @@ std::vector<KeyDef> MakeKeys() {
       IntKey(kZorl, u"CID", Z.CID, 2),
       StringKey(kZorl, u"APN", Z.APN),
       StringKey(kZorl, u"Username", Z.Username),
-      StringKey(kZorl, u"Password", Z.Password),
+      CustomKey(kZorl, u"Password", nullptr, MoveZorlPassword),
       IntKey(kZorl, u"NtripCaster", Z.NtripCaster, 1),
       IntKey(kZorl, u"NtripCasterPort", Z.NtripCasterPort, 8000),
       StringKey(kZorl, u"NtripCasterMountPoint", Z.NtripCasterMountPoint),

@@ -88,8 +88,7 @@ struct SiteSettings {
   } StaticMode;
   struct {
     int CID;
-    CString APN, Username;
-    CString Password;  // the data link's password, stored as typed (the file format keeps it so)
+    CString APN, Username;  // the data link's password is the installation's (gAllSites.ZORL)
     int NtripCaster, NtripCasterPort;
     CString NtripCasterMountPoint;
     bool RadioTransmit, UseReceiverSettings;

@@ -76,13 +76,10 @@ bool CopyFileKeepTime(const CString& source, const CString& destination) {
   });
 }
 
-bool MoveFileByCopy(const CString& source, const CString& destination) {
-  if (!CopyFileKeepTime(source, destination)) return false;
-  if (marvek::CurrentFileOps().Unlink(Native(source).string()) < 0) {
-    marvek::CurrentFileOps().Unlink(Native(destination).string());
-    return false;
-  }
-  return true;
+FileMoveResult MoveFileByCopy(const CString& source, const CString& destination) {
+  if (!CopyFileKeepTime(source, destination)) return FileMoveResult::kNotCopied;
+  if (marvek::CurrentFileOps().Unlink(Native(source).string()) < 0) return FileMoveResult::kSourceKept;
+  return FileMoveResult::kMoved;
 }
 
 bool AreFilesSame(const CString& first, const CString& second) {

@@ -12,8 +12,16 @@ bool IsFileLocked(const CString& path);
 // Copies the file and gives the copy the source's times. The copy replaces the destination
 // atomically: on failure the destination keeps its old content byte for byte (or stays absent).
 bool CopyFileKeepTime(const CString& source, const CString& destination);
-// Copies, then deletes the source; when the source cannot be deleted the copy is removed again.
-bool MoveFileByCopy(const CString& source, const CString& destination);
+// What a move by copy did.
+enum class FileMoveResult {
+  kMoved,       // the destination holds the copy and the source is gone
+  kNotCopied,   // the destination is as it was (or still absent) and the source stays
+  kSourceKept,  // the destination holds the copy, but the source could not be deleted and stays
+};
+// Copies (as CopyFileKeepTime), then deletes the source. A source that cannot be deleted leaves
+// the copy in place: it may already have replaced an older destination, which would otherwise
+// be lost with it.
+FileMoveResult MoveFileByCopy(const CString& source, const CString& destination);
 // Both files exist with the same non-zero size (low 32 bits) and the same last-write time.
 bool AreFilesSame(const CString& first, const CString& second);
 // Both files exist with the same size and the same last-write time; empty files count.

@@ -46,6 +46,7 @@ constexpr unsigned kTsLibraryNameText = 6503;
 constexpr unsigned kGridFilesFoundText = 7152;
 constexpr unsigned kGridFilesMovingText = 7153;
 constexpr unsigned kGridFileDiffersText = 7154;
+constexpr unsigned kGridFileNotRemovedText = 7155;
 constexpr int kLanguageVersionText = 110;
 constexpr unsigned kCodePageText = 14027;
 constexpr unsigned kCharacterSetText = 14000;
@@ -386,16 +387,21 @@ void CFSProgram::MoveGridFilesToGeoData() {
   CloseSplash();
   ShowMessage(Formatted(kGridFilesFoundText, root, geodata).GetString(), MB_OK);
   CWaitDialog wait(LoadResString(kGridFilesMovingText), false, 0, 100);
+  // The copy replaces the target whole, or leaves it; a source that stays is named.
+  const auto move = [&](const CString& source, const CString& target) {
+    if (MoveFileByCopy(source, target) == FileMoveResult::kSourceKept)
+      ShowMessage(Formatted(kGridFileNotRemovedText, FileName(source), geodata, root).GetString(), MB_OK | MB_ICONEXCLAMATION);
+  };
   for (int i = 0; i < files.GetSize(); ++i) {
     const CString source = files[i];
     const CString target = geodata + FileName(source);
     if (!CanOpenFile(target)) {
-      MoveFileByCopy(source, target);
+      move(source, target);
     } else if (AreFilesSameSizeTime(source, target)) {
       RemoveFile(source);
     } else if (ShowMessage(Formatted(kGridFileDiffersText, FileName(source), root, geodata).GetString(),
                            MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      MoveFileByCopy(source, target);  // the copy replaces the target whole, or leaves it
+      move(source, target);
     } else {
       RemoveFile(source);
     }

@@ -17,7 +17,7 @@ CString GetZorlApn() { return gSite.ZORL.APN; }
 
 CString GetZorlUsername() { return gSite.ZORL.Username; }
 
-CString GetZorlPassword() { return gSite.ZORL.Password; }
+CString GetZorlPassword() { return gAllSites.ZORL.Password; }
 
 VLTSyncJob::VLTSyncJob(ZtVLTSyncEngine* engine_, ZtVLTSettings* settings_, HWND progressWindow_, HANDLE event_,
                        CString* resultText_, const CString& path_, std::uint32_t value_)

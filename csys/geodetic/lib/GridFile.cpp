@@ -23,9 +23,21 @@ constexpr char kGridIdentification[] = "QWN GRID FILE";
 
 GridSlot* Grids() { return geodetic::Context().grids; }
 
-int64_t NodeCount(const GridHeader& h) { return int64_t{h.rows} * int64_t{h.columns}; }
+// Header and nodes of an accepted header (rows and columns at least 2), in unsigned 64-bit
+// arithmetic; false when the size passes what a file offset can hold.
+bool SizeOfGrid(const GridHeader& h, uint8_t width, int64_t* bytes) {
+  uint64_t nodes = 0, size = 0;
+  if (h.rows < 0 || h.columns < 0 ||
+      __builtin_mul_overflow(static_cast<uint64_t>(h.rows), static_cast<uint64_t>(h.columns), &nodes) ||
+      __builtin_mul_overflow(nodes, uint64_t{width}, &size) || __builtin_add_overflow(size, uint64_t{kGridHeaderSize}, &size) ||
+      size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+    return false;
+  *bytes = static_cast<int64_t>(size);
+  return true;
+}
 
-int64_t GridBytes(const GridSlot& g) { return kGridHeaderSize + NodeCount(g.h) * g.width; }
+// The size of an open grid: set when its header was accepted, 0 before.
+int64_t GridBytes(const GridSlot& g) { return g.bytes; }
 
 bool NameBeforeGrid(const SystemSlot& s) {
   return s.version >= 1.1 || (s.version == 1.0 && s.externalGrids);
@@ -752,9 +764,9 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
   g.reversed = IsReversed(header);
   if (g.reversed) ReverseHeader(header);
   g.h = DecodeHeader(header);
-  if (!GeometryIsSound(g.h)) return fail(geocode::kGridBadHeader);
+  if (!GeometryIsSound(g.h) || !SizeOfGrid(g.h, g.width, &g.bytes)) return fail(geocode::kGridBadHeader);
 
-  const int64_t bytes = GridBytes(g);
+  const int64_t bytes = g.bytes;
   if (g.fromFile) {
     g.header = static_cast<uint8_t*>(LibAlloc(kGridHeaderSize));
     if (!g.header) return fail(geocode::kGridNoMemory);

@@ -83,6 +83,7 @@ struct GridSlot {
   uint8_t fromFile;    // read-from-file flag
   uint8_t reversed;    // the grid is stored in the other byte order
   uint8_t* header;     // file grid: the header; embedded grid: header and data (machine order)
+  int64_t bytes;       // header and nodes, from an accepted header only (0 before)
   int64_t copySize;    // bytes at `header`
   GridHeader h;
   uint8_t method;      // 1 bilinear, 2 cubic spline, 3 quadratic, 5 smooth bilinear

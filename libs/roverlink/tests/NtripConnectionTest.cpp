@@ -595,6 +595,47 @@ TEST_F(NtripConnectionTest, CredentialsBasicAuthorisationCannotCarryAreRefused) 
   }
 }
 
+// A mount point goes into the request line as it stands: one with a line end would write
+// request lines of its own, one with a blank a request line the caster cannot read.
+TEST_F(NtripConnectionTest, MountPointsTheRequestLineCannotCarryAreRefused) {
+  struct Case {
+    const char16_t* stream;
+    bool sendable;
+  } cases[] = {
+      {u"Alpha\r\nX-Injected: 1", false},
+      {u"Alpha\n", false},
+      {u"Al pha", false},
+      {u"Alpha\t", false},
+      {u"Alpha\x7f", false},
+      {u"Alpha", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.stream).ToUtf8());
+    ScriptedCaster caster(TableThen({"ICY 200 OK\r\n", false}));
+    auto* connection = new CRtkNtripConnection();
+    connection->AddRef();
+    std::swap(connection, connection_);
+    // Through the settings text too: values there may hold line ends.
+    CString settings;
+    AppendSetting(settings, u"Server", u"127.0.0.1");
+    AppendSettingUInt(settings, u"Port", static_cast<uint32_t>(caster.Port()));
+    AppendSetting(settings, u"Stream", c.stream);
+    ASSERT_TRUE(connection_->ApplySettings(settings));
+    EXPECT_EQ(NtripMountPointSendable(CString(c.stream)), c.sendable);
+    EXPECT_EQ(connection_->Open(), c.sendable);
+    if (!c.sendable) {
+      EXPECT_EQ(connection_->lastError, kRtkConnMountPointUnsendable);
+      EXPECT_EQ(caster.Connections(), 0);
+    } else {
+      ASSERT_EQ(caster.Requests().size(), 2u);
+      EXPECT_EQ(caster.Requests()[1].rfind("GET /Alpha HTTP/1.1\r\nHost: ", 0), 0u);
+      connection_->Close();
+    }
+    std::swap(connection, connection_);
+    connection->Release();
+  }
+}
+
 TEST_F(NtripConnectionTest, SemicolonsInUserPasswordAndStreamSurviveTheSettingsText) {
   RTK_NTRIPSETTINGS s{};
   CopyToTextField(s.server, 100, CString(u"caster.example"));

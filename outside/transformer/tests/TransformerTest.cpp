@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "outside/csdb/tests/RecordTestSupport.h"
 #include "outside/transformer/Transformer.h"
 #include "platform/core/Ansi.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 
@@ -508,6 +510,70 @@ TEST(TransformerTest, ZoneShiftGridsShiftTheProjectedGrid) {
   Loaded(zone.Get(), &s, &hr);
   EXPECT_LT(hr, 0);
   EXPECT_EQ(s, 4);
+}
+
+// The shift-grid list through the file layer: gone between its lookup and its open, or a read
+// that breaks off after a few bytes. Other files pass.
+class ShiftListFaults : public marvek::FileOps {
+ public:
+  enum class Fault { kVanished, kShortRead };
+  explicit ShiftListFaults(Fault fault) : m_fault(fault) {}
+  int Open(const std::string& path, int flags, unsigned mode) override {
+    const int fd = FileOps::Open(path, flags, mode);
+    if (fd < 0 || path.size() < 4 || path.compare(path.size() - 4, 4, ".sgf") != 0) return fd;
+    ++m_faults;
+    if (m_fault == Fault::kShortRead) return m_listFd = fd;
+    FileOps::Close(fd);
+    return -ENOENT;
+  }
+  std::int64_t Read(int fd, void* buffer, std::size_t count) override {
+    if (fd != m_listFd) return FileOps::Read(fd, buffer, count);
+    return m_reads++ == 0 ? FileOps::Read(fd, buffer, std::min<std::size_t>(count, 5)) : -EIO;
+  }
+  int Close(int fd) override {
+    if (fd == m_listFd) m_listFd = -1;
+    return FileOps::Close(fd);
+  }
+  int Faults() const { return m_faults; }
+
+ private:
+  Fault m_fault;
+  int m_listFd = -1;
+  int m_reads = 0;
+  int m_faults = 0;
+};
+
+TEST(TransformerTest, AShiftGridListThatCannotBeReadWholeRefusesTheLoad) {
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-sgf-faults");
+  WriteShiftGrids(folder);
+  GeoDataFolder geoData(folder);
+  Fixture f;
+  auto zone = f.Zone();
+  R(zone).Values()[u"Shift Grid File Name"] = Variant(std::u16string_view(u"site.sgf"));
+  const struct {
+    const char* what;
+    ShiftListFaults::Fault fault;
+  } cases[] = {
+      {"vanished after its lookup", ShiftListFaults::Fault::kVanished},
+      {"short read, then an error", ShiftListFaults::Fault::kShortRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShiftListFaults ops(c.fault);
+    LONG s = 1;
+    HRESULT hr = S_OK;
+    {
+      marvek::ScopedFileOps scope(ops);
+      Loaded(zone.Get(), &s, &hr);
+    }
+    EXPECT_EQ(ops.Faults(), 1);
+    EXPECT_LT(hr, 0);
+    EXPECT_EQ(s, 4);
+  }
+  // The same list read whole loads.
+  LONG s = 1;
+  Loaded(zone.Get(), &s);
+  EXPECT_EQ(s, 0);
 }
 
 TEST(TransformerTest, GridGeoidAgreesWithVgridshift) {

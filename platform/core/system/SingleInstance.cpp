@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace marvek {
 
@@ -40,6 +42,28 @@ bool EnsurePrivateFolder(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
   if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
   return true;
+}
+
+// The user's home: $HOME when absolute, else the password entry's; only a folder that is the
+// user's own and that other users may not write to (empty otherwise).
+std::string OwnHome() {
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+    home = env;
+  } else {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  struct stat st {};
+  if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & S_IWOTH) != 0)
+    return std::string();
+  return home;
 }
 
 void CloseFd(int& fd) {
@@ -102,13 +126,15 @@ bool AskToRaise(const std::string& socketPath, int timeoutMs) {
 
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder;
   if (runtime != nullptr && runtime[0] == '/') {
-    folder = std::string(runtime) + "/marvek";
-  } else {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp != nullptr && temp[0] == '/' ? temp : "/tmp") + "/marvek-" + std::to_string(::geteuid());
+    const std::string folder = std::string(runtime) + "/marvek";
+    return EnsurePrivateFolder(folder) ? folder : std::string();
   }
+  // Without a runtime folder, one in the user's own home: a shared folder such as /tmp would let
+  // another user take the name first.
+  const std::string home = OwnHome();
+  if (home.empty()) return std::string();
+  const std::string folder = home + "/.marvek-runtime";
   return EnsurePrivateFolder(folder) ? folder : std::string();
 }
 

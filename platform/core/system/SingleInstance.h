@@ -13,9 +13,11 @@
 
 namespace marvek {
 
-// The folder for lock files and sockets: "marvek" in $XDG_RUNTIME_DIR, else "marvek-<uid>" in
-// $TMPDIR or /tmp. Created on first use, private to the user (0700); a folder that is not ours
-// or is a symbolic link is refused (empty result).
+// The folder for lock files and sockets: "marvek" in $XDG_RUNTIME_DIR, else ".marvek-runtime" in
+// the user's home (never a shared folder, where another user could take the name first); a home
+// that is not the user's own or that others may write to gives none. Created on first use,
+// private to the user (0700); a folder that is not ours or is a symbolic link is refused (empty
+// result).
 std::string RuntimeFolder();
 
 struct InstanceGuardOptions {

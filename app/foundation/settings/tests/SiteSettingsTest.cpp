@@ -299,14 +299,56 @@ TEST_F(Site, MigrationsIntoTheInstallation) {
   CloseSiteSettings();
   CloseAllSitesFile();
 
-  // An installation that has its own keeps them; the PIN is never written to the site.
+  // An installation that has its own keeps them; the site's PIN goes all the same.
   OpenInstallation(
       "[TotalStation]\r\nBluetoothDeviceInfo=Mine\r\nBluetoothDevicePin=9\r\n[VRS]\r\nLastStreamSettings=own\r\n");
   ASSERT_TRUE(Load(site));
   EXPECT_EQ(gAllSites.TotalStation.BluetoothDeviceInfo, CString(u"Mine"));
   EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(u"9"));
   EXPECT_EQ(gAllSites.VRS.LastStreamSettings, CString(u"own"));
-  EXPECT_TRUE(Has(File(), "BluetoothDevicePin=1234"));
+  EXPECT_EQ(File().find("BluetoothDevicePin"), std::string::npos) << File();
+}
+
+// Secrets a site's file still holds (the folder travels and is copied between sites) move into
+// the owner-only installation file when the site opens, and none stays in the site's file. The
+// data link's password of the site being opened is the one in force; the PIN moves only into
+// an installation without one.
+TEST_F(Site, SecretsMoveOutOfTheSiteFileWhenItOpens) {
+  struct Case {
+    const char* what;
+    const char* installation;
+    const char* site;
+    const char* pin;       // the installation's afterwards
+    const char* password;  // the installation's afterwards
+  } const cases[] = {
+      {"an installation without them", "", "[TotalStation]\r\nBluetoothDevicePin=1234\r\n[ZORL]\r\nAPN=apn\r\nPassword=p@ss word\r\n",
+       "1234", "p@ss word"},
+      {"an installation with its own", "[TotalStation]\r\nBluetoothDevicePin=9\r\n[ZORL]\r\nPassword=old\r\n",
+       "[TotalStation]\r\nBluetoothDevicePin=1234\r\n[ZORL]\r\nAPN=apn\r\nPassword=new\r\n", "9", "new"},
+      {"a site that has none", "[TotalStation]\r\nBluetoothDevicePin=9\r\n[ZORL]\r\nPassword=old\r\n",
+       "[ZORL]\r\nAPN=apn\r\n", "9", "old"},
+      {"empty values in the site", "[ZORL]\r\nPassword=old\r\n", "[TotalStation]\r\nBluetoothDevicePin=\r\n[ZORL]\r\nPassword=\r\n",
+       "", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllSitesSettings();
+    OpenInstallation(std::string("[Units]\r\nDefaultDistance=0\r\nDefaultAngle=0\r\n") + c.installation);
+    ASSERT_TRUE(Load(c.site));
+    const std::string site = File();
+    EXPECT_EQ(site.find("BluetoothDevicePin"), std::string::npos) << site;
+    EXPECT_EQ(site.find("Password"), std::string::npos) << site;
+    EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(c.pin));
+    EXPECT_EQ(gAllSites.ZORL.Password, CString(c.password));
+    // What was moved is in the installation's file, which only its owner may read.
+    ASSERT_TRUE(LoadAllSitesSettings(CString(allSitesPath.string())));
+    EXPECT_EQ(gAllSites.ZORL.Password, CString(c.password));
+    EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(c.pin));
+    EXPECT_EQ(fs::status(allSitesPath).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    CloseSiteSettings();
+    CloseAllSitesFile();
+  }
+  ResetAllSitesSettings();
 }
 
 TEST_F(Site, HeightsFallBackToTheInstallation) {
@@ -361,7 +403,7 @@ TEST_F(Site, LoadModifySaveRoundTrip) {
   EXPECT_TRUE(ClearWrongPROUnits());
   EXPECT_TRUE(SetSiteLocGpsHorzTolerance(0.2));
   EXPECT_TRUE(SetSiteSetting(gSite.Calibration.LocGpsCalType, 2));
-  EXPECT_TRUE(SetSiteSetting(gSite.ZORL.Password, CString(u"p@ss word")));
+  EXPECT_TRUE(SetSiteSetting(gSite.ZORL.APN, CString(u"apn word")));
   EXPECT_TRUE(SetSiteSetting(gSite.ZORL.RadioTransmit, false));
   EXPECT_TRUE(SetSiteSetting(gSite.Arvelo.BenchTime, 5));
   EXPECT_TRUE(SetDrawContours(false));
@@ -384,14 +426,14 @@ TEST_F(Site, LoadModifySaveRoundTrip) {
   EXPECT_DOUBLE_EQ(gSite.Calibration.LocGpsHorzTolerance, 0.2);
   EXPECT_DOUBLE_EQ(gSite.Calibration.LocGpsVertTolerance, 0.5);
   EXPECT_EQ(gSite.Calibration.LocGpsCalType, 2);
-  EXPECT_EQ(gSite.ZORL.Password, CString(u"p@ss word"));
+  EXPECT_EQ(gSite.ZORL.APN, CString(u"apn word"));
   EXPECT_FALSE(gSite.ZORL.RadioTransmit);
   EXPECT_EQ(gSite.Arvelo.BenchTime, 5);
   EXPECT_FALSE(gSite.Display.DrawContours);
   EXPECT_FALSE(gSite.Display.DrawGuideArrow);
   EXPECT_TRUE(gSite.Display.PointDescs);
   EXPECT_EQ(gSite.PointName.StakeoutPoint, CString(u"S4"));
-  // The file holds the data link's password: its owner alone may read it.
+  // Its owner alone may read the file.
   EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 

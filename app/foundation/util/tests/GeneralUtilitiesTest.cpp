@@ -98,7 +98,7 @@ TEST(FileCopy, CopyKeepsTimesAndMoveRemovesTheSource) {
   EXPECT_EQ(ReadFile(copy), std::string(2500, 's'));
   EXPECT_TRUE(AreFilesSameSizeTime(Text(source), Text(copy)));
   const auto moved = TempDir() / "moved.txt";
-  EXPECT_TRUE(MoveFileByCopy(Text(source), Text(moved)));
+  EXPECT_EQ(MoveFileByCopy(Text(source), Text(moved)), FileMoveResult::kMoved);
   EXPECT_FALSE(fs::exists(source));
   EXPECT_TRUE(fs::exists(moved));
   EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(copy)));
@@ -112,12 +112,37 @@ TEST(FileCopy, FailuresLeaveNoCopy) {
   ops.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC);
   EXPECT_FALSE(CopyFileKeepTime(Text(source), Text(target)));
   EXPECT_FALSE(fs::exists(target));
+  // A move whose copy fails leaves the source.
   ops.Clear();
-  // A source that cannot be deleted stays, and so does no copy.
-  ops.FailNth(marvek::FileOps::Call::kUnlink, 1, EACCES);
-  EXPECT_FALSE(MoveFileByCopy(Text(source), Text(target)));
+  ops.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC);
+  EXPECT_EQ(MoveFileByCopy(Text(source), Text(target)), FileMoveResult::kNotCopied);
   EXPECT_TRUE(fs::exists(source));
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A source that cannot be deleted after the copy stays, and the destination keeps the copy: an
+// older destination it replaced is gone, so removing the copy would lose both.
+TEST(FileCopy, ASourceThatCannotBeDeletedLeavesTheCopyInPlace) {
+  struct Case {
+    const char* what;
+    const char* oldDestination;  // null: none
+  } const cases[] = {
+      {"new destination", nullptr},
+      {"destination replaced", "old grid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = WriteFile(TempDir() / "src.ggf", "new grid");
+    const auto target = TempDir() / "dst.ggf";
+    fs::remove(target);
+    if (c.oldDestination != nullptr) WriteFile(target, c.oldDestination);
+    marvek::FaultInjectingFileOps ops;
+    marvek::ScopedFileOps scope(ops);
+    ops.FailNth(marvek::FileOps::Call::kUnlink, 1, EACCES, true);
+    EXPECT_EQ(MoveFileByCopy(Text(source), Text(target)), FileMoveResult::kSourceKept);
+    EXPECT_EQ(ReadFile(source), "new grid");
+    EXPECT_EQ(ReadFile(target), "new grid");
+  }
 }
 
 // A copy over an existing file that fails at any step (the card full in the middle of the copy,

@@ -22,6 +22,7 @@
 #include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/document/DocumentFiles.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -329,6 +330,27 @@ TEST_F(GridFileTest, GridFilesMoveToTheGeoDataFolderAndADifferentOneIsAskedAbout
     WriteDiffering();
   }
   EXPECT_TRUE(driver.errors().empty());
+}
+
+// "Yes, replace" whose data-folder file cannot be deleted: the geodata folder keeps the new file
+// (the old one is gone), the data folder's stays, and the user is told which.
+TEST_F(GridFileTest, AReplacedGridFileWhoseSourceCannotBeDeletedStaysReplacedAndIsNamed) {
+  fs::remove(root / "moved.dgf");
+  fs::remove(root / "same.ggf");
+  CountingProgram program(services, options);
+  program.App().SetDataRootFolder(Native(root) + u"/");
+  driver.AnswerMessageBoxes({IDOK, IDYES, IDOK});
+  marvek::FaultInjectingFileOps ops;
+  {
+    marvek::ScopedFileOps scope(ops);
+    ops.FailNth(marvek::FileOps::Call::kUnlink, 1, EACCES, true);
+    program.MoveGridFilesToGeoData();
+  }
+  EXPECT_EQ(Read(geodata / "differs.ggf"), "geoid new");
+  EXPECT_EQ(Read(root / "differs.ggf"), "geoid new");
+  ASSERT_GE(Boxes().size(), 3u);
+  EXPECT_THAT(Boxes().back(), HasSubstr("differs.ggf"));
+  EXPECT_THAT(Boxes().back(), HasSubstr("could not be deleted"));
 }
 
 TEST_F(GridFileTest, AGeoidFileLeftInTheDataRootMakesItTheProjectionsGridFolder) {

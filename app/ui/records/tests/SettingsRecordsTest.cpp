@@ -31,7 +31,7 @@ TEST(SettingsRecords, ConnectionTextsAreCopiesOfTheSettings) {
   gAllSites.VRS.DefaultDialupConnection = u"Site modem";
   gSite.ZORL.APN = u"internet.example";
   gSite.ZORL.Username = u"crew";
-  gSite.ZORL.Password = u"s3cret";
+  gAllSites.ZORL.Password = u"s3cret";
   struct Case {
     CString (*get)();
     CString* setting;
@@ -39,7 +39,7 @@ TEST(SettingsRecords, ConnectionTextsAreCopiesOfTheSettings) {
       {&GetDefaultDialupConnection, &gAllSites.VRS.DefaultDialupConnection},
       {&GetZorlApn, &gSite.ZORL.APN},
       {&GetZorlUsername, &gSite.ZORL.Username},
-      {&GetZorlPassword, &gSite.ZORL.Password},
+      {&GetZorlPassword, &gAllSites.ZORL.Password},
   };
   for (const auto& c : cases) {
     const CString before = *c.setting;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "csys/geodetic/lib/CsibBlock.h"
 #include "csys/geodetic/lib/GeodeticCodes.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/GridFile.h"
@@ -408,6 +410,16 @@ TEST_F(GridFiles, MalformedBlocksAreRefused) {
       {"east disagrees", [&](auto& b) { setDouble(b, 72, 3.4); }, geocode::kGridBadHeader},
       {"columns beyond data", [&](auto& b) { setInt(b, 100, 5000); setDouble(b, 72, 4999); },
        geocode::kGridBadHeader},
+      // Counts read as the other byte order, whose rows x columns x width passes 64 bits: the
+      // header is refused without its size ever being computed.
+      {"counts near 2^31", [&](auto& b) { setInt(b, 96, 0x7FFFFF7F); setInt(b, 100, 0x7FFFFF7F); },
+       geocode::kGridBadHeader},
+      {"counts near -2^31",
+       [&](auto& b) {
+         setInt(b, 96, static_cast<int32_t>(0x80FFFF80u));
+         setInt(b, 100, static_cast<int32_t>(0x80FFFF80u));
+       },
+       geocode::kGridBadHeader},
   };
   for (const Malformed& c : cases) {
     std::vector<uint8_t> b = Block("test.grd", MakeGrid(s));
@@ -451,6 +463,38 @@ TEST_F(GridFiles, MissingAndShortFiles) {
     EXPECT_EQ(open_grid(external_, block_.data(), block_.size(), nullptr), geocode::kGridFileNotFound)
         << name;
   }
+}
+
+// A grid file and a coordinate-system block holding a grid, each with counts whose size passes
+// 64 bits: both are refused, and every slot is free again.
+TEST_F(GridFiles, HeadersWhoseSizeOverflowsAreRefusedFromFileAndFromABlock) {
+  std::string file = MakeGrid(Regular(0, 0, 1, 4, 5));
+  for (size_t at : {96, 100}) gridtest::Put<int32_t>(file, at, 0x7FFFFF7F, false);
+  auto dir = marvek::testing::MakeTempSubdir("overflow");
+  marvek::testing::WriteFile(dir / "huge.grd", file);
+  std::string d = dir.string();
+  const char* dirs[] = {d.c_str()};
+  GeodeticLibSetGridSearchPath(dirs, 1);
+  block_ = Block("huge.grd", "");
+  EXPECT_EQ(open_grid(external_, block_.data(), block_.size(), nullptr), geocode::kGridBadHeader);
+
+  const int16_t system = GeodeticLibCreateSystem(0, 6378137.0, 6356752.3142);
+  ASSERT_GE(system, 0);
+  block_ = Block("geoid.grd", MakeGrid(Regular(0, 0, 1, 4, 5)));
+  ASSERT_EQ(GeodeticLibSetGeoid(system, 1, block_.data(), block_.size()), 0);
+  std::vector<uint8_t> csib(GeodeticLibCSIBSize(system, 0));
+  ASSERT_EQ(GeodeticLibWriteCSIB(system, csib.data(), 0), 0);
+  GeodeticLibCloseSystem(system);
+  const std::string id = "QWN GRID FILE";
+  const auto found = std::search(csib.begin(), csib.end(), id.begin(), id.end());
+  ASSERT_NE(found, csib.end());
+  const size_t header = static_cast<size_t>(found - csib.begin()) - 2;
+  for (size_t at : {96, 100}) {
+    const int32_t count = 0x7FFFFF7F;
+    std::memcpy(&csib[header + at], &count, 4);
+  }
+  EXPECT_LT(GeodeticLibReadCSIB(csib.data(), csib.size()), 0);
+  for (int16_t i = 0; i < kGridSlotCount; ++i) EXPECT_FALSE(GridSlotAt(i)->inUse);
 }
 
 TEST_F(GridFiles, NamesOnlyGridsAreNamedAndNeverRead) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/testing/TestSupport.h"
@@ -47,13 +48,72 @@ TEST_F(SingleInstanceTest, RuntimeFolderIsPrivateAndInTheTestHome) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(SingleInstanceTest, RuntimeFolderRefusesALinkAndFallsBackToTemp) {
+// Sets an environment variable (null: unsets it) for the guard's life, then puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST_F(SingleInstanceTest, RuntimeFolderRefusesALink) {
   const fs::path runtime = marvek::testing::MakeTempSubdir("linked-runtime");
   fs::create_directory_symlink(marvek::testing::MakeTempSubdir("elsewhere"), runtime / "marvek");
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str());
   EXPECT_EQ(RuntimeFolder(), "");
-  ::unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(fs::path(RuntimeFolder()), fs::path(std::getenv("TMPDIR")) / ("marvek-" + std::to_string(::geteuid())));
+}
+
+// Without XDG_RUNTIME_DIR the folder lies in the user's own home, whatever another user made in
+// the shared temporary folder first; a home that is not the user's gives none.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardLivesInTheUsersOwnHome) {
+  const uid_t other = ::geteuid() + 4242;
+  struct Case {
+    const char* what;
+    bool homeOfAnother;
+    bool found;
+  } const cases[] = {
+      {"the temporary folder's name taken by another user", false, true},
+      {"a home that belongs to another user", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path home = marvek::testing::MakeTempSubdir("home");
+    const fs::path temp = marvek::testing::MakeTempSubdir("shared-temp");
+    // Another user's folder where the shared folder's name would be, open to all.
+    const fs::path taken = temp / ("marvek-" + std::to_string(::geteuid()));
+    fs::create_directory(taken);
+    fs::permissions(taken, fs::perms::all);
+    if (::chown(taken.c_str(), other, other) != 0 || (c.homeOfAnother && ::chown(home.c_str(), other, other) != 0))
+      GTEST_SKIP() << "needs to give a folder to another user (root)";
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv tmp("TMPDIR", temp.c_str());
+    ScopedEnv ownHome("HOME", home.c_str());
+    const std::string folder = RuntimeFolder();
+    if (!c.found) {
+      EXPECT_EQ(folder, "");
+      continue;
+    }
+    ASSERT_EQ(fs::path(folder), home / ".marvek-runtime");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    InstanceGuard::Outcome outcome;
+    InstanceGuard::Options options;
+    options.raiseTimeoutMs = 10000;
+    auto guard = InstanceGuard::Acquire("Marvek is Running", [] {}, outcome, options);
+    ASSERT_NE(guard, nullptr) << outcome.error;
+    EXPECT_EQ(outcome.result, Result::First);
+    EXPECT_EQ(fs::path(guard->lockPath()).parent_path(), home / ".marvek-runtime");
+  }
 }
 
 TEST_F(SingleInstanceTest, SecondGuardInTheSameProcessFindsAndRaisesTheFirst) {
