@@ -19,6 +19,7 @@ struct TransverseMercatorSlot {
   // polynomial in cos 2 beta (powers 0..6); latitudeSeries is false where atan2 is used instead.
   bool latitudeSeries;
   double latitudeP[7];
+  double reducedP[7];  // the reduced latitude's series from the latitude, as latitudeP the other way
   // Reciprocals the inverse multiplies by: 1/k0, 1/a, 1/b, 1/A0 and 1/(a^2 (1 - e2)).
   double invK0, invA, invB, invA0, invA2E;
 };

@@ -12,7 +12,8 @@
 // own small angles (and the reciprocal of the arc's slope with them), the arc's and the
 // latitude's series are polynomials in cos 2 beta (Estrin's scheme), and the latitude comes from
 // the reduced latitude by its series in n = (a-b)/(a+b). The inverse series' polynomials in
-// tan^2 and ep2 cos^2 are evaluated by Horner's rule.
+// tan^2 and ep2 cos^2 are evaluated by Horner's rule. The forward calls sine and cosine once: the
+// reduced latitude comes from the latitude by the same series the other way.
 // Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
 // of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
 
@@ -126,12 +127,19 @@ double ArcJByPowers(const TransverseMercatorSlot& t, double beta, double sin2, d
   return t.arcA0 * (kHalfPi - beta) - Powers5(t.arcP, cos2) * sin2;
 }
 
-double ArcJ(const TransverseMercatorSlot& t, double beta) {
-  return ArcJ(t, beta, std::sin(2.0 * beta), std::cos(2.0 * beta));
+// J of the reduced latitude of phi, from phi's sine and cosine and 1 / (1 - e2 sin^2 phi): the
+// reduced latitude by its series in n where the slot has it (else atan2), its double angle from
+// (a cos phi, b sin phi), whose length squared is a^2 (1 - e2 sin^2 phi).
+double ArcJOfLatitude(const TransverseMercatorSlot& t, double phi, double s, double c, double invW) {
+  const double ba = t.b * t.invA;
+  const double beta = t.latitudeSeries ? phi + Powers7(t.reducedP, (c - s) * (c + s)) * (2.0 * s * c)
+                                       : std::atan2(t.b * s, t.a * c);
+  return ArcJ(t, beta, 2.0 * ba * s * c * invW, (c * c - ba * ba * s * s) * invW);
 }
 
-double Reduced(const TransverseMercatorSlot& t, double phi) {
-  return std::atan2(t.b * std::sin(phi), t.a * std::cos(phi));
+double ArcJOfLatitude(const TransverseMercatorSlot& t, double phi) {
+  const double s = std::sin(phi), c = std::cos(phi);
+  return ArcJOfLatitude(t, phi, s, c, 1.0 / (1.0 - t.e2 * s * s));
 }
 
 // The latitude reached from phi0 by travelling n along the central meridian (north positive),
@@ -187,7 +195,7 @@ Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
 }  // namespace
 
 double TmMeridianArc(const TransverseMercatorSlot& t, double phi) {
-  return t.b * (t.arcA0 * kHalfPi - ArcJ(t, Reduced(t, phi)));
+  return t.b * (t.arcA0 * kHalfPi - ArcJOfLatitude(t, phi));
 }
 
 int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
@@ -203,7 +211,6 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
   t.e2 = (a * a - b * b) / (a * a);
   t.ep2 = (a * a - b * b) / (b * b);
   ArcConstants(t);
-  t.j0 = ArcJ(t, Reduced(t, phi0));
   SineSeriesAsPowers(t.arcB, 5, t.arcP);
   t.invK0 = 1.0 / k0;
   t.invA = 1.0 / a;
@@ -221,48 +228,55 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
       c[k] = power / k;
     }
     SineSeriesAsPowers(c, 7, t.latitudeP);
+    // tan beta = (1 - n) / (1 + n) tan phi: beta = phi + sum (-n)^k / k sin 2k phi.
+    for (int k = 1; k <= 7; k += 2) c[k] = -c[k];
+    SineSeriesAsPowers(c, 7, t.reducedP);
     t.latitudeSeries = true;
   }
+  t.j0 = ArcJOfLatitude(t, phi0);
   t.inUse = 1;
   Projections().transverseMercator[slot] = t;
   return slot;
 }
 
+// The series in the longitude difference dl, with u = (dl cos phi)^2: east = nu dl c (1 + u (E3 +
+// u (E5 + u E7))) and north = nu s c dl^2 (1/2 + u (N4 + u (N6 + u N8))) + the arc, each term's
+// polynomial in tan^2 phi and h = ep2 cos^2 phi by Horner's rule in h (coefficients in tan^2).
 int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
   const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
   const double phi = in->latitude, dl = in->longitude - tm.lambda0;
   const double s = std::sin(phi), c = std::cos(phi), t = s / c;
-  const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
-  const double h = tm.ep2 * c * c, h2 = h * h, h3 = h2 * h, h4 = h3 * h, h5 = h4 * h, h6 = h5 * h;
-  const double nu = tm.a / std::sqrt(1.0 - tm.e2 * s * s);
-  const double c2 = c * c, c3 = c2 * c, c5 = c3 * c2, c7 = c5 * c2;
-  const double dl2 = dl * dl, dl3 = dl2 * dl, dl4 = dl2 * dl2, dl5 = dl4 * dl, dl6 = dl4 * dl2,
-               dl7 = dl6 * dl, dl8 = dl4 * dl4;
+  const double t2 = t * t;
+  const double h = tm.ep2 * c * c;
+  const double invW = 1.0 / (1.0 - tm.e2 * s * s);
+  const double nu = tm.a * std::sqrt(invW);
+  const double u = dl * dl * c * c;
 
-  const double e3 = c3 * dl3 * (1 - t2 + h) / 6;
-  const double e5 = c5 * dl5 / 120 *
-                    (5 - 18 * t2 + t4 + 14 * h - 58 * t2 * h + 13 * h2 - 64 * t2 * h2 + 4 * h3 - 24 * t2 * h3);
-  const double e7 = c7 * dl7 / 5040 *
-                    (61 - 479 * t2 + 179 * t4 - t6 + 331 * h - 3298 * t2 * h + 1771 * t4 * h + 715 * h2 -
-                     8655 * t2 * h2 + 6080 * t4 * h2 + 769 * h3 - 10964 * t2 * h3 + 9480 * t4 * h3 + 412 * h4 -
-                     6760 * t2 * h4 + 6912 * t4 * h4 + 88 * h5 - 1632 * t2 * h5 + 1920 * t4 * h5);
-  const double n2 = dl2 * s * c / 2;
-  const double n4 = dl4 * s * c3 * (5 - t2 + 9 * h + 4 * h2) / 24;
-  const double n6 = dl6 * s * c5 / 720 *
-                    (61 - 58 * t2 + t4 + 270 * h - 330 * t2 * h + 445 * h2 - 680 * t2 * h2 + 324 * h3 -
-                     600 * t2 * h3 + 88 * h4 - 192 * t2 * h4);
-  const double n8 = dl8 * s * c7 / 40320 *
-                    (1385 - 3111 * t2 + 543 * t4 - t6 + 10899 * h - 32802 * t2 * h + 9219 * t4 * h +
-                     34419 * h2 - 129087 * t2 * h2 + 49644 * t4 * h2 + 56385 * h3 - 252084 * t2 * h3 +
-                     121800 * t4 * h3 + 50856 * h4 - 263088 * t2 * h4 + 151872 * t4 * h4 + 24048 * h5 -
-                     140928 * t2 * h5 + 94080 * t4 * h5 + 4672 * h6 - 30528 * t2 * h6 + 23040 * t4 * h6);
-  // The reduced latitude beta of (a cos phi, b sin phi), and its double angle without more
-  // trigonometry.
-  const double ra = tm.a * c, rb = tm.b * s, r2 = ra * ra + rb * rb;
-  const double beta = std::atan2(rb, ra);
-  const double arc = tm.b * (tm.j0 - ArcJ(tm, beta, 2.0 * ra * rb / r2, (ra * ra - rb * rb) / r2));
-  out->east = tm.k0 * nu * (dl * c + e3 + e5 + e7);
-  out->north = tm.k0 * (nu * (n2 + n4 + n6 + n8) + arc);
+  const double e3 = (1 - t2 + h) * (1.0 / 6);
+  const double e5 = (1.0 / 120) * ((5 + t2 * (-18 + t2)) +
+                                   h * ((14 - 58 * t2) + h * ((13 - 64 * t2) + h * (4 - 24 * t2))));
+  const double e7 =
+      (1.0 / 5040) *
+      ((61 + t2 * (-479 + t2 * (179 - t2))) +
+       h * ((331 + t2 * (-3298 + 1771 * t2)) +
+            h * ((715 + t2 * (-8655 + 6080 * t2)) +
+                 h * ((769 + t2 * (-10964 + 9480 * t2)) +
+                      h * ((412 + t2 * (-6760 + 6912 * t2)) + h * (88 + t2 * (-1632 + 1920 * t2)))))));
+  const double n4 = (1.0 / 24) * ((5 - t2) + h * (9 + 4 * h));
+  const double n6 = (1.0 / 720) * ((61 + t2 * (-58 + t2)) +
+                                   h * ((270 - 330 * t2) +
+                                        h * ((445 - 680 * t2) + h * ((324 - 600 * t2) + h * (88 - 192 * t2)))));
+  const double n8 =
+      (1.0 / 40320) *
+      ((1385 + t2 * (-3111 + t2 * (543 - t2))) +
+       h * ((10899 + t2 * (-32802 + 9219 * t2)) +
+            h * ((34419 + t2 * (-129087 + 49644 * t2)) +
+                 h * ((56385 + t2 * (-252084 + 121800 * t2)) +
+                      h * ((50856 + t2 * (-263088 + 151872 * t2)) +
+                           h * ((24048 + t2 * (-140928 + 94080 * t2)) + h * (4672 + t2 * (-30528 + 23040 * t2))))))));
+  const double arc = tm.b * (tm.j0 - ArcJOfLatitude(tm, phi, s, c, invW));
+  out->east = tm.k0 * nu * dl * c * (1 + u * (e3 + u * (e5 + u * e7)));
+  out->north = tm.k0 * (nu * s * c * dl * dl * (0.5 + u * (n4 + u * (n6 + u * n8))) + arc);
   CopyHeights(*in, out);
   return geocode::kOk;
 }
