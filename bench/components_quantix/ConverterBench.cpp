@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "components/quantix/engine/AngleEngine.h"
 #include "components/quantix/engine/RealEngine.h"
 #include "components/quantix/objects/Converters.h"
 #include "platform/com/ComObject.h"
@@ -119,5 +120,42 @@ void BM_LengthConverterParse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LengthConverterParse);
+
+// An angle in degrees, minutes and seconds with two decimals: Format, and Parse of such texts.
+void BM_AngleSecondsFormat(benchmark::State& state) {
+  quantix::AngleEngine angle;
+  angle.put_DecimalPlaces(2);
+  const std::vector<double> values = Values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BSTR text = nullptr;
+    angle.Format(values[i++ & 1023] * 1e-5, &text);
+    benchmark::DoNotOptimize(text);
+    SysFreeString(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AngleSecondsFormat);
+
+void BM_AngleSecondsParse(benchmark::State& state) {
+  quantix::AngleEngine angle;
+  angle.put_DecimalPlaces(2);
+  std::vector<BSTR> texts;
+  for (double v : Values()) {
+    BSTR text = nullptr;
+    angle.Format(v * 1e-5, &text);
+    texts.push_back(text);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double value = 0;
+    VARIANT_BOOL success = VARIANT_FALSE;
+    angle.Parse(texts[i++ & 1023], &value, &success);
+    benchmark::DoNotOptimize(value);
+  }
+  for (BSTR text : texts) SysFreeString(text);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AngleSecondsParse);
 
 }  // namespace

@@ -23,6 +23,7 @@ struct Affixes {
 
 // The prefix keywords before a number's digits: the prefixes, the signs, none and the hyphen.
 inline constexpr int kPrefixKeywords = 6;
+inline constexpr int kNoPrefixKeyword = 4;  // the flag of "nothing before the digits"
 void MatchPrefixes(TextScanner& scanner, const Affixes& affixes, bool* before);
 // The suffix keywords directly after the digits, and the sign by the six rules (nothing, the
 // hyphen, the positive sign, the negative sign, each with no suffix; then the positive and the

@@ -64,11 +64,18 @@ class RealEngine : public DoubleConverterBase {
   virtual HRESULT ParseUnsigned(TextScanner& scanner, double* value, VARIANT_BOOL* success, bool* sawDecimal);
 
   const OwnedString& ExponentSymbol() const { return m_exponentSymbol; }
+  const OwnedString& NegativePrefixText() const { return m_negativePrefix; }
+  const OwnedString& NegativeSuffixText() const { return m_negativeSuffix; }
+  // Exchanges the positive affixes with the caller's for the length of a call (nothing copied).
+  void SwapPositiveAffixes(OwnedString& prefix, OwnedString& suffix) {
+    m_positivePrefix.swap(prefix);
+    m_positiveSuffix.swap(suffix);
+  }
+  // The prefix, sign and suffix texts the sign rules read.
+  Affixes Signs() const;
   VARIANT_BOOL ParseScientific() const { return m_parseScientific; }
 
  private:
-  Affixes Signs() const;
-
   LONG m_decimalPlaces = -1;
   OwnedString m_positivePrefix;
   OwnedString m_negativePrefix = u"-";
