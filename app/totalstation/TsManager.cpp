@@ -1,7 +1,9 @@
 #include "app/totalstation/TsManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsTargets.h"
+#include "app/ui/dialogs/BusyDialogs.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Thread.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/Wnd.h"
 
@@ -25,6 +30,26 @@ namespace {
 constexpr UINT kMsgPostedTsEvent = WM_APP + 0x3A1;
 constexpr unsigned kRoboticTargetText = 6071;
 constexpr unsigned kTargetHeightNotify = 6;
+constexpr unsigned kLinkBackText = 6038;
+constexpr int kAttentionSound = 6;
+constexpr int kErrorSound = 0;
+constexpr DWORD kLinkBackWaitMs = 2000;
+constexpr DWORD kPollMs = 50;
+constexpr int kReconnectTitle = 5837;
+constexpr int kReconnectText = 5065;
+constexpr unsigned kNewerRetryText = 6545;
+constexpr unsigned kResumeFailedText = 5993;
+constexpr unsigned kNoAnswerText = 5994;
+constexpr unsigned kRetryLabel = 12006;
+constexpr unsigned kGiveUpLabel = 12005;
+constexpr unsigned kRadioLostText = 5991;
+constexpr unsigned kLinkLostText = 5992;
+constexpr unsigned kReconnectQuestion = 6062;
+constexpr unsigned kYesLabel = 5174;
+constexpr unsigned kNoLabel = 5175;
+constexpr unsigned kNoInstrumentText = 5971;
+constexpr unsigned kNoInstrumentTitle = 5972;
+constexpr unsigned kOkLabel = 5064;
 
 // The window on the user-interface thread that receives the events of other threads.
 class CTsEventWnd : public CWnd {
@@ -60,6 +85,8 @@ struct ManagerState {
   bool radioLink = false;
   bool targetLossExpected = false;
   bool inServoCheck = false;
+  bool inConnectionLost = false;
+  bool questionShowing = false;
   std::unique_ptr<CTsEventWnd> eventWindow;
 };
 
@@ -323,17 +350,125 @@ void CTsManager::Reset() {
   s.station = s.backsight = CLocation(kNullValue, kNullValue, kNullValue);
   s.stationName.Empty();
   s.backsightName.Empty();
-  s.radioLink = s.targetLossExpected = s.inServoCheck = false;
+  s.radioLink = s.targetLossExpected = s.inServoCheck = s.inConnectionLost = s.questionShowing = false;
   ResetTargetAndBatteryTypes();
 }
 
 namespace {
 
+// The link came back: the connection is marked up again and its tracking restarted.
+void OnLinkRestored(TSConnection& connection) {
+  if (!connection.IsLinkLost()) return;
+  connection.SetLinkLost(false);
+  {
+    CWaitDialog wait(LoadResString(kLinkBackText), false, 0, 100);
+    PlayNotifySound(kAttentionSound);
+    Sleep(kLinkBackWaitMs);
+  }
+  if (connection.GetEDMMode() == kEdmTracking) connection.RestartTracking();
+  // A question still showing reads the link as back when it ends.
+  CloseTsConnectionLostDialog();
+  if (connection.IsRadioLink()) ShowRadioInfoOnInstrument();
+}
+
 void OnOwnEvent(TSConnection* connection, int code, std::intptr_t value, void* user) {
-  (void)user;
   (void)value;
+  ManagerState& s = *static_cast<ManagerState*>(user);
   if (!connection) return;
-  if (code == kTsEventObservation) PublishCurrentTsPositionHook();
+  if (code == kTsEventObservation) {
+    PublishCurrentTsPositionHook();
+  } else if (code == kTsEventLinkLost) {
+    if (!connection->IsLinkLost() && !s.questionShowing) CTsManager::OnConnectionLost();
+  } else if (code == kTsEventLinkRestored) {
+    OnLinkRestored(*connection);
+  }
+}
+
+// A question with two buttons of their own; true for the first.
+bool AskWithButtons(unsigned textId, unsigned firstLabel, unsigned secondLabel) {
+  ManagerState& s = State();
+  const bool nested = s.questionShowing;
+  s.questionShowing = true;
+  const int answer =
+      ShowMessageById(static_cast<int>(textId), MB_YESNO, LoadResString(firstLabel), LoadResString(secondLabel));
+  s.questionShowing = nested;
+  return answer == IDYES;
+}
+
+// Waits `ms` of the clock keeping the user interface alive through the dialog; false when the
+// operator cancelled. Ends early once `done` holds.
+bool WaitWithDialog(CCancelDialog& dialog, DWORD ms, const std::function<bool()>& done) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    if (dialog.CheckCancel()) return false;
+    if (done()) return true;
+    Sleep(kPollMs);
+  }
+  return !dialog.CheckCancel();
+}
+
+bool ReconnectNewer(TSConnection& connection) {
+  bool back = false;
+  {
+    CCancelDialog dialog;
+    dialog.CreateById(kReconnectTitle, kReconnectText, true, -10, 60);
+    dialog.SetProgress(0);
+    connection.Reconnect();
+    for (int second = 1; second <= 60; ++second) {
+      if (!WaitWithDialog(dialog, 1000, [&] { return !connection.IsLinkLost(); })) return false;
+      dialog.SetProgress(second);
+      if (!connection.IsLinkLost()) {
+        back = true;
+        break;
+      }
+    }
+  }
+  if (back) {
+    if (connection.IsRadioLink()) ShowRadioInfoOnInstrument();
+    return true;
+  }
+  const bool retry = AskWithButtons(kNewerRetryText, kRetryLabel, kGiveUpLabel);
+  // The link came back while the question showed: as if given up.
+  if (!retry || !connection.IsLinkLost()) return false;
+  return CTsManager::Reconnect();
+}
+
+bool ReconnectOlder(TSConnection& connection) {
+  bool resumed = false;
+  {
+    CCancelDialog dialog;
+    dialog.CreateById(kReconnectTitle, kReconnectText, true, 0, 10);
+    HANDLE cancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> done{false};
+    marvek::Thread worker("ts reconnect", [&] {
+      resumed = connection.Resume();
+      done = true;
+    });
+    // One-second steps until the worker ends; Cancel only sets the event, the wait goes on.
+    int step = 0;
+    bool cancelled = false;
+    while (!done) {
+      const ULONGLONG end = GetTickCount64() + 1000;
+      while (!done && GetTickCount64() < end) {
+        if (dialog.CheckCancel() && !cancelled) {
+          cancelled = true;
+          SetEvent(cancelEvent);
+        }
+        Sleep(kPollMs);
+      }
+      dialog.SetProgress(++step);
+    }
+    // The worker is always joined before the answer.
+    worker.Join();
+    CloseHandle(cancelEvent);
+  }
+  if (resumed) {
+    connection.SetLinkLost(false);
+    return true;
+  }
+  const unsigned text = connection.GetLastError() == kTsErrorNoAnswer ? kNoAnswerText : kResumeFailedText;
+  if (!AskWithButtons(text, kRetryLabel, kGiveUpLabel) || !connection.IsLinkLost()) return false;
+  return CTsManager::Reconnect();
 }
 
 }  // namespace
@@ -370,6 +505,45 @@ double ZenithAngleToPoint(const CLocation& location) {
 double DistanceToPoint(const CLocation& location) {
   if (!CTsManager::HasStation()) return kNullValue;
   return Distance2D(CTsManager::Station(), location);
+}
+
+void CTsManager::OnConnectionLost() {
+  ManagerState& s = State();
+  TSConnection* connection = s.current;
+  if (s.inConnectionLost || !connection) return;
+  s.inConnectionLost = true;
+  connection->SetLinkLost(true);
+  const int result = RunTsConnectionLostDialog(connection->IsRadioLink() ? kRadioLostText : kLinkLostText);
+  if (result == IDRETRY && s.current == connection && connection->IsLinkLost()) Reconnect();
+  s.inConnectionLost = false;
+}
+
+bool CTsManager::Reconnect() {
+  TSConnection* connection = State().current;
+  if (!connection) return false;
+  return connection->IsNerixInstrument() ? ReconnectNewer(*connection) : ReconnectOlder(*connection);
+}
+
+bool AskTsReconnect() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection || IsPointMonitoringRunning()) return false;
+  if (!AskWithButtons(kReconnectQuestion, kYesLabel, kNoLabel) || !connection->IsLinkLost()) return false;
+  return CTsManager::Reconnect();
+}
+
+bool HandleTsFailure() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  PlayNotifySound(kErrorSound);
+  if (IsPointMonitoringRunning()) return true;
+  if (connection->GetLastError() != kTsErrorLinkLost) return false;
+  AskTsReconnect();
+  return true;
+}
+
+bool RequireTsConnection() {
+  if (CTsManager::CurrentConnection()) return true;
+  return ShowMessageByIds(kNoInstrumentText, kNoInstrumentTitle, MB_OKCANCEL, LoadResString(kOkLabel)) == IDOK;
 }
 
 bool PostTsConnectionFound(TSConnection* connection) {

@@ -98,6 +98,16 @@ class CTsManager {
   // when it is positive.
   static void ApplyTargetCorrections(TSOBSERVATION& observation);
 
+  // ---- link loss ----
+  // Marks the current connection's link lost and shows the connection-lost dialog (text 5991 over
+  // a radio link, else 5992); its retry (result 4) reconnects. Guarded against running twice.
+  static void OnConnectionLost();
+  // Brings the lost link back under a cancel dialog: a newer-platform instrument reconnects and is
+  // waited for up to 60 s (then question 6545 offers a retry); an older one resumes on a worker
+  // that is always joined before the answer (Cancel only sets the worker's event; on failure
+  // question 5993, 5994 for no answer, offers a retry). True when the link is back.
+  static bool Reconnect();
+
   // Puts the whole state back as at program start (tests); deletes connections and libraries.
   static void Reset();
 };
@@ -112,6 +122,17 @@ double CircleReadingToPoint(const CLocation& location);
 double ZenithAngleToPoint(const CLocation& location);
 // The horizontal distance from the station; null without a station.
 double DistanceToPoint(const CLocation& location);
+
+// Question 6062 (Yes 5174, No 5175); Yes reconnects. False without a connection, during unattended
+// point monitoring, for No, or when the link came back while the question showed.
+bool AskTsReconnect();
+// Every failed instrument operation goes here first: the error sound, and a lost link (error 17)
+// becomes the reconnect question. True when handled (the caller shows nothing more): during
+// unattended point monitoring and for a lost link; false without a connection or otherwise.
+bool HandleTsFailure();
+// True with a current connection; otherwise message 5971 (title 5972, OK 5064) and true only
+// for OK.
+bool RequireTsConnection();
 
 // The current connection is locked on its target and tracking it (lock status not 0, 2 or 3).
 bool IsTargetLockedAndTracking();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/app/AppServices.h"
+
 namespace {
 
 TsManagerHooks& Hooks() {
@@ -26,3 +28,18 @@ void PublishCurrentTsPositionHook() {
 void StartTsConnectionHook(TSConnection& connection) {
   if (Hooks().startConnection) Hooks().startConnection(connection);
 }
+
+int RunTsConnectionLostDialog(unsigned textId) {
+  if (Hooks().connectionLostDialog) return Hooks().connectionLostDialog(textId);
+  return ShowMessageById(static_cast<int>(textId), MB_RETRYCANCEL) == IDRETRY ? 4 : 0;
+}
+
+void CloseTsConnectionLostDialog() {
+  if (Hooks().closeConnectionLostDialog) Hooks().closeConnectionLostDialog();
+}
+
+void ShowRadioInfoOnInstrument() {
+  if (Hooks().showRadioInfo) Hooks().showRadioInfo();
+}
+
+bool IsPointMonitoringRunning() { return Hooks().pointMonitoringRunning && Hooks().pointMonitoringRunning(); }

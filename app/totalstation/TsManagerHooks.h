@@ -18,6 +18,15 @@ struct TsManagerHooks {
   std::function<void()> publishPosition;
   // Starts the current connection (its initialisation and start-up dialogs) once it is current.
   std::function<void(TSConnection&)> startConnection;
+  // The connection-lost dialog with its text: its result (4: retry). The default shows a retry
+  // question of the text (Retry gives 4).
+  std::function<int(unsigned textId)> connectionLostDialog;
+  // Closes a connection-lost dialog that is showing (the link came back).
+  std::function<void()> closeConnectionLostDialog;
+  // Shows the radio channel on the instrument's display.
+  std::function<void()> showRadioInfo;
+  // Unattended point monitoring runs (no questions are asked then).
+  std::function<bool()> pointMonitoringRunning;
 };
 
 // Installs hooks (empty members: the defaults). Returns the ones before.
@@ -27,3 +36,7 @@ bool RunTsTargetSelection();
 void StopTsPlayback();
 void PublishCurrentTsPositionHook();
 void StartTsConnectionHook(TSConnection& connection);
+int RunTsConnectionLostDialog(unsigned textId);
+void CloseTsConnectionLostDialog();
+void ShowRadioInfoOnInstrument();
+bool IsPointMonitoringRunning();
