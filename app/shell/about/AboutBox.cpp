@@ -5,6 +5,7 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/shell/about/SystemInfo.h"
+#include "app/ui/SharedFonts.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/system/Module.h"
 
@@ -15,6 +16,8 @@ constexpr unsigned kNameText = 5010;          // the program's name line
 constexpr unsigned kVersionText = 5012;       // "Version %s"
 constexpr unsigned kCloseText = 5027;         // the Cancel key
 constexpr unsigned kPageZeroText = 5802;      // the lower text of page 0
+constexpr int kLowerTextFont = 13;           // the shared font of 8 points
+constexpr unsigned kLicenceText = 5806;       // page 0: the copyright and licence notice, with the licence's path
 constexpr unsigned kFilesHeadingText = 5182;  // page 1: the heading of the files
 constexpr unsigned kFileLineText = 5183;      // page 1: one file, its name and version
 constexpr char16_t kApplicationName[] = u"Corvane Marvek";
@@ -69,6 +72,14 @@ CString FormatProgramFileVersions(const std::vector<InstalledFileVersion>& files
   return text;
 }
 
+CString LicenceNotice(const CString& folder) {
+  const CString path = folder.IsEmpty() || folder[folder.GetLength() - 1] == u'/' ? folder + u"LICENSE"
+                                                                                  : folder + u"/LICENSE";
+  CString text;
+  text.Format(LoadResString(kLicenceText).GetString(), path.GetString());
+  return text;
+}
+
 }  // namespace marvek::shell
 
 // ---- CFSAboutBoxTitleBar -------------------------------------------------------------------------
@@ -108,6 +119,10 @@ BOOL CFSAboutBoxDlg::OnInitDialog() {
     m_picture.GetClientRect(&whole);
     m_picture.AddRegion(whole, kSwitchPageCommand);
   }
+  // The lower text in the small plain font (8 points), so that page 0's notice shows whole.
+  if (m_lowerTextControl.SubclassDlgItem(kLowerTextId, this)) {
+    if (CFont* small = marvek::ui::AppFont(kLowerTextFont)) m_lowerTextControl.SetFont(small);
+  }
   ShowPage(0);
   return TRUE;
 }
@@ -115,7 +130,7 @@ BOOL CFSAboutBoxDlg::OnInitDialog() {
 void CFSAboutBoxDlg::ShowPage(int page) {
   m_page = page == 1 ? 1 : 0;
   if (m_page == 0) {
-    m_lowerText = LoadResString(kPageZeroText);
+    m_lowerText = LoadResString(kPageZeroText) + u"\r\n" + marvek::shell::LicenceNotice(m_programFolder);
   } else {
     m_lowerText = marvek::shell::FormatProgramFileVersions(
         marvek::shell::FindProgramFileVersions(m_programName, m_programVersion, m_programFolder));
@@ -124,7 +139,7 @@ void CFSAboutBoxDlg::ShowPage(int page) {
 }
 
 void CFSAboutBoxDlg::RefreshControls() {
-  if (GetSafeHwnd()) SetDlgItemText(kLowerTextId, m_lowerText);
+  if (m_lowerTextControl.GetSafeHwnd()) m_lowerTextControl.SetText(m_lowerText);
 }
 
 BOOL CFSAboutBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -1,13 +1,14 @@
 #pragma once
 // The about box: the program's name and version, its picture and, below them, either a short text
-// (page 0) or the versions of the set's program files (page 1). A tap on the picture turns the
-// page; the title bar's button opens the system information.
+// with the licence notice (page 0) or the versions of the set's program files (page 1). A tap on
+// the picture turns the page; the title bar's button opens the system information.
 //
 // User-interface thread only.
 
 #include <vector>
 
 #include "app/ui/bars/TitleBars.h"
+#include "app/ui/controls/ScrollingStatic.h"
 #include "app/ui/controls/StaticBitmaps.h"
 #include "app/ui/dialogs/FSDialog.h"
 
@@ -30,6 +31,11 @@ std::vector<InstalledFileVersion> FindProgramFileVersions();
 
 // The lower text of page 1: text 5182, then text 5183 with the name and version of each file.
 CString FormatProgramFileVersions(const std::vector<InstalledFileVersion>& files);
+
+// Text 5806, which page 0 shows below text 5802: the copyright line, that the program comes with
+// no warranty and may be redistributed under the GNU GPL version 3 or later, and the licence's
+// path, "LICENSE" in `folder` (the program's folder, where the build puts it).
+CString LicenceNotice(const CString& folder);
 
 }  // namespace marvek::shell
 
@@ -84,6 +90,7 @@ class CFSAboutBoxDlg : public CFSDialog {
 
   CFSAboutBoxTitleBar m_aboutTitleBar;
   CFSAboutBoxPicture m_picture;
+  CScrollingStatic m_lowerTextControl;  // 2504: scrolls when the text is taller than it
   CString m_version;
   CString m_lowerText;
   int m_page = 0;

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using marvek::shell::FindProgramFileVersions;
 using marvek::shell::FormatProgramFileVersions;
 using marvek::shell::InstalledFileVersion;
+using marvek::shell::LicenceNotice;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAreArray;
 
@@ -162,7 +163,38 @@ TEST_F(AboutBoxTest, ATapOnThePictureTurnsThePage) {
   });
   driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
-  EXPECT_THAT(lower, ElementsAreArray({LoadResString(5802), pageOne, LoadResString(5802)}));
+  // The lower text shows its line ends as "\r\n".
+  CString pageZero = LoadResString(5802) + u"\r\n" + LicenceNotice(dialog.m_programFolder);
+  pageZero.Replace(u"\r\n", u"\n");
+  pageZero.Replace(u"\n", u"\r\n");
+  EXPECT_THAT(lower, ElementsAreArray({pageZero, pageOne, pageZero}));
+}
+
+// The program is free software under the GPL, version 3 or later: page 0 says so, with the
+// copyright line, the absence of any warranty and where the licence lies, and the build puts the
+// licence there, beside the program.
+TEST_F(AboutBoxTest, PageZeroShowsTheLicenceNoticeAndWhereTheLicenceIs) {
+  const fs::path bin = marvek::testing::BinaryDir() / "bin";
+  const std::string notice = LicenceNotice(marvek::PathToCString(bin)).ToUtf8();
+  for (const char* part : {"Copyright (C) 2026 the authors of Marvek", "ABSOLUTELY NO WARRANTY",
+                           "redistribute it and/or modify it under the GNU General Public License, version 3 or later"})
+    EXPECT_NE(notice.find(part), std::string::npos) << part << " in " << notice;
+  EXPECT_NE(notice.find((bin / "LICENSE").string()), std::string::npos) << notice;
+  EXPECT_EQ(LicenceNotice(u"/opt/marvek/").ToUtf8().find("/opt/marvek//"), std::string::npos);
+  const std::string licence = marvek::testing::ReadFile(bin / "LICENSE");
+  EXPECT_NE(licence.find("GNU GENERAL PUBLIC LICENSE"), std::string::npos);
+  EXPECT_NE(licence.find("Version 3, 29 June 2007"), std::string::npos);
+  CFSAboutBoxDlg dialog;
+  dialog.m_programFolder = marvek::PathToCString(bin);
+  CString shown;
+  driver.Then([&](DialogDriver& d) {
+    shown = d.Text(CFSAboutBoxDlg::kLowerTextId);
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  CString expected = LicenceNotice(dialog.m_programFolder);
+  expected.Replace(u"\n", u"\r\n");
+  EXPECT_NE(shown.Find(expected), -1) << shown.ToUtf8();
 }
 
 TEST_F(AboutBoxTest, TheTitleBarsButtonOpensTheSystemInformation) {

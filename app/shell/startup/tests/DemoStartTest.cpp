@@ -44,7 +44,8 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
                               " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
-    for (const char* shot : {"operator.png", "main-menu.png", "work-orders.png", "work-order-map.png",
+    for (const char* shot : {"operator.png", "main-menu.png", "about-box.png", "needs-work-order.png",
+                             "work-orders.png", "work-order-map.png",
                              "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
                              "main-menu-work-order.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
