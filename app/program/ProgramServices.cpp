@@ -140,8 +140,18 @@ bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapL
 // ---- the menus ------------------------------------------------------------------------------------
 
 int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
-  if (operation == shell::MenuOperation::SelectDesign) return SelectDesign(parent, true, true) ? 1 : 0;
-  return ChainedMenuServices::Run(operation, parent, argument);
+  using Op = shell::MenuOperation;
+  switch (operation) {
+    case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
+    // The global map's redraw, its zoom to everything it shows and its axis directions.
+    case Op::RedrawMap: ::RedrawMap(); return 1;
+    case Op::ZoomToExtents:
+      GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView);
+      ::RedrawMap();
+      return 1;
+    case Op::ApplyGridDirectionToMap: GetGlobalMap().ApplyAxisMirrors(); return 1;
+    default: return ChainedMenuServices::Run(operation, parent, argument);
+  }
 }
 
 bool ProgramMenuServices::TsIsDRCapable() {

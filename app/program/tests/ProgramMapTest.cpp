@@ -1,5 +1,6 @@
 // The program's map through the assembly: the program's idle pass continues a background that
-// the map draws in slices until it is finished, the shell's pop-up message reaches the map's, and
+// the map draws in slices until it is finished, the menus' redraw and zoom reach the map, the
+// shell's pop-up message reaches the map's, and
 // start-up's map work makes the map's fonts and the DXF heaps that exit frees.
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/tests/FakeMapSite.h"
 #include "app/program/ProgramServices.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Startup.h"
+#include "app/shell/startup/StartupLog.h"
 #include "platform/core/Thread.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/UiTest.h"
@@ -88,6 +91,27 @@ TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
   EXPECT_GT(slices, 2);
   EXPECT_FALSE(app.OnIdle(20)) << "a finished background needs no more idle passes";
   assembly.StartupServices().FreeMapResources();
+}
+
+TEST_F(ProgramMapTest, TheMenusRedrawAndZoomTheMap) {
+  marvek::shell::ClearStartupLog();
+  CFSMap& map = GetGlobalMap();
+  gSite.Display.DrawBackground = true;
+  AddBackgroundDrawing(10);
+  map.SetSiteSource(&site);
+  map.SetViewSize(300, 200, kPlanView);
+  Extents2D far;
+  far.Set(10.0, -10.0, 5000.0, 5020.0);
+  map.ZoomViewToWindow(far, false, kPlanView);
+  marvek::shell::MenuServices& menus = marvek::shell::MenuServicesInUse();
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::ZoomToExtents, nullptr), 1);
+  const Extents2D shown = map.GetVisibleExtents(kPlanView);
+  EXPECT_LE(shown.left, 1.0);
+  EXPECT_GE(shown.right, 99.0);
+  EXPECT_TRUE(map.IsBackgroundDirty());
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::RedrawMap, nullptr), 1);
+  for (const std::string& line : marvek::shell::StartupLogLines())
+    EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
 }
 
 TEST_F(ProgramMapTest, TheShellsPopUpMessageIsTheMapsOne) {
