@@ -1,16 +1,35 @@
 #!/usr/bin/python3
-"""Writes the demo site of the field program into a data root, unless it is there already.
+"""Writes the demo site of the field program into a data root, unless it is there already, and
+the scripts of the simulated instruments that go with it.
 
 Usage: demo_site.py <data root>
+       demo_site.py --simulators <folder>
+       demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
+  Codes.txt                           the code list of the data root: point and line codes
+                                      (unless there is one)
   Demo/Site.ini                       the site's settings (units of the data root, point names
                                       shown on the map)
   Demo/Control.csv                    four control points: name, northing, easting, elevation (the
                                       order of a site's points files by default; written every run)
+  Demo/Demo.dc                        the site's coordinate system: a transverse Mercator zone on
+                                      WGS 1984 about the site, not calibrated yet (the control
+                                      points are for that)
   Demo/Designs/Plan/Plan.dxf          the design drawing (ezdxf): a road's edges and centre
                                       line, a pad outline and the control points as point blocks
+  Demo/Designs/Plan/Stakeout.csv      points to stake: name, northing, easting, elevation, code
+  Demo/Designs/Grade/Grade.surface.dxf  a surface design (ezdxf): the finished grade as 3DFACE
+                                      triangles over the site
   Demo/Work Orders/Day 1/WorkOrder.ini  a work order on the design "Plan"
+With --simulators it writes the simulated instruments' scripts into the folder:
+  rover.txt    roverlink-sim: a packet receiver on the site's coordinate system (its grid a few
+               centimetres and a small turn off the zone's, the geoid below the ellipsoid), the
+               rover touring the control points
+  station.txt  stationlink-sim: a robotic total station set up over CP1, passive prisms on poles
+               over the other control points and over the stake-out points
+With --instrument-ports it points the demo site's receiver and the total station at the serial
+ports "COM<n>" given (scripts/demo-start maps them to the simulators).
 """
 import os
 import sys
@@ -25,9 +44,133 @@ CONTROL = [
 ]
 
 
+# The site's coordinate system: a transverse Mercator zone on WGS 1984 about the site (origin
+# latitude and central meridian in degrees, scale, false easting and northing).
+ZONE = (46.95, 7.45, 1.0, 1000.0, 5000.0)
+WGS84 = (6378137.0, 298.257223563)
+# Where the simulated rover's truth lies against the zone: the site grid is the zone's grid
+# shifted, turned (degrees) and scaled; elevations are ellipsoidal heights less the geoid's
+# separation and a height shift. The calibration on the control points finds these.
+GRID = (0.35, -0.2, 0.0005, 1.00002)
+GEOID = (49.5, 0.15)
+
+# Points to stake: name, easting, northing, elevation, code.
+STAKEOUT = [
+    ("S1", 1035.000, 5065.000, 101.500, "PAD"),
+    ("S2", 1055.000, 5065.000, 101.500, "PAD"),
+    ("S3", 1060.000, 5030.000, 100.900, "CL"),
+]
+
+# The code list: point codes, then line codes.
+CODES = ["CONTROL", "TOPO", "PAD", "CL", "EP", "DITCH", "FENCE", "KERB"]
+
+# The total station: set up over CP1 with the instrument this high; prisms on poles this high.
+STATION = "CP1"
+INSTRUMENT_HEIGHT = 1.550
+POLE_HEIGHT = 1.800
+
+
 def write_text(path, text):
     with open(path, "w", newline="") as f:
         f.write(text)
+
+
+def elevation(x, y):
+    """The finished grade: a plane through the control points' mean falling to the south-west."""
+    return 100.0 + 0.0104 * (x - 1000) + 0.0144 * (y - 5000)
+
+
+def surface(path):
+    """The design surface as 3DFACE triangles (fourth corner = third) on a 10 m grid over the site."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("Surface", color=8)
+    msp = doc.modelspace()
+    xs = range(990, 1131, 10)
+    ys = range(4990, 5101, 10)
+    for x0, x1 in zip(xs, xs[1:]):
+        for y0, y1 in zip(ys, ys[1:]):
+            a, b, c, d = ((x, y, elevation(x, y)) for x, y in ((x0, y0), (x1, y0), (x1, y1), (x0, y1)))
+            for face in ((a, b, c), (a, c, d)):
+                msp.add_3dface([face[0], face[1], face[2], face[2]], dxfattribs={"layer": "Surface"})
+    doc.saveas(path)
+
+
+def n(value, decimals):
+    """A number of a job-file record: "%16.<decimals>f" cut to 16 characters; None is blank."""
+    return " " * 16 if value is None else ("%16.*f" % (decimals, value))[:16]
+
+
+def coordinate_system(path):
+    """The site's job file in metres and degrees: the zone, its ellipsoid and WGS 1984 as datum."""
+    lat, lon, scale, east, north = ZONE
+    a, inverse_flattening = WGS84
+    lines = [
+        "00NM" + "Marvek Demo".ljust(16) + "    " + "01-01-2025 00:00".rjust(16) + "1" + "1" + "1111",
+        "10NM" + "Demo".ljust(16) + "121" + "1" + "11",
+        "78NM" + "1" + "1",
+        "65KI" + n(a, 5) + n(inverse_flattening, 10),
+        "64KI" + "3" + n(lat, 9) + n(lon, 9) + n(None, 5) + n(north, 5) + n(east, 5) + n(None, 5) +
+        n(scale, 9) + n(None, 9) + n(None, 9),
+        "49KI" + "3" + n(a, 5) + n(inverse_flattening, 10) + n(0.0, 9) * 3 + n(0.0, 5) * 3 + n(0.0, 9),
+        "C8KI" + "1" + "Demo".ljust(32) + "Demo".ljust(32) + "WGS 1984".ljust(32),
+    ]
+    with open(path, "wb") as out:
+        out.write("".join(line + "\r\n" for line in lines).encode("cp1252"))
+
+
+def point(name):
+    return next(p for p in CONTROL if p[0] == name)
+
+
+def rover_script(path):
+    """The simulated receiver: its site frame, then a tour of the control points (autonomous,
+    then float, then fixed at the first), 30 s on each, 20 s walking between them."""
+    lat, lon, scale, east, north = ZONE
+    lines = [
+        "# The demo site's rover (scripts/demo_site.py): roverlink-sim's script.",
+        "receiver packet",
+        "projection tm %.9f %.9f %.9f %.4f %.4f" % (lat, lon, scale, east, north),
+        "grid %.4f %.4f %.7f %.8f" % GRID,
+        "geoid %.4f %.4f" % GEOID,
+        "satellites 12",
+        "at 0 %.3f %.3f %.3f autonomous" % point("CP1")[1:],
+        "at 5000 %.3f %.3f %.3f float" % point("CP1")[1:],
+        "at 10000 %.3f %.3f %.3f fixed" % point("CP1")[1:],
+    ]
+    t = 10000 + 30000
+    lines.append("at %d %.3f %.3f %.3f fixed" % ((t,) + point("CP1")[1:]))
+    for name, x, y, z in CONTROL[1:] + CONTROL[:1]:
+        t += 20000
+        lines.append("at %d %.3f %.3f %.3f fixed" % (t, x, y, z))
+        t += 30000
+        lines.append("at %d %.3f %.3f %.3f fixed" % (t, x, y, z))
+    write_text(path, "".join(line + "\n" for line in lines))
+
+
+def station_scene(path):
+    """The simulated total station over the station point, north on its zero, its targets on
+    the other control points and the stake-out points (x east, y north, z up from the
+    instrument's centre)."""
+    _, sx, sy, sz = point(STATION)
+    lines = [
+        "# The demo site's total station over %s (scripts/demo_site.py): stationlink-sim's scene." % STATION,
+        "profile 3 robotic",
+        "serial DEMO0001",
+        "noise 0 0 0",
+    ]
+    targets = [p for p in CONTROL if p[0] != STATION] + [(name, x, y, z) for name, x, y, z, _ in STAKEOUT]
+    for number, (name, x, y, z) in enumerate(targets, 1):
+        lines.append("# %s" % name)
+        lines.append("prism %d passive %.4f %.4f %.4f" % (number, x - sx, y - sy,
+                     z + POLE_HEIGHT - sz - INSTRUMENT_HEIGHT))
+    write_text(path, "".join(line + "\n" for line in lines))
+
+
+def simulators(folder):
+    os.makedirs(folder, exist_ok=True)
+    rover_script(os.path.join(folder, "rover.txt"))
+    station_scene(os.path.join(folder, "station.txt"))
+    return 0
 
 
 def drawing(path):
@@ -68,22 +211,50 @@ def write_control(site):
                "".join("%s,%.3f,%.3f,%.3f\r\n" % (name, y, x, z) for name, x, y, z in CONTROL))
 
 
+def set_ini_key(path, section, key, value, keep=False):
+    """Sets key=value in the section of an INI file (the section added when missing); with
+    `keep`, a value there already stays."""
+    lines = []
+    if os.path.isfile(path):
+        with open(path, newline="") as f:
+            lines = f.read().splitlines()
+    header = "[%s]" % section
+    if header not in lines:
+        lines.append(header)
+    start = lines.index(header) + 1
+    end = next((i for i in range(start, len(lines)) if lines[i].startswith("[")), len(lines))
+    found = next((i for i in range(start, end) if lines[i].startswith(key + "=")), None)
+    if found is not None and keep:
+        return
+    if found is not None:
+        lines[found] = "%s=%s" % (key, value)
+    else:
+        lines.insert(end, "%s=%s" % (key, value))
+    write_text(path, "".join(line + "\r\n" for line in lines))
+
+
 def show_point_names(site):
     """Puts PointLineNames=1 into the [Display] section of the site's settings (kept otherwise)."""
-    path = os.path.join(site, "Site.ini")
-    with open(path, newline="") as f:
-        lines = f.read().splitlines()
-    if any(line.startswith("PointLineNames=") for line in lines):
-        return
-    if "[Display]" in lines:
-        lines.insert(lines.index("[Display]") + 1, "PointLineNames=1")
-    else:
-        lines += ["[Display]", "PointLineNames=1"]
-    write_text(path, "".join(line + "\r\n" for line in lines))
+    set_ini_key(os.path.join(site, "Site.ini"), "Display", "PointLineNames", 1, keep=True)
+
+
+def instrument_ports(root, receiver, total_station):
+    """Points the demo site's receiver (Site.ini [Receiver] ReceiverPort) and the total station
+    (AllSites.ini [General] LastUsedComPort) at the serial ports "COM<n>" of the simulators."""
+    set_ini_key(os.path.join(root, "Demo", "Site.ini"), "Receiver", "ReceiverPort", receiver)
+    set_ini_key(os.path.join(root, "AllSites.ini"), "General", "LastUsedComPort", total_station)
+    return 0
+
+
+def write_codes(root):
+    path = os.path.join(root, "Codes.txt")
+    if not os.path.exists(path):
+        write_text(path, "".join(code + "\r\n" for code in CODES))
 
 
 def main(root):
     forget_last_work_order(root)
+    write_codes(root)
     site = os.path.join(root, "Demo")
     if os.path.isdir(site):
         write_control(site)
@@ -95,13 +266,22 @@ def main(root):
     os.makedirs(work_order)
     write_text(os.path.join(site, "Site.ini"), "[Units]\r\n[Display]\r\nPointLineNames=1\r\n")
     write_control(site)
+    coordinate_system(os.path.join(site, "Demo.dc"))
     drawing(os.path.join(design, "Plan.dxf"))
+    os.makedirs(os.path.join(site, "Designs", "Grade"))
+    surface(os.path.join(site, "Designs", "Grade", "Grade.surface.dxf"))
+    write_text(os.path.join(design, "Stakeout.csv"),
+               "".join("%s,%.3f,%.3f,%.3f,%s\r\n" % (name, y, x, z, code) for name, x, y, z, code in STAKEOUT))
     write_text(os.path.join(work_order, "WorkOrder.ini"),
                "[DesignData]\r\nTopGradeFolder=Plan\r\nSubGradeFolder=\r\nDesignFoldersSet=1\r\n")
     return 0
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--simulators":
+        sys.exit(simulators(sys.argv[2]))
+    if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":
+        sys.exit(instrument_ports(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
     if len(sys.argv) != 2:
         sys.stderr.write(__doc__)
         sys.exit(2)

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
@@ -20,6 +24,8 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
+#include "app/formats/dxf/SiteDrawingFiles.h"
+#include "app/geometry/engine/EngineContext.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
@@ -36,7 +42,9 @@
 #include "app/sitedata/wizards/WizardServices.h"
 #include "app/sitedata/document/DocumentFiles.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
 #include "outside/csdb/CsdbInterfaces.h"
+#include "outside/designengine/DesignEngine.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/LanguageTexts.h"
@@ -179,6 +187,114 @@ TEST_F(ProgramServicesTest, ASiteOpensWithTheSystemOfItsJobFile) {
   EXPECT_NEAR(latitude, 0, 1e-9);
   EXPECT_NEAR(longitude, 15 * kDegree, 1e-9);
   m_document->DeleteContents();
+}
+
+// The demo's rover script's value line ("projection tm ...", "grid ...") as numbers.
+std::vector<double> ScriptValues(const std::string& script, const std::string& key) {
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word) || word != key) continue;
+    if (key == "projection") in >> word;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    return values;
+  }
+  return {};
+}
+
+// The demo site as scripts/demo_site.py writes it opens on its work order: its coordinate system
+// is the zone the simulated rover's script states (both checked against PROJ), its design has its
+// stake-out points, its surface design the finished grade, and the data root its code list; the
+// simulators read the scripts written for them.
+TEST_F(ProgramServicesTest, TheDemoSiteOpensWithTheSystemAndDesignTheSimulatorsWorkOn) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  const std::string cct = marvek::testing::FindProgram("cct");
+  MARVEK_REQUIRE_PEER(!cct.empty(), "PROJ's cct");
+  const fs::path root = marvek::testing::TempDir() / "data";
+  const fs::path sims = marvek::testing::TempDir() / "simulators";
+  const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
+  int status = 0;
+  std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() +
+                                                       "' && /usr/bin/python3 '" + demo + "' --simulators '" +
+                                                       sims.string() + "' 2>&1",
+                                                   status);
+  ASSERT_EQ(status, 0) << output;
+  // The drawings' reader and the engine context of the surface conversion, as the program has them.
+  marvek::DxfDrawingFiles files;
+  marvek::DrawingFiles* previousFiles = marvek::SetDrawingFiles(&files);
+  int engine = -1;
+  ASSERT_EQ(GM_ContextCreate(&engine), 0);
+  SetRoadEngineContext(engine);
+  struct Restore {
+    marvek::DrawingFiles* files;
+    int engine;
+    ~Restore() {
+      SetRoadEngineContext(-1);
+      GM_ContextDestroy(engine);
+      marvek::SetDrawingFiles(files);
+    }
+  } restore{previousFiles, engine};
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false))
+      << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
+  for (const auto& m : m_app.messages()) ADD_FAILURE() << m.text.ToUtf8();
+  ASSERT_TRUE(m_document->HasProjection());
+
+  // The rover's truth on the control points: the site grid through the script's similarity into
+  // the zone, and PROJ's inverse of the zone.
+  const std::string rover = marvek::testing::ReadFile(sims / "rover.txt");
+  const std::vector<double> zone = ScriptValues(rover, "projection");
+  const std::vector<double> grid = ScriptValues(rover, "grid");
+  ASSERT_EQ(zone.size(), 5u) << rover;
+  ASSERT_EQ(grid.size(), 4u) << rover;
+  const CPointList& control = m_document->GetControlPoints();
+  ASSERT_EQ(control.GetSize(), 4);
+  std::ostringstream input;
+  input.precision(12);
+  std::vector<std::pair<double, double>> zoneGrid;
+  const double c = std::cos(grid[2] * kDegree) * grid[3], s = std::sin(grid[2] * kDegree) * grid[3];
+  for (int i = 0; i < control.GetSize(); ++i) {
+    const CLocation& p = control[i]->GetPosition();
+    zoneGrid.emplace_back(grid[0] + c * p.x - s * p.y, grid[1] + s * p.x + c * p.y);
+    input << zoneGrid.back().first << ' ' << zoneGrid.back().second << " 0 0\n";
+  }
+  const fs::path points = marvek::testing::WriteFile(marvek::testing::TempDir() / "zone.txt", input.str());
+  char arguments[256];
+  std::snprintf(arguments, sizeof arguments, " -d 12 -I +proj=tmerc +lat_0=%.9f +lon_0=%.9f +k_0=%.9f +x_0=%.4f +y_0=%.4f",
+                zone[0], zone[1], zone[2], zone[3], zone[4]);
+  output = marvek::testing::RunCommand(cct + arguments + " +ellps=WGS84 " + points.string(), status);
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream geographic(output);
+  for (const auto& [east, north] : zoneGrid) {
+    double longitude = 0, latitude = 0, rest = 0, time = 0;
+    ASSERT_TRUE(geographic >> longitude >> latitude >> rest >> time) << output;
+    double n = 0, e = 0, z = 0;
+    ASSERT_TRUE(GetSiteProjection()->GeodeticToGrid(latitude * kDegree, longitude * kDegree, 150, n, e, z));
+    EXPECT_NEAR(e, east, 1e-3);
+    EXPECT_NEAR(n, north, 1e-3);
+    EXPECT_NEAR(z, 150, 1e-3);  // no geoid and no adjustment before the calibration
+  }
+
+  // The design: the stake-out points with their codes, and the code list; then the surface
+  // design (a plane).
+  const CPointList& stakeout = m_document->GetStakeoutPoints();
+  ASSERT_EQ(stakeout.GetSize(), 3);
+  EXPECT_EQ(CString(stakeout[0]->GetPointName()), u"S1");
+  EXPECT_EQ(m_document->GetCodeList().GetSize(), 8);
+  m_document->DeleteContents();
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Demo"), CString(u"Grade"), CString(), CString(u"Day 1"), false));
+  EXPECT_NEAR(m_services->DesignSurfaceElevationAt(1050, 5050), 100 + 0.0104 * 50 + 0.0144 * 50, 1e-4);
+  for (const auto& m : m_app.messages()) ADD_FAILURE() << m.text.ToUtf8();
+  m_document->DeleteContents();
+
+  for (const char* simulator : {"roverlink-sim", "stationlink-sim"}) {
+    const fs::path program = fs::path(MARVEK_PROGRAM).parent_path() / simulator;
+    const fs::path file = sims / (std::string(simulator) == "roverlink-sim" ? "rover.txt" : "station.txt");
+    marvek::testing::ChildProcess sim(program.string(), {"--tcp", file.string()});
+    EXPECT_EQ(sim.ReadLine().rfind("tcp ", 0), 0u) << simulator;
+    EXPECT_EQ(sim.Finish(), 0) << simulator;
+  }
 }
 
 TEST_F(ProgramServicesTest, AMissingDatabaseIsToldWhenASiteBringsItsSystem) {

@@ -1,7 +1,8 @@
 // The demo's start (scripts/demo-start) with the built programs: on the headless display through
 // the demo's script, and in a window under a virtual X server; both show the operator screen and
 // then the main menu, the headless run the work order "Demo / Day 1" on the map too, and both
-// leave the demo site and its settings behind.
+// leave the demo site and its settings behind. The simulated instruments run on the serial ports
+// the demo site's settings name while the program runs, and are gone from the port map after it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -38,11 +40,12 @@ class DemoStartTest : public ::testing::Test {
 
 TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) {
   const fs::path shots = marvek::testing::MakeTempSubdir("demo-shots");
+  const fs::path sims = marvek::testing::MakeTempSubdir("demo-simulators");
   const fs::path log = marvek::testing::TempDir() / "demo.log";
   for (int run = 0; run < 2; ++run) {  // the second run finds the demo site made
     SCOPED_TRACE(run);
-    const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
-                              " >" + Quote(log) + " 2>&1");
+    const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " MARVEK_DEMO_SIMULATORS=" + Quote(sims) +
+                              " ASAN_OPTIONS=detect_leaks=0 " + Start() + " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
     for (const char* shot : {"operator.png", "main-menu.png", "about-box.png", "needs-work-order.png",
                              "work-orders.png", "work-order-map.png",
@@ -61,6 +64,16 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   EXPECT_NE(settings.find("DefaultDistance=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("DidAppShutDownProperly=1"), std::string::npos) << "the demo's script exits the program";
   EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "Operators.lst"), "Demo;2\r\n");
+  // The simulators served on pseudo-terminals, the site's receiver and the total station on
+  // their ports; the ports left the map when the program ended.
+  for (const char* simulator : {"rover.out", "station.out"})
+    EXPECT_EQ(marvek::testing::ReadFile(sims / simulator).rfind("pty /dev/", 0), 0u) << simulator;
+  EXPECT_NE(marvek::testing::ReadFile(site / "Site.ini").find("ReceiverPort=7\r\n"), std::string::npos);
+  EXPECT_NE(settings.find("LastUsedComPort=8\r\n"), std::string::npos) << settings;
+  auto ports = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts");
+  ASSERT_TRUE(ports.has_value());
+  EXPECT_FALSE(ports->GetString(u"COM7").has_value());
+  EXPECT_FALSE(ports->GetString(u"COM8").has_value());
 }
 
 TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
