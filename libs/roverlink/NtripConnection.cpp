@@ -9,6 +9,7 @@
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/TraceLog.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -148,7 +149,11 @@ bool ParseNtripStreamLine(const CString& line, RTK_STREAMINFO* info, int* format
 
 CRtkNtripConnection::CRtkNtripConnection() = default;
 
-CRtkNtripConnection::~CRtkNtripConnection() { channel_.Close(); }
+CRtkNtripConnection::~CRtkNtripConnection() {
+  ++closes_;
+  StopReopening();
+  channel_.Close();
+}
 
 CString CRtkNtripConnection::GetSettings() {
   // The settings text is the connection's stored form, password included; the program that
@@ -211,8 +216,11 @@ int CRtkNtripConnection::GetBytesWaiting() {
 
 bool CRtkNtripConnection::Read(uint8_t* buffer, int length, int* count) {
   int got = 0;
+  if (count != nullptr) *count = 0;
+  // The caster's answer to a request under way is the reopen's to read.
+  if (reopening_ && !streamLost_) return true;
   bool ok = !streamLost_ && channel_.Read(buffer, length, &got);
-  if (!ok && streaming_ && channel_.PeerClosed() && ReopenStream()) ok = channel_.Read(buffer, length, &got);
+  if (!ok && streaming_ && channel_.PeerClosed() && ReopenWaiting(UINT32_MAX)) ok = channel_.Read(buffer, length, &got);
   if (count != nullptr) *count = got;
   bytesRead += got;
   return ok;
@@ -222,8 +230,36 @@ bool CRtkNtripConnection::Write(const uint8_t* bytes, int length) {
   // A plain TCP stream is reconnected at the TCP level; a caster would take the bytes on a new
   // socket for a request and answer with an HTTP page, so a stream asks again first.
   if (streamLost_) return false;
-  if (!streaming_) return channel_.Write(bytes, length);
-  return channel_.Send(bytes, length) || (ReopenStream() && channel_.Send(bytes, length));
+  if (!reopening_ && !streaming_) return channel_.Write(bytes, length);
+  if (!reopening_ && channel_.Send(bytes, length)) return true;
+  if (ReopenWaiting(kAnswerTimeoutMs)) return channel_.Send(bytes, length);
+  if (reopening_) lastError = kRtkConnCasterUnreachable;
+  return false;
+}
+
+bool CRtkNtripConnection::ReopenWaiting(uint32_t waitMs) {
+  {
+    std::lock_guard<std::mutex> guard(reopenLock_);
+    if (!reopening_) {
+      if (reopener_.joinable()) reopener_.join();
+      if (streamLost_) return false;
+      reopening_ = true;
+      reopener_ = std::thread([this] {
+        ReopenStream();
+        reopening_ = false;
+      });
+    }
+  }
+  const uint32_t start = RtkTickCount();
+  while (reopening_ && RtkTickCount() - start < waitMs) Sleep(CSocketChannel::kPollStepMs);
+  return !reopening_ && streaming_ && !streamLost_;
+}
+
+void CRtkNtripConnection::StopReopening() {
+  std::lock_guard<std::mutex> guard(reopenLock_);
+  // A close cancels the connection attempt under way; the reopen sees the closes count change.
+  if (reopening_) channel_.Close();
+  if (reopener_.joinable()) reopener_.join();
 }
 
 void CRtkNtripConnection::CloseSocket() {
@@ -235,6 +271,7 @@ void CRtkNtripConnection::CloseSocket() {
 
 bool CRtkNtripConnection::CloseDevice() {
   ++closes_;
+  StopReopening();
   CloseSocket();
   streamLost_ = false;
   return true;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "libs/roverlink/Connection.h"
@@ -95,7 +96,10 @@ class CRtkNtripConnection : public CRtkConnection {
   bool CloseDevice() override;
   // While a stream is up, a connection the caster dropped is asked for the stream again, with
   // its whole request, before reading or sending goes on; when that fails the stream is lost:
-  // reads and writes fail, with lastError telling why, until the connection is closed.
+  // reads and writes fail, with lastError telling why, until the connection is closed. The
+  // asking runs on a thread of its own: a read waits for it, a write (the rover position) no
+  // longer than kAnswerTimeoutMs, and fails when it is not done by then (lastError
+  // kRtkConnCasterUnreachable) while the asking goes on; reads meanwhile return no bytes.
   bool Read(uint8_t* buffer, int length, int* count) override;
   bool Write(const uint8_t* bytes, int length) override;
 
@@ -146,6 +150,11 @@ class CRtkNtripConnection : public CRtkConnection {
   bool RequestStream(const CString& mountPoint);
   // Asks for the stream again after the caster dropped it.
   bool ReopenStream();
+  // Starts ReopenStream on its own thread unless it runs already, and waits for its end up to
+  // `waitMs` by the library's tick; true when the stream is up again.
+  bool ReopenWaiting(uint32_t waitMs);
+  // Cancels a connection attempt of a reopen under way and waits for its thread.
+  void StopReopening();
   void ClearOutcome();
   // lastError for the outcome flags of a failed open.
   int OpenError() const;
@@ -181,6 +190,9 @@ class CRtkNtripConnection : public CRtkConnection {
   std::atomic<bool> streaming_{false};   // the stream is up: the bytes read are corrections
   std::atomic<bool> streamLost_{false};  // the caster dropped the stream and asking again failed
   std::atomic<uint32_t> closes_{0};      // counts closes, so a reopen under way gives up
+  std::mutex reopenLock_;                // guards starting and joining the reopening thread
+  std::thread reopener_;
+  std::atomic<bool> reopening_{false};   // ReopenStream runs on reopener_
 };
 
 // The factory of connection kind 1 (from a settings text).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "libs/roverlink/RtkDevice.h"
+#include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/SettingsText.h"
 #include "libs/roverlink/TraceLog.h"
 #include "libs/roverlink/tests/NtripTestSupport.h"
@@ -557,6 +558,38 @@ TEST_F(NtripConnectionTest, ADroppedStreamIsAskedForAgainWithItsWholeRequest) {
     std::swap(connection, connection_);
     connection->Release();
   }
+}
+
+// The caster drops the stream and then refuses connections: asking again goes on (its tries
+// take minutes), but the rover position's write waits for it no longer than the stream's
+// time-out and fails, each time; reads go on returning nothing; closing ends the asking.
+TEST_F(NtripConnectionTest, AWriteWaitsNoLongerThanTheStreamTimeOutWhileTheCasterRefuses) {
+  ScriptedCaster caster([&](int index, const std::string&) {
+    return index == 0 ? TableReply() : CasterReply{"ICY 200 OK\r\nfirst", true};  // the stream drops at once
+  });
+  Configure(caster.Port(), u"Alpha");
+  ASSERT_TRUE(connection_->Open());
+  EXPECT_EQ(ReadAll(5), "first");
+  caster.Refuse();
+  int failed = 0;
+  for (int i = 0; i < 50 && failed < 2; ++i) {
+    const uint32_t start = RtkTickCount();
+    const bool written = connection_->WriteText(CString(u"$GPGGA,1"), true);
+    EXPECT_LE(RtkTickCount() - start, CRtkNtripConnection::kAnswerTimeoutMs + 500) << i;
+    if (!written) {
+      ++failed;
+      EXPECT_EQ(connection_->lastError, kRtkConnCasterUnreachable);
+    }
+  }
+  EXPECT_EQ(failed, 2);
+  EXPECT_FALSE(connection_->StreamLost());  // still asking
+  uint8_t buffer[16];
+  int count = -1;
+  EXPECT_TRUE(connection_->Read(buffer, sizeof buffer, &count));
+  EXPECT_EQ(count, 0);
+  const auto closing = std::chrono::steady_clock::now();
+  EXPECT_TRUE(connection_->Close());
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10));
 }
 
 TEST_F(NtripConnectionTest, CredentialsBasicAuthorisationCannotCarryAreRefused) {

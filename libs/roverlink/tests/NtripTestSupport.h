@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -49,13 +50,18 @@ class ScriptedCaster {
     stop_ = true;
     thread_.join();
     for (int fd : open_) ::close(fd);
-    ::close(listen_);
+    if (listen_ >= 0) ::close(listen_);
   }
   ScriptedCaster(const ScriptedCaster&) = delete;
   ScriptedCaster& operator=(const ScriptedCaster&) = delete;
 
   int Port() const { return port_; }
   int Connections() const { return connections_; }
+  // From now on connections are refused: the caster stops listening (its open connections stay).
+  void Refuse() {
+    refuse_ = true;
+    while (!refusing_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> g(lock_);
     return requests_;
@@ -74,6 +80,11 @@ class ScriptedCaster {
 
   void Run() {
     while (!stop_) {
+      if (refuse_ && listen_ >= 0) {
+        ::close(listen_);
+        listen_ = -1;
+        refusing_ = true;
+      }
       std::vector<pollfd> fds{{listen_, POLLIN, 0}};
       for (int fd : open_) fds.push_back({fd, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), 10) <= 0) continue;
@@ -124,6 +135,7 @@ class ScriptedCaster {
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> refuse_{false}, refusing_{false};
   std::atomic<int> connections_{0};
   std::mutex lock_;
   std::vector<std::string> requests_;
