@@ -5,6 +5,8 @@
 #include "app/gnss/PositionService.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasurement.h"
+#include "app/foundation/values/MeasuredPosition.h"
 #include "app/totalstation/TsTargets.h"
 #include "common/values/NullValue.h"
 #include "platform/ui/Wnd.h"
@@ -103,11 +105,14 @@ double ProgramInstrumentHooks::TsCurrentSlopeDistance() {
   return Current() ? Current()->GetCurrentSD() : kNullValue;
 }
 
+// The last shot, corrected, a reflectorless one out of range rejected: its raw values.
 bool ProgramInstrumentHooks::TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
-  if (!Current()) return false;
-  SYSTEMTIME time{};
-  DWORD flags = 0;
-  return Current()->GetLastShot(horizontal, vertical, slopeDistance, time, flags);
+  TSOBSERVATION observation;
+  if (!::TsReadLastShot(observation, false, true)) return false;
+  horizontal = observation.dRawHorzAngle;
+  vertical = observation.dRawVertAngle;
+  slopeDistance = observation.dRawSlopeDist;
+  return true;
 }
 
 void ProgramInstrumentHooks::TsUnregisterDataChangeNotification(HWND window) {

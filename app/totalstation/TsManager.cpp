@@ -484,7 +484,7 @@ double CirclePointingToAzimuthNormalized(double direction) {
 }
 
 double CircleReadingToPoint(const CLocation& location) {
-  if (!CTsManager::HasStation()) return kNullValue;
+  if (!CTsManager::HasStation() || !location.IsValid()) return kNullValue;
   double angle = kNullValue;
   Inverse2D(location, CTsManager::Station(), angle);
   if (!IsValidValue(angle)) return kNullValue;
@@ -503,7 +503,7 @@ double ZenithAngleToPoint(const CLocation& location) {
 }
 
 double DistanceToPoint(const CLocation& location) {
-  if (!CTsManager::HasStation()) return kNullValue;
+  if (!CTsManager::HasStation() || !location.IsValid()) return kNullValue;
   return Distance2D(CTsManager::Station(), location);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/totalstation/TsMeasurement.h"
 #include "platform/core/app/AppServices.h"
 
 namespace {
@@ -22,7 +23,10 @@ void StopTsPlayback() {
 }
 
 void PublishCurrentTsPositionHook() {
-  if (Hooks().publishPosition) Hooks().publishPosition();
+  if (Hooks().publishPosition)
+    Hooks().publishPosition();
+  else
+    PublishCurrentTsPosition();
 }
 
 void StartTsConnectionHook(TSConnection& connection) {

@@ -2,8 +2,7 @@
 // What the manager asks of the dialogs and services of total-station operation that sit beside
 // it: the target selection, the position-log playback of the simulated instrument and the
 // publication of a new observation. Each is a replaceable function; until its piece installs
-// one, the default does the least: no dialog (the caller stops asking), no playback, nothing
-// published.
+// one, the default does the least: no dialog (the caller stops asking), no playback.
 
 #include <functional>
 
@@ -14,7 +13,8 @@ struct TsManagerHooks {
   std::function<bool()> runTargetSelection;
   // Stops the position-log playback (its timer and file).
   std::function<void()> stopPlayback;
-  // Publishes the current connection's new observation as the current position.
+  // Publishes the current connection's new observation as the current position (the default:
+  // PublishCurrentTsPosition).
   std::function<void()> publishPosition;
   // Starts the current connection (its initialisation and start-up dialogs) once it is current.
   std::function<void(TSConnection&)> startConnection;
