@@ -1,7 +1,7 @@
 // The program's map through the assembly: the program's idle pass continues a background that
-// the map draws in slices until it is finished, the menus' redraw and zoom reach the map, the
-// shell's pop-up message reaches the map's, and
-// start-up's map work makes the map's fonts and the DXF heaps that exit frees.
+// the map draws in slices until it is finished (in a map dialog too, whose paints alone stop after
+// the first slices), the menus' redraw and zoom reach the map, the shell's pop-up message reaches
+// the map's, and start-up's map work makes the map's fonts and the DXF heaps that exit frees.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/modes/map/DxfDrawer.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapDlg.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/tests/FakeMapSite.h"
 #include "app/program/ProgramServices.h"
@@ -91,6 +92,52 @@ TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
   EXPECT_GT(slices, 2);
   EXPECT_FALSE(app.OnIdle(20)) << "a finished background needs no more idle passes";
   assembly.StartupServices().FreeMapResources();
+}
+
+// A map dialog over a site of many job points, each moving the clock on: the plan's paint draws
+// the background a slice at a time.
+class ProgramMapDialogTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramMapDialogTest() : site(clock) {
+    saved = gSite.Display;
+    gSite.Display.DrawSurveyData = true;
+    for (int i = 0; i < 3000; ++i)
+      site.AddJobPoint(u"J" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'A' + i / 26 % 26) +
+                           std::u16string(1, u'A' + i / 676),
+                       (i * 7) % 100, (i * 13) % 60, JobPointLayer::kSurvey);
+    site.tick = true;
+    GetGlobalMap().SetSiteSource(&site);
+  }
+  ~ProgramMapDialogTest() override {
+    GetGlobalMap().SetSiteSource(nullptr);
+    gSite.Display = saved;
+  }
+
+  marvek::program::ProgramAssembly assembly;
+  marvek::testing::FakeSite site;
+  decltype(gSite.Display) saved;
+};
+
+TEST_F(ProgramMapDialogTest, IdlePassesFinishTheBackgroundThatPaintsAloneLeaveUnfinished) {
+  CFSMapDlg dialog;
+  CFSApp app;
+  int idleAsksForMore = 0;
+  bool unfinishedWithoutIdle = false, finished = false;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    GetGlobalMap().Redraw(kPlanView);
+    for (int i = 0; i < 5; ++i) d.Pump();
+    unfinishedWithoutIdle = GetGlobalMap().IsBackgroundInProgress();
+    for (long count = 10; count < 100000 && GetGlobalMap().IsBackgroundInProgress(); count += 10) {
+      if (app.OnIdle(count)) ++idleAsksForMore;
+      d.Pump();
+    }
+    finished = !GetGlobalMap().IsBackgroundInProgress() && !GetGlobalMap().IsBackgroundDirty();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_TRUE(unfinishedWithoutIdle) << "the first slices leave the background unfinished";
+  EXPECT_GT(idleAsksForMore, 0);
+  EXPECT_TRUE(finished) << "the idle passes finish it";
 }
 
 TEST_F(ProgramMapTest, TheMenusRedrawAndZoomTheMap) {
