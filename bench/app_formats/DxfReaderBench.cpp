@@ -2,6 +2,9 @@
 // BM_ReadLargeDrawing reads the drawing named by MARVEK_DXF_BENCH_FILE, made with
 //   /usr/bin/python3 scripts/dxf_big_drawing.py <file>
 // (150,000 LWPOLYLINE of 12 vertices, 150,000 POINT and 50,000 LINE on 20 layers, about 120 MB).
+// Later reads in one process reuse memory the first one touched, so BM_FirstReadInAFreshProcess
+// runs this program again for each of its iterations, each child reading the drawing once, and
+// reports the child's time of that first read.
 // BM_OgrinfoReadLargeDrawing and BM_EzdxfReadLargeDrawing read the same drawing whole with the
 // peers, as child processes (wall time): GDAL's ogrinfo reading every feature (their geometry and
 // fields built, not printed), and ezdxf loading it. Before timing, each peer's count of entities
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +61,43 @@ static long CountFrom(const std::string& command) {
 
 // Times `command` over the drawing after `counting` (the same read, printing its entity count)
 // has found as many entities as ours.
+// The real time in seconds the child's one run of BM_ReadLargeDrawing reports, or -1.
+static double FirstReadInAChild() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return -1;
+  const std::string command =
+      "'" + self.string() + "' --benchmark_filter='^BM_ReadLargeDrawing/' --benchmark_format=csv 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double seconds = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    // name,iterations,real_time,cpu_time,time_unit,...
+    if (std::strncmp(line, "\"BM_ReadLargeDrawing/", 21) != 0) continue;
+    const char* field = line;
+    for (int comma = 0; comma < 2 && field != nullptr; ++comma) field = std::strchr(field + 1, ',');
+    if (field != nullptr) seconds = std::strtod(field + 1, nullptr) / 1000.0;  // milliseconds
+  }
+  return ::pclose(pipe) == 0 ? seconds : -1;
+}
+
+static void BM_FirstReadInAFreshProcess(benchmark::State& state) {
+  if (std::getenv("MARVEK_DXF_BENCH_FILE") == nullptr) {
+    state.SkipWithError("set MARVEK_DXF_BENCH_FILE to a drawing made by scripts/dxf_big_drawing.py");
+    return;
+  }
+  for (auto _ : state) {
+    const double seconds = FirstReadInAChild();
+    if (seconds < 0) {
+      state.SkipWithError("the child's read failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_FirstReadInAFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 static void RunPeer(benchmark::State& state, const std::string& command, const std::string& counting) {
   const char* path = std::getenv("MARVEK_DXF_BENCH_FILE");
   if (path == nullptr) {
