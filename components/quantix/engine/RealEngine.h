@@ -71,6 +71,14 @@ class RealEngine : public DoubleConverterBase {
     m_positivePrefix.swap(prefix);
     m_positiveSuffix.swap(suffix);
   }
+  // Exchanges all four affixes with the caller's (nothing copied).
+  void SwapAffixes(OwnedString& positivePrefix, OwnedString& negativePrefix, OwnedString& positiveSuffix,
+                   OwnedString& negativeSuffix) {
+    m_positivePrefix.swap(positivePrefix);
+    m_negativePrefix.swap(negativePrefix);
+    m_positiveSuffix.swap(positiveSuffix);
+    m_negativeSuffix.swap(negativeSuffix);
+  }
   // The prefix, sign and suffix texts the sign rules read.
   Affixes Signs() const;
   VARIANT_BOOL ParseScientific() const { return m_parseScientific; }

@@ -131,6 +131,11 @@ const std::vector<ClassEntry>& ClassTable() {
       {CLSID_LengthConverter, u"Length", &CreateLengthConverter},
       {CLSID_StationingConverter, u"Stationing", &CreateStationingConverter},
       {CLSID_IntegerConverter, u"Integer", &CreateIntegerConverter},
+      {CLSID_AngleConverter, u"Angle", &CreateAngleConverter},
+      {CLSID_LatitudeConverter, u"Latitude", &CreateLatitudeConverter},
+      {CLSID_LongitudeConverter, u"Longitude", &CreateLongitudeConverter},
+      {CLSID_AzimuthConverter, u"Azimuth", &CreateAzimuthConverter},
+      {CLSID_AreaConverter, u"Area", &CreateAreaConverter},
       {CLSID_SpeedConverter, u"Speed", &CreateSpeedConverter},
   };
   return table;

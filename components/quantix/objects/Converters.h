@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "components/quantix/engine/AngleKinds.h"
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
 #include "components/quantix/engine/SpeedEngine.h"
@@ -287,12 +288,361 @@ class StationingConverter : public IStationingConverter, public IDoubleConverter
   virtual HRESULT put_GroupingSeparator(BSTR value);
 };
 
+class AngleConverter : public IAngleConverter, public IAngleConverterBase, public ConverterObject<AngleEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double Radians, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT get_DegreesFormat(LONG* value) override;
+  HRESULT put_DegreesFormat(LONG value) override;
+  HRESULT get_DegreesSymbol(BSTR* value) override;
+  HRESULT put_DegreesSymbol(BSTR value) override;
+  HRESULT get_MinutesSymbol(BSTR* value) override;
+  HRESULT put_MinutesSymbol(BSTR value) override;
+  HRESULT get_SecondsSymbol(BSTR* value) override;
+  HRESULT put_SecondsSymbol(BSTR value) override;
+  HRESULT get_QuadrantBearing(VARIANT_BOOL* value) override;
+  HRESULT put_QuadrantBearing(VARIANT_BOOL value) override;
+  HRESULT Clone(IAngleConverter** ppi) override;
+  HRESULT get_NorthSymbol(BSTR* value) override;
+  HRESULT put_NorthSymbol(BSTR value) override;
+  HRESULT get_SouthSymbol(BSTR* value) override;
+  HRESULT put_SouthSymbol(BSTR value) override;
+  HRESULT get_WestSymbol(BSTR* value) override;
+  HRESULT put_WestSymbol(BSTR value) override;
+  HRESULT get_EastSymbol(BSTR* value) override;
+  HRESULT put_EastSymbol(BSTR value) override;
+
+  virtual AngleConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class AzimuthConverter : public IAzimuthConverter, public IAngleConverterBase, public ConverterObject<AzimuthEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double Radians, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT get_DegreesFormat(LONG* value) override;
+  HRESULT put_DegreesFormat(LONG value) override;
+  HRESULT get_DegreesSymbol(BSTR* value) override;
+  HRESULT put_DegreesSymbol(BSTR value) override;
+  HRESULT get_MinutesSymbol(BSTR* value) override;
+  HRESULT put_MinutesSymbol(BSTR value) override;
+  HRESULT get_SecondsSymbol(BSTR* value) override;
+  HRESULT put_SecondsSymbol(BSTR value) override;
+  HRESULT get_IsSouthAzimuth(VARIANT_BOOL* value) override;
+  HRESULT put_IsSouthAzimuth(VARIANT_BOOL value) override;
+  HRESULT get_QuadrantBearing(VARIANT_BOOL* value) override;
+  HRESULT put_QuadrantBearing(VARIANT_BOOL value) override;
+  HRESULT get_NorthSymbol(BSTR* value) override;
+  HRESULT put_NorthSymbol(BSTR value) override;
+  HRESULT get_SouthSymbol(BSTR* value) override;
+  HRESULT put_SouthSymbol(BSTR value) override;
+  HRESULT get_WestSymbol(BSTR* value) override;
+  HRESULT put_WestSymbol(BSTR value) override;
+  HRESULT get_EastSymbol(BSTR* value) override;
+  HRESULT put_EastSymbol(BSTR value) override;
+  HRESULT Clone(IAzimuthConverter** ppi) override;
+
+  virtual AzimuthConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class LatitudeConverter : public ILatitudeConverter, public IAngleConverterBase, public ConverterObject<LatitudeEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double Radians, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT get_DegreesFormat(LONG* value) override;
+  HRESULT put_DegreesFormat(LONG value) override;
+  HRESULT get_DegreesSymbol(BSTR* value) override;
+  HRESULT put_DegreesSymbol(BSTR value) override;
+  HRESULT get_MinutesSymbol(BSTR* value) override;
+  HRESULT put_MinutesSymbol(BSTR value) override;
+  HRESULT get_SecondsSymbol(BSTR* value) override;
+  HRESULT put_SecondsSymbol(BSTR value) override;
+  HRESULT get_IsSouthLatitude(VARIANT_BOOL* value) override;
+  HRESULT put_IsSouthLatitude(VARIANT_BOOL value) override;
+  HRESULT get_NorthSymbol(BSTR* value) override;
+  HRESULT put_NorthSymbol(BSTR value) override;
+  HRESULT get_SouthSymbol(BSTR* value) override;
+  HRESULT put_SouthSymbol(BSTR value) override;
+  HRESULT get_UsePrefix(VARIANT_BOOL* value) override;
+  HRESULT put_UsePrefix(VARIANT_BOOL value) override;
+  HRESULT Clone(ILatitudeConverter** ppi) override;
+
+  virtual LatitudeConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class LongitudeConverter : public ILongitudeConverter, public IAngleConverterBase, public ConverterObject<LongitudeEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double Radians, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT get_DegreesFormat(LONG* value) override;
+  HRESULT put_DegreesFormat(LONG value) override;
+  HRESULT get_DegreesSymbol(BSTR* value) override;
+  HRESULT put_DegreesSymbol(BSTR value) override;
+  HRESULT get_MinutesSymbol(BSTR* value) override;
+  HRESULT put_MinutesSymbol(BSTR value) override;
+  HRESULT get_SecondsSymbol(BSTR* value) override;
+  HRESULT put_SecondsSymbol(BSTR value) override;
+  HRESULT get_IsWestLongitude(VARIANT_BOOL* value) override;
+  HRESULT put_IsWestLongitude(VARIANT_BOOL value) override;
+  HRESULT get_EastSymbol(BSTR* value) override;
+  HRESULT put_EastSymbol(BSTR value) override;
+  HRESULT get_WestSymbol(BSTR* value) override;
+  HRESULT put_WestSymbol(BSTR value) override;
+  HRESULT get_UsePrefix(VARIANT_BOOL* value) override;
+  HRESULT put_UsePrefix(VARIANT_BOOL value) override;
+  HRESULT Clone(ILongitudeConverter** ppi) override;
+
+  virtual LongitudeConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
+class AreaConverter : public IAreaConverter, public IDoubleConverter, public ConverterObject<AreaEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+
+  HRESULT Format(double SquareMeters, BSTR* Text) override;
+  HRESULT Parse(BSTR Text, double* SquareMeters, VARIANT_BOOL* Success) override;
+  HRESULT get_DecimalPlaces(LONG* value) override;
+  HRESULT put_DecimalPlaces(LONG value) override;
+  HRESULT get_PositivePrefix(BSTR* value) override;
+  HRESULT put_PositivePrefix(BSTR value) override;
+  HRESULT get_NegativePrefix(BSTR* value) override;
+  HRESULT put_NegativePrefix(BSTR value) override;
+  HRESULT get_PositiveSuffix(BSTR* value) override;
+  HRESULT put_PositiveSuffix(BSTR value) override;
+  HRESULT get_NegativeSuffix(BSTR* value) override;
+  HRESULT put_NegativeSuffix(BSTR value) override;
+  HRESULT get_DecimalSeparator(BSTR* value) override;
+  HRESULT put_DecimalSeparator(BSTR value) override;
+  HRESULT get_GroupingSeparator(BSTR* value) override;
+  HRESULT put_GroupingSeparator(BSTR value) override;
+  HRESULT get_LeadingZeros(LONG* value) override;
+  HRESULT put_LeadingZeros(LONG value) override;
+  HRESULT get_TrailingZeros(LONG* value) override;
+  HRESULT put_TrailingZeros(LONG value) override;
+  HRESULT get_GroupingSize(LONG* value) override;
+  HRESULT put_GroupingSize(LONG value) override;
+  HRESULT get_Unit(LONG* value) override;
+  HRESULT put_Unit(LONG value) override;
+  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
+  HRESULT put_UnitShown(VARIANT_BOOL value) override;
+  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
+  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
+  HRESULT get_UnitSymbol(BSTR* value) override;
+  HRESULT get_UnitSymbols(BSTR* value) override;
+  HRESULT put_UnitSymbols(BSTR value) override;
+  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
+  HRESULT get_CustomUnitConversionFactor(double* value) override;
+  HRESULT put_CustomUnitConversionFactor(double value) override;
+  HRESULT get_CustomUnitSymbol(BSTR* value) override;
+  HRESULT put_CustomUnitSymbol(BSTR value) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT get_NegativeSign(BSTR* value) override;
+  HRESULT put_NegativeSign(BSTR value) override;
+  HRESULT get_PositiveSign(BSTR* value) override;
+  HRESULT put_PositiveSign(BSTR value) override;
+  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
+  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
+  HRESULT Clone(IAreaConverter** ppi) override;
+  HRESULT get_RealFormat(LONG* value) override;
+  HRESULT put_RealFormat(LONG value) override;
+  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
+  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
+
+  virtual AreaConverter* GetThis();
+  // Parses into a VARIANT of type double.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+};
+
 // The instance creators of the class objects: a plain object, or with `outer` an aggregated one
 // (then `riid` must be IUnknown).
 HRESULT CreateRealConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateIntegerConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLengthConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateSpeedConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateAngleConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateAzimuthConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateLatitudeConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateAreaConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateStationingConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

@@ -270,6 +270,12 @@ TEST(Catalogue, InterfacesAndMembers) {
       {u"ILengthConverter", ILengthConverter::iid, 48},
       {u"ISpeedConverter", ISpeedConverter::iid, 48},
       {u"IStationingConverter", IStationingConverter::iid, 42},
+      {u"IAngleConverterBase", IAngleConverterBase::iid, 45},
+      {u"IAngleConverter", IAngleConverter::iid, 62},
+      {u"IAzimuthConverter", IAzimuthConverter::iid, 64},
+      {u"ILatitudeConverter", ILatitudeConverter::iid, 60},
+      {u"ILongitudeConverter", ILongitudeConverter::iid, 60},
+      {u"IAreaConverter", IAreaConverter::iid, 48},
       {u"IIntegerConverter", IIntegerConverter::iid, 24},
   };
   ASSERT_EQ(library.interfaces.size(), std::size(cases));

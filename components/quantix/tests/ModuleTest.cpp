@@ -93,6 +93,11 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
       {"Length", "{8E8975CF-F6C3-11d2-8811-00104B1571AA}"},
       {"Stationing", "{8E8975D6-F6C3-11d2-8811-00104B1571AA}"},
       {"Speed", "{8E8975D5-F6C3-11d2-8811-00104B1571AA}"},
+      {"Angle", "{8E8975BB-F6C3-11d2-8811-00104B1571AA}"},
+      {"Latitude", "{8E8975CD-F6C3-11d2-8811-00104B1571AA}"},
+      {"Longitude", "{8E8975D1-F6C3-11d2-8811-00104B1571AA}"},
+      {"Azimuth", "{8E8975BF-F6C3-11d2-8811-00104B1571AA}"},
+      {"Area", "{8E8975BD-F6C3-11d2-8811-00104B1571AA}"},
       {"Integer", "{8E8975CB-F6C3-11d2-8811-00104B1571AA}"},
   };
   std::set<std::string> keys;
@@ -162,6 +167,11 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
       {u"Corvane.Core.Converter.Length", ILengthConverter::iid},
       {u"Corvane.Core.Converter.Speed.1", ISpeedConverter::iid},
       {u"Corvane.Core.Converter.Stationing", IStationingConverter::iid},
+      {u"Corvane.Core.Converter.Angle", IAngleConverterBase::iid},
+      {u"Corvane.Core.Converter.Latitude.1", ILatitudeConverter::iid},
+      {u"Corvane.Core.Converter.Longitude", ILongitudeConverter::iid},
+      {u"Corvane.Core.Converter.Azimuth", IAzimuthConverter::iid},
+      {u"Corvane.Core.Converter.Area", IAreaConverter::iid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(marvek::Utf16ToUtf8(c.progId));
