@@ -238,12 +238,8 @@ bool OpenWorkOrder(const CString& site, const CString& top, const CString& sub, 
   if (!keepDesignFolders) SetWorkOrderDesignFolders(site, workOrder, top, sub);
 
   if (Services().UserMode() == 2 && !(onlyWorkOrderIsNew && !document->HasControlPoints())) {
-    marvek::WorkOrderView view;
-    view.site = site;
-    view.workOrder = workOrder;
-    view.topDesign = top;
-    view.subDesign = sub;
-    view.hideCancel = hideCancel;
+    const marvek::WorkOrderView view{
+        .site = site, .workOrder = workOrder, .topDesign = top, .subDesign = sub, .hideCancel = hideCancel};
     if (!Services().RunWorkOrderView(view)) {
       document->DeleteContents();
       cancelled = true;

@@ -72,13 +72,11 @@ void ResetDesignSettings() {
 // Shows the work order with its new designs; true when the operator accepts them.
 bool AcceptInWorkOrderView(const CString& site, const CString& workOrder, const CString& design,
                            const CString& secondDesign) {
-  marvek::WorkOrderView view;
-  view.site = site;
-  view.workOrder = workOrder;
-  view.topDesign = design;
-  view.subDesign = secondDesign;
-  view.okTextId = IDS_DESIGNS_ACCEPT_KEY;
-  return marvek::SiteDialogServicesInUse().RunWorkOrderView(view);
+  return marvek::SiteDialogServicesInUse().RunWorkOrderView({.site = site,
+                                                              .workOrder = workOrder,
+                                                              .topDesign = design,
+                                                              .subDesign = secondDesign,
+                                                              .okTextId = IDS_DESIGNS_ACCEPT_KEY});
 }
 
 }  // namespace
