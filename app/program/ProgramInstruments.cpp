@@ -1,8 +1,11 @@
 #include "app/program/ProgramInstruments.h"
 
+#include "app/gnss/Detectors.h"
 #include "app/gnss/GnssAnswers.h"
+#include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/ReceiverSession.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -19,6 +22,15 @@ TSConnection* Current() { return CTsManager::CurrentConnection(); }
 SimulatedReceiver& Simulation() { return TheGpsPositionService().Simulation(); }
 
 }  // namespace
+
+ProgramInstrumentHooks::ProgramInstrumentHooks()
+    : m_gpsDetector(std::make_unique<gnss::CAutoDetectThread>(gnss::CAutoDetectThread::kGnss)),
+      m_tsDetector(std::make_unique<gnss::CAutoDetectThread>(gnss::CAutoDetectThread::kTotalStation)) {}
+
+ProgramInstrumentHooks::~ProgramInstrumentHooks() = default;
+
+shell::AutoDetector* ProgramInstrumentHooks::GpsDetector() { return m_gpsDetector.get(); }
+shell::AutoDetector* ProgramInstrumentHooks::TsDetector() { return m_tsDetector.get(); }
 
 unsigned ProgramInstrumentHooks::GetHeightBitmapId(bool selected) { return ::GetHeightBitmapId(selected); }
 
@@ -171,6 +183,23 @@ bool ProgramInstrumentHooks::GetCurrentGpsPosition(double& latitude, double& lon
                                                    double& sigmaNorth, double& sigmaEast, double& sigmaUp) {
   return gnss::GetCurrentGnssPosition(latitude, longitude, height, sigmaNorth, sigmaEast, sigmaUp);
 }
+
+void ProgramInstrumentHooks::AddGpsHandler(shell::GpsHandler handler, void* context) {
+  gnss::AddGpsHandler(handler, context);
+}
+void ProgramInstrumentHooks::RemoveGpsHandler(shell::GpsHandler handler, void* context) {
+  gnss::RemoveGpsHandler(handler, context);
+}
+bool ProgramInstrumentHooks::StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) {
+  return gnss::StartGpsRoverSession(reconnectOnly, flag, receiver);
+}
+void ProgramInstrumentHooks::DisconnectGpsReceiver(bool powerOff) { gnss::DisconnectGpsReceiver(powerOff, true); }
+bool ProgramInstrumentHooks::GpsRoverFlag() { return ::GpsRoverFlag(); }
+bool ProgramInstrumentHooks::IsGpsUsingNmea() { return ::IsGpsUsingNmea(); }
+bool ProgramInstrumentHooks::IsGpsReceiverConnected() { return GnssReceiver() != nullptr; }
+bool ProgramInstrumentHooks::IsGpsReceiverReady() { return IsGnssReceiverReady(); }
+void* ProgramInstrumentHooks::CurrentGpsReceiver() { return GnssReceiver(); }
+void* ProgramInstrumentHooks::CurrentCorrectionRadio() { return GnssRadioConnection(); }
 
 bool ProgramMapHooks::IsGpsSimulated() { return Simulation().IsActive(); }
 

@@ -15,6 +15,7 @@
 #include "app/program/ProgramMap.h"
 
 namespace marvek::gnss {
+class CAutoDetectThread;
 class GnssCalibrationSource;
 class GnssMapAnswers;
 class GnssModeAnswers;
@@ -30,6 +31,16 @@ namespace marvek::program {
 // Over the map's part of the shell's hooks (ProgramMap.h).
 class ProgramInstrumentHooks : public ProgramShellHooks {
  public:
+  // Makes the two detectors (their threads start with StartDetectorThreads).
+  ProgramInstrumentHooks();
+  ~ProgramInstrumentHooks() override;
+
+  // ---- detectors: GNSS receivers and total stations ----
+  shell::AutoDetector* GpsDetector() override;
+  shell::AutoDetector* TsDetector() override;
+  gnss::CAutoDetectThread& GnssDetectorThread() { return *m_gpsDetector; }
+  gnss::CAutoDetectThread& TsDetectorThread() { return *m_tsDetector; }
+
   // ---- height bar: the height slot in use ----
   unsigned GetHeightBitmapId(bool selected) override;
   double GetCurrentAntennaHeight() override;
@@ -45,6 +56,17 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   void SetMeasurementMode(int mode) override;
   bool GetCurrentGpsPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
                              double& sigmaEast, double& sigmaUp) override;
+  // The detection handler list, the rover session and the receiver's state.
+  void AddGpsHandler(shell::GpsHandler handler, void* context) override;
+  void RemoveGpsHandler(shell::GpsHandler handler, void* context) override;
+  bool StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) override;
+  void DisconnectGpsReceiver(bool powerOff) override;
+  bool GpsRoverFlag() override;
+  bool IsGpsUsingNmea() override;
+  bool IsGpsReceiverConnected() override;
+  bool IsGpsReceiverReady() override;
+  void* CurrentGpsReceiver() override;
+  void* CurrentCorrectionRadio() override;
 
   // ---- total station: the manager's handler list and its current connection ----
   void RegisterTsHandler(ui::TsHandler handler, void* context) override;
@@ -83,6 +105,10 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
   // Message 0x3500: the found connection made current, then the current one started.
   void RunTsConnectionFlow(TSConnection* found) override;
+
+ private:
+  std::unique_ptr<gnss::CAutoDetectThread> m_gpsDetector;
+  std::unique_ptr<gnss::CAutoDetectThread> m_tsDetector;
 };
 
 // The map's hooks: the GNSS part (the simulated receiver, the handler list, the antenna height).

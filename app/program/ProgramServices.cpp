@@ -11,6 +11,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
+#include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -170,6 +171,15 @@ bool ProgramMenuServices::GpsUpdatesRunning() { return ::GpsUpdatesRunning(); }
 
 namespace {
 
+// The detectors of the program's instrument hooks, GNSS first.
+std::vector<gnss::CAutoDetectThread*> Detectors() {
+  std::vector<gnss::CAutoDetectThread*> detectors;
+  shell::ShellHooks& hooks = shell::ShellHooksInUse();
+  for (shell::AutoDetector* detector : {hooks.GpsDetector(), hooks.TsDetector()})
+    if (auto* thread = dynamic_cast<gnss::CAutoDetectThread*>(detector)) detectors.push_back(thread);
+  return detectors;
+}
+
 // The global map's resources, the DXF heaps and the map pop-up's text at start-up and exit; the
 // basic-mode map screen in place of the shell's plain screen.
 class ProgramStartupServices : public shell::StartupServices {
@@ -193,6 +203,14 @@ class ProgramStartupServices : public shell::StartupServices {
     EnterKeyImage();
     EscKeyImage();
     BackspaceKeyImage();
+  }
+  // The controller's Bluetooth asked once; the detectors held and started.
+  void CheckBluetoothSupport() override { IsBluetoothSupported(); }
+  void HoldDetectors() override {
+    for (gnss::CAutoDetectThread* detector : Detectors()) gnss::HoldDetector(*detector);
+  }
+  void StartDetectorThreads() override {
+    for (gnss::CAutoDetectThread* detector : Detectors()) detector->Start();
   }
   bool RunBasicModeScreen(bool& exit) override {
     CFSBasicModeDlg screen;

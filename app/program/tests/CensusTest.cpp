@@ -123,10 +123,7 @@ const std::vector<std::string> kAwaiting = {
     // start-up and shut-down
     "Cloudlink: web file-service client [19a+19b]",
     "e-mail providers: e-mail account [18d]",
-    "Bluetooth support: receiver connection [10c]",
-    "detectors: instrument auto-detection [10c]",
     "serial position output: serial port and position output [18l]",
-    "GNSS session: receiver connection [10c]",
 };
 
 // Slots whose default is the program's own answer, with what it answers from.

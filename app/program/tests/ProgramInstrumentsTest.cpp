@@ -13,6 +13,7 @@
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -20,6 +21,7 @@
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/shell/menus/MenuServices.h"
+#include "app/shell/services/FSApp.h"
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
@@ -161,6 +163,34 @@ TEST_F(ProgramInstrumentsTest, EveryLayersGnssQuestionsReachThePositionService) 
   double latitude = 0, longitude = 0, height = 0, north = 0, east = 0, up = 0;
   EXPECT_FALSE(marvek::shell::ShellHooksInUse().GetCurrentGpsPosition(latitude, longitude, height, north, east, up));
   TheGpsPositionService().Reset();
+}
+
+TEST_F(ProgramInstrumentsTest, TheApplicationsDetectorPausesReachBothDetectorsOfTheProgram) {
+  ProgramAssembly assembly;
+  CFSApp app;
+  marvek::gnss::CAutoDetectThread& gps = assembly.InstrumentHooks().GnssDetectorThread();
+  marvek::gnss::CAutoDetectThread& ts = assembly.InstrumentHooks().TsDetectorThread();
+  EXPECT_EQ(marvek::shell::ShellHooksInUse().GpsDetector(), &gps);
+  EXPECT_EQ(marvek::shell::ShellHooksInUse().TsDetector(), &ts);
+  EXPECT_EQ(gps.Kind(), marvek::gnss::CAutoDetectThread::kGnss);
+  app.PauseDetectors(false, true);
+  EXPECT_EQ(gps.PauseCount(), 1);
+  EXPECT_EQ(ts.PauseCount(), 1);
+  app.PauseDetectors(true, false);  // the receiver's only, waiting for its idle probes
+  EXPECT_EQ(gps.PauseCount(), 2);
+  EXPECT_EQ(ts.PauseCount(), 1);
+  app.ResumeDetectors(true);
+  app.ResumeDetectors(false);
+  EXPECT_EQ(gps.PauseCount(), 0);
+  EXPECT_EQ(ts.PauseCount(), 0);
+  // The frame's detection handler goes to the program's list.
+  marvek::shell::GpsHandler handler = [](int, std::intptr_t, void*) {};
+  marvek::shell::ShellHooksInUse().AddGpsHandler(handler, &app);
+  EXPECT_EQ(marvek::gnss::GpsHandlerCount(), 1);
+  marvek::shell::ShellHooksInUse().RemoveGpsHandler(handler, &app);
+  EXPECT_EQ(marvek::gnss::GpsHandlerCount(), 0);
+  EXPECT_FALSE(marvek::shell::ShellHooksInUse().IsGpsReceiverConnected());
+  EXPECT_FALSE(marvek::shell::ShellHooksInUse().StartGpsRoverSession(false, 0, nullptr));  // none remembered
 }
 
 }  // namespace
