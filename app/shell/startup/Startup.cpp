@@ -415,6 +415,9 @@ void CFSProgram::ExitInstance() {
     ShellHooks& hooks = ShellHooksInUse();
     if (m_positionLogger) m_services.StopPositionLogger();
     m_positionLogger = false;
+    // However the main loop ended, no detector probes on past the receiver library's clean-up.
+    for (AutoDetector* detector : {hooks.GpsDetector(), hooks.TsDetector()})
+      if (detector) detector->Stop();
     hooks.DisconnectGpsReceiver(false);
     m_app.StopBatteryTimer();
     m_services.ReleaseTotalStationLibraries();

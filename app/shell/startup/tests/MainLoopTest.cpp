@@ -214,8 +214,9 @@ TEST_F(MainLoopTest, ExitRunsTheExitSequenceThenTheReleasesInOrder) {
   EXPECT_EQ(listed, 2);
   EXPECT_THAT(calls, ElementsAre("stop GNSS detector", "stop total-station detector", "disconnect receiver",
                                  "release total-station libraries",
-                                 // ExitInstance
-                                 "disconnect receiver", "release total-station libraries", "free GNSS state",
+                                 // ExitInstance: the detectors stopped again, whatever ended the loop
+                                 "stop GNSS detector", "stop total-station detector", "disconnect receiver",
+                                 "release total-station libraries", "free GNSS state",
                                  "destroy extension modules", "close serial position output", "free map resources",
                                  "free DXF heaps", "unload Cloudlink"));
   EXPECT_FALSE(fs::exists(root / "Operators.lst"));

@@ -17,6 +17,7 @@
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/AppBackends.h"
+#include "app/shell/services/ShellHooks.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/startup/Splash.h"
 #include "app/shell/startup/StartupLog.h"
@@ -169,6 +170,38 @@ TEST_F(StartupTest, TheProgramsSettingsHooksServeFromStartUpToTheExit) {
   EXPECT_EQ(during, &programs);
   program.ExitInstance();
   EXPECT_EQ(&settings::Hooks(), before);
+}
+
+// Detectors that count their stops.
+class StopCountingDetector : public AutoDetector {
+ public:
+  void Pause() override {}
+  void Resume() override {}
+  void WaitUntilIdle() override {}
+  void Stop() override { ++stops; }
+  int stops = 0;
+};
+
+class DetectorHooks : public ShellHooks {
+ public:
+  AutoDetector* GpsDetector() override { return &gps; }
+  AutoDetector* TsDetector() override { return &ts; }
+  StopCountingDetector gps, ts;
+};
+
+TEST_F(StartupTest, TheDetectorsStopAtTheEndHoweverTheMainLoopEnded) {
+  TypeDataRoot(Native(temp / "Jobs"));
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
+  driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});
+  DetectorHooks hooks;
+  ScopedShellHooks useHooks(hooks);
+  CountingProgram program(services, options);  // its main loop ends without the exit function
+  EXPECT_TRUE(program.InitInstance());
+  EXPECT_EQ(hooks.gps.stops, 0);
+  program.ExitInstance();
+  EXPECT_EQ(hooks.gps.stops, 1);
+  EXPECT_EQ(hooks.ts.stops, 1);
 }
 
 TEST_F(StartupTest, ASettingsFileWithoutUnitsIsAFirstRunWhateverTheSettingsHeldBefore) {
