@@ -5,7 +5,7 @@
 // SendMessage to a window of another thread is delivered on that thread (when it next reads its
 // queue or waits in a SendMessage of its own) while the sender waits. Timers and every time-out
 // run on the injectable clock (platform/core/Clock.h), so tests advance time by hand.
-// The window tree and the rules of GetMessage are described in docs/ARCHITECTURE.md.
+// The window tree and the rules of GetMessage are described in platform/ui/README.md.
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The language file: every user-visible text of the program by number, plus the dialog layouts
 // and bitmaps that the windows ask for by number or by name.
 //
-// The file is UTF-8 text, one record a line (the format is described in docs/ARCHITECTURE.md):
+// The file is UTF-8 text, one record a line (the format is described in platform/core/README.md):
 //
 //   MARVEK-LTK<TAB>1                      first line, the format and its revision
 //   language<TAB>ENU                      three-letter language abbreviation

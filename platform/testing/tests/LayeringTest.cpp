@@ -97,7 +97,7 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
       // The stand-alone components and the diagnostics tool sit beside the libraries.
-      {"components", {"platform/core", "platform/com", "platform/ui", "outside", "common"}},
+      {"components", {"platform/core", "platform/com", "platform/ui", "common"}},
       {"tools", {"platform/core", "platform/com", "platform/ui", "common"}},
       // The program's assembly sits above every library of app/.
       {"app/program",
@@ -298,6 +298,7 @@ TEST(Layering, RulesOfTheTable) {
       {"app/shell/startup/Startup.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
       {"components/quantix/Quantix.cpp", "platform/core/CString.h", true},
       {"components/quantix/Quantix.cpp", "app/foundation/values/Angles.h", false},
+      {"components/quantix/Quantix.cpp", "outside/ternix/Ternix.h", false},
       {"tools/healthlog/Main.cpp", "common/files/IniFile.h", true},
       {"tools/healthlog/Main.cpp", "app/shell/startup/Startup.h", false},
   };
