@@ -54,13 +54,15 @@ TEST(ProgramRun, TheExportMenusCardExportsRunInTheProgram) {
 // A headless script may end on any screen: the program then ends, cleanly and at once, from the
 // screens whose flows ask again until answered (the operator, the basic mode's site list, its
 // menu for a site without coordinate system, its map screen) as from the main menu. Each case
-// starts from a first run of its own.
+// starts from a first run of its own, on a data root with one empty site, "Plain".
 TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
-  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
   const fs::path bin = fs::path(MARVEK_PROGRAM).parent_path();
   // The first run's help, units and stored settings, then the total-station library's notice.
   const std::string start = "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n";
-  const std::string basic = "text Demo\ntap 50 106\nkey ENTER\nkey ENTER\n";  // no last site: the list
+  // Basic mode: no site was opened last, so the site list follows.
+  const std::string basic = "text Demo\ntap 50 106\nkey ENTER\nkey ENTER\n";
+  // The site "Plain" chosen; it has no settings yet; its announcement.
+  const std::string plain = "key ENTER\nkey ENTER\nkey ENTER\n";
   const struct {
     const char* screen;
     std::string script;
@@ -68,8 +70,8 @@ TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
       {"operator", ""},
       {"main-menu", "text Demo\nkey ENTER\n"},
       {"basic-mode-sites", basic},
-      {"no-coordinate-system", basic + "key ENTER\nkey ENTER\n"},  // the site Demo; its announcement
-      {"basic-mode-map", "text Demo\ntap 50 134\nkey ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n"},
+      {"no-coordinate-system", basic + plain},
+      {"basic-mode-map", "text Demo\ntap 50 134\nkey ENTER\nkey ENTER\n" + plain},  // sites without one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -80,9 +82,8 @@ TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
     const std::string environment =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
         "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
-    ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && /usr/bin/python3 \"$1\" \"$root\"' " +
-                       Quote(bin) + " " + Quote(marvek::testing::SourceDir() / "scripts/demo_site.py") + " >" +
-                       Quote(log) + " 2>&1"),
+    ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && mkdir -p \"$root/Plain\"' " +
+                       Quote(bin) + " >" + Quote(log) + " 2>&1"),
               0)
         << marvek::testing::ReadFile(log);
     // A program left asking again would run until the time-out (status 124).
