@@ -170,6 +170,11 @@ bool ProgramInstrumentHooks::TsGetServiceTime(int year, int month, int day, int&
 
 void ProgramInstrumentHooks::RunTsConnectionFlow(TSConnection* found) { TsConnectionFound(found); }
 
+void ProgramInstrumentHooks::TakeScratchTsMeasurement() {
+  TSOBSERVATION scratch;
+  TakeTsMeasurement(scratch, false, true);
+}
+
 void ProgramSettingsHooks::SetTargetHeight(double metres) { CTsManager::SetTargetHeight(metres); }
 void ProgramSettingsHooks::SetInstrumentHeight(double metres) { CTsManager::SetInstrumentHeight(metres); }
 void ProgramSettingsHooks::SetManualShotEdmMode(int mode) { CTsManager::SetManualShotEdmMode(mode); }

@@ -395,27 +395,27 @@ bool AskWithButtons(unsigned textId, unsigned firstLabel, unsigned secondLabel) 
   return answer == IDYES;
 }
 
-// Waits `ms` of the clock keeping the user interface alive through the dialog; false when the
-// operator cancelled. Ends early once `done` holds.
-bool WaitWithDialog(CCancelDialog& dialog, DWORD ms, const std::function<bool()>& done) {
+// Waits `ms` of the clock keeping the user interface alive through the dialog (when it could be
+// shown); false when the operator cancelled. Ends early once `done` holds.
+bool WaitWithDialog(CCancelDialog& dialog, bool shown, DWORD ms, const std::function<bool()>& done) {
   const ULONGLONG end = GetTickCount64() + ms;
   while (GetTickCount64() < end) {
-    if (dialog.CheckCancel()) return false;
+    if (shown && dialog.CheckCancel()) return false;
     if (done()) return true;
     Sleep(kPollMs);
   }
-  return !dialog.CheckCancel();
+  return !(shown && dialog.CheckCancel());
 }
 
 bool ReconnectNewer(TSConnection& connection) {
   bool back = false;
   {
     CCancelDialog dialog;
-    dialog.CreateById(kReconnectTitle, kReconnectText, true, -10, 60);
+    const bool shown = dialog.CreateById(kReconnectTitle, kReconnectText, true, -10, 60);
     dialog.SetProgress(0);
     connection.Reconnect();
     for (int second = 1; second <= 60; ++second) {
-      if (!WaitWithDialog(dialog, 1000, [&] { return !connection.IsLinkLost(); })) return false;
+      if (!WaitWithDialog(dialog, shown, 1000, [&] { return !connection.IsLinkLost(); })) return false;
       dialog.SetProgress(second);
       if (!connection.IsLinkLost()) {
         back = true;
@@ -437,7 +437,7 @@ bool ReconnectOlder(TSConnection& connection) {
   bool resumed = false;
   {
     CCancelDialog dialog;
-    dialog.CreateById(kReconnectTitle, kReconnectText, true, 0, 10);
+    const bool shown = dialog.CreateById(kReconnectTitle, kReconnectText, true, 0, 10);
     HANDLE cancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> done{false};
     marvek::Thread worker("ts reconnect", [&] {
@@ -450,7 +450,7 @@ bool ReconnectOlder(TSConnection& connection) {
     while (!done) {
       const ULONGLONG end = GetTickCount64() + 1000;
       while (!done && GetTickCount64() < end) {
-        if (dialog.CheckCancel() && !cancelled) {
+        if (shown && dialog.CheckCancel() && !cancelled) {
           cancelled = true;
           SetEvent(cancelEvent);
         }

@@ -47,3 +47,15 @@ void ShowRadioInfoOnInstrument() {
 }
 
 bool IsPointMonitoringRunning() { return Hooks().pointMonitoringRunning && Hooks().pointMonitoringRunning(); }
+
+bool RunTsManualShot(TSOBSERVATION& observation, int& sound, const CString& title) {
+  return Hooks().manualShot && Hooks().manualShot(observation, sound, title);
+}
+
+bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound) {
+  return Hooks().averagedShot && Hooks().averagedShot(observation, sound);
+}
+
+void OpenTsTargetSearch() {
+  if (Hooks().targetSearch) Hooks().targetSearch();
+}

@@ -6,7 +6,10 @@
 
 #include <functional>
 
+#include "platform/core/CString.h"
+
 class TSConnection;
+struct TSOBSERVATION;
 
 struct TsManagerHooks {
   // Runs the target selection dialog; false when none could be shown or it was cancelled.
@@ -27,6 +30,12 @@ struct TsManagerHooks {
   std::function<void()> showRadioInfo;
   // Unattended point monitoring runs (no questions are asked then).
   std::function<bool()> pointMonitoringRunning;
+  // The manual shot dialog with its title, and the averaged measurement: the observation and the
+  // sound to play; false when cancelled. The defaults take no shot.
+  std::function<bool(TSOBSERVATION&, int& sound, const CString& title)> manualShot;
+  std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
+  // Opens the target search.
+  std::function<void()> targetSearch;
 };
 
 // Installs hooks (empty members: the defaults). Returns the ones before.
@@ -40,3 +49,6 @@ int RunTsConnectionLostDialog(unsigned textId);
 void CloseTsConnectionLostDialog();
 void ShowRadioInfoOnInstrument();
 bool IsPointMonitoringRunning();
+bool RunTsManualShot(TSOBSERVATION& observation, int& sound, const CString& title);
+bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound);
+void OpenTsTargetSearch();

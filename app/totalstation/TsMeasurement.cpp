@@ -3,14 +3,44 @@
 #include <cmath>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/foundation/values/Units.h"
 #include "app/gnss/PositionService.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/shell/services/ShellHooks.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
+#include "app/ui/dialogs/BusyDialogs.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/AppServices.h"
 
 namespace {
+
+constexpr int kErrorSound = 0;
+constexpr int kSuccessSound = 1;
+constexpr int kAttentionSound = 6;
+constexpr int kAveragingMethod = 7;
+constexpr int kShotText = 5973;
+constexpr int kShotTitle = 5277;
+constexpr int kShotFailedText = 5974;
+constexpr unsigned kDrRangeText = 6406;
+constexpr int kTurnFailedText = 5995;
+constexpr int kStationItselfText = 6023;
+constexpr int kTrackerRadioText = 6955;
+constexpr int kTrackerServoText = 7096;
+constexpr unsigned kStakeoutTurnText = 5807;
+constexpr int kTargetQuestionText = 6;
+constexpr int kTargetQuestionTitle = 7031;
+constexpr unsigned kMeasureLabel = 7032;
+constexpr unsigned kSearchLabel = 5860;
+constexpr DWORD kTrackingShotLimitMs = 60000;
+constexpr DWORD kShotLimitMs = 30000;
+constexpr DWORD kPollMs = 20;
 
 // The target types whose zenith is not corrected for a tilted prism.
 bool SkipsTiltCorrection(int type) {
@@ -100,4 +130,151 @@ void PublishCurrentTsPosition() {
   CLocation grid;
   TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), grid);
   if (grid.IsValid()) PublishTsPosition(observation, grid);
+}
+
+// ---- taking a shot ----
+
+bool TakeTsMeasurement(TSOBSERVATION& observation, bool useTracking, bool correct) {
+  int sound = kNoTsSound;
+  const bool taken = TsMeasure(observation, sound, true, useTracking, correct);
+  if (sound != kNoTsSound) PlayNotifySound(sound);
+  return taken;
+}
+
+bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  const bool averaging = MeasurementMode() == kAveragingMethod;
+  if (!connection || connection->IsSimulated())
+    return averaging ? RunTsAveragedShot(observation, sound) : RunTsManualShot(observation, sound, CString());
+  if (averaging) {
+    const bool servoWasOn = connection->IsServoCapable() && connection->IsServoOn();
+    const bool taken = RunTsAveragedShot(observation, sound);
+    if (servoWasOn && CTsManager::CurrentConnection() == connection) connection->SetServoMode(true);
+    ShowRadioInfoOnInstrument();
+    return taken;
+  }
+  return TakeStandardTsShot(observation, sound, successSound, useTracking, correct);
+}
+
+bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  if (connection->IsLinkLost() && !AskTsReconnect()) return false;
+  if (!CheckTargetForMeasuring()) return false;
+  connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  CCancelDialog dialog;
+  // Without a window (none could be made) the shot runs to its end or its limit.
+  const bool shown = dialog.CreateById(kShotTitle, kShotText, false);
+  const int mode = useTracking ? kEdmTracking : CTsManager::ManualShotEdmMode();
+  if (mode != kEdmTracking) PlayNotifySound(kAttentionSound);
+  TsOperationPtr operation = connection->TakeMeasurementAsync(mode);
+  if (!operation) {
+    if (!HandleTsFailure()) {
+      dialog.DestroyWindow();
+      PlayNotifySound(kErrorSound);
+      ShowMessageById(kShotFailedText);
+    }
+    return false;
+  }
+  const std::uint32_t start = GetTickCountSafe();
+  const std::uint32_t limit = mode == kEdmTracking ? kTrackingShotLimitMs : kShotLimitMs;
+  while (!operation->IsFinished()) {
+    if (shown && dialog.CheckCancel()) {
+      operation->Cancel();
+      return false;
+    }
+    if (GetTickCountSafe() - start > limit) {
+      operation->Cancel();
+      dialog.DestroyWindow();
+      ShowMessageById(kShotFailedText);
+      return false;
+    }
+    Sleep(kPollMs);
+  }
+  dialog.DestroyWindow();
+  // An unreadable shot ends as an unsuccessful one (a tracker out of its range has its message).
+  const bool read = operation->IsFinishedSuccessfully() && TsReadLastShot(observation, true, correct);
+  operation = nullptr;
+  if (!read) {
+    PlayNotifySound(kErrorSound);
+    if (connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange())
+      ShowTrackerRangeMessage();
+    else
+      ShowMessageById(kShotFailedText);
+    return false;
+  }
+  const auto& ts = gAllSites.TotalStation;
+  const double sd = observation.dRawSlopeDist;
+  if (connection->GetDRMode() && (sd < ts.DRMinDistance || sd > ts.DRMaxDistance)) {
+    PlayNotifySound(kErrorSound);
+    CString text;
+    text.Format(LoadResString(kDrRangeText).GetString(), FormatLength(sd, true).GetString(),
+                FormatLength(ts.DRMinDistance, true).GetString(), FormatLength(ts.DRMaxDistance, true).GetString());
+    ShowMessage(text.GetString(), MB_OK);
+    return false;
+  }
+  if (successSound || mode != kEdmTracking) sound = kSuccessSound;
+  const auto& output = gSite.ComPortOutput;
+  if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
+    marvek::shell::ShellHooksInUse().OutputAnglesToPort(observation.dRawHorzAngle, observation.dRawVertAngle,
+                                                        observation.dRawSlopeDist);
+  return true;
+}
+
+bool CheckTargetForMeasuring() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  const auto& ts = gAllSites.TotalStation;
+  if ((connection && connection->GetDRMode()) || ts.PrismType != 7 || ts.PrismMode != 2 || IsTargetLockedAndTracking())
+    return true;
+  marvek::MessageRequest request;
+  request.text.Format(LoadResString(kTargetQuestionText).GetString(), ts.PrismId);
+  request.title = LoadResString(kTargetQuestionTitle);
+  request.type = MB_YESNOCANCEL;
+  request.yesLabel = LoadResString(kMeasureLabel);
+  request.noLabel = LoadResString(kSearchLabel);
+  const int answer = marvek::Services().ShowMessage(request);
+  if (answer == IDYES) return true;
+  if (answer == IDNO) OpenTsTargetSearch();
+  return false;
+}
+
+void ShowTrackerRangeMessage() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return;
+  if (connection->IsRadioLink())
+    ShowMessageById(kTrackerRadioText);
+  else if (connection->IsServoOn())
+    ShowMessageById(kTrackerServoText);
+}
+
+// ---- pointing ----
+
+bool TurnTsToAngles(double horizontal, double zenith) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  marvek::CWaitCursor wait;
+  CTsManager::SetTargetLossExpected(true);
+  if (connection->SetPosition(horizontal, zenith)) return true;
+  CTsManager::SetTargetLossExpected(false);
+  if (!HandleTsFailure()) ShowMessageById(kTurnFailedText);
+  return false;
+}
+
+bool TurnTsToPoint(unsigned waitTextId, const CLocation& point) {
+  if (!CTsManager::CurrentConnection()) return false;
+  if (LocationsEqual(point, CTsManager::Station())) {
+    ShowMessageById(kStationItselfText);
+    return false;
+  }
+  CLocation target = point;
+  if (point.IsValid3D() || point.IsHeightOnly())
+    target.z += CTsManager::TargetHeight() - CTsManager::InstrumentHeight();
+  const double horizontal = CircleReadingToPoint(target);
+  double zenith = ZenithAngleToPoint(target);
+  if (!IsValidValue(horizontal) && !IsValidValue(zenith)) return false;
+  if (waitTextId == kStakeoutTurnText && !gAllSites.TotalStation.TurnIn3d) zenith = kNullValue;
+  if (waitTextId == 0) return TurnTsToAngles(horizontal, zenith);
+  CWaitDialog wait(LoadResString(waitTextId), false, 0, 100);
+  return TurnTsToAngles(horizontal, zenith);
 }

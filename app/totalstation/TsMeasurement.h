@@ -32,3 +32,35 @@ bool PointToTsObservation(const CLocation& point, double& horizontal, double& ze
 // The manager's reaction to a new observation: with an oriented station, the last shot (corrected,
 // out-of-range reflectorless shots rejected) as the current position.
 void PublishCurrentTsPosition();
+
+// ---- taking a shot ----
+// The sound left for the caller: none.
+inline constexpr int kNoTsSound = 13;
+
+// One shot by the measuring method in force, its sound played: TsMeasure with the success sound.
+bool TakeTsMeasurement(TSOBSERVATION& observation, bool useTracking, bool correct);
+// Without a real instrument the manual shot (the averaged manual shots with method 7); method 7
+// the averaged measurement, the servo put back; otherwise TakeStandardTsShot. `sound` receives
+// the sound to play.
+bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct);
+// One distance measurement under a cancel dialog (5973, title 5277): EDM mode 1 when tracking,
+// else the manual-shot mode (sound 6 at once when not 1); 60 s in mode 1, else 30 s. A time-out
+// shows 5974, an unsuccessful end or an unreadable shot plays sound 0 and shows 5974, a
+// reflectorless distance outside the DR range 6406, a tracker outside its range its message;
+// Cancel is silent. Every failure of the instrument goes through HandleTsFailure first.
+bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct);
+// False when the active target of type 7 (prism mode 2) is not tracked and the operator does not
+// measure all the same (question 6, title 7031).
+bool CheckTargetForMeasuring();
+// 6955 over a radio link, else 7096 with the servo on.
+void ShowTrackerRangeMessage();
+
+// ---- pointing ----
+// Turns to the angles (a null one leaves its axis); a lost lock on the way is not announced.
+// On failure 5995 unless HandleTsFailure handled it.
+bool TurnTsToAngles(double horizontal, double zenith);
+// Turns to a grid point from the station (heights of the target over the instrument applied to
+// a 3-D point); 6023 for the station itself. Wait text 0 turns without a wait dialog; wait text
+// 5807 (the stakeout turn) turns horizontally only unless "TurnIn3d". A point without a height
+// turns horizontally only; one without a plan position has neither angle and turns nothing.
+bool TurnTsToPoint(unsigned waitTextId, const CLocation& point);

@@ -1,0 +1,269 @@
+// The standard shot under its cancel dialog (sounds by EDM mode, time limits, unsuccessful and
+// unreadable shots, the reflectorless and tracker ranges, Cancel, the output of the angles), one
+// shot against the simulated instrument over its pseudo-terminal, and the turns to angles and
+// grid points.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/MeasuredPosition.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/tests/TsTestSupport.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// An operation that ends at a time of the clock (never when 0), as scripted.
+class ScriptedOperation : public CFSTsOperation {
+ public:
+  ScriptedOperation(std::uint64_t endsAt, bool success) : m_endsAt(endsAt), m_success(success) {}
+  bool Wait() override { return m_success; }
+  bool IsFinished() override {
+    if (onPoll) onPoll();
+    return m_cancelled || (m_endsAt != 0 && marvek::CurrentClock().MonotonicMs() >= m_endsAt);
+  }
+  bool Cancel() override {
+    m_cancelled = true;
+    ++*cancels;
+    return true;
+  }
+  bool IsFinishedSuccessfully() override { return IsFinished() && !m_cancelled && m_success; }
+  std::function<void()> onPoll;
+  int* cancels = nullptr;
+
+ private:
+  std::uint64_t m_endsAt;
+  bool m_success;
+  bool m_cancelled = false;
+};
+
+// A real (not simulated) instrument of scripted shots.
+class ShotInstrument : public TSDebugConnection {
+ public:
+  ShotInstrument() : TSDebugConnection(3, true, true) {}
+  bool IsSimulated() override { return false; }
+  TsOperationPtr TakeMeasurementAsync(int mode) override {
+    modes.push_back(mode);
+    if (!starts) return {};
+    auto* operation = new ScriptedOperation(durationMs ? marvek::CurrentClock().MonotonicMs() + durationMs : 0, succeeds);
+    operation->onPoll = onPoll;
+    operation->cancels = &cancels;
+    return TsOperationPtr(operation);
+  }
+  bool GetLastShot(double& ha, double& va, double& sd, SYSTEMTIME& time, DWORD& flags) override {
+    return readable && TSDebugConnection::GetLastShot(ha, va, sd, time, flags);
+  }
+  bool IsTrackerOutOfLimitedRange() override { return outOfRange; }
+  bool SetPosition(double ha, double va) override {
+    turns.push_back({ha, va});
+    return turnsWork;
+  }
+  std::vector<int> modes;
+  bool starts = true, succeeds = true, readable = true, outOfRange = false, turnsWork = true;
+  std::uint64_t durationMs = 1000;  // 0: never ends
+  std::function<void()> onPoll;
+  int cancels = 0;
+  std::vector<std::pair<double, double>> turns;
+};
+
+// The shell's output port, recorded.
+class OutputHooks : public marvek::shell::ShellHooks {
+ public:
+  void OutputAnglesToPort(double h, double v, double sd) override { lines.push_back({h, v, sd}); }
+  std::vector<std::vector<double>> lines;
+};
+
+class ShotTest : public marvek::testing::DialogTest {
+ protected:
+  ShotTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+    gAllSites.TotalStation.PrismType = 2;
+  }
+  ~ShotTest() override {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  ShotInstrument* MakeCurrent() {
+    auto* connection = new ShotInstrument;
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    connection->SetServoMode(true);
+    connection->SetSimulatedShot(0.5, 1.5, 30);
+    app.Clear();
+    return connection;
+  }
+  std::vector<CString> Texts() const {
+    std::vector<CString> texts;
+    for (const auto& message : app.messages()) texts.push_back(message.text);
+    return texts;
+  }
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+};
+
+TEST_F(ShotTest, StandardShotsByCase) {
+  struct Case {
+    const char* name;
+    std::function<void(ShotInstrument&)> script;
+    bool tracking, successSound;
+    bool taken;
+    std::vector<int> sounds;
+    int sound;
+    std::vector<unsigned> texts;
+    std::uint64_t atLeastMs;
+  };
+  const std::vector<Case> cases = {
+      {"standard mode: sound 6 before, 1 after", [](ShotInstrument&) {}, false, false, true, {6}, 1, {}, 1000},
+      {"tracking without the success sound", [](ShotInstrument&) {}, true, false, true, {}, kNoTsSound, {}, 1000},
+      {"tracking with it", [](ShotInstrument&) {}, true, true, true, {}, 1, {}, 1000},
+      {"unsuccessful end: error sound and 5974", [](ShotInstrument& i) { i.succeeds = false; }, false, true, false,
+       {6, 0}, kNoTsSound, {5974}, 1000},
+      {"an unreadable shot ends as an unsuccessful one", [](ShotInstrument& i) { i.readable = false; }, false, true,
+       false, {6, 0}, kNoTsSound, {5974}, 1000},
+      {"time-out after 30 s: 5974 without the error sound", [](ShotInstrument& i) { i.durationMs = 0; }, false, true,
+       false, {6}, kNoTsSound, {5974}, 30000},
+      {"tracking time-out after 60 s", [](ShotInstrument& i) { i.durationMs = 0; }, true, true, false, {},
+       kNoTsSound, {5974}, 60000},
+      {"no operation: the failure handling, then 5974", [](ShotInstrument& i) { i.starts = false; }, false, true,
+       false, {6, 0, 0}, kNoTsSound, {5974}, 0},
+      {"tracker out of its range", [](ShotInstrument& i) { i.outOfRange = true; }, false, true, false, {6, 0},
+       kNoTsSound, {7096}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    ShotInstrument* instrument = MakeCurrent();
+    c.script(*instrument);
+    TSOBSERVATION shot;
+    int sound = kNoTsSound;
+    const std::uint64_t start = clock.MonotonicMs();
+    EXPECT_EQ(TakeStandardTsShot(shot, sound, c.successSound, c.tracking, true), c.taken);
+    EXPECT_GE(clock.MonotonicMs() - start, c.atLeastMs);
+    EXPECT_EQ(app.sounds(), c.sounds);
+    EXPECT_EQ(sound, c.sound);
+    std::vector<CString> expected;
+    for (unsigned text : c.texts) expected.push_back(LoadResString(text));
+    EXPECT_EQ(Texts(), expected);
+    EXPECT_THAT(instrument->modes, ElementsAre(c.tracking ? 1 : 0));
+    if (c.taken) {
+      EXPECT_EQ(shot.dRawSlopeDist, 30);
+      EXPECT_EQ(shot.bShotRead, 1);
+    }
+    EXPECT_EQ(instrument->cancels, c.atLeastMs >= 30000 ? 1 : 0);
+  }
+}
+
+TEST_F(ShotTest, CancelIsSilent) {
+  ShotInstrument* instrument = MakeCurrent();
+  instrument->durationMs = 0;
+  const CString title = LoadResString(5277);
+  bool pressed = false;
+  instrument->onPoll = [&] {
+    if (pressed) return;
+    pressed = true;
+    PostMessage(FindWindow(nullptr, title.GetString()), WM_COMMAND, IDCANCEL, 0);
+  };
+  TSOBSERVATION shot;
+  int sound = kNoTsSound;
+  EXPECT_FALSE(TakeStandardTsShot(shot, sound, true, true, true));
+  EXPECT_THAT(app.sounds(), IsEmpty());
+  EXPECT_THAT(app.messages(), IsEmpty());
+  EXPECT_EQ(instrument->cancels, 1);
+}
+
+TEST_F(ShotTest, ReflectorlessRangeAndTheOutput) {
+  ShotInstrument* instrument = MakeCurrent();
+  instrument->SetDRMode(true, false, false);
+  gAllSites.TotalStation.DRMinDistance = 30;
+  gAllSites.TotalStation.DRMaxDistance = 200;
+  OutputHooks hooks;
+  marvek::shell::ScopedShellHooks scoped(hooks);
+  gSite.ComPortOutput.EnableOutput = true;
+  gSite.ComPortOutput.Mode = 0;
+  gSite.ComPortOutput.Format = 0;
+  TSOBSERVATION shot;
+  int sound = kNoTsSound;
+  EXPECT_TRUE(TakeStandardTsShot(shot, sound, false, false, true)) << "at the range's end";
+  ASSERT_EQ(hooks.lines.size(), 1u);
+  EXPECT_EQ(hooks.lines[0][2], 30);
+  instrument->SetSimulatedShot(0.5, 1.5, 29.99);
+  app.Clear();
+  EXPECT_FALSE(TakeStandardTsShot(shot, sound, false, false, true));
+  EXPECT_THAT(app.sounds(), ElementsAre(6, 0));
+  ASSERT_EQ(app.messages().size(), 1u);
+  EXPECT_THAT(app.messages()[0].text.ToUtf8(), ::testing::HasSubstr("29.99"));
+  EXPECT_EQ(hooks.lines.size(), 1u) << "a refused shot is not written";
+}
+
+TEST_F(ShotTest, TurnsToAnglesAndPoints) {
+  ShotInstrument* instrument = MakeCurrent();
+  CTsManager::SetStationPoint(CLocation(0, 0, 10), CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(0, 100, 10), CString(u"B"));
+  EXPECT_TRUE(TurnTsToPoint(0, CLocation(100, 0, 10)));
+  ASSERT_EQ(instrument->turns.size(), 1u);
+  EXPECT_NEAR(instrument->turns[0].first, CircleReadingToPoint(CLocation(100, 0)), 1e-12);
+  EXPECT_NEAR(instrument->turns[0].second, kHalfPi, 1e-12);
+  EXPECT_TRUE(CTsManager::IsTargetLossExpected()) << "a lock lost on the way is not announced";
+  EXPECT_TRUE(TurnTsToPoint(0, CLocation(100, 0))) << "a 2-D point: horizontally only";
+  EXPECT_TRUE(IsNullValue(instrument->turns[1].second));
+  gAllSites.TotalStation.TurnIn3d = false;
+  EXPECT_TRUE(TurnTsToPoint(5807, CLocation(0, 50, 12)));
+  EXPECT_TRUE(IsNullValue(instrument->turns[2].second)) << "the stakeout turn without TurnIn3d";
+  gAllSites.TotalStation.TurnIn3d = true;
+  EXPECT_TRUE(TurnTsToPoint(5807, CLocation(0, 50, 12)));
+  EXPECT_FALSE(IsNullValue(instrument->turns[3].second));
+  EXPECT_FALSE(TurnTsToPoint(0, CLocation(0, 0, 10)));
+  EXPECT_THAT(app.messages().back().text, LoadResString(6023)) << "the station itself";
+  instrument->turnsWork = false;
+  app.Clear();
+  EXPECT_FALSE(TurnTsToAngles(1.0, 1.5));
+  EXPECT_FALSE(CTsManager::IsTargetLossExpected());
+  EXPECT_THAT(app.sounds(), ElementsAre(0));
+  ASSERT_EQ(app.messages().size(), 1u);
+  EXPECT_EQ(app.messages()[0].text, LoadResString(5995));
+}
+
+// One shot of the simulated instrument over its pseudo-terminal, through the library.
+class SimulatorShotTest : public tstest::InstrumentTest {
+ protected:
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+};
+
+TEST_F(SimulatorShotTest, AStandardShotOfThePrismAhead) {
+  gAllSites.TotalStation.PrismType = 2;
+  TSConstLibConnection* connection = Connect("profile 0\nprism 1 passive 0 20 0\n");
+  ASSERT_NE(connection, nullptr);
+  CTsManager::SetManualShotEdmMode(0);
+  bool taken = false;
+  TSOBSERVATION shot;
+  tstest::DriveClockUntilDone(clock, [&] {
+    int sound = kNoTsSound;
+    taken = TakeStandardTsShot(shot, sound, true, false, true);
+  });
+  EXPECT_TRUE(taken);
+  EXPECT_NEAR(shot.dRawSlopeDist, 20, 1e-6);
+  EXPECT_NEAR(shot.dHorzDist, 20, 1e-6);
+  EXPECT_EQ(Sent("MEAS"), 1);
+}
+
+}  // namespace
