@@ -53,6 +53,16 @@ class BasicModeScreenTest : public marvek::testing::DialogTest {
   marvek::testing::DataRootServices documents{marvek::testing::MakeTempSubdir("basic-mode")};
   marvek::testing::FakeMapHooks mapHooks;
   marvek::shell::CFSProgram program{assembly.StartupServices(), marvek::shell::StartupOptions{}};
+
+  // Runs the program's basic-mode screen through the driver's steps, all of which must run; the
+  // exit choice it ends with.
+  bool RunTheScreen() {
+    bool exit = false;
+    EXPECT_TRUE(assembly.StartupServices().RunBasicModeScreen(exit));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+    return exit;
+  }
 };
 
 TEST_F(BasicModeScreenTest, ItsExitIsTheShutDownMenuAndADeclineKeepsTheScreen) {
@@ -73,13 +83,9 @@ TEST_F(BasicModeScreenTest, ItsExitIsTheShutDownMenuAndADeclineKeepsTheScreen) {
     seen.push_back(Title(d));
     d.Press('2');  // exit
   });
-  bool exit = false;
-  EXPECT_TRUE(assembly.StartupServices().RunBasicModeScreen(exit));
-  EXPECT_TRUE(driver.finished());
-  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  EXPECT_TRUE(RunTheScreen());
   const std::string menu = LoadResString(7145).ToUtf8();
   EXPECT_THAT(seen, ElementsAre("basic-mode screen", menu, "basic-mode screen", menu));
-  EXPECT_TRUE(exit);
 }
 
 // The keypad's Esc and Enter on the screen do what its Cancel soft key does: the exit choice.
@@ -95,11 +101,8 @@ TEST_F(BasicModeScreenTest, EscAndEnterOpenTheShutDownMenu) {
       seen.push_back(Title(d));
       d.Press('2');  // exit
     });
-    bool exit = false;
-    EXPECT_TRUE(assembly.StartupServices().RunBasicModeScreen(exit));
-    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(RunTheScreen());
     EXPECT_THAT(seen, ElementsAre("basic-mode screen", LoadResString(7145).ToUtf8()));
-    EXPECT_TRUE(exit);
   }
 }
 
