@@ -5,13 +5,14 @@
 // "Both"): the lock makes each method atomic with respect to the others on the same object.
 
 #include <mutex>
+#include <type_traits>
 
 #include "components/quantix/engine/AngleKinds.h"
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
+#include "components/quantix/engine/RealEngine.h"
 #include "components/quantix/engine/SpeedEngine.h"
 #include "components/quantix/engine/StationingEngine.h"
-#include "components/quantix/engine/RealEngine.h"
 #include "components/quantix/objects/Interfaces.h"
 
 namespace quantix {
@@ -35,602 +36,182 @@ class ConverterObject {
   Engine m_engine;
 };
 
-class RealConverter : public IRealConverter, public IDoubleConverter, public ConverterObject<RealEngine> {
+#define QUANTIX_FORWARD(Name, Parameters, Arguments) \
+  HRESULT Name Parameters { return this->Locked([&](auto& e) { return e.Name Arguments; }); }
+#define QUANTIX_FORWARD_GET(Name, Type) QUANTIX_FORWARD(get_##Name, (Type * value), (value))
+#define QUANTIX_FORWARD_PROPERTY(Name, Type) \
+  QUANTIX_FORWARD_GET(Name, Type)            \
+  QUANTIX_FORWARD(put_##Name, (Type value), (value))
+
+// The members the converter interfaces share, each locked and forwarded to the engine member of
+// the same name. A member overrides the interfaces' one of the same signature; those no interface
+// of the object declares are never compiled for its engine.
+template <class Engine, class... Interfaces>
+class ConverterMembers : public Interfaces..., public ConverterObject<Engine> {
+ public:
+  QUANTIX_FORWARD(Format, (double value, BSTR* text), (value, text))
+  QUANTIX_FORWARD(Parse, (BSTR text, double* value, VARIANT_BOOL* success), (text, value, success))
+  QUANTIX_FORWARD(Format, (LONG value, BSTR* text), (value, text))
+  QUANTIX_FORWARD(Parse, (BSTR text, LONG* value, VARIANT_BOOL* success), (text, value, success))
+  QUANTIX_FORWARD(Convert, (LONG from, double value, LONG to, double* result), (from, value, to, result))
+  QUANTIX_FORWARD_PROPERTY(DecimalPlaces, LONG)
+  QUANTIX_FORWARD_PROPERTY(PositivePrefix, BSTR)
+  QUANTIX_FORWARD_PROPERTY(NegativePrefix, BSTR)
+  QUANTIX_FORWARD_PROPERTY(PositiveSuffix, BSTR)
+  QUANTIX_FORWARD_PROPERTY(NegativeSuffix, BSTR)
+  QUANTIX_FORWARD_PROPERTY(DecimalSeparator, BSTR)
+  QUANTIX_FORWARD_PROPERTY(GroupingSeparator, BSTR)
+  QUANTIX_FORWARD_PROPERTY(LeadingZeros, LONG)
+  QUANTIX_FORWARD_PROPERTY(TrailingZeros, LONG)
+  QUANTIX_FORWARD_PROPERTY(GroupingSize, LONG)
+  QUANTIX_FORWARD_PROPERTY(NegativeSign, BSTR)
+  QUANTIX_FORWARD_PROPERTY(PositiveSign, BSTR)
+  QUANTIX_FORWARD_PROPERTY(LenientParsing, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(RealFormat, LONG)
+  QUANTIX_FORWARD_PROPERTY(ParseScientific, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(Unit, LONG)
+  QUANTIX_FORWARD_PROPERTY(UnitShown, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(UnitSpaced, VARIANT_BOOL)
+  QUANTIX_FORWARD_GET(UnitSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(UnitSymbols, BSTR)
+  QUANTIX_FORWARD_PROPERTY(CustomUnitConversionFactor, double)
+  QUANTIX_FORWARD_PROPERTY(CustomUnitSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(DegreesFormat, LONG)
+  QUANTIX_FORWARD_PROPERTY(DegreesSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(MinutesSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(SecondsSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(QuadrantBearing, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(NorthSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(SouthSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(WestSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(EastSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(IsSouthAzimuth, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(UsePrefix, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(OutputFormat, LONG)
+
+  // Parses into a VARIANT of the kind's value type: a double, or a 4-byte integer.
+  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) {
+    return this->Locked([&](auto& e) {
+      VariantInit(value);
+      if constexpr (std::is_base_of_v<LongConverterBase, Engine>) {
+        value->vt = VT_I4;
+        return e.Parse(text, &value->lVal, success);
+      } else {
+        value->vt = VT_R8;
+        return e.Parse(text, &value->dblVal, success);
+      }
+    });
+  }
+};
+
+// The angle kinds never group their numbers: a grouping put is taken and changes nothing.
+template <class Engine, class... Interfaces>
+class AngleMembers : public ConverterMembers<Engine, Interfaces...> {
+ public:
+  HRESULT put_GroupingSize(LONG) { return kAngleReserved; }
+};
+
+// The latitude's and longitude's hemisphere members, under their own names.
+#define QUANTIX_HEMISPHERE_PROPERTY(Name, EngineName, Type)                                      \
+  HRESULT get_##Name(Type* value) override {                                                    \
+    return this->Locked([&](auto& e) { return e.get_##EngineName(value); });                    \
+  }                                                                                             \
+  HRESULT put_##Name(Type value) override {                                                     \
+    return this->Locked([&](auto& e) { return e.put_##EngineName(value); });                    \
+  }
+
+class RealConverter : public ConverterMembers<RealEngine, IRealConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double value, BSTR* text) override;
-  HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT get_RealFormat(LONG* value) override;
-  HRESULT put_RealFormat(LONG value) override;
-  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
-  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
   HRESULT Clone(IRealConverter** ppi) override;
-
-  virtual RealConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+  virtual RealConverter* GetThis() { return this; }
 };
 
-class IntegerConverter : public IIntegerConverter, public ConverterObject<IntegerEngine> {
+class IntegerConverter : public ConverterMembers<IntegerEngine, IIntegerConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(LONG value, BSTR* text) override;
-  HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* success) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
   HRESULT Clone(IIntegerConverter** ppi) override;
-
-  virtual IntegerConverter* GetThis();
-  // Parses into a VARIANT of type 4-byte integer.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+  virtual IntegerConverter* GetThis() { return this; }
 };
 
-class LengthConverter : public ILengthConverter, public IDoubleConverter, public ConverterObject<LengthEngine> {
+class LengthConverter : public ConverterMembers<LengthEngine, ILengthConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double Meters, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* Meters, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
   HRESULT Clone(ILengthConverter** ppi) override;
-  HRESULT get_RealFormat(LONG* value) override;
-  HRESULT put_RealFormat(LONG value) override;
-  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
-  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
-
-  virtual LengthConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+  virtual LengthConverter* GetThis() { return this; }
 };
 
-class SpeedConverter : public ISpeedConverter, public IDoubleConverter, public ConverterObject<SpeedEngine> {
+class SpeedConverter : public ConverterMembers<SpeedEngine, ISpeedConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double MetersPerSecond, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* MetersPerSecond, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
   HRESULT Clone(ISpeedConverter** ppi) override;
-  HRESULT get_RealFormat(LONG* value) override;
-  HRESULT put_RealFormat(LONG value) override;
-  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
-  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
-
-  virtual SpeedConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+  virtual SpeedConverter* GetThis() { return this; }
 };
 
-class StationingConverter : public IStationingConverter, public IDoubleConverter, public ConverterObject<StationingEngine> {
+class StationingConverter : public ConverterMembers<StationingEngine, IStationingConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Parse(BSTR Text, double* Length, VARIANT_BOOL* Success) override;
-  HRESULT Format(double Length, BSTR* Text) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT put_OutputFormat(LONG value) override;
-  HRESULT get_OutputFormat(LONG* value) override;
   HRESULT Clone(IStationingConverter** ppi) override;
-
-  virtual StationingConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
-
-  // Reached through no interface: the number engine's grouping, which the stationing interface
-  // does not expose.
-  virtual HRESULT get_GroupingSize(LONG* value);
-  virtual HRESULT put_GroupingSize(LONG value);
-  virtual HRESULT get_GroupingSeparator(BSTR* value);
-  virtual HRESULT put_GroupingSeparator(BSTR value);
+  virtual StationingConverter* GetThis() { return this; }
+  // The grouping members of ConverterMembers stand here too, though the stationing interface
+  // does not expose them.
 };
 
-class AngleConverter : public IAngleConverter, public IAngleConverterBase, public ConverterObject<AngleEngine> {
+class AreaConverter : public ConverterMembers<AreaEngine, IAreaConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double Radians, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT get_DegreesFormat(LONG* value) override;
-  HRESULT put_DegreesFormat(LONG value) override;
-  HRESULT get_DegreesSymbol(BSTR* value) override;
-  HRESULT put_DegreesSymbol(BSTR value) override;
-  HRESULT get_MinutesSymbol(BSTR* value) override;
-  HRESULT put_MinutesSymbol(BSTR value) override;
-  HRESULT get_SecondsSymbol(BSTR* value) override;
-  HRESULT put_SecondsSymbol(BSTR value) override;
-  HRESULT get_QuadrantBearing(VARIANT_BOOL* value) override;
-  HRESULT put_QuadrantBearing(VARIANT_BOOL value) override;
-  HRESULT Clone(IAngleConverter** ppi) override;
-  HRESULT get_NorthSymbol(BSTR* value) override;
-  HRESULT put_NorthSymbol(BSTR value) override;
-  HRESULT get_SouthSymbol(BSTR* value) override;
-  HRESULT put_SouthSymbol(BSTR value) override;
-  HRESULT get_WestSymbol(BSTR* value) override;
-  HRESULT put_WestSymbol(BSTR value) override;
-  HRESULT get_EastSymbol(BSTR* value) override;
-  HRESULT put_EastSymbol(BSTR value) override;
-
-  virtual AngleConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
-};
-
-class AzimuthConverter : public IAzimuthConverter, public IAngleConverterBase, public ConverterObject<AzimuthEngine> {
- public:
-  void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double Radians, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
-  HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT get_DegreesFormat(LONG* value) override;
-  HRESULT put_DegreesFormat(LONG value) override;
-  HRESULT get_DegreesSymbol(BSTR* value) override;
-  HRESULT put_DegreesSymbol(BSTR value) override;
-  HRESULT get_MinutesSymbol(BSTR* value) override;
-  HRESULT put_MinutesSymbol(BSTR value) override;
-  HRESULT get_SecondsSymbol(BSTR* value) override;
-  HRESULT put_SecondsSymbol(BSTR value) override;
-  HRESULT get_IsSouthAzimuth(VARIANT_BOOL* value) override;
-  HRESULT put_IsSouthAzimuth(VARIANT_BOOL value) override;
-  HRESULT get_QuadrantBearing(VARIANT_BOOL* value) override;
-  HRESULT put_QuadrantBearing(VARIANT_BOOL value) override;
-  HRESULT get_NorthSymbol(BSTR* value) override;
-  HRESULT put_NorthSymbol(BSTR value) override;
-  HRESULT get_SouthSymbol(BSTR* value) override;
-  HRESULT put_SouthSymbol(BSTR value) override;
-  HRESULT get_WestSymbol(BSTR* value) override;
-  HRESULT put_WestSymbol(BSTR value) override;
-  HRESULT get_EastSymbol(BSTR* value) override;
-  HRESULT put_EastSymbol(BSTR value) override;
-  HRESULT Clone(IAzimuthConverter** ppi) override;
-
-  virtual AzimuthConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
-};
-
-class LatitudeConverter : public ILatitudeConverter, public IAngleConverterBase, public ConverterObject<LatitudeEngine> {
- public:
-  void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double Radians, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
-  HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT get_DegreesFormat(LONG* value) override;
-  HRESULT put_DegreesFormat(LONG value) override;
-  HRESULT get_DegreesSymbol(BSTR* value) override;
-  HRESULT put_DegreesSymbol(BSTR value) override;
-  HRESULT get_MinutesSymbol(BSTR* value) override;
-  HRESULT put_MinutesSymbol(BSTR value) override;
-  HRESULT get_SecondsSymbol(BSTR* value) override;
-  HRESULT put_SecondsSymbol(BSTR value) override;
-  HRESULT get_IsSouthLatitude(VARIANT_BOOL* value) override;
-  HRESULT put_IsSouthLatitude(VARIANT_BOOL value) override;
-  HRESULT get_NorthSymbol(BSTR* value) override;
-  HRESULT put_NorthSymbol(BSTR value) override;
-  HRESULT get_SouthSymbol(BSTR* value) override;
-  HRESULT put_SouthSymbol(BSTR value) override;
-  HRESULT get_UsePrefix(VARIANT_BOOL* value) override;
-  HRESULT put_UsePrefix(VARIANT_BOOL value) override;
-  HRESULT Clone(ILatitudeConverter** ppi) override;
-
-  virtual LatitudeConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
-};
-
-class LongitudeConverter : public ILongitudeConverter, public IAngleConverterBase, public ConverterObject<LongitudeEngine> {
- public:
-  void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double Radians, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
-  HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
-  HRESULT get_DegreesFormat(LONG* value) override;
-  HRESULT put_DegreesFormat(LONG value) override;
-  HRESULT get_DegreesSymbol(BSTR* value) override;
-  HRESULT put_DegreesSymbol(BSTR value) override;
-  HRESULT get_MinutesSymbol(BSTR* value) override;
-  HRESULT put_MinutesSymbol(BSTR value) override;
-  HRESULT get_SecondsSymbol(BSTR* value) override;
-  HRESULT put_SecondsSymbol(BSTR value) override;
-  HRESULT get_IsWestLongitude(VARIANT_BOOL* value) override;
-  HRESULT put_IsWestLongitude(VARIANT_BOOL value) override;
-  HRESULT get_EastSymbol(BSTR* value) override;
-  HRESULT put_EastSymbol(BSTR value) override;
-  HRESULT get_WestSymbol(BSTR* value) override;
-  HRESULT put_WestSymbol(BSTR value) override;
-  HRESULT get_UsePrefix(VARIANT_BOOL* value) override;
-  HRESULT put_UsePrefix(VARIANT_BOOL value) override;
-  HRESULT Clone(ILongitudeConverter** ppi) override;
-
-  virtual LongitudeConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
-};
-
-class AreaConverter : public IAreaConverter, public IDoubleConverter, public ConverterObject<AreaEngine> {
- public:
-  void* InterfaceFor(REFIID iid);
-
-  HRESULT Format(double SquareMeters, BSTR* Text) override;
-  HRESULT Parse(BSTR Text, double* SquareMeters, VARIANT_BOOL* Success) override;
-  HRESULT get_DecimalPlaces(LONG* value) override;
-  HRESULT put_DecimalPlaces(LONG value) override;
-  HRESULT get_PositivePrefix(BSTR* value) override;
-  HRESULT put_PositivePrefix(BSTR value) override;
-  HRESULT get_NegativePrefix(BSTR* value) override;
-  HRESULT put_NegativePrefix(BSTR value) override;
-  HRESULT get_PositiveSuffix(BSTR* value) override;
-  HRESULT put_PositiveSuffix(BSTR value) override;
-  HRESULT get_NegativeSuffix(BSTR* value) override;
-  HRESULT put_NegativeSuffix(BSTR value) override;
-  HRESULT get_DecimalSeparator(BSTR* value) override;
-  HRESULT put_DecimalSeparator(BSTR value) override;
-  HRESULT get_GroupingSeparator(BSTR* value) override;
-  HRESULT put_GroupingSeparator(BSTR value) override;
-  HRESULT get_LeadingZeros(LONG* value) override;
-  HRESULT put_LeadingZeros(LONG value) override;
-  HRESULT get_TrailingZeros(LONG* value) override;
-  HRESULT put_TrailingZeros(LONG value) override;
-  HRESULT get_GroupingSize(LONG* value) override;
-  HRESULT put_GroupingSize(LONG value) override;
-  HRESULT get_Unit(LONG* value) override;
-  HRESULT put_Unit(LONG value) override;
-  HRESULT get_UnitShown(VARIANT_BOOL* value) override;
-  HRESULT put_UnitShown(VARIANT_BOOL value) override;
-  HRESULT get_UnitSpaced(VARIANT_BOOL* value) override;
-  HRESULT put_UnitSpaced(VARIANT_BOOL value) override;
-  HRESULT get_UnitSymbol(BSTR* value) override;
-  HRESULT get_UnitSymbols(BSTR* value) override;
-  HRESULT put_UnitSymbols(BSTR value) override;
-  HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) override;
-  HRESULT get_CustomUnitConversionFactor(double* value) override;
-  HRESULT put_CustomUnitConversionFactor(double value) override;
-  HRESULT get_CustomUnitSymbol(BSTR* value) override;
-  HRESULT put_CustomUnitSymbol(BSTR value) override;
-  HRESULT LoadRegionalSettings(LONG localeId) override;
-  HRESULT get_NegativeSign(BSTR* value) override;
-  HRESULT put_NegativeSign(BSTR value) override;
-  HRESULT get_PositiveSign(BSTR* value) override;
-  HRESULT put_PositiveSign(BSTR value) override;
-  HRESULT get_LenientParsing(VARIANT_BOOL* value) override;
-  HRESULT put_LenientParsing(VARIANT_BOOL value) override;
   HRESULT Clone(IAreaConverter** ppi) override;
-  HRESULT get_RealFormat(LONG* value) override;
-  HRESULT put_RealFormat(LONG value) override;
-  HRESULT get_ParseScientific(VARIANT_BOOL* value) override;
-  HRESULT put_ParseScientific(VARIANT_BOOL value) override;
-
-  virtual AreaConverter* GetThis();
-  // Parses into a VARIANT of type double.
-  virtual HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success);
+  virtual AreaConverter* GetThis() { return this; }
 };
+
+class AngleConverter : public AngleMembers<AngleEngine, IAngleConverter, IAngleConverterBase> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(IAngleConverter** ppi) override;
+  virtual AngleConverter* GetThis() { return this; }
+};
+
+class AzimuthConverter : public AngleMembers<AzimuthEngine, IAzimuthConverter, IAngleConverterBase> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(IAzimuthConverter** ppi) override;
+  virtual AzimuthConverter* GetThis() { return this; }
+};
+
+class LatitudeConverter : public AngleMembers<LatitudeEngine, ILatitudeConverter, IAngleConverterBase> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(ILatitudeConverter** ppi) override;
+  virtual LatitudeConverter* GetThis() { return this; }
+  QUANTIX_HEMISPHERE_PROPERTY(NorthSymbol, PositiveHemisphereSymbol, BSTR)
+  QUANTIX_HEMISPHERE_PROPERTY(SouthSymbol, NegativeHemisphereSymbol, BSTR)
+  QUANTIX_HEMISPHERE_PROPERTY(IsSouthLatitude, AssumeNegativeHemisphere, VARIANT_BOOL)
+};
+
+class LongitudeConverter : public AngleMembers<LongitudeEngine, ILongitudeConverter, IAngleConverterBase> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(ILongitudeConverter** ppi) override;
+  virtual LongitudeConverter* GetThis() { return this; }
+  QUANTIX_HEMISPHERE_PROPERTY(EastSymbol, PositiveHemisphereSymbol, BSTR)
+  QUANTIX_HEMISPHERE_PROPERTY(WestSymbol, NegativeHemisphereSymbol, BSTR)
+  QUANTIX_HEMISPHERE_PROPERTY(IsWestLongitude, AssumeNegativeHemisphere, VARIANT_BOOL)
+};
+
+#undef QUANTIX_HEMISPHERE_PROPERTY
+#undef QUANTIX_FORWARD_PROPERTY
+#undef QUANTIX_FORWARD_GET
+#undef QUANTIX_FORWARD
 
 // The instance creators of the class objects: a plain object, or with `outer` an aggregated one
 // (then `riid` must be IUnknown).
@@ -638,11 +219,11 @@ HRESULT CreateRealConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateIntegerConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLengthConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateSpeedConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateStationingConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAngleConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAzimuthConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLatitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAreaConverter(IUnknown* outer, REFIID riid, void** object);
-HRESULT CreateStationingConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

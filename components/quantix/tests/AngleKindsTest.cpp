@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "components/quantix/tests/QuantixTestSupport.h"
+
 #include "components/quantix/engine/UnitConstants.h"
 #include "components/quantix/objects/Converters.h"
 #include "platform/com/ComObject.h"
@@ -20,12 +22,7 @@ using marvek::com::ComPtr;
 double Radians(double degrees) { return degrees / Constants().degreesPerRadian; }
 double Degrees(double radians) { return radians * Constants().degreesPerRadian; }
 
-std::u16string Take(BSTR text) {
-  if (!text) return u"<null>";
-  std::u16string s(text, SysStringLen(text));
-  SysFreeString(text);
-  return s;
-}
+using quantix::testing::Take;
 
 template <class Engine>
 std::string Format(Engine& e, double radians) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "components/quantix/tests/QuantixTestSupport.h"
+
 #include "components/quantix/module/Catalogue.h"
 #include "platform/com/ComObject.h"
 #include "platform/core/CString.h"
@@ -16,12 +18,7 @@ namespace {
 
 using marvek::com::ComPtr;
 
-std::u16string Take(BSTR text) {
-  if (!text) return u"<null>";
-  std::u16string s(text, SysStringLen(text));
-  SysFreeString(text);
-  return s;
-}
+using quantix::testing::Take;
 
 ComPtr<IRealConverter> NewReal() {
   ComPtr<IRealConverter> real;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "components/quantix/tests/QuantixTestSupport.h"
+
 #include "components/quantix/engine/SpeedEngine.h"
 #include "components/quantix/engine/StationingEngine.h"
 #include "components/quantix/objects/Converters.h"
@@ -18,12 +20,7 @@ namespace {
 
 using marvek::com::ComPtr;
 
-std::u16string Take(BSTR text) {
-  if (!text) return u"<null>";
-  std::u16string s(text, SysStringLen(text));
-  SysFreeString(text);
-  return s;
-}
+using quantix::testing::Take;
 
 TEST(SpeedEngine, ConversionsBitForBit) {
   struct Case {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "components/quantix/tests/QuantixTestSupport.h"
+
 #include "components/quantix/objects/Converters.h"
 #include "components/quantix/strings/LocalizedStrings.h"
 #include "platform/com/ComObject.h"
@@ -19,12 +21,7 @@ namespace {
 
 using marvek::com::ComPtr;
 
-std::u16string Take(BSTR text) {
-  if (!text) return u"<null>";
-  std::u16string s(text, SysStringLen(text));
-  SysFreeString(text);
-  return s;
-}
+using quantix::testing::Take;
 
 std::string Format(LengthEngine& engine, double metres) {
   BSTR text = nullptr;
