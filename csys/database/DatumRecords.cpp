@@ -180,7 +180,13 @@ bool tMolodenskyRecord::IsEquivalent(const tKartlibDatabaseRecord& other, bool s
   if (typeid(other) != typeid(*this) || !tDatumConversionRecord::IsEquivalent(other, skipGridSettings, compareGeoid))
     return false;
   const auto& m = static_cast<const tMolodenskyRecord&>(other);
-  return (skipGridSettings || fromWgs84 == m.fromWgs84) && translation == m.translation;
+  if (!skipGridSettings) return fromWgs84 == m.fromWgs84 && translation == m.translation;
+  // The same shift either way it is stated: from WGS 84 to the datum is the negated shift from
+  // the datum to WGS 84 (as a block, read back, states it).
+  const auto towardsWgs84 = [](const tMolodenskyRecord& r) {
+    return r.fromWgs84 ? tPoint3D(-r.translation.x, -r.translation.y, -r.translation.z) : r.translation;
+  };
+  return towardsWgs84(*this) == towardsWgs84(m);
 }
 
 tWString tMolodenskyRecord::GetProgID() const { return ProgId(u"MolodenskyDatumRecord"); }

@@ -1,6 +1,7 @@
 #include "csys/database/KartdbDocument.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -265,6 +266,25 @@ bool ComponentEqual(IUnknown* a, IUnknown* b) {
          equal == VARIANT_TRUE;
 }
 
+// A system ellipsoid of the component (the one WGS 1984's datum always keeps, a = 6378137,
+// b = 6356752.3142) and the stored system record of its number describe one figure when their
+// axes agree to 0.1 mm: a database written elsewhere may define WGS 84 by 1/f, whose b differs
+// from the component's in the fifth decimal. The stored record stands for both.
+bool IsStoredSystemEllipsoid(IUnknown* record, const tKartlibDatabaseRecord* stored) {
+  const auto* ellipsoid = dynamic_cast<const tEllipsoidRecord*>(stored);
+  ComPtr<IEllipsoidRecord> incoming;
+  ComPtr<IDatabaseRecord> face;
+  VARIANT_BOOL system = VARIANT_FALSE;
+  double a = 0, b = 0;
+  if (!ellipsoid || !ellipsoid->isSystem || FAILED(QueryInterfaceAs(record, incoming.Put())) ||
+      FAILED(QueryInterfaceAs(record, face.Put())) || FAILED(face->get_System(&system)) || system != VARIANT_TRUE ||
+      FAILED(incoming->get_SemiMajorAxis(&a)) || FAILED(incoming->get_SemiMinorAxis(&b)))
+    return false;
+  constexpr double kSameAxis = 1e-4;  // metres
+  return std::fabs(a - ellipsoid->semiMajorAxis) <= kSameAxis &&
+         std::fabs(b - EllipsoidSemiMinorAxis(*ellipsoid)) <= kSameAxis;
+}
+
 // Whether the stored record, as a component object, equals the incoming one; with `ignoreNames`
 // the copy takes the incoming names first.
 bool ComponentRecordsEqual(IUnknown* record, const tKartlibDatabaseRecord* stored, bool ignoreNames) {
@@ -417,7 +437,7 @@ HRESULT CKARTDBDoc::ImportSiteParts(IUnknown* siteObject, tKartlibDatabase& data
 HRESULT CKARTDBDoc::ImportComponentRecord(IUnknown* record, tKartlibDatabase& database) {
   tKartlibDatabaseRecord* stored = nullptr;
   if (database.FindRecordByKey(KeyOf(record), stored) && stored) {
-    if (ComponentRecordsEqual(record, stored, false)) return S_OK;
+    if (ComponentRecordsEqual(record, stored, false) || IsStoredSystemEllipsoid(record, stored)) return S_OK;
     ComPtr<IDatabaseRecord> face;
     HRESULT hr = QueryInterfaceAs(record, face.Put());
     if (FAILED(hr)) return hr;

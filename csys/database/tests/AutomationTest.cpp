@@ -452,6 +452,54 @@ TEST_F(AutomationTest, RecordsFromBlocksThroughTheTable) {
   EXPECT_EQ(after.LoadDatabase(CString(path), false)->GetZones().GetCount(), 2u);  // the new one saved
 }
 
+// The stored zone's block from "LoadGeodeticSystem" names the stored zone again in "CreateRecord"
+// with strict names, whichever way its Molodensky datum's values are stated.
+TEST_F(AutomationTest, AZoneOnAMolodenskyDatumComesBackAsItselfInEitherDirection) {
+  for (const int32_t fromWgs84 : {0, 1}) {
+    SCOPED_TRACE(fromWgs84);
+    {
+      CKARTDBDoc writer;
+      writer.database = writer.LoadDatabase(CString(path), false);
+      ASSERT_NE(writer.database, nullptr);
+      auto* datum = static_cast<tMolodenskyRecord*>(writer.database->GetZones()[0]->Referenced(RecordRole::kDatum));
+      ASSERT_NE(datum, nullptr);
+      datum->fromWgs84 = fromWgs84;
+      ASSERT_TRUE(writer.OnSaveDocument(CString(path)));
+    }
+    const std::u16string zoneKey = StoredZoneKey(path);
+    CKARTDBDocAutomation* fresh = NewDocumentObject();
+    Client caller{fresh};
+    Variant stored;
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &stored;
+    Variant loaded;
+    ASSERT_EQ(caller.Call(u"LoadGeodeticSystem", {Text(path.c_str()), Text(zoneKey.c_str()), Long(0), ref}, &loaded), S_OK);
+    ASSERT_EQ(loaded.scode, S_OK);
+    BSTR key = nullptr;
+    VARIANT keyRef;
+    VariantInit(&keyRef);
+    keyRef.vt = VT_BYREF | VT_BSTR;
+    keyRef.pbstrVal = &key;
+    VARIANT strict;
+    VariantInit(&strict);
+    strict.vt = VT_BOOL;
+    strict.boolVal = VARIANT_TRUE;
+    VARIANT block;
+    VariantInit(&block);
+    VariantCopy(&block, &stored);
+    Variant result;
+    ASSERT_EQ(caller.Call(u"CreateRecord", {Text(path.c_str()), block, Long(0x10), strict, keyRef}, &result), S_OK);
+    EXPECT_EQ(result.scode, S_OK);
+    EXPECT_EQ(key ? std::u16string(key, SysStringLen(key)) : u"(null)", zoneKey);
+    SysFreeString(key);
+    fresh->Release();
+    CKARTDBDoc after;
+    EXPECT_EQ(after.LoadDatabase(CString(path), false)->GetZones().GetCount(), 1u);  // nothing added
+  }
+}
+
 using Bytes = std::vector<uint8_t>;
 
 // The wizard's stand-in: notes what it was given; when `finish` is set the user chooses the

@@ -325,6 +325,56 @@ TEST_F(KartdbDocumentTest, ASiteZoneDifferingOnlyInItsGeoidLeavesThatGeoidToTheS
   EXPECT_EQ(read->GetZone()->Referenced(RecordRole::kGeoid)->exportName, tString("GEOID"));
 }
 
+// A database written by another tool may hold WGS 84's ellipsoid by its inverse flattening,
+// not by b as the component's own WGS 84 datum does. Saved, opened, saved again (written back
+// and to another file) and read back, it loses nothing and keeps its ellipsoid as it was.
+TEST_F(KartdbDocumentTest, AWgs84EllipsoidStoredByItsFlatteningSavesAgainWhole) {
+  struct Case {
+    const char* what;
+    bool zoneOnWgs84;
+  } const cases[] = {
+      {"zone on a Molodensky datum", false},
+      {"zone on the WGS 84 datum", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.Clear();
+    std::unique_ptr<tKartlibDatabase> database = SampleDatabase();
+    if (c.zoneOnWgs84)
+      database->GetZones()[0]->SetReference(RecordRole::kDatum, database->GetRecord(2));  // "WGS 1984", none
+    const CString first((folder / "other-tool.csd").u16string());
+    const CString second((folder / "saved-again.csd").u16string());
+    CKARTDBDoc maker;
+    maker.database = std::move(database);
+    ASSERT_TRUE(maker.OnSaveDocument(first));
+    CKARTDBDoc doc;
+    doc.openMode = 1;
+    ASSERT_TRUE(doc.OnOpenDocument(first));
+    doc.SetPathName(first);
+    EXPECT_TRUE(doc.OnSaveDocument(first));
+    EXPECT_TRUE(doc.OnSaveDocument(second));
+    for (const auto& message : services.messages()) ADD_FAILURE() << message.text.ToUtf8();
+    for (const CString& file : {first, second}) {
+      CKARTDBDoc reader;
+      ASSERT_TRUE(reader.OnOpenDocument(file));
+      EXPECT_EQ(Counts(reader), (std::vector<int>{2, 2, 2, 1, 1, 1, 2}));
+      const auto* ellipsoid = static_cast<const tEllipsoidRecord*>(reader.GetDatabase()->GetEllipsoids()[0]);
+      EXPECT_EQ(ellipsoid->definitionKind, 1);
+      EXPECT_EQ(ellipsoid->definitionValue, 298.257223563);
+      const tZoneBasedSiteRecord* site = nullptr;
+      const tValueDynamicArray sites = reader.GetDatabase()->GetSites();
+      for (uint32_t i = 0; i < sites.GetCount(); ++i)
+        if (sites[i]->exportName == tString("SITE")) site = dynamic_cast<const tZoneBasedSiteRecord*>(sites[i]);
+      ASSERT_NE(site, nullptr);
+      ASSERT_NE(site->GetZone(), nullptr);
+      if (c.zoneOnWgs84) continue;
+      const tKartlibDatabaseRecord* datum = site->GetZone()->Referenced(RecordRole::kDatum);
+      ASSERT_NE(datum, nullptr);
+      EXPECT_EQ(datum->exportName, tString("LOCAL"));
+    }
+  }
+}
+
 TEST_F(KartdbDocumentTest, RecordsHeldWithOtherValuesComeInUnderNumberedNames) {
   tKartlibDatabase database;
   auto* stored = new tGeoidGridRecord(u"Geoid", "GEOID", false, -1);
