@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/core/Thread.h"
 
@@ -60,6 +61,45 @@ class SimulatedLinkServer {
   std::string m_ptyPath;
   std::atomic<bool> m_stop{false};
   Thread m_thread;
+};
+
+// A simulator on a link: `Simulator` has Receive(bytes, length), Advance() and TakeOutput() (a
+// container of bytes); the link's thread drives it through these.
+template <typename Simulator>
+class SimulatorLink {
+ public:
+  SimulatorLink(Simulator& simulator, std::string threadName)
+      : m_device(simulator), m_link(m_device, std::move(threadName)) {}
+  ~SimulatorLink() { m_link.Stop(); }
+  SimulatorLink(const SimulatorLink&) = delete;
+  SimulatorLink& operator=(const SimulatorLink&) = delete;
+
+  bool StartPty() { return m_link.StartPty(); }
+  bool StartTcp() { return m_link.StartTcp(); }
+  void Stop() { m_link.Stop(); }
+  const std::string& PtyPath() const { return m_link.PtyPath(); }
+  int TcpPort() const { return m_link.TcpPort(); }
+  SimulatedLinkServer& Link() { return m_link; }
+
+ private:
+  class Device : public SimulatedDevice {
+   public:
+    explicit Device(Simulator& simulator) : m_simulator(simulator) {}
+    void Receive(const char* bytes, std::size_t length) override {
+      m_simulator.Receive(reinterpret_cast<const unsigned char*>(bytes), length);
+    }
+    void Advance() override { m_simulator.Advance(); }
+    std::string TakeOutput() override {
+      const auto out = m_simulator.TakeOutput();
+      return std::string(out.begin(), out.end());
+    }
+
+   private:
+    Simulator& m_simulator;
+  };
+
+  Device m_device;
+  SimulatedLinkServer m_link;
 };
 
 // The simulator programs' command line, "<program> [--tcp] <file>": the file's text and the link
