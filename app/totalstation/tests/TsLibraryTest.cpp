@@ -22,28 +22,13 @@ using tstest::kPort;
 
 HWND HiddenWindow() { return FindWindow(nullptr, TSConstLibrary::kWindowName); }
 
-// A window of the test thread that keeps the data-item codes posted to it.
-class CodeWindow : public CWnd {
- public:
-  CodeWindow() { CreateEx(0, nullptr, u"codes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr); }
-  ~CodeWindow() override {
-    if (GetSafeHwnd()) DestroyWindow();
-  }
-  const std::vector<int>& Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, m_hWnd, kTsDataChangedMessage, kTsDataChangedMessage, PM_REMOVE)) {
-      EXPECT_EQ(msg.lParam, 0);
-      EXPECT_EQ(msg.wParam >> 16, 0u);
-      codes.push_back(static_cast<int>(msg.wParam & 0xFFFF));
-    }
-    return codes;
-  }
-  long Count(int code) {
-    const auto& all = Pump();
-    return std::count(all.begin(), all.end(), code);
-  }
-  std::vector<int> codes;
-};
+// The test thread's window of the library's tests, and how often it was given a code.
+using stationlink::CodeWindow;
+long Count(CodeWindow& window, int code) {
+  const auto& codes = window.Pump();
+  return std::count(codes.begin(), codes.end(), code);
+}
+CWnd* WindowOf(CodeWindow& window) { return CWnd::FromHandle(window.Handle()); }
 
 class LibraryTest : public InstrumentTest {};
 
@@ -129,21 +114,21 @@ TEST_F(LibraryTest, DataChangesReachTheWindowsOfTheirConnection) {
   ASSERT_NE(second, nullptr);
   CTsManager::AddConnection(second);
   CodeWindow a, b, c;
-  ASSERT_TRUE(first->RegisterDataChangedNotification(&a));
-  ASSERT_TRUE(first->RegisterDataChangedNotification(&b));
-  ASSERT_TRUE(second->RegisterDataChangedNotification(&c));
+  ASSERT_TRUE(first->RegisterDataChangedNotification(WindowOf(a)));
+  ASSERT_TRUE(first->RegisterDataChangedNotification(WindowOf(b)));
+  ASSERT_TRUE(second->RegisterDataChangedNotification(WindowOf(c)));
   Sim().RaiseItem(22);
-  ASSERT_TRUE(tstest::WaitUntil([&] { return a.Count(22) == 1 && b.Count(22) == 1; }));
+  ASSERT_TRUE(tstest::WaitUntil([&] { return Count(a, 22) == 1 && Count(b, 22) == 1; }));
   other.Simulator().RaiseItem(15);
-  ASSERT_TRUE(tstest::WaitUntil([&] { return c.Count(15) == 1; }));
-  ASSERT_TRUE(first->UnRegisterDataChangeNotification(&b));
+  ASSERT_TRUE(tstest::WaitUntil([&] { return Count(c, 15) == 1; }));
+  ASSERT_TRUE(first->UnRegisterDataChangeNotification(WindowOf(b)));
   Sim().RaiseItem(22);
-  ASSERT_TRUE(tstest::WaitUntil([&] { return a.Count(22) == 2; }));
+  ASSERT_TRUE(tstest::WaitUntil([&] { return Count(a, 22) == 2; }));
   // A last change of the second instrument, so that everything before it has arrived.
   other.Simulator().RaiseItem(15);
-  ASSERT_TRUE(tstest::WaitUntil([&] { return c.Count(15) == 2; }));
-  EXPECT_EQ(a.Count(15), 0) << "nothing from another connection";
-  EXPECT_EQ(b.Count(22), 1) << "nothing after unregistering";
+  ASSERT_TRUE(tstest::WaitUntil([&] { return Count(c, 15) == 2; }));
+  EXPECT_EQ(Count(a, 15), 0) << "nothing from another connection";
+  EXPECT_EQ(Count(b, 22), 1) << "nothing after unregistering";
   EXPECT_THAT(c.Pump(), ElementsAre(15, 15));
 }
 

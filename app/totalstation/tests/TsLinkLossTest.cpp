@@ -59,17 +59,8 @@ class LinkLossTest : public marvek::testing::DialogTest {
     SetTsManagerHooks({});
     CTsManager::Reset();
   }
-  LinkInstrument* MakeCurrent(bool newer) {
-    auto* connection = new LinkInstrument(newer);
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    return connection;
-  }
-  std::vector<CString> Texts() const {
-    std::vector<CString> texts;
-    for (const auto& message : app.messages()) texts.push_back(message.text);
-    return texts;
-  }
+  LinkInstrument* MakeCurrent(bool newer) { return tstest::MakeCurrentInstrument<LinkInstrument>(newer); }
+  std::vector<CString> Texts() const { return tstest::MessageTexts(app); }
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
 };

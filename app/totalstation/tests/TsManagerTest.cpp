@@ -59,13 +59,9 @@ class ManagerTest : public ::testing::Test {
     CTsManager::Reset();
     ResetAllSitesSettings();
   }
-  // A simulated instrument, added and current.
   template <class T = TSDebugConnection, class... Args>
   T* MakeCurrent(Args... args) {
-    auto* connection = new T(args...);
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    return connection;
+    return tstest::MakeCurrentInstrument<T>(args...);
   }
   static void PumpMessages() {
     MSG msg;
@@ -278,20 +274,10 @@ TEST_F(ManagerTest, TargetLockedAndTracking) {
   }
 }
 
-// The site's grid direction for the orientation table.
-class GridDirection : public CUnitContext {
- public:
-  explicit GridDirection(int direction) : m_direction(direction) {}
-  int GetGridDirection() const override { return m_direction; }
-
- private:
-  int m_direction;
-};
-
 TEST_F(ManagerTest, OrientationOverEveryGridDirection) {
   for (int direction = 0; direction <= 4; ++direction) {
     SCOPED_TRACE(direction);
-    GridDirection context(direction);
+    tstest::GridDirection context(direction);
     SetCurrentUnitContext(&context);
     CTsManager::ClearStationSetup();
     EXPECT_TRUE(IsNullValue(CircleReadingToPoint(CLocation(5, 5))));

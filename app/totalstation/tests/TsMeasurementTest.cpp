@@ -16,6 +16,7 @@
 #include "app/gnss/PositionService.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/tests/TsTestSupport.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ class RangeInstrument : public TSDebugConnection {
   bool IsServoOn() override { return servo; }
   bool outOfRange = false;
   bool servo = true;
-};
-
-class GridDirection : public CUnitContext {
- public:
-  explicit GridDirection(int direction) : m_direction(direction) {}
-  int GetGridDirection() const override { return m_direction; }
-
- private:
-  int m_direction;
 };
 
 class MeasurementTest : public ::testing::Test {
@@ -52,12 +44,7 @@ class MeasurementTest : public ::testing::Test {
     ResetAllSitesSettings();
     ResetGpsPositionState();
   }
-  RangeInstrument* MakeCurrent() {
-    auto* connection = new RangeInstrument;
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    return connection;
-  }
+  RangeInstrument* MakeCurrent() { return tstest::MakeCurrentInstrument<RangeInstrument>(); }
   static TSOBSERVATION Shot(double ha, double va, double sd) {
     TSOBSERVATION shot;
     shot.dRawHorzAngle = ha;
@@ -73,7 +60,7 @@ TEST_F(MeasurementTest, GridPointsAndObservationsInvertEachOtherWithAnOrientedSt
   const std::vector<CLocation> points = {{1030, 2040, 52}, {950, 2100, 45}, {900, 1900, 50}, {1100, 1950, 60}};
   for (int direction = 0; direction <= 4; ++direction) {
     SCOPED_TRACE(direction);
-    GridDirection context(direction);
+    tstest::GridDirection context(direction);
     SetCurrentUnitContext(&context);
     CTsManager::SetStationPoint(station, CString(u"S"));
     CTsManager::SetBacksightPoint(CLocation(1000, 2500, 51), CString(u"B"));

@@ -103,19 +103,13 @@ class ShotTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
   }
   ShotInstrument* MakeCurrent() {
-    auto* connection = new ShotInstrument;
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
+    auto* connection = tstest::MakeCurrentInstrument<ShotInstrument>();
     connection->SetServoMode(true);
     connection->SetSimulatedShot(0.5, 1.5, 30);
     app.Clear();
     return connection;
   }
-  std::vector<CString> Texts() const {
-    std::vector<CString> texts;
-    for (const auto& message : app.messages()) texts.push_back(message.text);
-    return texts;
-  }
+  std::vector<CString> Texts() const { return tstest::MessageTexts(app); }
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
 };

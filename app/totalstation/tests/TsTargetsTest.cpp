@@ -18,6 +18,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/tests/TsTestSupport.h"
 #include "common/files/IniFile.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
@@ -51,10 +52,7 @@ class TargetsTest : public ::testing::Test {
   }
   template <class T = TSDebugConnection, class... Args>
   T* MakeCurrent(Args... args) {
-    auto* connection = new T(args...);
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    return connection;
+    return tstest::MakeCurrentInstrument<T>(args...);
   }
   // An ini file of `text` in a folder of its own, opened.
   CIniFile& Ini(const std::string& text) {

@@ -6,53 +6,57 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Units.h"
 #include "app/totalstation/TsConstLibConnection.h"
+#include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
 #include "libs/stationlink/export/Stationlink.h"
+#include "libs/stationlink/tests/LinkTestSupport.h"
 #include "libs/stationlink/tests/PtyInstrument.h"
 #include "platform/core/Clock.h"
+#include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/LanguageTexts.h"
 
 namespace tstest {
 
 inline constexpr int kPort = 7;
 
-// Waits in real time (at most 10 s) until `done` holds.
-inline bool WaitUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+using stationlink::DriveClockUntilDone;
+using stationlink::WaitUntil;
+
+// A simulated instrument of type T, added to the manager and made current.
+template <class T = TSDebugConnection, class... Args>
+T* MakeCurrentInstrument(Args... args) {
+  auto* connection = new T(args...);
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  return connection;
 }
 
-// Runs `call` on a thread of its own and moves the clock 20 ms every real millisecond until it
-// returns (at most 20 s of real time).
-inline void DriveClockUntilDone(marvek::TestClock& clock, const std::function<void()>& call) {
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    call();
-    done = true;
-  });
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && std::chrono::steady_clock::now() < guard) {
-    clock.Advance(20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  worker.join();
+// The texts of the boxes shown, in order.
+inline std::vector<CString> MessageTexts(const marvek::RecordingAppServices& app) {
+  std::vector<CString> texts;
+  for (const auto& message : app.messages()) texts.push_back(message.text);
+  return texts;
 }
+
+// The site's grid direction (1 usual axes, 2 both reversed, 3 x, 4 y; others as 1).
+class GridDirection : public CUnitContext {
+ public:
+  explicit GridDirection(int direction) : m_direction(direction) {}
+  int GetGridDirection() const override { return m_direction; }
+
+ private:
+  int m_direction;
+};
 
 class InstrumentTest : public ::testing::Test {
  protected:

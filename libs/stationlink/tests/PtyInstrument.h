@@ -56,19 +56,23 @@ class PtyInstrument {
   CTsSimulator& Simulator() { return *m_simulator; }
   const std::string& PtyPath() const { return m_server->PtyPath(); }
 
-  // The requests the instrument received, without their numbers ("SET,PPM,12"), oldest first.
-  std::vector<std::string> Requests() const {
+  // The requests the instrument received, and how many start with `command` (RequestsOf).
+  std::vector<std::string> Requests() const { return RequestsOf(*m_simulator); }
+  long Sent(const std::string& command) const { return SentOf(*m_simulator, command); }
+
+  // The requests a simulator received, without their numbers ("SET,PPM,12"), oldest first.
+  static std::vector<std::string> RequestsOf(const CTsSimulator& simulator) {
     std::vector<std::string> requests;
-    for (const std::string& line : m_simulator->Transcript()) {
+    for (const std::string& line : simulator.Transcript()) {
       const std::size_t comma = line.find(',', 2);
       if (line.rfind("Q,", 0) == 0 && comma != std::string::npos) requests.push_back(line.substr(comma + 1));
     }
     return requests;
   }
-  // How many requests start with `command`.
-  long Sent(const std::string& command) const {
+  // How many of its requests start with `command`.
+  static long SentOf(const CTsSimulator& simulator, const std::string& command) {
     long n = 0;
-    for (const std::string& request : Requests())
+    for (const std::string& request : RequestsOf(simulator))
       if (request.compare(0, command.size(), command) == 0) ++n;
     return n;
   }

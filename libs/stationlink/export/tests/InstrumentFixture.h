@@ -17,6 +17,7 @@
 #include "libs/stationlink/sim/Simulator.h"
 #include "libs/stationlink/sim/tests/SimClient.h"
 #include "libs/stationlink/tests/LinkTestSupport.h"
+#include "libs/stationlink/tests/PtyInstrument.h"
 #include "platform/core/Clock.h"
 
 namespace stationlink {
@@ -60,22 +61,10 @@ class InstrumentTest : public ::testing::TestWithParam<bool> {
   }
 
   // The requests the instrument received, without their numbers ("SET,PPM,12"), oldest first.
-  std::vector<std::string> Requests() const {
-    std::vector<std::string> requests;
-    for (const std::string& line : m_sim->Transcript()) {
-      const std::size_t comma = line.find(',', 2);
-      if (line.rfind("Q,", 0) == 0 && comma != std::string::npos) requests.push_back(line.substr(comma + 1));
-    }
-    return requests;
-  }
+  std::vector<std::string> Requests() const { return PtyInstrument::RequestsOf(*m_sim); }
 
   // How many requests start with `command`.
-  long Sent(const std::string& command) const {
-    long n = 0;
-    for (const std::string& request : Requests())
-      if (request.compare(0, command.size(), command) == 0) ++n;
-    return n;
-  }
+  long Sent(const std::string& command) const { return PtyInstrument::SentOf(*m_sim, command); }
 
   marvek::TestClock m_clock;
   marvek::ScopedClock m_scoped{m_clock};
