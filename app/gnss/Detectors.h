@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/shell/services/ShellHooks.h"
+
+struct CLocation;
+struct MEASURED_POSITION;
 #include "platform/core/PlatformNames.h"  // CString
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
@@ -46,6 +49,25 @@ int EnumerateSerialPorts(std::vector<int>& numbers, std::vector<CString>& names)
 class GnssTsServices {
  public:
   virtual ~GnssTsServices();
+  // A total station is connected.
+  virtual bool IsConnected() { return false; }
+  // One shot as a measured position and its grid point; false when none results.
+  virtual bool MeasureShot(MEASURED_POSITION& measured, CLocation& grid) {
+    (void)measured;
+    (void)grid;
+    return false;
+  }
+  // The total station's connect sequence; true when one is connected afterwards.
+  virtual bool StartConnection() { return false; }
+  // What the measuring methods and the target-lost pop-up ask of the connected instrument.
+  virtual bool IsServoCapable() { return false; }
+  virtual bool IsTargetLocked() { return false; }
+  virtual bool HasCapability(int capability) {
+    (void)capability;
+    return false;
+  }
+  virtual bool IsNewerPlatform() { return false; }
+  virtual bool IsReflectorlessCapable() { return false; }
   // Probes `port` for a total station and hands a found one to the user-interface thread
   // (message 0x3500); true when one answered. `cancel` ends the probe early.
   virtual bool ProbePort(int port, HANDLE cancel, bool newerDriver) {

@@ -1,6 +1,10 @@
 #include "app/gnss/GnssAnswers.h"
 
+#include <cmath>
+
 #include "app/foundation/values/Location.h"
+#include "app/gnss/Acquisition.h"
+#include "app/shell/services/ShellHooks.h"
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
@@ -41,6 +45,21 @@ bool GnssCalibrationSource::GetCurrentPosition(double& latitude, double& longitu
   return GetCurrentGnssPosition(latitude, longitude, height, north, east, up);
 }
 void GnssCalibrationSource::StartConnectTimer(int textId) { StartGpsConnectTimer(textId); }
+void GnssCalibrationSource::SetAntennaHeightSlot(int slot) { ::SetAntennaHeightSlot(slot); }
+CLocation GnssCalibrationSource::LastMeasuredGridPosition() const { return gnss::LastMeasuredGridPosition(); }
+
+bool GnssRecordFileAnswers::HasTsConnection() { return shell::ShellHooksInUse().HasTsConnection(); }
+int GnssRecordFileAnswers::MeasurementMethod() { return MeasurementMode(); }
+CString GnssRecordFileAnswers::GnssCorrectionSourceText() { return GetGnssCorrectionSourceText(); }
+double GnssRecordFileAnswers::CurrentAntennaHeight() {
+  const double height = GetCurrentAntennaHeight();
+  return IsValidValue(height) ? height : CMeasureRecord::kNull;
+}
+void GnssRecordFileAnswers::FallbackPrecisions(const RTK_POSITION& position, double& horizontal, double& vertical) {
+  const bool set = position.sigmaNorth > 0 && position.sigmaEast > 0;
+  horizontal = set ? std::hypot(double(position.sigmaNorth), double(position.sigmaEast)) : CMeasureRecord::kNull;
+  vertical = position.sigmaUp > 0 ? double(position.sigmaUp) : CMeasureRecord::kNull;
+}
 
 GnssSiteDialogAnswers::GnssSiteDialogAnswers() { SetNext(SetSiteDialogServices(this)); }
 GnssSiteDialogAnswers::~GnssSiteDialogAnswers() { SetSiteDialogServices(GetNext()); }

@@ -12,6 +12,7 @@
 #include "app/modes/framework/ModeGnss.h"
 #include "app/modes/map/MapGnss.h"
 #include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/sitedata/report/RecordFile.h"
 
 namespace marvek::gnss {
 
@@ -41,6 +42,20 @@ class GnssCalibrationSource : public CalibrationGnss {
   // The current GNSS position while it is valid and from the receiver or the simulation.
   bool GetCurrentPosition(double& latitude, double& longitude, double& height) const override;
   void StartConnectTimer(int textId) override;
+  void SetAntennaHeightSlot(int slot) override;
+  CLocation LastMeasuredGridPosition() const override;
+};
+
+// The record file's measuring context: the method in use, the correction source, the height of
+// the slot in use, and precisions from the position's sigmas when its own are null.
+class GnssRecordFileAnswers : public sitedata::RecordFileHooks {
+ public:
+  bool HasTsConnection() override;
+  int MeasurementMethod() override;
+  CString GnssCorrectionSourceText() override;
+  double CurrentAntennaHeight() override;
+  // Horizontal: the root of the north and east variances; vertical: the up sigma; null when unset.
+  void FallbackPrecisions(const RTK_POSITION& position, double& horizontal, double& vertical) override;
 };
 
 // The site dialogs' GNSS questions (put in front of the services in use while it lives).

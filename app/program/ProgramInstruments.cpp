@@ -235,6 +235,8 @@ ProgramGnssAnswers::ProgramGnssAnswers()
       m_previousMap(SetMapGnss(m_map.get())),
       m_calibration(std::make_unique<gnss::GnssCalibrationSource>()),
       m_siteDialogs(std::make_unique<gnss::GnssSiteDialogAnswers>()),
+      m_recordFile(std::make_unique<gnss::GnssRecordFileAnswers>()),
+      m_previousRecordFile(sitedata::SetRecordFileHooks(m_recordFile.get())),
       m_mapHooks(std::make_unique<ProgramMapHooks>()),
       m_previousMapHooks(SetMapHooks(m_mapHooks.get())) {
   SetCalibrationGnss(m_calibration.get());
@@ -242,6 +244,7 @@ ProgramGnssAnswers::ProgramGnssAnswers()
 
 ProgramGnssAnswers::~ProgramGnssAnswers() {
   SetMapHooks(m_previousMapHooks);
+  sitedata::SetRecordFileHooks(m_previousRecordFile);
   m_siteDialogs.reset();
   SetCalibrationGnss(nullptr);
   SetMapGnss(m_previousMap);

@@ -19,10 +19,14 @@ class CAutoDetectThread;
 class GnssCalibrationSource;
 class GnssMapAnswers;
 class GnssModeAnswers;
+class GnssRecordFileAnswers;
 class GnssSiteDialogAnswers;
 }  // namespace marvek::gnss
 namespace marvek::modes {
 class ModeGnss;
+}
+namespace marvek::sitedata {
+class RecordFileHooks;
 }
 class CMapGnss;
 
@@ -125,8 +129,8 @@ class ProgramMapHooks : public CMapHooks {
   void UnregisterGpsHandler(MapPositionCallback callback, void* user) override;
 };
 
-// The GNSS operation's answers to the mode framework, the map, the site calibration and the site
-// dialogs, and the map's hooks: installed by the constructor, put back by the destructor.
+// The GNSS operation's answers to the mode framework, the map, the site calibration, the site
+// dialogs and the record file, and the map's hooks: installed by the constructor, put back by the destructor.
 class ProgramGnssAnswers {
  public:
   ProgramGnssAnswers();
@@ -143,6 +147,8 @@ class ProgramGnssAnswers {
   CMapGnss* m_previousMap = nullptr;
   std::unique_ptr<gnss::GnssCalibrationSource> m_calibration;
   std::unique_ptr<gnss::GnssSiteDialogAnswers> m_siteDialogs;
+  std::unique_ptr<gnss::GnssRecordFileAnswers> m_recordFile;
+  sitedata::RecordFileHooks* m_previousRecordFile = nullptr;
   std::unique_ptr<ProgramMapHooks> m_mapHooks;
   CMapHooks* m_previousMapHooks = nullptr;
 };

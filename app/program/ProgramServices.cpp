@@ -11,6 +11,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
@@ -144,6 +145,8 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   using Op = shell::MenuOperation;
   switch (operation) {
     case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
+    // The measuring entry the measure mode keeps between functions.
+    case Op::ClearLastMeasureEntry: gnss::ClearLastMeasureEntry(); return 1;
     // The global map's redraw, its zoom to everything it shows and its axis directions.
     case Op::RedrawMap: ::RedrawMap(); return 1;
     case Op::ZoomToExtents:

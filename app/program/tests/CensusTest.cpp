@@ -118,7 +118,6 @@ std::vector<Slot> Slots() {
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
     "dial-up provider: dial-up connection [18m]",
-    "record file hooks: measuring context [10d]",
     "station picker hooks: road project [15e]",
     // start-up and shut-down
     "Cloudlink: web file-service client [19a+19b]",

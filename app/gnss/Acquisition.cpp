@@ -1,0 +1,150 @@
+#include "app/gnss/Acquisition.h"
+
+#include <cmath>
+
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Units.h"
+#include "app/gnss/Detectors.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/PositionService.h"
+#include "app/gnss/ReceiverSession.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::gnss {
+
+namespace {
+
+constexpr int kConnectReceiverText = 5211;
+constexpr int kConnectTotalStationText = 6070;
+constexpr int kNoReceiverText = 5184;
+constexpr int kTargetLostText = 5808;
+constexpr unsigned kGpsNotReadyMessage = 0x800F;
+constexpr int kTsKind = 1;
+
+bool g_targetLostSuppressed = false;
+CLocation g_lastMeasuredGrid{kNullValue, kNullValue, kNullValue};
+
+bool IsSourceConnected() {
+  if (InstrumentKind() == kTsKind) return GnssTsServicesInUse().IsConnected();
+  return GnssReceiver() != nullptr || IsGpsSimulationActive();
+}
+
+// The connect menu: 1 the receiver, 2 the total station, else none.
+int RunConnectMenu(CWnd* parent) {
+  CFSAutoMenuDlg menu(parent);
+  menu.AddItem(LoadResString(kConnectReceiverText), true, nullptr, 1);
+  menu.AddItem(LoadResString(kConnectTotalStationText), true, nullptr, 2);
+  return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
+}
+
+// A valid GNSS fix younger than 10 s is the current position.
+bool HasFreshFix() {
+  if (!IsCurrentPositionValid()) return false;
+  const RTK_POSITION& p = CurrentPositionRecord().rtkPosition;
+  return p.valid != 0 && GetTickCount() - p.tickCount < kFreshFixMs;
+}
+
+}  // namespace
+
+bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* dialog, bool measure, bool kindChosen,
+                     bool flag) {
+  (void)flag;
+  if (!IsSourceConnected()) {
+    if (kindChosen) return false;
+    switch (RunConnectMenu(dialog)) {
+      case 1:
+        SetInstrumentKind(0);
+        StartGpsRoverSession(false, 0, nullptr);
+        break;
+      case 2:
+        SetInstrumentKind(kTsKind);
+        GnssTsServicesInUse().StartConnection();
+        break;
+      default: return false;
+    }
+    if (!IsSourceConnected()) return false;
+  }
+  if (!measure) return true;
+  if (InstrumentKind() == kTsKind) return GnssTsServicesInUse().MeasureShot(measured, grid);
+  if (!HasFreshFix()) return false;
+  CopyMeasuredPosition(measured, CurrentPositionRecord());
+  grid = CurrentPosition();
+  g_lastMeasuredGrid = grid;
+  return true;
+}
+
+CLocation LastMeasuredGridPosition() { return g_lastMeasuredGrid; }
+
+bool CheckGpsReadyToMeasure() {
+  if (GnssReceiver() == nullptr && !IsGpsSimulationActive()) {
+    ShowMessageById(kNoReceiverText, MB_OK);
+    return false;
+  }
+  if (!HasFreshFix()) {
+    DocumentServicesInUse().PostMainWindowMessage(kGpsNotReadyMessage);
+    return false;
+  }
+  return true;
+}
+
+bool IsMeasureMethodSupported(int method, bool stakeout) {
+  if (method >= 0 && method <= 3) return true;
+  if (method < 0 || method > 9) return false;
+  GnssTsServices& ts = GnssTsServicesInUse();
+  if (!ts.IsConnected()) return !(method == 9 && stakeout);
+  switch (method) {
+    case 4: return ts.IsServoCapable() && (ts.HasCapability(6) || ts.IsNewerPlatform());
+    case 5: return ts.IsServoCapable();
+    case 8: return ts.IsReflectorlessCapable();
+    case 9: return ts.IsReflectorlessCapable() && !stakeout;
+    default: return true;  // 6 and 7
+  }
+}
+
+bool IsMeasureMethodAvailable(int method, bool flag) {
+  GnssTsServices& ts = GnssTsServicesInUse();
+  if (!ts.IsConnected()) return method >= 0 && method <= 3;
+  switch (method) {
+    case 6:
+    case 7: return true;
+    case 4: return ts.IsServoCapable() && (ts.HasCapability(6) || ts.IsNewerPlatform());
+    case 5: return ts.IsServoCapable();
+    case 8: return ts.IsReflectorlessCapable();
+    case 9: return ts.IsReflectorlessCapable() && !flag;
+    default: return false;
+  }
+}
+
+CString AppendSubgradeSuffix(const CString& name) {
+  const double subgrade = gWorkOrder.Roadway.Subgrade;
+  if (subgrade == 0 || !IsValidValue(subgrade)) return name;
+  CString suffix;
+  suffix.Format(u"%.3f", ToProjectUnits(std::fabs(subgrade)));
+  return name + (gWorkOrder.Roadway.OffsetDirection == 1 ? u"-" : u"+") + suffix;
+}
+
+LastMeasureEntry& LastMeasureEntryInUse() {
+  static LastMeasureEntry entry;
+  return entry;
+}
+
+void ClearLastMeasureEntry() { LastMeasureEntryInUse() = LastMeasureEntry(); }
+
+void UpdateTargetLostPopup() {
+  GnssTsServices& ts = GnssTsServicesInUse();
+  shell::ShellHooks& hooks = shell::ShellHooksInUse();
+  if (ts.IsConnected() && ts.IsServoCapable() && !ts.IsTargetLocked() && !g_targetLostSuppressed) {
+    hooks.ShowMapPopupMessage(LoadResString(kTargetLostText), -1, nullptr);
+  } else {
+    hooks.ClearMapPopupMessage();
+  }
+}
+
+void SuppressTargetLostPopup(bool suppressed) { g_targetLostSuppressed = suppressed; }
+
+}  // namespace marvek::gnss
