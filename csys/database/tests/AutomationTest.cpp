@@ -341,6 +341,31 @@ std::u16string StoredZoneKey(const std::u16string& path) {
   return Wide(reader.LoadDatabase(CString(path), false)->GetZones()[0]->GetKey());
 }
 
+// The block "LoadGeodeticSystem" gives for a key of the file; its own result.
+HRESULT LoadBlock(Client caller, const std::u16string& path, const std::u16string& key, Variant& block) {
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &block;
+  Variant result;
+  EXPECT_EQ(caller.Call(u"LoadGeodeticSystem", {Text(path.c_str()), Text(key.c_str()), Long(0), ref}, &result), S_OK);
+  return result.scode;
+}
+
+// "CreateRecord" of a block (taken) with strict names; `key` (in and out) gets the key it
+// gives back. The call's own result.
+HRESULT CreateRecordStrict(Client caller, const std::u16string& path, VARIANT block, BSTR& key, Variant& result) {
+  VARIANT keyRef;
+  VariantInit(&keyRef);
+  keyRef.vt = VT_BYREF | VT_BSTR;
+  keyRef.pbstrVal = &key;
+  VARIANT strict;
+  VariantInit(&strict);
+  strict.vt = VT_BOOL;
+  strict.boolVal = VARIANT_TRUE;
+  return caller.Call(u"CreateRecord", {Text(path.c_str()), block, Long(0x10), strict, keyRef}, &result);
+}
+
 TEST_F(AutomationTest, TheClassIsMadeByItsProgIdWithADocumentPerClient) {
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(u"Corvane.KARTDB.2", &clsid), S_OK);
@@ -370,16 +395,7 @@ TEST_F(AutomationTest, RecordsFromBlocksThroughTheTable) {
   // The stored zone's block as "LoadGeodeticSystem" gives it; blocks of changed copies of it.
   const std::u16string zoneKey = StoredZoneKey(path);
   Variant stored;
-  {
-    VARIANT ref;
-    VariantInit(&ref);
-    ref.vt = VT_BYREF | VT_VARIANT;
-    ref.pvarVal = &stored;
-    Variant result;
-    ASSERT_EQ(client.Call(u"LoadGeodeticSystem", {Text(path.c_str()), Text(zoneKey.c_str()), Long(0), ref}, &result),
-              S_OK);
-    ASSERT_EQ(result.scode, S_OK);
-  }
+  ASSERT_EQ(LoadBlock(client, path, zoneKey, stored), S_OK);
   CKARTDBDoc reader;
   std::unique_ptr<tKartlibDatabase> copy = reader.LoadDatabase(CString(path), false);
   auto* zone = static_cast<tTransverseMercatorZoneRecord*>(copy->GetZones()[0]);
@@ -423,17 +439,8 @@ TEST_F(AutomationTest, RecordsFromBlocksThroughTheTable) {
     SCOPED_TRACE(c.what);
     CKARTDBDocAutomation* fresh = NewDocumentObject();
     BSTR key = SysAllocString(u"stale");
-    VARIANT keyRef;
-    VariantInit(&keyRef);
-    keyRef.vt = VT_BYREF | VT_BSTR;
-    keyRef.pbstrVal = &key;
-    VARIANT strict;
-    VariantInit(&strict);
-    strict.vt = VT_BOOL;
-    strict.boolVal = VARIANT_TRUE;
     Variant result;
-    ASSERT_EQ(Client{fresh}.Call(u"CreateRecord", {Text(path.c_str()), c.block, Long(0x10), strict, keyRef}, &result),
-              S_OK);
+    ASSERT_EQ(CreateRecordStrict(Client{fresh}, path, c.block, key, result), S_OK);
     EXPECT_EQ(result.vt, VT_ERROR);
     EXPECT_EQ(result.scode, c.result);
     const std::u16string made = key ? std::u16string(key, SysStringLen(key)) : u"(null)";
@@ -468,29 +475,14 @@ TEST_F(AutomationTest, AZoneOnAMolodenskyDatumComesBackAsItselfInEitherDirection
     }
     const std::u16string zoneKey = StoredZoneKey(path);
     CKARTDBDocAutomation* fresh = NewDocumentObject();
-    Client caller{fresh};
     Variant stored;
-    VARIANT ref;
-    VariantInit(&ref);
-    ref.vt = VT_BYREF | VT_VARIANT;
-    ref.pvarVal = &stored;
-    Variant loaded;
-    ASSERT_EQ(caller.Call(u"LoadGeodeticSystem", {Text(path.c_str()), Text(zoneKey.c_str()), Long(0), ref}, &loaded), S_OK);
-    ASSERT_EQ(loaded.scode, S_OK);
-    BSTR key = nullptr;
-    VARIANT keyRef;
-    VariantInit(&keyRef);
-    keyRef.vt = VT_BYREF | VT_BSTR;
-    keyRef.pbstrVal = &key;
-    VARIANT strict;
-    VariantInit(&strict);
-    strict.vt = VT_BOOL;
-    strict.boolVal = VARIANT_TRUE;
+    ASSERT_EQ(LoadBlock(Client{fresh}, path, zoneKey, stored), S_OK);
     VARIANT block;
     VariantInit(&block);
     VariantCopy(&block, &stored);
+    BSTR key = nullptr;
     Variant result;
-    ASSERT_EQ(caller.Call(u"CreateRecord", {Text(path.c_str()), block, Long(0x10), strict, keyRef}, &result), S_OK);
+    ASSERT_EQ(CreateRecordStrict(Client{fresh}, path, block, key, result), S_OK);
     EXPECT_EQ(result.scode, S_OK);
     EXPECT_EQ(key ? std::u16string(key, SysStringLen(key)) : u"(null)", zoneKey);
     SysFreeString(key);
