@@ -59,3 +59,9 @@ bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound) {
 void OpenTsTargetSearch() {
   if (Hooks().targetSearch) Hooks().targetSearch();
 }
+
+bool NextTsPlaybackPosition(CLocation& position) {
+  return Hooks().nextPlaybackPosition && Hooks().nextPlaybackPosition(position);
+}
+
+bool RunTsAveragedAngle(double& horizontal) { return Hooks().averagedAngle && Hooks().averagedAngle(horizontal); }

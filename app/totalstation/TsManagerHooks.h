@@ -9,6 +9,7 @@
 #include "platform/core/CString.h"
 
 class TSConnection;
+struct CLocation;
 struct TSOBSERVATION;
 
 struct TsManagerHooks {
@@ -36,6 +37,10 @@ struct TsManagerHooks {
   std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
   // Opens the target search.
   std::function<void()> targetSearch;
+  // The simulated instrument's next playback position: false when the file cannot be read.
+  std::function<bool(CLocation& position)> nextPlaybackPosition;
+  // The averaged horizontal angle of method 7; false when cancelled.
+  std::function<bool(double& horizontal)> averagedAngle;
 };
 
 // Installs hooks (empty members: the defaults). Returns the ones before.
@@ -52,3 +57,5 @@ bool IsPointMonitoringRunning();
 bool RunTsManualShot(TSOBSERVATION& observation, int& sound, const CString& title);
 bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound);
 void OpenTsTargetSearch();
+bool NextTsPlaybackPosition(CLocation& position);
+bool RunTsAveragedAngle(double& horizontal);

@@ -1,5 +1,6 @@
 #include "app/totalstation/TsMeasurement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -13,6 +14,7 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/ui/dialogs/BusyDialogs.h"
@@ -246,6 +248,122 @@ void ShowTrackerRangeMessage() {
     ShowMessageById(kTrackerRadioText);
   else if (connection->IsServoOn())
     ShowMessageById(kTrackerServoText);
+}
+
+namespace {
+
+// Waits for an operation on the clock without a dialog; false when `limitMs` passed first (the
+// operation is then cancelled).
+bool WaitWithoutDialog(CFSTsOperation& operation, std::uint32_t limitMs) {
+  const std::uint32_t start = GetTickCountSafe();
+  while (!operation.IsFinished()) {
+    if (GetTickCountSafe() - start > limitMs) {
+      operation.Cancel();
+      return false;
+    }
+    Sleep(kPollMs);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadTsAnglesAndTime(double& horizontal, SYSTEMTIME& time, DWORD& flags) {
+  horizontal = kNullValue;
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  if (connection->IsSimulated()) {
+    TSOBSERVATION shot;
+    if (!TakeTsMeasurement(shot, false, true)) return false;
+    horizontal = shot.dHorzAngle;
+    time = shot.stShotTime;
+    flags = shot.dwShotFlags;
+    return true;
+  }
+  bool read = false;
+  if (MeasurementMode() == kAveragingMethod) {
+    read = RunTsAveragedAngle(horizontal);
+    ShowRadioInfoOnInstrument();
+  } else {
+    double zenith = kNullValue;
+    read = connection->MeasureAngles(horizontal, zenith);
+  }
+  if (!read) return false;
+  GetSystemTime(&time);
+  PlayNotifySound(kSuccessSound);
+  return true;
+}
+
+bool TakeScanTsShot(TSOBSERVATION& observation) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  if (connection->IsSimulated()) {
+    CLocation position;
+    if (!NextTsPlaybackPosition(position)) return false;
+    observation.Reset();
+    if (!position.IsValid()) return true;
+    double ha = 0, va = 0, sd = 0;
+    if (!PointToTsObservation(position, ha, va, sd)) return false;
+    observation.dRawHorzAngle = ha;
+    observation.dRawVertAngle = va;
+    observation.dRawSlopeDist = sd;
+    GetSystemTime(&observation.stShotTime);
+    observation.dwShotFlags = GetTickCount();
+    ApplyTiltablePrismCorrection(observation);
+    CTsManager::ApplyTargetCorrections(observation);
+    observation.bShotRead = 1;
+    observation.bReflectorless = 1;
+    observation.Reduce();
+    if (auto* simulated = dynamic_cast<TSDebugConnection*>(connection))
+      simulated->SetSimulatedShot(observation.dRawHorzAngle, observation.dRawVertAngle, observation.dRawSlopeDist);
+    return true;
+  }
+  if (connection->IsLinkLost() && !AskTsReconnect()) return false;
+  TsOperationPtr operation = connection->TakeMeasurementAsync(kEdmTracking);
+  if (!operation) {
+    if (!HandleTsFailure()) {
+      PlayNotifySound(kErrorSound);
+      ShowMessageById(kShotFailedText);
+    }
+    return false;
+  }
+  const std::uint32_t limit = static_cast<std::uint32_t>(std::max(gSite.Scanning.Timeout, 0)) * 1000u;
+  if (!WaitWithoutDialog(*operation, limit) || !operation->IsFinishedSuccessfully() ||
+      !TsReadLastShot(observation, true, true)) {
+    observation.Reset();
+    return true;
+  }
+  const auto& ts = gAllSites.TotalStation;
+  const double sd = observation.dRawSlopeDist;
+  if (connection->GetDRMode() && (sd < ts.DRMinDistance || sd > ts.DRMaxDistance)) observation.Reset();
+  return true;
+}
+
+bool TakeMonitoringTsShot(TSOBSERVATION& observation) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection || connection->IsLinkLost()) return false;
+  const bool servoLock = connection->IsDeviceCapable(37);
+  if (servoLock) {
+    connection->SetServoMode(false);
+    connection->SetServoModeEx(true);
+  } else if (!CheckTargetForMeasuring()) {
+    return false;
+  }
+  const int mode = CTsManager::ManualShotEdmMode();
+  if (mode != kEdmTracking) PlayNotifySound(kAttentionSound);
+  TsOperationPtr operation = connection->TakeMeasurementAsync(mode);
+  if (!operation) return false;
+  if (!WaitWithoutDialog(*operation, kShotLimitMs)) return false;
+  // An unreadable shot fails as an unsuccessful one does.
+  if (!operation->IsFinishedSuccessfully() || !TsReadLastShot(observation, false, true)) {
+    PlayNotifySound(kErrorSound);
+    return false;
+  }
+  if (servoLock) {
+    connection->SetServoModeEx(false);
+    connection->SetServoMode(true);
+  }
+  return true;
 }
 
 // ---- pointing ----

@@ -4,6 +4,9 @@
 // tiltable prisms, the grid point of an observation, the observation of a grid point, and the
 // continuous publication of the tracked position.
 
+#include "platform/core/Time.h"
+#include "platform/core/WinTypes.h"
+
 struct CLocation;
 struct TSOBSERVATION;
 
@@ -54,6 +57,18 @@ bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSoun
 bool CheckTargetForMeasuring();
 // 6955 over a radio link, else 7096 with the servo on.
 void ShowTrackerRangeMessage();
+
+// The horizontal angle of an angles-only shot with its time and flags: the simulated
+// instrument's shot, the averaged angle with method 7, else the instrument's angles now.
+bool ReadTsAnglesAndTime(double& horizontal, SYSTEMTIME& time, DWORD& flags);
+// One shot of a surface scan in EDM mode 1 within "Scanning" / "Timeout" seconds; a shot that
+// cannot be had leaves a reset observation and the scan goes on (true). False when no shot could
+// be started, or for the simulated instrument when its playback has no next position.
+bool TakeScanTsShot(TSOBSERVATION& observation);
+// One shot of unattended point monitoring, on its worker (no dialog; 30 s at most; events reach
+// the user-interface thread posted). False for a lost link, no shot, an unreadable shot or a
+// tracker out of its range (sound 0).
+bool TakeMonitoringTsShot(TSOBSERVATION& observation);
 
 // ---- pointing ----
 // Turns to the angles (a null one leaves its axis); a lost lock on the way is not announced.

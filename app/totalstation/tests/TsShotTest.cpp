@@ -17,6 +17,7 @@
 #include "app/shell/services/ShellHooks.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -234,6 +235,97 @@ TEST_F(ShotTest, TurnsToAnglesAndPoints) {
   EXPECT_THAT(app.sounds(), ElementsAre(0));
   ASSERT_EQ(app.messages().size(), 1u);
   EXPECT_EQ(app.messages()[0].text, LoadResString(5995));
+}
+
+TEST_F(ShotTest, MonitoringShotsByCase) {
+  struct Case {
+    const char* name;
+    std::function<void(ShotInstrument&)> script;
+    bool taken;
+    std::vector<int> sounds;
+  };
+  const std::vector<Case> cases = {
+      {"a shot", [](ShotInstrument&) {}, true, {6}},
+      {"an unreadable shot fails", [](ShotInstrument& i) { i.readable = false; }, false, {6, 0}},
+      {"unsuccessful", [](ShotInstrument& i) { i.succeeds = false; }, false, {6, 0}},
+      {"tracker out of its range", [](ShotInstrument& i) { i.outOfRange = true; }, false, {6, 0}},
+      {"no shot started", [](ShotInstrument& i) { i.starts = false; }, false, {6}},
+      {"no end within 30 s", [](ShotInstrument& i) { i.durationMs = 0; }, false, {6}},
+      {"a lost link", [](ShotInstrument& i) { i.SetLinkLost(true); }, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    ShotInstrument* instrument = MakeCurrent();
+    c.script(*instrument);
+    TSOBSERVATION shot;
+    EXPECT_EQ(TakeMonitoringTsShot(shot), c.taken);
+    EXPECT_EQ(app.sounds(), c.sounds);
+    EXPECT_TRUE(app.messages().empty()) << "unattended: no boxes";
+    EXPECT_EQ(shot.bShotRead, c.taken ? 1 : 0);
+  }
+}
+
+TEST_F(ShotTest, ScanShotsNeverStopTheScan) {
+  gSite.Scanning.Timeout = 2;
+  struct Case {
+    const char* name;
+    std::function<void(ShotInstrument&)> script;
+    bool result, shot;
+  };
+  const std::vector<Case> cases = {
+      {"a shot", [](ShotInstrument&) {}, true, true},
+      {"unsuccessful: an empty observation", [](ShotInstrument& i) { i.succeeds = false; }, true, false},
+      {"past the scan's time-out", [](ShotInstrument& i) { i.durationMs = 5000; }, true, false},
+      {"tracker out of its range", [](ShotInstrument& i) { i.outOfRange = true; }, true, false},
+      {"no shot started", [](ShotInstrument& i) { i.starts = false; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    ShotInstrument* instrument = MakeCurrent();
+    c.script(*instrument);
+    TSOBSERVATION shot;
+    EXPECT_EQ(TakeScanTsShot(shot), c.result);
+    EXPECT_EQ(shot.bShotRead, c.shot ? 1 : 0);
+    EXPECT_THAT(instrument->modes, ElementsAre(1));
+  }
+}
+
+TEST_F(ShotTest, TheSimulatedInstrumentScansItsPlayback) {
+  auto* simulated = tstest::MakeCurrentInstrument<TSDebugConnection>(0, true, true);
+  CTsManager::SetStationPoint(CLocation(0, 0, 10), CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(0, 100, 10), CString(u"B"));
+  std::vector<CLocation> playback = {CLocation(30, 40, 10), CLocation(kNullValue, kNullValue)};
+  SetTsManagerHooks({.publishPosition = [] {},
+                     .nextPlaybackPosition = [&](CLocation& position) {
+                       if (playback.empty()) return false;
+                       position = playback.front();
+                       playback.erase(playback.begin());
+                       return true;
+                     }});
+  TSOBSERVATION shot;
+  ASSERT_TRUE(TakeScanTsShot(shot));
+  EXPECT_EQ(shot.bShotRead, 1);
+  EXPECT_NEAR(shot.dHorzDist, 50, 1e-9);
+  EXPECT_EQ(simulated->GetCurrentSD(), shot.dRawSlopeDist) << "the simulated instrument is given the shot";
+  EXPECT_TRUE(TakeScanTsShot(shot)) << "a position without x or y";
+  EXPECT_EQ(shot.bShotRead, 0);
+  EXPECT_FALSE(TakeScanTsShot(shot)) << "the playback has no more";
+  SetTsManagerHooks({});
+}
+
+TEST_F(ShotTest, AnglesAndTime) {
+  double ha = 0;
+  SYSTEMTIME time{};
+  DWORD flags = 0;
+  EXPECT_FALSE(ReadTsAnglesAndTime(ha, time, flags));
+  EXPECT_TRUE(IsNullValue(ha));
+  MakeCurrent();
+  EXPECT_TRUE(ReadTsAnglesAndTime(ha, time, flags));
+  EXPECT_EQ(ha, 0.5) << "the instrument's angles now";
+  EXPECT_EQ(time.wYear, 2025);
+  EXPECT_THAT(app.sounds(), ElementsAre(1));
 }
 
 // One shot of the simulated instrument over its pseudo-terminal, through the library.
