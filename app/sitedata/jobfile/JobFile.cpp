@@ -226,8 +226,10 @@ void DecodeJobLine(const uint8_t* data, uint32_t length, bool coordinates, JobLi
   l.attributePosition = Get<uint32_t>(&b[tail + 4]);
 }
 
-std::vector<uint8_t> EncodeJobPointSegment(const JobPointSegmentData& s) {
-  std::vector<uint8_t> b(kJobPointSegmentLength, 0);
+namespace {
+
+void EncodeJobPointSegmentInto(const JobPointSegmentData& s, uint8_t* b) {
+  std::memset(b, 0, kJobPointSegmentLength);
   Put(&b[0], s.lineId);
   Put(&b[4], s.word);
   PutName(&b[6], s.endName);
@@ -235,6 +237,13 @@ std::vector<uint8_t> EncodeJobPointSegment(const JobPointSegmentData& s) {
   Put(&b[48], s.second);
   Put(&b[56], s.vertical1);
   Put(&b[64], s.vertical2);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJobPointSegment(const JobPointSegmentData& s) {
+  std::vector<uint8_t> b(kJobPointSegmentLength);
+  EncodeJobPointSegmentInto(s, b.data());
   return b;
 }
 
@@ -798,7 +807,9 @@ bool CJobFile::WriteRecordAt(uint32_t position, uint32_t type, const void* data,
 }
 
 bool CJobFile::WritePointLinkedSegmentAt(uint32_t position, const JobPointSegmentData& segment) {
-  return WriteRecordAt(position, kJobPointSegment, EncodeJobPointSegment(segment).data(), kJobPointSegmentLength);
+  uint8_t bytes[kJobPointSegmentLength];
+  EncodeJobPointSegmentInto(segment, bytes);
+  return WriteRecordAt(position, kJobPointSegment, bytes, kJobPointSegmentLength);
 }
 
 bool CJobFile::WriteCoordinateSegmentAt(uint32_t position, const JobCoordinateSegmentData& segment) {

@@ -44,12 +44,15 @@ uint32_t LineLength(const CJobFile& file, const CPolyRecord& line) {
   return IsCoordinateLine(line) ? kJobCoordinateLineLength : kJobPointLineLength;
 }
 
+// The casts are tried only for the kinds that can be arcs or spirals: a line's rewrite passes
+// every segment, most of them straight.
 uint16_t SegmentWord(const CSegment& segment, bool coordinates) {
-  uint16_t word = static_cast<uint16_t>(segment.GetKind()) & kWordKind;
-  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+  const int kind = segment.GetKind();
+  uint16_t word = static_cast<uint16_t>(kind) & kWordKind;
+  if (const auto* arc = kind == kSegmentArc ? dynamic_cast<const CArcSegment*>(&segment) : nullptr) {
     if (arc->IsCounterClockwise()) word |= kWordFirstFlag;
     word |= static_cast<uint16_t>(arc->GetDefinition() & (coordinates ? kWordDefinitions : kWordFirstDefinition));
-  } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+  } else if (const auto* spiral = kind == kSegmentSpiral ? dynamic_cast<const CSpiralSegment*>(&segment) : nullptr) {
     if (spiral->IsEntry()) word |= kWordFirstFlag;
     if (spiral->IsLeft()) word |= kWordSecondFlag;
   }
@@ -68,14 +71,14 @@ bool PointSegmentRecord(const CPolyRecordData& d, size_t i, JobPointSegmentData&
   s.lineId = d.lineId;
   s.word = SegmentWord(segment, false);
   SetJobName(s.endName, PointNameOf(segment.GetEndPointRecord()));
-  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) {
+  if (const auto* arc = kind == kSegmentArc ? dynamic_cast<const CArcSegment*>(&segment) : nullptr) {
     s.first = arc->GetCenter().y;
     s.second = arc->GetCenter().x;
-  } else if (const auto* spiral = dynamic_cast<const CSpiralSegment*>(&segment)) {
+  } else if (const auto* spiral = kind == kSegmentSpiral ? dynamic_cast<const CSpiralSegment*>(&segment) : nullptr) {
     s.first = spiral->GetLength();
     s.second = spiral->GetRadius();
   }
-  if (i < d.vertical.size()) {
+  if (i < d.vertical.size() && d.vertical[i]->GetKind() == kSegmentVerticalArc) {
     if (const auto* curve = dynamic_cast<const CVerticalArcSegment*>(d.vertical[i].get())) {
       s.vertical1 = curve->GetStartGrade();
       s.vertical2 = curve->GetEndGrade();

@@ -534,6 +534,11 @@ void CPolyRecord::Clear() {
 bool CPolyRecord::AppendPointRecord(CPointRecord* point) {
   CommitLater();
   CPolyRecordData& d = *m_data;
+  // A point-linked line's stations follow every change of it and of its points, so a vertex
+  // appended to one of line segments stations only its own segment (the cost of an append does
+  // not grow with the line).
+  const bool extending = d.kind == kLinePointLinked && !d.horizontal.empty() &&
+                         d.horizontal.back()->GetKind() != kSegmentPoint && d.vertical.size() == d.horizontal.size();
   if (!d.horizontal.empty()) {
     CPointRecord* from = d.horizontal.back()->GetEndPointRecord();
     if (from == nullptr) return false;
@@ -545,7 +550,14 @@ bool CPolyRecord::AppendPointRecord(CPointRecord* point) {
     d.Append(d.vertical, std::make_unique<CPointSegment>(0.0, 0.0, point));
   }
   d.kind = kLinePointLinked;
-  Restation();
+  if (extending && d.stationsFixed == 0) {
+    const size_t last = d.horizontal.size() - 1;
+    const double start = d.horizontal[last - 1]->GetEndStation();
+    d.horizontal[last]->SetStations(start, start + d.horizontal[last]->GetLength());
+    d.vertical[last]->SetStations(start, d.horizontal[last]->GetEndStation());
+  } else {
+    Restation();
+  }
   d.profile = 1;
   return true;
 }

@@ -115,6 +115,21 @@ TEST_F(LineTest, PointsBuildAStationedLine) {
   ASSERT_EQ(positions.size(), 2u);
   EXPECT_EQ(positions[1].x, 3);
   EXPECT_EQ(positions[1].z, 12);
+
+  // An appended vertex continues the stations; so after a vertex moved (its lines restationed).
+  CPointRecord* c = Point(u"3", 3, 16, 12);
+  ASSERT_TRUE(line.AppendPointRecord(c));
+  EXPECT_EQ(line.GetSegment(1)->GetStartStation(), 105);
+  EXPECT_EQ(line.GetSegment(1)->GetEndStation(), 117);
+  EXPECT_EQ(line.GetVerticalSegment(1)->GetStartStation(), 105);
+  EXPECT_EQ(line.GetVerticalSegment(1)->GetEndStation(), 117);
+  b->SetPosition(6, 8, 12);
+  CPointRecord* d = Point(u"4", 3, 20, 12);
+  ASSERT_TRUE(line.AppendPointRecord(d));
+  EXPECT_DOUBLE_EQ(line.GetSegment(1)->GetEndStation(), 110 + Distance2D(CLocation(6, 8), CLocation(3, 16)));
+  EXPECT_EQ(line.GetSegment(2)->GetStartStation(), line.GetSegment(1)->GetEndStation());
+  EXPECT_DOUBLE_EQ(line.GetSegment(2)->GetEndStation(), line.GetSegment(1)->GetEndStation() + 4);
+  EXPECT_EQ(line.GetVerticalSegment(2)->GetEndStation(), line.GetSegment(2)->GetEndStation());
 }
 
 TEST_F(LineTest, CoordinateAppendsAndTheirProfiles) {
