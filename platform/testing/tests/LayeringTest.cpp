@@ -39,6 +39,8 @@ const std::vector<Layer>& Layers() {
       {"csys/database", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
+      // The web file-service client needs nothing but the platform core (and libcurl).
+      {"libs/cloudlink", {"platform/core"}},
       {"libs/roverlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},
       {"libs/stationlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},
       // The receiver simulator speaks the protocols from its own encoders, beside the library.
@@ -108,7 +110,8 @@ const std::vector<Layer>& Layers() {
 }
 
 // The headers through which the field program uses a stand-alone library.
-constexpr std::string_view kLibraryInterfaces[] = {"libs/metrica/Metrica.h", "libs/roverlink/export/Roverlink.h",
+constexpr std::string_view kLibraryInterfaces[] = {"libs/cloudlink/export/Cloudlink.h", "libs/metrica/Metrica.h",
+                                                   "libs/roverlink/export/Roverlink.h",
                                                    "libs/stationlink/export/Stationlink.h"};
 
 constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys",

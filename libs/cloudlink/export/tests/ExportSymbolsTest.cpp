@@ -1,0 +1,47 @@
+// The shared library lets out exactly its vlt_ functions and the build's version entry; loaded
+// with dlopen, every one of them resolves by name.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+const std::set<std::string> kNames = {
+    "vlt_copy",     "vlt_del",     "vlt_getfile", "vlt_login", "vlt_logoff",
+    "vlt_mkdir",    "vlt_noop",    "vlt_putfile", "vlt_ren",   "vlt_updatedatetime",
+};
+
+TEST(ExportSymbols, OnlyTheInterfaceLeavesTheLibrary) {
+  const std::string nm = marvek::testing::FindProgram("nm");
+  MARVEK_REQUIRE_PEER(!nm.empty(), "nm");
+  int status = -1;
+  const std::string out =
+      marvek::testing::RunCommand(nm + " -D --defined-only " + std::string(CLOUDLINK_LIBRARY_PATH), status);
+  ASSERT_EQ(status, 0) << out;
+  std::set<std::string> exported;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name) exported.insert(name.substr(0, name.find('@')));
+  }
+  EXPECT_EQ(exported.erase("MarvekFileVersion"), 1u) << "no version entry";
+  EXPECT_EQ(exported, kNames);
+}
+
+TEST(ExportSymbols, LoadedLibraryResolvesEveryName) {
+  void* library = dlopen(CLOUDLINK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const std::string& name : kNames) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
+  EXPECT_EQ(dlsym(library, "vlt_getfiles"), nullptr);
+  EXPECT_EQ(dlsym(library, "http_get_reply"), nullptr);
+  dlclose(library);
+}
+
+}  // namespace
