@@ -4,6 +4,7 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/gnss/Acquisition.h"
+#include "app/gnss/StaticPoint.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssState.h"
@@ -47,6 +48,19 @@ bool GnssCalibrationSource::GetCurrentPosition(double& latitude, double& longitu
 void GnssCalibrationSource::StartConnectTimer(int textId) { StartGpsConnectTimer(textId); }
 void GnssCalibrationSource::SetAntennaHeightSlot(int slot) { ::SetAntennaHeightSlot(slot); }
 CLocation GnssCalibrationSource::LastMeasuredGridPosition() const { return gnss::LastMeasuredGridPosition(); }
+bool GnssCalibrationSource::AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) {
+  (void)kind;
+  (void)backText;
+  CLocation grid;
+  return gnss::AcquirePosition(measured, grid, nullptr, true, true, true);
+}
+bool GnssCalibrationSource::MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
+                                          MEASURED_POSITION& measured) {
+  (void)firstOccupation;
+  CString pointName = name, pointCode = code;
+  CLocation grid;
+  return MeasureStaticGpsPoint(measured, grid, pointName, pointCode);
+}
 
 bool GnssRecordFileAnswers::HasTsConnection() { return shell::ShellHooksInUse().HasTsConnection(); }
 int GnssRecordFileAnswers::MeasurementMethod() { return MeasurementMode(); }

@@ -44,6 +44,11 @@ class GnssCalibrationSource : public CalibrationGnss {
   void StartConnectTimer(int textId) override;
   void SetAntennaHeightSlot(int slot) override;
   CLocation LastMeasuredGridPosition() const override;
+  // The current GNSS fix when it is fresh (AcquirePosition's measuring form; no prompt yet).
+  bool AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) override;
+  // The static occupation of the point (MeasureStaticGpsPoint; its settings dialog not yet).
+  bool MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
+                     MEASURED_POSITION& measured) override;
 };
 
 // The record file's measuring context: the method in use, the correction source, the height of

@@ -193,4 +193,19 @@ TEST_F(ProgramInstrumentsTest, TheApplicationsDetectorPausesReachBothDetectorsOf
   EXPECT_FALSE(marvek::shell::ShellHooksInUse().StartGpsRoverSession(false, 0, nullptr));  // none remembered
 }
 
+TEST_F(ProgramInstrumentsTest, TheCalibrationMeasuresTheCurrentFixThroughTheAcquisition) {
+  TheGpsPositionService().Reset();
+  ProgramAssembly assembly;
+  MEASURED_POSITION measured;
+  EXPECT_FALSE(TheCalibrationGnss().AcquirePosition(0, false, measured));  // no fix
+  MapHooksInUse().SetSimulatedGpsPosition(CLocation(5, 6, 7));
+  TheGpsPositionService().Tick();
+  ASSERT_TRUE(TheCalibrationGnss().AcquirePosition(0, false, measured));
+  EXPECT_EQ(measured.rtkPosition.solutionType, 5);
+  EXPECT_EQ(TheCalibrationGnss().LastMeasuredGridPosition().x, CurrentPosition().x);
+  TheCalibrationGnss().SetAntennaHeightSlot(2);
+  EXPECT_EQ(CurrentHeightSlot(), 2);
+  TheGpsPositionService().Reset();
+}
+
 }  // namespace
