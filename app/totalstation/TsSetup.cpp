@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
 
@@ -577,5 +578,37 @@ bool CResectionHelper::ComputeStation() {
   if (!ApproximateStation()) return false;
   m_station.z = elevation;
   AdjustStation();
+  return true;
+}
+
+// ---- the calibration list's view -----------------------------------------------------------------
+
+CLocation CTsSetupCalibration::GetStationPosition() const {
+  CLocation station;
+  m_helper->GetStation(station);
+  return station;
+}
+
+void CTsSetupCalibration::GetCombinedResults(double values[3]) {
+  m_helper->GetResidualMaxima(values[0], values[1], values[2]);
+}
+
+void CTsSetupCalibration::GetSeparateResults(double values[3]) {
+  m_helper->GetResidualSummary(values[0], values[1], values[2]);
+}
+
+void CTsSetupCalibration::GetSeparateFurtherResults(double values[3]) {
+  m_helper->GetCoordinateRms(values[0], values[1], values[2]);
+}
+
+void CTsSetupCalibration::GetCombinedFurtherResults(double values[3]) {
+  m_helper->GetCoordinateMaxima(values[0], values[1], values[2]);
+}
+
+bool CTsSetupCalibration::WithinTolerance(bool withAngle, double angle, double distance, double height) {
+  const auto& ts = gAllSites.TotalStation;
+  if (withAngle && IsValidValue(angle) && std::fabs(angle) >= ts.AngleOffsetSetupTol) return false;
+  if (IsValidValue(distance) && std::fabs(distance) >= ts.HorzSetupTol) return false;
+  if (IsValidValue(height) && std::fabs(height) >= ts.VertSetupTol) return false;
   return true;
 }

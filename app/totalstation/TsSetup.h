@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/coordsys/dialogs/TsCalibrationSetup.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "common/values/RefCount.h"
@@ -171,4 +172,41 @@ class CResectionHelper : public CTsSetupHelper {
 
   CLocation m_station{kNullValue, kNullValue, kNullValue};
   int m_iterations = 0;
+};
+
+// A set-up helper as the calibration point list sees it (app/coordsys/dialogs/TsCalibrationSetup.h):
+// the list's questions answered by the helper's operations of the same place.
+class CTsSetupCalibration : public TsCalibrationSetup {
+ public:
+  explicit CTsSetupCalibration(CTsSetupHelper* helper) : m_helper(helper) {}
+
+  int ObservationCount() const override { return m_helper->ShotCount(); }
+  CString ReferenceName() const override { return m_helper->OrientationReferenceName(); }
+  void SetReference(double value, const CString& name) override { m_helper->SetOrientationReference(value, name); }
+  bool HasEnoughObservations() override { return m_helper->HasEnoughShots(); }
+  bool ComputeStation() override { return m_helper->ComputeStation(); }
+  CLocation GetStationPosition() const override;
+  void SetStationPosition(const CLocation& position) override { m_helper->SetStation(position); }
+  void ComputeHorizontal() override { m_helper->ComputeOrientationResults(); }
+  void ComputeVertical() override { m_helper->ComputeCoordinateResults(); }
+  // Combined: the largest residuals; separate: mean orientation and the RMS values; further: the
+  // coordinate RMS values and the largest coordinate residuals.
+  void GetSeparateResults(double values[3]) override;
+  void GetSeparateFurtherResults(double values[3]) override;
+  void GetCombinedResults(double values[3]) override;
+  void GetCombinedFurtherResults(double values[3]) override;
+  bool GetObservationResiduals(const CString& name, double& angle, double& distance, double& height) override {
+    return m_helper->GetShotResiduals(name, angle, distance, height);
+  }
+  bool GetObservationFurtherResiduals(const CString& name, double values[3]) override {
+    return m_helper->GetShotCoordinateResiduals(name, values[0], values[1], values[2]);
+  }
+  bool SetObservationUse(const CString& name, bool used, bool horizontal, bool vertical) override {
+    return m_helper->SetShotUse(name, used, horizontal, vertical);
+  }
+  // Against "AngleOffsetSetupTol", "HorzSetupTol" and "VertSetupTol".
+  bool WithinTolerance(bool withAngle, double angle, double distance, double height) override;
+
+ private:
+  ZtRefPtr<CTsSetupHelper> m_helper;
 };

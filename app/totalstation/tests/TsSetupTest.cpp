@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 
 namespace {
@@ -173,6 +174,36 @@ TEST(TsSetup, MisclosureIsTheShortWayRound) {
   EXPECT_NEAR(AngleMisclosure(1.0, 1.0 - 1e-7, 2.0, 2.0 + 1e-7), -2e-7, 1e-12);
   EXPECT_NEAR(AngleMisclosure(1.0, 1.0 + 1e-7, 2.0, 2.0 - 1e-7), 2e-7, 1e-12);
   EXPECT_NEAR(AngleMisclosure(0.1, 0.4, 6.2, 0.2), 0.3 - NormalizeAngle(0.2 - 6.2), 1e-12);
+}
+
+TEST(TsSetup, TheCalibrationListSeesTheHelper) {
+  ResetAllSitesSettings();
+  gAllSites.TotalStation.HorzSetupTol = gAllSites.TotalStation.VertSetupTol = 0.025;
+  gAllSites.TotalStation.AngleOffsetSetupTol = 0.0001;
+  const auto points = PointsAround({0.3, 1.5, 3.0, 4.4}, {60, 110});
+  auto* helper = new CResectionHelper;
+  CTsSetupCalibration setup(helper);
+  for (std::size_t i = 0; i < points.size(); ++i) helper->AddShot(Name(i), CString(), points[i], ShotOf(points[i]), 0);
+  EXPECT_EQ(setup.ObservationCount(), 4);
+  ASSERT_TRUE(setup.HasEnoughObservations());
+  ASSERT_TRUE(setup.ComputeStation());
+  EXPECT_LT(Distance2D(setup.GetStationPosition(), kTrueStation), 1e-6);
+  setup.ComputeHorizontal();
+  setup.ComputeVertical();
+  double combined[3] = {}, further[3] = {};
+  setup.GetCombinedResults(combined);
+  setup.GetCombinedFurtherResults(further);
+  EXPECT_LT(std::fabs(combined[0]), 1e-9);
+  EXPECT_LT(further[0], 1e-6);
+  EXPECT_TRUE(setup.WithinTolerance(true, combined[0], combined[1], combined[2]));
+  EXPECT_FALSE(setup.WithinTolerance(false, 0, gAllSites.TotalStation.HorzSetupTol, 0));
+  EXPECT_TRUE(setup.WithinTolerance(true, kNullValue, kNullValue, kNullValue));
+  EXPECT_TRUE(setup.SetObservationUse(CString(u"P1"), false, false, false));
+  EXPECT_FALSE(helper->IsShotUsed(1) && helper->GetShotName(1) == CString(u"P1"));
+  EXPECT_FALSE(setup.SetObservationUse(CString(u"none"), true, true, true));
+  setup.SetReference(kNullValue, CString(u"P0"));
+  EXPECT_TRUE(setup.ReferenceName().IsEmpty()) << "a null value clears the reference";
+  ResetAllSitesSettings();
 }
 
 TEST(TsSetup, AResectionWithoutAnApproximationFails) {
