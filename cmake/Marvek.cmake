@@ -128,6 +128,17 @@ function(marvek_module_version target)
   target_sources(${target} PRIVATE ${src})
 endfunction()
 
+# Gives a program of ours the same version entry, exported alone through a dynamic list, so that a
+# reader of the file finds it (the diagnostics report reads versions from files without loading
+# them). The program's own ProgramFileVersion() gives the same text.
+function(marvek_program_version target)
+  marvek_module_version(${target})
+  set(list ${CMAKE_BINARY_DIR}/marvek_program_version.dynamic-list)
+  file(CONFIGURE OUTPUT ${list} CONTENT "{ MarvekFileVersion; };\n")
+  target_link_options(${target} PRIVATE "LINKER:--dynamic-list=${list}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list})
+endfunction()
+
 # A shared library with hidden default visibility: only what is marked for export leaves it.
 # Its file is lib<lower-case target>.so, the name the module loader maps "<target>.dll" to.
 function(marvek_shared_library target)

@@ -46,6 +46,11 @@ TEST(FileVersion, ModulesWithAVersionEntry) {
   EXPECT_EQ(quantix.result, S_OK);
   EXPECT_EQ(CString(quantix.file.c_str()), CString(MARVEK_FILE_VERSION_QUAD));
   EXPECT_EQ(quantix.product, quantix.file);
+
+  // The field program carries the same entry.
+  const Versions marvek = VersionsOf(MARVEK_FIELD_PROGRAM);
+  EXPECT_EQ(marvek.result, S_OK);
+  EXPECT_EQ(CString(marvek.file.c_str()), CString(MARVEK_FILE_VERSION_QUAD));
 }
 
 TEST(FileVersion, StrippedLibraryAndItsCutCopy) {
