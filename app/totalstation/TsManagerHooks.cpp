@@ -48,8 +48,8 @@ void ShowRadioInfoOnInstrument() {
 
 bool IsPointMonitoringRunning() { return Hooks().pointMonitoringRunning && Hooks().pointMonitoringRunning(); }
 
-bool RunTsManualShot(TSOBSERVATION& observation, int& sound, const CString& title) {
-  return Hooks().manualShot && Hooks().manualShot(observation, sound, title);
+bool RunTsManualShotDialog(TSOBSERVATION& observation, const CString& title) {
+  return Hooks().manualShotDialog && Hooks().manualShotDialog(observation, title);
 }
 
 bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound) {

@@ -31,9 +31,9 @@ struct TsManagerHooks {
   std::function<void()> showRadioInfo;
   // Unattended point monitoring runs (no questions are asked then).
   std::function<bool()> pointMonitoringRunning;
-  // The manual shot dialog with its title, and the averaged measurement: the observation and the
-  // sound to play; false when cancelled. The defaults take no shot.
-  std::function<bool(TSOBSERVATION&, int& sound, const CString& title)> manualShot;
+  // The manual shot dialog with its title, on the observation it shows and returns (false:
+  // cancelled), and the averaged measurement with the sound to play. The defaults take no shot.
+  std::function<bool(TSOBSERVATION&, const CString& title)> manualShotDialog;
   std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
   // Opens the target search.
   std::function<void()> targetSearch;
@@ -54,7 +54,7 @@ int RunTsConnectionLostDialog(unsigned textId);
 void CloseTsConnectionLostDialog();
 void ShowRadioInfoOnInstrument();
 bool IsPointMonitoringRunning();
-bool RunTsManualShot(TSOBSERVATION& observation, int& sound, const CString& title);
+bool RunTsManualShotDialog(TSOBSERVATION& observation, const CString& title);
 bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound);
 void OpenTsTargetSearch();
 bool NextTsPlaybackPosition(CLocation& position);

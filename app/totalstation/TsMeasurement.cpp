@@ -143,11 +143,40 @@ bool TakeTsMeasurement(TSOBSERVATION& observation, bool useTracking, bool correc
   return taken;
 }
 
+bool TakeManualTsShot(TSOBSERVATION& observation, int& sound, const CString& title) {
+  observation.bShotRead = 0;
+  TSOBSERVATION shown = observation;
+  const bool fresh = !IsValidValue(observation.dRawHorzAngle) && !IsValidValue(observation.dRawVertAngle) &&
+                     !IsValidValue(observation.dRawSlopeDist);
+  if (fresh && IsCurrentPositionValid() && CurrentPosition().IsValid()) {
+    double ha = 0, va = 0, sd = 0;
+    if (PointToTsObservation(CurrentPosition(), ha, va, sd)) {
+      shown.dRawHorzAngle = ha;
+      shown.dRawVertAngle = va;
+      shown.dRawSlopeDist = sd;
+    }
+  }
+  if (!RunTsManualShotDialog(shown, title)) return false;
+  sound = kSuccessSound;
+  observation = shown;
+  CTsManager::ApplyTargetCorrections(observation);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  observation.bReflectorless = connection && connection->GetDRMode() ? 1 : 0;
+  observation.Reduce();
+  if (CTsManager::IsStationOriented()) {
+    CLocation grid;
+    TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), grid);
+    if (grid.IsValid()) PublishTsPosition(observation, grid);
+  }
+  observation.bShotRead = 1;
+  return true;
+}
+
 bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct) {
   TSConnection* connection = CTsManager::CurrentConnection();
   const bool averaging = MeasurementMode() == kAveragingMethod;
   if (!connection || connection->IsSimulated())
-    return averaging ? RunTsAveragedShot(observation, sound) : RunTsManualShot(observation, sound, CString());
+    return averaging ? RunTsAveragedShot(observation, sound) : TakeManualTsShot(observation, sound, CString());
   if (averaging) {
     const bool servoWasOn = connection->IsServoCapable() && connection->IsServoOn();
     const bool taken = RunTsAveragedShot(observation, sound);

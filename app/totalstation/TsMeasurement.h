@@ -4,6 +4,7 @@
 // tiltable prisms, the grid point of an observation, the observation of a grid point, and the
 // continuous publication of the tracked position.
 
+#include "platform/core/CString.h"
 #include "platform/core/Time.h"
 #include "platform/core/WinTypes.h"
 
@@ -46,6 +47,11 @@ bool TakeTsMeasurement(TSOBSERVATION& observation, bool useTracking, bool correc
 // the averaged measurement, the servo put back; otherwise TakeStandardTsShot. `sound` receives
 // the sound to play.
 bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct);
+// The manual shot dialog (titled `title`), prefilled for a fresh observation with the
+// observation of the current position; OK: sound 1, target corrections, the DR state, the grid
+// point published as the current position with an oriented station, the valid flag and the
+// reduction.
+bool TakeManualTsShot(TSOBSERVATION& observation, int& sound, const CString& title);
 // One distance measurement under a cancel dialog (5973, title 5277): EDM mode 1 when tracking,
 // else the manual-shot mode (sound 6 at once when not 1); 60 s in mode 1, else 30 s. A time-out
 // shows 5974, an unsuccessful end or an unreadable shot plays sound 0 and shows 5974, a

@@ -16,6 +16,7 @@
 #include "app/gnss/PositionService.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 
 namespace {
@@ -173,6 +174,44 @@ TEST_F(MeasurementTest, ANewObservationBecomesTheCurrentPosition) {
   ASSERT_TRUE(IsCurrentPositionValid());
   EXPECT_NEAR(CurrentPosition().x, 500, 1e-9);
   EXPECT_NEAR(CurrentPosition().y, 510, 1e-9) << "towards the backsight";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeasurementTest, TheManualShotIsPrefilledFromTheCurrentPosition) {
+  const CLocation station(500, 500, 20);
+  CTsManager::SetStationPoint(station, CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(500, 600, 20), CString(u"B"));
+  TSOBSERVATION none;
+  PublishTsPosition(none, CLocation(530, 540, 22));
+  TSOBSERVATION shown;
+  CString title;
+  SetTsManagerHooks({.manualShotDialog = [&](TSOBSERVATION& observation, const CString& t) {
+    shown = observation;
+    title = t;
+    observation.dRawSlopeDist += 1.0;  // the operator's change
+    return true;
+  }});
+  TSOBSERVATION shot;
+  int sound = kNoTsSound;
+  ASSERT_TRUE(TakeManualTsShot(shot, sound, CString(u"Shot")));
+  double ha = 0, va = 0, sd = 0;
+  ASSERT_TRUE(PointToTsObservation(CLocation(530, 540, 22), ha, va, sd));
+  EXPECT_DOUBLE_EQ(shown.dRawHorzAngle, ha);
+  EXPECT_DOUBLE_EQ(shown.dRawSlopeDist, sd);
+  EXPECT_EQ(title, CString(u"Shot"));
+  EXPECT_EQ(sound, 1);
+  EXPECT_EQ(shot.bShotRead, 1);
+  EXPECT_DOUBLE_EQ(shot.dRawSlopeDist, sd + 1.0);
+  EXPECT_GT(Distance2D(CurrentPosition(), CLocation(530, 540)), 0.5) << "the shot published, a metre further";
+  SetTsManagerHooks({.manualShotDialog = [](TSOBSERVATION&, const CString&) { return false; }});
+  sound = kNoTsSound;
+  EXPECT_FALSE(TakeManualTsShot(shot, sound, CString()));
+  EXPECT_EQ(shot.bShotRead, 0);
+  EXPECT_EQ(sound, kNoTsSound);
+  SetTsManagerHooks({});
 }
 
 }  // namespace
