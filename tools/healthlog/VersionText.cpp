@@ -125,7 +125,8 @@ HRESULT GetFileVersionText(const char16_t* path, char16_t* fileVersion, std::siz
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (!std::filesystem::exists(status)) return MissingPathResult(file);
-  if (std::filesystem::is_directory(status)) return HRESULT_FROM_WIN32(kErrorNoResourceSection);
+  // Only a regular file is opened (a pipe's open would wait for a writer).
+  if (!std::filesystem::is_regular_file(status)) return HRESULT_FROM_WIN32(kErrorNoResourceSection);
 
   const ElfVersionEntry entry = ReadElfVersionEntry(file);
   if (entry.error != 0) return ResultFromErrno(entry.error);

@@ -1,6 +1,7 @@
 #include "tools/healthlog/VersionText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,12 +94,14 @@ TEST(FileVersion, FilesWithoutVersionAndMissingPaths) {
   const fs::path folder = marvek::testing::MakeTempSubdir("versions");
   const fs::path text = marvek::testing::WriteFile(folder / "notes.txt", "no version here\n");
   const fs::path unnumbered = marvek::testing::WriteFile(folder / "libplain.so", "\x7f" "ELF");
+  const fs::path pipe = folder / "libpipe.so.1";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     fs::path path;
     HRESULT result;
   };
   for (const Case& c : {Case{text, MakeHResult(0x80070714)}, Case{unnumbered, MakeHResult(0x80070714)},
-                        Case{folder, MakeHResult(0x80070714)}, Case{folder / "gone.so", MakeHResult(0x80070002)},
+                        Case{folder, MakeHResult(0x80070714)}, Case{pipe, MakeHResult(0x80070714)}, Case{folder / "gone.so", MakeHResult(0x80070002)},
                         Case{folder / "gone" / "libx.so", MakeHResult(0x80070003)},
                         Case{text / "libx.so", MakeHResult(0x80070003)}}) {
     const Versions v = VersionsOf(c.path.string());
