@@ -42,6 +42,19 @@ std::vector<CLocation> PointsAround(const std::vector<double>& directions, const
 
 CString Name(std::size_t i) { return CString::FromUtf8("P" + std::to_string(i)); }
 
+// The station a resection finds from shots of `points` with seeded noise (3 seconds, 2 mm); the
+// null point when it finds none.
+CLocation NoisyResection(const std::vector<CLocation>& points, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> angle(0, 3.0 / 3600 * kPi / 180), distance(0, 0.002);
+  CResectionHelper helper;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    helper.AddShot(Name(i), CString(), points[i], ShotOf(points[i], angle(random), distance(random)), 0);
+  CLocation station(kNullValue, kNullValue, kNullValue);
+  if (helper.ComputeStation()) helper.GetStation(station);
+  return station;
+}
+
 TEST(TsSetup, ShotsStayInObservedDirectionOrderAndAReplacementKeepsIt) {
   CBackSightHelper helper;
   helper.SetStation(kTrueStation);
@@ -139,35 +152,16 @@ TEST(TsSetup, TargetsEitherSideOfTheCirclesZeroAndNoisyShots) {
   // Directions straddling the circle's zero (readings near 0 and near 2 pi).
   const double zero = kHalfPi - kRotation;
   const auto points = PointsAround({zero - 0.3, zero + 0.2, zero + 2.5, zero - 2.0, zero + 1.2}, {80, 120, 60});
-  std::mt19937_64 random(7);
-  std::normal_distribution<double> angle(0, 3.0 / 3600 * kPi / 180), distance(0, 0.002);
-  CResectionHelper helper;
-  for (std::size_t i = 0; i < points.size(); ++i)
-    helper.AddShot(Name(i), CString(), points[i], ShotOf(points[i], angle(random), distance(random)), 0);
-  ASSERT_TRUE(helper.ComputeStation());
-  CLocation station;
-  helper.GetStation(station);
-  EXPECT_LT(Distance2D(station, kTrueStation), 0.01);
+  EXPECT_LT(Distance2D(NoisyResection(points, 7), kTrueStation), 0.01);
 }
 
 TEST(TsSetup, TwoPrismsOnOneLineOfSightPlusAThird) {
   // Prisms on one line of sight: their observed directions differ by noise only, so consecutive
   // computed and observed differences may fall either side of 0.
-  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937_64 random(seed);
-    std::normal_distribution<double> angle(0, 3.0 / 3600 * kPi / 180), distance(0, 0.002);
-    const std::vector<CLocation> points = {PolarPoint3D(1.0, 50, 0, kTrueStation),
-                                           PolarPoint3D(1.0, 90, 0, kTrueStation),
-                                           PolarPoint3D(2.6, 70, 0, kTrueStation)};
-    CResectionHelper helper;
-    for (std::size_t i = 0; i < points.size(); ++i)
-      helper.AddShot(Name(i), CString(), points[i], ShotOf(points[i], angle(random), distance(random)), 0);
-    ASSERT_TRUE(helper.ComputeStation());
-    CLocation station;
-    helper.GetStation(station);
-    EXPECT_LT(Distance2D(station, kTrueStation), 0.01);
-  }
+  const std::vector<CLocation> points = {PolarPoint3D(1.0, 50, 0, kTrueStation), PolarPoint3D(1.0, 90, 0, kTrueStation),
+                                         PolarPoint3D(2.6, 70, 0, kTrueStation)};
+  for (std::uint64_t seed = 1; seed <= 20; ++seed)
+    EXPECT_LT(Distance2D(NoisyResection(points, seed), kTrueStation), 0.01) << "seed " << seed;
 }
 
 TEST(TsSetup, MisclosureIsTheShortWayRound) {
