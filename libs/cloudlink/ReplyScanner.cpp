@@ -7,6 +7,18 @@
 
 namespace cloudlink {
 
+void WalkState::Open() {
+  ++depth;
+  if (depth > 1 && depth <= kRememberedDepths) parents[depth] = current;
+  current = next++;
+}
+
+// Beyond the remembered depths the walk is in no numbered object until it climbs back.
+void WalkState::Close() {
+  --depth;
+  if (depth > 0) current = depth + 1 <= kRememberedDepths ? parents[depth + 1] : -1;
+}
+
 int reply_count_elements(const char* reply, int length) {
   int brackets = 0;
   int count = 0;
@@ -18,28 +30,6 @@ int reply_count_elements(const char* reply, int length) {
 }
 
 namespace {
-
-// The walker's numbering state, kept across the outer walk and the pair walk.
-struct WalkState {
-  static constexpr int kRememberedDepths = 32;
-  int list = 0;      // L
-  int depth = 0;     // D
-  int current = -1;  // C
-  int next = 0;      // N
-  int parents[kRememberedDepths + 1] = {};
-  int pairs = 0;     // P
-
-  void Open() {
-    ++depth;
-    if (depth > 1 && depth <= kRememberedDepths) parents[depth] = current;
-    current = next++;
-  }
-  // Beyond the remembered depths the walk is in no numbered object until it climbs back.
-  void Close() {
-    --depth;
-    if (depth > 0) current = depth + 1 <= kRememberedDepths ? parents[depth + 1] : -1;
-  }
-};
 
 // The pair walk from `p` inside the wanted object. Returns the position where it stopped and sets
 // `ended` when the object's '}' ends the whole walk.
@@ -94,25 +84,55 @@ int PairWalk(char* reply, int length, int p, WalkState& s, PairTable& table, boo
   return p;
 }
 
+// The outer walk from `p`; true when the wanted object's '}' ended it.
+bool OuterWalk(char* reply, int length, int p, int object, WalkState& s, PairTable& table) {
+  bool ended = false;
+  for (; p < length && !ended; ++p) {
+    if (reply[p] == '[') ++s.list;
+    if (reply[p] == ']') --s.list;
+    if (s.list != 0 && reply[p] == '{') s.Open();
+    if (s.list != 0 && reply[p] == '}') s.Close();
+    if (s.current == object) p = PairWalk(reply, length, p + 1, s, table, ended);
+  }
+  return ended;
+}
+
 }  // namespace
 
 int reply_scan_object(char* reply, PairTable& table, int length, int object) {
   table = PairTable{};
   WalkState s;
-  bool secondRun = false;
-  for (;;) {
-    bool ended = false;
-    for (int p = 0; p < length && !ended; ++p) {
-      if (reply[p] == '[') ++s.list;
-      if (reply[p] == ']') --s.list;
-      if (s.list != 0 && reply[p] == '{') s.Open();
-      if (s.list != 0 && reply[p] == '}') s.Close();
-      if (s.current == object) p = PairWalk(reply, length, p + 1, s, table, ended);
-    }
-    if (secondRun || s.list != 0 || object != 0) break;
-    secondRun = true;
+  OuterWalk(reply, length, 0, object, s, table);
+  // A reply that is one object outside any list: the walk once more, inside an assumed list.
+  if (s.list == 0 && object == 0) {
     s.list = 1;
+    OuterWalk(reply, length, 0, object, s, table);
   }
+  return s.pairs;
+}
+
+ReplyIndex::ReplyIndex(const char* reply, int length) : m_length(length) {
+  WalkState s;
+  for (int p = 0; p < length; ++p) {
+    if (reply[p] == '[') ++s.list;
+    if (reply[p] == ']') --s.list;
+    if (s.list != 0 && reply[p] == '{') {
+      m_openings.push_back(Opening{p, s});
+      s.Open();
+    }
+    if (s.list != 0 && reply[p] == '}') s.Close();
+  }
+}
+
+int ReplyIndex::Scan(char* reply, PairTable& table, int object) const {
+  // Object 0 may need the walk's second run; it is one walk either way.
+  if (object <= 0 || object >= static_cast<int>(m_openings.size())) {
+    return object < 0 ? 0 : reply_scan_object(reply, table, m_length, object);
+  }
+  table = PairTable{};
+  WalkState s = m_openings[object].state;
+  s.pairs = 0;
+  OuterWalk(reply, m_length, m_openings[object].position, object, s, table);
   return s.pairs;
 }
 

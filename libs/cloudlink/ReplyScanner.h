@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct VLT_RESULT;
 
@@ -28,6 +29,21 @@ struct ReplyPair {
 // The pairs of one object, numbered in the order in which their values end.
 struct PairTable {
   ReplyPair pairs[kMaxPairs];
+};
+
+// The walker's numbering state: list depth, object depth, the current and the next object number,
+// the object number current at each object depth, and the pairs recorded.
+struct WalkState {
+  static constexpr int kRememberedDepths = 32;
+  int list = 0;
+  int depth = 0;
+  int current = -1;
+  int next = 0;
+  int parents[kRememberedDepths + 1] = {};
+  int pairs = 0;
+
+  void Open();
+  void Close();
 };
 
 // Every '{' from the first non-empty list to the end of the reply, nested objects included.
@@ -49,6 +65,25 @@ void reply_get_bool(std::int32_t* field, const char* reply, const PairTable& tab
 void reply_copy_error(const char* reply, const PairTable& table, int count, VLT_RESULT& result);
 // The part of a path after its last '/' or '\' (the whole path when it has neither).
 std::u16string file_name_of_path(const char16_t* path);
+
+// The reply walked once, with the walker's state at the opening of every numbered object, so that
+// scanning the objects of a list one after another costs one walk of each object instead of one
+// walk from the start per object. Each scan gives exactly the pairs reply_scan_object gives when
+// the objects are scanned in the same order over the same bytes (the outer walk never reads the
+// bytes a scan changes).
+class ReplyIndex {
+ public:
+  ReplyIndex(const char* reply, int length);
+  int Scan(char* reply, PairTable& table, int object) const;
+
+ private:
+  struct Opening {
+    int position;
+    WalkState state;
+  };
+  int m_length;
+  std::vector<Opening> m_openings;
+};
 
 // Copies `text` into a UTF-16 field of `capacity` units, cut to capacity - 1 and terminated.
 void CopyField(char16_t* field, std::size_t capacity, const char16_t* text);

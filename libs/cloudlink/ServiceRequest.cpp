@@ -28,6 +28,12 @@ RequestPath& RequestPath::AddOptional(const char* key, const char16_t* value) {
 
 RequestPath& RequestPath::AddFlag(const char* key, int flag) { return Add(key, FlagText(flag)); }
 
+RequestPath WithTicket(const char* operation, const VLT_SESSION& session) {
+  RequestPath path(operation);
+  path.Add("ticket", FieldText(session.ticket).c_str());
+  return path;
+}
+
 const char16_t* FlagText(int flag) { return flag != 0 ? u"true" : u"false"; }
 
 int ServiceReply::Scan(int object) {
@@ -40,12 +46,12 @@ bool ServiceReply::SuccessIsTrue() const {
   return i >= 0 && table.pairs[i].value >= 0 && std::strcmp(text.data() + table.pairs[i].value, "true") == 0;
 }
 
-ServiceReply AskService(const VLT_SESSION& session, VLT_RESULT& result, const RequestPath& path) {
+ServiceReply AskService(const VLT_SESSION& session, VLT_RESULT& result, const RequestPath& path, ScanReply scan) {
   ServiceReply reply;
   result.success = 0;
   const int bytes = http_get_reply(FieldText(session.server).c_str(), path.Text(), reply.text, result, session.timeout);
   reply.answered = result.success == 1 && bytes > 0;
-  if (reply.answered) reply.Scan(0);
+  if (reply.answered && scan == ScanReply::kObjectZero) reply.Scan(0);
   return reply;
 }
 

@@ -33,6 +33,9 @@ class RequestPath {
   bool m_first = true;
 };
 
+// "/vlt/<operation>?ticket=" with the session's ticket.
+RequestPath WithTicket(const char* operation, const VLT_SESSION& session);
+
 // One reply read into memory and scanned as object 0.
 struct ServiceReply {
   std::string text;
@@ -46,9 +49,12 @@ struct ServiceReply {
   bool SuccessIsTrue() const;
 };
 
+enum class ScanReply { kObjectZero, kNone };
+
 // Clears the result's success field, performs the GET with the session's server and time-out and
-// scans an answered reply's object 0.
-ServiceReply AskService(const VLT_SESSION& session, VLT_RESULT& result, const RequestPath& path);
+// scans an answered reply's object 0 (unless the caller walks the reply itself: a scan changes it).
+ServiceReply AskService(const VLT_SESSION& session, VLT_RESULT& result, const RequestPath& path,
+                        ScanReply scan = ScanReply::kObjectZero);
 
 // A fixed text field of the caller's record up to its first zero, never beyond the field.
 template <std::size_t N>

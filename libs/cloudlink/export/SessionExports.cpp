@@ -14,12 +14,6 @@ int SucceedsWhenTrue(VLT_SESSION* session, VLT_RESULT* result, const RequestPath
   return reply.answered && reply.SuccessIsTrue() ? kDone : kFailed;
 }
 
-RequestPath WithTicket(const char* operation, const VLT_SESSION& session) {
-  RequestPath path(operation);
-  path.Add("ticket", FieldText(session.ticket).c_str());
-  return path;
-}
-
 int MoveOrCopy(const char* operation, VLT_SESSION* session, VLT_RESULT* result, const char16_t* fileSpaceId,
                const char16_t* path, const char16_t* newFileSpaceId, const char16_t* newPath, int replace,
                int merge) {

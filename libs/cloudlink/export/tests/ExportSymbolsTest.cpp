@@ -13,8 +13,10 @@
 namespace {
 
 const std::set<std::string> kNames = {
-    "vlt_copy",     "vlt_del",     "vlt_getfile", "vlt_login", "vlt_logoff",
-    "vlt_mkdir",    "vlt_noop",    "vlt_putfile", "vlt_ren",   "vlt_updatedatetime",
+    "vlt_copy",         "vlt_del",           "vlt_dir",         "vlt_getfile",          "vlt_getfilespace",
+    "vlt_getfilespace2", "vlt_getfilespaces", "vlt_getmember",   "vlt_getorganization",  "vlt_getorganizations",
+    "vlt_login",        "vlt_logoff",        "vlt_mkdir",       "vlt_noop",             "vlt_putfile",
+    "vlt_ren",          "vlt_updatedatetime",
 };
 
 TEST(ExportSymbols, OnlyTheInterfaceLeavesTheLibrary) {
