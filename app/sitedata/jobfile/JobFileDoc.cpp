@@ -62,12 +62,19 @@ uint16_t SegmentWord(const CSegment& segment, bool coordinates) {
 
 CString PointNameOf(const CPointRecord* point) { return point != nullptr ? CString(point->GetPointName()) : CString(); }
 
+// Whether a horizontal segment of a point-linked line has a segment record (a point segment has
+// none).
+bool IsStoredSegment(const CSegment& segment) {
+  const int kind = segment.GetKind();
+  return kind >= kSegmentLine && kind <= kSegmentSpiral;
+}
+
 // The stored form of horizontal segment `i` of a point-linked line; false for a segment that is
-// not stored (a point segment).
+// not stored.
 bool PointSegmentRecord(const CPolyRecordData& d, size_t i, JobPointSegmentData& s) {
   const CSegment& segment = *d.horizontal[i];
   const int kind = segment.GetKind();
-  if (kind < kSegmentLine || kind > kSegmentSpiral) return false;
+  if (!IsStoredSegment(segment)) return false;
   s.lineId = d.lineId;
   s.word = SegmentWord(segment, false);
   SetJobName(s.endName, PointNameOf(segment.GetEndPointRecord()));
@@ -524,10 +531,7 @@ bool CJobFileDoc::AppendLastSegmentRecord(CPolyRecord& line) {
     if (!m_file.SeekTo(line.GetFilePosition()) || !m_file.ReadRecordHead(type, position, length)) return false;
     if (JobTypeReadAs(type) != kJobPointLine) return false;
     size_t earlier = 0;
-    for (size_t i = 0; i + 1 < d.horizontal.size(); ++i) {
-      JobPointSegmentData record;
-      if (PointSegmentRecord(d, i, record)) ++earlier;
-    }
+    for (size_t i = 0; i + 1 < d.horizontal.size(); ++i) earlier += IsStoredSegment(*d.horizontal[i]) ? 1 : 0;
     // The slot after the records of the earlier segments is the one the line's rewrite gives its
     // last segment. When the file does not hold them all, the line is written whole.
     uint32_t lastRecord = 0;
