@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/coordsys/dialogs/VerifyPointPosDlg.h"
 #include "app/foundation/values/Location.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/StaticPoint.h"
@@ -85,6 +86,7 @@ void GnssSiteDialogAnswers::ApplySolutionPrecision(int connectionState) {
 }
 bool GnssSiteDialogAnswers::CheckSitePrecisionForSolution() { return !::CheckSitePrecisionForSolution(); }
 bool GnssSiteDialogAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
+void GnssSiteDialogAnswers::ShowVerifyPointPosDlg() { ::ShowVerifyPointPosDlg(); }
 
 bool GetCurrentGnssPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
                             double& sigmaEast, double& sigmaUp) {

@@ -79,6 +79,8 @@ class GnssSiteDialogAnswers : public ChainedSiteDialogServices {
   // False, after text 7339, when the site was calibrated for another solution.
   bool CheckSitePrecisionForSolution() override;
   bool CanStartGpsSiteWork() override;
+  // The check of a known point's position (the coordinate systems' dialog).
+  void ShowVerifyPointPosDlg() override;
 };
 
 // The current GNSS position (latitude and longitude in radians, ellipsoidal height) and its

@@ -43,9 +43,11 @@ class PtyRover {
     if (m_initialized) rtkCleanupDLL();
   }
 
-  // Sends a position report of GPS time `ms` and waits (bounded) until the library hands it on.
-  bool SendReport(std::uint32_t ms, double latitude, double longitude, double height) {
-    RTK_POSITION position{};
+  // Sends a position report of GPS time `ms` and waits (bounded) until the library hands it on
+  // (into `read` when given).
+  bool SendReport(std::uint32_t ms, double latitude, double longitude, double height, RTK_POSITION* read = nullptr) {
+    RTK_POSITION scratch{};
+    RTK_POSITION& position = read ? *read : scratch;
     for (int i = 0; i < 500; ++i) {  // over the line, through the reader, into the cache
       if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, latitude, longitude, height)));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -7,19 +7,16 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/tests/PtyRover.h"
 #include "app/ui/AppNotify.h"
 #include "common/values/NullValue.h"
 #include "common/values/RtkPosition.h"
 #include "libs/roverlink/export/Roverlink.h"
-#include "libs/roverlink/tests/CannedReplies.h"
-#include "libs/roverlink/tests/PtyReceiver.h"
 
 namespace {
 
@@ -32,27 +29,10 @@ class ReceiverAntennaTest : public ::testing::Test {
     ResetGnssState();
     ResetSiteSettings();
     marvek::ui::RegisterNotify(&RecordNotify, this);
-    ASSERT_TRUE(pty.Start(kPort));
-    canned::InstallAll(pty.Simulator());
-    rtkInitializeDLL();
-    RTK_COMSETTINGS settings{};
-    settings.port = kPort;
-    settings.baudRate = 38400;
-    void* connection = rtkCreateComConnection(&settings);
-    ASSERT_NE(connection, nullptr);
-    receiver = rtkConnectToReceiver(0, 0, connection, nullptr);
-    rtkUnUseObject(connection);  // the receiver holds its own reference
-    ASSERT_NE(receiver, nullptr) << "error " << rtkGetLastError(receiver);
-    ASSERT_EQ(rtkStartAsyncUpdate(receiver, 7), 1);
-    SetGnssReceiver(receiver);
+    ASSERT_NO_FATAL_FAILURE(rover.Connect(kPort));
+    receiver = rover.receiver;
   }
   void TearDown() override {
-    SetGnssReceiver(nullptr);
-    if (receiver) {
-      rtkStopAsyncUpdate(receiver);
-      rtkUnUseObject(receiver);
-    }
-    rtkCleanupDLL();
     marvek::ui::UnregisterNotify(&RecordNotify, this);
     ResetGnssState();
   }
@@ -65,13 +45,7 @@ class ReceiverAntennaTest : public ::testing::Test {
     const std::uint32_t ms = m_nextMs;
     m_nextMs += 1000;
     RTK_POSITION position{};
-    for (int i = 0; i < 500; ++i) {  // bounded: over the line, through the reader, into the cache
-      if (i % 25 == 0)
-        pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, 0.8, 0.15, kReportedHeight)));
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (rtkReturnGpsPosition(receiver, &position) == 1 && position.gpsMilliseconds == static_cast<int32_t>(ms))
-        return position.height;
-    }
+    if (rover.SendReport(ms, 0.8, 0.15, kReportedHeight, &position)) return position.height;
     ADD_FAILURE() << "no report came back";
     return kNullValue;
   }
@@ -85,7 +59,7 @@ class ReceiverAntennaTest : public ::testing::Test {
     return (IsNullValue(r) ? measured : std::sqrt(measured * measured - r * r)) + antenna.verticalOffset;
   }
 
-  PtyReceiver pty;
+  PtyRover rover;
   RTK_HRECEIVER receiver = nullptr;
   std::vector<unsigned> notified;
 

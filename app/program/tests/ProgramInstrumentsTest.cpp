@@ -26,6 +26,8 @@
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/ui/AppNotify.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/LanguageTexts.h"
 
 namespace {
 
@@ -206,6 +208,16 @@ TEST_F(ProgramInstrumentsTest, TheCalibrationMeasuresTheCurrentFixThroughTheAcqu
   TheCalibrationGnss().SetAntennaHeightSlot(2);
   EXPECT_EQ(CurrentHeightSlot(), 2);
   TheGpsPositionService().Reset();
+}
+
+TEST_F(ProgramInstrumentsTest, TheSiteDialogsPointCheckIsTheCoordinateSystemsWhichNeedsPositions) {
+  marvek::testing::ScopedLanguageFile texts;
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices useApp{app};
+  ProgramAssembly assembly;
+  marvek::SiteDialogServicesInUse().ShowVerifyPointPosDlg();  // no position service: told so
+  ASSERT_EQ(app.messages().size(), 1u);
+  EXPECT_FALSE(app.messages()[0].text.IsEmpty());
 }
 
 }  // namespace
