@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -162,6 +163,83 @@ TEST(TsSetup, TwoPrismsOnOneLineOfSightPlusAThird) {
                                          PolarPoint3D(2.6, 70, 0, kTrueStation)};
   for (std::uint64_t seed = 1; seed <= 20; ++seed)
     EXPECT_LT(Distance2D(NoisyResection(points, seed), kTrueStation), 0.01) << "seed " << seed;
+}
+
+// An independent weighted least-squares solution of the same rows: distance residuals weighted
+// 10000, the differences of consecutive directions (in observed order) weighted by 1 / s^2 with s
+// 15 seconds of arc or atan(0.01 / the shorter distance), solved by Gauss-Newton with a numeric
+// Jacobian from `start`.
+CLocation IndependentResection(const CResectionHelper& helper, CLocation start) {
+  std::vector<const CResectionShot*> shots;
+  for (int i = 0; i < helper.ShotCount(); ++i) shots.push_back(helper.Shot(i));
+  auto residuals = [&](double x, double y, std::vector<double>& r, std::vector<double>& w) {
+    r.clear();
+    w.clear();
+    const CLocation at(x, y);
+    for (const CResectionShot* shot : shots) {
+      r.push_back(shot->horizontalDistance - Distance2D(at, shot->point));
+      w.push_back(10000);
+    }
+    for (std::size_t k = 1; k < shots.size(); ++k) {
+      const CResectionShot& p = *shots[k - 1];
+      const CResectionShot& q = *shots[k];
+      const double dp = Distance2D(at, p.point), dq = Distance2D(at, q.point);
+      const double sigma = dp >= 121.92 && dq >= 121.92 ? 15.0 / 3600 * kPi / 180 : std::atan(0.01 / std::min(dp, dq));
+      double tp = 0, tq = 0;
+      Inverse2D(p.point, at, tp);
+      Inverse2D(q.point, at, tq);
+      double m = NormalizeAngle((kHalfPi - tq) - (kHalfPi - tp)) -
+                 NormalizeAngle((kHalfPi - q.observedDirection) - (kHalfPi - p.observedDirection));
+      while (m > kPi) m -= kTwoPi;
+      while (m <= -kPi) m += kTwoPi;
+      r.push_back(m);
+      w.push_back(1 / (sigma * sigma));
+    }
+  };
+  double x = start.x, y = start.y;
+  for (int iteration = 0; iteration < 50; ++iteration) {
+    std::vector<double> r, w, rx, ry, unused;
+    residuals(x, y, r, w);
+    const double h = 1e-6;
+    residuals(x + h, y, rx, unused);
+    residuals(x, y + h, ry, unused);
+    double a = 0, b = 0, c = 0, gx = 0, gy = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const double jx = (rx[i] - r[i]) / h, jy = (ry[i] - r[i]) / h;
+      a += w[i] * jx * jx;
+      b += w[i] * jx * jy;
+      c += w[i] * jy * jy;
+      gx += w[i] * jx * r[i];
+      gy += w[i] * jy * r[i];
+    }
+    const double det = a * c - b * b;
+    const double dx = -(c * gx - b * gy) / det, dy = -(a * gy - b * gx) / det;
+    x += dx;
+    y += dy;
+    if (std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10) break;
+  }
+  return CLocation(x, y);
+}
+
+TEST(TsSetup, TheAdjustmentAgreesWithAnIndependentLeastSquaresSolution) {
+  for (std::size_t count : {3u, 5u, 20u}) {
+    SCOPED_TRACE(count);
+    std::vector<double> directions;
+    for (std::size_t i = 0; i < count; ++i) directions.push_back(0.2 + 6.0 * static_cast<double>(i) / count);
+    const auto points = PointsAround(directions, {40, 150, 90, 260});
+    std::mt19937_64 random(count);
+    std::normal_distribution<double> angle(0, 3.0 / 3600 * kPi / 180), distance(0, 0.002);
+    CResectionHelper helper;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      helper.AddShot(Name(i), CString(), points[i], ShotOf(points[i], angle(random), distance(random)), 0);
+    ASSERT_TRUE(helper.ComputeStation());
+    CLocation station;
+    helper.GetStation(station);
+    // From a start half a metre off, so that it finds its own optimum.
+    const CLocation independent = IndependentResection(helper, CLocation(station.x + 0.5, station.y - 0.3));
+    EXPECT_LT(Distance2D(station, independent), 1e-5) << "0.01 mm";
+    EXPECT_LT(Distance2D(station, kTrueStation), 0.01);
+  }
 }
 
 TEST(TsSetup, MisclosureIsTheShortWayRound) {
