@@ -131,10 +131,12 @@ const std::vector<ClassEntry>& ClassTable() {
       {CLSID_LengthConverter, u"Length", &CreateLengthConverter},
       {CLSID_StationingConverter, u"Stationing", &CreateStationingConverter},
       {CLSID_IntegerConverter, u"Integer", &CreateIntegerConverter},
+      {CLSID_GPSDateTimeConverter, u"GPSDateTime", &CreateGPSDateTimeConverter},
       {CLSID_AngleConverter, u"Angle", &CreateAngleConverter},
       {CLSID_LatitudeConverter, u"Latitude", &CreateLatitudeConverter},
       {CLSID_LongitudeConverter, u"Longitude", &CreateLongitudeConverter},
       {CLSID_AzimuthConverter, u"Azimuth", &CreateAzimuthConverter},
+      {CLSID_EnumConverter, u"Enum", &CreateEnumConverter},
       {CLSID_AreaConverter, u"Area", &CreateAreaConverter},
       {CLSID_SpeedConverter, u"Speed", &CreateSpeedConverter},
   };

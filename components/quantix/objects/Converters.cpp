@@ -273,4 +273,48 @@ HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object) {
   return marvek::com::CreateComObject<LongitudeConverter>(outer, riid, object);
 }
 
+// ---- GPSDateTimeConverter ----------------------------------------------------------------------
+
+void* GPSDateTimeConverter::InterfaceFor(REFIID iid) {
+  return iid == IGPSDateTimeConverter::iid ? static_cast<IGPSDateTimeConverter*>(this) : nullptr;
+}
+
+HRESULT GPSDateTimeConverter::ConvertGPSToDate(LONG weeks, double seconds, double* date, VARIANT_BOOL* success) {
+  return Locked([&](auto& e) { return e.ConvertGPSToDate(weeks, seconds, date, success); });
+}
+
+HRESULT GPSDateTimeConverter::ConvertDateToGPS(double date, LONG* weeks, double* seconds, VARIANT_BOOL* success) {
+  return Locked([&](auto& e) { return e.ConvertDateToGPS(date, weeks, seconds, success); });
+}
+
+HRESULT GPSDateTimeConverter::Clone(IGPSDateTimeConverter** ppi) { return CloneOf<GPSDateTimeConverter>(*this, ppi); }
+
+HRESULT CreateGPSDateTimeConverter(IUnknown* outer, REFIID riid, void** object) {
+  return marvek::com::CreateComObject<GPSDateTimeConverter>(outer, riid, object);
+}
+
+// ---- EnumConverter -----------------------------------------------------------------------------
+
+void* EnumConverter::InterfaceFor(REFIID iid) {
+  return iid == IEnumConverter::iid ? static_cast<IEnumConverter*>(this) : nullptr;
+}
+
+HRESULT EnumConverter::Add(LONG value, BSTR text) {
+  return Locked([&](auto& e) { return e.Add(value, text); });
+}
+
+HRESULT EnumConverter::LoadRegionalSettings(LONG localeId) {
+  return Locked([&](auto& e) { return e.LoadRegionalSettings(static_cast<LCID>(localeId)); });
+}
+
+HRESULT EnumConverter::Remove(LONG value) {
+  return Locked([&](auto& e) { return e.Remove(value); });
+}
+
+HRESULT EnumConverter::Clone(IEnumConverter** ppi) { return CloneOf<EnumConverter>(*this, ppi); }
+
+HRESULT CreateEnumConverter(IUnknown* outer, REFIID riid, void** object) {
+  return marvek::com::CreateComObject<EnumConverter>(outer, riid, object);
+}
+
 }  // namespace quantix

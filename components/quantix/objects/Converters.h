@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "components/quantix/engine/AngleKinds.h"
+#include "components/quantix/engine/GpsEnumEngines.h"
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
 #include "components/quantix/engine/RealEngine.h"
@@ -208,6 +209,29 @@ class LongitudeConverter : public AngleMembers<LongitudeEngine, ILongitudeConver
   QUANTIX_HEMISPHERE_PROPERTY(IsWestLongitude, AssumeNegativeHemisphere, VARIANT_BOOL)
 };
 
+// GPS time: its own members alone, no text.
+class GPSDateTimeConverter : public IGPSDateTimeConverter, public ConverterObject<GpsDateTimeEngine> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  QUANTIX_FORWARD_PROPERTY(StartDate, double)
+  HRESULT ConvertGPSToDate(LONG weeks, double seconds, double* date, VARIANT_BOOL* success) override;
+  HRESULT ConvertDateToGPS(double date, LONG* weeks, double* seconds, VARIANT_BOOL* success) override;
+  HRESULT Clone(IGPSDateTimeConverter** ppi) override;
+  virtual GPSDateTimeConverter* GetThis() { return this; }
+};
+
+class EnumConverter : public ConverterMembers<EnumEngine, IEnumConverter> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  HRESULT Add(LONG value, BSTR text) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Remove(LONG value) override;
+  QUANTIX_FORWARD_GET(EnumStrings, VARIANT)
+  QUANTIX_FORWARD_GET(EnumValues, VARIANT)
+  HRESULT Clone(IEnumConverter** ppi) override;
+  virtual EnumConverter* GetThis() { return this; }
+};
+
 #undef QUANTIX_HEMISPHERE_PROPERTY
 #undef QUANTIX_FORWARD_PROPERTY
 #undef QUANTIX_FORWARD_GET
@@ -225,5 +249,7 @@ HRESULT CreateAzimuthConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLatitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAreaConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateGPSDateTimeConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateEnumConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

@@ -609,6 +609,34 @@ class IAreaConverter : public IUnknown {
   virtual HRESULT put_ParseScientific(VARIANT_BOOL value) = 0;
 };
 
+class IGPSDateTimeConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975CA-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT get_StartDate(double* value) = 0;
+  virtual HRESULT put_StartDate(double value) = 0;
+  virtual HRESULT ConvertGPSToDate(LONG Weeks, double Seconds, double* Date, VARIANT_BOOL* Success) = 0;
+  virtual HRESULT ConvertDateToGPS(double Date, LONG* Weeks, double* Seconds, VARIANT_BOOL* Success) = 0;
+  virtual HRESULT Clone(IGPSDateTimeConverter** ppi) = 0;
+};
+
+class IEnumConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975C8-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT Format(LONG EnumValue, BSTR* Text) = 0;
+  virtual HRESULT Parse(BSTR Text, LONG* EnumValue, VARIANT_BOOL* Success) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  virtual HRESULT Add(LONG EnumValue, BSTR Text) = 0;
+  // The locale is required here.
+  virtual HRESULT LoadRegionalSettings(LONG localeId) = 0;
+  virtual HRESULT Remove(LONG EnumValue) = 0;
+  virtual HRESULT get_EnumStrings(VARIANT* value) = 0;
+  virtual HRESULT get_EnumValues(VARIANT* value) = 0;
+  virtual HRESULT Clone(IEnumConverter** ppi) = 0;
+};
+
+inline constexpr CLSID CLSID_GPSDateTimeConverter = MakeGuid("8E8975C9-F6C3-11D2-8811-00104B1571AA");
+inline constexpr CLSID CLSID_EnumConverter = MakeGuid("8E8975C6-F6C3-11D2-8811-00104B1571AA");
 inline constexpr CLSID CLSID_AngleConverter = MakeGuid("8E8975BB-F6C3-11D2-8811-00104B1571AA");
 inline constexpr CLSID CLSID_AzimuthConverter = MakeGuid("8E8975BF-F6C3-11D2-8811-00104B1571AA");
 inline constexpr CLSID CLSID_LatitudeConverter = MakeGuid("8E8975CD-F6C3-11D2-8811-00104B1571AA");

@@ -273,6 +273,8 @@ TEST(Catalogue, InterfacesAndMembers) {
       {u"ILatitudeConverter", ILatitudeConverter::iid, 60},
       {u"ILongitudeConverter", ILongitudeConverter::iid, 60},
       {u"IAreaConverter", IAreaConverter::iid, 48},
+      {u"IGPSDateTimeConverter", IGPSDateTimeConverter::iid, 5},
+      {u"IEnumConverter", IEnumConverter::iid, 10},
       {u"IIntegerConverter", IIntegerConverter::iid, 24},
   };
   ASSERT_EQ(library.interfaces.size(), std::size(cases));
