@@ -5,6 +5,7 @@
 #include "app/coordsys/dialogs/VerifyPointPosDlg.h"
 #include "app/foundation/values/Location.h"
 #include "app/gnss/Acquisition.h"
+#include "app/gnss/RoverCoordDlg.h"
 #include "app/gnss/StaticPoint.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/gnss/AutoDetect.h"
@@ -74,6 +75,20 @@ void GnssRecordFileAnswers::FallbackPrecisions(const RTK_POSITION& position, dou
   const bool set = position.sigmaNorth > 0 && position.sigmaEast > 0;
   horizontal = set ? std::hypot(double(position.sigmaNorth), double(position.sigmaEast)) : CMeasureRecord::kNull;
   vertical = position.sigmaUp > 0 ? double(position.sigmaUp) : CMeasureRecord::kNull;
+}
+
+bool GnssCalibrationSource::EnterRoverCoordinates(double& north, double& east, double& elevation, CString& name) {
+  CFSEnterRoverCoordDlg dialog;
+  dialog.m_north = north;
+  dialog.m_east = east;
+  dialog.m_elevation = elevation;
+  dialog.m_name = name;
+  if (dialog.DoModal() != IDOK) return false;
+  north = dialog.m_north;
+  east = dialog.m_east;
+  elevation = dialog.m_elevation;
+  name = dialog.m_name;
+  return true;
 }
 
 GnssSiteDialogAnswers::GnssSiteDialogAnswers() { SetNext(SetSiteDialogServices(this)); }

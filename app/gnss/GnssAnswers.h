@@ -49,6 +49,8 @@ class GnssCalibrationSource : public CalibrationGnss {
   // The static occupation of the point (MeasureStaticGpsPoint; its settings dialog not yet).
   bool MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
                      MEASURED_POSITION& measured) override;
+  // The rover coordinate entry (CFSEnterRoverCoordDlg) preset with the values given.
+  bool EnterRoverCoordinates(double& north, double& east, double& elevation, CString& name) override;
 };
 
 // The record file's measuring context: the method in use, the correction source, the height of
