@@ -28,6 +28,7 @@
 #include "app/program/ProgramInstruments.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/startup/Startup.h"
+#include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -38,6 +39,7 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
 #include "app/ui/dialogs/MessageDlg.h"
+#include "platform/core/system/Module.h"
 
 namespace marvek::program {
 
@@ -183,10 +185,21 @@ std::vector<gnss::CAutoDetectThread*> Detectors() {
   return detectors;
 }
 
-// The global map's resources, the DXF heaps and the map pop-up's text at start-up and exit; the
+// The web file-service library loaded by name from the program's folder and held until the exit;
+// the global map's resources, the DXF heaps and the map pop-up's text at start-up and exit; the
 // basic-mode map screen in place of the shell's plain screen.
 class ProgramStartupServices : public shell::StartupServices {
  public:
+  bool LoadCloudlink() override {
+    std::string error;
+    m_cloudlink = Module::Load("cloudlink.dll", {}, &error);
+    shell::LogStartup(m_cloudlink ? "Cloudlink: loaded " + m_cloudlink.path() : "Cloudlink: its load fails: " + error);
+    return m_cloudlink.IsLoaded();
+  }
+  void UnloadCloudlink() override {
+    if (m_cloudlink) shell::LogStartup("Cloudlink: unloaded");
+    m_cloudlink = Module();
+  }
   void CreateMapResources() override { GetGlobalMap().Initialize(); }
   void CreateDxfHeaps() override { ::CreateDxfHeaps(); }
   void InitMapPopupText() override { LoadTargetLostText(); }
@@ -221,6 +234,9 @@ class ProgramStartupServices : public shell::StartupServices {
     exit = screen.m_exitChoice;
     return true;
   }
+
+ private:
+  Module m_cloudlink;
 };
 
 // The application's exit choice is the running program's shut-down menu (which pauses the

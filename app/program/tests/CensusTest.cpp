@@ -120,7 +120,6 @@ const std::vector<std::string> kAwaiting = {
     "dial-up provider: dial-up connection [18m]",
     "station picker hooks: road project [15e]",
     // start-up and shut-down
-    "Cloudlink: web file-service client [19a+19b]",
     "e-mail providers: e-mail account [18d]",
     "serial position output: serial port and position output [18l]",
 };

@@ -38,6 +38,7 @@
 #include "app/program/tests/JobFileFixture.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
+#include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 #include "app/sitedata/wizards/WizardServices.h"
 #include "app/sitedata/document/DocumentFiles.h"
@@ -47,6 +48,7 @@
 #include "outside/designengine/DesignEngine.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/system/Module.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 
@@ -386,3 +388,24 @@ TEST(ProgramAssembly, TheDocumentAndTheSettingsReachTheProgramsMapWhileTheAssemb
 }
 
 }  // namespace
+
+// Start-up loads the web file-service library by name from the program's folder and keeps it
+// until the exit; its seventeen functions bind by name from it.
+TEST(ProgramAssembly, StartUpLoadsTheWebFileServiceLibrary) {
+  marvek::shell::ClearStartupLog();
+  {
+    ProgramAssembly assembly;
+    ASSERT_TRUE(assembly.StartupServices().LoadCloudlink());
+    const std::vector<std::string> lines = marvek::shell::StartupLogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Cloudlink: loaded ", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("libcloudlink.so"), std::string::npos);
+    const marvek::Module library = marvek::Module::Load("cloudlink.dll");
+    ASSERT_TRUE(library.IsLoaded());
+    for (const char* name : {"vlt_login", "vlt_logoff", "vlt_dir", "vlt_getfile", "vlt_putfile", "vlt_getmember"})
+      EXPECT_NE(library.Symbol(name), nullptr) << name;
+    assembly.StartupServices().UnloadCloudlink();
+    EXPECT_EQ(marvek::shell::StartupLogLines().back(), "Cloudlink: unloaded");
+  }
+  marvek::shell::ClearStartupLog();
+}
