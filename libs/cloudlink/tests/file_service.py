@@ -12,8 +12,8 @@ object a line on standard input, each answered with one JSON line on standard ou
   {"cmd": "script", "status": S, "body": B, "mode": M, "headers": {...}}
                                            the next request gets this reply instead; mode
                                            "normal", "break" (closed after part of the body, a
-                                           longer length announced) or "stall" (part of the body,
-                                           then nothing until "release")
+                                           longer length announced), "stall" (part of the body,
+                                           then nothing until "release") or "big" ("size" bytes)
   {"cmd": "release"}                       ends stalled replies
   {"cmd": "put", "fs": F, "path": P, "data": D}   a file (data as text), "folder": true for a folder
   {"cmd": "get", "fs": F, "path": P}       {"data": ...} or {"missing": true}
@@ -111,12 +111,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
 
     def send_script(self, script):
-        data = script.get("body", "").encode("utf-8")
         mode = script.get("mode", "normal")
+        data = b"x" * script["size"] if mode == "big" else script.get("body", "").encode("utf-8")
         self.send_response(script.get("status", 200))
         for name, value in script.get("headers", {}).items():
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(data) + (0 if mode == "normal" else 100000)))
+        self.send_header("Content-Length", str(len(data) + (100000 if mode in ("break", "stall") else 0)))
         self.end_headers()
         self.wfile.write(data)
         self.wfile.flush()

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "platform/testing/ExportedNames.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -20,19 +20,10 @@ const std::set<std::string> kNames = {
 };
 
 TEST(ExportSymbols, OnlyTheInterfaceLeavesTheLibrary) {
-  const std::string nm = marvek::testing::FindProgram("nm");
-  MARVEK_REQUIRE_PEER(!nm.empty(), "nm");
-  int status = -1;
-  const std::string out =
-      marvek::testing::RunCommand(nm + " -D --defined-only " + std::string(CLOUDLINK_LIBRARY_PATH), status);
-  ASSERT_EQ(status, 0) << out;
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("nm").empty(), "nm");
   std::set<std::string> exported;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string address, type, name;
-    if (fields >> address >> type >> name) exported.insert(name.substr(0, name.find('@')));
-  }
+  std::string why;
+  ASSERT_TRUE(marvek::testing::ReadExportedNames(CLOUDLINK_LIBRARY_PATH, exported, why)) << why;
   EXPECT_EQ(exported.erase("MarvekFileVersion"), 1u) << "no version entry";
   EXPECT_EQ(exported, kNames);
 }

@@ -93,6 +93,15 @@ TEST_F(Session, NoopNeedsSuccessAndAStatusOf200) {
   EXPECT_EQ(m_result.errorId[0], 0);
 }
 
+TEST_F(Session, ReplyOverTheLimitFailsInsteadOfBeingCut) {
+  LogIn();
+  m_service.Command({{"cmd", "script"}, {"status", 200}, {"mode", "big"}, {"size", 64 * 1024 * 1024 + 1}});
+  EXPECT_EQ(vlt_noop(&m_session, &m_result), -1);
+  m_service.Command({{"cmd", "script"}, {"status", 200}, {"mode", "big"}, {"size", 5 * 1024 * 1024}});
+  EXPECT_EQ(vlt_noop(&m_session, &m_result), -1);
+  EXPECT_EQ(m_result.success, 1) << "a reply longer than 4 MB is read whole";
+}
+
 TEST_F(Session, RenameSendsFlagsAsWordsAndTheOptionalSpace) {
   LogIn();
   m_service.Put("FS-1", "a.txt", "A");
