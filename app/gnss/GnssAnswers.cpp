@@ -7,6 +7,7 @@
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/RoverCoordDlg.h"
 #include "app/gnss/StaticPoint.h"
+#include "app/gnss/StaticSettingsDlg.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssState.h"
@@ -59,6 +60,8 @@ bool GnssCalibrationSource::AcquirePosition(int kind, bool backText, MEASURED_PO
 bool GnssCalibrationSource::MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
                                           MEASURED_POSITION& measured) {
   (void)firstOccupation;
+  CFSStaticRecordingSettingsDlg settings;
+  if (settings.DoModal() != IDOK) return false;
   CString pointName = name, pointCode = code;
   CLocation grid;
   return MeasureStaticGpsPoint(measured, grid, pointName, pointCode);

@@ -46,7 +46,7 @@ class GnssCalibrationSource : public CalibrationGnss {
   CLocation LastMeasuredGridPosition() const override;
   // The current GNSS fix when it is fresh (AcquirePosition's measuring form; no prompt yet).
   bool AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) override;
-  // The static occupation of the point (MeasureStaticGpsPoint; its settings dialog not yet).
+  // The static recording settings, then the static occupation of the point; false on Cancel.
   bool MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
                      MEASURED_POSITION& measured) override;
   // The rover coordinate entry (CFSEnterRoverCoordDlg) preset with the values given.
