@@ -178,6 +178,8 @@ TEST_F(Session, GetFileWritesTheBodyWhateverTheStatus) {
   EXPECT_EQ(vlt_getfile(&m_session, &m_result, Wide(local.string()).c_str(), u"FS-1", u"missing.txt"), 0);
   EXPECT_NE(ReadBack(local).find("NotFound"), std::string::npos);
   EXPECT_EQ(std::memcmp(&before, &m_result, sizeof m_result), 0);
+  const std::string nowhere = (marvek::testing::TempDir() / "missing-folder" / "a.txt").string();
+  EXPECT_EQ(vlt_getfile(&m_session, &m_result, Wide(nowhere).c_str(), u"FS-1", u"a.txt"), -4);
 }
 
 TEST_F(Session, BrokenDownloadKeepsTheOldFile) {
@@ -263,6 +265,21 @@ TEST(Transport, GivesFiveTriesThenReportsLibcurlsCode) {
   EXPECT_EQ(closer.Accepted(), 5);
   EXPECT_EQ(Narrow(result.message).rfind("Error ", 0), 0u) << Narrow(result.message);
   EXPECT_EQ(result.success, 0);
+}
+
+TEST(Transport, FileTransfersThatReachNoServiceFailAndCreateNothing) {
+  Closer closer;
+  VLT_SESSION session{};
+  session.size = sizeof session;
+  const std::u16string server = Wide("127.0.0.1:" + std::to_string(closer.Port()));
+  std::copy(server.begin(), server.end(), session.server);
+  VLT_RESULT result = FileService::Result();
+  const std::filesystem::path local = marvek::testing::TempDir() / "never.txt";
+  EXPECT_EQ(vlt_getfile(&session, &result, Wide(local.string()).c_str(), u"FS-1", u"a.txt"), -1);
+  EXPECT_FALSE(std::filesystem::exists(local));
+  const std::filesystem::path upload = marvek::testing::WriteFile(marvek::testing::TempDir() / "up.txt", "x");
+  EXPECT_EQ(vlt_putfile(&session, &result, u"FS-1", u"", Wide(upload.string()).c_str(), 1, nullptr, nullptr), -1);
+  EXPECT_EQ(closer.Accepted(), 2) << "file transfers make one try each";
 }
 
 TEST(Transport, ServerTextThatIsNoHostIsRefused) {
