@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/quantix/engine/AngleEngine.h"
+#include "components/quantix/engine/DateTimeEngine.h"
 #include "components/quantix/engine/RealEngine.h"
 #include "components/quantix/objects/Converters.h"
 #include "platform/com/ComObject.h"
@@ -157,5 +158,39 @@ void BM_AngleSecondsParse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AngleSecondsParse);
+
+// A date with the default mask ("dd/MM/yy hh:mm:ss tt"): Format, and Parse of such texts.
+void BM_DateTimeFormat(benchmark::State& state) {
+  quantix::DateTimeEngine dates;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BSTR text = nullptr;
+    dates.Format(40000.0 + static_cast<double>(i++ & 1023) * 7.37, &text);
+    benchmark::DoNotOptimize(text);
+    SysFreeString(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DateTimeFormat);
+
+void BM_DateTimeParse(benchmark::State& state) {
+  quantix::DateTimeEngine dates;
+  std::vector<BSTR> texts;
+  for (int k = 0; k < 1024; ++k) {
+    BSTR text = nullptr;
+    dates.Format(40000.0 + k * 7.37, &text);
+    texts.push_back(text);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double value = 0;
+    VARIANT_BOOL success = VARIANT_FALSE;
+    dates.Parse(texts[i++ & 1023], &value, &success);
+    benchmark::DoNotOptimize(value);
+  }
+  for (BSTR text : texts) SysFreeString(text);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DateTimeParse);
 
 }  // namespace

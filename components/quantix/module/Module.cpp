@@ -131,6 +131,7 @@ const std::vector<ClassEntry>& ClassTable() {
       {CLSID_LengthConverter, u"Length", &CreateLengthConverter},
       {CLSID_StationingConverter, u"Stationing", &CreateStationingConverter},
       {CLSID_IntegerConverter, u"Integer", &CreateIntegerConverter},
+      {CLSID_DateTimeConverter, u"DateTime", &CreateDateTimeConverter},
       {CLSID_GPSDateTimeConverter, u"GPSDateTime", &CreateGPSDateTimeConverter},
       {CLSID_AngleConverter, u"Angle", &CreateAngleConverter},
       {CLSID_LatitudeConverter, u"Latitude", &CreateLatitudeConverter},

@@ -273,6 +273,58 @@ HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object) {
   return marvek::com::CreateComObject<LongitudeConverter>(outer, riid, object);
 }
 
+// ---- DateTimeConverter -------------------------------------------------------------------------
+
+void* DateTimeConverter::InterfaceFor(REFIID iid) {
+  if (iid == IDateTimeConverter::iid) return static_cast<IDateTimeConverter*>(this);
+  if (iid == IDateTimeConverter2::iid) return static_cast<IDateTimeConverter2*>(this);
+  if (iid == IDoubleConverter::iid) return static_cast<IDoubleConverter*>(this);
+  return nullptr;
+}
+
+HRESULT DateTimeConverter::ConvertFromDate(DATE date, LONG* dayOfWeek, LONG* year, LONG* month, LONG* dayOfMonth,
+                                           LONG* hour, LONG* minute, LONG* second, LONG* millisecond) {
+  return Locked([&](auto& e) {
+    return e.ConvertFromDate(date, dayOfWeek, year, month, dayOfMonth, hour, minute, second, millisecond);
+  });
+}
+
+HRESULT DateTimeConverter::ConvertToDate(LONG year, LONG month, LONG dayOfMonth, LONG hour, LONG minute, LONG second,
+                                         LONG millisecond, DATE* date) {
+  return Locked([&](auto& e) { return e.ConvertToDate(year, month, dayOfMonth, hour, minute, second, millisecond, date); });
+}
+
+HRESULT DateTimeConverter::LoadRegionalSettings(LONG localeId) {
+  return Locked([&](auto& e) { return e.LoadRegionalSettings(static_cast<LCID>(localeId)); });
+}
+
+HRESULT DateTimeConverter::Clone(IDateTimeConverter** ppi) { return CloneOf<DateTimeConverter>(*this, ppi); }
+
+HRESULT DateTimeConverter::ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) {
+  return Locked([&](auto& e) {
+    VariantInit(value);
+    value->vt = VT_DATE;
+    return e.Parse(text, &value->date, success);
+  });
+}
+
+HRESULT DateTimeConverter::ConvertFromDateToVariants(DATE date, VARIANT* dayOfWeek, VARIANT* year, VARIANT* month,
+                                                     VARIANT* dayOfMonth, VARIANT* hour, VARIANT* minute,
+                                                     VARIANT* second, VARIANT* millisecond) {
+  return Locked([&](auto& e) {
+    for (VARIANT* v : {dayOfWeek, year, month, dayOfMonth, hour, minute, second, millisecond}) {
+      VariantInit(v);
+      v->vt = VT_I4;
+    }
+    return e.ConvertFromDate(date, &dayOfWeek->lVal, &year->lVal, &month->lVal, &dayOfMonth->lVal, &hour->lVal,
+                             &minute->lVal, &second->lVal, &millisecond->lVal);
+  });
+}
+
+HRESULT CreateDateTimeConverter(IUnknown* outer, REFIID riid, void** object) {
+  return marvek::com::CreateComObject<DateTimeConverter>(outer, riid, object);
+}
+
 // ---- GPSDateTimeConverter ----------------------------------------------------------------------
 
 void* GPSDateTimeConverter::InterfaceFor(REFIID iid) {

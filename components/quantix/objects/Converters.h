@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "components/quantix/engine/AngleKinds.h"
+#include "components/quantix/engine/DateTimeEngine.h"
 #include "components/quantix/engine/GpsEnumEngines.h"
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
@@ -209,6 +210,41 @@ class LongitudeConverter : public AngleMembers<LongitudeEngine, ILongitudeConver
   QUANTIX_HEMISPHERE_PROPERTY(IsWestLongitude, AssumeNegativeHemisphere, VARIANT_BOOL)
 };
 
+class DateTimeConverter : public ConverterMembers<DateTimeEngine, IDateTimeConverter2, IDoubleConverter> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  QUANTIX_FORWARD_PROPERTY(AbbrevDayNames, BSTR)
+  QUANTIX_FORWARD_PROPERTY(FullDayNames, BSTR)
+  QUANTIX_FORWARD_PROPERTY(AbbrevMonthNames, BSTR)
+  QUANTIX_FORWARD_PROPERTY(FullMonthNames, BSTR)
+  QUANTIX_FORWARD_PROPERTY(AMSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(PMSymbol, BSTR)
+  QUANTIX_FORWARD_PROPERTY(CustomMask, BSTR)
+  QUANTIX_FORWARD_PROPERTY(DateSeparator, BSTR)
+  QUANTIX_FORWARD_PROPERTY(TimeSeparator, BSTR)
+  QUANTIX_FORWARD_PROPERTY(DefaultDateTime, DATE)
+  QUANTIX_FORWARD_PROPERTY(TwoDigitYearMax, LONG)
+  QUANTIX_FORWARD_PROPERTY(Mask, LONG)
+  QUANTIX_FORWARD_GET(ShortDateMask, BSTR)
+  QUANTIX_FORWARD_GET(LongDateMask, BSTR)
+  QUANTIX_FORWARD_GET(TimeMask, BSTR)
+  QUANTIX_FORWARD_PROPERTY(ParseJulianDays, VARIANT_BOOL)
+  QUANTIX_FORWARD_PROPERTY(OutputJulianDays, VARIANT_BOOL)
+  HRESULT ConvertFromDate(DATE date, LONG* dayOfWeek, LONG* year, LONG* month, LONG* dayOfMonth, LONG* hour,
+                          LONG* minute, LONG* second, LONG* millisecond) override;
+  HRESULT ConvertToDate(LONG year, LONG month, LONG dayOfMonth, LONG hour, LONG minute, LONG second, LONG millisecond,
+                        DATE* date) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(IDateTimeConverter** ppi) override;
+  virtual DateTimeConverter* GetThis() { return this; }
+  // Parses into a VARIANT of type DATE.
+  HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) override;
+  // The eight fields of ConvertFromDate as VARIANTs of type 4-byte integer.
+  virtual HRESULT ConvertFromDateToVariants(DATE date, VARIANT* dayOfWeek, VARIANT* year, VARIANT* month,
+                                            VARIANT* dayOfMonth, VARIANT* hour, VARIANT* minute, VARIANT* second,
+                                            VARIANT* millisecond);
+};
+
 // GPS time: its own members alone, no text.
 class GPSDateTimeConverter : public IGPSDateTimeConverter, public ConverterObject<GpsDateTimeEngine> {
  public:
@@ -250,6 +286,7 @@ HRESULT CreateLatitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAreaConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateGPSDateTimeConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateDateTimeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateEnumConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

@@ -609,6 +609,59 @@ class IAreaConverter : public IUnknown {
   virtual HRESULT put_ParseScientific(VARIANT_BOOL value) = 0;
 };
 
+class IDateTimeConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975C3-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT get_AbbrevDayNames(BSTR* value) = 0;
+  virtual HRESULT put_AbbrevDayNames(BSTR value) = 0;
+  virtual HRESULT get_FullDayNames(BSTR* value) = 0;
+  virtual HRESULT put_FullDayNames(BSTR value) = 0;
+  virtual HRESULT get_AbbrevMonthNames(BSTR* value) = 0;
+  virtual HRESULT put_AbbrevMonthNames(BSTR value) = 0;
+  virtual HRESULT get_FullMonthNames(BSTR* value) = 0;
+  virtual HRESULT put_FullMonthNames(BSTR value) = 0;
+  virtual HRESULT get_AMSymbol(BSTR* value) = 0;
+  virtual HRESULT put_AMSymbol(BSTR value) = 0;
+  virtual HRESULT get_PMSymbol(BSTR* value) = 0;
+  virtual HRESULT put_PMSymbol(BSTR value) = 0;
+  virtual HRESULT get_CustomMask(BSTR* value) = 0;
+  virtual HRESULT put_CustomMask(BSTR value) = 0;
+  virtual HRESULT get_DateSeparator(BSTR* value) = 0;
+  virtual HRESULT put_DateSeparator(BSTR value) = 0;
+  virtual HRESULT get_TimeSeparator(BSTR* value) = 0;
+  virtual HRESULT put_TimeSeparator(BSTR value) = 0;
+  virtual HRESULT get_DefaultDateTime(DATE* value) = 0;
+  virtual HRESULT put_DefaultDateTime(DATE value) = 0;
+  virtual HRESULT get_TwoDigitYearMax(LONG* value) = 0;
+  virtual HRESULT put_TwoDigitYearMax(LONG value) = 0;
+  virtual HRESULT get_Mask(LONG* value) = 0;
+  virtual HRESULT put_Mask(LONG value) = 0;
+  virtual HRESULT get_ShortDateMask(BSTR* value) = 0;
+  virtual HRESULT get_LongDateMask(BSTR* value) = 0;
+  virtual HRESULT get_TimeMask(BSTR* value) = 0;
+  virtual HRESULT Parse(BSTR Text, DATE* Date, VARIANT_BOOL* Success) = 0;
+  virtual HRESULT Format(DATE Date, BSTR* Text) = 0;
+  virtual HRESULT ConvertFromDate(DATE Date, LONG* DayOfWeek, LONG* Year, LONG* Month, LONG* DayOfMonth, LONG* Hour,
+                                  LONG* Minute, LONG* Second, LONG* MilliSecond) = 0;
+  virtual HRESULT ConvertToDate(LONG Year, LONG Month, LONG DayOfMonth, LONG Hour, LONG Minute, LONG Second,
+                                LONG MilliSecond, DATE* Date) = 0;
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  virtual HRESULT Clone(IDateTimeConverter** ppi) = 0;
+};
+
+class IDateTimeConverter2 : public IDateTimeConverter {
+ public:
+  static constexpr IID iid = MakeGuid("8162F8C1-1EF0-11D4-88A7-00104B1571AA");
+  virtual HRESULT get_ParseJulianDays(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_ParseJulianDays(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_OutputJulianDays(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_OutputJulianDays(VARIANT_BOOL value) = 0;
+};
+
+inline constexpr CLSID CLSID_DateTimeConverter = MakeGuid("8E8975C2-F6C3-11D2-8811-00104B1571AA");
+
 class IGPSDateTimeConverter : public IUnknown {
  public:
   static constexpr IID iid = MakeGuid("8E8975CA-F6C3-11D2-8811-00104B1571AA");

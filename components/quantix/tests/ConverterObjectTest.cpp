@@ -273,6 +273,8 @@ TEST(Catalogue, InterfacesAndMembers) {
       {u"ILatitudeConverter", ILatitudeConverter::iid, 60},
       {u"ILongitudeConverter", ILongitudeConverter::iid, 60},
       {u"IAreaConverter", IAreaConverter::iid, 48},
+      {u"IDateTimeConverter", IDateTimeConverter::iid, 35},
+      {u"IDateTimeConverter2", IDateTimeConverter2::iid, 4},
       {u"IGPSDateTimeConverter", IGPSDateTimeConverter::iid, 5},
       {u"IEnumConverter", IEnumConverter::iid, 10},
       {u"IIntegerConverter", IIntegerConverter::iid, 24},
