@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/coordsys/dialogs/VerifyPointPosDlg.h"
+#include "app/coordsys/engine/HdwProjection.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Units.h"
@@ -11,6 +13,7 @@
 #include "app/gnss/ReceiverSession.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
@@ -23,6 +26,10 @@ constexpr int kConnectReceiverText = 5211;
 constexpr int kConnectTotalStationText = 6070;
 constexpr int kNoReceiverText = 5184;
 constexpr int kTargetLostText = 5808;
+constexpr int kNoSystemText = 5768;
+constexpr int kNoSystemTitle = 5769;
+constexpr int kPointCheckText = 5770;
+constexpr int kPointCheckTitle = 5771;
 constexpr unsigned kGpsNotReadyMessage = 0x800F;
 constexpr int kTsKind = 1;
 
@@ -90,6 +97,15 @@ bool CheckGpsReadyToMeasure() {
     return false;
   }
   return true;
+}
+
+void CheckGpsPointPosition() {
+  CHdwProjection* projection = GetSiteProjection();
+  if (projection == nullptr || !projection->IsDefined()) {
+    ShowMessageByIds(kNoSystemText, kNoSystemTitle, MB_OK);
+    return;
+  }
+  if (ShowMessageByIds(kPointCheckText, kPointCheckTitle, MB_OKCANCEL) == IDOK) ShowVerifyPointPosDlg();
 }
 
 bool IsMeasureMethodSupported(int method, bool stakeout) {

@@ -31,6 +31,10 @@ CLocation LastMeasuredGridPosition();
 // younger than 10 s the main window is sent 0x800F (which shows 5387) and the answer is false.
 bool CheckGpsReadyToMeasure();
 
+// The check of a known point's position: with the site's coordinate system, question 5770 (title
+// 5771) and on OK the coordinate systems' point check; without one message 5768 (title 5769).
+void CheckGpsPointPosition();
+
 // Whether a measuring method can be used (stake out: `stakeout`): GNSS methods 0 to 3 always;
 // with a total station 4 needs servo and capability 6 or the newer platform, 5 servo, 6 and 7
 // always, 8 reflectorless, 9 reflectorless outside stakeout; without one every method but 9 in

@@ -155,6 +155,13 @@ TEST_F(AcquisitionTest, TheReceiverIsReadyOnlyWithAFreshFix) {
   EXPECT_THAT(document.posted, ::testing::ElementsAre(0x800Fu));
 }
 
+TEST_F(AcquisitionTest, APointCheckWithoutACoordinateSystemSaysSo) {
+  driver.AnswerMessageBoxes({IDOK});
+  marvek::gnss::CheckGpsPointPosition();  // the recording document has no projection
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(5768));
+}
+
 TEST_F(AcquisitionTest, MeasuringMethodsFollowTheInstrumentsCapabilities) {
   struct Instrument {
     const char* name;
