@@ -140,6 +140,7 @@ const std::vector<ClassEntry>& ClassTable() {
       {CLSID_EnumConverter, u"Enum", &CreateEnumConverter},
       {CLSID_AreaConverter, u"Area", &CreateAreaConverter},
       {CLSID_SpeedConverter, u"Speed", &CreateSpeedConverter},
+      {CLSID_DurationConverter, u"Duration", &CreateDurationConverter},
   };
   return table;
 }

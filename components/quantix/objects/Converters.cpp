@@ -325,6 +325,79 @@ HRESULT CreateDateTimeConverter(IUnknown* outer, REFIID riid, void** object) {
   return marvek::com::CreateComObject<DateTimeConverter>(outer, riid, object);
 }
 
+// ---- DurationConverter -------------------------------------------------------------------------
+
+void* DurationConverter::InterfaceFor(REFIID iid) {
+  if (iid == IDurationConverter::iid) return static_cast<IDurationConverter*>(this);
+  if (iid == IDoubleConverter::iid) return static_cast<IDoubleConverter*>(this);
+  return nullptr;
+}
+
+HRESULT DurationConverter::ConvertFromDuration(DATE duration, LONG* weeks, LONG* days, LONG* hours, LONG* minutes,
+                                               LONG* seconds, LONG* milliseconds) {
+  return Locked([&](auto& e) { return e.ConvertFromDuration(duration, weeks, days, hours, minutes, seconds, milliseconds); });
+}
+
+HRESULT DurationConverter::ConvertToDuration(LONG weeks, LONG days, LONG hours, LONG minutes, LONG seconds,
+                                             LONG milliseconds, DATE* duration) {
+  return Locked([&](auto& e) { return e.ConvertToDuration(weeks, days, hours, minutes, seconds, milliseconds, duration); });
+}
+
+HRESULT DurationConverter::LoadRegionalSettings(LONG localeId) {
+  return Locked([&](auto& e) {
+    const LCID locale = static_cast<LCID>(localeId);
+    HRESULT hr = e.LoadRegionalSettings(locale);
+    if (FAILED(hr)) return hr;
+    BSTR lines = nullptr;
+    hr = LoadLocalizedString(114, locale, &lines);
+    if (FAILED(hr)) return hr == kLanguageNotFound ? kRegionalSymbolsMissing : hr;
+    // The unit letters, each followed by its line of the list in quotes.
+    std::u16string mask;
+    const std::u16string list(lines, SysStringLen(lines));
+    SysFreeString(lines);
+    std::size_t at = 0;
+    for (char16_t letter : {u'w', u'd', u'h', u'm', u's', u'n'}) {
+      const std::size_t end = std::min(list.find(u'\n', at), list.size());
+      std::u16string text = list.substr(at, end - at);
+      mask += letter;
+      mask += u'\'';
+      for (char16_t c : text) {
+        if (c == u'\'') mask += u'\'';
+        mask += c;
+      }
+      mask += u'\'';
+      at = end < list.size() ? end + 1 : end;
+    }
+    return e.put_CustomMask(mask.c_str());
+  });
+}
+
+HRESULT DurationConverter::Clone(IDurationConverter** ppi) { return CloneOf<DurationConverter>(*this, ppi); }
+
+HRESULT DurationConverter::ConvertFromDurationToVariants(DATE duration, VARIANT* weeks, VARIANT* days, VARIANT* hours,
+                                                         VARIANT* minutes, VARIANT* seconds, VARIANT* milliseconds) {
+  return Locked([&](auto& e) {
+    for (VARIANT* v : {weeks, days, hours, minutes, seconds, milliseconds}) {
+      VariantInit(v);
+      v->vt = VT_I4;
+    }
+    return e.ConvertFromDuration(duration, &weeks->lVal, &days->lVal, &hours->lVal, &minutes->lVal, &seconds->lVal,
+                                 &milliseconds->lVal);
+  });
+}
+
+HRESULT DurationConverter::ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) {
+  return Locked([&](auto& e) {
+    VariantInit(value);
+    value->vt = VT_DATE;
+    return e.Parse(text, &value->date, success);
+  });
+}
+
+HRESULT CreateDurationConverter(IUnknown* outer, REFIID riid, void** object) {
+  return marvek::com::CreateComObject<DurationConverter>(outer, riid, object);
+}
+
 // ---- GPSDateTimeConverter ----------------------------------------------------------------------
 
 void* GPSDateTimeConverter::InterfaceFor(REFIID iid) {

@@ -9,6 +9,7 @@
 
 #include "components/quantix/engine/AngleKinds.h"
 #include "components/quantix/engine/DateTimeEngine.h"
+#include "components/quantix/engine/DurationEngine.h"
 #include "components/quantix/engine/GpsEnumEngines.h"
 #include "components/quantix/engine/IntegerEngine.h"
 #include "components/quantix/engine/LengthEngine.h"
@@ -245,6 +246,25 @@ class DateTimeConverter : public ConverterMembers<DateTimeEngine, IDateTimeConve
                                             VARIANT* millisecond);
 };
 
+class DurationConverter : public ConverterMembers<DurationEngine, IDurationConverter, IDoubleConverter> {
+ public:
+  void* InterfaceFor(REFIID iid);
+  QUANTIX_FORWARD_PROPERTY(CustomMask, BSTR)
+  QUANTIX_FORWARD_PROPERTY(TrimZeroFields, VARIANT_BOOL)
+  HRESULT ConvertFromDuration(DATE duration, LONG* weeks, LONG* days, LONG* hours, LONG* minutes, LONG* seconds,
+                              LONG* milliseconds) override;
+  HRESULT ConvertToDuration(LONG weeks, LONG days, LONG hours, LONG minutes, LONG seconds, LONG milliseconds,
+                            DATE* duration) override;
+  HRESULT LoadRegionalSettings(LONG localeId) override;
+  HRESULT Clone(IDurationConverter** ppi) override;
+  virtual DurationConverter* GetThis() { return this; }
+  // The six fields of ConvertFromDuration as VARIANTs of type 4-byte integer.
+  virtual HRESULT ConvertFromDurationToVariants(DATE duration, VARIANT* weeks, VARIANT* days, VARIANT* hours,
+                                                VARIANT* minutes, VARIANT* seconds, VARIANT* milliseconds);
+  // Parses into a VARIANT of type DATE.
+  HRESULT ParseToVariant(BSTR text, VARIANT* value, VARIANT_BOOL* success) override;
+};
+
 // GPS time: its own members alone, no text.
 class GPSDateTimeConverter : public IGPSDateTimeConverter, public ConverterObject<GpsDateTimeEngine> {
  public:
@@ -287,6 +307,7 @@ HRESULT CreateLongitudeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateAreaConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateGPSDateTimeConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateDateTimeConverter(IUnknown* outer, REFIID riid, void** object);
+HRESULT CreateDurationConverter(IUnknown* outer, REFIID riid, void** object);
 HRESULT CreateEnumConverter(IUnknown* outer, REFIID riid, void** object);
 
 }  // namespace quantix

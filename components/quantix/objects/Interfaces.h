@@ -662,6 +662,41 @@ class IDateTimeConverter2 : public IDateTimeConverter {
 
 inline constexpr CLSID CLSID_DateTimeConverter = MakeGuid("8E8975C2-F6C3-11D2-8811-00104B1571AA");
 
+class IDurationConverter : public IUnknown {
+ public:
+  static constexpr IID iid = MakeGuid("8E8975C5-F6C3-11D2-8811-00104B1571AA");
+  virtual HRESULT Format(DATE Duration, BSTR* Text) = 0;
+  virtual HRESULT Parse(BSTR Text, DATE* Duration, VARIANT_BOOL* Success) = 0;
+  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
+  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
+  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
+  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
+  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
+  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
+  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
+  virtual HRESULT put_TrailingZeros(LONG value) = 0;
+  virtual HRESULT get_GroupingSize(LONG* value) = 0;
+  virtual HRESULT put_GroupingSize(LONG value) = 0;
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_CustomMask(BSTR* value) = 0;
+  virtual HRESULT put_CustomMask(BSTR value) = 0;
+  virtual HRESULT ConvertFromDuration(DATE Duration, LONG* Weeks, LONG* Days, LONG* Hours, LONG* Minutes,
+                                      LONG* Seconds, LONG* MilliSeconds) = 0;
+  virtual HRESULT ConvertToDuration(LONG Weeks, LONG Days, LONG Hours, LONG Minutes, LONG Seconds, LONG MilliSeconds,
+                                    DATE* Duration) = 0;
+  virtual HRESULT Clone(IDurationConverter** ppi) = 0;
+  virtual HRESULT get_TrimZeroFields(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_TrimZeroFields(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
+  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
+  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
+  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
+};
+
+inline constexpr CLSID CLSID_DurationConverter = MakeGuid("8E8975C4-F6C3-11D2-8811-00104B1571AA");
+
 class IGPSDateTimeConverter : public IUnknown {
  public:
   static constexpr IID iid = MakeGuid("8E8975CA-F6C3-11D2-8811-00104B1571AA");

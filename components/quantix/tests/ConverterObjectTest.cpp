@@ -275,6 +275,7 @@ TEST(Catalogue, InterfacesAndMembers) {
       {u"IAreaConverter", IAreaConverter::iid, 48},
       {u"IDateTimeConverter", IDateTimeConverter::iid, 35},
       {u"IDateTimeConverter2", IDateTimeConverter2::iid, 4},
+      {u"IDurationConverter", IDurationConverter::iid, 26},
       {u"IGPSDateTimeConverter", IGPSDateTimeConverter::iid, 5},
       {u"IEnumConverter", IEnumConverter::iid, 10},
       {u"IIntegerConverter", IIntegerConverter::iid, 24},

@@ -100,6 +100,7 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
       {"Area", "{8E8975BD-F6C3-11d2-8811-00104B1571AA}"},
       {"GPSDateTime", "{8E8975C9-F6C3-11d2-8811-00104B1571AA}"},
       {"DateTime", "{8E8975C2-F6C3-11d2-8811-00104B1571AA}"},
+      {"Duration", "{8E8975C4-F6C3-11d2-8811-00104B1571AA}"},
       {"Enum", "{8E8975C6-F6C3-11d2-8811-00104B1571AA}"},
       {"Integer", "{8E8975CB-F6C3-11d2-8811-00104B1571AA}"},
   };
@@ -177,6 +178,7 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
       {u"Corvane.Core.Converter.Area", IAreaConverter::iid},
       {u"Corvane.Core.Converter.GPSDateTime", IGPSDateTimeConverter::iid},
       {u"Corvane.Core.Converter.DateTime", IDateTimeConverter2::iid},
+      {u"Corvane.Core.Converter.Duration", IDurationConverter::iid},
       {u"Corvane.Core.Converter.Enum.1", IEnumConverter::iid},
   };
   for (const Case& c : cases) {
