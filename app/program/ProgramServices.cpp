@@ -16,6 +16,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/PrecisionDlg.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeDialogServices.h"
@@ -149,6 +150,11 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
     // The measuring entry the measure mode keeps between functions.
     case Op::ClearLastMeasureEntry: gnss::ClearLastMeasureEntry(); return 1;
+    // The GNSS precision criteria.
+    case Op::GpsPrecisionSettings: {
+      CFSGPSPrecisionDlg dialog(parent);
+      return dialog.DoModal() == IDOK ? 1 : 0;
+    }
     // The global map's redraw, its zoom to everything it shows and its axis directions.
     case Op::RedrawMap: ::RedrawMap(); return 1;
     case Op::ZoomToExtents:

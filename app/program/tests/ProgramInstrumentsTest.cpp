@@ -28,6 +28,8 @@
 #include "app/ui/AppNotify.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/LanguageTexts.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
 
 namespace {
 
@@ -218,6 +220,19 @@ TEST_F(ProgramInstrumentsTest, TheSiteDialogsPointCheckIsTheCoordinateSystemsWhi
   marvek::SiteDialogServicesInUse().ShowVerifyPointPosDlg();  // no position service: told so
   ASSERT_EQ(app.messages().size(), 1u);
   EXPECT_FALSE(app.messages()[0].text.IsEmpty());
+}
+
+using ProgramGnssMenusTest = marvek::testing::DialogTest;
+
+TEST_F(ProgramGnssMenusTest, TheSettingsMenusPrecisionItemOpensThePrecisionDialog) {
+  ProgramAssembly assembly;
+  bool shown = false;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    shown = d.Control(2811) != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::GpsPrecisionSettings, nullptr), 0);
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
