@@ -1,6 +1,6 @@
 // main() of every test program: one private temporary folder per process, used as HOME,
-// TMPDIR and the XDG folders, so that test cases run in parallel without touching each other
-// or the user's own files.
+// TMPDIR and the XDG folders, so that test programs run in parallel without touching each other
+// or the user's own files. The cases of one program share it: each removes what it leaves there.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

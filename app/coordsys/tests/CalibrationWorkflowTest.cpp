@@ -389,6 +389,7 @@ class CalibrationWorkflowTest : public marvek::testing::DialogTest {
     EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / name));
   }
 
+  ScopedProgramDatabase programDatabase;  // the runs point the program's database at the site's GeoData
   fs::path root, folder, siteFile;
   marvek::testing::DataRootServices services;
   marvek::testing::FakeMapHooks hooks;

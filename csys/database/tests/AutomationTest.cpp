@@ -747,6 +747,17 @@ class EditorDocument : public CKARTDBDocAutomation {
   }
 };
 
+// The editor as a case finds it: nothing open, nothing answered, no failure.
+void ResetEditor() {
+  EditorProgram& e = Editor();
+  std::lock_guard hold(e.lock);
+  e.editing.reset();
+  e.editingAlone = false;
+  e.answers.clear();
+  e.callers.clear();
+  e.failure = S_OK;
+}
+
 // The user closes the file: the editor's process lets the mutex go and ends.
 void CloseEditedFile() {
   EditorProgram& e = Editor();
@@ -806,6 +817,7 @@ class EditTest : public AutomationTest {
   }
   ~EditTest() override {
     CloseEditedFile();
+    ResetEditor();  // the editor program is global: its answers must not reach the next case
     CloseHandle(mutex);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Corvane.KARTDBEditor");
     marvek::com::UnregisterLinkedClass(kEditorClsid);

@@ -7,6 +7,7 @@
 
 #include "platform/com/Automation.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -178,8 +179,14 @@ TEST(VariantTest, ChangeTypeToTextAndTruth) {
 }
 
 TEST(VariantTest, ConversionsIgnoreTheProcessLocale) {
+  // The process locale and the locale folder come back however the test ends.
+  struct RestoredLocale {
+    std::string saved;
+    ~RestoredLocale() { std::setlocale(LC_ALL, saved.c_str()); }
+  };
   const char* old = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = old ? old : "C";
+  const RestoredLocale restored{old ? old : "C"};
+  const marvek::testing::ScopedEnv locales("LOCPATH", std::getenv("LOCPATH"));
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
     // Not installed: compile the German locale (decimal comma) into this test's folder.
     const auto folder = marvek::testing::MakeTempSubdir("locales");
@@ -196,7 +203,6 @@ TEST(VariantTest, ConversionsIgnoreTheProcessLocale) {
   Variant back;
   EXPECT_EQ(VariantChangeType(&back, &text, 0, VT_R8), S_OK);
   EXPECT_EQ(back.dblVal, 1234.5);
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(VariantTest, NullObjectsAndReferencesConvertAsTheyShould) {

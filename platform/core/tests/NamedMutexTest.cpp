@@ -18,10 +18,14 @@ class OtherProcess : public marvek::testing::ChildProcess {
       : ChildProcess(MARVEK_TEST_MUTEX_HELPER, {"Marvek Edit 1f2e", command}) {}
 };
 
-// What a zero wait of another process gives now.
+// What a zero wait of another process gives now. The helper is let end by itself: killed on its
+// way out, its leak checker's tracer (which shares its files) could outlive it for a moment and
+// keep its locks, so that the next case would still find the name in use.
 std::string OtherZeroWait() {
   OtherProcess other("wait0");
-  return other.ReadLine();
+  std::string line = other.ReadLine();
+  other.Finish();
+  return line;
 }
 
 TEST(NamedMutexTest, ANameExistsWhileSomeProcessHoldsAHandle) {
@@ -72,6 +76,7 @@ TEST(NamedMutexTest, AHolderElsewhereTimesWaitsOut) {
   EXPECT_EQ(holder.ReadLine(), "released");
   EXPECT_TRUE(ReleaseMutex(mutex));
   CloseHandle(mutex);
+  EXPECT_EQ(holder.Finish(), 0);  // ended by itself, not killed on its way out (see OtherZeroWait)
 }
 
 TEST(NamedMutexTest, TheNextWaiterAfterADeadHolderGetsItAbandoned) {

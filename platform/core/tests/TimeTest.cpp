@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "platform/testing/ScopedEnv.h"
 
 namespace marvek {
 namespace {
@@ -327,6 +328,7 @@ TEST_F(ProcessTimeTest, EnvironmentZoneFromRuleStringOrZoneFile) {
       {":No/Such/Zone", 0},             // unreadable zone file: UTC
       {"Definitely not a rule", 0},
   };
+  const testing::ScopedEnv restored("TZ", nullptr);  // every change below is undone at the end
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz);
     setenv("TZ", c.tz, 1);
@@ -345,7 +347,6 @@ TEST_F(ProcessTimeTest, EnvironmentZoneFromRuleStringOrZoneFile) {
   }
   setenv("TZ", (":" + path).c_str(), 1);
   EXPECT_EQ(ProcessTimeZone().BiasMinutesAt(clock.UtcNow()), -120);
-  unsetenv("TZ");
 }
 
 TEST(TimeZone, SystemZoneFileWhenInstalled) {

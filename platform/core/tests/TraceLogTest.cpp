@@ -17,7 +17,10 @@ namespace {
 class TraceLogTest : public ::testing::Test {
  protected:
   void SetUp() override { SetProcessTimeZone(TimeZone::FromPosix("CET-1CEST,M3.5.0,M10.5.0/3")); }
-  void TearDown() override { SetProcessTimeZone(std::nullopt); }
+  void TearDown() override {
+    SetProcessTimeZone(std::nullopt);
+    std::filesystem::remove(path);  // a log left behind would be continued by the next case
+  }
 
   std::string path = (testing::TempDir() / "trace.log").string();
   // 2025-07-01 10:30:00.250 UTC, 12:30 in CEST.

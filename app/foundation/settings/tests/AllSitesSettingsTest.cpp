@@ -69,6 +69,7 @@ struct AllSites : ::testing::Test {
   void TearDown() override {
     CloseAllSitesFile();
     marvek::settings::SetSettingsHooks(nullptr);
+    fs::remove(path);  // the next case finds a fresh installation
   }
   bool Load(const std::string& content) {
     WriteFile(path, content);

@@ -361,6 +361,7 @@ TEST_F(CoverageMapTest, ThePlanBackgroundLiesOverTheCoverage) {
   ASSERT_TRUE(bitmap.CreateCompatibleBitmap(desktop, kWidth, kHeight));
   screen.SelectObject(&bitmap);
   const POINT p = map.GetViewConverter(kPlanView).WorldToScreen(5.5, 5.5);
+  gSite.Display.DrawSurfaceData = false;  // the point's own mark would cover the pixel
   gSite.Display.DrawCoverage = true;
   map.DrawPlanBackground(&screen);
   EXPECT_EQ(screen.GetPixel(p.x, p.y), PixelAt(5.5, 5.5));

@@ -47,7 +47,7 @@ using marvek::testing::AxisSetting;
 
 class GlobalMapTest : public marvek::testing::UiTest {
  protected:
-  GlobalMapTest() {
+  GlobalMapTest() : savedDisplay(gSite.Display) {
     gSite.Display.DrawControlPts = gSite.Display.DrawStakeoutPts = true;
     gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = true;
     map.SetPointSource([this](std::uint32_t, std::vector<CPointRecord*>& out) {
@@ -72,6 +72,9 @@ class GlobalMapTest : public marvek::testing::UiTest {
     return points.back().get();
   }
 
+  ~GlobalMapTest() override { gSite.Display = savedDisplay; }
+
+  const decltype(gSite.Display) savedDisplay;
   marvek::testing::ScopedLanguageFile texts;
   CFSMap map;
   std::vector<std::unique_ptr<CPointRecord>> points;
@@ -623,6 +626,7 @@ TEST_F(GlobalMapTest, DocumentServicesAndHooksReachTheProgramsMap) {
   FakeControl plan(kPlanView, &dialog);
   global.RegisterMapCtrl(&plan);
   global.SetViewSize(100, 100, kPlanView);
+  global.SetBarsRect(RECT{});  // no tool bars beside the view, whatever a map dialog left there
   CMapDocumentServices services;
   services.ZoomMapToSite();
   EXPECT_DOUBLE_EQ(global.GetViewConverter(kPlanView).GetWindowMaxX(), 12.5);

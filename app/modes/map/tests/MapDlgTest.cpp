@@ -100,7 +100,10 @@ class MapDlgTest : public marvek::testing::DialogTest {
       map.GetViewConverter(type).SetMirrorY(false);
     }
   }
-  ~MapDlgTest() override { GetMapControlGlobals() = MapControlGlobals(); }
+  ~MapDlgTest() override {
+    GetMapControlGlobals() = MapControlGlobals();
+    GetGlobalMap().SetBarsRect(RECT{});  // the dialog's tool bars are gone
+  }
 
   // Runs the dialog with the steps, then ends it.
   void Run(TestMapDlg& dialog, std::vector<DialogDriver::Step> steps) {

@@ -48,10 +48,11 @@ class DataRootTest : public marvek::testing::DialogTest {
     return RunDialog(dialog);
   }
 
+  ScopedDataRoot dataRoot;
   RecordingShellHooks hooks;
   ScopedShellHooks m_installedHooks{hooks};
   CFSApp app;
-  const std::filesystem::path temp = marvek::testing::TempDir();
+  const std::filesystem::path temp = marvek::testing::MakeTempSubdir("data-root");
 };
 
 TEST_F(DataRootTest, TypedPathAlwaysEndsInTheDataFolder) {

@@ -75,6 +75,7 @@ class MainFrameTest : public marvek::testing::UiTest {
   static CString Text(unsigned id) { return LoadResString(id); }
 
   marvek::testing::ScopedLanguageFile texts;
+  ScopedDataRoot dataRoot;
   ReenteringServices services;
   ScopedAppServices m_installedServices{services};
   RecordingShellHooks hooks;

@@ -8,12 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/util/AppBasics.h"
+#include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/ShellHooks.h"
 #include "common/values/NullValue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/system/Power.h"
 
 namespace marvek::shell::testing {
+
+// Puts the profile's data root and the copy published to other threads back as they were: the
+// cases of a test program share its profile.
+class ScopedDataRoot {
+ public:
+  ScopedDataRoot() : m_profile(ReadProfileDataRoot()), m_published(PublishedDataRootFolder()) {}
+  ~ScopedDataRoot() {
+    WriteProfileDataRoot(m_profile);
+    PublishDataRootFolder(m_published);
+  }
+  ScopedDataRoot(const ScopedDataRoot&) = delete;
+  ScopedDataRoot& operator=(const ScopedDataRoot&) = delete;
+
+ private:
+  CString m_profile, m_published;
+};
 
 class RecordingDetector : public AutoDetector {
  public:

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/shell/services/tests/ShellTestDoubles.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
 
@@ -29,13 +30,16 @@ class DemoStartTest : public ::testing::Test {
   void SetUp() override {
     MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
   }
-  // The demo's data root under this test's own home (every test case runs with its own HOME).
+  // The demo program shares the test's HOME: its data root and its entry in the profile go.
+  void TearDown() override { fs::remove_all(DemoRoot()); }
+  // The demo's data root under the test program's own home.
   static fs::path DemoRoot() { return fs::path(std::getenv("HOME")) / ".local/share/marvek/Demo Data"; }
   static std::string Start() {
     return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME " +
            Quote(marvek::testing::SourceDir() / "scripts/demo-start") +
            " " + Quote(fs::path(MARVEK_PROGRAM).parent_path());
   }
+  marvek::shell::testing::ScopedDataRoot dataRoot;
 };
 
 TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) {

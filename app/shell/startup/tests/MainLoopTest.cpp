@@ -16,6 +16,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/shell/services/tests/ShellTestDoubles.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
@@ -188,7 +189,8 @@ class MainLoopTest : public marvek::testing::DialogTest {
     return texts;
   }
 
-  const fs::path temp = marvek::testing::TempDir();
+  marvek::shell::testing::ScopedDataRoot dataRoot;
+  const fs::path temp = marvek::testing::MakeTempSubdir("main-loop");
   fs::path root;
   Calls calls;
   RecordingHooks hooks{calls};

@@ -18,6 +18,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/AppBackends.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/shell/services/tests/ShellTestDoubles.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/startup/Splash.h"
 #include "app/shell/startup/StartupLog.h"
@@ -91,7 +92,8 @@ class StartupTest : public marvek::testing::DialogTest {
   }
   static std::string Text(unsigned id) { return LoadResString(id).ToUtf8(); }
 
-  const fs::path temp = marvek::testing::TempDir();
+  marvek::shell::testing::ScopedDataRoot dataRoot;
+  const fs::path temp = marvek::testing::MakeTempSubdir("startup");
   TestStartupServices services;
   StartupOptions options;
 };

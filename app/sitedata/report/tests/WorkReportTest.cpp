@@ -79,6 +79,8 @@ class WorkReport : public ::testing::Test {
   void SetUp() override {
     marvek::sitedata::SetWorkReportHooks(&document);
     marvek::SetUserLocale(marvek::LocaleInfo{});
+    savedSite = gSite;
+    savedAllSites = gAllSites;
     ResetSiteSettings();
     ResetAllSitesSettings();
     gSite.Display.CoordsAreNorthEast = true;
@@ -89,6 +91,8 @@ class WorkReport : public ::testing::Test {
   void TearDown() override {
     marvek::sitedata::SetWorkReportHooks(nullptr);
     marvek::ResetUserLocale();
+    gSite = savedSite;
+    gAllSites = savedAllSites;
   }
   std::string Report() const { return ReadFile(output / "WO1-Report.txt"); }
   // The date and time lines as the test clock gives them.
@@ -113,6 +117,8 @@ class WorkReport : public ::testing::Test {
   Document document;
   fs::path output;
   marvek::testing::ScopedLanguageFile texts;
+  SiteSettings savedSite;
+  AllSitesSettings savedAllSites;
 };
 
 TEST_F(WorkReport, GoldenReport) {

@@ -276,6 +276,9 @@ TEST_F(Adjustments, SiteTransformationHeightsAndPool) {
   EXPECT_EQ(release_site_transformation(3), 0);
   EXPECT_EQ(release_site_transformation(3), -2605);
   EXPECT_EQ(read_site_transformation(system_, block.data(), 111), geocode::kBlockEnd);
+  // The slots taken here belong to no system, so closing the systems would not free them.
+  for (int16_t i = 0; i < 10; ++i)
+    if (i != slot && i != 3) EXPECT_EQ(release_site_transformation(i), 0);
 }
 
 TEST_F(Adjustments, PoolsOfFive) {
@@ -289,6 +292,11 @@ TEST_F(Adjustments, PoolsOfFive) {
   EXPECT_EQ(read_vertical_adjustment(system_, block.data(), 40), -2501);
   EXPECT_EQ(release_vertical_adjustment(-1), -2502);
   EXPECT_EQ(GeodeticLibGetHorizontalScale(7), 0.0);
+  // The slots belong to no system, so closing the systems would not free them.
+  for (int i = 0; i < 5; ++i) {
+    if (i != 1) EXPECT_EQ(release_horizontal_adjustment(i), 0);
+    EXPECT_EQ(release_vertical_adjustment(i), 0);
+  }
 }
 
 }  // namespace

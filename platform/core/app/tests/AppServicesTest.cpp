@@ -161,6 +161,8 @@ TEST_F(AppServicesTest, MarkedUiThreadReplacesTheMainThread) {
   });
   worker.join();
   EXPECT_FALSE(OnUiThread());
+  MarkUiThread();  // the test's own thread is the user-interface thread again, as for every case
+  EXPECT_TRUE(OnUiThread());
 }
 
 TEST_F(AppServicesTest, LoadStatusNestsAndOnlyTheOutermostEndCloses) {

@@ -10,6 +10,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/RemovableMedia.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -199,9 +200,8 @@ TEST(Folders, ProgramAndUserFolders) {
   WriteFile(fs::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs",
             "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(DocumentsFolder(), HomeFolder() / "Dokumente");
-  setenv("MARVEK_CONFIG_DIR", (TempDir() / "own-config").c_str(), 1);
+  const marvek::testing::ScopedEnv own("MARVEK_CONFIG_DIR", (TempDir() / "own-config").c_str());
   EXPECT_EQ(UserConfigFolder(), TempDir() / "own-config");
-  unsetenv("MARVEK_CONFIG_DIR");
 }
 
 TEST(Folders, DiskSpaceAndExistence) {

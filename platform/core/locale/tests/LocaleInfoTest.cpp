@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Time.h"
+#include "platform/testing/ScopedEnv.h"
 
 namespace marvek {
 namespace {
@@ -112,16 +113,16 @@ TEST(LocaleInfo, FromTheCLibrary) {
   EXPECT_EQ(c->languageAbbreviation, u"ENU");
   EXPECT_EQ(LocaleInfoFromPosix("xx_NOWHERE.UTF-8"), std::nullopt);
   // A locale the system lacks keeps US forms but its own language.
-  setenv("LANG", "de_DE.UTF-8", 1);
-  unsetenv("LC_ALL");
-  unsetenv("LC_NUMERIC");
-  ResetUserLocale();
-  if (!LocaleInfoFromPosix("de_DE.UTF-8")) {
-    EXPECT_EQ(UserLocale().languageAbbreviation, u"DEU");
-    EXPECT_EQ(UserLocale().decimalSeparator, u".");
-  } else {
-    EXPECT_EQ(UserLocale().decimalSeparator, u",");
-    EXPECT_EQ(UserLocale().listSeparator, u";");
+  {
+    const testing::ScopedEnv lang("LANG", "de_DE.UTF-8"), all("LC_ALL", nullptr), numeric("LC_NUMERIC", nullptr);
+    ResetUserLocale();
+    if (!LocaleInfoFromPosix("de_DE.UTF-8")) {
+      EXPECT_EQ(UserLocale().languageAbbreviation, u"DEU");
+      EXPECT_EQ(UserLocale().decimalSeparator, u".");
+    } else {
+      EXPECT_EQ(UserLocale().decimalSeparator, u",");
+      EXPECT_EQ(UserLocale().listSeparator, u";");
+    }
   }
   ResetUserLocale();
 }

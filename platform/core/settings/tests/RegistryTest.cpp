@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/settings/SettingsStore.h"
+#include "platform/core/settings/tests/FreshSettingsStore.h"
 
 namespace {
 
 constexpr char16_t kRadioKey[] = u"SOFTWARE\\Corvane\\RadioLinkLayerSettings";
 
-TEST(Registry, RadioValuesOnlyWhereTheKeyExists) {
+class Registry : public marvek::testing::FreshSettingsStore {};
+
+TEST_F(Registry, RadioValuesOnlyWhereTheKeyExists) {
   HKEY key = nullptr;
   // Opened for writing, not created when missing.
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kRadioKey, 0, KEY_WRITE, &key), ERROR_FILE_NOT_FOUND);

@@ -10,6 +10,7 @@
 
 #include "platform/core/settings/Registry.h"
 #include "platform/core/settings/SettingsStore.h"
+#include "platform/core/settings/tests/FreshSettingsStore.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ HKEY Create(HKEY parent, const char16_t* path) {
 
 std::string Bytes(const void* data, std::size_t size) { return std::string(static_cast<const char*>(data), size); }
 
-TEST(RegistryTree, EveryValueTypeRoundTrips) {
+class RegistryTree : public marvek::testing::FreshSettingsStore {};
+
+TEST_F(RegistryTree, EveryValueTypeRoundTrips) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Corvane\\Share");
   const char16_t text[] = u"/geodata";
   const char16_t expand[] = u"%HOME%/geodata";
@@ -88,7 +91,7 @@ std::vector<std::u16string> SubkeysOf(HKEY key) {
   return names;
 }
 
-TEST(RegistryTree, EnumerationHasItsDocumentedOrder) {
+TEST_F(RegistryTree, EnumerationHasItsDocumentedOrder) {
   HKEY root = Create(HKEY_CURRENT_USER, u"Software\\Order");
   for (const char16_t* name : {u"zone", u"Datum", u"alpha", u"Beta"}) RegCloseKey(Create(root, name));
   RegCloseKey(Create(root, u"Datum\\Inner"));  // not a direct sub-key
@@ -124,7 +127,7 @@ TEST(RegistryTree, EnumerationHasItsDocumentedOrder) {
   RegCloseKey(root);
 }
 
-TEST(RegistryTree, DeletingKeysAndTrees) {
+TEST_F(RegistryTree, DeletingKeysAndTrees) {
   HKEY root = Create(HKEY_CURRENT_USER, u"Software\\Tree");
   RegCloseKey(Create(root, u"A\\B\\C"));
   RegCloseKey(Create(root, u"AB"));  // a sibling whose name begins like A
@@ -147,7 +150,7 @@ TEST(RegistryTree, DeletingKeysAndTrees) {
   RegCloseKey(root);
 }
 
-TEST(RegistryTree, TheClassesRootViewsTheUserFirstThenTheMachine) {
+TEST_F(RegistryTree, TheClassesRootViewsTheUserFirstThenTheMachine) {
   auto setDefault = [](HKEY parent, const char16_t* path, const char16_t* text) {
     HKEY key = Create(parent, path);
     RegSetValueExW(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
@@ -177,7 +180,7 @@ TEST(RegistryTree, TheClassesRootViewsTheUserFirstThenTheMachine) {
   EXPECT_EQ(read(u"CLSID\\{ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1}"), u"(none)");
 }
 
-TEST(RegistryTree, TwoWritingProcessesLeaveAWholeHive) {
+TEST_F(RegistryTree, TwoWritingProcessesLeaveAWholeHive) {
   HKEY root = Create(HKEY_CURRENT_USER, u"Software\\Race");
   RegCloseKey(root);
   constexpr int kValues = 60;

@@ -10,6 +10,8 @@
 
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/settings/tests/FreshSettingsStore.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -20,12 +22,14 @@ namespace fs = std::filesystem;
 constexpr char16_t kProgramKey[] = u"Software\\Corvane\\Marvek\\Folders";
 constexpr char16_t kRadioKey[] = u"SOFTWARE\\Corvane\\RadioLinkLayerSettings";
 
+class SettingsStore : public marvek::testing::FreshSettingsStore {};
+
 unsigned Mode(const fs::path& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
-TEST(SettingsStore, RoundTripOfEveryType) {
+TEST_F(SettingsStore, RoundTripOfEveryType) {
   auto key = SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, /*create=*/true);
   ASSERT_TRUE(key.has_value());
   const std::u16string tricky = u"C:\\Data\tRoot\nline two = ü 測 \U0001F600";
@@ -58,7 +62,7 @@ TEST(SettingsStore, RoundTripOfEveryType) {
   EXPECT_FALSE(SettingsKey::Open(SettingsHive::kLocalMachine, kProgramKey).has_value());
 }
 
-TEST(SettingsStore, OpenWithoutCreate) {
+TEST_F(SettingsStore, OpenWithoutCreate) {
   int error = 0;
   // The radio settings belong to another program: opened for writing only when present.
   EXPECT_FALSE(SettingsKey::Open(SettingsHive::kCurrentUser, kRadioKey, false, &error).has_value());
@@ -83,19 +87,18 @@ TEST(SettingsStore, OpenWithoutCreate) {
   EXPECT_EQ(error, EINVAL);
 }
 
-TEST(SettingsStore, FilesAreOwnerOnlyAndFollowTheConfigFolder) {
+TEST_F(SettingsStore, FilesAreOwnerOnlyAndFollowTheConfigFolder) {
   const fs::path own = testing::TempDir() / "own-config";
-  setenv("MARVEK_CONFIG_DIR", own.c_str(), 1);
+  const testing::ScopedEnv config("MARVEK_CONFIG_DIR", own.c_str());
   EXPECT_EQ(SettingsStoreFolder(), own / "settings");
   auto key = SettingsKey::Open(SettingsHive::kLocalMachine, u"Software\\Secret", true);
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->SetString(u"Password", u"not for others"));
   EXPECT_EQ(Mode(SettingsHiveFile(SettingsHive::kLocalMachine)), 0600u);
   EXPECT_EQ(Mode(SettingsStoreFolder()), 0700u);
-  unsetenv("MARVEK_CONFIG_DIR");
 }
 
-TEST(SettingsStore, FailedWriteKeepsTheStoredValues) {
+TEST_F(SettingsStore, FailedWriteKeepsTheStoredValues) {
   auto key = SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, true);
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->SetString(u"DataRoot", u"/data/old"));
@@ -112,7 +115,7 @@ TEST(SettingsStore, FailedWriteKeepsTheStoredValues) {
   EXPECT_EQ(key->GetString(u"DataRoot"), u"/data/old");
 }
 
-TEST(SettingsStore, FolderThatCannotBeMadeIsReported) {
+TEST_F(SettingsStore, FolderThatCannotBeMadeIsReported) {
   FaultInjectingFileOps faults;
   ScopedFileOps installed(faults);
   faults.FailNth(FileOps::Call::kMakeFolder, 1, EACCES, /*sticky=*/true);
@@ -133,7 +136,7 @@ TEST(SettingsStore, FolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(key->GetString(u"DataRoot"), std::nullopt);
 }
 
-TEST(SettingsStore, DamagedFileIsKeptAside) {
+TEST_F(SettingsStore, DamagedFileIsKeptAside) {
   const fs::path file = SettingsHiveFile(SettingsHive::kCurrentUser);
   testing::WriteFile(file,
                      "MARVEK-SETTINGS 1\n[Software\\\\A]\ndword\tGood\t5\ndword\tBad\tfive\nbogus line\n");
@@ -155,7 +158,7 @@ TEST(SettingsStore, DamagedFileIsKeptAside) {
 // A damaged hive whose rewrite fails (the card full, the rename refused, the copy of the damaged
 // file not written) stays in place: every value that could be read still reads, and the next
 // change succeeds. Each damage found keeps its own numbered copy, the last three.
-TEST(SettingsStore, FailedRewriteOfADamagedHiveLosesNothing) {
+TEST_F(SettingsStore, FailedRewriteOfADamagedHiveLosesNothing) {
   const fs::path file = SettingsHiveFile(SettingsHive::kCurrentUser);
   const std::string damaged = "MARVEK-SETTINGS 1\n[Software\\\\A]\ndword\tGood\t5\nbogus line\n";
   struct Case {
@@ -204,7 +207,7 @@ TEST(SettingsStore, FailedRewriteOfADamagedHiveLosesNothing) {
 }
 
 // Two processes writing to the same hive lose none of each other's values.
-TEST(SettingsStore, ConcurrentProcessesKeepEveryValue) {
+TEST_F(SettingsStore, ConcurrentProcessesKeepEveryValue) {
   ASSERT_TRUE(SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, true).has_value());
   constexpr int kEach = 15;
   const pid_t child = fork();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek {
@@ -48,21 +49,7 @@ TEST_F(SingleInstanceTest, RuntimeFolderIsPrivateAndInTheTestHome) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-// Sets an environment variable (null: unsets it) for the guard's life, then puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using testing::ScopedEnv;
 
 TEST_F(SingleInstanceTest, RuntimeFolderRefusesALink) {
   const fs::path runtime = marvek::testing::MakeTempSubdir("linked-runtime");
