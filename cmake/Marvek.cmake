@@ -193,11 +193,51 @@ function(marvek_path_definitions target)
   set_property(SOURCE ${ARG_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
 endfunction()
 
+# marvek_test_program(<program> [COST n] [SOURCES file...])
+# Registers a test program with CTest as one test of the program's name: all its cases in one
+# process, in an order shuffled afresh each run (its output begins with the seed;
+# --gtest_random_seed=<seed> repeats the order), so a case that depends on what another left
+# behind fails. Programs run in parallel, each with its own temporary HOME (platform/testing). A
+# case that needs a process of its own ends its name in "_OwnProcess": the whole run leaves it
+# out and CTest runs it alone as <program>.<Suite>.<Case>_OwnProcess. The cases' results go to
+# Testing/gtest/<program>.json (scripts/test_report.py names the failed and the slowest cases).
+# COST: a rough measure of the program's length, so that CTest starts the long ones first.
+set(MARVEK_OWN_PROCESS_SUFFIX "_OwnProcess")
+function(marvek_test_program program)
+  cmake_parse_arguments(ARG "" "COST" "SOURCES" ${ARGN})
+  add_test(NAME ${program}
+    COMMAND ${program} --gtest_shuffle "--gtest_filter=-*${MARVEK_OWN_PROCESS_SUFFIX}"
+            "--gtest_output=json:${CMAKE_BINARY_DIR}/Testing/gtest/${program}.json"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${program} PROPERTIES TIMEOUT 900)
+  if(ARG_COST)
+    set_tests_properties(${program} PROPERTIES COST ${ARG_COST})
+  endif()
+  # Only a program whose sources name the suffix is asked for its cases.
+  set(own_process FALSE)
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(src ${src} ABSOLUTE)
+    if(EXISTS ${src})
+      file(STRINGS ${src} hits REGEX "${MARVEK_OWN_PROCESS_SUFFIX}")
+      if(hits)
+        set(own_process TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(own_process)
+    gtest_discover_tests(${program}
+      TEST_FILTER "*${MARVEK_OWN_PROCESS_SUFFIX}"
+      TEST_PREFIX "${program}."
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 120)
+  endif()
+endfunction()
+
 # marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex])
 # Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included, except
 # paths matching EXCLUDE and those below a subfolder with a CMakeLists.txt of its own) into
-# <target>_tests and registers every test case with CTest. Each case runs as its own process with its own temporary HOME (see
-# platform/testing), so cases may run in parallel.
+# <target>_tests and registers it with CTest (marvek_test_program).
 function(marvek_tests target)
   if(NOT MARVEK_BUILD_TESTS)
     return()
@@ -222,10 +262,8 @@ function(marvek_tests target)
   endif()
   marvek_checking_program(${test_target})
   marvek_test_pch(${test_target} ${ARG_LIBS})
-  gtest_discover_tests(${test_target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 120)
+  list(LENGTH test_sources cost)
+  marvek_test_program(${test_target} COST ${cost} SOURCES ${test_sources} ${ARG_SOURCES})
 endfunction()
 
 # marvek_fuzz_target(<name> SOURCE <file> [LIBS lib...])
@@ -251,6 +289,6 @@ function(marvek_fuzz_target name)
     add_executable(fuzz_${name}_replay ${ARG_SOURCE} ${corpus_source})
     target_link_libraries(fuzz_${name}_replay PRIVATE marvek_fuzz_replay ${ARG_LIBS} marvek_testmain GTest::gtest)
     marvek_checking_program(fuzz_${name}_replay)
-    gtest_discover_tests(fuzz_${name}_replay DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." PROPERTIES TIMEOUT 120)
+    marvek_test_program(fuzz_${name}_replay)
   endif()
 endfunction()
