@@ -7,6 +7,64 @@
 
 namespace quantix {
 
+// The ten number-format properties, in the order every converter interface has them.
+#define QUANTIX_NUMBER_MEMBERS \
+  virtual HRESULT get_DecimalPlaces(LONG* value) = 0; \
+  virtual HRESULT put_DecimalPlaces(LONG value) = 0; \
+  virtual HRESULT get_PositivePrefix(BSTR* value) = 0; \
+  virtual HRESULT put_PositivePrefix(BSTR value) = 0; \
+  virtual HRESULT get_NegativePrefix(BSTR* value) = 0; \
+  virtual HRESULT put_NegativePrefix(BSTR value) = 0; \
+  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0; \
+  virtual HRESULT put_PositiveSuffix(BSTR value) = 0; \
+  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0; \
+  virtual HRESULT put_NegativeSuffix(BSTR value) = 0; \
+  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0; \
+  virtual HRESULT put_DecimalSeparator(BSTR value) = 0; \
+  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0; \
+  virtual HRESULT put_GroupingSeparator(BSTR value) = 0; \
+  virtual HRESULT get_LeadingZeros(LONG* value) = 0; \
+  virtual HRESULT put_LeadingZeros(LONG value) = 0; \
+  virtual HRESULT get_TrailingZeros(LONG* value) = 0; \
+  virtual HRESULT put_TrailingZeros(LONG value) = 0; \
+  virtual HRESULT get_GroupingSize(LONG* value) = 0; \
+  virtual HRESULT put_GroupingSize(LONG value) = 0;
+
+// The unit members of the unit-bearing interfaces, from Unit to LenientParsing.
+#define QUANTIX_UNIT_MEMBERS \
+  virtual HRESULT get_Unit(LONG* value) = 0; \
+  virtual HRESULT put_Unit(LONG value) = 0; \
+  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0; \
+  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0; \
+  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0; \
+  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0; \
+  virtual HRESULT get_UnitSymbol(BSTR* value) = 0; \
+  virtual HRESULT get_UnitSymbols(BSTR* value) = 0; \
+  virtual HRESULT put_UnitSymbols(BSTR value) = 0; \
+  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0; \
+  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0; \
+  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0; \
+  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0; \
+  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0; \
+  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0; \
+  virtual HRESULT get_NegativeSign(BSTR* value) = 0; \
+  virtual HRESULT put_NegativeSign(BSTR value) = 0; \
+  virtual HRESULT get_PositiveSign(BSTR* value) = 0; \
+  virtual HRESULT put_PositiveSign(BSTR value) = 0; \
+  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0; \
+  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+
+// The degrees layout members of the angle family.
+#define QUANTIX_DEGREES_MEMBERS \
+  virtual HRESULT get_DegreesFormat(LONG* value) = 0; \
+  virtual HRESULT put_DegreesFormat(LONG value) = 0; \
+  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0; \
+  virtual HRESULT put_DegreesSymbol(BSTR value) = 0; \
+  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0; \
+  virtual HRESULT put_MinutesSymbol(BSTR value) = 0; \
+  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0; \
+  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+
 // Every double-valued converter: the same implementations as its main interface's members of the
 // same names.
 class IDoubleConverter : public IUnknown {
@@ -24,26 +82,7 @@ class IRealConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975D7-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double value, BSTR* text) = 0;
   virtual HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
+  QUANTIX_NUMBER_MEMBERS
   virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
   virtual HRESULT get_NegativeSign(BSTR* value) = 0;
   virtual HRESULT put_NegativeSign(BSTR value) = 0;
@@ -92,47 +131,8 @@ class ILengthConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975D0-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double Meters, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* Meters, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
   virtual HRESULT Clone(ILengthConverter** ppi) = 0;
   virtual HRESULT get_RealFormat(LONG* value) = 0;
   virtual HRESULT put_RealFormat(LONG value) = 0;
@@ -145,47 +145,8 @@ class ISpeedConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975D3-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double MetersPerSecond, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* MetersPerSecond, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
   virtual HRESULT Clone(ISpeedConverter** ppi) = 0;
   virtual HRESULT get_RealFormat(LONG* value) = 0;
   virtual HRESULT put_RealFormat(LONG value) = 0;
@@ -214,27 +175,7 @@ class IStationingConverter : public IUnknown {
   virtual HRESULT put_LeadingZeros(LONG value) = 0;
   virtual HRESULT get_TrailingZeros(LONG* value) = 0;
   virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  QUANTIX_UNIT_MEMBERS
   virtual HRESULT put_OutputFormat(LONG value) = 0;
   virtual HRESULT get_OutputFormat(LONG* value) = 0;
   virtual HRESULT Clone(IStationingConverter** ppi) = 0;
@@ -243,26 +184,7 @@ class IStationingConverter : public IUnknown {
 class IAngleConverterBase : public IDoubleConverter {
  public:
   static constexpr IID iid = MakeGuid("5BA0A1BE-14C0-11D4-88A5-00104B1571AA");
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
+  QUANTIX_NUMBER_MEMBERS
   virtual HRESULT get_Unit(LONG* value) = 0;
   virtual HRESULT put_Unit(LONG value) = 0;
   virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
@@ -280,14 +202,7 @@ class IAngleConverterBase : public IDoubleConverter {
   virtual HRESULT put_NegativeSign(BSTR value) = 0;
   virtual HRESULT get_PositiveSign(BSTR* value) = 0;
   virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_DegreesFormat(LONG* value) = 0;
-  virtual HRESULT put_DegreesFormat(LONG value) = 0;
-  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_DegreesSymbol(BSTR value) = 0;
-  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_MinutesSymbol(BSTR value) = 0;
-  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0;
-  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+  QUANTIX_DEGREES_MEMBERS
 };
 
 class IAngleConverter : public IUnknown {
@@ -295,55 +210,9 @@ class IAngleConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975BC-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double Radians, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_DegreesFormat(LONG* value) = 0;
-  virtual HRESULT put_DegreesFormat(LONG value) = 0;
-  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_DegreesSymbol(BSTR value) = 0;
-  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_MinutesSymbol(BSTR value) = 0;
-  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0;
-  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
+  QUANTIX_DEGREES_MEMBERS
   virtual HRESULT get_QuadrantBearing(VARIANT_BOOL* value) = 0;
   virtual HRESULT put_QuadrantBearing(VARIANT_BOOL value) = 0;
   virtual HRESULT Clone(IAngleConverter** ppi) = 0;
@@ -362,55 +231,9 @@ class IAzimuthConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975C1-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double Radians, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_DegreesFormat(LONG* value) = 0;
-  virtual HRESULT put_DegreesFormat(LONG value) = 0;
-  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_DegreesSymbol(BSTR value) = 0;
-  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_MinutesSymbol(BSTR value) = 0;
-  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0;
-  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
+  QUANTIX_DEGREES_MEMBERS
   virtual HRESULT get_IsSouthAzimuth(VARIANT_BOOL* value) = 0;
   virtual HRESULT put_IsSouthAzimuth(VARIANT_BOOL value) = 0;
   virtual HRESULT get_QuadrantBearing(VARIANT_BOOL* value) = 0;
@@ -431,55 +254,9 @@ class ILatitudeConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975CE-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double Radians, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_DegreesFormat(LONG* value) = 0;
-  virtual HRESULT put_DegreesFormat(LONG value) = 0;
-  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_DegreesSymbol(BSTR value) = 0;
-  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_MinutesSymbol(BSTR value) = 0;
-  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0;
-  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
+  QUANTIX_DEGREES_MEMBERS
   virtual HRESULT get_IsSouthLatitude(VARIANT_BOOL* value) = 0;
   virtual HRESULT put_IsSouthLatitude(VARIANT_BOOL value) = 0;
   virtual HRESULT get_NorthSymbol(BSTR* value) = 0;
@@ -496,55 +273,9 @@ class ILongitudeConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975D2-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double Radians, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* Radians, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_DegreesFormat(LONG* value) = 0;
-  virtual HRESULT put_DegreesFormat(LONG value) = 0;
-  virtual HRESULT get_DegreesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_DegreesSymbol(BSTR value) = 0;
-  virtual HRESULT get_MinutesSymbol(BSTR* value) = 0;
-  virtual HRESULT put_MinutesSymbol(BSTR value) = 0;
-  virtual HRESULT get_SecondsSymbol(BSTR* value) = 0;
-  virtual HRESULT put_SecondsSymbol(BSTR value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
+  QUANTIX_DEGREES_MEMBERS
   virtual HRESULT get_IsWestLongitude(VARIANT_BOOL* value) = 0;
   virtual HRESULT put_IsWestLongitude(VARIANT_BOOL value) = 0;
   virtual HRESULT get_EastSymbol(BSTR* value) = 0;
@@ -561,47 +292,8 @@ class IAreaConverter : public IUnknown {
   static constexpr IID iid = MakeGuid("8E8975BE-F6C3-11D2-8811-00104B1571AA");
   virtual HRESULT Format(double SquareMeters, BSTR* Text) = 0;
   virtual HRESULT Parse(BSTR Text, double* SquareMeters, VARIANT_BOOL* Success) = 0;
-  virtual HRESULT get_DecimalPlaces(LONG* value) = 0;
-  virtual HRESULT put_DecimalPlaces(LONG value) = 0;
-  virtual HRESULT get_PositivePrefix(BSTR* value) = 0;
-  virtual HRESULT put_PositivePrefix(BSTR value) = 0;
-  virtual HRESULT get_NegativePrefix(BSTR* value) = 0;
-  virtual HRESULT put_NegativePrefix(BSTR value) = 0;
-  virtual HRESULT get_PositiveSuffix(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSuffix(BSTR value) = 0;
-  virtual HRESULT get_NegativeSuffix(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSuffix(BSTR value) = 0;
-  virtual HRESULT get_DecimalSeparator(BSTR* value) = 0;
-  virtual HRESULT put_DecimalSeparator(BSTR value) = 0;
-  virtual HRESULT get_GroupingSeparator(BSTR* value) = 0;
-  virtual HRESULT put_GroupingSeparator(BSTR value) = 0;
-  virtual HRESULT get_LeadingZeros(LONG* value) = 0;
-  virtual HRESULT put_LeadingZeros(LONG value) = 0;
-  virtual HRESULT get_TrailingZeros(LONG* value) = 0;
-  virtual HRESULT put_TrailingZeros(LONG value) = 0;
-  virtual HRESULT get_GroupingSize(LONG* value) = 0;
-  virtual HRESULT put_GroupingSize(LONG value) = 0;
-  virtual HRESULT get_Unit(LONG* value) = 0;
-  virtual HRESULT put_Unit(LONG value) = 0;
-  virtual HRESULT get_UnitShown(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitShown(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSpaced(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_UnitSpaced(VARIANT_BOOL value) = 0;
-  virtual HRESULT get_UnitSymbol(BSTR* value) = 0;
-  virtual HRESULT get_UnitSymbols(BSTR* value) = 0;
-  virtual HRESULT put_UnitSymbols(BSTR value) = 0;
-  virtual HRESULT Convert(LONG FromUnit, double FromValue, LONG ToUnit, double* ToValue) = 0;
-  virtual HRESULT get_CustomUnitConversionFactor(double* value) = 0;
-  virtual HRESULT put_CustomUnitConversionFactor(double value) = 0;
-  virtual HRESULT get_CustomUnitSymbol(BSTR* value) = 0;
-  virtual HRESULT put_CustomUnitSymbol(BSTR value) = 0;
-  virtual HRESULT LoadRegionalSettings(LONG localeId = 1024) = 0;
-  virtual HRESULT get_NegativeSign(BSTR* value) = 0;
-  virtual HRESULT put_NegativeSign(BSTR value) = 0;
-  virtual HRESULT get_PositiveSign(BSTR* value) = 0;
-  virtual HRESULT put_PositiveSign(BSTR value) = 0;
-  virtual HRESULT get_LenientParsing(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_LenientParsing(VARIANT_BOOL value) = 0;
+  QUANTIX_NUMBER_MEMBERS
+  QUANTIX_UNIT_MEMBERS
   virtual HRESULT Clone(IAreaConverter** ppi) = 0;
   virtual HRESULT get_RealFormat(LONG* value) = 0;
   virtual HRESULT put_RealFormat(LONG value) = 0;
@@ -736,5 +428,9 @@ inline constexpr CLSID CLSID_LengthConverter = MakeGuid("8E8975CF-F6C3-11D2-8811
 inline constexpr CLSID CLSID_RealConverter = MakeGuid("8E8975D9-F6C3-11D2-8811-00104B1571AA");
 inline constexpr CLSID CLSID_IntegerConverter = MakeGuid("8E8975CB-F6C3-11D2-8811-00104B1571AA");
 inline constexpr GUID LIBID_COREQTXLib = MakeGuid("460815CB-F76E-11D2-8811-00104B1571AA");
+
+#undef QUANTIX_DEGREES_MEMBERS
+#undef QUANTIX_UNIT_MEMBERS
+#undef QUANTIX_NUMBER_MEMBERS
 
 }  // namespace quantix
