@@ -12,12 +12,12 @@ constexpr int kLowAccuracyCheck = 2814;
 constexpr int kLowHorizontalEdit = 2816;
 constexpr int kLowVerticalEdit = 2818;
 constexpr double kSmallest = 0.001, kLargest = 99.0;  // metres
+}  // namespace
 
-void Precision(CDataExchange* dx, int control, double& value) {
+void DDX_GnssPrecision(CDataExchange* dx, int control, double& value) {
   DDX_FixedDecimalsDistance(dx, control, value);
   DDV_MinMaxValue(value, kSmallest, kLargest, dx);
 }
-}  // namespace
 
 CFSGPSPrecisionDlg::CFSGPSPrecisionDlg(CWnd* parent)
     : CFSDialog(kTemplateId, parent),
@@ -29,11 +29,11 @@ CFSGPSPrecisionDlg::CFSGPSPrecisionDlg(CWnd* parent)
 
 void CFSGPSPrecisionDlg::DoDataExchange(CDataExchange* dx) {
   CFSDialog::DoDataExchange(dx);
-  Precision(dx, kHorizontalEdit, m_horizontal);
-  Precision(dx, kVerticalEdit, m_vertical);
+  DDX_GnssPrecision(dx, kHorizontalEdit, m_horizontal);
+  DDX_GnssPrecision(dx, kVerticalEdit, m_vertical);
   DDX_Check(dx, kLowAccuracyCheck, m_useLowAccuracy);
-  Precision(dx, kLowHorizontalEdit, m_lowHorizontal);
-  Precision(dx, kLowVerticalEdit, m_lowVertical);
+  DDX_GnssPrecision(dx, kLowHorizontalEdit, m_lowHorizontal);
+  DDX_GnssPrecision(dx, kLowVerticalEdit, m_lowVertical);
 }
 
 bool CFSGPSPrecisionDlg::SaveData() {

@@ -7,6 +7,9 @@
 
 #include "app/ui/dialogs/FSDialog.h"
 
+// A precision limit in metres (shown in the site's unit), 0.001 to 99 m.
+void DDX_GnssPrecision(CDataExchange* dx, int control, double& value);
+
 class CFSGPSPrecisionDlg : public CFSDialog {
  public:
   static constexpr UINT kTemplateId = 14395;

@@ -1,7 +1,7 @@
 #include "app/gnss/StaticSettingsDlg.h"
 
 #include "app/foundation/settings/SiteSettings.h"
-#include "app/ui/dialogs/ValueExchange.h"
+#include "app/gnss/PrecisionDlg.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
 namespace {
@@ -10,7 +10,6 @@ constexpr int kSecondsCheck = 2804;
 constexpr int kHorizontalEdit = 2806;
 constexpr int kVerticalEdit = 2808;
 constexpr int kLongestTime = 9999;
-constexpr double kLargestPrecision = 99.0;  // metres
 }  // namespace
 
 CFSStaticRecordingSettingsDlg::CFSStaticRecordingSettingsDlg(CWnd* parent)
@@ -25,10 +24,8 @@ void CFSStaticRecordingSettingsDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kTimeEdit, m_time);
   DDV_MinMaxInt(dx, m_time, 1, kLongestTime);
   DDX_Check(dx, kSecondsCheck, m_useSecond);
-  DDX_FixedDecimalsDistance(dx, kHorizontalEdit, m_horizontal);
-  DDV_MinMaxValue(m_horizontal, 0.001, kLargestPrecision, dx);
-  DDX_FixedDecimalsDistance(dx, kVerticalEdit, m_vertical);
-  DDV_MinMaxValue(m_vertical, 0.001, kLargestPrecision, dx);
+  DDX_GnssPrecision(dx, kHorizontalEdit, m_horizontal);
+  DDX_GnssPrecision(dx, kVerticalEdit, m_vertical);
 }
 
 bool CFSStaticRecordingSettingsDlg::SaveData() {
