@@ -1,9 +1,10 @@
 #pragma once
 // Helpers shared by the test programs.
 //
-// Every test program runs each test case in its own process (CTest starts one per case), and
-// TestMain gives that process a fresh temporary folder that is also HOME, TMPDIR and the XDG
-// folders, removed again when the case ends. Tests therefore never share files or settings.
+// TestMain gives each test program's process a fresh temporary folder that is also HOME, TMPDIR
+// and the XDG folders, removed again when the program ends. CTest runs a program's cases in one
+// process, in a shuffled order, so each case leaves behind no file, setting, registration or
+// environment variable that another case could meet: it removes or restores what it changes.
 
 #include <filesystem>
 #include <string>
