@@ -119,6 +119,8 @@ class MapCtrlDrawingTest : public marvek::testing::UiTest {
     ClearMapPopupMessage();
     GetMapControlGlobals() = MapControlGlobals();
     GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+    // A target left on the global map would widen every later zoom to the site's data.
+    GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
     ResetWorkOrderSettings();
     ResetSiteSettings();
   }
