@@ -4,6 +4,7 @@
 // simulator answers is fed back before the write returns.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,14 @@ class CReceiverSimulator : public roverlink::CRtkSimulator {
   }
 
  private:
+  // Taking the output and feeding it are one step: a reply flushed by the library's thread and a
+  // packet streamed by another would otherwise reach the connection in the wrong order.
   void Flush() {
+    std::lock_guard<std::mutex> hold(flush_);
     const std::vector<uint8_t> out = TakeOutput();
     if (!out.empty()) c_.Feed(out);
   }
 
   CMemoryConnection& c_;
+  std::mutex flush_;
 };
