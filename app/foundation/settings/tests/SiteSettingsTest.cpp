@@ -65,7 +65,7 @@ class Site : public ::testing::Test {
     ResetAllSitesSettings();
     folder = marvek::testing::MakeTempSubdir("site");
     path = folder / "Site.ini";
-    allSitesPath = marvek::testing::TempDir() / "AllSites.ini";
+    allSitesPath = marvek::testing::MakeTempSubdir("installation") / "AllSites.ini";
   }
   void TearDown() override {
     CloseSiteSettings();
