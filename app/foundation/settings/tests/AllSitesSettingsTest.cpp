@@ -69,7 +69,6 @@ struct AllSites : ::testing::Test {
   void TearDown() override {
     CloseAllSitesFile();
     marvek::settings::SetSettingsHooks(nullptr);
-    fs::remove(path);  // the next case finds a fresh installation
   }
   bool Load(const std::string& content) {
     WriteFile(path, content);
@@ -79,7 +78,7 @@ struct AllSites : ::testing::Test {
     return AllSitesIniFile().GetString(section, key, u"<missing>");
   }
 
-  fs::path path = TempDir() / "AllSites.ini";
+  fs::path path = marvek::testing::MakeTempSubdir("all-sites") / "AllSites.ini";  // no file of an earlier case
   RecordingHooks hooks;
 };
 
