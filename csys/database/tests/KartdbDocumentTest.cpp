@@ -283,6 +283,8 @@ TEST_F(KartdbDocumentTest, TheCsdLoaderSettingCountsWhateverItsType) {
             ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_TRUE(CKARTDBDoc::UseCsdCsibLoader());
+  // Left in place, the setting would send every later document of this program through that loader.
+  RegDeleteTreeW(HKEY_CURRENT_USER, CKARTDBAppManager::kProgramKey);
 }
 
 }  // namespace
