@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -365,6 +366,25 @@ CString FormatAngleForEntry(double angle) {
   if (dot >= 0)
     for (int i = text.GetLength() - dot - 1; i < 4; ++i) text.AppendChar(u'0');
   return text;
+}
+
+CString FormatAngleForPort(double angle) {
+  if (angle < kValidLimit) return CString();
+  double v;
+  if (IsGonSite()) {
+    // Rounded to the four decimals printed, so that 399.99996 goes out as 0.0000.
+    v = std::round(angle * 200.0 / kPi * 10000.0) / 10000.0;
+    v = std::fmod(v, 400.0);
+    if (v < 0.0) v += 400.0;
+    if (v >= 400.0) v = 0.0;
+  } else {
+    // Whole seconds with their carries into minutes and degrees; 360 wraps to 0.
+    v = RoundDms(AngleToDisplay(angle), 0);
+  }
+  // Printed without the locale: the peer always reads ".".
+  char digits[64];
+  const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 4);
+  return CString::FromUtf8(std::string_view(digits, result.ptr - digits));
 }
 
 CString FormatDuration(long long seconds) {

@@ -86,6 +86,9 @@ CString FormatLongitude(double longitude, int index = -1, bool edit = false);
 // A fixed form for texts other software reads: packed DMS with 4 decimals and "." whatever the
 // locale (in a gon site the gon value with 4 decimals).
 CString FormatAngleForEntry(double angle);
+// The angle as a serial-port record carries it: packed DMS rounded to whole seconds (carries at
+// 60) or gons, in 0..360 (0..400 gons), 4 decimals and "." whatever the locale; null: empty.
+CString FormatAngleForPort(double angle);
 
 // ---- other quantities -----------------------------------------------------------------------------
 

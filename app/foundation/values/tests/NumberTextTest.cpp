@@ -232,6 +232,42 @@ TEST_F(NumberTextTest, DirectionsBearingsAndGeographicAngles) {
   EXPECT_EQ(U8(FormatAngleForEntry(kNullValue)), "");
 }
 
+// The texts a serial-port record carries: whole packed seconds or gons, always with ".".
+TEST_F(NumberTextTest, AngleForPortInBothUnitsAndLocales) {
+  const auto degrees = [](double d, double m, double s) { return (d + m / 60.0 + s / 3600.0) * kPi / 180.0; };
+  struct Case {
+    int gons;
+    double angle;
+    const char* text;
+  } const cases[] = {
+      {0, degrees(10, 0, 0), "10.0000"},
+      {0, degrees(123, 45, 30), "123.4530"},
+      {0, degrees(10, 20, 30.4), "10.2030"},
+      {0, degrees(10, 20, 30.5), "10.2031"},
+      {0, degrees(10, 20, 59.99995), "10.2100"},
+      {0, degrees(10, 59, 59.99995), "11.0000"},
+      {0, degrees(10, 59, 59.6), "11.0000"},
+      {0, degrees(359, 59, 59.99995), "0.0000"},
+      {0, degrees(360, 0, 0), "0.0000"},
+      {0, degrees(370, 15, 0), "10.1500"},
+      {0, -degrees(90, 0, 0), "270.0000"},
+      {0, kNullValue, ""},
+      {1, kPi / 4, "50.0000"},
+      {1, kPi * 1.2345678 / 200.0, "1.2346"},
+      {1, kPi * 399.99996 / 200.0, "0.0000"},
+      {1, kPi * 450.0 / 200.0, "50.0000"},
+      {1, -kPi / 2, "300.0000"},
+      {1, kNullValue, ""},
+  };
+  for (const char16_t* locale : {u".", u","}) {
+    UseLocale(locale, locale[0] == u'.' ? u"," : u".");
+    for (const Case& c : cases) {
+      site.angle = c.gons;
+      EXPECT_EQ(U8(FormatAngleForPort(c.angle)), c.text) << c.gons << " " << c.angle;
+    }
+  }
+}
+
 TEST_F(NumberTextTest, DurationsTemperaturesAndPressures) {
   struct Case {
     long long seconds;
