@@ -95,6 +95,11 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys", "app/gnss"}},
+      // Communications: e-mail, synchronisation, position output and monitoring, above every
+      // library of app/ but the program's assembly.
+      {"app/comms",
+       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
+        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
       {"app",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
@@ -104,7 +109,7 @@ const std::vector<Layer>& Layers() {
       // The program's assembly sits above every library of app/.
       {"app/program",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
-        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
+        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export", "app/comms"}},
   };
   return layers;
 }
@@ -131,10 +136,11 @@ bool IsTopFolder(std::string_view path) {
 constexpr std::string_view kOwnUnits[] = {"app/geometry/base",   "app/modes/view",     "app/sitedata/surfaces",
                                           "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats/export",
                                           "app/formats/dialogs"};
-// Own units that sit above the folder holding them: only a layer that names them may use them
-// (a layer that may use the holding folder may not use them for that).
+// Own units that sit above the folder holding them, and the top libraries of app/: only a layer that
+// names them may use them (a layer that may use the holding folder may not use them for that).
 constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards",
-                                             "app/formats/export", "app/formats/dialogs", "app/program"};
+                                             "app/formats/export", "app/formats/dialogs", "app/comms",
+                                             "app/program"};
 
 // Whether `used` lets a file include `include`.
 bool Covers(std::string_view used, std::string_view include) {
@@ -288,6 +294,13 @@ TEST(Layering, RulesOfTheTable) {
       {"app/totalstation/TsLibrary.cpp", "libs/stationlink/TsConnection.h", false},
       {"app/totalstation/tests/TsLibraryTest.cpp", "libs/stationlink/tests/PtyInstrument.h", true},
       {"app/totalstation/TsManager.cpp", "app/program/ProgramServices.h", false},
+      {"app/comms/email/Email.cpp", "app/totalstation/TsManager.h", true},
+      {"app/comms/email/Email.cpp", "app/formats/export/ExportMenus.h", true},
+      {"app/comms/email/Email.cpp", "app/program/ProgramServices.h", false},
+      {"app/gnss/GnssState.cpp", "app/comms/email/Email.h", false},
+      {"app/totalstation/TsManager.cpp", "app/comms/email/Email.h", false},
+      {"app/shell/startup/Startup.cpp", "app/comms/email/Email.h", false},
+      {"app/program/ProgramServices.cpp", "app/comms/email/Email.h", true},
       {"app/shell/startup/Startup.cpp", "app/formats/export/ExportMenus.h", false},
       {"app/shell/frame/MainFrame.cpp", "app/sitedata/dialogs/SiteDlg.h", true},
       {"app/shell/about/AboutDlg.cpp", "app/formats/dialogs/DxfOutputDlg.h", true},

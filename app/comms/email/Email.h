@@ -1,0 +1,39 @@
+#pragma once
+// The outgoing e-mail: one recipient, a subject, the text the user typed and the attached files.
+// Messages and attachments are reference counted: the dialog that builds a message hands it to the
+// send worker and either may let go first.
+
+#include "app/foundation/settings/AccountSettings.h"
+#include "common/values/RefCount.h"
+#include "platform/core/CString.h"
+#include "platform/core/Collections.h"
+
+namespace marvek::comms {
+
+// A mail address as the e-mail dialogs and the settings hold it (user part and domain).
+using ZtEmailAddress = EmailAddressRecord;
+
+// A file sent with a message: its full path and the name the receiver sees.
+class ZtAttachment : public ZtRefCount {
+ public:
+  CString m_strPath;
+  CString m_strName;
+};
+
+class ZtEmail : public ZtRefCount {
+ public:
+  ZtEmailAddress m_to;
+  CString m_strSubject;
+  CString m_strText;
+
+  // Appends the attachment (the message holds a reference on it).
+  void AddAttachment(const ZtRefPtr<ZtAttachment>& attachment);
+  // Appends the path of every attachment, in the order they were added.
+  void GetAttachmentPaths(CStringArray& paths) const;
+  const ZtRefPtrArray<ZtAttachment>& Attachments() const { return m_attachments; }
+
+ private:
+  ZtRefPtrArray<ZtAttachment> m_attachments;
+};
+
+}  // namespace marvek::comms
