@@ -4,17 +4,21 @@
 
 #include "app/coordsys/dialogs/VerifyPointPosDlg.h"
 #include "app/coordsys/engine/HdwProjection.h"
+#include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Units.h"
+#include "app/geometry/planes/Offsets.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
+#include "app/shell/menus/FunctionRunner.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
+#include "common/files/IniFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
 
@@ -32,9 +36,17 @@ constexpr int kPointCheckText = 5770;
 constexpr int kPointCheckTitle = 5771;
 constexpr unsigned kGpsNotReadyMessage = 0x800F;
 constexpr int kTsKind = 1;
+constexpr int kSurfaceOffsetCaption = 6180;
+constexpr int kSurfaceOffsetLabel = 5663;
+constexpr const char16_t* kGradeSection = u"Grade";
 
 bool g_targetLostSuppressed = false;
 CLocation g_lastMeasuredGrid{kNullValue, kNullValue, kNullValue};
+
+SurfaceOffsetDialog& SurfaceOffsetDialogInUse() {
+  static SurfaceOffsetDialog dialog;
+  return dialog;
+}
 
 bool IsSourceConnected() {
   if (InstrumentKind() == kTsKind) return GnssTsServicesInUse().IsConnected();
@@ -162,5 +174,25 @@ void UpdateTargetLostPopup() {
 }
 
 void SuppressTargetLostPopup(bool suppressed) { g_targetLostSuppressed = suppressed; }
+
+void StopContinuousRecording() {
+  shell::FunctionRunner().SetContinuousRecording(false);
+  shell::ShellHooksInUse().ClearMapPopupMessage();
+}
+
+SurfaceOffsetDialog SetSurfaceOffsetDialog(SurfaceOffsetDialog dialog) {
+  SurfaceOffsetDialog previous = std::move(SurfaceOffsetDialogInUse());
+  SurfaceOffsetDialogInUse() = std::move(dialog);
+  return previous;
+}
+
+void AskSurfaceOffsetOnce(CWnd* parent) {
+  CFSOffsets& offsets = geometry::WorkOrderGradeOffsets();
+  if (!WorkOrderIniFile().IsOpen() || offsets.IsStored(kGradeSection)) return;
+  offsets.SetValue(0.0);
+  if (const SurfaceOffsetDialog& dialog = SurfaceOffsetDialogInUse())
+    dialog(offsets, parent, kSurfaceOffsetCaption, kSurfaceOffsetLabel, false);
+  offsets.Save(kGradeSection);
+}
 
 }  // namespace marvek::gnss

@@ -6,10 +6,14 @@
 //
 // User-interface thread only.
 
+#include <functional>
+
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "platform/core/CString.h"
 #include "platform/core/PlatformNames.h"  // CWnd
+
+class CFSOffsets;
 
 namespace marvek::gnss {
 
@@ -57,6 +61,20 @@ struct LastMeasureEntry {
 };
 LastMeasureEntry& LastMeasureEntryInUse();
 void ClearLastMeasureEntry();
+
+// Ends the measure dialogs' continuous recording: the recording flag and the map pop-up cleared.
+void StopContinuousRecording();
+
+// The surface offset dialog over the work order's grade offsets under a caption and a label
+// (text numbers), with or without its Cancel key; true unless cancelled. Stakeout installs its
+// own; until then the offsets stand as they are.
+using SurfaceOffsetDialog =
+    std::function<bool(CFSOffsets& offsets, CWnd* parent, int captionText, int labelText, bool cancelKey)>;
+// Installs the dialog (empty: the stand-in); returns the previous one.
+SurfaceOffsetDialog SetSurfaceOffsetDialog(SurfaceOffsetDialog dialog);
+// While the open work order has no "Grade"/"SurfaceOffset", the offset becomes 0 and the dialog
+// runs (caption 6180, label 5663, no Cancel key); section "Grade" is then saved.
+void AskSurfaceOffsetOnce(CWnd* parent);
 
 // The target-lost pop-up: with a connected servo instrument without lock (and not suppressed)
 // pop-up 5808, else it is cleared.

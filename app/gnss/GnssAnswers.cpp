@@ -49,6 +49,9 @@ bool GnssCalibrationSource::GetCurrentPosition(double& latitude, double& longitu
   return GetCurrentGnssPosition(latitude, longitude, height, north, east, up);
 }
 void GnssCalibrationSource::StartConnectTimer(int textId) { StartGpsConnectTimer(textId); }
+bool GnssCalibrationSource::IsUsingNmea() const { return ::IsGpsUsingNmea(); }
+int GnssCalibrationSource::GetMeasurementMode() const { return MeasurementMode(); }
+void GnssCalibrationSource::SetMeasurementMode(int mode) { ::SetMeasurementMode(mode); }
 void GnssCalibrationSource::SetAntennaHeightSlot(int slot) { ::SetAntennaHeightSlot(slot); }
 CLocation GnssCalibrationSource::LastMeasuredGridPosition() const { return gnss::LastMeasuredGridPosition(); }
 bool GnssCalibrationSource::AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) {

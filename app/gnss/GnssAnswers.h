@@ -42,6 +42,10 @@ class GnssCalibrationSource : public CalibrationGnss {
   // The current GNSS position while it is valid and from the receiver or the simulation.
   bool GetCurrentPosition(double& latitude, double& longitude, double& height) const override;
   void StartConnectTimer(int textId) override;
+  bool IsUsingNmea() const override;
+  // The program-wide measuring method and its height slot.
+  int GetMeasurementMode() const override;
+  void SetMeasurementMode(int mode) override;
   void SetAntennaHeightSlot(int slot) override;
   CLocation LastMeasuredGridPosition() const override;
   // The current GNSS fix when it is fresh (AcquirePosition's measuring form; no prompt yet).

@@ -2,11 +2,19 @@
 // GNSS fix on the test clock, a total-station shot and the check form that never measures; the
 // receiver's readiness check with the main window's message; both method tests over total
 // stations of each capability; the sub-grade suffix; the target-lost pop-up; the record file's
-// measuring context.
+// measuring context; the end of continuous recording; the surface offset asked once; the
+// calibration's measuring reaching the acquisition through its GNSS source.
 
 #include "app/gnss/Acquisition.h"
 
 #include <gmock/gmock.h>
+
+#include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/geometry/planes/Offsets.h"
+#include "app/shell/menus/FunctionRunner.h"
+#include "libs/stationlink/sim/Scene.h"
+#include "platform/testing/TestSupport.h"
 
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -196,6 +204,63 @@ TEST_F(AcquisitionTest, MeasuringMethodsFollowTheInstrumentsCapabilities) {
   }
 }
 
+// The instrument of a simulated kind as total-station operation reports it: servo capability 3,
+// reflectorless 4, the newer platform 11.
+class SimulatedKindTotalStation : public marvek::gnss::GnssTsServices {
+ public:
+  explicit SimulatedKindTotalStation(const stationlink::TsProfile& profile) : m_profile(profile) {}
+  bool IsConnected() override { return true; }
+  bool IsServoCapable() override { return HasCapability(3); }
+  bool HasCapability(int capability) override { return m_profile.capabilities.count(capability) != 0; }
+  bool IsNewerPlatform() override { return HasCapability(11); }
+  bool IsReflectorlessCapable() override { return HasCapability(4); }
+
+ private:
+  stationlink::TsProfile m_profile;
+};
+
+TEST_F(AcquisitionTest, MeasuringMethodsOfEachSimulatedInstrumentKind) {
+  struct Kind {
+    int kind;
+    const char* configuration;  // kinds 3 and 4 come as "robotic", "tenacor" or "servo-only"
+    // Methods 0 to 9: supported outside stakeout, in stakeout; available with the flag clear, set.
+    const char* supported;
+    const char* supportedInStakeout;
+    const char* available;
+    const char* availableWithFlag;
+  };
+  const Kind kinds[] = {
+      {0, "robotic", "1111011111", "1111011110", "0000011111", "0000011110"},  // older, no capability 6
+      {1, "robotic", "1111111111", "1111111110", "0000111111", "0000111110"},  // capability 6
+      {2, "robotic", "1111111111", "1111111110", "0000111111", "0000111110"},
+      {3, "robotic", "1111111111", "1111111110", "0000111111", "0000111110"},
+      {3, "tenacor", "1111111111", "1111111110", "0000111111", "0000111110"},
+      {3, "servo-only", "1111001111", "1111001110", "0000001111", "0000001110"},  // no servo capability
+      {4, "robotic", "1111111111", "1111111110", "0000111111", "0000111110"},
+      {5, "robotic", "1111111111", "1111111110", "0000111111", "0000111110"},
+  };
+  auto check = [](const char* supported, const char* inStakeout, const char* available, const char* withFlag) {
+    for (int method = 0; method <= 9; ++method) {
+      EXPECT_EQ(marvek::gnss::IsMeasureMethodSupported(method, false), supported[method] == '1') << method;
+      EXPECT_EQ(marvek::gnss::IsMeasureMethodSupported(method, true), inStakeout[method] == '1') << method;
+      EXPECT_EQ(marvek::gnss::IsMeasureMethodAvailable(method, false), available[method] == '1') << method;
+      EXPECT_EQ(marvek::gnss::IsMeasureMethodAvailable(method, true), withFlag[method] == '1') << method;
+    }
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(std::to_string(k.kind) + " " + k.configuration);
+    const std::string configuration = k.configuration;
+    SimulatedKindTotalStation instrument(
+        stationlink::MakeProfile(k.kind, configuration == "robotic", configuration != "servo-only"));
+    marvek::gnss::GnssTsServices* previous = marvek::gnss::SetGnssTsServices(&instrument);
+    check(k.supported, k.supportedInStakeout, k.available, k.availableWithFlag);
+    marvek::gnss::SetGnssTsServices(previous);
+  }
+  SCOPED_TRACE("no connection");
+  ts.connected = false;
+  check("1111111111", "1111111110", "1111000000", "1111000000");
+}
+
 // The site's distance unit for the suffix.
 class TestUnits : public CUnitContext {
  public:
@@ -256,6 +321,89 @@ TEST_F(AcquisitionTest, TheTargetLostPopUpShowsForAServoInstrumentWithoutLock) {
     EXPECT_THAT(hooks.log, ::testing::ElementsAre(c.shows ? shown : "clear"));
   }
   marvek::gnss::SuppressTargetLostPopup(false);
+}
+
+TEST(StopContinuousRecording, ClearsTheRecordingFlagAndThePopUp) {
+  PopupHooks hooks;
+  marvek::shell::ScopedShellHooks useHooks(hooks);
+  marvek::shell::CFSFunctionRunner& runner = marvek::shell::FunctionRunner();
+  runner.SetContinuousRecording(true);
+  marvek::gnss::StopContinuousRecording();
+  EXPECT_FALSE(runner.IsContinuousRecording());
+  EXPECT_THAT(hooks.log, ::testing::ElementsAre("clear"));
+}
+
+// An open work order with the surface offset dialog recorded; both are put back afterwards.
+class AskSurfaceOffsetOnceTest : public ::testing::Test {
+ protected:
+  AskSurfaceOffsetOnceTest() {
+    m_savedValue = marvek::geometry::WorkOrderGradeOffsets().GetValue();
+    m_previousDialog = marvek::gnss::SetSurfaceOffsetDialog(
+        [this](CFSOffsets& offsets, CWnd*, int caption, int label, bool cancelKey) {
+          asked.push_back(std::to_string(caption) + " " + std::to_string(label) + (cancelKey ? " cancel" : ""));
+          offsets.SetValue(answer);
+          return true;
+        });
+  }
+  ~AskSurfaceOffsetOnceTest() override {
+    CloseWorkOrderSettings();
+    marvek::gnss::SetSurfaceOffsetDialog(std::move(m_previousDialog));
+    marvek::geometry::WorkOrderGradeOffsets().SetValue(m_savedValue);
+  }
+  void Open(const std::string& text) {
+    path = marvek::testing::MakeTempSubdir("grade") / "WorkOrder.ini";
+    marvek::testing::WriteFile(path, text);
+    ASSERT_TRUE(LoadWorkOrderSettings(CString(path.string())));
+  }
+
+  std::vector<std::string> asked;
+  double answer = 0.15;
+  std::filesystem::path path;
+
+ private:
+  double m_savedValue = 0;
+  marvek::gnss::SurfaceOffsetDialog m_previousDialog;
+};
+
+TEST_F(AskSurfaceOffsetOnceTest, AskedWhileTheOffsetIsUnsetAndSavedUnderGrade) {
+  Open("[Grade]\r\nHighTolerance=0.05\r\n");
+  marvek::gnss::AskSurfaceOffsetOnce(nullptr);
+  EXPECT_THAT(asked, ::testing::ElementsAre("6180 5663"));
+  EXPECT_THAT(marvek::testing::ReadFile(path), ::testing::HasSubstr("SurfaceOffset=0.150000"));
+  // Stored now: not asked again.
+  answer = 0.3;
+  marvek::gnss::AskSurfaceOffsetOnce(nullptr);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_DOUBLE_EQ(marvek::geometry::WorkOrderGradeOffsets().GetValue(), 0.15);
+}
+
+TEST_F(AskSurfaceOffsetOnceTest, AStoredOffsetOrNoWorkOrderAsksNothing) {
+  marvek::gnss::AskSurfaceOffsetOnce(nullptr);  // no work order open
+  Open("[Grade]\r\nSurfaceOffset=0.000000\r\n");
+  marvek::gnss::AskSurfaceOffsetOnce(nullptr);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(AcquisitionTest, TheCalibrationMeasuresThroughItsGnssSource) {
+  marvek::gnss::GnssCalibrationSource source;
+  SetCalibrationGnss(&source);
+  ResetMeasuringMethods();
+  CalibrationGnss& gnss = TheCalibrationGnss();
+  gnss.SetMeasurementMode(3);
+  EXPECT_EQ(MeasurementMode(), 3);
+  EXPECT_EQ(gnss.GetMeasurementMode(), 3);
+  gnss.SetAntennaHeightSlot(2);
+  EXPECT_EQ(CurrentHeightSlot(), 2);
+  EXPECT_FALSE(gnss.IsUsingNmea());
+  MEASURED_POSITION position;
+  EXPECT_FALSE(gnss.AcquirePosition(0, true, position));  // no fix
+  FixNow();
+  ASSERT_TRUE(gnss.AcquirePosition(0, true, position));
+  EXPECT_EQ(position.rtkPosition.solutionType, 5);
+  EXPECT_EQ(gnss.LastMeasuredGridPosition().x, 100);
+  EXPECT_EQ(gnss.LastMeasuredGridPosition().y, 200);
+  ResetMeasuringMethods();
+  SetCalibrationGnss(nullptr);
 }
 
 TEST(LastMeasureEntry, ClearingEmptiesBothNumbersAndTexts) {

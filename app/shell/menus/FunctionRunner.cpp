@@ -121,6 +121,7 @@ void CFSFunctionRunner::Reset() {
   m_pending.clear();
   m_running = FSF_NONE;
   m_lastMeasuring = FSF_NONE;
+  m_recording = false;
 }
 
 CFSFunctionRunner& FunctionRunner() {

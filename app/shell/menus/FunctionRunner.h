@@ -55,6 +55,9 @@ class CFSFunctionRunner {
   bool IsChainPending() const { return m_running != FSF_NONE && !m_pending.empty(); }
   // The measuring function (9 to 12) that ran last; 0 before any.
   FSFUNCTION LastMeasuringFunction() const { return m_lastMeasuring; }
+  // The measure dialogs' continuous recording: set when it starts, cleared when it stops.
+  bool IsContinuousRecording() const { return m_recording; }
+  void SetContinuousRecording(bool on) { m_recording = on; }
   // Back to the state of a new process (tests).
   void Reset();
 
@@ -62,6 +65,7 @@ class CFSFunctionRunner {
   std::vector<FSFUNCTION> m_pending;  // the last one runs next
   FSFUNCTION m_running = FSF_NONE;
   FSFUNCTION m_lastMeasuring = FSF_NONE;
+  bool m_recording = false;
 };
 
 CFSFunctionRunner& FunctionRunner();
