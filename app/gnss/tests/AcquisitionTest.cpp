@@ -13,7 +13,7 @@
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/shell/menus/FunctionRunner.h"
-#include "libs/stationlink/sim/Scene.h"
+#include "libs/stationlink/sim/tests/SimClient.h"
 #include "platform/testing/TestSupport.h"
 
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -249,9 +249,8 @@ TEST_F(AcquisitionTest, MeasuringMethodsOfEachSimulatedInstrumentKind) {
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(std::to_string(k.kind) + " " + k.configuration);
-    const std::string configuration = k.configuration;
     SimulatedKindTotalStation instrument(
-        stationlink::MakeProfile(k.kind, configuration == "robotic", configuration != "servo-only"));
+        stationlink::SceneOf("profile " + std::to_string(k.kind) + " " + k.configuration + "\n").profile);
     marvek::gnss::GnssTsServices* previous = marvek::gnss::SetGnssTsServices(&instrument);
     check(k.supported, k.supportedInStakeout, k.available, k.availableWithFlag);
     marvek::gnss::SetGnssTsServices(previous);
