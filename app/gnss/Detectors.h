@@ -68,6 +68,15 @@ class GnssTsServices {
   }
   virtual bool IsNewerPlatform() { return false; }
   virtual bool IsReflectorlessCapable() { return false; }
+  // The offsets of `target` along and across the line from `position` towards the instrument on
+  // the station set-up (the steering bar's total-station differences); false without a station.
+  virtual bool LineOffsets(const CLocation& target, const CLocation& position, double& along, double& across) {
+    (void)target;
+    (void)position;
+    (void)along;
+    (void)across;
+    return false;
+  }
   // Probes `port` for a total station and hands a found one to the user-interface thread
   // (message 0x3500); true when one answered. `cancel` ends the probe early.
   virtual bool ProbePort(int port, HANDLE cancel, bool newerDriver) {

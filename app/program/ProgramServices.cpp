@@ -27,6 +27,7 @@
 #include "app/modes/map/MapServices.h"
 #include "app/modes/pickers/SurfaceLinePickers.h"
 #include "app/program/ProgramInstruments.h"
+#include "app/program/ProgramTotalStation.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
@@ -354,7 +355,8 @@ ProgramAssembly::ProgramAssembly()
       m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
       m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
       m_gnssSiteQueries(std::make_unique<GnssSiteQueries>()),
-      m_previousGnssSiteQueries(SetGnssSiteQueries(m_gnssSiteQueries.get())) {
+      m_previousGnssSiteQueries(SetGnssSiteQueries(m_gnssSiteQueries.get())),
+      m_tsAnswers(std::make_unique<ProgramTsAnswers>()) {
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   InstallChangeModeWork();

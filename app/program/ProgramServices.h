@@ -64,6 +64,7 @@ namespace marvek::program {
 class ProgramGnssAnswers;
 class ProgramInstrumentHooks;
 class ProgramSettingsHooks;
+class ProgramTsAnswers;
 
 class ProgramDocumentServices : public shell::ShellDocumentServices {
  public:
@@ -201,6 +202,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramSettingsHooks> m_settingsHooks;
   std::unique_ptr<GnssSiteQueries> m_gnssSiteQueries;
   GnssSiteQueries* m_previousGnssSiteQueries = nullptr;
+  // The total station's answers to GNSS operation and the station picker.
+  std::unique_ptr<ProgramTsAnswers> m_tsAnswers;
 };
 
 }  // namespace marvek::program

@@ -1,6 +1,7 @@
 #include "app/totalstation/TsDebugConnection.h"
 
 #include "app/foundation/values/Angles.h"
+#include "common/values/NullValue.h"
 #include "app/totalstation/TsManager.h"
 #include "libs/stationlink/export/Stationlink.h"
 #include "platform/core/Clock.h"
@@ -112,10 +113,20 @@ bool TSDebugConnection::Turn(int type, double angle) {
 }
 
 bool TSDebugConnection::SetPosition(double ha, double va) {
-  m_ha = NormalizeAngle(ha);
-  m_va = NormalizeAngle(va);
+  // A null angle leaves its axis where it is, as the library does.
+  if (IsValidValue(ha)) m_ha = NormalizeAngle(ha);
+  if (IsValidValue(va)) m_va = NormalizeAngle(va);
+  m_turned = true;
+  m_turnHa = m_ha;
+  m_turnVa = m_va;
   Sleep(2000);
   return true;
+}
+
+void TSDebugConnection::PointAtLastTurn() {
+  if (!m_turned) return;
+  m_ha = m_turnHa;
+  m_va = m_turnVa;
 }
 
 bool TSDebugConnection::SetCircle(double reading, double) {

@@ -13,6 +13,9 @@ class TSDebugConnection : public TSConnection {
 
   // Stores the shot and raises event 7 with the laser pointer state.
   void SetSimulatedShot(double ha, double va, double sd);
+  // Points again where the last turn (SetPosition) left it: its shot takes the turn's angles and
+  // keeps its distance. Nothing before a turn.
+  void PointAtLastTurn();
   int Kind() const { return m_kind; }
 
   bool Initialize(bool& refused) override;
@@ -151,6 +154,8 @@ class TSDebugConnection : public TSConnection {
 
  private:
   double m_ha = 0, m_va = 1.5707963267948966, m_sd = 0;
+  bool m_turned = false;
+  double m_turnHa = 0, m_turnVa = 0;
   int m_edmMode = 0, m_vistrel = 0;
   bool m_dr = false, m_laser = false, m_servoOn = false, m_weakSignal = false;
   double m_searchMin = 0, m_searchMax = 0, m_stdDev = 0;

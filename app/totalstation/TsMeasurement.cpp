@@ -408,6 +408,10 @@ bool TurnTsToAngles(double horizontal, double zenith) {
   return false;
 }
 
+void UpdateSimulatedPointing() {
+  if (auto* simulated = dynamic_cast<TSDebugConnection*>(CTsManager::CurrentConnection())) simulated->PointAtLastTurn();
+}
+
 bool TurnTsToPoint(unsigned waitTextId, const CLocation& point) {
   if (!CTsManager::CurrentConnection()) return false;
   if (LocationsEqual(point, CTsManager::Station())) {

@@ -85,3 +85,6 @@ bool TurnTsToAngles(double horizontal, double zenith);
 // 5807 (the stakeout turn) turns horizontally only unless "TurnIn3d". A point without a height
 // turns horizontally only; one without a plan position has neither angle and turns nothing.
 bool TurnTsToPoint(unsigned waitTextId, const CLocation& point);
+// The simulated instrument points again at the angles of its last turn (after a simulated
+// measurement fed it another shot); nothing for a real one.
+void UpdateSimulatedPointing();

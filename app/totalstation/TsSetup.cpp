@@ -506,6 +506,12 @@ bool CResectionHelper::ApproximateStation() {
   return false;
 }
 
+double ResectionDirectionSigma(double firstDistance, double secondDistance) {
+  // 15 seconds of arc on long sights, else the angle of 1 cm at the shorter distance.
+  if (firstDistance >= kLongSightMetres && secondDistance >= kLongSightMetres) return DmsToDegrees(0.0015) * kPi / 180.0;
+  return std::atan(0.01 / std::min(firstDistance, secondDistance));
+}
+
 void CResectionHelper::BuildResectionNormals(CResectionNormals& normals) const {
   std::vector<const CResectionShot*> shots;
   for (const CResectionShot& shot : m_shots)
@@ -530,9 +536,7 @@ void CResectionHelper::BuildResectionNormals(CResectionNormals& normals) const {
     if (!IsValidValue(dp) || !IsValidValue(dq) || dp <= 0 || dq <= 0 || !IsValidValue(p.observedDirection) ||
         !IsValidValue(q.observedDirection))
       continue;
-    // 15 seconds of arc on long sights, else the angle of 1 cm at the shorter distance (radians).
-    const double s = dp >= kLongSightMetres && dq >= kLongSightMetres ? DmsToDegrees(0.0015) * kPi / 180.0
-                                                                      : std::atan(0.01 / std::min(dp, dq));
+    const double s = ResectionDirectionSigma(dp, dq);
     const double w = 1.0 / (s * s);
     const double ap = NormalizeAngle(kHalfPi - Direction(m_station, p.point));
     const double aq = NormalizeAngle(kHalfPi - Direction(m_station, q.point));

@@ -46,6 +46,11 @@ struct CResectionNormals {
 // azimuth difference minus observed one, each first reduced to [0, 2 pi).
 double AngleMisclosure(double computedFirst, double computedSecond, double observedFirst, double observedSecond);
 
+// The standard deviation (radians) of the direction row of two neighbouring shots at these
+// computed distances (metres): 15 seconds of arc when both are at least 121.92 m, else the angle
+// of 1 cm at the shorter one.
+double ResectionDirectionSigma(double firstDistance, double secondDistance);
+
 class CTsSetupHelper : public ZtRefCount {
  public:
   explicit CTsSetupHelper(bool resection);

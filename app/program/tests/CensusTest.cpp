@@ -32,6 +32,7 @@
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/surface/EngineSurface.h"
+#include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeDialogServices.h"
@@ -92,6 +93,7 @@ std::vector<Slot> Slots() {
       {"geodata folder source", [] { return Installed(&coordsys::SetGeoDataFolderSource); }},
       {"GNSS settings hooks", [] { return dynamic_cast<gnss::GnssSettingsHooks*>(&settings::Hooks()) != nullptr; }},
       {"GNSS site queries", [] { return Installed(&SetGnssSiteQueries); }},
+      {"GNSS total-station services", [] { return Installed(&gnss::SetGnssTsServices); }},
       {"main-window channel", [] { return Installed(&SetMainWindowChannel); }},
       {"map GNSS", [] { return Installed(&SetMapGnss); }},
       {"map hooks", [] { return Installed(&SetMapHooks); }},
@@ -118,7 +120,6 @@ std::vector<Slot> Slots() {
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
     "dial-up provider: dial-up connection [18m]",
-    "station picker hooks: road project [15e]",
     // start-up and shut-down
     "e-mail providers: e-mail account [18d]",
     "serial position output: serial port and position output [18l]",

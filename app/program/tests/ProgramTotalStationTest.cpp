@@ -11,6 +11,9 @@
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/gnss/Detectors.h"
+#include "app/modes/map/SectionView.h"
+#include "app/modes/pickers/StationPicker.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/frame/MainFrame.h"
@@ -20,6 +23,7 @@
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/foundation/values/MeasuredPosition.h"
@@ -113,6 +117,21 @@ TEST_F(ProgramTotalStationTest, AFoundConnectionTravelsToTheFrameWhichMakesItCur
   EXPECT_THAT(started, ElementsAre(found, found)) << "without a found one the current one starts";
   SetTsManagerHooks({});
   frame.DestroyWindow();
+}
+
+TEST_F(ProgramTotalStationTest, GnssOperationAndTheStationPickersTurnKeyReachTheInstrument) {
+  marvek::gnss::GnssTsServices& gnss = marvek::gnss::GnssTsServicesInUse();
+  EXPECT_FALSE(gnss.IsConnected());
+  TSDebugConnection* connection = MakeCurrent();
+  EXPECT_TRUE(gnss.IsConnected());
+  EXPECT_TRUE(gnss.IsServoCapable());
+  CTsManager::SetStationPoint(CLocation(0, 0, 10), CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(0, 100, 10), CString(u"B"));
+  const CLocation point(100, 0);
+  EXPECT_TRUE(StationPickerHooksInUse().TurnTsToPoint(point, 5807));
+  double ha = 0, va = 0;
+  ASSERT_TRUE(connection->GetLastAngles(ha, va));
+  EXPECT_NEAR(ha, CircleReadingToPoint(point), 1e-12);
 }
 
 TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {

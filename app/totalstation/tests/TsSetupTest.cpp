@@ -242,6 +242,21 @@ TEST(TsSetup, TheAdjustmentAgreesWithAnIndependentLeastSquaresSolution) {
   }
 }
 
+TEST(TsSetup, DirectionRowsWeightedBySightLength) {
+  const double fifteenSeconds = 7.2722e-5, centimetreAt100 = std::atan(0.01 / 100);
+  const struct {
+    double first, second, sigma;
+  } cases[] = {
+      {150, 100, centimetreAt100},
+      {100, 150, centimetreAt100},
+      {150, 150, fifteenSeconds},
+      {121.92, 121.92, fifteenSeconds},
+      {121.91, 500, std::atan(0.01 / 121.91)},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(ResectionDirectionSigma(c.first, c.second), c.sigma, 1e-9) << c.first << " m and " << c.second << " m";
+}
+
 TEST(TsSetup, MisclosureIsTheShortWayRound) {
   EXPECT_NEAR(AngleMisclosure(1.0, 1.0 - 1e-7, 2.0, 2.0 + 1e-7), -2e-7, 1e-12);
   EXPECT_NEAR(AngleMisclosure(1.0, 1.0 + 1e-7, 2.0, 2.0 - 1e-7), 2e-7, 1e-12);

@@ -237,6 +237,25 @@ TEST_F(ShotTest, TurnsToAnglesAndPoints) {
   EXPECT_EQ(app.messages()[0].text, LoadResString(5995));
 }
 
+TEST_F(ShotTest, TheSimulatedInstrumentPointsWhereItWasTurned) {
+  auto* simulated = tstest::MakeCurrentInstrument<TSDebugConnection>(3, true, true);
+  simulated->SetSimulatedShot(0.5, 1.5, 30);
+  UpdateSimulatedPointing();
+  double ha = 0, va = 0;
+  ASSERT_TRUE(simulated->GetLastAngles(ha, va));
+  EXPECT_DOUBLE_EQ(ha, 0.5) << "before a turn its shot stays";
+  ASSERT_TRUE(TurnTsToAngles(1.25, kNullValue));
+  ASSERT_TRUE(simulated->GetLastAngles(ha, va));
+  EXPECT_DOUBLE_EQ(ha, 1.25);
+  EXPECT_DOUBLE_EQ(va, 1.5) << "a null angle leaves its axis";
+  simulated->SetSimulatedShot(2.0, 1.4, 40);  // a simulated measurement elsewhere
+  UpdateSimulatedPointing();
+  ASSERT_TRUE(simulated->GetLastAngles(ha, va));
+  EXPECT_DOUBLE_EQ(ha, 1.25);
+  EXPECT_DOUBLE_EQ(va, 1.5);
+  EXPECT_DOUBLE_EQ(simulated->GetCurrentSD(), 40) << "the distance stays";
+}
+
 TEST_F(ShotTest, MonitoringShotsByCase) {
   struct Case {
     const char* name;

@@ -1,0 +1,34 @@
+#include "app/program/ProgramTotalStation.h"
+
+#include "app/modes/map/SectionView.h"
+#include "app/modes/pickers/StationPicker.h"
+#include "app/totalstation/TsGnssServices.h"
+#include "app/totalstation/TsMeasurement.h"
+
+namespace marvek::program {
+
+namespace {
+
+// The station picker's turn key: the instrument turned to the point (the road design's members
+// keep their defaults until the road project answers them).
+class ProgramStationPickerHooks : public CStationPickerHooks {
+ public:
+  bool TurnTsToPoint(const CLocation& point, unsigned waitTextId) override {
+    return ::TurnTsToPoint(waitTextId, point);
+  }
+};
+
+}  // namespace
+
+ProgramTsAnswers::ProgramTsAnswers()
+    : m_gnss(std::make_unique<TsGnssServices>()),
+      m_previousGnss(gnss::SetGnssTsServices(m_gnss.get())),
+      m_stationPicker(std::make_unique<ProgramStationPickerHooks>()),
+      m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {}
+
+ProgramTsAnswers::~ProgramTsAnswers() {
+  SetStationPickerHooks(m_previousStationPicker);
+  gnss::SetGnssTsServices(m_previousGnss);
+}
+
+}  // namespace marvek::program

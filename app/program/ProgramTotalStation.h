@@ -1,0 +1,31 @@
+#pragma once
+// The total-station operation's answers to the layers below it that have no other home in the
+// assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h) and the
+// station picker's turn of the instrument to the chosen point. Installed by the constructor, put
+// back by the destructor.
+
+#include <memory>
+
+class CStationPickerHooks;
+class TsGnssServices;
+namespace marvek::gnss {
+class GnssTsServices;
+}
+
+namespace marvek::program {
+
+class ProgramTsAnswers {
+ public:
+  ProgramTsAnswers();
+  ~ProgramTsAnswers();
+  ProgramTsAnswers(const ProgramTsAnswers&) = delete;
+  ProgramTsAnswers& operator=(const ProgramTsAnswers&) = delete;
+
+ private:
+  std::unique_ptr<TsGnssServices> m_gnss;
+  gnss::GnssTsServices* m_previousGnss = nullptr;
+  std::unique_ptr<CStationPickerHooks> m_stationPicker;
+  CStationPickerHooks* m_previousStationPicker = nullptr;
+};
+
+}  // namespace marvek::program
