@@ -20,7 +20,8 @@ What goes in:
   The pick among several candidates of one datum: not deprecated, the best (smallest) stated
   accuracy, then the transformation whose area of use is largest, then the lowest code.
 - WGS 84 itself as the two system records "WGS 1984" (datum) and "World Geodetic System 1984"
-  (ellipsoid, b = 6356752.3142), system number 1.
+  (ellipsoid, b = 6356752.3142), system numbers 1 and the table's "ellipsoid:WGS 1984" (a system
+  number names one record whatever its family).
 - Projected systems of supported methods, in zone groups named after their geographic system
   (the part of the name before " / "): transverse Mercator (9807), Lambert 1SP and 2SP (9801,
   9802), Albers (9822), Cassini (9806), Mercator 1SP with origin latitude 0 (9804), polar
@@ -140,7 +141,7 @@ class Seed:
 
     # ---- WGS 84 ------------------------------------------------------------------------------
     def wgs84(self):
-        e = self.add("EllipsoidRecord", "World Geodetic System 1984", WGS84_NUMBER,
+        e = self.add("EllipsoidRecord", "World Geodetic System 1984", self.numbers.get("ellipsoid:WGS 1984"),
                      {"Semi-Major Axis": 6378137.0, "Ellipsoid Form": ("i4", 2), "Second Parameter": 6356752.3142})
         d = self.add("WGS84DatumRecord", "WGS 1984", WGS84_NUMBER, {}, {"Ellipsoid": e})
         self.datums["6326"] = d

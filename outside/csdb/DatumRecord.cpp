@@ -296,7 +296,7 @@ HRESULT SeedWgs84Datum(Record& datum) {
     return hr;
   Record& e = *RecordOf(ellipsoid.Get());
   e.SetNames(u"World Geodetic System 1984", u"World Geodetic System 1984");
-  e.SetCommon(u"", false, true, kWgs84SystemNumber);
+  e.SetCommon(u"", false, true, kWgs84EllipsoidSystemNumber);
   if (HRESULT hr = ellipsoid->Define(kWgs84A, 2, kWgs84B); FAILED(hr)) return hr;
   datum.SetReference(kEllipsoidRole, e.AsRecord());
   return S_OK;

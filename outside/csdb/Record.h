@@ -511,8 +511,11 @@ template <class I> HRESULT RecordFace<I>::get_SystemNumber(SHORT* number) { retu
 template <class I> HRESULT RecordFace<I>::Copy(IDatabaseRecord** copy) { return this->m_owner.Copy(copy); }
 template <class I> HRESULT RecordFace<I>::get_Key(BSTR* key) { return this->m_owner.get_Key(key); }
 
-// The WGS 1984 datum record and its ellipsoid are system records of this number.
+// The WGS 1984 datum record is the system record of this number; its ellipsoid has a number of
+// its own, since a system number names one record whatever its family. Files written before the
+// ellipsoid had its own number gave it the datum's; they are renumbered when read.
 inline constexpr SHORT kWgs84SystemNumber = 1;
+inline constexpr SHORT kWgs84EllipsoidSystemNumber = 623;
 // Fills a new WGS 1984 datum record: its names, system flag and number, and its own ellipsoid
 // "World Geodetic System 1984" (a = 6378137, b = 6356752.3142 exactly).
 HRESULT SeedWgs84Datum(Record& datum);

@@ -206,8 +206,10 @@ bool ReadRecords(sqlite3* db, Database& into) {
     if (FAILED(CreateRecord(*kind, nullptr, IDatabaseRecord::iid, made.PutVoid()))) return false;
     Record& record = *RecordOf(made.Get());
     record.SetNames(ColumnText(records.get(), 2), ColumnText(records.get(), 3));
-    record.SetCommon(ColumnText(records.get(), 4), sqlite3_column_int(records.get(), 5) != 0,
-                     sqlite3_column_int(records.get(), 6) != 0, static_cast<SHORT>(number));
+    const bool system = sqlite3_column_int(records.get(), 6) != 0;
+    const bool olderWgs84Ellipsoid = system && number == kWgs84SystemNumber && kind->family == Family::kEllipsoid;
+    record.SetCommon(ColumnText(records.get(), 4), sqlite3_column_int(records.get(), 5) != 0, system,
+                     olderWgs84Ellipsoid ? kWgs84EllipsoidSystemNumber : static_cast<SHORT>(number));
     byId[sqlite3_column_int(records.get(), 0)] = made;
     if (sqlite3_column_int(records.get(), 8) == 0) inOrder.push_back(std::move(made));
   }

@@ -369,10 +369,10 @@ TEST_F(KartdbDocumentTest, AWgs84EllipsoidStoredByItsFlatteningSavesAgainWhole) 
         if (sites[i]->exportName == tString("SITE")) site = dynamic_cast<const tZoneBasedSiteRecord*>(sites[i]);
       ASSERT_NE(site, nullptr);
       ASSERT_NE(site->GetZone(), nullptr);
-      if (c.zoneOnWgs84) continue;
       const tKartlibDatabaseRecord* datum = site->GetZone()->Referenced(RecordRole::kDatum);
       ASSERT_NE(datum, nullptr);
-      EXPECT_EQ(datum->exportName, tString("LOCAL"));
+      EXPECT_EQ(datum->GetFamily(), RecordFamily::kDatum);
+      EXPECT_EQ(datum->exportName, tString(c.zoneOnWgs84 ? "WGS 1984" : "LOCAL"));
     }
   }
 }

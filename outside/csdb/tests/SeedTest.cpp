@@ -67,6 +67,7 @@ TEST_F(SeedTest, HoldsBothWgs84RecordsAndKnownZones) {
   ASSERT_TRUE(ellipsoid);
   EXPECT_EQ(ellipsoid->Name(), u"World Geodetic System 1984");
   EXPECT_TRUE(ellipsoid->IsSystem());
+  EXPECT_EQ(ellipsoid->SystemNumber(), kWgs84EllipsoidSystemNumber);  // not the datum's: numbers name one record
   ComPtr<IEllipsoidRecord> e;
   ASSERT_EQ(ellipsoid->AsRecord()->QueryInterface(IEllipsoidRecord::iid, e.PutVoid()), S_OK);
   double b = 0;

@@ -165,6 +165,38 @@ TEST_F(StorageTest, CalibrationPointsAndRecordsOutsideTheDatabaseAreKept) {
   EXPECT_EQ(copyBack->Reference(u"Geoid")->Kind().typeCode, kConstantSeparationCode);
 }
 
+// A system number names one record whatever its family. Files of earlier versions gave the
+// WGS 1984 datum's own ellipsoid the datum's number; read, that ellipsoid takes a number of its
+// own, and every other record keeps its number.
+TEST_F(StorageTest, AnEllipsoidSharingTheWgs84DatumsNumberIsRenumberedWhenRead) {
+  ComPtr<IWorkAreaDatabase> saved = NewDatabase();
+  Database& db = *DatabaseOf(saved.Get());
+  auto datum = Make(u"WGS84DatumRecord", u"WGS 1984");
+  Record& ellipsoid = *RecordOf(datum.Get())->Reference(u"Ellipsoid");
+  ASSERT_EQ(ellipsoid.SystemNumber(), kWgs84EllipsoidSystemNumber);
+  ellipsoid.SetCommon(u"", false, true, kWgs84SystemNumber);  // as earlier versions wrote it
+  auto other = Make(u"EllipsoidRecord", u"International 1924");
+  RecordOf(other.Get())->SetCommon(u"", false, true, 17);
+  auto user = Make(u"EllipsoidRecord", u"Site ellipsoid");
+  db.AppendLoaded(datum.Get());
+  db.AppendLoaded(other.Get());
+  db.AppendLoaded(user.Get());
+  const fs::path file = m_folder / "older.csd";
+  ASSERT_EQ(SaveDatabaseFile(db, file), S_OK);
+
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  Database& back = *DatabaseOf(loaded.Get());
+  ASSERT_EQ(LoadDatabaseFile(file, back), S_OK);
+  ASSERT_EQ(back.Records().size(), 3u);
+  const Record& datumBack = *RecordOf(back.Records()[0].Get());
+  EXPECT_EQ(datumBack.SystemNumber(), kWgs84SystemNumber);
+  ASSERT_TRUE(datumBack.Reference(u"Ellipsoid"));
+  EXPECT_EQ(datumBack.Reference(u"Ellipsoid")->SystemNumber(), kWgs84EllipsoidSystemNumber);
+  EXPECT_EQ(RecordOf(back.Records()[1].Get())->SystemNumber(), 17);
+  EXPECT_FALSE(RecordOf(back.Records()[2].Get())->IsSystem());
+  EXPECT_EQ(back.FindSystemRecord(Family::kDatum, kWgs84SystemNumber), &datumBack);
+}
+
 // The editor's save: a filled database object is told its file and the write time the editor
 // read, and written back; a file changed since is refused, and a full save then overwrites it.
 TEST_F(StorageTest, WriteBackChecksTheWriteTimeTheCallerExpects) {
