@@ -26,6 +26,7 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/MapServices.h"
 #include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/comms/email/EmailProviders.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramTotalStation.h"
 #include "app/shell/folders/DataRoot.h"
@@ -206,6 +207,11 @@ class ProgramStartupServices : public shell::StartupServices {
   void UnloadCloudlink() override {
     if (m_cloudlink) shell::LogStartup("Cloudlink: unloaded");
     m_cloudlink = Module();
+  }
+  // The e-mail providers: the presets, and the registry as the account settings' finder.
+  void InitEmailProviders() override {
+    comms::InitEmailProviders();
+    shell::LogStartup("e-mail providers: " + std::to_string(comms::EmailProviderCount()) + " presets");
   }
   void CreateMapResources() override { GetGlobalMap().Initialize(); }
   void CreateDxfHeaps() override { ::CreateDxfHeaps(); }

@@ -1,11 +1,6 @@
 #include "libs/roverlink/SocketChannel.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,28 +13,11 @@
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/Clock.h"
+#include "platform/core/net/TcpConnect.h"
 
 namespace {
 
 std::atomic<CSocketChannel::RfcommConnector> g_rfcommConnector{nullptr};
-
-// The server text as a dotted IPv4 address, else its first resolved address; an unresolvable
-// name gives 255.255.255.255, to which the connect fails.
-in_addr_t ResolveServer(const std::string& server) {
-  in_addr address{};
-  if (inet_pton(AF_INET, server.c_str(), &address) == 1) return address.s_addr;
-  if (server == "255.255.255.255") return INADDR_NONE;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* result = nullptr;
-  in_addr_t resolved = INADDR_NONE;
-  if (getaddrinfo(server.c_str(), nullptr, &hints, &result) == 0 && result != nullptr) {
-    resolved = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
-  }
-  if (result != nullptr) freeaddrinfo(result);
-  return resolved;
-}
 
 // True when the peer of `s` has closed its side or the connection broke.
 bool PeerHasClosed(int s) {
@@ -106,70 +84,33 @@ bool CSocketChannel::Connect(uint64_t generation) {
     port = port_;
     btAddress = btAddress_;
   }
-  const uint32_t start = RtkTickCount();
-  uint32_t pause = kConnectRetryStepMs;
+  const auto cancelled = [this, generation] { return Cancelled(generation); };
+  const marvek::net::RetrySchedule schedule{kConnectRetryStepMs, 2, kConnectRetryMaxStepMs, kConnectRetryMs};
   int attempts = 0;
-  for (;;) {
-    if (Cancelled(generation)) return false;
-    ++attempts;
-    int error = 0;
-    const int s = bluetooth ? AttemptBluetooth(btAddress, &error) : AttemptTcp(server, port, generation, &error);
-    if (s >= 0) {
-      std::lock_guard<std::recursive_mutex> guard(lock_);
-      if (Cancelled(generation)) {
-        ::close(s);
-        return false;
-      }
-      bufferCount_ = 0;
-      bufferPos_ = 0;
-      peerClosed_ = false;
-      socket_ = s;
-      break;
+  const int s = marvek::net::ConnectRetrying(
+      [&](int* error) {
+        return bluetooth ? AttemptBluetooth(btAddress, error) : AttemptTcp(server, port, generation, error);
+      },
+      schedule, cancelled, &attempts, RtkTickCount);
+  if (s < 0) return false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (Cancelled(generation)) {
+      ::close(s);
+      return false;
     }
-    if (error != ECONNREFUSED || RtkTickCount() - start >= kConnectRetryMs) return false;
-    Sleep(pause);
-    pause = std::min(pause * 2, kConnectRetryMaxStepMs);
+    bufferCount_ = 0;
+    bufferPos_ = 0;
+    peerClosed_ = false;
+    socket_ = s;
   }
   TraceLog(u"Took %i attempts to connect to socket address.\r\n", attempts);
   return true;
 }
 
 int CSocketChannel::AttemptTcp(const CString& server, int port, uint64_t generation, int* error) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = ResolveServer(server.ToUtf8());
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (s < 0) {
-    *error = errno;
-    return -1;
-  }
-  int result = 0;
-  if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    result = errno;
-    const uint32_t start = RtkTickCount();
-    while (result == EINPROGRESS || result == EINTR) {
-      pollfd p{s, POLLOUT, 0};
-      if (::poll(&p, 1, 0) > 0) {
-        socklen_t length = sizeof result;
-        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &result, &length) != 0) result = errno;
-      } else if (Cancelled(generation)) {
-        result = ECANCELED;
-      } else if (RtkTickCount() - start >= kConnectTimeoutMs) {
-        result = ETIMEDOUT;
-      } else {
-        Sleep(kPollStepMs);
-      }
-    }
-  }
-  if (result != 0) {
-    ::close(s);
-    *error = result;
-    return -1;
-  }
-  const int on = 1;
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return s;
+  return marvek::net::ConnectTcpOnce(
+      server.ToUtf8(), port, [this, generation] { return Cancelled(generation); }, error, kConnectTimeoutMs);
 }
 
 int CSocketChannel::AttemptBluetooth(uint64_t address, int* error) {

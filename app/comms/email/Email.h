@@ -7,6 +7,8 @@
 #include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
+#include "platform/core/Sync.h"
+#include "platform/ui/WinDef.h"
 
 namespace marvek::comms {
 
@@ -18,6 +20,19 @@ class ZtAttachment : public ZtRefCount {
  public:
   CString m_strPath;
   CString m_strName;
+};
+
+// An attachment whose file is a zip archive of a set of files, packed when the message is sent.
+// Each kind says which folder and which files (names relative to the folder, the entry names).
+class ZtZipAttachment : public ZtAttachment {
+ public:
+  virtual bool CollectFiles(CString& folder, CStringArray& names) = 0;
+
+  // Packs the files into `archiveName` in the e-mail folder, posting the send stage 2 with the
+  // share done before each file to `window`. A cancel (0x508 with 8) or a file that cannot be
+  // added (0x508 with 9) deletes the archive and gives false; on success the attachment's path
+  // and name are the archive's.
+  bool CreateZipFile(const CString& archiveName, HWND window, HANDLE cancel);
 };
 
 class ZtEmail : public ZtRefCount {

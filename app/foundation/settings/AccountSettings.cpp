@@ -5,6 +5,9 @@
 
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/HostNames.h"
+#include "app/foundation/util/InternetConnection.h"
+#include "app/foundation/util/MailAddresses.h"
 #include "app/foundation/values/Crc16.h"
 #include "common/files/IniFile.h"
 #include "platform/core/files/Paths.h"
@@ -66,6 +69,39 @@ ServerEndpoint MakeServerAddress(const CString& text, int defaultPort) {
   return e;
 }
 
+bool ServerEndpoint::Set(const CString& text, int defaultPort) {
+  CString host;
+  int found = defaultPort;
+  if (!ParseHostPort(text, host, found)) return false;
+  address = host;
+  port = found;
+  return true;
+}
+
+CString ServerEndpoint::Format() const {
+  return ServerAddressText(ServerAddress{address, port});
+}
+
+void ZtEmailProvider::Set(const CString& name_, const EmailServerSettings& servers_, const CString& description_,
+                          const CString& mailDomain_, bool userDefined_, bool listFromMessage1_) {
+  name = name_;
+  servers = servers_;
+  description = description_;
+  mailDomain = mailDomain_;
+  userDefined = userDefined_;
+  listFromMessage1 = listFromMessage1_;
+}
+
+bool EmailAddressRecord::Split(const CString& text) {
+  return SplitMailAddress(text, user, domain);
+}
+
+EmailAddressRecord EmailAddressRecord::FromText(const CString& text) {
+  EmailAddressRecord record;
+  record.Split(text);
+  return record;
+}
+
 CString EmailAddressRecord::Joined() const {
   if (user.IsEmpty() || domain.IsEmpty()) return CString();
   return user + u"@" + domain;
@@ -106,7 +142,7 @@ void LoadEmailSettings(CIniFile& ini) {
   EmailSettings& e = gEmail;
   e.numberOfMessages = ini.GetInt(kEmail, u"NumberOfMessages", 10);
   if (e.numberOfMessages == 0) e.numberOfMessages = 10;
-  e.to = SplitEmailAddress(ini.GetString(kEmail, u"EmailToAddress", CString()));
+  e.to = EmailAddressRecord::FromText(ini.GetString(kEmail, u"EmailToAddress", CString()));
   e.servers.pop = MakeServerAddress(ini.GetString(kEmail, u"POPServerAddress", CString()), 110);
   e.servers.pop.port = ini.GetInt(kEmail, u"POPServerPort", e.servers.pop.port);
   e.servers.smtp = MakeServerAddress(ini.GetString(kEmail, u"SMTPServerAddress", CString()), 587);
@@ -122,10 +158,12 @@ void LoadEmailSettings(CIniFile& ini) {
       provider->name = name;
       provider->servers = e.servers;
       provider->description = LoadResString(kTextUserDefinedDescription);
+      provider->mailDomain.Empty();
+      provider->listFromMessage1 = false;
     }
     e.provider = provider;
   }
-  e.from = SplitEmailAddress(ini.GetString(kEmail, u"EmailAddress", CString()));
+  e.from = EmailAddressRecord::FromText(ini.GetString(kEmail, u"EmailAddress", CString()));
   e.displayName = ini.GetString(kEmail, u"EmailDisplayName", CString());
   e.pop.userName = ini.GetString(kEmail, u"EmailUserName", CString());
   e.pop.password = UnscramblePassword(ini.GetString(kEmail, u"EmailPassword", CString()));

@@ -15,6 +15,12 @@ class CIniFile;
 struct ServerEndpoint {
   CString address;
   int port = 0;
+
+  // ParseHostPort of the text with `defaultPort` as the port; on success both are stored, on
+  // failure neither changes.
+  bool Set(const CString& text, int defaultPort);
+  // "host:port" when a host is set and the port is not 80, else the host alone.
+  CString Format() const;
 };
 ServerEndpoint MakeServerAddress(const CString& text, int defaultPort);
 
@@ -32,6 +38,12 @@ class ZtVLTSettings : public ZtRefCount {
 struct EmailAddressRecord {
   CString user, domain;
   CString Joined() const;  // empty when either part is empty
+  CString Join() const { return Joined(); }
+  // A valid address (IsValidMailAddress: a blank in the user part passes) split at its first "@";
+  // an invalid text leaves the record as it was and gives false.
+  bool Split(const CString& text);
+  // The record of a valid address; an empty one for any other text.
+  static EmailAddressRecord FromText(const CString& text);
 };
 // Splits a valid address ("user@domain", no blanks) at its first "@"; an invalid one gives an
 // empty record.
@@ -52,8 +64,16 @@ struct EmailServerSettings {
 class ZtEmailProvider : public ZtRefCount {
  public:
   CString name, description;
+  // The provider's own mail domain, from which the set-up builds the address out of the user
+  // name; empty for servers the user types.
+  CString mailDomain;
   EmailServerSettings servers;
   bool userDefined = false;
+  // The inbox lists the server's messages from number 1 on (else the newest first).
+  bool listFromMessage1 = false;
+
+  void Set(const CString& name, const EmailServerSettings& servers, const CString& description,
+           const CString& mailDomain, bool userDefined, bool listFromMessage1);
 };
 
 struct EmailSettings {

@@ -31,6 +31,36 @@ bool SplitHostPort(const CString& text, int& port, int defaultPort, CString& hos
   return IsValidHostName(host);
 }
 
+bool ParseHostPort(const CString& text, CString& host, int& port) {
+  const int colon = text.Find(u':');
+  int value = port;
+  if (colon > 0) {
+    host = text.Left(colon);
+    long long parsed = 0;
+    for (int i = colon + 1; i < text.GetLength(); ++i) {
+      const char16_t c = text[i];
+      if (c < u'0' || c > u'9') return false;
+      parsed = parsed * 10 + (c - u'0');
+      if (parsed > 0x7FFFFFFF) return false;
+    }
+    value = static_cast<int>(parsed);
+  } else {
+    host = text;
+  }
+  if (!host.IsEmpty() && !IsValidHostName(host)) return false;
+  port = value;
+  return true;
+}
+
+bool IsValidHostPort(const CString& text) {
+  if (text.Find(u':') >= 1) {
+    CString host;
+    int port = -1;
+    return ParseHostPort(text, host, port);
+  }
+  return IsValidHostName(text);
+}
+
 bool StoreServerAndPort(const CString& text, int port, CServerRecord& record) {
   CString host;
   int found = 0;

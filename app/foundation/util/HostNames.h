@@ -20,6 +20,14 @@ bool IsValidHostName(const CString& host);
 // `host` may hold parts of the text.
 bool SplitHostPort(const CString& text, int& port, int defaultPort, CString& host);
 
+// The mail and stream settings' own reading of "host" or "host:port": a ":" after the first
+// character separates the port, which must be digits only ("host:" gives 0) and not overflow;
+// otherwise the whole text is the host and `port` keeps the caller's default. An empty host
+// passes; any other must pass IsValidHostName. On failure `port` keeps its value.
+bool ParseHostPort(const CString& text, CString& host, int& port);
+// A text with a ":" at position 1 or later passes ParseHostPort; any other text IsValidHostName.
+bool IsValidHostPort(const CString& text);
+
 // SplitHostPort(text, ..., `port` as the default, ...) into the record; the record is left as it
 // was when the text does not pass.
 bool StoreServerAndPort(const CString& text, int port, CServerRecord& record);

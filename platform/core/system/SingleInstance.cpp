@@ -35,15 +35,6 @@ std::string FileBase(std::string_view name) {
   return base;
 }
 
-// A private folder of ours: created 0700 when missing, refused when it is a link or not ours.
-bool EnsurePrivateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-  return true;
-}
-
 // The user's home: $HOME when absolute, else the password entry's; only a folder that is the
 // user's own and that other users may not write to (empty otherwise).
 std::string OwnHome() {
@@ -123,6 +114,15 @@ bool AskToRaise(const std::string& socketPath, int timeoutMs) {
 }
 
 }  // namespace
+
+bool EnsurePrivateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
 
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

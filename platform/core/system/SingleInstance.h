@@ -20,6 +20,10 @@ namespace marvek {
 // result).
 std::string RuntimeFolder();
 
+// A folder private to the user: created 0700 when missing, made 0700 when others may use it,
+// refused (false) when it is a symbolic link, not a folder or not the user's own.
+bool EnsurePrivateFolder(const std::string& path);
+
 struct InstanceGuardOptions {
   std::string folder;        // empty: RuntimeFolder()
   int raiseTimeoutMs = 200;  // how long a second start waits for the first to answer

@@ -126,4 +126,40 @@ TEST_F(Accounts, EmailSettersWriteTheirGroups) {
   EXPECT_EQ(gEmail.numberOfMessages, 25);
 }
 
+TEST(ServerEndpoint, SetAndFormat) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    const char16_t* formatted;
+  };
+  const Case cases[] = {
+      {u"mail.example.com:80", true, u"mail.example.com"},
+      {u"mail.example.com:8080", true, u"mail.example.com:8080"},
+      {u"mail.example.com", true, u"mail.example.com:587"},
+      {u"", true, u""},
+      {u"mail:25", false, u"old.example.com:25"},
+  };
+  for (const Case& c : cases) {
+    ServerEndpoint server{u"old.example.com", 25};
+    EXPECT_EQ(server.Set(c.text, 587), c.ok) << CString(c.text).ToUtf8();
+    EXPECT_EQ(server.Format(), CString(c.formatted)) << CString(c.text).ToUtf8();
+  }
+}
+
+TEST_F(Accounts, AnAddressWithABlankInItsUserPartSurvivesARestart) {
+  Load("");
+  const EmailAddressRecord to = EmailAddressRecord::FromText(u"site office@example.org");
+  ASSERT_EQ(to.Join(), CString(u"site office@example.org"));
+  ASSERT_TRUE(SetEmailToAddress(to));
+  CloseAllSitesFile();
+  ResetAllSitesSettings();
+  ASSERT_TRUE(LoadAllSitesSettings(CString(path.string())));
+  EXPECT_EQ(gEmail.to.user, CString(u"site office"));
+  EXPECT_EQ(gEmail.to.domain, CString(u"example.org"));
+  EmailAddressRecord kept{u"a", u"b.org"};
+  EXPECT_FALSE(kept.Split(u"a@b@c.org"));
+  EXPECT_EQ(kept.Join(), CString(u"a@b.org"));
+  EXPECT_EQ((EmailAddressRecord{u"a", u""}).Join(), CString());
+}
+
 }  // namespace

@@ -60,4 +60,35 @@ TEST(HostNames, StoreServerAndPortLeavesTheRecordOnFailure) {
   EXPECT_EQ(record.port, 587);
 }
 
+TEST(HostNames, ParseHostPortKeepsItsOwnRules) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    const char16_t* host;
+    int port;
+  };
+  const Case cases[] = {
+      {u"smtp.example.com", true, u"smtp.example.com", 25},  // no colon: the default stays
+      {u"smtp.example.com:2525", true, u"smtp.example.com", 2525},
+      {u"smtp.example.com:", true, u"smtp.example.com", 0},  // a colon without digits gives 0
+      {u"", true, u"", 25},                                  // an empty host passes
+      {u"smtp.example.com:25a", false, u"", 25},
+      {u"smtp.example.com:99999999999", false, u"", 25},     // overflow
+      {u"smtp:25", false, u"", 25},                          // no period in the host
+      {u":25", false, u"", 25},                              // a colon first makes it part of the host
+  };
+  for (const auto& c : cases) {
+    CString host;
+    int port = 25;
+    EXPECT_EQ(ParseHostPort(c.text, host, port), c.ok) << CString(c.text).ToUtf8();
+    EXPECT_EQ(port, c.port) << CString(c.text).ToUtf8();
+    if (c.ok) EXPECT_EQ(host, CString(c.host));
+  }
+  EXPECT_TRUE(IsValidHostPort(u"mail.example.com:110"));
+  EXPECT_TRUE(IsValidHostPort(u"mail.example.com"));
+  EXPECT_FALSE(IsValidHostPort(u"mail"));
+  EXPECT_FALSE(IsValidHostPort(u"mail.example.com:x"));
+  EXPECT_FALSE(IsValidHostPort(u""));
+}
+
 }  // namespace

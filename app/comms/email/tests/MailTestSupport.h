@@ -1,0 +1,162 @@
+#pragma once
+// Peers of the mail tests on loopback: a listening socket whose connections the test drives byte
+// by byte, and a certificate authority made by openssl for the TLS cases.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/comms/email/EmailNotify.h"
+#include "platform/ui/WinUser.h"
+
+#include "platform/testing/TestSupport.h"
+
+namespace marvek::comms::testing {
+
+// A socket bound to a free port of 127.0.0.1; it refuses connections until Listen.
+class LoopbackListener {
+ public:
+  explicit LoopbackListener(bool listen = true) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    if (listen) Listen();
+  }
+  ~LoopbackListener() { ::close(m_fd); }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  int Port() const { return m_port; }
+  void Listen() { ::listen(m_fd, 8); }
+  // The next connection within `ms` of real time, or -1.
+  int Accept(int ms = 20000) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return -1;
+    return ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+
+ private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+inline bool SendRaw(int fd, const std::string& bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// Bytes of the connection until `end` has arrived (or the peer closes, or 20 s of real time).
+inline std::string ReceiveUntil(int fd, const std::string& end) {
+  std::string got;
+  char buffer[4096];
+  while (got.find(end) == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) break;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A certificate authority and a server certificate for `serverName` (its DNS name and, for an
+// address, its IP), made by openssl in `folder`: ca.pem, server.pem, server.key. False when
+// openssl is absent or fails.
+inline bool MakeTestCertificates(const std::filesystem::path& folder, const std::string& serverName = "localhost") {
+  if (marvek::testing::FindProgram("openssl").empty()) return false;
+  const std::string f = folder.string();
+  marvek::testing::WriteFile(folder / "ext.cnf", "subjectAltName=DNS:" + serverName + "\n");
+  const std::string script =
+      "cd '" + f + "' && "
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=MarvekTestCA "
+      "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign && "
+      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=" + serverName + " && "
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+      "-extfile ext.cnf";
+  int status = 0;
+  marvek::testing::RunCommand("( " + script + " ) >/dev/null 2>&1", status);
+  return status == 0;
+}
+
+// A hidden window of the test's thread that keeps the e-mail workers' posts (message, first and
+// second value of a progress record; the first name of a name list; the title of an error) and
+// frees their records.
+class PostRecorder {
+ public:
+  struct Post {
+    UINT message;
+    int first, second;
+    CString text;
+    std::vector<CString> names;
+  };
+  PostRecorder() {
+    static const ATOM atom = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = &PostRecorder::Proc;
+      wc.lpszClassName = u"MarvekMailTestRecorder";
+      return ::RegisterClass(&wc);
+    }();
+    (void)atom;
+    m_window = ::CreateWindowEx(0, u"MarvekMailTestRecorder", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    Current() = this;
+  }
+  ~PostRecorder() {
+    Pump();
+    Current() = nullptr;
+    ::DestroyWindow(m_window);
+  }
+  PostRecorder(const PostRecorder&) = delete;
+  PostRecorder& operator=(const PostRecorder&) = delete;
+
+  HWND Window() const { return m_window; }
+  // The posts that arrived so far.
+  const std::vector<Post>& Pump() {
+    MSG msg;
+    while (::PeekMessage(&msg, m_window, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    return m_posts;
+  }
+
+ private:
+  static PostRecorder*& Current() {
+    static PostRecorder* current = nullptr;
+    return current;
+  }
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    PostRecorder* self = Current();
+    if (message >= kMsgReceiveProgress && message <= kMsgSendFinished) {
+      Post post{message, 0, 0, CString(), {}};
+      if (message == kMsgReceiveError) {
+        auto record = TakeEmailRecord<ZtErrorRecord>(lParam);
+        post.text = record->title;
+        post.names.push_back(record->message);
+      } else if (message == kMsgAttachmentUnpacked || message == kMsgAttachmentKept) {
+        auto record = TakeEmailRecord<ZtNameList>(lParam);
+        for (std::intptr_t i = 0; i < record->names.GetSize(); ++i) post.names.push_back(record->names[i]);
+      } else {
+        auto record = TakeEmailRecord<ZtProgressRecord>(lParam);
+        post.first = record->first;
+        post.second = record->second;
+      }
+      if (self != nullptr) self->m_posts.push_back(std::move(post));
+      return 0;
+    }
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+  }
+  HWND m_window = nullptr;
+  std::vector<Post> m_posts;
+};
+
+}  // namespace marvek::comms::testing
