@@ -1,5 +1,7 @@
 #include "app/program/ProgramInstruments.h"
 
+#include "app/comms/output/PositionOutput.h"
+
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
@@ -118,6 +120,11 @@ double ProgramInstrumentHooks::TsCurrentSlopeDistance() {
 }
 
 // The last shot, corrected, a reflectorless one out of range rejected: its raw values.
+// The main frame reports no failed record.
+void ProgramInstrumentHooks::OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) {
+  ::OutputAnglesToPort(horizontal, vertical, slopeDistance);
+}
+
 bool ProgramInstrumentHooks::TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
   TSOBSERVATION observation;
   if (!::TsReadLastShot(observation, false, true)) return false;

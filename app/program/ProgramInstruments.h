@@ -112,6 +112,9 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   // Message 0x3500: the found connection made current, then the current one started.
   void RunTsConnectionFlow(TSConnection* found) override;
 
+  // ---- serial position output: the instrument's shot as an angles record ----
+  void OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) override;
+
  private:
   std::unique_ptr<gnss::CAutoDetectThread> m_gpsDetector;
   std::unique_ptr<gnss::CAutoDetectThread> m_tsDetector;

@@ -1,5 +1,7 @@
 #include "app/program/ProgramServices.h"
 
+#include "app/comms/output/OutputMenuServices.h"
+#include "app/comms/output/PositionOutput.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -38,6 +40,7 @@
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
 #include "app/sitedata/wizards/WizardServices.h"
+#include "app/totalstation/TsConstLibConnection.h"
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
@@ -218,6 +221,8 @@ class ProgramStartupServices : public shell::StartupServices {
   void InitMapPopupText() override { LoadTargetLostText(); }
   void FreeMapResources() override { GetGlobalMap().Shutdown(); }
   void FreeDxfHeaps() override { ::FreeDxfHeaps(); }
+  // The serial position output's port, held open from its first record to the exit.
+  void CloseSerialPositionOutput() override { CloseOutputPort(); }
   // The total-station library's binding, started and at the end stopped by the manager.
   bool LoadTotalStationLibrary() override { return CTsManager::LoadLibraries(); }
   void ReleaseTotalStationLibraries() override { CTsManager::UnloadLibraries(); }
@@ -337,6 +342,7 @@ ProgramAssembly::ProgramAssembly()
     : m_documentServices(std::make_unique<ProgramDocumentServices>()),
       m_exportMenus(std::make_unique<ExportMenuServices>()),
       m_programMenus(std::make_unique<ProgramMenuServices>()),
+      m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
       m_gnssAnswers(std::make_unique<ProgramGnssAnswers>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
@@ -368,9 +374,12 @@ ProgramAssembly::ProgramAssembly()
   InstallChangeModeWork();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
+  // A connected instrument opens the position output's port for good.
+  m_previousOutputPortCheck = SetSerialOutputPortCheck(&OpenOutputPort);
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  SetSerialOutputPortCheck(m_previousOutputPortCheck);
   SetObservationCorrection(m_previousCorrection);
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);

@@ -42,6 +42,9 @@ class WizardSiteDialogServices;
 namespace marvek::sitedata {
 class WorkReportHooks;
 }
+namespace marvek::comms {
+class OutputMenuServices;
+}
 namespace marvek::coordsys {
 class GeoDataFolderSource;
 }
@@ -170,6 +173,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramDocumentServices> m_documentServices;
   std::unique_ptr<ExportMenuServices> m_exportMenus;
   std::unique_ptr<ProgramMenuServices> m_programMenus;
+  // The position output's options dialog (the settings menu's serial position output).
+  std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
   // The GNSS operation's answers, the site dialogs' among them under the wizards.
   std::unique_ptr<ProgramGnssAnswers> m_gnssAnswers;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
@@ -189,6 +194,8 @@ class ProgramAssembly {
   coordsys::TsFaceInstrumentSource m_previousFaceSource = nullptr;
   // The observation reduction's corrections before the total station's.
   void (*m_previousCorrection)(TSOBSERVATION&) = nullptr;
+  // The total-station connection's check of the position output's port before the assembly's.
+  bool (*m_previousOutputPortCheck)() = nullptr;
   std::unique_ptr<CDesignElevationSource> m_designElevations;
   const CDesignElevationSource* m_previousDesignElevations = nullptr;
   std::unique_ptr<sitedata::WorkReportHooks> m_workReport;

@@ -121,7 +121,6 @@ std::vector<Slot> Slots() {
 const std::vector<std::string> kAwaiting = {
     "dial-up provider: dial-up connection [18m]",
     // start-up and shut-down
-    "serial position output: serial port and position output [18l]",
 };
 
 // Slots whose default is the program's own answer, with what it answers from.

@@ -1,0 +1,94 @@
+// The serial position output in the program while the assembly lives: the settings menu's item 7
+// opens its options, a shot the instrument reports to the main frame goes out as an angles record
+// over a socat pseudo-terminal pair, and the exit closes the port.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/comms/output/PositionOutput.h"
+#include "app/comms/output/PositionOutputDlg.h"
+#include "app/comms/output/tests/SerialPeers.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Angles.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/menus/FunctionMenus.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/shell/startup/Startup.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+constexpr int kPort = 15;
+
+class ProgramOutputTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramOutputTest() {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  ~ProgramOutputTest() override {
+    CloseOutputPort();
+    CTsManager::Reset();
+    ResetSiteSettings();
+    ResetAllSitesSettings();
+  }
+  marvek::program::ProgramAssembly assembly;
+};
+
+TEST_F(ProgramOutputTest, TheSettingsMenusItem7OpensTheOptions) {
+  marvek::shell::CFSSettingsMenuDlg menu;
+  bool shown = false;
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // page 2: items 7 and 8
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    shown = dynamic_cast<CFSCOMPortDataOutputOptDlg*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+  RunDialog(menu);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort) {
+  marvek::testing::SocatPtyPair pair;
+  std::string problem;
+  const bool started = pair.Start(kPort, problem);
+  MARVEK_REQUIRE_PEER(started, problem);
+  auto& output = gSite.ComPortOutput;
+  output.EnableOutput = true;
+  output.Mode = 1;  // continuously
+  output.Format = 0;
+  output.Port = kPort;
+  auto* connection = new TSDebugConnection(4, true, true);
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  connection->SetSimulatedShot(10.0 * kPi / 180.0, 20.0 * kPi / 180.0, 12.3456);
+
+  CFSMainFrame frame;
+  ASSERT_TRUE(frame.CreateFrame());
+  frame.PostMessage(kMsgTsDataChanged, 3);  // a new observation
+  marvek::ui::PumpPending();
+  // The distance as the instrument's last shot gives it, corrected for the target in use.
+  double horizontal = 0.0, vertical = 0.0, distance = 0.0;
+  ASSERT_TRUE(marvek::shell::ShellHooksInUse().TsReadLastShot(horizontal, vertical, distance));
+  char field[32];
+  std::snprintf(field, sizeof field, "%f", distance);
+  const std::string record = "0\r\n7=10.0000\r\n8=20.0000\r\n9=" + std::string(field) + "\r\n>";
+  EXPECT_EQ(marvek::testing::ReadFromPeer(pair.Peer(), record.size()), record);
+  EXPECT_EQ(GetOutputPortNumber(), kPort);
+
+  assembly.StartupServices().CloseSerialPositionOutput();
+  EXPECT_EQ(GetOutputPortNumber(), -1);
+  frame.DestroyWindow();
+}
+
+}  // namespace
