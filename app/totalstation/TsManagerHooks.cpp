@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/totalstation/TsConnect.h"
+#include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "platform/core/app/AppServices.h"
 
@@ -30,7 +32,9 @@ void PublishCurrentTsPositionHook() {
 }
 
 void StartTsConnectionHook(TSConnection& connection) {
-  if (Hooks().startConnection) Hooks().startConnection(connection);
+  if (Hooks().startConnection) return Hooks().startConnection(connection);
+  bool retry = false;  // the frame's start does not connect again
+  StartTsConnection(&connection, retry);
 }
 
 int RunTsConnectionLostDialog(unsigned textId) {
@@ -43,7 +47,8 @@ void CloseTsConnectionLostDialog() {
 }
 
 void ShowRadioInfoOnInstrument() {
-  if (Hooks().showRadioInfo) Hooks().showRadioInfo();
+  if (Hooks().showRadioInfo) return Hooks().showRadioInfo();
+  if (TSConnection* connection = CTsManager::CurrentConnection()) ShowRadioInfoOnInstrument(*connection);
 }
 
 bool IsPointMonitoringRunning() { return Hooks().pointMonitoringRunning && Hooks().pointMonitoringRunning(); }

@@ -20,14 +20,16 @@ struct TsManagerHooks {
   // Publishes the current connection's new observation as the current position (the default:
   // PublishCurrentTsPosition).
   std::function<void()> publishPosition;
-  // Starts the current connection (its initialisation and start-up dialogs) once it is current.
+  // Starts the current connection (its initialisation and start-up dialogs) once it is current
+  // (the default: StartTsConnection, TsConnect.h).
   std::function<void(TSConnection&)> startConnection;
   // The connection-lost dialog with its text: its result (4: retry). The default shows a retry
   // question of the text (Retry gives 4).
   std::function<int(unsigned textId)> connectionLostDialog;
   // Closes a connection-lost dialog that is showing (the link came back).
   std::function<void()> closeConnectionLostDialog;
-  // Shows the radio channel on the instrument's display.
+  // Shows the radio channel on the instrument's display (the default: the current connection's,
+  // TsConnect.h).
   std::function<void()> showRadioInfo;
   // Unattended point monitoring runs (no questions are asked then).
   std::function<bool()> pointMonitoringRunning;
