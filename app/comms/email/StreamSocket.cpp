@@ -216,7 +216,11 @@ bool ZtStreamSocket::SendText(const CString& text) {
 }
 
 bool ZtStreamSocket::SendAll(const char* text) {
-  return SendWhole(reinterpret_cast<const std::uint8_t*>(text), static_cast<int>(std::strlen(text)));
+  return SendAll(text, static_cast<int>(std::strlen(text)));
+}
+
+bool ZtStreamSocket::SendAll(const char* bytes, int length) {
+  return SendWhole(reinterpret_cast<const std::uint8_t*>(bytes), length);
 }
 
 bool ZtStreamSocket::StartTls(const CString& hostName, std::uint32_t timeoutMs) {

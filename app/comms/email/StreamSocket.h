@@ -55,6 +55,7 @@ class ZtStreamSocket {
   bool SendText(const CString& text);
   // The NUL-terminated text, waiting while the socket would block (60 s at most); no reconnect.
   bool SendAll(const char* text);
+  bool SendAll(const char* bytes, int length);
 
   // The next line without its CR and LF, waiting at most `timeoutMs`; false on a time-out, a
   // signalled `cancel` (checked every 50 ms), a broken connection or a line over kMaxLineLength
