@@ -260,6 +260,10 @@ void CFSCompoundToolBar::OnLButtonDown(UINT flags, CPoint point) {
   (void)flags;
   (void)point;
   // Only taps on the arrow box reach this window: the child bar covers the rest.
+  OnButton();
+}
+
+void CFSCompoundToolBar::FlashButton() {
   const RECT box{m_childWidth, 0, m_childWidth + kFlashSize, kFlashSize};
   for (int pass = 0; pass < 2; ++pass) {
     {
@@ -269,7 +273,19 @@ void CFSCompoundToolBar::OnLButtonDown(UINT flags, CPoint point) {
     UpdateWindow();
     if (pass == 0) ::Sleep(kFlashMs);
   }
+}
+
+void CFSCompoundToolBar::OnButton() {
+  FlashButton();
   ShowNextBar();
+}
+
+void CFSCompoundToolBar::SetItemFrame(BOOL flag, COLORREF colour) {
+  for (CFSToolbar* bar : m_bars) bar->SetItemFrames(flag, colour);
+}
+
+CFSToolbar* CFSCompoundToolBar::GetBarAt(int index) const {
+  return index >= 0 && index < static_cast<int>(m_bars.size()) ? m_bars[static_cast<std::size_t>(index)] : nullptr;
 }
 
 BOOL CFSCompoundToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {

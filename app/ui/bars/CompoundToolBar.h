@@ -93,6 +93,12 @@ class CFSCompoundToolBar : public CFSToolbar {
   virtual void ShowBarAt(int index);
   // The current bar's active flag when it listens to every bit given.
   virtual BOOL WantsEvent(UINT bits);
+  // Passes the item frame flag and colour to every child bar.
+  virtual void SetItemFrame(BOOL flag, COLORREF colour);
+  // The arrow box was tapped: it flashes and the next bar shows.
+  virtual void OnButton();
+  // The last entry of a bar that lists its children as a menu was chosen; nothing here.
+  virtual void OnLastEntry() {}
 
   void ShowBar(CFSToolbar* bar);
   void ShowNextBar();
@@ -102,6 +108,7 @@ class CFSCompoundToolBar : public CFSToolbar {
   void RemoveAllBars();
   BOOL DestroyWindow() override;
   CFSToolbar* GetCurrentBar() const { return m_currentBar; }
+  CFSToolbar* GetBarAt(int index) const;
   int GetChildWidth() const { return m_childWidth; }
   int GetBarCount() const { return static_cast<int>(m_bars.size()); }
 
@@ -110,7 +117,7 @@ class CFSCompoundToolBar : public CFSToolbar {
   // The subscription's callback: posts the bit to the bar's window (any thread).
   static void OnValuesChanged(UINT bit, CFSCompoundToolBar* bar);
   // Shows the values of one event bit in the current child bar (user-interface thread).
-  void ShowValues(UINT bit);
+  virtual void ShowValues(UINT bit);
 
   // The two-value hook of the bars: passed on to every child bar.
   void OnValuesChanged(DWORD first, DWORD second) override;
@@ -118,6 +125,9 @@ class CFSCompoundToolBar : public CFSToolbar {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  // Inverts the arrow box for 100 ms.
+  void FlashButton();
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(CREATESTRUCT* cs) override;
   void OnSize(UINT type, int cx, int cy) override;

@@ -1,0 +1,50 @@
+#pragma once
+// What the field-work tests share: a host dialog of the test's own layout for the bars, and unit
+// settings whose display axes a case chooses.
+
+#include <memory>
+
+#include "app/foundation/values/Units.h"
+#include "app/ui/ScreenGeometry.h"
+#include "app/ui/dialogs/FSDialog.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+namespace marvek::fieldwork::testing {
+
+constexpr UINT kHostDialog = 961;
+
+// The display axes' setting (1 usual, 2 both reversed, 3 and 4 azimuths counter-clockwise) made
+// current for the life of the object.
+class ScopedGridDirection : public CUnitContext {
+ public:
+  explicit ScopedGridDirection(int direction) : m_direction(direction) { SetCurrentUnitContext(this); }
+  ~ScopedGridDirection() override { SetCurrentUnitContext(nullptr); }
+  int GetGridDirection() const override { return m_direction; }
+
+ private:
+  int m_direction;
+};
+
+class FieldWorkTest : public marvek::testing::DialogTest {
+ protected:
+  FieldWorkTest()
+      : m_layouts(marvek::testing::LanguageFileOf("dialog\t961\t-\t0x80C80000\t0\t0\t318\t214\t0\nend\n")),
+        host(kHostDialog) {
+    marvek::ui::SetDialogResources(m_layouts.get());
+    SetLogicalScreenSize();
+    EXPECT_TRUE(host.CreateModeless(kHostDialog));
+  }
+  ~FieldWorkTest() override {
+    host.DestroyWindow();
+    marvek::ui::SetDialogResources(texts.file().get());
+  }
+
+  std::shared_ptr<const LanguageFile> m_layouts;
+  CFSDialog host;
+};
+
+}  // namespace marvek::fieldwork::testing

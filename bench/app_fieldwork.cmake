@@ -1,0 +1,5 @@
+# Field work: position updates through the field-work values into 22 selection toolbars (seven
+# setters per update, the posted values shown), headless.
+add_executable(bench_app_fieldwork ${CMAKE_CURRENT_LIST_DIR}/app_fieldwork/FieldWorkValuesBench.cpp)
+target_link_libraries(bench_app_fieldwork PRIVATE app_fieldwork benchmark::benchmark_main)
+marvek_target(bench_app_fieldwork)
