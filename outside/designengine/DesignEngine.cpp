@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "outside/designengine/Alignments.h"
 #include "outside/designengine/CallSupport.h"
 #include "outside/designengine/EngineModel.h"
 
@@ -142,16 +143,6 @@ int GM_SetLinkSettings(double d1, double d2, double d3, int i1, int i2, int i3, 
     c.GetLinkSettings() = std::move(link);
     return Result::Ok;
   });
-}
-
-// ---- project files ----------------------------------------------------------------------------
-
-int GM_ReadProject(const char* /*path*/, int* /*out*/) {
-  return InContext([](Context&) { return Result::Unsupported; });
-}
-
-int GM_WriteProject(int /*reserved*/, const char* /*path*/, int* /*out*/) {
-  return InContext([](Context&) { return Result::Unsupported; });
 }
 
 // ---- layers ------------------------------------------------------------------------------------
@@ -383,8 +374,10 @@ int GM_GetHal(int alignment, double* start, int* state, int* value, int* record,
   return InContext([&](Context& c) {
     const StoredAlignment* entry = c.GetAlignment(AlignmentStore::Horizontal, alignment);
     if (entry == nullptr) return Result::NotFound;
+    std::shared_ptr<const AlignmentGeometry> geometry;
+    if (Result r = c.HorizontalGeometry(alignment, geometry); r != Result::Ok) return r;
     Put(start, entry->start);
-    Put(state, 0);
+    Put(state, geometry->chain.Length() > 0 ? 0 : 1);
     Put(value, alignment);
     Put(record, entry->record);
     if (name != nullptr) CopyOut(c.Name(entry->record).substr(0, kLayerNameMax), name, kLayerNameMax + 1);

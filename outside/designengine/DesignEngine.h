@@ -62,7 +62,9 @@ extern "C" {
 #define GM_E_NOT_FOUND 3    /* no such context, layer, record or alignment */
 #define GM_E_LIMIT 4        /* an object limit stopped a creation */
 #define GM_E_EXISTS 5       /* the name is taken */
-#define GM_E_UNSUPPORTED 6  /* project files are not read or written */
+#define GM_E_UNSUPPORTED 6  /* the call has nothing to work on (an alignment without elements) */
+#define GM_E_FORMAT 7       /* a project file that is not one of this engine's, or damaged */
+#define GM_E_FILE 8         /* a project file that could not be opened, read or written */
 
 #define GM_POINT_FLAG 0x200
 
@@ -96,10 +98,44 @@ int GM_GetLinkSettings(double* d1, double* d2, double* d3, int* i1, int* i2, int
 int GM_SetLinkSettings(double d1, double d2, double d3, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,
                        int i9, int i10, int i11, const char* t1, const char* t2, const char* t3, const char* t4);
 
-/* ---- project files: GM_E_UNSUPPORTED, nothing is read or written ---------------------------- */
+/* ---- project files ------------------------------------------------------------------------
+   A project file holds the whole current context but its engine polylines, networks, isopachs,
+   selections and marks: limits' needs, units and conversion factors, link and coordinate-geometry
+   settings, project variables, layers, records (under their own numbers), the alignment stores
+   (handles, start stations, station equations), roads and roadways.
+   Bytes 0 to 63 hold the tag "MARVEK ENGINE PROJECT" and the format version, zero-padded; bytes
+   64 to 83 five little-endian 32-bit words: 0, W1 the live point records, W2 the other live
+   records, 0, W4 the larger of the cross-section lines and the third limit of the writing
+   context. A context sized with limits max(W1 + 1, W2 + W4 + 1), W2 and W4 holds the project.
+   Then UTF-8 XML of the context; alignments and profiles use LandXML 1.2's element names
+   (Alignment, CoordGeom, Line, Curve, Spiral, StaEquation, Profile, ProfAlign, PVI, ParaCurve,
+   CircCurve). */
 
+/* Error callbacks: `known` answers 1 for a code it knows. The reader reports every element it
+   skips to the second callback with code 1. The first two values are 0. */
+typedef int (*GM_ErrorCallback)(int code);
+int Mk7RegisterCallbacksError(int value1, int value2, GM_ErrorCallback first, GM_ErrorCallback second,
+                              GM_ErrorCallback third);
+/* Reads a project file into the current context, replacing its project (its engine polylines stay;
+   its networks, isopachs and selections go). The file is checked whole first: GM_E_FILE when it
+   cannot be read, GM_E_FORMAT when it is not a project or is damaged, GM_E_LIMIT when it holds more
+   than the context's limits; the context is then unchanged. `out` receives the number of elements
+   skipped. */
 int GM_ReadProject(const char* path, int* out);
+/* Writes the current context's project to `path`, replacing the file as a whole (a failed write
+   leaves the old file); `reserved` is 0; `out` receives the file's size in bytes. */
 int GM_WriteProject(int reserved, const char* path, int* out);
+/* Empties the current context's project: records, layers but layer 0, alignments, roads,
+   variables; limits, units and settings stay. */
+int GM_CloseProject(void);
+/* A text variable of the project (type 3): name 1 to 16 bytes, value at most 16, both ending
+   within `size` bytes; a second call with the name replaces the value. */
+int GM_AddStringProjVar(const char* name, int size, const char* value);
+/* Its type (3) and value into a buffer of `size` bytes; GM_E_NOT_FOUND for an unknown name. */
+int GM_GetStringProjVar(const char* name, int size, int* type, char* value);
+/* Coordinate-geometry settings, kept as given: one double (0.0 at first) and seven integers (0). */
+int GM_GetCogoSettings(double* first, int* s2, int* s3, int* s4, int* s5, int* s6, int* s7, int* s8);
+int GM_SetCogoSettings(double first, int s2, int s3, int s4, int s5, int s6, int s7, int s8);
 
 /* ---- layers ---------------------------------------------------------------------------------- */
 
@@ -195,8 +231,10 @@ int GM_SarnicNode(int sarnic, int node, double* x, double* y, double* z, double*
 /* The length along the polyline to `station`; GM_E_ARGUMENT for a station more than 0.0001
    outside the polyline's stations. */
 int GM_StationSarnic(double station, int sarnic, double* along);
-/* The place at `length` along the polyline (0.0001 beyond either end is taken as the end): its
-   position, station and unit forward direction (dx east, dy north). */
+/* The place at `length` on the polyline's own station scale (its start station plus the distance
+   along; 0.0001 beyond either end is taken as the end): its position, station and the unit normal
+   to the right of travel (dx east, dy north), the direction of positive offsets and of
+   cross-sections. */
 int GM_LocateStationOnSarnic(int sarnic, double length, double* x, double* y, double* station, double* dx, double* dy);
 /* Replaces every arc and spiral by chords. `values`: eight integers {flag, flag, flag, arcs,
    spirals, t6, t7, t8} as {0, 0, 1, 30, 30, 30, 30, 30}: the three flags are not used; `arcs` and
@@ -368,8 +406,9 @@ int GM_LocatePointFromSarnic(int sarnic, double x, double y, int* node, double* 
 int GM_SaveHal(int record, double start, int* alignment);
 int GM_EditHal(int alignment, int record, double start);
 int GM_GetHalIndex(const char* name, int* alignment);
-/* start station; state (0: usable); the alignment's own number; its record; its name cut to 16
-   bytes into a buffer of 17 (GM_GetRecName gives it whole). */
+/* start station; state (0: usable, 1: an alignment without elements, its polyline of no length);
+   the alignment's own number; its record; its name cut to 16 bytes into a buffer of 17
+   (GM_GetRecName gives it whole). */
 int GM_GetHal(int alignment, double* start, int* state, int* value, int* record, char* name);
 /* A new vertical alignment of a named kind 1 polyline. */
 int GM_SaveVal(int record, int* alignment);
@@ -377,6 +416,68 @@ int GM_EditVal(int alignment, int record);
 int GM_GetValIndex(const char* name, int* alignment);
 /* Its record; the first grade point (1); the number of grade points. */
 int GM_GetVal(int alignment, int* record, int* first, int* count);
+
+/* ---- stations ------------------------------------------------------------------------------
+   A length is a continuous internal station of a horizontal alignment: its start station (from
+   GM_GetHal) plus the plan distance along it. A station is what the stakes show: equal to the
+   length in zone 1 and shifted by each station equation after it. Equation j, counted from 0
+   (back station a, ahead station b), ends zone j + 1 at a and starts zone j + 2 at b; a gap (b
+   above a) leaves stations in no zone, an overlap (b below a) gives stations in two zones. Zone 1
+   reaches back without end, the last zone on without end, so every length converts (+-infinity
+   and the lowest double included); a length on an equation takes the zone ahead. A station
+   converts when it lies in its zone's range (both ends included); length -> station -> length
+   gives the length back exactly wherever the station's doubles are as fine as the length's (else
+   to within the station's last bit). Without equations there is one zone. */
+
+int GM_LengthToStationHal(double length, int alignment, double* station, int* zone);
+int GM_StationToLengthHal(double station, int zone, int alignment, double* length);
+int GM_GetNumberEquations(int alignment, int* count);
+/* Equation `index` from 0: its back and ahead stations and the length where it lies. */
+int GM_GetStationEquation(int alignment, int index, double* back, double* ahead, double* length);
+/* The perpendicular foot of (x, y) on the alignment: the offset (positive to the right of travel),
+   its station and zone. Where the nearest place on the alignment is a foot before its start or
+   past its end, the call fails (GM_E_ARGUMENT). Of feet equally near the first along wins. */
+int GM_LocatePointSarnicHal(double x, double y, int alignment, double* offset, double* station, int* zone);
+
+/* The profile's elevation at `length` with its curves as they take effect (symmetric parabolas,
+   GM_PlineGetCurveCp), from a kind 1 record: `elevation` GM_NULL outside its first and last
+   grade point. `index` (by address, may be null) receives the 1-based grade point that begins the
+   stretch, `grade` the grade there (rise per unit of length). */
+int GM_ComputeGradeVal(int record, double length, int* index, double* elevation, double* grade);
+
+/* ---- roads and roadways ---------------------------------------------------------------------
+   Roads of the project numbered from 0 in order of saving: a name (1 to 16 bytes, unique), a
+   description (at most 80), a horizontal alignment (its handle), roadways numbered from 0 (a name
+   of at most 16 bytes, a horizontal alignment, a vertical alignment or -1) and surfaces (layers
+   whose terrain models the road is designed against). Deleting an alignment's record leaves a
+   road naming it; its calls then fail with GM_E_NOT_FOUND. */
+
+int GM_GetNumberRoad(int* count);
+/* name (17 bytes), description (81 bytes), alignment, roadway count; the last three values 0. */
+int GM_GetRoad(int road, char* name, char* description, int* alignment, int* roadways, int* value1, int* value2,
+               int* value3);
+/* `found` 1 and the road's index when a road of that name exists, else 0 and -1. */
+int GM_FindNameRoad(const char* name, int* road, int* found);
+/* A new road on a horizontal alignment; `road` receives its index, `roadways` 0. */
+int GM_SaveRoad(const char* name, const char* description, int alignment, int* road, int* roadways);
+/* Points the road at another horizontal alignment; `roadway` (at most 16 bytes) and the buffer are
+   not used. */
+int GM_EditRoad(int road, int alignment, const char* roadway, char* buffer);
+/* The roadway's horizontal and vertical alignment (-1 for none), three values 0, its name (17 bytes). */
+int GM_GetRoadway(int road, int roadway, int* alignment, int* vertical, int* value1, int* value2, int* value3,
+                  char* name);
+/* `roadway` -1 appends a roadway, an existing index replaces that one; `out` receives its index. */
+int GM_SaveRoadway(int road, int roadway, int alignment, int vertical, const char* name, int* out);
+/* The length along the road of a station (and zone) of a roadway's horizontal alignment. `value`
+   receives 0. */
+int GM_LocateStationRoadway(double station, int road, int roadway, int zone, double* length, double* value);
+int GM_GetNumberSurfaces(int road, int* count);
+/* Surface `index` of the road: a value 0, the network handle of its layer (0 while unlinked), its
+   flag k as kept, two values 0 and its layer's name (17 bytes). */
+int GM_GetSurface(int road, int index, int* value, int* surface, int* k, int* value1, int* value2, char* layer);
+/* `model` 1 when the layer has a terrain-model network, else 0; `points` its linked points;
+   `value` 0. */
+int GM_GetDtmInfo(int layer, int* model, int* points, int* value);
 
 #ifdef __cplusplus
 }

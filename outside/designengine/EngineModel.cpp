@@ -144,6 +144,7 @@ void Context::Kill(int record) {
   }
   r.live = false;
   r.line.reset();
+  Changed();
   for (auto& [set, members] : m_selections)
     if (static_cast<std::size_t>(record) <= members.size()) members[record - 1] = 0;
   m_names.erase(record);
@@ -258,6 +259,7 @@ Result Context::InsertVertex(int record, int index, double a, double b) {
   if (line->lineKind == LineKind::Vertical && !StationsRise(vertices)) return Result::Argument;
   line->vertices = std::move(vertices);
   line->curves.insert(line->curves.begin() + (index - 1), Curve{});
+  Changed();
   return Result::Ok;
 }
 
@@ -270,6 +272,7 @@ Result Context::MoveVertex(int record, int index, double a, double b) {
   vertices[index - 1] = {a, b};
   if (line->lineKind == LineKind::Vertical && !StationsRise(vertices)) return Result::Argument;
   line->vertices = std::move(vertices);
+  Changed();
   return Result::Ok;
 }
 
@@ -289,6 +292,7 @@ Result Context::SetCurve(int record, int index, const Curve& curve) {
     if (!(kept.parameters[0] > 0)) return Result::Argument;
   }
   line->curves[index - 1] = kept;
+  Changed();
   return Result::Ok;
 }
 
@@ -327,6 +331,8 @@ Curve FittedCurve(const LineData& line, std::size_t i) {
                               : 2 * fitted / std::fabs(Grade(line, i) - Grade(line, i - 1));
   return curve;
 }
+
+double FittedHalfLength(const LineData& line, std::size_t i) { return HalfLength(line, i, FittedCurve(line, i)); }
 
 std::vector<std::array<double, 2>> ProfilePoints(const LineData& line) {
   std::vector<std::array<double, 2>> points;
@@ -431,6 +437,7 @@ Result Context::SarnicToRecord(const sarnic::Chain& chain, int layer, int replac
       return Result::NotFound;
     old->line = std::move(line);
     record = replace;
+    Changed();
     return Result::Ok;
   }
   return AddPolyline(layer, std::move(line), record);
@@ -606,7 +613,8 @@ Result Context::SaveAlignment(AlignmentStore store, int record, double start, in
   if (!IsSetValue(start)) return Result::Argument;
   if (Result r = CheckAlignmentRecord(store, record, -1); r != Result::Ok) return r;
   index = m_nextAlignment++;
-  Store(store)[index] = {record, start};
+  Store(store)[index] = {record, start, {}, nullptr, 0};
+  Changed();
   return Result::Ok;
 }
 
@@ -616,7 +624,9 @@ Result Context::EditAlignment(AlignmentStore store, int index, int record, doubl
   if (it == entries.end()) return Result::NotFound;
   if (!IsSetValue(start)) return Result::Argument;
   if (Result r = CheckAlignmentRecord(store, record, index); r != Result::Ok) return r;
-  it->second = {record, start};
+  it->second.record = record;
+  it->second.start = start;
+  Changed();
   return Result::Ok;
 }
 
@@ -634,6 +644,44 @@ Result Context::FindAlignment(AlignmentStore store, std::string_view name, int& 
 const StoredAlignment* Context::GetAlignment(AlignmentStore store, int index) const {
   auto it = Store(store).find(index);
   return it == Store(store).end() ? nullptr : &it->second;
+}
+
+void Context::TakeProject(Context& loaded) {
+  for (std::size_t slot = 0; slot < m_networks.size(); ++slot) DropNetwork(slot);
+  m_networks.clear();
+  m_pointNetwork.clear();
+  m_pointLocal.clear();
+  m_pointRefs.clear();
+  m_isopachs.clear();
+  m_lastIsopach = -1;
+  m_linkedLast = 0;
+  m_selections = {{0, {}}};
+  m_nextSelection = 1;
+  m_units = loaded.m_units;
+  m_link = loaded.m_link;
+  m_layers = std::move(loaded.m_layers);
+  m_records = std::move(loaded.m_records);
+  m_pointRecords = std::move(loaded.m_pointRecords);
+  m_names = std::move(loaded.m_names);
+  m_horizontal = std::move(loaded.m_horizontal);
+  m_vertical = std::move(loaded.m_vertical);
+  m_nextAlignment = loaded.m_nextAlignment;
+  m_livePoints = loaded.m_livePoints;
+  m_liveOthers = loaded.m_liveOthers;
+  m_roads = std::move(loaded.m_roads);
+  m_variables = std::move(loaded.m_variables);
+  m_cogo = loaded.m_cogo;
+  Changed();
+  loaded.m_layers.clear();
+  loaded.m_livePoints = loaded.m_liveOthers = 0;
+}
+
+void Context::CloseProject() {
+  Context empty;
+  empty.m_units = m_units;
+  empty.m_link = m_link;
+  empty.m_cogo = m_cogo;
+  TakeProject(empty);
 }
 
 // ---- the process's contexts ------------------------------------------------------------------

@@ -31,7 +31,9 @@ enum class Result : int {
   NotFound = 3,    // no such context, layer, record or alignment
   Limit = 4,       // an object limit stopped a creation
   Exists = 5,      // the name is taken
-  Unsupported = 6  // the call has nothing to work on here (project files)
+  Unsupported = 6,  // the call has nothing to work on here
+  Format = 7,       // a project file that is not one, or damaged
+  File = 8          // a project file that could not be read or written
 };
 
 inline constexpr double kEngineNull = -9.99e29;
@@ -60,6 +62,9 @@ struct LineData;
 // Curves at the first and last grade point read as given.
 struct Curve;
 Curve FittedCurve(const LineData& line, std::size_t index);
+// Half the length (along the stations) of grade point `index`'s curve as it takes effect; 0
+// without one.
+double FittedHalfLength(const LineData& line, std::size_t index);
 // A vertical alignment drawn in the plane of station (x) and elevation (y): its grade points,
 // each curve replaced by 16 chords of its parabola.
 std::vector<std::array<double, 2>> ProfilePoints(const LineData& line);
@@ -130,9 +135,55 @@ struct RecordInfo {
   int kind = 0, layer = 0, code = 0, flags = 0, count = 0, smooth = 0, lineKind = 0, number = 0;
 };
 
+// A station equation of a horizontal alignment: the station it ends the zone before at (back) and
+// the station the zone after starts at (ahead).
+struct StationEquation {
+  double back = 0.0, ahead = 0.0;
+};
+
+struct AlignmentGeometry;
+
 struct StoredAlignment {
   int record = 0;
   double start = 0.0;
+  std::vector<StationEquation> equations;  // horizontal alignments only
+  // Built on first need from the record (Alignments.h); rebuilt once any record changed.
+  std::shared_ptr<const AlignmentGeometry> geometry;
+  std::uint64_t geometryRevision = 0;
+};
+
+inline constexpr std::size_t kRoadNameMax = 16, kRoadDescriptionMax = 80, kVariableNameMax = 16,
+                             kVariableValueMax = 16;
+
+struct Roadway {
+  std::string name;
+  int alignment = -1;  // horizontal
+  int vertical = -1;   // -1 for none
+};
+
+// A layer whose terrain model a road is designed against, and its flag as kept.
+struct RoadSurface {
+  std::string layer;
+  int k = 0;
+};
+
+struct Road {
+  std::string name, description;
+  int alignment = -1;
+  std::vector<Roadway> roadways;
+  std::vector<RoadSurface> surfaces;
+};
+
+inline constexpr int kTextVariable = 3;
+struct ProjectVariable {
+  int type = kTextVariable;
+  std::string value;
+};
+
+inline constexpr int kCogoIntegers = 7;
+struct CogoSettings {
+  double first = 0.0;
+  std::array<int, kCogoIntegers> values{};
 };
 
 enum class AlignmentStore { Horizontal, Vertical };
@@ -234,8 +285,36 @@ class Context {
   Result EditAlignment(AlignmentStore store, int index, int record, double start);
   Result FindAlignment(AlignmentStore store, std::string_view name, int& index) const;
   const StoredAlignment* GetAlignment(AlignmentStore store, int index) const;
+  const std::map<int, StoredAlignment>& Alignments(AlignmentStore store) const { return Store(store); }
+  // Station equations of a horizontal alignment, replacing its old ones: lengths where they lie
+  // rise strictly (each back above the ahead before it) and the first lies at or after the start.
+  Result SetStationEquations(int index, std::vector<StationEquation> equations);
+  // The geometry of a horizontal alignment (its polyline, an index of its segments and its
+  // station zones), built on first need.
+  Result HorizontalGeometry(int index, std::shared_ptr<const AlignmentGeometry>& geometry);
+
+  // Roads of the project (Roads.cpp).
+  const std::vector<Road>& Roads() const { return m_roads; }
+  Result SaveRoad(std::string_view name, std::string_view description, int alignment, int& road);
+  Result EditRoad(int road, int alignment);
+  Result SaveRoadway(int road, int roadway, int alignment, int vertical, std::string_view name, int& index);
+  Result AddRoadSurface(int road, std::string_view layer, int k);
+
+  std::map<std::string, ProjectVariable>& Variables() { return m_variables; }
+  CogoSettings& Cogo() { return m_cogo; }
+
+  // Replaces this context's project (records, layers, stores, roads, variables, units and
+  // settings) by `loaded`'s; networks, isopachs and selections go, limits and engine polylines
+  // stay. `loaded` is left empty.
+  void TakeProject(Context& loaded);
+  // Empties the project; limits, units and settings stay.
+  void CloseProject();
+  // The project file's writer and reader (ProjectFile.cpp).
+  friend class ProjectWriter;
+  friend class ProjectReader;
 
  private:
+  void Changed() { ++m_revision; }
   Result CheckNewRecord(int layer, RecordKind kind) const;
   int AddRecord(Record record);
   Result AddPolyline(int layer, std::unique_ptr<LineData> line, int& record);
@@ -269,6 +348,10 @@ class Context {
   std::map<int, std::unique_ptr<Isopach>> m_isopachs;  // by layer
   std::map<int, std::vector<std::uint8_t>> m_selections{{0, {}}};
   int m_nextSelection = 1;
+  std::vector<Road> m_roads;
+  std::map<std::string, ProjectVariable> m_variables;
+  CogoSettings m_cogo;
+  std::uint64_t m_revision = 1;  // rises with every change of a record or alignment
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

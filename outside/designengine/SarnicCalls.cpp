@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "outside/designengine/Alignments.h"
 #include "outside/designengine/CallSupport.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/EngineModel.h"
@@ -19,14 +20,6 @@ using marvek::sarnic::Chain;
 namespace {
 
 constexpr double kStationSlack = 0.0001;
-
-Result FromStatus(marvek::sarnic::Status status) {
-  switch (status) {
-    case marvek::sarnic::Status::Ok: return Result::Ok;
-    case marvek::sarnic::Status::Limit: return Result::Limit;
-    default: return Result::Argument;
-  }
-}
 
 // Runs `work` on a polyline of the current context, under the engine's and the chains' locks.
 template <class Work>
@@ -45,34 +38,6 @@ Result Adopt(Context& c, std::unique_ptr<Chain> chain, int* handle) {
   const int made = c.NewSarnic(std::move(chain));
   if (made == 0) return Result::Limit;
   *handle = made;
-  return Result::Ok;
-}
-
-// The chain of a record (GM_ComputeSarnicRec).
-Result ChainOfRecord(const Context& c, int record, std::unique_ptr<Chain>& chain) {
-  const Record* r = c.GetRecord(record);
-  if (r == nullptr) return Result::NotFound;
-  if (r->kind == RecordKind::Point) return Result::Argument;
-  const LineData& line = *r->line;
-  if (line.chain) {
-    chain = std::make_unique<Chain>(*line.chain);
-    return Result::Ok;
-  }
-  chain = std::make_unique<Chain>();
-  chain->SetNodeLimit(c.GetLimits().third);
-  if (r->kind == RecordKind::Set) {
-    for (int member : line.members) {
-      const Record* point = c.GetPoint(member);
-      if (point == nullptr) return Result::NotFound;
-      if (Result result = FromStatus(chain->AppendPoint(point->x, point->y, point->z)); result != Result::Ok) return result;
-    }
-    return Result::Ok;
-  }
-  const auto vertices = line.lineKind == LineKind::Vertical ? ProfilePoints(line) : line.vertices;
-  for (const auto& vertex : vertices)
-    if (Result result = FromStatus(chain->AppendPoint(vertex[0], vertex[1], kEngineNull)); result != Result::Ok)
-      return result;
-  chain->SetStartStation(line.lineKind == LineKind::Vertical ? line.vertices.front()[0] : line.header.start);
   return Result::Ok;
 }
 
@@ -234,14 +199,16 @@ int GM_StationSarnic(double station, int sarnic, double* along) {
 int GM_LocateStationOnSarnic(int sarnic, double length, double* x, double* y, double* station, double* dx, double* dy) {
   return WithSarnic(sarnic, [&](Context&, Chain& chain) {
     if (chain.Nodes().size() < 2 || !IsSetValue(length)) return Result::Argument;
-    if (length < -kStationSlack || length > chain.Length() + kStationSlack) return Result::Argument;
-    const double along = std::clamp(length, 0.0, chain.Length());
+    const double offset = length - chain.StartStation();
+    if (offset < -kStationSlack || offset > chain.Length() + kStationSlack) return Result::Argument;
+    const double along = std::clamp(offset, 0.0, chain.Length());
     const marvek::sarnic::Place place = chain.At(along);
     Put(x, place.x);
     Put(y, place.y);
     Put(station, chain.StartStation() + along);
-    Put(dx, place.dx);
-    Put(dy, place.dy);
+    // The normal to the right of the forward tangent.
+    Put(dx, place.dy);
+    Put(dy, -place.dx);
     return Result::Ok;
   });
 }

@@ -142,6 +142,59 @@ Status Chain::FormSpiral(int turn, double piX, double piY, double startRadius, d
   return Status::Ok;
 }
 
+Status Chain::Restore(std::vector<Node> nodes, double startStation) {
+  if (!std::isfinite(startStation)) return Status::Invalid;
+  if (nodes.size() > static_cast<std::size_t>(std::max(0, m_nodeLimit))) return Status::Limit;
+  auto finite = [](const Node& n) {
+    for (double v : {n.x, n.y, n.station, n.cx, n.cy, n.azimuth, n.k1, n.k2, n.length})
+      if (!std::isfinite(v)) return false;
+    return std::isfinite(n.z) && n.x != kNull && n.y != kNull;
+  };
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& b = nodes[i];
+    if (!finite(b)) return Status::Invalid;
+    if (i == 0) {
+      if (b.arriving != Segment::Start || !(std::fabs(b.station - startStation) <= kJoin)) return Status::Invalid;
+      continue;
+    }
+    const Node& a = nodes[i - 1];
+    if (!(b.length >= 0) || !(b.station >= a.station)) return Status::Invalid;
+    switch (b.arriving) {
+      case Segment::Line:
+        if (!(std::fabs(std::hypot(b.x - a.x, b.y - a.y) - b.length) <= kJoin)) return Status::Invalid;
+        break;
+      case Segment::Arc: {
+        const double radius = std::hypot(a.x - b.cx, a.y - b.cy);
+        if ((b.turn != 1 && b.turn != -1) || !(radius > kJoin) || !(b.length > 0) ||
+            !(std::fabs(std::hypot(b.x - b.cx, b.y - b.cy) - radius) <= kJoin) || !(b.length <= 2 * kPi * radius + kJoin))
+          return Status::Invalid;
+        break;
+      }
+      case Segment::Spiral:
+        if ((b.turn != 1 && b.turn != -1) || b.k1 < 0 || b.k2 < 0 || !(b.length > 0) ||
+            !(b.length * std::max(b.k1, b.k2) <= 1000))
+          return Status::Invalid;
+        break;
+      default:
+        return Status::Invalid;
+    }
+  }
+  const std::vector<Node> saved = std::move(m_nodes);
+  const double savedStart = m_startStation;
+  m_nodes = std::move(nodes);
+  m_startStation = startStation;
+  for (std::size_t i = 1; i < m_nodes.size(); ++i) {
+    if (m_nodes[i].arriving != Segment::Spiral) continue;
+    const Place end = OnSegment(i, m_nodes[i].length);
+    if (!(std::hypot(end.x - m_nodes[i].x, end.y - m_nodes[i].y) <= kJoin)) {
+      m_nodes = saved;
+      m_startStation = savedStart;
+      return Status::Invalid;
+    }
+  }
+  return Status::Ok;
+}
+
 Place Chain::OnSegment(std::size_t i, double s) const {
   const Node& a = m_nodes[i - 1];
   const Node& b = m_nodes[i];

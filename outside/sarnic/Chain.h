@@ -68,6 +68,14 @@ class Chain {
   // 1/startRadius to 1/endRadius over `length`, which must bring it to the end node (within 1e-6).
   Status FormSpiral(int turn, double piX, double piY, double startRadius, double endRadius, double length);
 
+  // Replaces the nodes by `nodes` as they stand, as a chain read back from a file: the first node
+  // a start, each later one a line (its length its chord's), an arc (its end on its circle, turn
+  // +-1) or a spiral (curvatures not below 0, turn +-1, turning at most 1000 rad, its end where its
+  // curvatures bring it, within 1e-6), every value finite and the stations rising (a linearised
+  // chain keeps its curves' stations, so they need not add up to its chords). Invalid (changing nothing) otherwise, Limit past the node
+  // limit.
+  Status Restore(std::vector<Node> nodes, double startStation);
+
   // The place at `along` (0 to Length()) from the start; the place on segment i (arriving at
   // node i) at `s` from that segment's start.
   Place At(double along) const;

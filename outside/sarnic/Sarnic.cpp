@@ -80,3 +80,35 @@ int SRNC_PointInSarnic(int sarnic, int /*first*/, double x, double y) {
   if (chain == nullptr || !chain->IsClosed() || !std::isfinite(x) || !std::isfinite(y)) return -2;
   return chain->Locate(x, y);
 }
+
+int SRNC_GetSegmentSarnic(int sarnic, int node, SRNC_Segment* segment) {
+  auto lock = Lock();
+  const Chain* chain = FindChain(sarnic);
+  if (chain == nullptr || segment == nullptr) return 1;
+  const auto& nodes = chain->Nodes();
+  if (node < 1 || static_cast<std::size_t>(node) >= nodes.size()) return 1;
+  const Node& a = nodes[node - 1];
+  const Node& b = nodes[node];
+  SRNC_Segment out{};
+  out.startX = a.x, out.startY = a.y, out.endX = b.x, out.endY = b.y;
+  out.length = b.length;
+  auto radius = [](double curvature) { return curvature > 0 ? 1 / curvature : 0.0; };
+  switch (b.arriving) {
+    case Segment::Arc:
+      out.kind = 3;
+      out.turn = b.turn;
+      out.startRadius = out.endRadius = std::hypot(a.x - b.cx, a.y - b.cy);
+      break;
+    case Segment::Spiral:
+      out.kind = 4;
+      out.turn = b.turn;
+      out.startRadius = radius(b.k1);
+      out.endRadius = radius(b.k2);
+      break;
+    default:
+      out.kind = b.length > 0 ? 2 : 1;
+      break;
+  }
+  *segment = out;
+  return 0;
+}

@@ -39,6 +39,20 @@ int SRNC_AzimuthRateOfSarnic(int sarnic, int first, int node, double* azimuth, d
    GM_PointInSarnic); -2 for an open or unknown polyline. */
 int SRNC_PointInSarnic(int sarnic, int first, double x, double y);
 
+/* The segment that leaves node `node` (from 1, before the last node): kind 1 a point (a segment
+   of no length), 2 a line, 3 an arc, 4 a spiral; turn +1 clockwise, -1 counter-clockwise (0 for a
+   line or point); its two end points; the radius at its start and end (0 infinite: both 0 for a
+   line, both the radius for an arc); its plan length. Answers 0, or 1 for an unknown polyline or a
+   node without a leaving segment (nothing is written). */
+typedef struct SRNC_Segment {
+  int kind;
+  int turn;
+  double startX, startY, endX, endY;
+  double startRadius, endRadius;
+  double length;
+} SRNC_Segment;
+int SRNC_GetSegmentSarnic(int sarnic, int node, SRNC_Segment* segment);
+
 #ifdef __cplusplus
 }
 #endif

@@ -48,3 +48,8 @@ int GEO_ParametersOfSpiral(int /*reserved*/, const double* startRadius, const do
   *chord = std::hypot(end.x, end.y);
   return 0;
 }
+
+double GEO_DistanceLine(const double* start, const double* end) {
+  if (!start || !end) return 0;
+  return std::hypot(end[0] - start[0], end[1] - start[1]);
+}

@@ -37,6 +37,9 @@ int GEO_ParametersOfSpiral(int reserved, const double* startRadius, const double
                            double* deflection, double* x, double* y, double* tangent1, double* tangent2,
                            double* parameter, double* chord);
 
+// The plan length of the line from `start` to `end`, each an (x, y) pair; 0 for a null pointer.
+double GEO_DistanceLine(const double* start, const double* end);
+
 #ifdef __cplusplus
 }
 #endif

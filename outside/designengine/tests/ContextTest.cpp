@@ -160,11 +160,5 @@ TEST_F(ContextSettings, MetricCoordinatesFollowTheUnitsAndFactor) {
   EXPECT_EQ(GM_SetConversionFactors(1, 0.3048, 1.0, 1.0), GM_E_ARGUMENT);
 }
 
-TEST_F(ContextSettings, ProjectFilesAreNeitherReadNorWritten) {
-  int out = 0;
-  EXPECT_EQ(GM_ReadProject("road.pro", &out), GM_E_UNSUPPORTED);
-  EXPECT_EQ(GM_WriteProject(0, "road.pro", &out), GM_E_UNSUPPORTED);
-}
-
 }  // namespace
 }  // namespace marvek::designengine::testing

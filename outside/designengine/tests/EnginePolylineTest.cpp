@@ -108,8 +108,8 @@ TEST_F(EnginePolylines, NodeWalkStationsAndLookUps) {
   ASSERT_EQ(GM_LocateStationOnSarnic(sarnic, 100 + 12.5 * kPi, &x, &y, &station, &dx, &dy), 0);
   EXPECT_NEAR(x, 550 - 50 * std::cos(kPi / 4), 1e-9);
   EXPECT_NEAR(y, 600 + 50 * std::sin(kPi / 4), 1e-9);
-  EXPECT_NEAR(dx, std::sqrt(0.5), 1e-12) << "heading north-east, clockwise";
-  EXPECT_NEAR(dy, std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(dx, std::sqrt(0.5), 1e-12) << "heading north-east, clockwise: the right normal points south-east";
+  EXPECT_NEAR(dy, -std::sqrt(0.5), 1e-12);
 }
 
 TEST_F(EnginePolylines, CopiesAreIndependentAndLinearisedAsTheDisplayAsks) {

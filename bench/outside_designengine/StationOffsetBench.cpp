@@ -1,0 +1,81 @@
+// Station and offset of 100,000 points on a horizontal alignment of 50 elements (lines, arcs of
+// both turns and spirals, radii 150 to 600 m), the points within 50 m of it; per point the mean
+// and the 99th percentile of one GM_LocatePointSarnicHal. Goal: the 100,000 under 0.5 s.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "outside/designengine/DesignEngine.h"
+#include "outside/designengine/tests/AlignmentBuilder.h"
+
+namespace {
+
+using marvek::designengine::testing::Element;
+
+// Line, entry spiral, arc, exit spiral, repeated with alternating turns and radii.
+std::vector<Element> FiftyElements() {
+  std::vector<Element> elements;
+  for (int i = 0; elements.size() < 50; ++i) {
+    const double k = 1.0 / (150 + 90 * (i % 6));
+    const int turn = i % 2 == 0 ? 1 : -1;
+    elements.push_back({0, 0, 1, 80});
+    elements.push_back({0, k, turn, 60});
+    elements.push_back({k, k, turn, 90});
+    elements.push_back({k, 0, turn, 60});
+  }
+  elements.resize(50);
+  return elements;
+}
+
+void StationAndOffsetOfPoints(benchmark::State& state) {
+  int context = 0;
+  GM_ContextCreate(&context);
+  const int alignment = marvek::designengine::testing::SaveAlignment("BENCH", 5000, 5000, 60, 0, FiftyElements());
+  int record = 0, sarnic = 0;
+  double start = 0, end = 0;
+  if (alignment < 0 || GM_GetHal(alignment, &start, nullptr, nullptr, &record, nullptr) != 0 ||
+      GM_ComputeSarnicRec(record, 1, 0.0, &start, &end, &sarnic) != 0) {
+    state.SkipWithError("alignment not made");
+    GM_ContextDestroy(context);
+    return;
+  }
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> along(start, end), across(-50, 50);
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i < 100000; ++i) {
+    double x, y, s, nx, ny;
+    GM_LocateStationOnSarnic(sarnic, along(random), &x, &y, &s, &nx, &ny);
+    const double o = across(random);
+    points.push_back({x + o * nx, y + o * ny});
+  }
+  GM_DeleteSarnic(sarnic);
+  std::vector<double> times;
+  times.reserve(points.size());
+  int failures = 0;
+  for (auto _ : state) {
+    times.clear();
+    for (const auto& p : points) {
+      double offset, station;
+      int zone;
+      const auto t0 = std::chrono::steady_clock::now();
+      failures += GM_LocatePointSarnicHal(p[0], p[1], alignment, &offset, &station, &zone) != 0;
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(times.begin(), times.end());
+  double sum = 0;
+  for (double t : times) sum += t;
+  state.counters["mean_us"] = sum / times.size();
+  state.counters["p99_us"] = times[times.size() * 99 / 100];
+  state.counters["failures"] = failures;
+  GM_ContextDestroy(context);
+}
+
+BENCHMARK(StationAndOffsetOfPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

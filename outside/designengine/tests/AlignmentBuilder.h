@@ -1,0 +1,60 @@
+#pragma once
+// Horizontal alignments for tests and benchmarks: a chain of elements (line, arc, spiral), each
+// given by its curvature at start and end, its turn and its length, laid tangent to the one
+// before through the polyline-segment inserts, as the key-in list lays them.
+
+#include <cmath>
+#include <vector>
+
+#include "outside/designengine/DesignEngine.h"
+#include "outside/sarnic/Sarnic.h"
+#include "outside/ternix/Clothoid.h"
+
+namespace marvek::designengine::testing {
+
+struct Element {
+  double k1 = 0, k2 = 0;  // curvature at start and end (1/m, not negative); equal for lines and arcs
+  int turn = 1;           // +1 clockwise, -1 counter-clockwise
+  double length = 0;
+};
+
+// An engine polyline of the elements from (x, y) heading `azimuth` (degrees clockwise from north);
+// 0 when an insert was refused.
+inline int BuildAlignment(double x, double y, double azimuth, const std::vector<Element>& elements) {
+  int sarnic = 0, limited = 0;
+  if (GM_NewSarnic(&sarnic) != 0 || SRNC_InsertNodeSarnic(sarnic, 1, 1, x, y, &limited) == 0) return 0;
+  double heading = azimuth * M_PI / 180;
+  for (const Element& e : elements) {
+    const ternix::SpiralPoint local = ternix::SpiralLocal(e.k1, e.k2, e.length, e.length);
+    const double fx = std::sin(heading), fy = std::cos(heading);                 // forward
+    const double sx = e.turn * std::cos(heading), sy = -e.turn * std::sin(heading);  // toward the turn
+    const double ex = x + local.x * fx + local.y * sx, ey = y + local.x * fy + local.y * sy;
+    if (e.k1 == 0 && e.k2 == 0) {
+      if (SRNC_InsertPointSarnic(sarnic, 1, ex, ey, 1, 0, 0, 0, 0, 0, &limited) == 0) return 0;
+    } else if (e.k1 == e.k2) {
+      const double cx = x + sx / e.k1, cy = y + sy / e.k1;
+      if (SRNC_InsertArcSarnic(0, sarnic, 1, cx, cy, ex, ey, e.turn, 0, 0, 0, 0, 0, 0, &limited) == 0) return 0;
+    } else {
+      if (SRNC_InsertPointSarnic(sarnic, 1, ex, ey, 1, 0, 0, 0, 0, 0, &limited) == 0) return 0;
+      const double r1 = e.k1 > 0 ? 1 / e.k1 : 0, r2 = e.k2 > 0 ? 1 / e.k2 : 0;
+      if (SRNC_FormSegmentSarnic(sarnic, 1, 4, e.turn, 0, x + 10 * fx, y + 10 * fy, r1, r2, e.length, &limited) != 0)
+        return 0;
+    }
+    x = ex, y = ey;
+    heading += e.turn * local.heading;
+  }
+  return sarnic;
+}
+
+// A named horizontal alignment of the elements starting at station `start`; -1 when refused.
+inline int SaveAlignment(const char* name, double x, double y, double azimuth, double start,
+                         const std::vector<Element>& elements) {
+  const int sarnic = BuildAlignment(x, y, azimuth, elements);
+  int record = 0, alignment = -1;
+  if (sarnic == 0 || GM_SarnicToRec(sarnic, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, &record) != 0) return -1;
+  GM_DeleteSarnic(sarnic);
+  if (GM_PutRecName(record, 81, name) != 0 || GM_SaveHal(record, start, &alignment) != 0) return -1;
+  return alignment;
+}
+
+}  // namespace marvek::designengine::testing
