@@ -9,8 +9,11 @@
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
 #include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsExBatteryDlg.h"
+#include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsRadioChannelDlg.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/totalstation/TsTargets.h"
 #include "common/values/NullValue.h"
@@ -64,6 +67,23 @@ void ProgramInstrumentHooks::FireTsEvent(TSConnection*, int event, std::intptr_t
 void ProgramInstrumentHooks::FireTsEvent(int event, std::intptr_t value) { CTsManager::BroadcastEvent(value, event); }
 
 bool ProgramInstrumentHooks::HasTsConnection() { return Current() != nullptr; }
+
+void ProgramInstrumentHooks::ShowTsLevelDialog() {
+  CFSTSLevelDlg dialog;
+  dialog.DoModal();
+}
+
+void ProgramInstrumentHooks::ShowTsRadioChannelDialog() {
+  CFSTRadioChannelDlg dialog;
+  dialog.DoModal();
+}
+
+void ProgramInstrumentHooks::ShowTsSelectExBatteryDialog(bool startUp) {
+  // The same choice whether start-up or the operator asks for it.
+  (void)startUp;
+  CFSTsSelectExBatteryTypeDlg dialog;
+  dialog.DoModal();
+}
 TSConnection* ProgramInstrumentHooks::CurrentTsConnection() { return Current(); }
 
 int ProgramInstrumentHooks::TsConnectionType() {

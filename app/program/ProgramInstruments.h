@@ -107,6 +107,10 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   CString TsGetRadioFirmwareVersion() override;
   bool TsIsRemoteRadioTolby(bool& answer) override;
   bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
+  // The instrument's level, its radio channel and its external battery type.
+  void ShowTsLevelDialog() override;
+  void ShowTsRadioChannelDialog() override;
+  void ShowTsSelectExBatteryDialog(bool startUp) override;
   // Ctrl+S with a total station: one shot into a scratch observation, discarded.
   void TakeScratchTsMeasurement() override;
   // Message 0x3500: the found connection made current, then the current one started.

@@ -44,6 +44,7 @@
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
+#include "app/totalstation/TsSettingsDlgs.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "platform/core/system/Module.h"
 
@@ -159,6 +160,19 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::GpsPrecisionSettings: {
       CFSGPSPrecisionDlg dialog(parent);
       return dialog.DoModal() == IDOK ? 1 : 0;
+    }
+    // The total station's settings.
+    case Op::TsSetupTolerances: {
+      CFSTsSetupTolerancesDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
+    }
+    case Op::DistanceCorrections: {
+      CFSDistanceCorrectionOptsDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
+    }
+    case Op::TsAutoAim: {
+      CFSTsAutoAimOptionsDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
     }
     // The global map's redraw, its zoom to everything it shows and its axis directions.
     case Op::RedrawMap: ::RedrawMap(); return 1;

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/WinUser.h"
 
 namespace {
 
@@ -205,6 +207,45 @@ TEST_F(ProgramTotalStationTest, StartUpLoadsTheLibraryAndShutDownReleasesIt) {
   services.ReleaseTotalStationLibraries();
   EXPECT_EQ(CTsManager::LibraryCount(), 0);
   EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The instrument's settings dialogs the menus and the main frame open through the program's
+// services: each shows its own layout.
+using ProgramTsSettingsTest = marvek::testing::DialogTest;
+
+TEST_F(ProgramTsSettingsTest, TheMenusAndTheFrameOpenTheInstrumentsSettingsDialogs) {
+  ResetAllSitesSettings();
+  ProgramAssembly assembly;
+  using Op = marvek::shell::MenuOperation;
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    int control;  // a control of its layout
+  };
+  marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
+  const Case cases[] = {
+      {"set-up tolerances", [] { marvek::shell::MenuServicesInUse().Run(Op::TsSetupTolerances, nullptr); }, 2525},
+      {"distance corrections", [] { marvek::shell::MenuServicesInUse().Run(Op::DistanceCorrections, nullptr); }, 1455},
+      {"aiming", [] { marvek::shell::MenuServicesInUse().Run(Op::TsAutoAim, nullptr); }, 1034},
+      {"level", [&] { hooks.ShowTsLevelDialog(); }, 1299},
+      {"radio channel", [&] { hooks.ShowTsRadioChannelDialog(); }, 2512},
+      {"external battery", [&] { hooks.ShowTsSelectExBatteryDialog(true); }, 2643},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      shown = d.Control(c.control) != nullptr;
+      d.Press(VK_ESCAPE);
+    });
+    c.open();
+    EXPECT_TRUE(shown);
+  }
+  ResetAllSitesSettings();
 }
 
 }  // namespace

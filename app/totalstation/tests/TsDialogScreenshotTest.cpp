@@ -1,0 +1,63 @@
+// A screenshot of each instrument settings dialog at 320 x 240, with an older instrument
+// connected (the newer instrument's settings with a newer one), collected by scripts/screenshots.
+
+#include <functional>
+#include <memory>
+
+#include "app/totalstation/TsAtmosphereDlg.h"
+#include "app/totalstation/TsExBatteryDlg.h"
+#include "app/totalstation/TsInstrumentSettingsDlg.h"
+#include "app/totalstation/TsLevelDlg.h"
+#include "app/totalstation/TsRadioChannelDlg.h"
+#include "app/totalstation/TsSettingsDlgs.h"
+#include "app/totalstation/tests/TsDialogTestSupport.h"
+#include "common/files/IniFile.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using Driver = marvek::ui::DialogDriver;
+
+class TsDialogScreenshotTest : public tstest::SettingsDialogTest {
+ protected:
+  TsDialogScreenshotTest() {
+    CIniFile none;
+    LoadBatteryTypes(none);
+    gAllSites.TotalStation.HorzSetupTol = gAllSites.TotalStation.VertSetupTol = 0.025;
+  }
+};
+
+TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
+  struct Case {
+    const char* file;
+    int kind;
+    std::function<std::unique_ptr<CDialog>()> make;
+  };
+  const Case cases[] = {
+      {"ts-level.png", 0, [] { return std::make_unique<CFSTSLevelDlg>(); }},
+      {"ts-atmosphere.png", 0, [] { return std::make_unique<CFSTSAtmosphereCorrectionsDlg>(); }},
+      {"ts-enter-horizontal-angle.png", 0, [] { return std::make_unique<CFSEnterHADlg>(); }},
+      {"ts-radio-channel.png", 0, [] { return std::make_unique<CFSTRadioChannelDlg>(); }},
+      {"ts-external-battery.png", 0, [] { return std::make_unique<CFSTsSelectExBatteryTypeDlg>(); }},
+      {"ts-instrument-settings.png", 0, [] { return std::make_unique<CFSTSInstrumentSettingsDlg>(); }},
+      {"ts-instrument-settings-newer.png", 3, [] { return std::make_unique<CFSTSInstrumentSettingsForNerixDlg>(); }},
+      {"ts-reflectorless.png", 0, [] { return std::make_unique<CFSTsDRSettings>(); }},
+      {"ts-setup-tolerances.png", 0, [] { return std::make_unique<CFSTsSetupTolerancesDlg>(); }},
+      {"ts-aiming.png", 0, [] { return std::make_unique<CFSTsAutoAimOptionsDlg>(); }},
+      {"ts-distance-corrections.png", 0, [] { return std::make_unique<CFSDistanceCorrectionOptsDlg>(); }},
+      {"ts-averaging.png", 0, [] { return std::make_unique<CFSTsAveragingSettingsDlg>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CTsManager::Reset();
+    Connect(c.kind);
+    std::unique_ptr<CDialog> dialog = c.make();
+    driver.Then([&](Driver& d) {
+      Screenshot(d, c.file);
+      d.Press(VK_ESCAPE);
+    });
+    RunDialog(*dialog);
+  }
+}
+
+}  // namespace
