@@ -39,12 +39,10 @@ constexpr int kPressureMenuBase = 100, kTemperatureMenuBase = 200;
 constexpr int kEnterHaEdit = 2533;
 constexpr unsigned kEnterHaTitle = 5962, kEnterHaPrompt = 5963;
 
-CString FieldText(CWnd* dialog, int id) {
-  HWND field = ::GetDlgItem(dialog->GetSafeHwnd(), id);
-  const int length = ::GetWindowTextLength(field);
-  std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
-  ::GetWindowText(field, buffer.data(), length + 1);
-  return CString(buffer.c_str());
+CString FieldText(const CWnd* dialog, int id) {
+  CString text;
+  dialog->GetDlgItemText(id, text);
+  return text;
 }
 
 int SitePressureUnit() {

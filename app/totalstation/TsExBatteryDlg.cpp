@@ -43,11 +43,10 @@ void DDX_Voltage(CDataExchange* dx, int control, double& value) {
     ::SetWindowText(edit, text);
     return;
   }
-  const int length = ::GetWindowTextLength(edit);
-  std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
-  ::GetWindowText(edit, buffer.data(), length + 1);
+  CString text;
+  dx->m_pDlgWnd->GetDlgItemText(control, text);
   double typed = 0.0;
-  if (!ParseNumber(CString(buffer.c_str()), typed)) FailFieldId(kNotReadableText, dx);
+  if (!ParseNumber(text, typed)) FailFieldId(kNotReadableText, dx);
   DDV_RangeWithUnit(CString(), CFSTsSelectExBatteryTypeDlg::kLowestVoltage,
                     CFSTsSelectExBatteryTypeDlg::kHighestVoltage, typed, 1, dx);
   value = typed;

@@ -115,10 +115,8 @@ void CFSTSInstrumentSettingsForNerixDlg::DoDataExchange(CDataExchange* dx) {
     ::SetWindowText(edit, m_id);
     return;
   }
-  const int length = ::GetWindowTextLength(edit);
-  std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
-  ::GetWindowText(edit, buffer.data(), length + 1);
-  CString id(buffer.c_str());
+  CString id;
+  dx->m_pDlgWnd->GetDlgItemText(kIdEdit, id);
   id.Trim();
   if (id.GetLength() < 1 || id.GetLength() > kMaxIdLength) FailFieldId(kIdLengthText, dx);
   for (int i = 0; i < id.GetLength(); ++i)

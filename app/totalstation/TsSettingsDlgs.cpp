@@ -97,11 +97,10 @@ void DDX_ScaleFactor(CDataExchange* dx, double& value, bool on) {
     return;
   }
   if (!on) return;
-  const int length = ::GetWindowTextLength(edit);
-  std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
-  ::GetWindowText(edit, buffer.data(), length + 1);
+  CString text;
+  dx->m_pDlgWnd->GetDlgItemText(kScaleFactorEdit, text);
   double typed = 0.0;
-  if (!ParseNumber(CString(buffer.c_str()), typed)) FailFieldId(kNotReadableText, dx);
+  if (!ParseNumber(text, typed)) FailFieldId(kNotReadableText, dx);
   DDV_MinMaxValue(typed, kSmallestScale, kLargestScale, dx);
   value = typed;
 }
