@@ -5,6 +5,8 @@
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/GpsStatusItem.h"
+#include "app/gnss/StatusDialogs.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
@@ -36,6 +38,12 @@ ProgramInstrumentHooks::~ProgramInstrumentHooks() = default;
 
 shell::AutoDetector* ProgramInstrumentHooks::GpsDetector() { return m_gpsDetector.get(); }
 shell::AutoDetector* ProgramInstrumentHooks::TsDetector() { return m_tsDetector.get(); }
+
+std::unique_ptr<CFSHardwareStatusItem> ProgramInstrumentHooks::MakeGpsStatusItem() {
+  return std::make_unique<CFSGPSStatusItem>();
+}
+
+void ProgramInstrumentHooks::ShowSimpleStatus(const CString& text) { gnss::ShowSimpleStatus(text); }
 
 unsigned ProgramInstrumentHooks::GetHeightBitmapId(bool selected) { return ::GetHeightBitmapId(selected); }
 

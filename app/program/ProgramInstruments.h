@@ -45,6 +45,10 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   gnss::CAutoDetectThread& GnssDetectorThread() { return *m_gpsDetector; }
   gnss::CAutoDetectThread& TsDetectorThread() { return *m_tsDetector; }
 
+  // ---- key bar: the GNSS status item and its simple status dialog ----
+  std::unique_ptr<CFSHardwareStatusItem> MakeGpsStatusItem() override;
+  void ShowSimpleStatus(const CString& text) override;
+
   // ---- height bar: the height slot in use ----
   unsigned GetHeightBitmapId(bool selected) override;
   double GetCurrentAntennaHeight() override;

@@ -16,6 +16,7 @@
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/PrecisionDlg.h"
@@ -247,11 +248,7 @@ class ProgramStartupServices : public shell::StartupServices {
     MarkGnssStateReady();
   }
   void FreeGnssConnectionState() override { ::FreeGnssConnectionState(); }
-  void LoadGnssImages() override {
-    EnterKeyImage();
-    EscKeyImage();
-    BackspaceKeyImage();
-  }
+  void LoadGnssImages() override { gnss::LoadGnssImages(); }
   // The controller's Bluetooth asked once; the detectors held and started.
   void CheckBluetoothSupport() override { IsBluetoothSupported(); }
   void HoldDetectors() override {

@@ -15,6 +15,7 @@
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeGnss.h"
@@ -26,6 +27,7 @@
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/ui/AppNotify.h"
+#include "app/ui/bars/KeyBar.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/UiTest.h"
@@ -73,6 +75,13 @@ TEST_F(ProgramInstrumentsTest, TheShellsHooksAnswerTheHeightSlotWhileTheAssembly
   }
   EXPECT_EQ(&marvek::shell::ShellHooksInUse(), before);
   EXPECT_EQ(&marvek::ui::InstrumentHooksInUse(), toolkitBefore);
+}
+
+TEST_F(ProgramInstrumentsTest, TheKeyBarShowsTheGnssStatusItemThroughTheProgramsHooks) {
+  ProgramAssembly assembly;
+  gAllSites.General.LastUsedDeviceType = 0;
+  CKeyBar bar;
+  EXPECT_NE(dynamic_cast<CFSGPSStatusItem*>(bar.m_gpsStatus.get()), nullptr);
 }
 
 TEST_F(ProgramInstrumentsTest, AHeightChangeOfTheSlotInUseReachesTheGnssOperationThroughStartUpsSettingsHooks) {

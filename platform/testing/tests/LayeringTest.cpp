@@ -120,8 +120,10 @@ const std::vector<Layer>& Layers() {
 }
 
 // The headers through which the field program uses a stand-alone library.
+// The receiver library's record header holds the records its interface hands over whole.
 constexpr std::string_view kLibraryInterfaces[] = {"libs/cloudlink/export/Cloudlink.h", "libs/metrica/Metrica.h",
                                                    "libs/roverlink/export/Roverlink.h",
+                                                   "libs/roverlink/RtkRecords.h",
                                                    "libs/stationlink/export/Stationlink.h"};
 
 constexpr std::string_view kTopFolders[] = {"platform", "outside", "common", "csys",
