@@ -773,6 +773,16 @@ bool IsQuitPosted() {
   return q.quit;
 }
 
+namespace {
+thread_local IdleHandler t_modalLoopIdle;
+}  // namespace
+
+IdleHandler SetModalLoopIdleHandler(IdleHandler handler) {
+  IdleHandler previous = std::move(t_modalLoopIdle);
+  t_modalLoopIdle = std::move(handler);
+  return previous;
+}
+
 INT_PTR RunModalLoop(HWND hwnd) {
   BeginModal(hwnd);
   ThreadQueue& q = CurrentQueue();
@@ -791,11 +801,16 @@ INT_PTR RunModalLoop(HWND hwnd) {
     return true;
   };
   INT_PTR result = -1;
-  long idleCount = 0;
-  bool idle = true;
+  long idleCount = 0, appIdleCount = 0;
+  bool idle = true, appIdle = true;
   while (state(&result)) {
-    while (idle && !PeekMessage(nullptr, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!IsWindow(hwnd) || !SendMessage(hwnd, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) idle = false;
+    while ((idle || appIdle) && !PeekMessage(nullptr, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (idle && (!IsWindow(hwnd) || !SendMessage(hwnd, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))) idle = false;
+      if (!state(&result)) break;
+      if (appIdle) {
+        const IdleHandler handler = t_modalLoopIdle;  // a copy: the handler may replace itself
+        if (!handler || !handler(appIdleCount++)) appIdle = false;
+      }
       if (!state(&result)) break;
     }
     if (!state(&result)) break;
@@ -807,8 +822,8 @@ INT_PTR RunModalLoop(HWND hwnd) {
     }
     HandleMessage(msg);
     if (IsIdleMessage(msg)) {
-      idle = true;
-      idleCount = 0;
+      idle = appIdle = true;
+      idleCount = appIdleCount = 0;
     }
   }
   {

@@ -38,8 +38,14 @@ void BeginModal(HWND hwnd);
 // WM_QUIT is read (result -1; the quit is posted again for the enclosing loop). Posted messages
 // to any window are handled inside, so loops nest: EndDialog of an outer window ends its loop
 // only once the inner loops have returned. While the queue is empty, WM_KICKIDLE is sent to
-// `hwnd` with the idle count until it answers 0.
+// `hwnd` with the idle count until it answers 0, and the thread's modal idle handler (below) is
+// called with its own count until it answers false; the loop waits only when both are done.
 INT_PTR RunModalLoop(HWND hwnd);
+
+// The application's idle work inside every modal loop of the calling thread, as the main loop's
+// handler runs it outside them (so a map drawn in the background under a modal dialog is drawn
+// whole before the loop waits). Returns the handler it replaces; an empty one removes it.
+IdleHandler SetModalLoopIdleHandler(IdleHandler handler);
 
 // Runs `hwnd` as a modal window: disables its owner, shows and activates it, runs the modal
 // loop, then re-enables and activates the owner and hides the window. Returns the loop's result.

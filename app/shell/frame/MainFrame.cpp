@@ -18,6 +18,7 @@
 #include "libs/roverlink/export/Roverlink.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinUser.h"
 
@@ -175,6 +176,10 @@ int CFSMainFrame::OnCreate(CREATESTRUCT* cs) {
   SetMainWindowHandle(reinterpret_cast<MainWindowHandle>(m_hWnd));
   marvek::ui::SetMainWindow(m_hWnd);
   SetTimer(kIdleTimerId, kIdleTimerMs);
+  m_previousModalIdle = marvek::ui::SetModalLoopIdleHandler([](long count) {
+    CFSApp* app = GetFSApp();
+    return app != nullptr && app->OnIdle(count);
+  });
   marvek::shell::ShellHooksInUse().AddGpsHandler(&CFSMainFrame::OnGpsDetection, this);
   return 0;
 }
@@ -184,6 +189,7 @@ void CFSMainFrame::OnDestroy() {
   if (hooks.HasTsConnection()) hooks.TsUnregisterDataChangeNotification(m_hWnd);
   hooks.RemoveGpsHandler(&CFSMainFrame::OnGpsDetection, this);
   KillTimer(kIdleTimerId);
+  marvek::ui::SetModalLoopIdleHandler(std::move(m_previousModalIdle));
   if (marvek::ui::MainWindow() == m_hWnd) marvek::ui::SetMainWindow(nullptr);
   if (GetMainWindowHandle() == reinterpret_cast<MainWindowHandle>(m_hWnd)) SetMainWindowHandle(0);
   CWnd::OnDestroy();

@@ -4,8 +4,9 @@
 // through which other threads and the instruments reach the user-interface thread: the
 // total-station library's change notifications (0x8401, a burst of code 4 handled once, after
 // the others), the receiver found by the detector, sound and data-root requests, fixed messages,
-// the power events and the single-instance search. Its 150 ms timer keeps the application's idle
-// work running while modal dialogs run their own loops.
+// the power events and the single-instance search. While it exists, every modal loop runs the
+// application's idle work before it waits, as the main loop does; its 150 ms timer keeps that
+// work going while messages keep a modal loop busy.
 //
 // As the main window it is the program's channel to its main window (marvek::MainWindowChannel),
 // so worker threads can post to it and the user-interface thread can send to it.
@@ -84,6 +85,7 @@ class CFSMainFrame : public CWnd, public marvek::MainWindowChannel {
   static void OnGpsDetection(int event, std::intptr_t data, void* context);
 
   std::function<void()> m_onRaise;
+  std::function<bool(long)> m_previousModalIdle;  // the modal loops' idle work before the frame's
   UINT m_messageBoxShow = 0;
   UINT m_areYouMe = 0;
   UINT m_powerEvent = 0;

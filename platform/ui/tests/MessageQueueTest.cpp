@@ -169,6 +169,39 @@ TEST_F(MessageQueue, ModalLoopKicksIdleUntilTheWindowDeclines) {
   EXPECT_EQ(counts, (std::vector<LPARAM>{0, 1, 2}));
 }
 
+// The application's idle work runs inside a modal loop until it is done, though the window
+// declined more idle calls at once; an ordinary message starts both again from count 0.
+TEST_F(MessageQueue, ModalLoopRunsTheApplicationsIdleWorkUntilItIsDone) {
+  std::vector<std::string> log;
+  RecordingWnd dlg("dlg", log);
+  ASSERT_TRUE(dlg.CreateTop(0, 0, 100, 100, WS_POPUP));
+  std::vector<LPARAM> kicks;
+  dlg.hook = [&](UINT m, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (m != WM_KICKIDLE) return false;
+    kicks.push_back(lParam);
+    result = 0;
+    return true;
+  };
+  std::vector<long> counts;
+  int phase = 0;
+  IdleHandler before = SetModalLoopIdleHandler([&](long count) {
+    counts.push_back(count);
+    if (phase == 0 && count == 3) {
+      phase = 1;
+      dlg.PostMessage(WM_USER);
+      return true;
+    }
+    if (phase == 1 && count == 1) EndDialog(dlg.m_hWnd, 7);
+    return true;
+  });
+  EXPECT_FALSE(before);
+  EXPECT_EQ(RunModalLoop(dlg.m_hWnd), 7);
+  EXPECT_EQ(counts, (std::vector<long>{0, 1, 2, 3, 0, 1}));
+  EXPECT_EQ(kicks, (std::vector<LPARAM>{0, 0}));
+  EXPECT_EQ(UserMessages(log), (std::vector<std::string>{"dlg:USER+0"}));
+  EXPECT_TRUE(SetModalLoopIdleHandler(std::move(before)));  // the test's handler comes back out
+}
+
 TEST_F(MessageQueue, MainLoopRunsIdleWorkAndPreTranslateChainCanConsume) {
   std::vector<std::string> log;
   RecordingWnd top("top", log), child("child", log);
