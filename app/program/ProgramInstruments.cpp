@@ -16,6 +16,7 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
+#include "app/totalstation/TsPlayback.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/totalstation/TsTargets.h"
 #include "common/values/NullValue.h"
@@ -262,6 +263,14 @@ void ProgramMapHooks::RegisterGpsHandler(MapPositionCallback callback, void* use
 void ProgramMapHooks::UnregisterGpsHandler(MapPositionCallback callback, void* user) {
   ::UnregisterGpsHandler(callback, user);
 }
+
+bool ProgramMapHooks::IsTsSimulated() { return Current() && Current()->IsSimulated(); }
+void ProgramMapHooks::SetTsSimulatorPosition(const CLocation& position) { FeedSimulatedShot(position); }
+bool ProgramMapHooks::IsTsReplayRunning() { return IsPlaybackEnabled(); }
+void ProgramMapHooks::StopTsReplay() { StopPositionPlayback(); }
+bool ProgramMapHooks::ChooseTsRecording(CString& recording) { return ChoosePositionLog(recording); }
+// The playback's own tick is 500 ms, the interval the map asks for.
+void ProgramMapHooks::StartTsReplay(const CString& recording, unsigned) { StartPositionPlayback(true, recording); }
 
 ProgramGnssAnswers::ProgramGnssAnswers()
     : m_mode(std::make_unique<gnss::GnssModeAnswers>()),

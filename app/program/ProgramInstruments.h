@@ -138,6 +138,14 @@ class ProgramMapHooks : public CMapHooks {
   double GetCurrentAntennaHeight() override;
   void RegisterGpsHandler(MapPositionCallback callback, void* user) override;
   void UnregisterGpsHandler(MapPositionCallback callback, void* user) override;
+  // The simulated total station: a tapped position as its shot, and the position-log playback
+  // (app/totalstation/TsPlayback.h).
+  bool IsTsSimulated() override;
+  void SetTsSimulatorPosition(const CLocation& position) override;
+  bool IsTsReplayRunning() override;
+  void StopTsReplay() override;
+  bool ChooseTsRecording(CString& recording) override;
+  void StartTsReplay(const CString& recording, unsigned intervalMs) override;
 };
 
 // The GNSS operation's answers to the mode framework, the map, the site calibration, the site

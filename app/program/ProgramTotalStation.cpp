@@ -4,6 +4,7 @@
 #include "app/modes/pickers/StationPicker.h"
 #include "app/totalstation/TsGnssServices.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsPlayback.h"
 
 namespace marvek::program {
 
@@ -27,6 +28,7 @@ ProgramTsAnswers::ProgramTsAnswers()
       m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {}
 
 ProgramTsAnswers::~ProgramTsAnswers() {
+  StopPositionPlayback();
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);
 }

@@ -4,6 +4,7 @@
 
 #include "app/totalstation/TsConnect.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsPlayback.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "platform/core/app/AppServices.h"
 
@@ -21,7 +22,8 @@ TsManagerHooks SetTsManagerHooks(TsManagerHooks hooks) { return std::exchange(Ho
 bool RunTsTargetSelection() { return Hooks().runTargetSelection ? Hooks().runTargetSelection() : false; }
 
 void StopTsPlayback() {
-  if (Hooks().stopPlayback) Hooks().stopPlayback();
+  if (Hooks().stopPlayback) return Hooks().stopPlayback();
+  StopPositionPlayback();
 }
 
 void PublishCurrentTsPositionHook() {
@@ -66,7 +68,8 @@ void OpenTsTargetSearch() {
 }
 
 bool NextTsPlaybackPosition(CLocation& position) {
-  return Hooks().nextPlaybackPosition && Hooks().nextPlaybackPosition(position);
+  if (Hooks().nextPlaybackPosition) return Hooks().nextPlaybackPosition(position);
+  return ReadNextPlaybackPosition(position);
 }
 
 bool RunTsAveragedAngle(double& horizontal) { return Hooks().averagedAngle && Hooks().averagedAngle(horizontal); }

@@ -15,7 +15,7 @@ struct TSOBSERVATION;
 struct TsManagerHooks {
   // Runs the target selection dialog; false when none could be shown or it was cancelled.
   std::function<bool()> runTargetSelection;
-  // Stops the position-log playback (its timer and file).
+  // Stops the position-log playback (its timer and file; the default: TsPlayback.h).
   std::function<void()> stopPlayback;
   // Publishes the current connection's new observation as the current position (the default:
   // PublishCurrentTsPosition).
@@ -39,7 +39,8 @@ struct TsManagerHooks {
   std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
   // Opens the target search.
   std::function<void()> targetSearch;
-  // The simulated instrument's next playback position: false when the file cannot be read.
+  // The simulated instrument's next playback position: false when the file cannot be read (the
+  // default: TsPlayback.h).
   std::function<bool(CLocation& position)> nextPlaybackPosition;
   // The averaged horizontal angle of method 7; false when cancelled.
   std::function<bool(double& horizontal)> averagedAngle;

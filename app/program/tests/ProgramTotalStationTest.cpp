@@ -136,6 +136,24 @@ TEST_F(ProgramTotalStationTest, GnssOperationAndTheStationPickersTurnKeyReachThe
   EXPECT_NEAR(ha, CircleReadingToPoint(point), 1e-12);
 }
 
+TEST_F(ProgramTotalStationTest, TheMapsTestKeysReachTheSimulatedInstrumentAndItsPlayback) {
+  CMapHooks& map = assembly.GnssAnswers().MapHooks();
+  EXPECT_FALSE(map.IsTsSimulated());
+  TSDebugConnection* connection = MakeCurrent();
+  EXPECT_TRUE(map.IsTsSimulated());
+  CTsManager::SetStationPoint(CLocation(0, 0, 10), CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(0, 100, 10), CString(u"B"));
+  map.SetTsSimulatorPosition(CLocation(30, 40, 10));
+  EXPECT_NEAR(connection->GetCurrentSD(), 50, 1e-9) << "a tapped position is the simulated shot";
+  EXPECT_FALSE(map.IsTsReplayRunning());
+  map.StartTsReplay(CString(u"/nowhere/axyz.log"), 500);
+  EXPECT_TRUE(map.IsTsReplayRunning());
+  map.StopTsReplay();
+  EXPECT_FALSE(map.IsTsReplayRunning());
+  CString recording;
+  EXPECT_FALSE(map.ChooseTsRecording(recording)) << "no site, no logs";
+}
+
 TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
   marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
   EXPECT_FALSE(hooks.HasTsConnection());
