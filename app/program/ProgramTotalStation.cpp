@@ -2,9 +2,14 @@
 
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
+#include "app/totalstation/TsAtmosphereDlg.h"
+#include "app/totalstation/TsConnect.h"
+#include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsGnssServices.h"
+#include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsPlayback.h"
+#include "app/totalstation/TsRadioChannelDlg.h"
 
 namespace marvek::program {
 
@@ -19,16 +24,31 @@ class ProgramStationPickerHooks : public CStationPickerHooks {
   }
 };
 
+template <class Dialog>
+int RunModal() {
+  Dialog dialog;
+  return static_cast<int>(dialog.DoModal());
+}
+
 }  // namespace
 
 ProgramTsAnswers::ProgramTsAnswers()
     : m_gnss(std::make_unique<TsGnssServices>()),
       m_previousGnss(gnss::SetGnssTsServices(m_gnss.get())),
       m_stationPicker(std::make_unique<ProgramStationPickerHooks>()),
-      m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {}
+      m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {
+  // The start of a connection runs the instrument's own dialogs.
+  m_previousConnectDialogs = std::make_unique<TsConnectDialogs>(SetTsConnectDialogs({
+      .radioChannel = [] { return RunModal<CFSTRadioChannelDlg>() == IDOK; },
+      .level = [] { RunModal<CFSTSLevelDlg>(); },
+      .atmosphere = [] { RunModal<CFSTSAtmosphereCorrectionsDlg>(); },
+      .batteryType = [] { RunModal<CFSTsSelectExBatteryTypeDlg>(); },
+  }));
+}
 
 ProgramTsAnswers::~ProgramTsAnswers() {
   StopPositionPlayback();
+  SetTsConnectDialogs(std::move(*m_previousConnectDialogs));
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);
 }

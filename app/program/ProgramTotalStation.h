@@ -1,12 +1,14 @@
 #pragma once
 // The total-station operation's answers to the layers below it that have no other home in the
-// assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h) and the
-// station picker's turn of the instrument to the chosen point. Installed by the constructor, put
+// assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
+// station picker's turn of the instrument to the chosen point, and the instrument dialogs of a
+// connection's start. Installed by the constructor, put
 // back by the destructor.
 
 #include <memory>
 
 class CStationPickerHooks;
+struct TsConnectDialogs;
 class TsGnssServices;
 namespace marvek::gnss {
 class GnssTsServices;
@@ -26,6 +28,7 @@ class ProgramTsAnswers {
   gnss::GnssTsServices* m_previousGnss = nullptr;
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
+  std::unique_ptr<TsConnectDialogs> m_previousConnectDialogs;
 };
 
 }  // namespace marvek::program
