@@ -479,6 +479,29 @@ int GM_GetSurface(int road, int index, int* value, int* surface, int* k, int* va
    `value` 0. */
 int GM_GetDtmInfo(int layer, int* model, int* points, int* value);
 
+/* ---- templates -------------------------------------------------------------------------------
+   A roadway's templates, numbered from 0 in rising lengths (of the roadway's horizontal
+   alignment): each starts to be in force at its length, has a name of at most 16 bytes and a
+   number of its own (kept for its life, never reused in the roadway). Stations given with their
+   zone are turned into lengths through the roadway's alignment. Templates within 0.0001 of each
+   other lie at one place. `b` is 0. */
+
+int GM_GetNumberTemplates(int road, int roadway, int b, int* count);
+/* Its length, its own number, the shapes of its left and right side (0 while it has none) and its
+   name (17 bytes). */
+int GM_GetHeaderTemplate(int road, int roadway, int b, int index, double* length, int* number, int* left,
+                         int* right, char* name);
+/* `found` 1 and the template's index, else 0 and -1 (the call answers 0 either way): mode 0 the last
+   template at or before the station; 1 the template in force there (the last at or before it, the
+   first before every template); 2 the template at it; 5 the first after it. Other modes:
+   GM_E_ARGUMENT; a station in no zone: GM_E_ARGUMENT. */
+int GM_FindTemplate(double station, int road, int roadway, int b, int mode, int zone, int* index, int* found);
+/* A template at the station, or a new name for the one there; `index` receives its index, `out` 0. */
+int GM_SaveTemplate(double station, int road, int roadway, int b, int zone, const char* name, int* index, int* out);
+/* Deletes template `index` of the road's roadway 0 (the roadway the program's templates are
+   edited on); `reserved` is not used; `out` receives 0. Later templates move down one index. */
+int GM_DeleteTemplate(int road, const void* reserved, int b, int index, int* out);
+
 #ifdef __cplusplus
 }
 #endif

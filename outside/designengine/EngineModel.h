@@ -155,10 +155,21 @@ struct StoredAlignment {
 inline constexpr std::size_t kRoadNameMax = 16, kRoadDescriptionMax = 80, kVariableNameMax = 16,
                              kVariableValueMax = 16;
 
+// A template of a roadway: where it starts to be in force (a length of the roadway's alignment),
+// its name and a number of its own, kept for its life.
+struct RoadTemplate {
+  double length = 0;
+  std::string name;
+  int id = 0;
+};
+inline constexpr double kTemplateSlack = 0.0001;  // templates this close lie at one place
+
 struct Roadway {
   std::string name;
   int alignment = -1;  // horizontal
   int vertical = -1;   // -1 for none
+  std::vector<RoadTemplate> templates;  // in rising lengths
+  int nextTemplate = 1;
 };
 
 // A layer whose terrain model a road is designed against, and its flag as kept.
@@ -299,6 +310,11 @@ class Context {
   Result EditRoad(int road, int alignment);
   Result SaveRoadway(int road, int roadway, int alignment, int vertical, std::string_view name, int& index);
   Result AddRoadSurface(int road, std::string_view layer, int k);
+  Roadway* GetRoadway(int road, int roadway);
+  // A template at `length` (replacing the name of one within kTemplateSlack of it); `index`
+  // receives its place in the roadway's rising lengths.
+  Result SaveTemplate(int road, int roadway, double length, std::string_view name, int& index);
+  Result DeleteTemplate(int road, int roadway, int index);
 
   std::map<std::string, ProjectVariable>& Variables() { return m_variables; }
   CogoSettings& Cogo() { return m_cogo; }

@@ -260,6 +260,13 @@ std::string ProjectWriter::Bytes() {
       Set(w, "name", roadway.name);
       Set(w, "alignment", roadway.alignment);
       Set(w, "vertical", roadway.vertical);
+      Set(w, "nextTemplate", roadway.nextTemplate);
+      for (const RoadTemplate& t : roadway.templates) {
+        pugi::xml_node node = w.append_child("Template");
+        Set(node, "length", t.length);
+        Set(node, "name", t.name);
+        Set(node, "number", t.id);
+      }
     }
     for (const RoadSurface& surface : road.surfaces) {
       pugi::xml_node s = node.append_child("Surface");
@@ -728,8 +735,23 @@ void ProjectReader::Roads(const pugi::xml_node& roads) {
       Fail();
     for (const pugi::xml_node& child : node.children()) {
       if (std::strcmp(child.name(), "Roadway") == 0) {
-        Roadway w{std::string(Text(child, "name")), Int(child, "alignment"), Int(child, "vertical")};
+        // A roadway without templates may leave out the number its next template takes.
+        const std::string_view next = Text(child, "nextTemplate", false);
+        Roadway w{std::string(Text(child, "name")), Int(child, "alignment"), Int(child, "vertical"), {},
+                  next.empty() ? 1 : Int(next, 1)};
         if (w.name.size() > kRoadNameMax) Fail();
+        for (const pugi::xml_node& t : child.children()) {
+          if (std::strcmp(t.name(), "Template") != 0) {
+            Skip();
+            continue;
+          }
+          if (w.templates.size() >= m_size) return Fail(), void();
+          RoadTemplate made{Double(t, "length"), std::string(Text(t, "name")), Int(t, "number", 1, w.nextTemplate - 1)};
+          if (made.name.size() > kRoadNameMax ||
+              (!w.templates.empty() && !(made.length > w.templates.back().length + kTemplateSlack)))
+            Fail();
+          w.templates.push_back(std::move(made));
+        }
         road.roadways.push_back(std::move(w));
       } else if (std::strcmp(child.name(), "Surface") == 0) {
         RoadSurface s{std::string(Text(child, "layer")), Int(child, "k")};

@@ -362,3 +362,96 @@ int GM_CloseProject(void) {
     return Result::Ok;
   });
 }
+
+// ---- templates ---------------------------------------------------------------------------------
+
+namespace {
+
+// Runs `work` on a roadway of the current context (`b` must be 0).
+template <class Work>
+int WithRoadway(int road, int roadway, int b, Work&& work) {
+  return InContext([&](Context& c) {
+    if (b != 0) return Result::Argument;
+    Roadway* w = c.GetRoadway(road, roadway);
+    return w == nullptr ? Result::NotFound : work(c, *w);
+  });
+}
+
+// The length of a station on a roadway's alignment.
+Result RoadwayLength(Context& c, const Roadway& w, double station, int zone, double& length) {
+  std::shared_ptr<const AlignmentGeometry> geometry;
+  if (Result r = c.HorizontalGeometry(w.alignment, geometry); r != Result::Ok) return r;
+  return IsLength(station) && geometry->zones.ToLength(station, zone, length) ? Result::Ok : Result::Argument;
+}
+
+constexpr int kAtOrBefore = 0, kInForce = 1, kAt = 2, kAfter = 5;
+
+}  // namespace
+
+int GM_GetNumberTemplates(int road, int roadway, int b, int* count) {
+  return WithRoadway(road, roadway, b, [&](Context&, Roadway& w) {
+    Put(count, static_cast<int>(w.templates.size()));
+    return Result::Ok;
+  });
+}
+
+int GM_GetHeaderTemplate(int road, int roadway, int b, int index, double* length, int* number, int* left,
+                         int* right, char* name) {
+  return WithRoadway(road, roadway, b, [&](Context&, Roadway& w) {
+    if (index < 0 || static_cast<std::size_t>(index) >= w.templates.size()) return Result::NotFound;
+    const RoadTemplate& t = w.templates[index];
+    Put(length, t.length);
+    Put(number, t.id);
+    Put(left, 0);
+    Put(right, 0);
+    if (name != nullptr) CopyOut(t.name, name, kShortName);
+    return Result::Ok;
+  });
+}
+
+int GM_FindTemplate(double station, int road, int roadway, int b, int mode, int zone, int* index, int* found) {
+  return WithRoadway(road, roadway, b, [&](Context& c, Roadway& w) {
+    if (mode != kAtOrBefore && mode != kInForce && mode != kAt && mode != kAfter) return Result::Argument;
+    double length = 0;
+    if (Result r = RoadwayLength(c, w, station, zone, length); r != Result::Ok) return r;
+    const auto& t = w.templates;
+    // The first template beyond the length (past the slack), and the one before it.
+    const auto beyond = std::upper_bound(t.begin(), t.end(), length + kTemplateSlack,
+                                         [](double l, const RoadTemplate& item) { return l < item.length; });
+    int at = -1;
+    const int before = static_cast<int>(beyond - t.begin()) - 1;
+    switch (mode) {
+      case kAtOrBefore: at = before; break;
+      case kInForce: at = before >= 0 ? before : (t.empty() ? -1 : 0); break;
+      case kAt: at = before >= 0 && t[before].length >= length - kTemplateSlack ? before : -1; break;
+      case kAfter: at = beyond == t.end() ? -1 : static_cast<int>(beyond - t.begin()); break;
+    }
+    Put(index, at);
+    Put(found, at >= 0 ? 1 : 0);
+    return Result::Ok;
+  });
+}
+
+int GM_SaveTemplate(double station, int road, int roadway, int b, int zone, const char* name, int* index, int* out) {
+  return WithRoadway(road, roadway, b, [&](Context& c, Roadway& w) {
+    const auto text = name == nullptr ? std::optional<std::string_view>("") : ShortText(name);
+    if (!text) return Result::Argument;
+    double length = 0;
+    if (Result r = RoadwayLength(c, w, station, zone, length); r != Result::Ok) return r;
+    int made = -1;
+    if (Result r = c.SaveTemplate(road, roadway, length, *text, made); r != Result::Ok) return r;
+    Put(index, made);
+    Put(out, 0);
+    return Result::Ok;
+  });
+}
+
+int GM_DeleteTemplate(int road, const void* /*reserved*/, int b, int index, int* out) {
+  return InContext([&](Context& c) {
+    if (b != 0) return Result::Argument;
+    // Templates of the road's first roadway, the one the program's template calls name.
+    if (Result r = c.DeleteTemplate(road, 0, index); r != Result::Ok) return r;
+    Put(out, 0);
+    return Result::Ok;
+  });
+}

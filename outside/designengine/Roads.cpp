@@ -38,14 +38,47 @@ Result Context::SaveRoadway(int road, int roadway, int alignment, int vertical, 
   if (vertical != -1 && GetAlignment(AlignmentStore::Vertical, vertical) == nullptr) return Result::NotFound;
   auto& roadways = m_roads[road].roadways;
   if (roadway < -1 || roadway >= static_cast<int>(roadways.size())) return Result::NotFound;
-  Roadway made{std::string(name), alignment, vertical};
   if (roadway == -1) {
-    roadways.push_back(std::move(made));
+    roadways.push_back(Roadway{std::string(name), alignment, vertical, {}, 1});
     index = static_cast<int>(roadways.size()) - 1;
   } else {
-    roadways[roadway] = std::move(made);
+    // Saved again, a roadway keeps its templates.
+    Roadway& kept = roadways[roadway];
+    kept.name = std::string(name);
+    kept.alignment = alignment;
+    kept.vertical = vertical;
     index = roadway;
   }
+  return Result::Ok;
+}
+
+Roadway* Context::GetRoadway(int road, int roadway) {
+  if (road < 0 || static_cast<std::size_t>(road) >= m_roads.size()) return nullptr;
+  auto& roadways = m_roads[road].roadways;
+  return roadway >= 0 && static_cast<std::size_t>(roadway) < roadways.size() ? &roadways[roadway] : nullptr;
+}
+
+Result Context::SaveTemplate(int road, int roadway, double length, std::string_view name, int& index) {
+  Roadway* w = GetRoadway(road, roadway);
+  if (w == nullptr) return Result::NotFound;
+  if (!IsSetValue(length) || !ValidText(name, kRoadNameMax, true)) return Result::Argument;
+  auto& templates = w->templates;
+  auto at = std::lower_bound(templates.begin(), templates.end(), length - kTemplateSlack,
+                             [](const RoadTemplate& t, double l) { return t.length < l; });
+  if (at != templates.end() && at->length <= length + kTemplateSlack) {
+    at->name = std::string(name);
+  } else {
+    if (templates.size() >= static_cast<std::size_t>(kObjectCeiling)) return Result::Limit;
+    at = templates.insert(at, RoadTemplate{length, std::string(name), w->nextTemplate++});
+  }
+  index = static_cast<int>(at - templates.begin());
+  return Result::Ok;
+}
+
+Result Context::DeleteTemplate(int road, int roadway, int index) {
+  Roadway* w = GetRoadway(road, roadway);
+  if (w == nullptr || index < 0 || static_cast<std::size_t>(index) >= w->templates.size()) return Result::NotFound;
+  w->templates.erase(w->templates.begin() + index);
   return Result::Ok;
 }
 

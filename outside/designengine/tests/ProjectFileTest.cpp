@@ -188,6 +188,9 @@ class ProjectFiles : public EngineTest {
     ASSERT_EQ(GM_SaveRoad("Main", "The main road", m_main, &road, nullptr), 0);
     ASSERT_EQ(GM_SaveRoadway(road, -1, m_main, vertical, "Main", &roadway), 0);
     ASSERT_EQ(GM_SaveRoadway(road, -1, m_side, -1, "Ramp", &roadway), 0);
+    int index = -1;
+    ASSERT_EQ(GM_SaveTemplate(300, road, 0, 0, 1, "Wide", &index, nullptr), 0);
+    ASSERT_EQ(GM_SaveTemplate(150.25, road, 0, 0, 1, "Narrow", &index, nullptr), 0);
     ASSERT_EQ(GM_SaveRoad("Side", "", m_side, &road, nullptr), 0);
     ASSERT_EQ(GM_SaveRoadway(road, -1, m_side, -1, "", &roadway), 0);
     auto lock = Engine::Lock();
@@ -252,7 +255,16 @@ class ProjectFiles : public EngineTest {
         int h = -2, v = -2;
         char wn[17] = {};
         GM_GetRoadway(r, w, &h, &v, nullptr, nullptr, nullptr, wn);
-        out << " roadway " << h << " " << v << " " << wn << "\n";
+        int templates = 0;
+        GM_GetNumberTemplates(r, w, 0, &templates);
+        out << " roadway " << h << " " << v << " " << wn << " " << templates << "\n";
+        for (int t = 0; t < templates; ++t) {
+          double length = 0;
+          int number = 0;
+          char tn[17] = {};
+          GM_GetHeaderTemplate(r, w, 0, t, &length, &number, nullptr, nullptr, tn);
+          out << "  template " << length << " " << number << " " << tn << "\n";
+        }
       }
       for (int s = 0; s < surfaces; ++s) {
         char ln[17] = {};
@@ -395,6 +407,7 @@ TEST_F(ProjectFiles, DamagedFilesAreRefusedAndTheContextStaysAsItWas) {
       {"an equation out of order", replaced("staBack=\"1400\"", "staBack=\"1000\""), GM_E_FORMAT},
       {"a handle taken twice", replaced("handle=\"1\"", "handle=\"0\""), GM_E_FORMAT},
       {"two road names alike", replaced("name=\"Side\"", "name=\"Main\""), GM_E_FORMAT},
+      {"templates out of order", replaced("length=\"300\"", "length=\"100\""), GM_E_FORMAT},
       {"a layer lost", replaced("<Layer index=\"0\"", "<Lazer index=\"0\""), GM_E_FORMAT},
       {"a second root", bytes + "<EngineProject/>", GM_E_FORMAT},
   };
