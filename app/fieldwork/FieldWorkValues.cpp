@@ -1,13 +1,13 @@
 #include "app/fieldwork/FieldWorkValues.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/Alignment.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
 #include "app/ui/InstrumentHooks.h"
@@ -19,8 +19,6 @@ namespace {
 
 constexpr unsigned kFirstSectorText = 5043;  // eight texts clockwise from north
 constexpr int kLastSector = 7;
-
-std::atomic<int> g_cutFillDisplayMode{2};
 
 // Azimuths are shown counter-clockwise (the display axes' settings 3 and 4).
 bool CountsCounterClockwise() {
@@ -36,11 +34,6 @@ int SectorOf(double mathAngle) {
 }
 
 }  // namespace
-
-namespace marvek::fieldwork {
-int GetCutFillDisplayMode() { return g_cutFillDisplayMode.load(); }
-void SetCutFillDisplayMode(int mode) { g_cutFillDisplayMode.store(mode); }
-}  // namespace marvek::fieldwork
 
 CFieldWorkValues::CFieldWorkValues() = default;
 CFieldWorkValues::~CFieldWorkValues() = default;
@@ -63,7 +56,7 @@ void CFieldWorkValues::Wake(std::initializer_list<UINT> events, bool each, Owner
     }
   }
   if (owners == OwnerEvents::None) return;
-  const int mode = owners == OwnerEvents::Always ? -1 : GetCutFillDisplayMode();
+  const int mode = owners == OwnerEvents::Always ? -1 : CutFillModeTolerances().GetDisplayMode();
   if ((mode == -1 || mode == 2) && m_laserBarOwner && m_laserBarCallback)
     m_laserBarCallback(kEventLaserBar, m_laserBarOwner);
   if ((mode == -1 || mode == 1) && m_laserTextOwner && m_laserTextCallback)

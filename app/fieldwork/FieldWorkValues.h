@@ -64,11 +64,6 @@ struct FieldWorkGuidance {
   double circleReading = kNullValue;
 };
 
-// The cut/fill display mode of the open work order ("DISPLAYMODE": 0 none, 1 the laser text
-// display, 2 the laser bar; 2 until the work order says otherwise). Program-wide, any thread.
-int GetCutFillDisplayMode();
-void SetCutFillDisplayMode(int mode);
-
 }  // namespace marvek::fieldwork
 
 class CFieldWorkValues : public marvek::ui::FieldWorkValueSource {

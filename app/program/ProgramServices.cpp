@@ -35,6 +35,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
@@ -294,7 +295,10 @@ void MakeWorkingAlignment(CAlignment* alignment, CIniFile& file) {
 // job has points), and the work order's working alignment as the program's current one.
 class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
  public:
-  void LoadWorkOrderObjects(CIniFile&) override { geometry::LoadWorkOrderOffsets(); }
+  void LoadWorkOrderObjects(CIniFile& file) override {
+    CutFillModeTolerances().LoadWorkOrderCutFillMode(file);
+    geometry::LoadWorkOrderOffsets();
+  }
   long DocumentPointCount() override {
     CFSDocument* document = GetDocument();
     return document ? document->GetPointDatabase().GetCount() : 0;
@@ -314,6 +318,12 @@ class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
   void SaveWorkingAlignment(CIniFile& file, bool clear, bool) override {
     MakeWorkingAlignment(clear ? nullptr : ::CurrentAlignment().Get(), file);
   }
+};
+
+// The map's site hooks, and the cut/fill display's site defaults read from each site that opens.
+class ProgramSiteHooks : public CMapSiteHooks {
+ public:
+  void LoadLightbarDefaults(CIniFile& file) override { CutFillModeTolerances().LoadSiteCutFillMode(file); }
 };
 
 // The change modes' working alignment is the program's current one.
@@ -358,7 +368,7 @@ ProgramAssembly::ProgramAssembly()
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
       m_workOrderHooks(std::make_unique<ProgramWorkOrderHooks>()),
-      m_siteHooks(std::make_unique<CMapSiteHooks>()),
+      m_siteHooks(std::make_unique<ProgramSiteHooks>()),
       m_alignmentHooks(std::make_unique<CMapAlignmentHooks>()),
       m_startupServices(std::make_unique<ProgramStartupServices>()),
       m_modeDialogServices(std::make_unique<ProgramModeDialogServices>()),

@@ -17,6 +17,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
 #include "app/ui/InstrumentHooks.h"
@@ -53,7 +54,7 @@ class FieldWorkValuesTest : public FieldWorkTest {
   FieldWorkValuesTest() { g_log = &log; }
   ~FieldWorkValuesTest() override {
     g_log = nullptr;
-    SetCutFillDisplayMode(2);
+    CutFillModeTolerances().ResetCutFillMode();
     for (RecordingBar* bar : {&a, &b, &c, &none, &windowless}) bar->DestroyWindow();
   }
   void Create(RecordingBar& bar) {
@@ -108,7 +109,7 @@ TEST_F(FieldWorkValuesTest, EachSetterWakesTheBarsOfItsRowAndTheOwnersByDisplayM
   for (const SetterCase& setter : SetterCases()) {
     for (int mode : {0, 1, 2}) {
       SCOPED_TRACE(std::string(setter.name) + " in display mode " + std::to_string(mode));
-      SetCutFillDisplayMode(mode);
+      CutFillModeTolerances().SetDisplayMode(mode);
       log.clear();
       setter.set(values);
       std::vector<std::string> expected = setter.bars;

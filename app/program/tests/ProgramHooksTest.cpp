@@ -12,6 +12,7 @@
 
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
@@ -19,6 +20,7 @@
 #include "app/program/ProgramServices.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/FSApp.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/wizards/ChangeModes.h"
@@ -73,6 +75,27 @@ TEST_F(ProgramHooksTest, EachWorkOrderOpensWithItsOwnOffsets) {
   EXPECT_EQ(WorkOrderGradeOffsets().GetType(), 0);
   EXPECT_DOUBLE_EQ(WorkOrderThicknessOffsets().GetValue(), 0.0);
   EXPECT_EQ(WorkOrderThicknessOffsets().GetType(), 0);
+}
+
+TEST_F(ProgramHooksTest, TheCutFillDisplayComesFromTheSiteAndThenTheWorkOrder) {
+  const fs::path site = marvek::testing::WriteFile(folder / "Site.ini",
+                                                   "[LightbarDefaults]\r\nDISPLAYMODE=1\r\nModeBeep=0\r\n");
+  const fs::path workOrder = marvek::testing::WriteFile(folder / "WorkOrder.ini", "[Grade]\r\nDISPLAYMODE=0\r\n");
+  const fs::path bare = marvek::testing::WriteFile(folder / "Bare.ini", "[Units]\r\nDistance=0\r\n");
+  FSCutFillModeTolerances& mode = CutFillModeTolerances();
+  ASSERT_TRUE(LoadSiteSettings(marvek::PathToCString(site)));
+  EXPECT_EQ(mode.GetDisplayMode(), 1);
+  EXPECT_FALSE(mode.GetModeBeep());
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(workOrder)));
+  EXPECT_EQ(mode.GetDisplayMode(), 0);
+  EXPECT_FALSE(mode.GetModeBeep()) << "the work order has no beep key: the site's stays";
+  CloseWorkOrderSettings();
+  ASSERT_TRUE(LoadSiteSettings(marvek::PathToCString(bare)));
+  EXPECT_EQ(mode.GetDisplayMode(), 2) << "a site without the section: the defaults";
+  EXPECT_TRUE(mode.GetModeBeep());
+  CloseSiteSettings();
+  ResetSiteSettings();
+  mode.ResetCutFillMode();
 }
 
 TEST_F(ProgramHooksTest, AWorkOrderWithoutAStateHoldsMeasuredDataWhenItsJobHasPoints) {
