@@ -47,6 +47,7 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsSettingsDlgs.h"
+#include "app/totalstation/TsSimulatedChoice.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "platform/core/system/Module.h"
 
@@ -176,6 +177,8 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
       CFSTsAutoAimOptionsDlg dialog(parent);
       return static_cast<int>(dialog.DoModal());
     }
+    // The main menu's simulated total station (Ctrl+T).
+    case Op::ChooseTestInstrument: return ChooseSimulatedInstrument() ? 1 : 0;
     // The global map's redraw, its zoom to everything it shows and its axis directions.
     case Op::RedrawMap: ::RedrawMap(); return 1;
     case Op::ZoomToExtents:

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -152,6 +153,23 @@ TEST_F(ProgramTotalStationTest, TheMapsTestKeysReachTheSimulatedInstrumentAndIts
   EXPECT_FALSE(map.IsTsReplayRunning());
   CString recording;
   EXPECT_FALSE(map.ChooseTsRecording(recording)) << "no site, no logs";
+}
+
+TEST_F(ProgramTotalStationTest, TheMainMenusTestKeyLetsTheSimulatedLinkGoAndComeBack) {
+  SetTsManagerHooks({.connectionLostDialog = [](unsigned) { return 0; }});
+  TSDebugConnection* connection = MakeCurrent();
+  Events events;
+  CTsManager::AddHandler(&Record, &events);
+  marvek::shell::MenuServices& menus = marvek::shell::MenuServicesInUse();
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::ChooseTestInstrument, nullptr), 1);
+  EXPECT_TRUE(connection->IsLinkLost());
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::ChooseTestInstrument, nullptr), 1);
+  EXPECT_FALSE(connection->IsLinkLost());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().first, 8);
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) { return e.first == 9; }));
+  CTsManager::RemoveHandler(&Record, &events);
+  SetTsManagerHooks({});
 }
 
 TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
