@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "app/foundation/util/AppBasics.h"
 #include "app/totalstation/TsConnect.h"
+#include "app/totalstation/TsConnectionLostDlg.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsPlayback.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -41,11 +43,13 @@ void StartTsConnectionHook(TSConnection& connection) {
 
 int RunTsConnectionLostDialog(unsigned textId) {
   if (Hooks().connectionLostDialog) return Hooks().connectionLostDialog(textId);
-  return ShowMessageById(static_cast<int>(textId), MB_RETRYCANCEL) == IDRETRY ? 4 : 0;
+  CTSConnectionLostDlg dialog(LoadResString(textId));
+  return static_cast<int>(dialog.DoModal());
 }
 
 void CloseTsConnectionLostDialog() {
-  if (Hooks().closeConnectionLostDialog) Hooks().closeConnectionLostDialog();
+  if (Hooks().closeConnectionLostDialog) return Hooks().closeConnectionLostDialog();
+  if (CTSConnectionLostDlg* showing = CTSConnectionLostDlg::Showing()) showing->EndDialog(CTSConnectionLostDlg::kGiveUp);
 }
 
 void ShowRadioInfoOnInstrument() {

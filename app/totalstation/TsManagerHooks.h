@@ -23,8 +23,8 @@ struct TsManagerHooks {
   // Starts the current connection (its initialisation and start-up dialogs) once it is current
   // (the default: StartTsConnection, TsConnect.h).
   std::function<void(TSConnection&)> startConnection;
-  // The connection-lost dialog with its text: its result (4: retry). The default shows a retry
-  // question of the text (Retry gives 4).
+  // The connection-lost dialog with its text: its result (4: retry). The default:
+  // CTSConnectionLostDlg (TsConnectionLostDlg.h).
   std::function<int(unsigned textId)> connectionLostDialog;
   // Closes a connection-lost dialog that is showing (the link came back).
   std::function<void()> closeConnectionLostDialog;
