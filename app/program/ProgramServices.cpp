@@ -1,12 +1,14 @@
 #include "app/program/ProgramServices.h"
 
 #include "app/comms/output/OutputMenuServices.h"
+#include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/formats/export/ExportMenus.h"
+#include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -242,6 +244,9 @@ class ProgramStartupServices : public shell::StartupServices {
   void FreeDxfHeaps() override { ::FreeDxfHeaps(); }
   // The serial position output's port, held open from its first record to the exit.
   void CloseSerialPositionOutput() override { CloseOutputPort(); }
+  // The position stream, which start-up asks for when its marker file lies beside the program.
+  void StartPositionLogger() override { ::StartPositionLogger(GetExeFolder() + u"Enablexyz3d.txt"); }
+  void StopPositionLogger() override { ::StopPositionLogger(); }
   // The total-station library's binding, started and at the end stopped by the manager.
   bool LoadTotalStationLibrary() override { return CTsManager::LoadLibraries(); }
   void ReleaseTotalStationLibraries() override { CTsManager::UnloadLibraries(); }

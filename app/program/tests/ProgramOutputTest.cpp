@@ -1,12 +1,15 @@
-// The serial position output in the program while the assembly lives: the settings menu's item 7
-// opens its options, a shot the instrument reports to the main frame goes out as an angles record
-// over a socat pseudo-terminal pair, and the exit closes the port.
+// The position output in the program while the assembly lives: the settings menu's item 7 opens
+// the serial output's options, a shot the instrument reports to the main frame goes out as an
+// angles record over a socat pseudo-terminal pair, and the exit closes the port; start-up's
+// position stream follows the marker file beside the program.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/comms/output/PositionOutputDlg.h"
 #include "app/comms/output/tests/SerialPeers.h"
@@ -20,6 +23,8 @@
 #include "app/shell/startup/Startup.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
@@ -89,6 +94,23 @@ TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort)
   assembly.StartupServices().CloseSerialPositionOutput();
   EXPECT_EQ(GetOutputPortNumber(), -1);
   frame.DestroyWindow();
+}
+
+TEST_F(ProgramOutputTest, StartUpStreamsPositionsOnlyWithTheMarkerFile) {
+  marvek::shell::StartupServices& services = assembly.StartupServices();
+  const std::filesystem::path marker = marvek::ProgramFolder() / "Enablexyz3d.txt";
+  ASSERT_FALSE(std::filesystem::exists(marker));
+  services.StartPositionLogger();
+  EXPECT_EQ(CurrentPositionLogger(), nullptr) << "no marker, no logger";
+
+  // The marker lies beside the program only while start-up reads it.
+  marvek::testing::WriteFile(marker, "[StreamData]\r\nServerAddress=127.0.0.1\r\nServerPort=9\r\nHeader=BULL\r\n");
+  services.StartPositionLogger();
+  std::filesystem::remove(marker);
+  ASSERT_NE(CurrentPositionLogger(), nullptr);
+  EXPECT_TRUE(CurrentPositionLogger()->IsRunning());
+  services.StopPositionLogger();
+  EXPECT_EQ(CurrentPositionLogger(), nullptr);
 }
 
 }  // namespace
