@@ -8,6 +8,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/geometry/alignment/Alignment.h"
+#include "app/gnss/GnssBars.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -80,7 +81,7 @@ CString GuidanceLine(const FieldWorkGuidance& g) {
   return g.directionText + u" " + FormatDistance(g.targetDistance);
 }
 
-// A GNSS entry until the GNSS bars come: a text bar that shows "---".
+// A GNSS entry the maker gave no bar for: a text bar that shows "---".
 std::unique_ptr<CFSToolbar> MakeStandInGnssBar(DWORD mask) {
   auto bar = std::make_unique<CFSTextBar>();
   bar->TextItem().m_text = u"---";
@@ -91,7 +92,7 @@ std::unique_ptr<CFSToolbar> MakeStandInGnssBar(DWORD mask) {
 }  // namespace
 
 CFSSelectionToolbar::CFSSelectionToolbar(const GnssBarMaker& makeGnssBar) : m_icon(std::make_unique<IconHandle>()) {
-  const GnssBarMaker make = makeGnssBar ? makeGnssBar : GnssBarMaker(MakeStandInGnssBar);
+  const GnssBarMaker make = makeGnssBar ? makeGnssBar : GnssBarMaker(marvek::gnss::MakeGnssValueBar);
   m_gnssLocation = make(kEventGpsLocation);
   m_gnssDifferences = make(kEventNavigationElevation);
   if (!m_gnssLocation) m_gnssLocation = MakeStandInGnssBar(kEventGpsLocation);

@@ -28,7 +28,7 @@ class CFSSelectionToolbar : public CFSCompoundToolBar {
   // Makes the GNSS location bar (event mask 128) and the GNSS coordinate-difference bar (256).
   using GnssBarMaker = std::function<std::unique_ptr<CFSToolbar>(DWORD mask)>;
 
-  // Without a maker the two GNSS entries are plain bars showing "---".
+  // Without a maker the two GNSS entries are the GNSS operation's location and difference bars.
   explicit CFSSelectionToolbar(const GnssBarMaker& makeGnssBar = nullptr);
   ~CFSSelectionToolbar() override;
 
