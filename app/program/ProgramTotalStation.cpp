@@ -7,9 +7,11 @@
 #include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsGnssServices.h"
 #include "app/totalstation/TsLevelDlg.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsPlayback.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
+#include "app/totalstation/TsSelectRMTDlg.h"
 
 namespace marvek::program {
 
@@ -44,10 +46,22 @@ ProgramTsAnswers::ProgramTsAnswers()
       .atmosphere = [] { RunModal<CFSTSAtmosphereCorrectionsDlg>(); },
       .batteryType = [] { RunModal<CFSTsSelectExBatteryTypeDlg>(); },
   }));
+  // The manager asks the operator for another target through the target selection; its other
+  // hooks stay as they are.
+  TsManagerHooks hooks = SetTsManagerHooks({});
+  m_previousTargetSelection = hooks.runTargetSelection;
+  hooks.runTargetSelection = [] {
+    int type = 0;
+    return SelectTsTarget(type);
+  };
+  SetTsManagerHooks(std::move(hooks));
 }
 
 ProgramTsAnswers::~ProgramTsAnswers() {
   StopPositionPlayback();
+  TsManagerHooks hooks = SetTsManagerHooks({});
+  hooks.runTargetSelection = std::move(m_previousTargetSelection);
+  SetTsManagerHooks(std::move(hooks));
   SetTsConnectDialogs(std::move(*m_previousConnectDialogs));
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);

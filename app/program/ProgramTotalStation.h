@@ -1,10 +1,11 @@
 #pragma once
 // The total-station operation's answers to the layers below it that have no other home in the
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
-// station picker's turn of the instrument to the chosen point, and the instrument dialogs of a
-// connection's start. Installed by the constructor, put
-// back by the destructor.
+// station picker's turn of the instrument to the chosen point, the instrument dialogs of a
+// connection's start and the manager's target selection. Installed by the constructor, put back
+// by the destructor.
 
+#include <functional>
 #include <memory>
 
 class CStationPickerHooks;
@@ -29,6 +30,8 @@ class ProgramTsAnswers {
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
   std::unique_ptr<TsConnectDialogs> m_previousConnectDialogs;
+  // The manager's target selection before the program's.
+  std::function<bool()> m_previousTargetSelection;
 };
 
 }  // namespace marvek::program

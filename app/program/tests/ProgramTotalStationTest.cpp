@@ -253,7 +253,7 @@ namespace {
 // services: each shows its own layout.
 using ProgramTsSettingsTest = marvek::testing::DialogTest;
 
-TEST_F(ProgramTsSettingsTest, TheMenusAndTheFrameOpenTheInstrumentsSettingsDialogs) {
+TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDialogs) {
   ResetAllSitesSettings();
   ProgramAssembly assembly;
   using Op = marvek::shell::MenuOperation;
@@ -270,6 +270,7 @@ TEST_F(ProgramTsSettingsTest, TheMenusAndTheFrameOpenTheInstrumentsSettingsDialo
       {"level", [&] { hooks.ShowTsLevelDialog(); }, 1299},
       {"radio channel", [&] { hooks.ShowTsRadioChannelDialog(); }, 2512},
       {"external battery", [&] { hooks.ShowTsSelectExBatteryDialog(true); }, 2643},
+      {"the manager's target selection", [] { RunTsTargetSelection(); }, 2535},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "app/totalstation/TsInstrumentSettingsDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
+#include "app/totalstation/TsSelectRMTDlg.h"
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
 #include "common/files/IniFile.h"
@@ -46,6 +47,7 @@ TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
       {"ts-aiming.png", 0, [] { return std::make_unique<CFSTsAutoAimOptionsDlg>(); }},
       {"ts-distance-corrections.png", 0, [] { return std::make_unique<CFSDistanceCorrectionOptsDlg>(); }},
       {"ts-averaging.png", 0, [] { return std::make_unique<CFSTsAveragingSettingsDlg>(); }},
+      {"ts-target.png", 0, [] { return std::make_unique<CFSTsSelectRMTDlg>(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -95,6 +95,18 @@ class RecordingInstrument : public TSDebugConnection {
     Log("vistrel " + std::to_string(mode));
     return TSDebugConnection::SetVistrelMode(mode);
   }
+  bool SetTargetId(int id, int mode) override {
+    Log("target " + std::to_string(id) + " " + std::to_string(mode));
+    return targetAccepted;
+  }
+  bool SetKRXMeasureMode(int mode) override { return Log("measure mode " + std::to_string(mode)); }
+  bool SetKRXUpdateRate(int rate) override { return Log("update rate " + std::to_string(rate)); }
+  bool ScanTrackerChannel(int& channel) override {
+    ++scans;
+    if (scans < scansUntilAnswer || scansUntilAnswer < 0) return false;
+    channel = scannedChannel;
+    return true;
+  }
   bool RegisterDataChangedNotification(CWnd*) override { return Log("register"); }
   bool UnRegisterDataChangeNotification(CWnd*) override { return Log("unregister"); }
 
@@ -104,7 +116,8 @@ class RecordingInstrument : public TSDebugConnection {
   }
 
   std::map<int, bool> capabilities;
-  bool radioLink = false, radioAccepted = true, compensatorSwitches = true;
+  bool radioLink = false, radioAccepted = true, compensatorSwitches = true, targetAccepted = true;
+  int scans = 0, scansUntilAnswer = 1, scannedChannel = 0;  // scansUntilAnswer < 0: never answers
   int lastError = 0;
   double pressureMbar = 1013.0;
   double trunnion = 0.0, sighting = 0.0;
