@@ -18,6 +18,7 @@
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/GnssSettingsDlgs.h"
 #include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -155,6 +156,17 @@ bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapL
 
 // ---- the menus ------------------------------------------------------------------------------------
 
+namespace {
+
+// A settings dialog run modally: 1 after OK.
+template <class Dialog>
+int RunSettingsDialog(CWnd* parent) {
+  Dialog dialog(parent);
+  return dialog.DoModal() == IDOK ? 1 : 0;
+}
+
+}  // namespace
+
 int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
   using Op = shell::MenuOperation;
   switch (operation) {
@@ -162,10 +174,12 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     // The measuring entry the measure mode keeps between functions.
     case Op::ClearLastMeasureEntry: gnss::ClearLastMeasureEntry(); return 1;
     // The GNSS precision criteria.
-    case Op::GpsPrecisionSettings: {
-      CFSGPSPrecisionDlg dialog(parent);
-      return dialog.DoModal() == IDOK ? 1 : 0;
-    }
+    case Op::GpsPrecisionSettings: return RunSettingsDialog<CFSGPSPrecisionDlg>(parent);
+    // The GNSS settings and the correction radio's baud rate.
+    case Op::LocationGpsSettings: return RunSettingsDialog<CFSLocationGpsSettingDlg>(parent);
+    case Op::GpsPositionCheckSettings: return RunSettingsDialog<CFSGPSPositionCheckSettingsDlg>(parent);
+    case Op::CorrectionFormatSettings: return RunSettingsDialog<CPellumControlDlg>(parent);
+    case Op::RadioBaudRate: return RunSettingsDialog<CFSRadioBaudRateDlg>(parent);
     // The total station's settings.
     case Op::TsSetupTolerances: {
       CFSTsSetupTolerancesDlg dialog(parent);

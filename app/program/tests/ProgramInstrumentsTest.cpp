@@ -233,6 +233,25 @@ TEST_F(ProgramInstrumentsTest, TheSiteDialogsPointCheckIsTheCoordinateSystemsWhi
 
 using ProgramGnssMenusTest = marvek::testing::DialogTest;
 
+TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
+  ProgramAssembly assembly;
+  using Op = marvek::shell::MenuOperation;
+  struct Case {
+    Op operation;
+    int control;  // a control of the dialog
+  };
+  for (const Case c : {Case{Op::LocationGpsSettings, 2834}, Case{Op::GpsPositionCheckSettings, 2837},
+                       Case{Op::CorrectionFormatSettings, 2838}, Case{Op::RadioBaudRate, 2840}}) {
+    bool shown = false;
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      shown = d.Control(c.control) != nullptr;
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(c.operation, nullptr), 0);
+    EXPECT_TRUE(shown) << c.control;
+  }
+}
+
 TEST_F(ProgramGnssMenusTest, TheSettingsMenusPrecisionItemOpensThePrecisionDialog) {
   ProgramAssembly assembly;
   bool shown = false;

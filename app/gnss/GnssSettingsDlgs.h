@@ -1,0 +1,55 @@
+#pragma once
+// The GNSS settings dialogs of the settings menus, each over its stored keys and saving on OK:
+// the location-grade accuracy pair, the position check, the correction format and the baud rate
+// of the correction radio's port.
+//
+// User-interface thread only.
+
+#include "app/ui/dialogs/FSDialog.h"
+
+// The "GPS" "LocationGpsHorzAccuracy"/"LocationGpsVertAccuracy" pair (0.001 to 99 m).
+class CFSLocationGpsSettingDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14398;
+  explicit CFSLocationGpsSettingDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  double m_horizontal, m_vertical;
+};
+
+// The site's GNSS position check (SetSiteGpsPositionCheck).
+class CFSGPSPositionCheckSettingsDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14399;
+  explicit CFSGPSPositionCheckSettingsDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  int m_check;
+};
+
+// The correction format: "GPS" "UsePellum".
+class CPellumControlDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14400;
+  explicit CPellumControlDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  int m_usePellum;
+};
+
+// The correction radio port's baud rate ("General" "ThirdPartyRadioBaudRate"): one of the rates
+// of kRadioBaudRates; on OK handed to a connected receiver first (rtkSetReceiverRadioPortBaudRate)
+// and stored only when it took it.
+class CFSRadioBaudRateDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14401;
+  static constexpr int kRadioBaudRates[] = {4800, 9600, 19200, 38400, 57600, 115200};
+  explicit CFSRadioBaudRateDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  int m_baudRate;
+};
