@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the total-station operation's bitmaps into resources/bitmaps/: the electronic level's
-background and its three bubbles (magenta is transparent), and the pictures of the external
-battery types.
+background and its three bubbles (magenta is transparent), the pictures of the external battery
+types, of the target heights of each way of carrying the target and of the instrument height's
+two kinds.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -58,7 +59,72 @@ def custom_battery():
     image.save(OUT / "14274_IDB_TS_BATTERY_CUSTOM.png")
 
 
+def ground(draw, width, height):
+    draw.line([(4, height - 12), (width - 5, height - 12)], fill=GREY, width=2)
+    draw.polygon([(width // 2 - 5, height - 12), (width // 2 + 5, height - 12), (width // 2, height - 4)], fill=AMBER)
+
+
+def height_arrow(draw, x, top, bottom):
+    """A measured height: a line with arrow heads at both ends."""
+    draw.line([(x, top), (x, bottom)], fill=NAVY, width=1)
+    draw.polygon([(x - 3, top + 5), (x + 3, top + 5), (x, top)], fill=NAVY)
+    draw.polygon([(x - 3, bottom - 5), (x + 3, bottom - 5), (x, bottom)], fill=NAVY)
+
+
+def target_height(name, carrier, slope):
+    """The target on its carrier over the point; `slope`: measured to the height mark aslant."""
+    width, height = 140, 160
+    image = Image.new("RGB", (width, height), WHITE)
+    draw = ImageDraw.Draw(image)
+    ground(draw, width, height)
+    pole_x, top = width // 2, 30
+    if carrier == "vehicle":
+        draw.rectangle([20, 90, 120, 130], outline=NAVY, width=2)  # the vehicle's body
+        draw.ellipse([28, 124, 48, 144], outline=NAVY, width=2)
+        draw.ellipse([92, 124, 112, 144], outline=NAVY, width=2)
+        top = 40
+    draw.line([(pole_x, top), (pole_x, height - 12)], fill=BLACK, width=3)  # the pole
+    draw.ellipse([pole_x - 10, top - 10, pole_x + 10, top + 10], outline=AMBER, width=3)  # the prism
+    if carrier == "walking":
+        draw.ellipse([pole_x + 18, 40, pole_x + 30, 52], outline=NAVY, width=2)  # the walker's head
+        draw.line([(pole_x + 24, 52), (pole_x + 24, 100), (pole_x + 14, 146)], fill=NAVY, width=2)
+        draw.line([(pole_x + 24, 100), (pole_x + 34, 146)], fill=NAVY, width=2)
+        draw.line([(pole_x + 24, 66), (pole_x + 2, 76)], fill=NAVY, width=2)
+    if slope:
+        draw.line([(pole_x - 30, height - 12), (pole_x - 4, top + 6)], fill=NAVY, width=1)
+        draw.text((6, 70), "S", fill=NAVY)
+    else:
+        height_arrow(draw, pole_x - 24, top, height - 12)
+        draw.text((6, 70), "H", fill=NAVY)
+    image.save(OUT / name)
+
+
+def instrument_height(name, slope):
+    """The instrument on its tripod over the point, its height vertical or to the height mark."""
+    width, height = 140, 160
+    image = Image.new("RGB", (width, height), WHITE)
+    draw = ImageDraw.Draw(image)
+    ground(draw, width, height)
+    centre = width // 2
+    draw.rectangle([centre - 16, 30, centre + 16, 62], outline=BLACK, width=2)  # the instrument
+    draw.ellipse([centre - 6, 40, centre + 6, 52], outline=AMBER, width=2)
+    for foot in (centre - 40, centre, centre + 40):  # the tripod
+        draw.line([(centre, 66), (foot, height - 12)], fill=GREY, width=2)
+    if slope:
+        draw.line([(centre + 16, 56), (centre + 6, height - 12)], fill=NAVY, width=1)
+    else:
+        height_arrow(draw, centre + 30, 46, height - 12)
+    image.save(OUT / name)
+
+
 if __name__ == "__main__":
+    target_height("20646_IDB_TS_STANDING_HEIGHT.png", "standing", False)
+    target_height("20756_IDB_TS_STANDING_SLOPE_HEIGHT.png", "standing", True)
+    target_height("20697_IDB_TS_WALKING_HEIGHT.png", "walking", False)
+    target_height("20757_IDB_TS_WALKING_SLOPE_HEIGHT.png", "walking", True)
+    target_height("20647_IDB_TS_VEHICLE_HEIGHT.png", "vehicle", False)
+    instrument_height("14076_IDB_TS_INSTRUMENT_VERTICAL_HEIGHT.png", False)
+    instrument_height("14077_IDB_TS_INSTRUMENT_SLOPE_HEIGHT.png", True)
     level_background()
     bubble(16, 16, "20619_IDB_TS_LEVEL_BUBBLE.png")
     bubble(10, 18, "20621_IDB_TS_LEVEL_VERTICAL_BUBBLE.png")

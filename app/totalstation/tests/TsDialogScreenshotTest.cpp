@@ -1,4 +1,4 @@
-// A screenshot of each instrument settings dialog at 320 x 240, with an older instrument
+// A screenshot of each instrument, target and height dialog at 320 x 240, with an older instrument
 // connected (the newer instrument's settings with a newer one), collected by scripts/screenshots.
 
 #include <functional>
@@ -6,6 +6,7 @@
 
 #include "app/totalstation/TsAtmosphereDlg.h"
 #include "app/totalstation/TsExBatteryDlg.h"
+#include "app/totalstation/TsHeightDlgs.h"
 #include "app/totalstation/TsInstrumentSettingsDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
@@ -25,6 +26,7 @@ class TsDialogScreenshotTest : public tstest::SettingsDialogTest {
     CIniFile none;
     LoadBatteryTypes(none);
     gAllSites.TotalStation.HorzSetupTol = gAllSites.TotalStation.VertSetupTol = 0.025;
+    gAllSites.TotalStation.PrismType = 0;  // the standard prism, which may be tiltable
   }
 };
 
@@ -48,6 +50,12 @@ TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
       {"ts-distance-corrections.png", 0, [] { return std::make_unique<CFSDistanceCorrectionOptsDlg>(); }},
       {"ts-averaging.png", 0, [] { return std::make_unique<CFSTsAveragingSettingsDlg>(); }},
       {"ts-target.png", 0, [] { return std::make_unique<CFSTsSelectRMTDlg>(); }},
+      {"ts-standing-height.png", 0, [] { return std::make_unique<CTsStandingHeightDlg>(); }},
+      {"ts-walking-height.png", 0, [] { return std::make_unique<CTsWalkingHeightDlg>(); }},
+      {"ts-vehicle-height.png", 0, [] { return std::make_unique<CTsVehicleHeightDlg>(); }},
+      {"ts-averaging-height.png", 0, [] { return std::make_unique<CTsAveragingHeightDlg>(); }},
+      {"ts-instrument-height-kind.png", 0, [] { return std::make_unique<CFSTsInstrumentHeight>(); }},
+      {"ts-station-elevation.png", 0, [] { return std::make_unique<CFSTsEnterInstrumentElev>(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

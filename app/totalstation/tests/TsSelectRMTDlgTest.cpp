@@ -107,6 +107,10 @@ TEST_F(SelectTargetTest, TheMachineTargetsUpperIdsComeFirst) {
     EXPECT_THAT(ComboTexts(d, 2535), ElementsAre(u"9", u"10", u"11", u"12", u"13", u"14", u"15", u"16", u"1", u"2",
                                                  u"3", u"4", u"5", u"6", u"7", u"8"));
     EXPECT_EQ(d.Selection(2535), 3);
+    EXPECT_TRUE(d.Visible(2535));
+    EXPECT_TRUE(d.Visible(1005));
+    EXPECT_TRUE(d.Visible(1001));
+    EXPECT_FALSE(d.Visible(1073));
     d.Press(VK_RETURN);
   });
   EXPECT_EQ(RunDialog(dialog), IDOK);
