@@ -1,6 +1,7 @@
 #include "app/program/ProgramInstruments.h"
 
 #include "app/comms/output/PositionOutput.h"
+#include "app/fieldwork/SettingsDialogs.h"
 
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssAnswers.h"
@@ -243,6 +244,16 @@ void* ProgramInstrumentHooks::CurrentGpsReceiver() { return GnssReceiver(); }
 void* ProgramInstrumentHooks::CurrentCorrectionRadio() { return GnssRadioConnection(); }
 
 bool ProgramMapHooks::IsGpsSimulated() { return Simulation().IsActive(); }
+
+bool ProgramMapHooks::RunCoverageSizeDialog() {
+  CToleranceGridSize dialog;
+  return dialog.DoModal() == IDOK;
+}
+
+bool ProgramMapHooks::RunGradeTolerancesDialog() {
+  CGradeTolerancesDlg dialog;
+  return dialog.DoModal() == IDOK;
+}
 
 void ProgramMapHooks::SetSimulatedGpsPosition(const CLocation& position) {
   Simulation().SetPosition(position);

@@ -146,6 +146,9 @@ class ProgramMapHooks : public CMapHooks {
   void StopTsReplay() override;
   bool ChooseTsRecording(CString& recording) override;
   void StartTsReplay(const CString& recording, unsigned intervalMs) override;
+  // The display options' settings: field work's coverage grid and grade tolerances dialogs.
+  bool RunCoverageSizeDialog() override;
+  bool RunGradeTolerancesDialog() override;
 };
 
 // The GNSS operation's answers to the mode framework, the map, the site calibration, the site

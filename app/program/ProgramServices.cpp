@@ -7,6 +7,7 @@
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/fieldwork/FieldWorkMenus.h"
 #include "app/formats/export/ExportMenus.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -386,6 +387,7 @@ ProgramAssembly::ProgramAssembly()
       m_exportMenus(std::make_unique<ExportMenuServices>()),
       m_programMenus(std::make_unique<ProgramMenuServices>()),
       m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
+      m_fieldWorkMenus(std::make_unique<fieldwork::FieldWorkMenuServices>()),
       m_gnssAnswers(std::make_unique<ProgramGnssAnswers>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),

@@ -42,6 +42,10 @@ class WizardSiteDialogServices;
 namespace marvek::sitedata {
 class WorkReportHooks;
 }
+namespace marvek::fieldwork {
+class FieldWorkMenuServices;
+}  // namespace marvek::fieldwork
+
 namespace marvek::comms {
 class OutputMenuServices;
 }
@@ -175,6 +179,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramMenuServices> m_programMenus;
   // The position output's options dialog (the settings menu's serial position output).
   std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
+  // Field work's settings dialogs (the settings menu's grade tolerances).
+  std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
   // The GNSS operation's answers, the site dialogs' among them under the wizards.
   std::unique_ptr<ProgramGnssAnswers> m_gnssAnswers;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;

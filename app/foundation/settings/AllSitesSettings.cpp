@@ -646,3 +646,10 @@ bool WriteRadioLinkRegistry(unsigned channel, unsigned networkAddress) {
   RegCloseKey(key);
   return ok;
 }
+
+namespace {
+bool g_intervalFollowsGrid = false;
+}  // namespace
+
+bool IntervalFollowsGrid() { return g_intervalFollowsGrid; }
+void SetIntervalFollowsGrid(bool raised) { g_intervalFollowsGrid = raised; }

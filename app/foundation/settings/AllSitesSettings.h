@@ -185,6 +185,12 @@ struct AllSitesSettings {
 
 extern AllSitesSettings gAllSites;
 
+// The interval-confirmation mark: raised when the coverage grid size is edited (the default
+// horizontal recording interval then follows it), cleared when the recording intervals are
+// confirmed. Program-wide, user-interface thread.
+bool IntervalFollowsGrid();
+void SetIntervalFollowsGrid(bool raised);
+
 // The key table of "AllSites.ini".
 const marvek::settings::SettingsTable& AllSitesTable();
 

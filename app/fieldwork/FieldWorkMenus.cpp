@@ -1,0 +1,15 @@
+#include "app/fieldwork/FieldWorkMenus.h"
+
+#include "app/fieldwork/SettingsDialogs.h"
+
+namespace marvek::fieldwork {
+
+int FieldWorkMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
+  if (operation == shell::MenuOperation::GradeTolerances) {
+    CGradeTolerancesDlg dialog(parent);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  return ChainedMenuServices::Run(operation, parent, argument);
+}
+
+}  // namespace marvek::fieldwork

@@ -1,0 +1,43 @@
+// Field work in the program: the display options' settings buttons and the settings menu's grade
+// tolerances open field work's dialogs.
+
+#include <gtest/gtest.h>
+
+#include "app/fieldwork/SettingsDialogs.h"
+#include "app/modes/map/MapHooks.h"
+#include "app/program/ProgramServices.h"
+#include "app/shell/menus/MenuServices.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+using marvek::ui::DialogDriver;
+
+class ProgramFieldWorkTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramFieldWorkTest() { marvek::ui::RegisterStandardControls(); }
+  // Runs `open` while the driver sees which dialog came (by a control of its own) and cancels it.
+  bool Shows(int control, const std::function<void()>& open) {
+    bool shown = false;
+    driver.Then([&](DialogDriver& d) {
+      shown = d.Control(control) != nullptr;
+      d.Press(VK_ESCAPE);
+    });
+    open();
+    return shown && driver.finished();
+  }
+
+  marvek::program::ProgramAssembly assembly;
+};
+
+TEST_F(ProgramFieldWorkTest, TheSettingsButtonsAndTheMenuOpenFieldWorksDialogs) {
+  EXPECT_TRUE(Shows(CGradeTolerancesDlg::kHighEdit, [] { EXPECT_FALSE(MapHooksInUse().RunGradeTolerancesDialog()); }));
+  EXPECT_TRUE(Shows(CToleranceGridSize::kSizeEdit, [] { EXPECT_FALSE(MapHooksInUse().RunCoverageSizeDialog()); }));
+  EXPECT_TRUE(Shows(CGradeTolerancesDlg::kHighEdit, [] {
+    EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::GradeTolerances, nullptr), 0);
+  }));
+}
+
+}  // namespace
