@@ -11,8 +11,9 @@
 // A new context becomes the current one; destroying the current context leaves none current
 // until GM_SetTransactionContext names another.
 //
-// Limits. A context starts with limits of 10000 point records, 10000 other records (sets and
-// polylines) and 100000 nodes of one engine polyline (the third limit). Creating a record past its
+// Limits. A context starts with limits of 10000 point records, 10000 other objects (sets,
+// polylines, shapes of the library and templates) and 100000 nodes of one engine polyline (the
+// third limit, which also bounds the cross-section lines of a project). Creating a record past its
 // limit fails with GM_E_LIMIT; deleting records makes room again. Layers, the alignment stores,
 // polyline-segment objects, selection sets, terrain-model networks and isopachs count toward
 // neither limit, so five objects per expected vertex always suffice for a surface. No limit may
@@ -487,8 +488,8 @@ int GM_GetDtmInfo(int layer, int* model, int* points, int* value);
    other lie at one place. `b` is 0. */
 
 int GM_GetNumberTemplates(int road, int roadway, int b, int* count);
-/* Its length, its own number, the shapes of its left and right side (0 while it has none) and its
-   name (17 bytes). */
+/* Its length, its own number, the number of shapes on its left and right side and its name
+   (17 bytes). */
 int GM_GetHeaderTemplate(int road, int roadway, int b, int index, double* length, int* number, int* left,
                          int* right, char* name);
 /* `found` 1 and the template's index, else 0 and -1 (the call answers 0 either way): mode 0 the last
@@ -501,6 +502,129 @@ int GM_SaveTemplate(double station, int road, int roadway, int b, int zone, cons
 /* Deletes template `index` of the road's roadway 0 (the roadway the program's templates are
    edited on); `reserved` is not used; `out` receives 0. Later templates move down one index. */
 int GM_DeleteTemplate(int road, const void* reserved, int b, int index, int* out);
+
+/* ---- shapes ----------------------------------------------------------------------------------
+   The shape library: groups (from 0) of shapes (from 0 in order of saving, a deleted shape's number
+   not reused). A shape is a polyline in its hinge's frame: first point (0, 0), x outward from the
+   road's centre, y up. It carries a double and nine integers h1 to h9 (h3 its type: 0 road surface,
+   1 and 2 ties; the others kept as given), a value kept as given and a name of at most 16 bytes.
+   Saving copies the polyline (its nodes with their labels, keys and flags); reading copies it into
+   the caller's polyline. */
+
+int GM_GetNumberShapeGroups(int* count);
+/* The group's type, its number of shapes and its name (17 bytes). */
+int GM_GetShapeGroup(int group, int* type, int* shapes, char* name);
+/* A new group; GM_E_EXISTS for a name in use. `value` receives 0. */
+int GM_NewShapeGroup(int type, const char* name, int* group, int* value);
+/* The number of shapes ever saved in the group (deleted ones answer GM_E_NOT_FOUND). */
+int GM_GetNumberShapes(int group, int* count);
+/* The shape's double, h1 to h9, two polyline values (12 and 0), a value (0), its kept value and its
+   name (17 bytes). */
+int GM_GetShapeHeader(int group, int shape, double* headerValue, int* h1, int* h2, int* h3, int* h4, int* h5, int* h6,
+                      int* h7, int* h8, int* h9, int* style, int* polylineValue, int* value, int* kept, char* name);
+/* The shape into `polyline` (its old nodes go), with its double, h1 to h9, its kept value and name. */
+int GM_GetShape(int group, int shape, int polyline, double* headerValue, int* h1, int* h2, int* h3, int* h4, int* h5,
+                int* h6, int* h7, int* h8, int* h9, int* kept, char* name);
+/* A new shape of `polyline` (which may be empty); `shape` receives its number, `error` 0 (1 when
+   refused; the call then fails). */
+int GM_SaveShape(double headerValue, int group, int polyline, int h1, int h2, int h3, int h4, int h5, int h6, int h7,
+                 int h8, int h9, int kept, const char* name, int* shape, int* error);
+/* The shape replaced by `polyline` and the values given. */
+int GM_EditShape(double headerValue, int group, int shape, int polyline, int h1, int h2, int h3, int h4, int h5, int h6,
+                 int h7, int h8, int h9, int kept, const char* name, int* error);
+/* Templates that hold the shape keep their slot; it then reads as empty. */
+int GM_DeleteShape(int group, int shape);
+
+/* ---- templates' shapes ------------------------------------------------------------------------
+   Each side of a template (0 left, 1 right) has three slots: 0 the road surface, 1 and 2 ties.
+   A slot holds a shape of the library with fourteen integers given with it, and a transition of
+   two doubles and fifteen integers (0 at first), all kept as given. */
+
+/* Three doubles (0), the slot's group and shape, and fifteen integers: the fourteen kept and 0. */
+int GM_GetShapeinTemplate(int road, int roadway, int b, int index, int side, int slot, double* d1, double* d2,
+                          double* d3, int* group, int* shape, int* v1, int* v2, int* v3, int* v4, int* v5, int* v6,
+                          int* v7, int* v8, int* v9, int* v10, int* v11, int* v12, int* v13, int* v14, int* v15);
+/* Puts a shape of the library into a slot; the values marked value are not used, v1 to v14 kept.
+   `out` receives 0. */
+int GM_SaveShapeinTemplate(int value1, int value2, int value3, int road, int roadway, int b, int index, int side,
+                           int slot, int group, int shape, int v1, int v2, int v3, int v4, int v5, int v6, int v7,
+                           int v8, int v9, int v10, int v11, int v12, int v13, int v14, int* out);
+int GM_GetSITTrans(int road, int roadway, int b, int index, int side, int slot, double* t1, double* t2, int* t3,
+                   int* t4, int* t5, int* t6, int* t7, int* t8, int* t9, int* t10, int* t11, int* t12, int* t13,
+                   int* t14, int* t15, int* t16, int* t17);
+int GM_EditSITTrans(double t1, double t2, int road, int roadway, int b, int index, int side, int slot, int t3, int t4,
+                    int t5, int t6, int t7, int t8, int t9, int t10, int t11, int t12, int t13, int t14, int t15,
+                    int t16, int t17);
+
+/* ---- polyline edits ---------------------------------------------------------------------------
+   Every node of an engine polyline has a key (its own number in the polyline, from 1, kept by copies
+   and saved shapes), flags and a label of at most 256 bytes, kept as given. */
+
+/* The number (from 1) of the node of that key. */
+int GM_GetSarnicNode(int sarnic, int key, int* node);
+/* The key, flags and label (a buffer of 257 bytes) of node `node`. */
+int GM_SarnicNodeLabel(int sarnic, int node, int* key, int* flags, char* label);
+/* Drops node `node` (not the first) that `line` (its predecessor's number) leads to; the node after
+   it is then reached by a line. `value` is 0. */
+int GM_DeleteLineSarnic(int sarnic, int line, int node, int value);
+/* Six values of the polyline's header, kept as given with the polyline's handle. */
+int GM_PutHeaderSarnic(int sarnic, int a, int b, int style, int value, int c, int d);
+/* The polyline the caller works on and the cross-section it shows: kept, no effect here. */
+int GM_SetCurrPoly(int sarnic, int value);
+int GM_SetCurrXsection(int xsection, int value1, int value2);
+
+/* ---- design cross-sections ---------------------------------------------------------------------
+   A cross-section of the road opened by GM_OpenXsections at a station (and zone) of the road's
+   alignment, across it (positive offsets right of travel): for each roadway, where the section
+   crosses the roadway's own alignment, the template in force there and the next one (by the
+   roadway's lengths), each slot's points interpolated linearly between the two (a slot only in the
+   template in force as it stands; points past the next template's shape from the first), so that
+   superelevation and widening run linearly. The road shape starts at the roadway's centre at its
+   profile's elevation: the right side as stored, the left mirrored; the tie of slot 1, else slot 2,
+   continues from the road shape's end and ends where its shape ends (the program finds catch
+   points). Nodes run left to right across the roadways, one per position, labelled with the shapes'
+   node labels; the centre node is the right road shape's (the left's without one), a hinge its road
+   shape's; keys stay equal while one template is in force. A roadway whose alignment the section
+   does not reach (no foot across from the road's place) is left out; a roadway without a profile
+   fails the call; a template without road shapes gives no nodes. */
+
+int GM_InitXsection(int* xsection);
+int GM_FreeXsection(int xsection);
+/* `value1` 1, `value2` 0. Out-values: origin x and y (the road's point at the station), elevation
+   of the first roadway's centre, direction of positive offsets (radians, counter-clockwise from
+   east); then integers: the roadways in the section, 1, the number of gaps between roadways, the
+   road, the template in force on the first roadway, the node count, three values 0, the section's
+   polyline (x offset, y elevation; the cross-section owns it), three values 0. */
+int GM_GetXDesign(double station, int xsection, int zone, int value1, int value2, double* x, double* y,
+                  double* elevation, double* direction, int* roadways, int* tieFlag, int* gaps, int* road,
+                  int* templateIndex, int* nodes, int* v11, int* v12, int* v13, int* polyline, int* v15, int* v16,
+                  int* v17);
+/* The source of node `node` (from 1) of a cross-section's polyline: road, roadway, 0, template,
+   side (0 left, 1 right), slot. */
+int GM_GetSitIndexXdesign(int xsection, int polyline, int node, int* road, int* roadway, int* b, int* templateIndex,
+                          int* side, int* slot);
+
+/* ---- cross-section lines ------------------------------------------------------------------------
+   A road's cross-section lines lie at lengths of its alignment, in rising order, at most one
+   within 0.0001 of a length; they count toward the third limit. GM_OpenXsections opens a road's
+   lines (and names the road GM_GetXDesign works on), GM_CloseXsections closes them. */
+
+int GM_OpenXsections(int alignment, int road, int* out);
+int GM_CloseXsections(void);
+int GM_NumberXsections(int* count);
+/* From (station, zone): mode 2 the line at it, 4 the first at it or after, 5 the first after. Its
+   station, its length, its zone, 0 and its index. */
+int GM_FindXsection(double station, int zone, int mode, double* found, double* length, int* foundZone, int* value,
+                    int* index);
+/* Settings of new lines, kept as given: an integer, the left and right width (50 at first), three
+   integers. */
+int GM_GetXSettings(int* first, double* left, double* right, int* fourth, int* fifth, int* sixth);
+/* Lines at the key points (element ends) of the alignment whose record is `record`, from the length
+   `start` to the station `end` (in the last zone that holds it); lines already there stay. */
+int GM_CreateXlinesAtHalPts(double start, double end, double left, double right, int value, int record, int value2);
+/* A line at the station (in the first zone that holds it); `out` receives its index. */
+int GM_CreateXlineAtStation(double station, double left, double right, int value, int record, int value2, int* out);
+int GM_DeleteXsection(double station, int zone, int value1, int value2);
 
 #ifdef __cplusplus
 }

@@ -39,7 +39,8 @@ Context::~Context() {
 Result Context::SetLimits(int points, int others, int third) {
   auto inRange = [](int value, int floor) { return value >= floor && value <= kObjectCeiling; };
   if (!inRange(points, 1) || !inRange(others, 1) || !inRange(third, 0)) return Result::Argument;
-  if (points < m_livePoints || others < m_liveOthers) return Result::Limit;
+  if (points < m_livePoints || others < m_liveOthers + LibraryObjects() || third < SectionLineCount())
+    return Result::Limit;
   auto lock = sarnic::Lock();
   for (int handle : m_sarnics)
     if (sarnic::FindChain(handle)->Nodes().size() > static_cast<std::size_t>(third)) return Result::Limit;
@@ -669,6 +670,9 @@ void Context::TakeProject(Context& loaded) {
   m_livePoints = loaded.m_livePoints;
   m_liveOthers = loaded.m_liveOthers;
   m_roads = std::move(loaded.m_roads);
+  m_shapeGroups = std::move(loaded.m_shapeGroups);
+  m_sectionSettings = loaded.m_sectionSettings;
+  m_openRoad = -1;
   m_variables = std::move(loaded.m_variables);
   m_cogo = loaded.m_cogo;
   Changed();

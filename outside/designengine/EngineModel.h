@@ -157,10 +157,60 @@ inline constexpr std::size_t kRoadNameMax = 16, kRoadDescriptionMax = 80, kVaria
 
 // A template of a roadway: where it starts to be in force (a length of the roadway's alignment),
 // its name and a number of its own, kept for its life.
+// A shape of a template side's slot: a shape of the library and the values kept with it.
+inline constexpr int kSlots = 3;            // 0 the road surface, 1 and 2 the ties
+inline constexpr int kSlotValues = 14;      // given with the shape, kept as given
+inline constexpr int kTransitionValues = 15;  // integers of a slot's transition, after two doubles
+struct TemplateSlot {
+  bool used = false;
+  int group = -1, shape = -1;
+  std::array<int, kSlotValues> values{};
+  double t1 = 0, t2 = 0;
+  std::array<int, kTransitionValues> transitions{};
+};
+
 struct RoadTemplate {
   double length = 0;
   std::string name;
   int id = 0;
+  std::array<std::array<TemplateSlot, kSlots>, 2> sides{};  // left, right
+};
+
+// The shape library: groups of named shapes, each a polyline in its hinge's frame (first point
+// (0, 0), x outward, y up) with nine header values (the third its type: 0 road surface, 1 and 2
+// ties) and a few values of its own, kept as given. Shapes are numbered from 0 in their group in
+// order of saving; a deleted shape's number is not reused.
+inline constexpr int kShapeHeaderValues = 9;
+struct Shape {
+  bool live = false;
+  std::shared_ptr<const sarnic::Chain> chain;
+  double headerValue = 0;
+  std::array<int, kShapeHeaderValues> header{};
+  int value = 1;
+  std::string name;
+};
+struct ShapeGroup {
+  int type = 0;
+  std::string name;
+  std::vector<Shape> shapes;
+};
+
+// Where a node of a design cross-section came from.
+struct SectionSource {
+  int road = -1, roadway = -1, templateIndex = -1, side = -1, slot = -1;
+};
+// A design cross-section (GM_GetXDesign): its polyline of nodes (x offset, y elevation) and the
+// source of each node.
+struct DesignSection {
+  int polyline = 0;
+  std::vector<SectionSource> sources;
+};
+
+// Settings of new cross-section lines, kept as given: an integer, two widths and three integers.
+struct SectionSettings {
+  int first = 0;
+  double left = 50.0, right = 50.0;
+  int fourth = 0, fifth = 0, sixth = 0;
 };
 inline constexpr double kTemplateSlack = 0.0001;  // templates this close lie at one place
 
@@ -183,6 +233,7 @@ struct Road {
   int alignment = -1;
   std::vector<Roadway> roadways;
   std::vector<RoadSurface> surfaces;
+  std::vector<double> sectionLines;  // lengths of its cross-section lines, rising
 };
 
 inline constexpr int kTextVariable = 3;
@@ -316,6 +367,25 @@ class Context {
   Result SaveTemplate(int road, int roadway, double length, std::string_view name, int& index);
   Result DeleteTemplate(int road, int roadway, int index);
 
+  // The shape library (Shapes.cpp).
+  std::vector<ShapeGroup>& ShapeGroups() { return m_shapeGroups; }
+  Shape* GetShape(int group, int shape);
+  // Shapes and templates count toward the second limit, with the records other than points.
+  int LibraryObjects() const;
+  bool RoomForLibraryObject() const { return m_liveOthers + LibraryObjects() < m_limits.others; }
+  RoadTemplate* GetTemplate(int road, int roadway, int index);
+
+  // Design cross-sections by their handles, and the road whose cross-sections are open.
+  int NewSection();
+  DesignSection* GetSection(int handle);
+  Result FreeSection(int handle);
+  int OpenRoad() const { return m_openRoad; }
+  void SetOpenRoad(int road) { m_openRoad = road; }
+  SectionSettings& GetSectionSettings() { return m_sectionSettings; }
+  // The number of cross-section lines of every road (they count toward the third limit).
+  int SectionLineCount() const;
+  Road* GetRoad(int road) { return road >= 0 && static_cast<std::size_t>(road) < m_roads.size() ? &m_roads[road] : nullptr; }
+
   std::map<std::string, ProjectVariable>& Variables() { return m_variables; }
   CogoSettings& Cogo() { return m_cogo; }
 
@@ -368,6 +438,11 @@ class Context {
   std::map<std::string, ProjectVariable> m_variables;
   CogoSettings m_cogo;
   std::uint64_t m_revision = 1;  // rises with every change of a record or alignment
+  std::vector<ShapeGroup> m_shapeGroups;
+  std::map<int, DesignSection> m_sections;
+  int m_nextSection = 1;
+  int m_openRoad = -1;
+  SectionSettings m_sectionSettings;
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

@@ -71,6 +71,7 @@ class ProjectWriter {
  private:
   void RecordAttributes(pugi::xml_node node, int id, const Record& r);
   void PlanGeometry(pugi::xml_node node, const LineData& line);
+  void ChainGeometry(pugi::xml_node geometry, const sarnic::Chain& chain);
   void ProfileGeometry(pugi::xml_node node, const LineData& line);
   void Record(pugi::xml_node records, int id, const Record& r);
   const Context& m_c;
@@ -99,10 +100,22 @@ void ProjectWriter::PlanGeometry(pugi::xml_node node, const LineData& line) {
     }
     return;
   }
-  const auto& nodes = line.chain->Nodes();
   Set(geometry, "source", std::string("chain"));
-  Set(geometry, "staStart", line.chain->StartStation());
+  ChainGeometry(geometry, *line.chain);
+}
+
+void ProjectWriter::ChainGeometry(pugi::xml_node geometry, const sarnic::Chain& chain) {
+  const auto& nodes = chain.Nodes();
+  if (nodes.empty()) return;
+  auto identity = [](pugi::xml_node node, const Node& n, const char* key, const char* flags, const char* label) {
+    Set(node, key, n.key);
+    if (n.flags != 0) Set(node, flags, n.flags);
+    if (!n.label.empty()) Set(node, label, n.label);
+  };
+  Set(geometry, "staStart", chain.StartStation());
   Set(geometry, "staEnd", nodes.back().station);
+  identity(geometry, nodes.front(), "startKey", "startFlags", "startLabel");
+  if (nodes.size() == 1) PointText(geometry, "Start", nodes[0].x, nodes[0].y, nodes[0].z);
   for (std::size_t i = 1; i < nodes.size(); ++i) {
     const Node& a = nodes[i - 1];
     const Node& b = nodes[i];
@@ -110,6 +123,7 @@ void ProjectWriter::PlanGeometry(pugi::xml_node node, const LineData& line) {
     pugi::xml_node element = geometry.append_child(kind);
     Set(element, "staStart", a.station);
     Set(element, "length", b.length);
+    identity(element, b, "key", "flags", "label");
     if (b.arriving != Segment::Line) Set(element, "rot", std::string(b.turn > 0 ? "cw" : "ccw"));
     if (b.arriving == Segment::Arc) Set(element, "radius", std::hypot(a.x - b.cx, a.y - b.cy));
     if (b.arriving == Segment::Spiral) {
@@ -266,12 +280,54 @@ std::string ProjectWriter::Bytes() {
         Set(node, "length", t.length);
         Set(node, "name", t.name);
         Set(node, "number", t.id);
+        for (int side = 0; side < 2; ++side)
+          for (int slot = 0; slot < kSlots; ++slot) {
+            const TemplateSlot& used = t.sides[side][slot];
+            if (!used.used) continue;
+            pugi::xml_node n = node.append_child("Slot");
+            Set(n, "side", side);
+            Set(n, "slot", slot);
+            Set(n, "group", used.group);
+            Set(n, "shape", used.shape);
+            Set(n, "values", Numbers(used.values));
+            Set(n, "t1", used.t1);
+            Set(n, "t2", used.t2);
+            Set(n, "transitions", Numbers(used.transitions));
+          }
       }
     }
     for (const RoadSurface& surface : road.surfaces) {
       pugi::xml_node s = node.append_child("Surface");
       Set(s, "layer", surface.layer);
       Set(s, "k", surface.k);
+    }
+    for (double length : road.sectionLines) Set(node.append_child("CrossSectionLine"), "length", length);
+  }
+
+  const SectionSettings& x = m_c.m_sectionSettings;
+  pugi::xml_node settings = root.append_child("CrossSectionSettings");
+  Set(settings, "first", x.first);
+  Set(settings, "left", x.left);
+  Set(settings, "right", x.right);
+  Set(settings, "values", Numbers(std::array<int, 3>{x.fourth, x.fifth, x.sixth}));
+  pugi::xml_node groups = root.append_child("ShapeGroups");
+  for (const ShapeGroup& g : m_c.m_shapeGroups) {
+    pugi::xml_node group = groups.append_child("ShapeGroup");
+    Set(group, "type", g.type);
+    Set(group, "name", g.name);
+    Set(group, "shapes", static_cast<int>(g.shapes.size()));
+    for (std::size_t i = 0; i < g.shapes.size(); ++i) {
+      const Shape& shape = g.shapes[i];
+      if (!shape.live) continue;
+      pugi::xml_node n = group.append_child("Shape");
+      Set(n, "number", static_cast<int>(i));
+      Set(n, "headerValue", shape.headerValue);
+      Set(n, "header", Numbers(shape.header));
+      Set(n, "value", shape.value);
+      Set(n, "name", shape.name);
+      pugi::xml_node geometry = n.append_child("CoordGeom");
+      Set(geometry, "source", std::string("chain"));
+      ChainGeometry(geometry, *shape.chain);
     }
   }
 
@@ -282,9 +338,10 @@ std::string ProjectWriter::Bytes() {
   std::string bytes(kProjectHeaderSize, '\0');
   const std::string tag = std::string(kTag) + " " + std::to_string(kVersion);
   std::memcpy(bytes.data(), tag.data(), tag.size());
-  int third = m_c.m_limits.third;
-  const std::uint32_t words[5] = {0, static_cast<std::uint32_t>(m_c.m_livePoints),
-                                  static_cast<std::uint32_t>(m_c.m_liveOthers), 0, static_cast<std::uint32_t>(third)};
+  const int third = std::max(m_c.m_limits.third, m_c.SectionLineCount());
+  const int others = m_c.m_liveOthers + m_c.LibraryObjects();
+  const std::uint32_t words[5] = {0, static_cast<std::uint32_t>(m_c.m_livePoints), static_cast<std::uint32_t>(others),
+                                  0, static_cast<std::uint32_t>(third)};
   for (int w = 0; w < 5; ++w)
     for (int b = 0; b < 4; ++b) bytes[kTagSize + 4 * w + b] = static_cast<char>((words[w] >> (8 * b)) & 0xFF);
   return bytes + body.str();
@@ -353,7 +410,11 @@ class ProjectReader {
   void Layers(const pugi::xml_node& layers);
   bool Record(const pugi::xml_node& node, RecordKind kind);
   bool RecordCommon(const pugi::xml_node& node, designengine::Record& r, int& id);
+  bool ChainNodes(const pugi::xml_node& geometry, bool chained, std::vector<sarnic::Node>& nodes);
+  bool RestoreChain(const pugi::xml_node& geometry, std::vector<sarnic::Node> nodes,
+                    std::shared_ptr<const sarnic::Chain>& out);
   bool PlanGeometry(const pugi::xml_node& node, LineData& line);
+  void ShapesAndSettings(const pugi::xml_node& root);
   bool ProfileGeometry(const pugi::xml_node& node, LineData& line);
   bool Place(int id, designengine::Record r);
   void Alignments(const pugi::xml_node& alignments, const pugi::xml_node& profiles);
@@ -527,18 +588,22 @@ bool ProjectReader::RecordCommon(const pugi::xml_node& node, designengine::Recor
   return true;
 }
 
-bool ProjectReader::PlanGeometry(const pugi::xml_node& node, LineData& line) {
-  const pugi::xml_node geometry = node.child("CoordGeom");
-  if (!geometry) return Fail();
-  const std::string_view source = Text(geometry, "source");
-  if (source != "vertices" && source != "chain") return Fail();
-  const bool chained = source == "chain";
-  std::vector<Node> nodes;
+bool ProjectReader::ChainNodes(const pugi::xml_node& geometry, bool chained, std::vector<Node>& nodes) {
   const std::size_t most = static_cast<std::size_t>(std::max(0, m_c.m_limits.third));
+  auto identity = [&](const pugi::xml_node& element, Node& n, const char* key, const char* flags, const char* label) {
+    if (!chained) return;
+    // A chain written without keys numbers its nodes in order.
+    const std::string_view k = Text(element, key, false);
+    n.key = k.empty() ? static_cast<int>(nodes.size()) + 1 : Int(k, 0);
+    const std::string_view f = Text(element, flags, false), l = Text(element, label, false);
+    n.flags = f.empty() ? 0 : Int(f);
+    if (l.size() > 256) Fail();
+    n.label = std::string(l);
+  };
   for (const pugi::xml_node& element : geometry.children()) {
     const bool arc = std::strcmp(element.name(), "Curve") == 0, spiral = std::strcmp(element.name(), "Spiral") == 0;
     if (!arc && !spiral && std::strcmp(element.name(), "Line") != 0) {
-      Skip();
+      if (std::strcmp(element.name(), "Start") != 0) Skip();
       continue;
     }
     if ((arc || spiral) && !chained) return Fail();
@@ -547,11 +612,13 @@ bool ProjectReader::PlanGeometry(const pugi::xml_node& node, LineData& line) {
     if (!Point(element.child("Start"), start.x, start.y, start.z) || !Point(element.child("End"), end.x, end.y, end.z))
       return false;
     if (nodes.empty()) {
+      identity(geometry, start, "startKey", "startFlags", "startLabel");
       nodes.push_back(start);
     } else if (start.x != nodes.back().x || start.y != nodes.back().y || start.z != nodes.back().z) {
       return Fail();  // elements must follow on from each other
     }
     end.arriving = arc ? Segment::Arc : spiral ? Segment::Spiral : Segment::Line;
+    identity(element, end, "key", "flags", "label");
     if (chained) {
       nodes.back().station = Double(element, "staStart");
       end.length = Double(element, "length");
@@ -569,26 +636,50 @@ bool ProjectReader::PlanGeometry(const pugi::xml_node& node, LineData& line) {
         end.k2 = Double(element, "curvatureEnd");
         end.azimuth = Double(element, "dirStart");
       }
-      if (!Good()) return false;
     } else {
       end.length = std::hypot(end.x - nodes.back().x, end.y - nodes.back().y);
     }
+    if (!Good()) return false;
     nodes.push_back(end);
   }
-  if (nodes.size() < 2) return Fail();
+  // A chain of one node: its start alone.
+  if (nodes.empty() && geometry.child("Start")) {
+    Node only;
+    if (!Point(geometry.child("Start"), only.x, only.y, only.z)) return false;
+    identity(geometry, only, "startKey", "startFlags", "startLabel");
+    nodes.push_back(only);
+  }
   if (nodes.size() > most) return Fail(Result::Limit);
-  for (const Node& n : nodes) line.vertices.push_back({n.x, n.y});
-  line.curves.resize(line.vertices.size());
-  if (!chained) return true;
-  nodes.back().station = Double(geometry, "staEnd");
-  const double start = Double(geometry, "staStart");
-  if (!Good()) return false;
+  if (chained && !nodes.empty()) nodes.back().station = Double(geometry, "staEnd");
+  return Good();
+}
+
+bool ProjectReader::RestoreChain(const pugi::xml_node& geometry, std::vector<Node> nodes,
+                                 std::shared_ptr<const Chain>& out) {
   auto chain = std::make_shared<Chain>();
   chain->SetNodeLimit(m_c.m_limits.third);
-  const sarnic::Status status = chain->Restore(std::move(nodes), start);
-  if (status != sarnic::Status::Ok) return Fail(status == sarnic::Status::Limit ? Result::Limit : Result::Format);
-  line.chain = std::move(chain);
+  if (!nodes.empty()) {
+    const double start = Double(geometry, "staStart");
+    if (!Good()) return false;
+    const sarnic::Status status = chain->Restore(std::move(nodes), start);
+    if (status != sarnic::Status::Ok) return Fail(status == sarnic::Status::Limit ? Result::Limit : Result::Format);
+  }
+  out = std::move(chain);
   return true;
+}
+
+bool ProjectReader::PlanGeometry(const pugi::xml_node& node, LineData& line) {
+  const pugi::xml_node geometry = node.child("CoordGeom");
+  if (!geometry) return Fail();
+  const std::string_view source = Text(geometry, "source");
+  if (source != "vertices" && source != "chain") return Fail();
+  const bool chained = source == "chain";
+  std::vector<Node> nodes;
+  if (!ChainNodes(geometry, chained, nodes)) return false;
+  if (nodes.size() < 2) return Fail();
+  for (const Node& n : nodes) line.vertices.push_back({n.x, n.y});
+  line.curves.resize(line.vertices.size());
+  return !chained || RestoreChain(geometry, std::move(nodes), line.chain);
 }
 
 bool ProjectReader::ProfileGeometry(const pugi::xml_node& node, LineData& line) {
@@ -746,13 +837,39 @@ void ProjectReader::Roads(const pugi::xml_node& roads) {
             continue;
           }
           if (w.templates.size() >= m_size) return Fail(), void();
-          RoadTemplate made{Double(t, "length"), std::string(Text(t, "name")), Int(t, "number", 1, w.nextTemplate - 1)};
+          RoadTemplate made{Double(t, "length"), std::string(Text(t, "name")), Int(t, "number", 1, w.nextTemplate - 1), {}};
+          for (const pugi::xml_node& n : t.children()) {
+            if (std::strcmp(n.name(), "Slot") != 0) {
+              Skip();
+              continue;
+            }
+            const int side = Int(n, "side", 0, 1), slot = Int(n, "slot", 0, kSlots - 1);
+            TemplateSlot used;
+            used.used = true;
+            used.group = Int(n, "group");
+            used.shape = Int(n, "shape");
+            used.t1 = Double(n, "t1");
+            used.t2 = Double(n, "t2");
+            const auto values = Ints(Text(n, "values"), kSlotValues);
+            const auto transitions = Ints(Text(n, "transitions"), kTransitionValues);
+            if (!Good() || values.size() != kSlotValues || transitions.size() != kTransitionValues ||
+                made.sides[side][slot].used)
+              return Fail(), void();
+            std::copy(values.begin(), values.end(), used.values.begin());
+            std::copy(transitions.begin(), transitions.end(), used.transitions.begin());
+            made.sides[side][slot] = used;
+          }
           if (made.name.size() > kRoadNameMax ||
               (!w.templates.empty() && !(made.length > w.templates.back().length + kTemplateSlack)))
             Fail();
           w.templates.push_back(std::move(made));
         }
         road.roadways.push_back(std::move(w));
+      } else if (std::strcmp(child.name(), "CrossSectionLine") == 0) {
+        if (road.sectionLines.size() >= m_size) return Fail(), void();
+        const double length = Double(child, "length");
+        if (!road.sectionLines.empty() && !(length > road.sectionLines.back())) Fail();
+        road.sectionLines.push_back(length);
       } else if (std::strcmp(child.name(), "Surface") == 0) {
         RoadSurface s{std::string(Text(child, "layer")), Int(child, "k")};
         if (s.layer.empty() || s.layer.size() > kLayerNameMax) Fail();
@@ -763,6 +880,54 @@ void ProjectReader::Roads(const pugi::xml_node& roads) {
     }
     if (!Good()) return;
     m_c.m_roads.push_back(std::move(road));
+  }
+}
+
+void ProjectReader::ShapesAndSettings(const pugi::xml_node& root) {
+  const pugi::xml_node settings = root.child("CrossSectionSettings");
+  if (settings) {
+    SectionSettings& x = m_c.m_sectionSettings;
+    x.first = Int(settings, "first");
+    x.left = Double(settings, "left");
+    x.right = Double(settings, "right");
+    const auto values = Ints(Text(settings, "values"), 3);
+    if (!Good() || values.size() != 3) return Fail(), void();
+    x.fourth = values[0], x.fifth = values[1], x.sixth = values[2];
+  }
+  for (const pugi::xml_node& node : root.child("ShapeGroups").children()) {
+    if (std::strcmp(node.name(), "ShapeGroup") != 0) {
+      Skip();
+      continue;
+    }
+    if (m_c.m_shapeGroups.size() >= static_cast<std::size_t>(kMaxLayers)) return Fail(), void();
+    ShapeGroup group{Int(node, "type"), std::string(Text(node, "name")), {}};
+    const int count = Int(node, "shapes", 0, static_cast<long long>(m_size));
+    if (!Good() || group.name.empty() || group.name.size() > kRoadNameMax) return Fail(), void();
+    for (const ShapeGroup& g : m_c.m_shapeGroups)
+      if (g.name == group.name) return Fail(), void();
+    group.shapes.resize(count);
+    for (const pugi::xml_node& n : node.children()) {
+      if (std::strcmp(n.name(), "Shape") != 0) {
+        Skip();
+        continue;
+      }
+      const int number = Int(n, "number", 0, count - 1);
+      if (!Good() || group.shapes[number].live) return Fail(), void();
+      Shape& shape = group.shapes[number];
+      shape.headerValue = Double(n, "headerValue");
+      shape.value = Int(n, "value");
+      shape.name = std::string(Text(n, "name"));
+      const auto header = Ints(Text(n, "header"), kShapeHeaderValues);
+      const pugi::xml_node geometry = n.child("CoordGeom");
+      if (!Good() || header.size() != kShapeHeaderValues || shape.name.size() > kRoadNameMax || !geometry ||
+          Text(geometry, "source") != "chain")
+        return Fail(), void();
+      std::copy(header.begin(), header.end(), shape.header.begin());
+      std::vector<Node> nodes;
+      if (!ChainNodes(geometry, true, nodes) || !RestoreChain(geometry, std::move(nodes), shape.chain)) return;
+      shape.live = true;
+    }
+    m_c.m_shapeGroups.push_back(std::move(group));
   }
 }
 
@@ -793,9 +958,14 @@ Result ProjectReader::Read(const pugi::xml_node& root) {
   // Alignments' records come after the others in the file, under their own numbers.
   Alignments(root.child("Alignments"), root.child("Profiles"));
   if (!Good()) return m_result;
+  ShapesAndSettings(root);
+  if (!Good()) return m_result;
   Roads(root.child("Roads"));
+  if (!Good()) return m_result;
+  if (m_c.m_liveOthers + m_c.LibraryObjects() > m_c.m_limits.others || m_c.SectionLineCount() > m_c.m_limits.third)
+    return Fail(Result::Limit), m_result;
   SkipUnknown(root, {"Units", "LinkSettings", "CogoSettings", "ProjectVariables", "Layers", "Records", "Alignments",
-                     "Profiles", "Roads"});
+                     "Profiles", "Roads", "CrossSectionSettings", "ShapeGroups"});
   return m_result;
 }
 

@@ -402,8 +402,12 @@ int GM_GetHeaderTemplate(int road, int roadway, int b, int index, double* length
     const RoadTemplate& t = w.templates[index];
     Put(length, t.length);
     Put(number, t.id);
-    Put(left, 0);
-    Put(right, 0);
+    auto used = [&t](int side) {
+      return static_cast<int>(std::count_if(t.sides[side].begin(), t.sides[side].end(),
+                                            [](const TemplateSlot& s) { return s.used; }));
+    };
+    Put(left, used(0));
+    Put(right, used(1));
     if (name != nullptr) CopyOut(t.name, name, kShortName);
     return Result::Ok;
   });

@@ -68,7 +68,7 @@ Result Context::SaveTemplate(int road, int roadway, double length, std::string_v
   if (at != templates.end() && at->length <= length + kTemplateSlack) {
     at->name = std::string(name);
   } else {
-    if (templates.size() >= static_cast<std::size_t>(kObjectCeiling)) return Result::Limit;
+    if (!RoomForLibraryObject()) return Result::Limit;
     at = templates.insert(at, RoadTemplate{length, std::string(name), w->nextTemplate++});
   }
   index = static_cast<int>(at - templates.begin());

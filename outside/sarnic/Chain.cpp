@@ -68,6 +68,7 @@ Status Chain::AppendPoint(double x, double y, double z) {
   if (Status s = Room(1); s != Status::Ok) return s;
   Node node;
   node.x = x, node.y = y, node.z = z;
+  node.key = m_nextKey++;
   if (m_nodes.empty()) {
     node.station = m_startStation;
   } else {
@@ -108,6 +109,7 @@ Status Chain::AppendArc(double centreX, double centreY, double endX, double endY
   if (Status s = Room(1); s != Status::Ok) return s;
   Node node;
   node.x = endX, node.y = endY;
+  node.key = m_nextKey++;
   node.arriving = Segment::Arc;
   node.cx = centreX, node.cy = centreY;
   node.turn = turn;
@@ -140,6 +142,52 @@ Status Chain::FormSpiral(int turn, double piX, double piY, double startRadius, d
     return Status::Invalid;
   }
   return Status::Ok;
+}
+
+Status Chain::InsertAfter(std::size_t after, double x, double y, std::string label, int flags) {
+  if (after >= m_nodes.size() || !std::isfinite(x) || !std::isfinite(y) || x == kNull || y == kNull) return Status::Invalid;
+  if (Status s = Room(1); s != Status::Ok) return s;
+  std::vector<Node> nodes(m_nodes.begin(), m_nodes.begin() + after + 1);
+  Node node;
+  node.x = x, node.y = y;
+  node.key = m_nextKey++;
+  node.flags = flags;
+  node.label = std::move(label);
+  node.arriving = Segment::Line;
+  node.length = std::hypot(x - nodes.back().x, y - nodes.back().y);
+  node.station = nodes.back().station + node.length;
+  nodes.push_back(node);
+  for (std::size_t i = after + 1; i < m_nodes.size(); ++i) {
+    Node next = m_nodes[i];
+    if (i == after + 1) {  // reached from the new node by a line now
+      next.arriving = Segment::Line;
+      next.length = std::hypot(next.x - node.x, next.y - node.y);
+    }
+    next.station = nodes.back().station + next.length;
+    nodes.push_back(next);
+  }
+  m_nodes = std::move(nodes);
+  return Status::Ok;
+}
+
+Status Chain::DeleteNode(std::size_t index) {
+  if (index == 0 || index >= m_nodes.size()) return Status::Invalid;
+  m_nodes.erase(m_nodes.begin() + index);
+  for (std::size_t i = index; i < m_nodes.size(); ++i) {
+    Node& n = m_nodes[i];
+    if (i == index) {
+      n.arriving = Segment::Line;
+      n.length = std::hypot(n.x - m_nodes[i - 1].x, n.y - m_nodes[i - 1].y);
+    }
+    n.station = m_nodes[i - 1].station + n.length;
+  }
+  return Status::Ok;
+}
+
+std::optional<std::size_t> Chain::NodeOfKey(int key) const {
+  for (std::size_t i = 0; i < m_nodes.size(); ++i)
+    if (m_nodes[i].key == key) return i;
+  return std::nullopt;
 }
 
 Status Chain::Restore(std::vector<Node> nodes, double startStation) {
@@ -181,14 +229,18 @@ Status Chain::Restore(std::vector<Node> nodes, double startStation) {
   }
   const std::vector<Node> saved = std::move(m_nodes);
   const double savedStart = m_startStation;
+  const int savedKey = m_nextKey;
   m_nodes = std::move(nodes);
   m_startStation = startStation;
+  m_nextKey = 1;
+  for (const Node& n : m_nodes) m_nextKey = std::max(m_nextKey, n.key + 1);
   for (std::size_t i = 1; i < m_nodes.size(); ++i) {
     if (m_nodes[i].arriving != Segment::Spiral) continue;
     const Place end = OnSegment(i, m_nodes[i].length);
     if (!(std::hypot(end.x - m_nodes[i].x, end.y - m_nodes[i].y) <= kJoin)) {
       m_nodes = saved;
       m_startStation = savedStart;
+      m_nextKey = savedKey;
       return Status::Invalid;
     }
   }
@@ -356,6 +408,7 @@ Box Chain::Extents() const {
 
 Status Chain::Linearize(double arcDeviation, double spiralDeviation, int maxChords) {
   if (!(arcDeviation > 0) || !(spiralDeviation > 0) || maxChords < 1) return Status::Invalid;
+  int nextKey = m_nextKey;
   std::vector<Node> nodes;
   if (!m_nodes.empty()) nodes.push_back(m_nodes[0]);
   for (std::size_t i = 1; i < m_nodes.size(); ++i) {
@@ -374,9 +427,11 @@ Status Chain::Linearize(double arcDeviation, double spiralDeviation, int maxChor
       Node chord;
       if (j == n) {
         chord.x = b.x, chord.y = b.y, chord.z = b.z;
+        chord.key = b.key, chord.flags = b.flags, chord.label = b.label;
       } else {
         const Place p = OnSegment(i, s);
         chord.x = p.x, chord.y = p.y, chord.z = SegmentZ(i, s);
+        chord.key = nextKey++;
       }
       chord.arriving = Segment::Line;
       chord.station = m_nodes[i - 1].station + s;
@@ -386,6 +441,7 @@ Status Chain::Linearize(double arcDeviation, double spiralDeviation, int maxChor
   }
   if (nodes.size() > static_cast<std::size_t>(std::max(0, m_nodeLimit))) return Status::Limit;
   m_nodes = std::move(nodes);
+  m_nextKey = nextKey;
   return Status::Ok;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace marvek::sarnic {
@@ -29,6 +31,9 @@ struct Node {
   double azimuth = 0;                 // spiral: azimuth at its start, degrees
   double k1 = 0, k2 = 0;              // spiral: curvature at its start and end (not negative)
   double length = 0;                  // plan length of the arriving segment
+  int key = 0;                        // the node's own number in its chain, kept by copies (from 1)
+  int flags = 0;                      // kept as given
+  std::string label;                  // a name of at most 256 bytes, kept as given
 };
 
 // A place on the chain: its position, the unit forward tangent (east, north) and the signed
@@ -55,8 +60,19 @@ class Chain {
   int NodeLimit() const { return m_nodeLimit; }
   void SetNodeLimit(int limit) { m_nodeLimit = limit; }
 
-  // The first node, or a line from the last node to (x, y).
+  // The first node, or a line from the last node to (x, y); it takes the next key.
   Status AppendPoint(double x, double y, double z);
+  // A line from node `after` (0-based) to (x, y), the nodes after it following on; the new node
+  // takes the next key, `label` and `flags`.
+  Status InsertAfter(std::size_t after, double x, double y, std::string label, int flags);
+  // Drops node `index` (not the first); the node after it, if any, is then reached by a line.
+  Status DeleteNode(std::size_t index);
+  // The node of that key; nothing for none.
+  std::optional<std::size_t> NodeOfKey(int key) const;
+  Node& MutableNode(std::size_t index) { return m_nodes[index]; }
+  // Six values of the polyline's header, kept as given.
+  const std::array<int, 6>& Header() const { return m_header; }
+  void SetHeader(const std::array<int, 6>& header) { m_header = header; }
   // A line from the last node; `fromX`/`fromY` must be the last node (within 1e-6), or, on an
   // empty chain, become its first node.
   Status AppendLine(double fromX, double fromY, double fromZ, double toX, double toY, double toZ);
@@ -101,6 +117,8 @@ class Chain {
   std::vector<Node> m_nodes;
   double m_startStation = 0;
   int m_nodeLimit = 100000;
+  int m_nextKey = 1;
+  std::array<int, 6> m_header{};
 };
 
 // Chains live behind 32-bit handles of the process's handle table. All use holds Lock().

@@ -2,7 +2,11 @@
 
 #include "outside/sarnic/Sarnic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <numbers>
 
 #include "outside/sarnic/Chain.h"
@@ -110,5 +114,53 @@ int SRNC_GetSegmentSarnic(int sarnic, int node, SRNC_Segment* segment) {
       break;
   }
   *segment = out;
+  return 0;
+}
+
+int SRNC_InsertSegmentSarnic(int sarnic, int node, const void* record, const char* name, int /*value*/) {
+  auto lock = Lock();
+  Chain* chain = FindChain(sarnic);
+  if (chain == nullptr || record == nullptr) return 0;
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  auto number = [bytes](std::size_t at) {
+    double v;
+    std::memcpy(&v, bytes + at, sizeof v);
+    return v;
+  };
+  std::int32_t flagBits;
+  std::memcpy(&flagBits, bytes + 16, sizeof flagBits);
+  std::string label;
+  if (name != nullptr) {
+    const void* end = std::memchr(name, 0, 257);
+    if (end == nullptr) return 0;
+    label.assign(name, static_cast<const char*>(end));
+  }
+  const double sx = number(56), sy = number(64), ex = number(104), ey = number(112);
+  const auto count = static_cast<int>(chain->Nodes().size());
+  if (node < 0 || node > count || (node == 0) != (count == 0)) return 0;
+  Chain edited = *chain;
+  if (count == 0) {
+    if (edited.AppendPoint(sx, sy, kNull) != Status::Ok) return 0;
+    node = 1;
+  }
+  const Node& from = edited.Nodes()[node - 1];
+  if (!(std::hypot(from.x - sx, from.y - sy) <= 1e-6)) return 0;
+  if (edited.InsertAfter(static_cast<std::size_t>(node - 1), ex, ey, std::move(label), (flagBits & 0x1F) << 10) !=
+      Status::Ok)
+    return 0;
+  *chain = std::move(edited);
+  return node + 1;
+}
+
+int SRNC_CopySarnic(int source, int target) {
+  auto lock = Lock();
+  const Chain* from = FindChain(source);
+  Chain* to = FindChain(target);
+  if (from == nullptr || to == nullptr) return 1;
+  if (from == to) return 0;
+  const int limit = to->NodeLimit();
+  if (from->Nodes().size() > static_cast<std::size_t>(std::max(0, limit))) return 1;
+  *to = *from;
+  to->SetNodeLimit(limit);
   return 0;
 }

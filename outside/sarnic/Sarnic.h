@@ -53,6 +53,15 @@ typedef struct SRNC_Segment {
 } SRNC_Segment;
 int SRNC_GetSegmentSarnic(int sarnic, int node, SRNC_Segment* segment);
 
+/* A line inserted after node `node` (from 1; 0 on an empty polyline, which then gets the start as
+   its first node) from a 304-byte segment record: start x, y, z at bytes 56, 64, 72 (the start
+   must be that node, within 1e-6), end x, y, z at 104, 112, 120, and at byte 16 the bits 10 to 14
+   of the new node's flags; the other bytes are not read. The new node takes `name` (at most 256
+   bytes; null for none) as its label. Answers the new node's number, 0 when refused. */
+int SRNC_InsertSegmentSarnic(int sarnic, int node, const void* record, const char* name, int value);
+/* Replaces the nodes of `target` by a copy of those of `source`. 0 for success, 1 otherwise. */
+int SRNC_CopySarnic(int source, int target);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,7 @@
 #include "outside/designengine/EngineModel.h"
 #include "outside/designengine/tests/AlignmentBuilder.h"
 #include "outside/designengine/tests/EngineTestSupport.h"
+#include "outside/sarnic/Sarnic.h"
 #include "platform/core/files/File.h"
 #include "platform/testing/TestSupport.h"
 
@@ -191,6 +192,33 @@ class ProjectFiles : public EngineTest {
     int index = -1;
     ASSERT_EQ(GM_SaveTemplate(300, road, 0, 0, 1, "Wide", &index, nullptr), 0);
     ASSERT_EQ(GM_SaveTemplate(150.25, road, 0, 0, 1, "Narrow", &index, nullptr), 0);
+    // Shapes: a lane with labelled nodes, an empty one, a deleted one; linked into both templates.
+    int group = -1, polyline = 0, lane = -1, empty = -1, dropped = -1, error = 0;
+    ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
+    ASSERT_EQ(GM_NewSarnic(&polyline), 0);
+    ASSERT_EQ(GM_SaveShape(0.5, group, polyline, 1, 2, 0, -1, -1, -1, 0, 1, 0, 1, "Empty", &empty, &error), 0);
+    ASSERT_EQ(GM_SaveShape(0.0, group, polyline, 0, 0, 0, -1, -1, -1, 0, 1, 0, 1, "Gone", &dropped, &error), 0);
+    ASSERT_EQ(GM_DeleteShape(group, dropped), 0);
+    unsigned char record[304] = {};
+    const double end[2] = {3.5, -0.07};
+    std::memcpy(record + 104, &end[0], 8);
+    std::memcpy(record + 112, &end[1], 8);
+    const std::int32_t flagBits = 3;
+    std::memcpy(record + 16, &flagBits, 4);
+    ASSERT_EQ(SRNC_InsertSegmentSarnic(polyline, 0, record, "EOP <1>", 0), 2);
+    ASSERT_EQ(GM_SaveShape(0.0, group, polyline, 0, 0, 0, -1, -1, -1, 0, 1, 0, 7, "Lane", &lane, &error), 0);
+    GM_DeleteSarnic(polyline);
+    for (int t = 0; t < 2; ++t)
+      for (int side = 0; side < 2; ++side)
+        ASSERT_EQ(GM_SaveShapeinTemplate(0, 0, 0, 0, 0, 0, t, side, 0, group, lane, 1, 2, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 4, nullptr),
+                  0);
+    ASSERT_EQ(GM_EditSITTrans(0.25, 2.5, 0, 0, 0, 1, 1, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17), 0);
+    int alignmentRecord = 0, opened = 0, line = 0;
+    ASSERT_EQ(GM_GetHal(m_main, nullptr, nullptr, nullptr, &alignmentRecord, nullptr), 0);
+    ASSERT_EQ(GM_OpenXsections(m_main, 0, &opened), 0);
+    ASSERT_EQ(GM_CreateXlineAtStation(222.5, 50, 50, 0, alignmentRecord, -1, &line), 0);
+    ASSERT_EQ(GM_CreateXlinesAtHalPts(100, 400, 50, 50, 0, alignmentRecord, -1), 0);
     ASSERT_EQ(GM_SaveRoad("Side", "", m_side, &road, nullptr), 0);
     ASSERT_EQ(GM_SaveRoadway(road, -1, m_side, -1, "", &roadway), 0);
     auto lock = Engine::Lock();
@@ -307,6 +335,72 @@ class ProjectFiles : public EngineTest {
       GM_DeleteSarnic(sarnic);
       out << "\n";
     }
+    int groups = 0;
+    GM_GetNumberShapeGroups(&groups);
+    for (int g = 0; g < groups; ++g) {
+      int type = -1, shapes = -1;
+      char name[17] = {};
+      GM_GetShapeGroup(g, &type, &shapes, name);
+      out << "group " << type << " " << shapes << " " << name << "\n";
+      for (int k = 0; k < shapes; ++k) {
+        int polyline = 0, h[9] = {}, kept = 0, nodes = 0;
+        double value = 0;
+        char shapeName[17] = {};
+        GM_NewSarnic(&polyline);
+        const int found = GM_GetShape(g, k, polyline, &value, &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &h[6], &h[7],
+                                      &h[8], &kept, shapeName);
+        GM_SarnicHead(polyline, nullptr, nullptr, &nodes);
+        out << " shape " << found << " " << value << " " << h[0] << h[1] << h[2] << h[3] << h[8] << " " << kept << " "
+            << shapeName;
+        for (int n = 1; n <= nodes; ++n) {
+          double x, y;
+          int key = 0, flags = 0;
+          char label[257] = {};
+          GM_SarnicNode(polyline, n, &x, &y, nullptr, nullptr, nullptr, nullptr);
+          GM_SarnicNodeLabel(polyline, n, &key, &flags, label);
+          out << " <" << x << " " << y << " " << key << " " << flags << " " << label << ">";
+        }
+        GM_DeleteSarnic(polyline);
+        out << "\n";
+      }
+    }
+    for (int t = 0; t < 2; ++t) {
+      int group = -1, shape = -1, v[14] = {}, t3 = 0, t17 = 0;
+      double t1 = 0;
+      out << "slot " << GM_GetShapeinTemplate(0, 0, 0, t, 1, 0, nullptr, nullptr, nullptr, &group, &shape, &v[0], &v[1],
+                                              &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11],
+                                              &v[12], &v[13], nullptr)
+          << " " << group << " " << shape << " " << v[0] << v[2] << v[13] << " "
+          << GM_GetSITTrans(0, 0, 0, t, 1, 0, &t1, nullptr, &t3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &t17)
+          << " " << t1 << " " << t3 << " " << t17 << "\n";
+    }
+    int opened = 0, lines = -1;
+    GM_OpenXsections(m_main, 0, &opened);
+    GM_NumberXsections(&lines);
+    out << "lines " << lines;
+    for (double from = -1e300;;) {
+      double found = 0;
+      int zone = 0;
+      if (GM_FindXsection(from, 1, 5, &found, nullptr, &zone, nullptr, nullptr) != 0) break;
+      out << " " << found;
+      from = found;
+    }
+    int section = 0, polyline = 0, nodes = 0;
+    double x = 0, y = 0, z = 0;
+    GM_InitXsection(&section);
+    out << " section " << GM_GetXDesign(222.5, section, 1, 1, 0, &x, &y, &z, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, &nodes, nullptr, nullptr, nullptr, &polyline, nullptr, nullptr, nullptr)
+        << " " << x << " " << y << " " << z;
+    for (int n = 1; n <= nodes; ++n) {
+      double offset, elevation;
+      int key = 0;
+      GM_SarnicNode(polyline, n, &offset, &elevation, nullptr, nullptr, nullptr, nullptr);
+      GM_SarnicNodeLabel(polyline, n, &key, nullptr, nullptr);
+      out << " (" << offset << " " << elevation << " " << key << ")";
+    }
+    GM_FreeXsection(section);
+    out << "\n";
     int vertical = -1, record = -1, first = -1, count = -1;
     GM_GetValIndex("MAINV", &vertical);
     GM_GetVal(vertical, &record, &first, &count);
@@ -351,7 +445,10 @@ TEST_F(ProjectFiles, WrittenThenReadAnswersEveryCallAlike) {
   std::uint32_t words[5];
   std::memcpy(words, bytes.data() + 64, sizeof words);
   EXPECT_EQ(words[1], 3u) << "live points";
-  EXPECT_EQ(words[2], 5u) << "set, boundary, two alignments, profile";
+  EXPECT_EQ(words[2], 9u) << "set, boundary, two alignments, profile, two templates, two shapes";
+  EXPECT_NE(before.find("section 0 "), std::string::npos) << before;
+  EXPECT_NE(before.find("EOP <1>"), std::string::npos);
+  EXPECT_NE(before.find("lines 5 "), std::string::npos) << "at 222.5 and at the element ends 100 to 380";
   EXPECT_GE(words[4], 100000u);
   EXPECT_NE(bytes.find("<Alignment "), std::string::npos);
   EXPECT_NE(bytes.find("<Spiral "), std::string::npos);

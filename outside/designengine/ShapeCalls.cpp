@@ -1,0 +1,305 @@
+// The engine's calls on the shape library, templates' shapes and polyline edits.
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "outside/designengine/CallSupport.h"
+#include "outside/designengine/DesignEngine.h"
+#include "outside/designengine/EngineModel.h"
+#include "outside/sarnic/Chain.h"
+
+using namespace marvek::designengine;
+using namespace marvek::designengine::calls;
+using marvek::sarnic::Chain;
+
+namespace {
+
+constexpr std::size_t kShortName = kRoadNameMax + 1;
+constexpr std::size_t kLabelBuffer = 257;
+
+std::optional<std::string_view> ShapeName(const char* name) {
+  const auto text = Text(name, kNameScan);
+  if (!text || text->size() > kRoadNameMax) return std::nullopt;
+  return text;
+}
+
+// A copy of a polyline of the current context for the library.
+Result CopyOfPolyline(Context& c, int polyline, std::shared_ptr<const Chain>& copy) {
+  auto lock = marvek::sarnic::Lock();
+  const Chain* chain = c.GetSarnic(polyline);
+  if (chain == nullptr) return Result::NotFound;
+  copy = std::make_shared<const Chain>(*chain);
+  return Result::Ok;
+}
+
+Result Fill(Shape& shape, double headerValue, const std::array<int, kShapeHeaderValues>& header, int kept,
+            std::string_view name, std::shared_ptr<const Chain> chain) {
+  if (!std::isfinite(headerValue)) return Result::Argument;
+  shape.live = true;
+  shape.chain = std::move(chain);
+  shape.headerValue = headerValue;
+  shape.header = header;
+  shape.value = kept;
+  shape.name = std::string(name);
+  return Result::Ok;
+}
+
+void PutHeader(const Shape& s, double* headerValue, int* const (&h)[kShapeHeaderValues], int* kept, char* name) {
+  Put(headerValue, s.headerValue);
+  for (int i = 0; i < kShapeHeaderValues; ++i) Put(h[i], s.header[i]);
+  Put(kept, s.value);
+  if (name != nullptr) CopyOut(s.name, name, kShortName);
+}
+
+template <class Work>
+int WithSlot(int road, int roadway, int b, int index, int side, int slot, Work&& work) {
+  return InContext([&](Context& c) {
+    if (b != 0 || side < 0 || side > 1 || slot < 0 || slot >= kSlots) return Result::Argument;
+    RoadTemplate* t = c.GetTemplate(road, roadway, index);
+    return t == nullptr ? Result::NotFound : work(c, t->sides[side][slot]);
+  });
+}
+
+}  // namespace
+
+// ---- shape groups and shapes --------------------------------------------------------------------
+
+int GM_GetNumberShapeGroups(int* count) {
+  return InContext([&](Context& c) {
+    Put(count, static_cast<int>(c.ShapeGroups().size()));
+    return Result::Ok;
+  });
+}
+
+int GM_GetShapeGroup(int group, int* type, int* shapes, char* name) {
+  return InContext([&](Context& c) {
+    if (group < 0 || static_cast<std::size_t>(group) >= c.ShapeGroups().size()) return Result::NotFound;
+    const ShapeGroup& g = c.ShapeGroups()[group];
+    Put(type, g.type);
+    Put(shapes, static_cast<int>(g.shapes.size()));
+    if (name != nullptr) CopyOut(g.name, name, kShortName);
+    return Result::Ok;
+  });
+}
+
+int GM_NewShapeGroup(int type, const char* name, int* group, int* value) {
+  return InContext([&](Context& c) {
+    const auto text = ShapeName(name);
+    if (!text || text->empty()) return Result::Argument;
+    for (const ShapeGroup& g : c.ShapeGroups())
+      if (g.name == *text) return Result::Exists;
+    if (c.ShapeGroups().size() >= static_cast<std::size_t>(kMaxLayers)) return Result::Limit;
+    c.ShapeGroups().push_back(ShapeGroup{type, std::string(*text), {}});
+    Put(group, static_cast<int>(c.ShapeGroups().size()) - 1);
+    Put(value, 0);
+    return Result::Ok;
+  });
+}
+
+int GM_GetNumberShapes(int group, int* count) {
+  return InContext([&](Context& c) {
+    if (group < 0 || static_cast<std::size_t>(group) >= c.ShapeGroups().size()) return Result::NotFound;
+    Put(count, static_cast<int>(c.ShapeGroups()[group].shapes.size()));
+    return Result::Ok;
+  });
+}
+
+int GM_GetShapeHeader(int group, int shape, double* headerValue, int* h1, int* h2, int* h3, int* h4, int* h5, int* h6,
+                      int* h7, int* h8, int* h9, int* style, int* polylineValue, int* value, int* kept, char* name) {
+  return InContext([&](Context& c) {
+    const Shape* s = c.GetShape(group, shape);
+    if (s == nullptr) return Result::NotFound;
+    PutHeader(*s, headerValue, {h1, h2, h3, h4, h5, h6, h7, h8, h9}, kept, name);
+    Put(style, 12);
+    Put(polylineValue, 0);
+    Put(value, 0);
+    return Result::Ok;
+  });
+}
+
+int GM_GetShape(int group, int shape, int polyline, double* headerValue, int* h1, int* h2, int* h3, int* h4, int* h5,
+                int* h6, int* h7, int* h8, int* h9, int* kept, char* name) {
+  return InContext([&](Context& c) {
+    const Shape* s = c.GetShape(group, shape);
+    if (s == nullptr) return Result::NotFound;
+    auto lock = marvek::sarnic::Lock();
+    Chain* into = c.GetSarnic(polyline);
+    if (into == nullptr) return Result::NotFound;
+    const int limit = into->NodeLimit();
+    if (s->chain->Nodes().size() > static_cast<std::size_t>(std::max(0, limit))) return Result::Limit;
+    *into = *s->chain;
+    into->SetNodeLimit(limit);
+    PutHeader(*s, headerValue, {h1, h2, h3, h4, h5, h6, h7, h8, h9}, kept, name);
+    return Result::Ok;
+  });
+}
+
+int GM_SaveShape(double headerValue, int group, int polyline, int h1, int h2, int h3, int h4, int h5, int h6, int h7,
+                 int h8, int h9, int kept, const char* name, int* shape, int* error) {
+  Put(error, 1);
+  const int result = InContext([&](Context& c) {
+    if (group < 0 || static_cast<std::size_t>(group) >= c.ShapeGroups().size()) return Result::NotFound;
+    const auto text = ShapeName(name);
+    if (!text) return Result::Argument;
+    std::shared_ptr<const Chain> copy;
+    if (Result r = CopyOfPolyline(c, polyline, copy); r != Result::Ok) return r;
+    auto& shapes = c.ShapeGroups()[group].shapes;
+    if (!c.RoomForLibraryObject()) return Result::Limit;
+    Shape made;
+    if (Result r = Fill(made, headerValue, {h1, h2, h3, h4, h5, h6, h7, h8, h9}, kept, *text, copy); r != Result::Ok)
+      return r;
+    shapes.push_back(std::move(made));
+    Put(shape, static_cast<int>(shapes.size()) - 1);
+    return Result::Ok;
+  });
+  if (result == 0) Put(error, 0);
+  return result;
+}
+
+int GM_EditShape(double headerValue, int group, int shape, int polyline, int h1, int h2, int h3, int h4, int h5, int h6,
+                 int h7, int h8, int h9, int kept, const char* name, int* error) {
+  Put(error, 1);
+  const int result = InContext([&](Context& c) {
+    Shape* s = c.GetShape(group, shape);
+    if (s == nullptr) return Result::NotFound;
+    const auto text = ShapeName(name);
+    if (!text) return Result::Argument;
+    std::shared_ptr<const Chain> copy;
+    if (Result r = CopyOfPolyline(c, polyline, copy); r != Result::Ok) return r;
+    Shape edited;
+    if (Result r = Fill(edited, headerValue, {h1, h2, h3, h4, h5, h6, h7, h8, h9}, kept, *text, copy); r != Result::Ok)
+      return r;
+    *s = std::move(edited);
+    return Result::Ok;
+  });
+  if (result == 0) Put(error, 0);
+  return result;
+}
+
+int GM_DeleteShape(int group, int shape) {
+  return InContext([&](Context& c) {
+    Shape* s = c.GetShape(group, shape);
+    if (s == nullptr) return Result::NotFound;
+    *s = Shape{};
+    return Result::Ok;
+  });
+}
+
+// ---- templates' shapes -------------------------------------------------------------------------
+
+int GM_GetShapeinTemplate(int road, int roadway, int b, int index, int side, int slot, double* d1, double* d2,
+                          double* d3, int* group, int* shape, int* v1, int* v2, int* v3, int* v4, int* v5, int* v6,
+                          int* v7, int* v8, int* v9, int* v10, int* v11, int* v12, int* v13, int* v14, int* v15) {
+  return WithSlot(road, roadway, b, index, side, slot, [&](Context&, TemplateSlot& s) {
+    if (!s.used) return Result::NotFound;
+    Put(d1, 0.0);
+    Put(d2, 0.0);
+    Put(d3, 0.0);
+    Put(group, s.group);
+    Put(shape, s.shape);
+    int* const outs[kSlotValues] = {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14};
+    for (int i = 0; i < kSlotValues; ++i) Put(outs[i], s.values[i]);
+    Put(v15, 0);
+    return Result::Ok;
+  });
+}
+
+int GM_SaveShapeinTemplate(int /*value1*/, int /*value2*/, int /*value3*/, int road, int roadway, int b, int index,
+                           int side, int slot, int group, int shape, int v1, int v2, int v3, int v4, int v5, int v6,
+                           int v7, int v8, int v9, int v10, int v11, int v12, int v13, int v14, int* out) {
+  return WithSlot(road, roadway, b, index, side, slot, [&](Context& c, TemplateSlot& s) {
+    if (c.GetShape(group, shape) == nullptr) return Result::NotFound;
+    s.used = true;
+    s.group = group;
+    s.shape = shape;
+    s.values = {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14};
+    Put(out, 0);
+    return Result::Ok;
+  });
+}
+
+int GM_GetSITTrans(int road, int roadway, int b, int index, int side, int slot, double* t1, double* t2, int* t3,
+                   int* t4, int* t5, int* t6, int* t7, int* t8, int* t9, int* t10, int* t11, int* t12, int* t13,
+                   int* t14, int* t15, int* t16, int* t17) {
+  return WithSlot(road, roadway, b, index, side, slot, [&](Context&, TemplateSlot& s) {
+    if (!s.used) return Result::NotFound;
+    Put(t1, s.t1);
+    Put(t2, s.t2);
+    int* const outs[kTransitionValues] = {t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15, t16, t17};
+    for (int i = 0; i < kTransitionValues; ++i) Put(outs[i], s.transitions[i]);
+    return Result::Ok;
+  });
+}
+
+int GM_EditSITTrans(double t1, double t2, int road, int roadway, int b, int index, int side, int slot, int t3, int t4,
+                    int t5, int t6, int t7, int t8, int t9, int t10, int t11, int t12, int t13, int t14, int t15,
+                    int t16, int t17) {
+  return WithSlot(road, roadway, b, index, side, slot, [&](Context&, TemplateSlot& s) {
+    if (!s.used) return Result::NotFound;
+    if (!std::isfinite(t1) || !std::isfinite(t2)) return Result::Argument;
+    s.t1 = t1;
+    s.t2 = t2;
+    s.transitions = {t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15, t16, t17};
+    return Result::Ok;
+  });
+}
+
+// ---- polyline edits ----------------------------------------------------------------------------
+
+namespace {
+
+template <class Work>
+int WithChain(int handle, Work&& work) {
+  return InContext([&](Context& c) {
+    auto lock = marvek::sarnic::Lock();
+    Chain* chain = c.GetSarnic(handle);
+    return chain == nullptr ? Result::NotFound : work(*chain);
+  });
+}
+
+}  // namespace
+
+int GM_GetSarnicNode(int sarnic, int key, int* node) {
+  return WithChain(sarnic, [&](Chain& chain) {
+    const auto found = chain.NodeOfKey(key);
+    if (!found) return Result::NotFound;
+    Put(node, static_cast<int>(*found) + 1);
+    return Result::Ok;
+  });
+}
+
+int GM_SarnicNodeLabel(int sarnic, int node, int* key, int* flags, char* label) {
+  return WithChain(sarnic, [&](Chain& chain) {
+    if (node < 1 || static_cast<std::size_t>(node) > chain.Nodes().size()) return Result::NotFound;
+    const marvek::sarnic::Node& n = chain.Nodes()[node - 1];
+    Put(key, n.key);
+    Put(flags, n.flags);
+    if (label != nullptr) CopyOut(n.label.substr(0, kLabelBuffer - 1), label, kLabelBuffer);
+    return Result::Ok;
+  });
+}
+
+int GM_DeleteLineSarnic(int sarnic, int line, int node, int value) {
+  return WithChain(sarnic, [&](Chain& chain) {
+    if (value != 0 || node < 2 || line != node - 1 || static_cast<std::size_t>(node) > chain.Nodes().size())
+      return Result::Argument;
+    return chain.DeleteNode(static_cast<std::size_t>(node - 1)) == marvek::sarnic::Status::Ok ? Result::Ok
+                                                                                               : Result::Argument;
+  });
+}
+
+int GM_PutHeaderSarnic(int sarnic, int a, int b, int style, int value, int c, int d) {
+  return WithChain(sarnic, [&](Chain& chain) {
+    chain.SetHeader({a, b, style, value, c, d});
+    return Result::Ok;
+  });
+}
+
+int GM_SetCurrPoly(int /*sarnic*/, int /*value*/) {
+  return InContext([](Context&) { return Result::Ok; });
+}
+
+int GM_SetCurrXsection(int /*xsection*/, int /*value1*/, int /*value2*/) {
+  return InContext([](Context&) { return Result::Ok; });
+}
