@@ -136,6 +136,7 @@ void LoadCloudSettings(CIniFile& ini) {
   s.savePassword = ini.GetBool(kVlt, u"VLTSavePassword", true);
   s.workgroupGiven = !workgroup.IsEmpty();
   s.workgroup = NormalWorkgroup(workgroup);
+  s.deviceName = ini.GetString(kVlt, u"VLTDeviceName", CString());
 }
 
 void LoadEmailSettings(CIniFile& ini) {
@@ -189,6 +190,7 @@ bool SetCloudSettings(const ZtRefPtr<ZtVLTSettings>& settings) {
   bool ok = WriteCStringIfChanged(ini, kVlt, u"VLTOrganization", settings->organization);
   ok = WriteCStringIfChanged(ini, kVlt, u"VLTUserName", settings->userName) && ok;
   ok = WriteCStringIfChanged(ini, kVlt, u"VLTWorkgroup", settings->workgroup) && ok;
+  ok = WriteCStringIfChanged(ini, kVlt, u"VLTDeviceName", settings->deviceName) && ok;
   ok = ini.WriteBool(kVlt, u"VLTSavePassword", settings->savePassword) && ok;
   if (!settings->savePassword) settings->password.Empty();
   return WriteCStringIfChanged(ini, kVlt, u"VLTPassword", ScramblePassword(settings->password)) && ok;

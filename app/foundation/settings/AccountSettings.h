@@ -33,6 +33,11 @@ class ZtVLTSettings : public ZtRefCount {
   CString syncText;           // set by the cloud synchronisation; never stored
   CString workgroup = u"/";   // begins with "/", no trailing "/" unless it is "/"
   bool workgroupGiven = false;
+
+  // The name this device has in the synchronisation, stored as given (no trimming, no check).
+  void SetDeviceName(const CString& name) { deviceName = name; }
+  CString GetDeviceName() const { return deviceName; }
+  CString deviceName;  // "VLTDeviceName"
 };
 
 struct EmailAddressRecord {

@@ -66,6 +66,19 @@ TEST_F(Accounts, CloudPasswordIsScrambledOrDropped) {
   EXPECT_NE(text.find("VLTSavePassword=0"), std::string::npos) << text;
 }
 
+TEST_F(Accounts, TheDeviceNameIsKeptAsGivenWithTheCloudSettings) {
+  Load("[VLT]\r\nVLTUserName=ana\r\n");
+  ZtRefPtr<ZtVLTSettings> s = GetCloudSettings();
+  EXPECT_TRUE(s->GetDeviceName().IsEmpty()) << "never set";
+  s->SetDeviceName(u"  Rover 7 ");
+  EXPECT_EQ(s->GetDeviceName(), CString(u"  Rover 7 "));
+  ASSERT_TRUE(SetCloudSettings(s));
+  Load(ReadFile(path));
+  EXPECT_EQ(GetCloudSettings()->GetDeviceName(), CString(u"  Rover 7 ")) << "blanks and all";
+  GetCloudSettings()->SetDeviceName(CString());
+  EXPECT_TRUE(GetCloudSettings()->GetDeviceName().IsEmpty());
+}
+
 TEST_F(Accounts, CloudServerFromTheTestingMarker) {
   const auto folder = marvek::testing::MakeTempSubdir("program");
   EXPECT_EQ(CloudServerText(folder), CString(u"vlt.marvek.invalid"));
