@@ -1,5 +1,6 @@
 #include "app/program/ProgramServices.h"
 
+#include "app/comms/output/Dialup.h"
 #include "app/comms/output/OutputMenuServices.h"
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
@@ -421,9 +422,13 @@ ProgramAssembly::ProgramAssembly()
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.
   m_previousOutputPortCheck = SetSerialOutputPortCheck(&OpenOutputPort);
+  // The internet connection check dials through the dial-up layer (pppd's peers as the phone book).
+  m_dialup = std::make_unique<comms::DialupConnectionProvider>();
+  m_previousDialup = SetDialupProvider(m_dialup.get());
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  SetDialupProvider(m_previousDialup);
   SetSerialOutputPortCheck(m_previousOutputPortCheck);
   SetObservationCorrection(m_previousCorrection);
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);

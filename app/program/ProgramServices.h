@@ -46,7 +46,11 @@ namespace marvek::fieldwork {
 class FieldWorkMenuServices;
 }  // namespace marvek::fieldwork
 
+namespace marvek {
+class DialupProvider;
+}
 namespace marvek::comms {
+class DialupConnectionProvider;
 class OutputMenuServices;
 }
 namespace marvek::coordsys {
@@ -202,6 +206,9 @@ class ProgramAssembly {
   void (*m_previousCorrection)(TSOBSERVATION&) = nullptr;
   // The total-station connection's check of the position output's port before the assembly's.
   bool (*m_previousOutputPortCheck)() = nullptr;
+  // The dial-up connections of the internet connection check.
+  std::unique_ptr<comms::DialupConnectionProvider> m_dialup;
+  DialupProvider* m_previousDialup = nullptr;
   std::unique_ptr<CDesignElevationSource> m_designElevations;
   const CDesignElevationSource* m_previousDesignElevations = nullptr;
   std::unique_ptr<sitedata::WorkReportHooks> m_workReport;

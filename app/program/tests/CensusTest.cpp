@@ -119,7 +119,6 @@ std::vector<Slot> Slots() {
 // Slots, and start-up's "not built" lines (by their beginning), that wait for work not landed
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
-    "dial-up provider: dial-up connection [18m]",
     // start-up and shut-down
 };
 
