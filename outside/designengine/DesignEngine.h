@@ -567,6 +567,14 @@ int GM_SarnicNodeLabel(int sarnic, int node, int* key, int* flags, char* label);
 /* Drops node `node` (not the first) that `line` (its predecessor's number) leads to; the node after
    it is then reached by a line. `value` is 0. */
 int GM_DeleteLineSarnic(int sarnic, int line, int node, int value);
+/* A new polyline `offset` parallel to the polyline's nodes joined by lines, `distance` to the right
+   of travel (negative: to the left): its ends moved square to their segments, each inner node to
+   the meeting of its two offset segments (a mitre). Each new node names its source: it takes the
+   source node's key, label and flags. Where an offset segment would run backwards (the offset
+   folds over a short segment), the segment's end node (its start node for the last segment) is
+   dropped and the offset made again, so the nodes a fold passes over are left out. GM_E_ARGUMENT
+   for a polyline of fewer than two nodes or a distance that is not finite. */
+int GM_OffsetSarnic(int sarnic, double distance, int* offset);
 /* Six values of the polyline's header, kept as given with the polyline's handle. */
 int GM_PutHeaderSarnic(int sarnic, int a, int b, int style, int value, int c, int d);
 /* The polyline the caller works on and the cross-section it shows: kept, no effect here. */

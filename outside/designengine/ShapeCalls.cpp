@@ -1,9 +1,13 @@
 // The engine's calls on the shape library, templates' shapes and polyline edits.
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "outside/designengine/Alignments.h"
 #include "outside/designengine/CallSupport.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/EngineModel.h"
@@ -302,4 +306,74 @@ int GM_SetCurrPoly(int /*sarnic*/, int /*value*/) {
 
 int GM_SetCurrXsection(int /*xsection*/, int /*value1*/, int /*value2*/) {
   return InContext([](Context&) { return Result::Ok; });
+}
+
+namespace {
+
+// The mitred offset of the nodes (by index into `nodes`) `kept`, `distance` right of travel.
+std::vector<std::array<double, 2>> Mitred(const std::vector<marvek::sarnic::Node>& nodes,
+                                          const std::vector<std::size_t>& kept, double distance) {
+  auto normal = [&](std::size_t a, std::size_t b) {
+    const double dx = nodes[b].x - nodes[a].x, dy = nodes[b].y - nodes[a].y, l = std::hypot(dx, dy);
+    return l > 0 ? std::array<double, 2>{dy / l, -dx / l} : std::array<double, 2>{0, 0};
+  };
+  std::vector<std::array<double, 2>> out;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const auto& p = nodes[kept[i]];
+    std::array<double, 2> n;
+    if (i == 0) {
+      n = normal(kept[0], kept[1]);
+    } else if (i + 1 == kept.size()) {
+      n = normal(kept[i - 1], kept[i]);
+    } else {
+      const auto a = normal(kept[i - 1], kept[i]), b = normal(kept[i], kept[i + 1]);
+      const double along = 1 + a[0] * b[0] + a[1] * b[1];
+      // Where the two offset lines meet; a reversal (along 0) keeps the first's normal.
+      n = along > 1e-12 ? std::array<double, 2>{(a[0] + b[0]) / along, (a[1] + b[1]) / along} : a;
+    }
+    out.push_back({p.x + distance * n[0], p.y + distance * n[1]});
+  }
+  return out;
+}
+
+}  // namespace
+
+int GM_OffsetSarnic(int sarnic, double distance, int* offset) {
+  return InContext([&](Context& c) {
+    if (offset == nullptr || !std::isfinite(distance)) return Result::Argument;
+    auto lock = marvek::sarnic::Lock();
+    const Chain* chain = c.GetSarnic(sarnic);
+    if (chain == nullptr) return Result::NotFound;
+    const auto& nodes = chain->Nodes();
+    if (nodes.size() < 2) return Result::Argument;
+    std::vector<std::size_t> kept(nodes.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+    std::vector<std::array<double, 2>> points = Mitred(nodes, kept, distance);
+    for (bool folded = true; folded && kept.size() > 2;) {
+      folded = false;
+      for (std::size_t j = 0; j + 1 < kept.size(); ++j) {
+        const auto& a = nodes[kept[j]];
+        const auto& b = nodes[kept[j + 1]];
+        const double along = (points[j + 1][0] - points[j][0]) * (b.x - a.x) + (points[j + 1][1] - points[j][1]) * (b.y - a.y);
+        if (along >= 0) continue;
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(j + 2 < kept.size() ? j + 1 : j));
+        points = Mitred(nodes, kept, distance);
+        folded = true;
+        break;
+      }
+    }
+    auto made = std::make_unique<Chain>();
+    made->SetNodeLimit(c.GetLimits().third);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (Result r = FromStatus(made->AppendPoint(points[i][0], points[i][1], nodes[kept[i]].z)); r != Result::Ok) return r;
+      marvek::sarnic::Node& n = made->MutableNode(i);
+      n.key = nodes[kept[i]].key;
+      n.flags = nodes[kept[i]].flags;
+      n.label = nodes[kept[i]].label;
+    }
+    const int handle = c.NewSarnic(std::move(made));
+    if (handle == 0) return Result::Limit;
+    *offset = handle;
+    return Result::Ok;
+  });
 }
