@@ -1,5 +1,6 @@
 #include "app/program/ProgramTotalStation.h"
 
+#include "app/comms/output/PositionOutput.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/totalstation/TsAtmosphereDlg.h"
@@ -39,12 +40,14 @@ ProgramTsAnswers::ProgramTsAnswers()
       m_previousGnss(gnss::SetGnssTsServices(m_gnss.get())),
       m_stationPicker(std::make_unique<ProgramStationPickerHooks>()),
       m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {
-  // The start of a connection runs the instrument's own dialogs.
-  m_previousConnectDialogs = std::make_unique<TsConnectDialogs>(SetTsConnectDialogs({
+  // The start of a connection runs the instrument's own dialogs; a link change closes the
+  // serial position output.
+  m_previousConnectDialogs = std::make_unique<TsConnectServices>(SetTsConnectServices({
       .radioChannel = [] { return RunModal<CFSTRadioChannelDlg>() == IDOK; },
       .level = [] { RunModal<CFSTSLevelDlg>(); },
       .atmosphere = [] { RunModal<CFSTSAtmosphereCorrectionsDlg>(); },
       .batteryType = [] { RunModal<CFSTsSelectExBatteryTypeDlg>(); },
+      .closePositionOutput = [] { CloseOutputPort(); },
   }));
   // The manager asks the operator for another target through the target selection; its other
   // hooks stay as they are.
@@ -62,7 +65,7 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   TsManagerHooks hooks = SetTsManagerHooks({});
   hooks.runTargetSelection = std::move(m_previousTargetSelection);
   SetTsManagerHooks(std::move(hooks));
-  SetTsConnectDialogs(std::move(*m_previousConnectDialogs));
+  SetTsConnectServices(std::move(*m_previousConnectDialogs));
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);
 }

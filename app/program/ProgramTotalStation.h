@@ -9,7 +9,7 @@
 #include <memory>
 
 class CStationPickerHooks;
-struct TsConnectDialogs;
+struct TsConnectServices;
 class TsGnssServices;
 namespace marvek::gnss {
 class GnssTsServices;
@@ -29,7 +29,7 @@ class ProgramTsAnswers {
   gnss::GnssTsServices* m_previousGnss = nullptr;
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
-  std::unique_ptr<TsConnectDialogs> m_previousConnectDialogs;
+  std::unique_ptr<TsConnectServices> m_previousConnectDialogs;
   // The manager's target selection before the program's.
   std::function<bool()> m_previousTargetSelection;
 };

@@ -5,7 +5,6 @@
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/formats/display/MonoDisplayImage.h"
 #include "app/foundation/settings/AllSitesSettings.h"
-#include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/shell/services/FSApp.h"
@@ -14,7 +13,6 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsTargets.h"
-#include "common/files/IniFile.h"
 #include "libs/stationlink/export/Stationlink.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
@@ -38,8 +36,8 @@ constexpr const char16_t* kMinimumKrxFirmware = u"418-06.02";
 constexpr int kQuillTarget = 11;
 constexpr DWORD kNerixPauseMs = 1000, kDriverStopPauseMs = 500;
 
-TsConnectDialogs& Dialogs() {
-  static TsConnectDialogs dialogs;
+TsConnectServices& Dialogs() {
+  static TsConnectServices dialogs;
   return dialogs;
 }
 
@@ -79,19 +77,21 @@ void CheckTargetSupport(TSConnection& connection) {
   // Until another type is chosen; a selection that cannot be shown or is cancelled ends it.
   while (gAllSites.TotalStation.PrismType == kQuillTarget)
     if (!RunTsTargetSelection()) return;
-  CIniFile& ini = AllSitesIniFile();
-  if (ini.IsOpen()) ini.WriteInt(u"TotalStation", u"PrismType", gAllSites.TotalStation.PrismType);
+  const int chosen = gAllSites.TotalStation.PrismType;
+  SetSetting(gAllSites.TotalStation.PrismType, chosen);
 }
 
 CWnd* MainWindow() { return CWnd::FromHandle(reinterpret_cast<HWND>(GetMainWindowHandle())); }
 
 }  // namespace
 
-TsConnectDialogs SetTsConnectDialogs(TsConnectDialogs dialogs) {
-  TsConnectDialogs previous = std::move(Dialogs());
-  Dialogs() = std::move(dialogs);
+TsConnectServices SetTsConnectServices(TsConnectServices services) {
+  TsConnectServices previous = std::move(Dialogs());
+  Dialogs() = std::move(services);
   return previous;
 }
+
+const TsConnectServices& TsConnectServicesInUse() { return Dialogs(); }
 
 TsStartupProgress& TsStartup() {
   static TsStartupProgress progress;

@@ -13,19 +13,29 @@
 
 class TSConnection;
 class MonoDisplayImage;
+struct TS_BLUETOOTHDEVICES;
 
-// The dialogs of the start that belong to other screens; each default shows nothing (the radio
-// channel one answers Cancel).
-struct TsConnectDialogs {
+// The dialogs of the start and the services of the link change that belong to other screens or
+// to the controller; each default does nothing (the radio channel dialog answers Cancel), except
+// the Bluetooth members, whose defaults are the controller's own.
+struct TsConnectServices {
   // The radio channel dialog: true for OK (the channel stored).
   std::function<bool()> radioChannel;
   // The instrument's level dialog, the atmosphere corrections and the external battery choice.
   std::function<void()> level;
   std::function<void()> atmosphere;
   std::function<void()> batteryType;
+  // Closes the serial position output before the instrument's link changes.
+  std::function<void()> closePositionOutput;
+  // One Bluetooth scan on the scan worker (the library's: supported, enabled, scanned); setting
+  // `cancel` asks it to stop.
+  std::function<bool(TS_BLUETOOTHDEVICES& devices, void* cancel)> scanBluetooth;
+  // The controller's Bluetooth radio switched off and on again.
+  std::function<void()> cycleBluetoothRadio;
 };
-// Installs dialogs (empty members: the defaults). Returns the ones before.
-TsConnectDialogs SetTsConnectDialogs(TsConnectDialogs dialogs);
+// Installs services (empty members: the defaults). Returns the ones before.
+TsConnectServices SetTsConnectServices(TsConnectServices services);
+const TsConnectServices& TsConnectServicesInUse();
 
 // Where the start-up sequence is, for the main window's notifications.
 struct TsStartupProgress {

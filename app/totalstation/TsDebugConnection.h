@@ -16,6 +16,8 @@ class TSDebugConnection : public TSConnection {
   // Points again where the last turn (SetPosition) left it: its shot takes the turn's angles and
   // keeps its distance. Nothing before a turn.
   void PointAtLastTurn();
+  // Remote operation over the radio (a link switch of the simulated instrument).
+  void SetRemote(bool remote) { m_radioLink = remote; }
   int Kind() const { return m_kind; }
 
   bool Initialize(bool& refused) override;
@@ -26,7 +28,7 @@ class TSDebugConnection : public TSConnection {
   bool SetTrackingMode() override { return true; }
   TsOperationPtr StartLevelingData() override { return {}; }
   TsOperationPtr StartAngleTracking() override { return {}; }
-  bool IsRadioLink() override { return false; }
+  bool IsRadioLink() override { return m_radioLink; }
   bool IsUnknownLink() override { return false; }
   bool IsBluetoothLink() override { return false; }
   bool IsSerialLink() override { return false; }

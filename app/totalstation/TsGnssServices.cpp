@@ -2,6 +2,7 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/totalstation/TsConnectSequence.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -28,6 +29,8 @@ bool TsGnssServices::MeasureShot(MEASURED_POSITION& measured, CLocation& grid) {
   measured.dwFlags = shot.dwShotFlags;
   return true;
 }
+
+bool TsGnssServices::StartConnection() { return ConnectTsInstrument(); }
 
 bool TsGnssServices::IsServoCapable() { return Current() && Current()->IsServoCapable(); }
 bool TsGnssServices::IsTargetLocked() { return Current() && Current()->IsTargetLocked(); }

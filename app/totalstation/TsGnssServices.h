@@ -13,6 +13,8 @@ class TsGnssServices : public marvek::gnss::GnssTsServices {
   // false without a shot or without a grid point (no station). The position's time is the
   // shot's in local time, its flags the shot's.
   bool MeasureShot(MEASURED_POSITION& measured, CLocation& grid) override;
+  // ConnectTsInstrument (TsConnectSequence.h).
+  bool StartConnection() override;
   bool IsServoCapable() override;
   bool IsTargetLocked() override;
   bool HasCapability(int capability) override;

@@ -300,6 +300,8 @@ void CTsManager::ClearStationSetup() {
 bool CTsManager::HasStation() { return State().station.IsValid(); }
 bool CTsManager::HasBacksight() { return State().backsight.IsValid(); }
 bool CTsManager::IsStationOriented() { return HasStation() && HasBacksight(); }
+void CTsManager::SetRadioLink(bool radio) { State().radioLink = radio; }
+bool CTsManager::IsRadioLink() { return State().radioLink; }
 const CLocation& CTsManager::Station() { return State().station; }
 const CLocation& CTsManager::Backsight() { return State().backsight; }
 const CString& CTsManager::StationName() { return State().stationName; }

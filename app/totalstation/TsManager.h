@@ -41,12 +41,23 @@ class CTsManager {
   static void AddLibrary(TSLibrary* library);
   static int LibraryCount();
 
+  // Finds an instrument through the newer driver (TsConnectSequence.cpp): up to three attempts
+  // (two of a long wait) on a worker each, under a cancel dialog (8015); with `startRadio` or
+  // `startBluetooth` the driver is restarted that way first, and put back to its default start
+  // when nothing is found or the operator cancels. A found instrument becomes current and is
+  // started (a retry asked by its start runs the search again).
+  static bool AutoConnect(bool& cancelled, bool longWait, bool startRadio, bool startBluetooth);
+
   // ---- connections ----
   static void AddConnection(TSConnection* connection);
   static void RemoveConnection(TSConnection* connection);
   static bool IsListed(TSConnection* connection);
   static void SetCurrentConnection(TSConnection* connection);
   static TSConnection* CurrentConnection();
+  // Whether the current instrument is reached over the radio (kept when it becomes current, and
+  // set again by a link change).
+  static void SetRadioLink(bool radio);
+  static bool IsRadioLink();
   static bool HasCurrentConnection() { return CurrentConnection() != nullptr; }
   // Gives up the current instrument: close, not current, out of the list, set-up cleared, deleted.
   static void DropCurrentConnection();

@@ -100,7 +100,7 @@ class TsConnectTest : public marvek::testing::DialogTest {
     gAllSites.TotalStation.PrismType = 2;
   }
   ~TsConnectTest() override {
-    SetTsConnectDialogs({});
+    SetTsConnectServices({});
     CTsManager::Reset();
     ResetAllSitesSettings();
     TsStartup() = TsStartupProgress();
@@ -135,7 +135,7 @@ TEST_F(TsConnectTest, ARefusedInitialisationShowsItsTextByErrorAndLink) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " radio " << c.radio << " error " << c.error);
     int channelDialogs = 0;
-    SetTsConnectDialogs({.radioChannel = [&] {
+    SetTsConnectServices({.radioChannel = [&] {
       ++channelDialogs;
       return c.channelOk;
     }});
@@ -228,7 +228,7 @@ TEST_F(TsConnectTest, AStartUpModeOtherThanStandard) {
 
 TEST_F(TsConnectTest, TheStartUpSequenceInOrder) {
   std::vector<std::string> dialogs;
-  SetTsConnectDialogs({.level = [&] { dialogs.push_back(TsStartup().levelCheckAllowed ? "level late" : "level"); },
+  SetTsConnectServices({.level = [&] { dialogs.push_back(TsStartup().levelCheckAllowed ? "level late" : "level"); },
                        .atmosphere = [&] { dialogs.push_back("atmosphere"); },
                        .batteryType = [&] { dialogs.push_back("battery"); }});
   std::vector<std::pair<int, std::intptr_t>> events;
