@@ -9,6 +9,7 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/fieldwork/FieldWorkMenus.h"
+#include "app/fieldwork/WorkingAlignment.h"
 #include "app/formats/export/ExportMenus.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -44,6 +45,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/sitedata/surfaces/MeasuredDataExport.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
 #include "app/sitedata/wizards/WizardServices.h"
@@ -303,17 +305,6 @@ class ProgramModeDialogServices : public modes::ModeDialogServices {
   }
 };
 
-constexpr char16_t kWorkingAlignmentSection[] = u"WorkingAlignment";
-
-// Makes the alignment (a new, empty line alignment when null) the program's current one and saves
-// it as the work order's working alignment.
-void MakeWorkingAlignment(CAlignment* alignment, CIniFile& file) {
-  ZtRefPtr<CAlignment> working = alignment;
-  if (!working) working = new CPolyAlignment();
-  ::SetCurrentAlignment(working.Get());
-  working->Save(file, kWorkingAlignmentSection);
-}
-
 // The map's work-order hooks, the grade and thickness offsets read from each work order that
 // opens, the document's point count (a work order without a state holds measured data when its
 // job has points), and the work order's working alignment as the program's current one.
@@ -327,20 +318,9 @@ class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
     CFSDocument* document = GetDocument();
     return document ? document->GetPointDatabase().GetCount() : 0;
   }
-  bool LoadWorkingAlignment(CIniFile& file) override {
-    ZtRefPtr<CPolyAlignment> alignment = new CPolyAlignment();
-    if (!alignment->Load(file, kWorkingAlignmentSection, false)) {
-      ::SetCurrentAlignment(nullptr);
-      return false;
-    }
-    const auto& line = gWorkOrder.Stakeout;
-    alignment->SetOffsets(line.HorzOffset, line.VertOffset, line.StartStation, line.TangentPoints);
-    alignment->SetStakingInterval(gAllSites.Stakeout.DefaultLineStationInterval);
-    ::SetCurrentAlignment(alignment.Get());
-    return true;
-  }
+  bool LoadWorkingAlignment(CIniFile& file) override { return fieldwork::LoadWorkingAlignment(file); }
   void SaveWorkingAlignment(CIniFile& file, bool clear, bool) override {
-    MakeWorkingAlignment(clear ? nullptr : ::CurrentAlignment().Get(), file);
+    fieldwork::SaveWorkingAlignment(clear ? nullptr : fieldwork::GetWorkingAlignment().Get(), file);
   }
 };
 
@@ -350,12 +330,12 @@ class ProgramSiteHooks : public CMapSiteHooks {
   void LoadLightbarDefaults(CIniFile& file) override { CutFillModeTolerances().LoadSiteCutFillMode(file); }
 };
 
-// The change modes' working alignment is the program's current one.
+// The change modes' working alignment is field work's.
 class ProgramChangeModeServices : public ChangeModeServices {
  public:
-  ZtRefPtr<CAlignment> GetWorkingAlignment() override { return ::CurrentAlignment(); }
+  ZtRefPtr<CAlignment> GetWorkingAlignment() override { return fieldwork::GetWorkingAlignment(); }
   void SetWorkingAlignment(CAlignment* alignment) override {
-    if (alignment) MakeWorkingAlignment(alignment, WorkOrderIniFile());
+    if (alignment) fieldwork::SetWorkingAlignment(alignment);
   }
 };
 
@@ -425,9 +405,12 @@ ProgramAssembly::ProgramAssembly()
   // The internet connection check dials through the dial-up layer (pppd's peers as the phone book).
   m_dialup = std::make_unique<comms::DialupConnectionProvider>();
   m_previousDialup = SetDialupProvider(m_dialup.get());
+  // The measured-data export reads field work's working alignment.
+  m_previousWorkingAlignmentSource = SetWorkingAlignmentSource(&fieldwork::GetWorkingAlignment);
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  SetWorkingAlignmentSource(m_previousWorkingAlignmentSource);
   SetDialupProvider(m_previousDialup);
   SetSerialOutputPortCheck(m_previousOutputPortCheck);
   SetObservationCorrection(m_previousCorrection);

@@ -20,9 +20,11 @@
 #include <memory>
 
 #include "app/coordsys/services/TsFaceChange.h"
+#include "common/values/RefCount.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/AppBackends.h"
 
+class CAlignment;
 class CalibrationJobDocumentServices;
 struct TSOBSERVATION;
 class CDesignElevationSource;
@@ -209,6 +211,8 @@ class ProgramAssembly {
   // The dial-up connections of the internet connection check.
   std::unique_ptr<comms::DialupConnectionProvider> m_dialup;
   DialupProvider* m_previousDialup = nullptr;
+  // The measured-data export's working alignment before field work's.
+  ZtRefPtr<CAlignment> (*m_previousWorkingAlignmentSource)() = nullptr;
   std::unique_ptr<CDesignElevationSource> m_designElevations;
   const CDesignElevationSource* m_previousDesignElevations = nullptr;
   std::unique_ptr<sitedata::WorkReportHooks> m_workReport;

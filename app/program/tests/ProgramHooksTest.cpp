@@ -14,6 +14,7 @@
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/fieldwork/WorkingAlignment.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/gnss/PositionService.h"
@@ -23,6 +24,7 @@
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/surfaces/MeasuredDataExport.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "common/files/IniFile.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -96,6 +98,28 @@ TEST_F(ProgramHooksTest, TheCutFillDisplayComesFromTheSiteAndThenTheWorkOrder) {
   CloseSiteSettings();
   ResetSiteSettings();
   mode.ResetCutFillMode();
+}
+
+TEST_F(ProgramHooksTest, TheWorkingAlignmentIsFieldWorksEverywhere) {
+  const fs::path settings = marvek::testing::WriteFile(folder / "WorkOrder.ini", "[Grade]\r\nSurfaceOffset=0\r\n");
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(settings)));
+  ZtRefPtr<CPolyAlignment> line = new CPolyAlignment();
+  line->SetFromTwoPoints(CLocation(0, 0, 10), CLocation(30, 40, 12));
+  ASSERT_TRUE(marvek::fieldwork::SetWorkingAlignment(line.Get()));
+  EXPECT_EQ(marvek::fieldwork::GetWorkingAlignment().Get(), line.Get());
+  EXPECT_EQ(marvek::ChangeModeServicesInUse().GetWorkingAlignment().Get(), line.Get()) << "the change modes";
+  const marvek::WorkingAlignmentSource source = marvek::SetWorkingAlignmentSource(nullptr);
+  marvek::SetWorkingAlignmentSource(source);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source().Get(), line.Get()) << "the measured-data export's";
+  // Saved in the work order: it comes back when the work order opens again.
+  CloseWorkOrderSettings();
+  SetCurrentAlignment(nullptr);
+  ASSERT_TRUE(LoadWorkOrderSettings(marvek::PathToCString(settings)));
+  ZtRefPtr<CAlignment> loaded = marvek::fieldwork::GetWorkingAlignment();
+  ASSERT_TRUE(loaded);
+  EXPECT_NEAR(loaded->GetEndStation(), 50.0, 1e-6);
+  SetCurrentAlignment(nullptr);
 }
 
 TEST_F(ProgramHooksTest, AWorkOrderWithoutAStateHoldsMeasuredDataWhenItsJobHasPoints) {
