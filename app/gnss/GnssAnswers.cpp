@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "app/coordsys/dialogs/VerifyPointPosDlg.h"
+#include "app/foundation/settings/SiteGnssSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Location.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/RoverCoordDlg.h"
 #include "app/gnss/StaticPoint.h"
@@ -14,8 +18,14 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/GlobalMap.h"
+#include "platform/core/app/AppServices.h"
 
 namespace marvek::gnss {
+
+namespace {
+constexpr unsigned kDatumOffsetTitle = 6515;
+constexpr unsigned kDatumOffsetText = 6516;
+}  // namespace
 
 void GnssModeAnswers::PauseAutoDetect(bool wait) { ::PauseAutoDetect(wait); }
 void GnssModeAnswers::ResumeAutoDetect() { ::ResumeAutoDetect(); }
@@ -108,6 +118,22 @@ void GnssSiteDialogAnswers::ApplySolutionPrecision(int connectionState) {
 bool GnssSiteDialogAnswers::CheckSitePrecisionForSolution() { return !::CheckSitePrecisionForSolution(); }
 bool GnssSiteDialogAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
 void GnssSiteDialogAnswers::ShowVerifyPointPosDlg() { ::ShowVerifyPointPosDlg(); }
+void GnssSiteDialogAnswers::ReviewStoredDatumOffset() { gnss::ReviewStoredDatumOffset(); }
+
+void ReviewStoredDatumOffset() {
+  const auto& a = gSite.Arvelo;
+  if (!IsValidValue(a.BenchOffsetX) || !IsValidValue(a.BenchOffsetY) || !IsValidValue(a.BenchOffsetZ)) return;
+  CString text;
+  text.Format(LoadResString(kDatumOffsetText), FormatLength(a.BenchOffsetX, true).GetString(),
+              FormatLength(a.BenchOffsetY, true).GetString(), FormatLength(a.BenchOffsetZ, true).GetString());
+  MessageRequest question;
+  question.text = text;
+  question.title = LoadResString(kDatumOffsetTitle);
+  question.type = MB_YESNO;
+  if (Services().ShowMessage(question) != IDNO) return;
+  SetSiteArveloBenching(kNullValue, kNullValue, kNullValue, kNullValue, kNullValue, kNullValue, kNullValue, kNullValue,
+                        kNullValue, 0);
+}
 
 bool GetCurrentGnssPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
                             double& sigmaEast, double& sigmaUp) {

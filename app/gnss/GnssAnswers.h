@@ -87,7 +87,12 @@ class GnssSiteDialogAnswers : public ChainedSiteDialogServices {
   bool CanStartGpsSiteWork() override;
   // The check of a known point's position (the coordinate systems' dialog).
   void ShowVerifyPointPosDlg() override;
+  void ReviewStoredDatumOffset() override;
 };
+
+// The site's stored datum offset of the correction service: question 6516 (title 6515) with the
+// stored east, north and height offsets; No clears them. Nothing is asked while none is stored.
+void ReviewStoredDatumOffset();
 
 // The current GNSS position (latitude and longitude in radians, ellipsoidal height) and its
 // precisions north, east and up; false without a valid GNSS position (a total-station shot has

@@ -23,6 +23,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/GnssSettingsDlgs.h"
 #include "app/gnss/GpsStatusItem.h"
+#include "app/gnss/InternetLink.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/PrecisionDlg.h"
@@ -184,6 +185,7 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::GpsPositionCheckSettings: return RunSettingsDialog<CFSGPSPositionCheckSettingsDlg>(parent);
     case Op::CorrectionFormatSettings: return RunSettingsDialog<CPellumControlDlg>(parent);
     case Op::RadioBaudRate: return RunSettingsDialog<CFSRadioBaudRateDlg>(parent);
+    case Op::InternetConnectionSettings: return RunSettingsDialog<CFSInternetConnectionSettingsDlg>(parent);
     // The total station's settings.
     case Op::TsSetupTolerances: {
       CFSTsSetupTolerancesDlg dialog(parent);
@@ -220,6 +222,8 @@ bool ProgramMenuServices::TsStationPointValid() { return CTsManager::HasStation(
 // ---- total station --------------------------------------------------------------------------------
 
 void ProgramDocumentServices::ClearTsStation() { CTsManager::ClearStationSetup(); }
+bool ProgramMenuServices::GnssModemOpen() { return gnss::GnssModemDevice() != nullptr; }
+bool ProgramMenuServices::InternetSettingsAllowed() { return gnss::InternetSettingsAllowed(); }
 bool ProgramMenuServices::GpsUpdatesRunning() { return ::GpsUpdatesRunning(); }
 
 // ---- the assembly ---------------------------------------------------------------------------------

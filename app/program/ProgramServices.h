@@ -157,6 +157,9 @@ class ProgramMenuServices : public shell::ChainedMenuServices {
   bool TsIsDRCapable() override;
   bool TsStationPointValid() override;
   bool GpsUpdatesRunning() override;
+  // The GNSS modem device, and whether the internet settings may change while it is open.
+  bool GnssModemOpen() override;
+  bool InternetSettingsAllowed() override;
 };
 
 class ProgramAssembly {

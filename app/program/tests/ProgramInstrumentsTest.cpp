@@ -241,7 +241,8 @@ TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
     int control;  // a control of the dialog
   };
   for (const Case c : {Case{Op::LocationGpsSettings, 2834}, Case{Op::GpsPositionCheckSettings, 2837},
-                       Case{Op::CorrectionFormatSettings, 2838}, Case{Op::RadioBaudRate, 2840}}) {
+                       Case{Op::CorrectionFormatSettings, 2838}, Case{Op::RadioBaudRate, 2840},
+                       Case{Op::InternetConnectionSettings, 2842}}) {
     bool shown = false;
     driver.Then([&](marvek::ui::DialogDriver& d) {
       shown = d.Control(c.control) != nullptr;

@@ -1,0 +1,116 @@
+#include "app/gnss/InternetLink.h"
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/InternetConnection.h"
+#include "app/ui/dialogs/BusyDialogs.h"
+#include "app/ui/dialogs/ValueExchange.h"
+#include "libs/roverlink/export/Roverlink.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/ui/dialogs/DataExchange.h"
+
+namespace marvek::gnss {
+
+namespace {
+
+constexpr int kNoConnectionText = 6238;
+constexpr int kOfferSettingsText = 6239;
+constexpr int kHangingUpText = 6245;
+constexpr int kHttpPort = 80;
+constexpr int kPhoneIdle = 0;
+
+struct LinkState {
+  bool internetWork = false;
+  void* modem = nullptr;
+  void* roverCorrections = nullptr;
+  bool dialledHere = false;
+};
+
+LinkState& Link() {
+  static LinkState state;
+  return state;
+}
+
+}  // namespace
+
+bool InternetWorkEnabled() { return Link().internetWork; }
+void SetInternetWorkEnabled(bool on) { Link().internetWork = on; }
+void* GnssModemDevice() { return Link().modem; }
+void SetGnssModemDevice(void* modem) { Link().modem = modem; }
+void* RoverCorrectionConnection() { return Link().roverCorrections; }
+void SetRoverCorrectionConnection(void* connection) { Link().roverCorrections = connection; }
+
+bool InternetSettingsAllowed() {
+  const LinkState& s = Link();
+  if (!s.internetWork || s.modem == nullptr) return false;
+  if (Dialup().FindActiveConnection()) return true;
+  if (rtkGetDeviceConnection(s.modem) != s.roverCorrections) return true;
+  int status = -1;
+  return rtkGetPhoneStatus(s.modem, &status) == 1 && status == kPhoneIdle;
+}
+
+bool EnsureInternetConnection(const CString& host, bool& openedHere, bool offerSettings, bool allowDialling,
+                              bool showMessages) {
+  openedHere = false;
+  for (bool secondTry = false;; secondTry = true) {
+    bool inUse = false, dialled = false;
+    const CString entry = allowDialling ? gAllSites.VRS.DefaultDialupConnection : CString();
+    if (::EnsureInternetConnection(ServerAddress{host, kHttpPort}, inUse, dialled, entry, true, showMessages, false)) {
+      openedHere = dialled;
+      if (dialled) Link().dialledHere = true;
+      return true;
+    }
+    if (!showMessages || secondTry) return false;
+    if (!offerSettings) {
+      ShowMessageById(kNoConnectionText, MB_OK);
+      return false;
+    }
+    if (ShowMessageById(kOfferSettingsText, MB_OKCANCEL) != IDOK) return false;
+    CFSInternetConnectionSettingsDlg settings(nullptr);
+    if (settings.DoModal() != IDOK) return false;
+  }
+}
+
+bool HangUpInternetConnection() {
+  if (!Link().dialledHere) return false;
+  Link().dialledHere = false;
+  CWaitDialog busy(LoadResString(kHangingUpText), false, 0, 100);
+  Dialup().HangUp();
+  return true;
+}
+
+}  // namespace marvek::gnss
+
+namespace {
+constexpr int kEntryEdit = 2842;
+constexpr UINT kUnknownEntryText = 7481;
+constexpr UINT kConnectedText = 7482;
+constexpr UINT kNotConnectedText = 7483;
+}  // namespace
+
+CFSInternetConnectionSettingsDlg::CFSInternetConnectionSettingsDlg(CWnd* parent)
+    : CFSDialog(kTemplateId, parent), m_entry(gAllSites.VRS.DefaultDialupConnection) {}
+
+void CFSInternetConnectionSettingsDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  DDX_Text(dx, kEntryEdit, m_entry);
+  if (dx->m_bSaveAndValidate) {
+    m_entry.Trim();
+    if (!m_entry.IsEmpty() && !marvek::Dialup().IsEntryKnown(m_entry)) FailFieldId(kUnknownEntryText, dx);
+  }
+}
+
+bool CFSInternetConnectionSettingsDlg::SaveData() {
+  if (!CFSDialog::SaveData()) return false;
+  SetSetting(gAllSites.VRS.DefaultDialupConnection, m_entry);
+  return true;
+}
+
+BOOL CFSInternetConnectionSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kCheckButton) {
+    const bool up = CheckInternetConnection(InternetCheckAddress());
+    ShowMessageById(up ? kConnectedText : kNotConnectedText, MB_OK);
+    return TRUE;
+  }
+  return CFSDialog::OnCommand(wParam, lParam);
+}
