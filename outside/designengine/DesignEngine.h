@@ -634,6 +634,27 @@ int GM_CreateXlinesAtHalPts(double start, double end, double left, double right,
 int GM_CreateXlineAtStation(double station, double left, double right, int value, int record, int value2, int* out);
 int GM_DeleteXsection(double station, int zone, int value1, int value2);
 
+/* ---- template files ----------------------------------------------------------------------------
+   One template's shapes, slot by slot, in a text file of this engine's own (TemplateFile.h): each
+   shape with its group's name and type, its values and its nodes (joined by lines). A file opened
+   for reading is read whole at once and checked whole before any import. */
+
+/* `mode` 0 reads the file (GM_E_FILE when it cannot be read), 1 opens it to be written; `file`
+   receives its handle. */
+int GM_RDOpen(int mode, const char* path, int* file);
+/* Starts the writing (`value` 1); nothing to do here. */
+int GM_RDWriteInit(int file, int value);
+/* Writes the template's slots and shapes to the file, replacing it whole. */
+int GM_RDExportTemplate(int file, int road, int roadway, int b, int index);
+/* 0 when the file read is a whole, well-formed template file; GM_E_FORMAT otherwise. `value` 1. */
+int GM_RDCheckImport(int file, int value);
+/* Puts the file's shapes into the template whose own number is `number` (at `length`, within
+   0.0001): each shape saved anew into its group (made when missing) and linked into its slot, with
+   the slot's kept values and transition. All or nothing: GM_E_LIMIT when the second limit leaves no
+   room for every shape. */
+int GM_RDImportTemplate(double length, int file, int road, int roadway, int b, int number);
+int GM_RDClose(int file);
+
 #ifdef __cplusplus
 }
 #endif

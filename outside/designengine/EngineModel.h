@@ -382,6 +382,15 @@ class Context {
   int OpenRoad() const { return m_openRoad; }
   void SetOpenRoad(int road) { m_openRoad = road; }
   SectionSettings& GetSectionSettings() { return m_sectionSettings; }
+
+  // Template files opened by GM_RDOpen: for reading their bytes, for writing their path.
+  struct TemplateFile {
+    bool writing = false;
+    std::string path, bytes;
+  };
+  int OpenTemplateFile(TemplateFile file);
+  TemplateFile* GetTemplateFile(int handle);
+  Result CloseTemplateFile(int handle);
   // The number of cross-section lines of every road (they count toward the third limit).
   int SectionLineCount() const;
   Road* GetRoad(int road) { return road >= 0 && static_cast<std::size_t>(road) < m_roads.size() ? &m_roads[road] : nullptr; }
@@ -443,6 +452,8 @@ class Context {
   int m_nextSection = 1;
   int m_openRoad = -1;
   SectionSettings m_sectionSettings;
+  std::map<int, TemplateFile> m_templateFiles;
+  int m_nextTemplateFile = 1;
 };
 
 // The process's contexts; every call works in the current one. All access holds `Lock()`.

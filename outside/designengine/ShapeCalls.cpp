@@ -1,8 +1,10 @@
 // The engine's calls on the shape library, templates' shapes and polyline edits.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "outside/designengine/CallSupport.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/EngineModel.h"
+#include "outside/designengine/TemplateFile.h"
 #include "outside/sarnic/Chain.h"
+#include "platform/core/files/File.h"
 
 using namespace marvek::designengine;
 using namespace marvek::designengine::calls;
@@ -376,4 +380,107 @@ int GM_OffsetSarnic(int sarnic, double distance, int* offset) {
     *offset = handle;
     return Result::Ok;
   });
+}
+
+// ---- template files ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMostTemplateFile = 64u << 20;
+
+}  // namespace
+
+int GM_RDOpen(int mode, const char* path, int* file) {
+  return InContext([&](Context& c) {
+    const auto text = Text(path, 4096);
+    if ((mode != 0 && mode != 1) || !text || text->empty() || file == nullptr) return Result::Argument;
+    Context::TemplateFile opened{mode == 1, std::string(*text), {}};
+    if (!opened.writing) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(opened.path, error);
+      if (error || size > kMostTemplateFile || !marvek::ReadWholeFile(opened.path, opened.bytes)) return Result::File;
+    }
+    *file = c.OpenTemplateFile(std::move(opened));
+    return Result::Ok;
+  });
+}
+
+int GM_RDWriteInit(int file, int /*value*/) {
+  return InContext([&](Context& c) {
+    const Context::TemplateFile* f = c.GetTemplateFile(file);
+    if (f == nullptr) return Result::NotFound;
+    return f->writing ? Result::Ok : Result::Argument;
+  });
+}
+
+int GM_RDExportTemplate(int file, int road, int roadway, int b, int index) {
+  return InContext([&](Context& c) {
+    const Context::TemplateFile* f = c.GetTemplateFile(file);
+    if (f == nullptr) return Result::NotFound;
+    if (!f->writing || b != 0) return Result::Argument;
+    const RoadTemplate* t = c.GetTemplate(road, roadway, index);
+    if (t == nullptr) return Result::NotFound;
+    TemplateFileData data;
+    data.name = t->name;
+    for (int side = 0; side < 2; ++side)
+      for (int slot = 0; slot < kSlots; ++slot) {
+        const TemplateSlot& s = t->sides[side][slot];
+        const Shape* shape = s.used ? c.GetShape(s.group, s.shape) : nullptr;
+        if (shape == nullptr) continue;
+        const ShapeGroup& group = c.ShapeGroups()[s.group];
+        data.slots.push_back(TemplateFileSlot{side, slot, s, group.name, group.type, *shape});
+      }
+    const std::string bytes = WriteTemplateFile(data);
+    const bool written =
+        marvek::ReplaceFileAtomicallyWith(std::filesystem::path(f->path), [&](marvek::File& out) { return out.Write(bytes); });
+    return written ? Result::Ok : Result::File;
+  });
+}
+
+int GM_RDCheckImport(int file, int /*value*/) {
+  return InContext([&](Context& c) {
+    const Context::TemplateFile* f = c.GetTemplateFile(file);
+    if (f == nullptr) return Result::NotFound;
+    TemplateFileData data;
+    if (f->writing || !ReadTemplateFile(f->bytes, c.GetLimits().third, data)) return Result::Format;
+    return Result::Ok;
+  });
+}
+
+int GM_RDImportTemplate(double length, int file, int road, int roadway, int b, int number) {
+  return InContext([&](Context& c) {
+    const Context::TemplateFile* f = c.GetTemplateFile(file);
+    if (f == nullptr) return Result::NotFound;
+    if (f->writing || b != 0) return Result::Argument;
+    Roadway* w = c.GetRoadway(road, roadway);
+    if (w == nullptr) return Result::NotFound;
+    auto t = std::find_if(w->templates.begin(), w->templates.end(), [&](const RoadTemplate& item) {
+      return item.id == number && std::fabs(item.length - length) <= kTemplateSlack;
+    });
+    if (t == w->templates.end()) return Result::NotFound;
+    TemplateFileData data;
+    if (!ReadTemplateFile(f->bytes, c.GetLimits().third, data)) return Result::Format;
+    // Room for every shape, and every group found or free to make, before anything changes.
+    if (c.LiveOthers() + c.LibraryObjects() + static_cast<int>(data.slots.size()) > c.GetLimits().others)
+      return Result::Limit;
+    for (const TemplateFileSlot& s : data.slots) {
+      auto& groups = c.ShapeGroups();
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const ShapeGroup& g) { return g.name == s.group; });
+      if (group == groups.end()) {
+        groups.push_back(ShapeGroup{s.groupType, s.group, {}});
+        group = groups.end() - 1;
+      }
+      group->shapes.push_back(s.shape);
+      TemplateSlot linked = s.values;
+      linked.used = true;
+      linked.group = static_cast<int>(group - groups.begin());
+      linked.shape = static_cast<int>(group->shapes.size()) - 1;
+      t->sides[s.side][s.slot] = linked;
+    }
+    return Result::Ok;
+  });
+}
+
+int GM_RDClose(int file) {
+  return InContext([&](Context& c) { return c.CloseTemplateFile(file); });
 }

@@ -55,4 +55,19 @@ int Context::SectionLineCount() const {
   return static_cast<int>(count);
 }
 
+int Context::OpenTemplateFile(TemplateFile file) {
+  const int handle = m_nextTemplateFile++;
+  m_templateFiles[handle] = std::move(file);
+  return handle;
+}
+
+Context::TemplateFile* Context::GetTemplateFile(int handle) {
+  auto found = m_templateFiles.find(handle);
+  return found == m_templateFiles.end() ? nullptr : &found->second;
+}
+
+Result Context::CloseTemplateFile(int handle) {
+  return m_templateFiles.erase(handle) == 1 ? Result::Ok : Result::NotFound;
+}
+
 }  // namespace marvek::designengine

@@ -10,6 +10,8 @@
 #include "outside/designengine/tests/AlignmentBuilder.h"
 #include "outside/designengine/tests/EngineTestSupport.h"
 #include "outside/sarnic/Sarnic.h"
+#include "platform/core/files/File.h"
+#include "platform/testing/TestSupport.h"
 
 namespace marvek::designengine::testing {
 namespace {
@@ -339,6 +341,103 @@ TEST_F(Sections, ShapeEditsKeepKeysAndLabels) {
   ASSERT_EQ(GM_GetSarnicNode(copy, key, &node), 0) << "copies keep keys";
   GM_DeleteSarnic(polyline);
   GM_DeleteSarnic(copy);
+}
+
+TEST_F(Sections, TemplateFilesGiveTheTemplateBack) {
+  const int road = Shape(0, {{0, 0, "CL"}, {3.5, -0.07, "EOP %1"}, {4.5, -0.11, "SH"}}, "Road");
+  const int cut = Shape(1, {{0, 0, ""}, {2, 1, "CUT"}}, "Cut");
+  const int fill = Shape(2, {{0, 0, ""}, {3, -1, "FILL"}}, "Fill");
+  const int first = Template(0, 0, road, road, cut, fill);
+  ASSERT_EQ(GM_EditSITTrans(0.5, 1.5, m_road, 0, 0, first, 1, 1, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17), 0);
+  const auto path = (marvek::testing::MakeTempSubdir("template_files") / "Two lanes.rtl").string();
+  int file = -1;
+  ASSERT_EQ(GM_RDOpen(1, path.c_str(), &file), 0);
+  ASSERT_EQ(GM_RDWriteInit(file, 1), 0);
+  ASSERT_EQ(GM_RDExportTemplate(file, m_road, 0, 0, first), 0);
+  ASSERT_EQ(GM_RDClose(file), 0);
+
+  // Imported into a template at 500: the section there is the section at 100.
+  int index = -1, number = 0;
+  double length = 0;
+  ASSERT_EQ(GM_SaveTemplate(500, m_road, 0, 0, 1, "Imported", &index, nullptr), 0);
+  ASSERT_EQ(GM_GetHeaderTemplate(m_road, 0, 0, index, &length, &number, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(GM_RDOpen(0, path.c_str(), &file), 0);
+  ASSERT_EQ(GM_RDCheckImport(file, 1), 0);
+  ASSERT_EQ(GM_RDImportTemplate(length, file, m_road, 0, 0, number), 0);
+  ASSERT_EQ(GM_RDClose(file), 0);
+  const auto original = Section(100), imported = Section(600);
+  ASSERT_EQ(imported.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    EXPECT_EQ(imported[i].offset, original[i].offset) << i;
+    EXPECT_EQ(imported[i].elevation, original[i].elevation) << i;
+    EXPECT_EQ(imported[i].label, original[i].label) << i;
+    EXPECT_EQ(imported[i].side, original[i].side) << i;
+    EXPECT_EQ(imported[i].slot, original[i].slot) << i;
+  }
+  double t1 = 0;
+  int t17 = 0;
+  ASSERT_EQ(GM_GetSITTrans(m_road, 0, 0, index, 1, 1, &t1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &t17),
+            0);
+  EXPECT_EQ(t1, 0.5);
+  EXPECT_EQ(t17, 17);
+}
+
+TEST_F(Sections, MalformedTemplateFilesAreRefusedWhole) {
+  const int road = Shape(0, {{0, 0, "CL"}, {3.5, -0.07, "EOP"}}, "Road");
+  const int first = Template(0, 0, road, road, -1, -1);
+  const auto folder = marvek::testing::MakeTempSubdir("bad_templates");
+  const auto good = (folder / "good.rtl").string();
+  int file = -1;
+  ASSERT_EQ(GM_RDOpen(1, good.c_str(), &file), 0);
+  ASSERT_EQ(GM_RDExportTemplate(file, m_road, 0, 0, first), 0);
+  ASSERT_EQ(GM_RDClose(file), 0);
+  std::string bytes;
+  ASSERT_TRUE(marvek::ReadWholeFile(good, bytes));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string damaged = bytes;
+    const auto at = damaged.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? damaged : damaged.replace(at, from.size(), to);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"another tag", replaced("TEMPLATE 1", "TEMPLATE 2")},
+      {"cut short", bytes.substr(0, bytes.size() / 2)},
+      {"no last line end", bytes.substr(0, bytes.size() - 1)},
+      {"more slots than follow", replaced("slots 2", "slots 3")},
+      {"a slot on no side", replaced("slot 1 0", "slot 2 0")},
+      {"a slot twice", replaced("slot 1 0", "slot 0 0")},
+      {"more nodes than follow", replaced(" 2\nnode", " 9\nnode")},
+      {"a number not a number", replaced("node 0 0", "node x 0")},
+      {"a broken escape", replaced("~EOP", "~EOP%4")},
+      {"a text without its mark", replaced("~EOP", "EOP")},
+      {"a seventeen-letter name", replaced("~Road", "~RoadRoadRoadRoadR")},
+      {"something after the end", bytes + "more\n"},
+  };
+  int index = -1, number = 0;
+  double length = 0;
+  ASSERT_EQ(GM_SaveTemplate(500, m_road, 0, 0, 1, "Target", &index, nullptr), 0);
+  ASSERT_EQ(GM_GetHeaderTemplate(m_road, 0, 0, index, &length, &number, nullptr, nullptr, nullptr), 0);
+  for (const auto& c : cases) {
+    const auto path = marvek::testing::WriteFile(folder / "bad.rtl", c.bytes);
+    ASSERT_EQ(GM_RDOpen(0, path.c_str(), &file), 0) << c.what;
+    EXPECT_EQ(GM_RDCheckImport(file, 1), GM_E_FORMAT) << c.what;
+    EXPECT_EQ(GM_RDImportTemplate(length, file, m_road, 0, 0, number), GM_E_FORMAT) << c.what;
+    ASSERT_EQ(GM_RDClose(file), 0);
+  }
+  int left = -1;
+  ASSERT_EQ(GM_GetHeaderTemplate(m_road, 0, 0, index, nullptr, nullptr, &left, nullptr, nullptr), 0);
+  EXPECT_EQ(left, 0) << "nothing imported";
+  EXPECT_EQ(GM_RDOpen(0, (folder / "missing.rtl").c_str(), &file), GM_E_FILE);
+  // The fuzzer's seed, written by hand, reads.
+  const auto seed = marvek::testing::SourceDir() / "fuzz" / "corpus" / "designengine_template" / "two-lanes.rtl";
+  ASSERT_EQ(GM_RDOpen(0, seed.c_str(), &file), 0);
+  EXPECT_EQ(GM_RDCheckImport(file, 1), 0);
+  ASSERT_EQ(GM_RDClose(file), 0);
 }
 
 }  // namespace
