@@ -55,6 +55,9 @@ namespace marvek::comms {
 class DialupConnectionProvider;
 class OutputMenuServices;
 }
+namespace marvek::stakeout {
+class StakeoutMenuServices;
+}
 namespace marvek::coordsys {
 class GeoDataFolderSource;
 }
@@ -190,6 +193,8 @@ class ProgramAssembly {
   std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
   // Field work's settings dialogs (the settings menu's grade tolerances).
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
+  // The stake settings dialogs of the stakeout settings menu, and whether they were chosen yet.
+  std::unique_ptr<stakeout::StakeoutMenuServices> m_stakeoutMenus;
   // The GNSS operation's answers, the site dialogs' among them under the wizards.
   std::unique_ptr<ProgramGnssAnswers> m_gnssAnswers;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;

@@ -105,6 +105,11 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys", "app/gnss", "app/totalstation"}},
+      // Stakeout: field work and everything below it.
+      {"app/stakeout",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
+        "app/modes", "app/coordsys", "app/gnss", "app/totalstation", "app/fieldwork"}},
       {"app",
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},

@@ -1,0 +1,29 @@
+#include "app/stakeout/StakeoutMenuServices.h"
+
+#include "app/stakeout/StakeSettingsDlgs.h"
+
+namespace marvek::stakeout {
+
+namespace {
+template <class Dialog>
+int RunModal() {
+  Dialog dialog;
+  return static_cast<int>(dialog.DoModal());
+}
+}  // namespace
+
+int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
+  using Op = shell::MenuOperation;
+  switch (operation) {
+    case Op::StakePlacement: return RunModal<CFSStakePlacementSettingsDlg>();
+    case Op::StakeGradeMarking: return RunModal<CFSStakeGradeMarkingDlg>();
+    case Op::CatchPointMarks: return RunModal<CFSCatchPtStakeMrkDlg>();
+    case Op::FeatureMarks: return RunModal<CFSStakeFeatureMarkDlg>();
+    default: return ChainedMenuServices::Run(operation, parent, argument);
+  }
+}
+
+bool StakeoutMenuServices::StakePlacementSettingsUnset() { return IsStakePlacementUnset(); }
+bool StakeoutMenuServices::StakeGradeMarkingUnset() { return IsGradeMarkingUnset(); }
+
+}  // namespace marvek::stakeout

@@ -1,0 +1,17 @@
+#pragma once
+// What the menus ask of stakeout: the stake settings dialogs of the stakeout settings menu, and
+// whether the stake placement and grade marking have been chosen yet (asked before a stakeout
+// function starts). Installed in front of the services in use while it lives.
+
+#include "app/shell/menus/MenuServices.h"
+
+namespace marvek::stakeout {
+
+class StakeoutMenuServices : public shell::ChainedMenuServices {
+ public:
+  int Run(shell::MenuOperation operation, CWnd* parent, int argument = 0) override;
+  bool StakePlacementSettingsUnset() override;
+  bool StakeGradeMarkingUnset() override;
+};
+
+}  // namespace marvek::stakeout

@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""Draws the stakeout's explanatory pictures into resources/bitmaps/: the vertical staking
+methods, the grade marks on a stake, the catch-point stakes and the batter rails (240 x 150,
+black on white, the design in blue and the ground in brown).
+
+Run it again after changing a drawing; the PNG files are kept in the repository.
+"""
+from pathlib import Path
+
+from PIL import Image, ImageDraw
+
+OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
+SIZE = (240, 150)
+WHITE, BLACK, GROUND, DESIGN, MARK = (255, 255, 255), (0, 0, 0), (140, 90, 40), (0, 70, 200), (200, 0, 0)
+
+
+def canvas():
+    image = Image.new("RGB", SIZE, WHITE)
+    return image, ImageDraw.Draw(image)
+
+
+def ground(draw, y=110):
+    draw.line((0, y, SIZE[0], y), fill=GROUND, width=3)
+    for x in range(6, SIZE[0], 14):
+        draw.line((x, y + 2, x - 6, y + 10), fill=GROUND)
+
+
+def stake(draw, x, top, bottom=125):
+    draw.rectangle((x - 4, top, x + 4, bottom), outline=BLACK, fill=(235, 215, 170))
+    draw.polygon(((x - 4, bottom), (x + 4, bottom), (x, bottom + 8)), fill=BLACK)
+
+
+def mark(draw, x, y):
+    draw.line((x - 10, y, x + 10, y), fill=MARK, width=3)
+
+
+def arrow(draw, x, y0, y1):
+    draw.line((x, y0, x, y1), fill=BLACK)
+    d = 4 if y1 > y0 else -4
+    draw.polygon(((x, y1), (x - 3, y1 - d), (x + 3, y1 - d)), fill=BLACK)
+
+
+def design(draw, y):
+    draw.line((20, y, SIZE[0] - 20, y), fill=DESIGN, width=2)
+
+
+def from_ground():
+    image, draw = canvas()
+    ground(draw)
+    design(draw, 50)
+    stake(draw, 120, 40)
+    mark(draw, 120, 62)
+    arrow(draw, 150, 108, 64)
+    return image
+
+
+def from_top():
+    image, draw = canvas()
+    ground(draw)
+    design(draw, 60)
+    stake(draw, 120, 30)
+    mark(draw, 120, 70)
+    arrow(draw, 150, 32, 68)
+    return image
+
+
+def ground_only():
+    image, draw = canvas()
+    ground(draw)
+    design(draw, 50)
+    stake(draw, 120, 70)
+    arrow(draw, 150, 108, 52)
+    return image
+
+
+def grade_marks():
+    image, draw = canvas()
+    ground(draw)
+    stake(draw, 120, 20)
+    for y in (45, 70):
+        mark(draw, 120, y)
+    arrow(draw, 90, 108, 22)   # working stake length
+    arrow(draw, 150, 108, 72)  # stake mark height
+    arrow(draw, 170, 22, 43)   # top-of-stake spacing
+    return image
+
+
+def slope(draw, cut):
+    # A side slope meeting the ground at the catch point (x 120).
+    if cut:
+        draw.line((120, 110, 200, 40), fill=DESIGN, width=2)
+    else:
+        draw.line((40, 40, 120, 110), fill=DESIGN, width=2)
+
+
+def catch_stake(cut):
+    image, draw = canvas()
+    ground(draw)
+    slope(draw, cut)
+    stake(draw, 120, 70)
+    return image
+
+
+def offset_stake(cut):
+    image, draw = canvas()
+    ground(draw)
+    slope(draw, cut)
+    stake(draw, 120, 70)
+    stake(draw, 60 if cut else 180, 60)
+    draw.line((64 if cut else 124, 90, 116 if cut else 176, 90), fill=BLACK)
+    return image
+
+
+def single_nail():
+    image, draw = canvas()
+    ground(draw)
+    slope(draw, True)
+    stake(draw, 120, 60)
+    draw.ellipse((116, 76, 124, 84), fill=MARK)
+    return image
+
+
+def rail(cut, traveler_above):
+    image, draw = canvas()
+    ground(draw)
+    slope(draw, cut)
+    inner, outer = (150, 190) if cut else (90, 50)
+    for x in (inner, outer):
+        stake(draw, x, 45)
+    top = 60 if cut else 75
+    draw.line((min(inner, outer) - 6, top, max(inner, outer) + 6, top - 12 if cut else top + 12), fill=BLACK,
+              width=4)
+    if traveler_above is not None:
+        y = top - 30 if traveler_above else top
+        draw.line((outer, y, outer, y + 30), fill=MARK, width=3)
+    return image
+
+
+def main():
+    pictures = {
+        "14054_IDB_STAKE_FROM_GROUND": from_ground(),
+        "20711_IDB_STAKE_FROM_TOP": from_top(),
+        "14208_IDB_STAKE_GROUND_ONLY": ground_only(),
+        "14209_IDB_STAKE_GRADE_MARKS": grade_marks(),
+        "14520_IDB_DUAL_CATCH_STAKE": catch_stake(True),
+        "14521_IDB_DUAL_OFFSET_STAKE": offset_stake(True),
+        "14524_IDB_SINGLE_CATCH_STAKE": catch_stake(False),
+        "14525_IDB_SINGLE_NAIL": single_nail(),
+        "14156_IDB_CUT_BATTER_RAIL": rail(True, None),
+        "20709_IDB_FILL_RAIL_TRAVELER_ABOVE": rail(False, True),
+        "15693_IDB_FILL_RAIL_TRAVELER_ON": rail(False, False),
+    }
+    for name, image in pictures.items():
+        image.save(OUT / f"{name}.png")
+
+
+if __name__ == "__main__":
+    main()
