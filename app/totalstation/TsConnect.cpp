@@ -13,6 +13,7 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsTargets.h"
+#include "app/ui/SharedFonts.h"
 #include "libs/stationlink/export/Stationlink.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
@@ -242,7 +243,8 @@ void RecordInstrumentInfo(TSConnection& connection) {
 
 void RenderTsDisplayText(const CString& text, MonoDisplayImage& picture) {
   picture.SetFullScreen();
-  marvek::coordsys::RenderTextToDisplayBitmap(nullptr, picture, text);
+  marvek::coordsys::RenderTextToDisplayBitmap(marvek::ui::AppFont(marvek::coordsys::kInstrumentDisplayFont), picture,
+                                              text);
 }
 
 void ShowRadioInfoOnInstrument(TSConnection& connection) {

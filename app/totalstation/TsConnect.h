@@ -72,5 +72,6 @@ void RecordInstrumentInfo(TSConnection& connection);
 
 // Text 7053 with the radio channel and station address, drawn on the instrument's display.
 void ShowRadioInfoOnInstrument(TSConnection& connection);
-// `text` drawn into the 96 x 48 picture of the instrument's display (the whole display).
+// `text` drawn into the 96 x 48 picture of the instrument's display (the whole display) in the
+// display font.
 void RenderTsDisplayText(const CString& text, MonoDisplayImage& picture);
