@@ -1,7 +1,11 @@
 #include "app/foundation/files/ZipArchive.h"
 
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <filesystem>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -121,3 +125,123 @@ int ZipClose(ZipHandle* handle) {
 }
 
 int ZipLastResult() { return g_lastResult; }
+
+bool IsSafeZipName(const CString& name) {
+  if (name.IsEmpty() || name[0] == u'/' || name[0] == u'\\') return false;
+  if (name.GetLength() >= 2 && name[1] == u':') return false;
+  int start = 0;
+  for (int i = 0; i <= name.GetLength(); ++i) {
+    if (i == name.GetLength() || name[i] == u'/' || name[i] == u'\\') {
+      if (name.Mid(start, i - start) == u"..") return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+ZipHandle* OpenZip(const CString& path, const CString& baseFolder) {
+  unzFile reader = unzOpen64(path.ToUtf8().c_str());
+  if (reader == nullptr) {
+    Keep(ZIP_ERRNO);
+    return nullptr;
+  }
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(reader, &info) != UNZ_OK) {
+    unzClose(reader);
+    Keep(ZIP_ERRNO);
+    return nullptr;
+  }
+  Keep(kZipOk);
+  auto* handle = new ZipHandle;
+  handle->kind = 1;
+  handle->reader = reader;
+  handle->baseFolder = baseFolder;
+  handle->count = static_cast<int>(info.number_entry);
+  return handle;
+}
+
+namespace {
+
+int GoToItem(ZipHandle* handle, int index, unz_file_info64& info, std::string& name) {
+  if (index < 0 || index >= handle->count) return kZipBadIndex;
+  if (unzGoToFirstFile(handle->reader) != UNZ_OK) return ZIP_ERRNO;
+  for (int i = 0; i < index; ++i)
+    if (unzGoToNextFile(handle->reader) != UNZ_OK) return kZipBadIndex;
+  char buffer[4096];
+  if (unzGetCurrentFileInfo64(handle->reader, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return ZIP_ERRNO;
+  name.assign(buffer, std::min<std::size_t>(info.size_filename, sizeof buffer - 1));
+  return kZipOk;
+}
+
+// A stored name as text: UTF-8 when the archive says so (bit 11), else the ANSI code page.
+CString StoredName(const unz_file_info64& info, const std::string& name) {
+  if ((info.flag & (1 << 11)) != 0) return CString::FromUtf8(name);
+  CString text;
+  for (unsigned char c : name) text.AppendChar(static_cast<char16_t>(c));
+  const int n = MultiByteToWideChar(CP_THREAD_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  if (n <= 0) return text;
+  std::u16string wide(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(CP_THREAD_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+  return CString(wide);
+}
+
+}  // namespace
+
+int GetZipItem(ZipHandle* handle, int index, ZipEntry& entry) {
+  if (handle == nullptr) return Keep(kZipNoHandle);
+  if (handle->kind != 1) return Keep(kZipWrongHandle);
+  if (index == -1) {
+    entry.index = handle->count;
+    return Keep(kZipOk);
+  }
+  unz_file_info64 info{};
+  std::string name;
+  const int rc = GoToItem(handle, index, info, name);
+  if (rc != kZipOk) return Keep(rc);
+  entry.index = index;
+  entry.name = StoredName(info, name);
+  entry.size = info.uncompressed_size;
+  return Keep(kZipOk);
+}
+
+int UnzipItem(ZipHandle* handle, int index, const CString& fileName) {
+  if (handle == nullptr) return Keep(kZipNoHandle);
+  if (handle->kind != 1) return Keep(kZipWrongHandle);
+  if (!IsSafeZipName(fileName)) return Keep(kZipUnsafeName);
+  unz_file_info64 info{};
+  std::string name;
+  int rc = GoToItem(handle, index, info, name);
+  if (rc != kZipOk) return Keep(rc);
+  const std::filesystem::path target =
+      marvek::NativePath(handle->baseFolder.view()) / marvek::NativePath(fileName.view());
+  std::error_code error;
+  if (fileName.Right(1) == u"/" || fileName.Right(1) == u"\\") {
+    std::filesystem::create_directories(target, error);
+    return Keep(error ? ZIP_ERRNO : kZipOk);
+  }
+  std::filesystem::create_directories(target.parent_path(), error);
+  if (unzOpenCurrentFile(handle->reader) != UNZ_OK) return Keep(kZipExtractFailed);
+  marvek::File out;
+  marvek::FileReplacement replacement;
+  bool ok = replacement.Begin(target, out, 0600);
+  std::vector<char> block(kZipBlockSize);
+  while (ok) {
+    const int got = unzReadCurrentFile(handle->reader, block.data(), static_cast<unsigned>(block.size()));
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    ok = out.Write(block.data(), static_cast<std::size_t>(got));
+  }
+  // The CRC is checked when the item is closed after its last byte.
+  if (unzCloseCurrentFile(handle->reader) != UNZ_OK) ok = false;
+  if (!replacement.Active()) return Keep(kZipExtractFailed);
+  return Keep(replacement.Finish(out, ok) && ok ? kZipOk : kZipExtractFailed);
+}
+
+int CloseZip(ZipHandle* handle) {
+  if (handle == nullptr) return Keep(kZipNoHandle);
+  if (handle->kind == 2) return ZipClose(handle);
+  const int rc = unzClose(handle->reader);
+  delete handle;
+  return Keep(rc == UNZ_OK ? kZipOk : ZIP_ERRNO);
+}

@@ -8,17 +8,36 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/comms/email/EmailNotify.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/WinUser.h"
 
 #include "platform/testing/TestSupport.h"
 
 namespace marvek::comms::testing {
+
+// Advances the test clock in `step` ms steps while `running()` holds, each once a worker waits on
+// it (and after a moment of real time in which the woken worker runs on); `before` (or null) is
+// called with the time passed before each step.
+template <class Running, class Before = std::nullptr_t>
+void AdvanceWhile(marvek::TestClock& clock, Running running, std::uint64_t& elapsed, std::uint64_t limit,
+                  std::uint64_t step, Before before = nullptr) {
+  while (running() && elapsed < limit) {
+    if (marvek::TestClock::WaitForBlockedThreads(1, 200)) {
+      if constexpr (!std::is_same_v<Before, std::nullptr_t>) before(elapsed);
+      clock.Advance(step);
+      elapsed += step;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  }
+}
 
 // A socket bound to a free port of 127.0.0.1; it refuses connections until Listen.
 class LoopbackListener {

@@ -247,12 +247,7 @@ TEST_F(SmtpSend, ASilentServerGivesNoGreetingAfterTenSeconds) {
   });
   const int peer = listener.Accept();
   std::uint64_t elapsed = 0;
-  while (!done && elapsed < 20000) {
-    if (marvek::TestClock::WaitForBlockedThreads(1, 200)) {
-      clock.Advance(50);
-      elapsed += 50;
-    }
-  }
+  marvek::comms::testing::AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 20000, 50);
   sender.join();
   ::close(peer);
   EXPECT_EQ(result, kSmtpNoGreeting);

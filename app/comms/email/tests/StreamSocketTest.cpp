@@ -19,19 +19,7 @@ using marvek::comms::ZtStreamSocket;
 using marvek::comms::testing::LoopbackListener;
 using marvek::comms::testing::SendRaw;
 
-// Advances the test clock in `step` ms steps while `running` holds, each once the worker waits
-// (and after a moment of real time in which the woken worker runs on).
-template <class Running>
-void AdvanceWhile(marvek::TestClock& clock, Running running, std::uint64_t& elapsed, std::uint64_t limit = 60000,
-                  std::uint64_t step = 250) {
-  while (running() && elapsed < limit) {
-    if (marvek::TestClock::WaitForBlockedThreads(1, 200)) {
-      clock.Advance(step);
-      elapsed += step;
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
-  }
-}
+using marvek::comms::testing::AdvanceWhile;
 
 TEST(StreamSocket, RefusedConnectsAreRetriedEveryQuarterSecondForThirtySeconds) {
   struct Case {
@@ -51,10 +39,10 @@ TEST(StreamSocket, RefusedConnectsAreRetriedEveryQuarterSecondForThirtySeconds) 
     });
     std::uint64_t elapsed = 0;
     if (c.acceptAfterMs != 0) {
-      AdvanceWhile(clock, [&] { return !done; }, elapsed, c.acceptAfterMs);
+      AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, c.acceptAfterMs, 250);
       listener.Listen();
     }
-    AdvanceWhile(clock, [&] { return !done.load(); }, elapsed);
+    AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 60000, 250);
     worker.join();
     EXPECT_EQ(result, c.connected);
     if (c.connected) {
