@@ -51,7 +51,7 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " MARVEK_DEMO_SIMULATORS=" + Quote(sims) +
                               " ASAN_OPTIONS=detect_leaks=0 " + Start() + " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
-    for (const char* shot : {"operator.png", "main-menu.png", "about-box.png", "position-output.png", "needs-work-order.png",
+    for (const char* shot : {"operator.png", "main-menu.png", "ts-simulated-instrument.png", "about-box.png", "position-output.png", "needs-work-order.png",
                              "work-orders.png", "work-order-map.png",
                              "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
                              "main-menu-work-order.png", "exit-menu.png"})
