@@ -68,8 +68,9 @@ CString LabelAndValue(unsigned label, double value, bool magnitude = false) {
   return text;
 }
 
-// The one line of guidance the target bar shows.
-CString GuidanceLine(const FieldWorkGuidance& g) {
+}  // namespace
+
+CString FormatGuidanceLine(const FieldWorkGuidance& g) {
   if (g.instrument) {
     const bool back = IsValidValue(g.alongSightOffset) && g.alongSightOffset < 0.0;
     const bool out = IsValidValue(g.acrossSightOffset) && g.acrossSightOffset < 0.0;
@@ -80,6 +81,8 @@ CString GuidanceLine(const FieldWorkGuidance& g) {
   if (g.directionText == u"---") return g.directionText;
   return g.directionText + u" " + FormatDistance(g.targetDistance);
 }
+
+namespace {
 
 // A GNSS entry the maker gave no bar for: a text bar that shows "---".
 std::unique_ptr<CFSToolbar> MakeStandInGnssBar(DWORD mask) {
@@ -134,6 +137,31 @@ void CFSSelectionToolbar::Attach(CFieldWorkValues* hub, const Group* group) {
 
 CFSToolbar* CFSSelectionToolbar::GetEntryBar(int entry) const { return GetBarAt(entry); }
 
+std::unique_ptr<CFSToolbar> CFSSelectionToolbar::MakeEntryBar(int entry) const {
+  std::unique_ptr<CFSToolbar> bar;
+  if (entry == 0) {
+    bar = std::make_unique<CFSGoBar>();
+    bar->m_eventMask = kEventNavigation;
+  } else if (entry == 1) {
+    bar = std::make_unique<CFSAheadBackInOutBar>();
+  } else if (entry == 2) {
+    bar = std::make_unique<CFSStationOffsetBar>();
+  } else if (entry >= kFirstCutFillEntry && entry < kFirstCutFillEntry + kCutFillEntries) {
+    const CFSCutFillBar& like = m_cutFill[entry - kFirstCutFillEntry];
+    auto cutFill = std::make_unique<CFSCutFillBar>();
+    cutFill->m_eventMask = like.m_eventMask;
+    cutFill->SetCutFillKind(like.m_cutFillItem.GetKind());
+    cutFill->SetGradeKind(like.GetDisplayKind());
+    bar = std::move(cutFill);
+  } else if (entry == 9 || entry == 10) {
+    const DWORD mask = entry == 9 ? kEventGpsLocation : kEventNavigationElevation;
+    bar = m_makeGnssBar ? m_makeGnssBar(mask) : nullptr;
+    if (!bar) bar = MakeStandInGnssBar(mask);
+    bar->m_eventMask = mask;
+  }
+  return bar;
+}
+
 bool CFSSelectionToolbar::HasSecondDesign() {
   CFSDocument* document = GetDocument();
   return document && !document->GetSecondDesignName().IsEmpty();
@@ -143,7 +171,7 @@ int CFSSelectionToolbar::GetExclusionMask() {
   int mask = m_extraMask;
   if (m_group)
     for (CFSSelectionToolbar* other : *m_group)
-      if (other && other != this) mask |= 1 << other->m_current;
+      if (other && other != this && other->GetCurrentBar()) mask |= 1 << other->m_current;
   if (!m_hub || !m_hub->GetStationAlignment()) mask |= 1 << kStationEntry;
   if (!HasSecondDesign()) mask |= kSecondDesignEntries;
   return mask;
@@ -259,7 +287,7 @@ void CFSSelectionToolbar::DrawArrow(CDC* dc, int x, int y) {
 }
 
 void CFSSelectionToolbar::ShowGuidance() {
-  m_goBar.TextItem().SetText(GuidanceLine(m_hub->GetGuidance()));
+  m_goBar.TextItem().SetText(FormatGuidanceLine(m_hub->GetGuidance()));
 }
 
 void CFSSelectionToolbar::ShowValues(UINT bit) {
@@ -302,4 +330,29 @@ void CFSSelectionToolbar::ShowValues(UINT bit) {
       break;
     default: break;  // other events change nothing
   }
+}
+
+// ---- CFSValueBarRow ----
+
+CFSValueBarRow::CFSValueBarRow(std::unique_ptr<CFSToolbar> bar, CFieldWorkValues* values)
+    : CFSCompoundToolBar(TRUE), m_bar(std::move(bar)), m_hub(values) {
+  m_eventMask = m_bar->m_eventMask;
+  AddBar(m_bar.get());
+  ShowBarAt(0);
+  AttachValues(values);
+}
+
+CFSValueBarRow::~CFSValueBarRow() {
+  // The bar is a member: it goes before the compound bar's own destructor runs.
+  DetachValues();
+  if (GetSafeHwnd()) DestroyWindow();
+  RemoveAllBars();
+}
+
+void CFSValueBarRow::ShowValues(UINT bit) {
+  if (bit == kEventNavigation && m_hub) {
+    if (auto* go = dynamic_cast<CFSGoBar*>(m_bar.get())) go->TextItem().SetText(FormatGuidanceLine(m_hub->GetGuidance()));
+    return;
+  }
+  CFSCompoundToolBar::ShowValues(bit);
 }

@@ -18,6 +18,29 @@
 class CFieldWorkValues;
 class IconHandle;
 
+namespace marvek::fieldwork {
+struct FieldWorkGuidance;
+}  // namespace marvek::fieldwork
+
+// The target bar's one line of guidance: the direction text and the target distance; under grid
+// guidance the north and east differences; with a total station the two sight offsets ("---"
+// for what is not known).
+CString FormatGuidanceLine(const marvek::fieldwork::FieldWorkGuidance& guidance);
+
+// One row of the expanded value bars: a compound bar holding one value bar of its own, shown
+// from the values on the user-interface thread (the target bar included).
+class CFSValueBarRow : public CFSCompoundToolBar {
+ public:
+  CFSValueBarRow(std::unique_ptr<CFSToolbar> bar, CFieldWorkValues* values);
+  ~CFSValueBarRow() override;
+  void ShowValues(UINT bit) override;
+  CFSToolbar* Bar() const { return m_bar.get(); }
+
+ private:
+  std::unique_ptr<CFSToolbar> m_bar;
+  CFieldWorkValues* m_hub;
+};
+
 class CFSSelectionToolbar : public CFSCompoundToolBar {
  public:
   static constexpr int kEntryCount = 12;  // eleven bars and the last, an action
@@ -52,6 +75,8 @@ class CFSSelectionToolbar : public CFSCompoundToolBar {
   // The grade item of entry 5 shows the second surface (kind 3).
   void SetSecondSurfaceItemKind();
   CFSToolbar* GetEntryBar(int entry) const;
+  // A new bar like the child bar of an entry (0 to 10), with its event mask and item kinds.
+  std::unique_ptr<CFSToolbar> MakeEntryBar(int entry) const;
   CFSCutFillBar& GetOwnCutFillBar() { return m_ownCutFill; }
 
   // ---- the compound bar's slots ----
@@ -78,6 +103,7 @@ class CFSSelectionToolbar : public CFSCompoundToolBar {
   std::unique_ptr<CFSToolbar> m_gnssDifferences;
   CFSCutFillBar m_ownCutFill;  // the spare values' bar; never shown
   std::unique_ptr<IconHandle> m_icon;
+  GnssBarMaker m_makeGnssBar;
   CFieldWorkValues* m_hub = nullptr;
   const Group* m_group = nullptr;
   int m_current = 0;

@@ -100,12 +100,12 @@ TEST_F(SelectionToolbarTest, TwoToolbarsNeverOfferEachOthersEntry) {
 }
 
 TEST_F(SelectionToolbarTest, TheStationAndSecondSurfaceEntriesNeedTheirData) {
-  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(1, 3, 4, 5, 6, 9, 10, 11)) << "entry 0 is the other's";
+  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(0, 1, 3, 4, 5, 6, 9, 10, 11)) << "the other shows nothing yet";
   GiveStationAlignment();
   first.secondDesign = true;
-  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
   first.SetExtraExclusionMask(1 << 3);
-  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(1, 2, 4, 5, 6, 7, 8, 9, 10, 11));
+  EXPECT_THAT(first.GetMenuEntries(), ElementsAre(0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11));
   CreateBoth();
   first.ShowEntry(11);
   EXPECT_NE(first.GetCurrentEntry(), 11) << "the last entry is an action, never shown";

@@ -1,0 +1,401 @@
+#include "app/fieldwork/FieldWorkMode.h"
+
+#include <cmath>
+
+#include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/SettingsDialogs.h"
+#include "app/fieldwork/WorkingAlignment.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/AlignmentHooks.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/gnss/AutoDetect.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeMenus.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/sitedata/dialogs/NameEntry.h"
+#include "app/sitedata/dialogs/SiteLists.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/InstrumentHooks.h"
+#include "app/ui/bars/KeyBar.h"
+#include "common/values/NullValue.h"
+#include "platform/core/app/AppServices.h"
+
+using namespace marvek::modes;
+
+namespace {
+
+constexpr UINT kCollapseIcon = 20615;
+constexpr int kBasicScreensMode = 4110;
+constexpr int kSiteSetupMenu = 8194, kWorkModeMenu = 8193, kSettingsMenu = 8195;
+constexpr UINT kCmdExpand = 13909, kCmdCollapse = 13910, kCmdChooseMethod = 13911;
+constexpr int kStationChild = 2;
+constexpr int kSecondDesignChildren = (1 << 7) | (1 << 8);
+constexpr int kNotAvailableText = 5124;
+
+int g_rememberedFirst = -1;
+int g_rememberedSecond = -1;
+
+// The first child from 0 up that the mask leaves available; 0 when none is.
+int FirstAvailable(int mask, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!(mask & (1 << i))) return i;
+  return 0;
+}
+
+}  // namespace
+
+CFSFieldWorkMode::CFSFieldWorkMode() = default;
+
+CFSFieldWorkMode::~CFSFieldWorkMode() {
+  DropExpandedBars();
+  // The toolbars leave the values before the record goes.
+  m_first.reset();
+  m_second.reset();
+}
+
+void CFSFieldWorkMode::GetRememberedValueBars(int& first, int& second) {
+  first = g_rememberedFirst;
+  second = g_rememberedSecond;
+}
+
+void CFSFieldWorkMode::SetRememberedValueBars(int first, int second) {
+  g_rememberedFirst = first;
+  g_rememberedSecond = second;
+}
+
+bool CFSFieldWorkMode::Create() {
+  if (!CFSMapMode::Create()) return false;
+  if (CFSDocument* document = GetDocument()) {
+    m_designName = document->GetDesignName();
+    m_secondDesignName = document->GetSecondDesignName();
+  }
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->HideOkKey();
+    keys->m_modeCancelKey.SetTextById(kSoftKeyLeave, FALSE);
+    keys->SetCancelKeyCommand(kModeCodeEnd);
+  }
+  m_first = std::make_unique<CFSModeSelectionToolbar>(GnssBarMaker());
+  m_second = std::make_unique<CFSModeSelectionToolbar>(GnssBarMaker());
+  m_group = {m_first.get(), m_second.get()};
+  m_laserText = std::make_unique<CGLaserCutFillTextDisplay>();
+  m_laserBar = std::make_unique<FSLaserCutFillBar>(CutFillModeTolerances().GetDisplayMode() == 1);
+  LayoutByDisplayMode();
+  for (CFSSelectionToolbar* toolbar : m_group) {
+    toolbar->SetExtraExclusionMask(m_hiddenBars);
+    toolbar->Attach(&m_values, &m_group);
+  }
+  m_laserBar->AttachValues(&m_values);
+  m_laserText->AttachValues(&m_values);
+  return true;
+}
+
+bool CFSFieldWorkMode::Exit() {
+  DropExpandedBars();
+  ClearTopBars();
+  ClearLeftBars();
+  SetMapPanel(nullptr);
+  m_values.SetLaserBarOwner(nullptr, nullptr);
+  m_values.SetLaserTextOwner(nullptr, nullptr);
+  m_first.reset();
+  m_second.reset();
+  m_group.clear();
+  m_laserBar.reset();
+  m_laserText.reset();
+  return CFSMapMode::Exit();
+}
+
+bool CFSFieldWorkMode::Enter(CFSBaseMode* previous) {
+  if (!CFSMapMode::Enter(previous)) return false;
+  Refresh();
+  return true;
+}
+
+bool CFSFieldWorkMode::Resume() {
+  if (!CFSMapMode::Resume()) return false;
+  Refresh();
+  return true;
+}
+
+bool CFSFieldWorkMode::Deactivate() {
+  const bool result = CFSMapMode::Deactivate();
+  if (m_first && m_second) SetRememberedValueBars(m_first->GetCurrentEntry(), m_second->GetCurrentEntry());
+  return result;
+}
+
+void CFSFieldWorkMode::LayoutByDisplayMode() {
+  ClearTopBars();
+  ClearLeftBars();
+  if (CutFillModeTolerances().GetDisplayMode() == 1) {
+    SetViewState(kViewHidden, 0);
+    AddLeftBar(m_laserBar.get());
+    SetMapPanel(m_laserText.get());
+  } else {
+    SetViewState(SavedViewState(), SavedViewFlags());
+    if (CutFillModeTolerances().GetDisplayMode() == 2) AddLeftBar(m_laserBar.get());
+    SetMapPanel(nullptr);
+    AddTopBar(m_first.get());
+    AddTopBar(m_second.get());
+  }
+  if (IsActive()) BindBars();
+}
+
+int CFSFieldWorkMode::GetUnavailableValueBars() {
+  int mask = m_hiddenBars;
+  if (!m_values.GetStationAlignment()) mask |= 1 << kStationChild;
+  CFSDocument* document = GetDocument();
+  if (!document || document->GetSecondDesignName().IsEmpty()) mask |= kSecondDesignChildren;
+  return mask;
+}
+
+void CFSFieldWorkMode::Refresh() {
+  if (CFSDocument* document = GetDocument()) {
+    if (document->GetDesignName() != m_designName) m_designName = document->GetDesignName();
+    if (document->GetSecondDesignName() != m_secondDesignName) m_secondDesignName = document->GetSecondDesignName();
+  }
+  const int unavailable = GetUnavailableValueBars();
+  int first = -1, second = -1;
+  GetRememberedValueBars(first, second);
+  if (first != -1 && second != -1) {
+    const int count = CFSSelectionToolbar::kLastEntry;
+    if (unavailable & (1 << first)) first = FirstAvailable(unavailable, count);
+    if (unavailable & (1 << second)) second = FirstAvailable(unavailable, count);
+  } else {
+    GetDefaultValueBars(first, second);
+  }
+  SetRememberedValueBars(first, second);
+  if (m_first && m_second) {
+    m_first->ShowEntry(first);
+    m_second->ShowEntry(second);
+  }
+  SetSetting(gAllSites.General.LastBasicMode, GetModeId());
+}
+
+void CFSFieldWorkMode::GetDefaultValueBars(int& first, int& second) {
+  first = kDefaultFirstBar;
+  second = kDefaultSecondBar;
+}
+
+void CFSFieldWorkMode::SetHiddenValueBars(int mask) {
+  m_hiddenBars = mask;
+  for (CFSSelectionToolbar* toolbar : m_group) toolbar->SetExtraExclusionMask(mask);
+}
+
+void CFSFieldWorkMode::SetGradeCheckStyle() {
+  m_gradeCheckStyle = 1;
+  for (CFSSelectionToolbar* toolbar : m_group) toolbar->SetCutFillItemKind(4);
+}
+
+// ---- the current object ----
+
+void CFSFieldWorkMode::SetCurrentObject(ZtRefPtr<ZtRefCount> object) {
+  m_shared = object;
+  m_hasObject = static_cast<bool>(object);
+}
+
+void CFSFieldWorkMode::SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object) {
+  marvek::fieldwork::SetWorkingAlignment(object.Get());
+  SetCurrentObject(object);
+  m_values.SetStationOffset(object, kNullValue, kNullValue);
+}
+
+void CFSFieldWorkMode::ClearCurrentObject() {
+  m_shared = nullptr;
+  m_hasObject = false;
+}
+
+void CFSFieldWorkMode::UseRoadAlignment() {
+  ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment();
+  m_shared = road;
+  m_hasObject = static_cast<bool>(road);
+}
+
+// ---- expanded bars ----
+
+void CFSFieldWorkMode::DropExpandedBars() {
+  if (!m_expanded.empty() && m_collapseButton) m_expanded.front()->Bar()->RemoveItem(m_collapseButton);
+  m_expanded.clear();  // each row leaves the values as it goes
+}
+
+void CFSFieldWorkMode::ExpandValueBars() {
+  DropExpandedBars();
+  if (!m_first) return;
+  const int unavailable = GetUnavailableValueBars();
+  for (int child = 0; child < m_first->GetBarCount(); ++child) {
+    if ((kNeverExpanded | unavailable) & (1 << child)) continue;
+    if (std::unique_ptr<CFSToolbar> bar = m_first->MakeEntryBar(child))
+      m_expanded.push_back(std::make_unique<CFSValueBarRow>(std::move(bar), &m_values));
+  }
+  if (!m_expanded.empty()) {
+    if (!m_collapseButton) {
+      m_collapseButton = AddModeIconButton(m_items);
+      m_collapseButton->m_value = static_cast<int>(kCmdCollapse);
+      m_collapseButton->SetIcon(kCollapseIcon);
+    }
+    m_expanded.front()->Bar()->AddItem(m_collapseButton, 3);
+  }
+  ClearTopBars();
+  for (auto& row : m_expanded) AddTopBar(row.get());
+  ClearLeftBars();
+  SetViewState(kViewHidden, 0);
+  if (IsActive()) BindBars();
+}
+
+void CFSFieldWorkMode::CollapseValueBars() {
+  DropExpandedBars();
+  LayoutByDisplayMode();
+}
+
+// ---- position ----
+
+void CFSFieldWorkMode::ApplyFrame(CFSSelectionToolbar& toolbar, BOOL frame) { toolbar.SetItemFrame(frame, 255); }
+
+void CFSFieldWorkMode::OnPosition(const void* record, const void* position, std::intptr_t value,
+                                  std::uint8_t changed) {
+  CFSMapMode::OnPosition(record, position, value, changed);
+  // The GNSS position warning blinks the value bars' frames red once a second.
+  BOOL frame = FALSE;
+  const GpsPositionService& service = TheGpsPositionService();
+  if (!marvek::ui::InstrumentHooksInUse().HasTsConnection() && service.IsPositionWarningRaised())
+    frame = service.PositionWarningBlinkPhase() ? TRUE : FALSE;
+  if (frame != m_frameShown) {
+    m_frameShown = frame;
+    for (CFSSelectionToolbar* toolbar : m_group) ApplyFrame(*toolbar, frame);
+  }
+}
+
+// ---- menus and commands ----
+
+CFSModeMenu* CFSFieldWorkMode::CreateModeMenu(int menuId) {
+  if (menuId == kWorkModeMenu) {
+    auto* menu = new CFSBasicWorkModeMenu();
+    menu->m_navigateRoadAllowed = GetCurrentRoad() != nullptr;
+    menu->Build();
+    return menu;
+  }
+  if (menuId == kSiteSetupMenu) {
+    auto* menu = new CFSBasicSiteSetupMenu();
+    menu->Build();
+    return menu;
+  }
+  return nullptr;
+}
+
+bool CFSFieldWorkMode::OnSoftKeyChar(int key) {
+  const int menu = key == '1' ? kSiteSetupMenu : key == '2' ? kWorkModeMenu : key == '3' ? kSettingsMenu : 0;
+  if (!menu) return false;
+  PostModeMessage(kModeCodeOpenModeMenu, menu);
+  return true;
+}
+
+bool CFSFieldWorkMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  switch (code) {
+    case kModeCodeHeightButton:
+      RunFieldDialog(kModeCodeHeightButton);  // the current method's settings
+      return true;
+    case kModeCodeSelection:
+      ExpandValueBars();
+      return true;
+    case kModeCodeIconButton:
+      if (argument == static_cast<std::intptr_t>(kCmdCollapse)) {
+        CollapseValueBars();
+        return true;
+      }
+      break;
+    case kCmdChooseMethod:
+      ChooseMeasureMethod();
+      return true;
+    case kModeCodeOpenModeMenu:
+      if (std::unique_ptr<CFSModeMenu> menu{CreateModeMenu(static_cast<int>(argument))}) HostRunModeMenu(menu.get());
+      return true;
+    case kModeCodeMenuItem: OnFieldCommand(static_cast<int>(argument)); return true;
+    case kModeCodeKey:
+      if (OnSoftKeyChar(static_cast<int>(argument))) return true;
+      break;
+    default: break;
+  }
+  if (code == kCmdCollapse) {
+    CollapseValueBars();
+    return true;
+  }
+  return CFSMapMode::OnModeCommand(code, argument);
+}
+
+void CFSFieldWorkMode::RunFieldDialog(int command) {
+  (void)command;
+  ShowMessageById(kNotAvailableText, MB_OK);
+}
+
+bool CFSFieldWorkMode::OnFieldCommand(int command) {
+  switch (command) {
+    case 12293: {
+      CFSNewRecordLogFileDlg dialog;
+      if (dialog.DoModal() != IDOK) return true;
+      SetLastOpenBasicWorkOrder(dialog.m_name);
+      PostModeMessage(kModeCodeRequestSwitch, kBasicScreensMode);
+      return true;
+    }
+    case 12294:
+      SetLastOpenBasicWorkOrder(CString());
+      PostModeMessage(kModeCodeRequestSwitch, kBasicScreensMode);
+      return true;
+    case 12297: {
+      // The instrument detectors keep off the ports while the operator chooses.
+      PauseAutoDetect(false);
+      CSelectProjectDlg dialog;
+      const INT_PTR result = dialog.DoModal();
+      ResumeAutoDetect();
+      CFSDocument* document = GetDocument();
+      const CString open = document ? document->GetSiteName() : CString();
+      if (result == IDOK && !dialog.m_site.IsEmpty() && dialog.m_site.CompareNoCase(open) != 0) {
+        SetLastOpenBasicWorkOrder(CString());
+        SetSetting(gAllSites.General.LastOpenSite, dialog.m_site);
+        PostModeMessage(kModeCodeRequestSwitch, kBasicScreensMode);
+      }
+      return true;
+    }
+    case 12303: {
+      CGradeTolerancesDlg dialog;
+      if (dialog.DoModal() == IDOK) LayoutByDisplayMode();
+      return true;
+    }
+    case 12304: {
+      CFSDocument* document = GetDocument();
+      const bool line = !m_shared || dynamic_cast<CPolyAlignment*>(m_shared.Get()) != nullptr;
+      const bool editable = document && (line ? (document->IsRoadLoaded() || document->HasDesignSurface())
+                                              : GetCurrentRoad() != nullptr);
+      if (!editable) return false;
+      marvek::AlignmentHooksInUse().EditVerticalOffset();
+      return true;
+    }
+    case 12306: marvek::fieldwork::EnsureDistanceRecordInterval(true, nullptr); return true;
+    case 12289: case 12290: case 12291: case 12292: case 12296: case 12298: case 12299: case 12300:
+    case 12301: case 12302: case 12311: case 12312: case 12313:
+      RunFieldDialog(command);
+      return true;
+    default: return true;
+  }
+}
+
+// ---- measuring methods ----
+
+void CFSFieldWorkMode::ChooseMeasureMethod() {
+  if (::InstrumentKind() == 1)
+    RunFieldDialog(kCmdChooseMethod);  // the total station's method menu comes with its subsystem
+  else
+    ChooseGnssMethod();
+}
+
+void CFSFieldWorkMode::ChooseGnssMethod() { RunFieldDialog(kCmdChooseMethod); }
+
+bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
+  (void)method;
+  return true;
+}
+
+void CFSFieldWorkMode::SetMeasureMethod(int method) { ::SetMeasurementMode(method); }

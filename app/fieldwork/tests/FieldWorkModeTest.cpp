@@ -1,0 +1,176 @@
+// The field-work base mode against a recording host: the value bars it starts from and falls back
+// to, the layout by display mode, the soft keys' menus, expanding and collapsing, the vertical
+// offset's conditions and the current object as working alignment.
+
+#include "app/fieldwork/FieldWorkMode.h"
+
+#include <gmock/gmock.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/WorkingAlignment.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/PositionService.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeHost.h"
+#include "app/modes/framework/ModeMenus.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
+#include "platform/testing/LanguageTexts.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek::fieldwork::testing {
+namespace {
+
+using namespace marvek::modes;
+using ::testing::ElementsAre;
+
+// A host whose every entry records the mode messages posted and answers 1.
+struct RecordingHost {
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
+  template <int N>
+  static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host) {
+    if (N == kHostPostMessage && first == kModeMessage) static_cast<RecordingHost*>(host)->posted.emplace_back(second, third);
+    return 1;
+  }
+  template <int... N>
+  ModeHostCallbacks Table(std::integer_sequence<int, N...>) {
+    ModeHostCallbacks table;
+    table.host = this;
+    ((table.entries[N] = &Entry<N>), ...);
+    return table;
+  }
+  ModeHostCallbacks Table() { return Table(std::make_integer_sequence<int, ModeHostCallbacks::kEntries>{}); }
+};
+
+class TestFieldWorkMode : public CFSFieldWorkMode {
+ public:
+  int GetModeId() override { return 4097; }
+  CFSModeToolBar* CreateToolbar() override { return new CFSModeToolBar(1); }
+  std::vector<int> dialogs;
+
+ protected:
+  void RunFieldDialog(int command) override { dialogs.push_back(command); }
+};
+
+class FieldWorkModeTest : public marvek::testing::UiTest {
+ protected:
+  FieldWorkModeTest() {
+    CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
+    mode.m_host = host.Table();
+  }
+  ~FieldWorkModeTest() override {
+    mode.Exit();
+    CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
+    CutFillModeTolerances().ResetCutFillMode();
+    gAllSites.General.LastBasicMode = lastBasicMode;
+  }
+  void Start() {
+    ASSERT_TRUE(mode.Create());
+    ASSERT_TRUE(mode.Enter(nullptr));
+  }
+
+  marvek::testing::ScopedLanguageFile texts;
+  const int lastBasicMode = gAllSites.General.LastBasicMode;
+  RecordingHost host;
+  TestFieldWorkMode mode;
+};
+
+TEST_F(FieldWorkModeTest, TheFirstModeShowsDesignCutFillAboveAndTheGnssLocationBelow) {
+  Start();
+  EXPECT_EQ(mode.FirstToolbar()->GetCurrentEntry(), 4);
+  EXPECT_EQ(mode.SecondToolbar()->GetCurrentEntry(), 9);
+  EXPECT_THAT(mode.TopBars(), ElementsAre(mode.FirstToolbar(), mode.SecondToolbar()));
+  EXPECT_THAT(mode.LeftBars(), ElementsAre(mode.LaserBar())) << "display mode 2: the light bar";
+  EXPECT_EQ(gAllSites.General.LastBasicMode, 4097);
+  mode.FirstToolbar()->ShowEntry(1);
+  mode.Deactivate();
+  int first = 0, second = 0;
+  CFSFieldWorkMode::GetRememberedValueBars(first, second);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 9);
+}
+
+TEST_F(FieldWorkModeTest, ARememberedStationBarWithoutStationAlignmentFallsBack) {
+  CFSFieldWorkMode::SetRememberedValueBars(2, 9);
+  Start();
+  EXPECT_EQ(mode.FirstToolbar()->GetCurrentEntry(), 0);
+  int first = 0, second = 0;
+  CFSFieldWorkMode::GetRememberedValueBars(first, second);
+  EXPECT_EQ(first, 0) << "the fallback is remembered";
+}
+
+TEST_F(FieldWorkModeTest, DisplayModeOneShowsOnlyTheLaserDisplays) {
+  CutFillModeTolerances().SetDisplayMode(1);
+  Start();
+  EXPECT_TRUE(mode.TopBars().empty());
+  EXPECT_THAT(mode.LeftBars(), ElementsAre(mode.LaserBar()));
+  EXPECT_EQ(mode.MapPanel(), mode.LaserText());
+  EXPECT_EQ(mode.ViewState(), CFSMapMode::kViewHidden);
+}
+
+TEST_F(FieldWorkModeTest, SoftKeysOneToThreeAskForTheirMenus) {
+  Start();
+  host.posted.clear();
+  for (int key : {'1', '2', '3'}) EXPECT_TRUE(mode.OnSoftKeyChar(key));
+  EXPECT_FALSE(mode.OnSoftKeyChar('4'));
+  EXPECT_THAT(host.posted, ElementsAre(std::pair<std::intptr_t, std::intptr_t>{kModeCodeOpenModeMenu, 8194},
+                                       std::pair<std::intptr_t, std::intptr_t>{kModeCodeOpenModeMenu, 8193},
+                                       std::pair<std::intptr_t, std::intptr_t>{kModeCodeOpenModeMenu, 8195}));
+  EXPECT_EQ(mode.CreateModeMenu(8195), nullptr) << "a mode without menu 8195 shows nothing";
+  std::unique_ptr<CFSModeMenu> work(mode.CreateModeMenu(8193));
+  EXPECT_NE(work, nullptr);
+}
+
+TEST_F(FieldWorkModeTest, ExpandGivesARowPerAvailableChildAndCollapseRestores) {
+  Start();
+  EXPECT_TRUE(mode.OnModeCommand(kModeCodeSelection, 0));
+  // Children 3 and 8 never; 2 without a station alignment, 7 (and 8) without a second design.
+  ASSERT_EQ(mode.ExpandedBars().size(), 7u);
+  std::vector<DWORD> masks;
+  for (const auto& row : mode.ExpandedBars()) masks.push_back(row->Bar()->m_eventMask);
+  EXPECT_THAT(masks, ElementsAre(1u, 2u, 8u, 16u, 64u, 128u, 256u));
+  EXPECT_EQ(mode.TopBars().size(), 7u);
+  EXPECT_TRUE(mode.LeftBars().empty());
+  EXPECT_TRUE(mode.OnModeCommand(kModeCodeIconButton, 13910));
+  EXPECT_FALSE(mode.IsExpanded());
+  EXPECT_THAT(mode.TopBars(), ElementsAre(mode.FirstToolbar(), mode.SecondToolbar()));
+}
+
+TEST_F(FieldWorkModeTest, TheVerticalOffsetNeedsADesignToEdit) {
+  Start();
+  EXPECT_FALSE(mode.OnFieldCommand(12304)) << "no document, no design";
+  EXPECT_TRUE(mode.OnFieldCommand(12289));
+  EXPECT_TRUE(mode.OnFieldCommand(9999)) << "unknown commands are taken";
+  EXPECT_THAT(mode.dialogs, ElementsAre(12289));
+}
+
+TEST_F(FieldWorkModeTest, TheCurrentObjectBecomesTheWorkingAndStationAlignment) {
+  Start();
+  ZtRefPtr<CPolyAlignment> line = new CPolyAlignment();
+  line->SetFromTwoPoints(CLocation(0, 0), CLocation(0, 50));
+  mode.SetCurrentObjectAndStation(line);
+  EXPECT_EQ(mode.GetCurrentObject().Get(), static_cast<ZtRefCount*>(line.Get()));
+  EXPECT_EQ(GetWorkingAlignment().Get(), line.Get());
+  EXPECT_EQ(mode.Values().GetStationAlignment().Get(), line.Get());
+  EXPECT_EQ(mode.GetUnavailableValueBars() & (1 << 2), 0) << "station/offset is available now";
+  mode.ClearCurrentObject();
+  EXPECT_FALSE(mode.HasCurrentObject());
+  SetCurrentAlignment(nullptr);
+}
+
+TEST_F(FieldWorkModeTest, TheGradeCheckStyleAndHiddenBarsReachBothToolbars) {
+  Start();
+  mode.SetHiddenValueBars(1 << 9);
+  mode.SetGradeCheckStyle();
+  for (CFSSelectionToolbar* toolbar : {mode.FirstToolbar(), mode.SecondToolbar()}) {
+    EXPECT_EQ(dynamic_cast<CFSCutFillBar*>(toolbar->GetEntryBar(4))->m_cutFillItem.GetKind(), 4);
+    EXPECT_EQ(toolbar->GetExclusionMask() & (1 << 9), 1 << 9);
+  }
+}
+
+}  // namespace
+}  // namespace marvek::fieldwork::testing
