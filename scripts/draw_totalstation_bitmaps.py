@@ -117,7 +117,37 @@ def instrument_height(name, slope):
     image.save(OUT / name)
 
 
+def cabling(name, kind):
+    """A step of the machine target's editor: the controller, and the cable or link of the step."""
+    width, height = 120, 150
+    image = Image.new("RGB", (width, height), WHITE)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([8, 70, 52, 140], radius=6, outline=NAVY, width=2)  # the controller
+    draw.rectangle([14, 78, 46, 110], outline=GREY)
+    draw.rectangle([26, 136, 34, 144], fill=BLACK)  # its serial port
+    if kind == "unplug":
+        draw.line([(30, 144), (30, 149)], fill=GREY, width=3)
+        draw.line([(60, 120), (100, 120)], fill=GREY, width=3)
+        draw.line([(80, 100), (100, 140)], fill=AMBER, width=3)  # the cable, crossed out
+        draw.line([(100, 100), (80, 140)], fill=AMBER, width=3)
+    elif kind == "radio":
+        for r in (10, 18, 26):
+            draw.arc([30 - r, 60 - r, 30 + r, 60 + r], 220, 320, fill=GREY, width=2)
+        draw.line([(10, 20), (50, 60)], fill=AMBER, width=3)
+    else:
+        draw.rectangle([78, 20, 112, 54], outline=BLACK, width=2)  # the machine target
+        draw.ellipse([86, 28, 104, 46], outline=AMBER, width=3)
+        draw.line([(30, 144), (30, 148), (95, 148), (95, 54)], fill=BLACK, width=2)  # its cable
+        if kind == "switch-on":
+            draw.ellipse([100, 60, 112, 72], fill=(60, 160, 60))
+    image.save(OUT / name)
+
+
 if __name__ == "__main__":
+    cabling("14390_IDB_TS_QUILL_UNPLUG.png", "unplug")
+    cabling("14393_IDB_TS_QUILL_RADIO.png", "radio")
+    cabling("14391_IDB_TS_QUILL_CABLE.png", "cable")
+    cabling("14392_IDB_TS_QUILL_SWITCH_ON.png", "switch-on")
     target_height("20646_IDB_TS_STANDING_HEIGHT.png", "standing", False)
     target_height("20756_IDB_TS_STANDING_SLOPE_HEIGHT.png", "standing", True)
     target_height("20697_IDB_TS_WALKING_HEIGHT.png", "walking", False)

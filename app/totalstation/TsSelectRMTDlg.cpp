@@ -8,6 +8,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsQuillEditor.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/dialogs/ValueExchange.h"
@@ -105,11 +106,6 @@ CString Formatted(unsigned textId, int first) {
 std::function<bool()>& CFSTsSelectRMTDlg::ServoCommandDisabled() {
   static std::function<bool()> disabled;
   return disabled;
-}
-
-std::function<bool(int id)>& CFSTsSelectRMTDlg::QuillEditor() {
-  static std::function<bool(int)> editor;
-  return editor;
 }
 
 CFSTsSelectRMTDlg::CFSTsSelectRMTDlg(bool machineMode, CWnd* parent)
@@ -447,16 +443,22 @@ void CFSTsSelectRMTDlg::DeleteCustomTarget() {
 }
 
 void CFSTsSelectRMTDlg::OpenQuillEditor() {
-  if (!QuillEditor() || !QuillEditor()(EnteredId())) return;
-  bool connected = false;
+  CFSQuillEditorDlg editor(EnteredId(), this);
+  editor.DoModal();
+  if (!editor.m_droppedSerialLink && !editor.m_droppedOnRequest) return;
+  // The editor took the instrument's link: the instrument is connected again.
+  TSConnection* found = nullptr;
   {
     CCancelDialog wait(this);
     wait.CreateById(static_cast<int>(kWaitTitle), static_cast<int>(kReconnectWaitText));
     marvek::CWaitCursor cursor;
-    connected = CTsManager::Reconnect();
+    found = CTsManager::AutoConnectLibraries(gAllSites.General.LastUsedComPort, nullptr, true);
     wait.DestroyWindow();
   }
-  if (!connected) ShowMessageById(kReconnectFailedText, MB_OK);
+  if (found)
+    TsConnectionFound(found);
+  else
+    ShowMessageById(kReconnectFailedText, MB_OK);
 }
 
 BOOL CFSTsSelectRMTDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -33,9 +33,6 @@ class CFSTsSelectRMTDlg : public CFSDialog {
   // Whether the robotic control panel's servo command is disabled now (the panel answers it; the
   // default: not disabled).
   static std::function<bool()>& ServoCommandDisabled();
-  // The machine target's editor for the id (true when it changed the target; the default opens
-  // none and changes nothing).
-  static std::function<bool(int id)>& QuillEditor();
 
   int m_targetType;
   int m_tiltable;
