@@ -22,6 +22,7 @@
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/InstrumentHooks.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/bars/KeyBar.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -384,18 +385,80 @@ bool CFSFieldWorkMode::OnFieldCommand(int command) {
 
 // ---- measuring methods ----
 
-void CFSFieldWorkMode::ChooseMeasureMethod() {
-  if (::InstrumentKind() == 1)
-    RunFieldDialog(kCmdChooseMethod);  // the total station's method menu comes with its subsystem
-  else
-    ChooseGnssMethod();
-}
+namespace {
 
-void CFSFieldWorkMode::ChooseGnssMethod() { RunFieldDialog(kCmdChooseMethod); }
+// The measure key of each method (0 to 9): its text and command; 0 leaves the key as it is.
+struct MeasureKey {
+  unsigned text;
+  UINT command;
+};
+constexpr MeasureKey kMeasureKeys[] = {
+    {5056, 20491}, {12012, 20495}, {12012, 20495}, {5056, 20491}, {12012, 20495},
+    {12012, 20495}, {5805, 20491}, {0, 0},         {5805, 20491}, {12012, 20495},
+};
+constexpr unsigned kMethodMenuTitle = 5252;
+constexpr unsigned kAveragingItem = 15302, kStaticItem = 7155;
+constexpr int kAveragingMethod = 7, kStaticMethod = 3;
 
-bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
+}  // namespace
+
+bool CFSFieldWorkMode::IsMeasureMethodSupported(int method) { return method <= 3 || method == 6 || method == 7; }
+
+bool CFSFieldWorkMode::EnsureMethodHeight(int method) {
   (void)method;
   return true;
 }
 
-void CFSFieldWorkMode::SetMeasureMethod(int method) { ::SetMeasurementMode(method); }
+bool CFSFieldWorkMode::RunMethodSettings(int method) {
+  RunFieldDialog(method == kAveragingMethod ? static_cast<int>(kAveragingItem) : static_cast<int>(kStaticItem));
+  return false;
+}
+
+void CFSFieldWorkMode::ChooseFromMethods(const std::vector<std::pair<unsigned, int>>& items, bool totalStation) {
+  CFSNumKeyHelpPopup popup(false);
+  SetTitleById(&popup, static_cast<int>(kMethodMenuTitle));
+  for (const auto& [text, method] : items) AddItemById(&popup, static_cast<int>(text), IsMeasureMethodSupported(method), nullptr, method);
+  if (popup.DoModal() != IDOK) return;
+  if (popup.TakeSelection() < 1) return;  // the item's number, from 1
+  const int method = popup.GetChosenValue();
+  // The averaging and static items open their settings first; Cancel there cancels the choice.
+  if ((method == kAveragingMethod || method == kStaticMethod) && !RunMethodSettings(method)) return;
+  if (method == ::MeasurementMode()) return;
+  if (!IsMeasureMethodValid(method)) return;
+  SetMeasureMethod(method);
+  if (totalStation) PrepareInstrumentForFieldWork();
+}
+
+void CFSFieldWorkMode::ChooseMeasureMethod() {
+  if (::InstrumentKind() != 1) {
+    ChooseGnssMethod();
+    return;
+  }
+  ChooseFromMethods({{5159, 6}, {5158, 5}, {5157, 4}, {kAveragingItem, 7}, {5819, 8}, {5820, 9}}, true);
+}
+
+void CFSFieldWorkMode::ChooseGnssMethod() {
+  std::vector<std::pair<unsigned, int>> items = {{5159, 0}, {5158, 1}, {5157, 2}};
+  if (m_staticAllowed && ::GpsConnectionState() == 5 && !::IsGpsUsingNmea()) items.emplace_back(kStaticItem, kStaticMethod);
+  ChooseFromMethods(items, false);
+}
+
+bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
+  switch (method) {
+    case 1: case 2: case 4: case 5: case 7: return EnsureMethodHeight(method);
+    case 8: case 9:
+      EnsureMethodHeight(method);  // the DR settings; the method stays usable
+      return true;
+    default: return true;
+  }
+}
+
+void CFSFieldWorkMode::SetMeasureMethod(int method) {
+  ::SetMeasurementMode(method);
+  if (method < 0 || method > 9) return;
+  const MeasureKey& key = kMeasureKeys[method];
+  CFSModeKeyBar* keys = KeyBar();
+  if (!keys || !key.text) return;
+  keys->m_modeOkKey.SetTextById(key.text, FALSE);
+  keys->SetOkKeyCommand(key.command);
+}

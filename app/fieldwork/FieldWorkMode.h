@@ -8,6 +8,7 @@
 // User-interface thread only.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/fieldwork/FieldWorkValues.h"
@@ -85,6 +86,17 @@ class CFSFieldWorkMode : public CFSMapMode {
   // rover, base and site set-up, benching, control points, precision and link menus, e-mail):
   // by default the shell's "not available yet".
   virtual void RunFieldDialog(int command);
+  // Hooks of the measuring methods until their subsystems answer them: whether the instrument
+  // supports a method (GNSS methods and total-station methods 6 and 7 by default), the method's
+  // height check (its settings dialog when the height is unset; true by default), the settings
+  // dialog a menu item opens before its method is taken (averaging 7, static 3; "not available
+  // yet" and false by default), and the instrument's preparation for the method.
+  virtual bool IsMeasureMethodSupported(int method);
+  virtual bool EnsureMethodHeight(int method);
+  virtual bool RunMethodSettings(int method);
+  virtual void PrepareInstrumentForFieldWork() {}
+  // Shows the numbered method menu of the (text, method) items and takes the chosen one.
+  void ChooseFromMethods(const std::vector<std::pair<unsigned, int>>& items, bool totalStation);
   // The selection toolbars' makers of the GNSS value bars.
   virtual CFSSelectionToolbar::GnssBarMaker GnssBarMaker() { return nullptr; }
   // Lays the bars out by the cut/fill display mode.

@@ -13,8 +13,13 @@
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/ui/bars/KeyBar.h"
 #include "app/modes/framework/ModeBars.h"
+#include "app/shell/services/FSApp.h"
+#include "app/shell/services/tests/ShellTestDoubles.h"
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMenus.h"
 #include "app/modes/framework/ModeMessage.h"
@@ -51,12 +56,24 @@ class TestFieldWorkMode : public CFSFieldWorkMode {
   int GetModeId() override { return 4097; }
   CFSModeToolBar* CreateToolbar() override { return new CFSModeToolBar(1); }
   std::vector<int> dialogs;
+  std::vector<int> heights;
+  std::vector<int> settings;
+  bool settingsConfirmed = false;
 
  protected:
   void RunFieldDialog(int command) override { dialogs.push_back(command); }
+  bool IsMeasureMethodSupported(int) override { return true; }
+  bool EnsureMethodHeight(int method) override {
+    heights.push_back(method);
+    return true;
+  }
+  bool RunMethodSettings(int method) override {
+    settings.push_back(method);
+    return settingsConfirmed;
+  }
 };
 
-class FieldWorkModeTest : public marvek::testing::UiTest {
+class FieldWorkModeTest : public marvek::testing::DialogTest {
  protected:
   FieldWorkModeTest() {
     CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
@@ -67,13 +84,22 @@ class FieldWorkModeTest : public marvek::testing::UiTest {
     CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
     CutFillModeTolerances().ResetCutFillMode();
     gAllSites.General.LastBasicMode = lastBasicMode;
+    ::SetMeasurementMode(methodBefore);
+    ::SetInstrumentKind(kindBefore);
   }
+  // Chooses the menu's item by its number key.
+  void Choose(char number) {
+    driver.Then([number](ui::DialogDriver& d) { d.Press(static_cast<UINT>(number)); });
+    mode.ChooseMeasureMethod();
+    EXPECT_TRUE(driver.finished());
+  }
+  const int methodBefore = ::MeasurementMode();
+  const int kindBefore = ::InstrumentKind();
   void Start() {
     ASSERT_TRUE(mode.Create());
     ASSERT_TRUE(mode.Enter(nullptr));
   }
 
-  marvek::testing::ScopedLanguageFile texts;
   const int lastBasicMode = gAllSites.General.LastBasicMode;
   RecordingHost host;
   TestFieldWorkMode mode;
@@ -170,6 +196,46 @@ TEST_F(FieldWorkModeTest, TheGradeCheckStyleAndHiddenBarsReachBothToolbars) {
     EXPECT_EQ(dynamic_cast<CFSCutFillBar*>(toolbar->GetEntryBar(4))->m_cutFillItem.GetKind(), 4);
     EXPECT_EQ(toolbar->GetExclusionMask() & (1 << 9), 1 << 9);
   }
+}
+
+TEST_F(FieldWorkModeTest, TheCurrentMethodAgainChangesNothingAndAnotherGetsItsKey) {
+  Start();
+  ::SetInstrumentKind(0);
+  ::SetMeasurementMode(0);
+  Choose('1');  // standing: the current method
+  EXPECT_TRUE(mode.heights.empty()) << "no height dialog";
+  Choose('2');  // walking
+  EXPECT_EQ(::MeasurementMode(), 1);
+  EXPECT_THAT(mode.heights, ElementsAre(1));
+  EXPECT_EQ(mode.KeyBar()->m_modeOkKey.m_commandId, 20495u) << "continuous recording";
+  mode.SetMeasureMethod(6);
+  EXPECT_EQ(mode.KeyBar()->m_modeOkKey.m_commandId, 20491u) << "one measurement";
+}
+
+TEST_F(FieldWorkModeTest, TheAveragingItemOpensItsSettingsFirstAndCancelCancels) {
+  Start();
+  ::SetInstrumentKind(1);
+  ::SetMeasurementMode(6);
+  Choose('4');  // averaging
+  EXPECT_THAT(mode.settings, ElementsAre(7));
+  EXPECT_EQ(::MeasurementMode(), 6);
+  mode.settingsConfirmed = true;
+  Choose('4');
+  EXPECT_EQ(::MeasurementMode(), 7);
+  EXPECT_THAT(mode.heights, ElementsAre(7)) << "the averaging target height";
+}
+
+TEST_F(FieldWorkModeTest, ChoosingAProjectPausesTheDetectorsAndResumesThemAfterCancel) {
+  Start();
+  CFSApp app;
+  shell::testing::RecordingShellHooks hooks;
+  shell::ScopedShellHooks useHooks(hooks);
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+  host.posted.clear();
+  EXPECT_TRUE(mode.OnFieldCommand(12297));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_THAT(hooks.log, ElementsAre("gps pause", "ts pause", "gps resume", "ts resume"));
+  EXPECT_TRUE(host.posted.empty()) << "nothing chosen: no switch";
 }
 
 }  // namespace
