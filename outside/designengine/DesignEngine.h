@@ -540,7 +540,8 @@ int GM_DeleteShape(int group, int shape);
    A slot holds a shape of the library with fourteen integers given with it, and a transition of
    two doubles and fifteen integers (0 at first), all kept as given. */
 
-/* Three doubles (0), the slot's group and shape, and fifteen integers: the fourteen kept and 0. */
+/* Three doubles (0), the slot's group and shape, and fifteen integers: the fourteen kept and 0.
+   GM_E_NOT_FOUND for an empty slot or one whose shape was deleted. */
 int GM_GetShapeinTemplate(int road, int roadway, int b, int index, int side, int slot, double* d1, double* d2,
                           double* d3, int* group, int* shape, int* v1, int* v2, int* v3, int* v4, int* v5, int* v6,
                           int* v7, int* v8, int* v9, int* v10, int* v11, int* v12, int* v13, int* v14, int* v15);

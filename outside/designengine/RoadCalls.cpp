@@ -397,14 +397,16 @@ int GM_GetNumberTemplates(int road, int roadway, int b, int* count) {
 
 int GM_GetHeaderTemplate(int road, int roadway, int b, int index, double* length, int* number, int* left,
                          int* right, char* name) {
-  return WithRoadway(road, roadway, b, [&](Context&, Roadway& w) {
+  return WithRoadway(road, roadway, b, [&](Context& c, Roadway& w) {
     if (index < 0 || static_cast<std::size_t>(index) >= w.templates.size()) return Result::NotFound;
     const RoadTemplate& t = w.templates[index];
     Put(length, t.length);
     Put(number, t.id);
-    auto used = [&t](int side) {
-      return static_cast<int>(std::count_if(t.sides[side].begin(), t.sides[side].end(),
-                                            [](const TemplateSlot& s) { return s.used; }));
+    // Slots whose shape was deleted read as empty.
+    auto used = [&](int side) {
+      return static_cast<int>(std::count_if(t.sides[side].begin(), t.sides[side].end(), [&](const TemplateSlot& s) {
+        return s.used && c.GetShape(s.group, s.shape) != nullptr;
+      }));
     };
     Put(left, used(0));
     Put(right, used(1));

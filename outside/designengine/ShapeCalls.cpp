@@ -199,8 +199,8 @@ int GM_DeleteShape(int group, int shape) {
 int GM_GetShapeinTemplate(int road, int roadway, int b, int index, int side, int slot, double* d1, double* d2,
                           double* d3, int* group, int* shape, int* v1, int* v2, int* v3, int* v4, int* v5, int* v6,
                           int* v7, int* v8, int* v9, int* v10, int* v11, int* v12, int* v13, int* v14, int* v15) {
-  return WithSlot(road, roadway, b, index, side, slot, [&](Context&, TemplateSlot& s) {
-    if (!s.used) return Result::NotFound;
+  return WithSlot(road, roadway, b, index, side, slot, [&](Context& c, TemplateSlot& s) {
+    if (!s.used || c.GetShape(s.group, s.shape) == nullptr) return Result::NotFound;
     Put(d1, 0.0);
     Put(d2, 0.0);
     Put(d3, 0.0);

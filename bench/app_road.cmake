@@ -1,0 +1,4 @@
+# Road design: a unique shape name among the 1,000 shapes of a group.
+add_executable(bench_app_road ${CMAKE_CURRENT_LIST_DIR}/app_road/RoadShapeBench.cpp)
+target_link_libraries(bench_app_road PRIVATE app_road benchmark::benchmark_main)
+marvek_target(bench_app_road)
