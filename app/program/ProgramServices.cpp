@@ -28,6 +28,7 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/PrecisionDlg.h"
+#include "app/gnss/RoverRadio.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeDialogServices.h"
@@ -187,6 +188,9 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::CorrectionFormatSettings: return RunSettingsDialog<CPellumControlDlg>(parent);
     case Op::RadioBaudRate: return RunSettingsDialog<CFSRadioBaudRateDlg>(parent);
     case Op::InternetConnectionSettings: return RunSettingsDialog<CFSInternetConnectionSettingsDlg>(parent);
+    // The rover's correction radio.
+    case Op::SetUpRoverRadioKind1: return gnss::SetUpRoverRadioKind1(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;
+    case Op::SetUpRoverRadio: return gnss::SetUpRoverRadio(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;
     // The total station's settings.
     case Op::TsSetupTolerances: {
       CFSTsSetupTolerancesDlg dialog(parent);

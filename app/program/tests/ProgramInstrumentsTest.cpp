@@ -253,6 +253,15 @@ TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
   }
 }
 
+TEST_F(ProgramGnssMenusTest, TheRoverRadioSetUpNeedsAReceiverAndARadio) {
+  ProgramAssembly assembly;
+  using Op = marvek::shell::MenuOperation;
+  // Answered by the GNSS operation (the default would say the function is not there yet).
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::SetUpRoverRadioKind1, nullptr), 0);
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::SetUpRoverRadio, nullptr), 0);
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+}
+
 TEST_F(ProgramGnssMenusTest, TheSettingsMenusPrecisionItemOpensThePrecisionDialog) {
   ProgramAssembly assembly;
   bool shown = false;
