@@ -9,6 +9,7 @@
 #include "app/totalstation/TsGnssServices.h"
 #include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsManualShot.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsPlayback.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
@@ -49,14 +50,15 @@ ProgramTsAnswers::ProgramTsAnswers()
       .batteryType = [] { RunModal<CFSTsSelectExBatteryTypeDlg>(); },
       .closePositionOutput = [] { CloseOutputPort(); },
   }));
-  // The manager asks the operator for another target through the target selection; its other
-  // hooks stay as they are.
+  // The manager's target selection and manual shot; its other hooks stay as they are.
   TsManagerHooks hooks = SetTsManagerHooks({});
   m_previousTargetSelection = hooks.runTargetSelection;
+  m_previousManualShot = hooks.manualShotDialog;
   hooks.runTargetSelection = [] {
     int type = 0;
     return SelectTsTarget(type);
   };
+  hooks.manualShotDialog = &RunTsManualShot;
   SetTsManagerHooks(std::move(hooks));
 }
 
@@ -64,6 +66,7 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   StopPositionPlayback();
   TsManagerHooks hooks = SetTsManagerHooks({});
   hooks.runTargetSelection = std::move(m_previousTargetSelection);
+  hooks.manualShotDialog = std::move(m_previousManualShot);
   SetTsManagerHooks(std::move(hooks));
   SetTsConnectServices(std::move(*m_previousConnectDialogs));
   SetStationPickerHooks(m_previousStationPicker);

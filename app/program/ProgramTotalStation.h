@@ -2,15 +2,18 @@
 // The total-station operation's answers to the layers below it that have no other home in the
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
 // station picker's turn of the instrument to the chosen point, the instrument dialogs of a
-// connection's start and the manager's target selection. Installed by the constructor, put back
-// by the destructor.
+// connection's start and the manager's target selection and manual shot. Installed by the
+// constructor, put back by the destructor.
 
 #include <functional>
 #include <memory>
 
+#include "platform/core/CString.h"
+
 class CStationPickerHooks;
 struct TsConnectServices;
 class TsGnssServices;
+struct TSOBSERVATION;
 namespace marvek::gnss {
 class GnssTsServices;
 }
@@ -30,8 +33,9 @@ class ProgramTsAnswers {
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
   std::unique_ptr<TsConnectServices> m_previousConnectDialogs;
-  // The manager's target selection before the program's.
+  // The manager's target selection and manual shot before the program's.
   std::function<bool()> m_previousTargetSelection;
+  std::function<bool(TSOBSERVATION&, const CString&)> m_previousManualShot;
 };
 
 }  // namespace marvek::program

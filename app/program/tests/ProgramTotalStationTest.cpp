@@ -271,6 +271,12 @@ TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDia
       {"radio channel", [&] { hooks.ShowTsRadioChannelDialog(); }, 2512},
       {"external battery", [&] { hooks.ShowTsSelectExBatteryDialog(true); }, 2643},
       {"the manager's target selection", [] { RunTsTargetSelection(); }, 2535},
+      {"the manager's manual shot",
+       [] {
+         TSOBSERVATION observation;
+         RunTsManualShotDialog(observation, u"Manual shot");
+       },
+       1106},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "app/totalstation/TsHeightDlgs.h"
 #include "app/totalstation/TsInstrumentSettingsDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
+#include "app/totalstation/TsManualShot.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
 #include "app/totalstation/TsSelectRMTDlg.h"
 #include "app/totalstation/TsSettingsDlgs.h"
@@ -28,6 +29,7 @@ class TsDialogScreenshotTest : public tstest::SettingsDialogTest {
     gAllSites.TotalStation.HorzSetupTol = gAllSites.TotalStation.VertSetupTol = 0.025;
     gAllSites.TotalStation.PrismType = 0;  // the standard prism, which may be tiltable
   }
+  TSOBSERVATION observation;
 };
 
 TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
@@ -50,6 +52,7 @@ TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
       {"ts-distance-corrections.png", 0, [] { return std::make_unique<CFSDistanceCorrectionOptsDlg>(); }},
       {"ts-averaging.png", 0, [] { return std::make_unique<CFSTsAveragingSettingsDlg>(); }},
       {"ts-target.png", 0, [] { return std::make_unique<CFSTsSelectRMTDlg>(); }},
+      {"ts-manual-shot.png", 0, [this] { return std::make_unique<CTsManualShot>(observation); }},
       {"ts-standing-height.png", 0, [] { return std::make_unique<CTsStandingHeightDlg>(); }},
       {"ts-walking-height.png", 0, [] { return std::make_unique<CTsWalkingHeightDlg>(); }},
       {"ts-vehicle-height.png", 0, [] { return std::make_unique<CTsVehicleHeightDlg>(); }},

@@ -14,6 +14,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Units.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsTargets.h"
@@ -160,6 +161,12 @@ class SettingsDialogTest : public marvek::testing::DialogTest {
   RecordingInstrument* instrument = nullptr;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
+};
+
+// A project that shows angles in gons.
+class GonsProject : public CUnitContext {
+ public:
+  int GetAngleUnit() const override { return 1; }
 };
 
 // A text of the language file.

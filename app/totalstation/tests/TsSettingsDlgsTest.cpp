@@ -18,11 +18,6 @@ using ::testing::ElementsAre;
 using tstest::Text;
 using Driver = marvek::ui::DialogDriver;
 
-class GonsProject : public CUnitContext {
- public:
-  int GetAngleUnit() const override { return 1; }
-};
-
 class TsSettingsDlgsTest : public tstest::SettingsDialogTest {
  protected:
   // Types `text` into `control`, presses Enter, and (when refused) Esc.
@@ -102,7 +97,7 @@ TEST_F(TsSettingsDlgsTest, SetupToleranceDefaultsByUnit) {
 }
 
 TEST_F(TsSettingsDlgsTest, AngleTolerancesByAngleUnit) {
-  GonsProject gons;
+  tstest::GonsProject gons;
   gAllSites.TotalStation.HorzSetupTol = gAllSites.TotalStation.VertSetupTol = 0.025;
   struct Case {
     const char* name;
