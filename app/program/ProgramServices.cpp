@@ -5,6 +5,7 @@
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
+#include "app/comms/sync/VLTHTTPClient.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -253,9 +254,12 @@ class ProgramStartupServices : public shell::StartupServices {
     std::string error;
     m_cloudlink = Module::Load("cloudlink.dll", {}, &error);
     shell::LogStartup(m_cloudlink ? "Cloudlink: loaded " + m_cloudlink.path() : "Cloudlink: its load fails: " + error);
+    // The web file-service clients bind their exports from this load.
+    comms::SetCloudlinkModule(m_cloudlink ? &m_cloudlink : nullptr);
     return m_cloudlink.IsLoaded();
   }
   void UnloadCloudlink() override {
+    comms::SetCloudlinkModule(nullptr);
     if (m_cloudlink) shell::LogStartup("Cloudlink: unloaded");
     m_cloudlink = Module();
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/comms/sync/VLTHTTPClient.h"
 #include "app/coordsys/components/ComponentAccess.h"
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
@@ -404,8 +405,14 @@ TEST(ProgramAssembly, StartUpLoadsTheWebFileServiceLibrary) {
     ASSERT_TRUE(library.IsLoaded());
     for (const char* name : {"vlt_login", "vlt_logoff", "vlt_dir", "vlt_getfile", "vlt_putfile", "vlt_getmember"})
       EXPECT_NE(library.Symbol(name), nullptr) << name;
+    // The clients bind from the program's load, and none after the exit's unload.
+    ASSERT_NE(marvek::comms::CloudlinkModule(), nullptr);
+    EXPECT_TRUE(marvek::comms::CloudlinkModule()->IsLoaded());
     assembly.StartupServices().UnloadCloudlink();
     EXPECT_EQ(marvek::shell::StartupLogLines().back(), "Cloudlink: unloaded");
+    EXPECT_EQ(marvek::comms::CloudlinkModule(), nullptr);
+    marvek::comms::CVLTHTTPClient client;
+    EXPECT_FALSE(client.Login(u"127.0.0.1:1", u"alice", u"Site Works", u"x", false));
   }
   marvek::shell::ClearStartupLog();
 }
