@@ -17,6 +17,8 @@
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMenus.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/sitedata/dialogs/NameEntry.h"
 #include "app/sitedata/dialogs/SiteLists.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
@@ -175,6 +177,7 @@ void CFSFieldWorkMode::Refresh() {
     m_second->ShowEntry(second);
   }
   SetSetting(gAllSites.General.LastBasicMode, GetModeId());
+  ApplyCurrentObjectToMap();
 }
 
 void CFSFieldWorkMode::GetDefaultValueBars(int& first, int& second) {
@@ -194,9 +197,17 @@ void CFSFieldWorkMode::SetGradeCheckStyle() {
 
 // ---- the current object ----
 
+void CFSFieldWorkMode::ApplyCurrentObjectToMap() {
+  // A design direction up (orientations 3 and 4) needs a current object.
+  CFSMap& map = GetGlobalMap();
+  map.SetDesignDirectionAvailable(HasCurrentObject());
+  map.SetMapOrientation(gWorkOrder.Display.MapRotationMode);
+}
+
 void CFSFieldWorkMode::SetCurrentObject(ZtRefPtr<ZtRefCount> object) {
   m_shared = object;
   m_hasObject = static_cast<bool>(object);
+  ApplyCurrentObjectToMap();
 }
 
 void CFSFieldWorkMode::SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object) {
@@ -208,12 +219,14 @@ void CFSFieldWorkMode::SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object) {
 void CFSFieldWorkMode::ClearCurrentObject() {
   m_shared = nullptr;
   m_hasObject = false;
+  ApplyCurrentObjectToMap();
 }
 
 void CFSFieldWorkMode::UseRoadAlignment() {
   ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment();
   m_shared = road;
   m_hasObject = static_cast<bool>(road);
+  ApplyCurrentObjectToMap();
 }
 
 // ---- expanded bars ----

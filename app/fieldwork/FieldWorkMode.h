@@ -110,6 +110,9 @@ class CFSFieldWorkMode : public CFSMapMode {
 
  private:
   void DropExpandedBars();
+  // The map's design direction follows whether there is a current object; the work order's
+  // orientation setting is applied again.
+  void ApplyCurrentObjectToMap();
   void ApplyFrame(CFSSelectionToolbar& toolbar, BOOL frame);
 
   CFSModeIconButton* m_collapseButton = nullptr;

@@ -17,7 +17,9 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/ui/bars/KeyBar.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/modes/framework/ModeBars.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/tests/ShellTestDoubles.h"
 #include "app/modes/framework/ModeHost.h"
@@ -186,6 +188,21 @@ TEST_F(FieldWorkModeTest, TheCurrentObjectBecomesTheWorkingAndStationAlignment) 
   mode.ClearCurrentObject();
   EXPECT_FALSE(mode.HasCurrentObject());
   SetCurrentAlignment(nullptr);
+}
+
+TEST_F(FieldWorkModeTest, TheDesignDirectionUpNeedsACurrentObject) {
+  Start();
+  const int setting = gWorkOrder.Display.MapRotationMode;
+  const int shown = GetGlobalMap().GetOrientationMode();
+  gWorkOrder.Display.MapRotationMode = 3;
+  ZtRefPtr<CPolyAlignment> line = new CPolyAlignment();
+  line->SetFromTwoPoints(CLocation(0, 0), CLocation(0, 50));
+  mode.SetCurrentObject(line);
+  EXPECT_EQ(GetGlobalMap().GetOrientationMode(), 3);
+  mode.ClearCurrentObject();
+  EXPECT_EQ(GetGlobalMap().GetOrientationMode(), 1) << "north up without an object";
+  gWorkOrder.Display.MapRotationMode = setting;
+  GetGlobalMap().SetMapOrientation(shown);
 }
 
 TEST_F(FieldWorkModeTest, TheGradeCheckStyleAndHiddenBarsReachBothToolbars) {
