@@ -11,6 +11,7 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/AutoDetect.h"
+#include "app/gnss/GnssSettingsDlgs.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -389,9 +390,10 @@ bool CFSFieldWorkMode::OnFieldCommand(int command) {
     }
     case 12306: marvek::fieldwork::EnsureDistanceRecordInterval(true, nullptr); return true;
     case 12289: case 12290: case 12291: case 12292: case 12296: case 12298: case 12299: case 12300:
-    case 12301: case 12302: case 12311: case 12312: case 12313:
+    case 12301: case 12311: case 12312: case 12313:
       RunFieldDialog(command);
       return true;
+    case 12302: marvek::gnss::RunCorrectionLinkMenu(nullptr); return true;
     default: return true;
   }
 }

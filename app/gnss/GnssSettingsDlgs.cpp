@@ -7,7 +7,9 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/InternetLink.h"
 #include "app/gnss/PrecisionDlg.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -100,3 +102,28 @@ bool CFSRadioBaudRateDlg::SaveData() {
   SetSetting(gAllSites.General.ThirdPartyRadioBaudRate, m_baudRate);
   return true;
 }
+
+namespace marvek::gnss {
+
+namespace {
+constexpr int kLinkMenuTitle = 7485;
+constexpr int kRadioBaudRateItem = 7475, kInternetConnectionItem = 7479, kCorrectionFormatItem = 7473;
+}  // namespace
+
+bool RunCorrectionLinkMenu(CWnd* parent) {
+  CFSAutoMenuDlg menu(parent);
+  SetTitleById(&menu, kLinkMenuTitle);
+  int value = 1;
+  for (int text : {kRadioBaudRateItem, kInternetConnectionItem, kCorrectionFormatItem})
+    menu.AddItem(LoadResString(text), true, nullptr, value++);
+  if (menu.DoModal() != IDOK) return false;
+  switch (menu.GetChosenValue()) {
+    case 1: CFSRadioBaudRateDlg(parent).DoModal(); break;
+    case 2: CFSInternetConnectionSettingsDlg(parent).DoModal(); break;
+    case 3: CPellumControlDlg(parent).DoModal(); break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace marvek::gnss

@@ -53,3 +53,9 @@ class CFSRadioBaudRateDlg : public CFSDialog {
 
   int m_baudRate;
 };
+
+namespace marvek::gnss {
+// The correction-link settings menu (title 7485): the correction radio's baud rate, the internet
+// connection and the correction format, each opening its dialog; true when an item was chosen.
+bool RunCorrectionLinkMenu(CWnd* parent);
+}  // namespace marvek::gnss

@@ -168,6 +168,19 @@ TEST_F(FieldWorkModeTest, ExpandGivesARowPerAvailableChildAndCollapseRestores) {
   EXPECT_THAT(mode.TopBars(), ElementsAre(mode.FirstToolbar(), mode.SecondToolbar()));
 }
 
+TEST_F(FieldWorkModeTest, TheCorrectionLinkCommandOpensTheGnssLinkMenu) {
+  Start();
+  bool shown = false;
+  driver.Then([&](ui::DialogDriver& d) {
+    shown = d.Dialog() != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_TRUE(mode.OnFieldCommand(12302));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(mode.dialogs.empty());
+}
+
 TEST_F(FieldWorkModeTest, TheVerticalOffsetNeedsADesignToEdit) {
   Start();
   EXPECT_FALSE(mode.OnFieldCommand(12304)) << "no document, no design";

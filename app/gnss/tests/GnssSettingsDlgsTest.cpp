@@ -126,4 +126,24 @@ TEST_F(GnssSettingsDlgsTest, AValueOutOfRangeIsRefused) {
   EXPECT_EQ(driver.messageBoxTexts().size(), static_cast<size_t>(refusals));
 }
 
+TEST_F(GnssSettingsDlgsTest, TheCorrectionLinkMenuOpensEachLinkDialog) {
+  struct Item {
+    char key;
+    int control;  // a control of its dialog
+  };
+  for (const Item item : {Item{'1', 2840}, Item{'2', 2842}, Item{'3', 2838}}) {
+    bool shown = false;
+    driver.Then([&](marvek::ui::DialogDriver& d) { d.Press(item.key); });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      shown = d.Control(item.control) != nullptr;
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_TRUE(marvek::gnss::RunCorrectionLinkMenu(nullptr));
+    EXPECT_TRUE(shown) << item.key;
+  }
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_FALSE(marvek::gnss::RunCorrectionLinkMenu(nullptr));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+}
+
 }  // namespace
