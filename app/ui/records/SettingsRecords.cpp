@@ -20,13 +20,13 @@ CString GetZorlUsername() { return gSite.ZORL.Username; }
 CString GetZorlPassword() { return gAllSites.ZORL.Password; }
 
 VLTSyncJob::VLTSyncJob(ZtVLTSyncEngine* engine_, ZtVLTSettings* settings_, HWND progressWindow_, HANDLE event_,
-                       CString* resultText_, const CString& path_, std::uint32_t value_)
+                       const CString* scope_, const CString& path_, std::vector<CString>* names_)
     : engine(engine_),
       settings(settings_),
       progressWindow(progressWindow_),
       event(event_),
-      resultText(resultText_),
+      scope(scope_),
       path(path_),
       reserved(0),
-      value(value_),
+      names(names_),
       status(-1) {}

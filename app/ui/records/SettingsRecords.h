@@ -4,6 +4,7 @@
 // job record of one cloud synchronisation run.
 
 #include <cstdint>
+#include <vector>
 
 #include "app/foundation/util/HostNames.h"
 #include "platform/core/CString.h"
@@ -37,19 +38,22 @@ class SyncEngineFolders {
 
 }  // namespace marvek
 
-// One run of the cloud synchronisation, handed to the job's runner. The runner refreshes the
-// progress window before the run and reads the status the job reports (-1 until it does).
+// One run of the cloud synchronisation, handed to the job's runner (the record 18.142's commands
+// build, also known as SYNC_RUN_CONTEXT). The caller owns it and keeps it alive until the worker
+// has ended; the worker writes the status (-1 until the engine sets one) and the name list, which
+// the caller reads only then.
 struct VLTSyncJob {
   VLTSyncJob(ZtVLTSyncEngine* engine, ZtVLTSettings* settings, HWND progressWindow, HANDLE event,
-             CString* resultText, const CString& path, std::uint32_t value);
+             const CString* scope, const CString& path, std::vector<CString>* names);
 
-  ZtVLTSyncEngine* engine;   // the caller's engine for this run
-  ZtVLTSettings* settings;   // the settings object that runs the job
-  HWND progressWindow;       // the window of the run's cancel dialog
-  HANDLE event;              // manual-reset, created unsignalled by the caller
-  CString* resultText;       // the caller's text, empty at the start
-  CString path;              // a path under the data root, the job's own copy
-  std::uint32_t reserved;    // left to the runner (0 at construction)
-  std::uint32_t value;
+  ZtVLTSyncEngine* engine;      // the caller's engine for this run (opaque here)
+  ZtVLTSettings* settings;      // the settings of this run, a copy the caller owns
+  HWND progressWindow;          // the window of the run's progress dialog, once it exists
+  HANDLE event;                 // the cancel event: manual-reset, created unsignalled by the caller
+  const CString* scope;         // what to work on: empty, a site's name, or the sync menu's scope
+  CString path;                 // the path of "SyncConfig.xml", the job's own copy
+  std::uint32_t reserved;       // unused (0)
+  std::vector<CString>* names;  // filled by the listing runs (may be null)
   int status;
 };
+using SYNC_RUN_CONTEXT = VLTSyncJob;

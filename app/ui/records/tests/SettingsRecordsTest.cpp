@@ -51,19 +51,20 @@ TEST(SettingsRecords, ConnectionTextsAreCopiesOfTheSettings) {
 }
 
 TEST(SettingsRecords, NewSyncJobHasNoStatusAndItsOwnPath) {
-  CString result;
-  CString path(u"Sites/North/WorkOrders");
+  const CString scope(u"North");
+  CString path(u"/data/CorvaneSync/SyncConfig.xml");
+  std::vector<CString> names;
   int engineToken = 0;
   auto* engine = reinterpret_cast<ZtVLTSyncEngine*>(&engineToken);
   const HANDLE event = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(42));
-  VLTSyncJob job(engine, nullptr, nullptr, event, &result, path, 7);
+  SYNC_RUN_CONTEXT job(engine, nullptr, nullptr, event, &scope, path, &names);
   path = u"changed";
-  EXPECT_EQ(job.path, CString(u"Sites/North/WorkOrders"));
-  EXPECT_EQ(job.status, -1);
+  EXPECT_EQ(job.path, CString(u"/data/CorvaneSync/SyncConfig.xml"));
+  EXPECT_EQ(job.status, -1) << "no status until the engine sets one";
   EXPECT_EQ(job.engine, engine);
   EXPECT_EQ(job.event, event);
-  EXPECT_EQ(job.resultText, &result);
-  EXPECT_EQ(job.value, 7u);
+  EXPECT_EQ(job.scope, &scope);
+  EXPECT_EQ(job.names, &names) << "the name list, as a pointer of its own type";
   EXPECT_EQ(job.reserved, 0u);
 }
 
