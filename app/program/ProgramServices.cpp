@@ -59,6 +59,7 @@
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSimulatedChoice.h"
+#include "app/totalstation/TsStationSetup.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "platform/core/system/Module.h"
 
@@ -205,6 +206,8 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
       CFSTsAutoAimOptionsDlg dialog(parent);
       return static_cast<int>(dialog.DoModal());
     }
+    // The field functions' station guard (its flags 1, 1, 0).
+    case Op::StartTsStationSetup: return StartTsStationSetup(1, true, false, CString()) ? 1 : 0;
     // The main menu's simulated total station (Ctrl+T).
     case Op::ChooseTestInstrument: return ChooseSimulatedInstrument() ? 1 : 0;
     // The global map's redraw, its zoom to everything it shows and its axis directions.

@@ -95,6 +95,14 @@ class CTsManager {
   static void SetTargetHeight(double metres);
   static double TargetHeight();
 
+  // Puts a set-up into force on the current instrument (TsStationSetup.cpp): station and
+  // backsight, the circle expected to read north-clockwise azimuths and, with `setCircle`, set so
+  // (questions 5996 and 5893 while the instrument refuses). Stored ("TsSetup" with the
+  // instrument's serial number and the open site) only once the circle is set or none was asked;
+  // a circle given up clears station and backsight. False without an instrument or given up.
+  static bool ApplyStationSetup(const CLocation& station, const CString& stationName, bool setCircle, double vertical,
+                                const CString& backsightName, const CLocation& backsight);
+
   // ---- manual-shot EDM mode ----
   // Stores and writes the mode ("TotalStation" / "ManualShotEdmMode"), then broadcasts event 3.
   static void SetManualShotEdmMode(int mode);

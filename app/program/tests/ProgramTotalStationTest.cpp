@@ -172,6 +172,15 @@ TEST_F(ProgramTotalStationTest, TheMainMenusTestKeyLetsTheSimulatedLinkGoAndCome
   SetTsManagerHooks({});
 }
 
+TEST_F(ProgramTotalStationTest, TheFieldFunctionsStationGuardReachesTheSetUp) {
+  marvek::shell::MenuServices& menus = marvek::shell::MenuServicesInUse();
+  MakeCurrent();
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::StartTsStationSetup, nullptr), 0) << "no site open";
+  CTsManager::SetStationPoint(CLocation(0, 0, 10), CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(0, 100, 10), CString(u"B"));
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::StartTsStationSetup, nullptr), 1) << "oriented already";
+}
+
 TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
   marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
   EXPECT_FALSE(hooks.HasTsConnection());

@@ -1,0 +1,169 @@
+#include "app/totalstation/TsStationSetup.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Location.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsSetupHelpers.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "common/values/NullValue.h"
+#include "libs/stationlink/export/Stationlink.h"
+#include "platform/core/app/AppServices.h"
+
+namespace {
+
+constexpr unsigned kReuseTitle = 5983, kReusePrompt = 5982, kNewSetupItem = 5984, kStoredSetupItem = 5985,
+                   kWithoutSetupItem = 6408;
+constexpr unsigned kNewSetupQuestion = 5986, kNewSetupTitle = 5987, kCheckQuestion = 5988;
+constexpr unsigned kCircleRefusedText = 5996, kAbandonSetupText = 5893;
+constexpr unsigned kRetryLabel = 12006, kCancelLabel = 12005;
+constexpr unsigned kWriteWaitText = 5975, kStationRecordName = 5817, kBacksightRecordName = 8000;
+
+TsSetupScreens& Screens() {
+  static TsSetupScreens screens;
+  return screens;
+}
+
+bool RunSetupWizards(int wizardArgument, const CString& title) {
+  return Screens().runSetup && Screens().runSetup(wizardArgument, title);
+}
+
+CString OpenSiteName() {
+  CFSDocument* document = GetDocument();
+  return document ? document->GetSiteName() : CString();
+}
+
+// The menu of a stored set-up: 1 new, 2 stored, 3 without; 0 for Cancel.
+int ChooseStoredSetupUse(bool allowSkip) {
+  CFSAutoMenuDlg menu;
+  menu.SetTitleText(LoadResString(kReuseTitle));
+  menu.SetPrompt(LoadResString(kReusePrompt));
+  menu.SetButtonStyle(false);
+  menu.AddItem(LoadResString(kNewSetupItem), true);
+  menu.AddItem(LoadResString(kStoredSetupItem), true);
+  if (allowSkip) menu.AddItem(LoadResString(kWithoutSetupItem), true);
+  if (menu.DoModal() != IDOK) return 0;
+  return menu.TakeSelection();
+}
+
+// The circle set so that it reads the backsight's azimuth; false when the operator gave up.
+bool SetCircleUntilAccepted(TSConnection& connection, double vertical) {
+  while (!connection.SetCircle(CTsManager::OrientationCorrection(), vertical)) {
+    if (HandleTsFailure()) return false;
+    if (ShowMessageById(kCircleRefusedText, MB_YESNO, LoadResString(kRetryLabel), LoadResString(kCancelLabel)) ==
+        IDYES)
+      continue;
+    if (ShowMessageById(kAbandonSetupText, MB_YESNO) != IDYES) return false;
+  }
+  return true;
+}
+
+void CopyName(char16_t (&field)[64], const CString& name) {
+  std::fill(std::begin(field), std::end(field), u'\0');
+  const int length = std::min(name.GetLength(), 63);
+  for (int i = 0; i < length; ++i) field[i] = name[i];
+}
+
+}  // namespace
+
+StationSetupRecord::StationSetupRecord() {
+  stationPosition = CLocation(0, 0, kNullValue);
+  backsightPosition = CLocation(0, 0, kNullValue);
+}
+
+TsSetupScreens SetTsSetupScreens(TsSetupScreens screens) {
+  TsSetupScreens previous = std::move(Screens());
+  Screens() = std::move(screens);
+  return previous;
+}
+
+bool CTsManager::ApplyStationSetup(const CLocation& station, const CString& stationName, bool setCircle,
+                                   double vertical, const CString& backsightName, const CLocation& backsight) {
+  TSConnection* connection = CurrentConnection();
+  if (!connection) return false;
+  SetOrientationCorrection(0);
+  SetStationPoint(station, stationName);
+  SetBacksightPoint(backsight, backsightName);
+  SetOrientationCorrection(kHalfPi - GetBacksightAzimuth());
+  // Stored only once the circle reads what the set-up expects: a set-up on a circle never set
+  // would be offered again and put every later shot off by the circle's error.
+  if (setCircle && !SetCircleUntilAccepted(*connection, vertical)) {
+    ClearStationSetup();
+    SetOrientationCorrection(0);
+    return false;
+  }
+  SetTsSetupInfo(station, backsight, stationName, backsightName, connection->GetSerialNumber());
+  SetSetting(gAllSites.TsSetup.SiteName, OpenSiteName());
+  return true;
+}
+
+bool StartTsStationSetup(int wizardArgument, bool askToCheck, bool allowSkip, const CString& title) {
+  if (CTsManager::IsStationOriented()) return true;
+  const CString site = OpenSiteName();
+  if (site.IsEmpty()) return false;
+  CLocation station(kNullValue, kNullValue, kNullValue), backsight = station;
+  CString stationName, backsightName, serial;
+  if (GetStoredSetupSiteName() == site) GetTsSetupInfo(station, backsight, stationName, backsightName, serial);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  const bool usable = station.IsValid() && backsight.IsValid() && connection && connection->GetSerialNumber() == serial;
+  if (!usable) {
+    if (ShowMessageByIds(kNewSetupQuestion, kNewSetupTitle, MB_YESNO) != IDYES) return allowSkip;
+    return RunSetupWizards(wizardArgument, title);
+  }
+  switch (ChooseStoredSetupUse(allowSkip)) {
+    case 1: return RunSetupWizards(wizardArgument, title);
+    case 2: break;
+    case 3: return allowSkip;
+    default: return false;
+  }
+  if (!CTsManager::ApplyStationSetup(station, stationName, false, kNullValue, backsightName, backsight)) {
+    PlayNotifySound(0);
+    return false;
+  }
+  const double instrumentHeight = gAllSites.TsSetup.InstrumentHeight;
+  CTsManager::SetInstrumentHeight(instrumentHeight);
+  CTsManager::SetTargetHeight(GetCurrentTargetHeight());
+  StationSetupRecord record;
+  record.station = stationName;
+  record.backsight = backsightName;
+  record.stationPosition = station;
+  record.backsightPosition = backsight;
+  record.instrumentHeight = instrumentHeight;
+  ReportStationSetup(record);
+  if (askToCheck && ShowMessageById(kCheckQuestion, MB_YESNO) == IDYES && Screens().runCheck) Screens().runCheck();
+  return true;
+}
+
+bool WriteStationInfoToInstrument() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  const CLocation& station = CTsManager::Station();
+  const CLocation& backsight = CTsManager::Backsight();
+  if (!connection->IsKRXInstrument() || !station.IsValid() || !backsight.IsValid()) return true;
+  CWaitDialog wait(LoadResString(kWriteWaitText), false, 0, 100);
+  CStationDatabase record{};
+  CopyName(record.stationName, LoadResString(kStationRecordName));
+  CopyName(record.backsightName, LoadResString(kBacksightRecordName));
+  record.stationEast = station.x;
+  record.stationNorth = station.y;
+  record.stationElevation = station.z;
+  record.backsightEast = backsight.x;
+  record.backsightNorth = backsight.y;
+  record.backsightElevation = backsight.z;
+  double direction = kNullValue;
+  Inverse2D(backsight, station, direction);
+  record.backsightCircle = CirclePointingToAzimuthNormalized(direction);
+  record.instrumentHeight = CTsManager::InstrumentHeight();
+  record.backsightDistance = Distance2D(station, backsight);
+  record.scaleFactor = 1.0;
+  if (!connection->WriteStationInfo(record)) return false;
+  PlayNotifySound(1);
+  return true;
+}

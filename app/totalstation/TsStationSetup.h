@@ -1,0 +1,38 @@
+#pragma once
+// The door to an oriented instrument: StartTsStationSetup reuses the stored set-up when it was
+// made on the open site with this instrument, or runs the set-up wizards; the manager's
+// ApplyStationSetup puts a set-up into force, setting the circle when asked and storing it
+// ("TsSetup") only once that circle is set; WriteStationInfoToInstrument copies it into an
+// instrument that keeps its own station record.
+//
+// User-interface thread only.
+
+#include <functional>
+
+#include "app/sitedata/report/ReportWriters.h"
+#include "platform/core/CString.h"
+
+// What the work report takes of a set-up: a fresh record has x and y 0, z null, names empty.
+struct StationSetupRecord : marvek::sitedata::StationSetupReport {
+  StationSetupRecord();
+};
+
+// The set-up wizards and the backsight check that other screens supply; the defaults run none
+// (the set-up answers false, the check nothing).
+struct TsSetupScreens {
+  std::function<bool(int wizardArgument, const CString& title)> runSetup;
+  std::function<void()> runCheck;
+};
+// Installs screens (empty members: the defaults). Returns the ones before.
+TsSetupScreens SetTsSetupScreens(TsSetupScreens screens);
+
+// True when the caller may go on with an oriented instrument, or (with `allowSkip`) without one:
+// already oriented; the stored set-up of the open site and this instrument offered in menu 5983
+// (a new set-up, the stored one, or going on without); otherwise question 5986 for a new one.
+// False without an open site.
+bool StartTsStationSetup(int wizardArgument, bool askToCheck, bool allowSkip, const CString& title);
+
+// The set-up written into an instrument that keeps its own station record (capability 6): the
+// station and backsight under the names 5817 and 8000, the circle reading towards the backsight,
+// the instrument height and the distance between them. True when there is nothing to write.
+bool WriteStationInfoToInstrument();
