@@ -71,6 +71,13 @@ bool DecodeUtf8(const std::string& bytes, CString& text) {
 void SetCloudlinkModule(const Module* module) { g_module.store(module); }
 const Module* CloudlinkModule() { return g_module.load(); }
 
+CString CloudLoginServer(const ZtVLTSettings& settings) {
+  if (settings.serverPort == 21 || settings.serverPort == 443) return settings.serverAddress;
+  CString text;
+  text.Format(u"%s:%d", settings.serverAddress.GetString(), settings.serverPort);
+  return text;
+}
+
 CString EntryName(const VLT_DIRENTRY& entry) {
   const std::size_t length = std::char_traits<char16_t>::length(entry.entryName);
   std::string bytes;
@@ -151,6 +158,10 @@ bool CVLTHTTPClient::Login(const CString& server, const CString& userName, const
     m_exports->noop(&m_session, &ignored);
   }
   return true;
+}
+
+bool CVLTHTTPClient::Login(const ZtVLTSettings& settings, bool keepAlive) {
+  return Login(CloudLoginServer(settings), settings.userName, settings.organization, settings.password, keepAlive);
 }
 
 bool CVLTHTTPClient::Logoff() {

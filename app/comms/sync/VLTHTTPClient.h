@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/foundation/settings/AccountSettings.h"
 #include "libs/cloudlink/export/Cloudlink.h"
 #include "platform/core/CString.h"
 
@@ -22,6 +23,10 @@ namespace marvek::comms {
 // The library start-up loaded (null: none); the program's start-up services set it.
 void SetCloudlinkModule(const Module* module);
 const Module* CloudlinkModule();
+
+// The server text a log-in with the settings sends: their host, with ":port" when the port is
+// neither 21 nor 443 (only the testing marker sets another).
+CString CloudLoginServer(const ZtVLTSettings& settings);
 
 // The name of a listed entry: its reply bytes (widened one by one) read as UTF-8 where they form
 // it, else as they are.
@@ -38,6 +43,8 @@ class CVLTHTTPClient {
   // With `keepAlive` a no-op request follows a good log-in.
   bool Login(const CString& server, const CString& userName, const CString& organisation, const CString& password,
              bool keepAlive);
+  // With the cloud settings' server, user, organisation and password.
+  bool Login(const ZtVLTSettings& settings, bool keepAlive);
   bool Logoff();
   // Drops the file space selected before; a refusal leaves none selected.
   bool SelectFileSpace(const CString& fileSpaceShortName, const CString& organisation);

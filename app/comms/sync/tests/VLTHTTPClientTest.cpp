@@ -70,6 +70,20 @@ TEST_F(VLTHTTPClientTest, TheLogInAndItsServerField) {
   EXPECT_NE(requests[2].dump().find("noop"), std::string::npos) << "kept alive";
   EXPECT_FALSE(client->MakeFolder(u"Quarry")) << "no file space yet";
   EXPECT_TRUE(client->Logoff());
+
+  // From the cloud settings: the port goes with the host unless it is 21 or 443.
+  ZtVLTSettings settings;
+  settings.serverAddress = u"127.0.0.1";
+  settings.userName = kUser;
+  settings.organization = kOrganisation;
+  settings.password = kPassword;
+  for (int port : {21, 443}) {
+    settings.serverPort = port;
+    EXPECT_EQ(marvek::comms::CloudLoginServer(settings), CString(u"127.0.0.1"));
+  }
+  settings.serverPort = service.Port();
+  EXPECT_EQ(marvek::comms::CloudLoginServer(settings), server);
+  EXPECT_TRUE(client->Login(settings, false));
 }
 
 TEST_F(VLTHTTPClientTest, ARefusedFileSpaceDropsTheOldOne) {
