@@ -89,6 +89,7 @@ class CRoadShape {
   void CopyTo(CRoadShape& target, int templateIndex) const;
 
   int GetPolyline() const { return m_polyline; }
+  void SetTemplateIndex(int index) { m_templateIndex = index; }
   const Name& GetName() const { return m_name; }
   int GetTemplateIndex() const { return m_templateIndex; }
   int GetSide() const { return m_side; }

@@ -53,6 +53,12 @@ class CRoadEngine {
   virtual CString GetCurrentRoadName() const = 0;
   // The start station of the horizontal alignment; null when it has none.
   virtual double GetHorizontalStartStation() const = 0;
+  // The engine handle of the selected road's horizontal alignment; false when none is selected.
+  virtual bool GetAlignmentHandle(int& handle) const = 0;
+  // Where the selected road starts (metres along its alignment); the same as GetStartStation.
+  virtual double GetStartLength() const = 0;
+  // Drops the cross-sections kept for reuse, after the road's design changed.
+  virtual void ClearCrossSectionCache() = 0;
 };
 
 // The current road; null while there is none. The road design subsystem installs it (tests

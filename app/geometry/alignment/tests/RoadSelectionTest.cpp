@@ -54,6 +54,9 @@ class ChoosableRoad : public CRoadEngine {
     return current >= 0 ? name : CString();
   }
   double GetHorizontalStartStation() const override { return 0.0; }
+  bool GetAlignmentHandle(int&) const override { return false; }
+  double GetStartLength() const override { return GetStartStation(); }
+  void ClearCrossSectionCache() override {}
 };
 
 // The road selection and the map as the layers above would answer.

@@ -81,6 +81,9 @@ class StraightRoad : public CRoadEngine {
   }
   CString GetCurrentRoadName() const override { return u"Main"; }
   double GetHorizontalStartStation() const override { return 0.0; }
+  bool GetAlignmentHandle(int&) const override { return false; }
+  double GetStartLength() const override { return GetStartStation(); }
+  void ClearCrossSectionCache() override {}
 };
 
 class RecordingHooks : public CStationPickerHooks {
