@@ -68,7 +68,9 @@ class Words {
     std::string out;
     if (w.empty() || w[0] != '~') return Fail(), out;
     for (std::size_t i = 1; i < w.size(); ++i) {
-      if (w[i] != '%') {
+      const auto c = static_cast<unsigned char>(w[i]);
+      if (c <= 0x20 || c >= 0x7F || c == '~') return Fail(), out;  // such bytes come escaped
+      if (c != '%') {
         out += w[i];
         continue;
       }

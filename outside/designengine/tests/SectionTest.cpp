@@ -415,6 +415,8 @@ TEST_F(Sections, MalformedTemplateFilesAreRefusedWhole) {
       {"a number not a number", replaced("node 0 0", "node x 0")},
       {"a broken escape", replaced("~EOP", "~EOP%4")},
       {"a text without its mark", replaced("~EOP", "EOP")},
+      {"a byte that comes escaped", replaced("~EOP", std::string("~E\0P", 4))},
+      {"a byte above ASCII unescaped", replaced("~EOP", "~E\xE9P")},
       {"a seventeen-letter name", replaced("~Road", "~RoadRoadRoadRoadR")},
       {"something after the end", bytes + "more\n"},
   };
