@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the stakeout's explanatory pictures into resources/bitmaps/: the vertical staking
-methods, the grade marks on a stake, the catch-point stakes and the batter rails (240 x 150,
+methods, the grade marks on a stake, the catch-point stakes, the batter rails and the stake
+report's stakes (240 x 150,
 black on white, the design in blue and the ground in brown).
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
@@ -136,8 +137,49 @@ def rail(cut, traveler_above):
     return image
 
 
+def report(cut, from_top):
+    """A stake in the report: the mark above (cut) or below (fill) the design, its distance
+    measured from the ground or from the top of the stake."""
+    image, draw = canvas()
+    ground(draw)
+    design_y, mark_y = (80, 60) if cut else (45, 62)
+    design(draw, design_y)
+    stake(draw, 120, 30)
+    mark(draw, 120, mark_y)
+    if from_top:
+        arrow(draw, 150, 32, mark_y - 2)
+    else:
+        arrow(draw, 150, 108, mark_y + 2)
+    return image
+
+
+def no_marks():
+    image, draw = canvas()
+    ground(draw)
+    design(draw, 60)
+    stake(draw, 120, 70)
+    arrow(draw, 150, 108, 62)
+    return image
+
+
+def road_stake():
+    image, draw = canvas()
+    ground(draw)
+    draw.line((20, 60, 90, 60), fill=DESIGN, width=2)
+    draw.line((90, 60, 200, 100), fill=DESIGN, width=2)
+    stake(draw, 120, 40)
+    mark(draw, 120, 70)
+    return image
+
+
 def main():
     pictures = {
+        "14056_IDB_REPORT_GROUND_CUT": report(True, False),
+        "14227_IDB_REPORT_GROUND_FILL": report(False, False),
+        "14179_IDB_REPORT_TOP_CUT": report(True, True),
+        "14233_IDB_REPORT_TOP_FILL": report(False, True),
+        "14225_IDB_REPORT_NO_MARKS": no_marks(),
+        "14177_IDB_REPORT_ROAD": road_stake(),
         "14054_IDB_STAKE_FROM_GROUND": from_ground(),
         "20711_IDB_STAKE_FROM_TOP": from_top(),
         "14208_IDB_STAKE_GROUND_ONLY": ground_only(),

@@ -90,7 +90,7 @@ std::int32_t GetAttributeString(std::uint32_t attributes, std::uint32_t index, c
 }
 
 std::int32_t GetStakeReportInfo(std::uint32_t stakeReport, MRV_STAKEREPORTINFO* info) {
-  const auto* report = static_cast<const CStakeReport*>(marvek::ProcessHandleTable().Get(stakeReport, MRV_HANDLE_STAKEREPORT));
+  const auto* report = static_cast<const marvek::sitedata::StakeReportSource*>(marvek::ProcessHandleTable().Get(stakeReport, MRV_HANDLE_STAKEREPORT));
   if (!report || !info || info->size < sizeof(MRV_STAKEREPORTINFO)) return 0;
   const CLocation design = report->DesignPosition();
   const CLocation measured = report->MeasuredPosition();

@@ -421,7 +421,7 @@ bool LogRecordWithRawByIds(CFSMeasurementFile& file, unsigned kindId, unsigned d
   return LogRecordWithRaw(LoadResString(kindId), LoadResString(descriptionId), file, record, shots);
 }
 
-CMeasureRecord BuildStakeRecord(const CPointRecord& design, const CStakeReport& report,
+CMeasureRecord BuildStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report,
                                 const MEASURED_POSITION& measured) {
   CMeasureRecord r;
   const CLocation designPosition = report.DesignPosition();
@@ -444,13 +444,13 @@ CMeasureRecord BuildStakeRecord(const CPointRecord& design, const CStakeReport& 
   return r;
 }
 
-bool WriteStakeRecordLine(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool WriteStakeRecordLine(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                           const CString& kind, const CString& description, const MEASURED_POSITION& measured,
                           bool raw) {
   return WriteRecordLine(kind, description, file, BuildStakeRecord(design, report, measured), raw);
 }
 
-bool WriteStakeRawLines(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool WriteStakeRawLines(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                         const CString& kind, const CString& description, const RawShotList& shots) {
   // The raw lines carry the design side only: no alignment name and nothing of the measured
   // position's precision, observation, time or attributes.
@@ -460,7 +460,7 @@ bool WriteStakeRawLines(const CPointRecord& design, const CStakeReport& report, 
   return WriteRawShotLines(kind, description, file, r, shots);
 }
 
-bool LogStakeRecord(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool LogStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                     const CString& kind, const CString& description, const RawShotList& shots,
                     const MEASURED_POSITION& measured) {
   if (!gAllSites.Output.RawData)

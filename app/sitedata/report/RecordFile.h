@@ -18,7 +18,9 @@
 
 class CPointRecord;
 class CRecord;
-class CStakeReport;
+namespace marvek::sitedata {
+class StakeReportSource;
+}
 
 // One line's worth of a measurement. Every double starts null.
 struct CMeasureRecord {
@@ -168,13 +170,13 @@ bool LogRecordWithRawByIds(CFSMeasurementFile& file, unsigned kindId, unsigned d
                            const CMeasureRecord& record, const RawShotList& shots);
 
 // The stake record of a design point and its stake report.
-CMeasureRecord BuildStakeRecord(const CPointRecord& design, const CStakeReport& report,
+CMeasureRecord BuildStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report,
                                 const MEASURED_POSITION& measured);
-bool WriteStakeRecordLine(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool WriteStakeRecordLine(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                           const CString& kind, const CString& description, const MEASURED_POSITION& measured,
                           bool raw);
-bool WriteStakeRawLines(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool WriteStakeRawLines(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                         const CString& kind, const CString& description, const RawShotList& shots);
-bool LogStakeRecord(const CPointRecord& design, const CStakeReport& report, CFSMeasurementFile& file,
+bool LogStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,
                     const CString& kind, const CString& description, const RawShotList& shots,
                     const MEASURED_POSITION& measured);

@@ -63,8 +63,8 @@ void HorizontalThenElevation(unsigned first, unsigned second, unsigned elevation
   Height(elevation, p.z);
 }
 
-void StakeEnd(const CStakeReport& report) { AddReportLine(6286, report.GetMarkText()); }
-void StakedPosition(const CStakeReport& report) {
+void StakeEnd(const marvek::sitedata::StakeReportSource& report) { AddReportLine(6286, report.GetMarkText()); }
+void StakedPosition(const marvek::sitedata::StakeReportSource& report) {
   AddReportPositionLines(LoadResString(5576), report.MeasuredPosition());
 }
 
@@ -302,7 +302,7 @@ ReportFlush ReportTsControlPoint(const CString& title, const CString& name, cons
 
 // ---- stake-out ------------------------------------------------------------------------------------
 
-ReportFlush ReportPointStaked(const CStakeReport& report) {
+ReportFlush ReportPointStaked(const marvek::sitedata::StakeReportSource& report) {
   BeginReportBlock(5574);
   AddReportTimeOfLine(report.MeasurementTime());
   AddReportLine(5575, report.GetPointName());
@@ -316,7 +316,7 @@ ReportFlush ReportPointStaked(const CStakeReport& report) {
   return Flush();
 }
 
-ReportFlush ReportLineStaked(const CStakeReport& report, const ReportAlignment& alignment) {
+ReportFlush ReportLineStaked(const marvek::sitedata::StakeReportSource& report, const ReportAlignment& alignment) {
   BeginReportBlock(5578);
   AddReportTimeOfLine(report.MeasurementTime());
   AddReportStationLine(5579, alignment, report.DesignStation());
@@ -333,7 +333,7 @@ ReportFlush ReportLineStaked(const CStakeReport& report, const ReportAlignment& 
   return Flush();
 }
 
-ReportFlush ReportLineOffsetStaked(const CStakeReport& report, const ReportAlignment& alignment) {
+ReportFlush ReportLineOffsetStaked(const marvek::sitedata::StakeReportSource& report, const ReportAlignment& alignment) {
   BeginReportBlock(5584);
   AddReportTimeOfLine(report.MeasurementTime());
   double station, offset;
@@ -346,7 +346,7 @@ ReportFlush ReportLineOffsetStaked(const CStakeReport& report, const ReportAlign
   return Flush();
 }
 
-ReportFlush ReportSurfaceStaked(const CStakeReport& report, const ReportAlignment* alignment, double surfaceOffset) {
+ReportFlush ReportSurfaceStaked(const marvek::sitedata::StakeReportSource& report, const ReportAlignment* alignment, double surfaceOffset) {
   BeginReportBlock(5586);
   AddReportTimeOfLine(report.MeasurementTime());
   StakedPosition(report);
@@ -362,7 +362,7 @@ ReportFlush ReportSurfaceStaked(const CStakeReport& report, const ReportAlignmen
   return Flush();
 }
 
-ReportFlush ReportPlaneStaked(const CStakeReport& report) {
+ReportFlush ReportPlaneStaked(const marvek::sitedata::StakeReportSource& report) {
   BeginReportBlock(6285);
   AddReportTimeOfLine(report.MeasurementTime());
   StakedPosition(report);
@@ -705,7 +705,7 @@ ReportFlush ReportBatterRailStaked(const SlopeStakeReport& r) {
   return Flush();
 }
 
-ReportFlush ReportRoadSurfaceStaked(const CStakeReport& report, const ReportAlignment& alignment, double elevation) {
+ReportFlush ReportRoadSurfaceStaked(const marvek::sitedata::StakeReportSource& report, const ReportAlignment& alignment, double elevation) {
   BeginReportBlock(6691);
   AddReportTimeOfLine(report.MeasurementTime());
   double station, offset;
@@ -817,7 +817,7 @@ ReportFlush ReportMonitoringSetup(unsigned points, double horzTolerance, double 
   return Flush();
 }
 
-ReportFlush ReportRoadFeatureStaked(const CStakeReport& report, const ReportAlignment& alignment, const CString& feature,
+ReportFlush ReportRoadFeatureStaked(const marvek::sitedata::StakeReportSource& report, const ReportAlignment& alignment, const CString& feature,
                                     double featureElevation, bool secondSurface, const double (&heights)[4],
                                     double distance) {
   BeginReportBlock(6689);

@@ -11,7 +11,9 @@
 #include "platform/core/CString.h"
 #include "platform/core/Time.h"
 
-class CStakeReport;
+namespace marvek::sitedata {
+class StakeReportSource;
+}
 
 namespace marvek::sitedata {
 
@@ -103,12 +105,12 @@ ReportFlush ReportAveragingSettings(int sets, double angleTolerance, double dist
 ReportFlush ReportTsControlPoint(const CString& title, const CString& name, const CLocation& position);
 
 // Stake-out.
-ReportFlush ReportPointStaked(const CStakeReport& report);
-ReportFlush ReportLineStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment);
-ReportFlush ReportLineOffsetStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment);
-ReportFlush ReportSurfaceStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment* alignment,
+ReportFlush ReportPointStaked(const marvek::sitedata::StakeReportSource& report);
+ReportFlush ReportLineStaked(const marvek::sitedata::StakeReportSource& report, const marvek::sitedata::ReportAlignment& alignment);
+ReportFlush ReportLineOffsetStaked(const marvek::sitedata::StakeReportSource& report, const marvek::sitedata::ReportAlignment& alignment);
+ReportFlush ReportSurfaceStaked(const marvek::sitedata::StakeReportSource& report, const marvek::sitedata::ReportAlignment* alignment,
                                 double surfaceOffset);
-ReportFlush ReportPlaneStaked(const CStakeReport& report);
+ReportFlush ReportPlaneStaked(const marvek::sitedata::StakeReportSource& report);
 
 // Computations.
 // `kind` carries bit 8 (break line), 1 (boundary) or 2 (inner boundary); any other kind writes nothing.
@@ -199,7 +201,7 @@ struct ScanEstimate {
 
 }  // namespace marvek::sitedata
 
-ReportFlush ReportRoadFeatureStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment,
+ReportFlush ReportRoadFeatureStaked(const marvek::sitedata::StakeReportSource& report, const marvek::sitedata::ReportAlignment& alignment,
                                     const CString& feature, double featureElevation, bool secondSurface,
                                     const double (&heights)[4], double distance);
 ReportFlush ReportCatchPointDefined(const marvek::sitedata::CatchPointDefinition& definition);
@@ -240,7 +242,7 @@ ReportFlush ReportSideSlopeStaked(const marvek::sitedata::SlopeStakeReport& repo
 ReportFlush ReportBatterRailStaked(const marvek::sitedata::SlopeStakeReport& report);
 
 // Roads and surfaces.
-ReportFlush ReportRoadSurfaceStaked(const CStakeReport& report, const marvek::sitedata::ReportAlignment& alignment,
+ReportFlush ReportRoadSurfaceStaked(const marvek::sitedata::StakeReportSource& report, const marvek::sitedata::ReportAlignment& alignment,
                                     double elevation);
 ReportFlush ReportSurfaceOffsetSet(double offset, bool offsetTypeSet);
 ReportFlush ReportSubgradeSet(double subgrade, bool offsetDirection, const CString& offsetType);

@@ -2,16 +2,20 @@
 
 #include "common/values/NullValue.h"
 
-CStakeReport::~CStakeReport() = default;
+namespace marvek::sitedata {
 
-void CStakeReport::GetLineStationOffset(double& station, double& offset) const {
+StakeReportSource::~StakeReportSource() = default;
+
+void StakeReportSource::GetLineStationOffset(double& station, double& offset) const {
   station = kNullValue;
   offset = kNullValue;
 }
 
-double GetStakeCutFill(const CStakeReport& report) {
+double GetStakeCutFill(const StakeReportSource& report) {
   const double measured = report.MeasuredPosition().z;
   const double design = report.DesignPosition().z;
   if (IsNullValue(measured) || IsNullValue(design)) return kNullValue;
   return measured - design;
 }
+
+}  // namespace marvek::sitedata

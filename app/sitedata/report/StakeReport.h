@@ -1,14 +1,17 @@
 #pragma once
-// What the record file and the work report read of a stake report: the stake-out functions
-// build one for every staked position and hand it over through this interface.
+// What the record file, the work report and extension modules read of a stake report: stakeout
+// builds one for every staked position (app/stakeout's reports) and hands it over through this
+// interface. A report put into the handle table is put there as this interface.
 
 #include "app/foundation/values/Location.h"
 #include "platform/core/CString.h"
 #include "platform/core/Time.h"
 
-class CStakeReport {
+namespace marvek::sitedata {
+
+class StakeReportSource {
  public:
-  virtual ~CStakeReport();
+  virtual ~StakeReportSource();
 
   virtual CLocation DesignPosition() const = 0;
   virtual CLocation MeasuredPosition() const = 0;
@@ -22,8 +25,9 @@ class CStakeReport {
   // The design station and offset on the alignment (null without one).
   virtual double DesignStation() const = 0;
   virtual double DesignOffset() const = 0;
-  // The measured position's station and offset on the alignment; both null without one.
-  virtual void GetStationOffset(double& station, double& offset) const = 0;
+  // The measured position's station and offset on the alignment; both null, and false, without
+  // one.
+  virtual bool GetStationOffset(double& station, double& offset) const = 0;
   // The station and offset of the staked position along the line being staked; both null when
   // the stakeout has no line (point stakeout), which the default answers.
   virtual void GetLineStationOffset(double& station, double& offset) const;
@@ -35,4 +39,6 @@ class CStakeReport {
 };
 
 // Measured minus design elevation; null when either is null.
-double GetStakeCutFill(const CStakeReport& report);
+double GetStakeCutFill(const StakeReportSource& report);
+
+}  // namespace marvek::sitedata

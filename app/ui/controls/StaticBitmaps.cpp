@@ -73,6 +73,11 @@ void CDiagramStaticBitmap::OnPaint() {
 
 CCustomStaticBitmap::CCustomStaticBitmap() : m_textFont(marvek::ui::AppFont(kTextFont)) {}
 
+void CCustomStaticBitmap::ClearTexts() {
+  m_texts.clear();
+  if (GetSafeHwnd()) Invalidate();
+}
+
 void CCustomStaticBitmap::AddText(const CString& text, int left, int top, int right, int bottom, int alignment) {
   POS_TEXT entry;
   entry.text = text;

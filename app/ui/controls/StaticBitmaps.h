@@ -40,6 +40,7 @@ class CCustomStaticBitmap : public CStaticBitmap {
   CCustomStaticBitmap();
   // A right or bottom of -1 means 100 pixels from the left or top.
   void AddText(const CString& text, int left, int top, int right, int bottom, int alignment);
+  void ClearTexts();
   const std::vector<POS_TEXT>& Texts() const { return m_texts; }
 
   CFont* m_textFont;

@@ -58,7 +58,7 @@ class PopupHooks : public RecordingShellHooks {
   int popupsCleared = 0;
 };
 
-class FakeStakeReport : public CStakeReport {
+class FakeStakeReport : public marvek::sitedata::StakeReportSource {
  public:
   CLocation DesignPosition() const override { return design; }
   CLocation MeasuredPosition() const override { return measured; }
@@ -69,9 +69,10 @@ class FakeStakeReport : public CStakeReport {
   CString AlignmentName() const override { return CString(); }
   double DesignStation() const override { return kNullValue; }
   double DesignOffset() const override { return kNullValue; }
-  void GetStationOffset(double& station, double& offset) const override {
+  bool GetStationOffset(double& station, double& offset) const override {
     station = alignment ? 120.5 : kNullValue;
     offset = alignment ? -2.25 : kNullValue;
+    return alignment;
   }
   void GetLineStationOffset(double& station, double& offset) const override {
     station = lineStation;

@@ -86,7 +86,7 @@ RawShot Shot(double vertical, int second) {
   return shot;
 }
 
-class FakeStakeReport : public CStakeReport {
+class FakeStakeReport : public marvek::sitedata::StakeReportSource {
  public:
   CLocation DesignPosition() const override { return design; }
   CLocation MeasuredPosition() const override { return measured; }
@@ -97,9 +97,10 @@ class FakeStakeReport : public CStakeReport {
   CString AlignmentName() const override { return alignment; }
   double DesignStation() const override { return 120.0; }
   double DesignOffset() const override { return -2.5; }
-  void GetStationOffset(double& s, double& o) const override {
+  bool GetStationOffset(double& s, double& o) const override {
     s = 120.25;
     o = -2.4;
+    return true;
   }
   bool IsWithinHorzTolerance() const override { return inTolerance; }
   CString GetMarkText() const override { return CString(); }

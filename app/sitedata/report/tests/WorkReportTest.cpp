@@ -42,7 +42,7 @@ class Alignment : public marvek::sitedata::ReportAlignment {
   }
 };
 
-class FakeStakeReport : public CStakeReport {
+class FakeStakeReport : public marvek::sitedata::StakeReportSource {
  public:
   CLocation DesignPosition() const override { return design; }
   CLocation MeasuredPosition() const override { return measured; }
@@ -62,9 +62,10 @@ class FakeStakeReport : public CStakeReport {
   CString AlignmentName() const override { return u"Main"; }
   double DesignStation() const override { return 120.0; }
   double DesignOffset() const override { return designOffset; }
-  void GetStationOffset(double& s, double& o) const override {
+  bool GetStationOffset(double& s, double& o) const override {
     s = 120.25;
     o = -2.4;
+    return true;
   }
   bool IsWithinHorzTolerance() const override { return true; }
   CString GetMarkText() const override { return u"C 0.125"; }
