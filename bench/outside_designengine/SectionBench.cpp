@@ -5,11 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <vector>
 
+#include "bench/outside_designengine/CallTimes.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/tests/AlignmentBuilder.h"
 #include "outside/sarnic/Sarnic.h"
@@ -68,24 +66,19 @@ void CrossSectionsOfATwoKilometreRoad(benchmark::State& state) {
     }
   GM_OpenXsections(main, road, &opened);
   GM_InitXsection(&section);
-  std::vector<double> times;
+  CallTimes times;
   int failures = 0, nodes = 0;
   for (auto _ : state) {
-    times.clear();
+    times.Clear();
     for (double station = 1; station < 2000; station += 2) {
       int polyline = 0;
-      const auto t0 = std::chrono::steady_clock::now();
-      failures += GM_GetXDesign(station, section, 1, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, &nodes, nullptr, nullptr, nullptr, &polyline, nullptr, nullptr,
-                                nullptr) != 0;
-      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      failures += times.Time([&] {
+        return GM_GetXDesign(station, section, 1, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, &nodes, nullptr, nullptr, nullptr, &polyline, nullptr, nullptr, nullptr);
+      }) != 0;
     }
   }
-  std::sort(times.begin(), times.end());
-  double sum = 0;
-  for (double t : times) sum += t;
-  state.counters["mean_us"] = sum / times.size();
-  state.counters["p99_us"] = times[times.size() * 99 / 100];
+  times.Report(state);
   state.counters["nodes"] = nodes;
   state.counters["failures"] = failures;
   GM_FreeXsection(section);

@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <random>
 #include <vector>
 
+#include "bench/outside_designengine/CallTimes.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/tests/AlignmentBuilder.h"
 
@@ -54,24 +53,17 @@ void StationAndOffsetOfPoints(benchmark::State& state) {
     points.push_back({x + o * nx, y + o * ny});
   }
   GM_DeleteSarnic(sarnic);
-  std::vector<double> times;
-  times.reserve(points.size());
+  CallTimes times;
   int failures = 0;
   for (auto _ : state) {
-    times.clear();
+    times.Clear();
     for (const auto& p : points) {
       double offset, station;
       int zone;
-      const auto t0 = std::chrono::steady_clock::now();
-      failures += GM_LocatePointSarnicHal(p[0], p[1], alignment, &offset, &station, &zone) != 0;
-      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      failures += times.Time([&] { return GM_LocatePointSarnicHal(p[0], p[1], alignment, &offset, &station, &zone); }) != 0;
     }
   }
-  std::sort(times.begin(), times.end());
-  double sum = 0;
-  for (double t : times) sum += t;
-  state.counters["mean_us"] = sum / times.size();
-  state.counters["p99_us"] = times[times.size() * 99 / 100];
+  times.Report(state);
   state.counters["failures"] = failures;
   GM_ContextDestroy(context);
 }
