@@ -236,12 +236,12 @@ void CFSMapCtrl::SetCrossSectionObject(ZtRefPtr<CMapCrossSection> section) {
 }
 
 void CFSMapCtrl::ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section,
-                                  double azimuth, bool alternateHint) {
-  m_sectionLine = CSectionLine(origin, azimuth, reversed);
+                                  double direction, bool alternateHint) {
+  m_sectionLine.Set(direction, reversed, origin);
   m_alternateHint = alternateHint;
   SetCrossSectionObject(std::move(section));
   if (m_sectionShown) return;
-  if (!!IsValidValue(origin.x) && !!IsValidValue(origin.y) && !!IsValidValue(azimuth)) {
+  if (!!IsValidValue(origin.x) && !!IsValidValue(origin.y) && !!IsValidValue(direction)) {
     m_sectionShown = true;
     GetGlobalMap().SetSectionShown(true);
     if (GetSafeHwnd()) {
@@ -331,11 +331,35 @@ void CFSMapCtrl::SetAlignmentLayerObject(ZtRefPtr<CAlignment> object, bool flag)
 
 // ---- conversions ----
 
-CLocation CFSMapCtrl::ToSectionCoordinates(const CLocation& world) const { return m_sectionLine.WorldToSection(world); }
+namespace {
+
+const CLocation kNoLocation(kNullValue, kNullValue, kNullValue);
+
+// The map's conversions over the section line: a point without elevation still gets its
+// along-line distance (its section elevation null), and a section point without elevation its
+// plan position (its z null).
+CLocation MapWorldToSection(const CSectionLine& line, const CLocation& world) {
+  const bool noElevation = !IsValidValue(world.z);
+  CLocation out;
+  if (!line.WorldToSection(CLocation(world.x, world.y, noElevation ? 0.0 : world.z), out)) return kNoLocation;
+  return CLocation(out.x, noElevation ? kNullValue : out.y, kNullValue);
+}
+
+CLocation MapSectionToWorld(const CSectionLine& line, const CLocation& section) {
+  const bool noElevation = !IsValidValue(section.y);
+  CLocation out;
+  if (!line.SectionToWorld(CLocation(section.x, noElevation ? 0.0 : section.y), out)) return kNoLocation;
+  if (noElevation) out.z = kNullValue;
+  return out;
+}
+
+}  // namespace
+
+CLocation CFSMapCtrl::ToSectionCoordinates(const CLocation& world) const { return MapWorldToSection(m_sectionLine, world); }
 
 CLocation CFSMapCtrl::SectionToWorld(const CLocation& section) const {
-  if (m_viewType != kSection) return CLocation(kNullValue, kNullValue, kNullValue);
-  return m_sectionLine.SectionToWorld(section);
+  if (m_viewType != kSection) return kNoLocation;
+  return MapSectionToWorld(m_sectionLine, section);
 }
 
 CLocation CFSMapCtrl::ToProfileCoordinates(const CLocation& world) const {
@@ -936,7 +960,7 @@ bool CFSMapCtrl::MoveSimulatedPosition(POINT pixel) {
     const double elevation = hooks.GetDesignElevationAt(tapped);
     position = CLocation(tapped.x, tapped.y, !IsValidValue(elevation) ? 0.0 : elevation);
   } else {
-    position = m_sectionLine.SectionToWorld(tapped);
+    position = MapSectionToWorld(m_sectionLine, tapped);
     if (!IsValidValue(position.x) || !IsValidValue(position.y)) return false;
     if (!!IsValidValue(position.z)) position.z += hooks.GetCurrentAntennaHeight();
   }

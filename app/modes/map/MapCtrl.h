@@ -137,7 +137,8 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   bool AreNodeMarkersHidden() const { return m_nodeMarkersHidden; }
   void SetCrossSectionObject(ZtRefPtr<CMapCrossSection> section);
   CMapCrossSection* GetCrossSectionObject() const { return m_section.Get(); }
-  void ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section, double azimuth,
+  // `direction`: the math angle (rad, counter-clockwise from east) of positive offsets.
+  void ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section, double direction,
                         bool alternateHint);
   void HideCrossSection();
   bool IsCrossSectionShown() const { return m_sectionShown; }

@@ -351,9 +351,9 @@ bool CFSMapDlg::IsCrossSectionShown() const { return m_sectionControl->IsCrossSe
 bool CFSMapDlg::IsProfileShown() const { return m_profileControl->IsProfileShown(); }
 
 void CFSMapDlg::ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section,
-                                 double azimuth, bool alternateHint) {
-  m_sectionControl->ShowCrossSection(origin, reversed, section, azimuth, alternateHint);
-  m_planControl->ShowCrossSection(origin, reversed, section, azimuth, alternateHint);
+                                 double direction, bool alternateHint) {
+  m_sectionControl->ShowCrossSection(origin, reversed, section, direction, alternateHint);
+  m_planControl->ShowCrossSection(origin, reversed, section, direction, alternateHint);
 }
 
 void CFSMapDlg::CloseCrossSectionView() {

@@ -87,7 +87,7 @@ class CFSMapDlg : public CFSDialog {
   bool IsProfileViewActive() const;
   bool IsCrossSectionShown() const;
   bool IsProfileShown() const;
-  void ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section, double azimuth,
+  void ShowCrossSection(const CLocation& origin, bool reversed, ZtRefPtr<CMapCrossSection> section, double direction,
                         bool alternateHint);
   void CloseCrossSectionView();
   void ShowProfile(const CFSVProfilePlane& plane);
