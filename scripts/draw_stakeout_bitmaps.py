@@ -15,14 +15,19 @@ SIZE = (240, 150)
 WHITE, BLACK, GROUND, DESIGN, MARK = (255, 255, 255), (0, 0, 0), (140, 90, 40), (0, 70, 200), (200, 0, 0)
 
 
-def canvas():
-    image = Image.new("RGB", SIZE, WHITE)
+# The stake report's pictures stand left of the report's lines: narrower, the stake at the left
+# and the labels printed from x 52 on.
+REPORT_SIZE = (150, 150)
+
+
+def canvas(size=SIZE):
+    image = Image.new("RGB", size, WHITE)
     return image, ImageDraw.Draw(image)
 
 
-def ground(draw, y=110):
-    draw.line((0, y, SIZE[0], y), fill=GROUND, width=3)
-    for x in range(6, SIZE[0], 14):
+def ground(draw, y=110, width=SIZE[0]):
+    draw.line((0, y, width, y), fill=GROUND, width=3)
+    for x in range(6, width, 14):
         draw.line((x, y + 2, x - 6, y + 10), fill=GROUND)
 
 
@@ -41,8 +46,8 @@ def arrow(draw, x, y0, y1):
     draw.polygon(((x, y1), (x - 3, y1 - d), (x + 3, y1 - d)), fill=BLACK)
 
 
-def design(draw, y):
-    draw.line((20, y, SIZE[0] - 20, y), fill=DESIGN, width=2)
+def design(draw, y, width=SIZE[0]):
+    draw.line((10, y, width - 10, y), fill=DESIGN, width=2)
 
 
 def from_ground():
@@ -140,40 +145,61 @@ def rail(cut, traveler_above):
 def report(cut, from_top):
     """A stake in the report: the mark above (cut) or below (fill) the design, its distance
     measured from the ground or from the top of the stake."""
-    image, draw = canvas()
-    ground(draw)
+    image, draw = canvas(REPORT_SIZE)
+    ground(draw, width=REPORT_SIZE[0])
     design_y, mark_y = (80, 60) if cut else (45, 62)
-    design(draw, design_y)
-    stake(draw, 120, 30)
-    mark(draw, 120, mark_y)
+    design(draw, design_y, REPORT_SIZE[0])
+    stake(draw, 25, 30)
+    mark(draw, 25, mark_y)
     if from_top:
-        arrow(draw, 150, 32, mark_y - 2)
+        arrow(draw, 42, 32, mark_y - 2)
     else:
-        arrow(draw, 150, 108, mark_y + 2)
+        arrow(draw, 42, 108, mark_y + 2)
     return image
 
 
 def no_marks():
-    image, draw = canvas()
-    ground(draw)
-    design(draw, 60)
-    stake(draw, 120, 70)
-    arrow(draw, 150, 108, 62)
+    image, draw = canvas(REPORT_SIZE)
+    ground(draw, width=REPORT_SIZE[0])
+    design(draw, 60, REPORT_SIZE[0])
+    stake(draw, 25, 70)
+    arrow(draw, 42, 108, 62)
     return image
 
 
 def road_stake():
-    image, draw = canvas()
-    ground(draw)
-    draw.line((20, 60, 90, 60), fill=DESIGN, width=2)
-    draw.line((90, 60, 200, 100), fill=DESIGN, width=2)
-    stake(draw, 120, 40)
-    mark(draw, 120, 70)
+    image, draw = canvas(REPORT_SIZE)
+    ground(draw, width=REPORT_SIZE[0])
+    draw.line((5, 60, 50, 60), fill=DESIGN, width=2)
+    draw.line((50, 60, 140, 100), fill=DESIGN, width=2)
+    stake(draw, 25, 40)
+    mark(draw, 25, 70)
+    return image
+
+
+def pole_on_stake():
+    image, draw = canvas(REPORT_SIZE)
+    ground(draw, width=REPORT_SIZE[0])
+    stake(draw, 60, 80)
+    draw.line((60, 10, 60, 80), fill=BLACK, width=3)
+    draw.ellipse((52, 4, 68, 20), outline=BLACK, width=2)
+    arrow(draw, 90, 78, 14)
+    return image
+
+
+def picture_button():
+    """The report's picture key: a small framed picture, 20 x 18 with transparency."""
+    image = Image.new("RGBA", (20, 18), (255, 255, 255, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((1, 1, 18, 16), outline=BLACK, fill=WHITE)
+    draw.line((3, 13, 8, 7, 12, 11, 16, 5), fill=DESIGN, width=2)
     return image
 
 
 def main():
     pictures = {
+        "14215_IDB_TOP_OF_STAKE_POLE": pole_on_stake(),
+        "14234_IDB_REPORT_PICTURE_BUTTON": picture_button(),
         "14056_IDB_REPORT_GROUND_CUT": report(True, False),
         "14227_IDB_REPORT_GROUND_FILL": report(False, False),
         "14179_IDB_REPORT_TOP_CUT": report(True, True),

@@ -42,7 +42,7 @@ TEST_F(DiagramDlgTest, APictureIsCentredAtItsOwnSizeAndOnlyCloseLeaves) {
     RECT window{};
     ::GetWindowRect(d.Dialog(), &window);
     const RECT picture = PictureRect(d.Dialog());
-    EXPECT_EQ(picture.right - picture.left, 240);
+    EXPECT_EQ(picture.right - picture.left, 240);  // the grade marks picture
     EXPECT_EQ(picture.bottom - picture.top, 150);
     EXPECT_EQ(picture.left, ((window.right - window.left) - 240) / 2);
     EXPECT_EQ(picture.top, ((window.bottom - window.top) - 150) / 2);
