@@ -4,6 +4,7 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/totalstation/TsAtmosphereDlg.h"
+#include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsConnect.h"
 #include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsGnssServices.h"
@@ -50,15 +51,20 @@ ProgramTsAnswers::ProgramTsAnswers()
       .batteryType = [] { RunModal<CFSTsSelectExBatteryTypeDlg>(); },
       .closePositionOutput = [] { CloseOutputPort(); },
   }));
-  // The manager's target selection and manual shot; its other hooks stay as they are.
+  // The manager's target selection, manual shot and averaged measurements; its other hooks stay
+  // as they are.
   TsManagerHooks hooks = SetTsManagerHooks({});
   m_previousTargetSelection = hooks.runTargetSelection;
   m_previousManualShot = hooks.manualShotDialog;
+  m_previousAveragedShot = hooks.averagedShot;
+  m_previousAveragedAngle = hooks.averagedAngle;
   hooks.runTargetSelection = [] {
     int type = 0;
     return SelectTsTarget(type);
   };
   hooks.manualShotDialog = &RunTsManualShot;
+  hooks.averagedShot = &RunTsAveragedMeasurement;
+  hooks.averagedAngle = &AverageAnglesManually;
   SetTsManagerHooks(std::move(hooks));
 }
 
@@ -67,6 +73,8 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   TsManagerHooks hooks = SetTsManagerHooks({});
   hooks.runTargetSelection = std::move(m_previousTargetSelection);
   hooks.manualShotDialog = std::move(m_previousManualShot);
+  hooks.averagedShot = std::move(m_previousAveragedShot);
+  hooks.averagedAngle = std::move(m_previousAveragedAngle);
   SetTsManagerHooks(std::move(hooks));
   SetTsConnectServices(std::move(*m_previousConnectDialogs));
   SetStationPickerHooks(m_previousStationPicker);

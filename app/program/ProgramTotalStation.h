@@ -2,8 +2,8 @@
 // The total-station operation's answers to the layers below it that have no other home in the
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
 // station picker's turn of the instrument to the chosen point, the instrument dialogs of a
-// connection's start and the manager's target selection and manual shot. Installed by the
-// constructor, put back by the destructor.
+// connection's start and the manager's target selection, manual shot and averaged measurements.
+// Installed by the constructor, put back by the destructor.
 
 #include <functional>
 #include <memory>
@@ -33,9 +33,11 @@ class ProgramTsAnswers {
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
   std::unique_ptr<TsConnectServices> m_previousConnectDialogs;
-  // The manager's target selection and manual shot before the program's.
+  // The manager's target selection, manual shot and averaged measurements before the program's.
   std::function<bool()> m_previousTargetSelection;
   std::function<bool(TSOBSERVATION&, const CString&)> m_previousManualShot;
+  std::function<bool(TSOBSERVATION&, int&)> m_previousAveragedShot;
+  std::function<bool(double&)> m_previousAveragedAngle;
 };
 
 }  // namespace marvek::program

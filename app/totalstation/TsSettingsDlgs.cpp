@@ -78,9 +78,6 @@ bool IsChecked(CDialog* dialog, int id) { return dialog->IsDlgButtonChecked(id) 
 // The project shows angles in gons.
 bool ShowsGons() { return GetCurrentUnitContext().GetAngleUnit() != 0; }
 
-// 5 seconds of arc in a degree project, 0.0015 gon in a gon project.
-double DefaultAngleTolerance() { return ShowsGons() ? AngleToRadians(0.0015) : AngleToRadians(0.0005); }
-
 // A tolerance in metres: not negative, 5 to 50 mm in whole millimetres.
 void DDX_DistanceTolerance(CDataExchange* dx, int control, double& value) {
   DDX_NonNegativeVertDistance(dx, control, value);
@@ -106,6 +103,8 @@ void DDX_ScaleFactor(CDataExchange* dx, double& value, bool on) {
 }
 
 }  // namespace
+
+double DefaultAveragingAngleTolerance() { return ShowsGons() ? AngleToRadians(0.0015) : AngleToRadians(0.0005); }
 
 void DDX_AngleTolerance(CDataExchange* dx, int control, double& value) {
   DDX_SignedAngle(dx, control, value);
@@ -315,7 +314,7 @@ CFSTsAveragingSettingsDlg::CFSTsAveragingSettingsDlg(bool noTenacor, CWnd* paren
       m_distanceTolerance(gSite.AveragingMode.DistanceTolerance),
       m_tenacor(gSite.AveragingMode.TurnOnTenacor ? 1 : 0),
       m_noTenacor(noTenacor) {
-  if (!IsValidValue(m_angleTolerance)) m_angleTolerance = DefaultAngleTolerance();
+  if (!IsValidValue(m_angleTolerance)) m_angleTolerance = DefaultAveragingAngleTolerance();
 }
 
 void CFSTsAveragingSettingsDlg::DoDataExchange(CDataExchange* dx) {

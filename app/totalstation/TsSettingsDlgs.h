@@ -85,6 +85,10 @@ class CFSTsAveragingSettingsDlg : public CFSDialog {
   bool m_noTenacor;
 };
 
+// The averaging's angle tolerance where the site has none: 5 seconds of arc in a degree project,
+// 0.0015 gon in a gon project.
+double DefaultAveragingAngleTolerance();
+
 // The tolerance of an angle: 1 second to 5 minutes of arc in a degree project, 0.0003 to
 // 0.0925 gon in a gon project.
 void DDX_AngleTolerance(CDataExchange* dx, int control, double& value);

@@ -280,6 +280,13 @@ TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDia
       {"radio channel", [&] { hooks.ShowTsRadioChannelDialog(); }, 2512},
       {"external battery", [&] { hooks.ShowTsSelectExBatteryDialog(true); }, 2643},
       {"the manager's target selection", [] { RunTsTargetSelection(); }, 2535},
+      {"the manager's averaged shot, keyed in without an instrument",
+       [] {
+         TSOBSERVATION observation;
+         int sound = 0;
+         RunTsAveragedShot(observation, sound);
+       },
+       1106},
       {"the manager's manual shot",
        [] {
          TSOBSERVATION observation;

@@ -1,0 +1,463 @@
+#include "app/totalstation/TsAveraging.h"
+
+#include <cmath>
+
+#include "app/coordsys/services/TsFaceChange.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/gnss/PositionService.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsSettingsDlgs.h"
+#include "app/ui/controls/ItemTextBox.h"
+#include "app/ui/dialogs/BusyDialogs.h"
+#include "app/ui/dialogs/TextViewers.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Time.h"
+#include "platform/core/app/AppServices.h"
+
+namespace {
+constexpr unsigned kMeasuringText = 5973, kMeasuringTitle = 5277;
+constexpr unsigned kAimText = 8037, kAimFace1Text = 8055, kAimFace2Text = 8056;
+constexpr unsigned kFace1Text = 8038, kFace2Text = 8039;
+constexpr unsigned kKeepWhatWasMeasuredText = 8040;
+constexpr unsigned kFailedText = 5974, kRetryLabel = 12006, kCancelLabel = 12005;
+constexpr unsigned kTargetNeedsTenacorText = 15430;
+constexpr unsigned kReportTitle = 8053, kAcceptText = 5041, kBackText = 5032;
+constexpr unsigned kWithinText = 15485, kOutsideText = 15484, kMeansHeading = 15486, kSigmasHeading = 17480;
+constexpr unsigned kHaRow = 6018, kVaRow = 6019, kSdRow = 7409, kHorizontalPrecisionRow = 15487,
+                   kVerticalPrecisionRow = 15488;
+constexpr unsigned kManualFace1Title = 15482, kManualFace2Title = 15483;
+constexpr int kQuillTarget = 11;
+constexpr std::uint32_t kReadingLimitMs = 30000, kRetryPauseMs = 1000, kServoPauseMs = 2000, kPollMs = 50;
+constexpr int kSuccessSound = 1, kErrorSound = 0;
+
+TSConnection* Current() { return CTsManager::CurrentConnection(); }
+
+TsManualAiming& Aiming() {
+  static TsManualAiming aiming;
+  return aiming;
+}
+
+bool AimManually(const CString& detail) {
+  const CString text = LoadResString(kAimText);
+  if (Aiming()) return Aiming()(text, detail);
+  const CString question = detail.IsEmpty() ? text : text + u"\n" + detail;
+  return ShowMessage(question.GetString(), MB_OKCANCEL) == IDOK;
+}
+
+CString SetText(unsigned textId, int set, int count) {
+  CString text;
+  text.Format(LoadResString(textId), set, count);
+  return text;
+}
+
+// The angle `h` brought within pi of `reference`.
+double Unwrapped(double h, double reference) {
+  while (h - reference > kPi) h -= kTwoPi;
+  while (reference - h > kPi) h += kTwoPi;
+  return h;
+}
+
+double IntoOneTurn(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+// Waits `ms` of the program's clock while the messages keep moving.
+void PausePumping(std::uint32_t ms, CCancelDialog* dialog) {
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  while (marvek::CurrentClock().MonotonicMs() - start < ms) {
+    if (dialog) dialog->CheckCancel();
+    ::Sleep(kPollMs);
+  }
+}
+
+// A failed reading: the error sound and the retry question; true for Retry.
+bool AskRetry() {
+  marvek::DoWaitCursor(-1);
+  PlayNotifySound(kErrorSound);
+  return ShowMessageById(kFailedText, MB_YESNO, LoadResString(kRetryLabel), LoadResString(kCancelLabel)) == IDYES;
+}
+
+bool FlipWith(CCancelDialog* dialog) {
+  CTsManager::SetTargetLossExpected(true);
+  const bool flipped = marvek::coordsys::ChangeTsFaceWithWait(dialog, false, false);
+  CTsManager::SetTargetLossExpected(false);
+  return flipped;
+}
+
+// The instrument on face 1 before a run.
+void TurnToFace1(TSConnection& connection) {
+  double ha = 0, va = 0;
+  if (connection.MeasureAngles(ha, va) && va > kPi) FlipWith(nullptr);
+}
+
+// The averaging report: the verdict, the means, the sigmas and the precision; true for OK.
+class CTsAveragingReportDlg : public CFSReportTextDlg {
+ public:
+  CTsAveragingReportDlg(const TSOBSERVATION& mean, const TsAveragingResults& results)
+      : m_mean(mean), m_results(results) {
+    m_caption = LoadResString(kReportTitle);
+  }
+  BOOL OnInitDialog() override {
+    CFSReportTextDlg::OnInitDialog();
+    if (CKeyBar* keys = GetKeyBar()) {
+      keys->m_pOkKey->SetTextById(kAcceptText, FALSE);
+      keys->m_pCancelKey->SetTextById(kBackText, FALSE);
+    }
+    CItemTextBox& box = Box();
+    box.AddGroup(LoadResString(m_results.withinTolerance ? kWithinText : kOutsideText), CString());
+    const int means = box.AddGroup(LoadResString(kMeansHeading), CString());
+    box.AddItem(means, LoadResString(kHaRow), FormatAngle(m_mean.dHorzAngle));
+    box.AddItem(means, LoadResString(kVaRow), FormatAngle(m_mean.dVertAngle));
+    box.AddItem(means, LoadResString(kSdRow), FormatLength(m_mean.dSlopeDist, true));
+    const int sigmas = box.AddGroup(LoadResString(kSigmasHeading) + u":", CString());
+    box.AddItem(sigmas, LoadResString(kHaRow), FormatSignedAngle(m_results.sigmaHa));
+    box.AddItem(sigmas, LoadResString(kVaRow), FormatSignedAngle(m_results.sigmaVa));
+    box.AddItem(sigmas, LoadResString(kSdRow), FormatLength(m_results.sigmaSd, true));
+    box.AddItem(sigmas, LoadResString(kHorizontalPrecisionRow), FormatLength(m_results.horizontalPrecision, true));
+    box.AddItem(sigmas, LoadResString(kVerticalPrecisionRow), FormatLength(m_results.verticalPrecision, true));
+    RefreshReport();
+    return TRUE;
+  }
+
+ private:
+  TSOBSERVATION m_mean;
+  TsAveragingResults m_results;
+};
+
+enum class RunEnd { kAverage, kFailed };
+
+// After a cancel with readings: 8040 keeps them.
+RunEnd KeepAfterCancel() {
+  if (TsRepeatedShots().empty()) return RunEnd::kFailed;
+  return ShowMessageById(kKeepWhatWasMeasuredText, MB_YESNO) == IDYES ? RunEnd::kAverage : RunEnd::kFailed;
+}
+}  // namespace
+
+TsRepShotData::TsRepShotData()
+    : meanHa(kNullValue), meanVa(kNullValue), meanSd(kNullValue), residualHa(kNullValue), residualVa(kNullValue),
+      residualSd(kNullValue) {}
+
+TsAveragingResults::TsAveragingResults()
+    : horizontalPrecision(kNullValue), verticalPrecision(kNullValue), sigmaHa(kNullValue), sigmaVa(kNullValue),
+      sigmaSd(kNullValue) {}
+
+TsAveragingResults& TsAveraging() {
+  static TsAveragingResults results;
+  return results;
+}
+
+std::vector<TsRepShotData>& TsRepeatedShots() {
+  static std::vector<TsRepShotData> shots;
+  return shots;
+}
+
+void ResetTsAveraging() {
+  TsAveraging() = TsAveragingResults();
+  TsRepeatedShots().clear();
+}
+
+TsManualAiming SetTsManualAiming(TsManualAiming aiming) { return std::exchange(Aiming(), std::move(aiming)); }
+
+// ---- one reading -------------------------------------------------------------------------------------
+
+bool TakeAveragingFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, bool& retry, bool quiet,
+                           CCancelDialog* dialog) {
+  cancelled = retry = false;
+  TSConnection* connection = Current();
+  if (!connection) return false;
+  if (connection->IsLinkLost() && !AskTsReconnect()) return false;
+  connection = Current();
+  if (!connection) return false;
+  if (!connection->IsServoOn()) {
+    const CString detail =
+        quiet ? CString() : SetText(face1 ? kAimFace1Text : kAimFace2Text, reading.setNumber, reading.setCount);
+    if (!AimManually(detail)) {
+      cancelled = true;
+      return false;
+    }
+  } else if (!CheckTargetForMeasuring()) {
+    return false;
+  }
+  if (dialog)
+    dialog->SetMessage(quiet ? LoadResString(kMeasuringText)
+                             : SetText(face1 ? kFace1Text : kFace2Text, reading.setNumber, reading.setCount));
+  CTsManager::SetManualShotEdmMode(0);
+  TsOperationPtr operation = connection->TakeMeasurementAsync(0);
+  if (!operation) {
+    if (!HandleTsFailure()) retry = AskRetry();
+    return false;
+  }
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  while (!operation->IsFinished() && marvek::CurrentClock().MonotonicMs() - start < kReadingLimitMs) {
+    if (dialog && dialog->CheckCancel()) {
+      operation->Cancel();
+      cancelled = true;
+      return false;
+    }
+    ::Sleep(kPollMs);
+  }
+  const bool finished = operation->IsFinished() && operation->IsFinishedSuccessfully();
+  if (!finished) operation->Cancel();
+  operation = TsOperationPtr();
+  // A shot that cannot be read counts as a failed reading: a null reading would wreck the mean.
+  if (finished && TsReadLastShot(reading.observation, true, true)) {
+    const auto& output = gSite.ComPortOutput;
+    if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
+      marvek::shell::ShellHooksInUse().OutputAnglesToPort(reading.observation.dRawHorzAngle,
+                                                          reading.observation.dRawVertAngle,
+                                                          reading.observation.dRawSlopeDist);
+    return true;
+  }
+  if (finished && connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange()) {
+    PlayNotifySound(kErrorSound);
+    ShowTrackerRangeMessage();
+    return false;
+  }
+  retry = AskRetry();
+  return false;
+}
+
+// ---- the interactive run -----------------------------------------------------------------------------
+
+bool TakeAveragedTsShot(TSOBSERVATION& observation, int& sound) {
+  for (;;) {
+    observation.Reset();
+    TsRepeatedShots().clear();
+    TSConnection* connection = Current();
+    if (!connection) return false;
+    TurnToFace1(*connection);
+    CCancelDialog dialog;
+    dialog.CreateById(static_cast<int>(kMeasuringTitle), static_cast<int>(kMeasuringText), false);
+    sound = kSuccessSound;
+    if (connection->IsServoCapable()) {
+      if (gSite.AveragingMode.TurnOnTenacor) {
+        if (!connection->IsServoOn()) connection->SetServoMode(true);
+      } else if (connection->IsServoOn()) {
+        if (gAllSites.TotalStation.PrismType == kQuillTarget) {
+          dialog.DestroyWindow();
+          ShowMessageById(kTargetNeedsTenacorText, MB_OK);
+          CFSTsAveragingSettingsDlg settings;
+          // Turned down, the run ends: asking again would ask the same for ever.
+          if (settings.DoModal() != IDOK) return false;
+          continue;
+        }
+        connection->SetServoMode(false);
+      }
+    }
+    RunEnd end = RunEnd::kAverage;
+    for (int set = 1; set <= gSite.AveragingMode.NumOfSets; ++set) {
+      const int count = gSite.AveragingMode.NumOfSets;
+      bool cancelled = false, retry = false, stop = false;
+      for (bool face1 : {true, false}) {
+        TsRepShotData reading;
+        reading.setNumber = set;
+        reading.setCount = count;
+        for (;;) {
+          if (TakeAveragingFaceShot(reading, face1, cancelled, retry, false, &dialog)) break;
+          if (cancelled) break;
+          if (!retry) {
+            if (!face1) FlipWith(&dialog);
+            return false;
+          }
+          PausePumping(kRetryPauseMs, &dialog);
+        }
+        if (cancelled) {
+          if (!face1) FlipWith(&dialog);
+          end = KeepAfterCancel();
+          stop = true;
+          break;
+        }
+        TsRepeatedShots().push_back(reading);
+        // To the other face; a cancel meanwhile turns back and ends the run without a question.
+        if (!FlipWith(&dialog)) return false;
+        if (face1 && dialog.IsCancelled()) {
+          FlipWith(nullptr);
+          return false;
+        }
+        if (connection->IsServoOn()) PausePumping(kServoPauseMs, &dialog);
+      }
+      if (stop) break;
+    }
+    dialog.DestroyWindow();
+    if (end == RunEnd::kFailed) return false;
+    return ComputeAverage(TsRepeatedShots(), observation, false);
+  }
+}
+
+// ---- the average -------------------------------------------------------------------------------------
+
+bool ComputeAverage(std::vector<TsRepShotData>& readings, TSOBSERVATION& observation, bool silent) {
+  if (readings.empty()) return false;
+  double meanHa = 0, sumVa = 0, sumSd = 0;
+  int n = 0;
+  for (TsRepShotData& reading : readings) {
+    reading.observation.Reduce();
+    const double h = Unwrapped(reading.observation.dHorzAngle, meanHa);
+    meanHa = IntoOneTurn((n * meanHa + h) / (n + 1));
+    ++n;
+    sumVa += reading.observation.dVertAngle;
+    sumSd += reading.observation.dSlopeDist;
+  }
+  const bool anglesOnly = readings.back().observation.bAnglesOnly != 0;
+  const double meanVa = sumVa / n;
+  const double meanSd = anglesOnly ? kNullValue : sumSd / n;
+
+  observation.Reset();
+  observation.dRawHorzAngle = observation.dHorzAngle = meanHa;
+  observation.dRawVertAngle = observation.dVertAngle = meanVa;
+  observation.dRawSlopeDist = observation.dSlopeDist = meanSd;
+  observation.bAnglesOnly = anglesOnly ? 1 : 0;
+  GetSystemTime(&observation.stShotTime);
+  observation.dwShotFlags = GetTickCount();
+  TSConnection* connection = Current();
+  observation.bReflectorless = connection && connection->GetDRMode() ? 1 : 0;
+  observation.bShotRead = 1;
+  observation.Reduce();
+
+  double sumHa2 = 0, sumVa2 = 0, sumSd2 = 0;
+  for (TsRepShotData& reading : readings) {
+    reading.meanHa = meanHa;
+    reading.meanVa = meanVa;
+    reading.meanSd = meanSd;
+    reading.residualHa = std::fabs(Unwrapped(reading.observation.dHorzAngle, meanHa) - meanHa);
+    reading.residualVa = std::fabs(reading.observation.dVertAngle - meanVa);
+    reading.residualSd = anglesOnly ? kNullValue : std::fabs(reading.observation.dSlopeDist - meanSd);
+    sumHa2 += reading.residualHa * reading.residualHa;
+    sumVa2 += reading.residualVa * reading.residualVa;
+    if (!anglesOnly) sumSd2 += reading.residualSd * reading.residualSd;
+  }
+  TsAveragingResults& results = TsAveraging();
+  results.sigmaHa = std::sqrt(sumHa2 / n);
+  results.sigmaVa = std::sqrt(sumVa2 / n);
+  results.sigmaSd = anglesOnly ? kNullValue : std::sqrt(sumSd2 / n);
+  const double angleTolerance = IsValidValue(gSite.AveragingMode.AngleTolerance) ? gSite.AveragingMode.AngleTolerance
+                                                                                  : DefaultAveragingAngleTolerance();
+  results.withinTolerance = !(results.sigmaHa > angleTolerance || results.sigmaVa > angleTolerance ||
+                              (!anglesOnly && results.sigmaSd > gSite.AveragingMode.DistanceTolerance));
+
+  // The scatter's effect on a position, from a station of its own.
+  const CLocation station(5000, 5000, 100);
+  TSOBSERVATION moved = observation;
+  moved.dRawHorzAngle += results.sigmaHa;
+  moved.dRawVertAngle += results.sigmaVa;
+  if (!anglesOnly) moved.dRawSlopeDist += results.sigmaSd;
+  moved.Reduce();
+  CLocation at, shifted;
+  TsObservationToGrid(observation, 0, 0, station, at);
+  TsObservationToGrid(moved, 0, 0, station, shifted);
+  if (at.IsValid() && shifted.IsValid()) {
+    results.horizontalPrecision = std::hypot(shifted.x - at.x, shifted.y - at.y);
+    results.verticalPrecision = IsValidValue(at.z) && IsValidValue(shifted.z) ? std::fabs(shifted.z - at.z) : kNullValue;
+  } else {
+    results.horizontalPrecision = results.verticalPrecision = kNullValue;
+  }
+
+  if (!silent) {
+    CTsAveragingReportDlg report(observation, results);
+    if (report.DoModal() != IDOK) return false;
+  }
+  results.lastShot = observation;
+  PublishAveragedPosition();
+  return true;
+}
+
+void PublishAveragedPosition() {
+  if (!CTsManager::IsStationOriented()) return;
+  CLocation grid;
+  TsObservationToGrid(TsAveraging().lastShot, kNullValue, kNullValue, CTsManager::Station(), grid);
+  if (grid.IsValid()) PublishTsPosition(TsAveraging().lastShot, grid);
+}
+
+// ---- angles only, and keyed-in shots ----------------------------------------------------------------
+
+bool AverageAnglesManually(double& horizontal) {
+  TsRepeatedShots().clear();
+  TSConnection* connection = Current();
+  if (!connection) return false;
+  TurnToFace1(*connection);
+  CCancelDialog dialog;
+  dialog.CreateById(static_cast<int>(kMeasuringTitle), static_cast<int>(kMeasuringText), false);
+  bool interrupted = false;
+  for (int set = 1; set <= gSite.AveragingMode.NumOfSets && !interrupted; ++set) {
+    for (bool face1 : {true, false}) {
+      TsRepShotData reading;
+      reading.setNumber = set;
+      reading.setCount = gSite.AveragingMode.NumOfSets;
+      if (dialog.IsCancelled() ||
+          !AimManually(SetText(face1 ? kAimFace1Text : kAimFace2Text, reading.setNumber, reading.setCount))) {
+        interrupted = true;
+        if (!face1) FlipWith(&dialog);
+        break;
+      }
+      TSOBSERVATION& o = reading.observation;
+      if (!connection->MeasureAngles(o.dRawHorzAngle, o.dRawVertAngle)) {
+        interrupted = true;
+        break;
+      }
+      o.bAnglesOnly = 1;
+      o.dRawSlopeDist = kNullValue;
+      GetSystemTime(&o.stShotTime);
+      o.dwShotFlags = GetTickCount();
+      o.bShotRead = 1;
+      o.Reduce();
+      TsRepeatedShots().push_back(reading);
+      if (!FlipWith(&dialog)) return false;
+    }
+  }
+  dialog.DestroyWindow();
+  if (TsRepeatedShots().empty()) return false;
+  if (interrupted && ShowMessageById(kKeepWhatWasMeasuredText, MB_YESNO) != IDYES) return false;
+  TSOBSERVATION mean;
+  if (!ComputeAverage(TsRepeatedShots(), mean, false)) return false;
+  horizontal = mean.dHorzAngle;
+  return true;
+}
+
+bool AverageManualShots(TSOBSERVATION& observation, int& sound) {
+  observation.Reset();
+  TsRepeatedShots().clear();
+  TSConnection* connection = Current();
+  const bool servoWasOn = connection && connection->IsServoOn();
+  if (connection) {
+    if (gSite.AveragingMode.TurnOnTenacor && !servoWasOn) connection->SetServoMode(true);
+    if (!gSite.AveragingMode.TurnOnTenacor && servoWasOn) connection->SetServoMode(false);
+  }
+  bool interrupted = false;
+  for (int set = 1; set <= gSite.AveragingMode.NumOfSets && !interrupted; ++set) {
+    for (bool face1 : {true, false}) {
+      TsRepShotData reading;
+      reading.setNumber = set;
+      reading.setCount = gSite.AveragingMode.NumOfSets;
+      int shotSound = kSuccessSound;
+      if (!TakeManualTsShot(reading.observation, shotSound,
+                            SetText(face1 ? kManualFace1Title : kManualFace2Title, set, reading.setCount))) {
+        interrupted = true;
+        break;
+      }
+      TsRepeatedShots().push_back(reading);
+    }
+  }
+  bool taken = false;
+  if (!TsRepeatedShots().empty() &&
+      (!interrupted || ShowMessageById(kKeepWhatWasMeasuredText, MB_YESNO) == IDYES)) {
+    taken = ComputeAverage(TsRepeatedShots(), observation, false);
+    if (taken) sound = kSuccessSound;
+  }
+  if (servoWasOn && Current()) Current()->SetServoMode(true);
+  return taken;
+}
+
+bool RunTsAveragedMeasurement(TSOBSERVATION& observation, int& sound) {
+  TSConnection* connection = Current();
+  if (!connection || connection->IsSimulated()) return AverageManualShots(observation, sound);
+  return TakeAveragedTsShot(observation, sound);
+}
