@@ -13,6 +13,7 @@
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/Detectors.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
@@ -264,6 +265,8 @@ using ProgramTsSettingsTest = marvek::testing::DialogTest;
 
 TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDialogs) {
   ResetAllSitesSettings();
+  ResetSiteSettings();
+  gSite.AveragingMode.NumOfSets = 1;
   ProgramAssembly assembly;
   using Op = marvek::shell::MenuOperation;
   struct Case {
@@ -305,6 +308,7 @@ TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDia
     EXPECT_TRUE(shown);
   }
   ResetAllSitesSettings();
+  ResetSiteSettings();
 }
 
 }  // namespace
