@@ -10,6 +10,7 @@
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/FieldWorkMenus.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/formats/export/ExportMenus.h"
@@ -415,6 +416,7 @@ ProgramAssembly::ProgramAssembly()
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   InstallChangeModeWork();
+  fieldwork::RegisterFieldWorkModes();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.
@@ -434,6 +436,7 @@ ProgramAssembly::~ProgramAssembly() {
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
+  fieldwork::RemoveFieldWorkModes();
   RemoveChangeModeWork();
   modes::UnregisterModeBars();
   SetChangeModeServices(m_previousChangeModeServices);

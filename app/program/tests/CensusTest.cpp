@@ -21,6 +21,7 @@
 
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/fieldwork/CheckPlaneModes.h"
 #include "app/formats/export/McConfigFile.h"
 #include "app/formats/export/MemoryCardSaver.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -86,6 +87,7 @@ std::vector<Slot> Slots() {
       {"basic-mode services", [] { return Installed(&SetBasicModeServices); }},
       {"calibration import's geoid chooser", [] { return TheGeoidFileChooser() != nullptr; }},
       {"change-mode services", [] { return Installed(&SetChangeModeServices); }},
+      {"check-plane services", [] { return Installed(&fieldwork::SetCheckPlaneServices); }},
       {"design elevation source", [] { return Installed(&SetDesignElevationSource); }},
       {"dial-up provider", [] { return Installed(&SetDialupProvider); }},
       {"document services", [] { return Installed(&SetDocumentServices); }},
@@ -119,6 +121,7 @@ std::vector<Slot> Slots() {
 // Slots, and start-up's "not built" lines (by their beginning), that wait for work not landed
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
+    "check-plane services: position acquisition [10d] and the plane dialogs [5g]",
     // start-up and shut-down
 };
 
