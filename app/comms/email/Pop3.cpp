@@ -220,13 +220,17 @@ std::unique_ptr<std::vector<ZtMailHeaderNode>> ZtPop3Client::ListHeaders(HWND wi
       return nullptr;
     }
     PostProgress(window, kTextReadingList, 100 * k / n);
-    m_socket.SendText(CString(u"TOP ") + Number(number) + u" 1 \r\n");
+    // RFC 1939's form, without a blank before the line end: servers refuse "noise" after the count.
+    m_socket.SendText(CString(u"TOP ") + Number(number) + u" 1\r\n");
     ZtMailHeaderNode node;
     DWORD last = GetTickCount();
+    bool status = true;
     for (;;) {
       CString line;
       if (m_socket.ReadLine(line, 10000)) {
-        if (line == u".") break;
+        // A refused TOP has no lines to follow: waiting for its "." would stall the list.
+        if (line == u"." || (status && line.Left(1) == u"-")) break;
+        status = false;
         ParseHeaderLine(line, node);
         last = GetTickCount();
       } else if (GetTickCount() - last >= kSilenceMs || !m_socket.IsConnected()) {

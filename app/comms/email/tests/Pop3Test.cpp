@@ -13,7 +13,9 @@
 #include "app/foundation/files/ZipArchive.h"
 #include "platform/core/Clock.h"
 #include "common/text/MimeText.h"
+#include "platform/core/files/Paths.h"
 #include "platform/testing/LanguageTexts.h"
+#include "platform/testing/ScopedEnv.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST_F(Pop3, PagesComeNewestFirstUnlessListedFromMessageOne) {
     EXPECT_EQ(nodes->front().subject, CString(CString::FromUtf8("Message " + std::to_string(c.firstShown))));
     EXPECT_EQ(nodes->front().date, CString(u"Mon, 3 Mar 2025 10:00:00"));
     client.Quit();
-    EXPECT_TRUE(server.Received("TOP " + std::to_string(c.firstShown) + " 1 "));
+    EXPECT_TRUE(server.Received("TOP " + std::to_string(c.firstShown) + " 1"));
   }
 }
 
@@ -313,6 +315,151 @@ TEST_F(Pop3, ACancelOrASilentServerEndsTheFetch) {
       EXPECT_EQ(posts.back().names.at(0), CString(u"The mail server has sent nothing for 10 minutes."));
       EXPECT_GE(elapsed, 600000u);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Debian's dovecot serving POP3 on a free port of 127.0.0.1 from a configuration of its own: the
+// user "ana" (password "s3cret") with a Maildir of the given messages; with certificates, STLS
+// is offered and the log-in refused before it.
+class Dovecot {
+ public:
+  Dovecot(const std::vector<std::string>& messages, const std::filesystem::path& certificates) {
+    m_folder = marvek::testing::MakeTempSubdir("dovecot");
+    // The mailbox's owner: dovecot refuses to serve mail as root.
+    const bool root = ::geteuid() == 0;
+    const unsigned uid = root ? 65534 : ::geteuid(), gid = root ? 65534 : ::getegid();
+    // The mail and the users lie where dovecot's own users may read them: a new folder of /tmp
+    // (the test's temporary folder is private).
+    char name[] = "/tmp/marvek-dovecot-XXXXXX";
+    m_mail = ::mkdtemp(name) != nullptr ? std::filesystem::path(name) : m_folder / "mail";
+    for (const char* sub : {"cur", "new", "tmp"}) std::filesystem::create_directories(m_mail / "ana/Maildir" / sub);
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      marvek::testing::WriteFile(m_mail / "ana/Maildir/new" / (std::to_string(1000 + i) + ".test"), messages[i]);
+    // The auth process reads the users as dovecot's own user: beside the mail, not in the test's
+    // private folder.
+    marvek::testing::WriteFile(m_mail / "passwd", "ana:{PLAIN}s3cret\n");
+    int status = 0;
+    marvek::testing::RunCommand("chmod -R a+rX '" + m_mail.string() + "' && chown -R " + std::to_string(uid) + ":" +
+                                    std::to_string(gid) + " '" + m_mail.string() + "'",
+                                status);
+    m_port = LoopbackListener(false).Port();  // a free port, closed again for dovecot
+    std::string conf = "base_dir = " + (m_folder / "run").string() + "\nstate_dir = " + (m_folder / "state").string() +
+                       "\nlog_path = " + (m_folder / "log").string() +
+                       "\nprotocols = pop3\nlisten = 127.0.0.1\nfirst_valid_uid = 1\nauth_mechanisms = plain\n"
+                       "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + (m_mail / "passwd").string() +
+                       "\n}\nuserdb {\n  driver = static\n  args = uid=" + std::to_string(uid) + " gid=" +
+                       std::to_string(gid) + " home=" + m_mail.string() +
+                       "/%u\n}\nmail_location = maildir:~/Maildir\npop3_uidl_format = %08Xu%08Xv\n"
+                       "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " +
+                       std::to_string(m_port) + "\n  }\n}\nservice imap-login {\n  inet_listener imap {\n    port = 0\n  }\n}\n";
+    if (certificates.empty()) {
+      conf += "ssl = no\ndisable_plaintext_auth = no\n";
+    } else {
+      conf += "ssl = required\nssl_cert = <" + (certificates / "server.pem").string() + "\nssl_key = <" +
+              (certificates / "server.key").string() + "\n";
+    }
+    marvek::testing::WriteFile(m_folder / "dovecot.conf", conf);
+    m_server = std::make_unique<marvek::testing::ChildProcess>(
+        "/usr/sbin/dovecot", std::vector<std::string>{"-F", "-c", (m_folder / "dovecot.conf").string()});
+    for (int i = 0; i < 100 && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~Dovecot() {
+    m_server.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_mail, ignored);
+  }
+  int Port() const { return m_port; }
+  bool Listening() const {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return ok;
+  }
+  std::string Log() const { return marvek::testing::ReadFile(m_folder / "log"); }
+
+ private:
+  std::filesystem::path m_folder, m_mail;
+  int m_port = 0;
+  std::unique_ptr<marvek::testing::ChildProcess> m_server;
+};
+
+TEST_F(Pop3, DovecotListsPreviewsRetrievesAndDeletes) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") &&
+                          std::filesystem::exists("/usr/lib/dovecot/pop3"),
+                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("openssl").empty(), "openssl is needed for the STLS case");
+  // The messages: a zip attachment, a plain file, and an attachment whose headers come after
+  // line 300 of the body.
+  const auto zipPath = folder / "made.zip";
+  marvek::testing::WriteFile(folder / "Design.dxf", "0\r\nEOF\r\n");
+  ZipHandle* zip = ZipCreate(CString::FromUtf8(zipPath.string()));
+  ASSERT_EQ(ZipAdd(zip, u"Design.dxf", CString::FromUtf8((folder / "Design.dxf").string())), kZipOk);
+  ASSERT_EQ(ZipClose(zip), kZipOk);
+  std::filesystem::remove(folder / "Design.dxf");
+  std::string longText;
+  for (int i = 0; i < 400; ++i) longText += "line " + std::to_string(i) + "\r\n";
+  const std::vector<std::string> messages = {
+      WithAttachment("Site.zip", Base64Encode(marvek::testing::ReadFile(zipPath))),
+      WithAttachment("notes.txt", Base64Encode("just text")),
+      "From: s@example.com\r\nSubject: long\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+      "Content-Type: text/plain\r\n\r\n" + longText + "--b\r\nContent-Type: application/zip\r\nContent-Disposition: attachment; filename=\"late.zip\"\r\n"
+      "\r\nUEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n--b--\r\n"};
+  const auto certificates = marvek::testing::MakeTempSubdir("dovecot-certificates");
+  ASSERT_TRUE(marvek::comms::testing::MakeTestCertificates(certificates));
+  marvek::testing::ScopedEnv caFile("SSL_CERT_FILE", (certificates / "ca.pem").c_str());
+  for (const bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "STLS" : "in clear");
+    Dovecot server(messages, tls ? certificates : std::filesystem::path());
+    ASSERT_TRUE(server.Listening()) << server.Log();
+    const std::size_t postsBefore = recorder.Pump().size();
+    ZtPop3Client client;
+    ZtRefPtr<ZtEmailProvider> provider(new ZtEmailProvider);
+    provider->servers.pop = ServerEndpoint{u"localhost", server.Port()};
+    client.Configure(provider, EmailAccount{u"ana", u"s3cret", true});
+    client.SetWorkFolder(folder);
+    client.SetRequireTls(tls);
+    ASSERT_TRUE(client.Connect(recorder.Window())) << server.Log();
+    ZtMailListRange range;
+    bool completed = false;
+    const auto nodes = client.ListHeaders(recorder.Window(), nullptr, range, completed);
+    ASSERT_TRUE(nodes) << server.Log();
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(nodes->size(), 3u);
+    EXPECT_EQ(nodes->front().number, 3);
+    EXPECT_EQ(nodes->front().subject, CString(u"long"));
+
+    bool ok = false, cleared = true, kept = true;
+    CString text, attachment;
+    client.DownloadMessage(3, recorder.Window(), nullptr, folder / "preview.txt", false, false, ok, text, attachment, cleared);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(attachment, CString(u"late.zip"));
+    EXPECT_EQ(text.Left(8), CString(u"line 0\r\n"));
+
+    client.RetrieveMessage(1, recorder.Window(), nullptr, folder / "m1.txt", false, false, 2000, ok, kept);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(marvek::testing::ReadFile(folder / "Design.dxf"), "0\r\nEOF\r\n");
+    client.RetrieveMessage(2, recorder.Window(), nullptr, folder / "m2.txt", false, false, 2000, ok, kept);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(marvek::testing::ReadFile(folder / "notes.txt"), "just text");
+    EXPECT_TRUE(client.DeleteMessage(1));
+    client.Quit();
+    std::vector<UINT> lists;
+    const auto& posts = recorder.Pump();
+    for (std::size_t i = postsBefore; i < posts.size(); ++i)
+      if (posts[i].message == kMsgAttachmentUnpacked || posts[i].message == kMsgAttachmentKept)
+        lists.push_back(posts[i].message);
+    EXPECT_EQ(lists, (std::vector<UINT>{kMsgAttachmentUnpacked, kMsgAttachmentKept}));
+    if (tls) EXPECT_NE(server.Log().find("TLS"), std::string::npos) << server.Log();
+    std::filesystem::remove(folder / "Design.dxf");
+    std::filesystem::remove(folder / "notes.txt");
   }
 }
 
