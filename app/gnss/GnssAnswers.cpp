@@ -9,6 +9,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/gnss/Acquisition.h"
+#include "app/gnss/BaseSetUp.h"
 #include "app/gnss/RoverCoordDlg.h"
 #include "app/gnss/StaticPoint.h"
 #include "app/gnss/StaticSettingsDlg.h"
@@ -91,6 +92,11 @@ void GnssRecordFileAnswers::FallbackPrecisions(const RTK_POSITION& position, dou
   const bool set = position.sigmaNorth > 0 && position.sigmaEast > 0;
   horizontal = set ? std::hypot(double(position.sigmaNorth), double(position.sigmaEast)) : CMeasureRecord::kNull;
   vertical = position.sigmaUp > 0 ? double(position.sigmaUp) : CMeasureRecord::kNull;
+}
+
+bool GnssCalibrationSource::SetUpMovedBase() {
+  bool flag = false;
+  return RunGpsBaseSetUp(flag, true);
 }
 
 bool GnssCalibrationSource::EnterRoverCoordinates(double& north, double& east, double& elevation, CString& name) {

@@ -55,6 +55,8 @@ class GnssCalibrationSource : public CalibrationGnss {
                      MEASURED_POSITION& measured) override;
   // The rover coordinate entry (CFSEnterRoverCoordDlg) preset with the values given.
   bool EnterRoverCoordinates(double& north, double& east, double& elevation, CString& name) override;
+  // The base set-up in its base-move form on the point waiting in "MoveBase".
+  bool SetUpMovedBase() override;
 };
 
 // The record file's measuring context: the method in use, the correction source, the height of

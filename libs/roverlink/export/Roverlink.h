@@ -18,10 +18,6 @@ struct RTK_POSITION;
 struct RTK_RECEIVERSTATUS;
 struct RTK_SATINFO;
 struct RTK_BASELIST;
-struct RTK_BASEINFO;
-struct RTK_BASESETUP;
-struct RTK_ROVERSETUP;
-struct RTK_BASEPOSITION;
 struct RTK_COMSETTINGS;
 struct RTK_CONNECTIONSTATUS;
 struct RTK_PHONESETTINGS;
@@ -81,6 +77,49 @@ struct RTK_RECEIVERINFO {
 };
 static_assert(sizeof(RTK_RECEIVERINFO) == 600 && offsetof(RTK_RECEIVERINFO, firmware) == 200);
 
+// The rover set-up (rtkReceiverSetRoverMode, rtkGetSpecifiedBase).
+struct RTK_ROVERSETUP {
+  RTK_ANTENNA antenna;
+  int32_t baseIndex;    // -1 for any base
+  int32_t antennaOnly;  // nonzero: only tell the receiver its antenna
+};
+
+// The base set-up (rtkReceiverSetBaseMode).
+struct RTK_BASESETUP {
+  char16_t name[100];
+  char16_t description[200];
+  double latitude;   // radians
+  double longitude;  // radians
+  double height;     // metres
+  RTK_ANTENNA antenna;
+  int32_t transmitOffsetMs;  // 0, 350, 500 or 700
+  int32_t baseCount;         // bases sharing the radio channel
+  int32_t baseIndex;         // this base among them
+  int32_t pellum;            // nonzero: Pellum corrections instead of CMR+
+};
+
+// A base position measured or heard (rtkReceiverGetAutoPosForBase,
+// rtkGetBasePositionFromRoverNoUI).
+struct RTK_BASEPOSITION {
+  double latitude;   // radians
+  double longitude;  // radians
+  double height;     // metres, of the ground mark
+  int32_t elevationMask;
+  RTK_ANTENNA antenna;
+};
+
+// A base heard by a rover (rtkCorvaneGetBaseInfoFromRover, in part rtkGetBaseStationInfo).
+struct RTK_BASEINFO {
+  int32_t valid;
+  int32_t cartesian;  // x, y and z hold the base's earth-centred position
+  double x, y, z;
+  char16_t name[100];
+  uint8_t flags;  // the first data byte of the base-information reply
+  double latitude;   // radians
+  double longitude;  // radians
+  double height;     // metres, of the ground mark
+  RTK_ANTENNA antenna;
+};
 // The radio information record (rtkGetRadioInfo).
 struct RTK_RADIOINFO {
   int32_t corvaneRadio;   // 1 for the maker's radio

@@ -1,0 +1,179 @@
+#include "app/gnss/BaseSetUp.h"
+
+#include <algorithm>
+
+#include "app/coordsys/engine/HdwProjection.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteGnssSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/gnss/AntennaHeightDlg.h"
+#include "app/gnss/AutoDetect.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/RoverCoordDlg.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "common/values/NullValue.h"
+#include "libs/roverlink/export/Roverlink.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::gnss {
+
+namespace {
+
+constexpr int kNoReceiverText = 5184;
+constexpr int kBasePointTitle = 7486;
+constexpr int kKeyedInItem = 7487;
+constexpr int kAveragedItem = 7488;
+constexpr int kSetUpFailedText = 7489;
+constexpr int kSummaryText = 7490;
+constexpr int kNoSystemText = 7492;
+constexpr int kAveragingSamples = 10;
+constexpr int kTransmit = 1;
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+struct BasePoint {
+  CString name;
+  CLocation geodetic{kNullValue, kNullValue, kNullValue};  // latitude, longitude (radians), height
+  CLocation grid{kNullValue, kNullValue, kNullValue};      // east, north, elevation when known
+};
+
+void CopyText(char16_t* target, int capacity, const CString& text) {
+  const int n = std::min(text.GetLength(), capacity - 1);
+  for (int i = 0; i < n; ++i) target[i] = text[i];
+  target[n] = 0;
+}
+
+// The keyed-in point, taken to geodetic through the site's coordinate system.
+bool KeyedInPoint(BasePoint& point) {
+  CHdwProjection* projection = GetSiteProjection();
+  if (projection == nullptr || !projection->IsDefined()) {
+    ShowMessageById(kNoSystemText, MB_OK);
+    return false;
+  }
+  const auto& stored = gSite.BaseStation;
+  CFSEnterRoverCoordDlg dialog;
+  dialog.m_north = IsValidValue(stored.Northing) ? stored.Northing : 0.0;
+  dialog.m_east = IsValidValue(stored.Easting) ? stored.Easting : 0.0;
+  dialog.m_elevation = IsValidValue(stored.Elevation) ? stored.Elevation : 0.0;
+  dialog.m_name = stored.PointName;
+  if (dialog.DoModal() != IDOK) return false;
+  double latitude = 0, longitude = 0, height = 0;
+  if (!projection->GridToGeodetic(dialog.m_north, dialog.m_east, dialog.m_elevation, latitude, longitude, height)) {
+    ShowMessageById(kNoSystemText, MB_OK);
+    return false;
+  }
+  point.name = dialog.m_name;
+  point.grid = CLocation(dialog.m_east, dialog.m_north, dialog.m_elevation);
+  point.geodetic = CLocation(latitude, longitude, height);
+  return true;
+}
+
+// The receiver's own position averaged over a few readings.
+bool AveragedPoint(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna, BasePoint& point) {
+  RTK_BASEPOSITION position{};
+  if (rtkReceiverGetAutoPosForBase(receiver, kAveragingSamples, &antenna, &position) != 1) return false;
+  point.name = gSite.BaseStation.PointName;
+  point.geodetic = CLocation(position.latitude, position.longitude, position.height);
+  return true;
+}
+
+bool ChoosePoint(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna, bool moveBase, BasePoint& point) {
+  if (moveBase) {
+    const auto& m = gSite.MoveBase;
+    point.name = m.PointName;
+    point.geodetic = CLocation(m.Latitude, m.Longitude, m.Height);
+    return point.geodetic.IsValid3D();
+  }
+  CFSAutoMenuDlg menu(nullptr);
+  SetTitleById(&menu, kBasePointTitle);
+  menu.AddItem(LoadResString(kKeyedInItem), true, nullptr, 1);
+  menu.AddItem(LoadResString(kAveragedItem), true, nullptr, 2);
+  if (menu.DoModal() != IDOK) return false;
+  if (menu.GetChosenValue() == 1) return KeyedInPoint(point);
+  if (AveragedPoint(receiver, antenna, point)) return true;
+  ShowMessageById(kSetUpFailedText, MB_OK);
+  return false;
+}
+
+// The base antenna of the site at the operator's measured height.
+bool AskAntenna(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna) {
+  antenna.antennaType = gSite.AntennaType.Base;
+  antenna.methodIndex = gSite.BaseAntenna.BaseAntMeasureTo;
+  rtkGetAntennaParameters(receiver, &antenna);
+  CFSMeasureAntennaHeightDlg height;
+  height.m_height = IsValidValue(gSite.BaseAntenna.BaseAntMeasuredHeight) ? gSite.BaseAntenna.BaseAntMeasuredHeight : 0.0;
+  if (height.DoModal() != IDOK) return false;
+  antenna.measuredHeight = height.m_height;
+  return true;
+}
+
+// The receiver made a base on the point, the radio transmitting when one is connected.
+bool SetBaseMode(RTK_HRECEIVER receiver, const RTK_ANTENNA& antenna, const BasePoint& point) {
+  RTK_BASESETUP setup{};
+  CopyText(setup.name, 100, point.name);
+  setup.latitude = point.geodetic.x;
+  setup.longitude = point.geodetic.y;
+  setup.height = point.geodetic.z;
+  setup.antenna = antenna;
+  setup.baseCount = std::max(gSite.Receiver.NumOfBases, 1);
+  setup.baseIndex = std::max(gSite.Receiver.IndexOfBase, 0);
+  setup.pellum = gAllSites.GPS.UsePellum ? 1 : 0;
+  SetGnssOperationUnderWay(true);
+  bool ok = rtkReceiverSetBaseMode(receiver, &setup) == 1;
+  if (void* radio = GnssRadioConnection(); ok && radio != nullptr)
+    ok = rtkSetRadioMode(radio, kTransmit, gSite.Receiver.RadioMode) == 1 &&
+         rtkSetCurrentRadioChannel(radio, gSite.Receiver.RadioChannel) == 1;
+  SetGnssOperationUnderWay(false);
+  return ok;
+}
+
+void StoreBase(const RTK_ANTENNA& antenna, const BasePoint& point) {
+  SetSiteSetting(gSite.BaseStation.PointName, point.name);
+  SetSiteSetting(gSite.BaseStation.AtUnknownLocation, !point.grid.IsValid());
+  SetSiteBaseStationLLH(point.geodetic);
+  SetSiteBaseStationNEZ(point.grid);
+  SetSiteSetting(gSite.BaseAntenna.BaseAntMeasuredHeight, antenna.measuredHeight);
+}
+
+void ShowSummary(const BasePoint& point) {
+  CString latitude, longitude, text;
+  latitude.Format(u"%.8f", point.geodetic.x * kDegreesPerRadian);
+  longitude.Format(u"%.8f", point.geodetic.y * kDegreesPerRadian);
+  text.Format(LoadResString(kSummaryText), point.name.GetString(), latitude.GetString(), longitude.GetString(),
+              FormatElevation(point.geodetic.z, true).GetString());
+  ShowMessage(text.GetString(), MB_OK);
+}
+
+}  // namespace
+
+bool RunGpsBaseSetUp(bool& flag, bool moveBase) {
+  (void)flag;
+  RTK_HRECEIVER receiver = GnssReceiver();
+  if (receiver == nullptr) {
+    ShowMessageById(kNoReceiverText, MB_OK);
+    return false;
+  }
+  RTK_ANTENNA antenna{};
+  BasePoint point;
+  if (!ChoosePoint(receiver, antenna, moveBase, point)) return false;
+  if (!AskAntenna(receiver, antenna)) return false;
+  if (!SetBaseMode(receiver, antenna, point)) {
+    ShowMessageById(kSetUpFailedText, MB_OK);
+    return false;
+  }
+  StoreBase(antenna, point);
+  ShowSummary(point);
+  return true;
+}
+
+void SetUpGpsBase() {
+  ::PauseAutoDetect(false);
+  bool flag = false;
+  RunGpsBaseSetUp(flag, false);
+  ::ResumeAutoDetect();
+}
+
+}  // namespace marvek::gnss
