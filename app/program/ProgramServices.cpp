@@ -3,6 +3,7 @@
 #include "app/comms/output/Dialup.h"
 #include "app/comms/output/OutputMenuServices.h"
 #include "app/stakeout/StakeoutMenuServices.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/comms/sync/VLTHTTPClient.h"
@@ -387,6 +388,7 @@ ProgramAssembly::ProgramAssembly()
       m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
       m_fieldWorkMenus(std::make_unique<fieldwork::FieldWorkMenuServices>()),
       m_stakeoutMenus(std::make_unique<stakeout::StakeoutMenuServices>()),
+      m_surfaceOffsetDialog(std::make_unique<ScopedSurfaceOffsetDialog>()),
       m_gnssAnswers(std::make_unique<ProgramGnssAnswers>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),

@@ -58,6 +58,7 @@ class OutputMenuServices;
 namespace marvek::stakeout {
 class StakeoutMenuServices;
 }
+class ScopedSurfaceOffsetDialog;
 namespace marvek::coordsys {
 class GeoDataFolderSource;
 }
@@ -195,6 +196,8 @@ class ProgramAssembly {
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
   // The stake settings dialogs of the stakeout settings menu, and whether they were chosen yet.
   std::unique_ptr<stakeout::StakeoutMenuServices> m_stakeoutMenus;
+  // The work order's grade offset question of the measuring context.
+  std::unique_ptr<ScopedSurfaceOffsetDialog> m_surfaceOffsetDialog;
   // The GNSS operation's answers, the site dialogs' among them under the wizards.
   std::unique_ptr<ProgramGnssAnswers> m_gnssAnswers;
   std::unique_ptr<marvek::WizardSiteDialogServices> m_wizards;
