@@ -1,5 +1,6 @@
 #include "app/totalstation/TsDebugConnection.h"
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "common/values/NullValue.h"
 #include "app/totalstation/TsManager.h"
@@ -120,6 +121,12 @@ bool TSDebugConnection::SetPosition(double ha, double va) {
   m_turnHa = m_ha;
   m_turnVa = m_va;
   Sleep(2000);
+  return true;
+}
+
+bool TSDebugConnection::SetCurrentHAAdjust(double value) {
+  m_haAdjust = value;
+  SetSetting(gAllSites.TsSetup.AdjustHA, value);
   return true;
 }
 

@@ -113,8 +113,9 @@ class TSDebugConnection : public TSConnection {
   bool IsInternalRadioTolby(bool& answer) override;
   bool IsRemoteRadioTolby(bool& answer) override;
   void RestartTracking() override {}
-  double GetCurrentHAAdjust() override { return 0; }
-  bool SetCurrentHAAdjust(double) override { return true; }
+  double GetCurrentHAAdjust() override { return m_haAdjust; }
+  // Kept and stored ("TsSetup" / "AdjustHA") as the library's connection does.
+  bool SetCurrentHAAdjust(double value) override;
   int GetTargetLockStatus() override { return 0; }
   bool ClearDisplay() override { return true; }
   bool UpdateDisplay() override { return true; }
@@ -157,6 +158,7 @@ class TSDebugConnection : public TSConnection {
  private:
   double m_ha = 0, m_va = 1.5707963267948966, m_sd = 0;
   bool m_turned = false;
+  double m_haAdjust = 0;
   double m_turnHa = 0, m_turnVa = 0;
   int m_edmMode = 0, m_vistrel = 0;
   bool m_dr = false, m_laser = false, m_servoOn = false, m_weakSignal = false;

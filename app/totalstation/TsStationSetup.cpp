@@ -78,6 +78,12 @@ StationSetupRecord::StationSetupRecord() {
   backsightPosition = CLocation(0, 0, kNullValue);
 }
 
+void RunTsSetupCheck() {
+  if (Screens().runCheck) Screens().runCheck();
+}
+
+bool RunMachineControlSetup() { return Screens().runMachineControl && Screens().runMachineControl(); }
+
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens) {
   TsSetupScreens previous = std::move(Screens());
   Screens() = std::move(screens);
@@ -137,7 +143,7 @@ bool StartTsStationSetup(int wizardArgument, bool askToCheck, bool allowSkip, co
   record.backsightPosition = backsight;
   record.instrumentHeight = instrumentHeight;
   ReportStationSetup(record);
-  if (askToCheck && ShowMessageById(kCheckQuestion, MB_YESNO) == IDYES && Screens().runCheck) Screens().runCheck();
+  if (askToCheck && ShowMessageById(kCheckQuestion, MB_YESNO) == IDYES) RunTsSetupCheck();
   return true;
 }
 

@@ -17,12 +17,16 @@ struct StationSetupRecord : marvek::sitedata::StationSetupReport {
   StationSetupRecord();
 };
 
-// The set-up wizards and the backsight check that other screens supply; the defaults run none
-// (the set-up answers false, the check nothing).
+// The set-up wizards, the backsight check and the machine-control set-up that other screens
+// supply; the defaults run none (the set-up and the machine control answer false).
 struct TsSetupScreens {
   std::function<bool(int wizardArgument, const CString& title)> runSetup;
   std::function<void()> runCheck;
+  // The machine-control set-up; true when one was completed.
+  std::function<bool()> runMachineControl;
 };
+void RunTsSetupCheck();
+bool RunMachineControlSetup();
 // Installs screens (empty members: the defaults). Returns the ones before.
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens);
 
