@@ -1,0 +1,222 @@
+#include "app/fieldwork/FieldWorkDlg.h"
+
+#include <algorithm>
+
+#include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/WorkingAlignment.h"
+#include "app/geometry/alignment/Alignment.h"
+#include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
+#include "app/ui/InstrumentHooks.h"
+#include "common/files/IniFile.h"
+#include "common/values/NullValue.h"
+
+namespace {
+
+constexpr int kTotalStationKind = 1;
+constexpr int kGnssStanding = 0, kTsStanding = 6, kTsReflectorless = 8, kTsReflectorlessTracked = 9;
+
+// The map's design direction follows whether there is a current object; the work order's
+// orientation is applied again.
+void ApplyObjectToMap(bool hasObject) {
+  CFSMap& map = GetGlobalMap();
+  map.SetDesignDirectionAvailable(hasObject);
+  map.SetMapOrientation(gWorkOrder.Display.MapRotationMode);
+}
+
+}  // namespace
+
+CFSFieldWorkDlg::CFSFieldWorkDlg(CWnd* parent)
+    : CFSMapDlg(parent),
+      m_first(std::make_unique<CFSSelectionToolbar>()),
+      m_second(std::make_unique<CFSSelectionToolbar>()) {
+  m_values.SetOwnerDialog(this);
+  m_group = {m_first.get(), m_second.get()};
+  ShowTargetArrow();
+  for (CFSSelectionToolbar* toolbar : m_group) {
+    toolbar->SetExtraExclusionMask(kHiddenBars);
+    AddTopBar(toolbar);
+  }
+  SetCurrentObjectAndStation(marvek::fieldwork::GetWorkingAlignment());
+  for (CFSSelectionToolbar* toolbar : m_group) toolbar->Attach(&m_values, &m_group);
+}
+
+CFSFieldWorkDlg::~CFSFieldWorkDlg() {
+  m_values.SetLaserBarOwner(nullptr, nullptr);
+  m_values.SetLaserTextOwner(nullptr, nullptr);
+  m_laserBar.reset();
+  m_laserText.reset();
+  // The toolbars leave the values before the record goes.
+  m_first.reset();
+  m_second.reset();
+}
+
+bool CFSFieldWorkDlg::IsTsConnected() { return marvek::ui::InstrumentHooksInUse().HasTsConnection(); }
+
+bool CFSFieldWorkDlg::IsMeasureMethodSupported(int method) {
+  // GNSS methods 0 to 3 with a receiver, total-station methods 4 to 9 with a total station (9 not
+  // in stakeout); what the instrument itself can do is its connection's to say.
+  if (::InstrumentKind() != kTotalStationKind) return method >= 0 && method <= 3;
+  if (method == kTsReflectorlessTracked && IsStakeoutDialog()) return false;
+  return method >= 4 && method <= 9;
+}
+
+void CFSFieldWorkDlg::SelectMeasureMethod() {
+  const bool totalStation = ::InstrumentKind() == kTotalStationKind;
+  if (totalStation) {
+    if (::MeasurementMode() == kGnssStanding) ::SetMeasurementMode(kTsStanding);
+    if (IsTsConnected()) {
+      const bool dr = IsTsDrModeOn();
+      if (::MeasurementMode() == kTsStanding && dr) ::SetMeasurementMode(kTsReflectorless);
+      if (::MeasurementMode() == kTsReflectorless && !dr) ::SetMeasurementMode(kTsStanding);
+    }
+  }
+  if (IsMeasureMethodSupported(::MeasurementMode())) return;
+  if (!totalStation) {
+    ::SetMeasurementMode(kGnssStanding);
+  } else if (IsTsConnected()) {
+    ::SetMeasurementMode(IsTsDrModeOn() ? kTsReflectorless : kTsStanding);
+    PrepareInstrumentForFieldWork();
+  }
+}
+
+INT_PTR CFSFieldWorkDlg::DoModal() {
+  SelectMeasureMethod();
+  const INT_PTR result = CFSMapDlg::DoModal();
+  ClearMapTargetPosition();
+  return result;
+}
+
+BOOL CFSFieldWorkDlg::OnInitDialog() {
+  const BOOL result = CFSMapDlg::OnInitDialog();
+  InitFieldWork();
+  ApplyObjectToMap(HasCurrentObject());
+  return result;
+}
+
+void CFSFieldWorkDlg::OnDestroy() {
+  DestroyLaserDisplays();
+  CFSMapDlg::OnDestroy();
+}
+
+// ---- the current object ----
+
+void CFSFieldWorkDlg::SetCurrentObject(ZtRefPtr<ZtRefCount> object) {
+  m_currentObject = object;
+  if (!object && GetSafeHwnd()) CloseCrossSectionView();
+  ApplyObjectToMap(HasCurrentObject());
+  m_values.SetStationOffset(ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(object.Get())), kNullValue, kNullValue);
+}
+
+void CFSFieldWorkDlg::SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object) {
+  if (object && WorkOrderIniFile().IsOpen()) marvek::fieldwork::SetWorkingAlignment(object.Get());
+  SetCurrentObject(object);
+}
+
+void CFSFieldWorkDlg::SetGradeCheckStyle() {
+  m_gradeCheckStyle = true;
+  for (CFSSelectionToolbar* toolbar : m_group) toolbar->SetCutFillItemKind(4);
+}
+
+void CFSFieldWorkDlg::ResetCutFillBeepMute() {
+  if (m_laserBar) m_laserBar->Unmute();
+}
+
+// ---- the laser displays ----
+
+void CFSFieldWorkDlg::CreateLaserBar(bool textMode) {
+  if (!m_laserBar) m_laserBar = std::make_unique<FSLaserCutFillBar>(textMode);
+  if (GetSafeHwnd() && !m_laserBar->GetSafeHwnd())
+    m_laserBar->Create(nullptr, u"LaserBar", WS_CHILD | WS_VISIBLE, CRect(0, 0, kLaserStripWidth, 100), this,
+                       kLaserBarId);
+}
+
+void CFSFieldWorkDlg::CreateLaserTextDisplay() {
+  if (!m_laserText) m_laserText = std::make_unique<CGLaserCutFillTextDisplay>();
+  if (GetSafeHwnd() && !m_laserText->GetSafeHwnd())
+    m_laserText->Create(nullptr, u"LaserText", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, kLaserTextId);
+}
+
+void CFSFieldWorkDlg::DestroyLaserDisplays() {
+  m_values.SetLaserBarOwner(nullptr, nullptr);
+  m_values.SetLaserTextOwner(nullptr, nullptr);
+  m_laserBar.reset();
+  m_laserText.reset();
+  m_laserRect = RECT{};
+}
+
+void CFSFieldWorkDlg::InitFieldWork() {
+  DestroyLaserDisplays();
+  const int mode = CutFillModeTolerances().GetDisplayMode();
+  if (m_gradeCheckStyle && mode == 1) {
+    HideMap();
+    CreateLaserBar(true);
+    CreateLaserTextDisplay();
+  } else {
+    if (m_gradeCheckStyle && mode == 2) CreateLaserBar(false);
+    ShowMap();
+  }
+  if (m_laserBar) m_laserBar->AttachValues(&m_values);
+  if (m_laserText) m_laserText->AttachValues(&m_values);
+  Layout();
+}
+
+void CFSFieldWorkDlg::Layout() {
+  CFSMapDlg::Layout();
+  if (!GetSafeHwnd()) return;
+  RECT area = GetMapArea();
+  if (m_laserBar && m_laserBar->GetSafeHwnd()) {
+    // A strip at the left of the map area; the map keeps the rest.
+    m_laserRect = RECT{area.left, area.top, area.left + kLaserStripWidth, area.bottom};
+    m_laserBar->MoveWindow(m_laserRect.left, m_laserRect.top, kLaserStripWidth, area.bottom - area.top, TRUE);
+    area.left = m_laserRect.right;
+    SetMapRect(area);
+    PositionViews();
+    ::SetWindowPos(m_laserBar->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (m_laserText && m_laserText->GetSafeHwnd())
+    m_laserText->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+bool CFSFieldWorkDlg::OnMapTap(UINT flags, const CLocation& world) {
+  // While the bars or the text display fill the dialog the tap goes on.
+  if (m_laserText) return false;
+  if (CFSMapDlg::OnMapTap(flags, world)) return true;
+  if (!m_gradeCheckStyle || !m_laserBar) return false;
+  CFSMapCtrl* control = GetActiveControl();
+  if (!control || !control->GetSafeHwnd() || !world.IsValid()) return false;
+  // The laser bar's rectangle grown by 20 pixels, as world coordinates of the tapped view.
+  RECT grown = m_laserRect;
+  ::InflateRect(&grown, kLaserTapMargin, kLaserTapMargin);
+  POINT corners[4] = {{grown.left, grown.top}, {grown.right, grown.top}, {grown.right, grown.bottom},
+                      {grown.left, grown.bottom}};
+  ::MapWindowPoints(GetSafeHwnd(), control->GetSafeHwnd(), corners, 4);
+  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+  for (const POINT& corner : corners) {
+    const CLocation at = control->PixelToWorld(corner);
+    if (!at.IsValid()) return false;
+    minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+    minY = std::min(minY, at.y), maxY = std::max(maxY, at.y);
+  }
+  return world.x >= minX && world.x <= maxX && world.y >= minY && world.y <= maxY;
+}
+
+LRESULT CFSFieldWorkDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE) {
+    // Covered by another window the laser bar falls silent; uncovered it may sound again.
+    if (m_laserBar) {
+      if (LOWORD(wParam) == WA_INACTIVE)
+        m_laserBar->Mute();
+      else
+        m_laserBar->Unmute();
+    }
+    ApplyObjectToMap(HasCurrentObject());
+  }
+  return CFSMapDlg::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The map dialog of every measure, stakeout, pick-point and check dialog: the field-work values
+// with this dialog as their owner, two selection toolbars on top, the laser displays of the
+// grade-check style, the dialog's current design object and the measuring method it opens with.
+// What it does for a dialog, the field-work base mode does for a mode.
+//
+// User-interface thread only.
+
+#include <memory>
+
+#include "app/fieldwork/FieldWorkValues.h"
+#include "app/fieldwork/SelectionToolbar.h"
+#include "app/modes/map/MapDlg.h"
+
+class CGLaserCutFillTextDisplay;
+class FSLaserCutFillBar;
+
+class CFSFieldWorkDlg : public CFSMapDlg {
+ public:
+  // Children 0, 1 and 10 (target, ahead/back, GNSS differences) are never shown.
+  static constexpr int kHiddenBars = 1027;
+  static constexpr UINT kLaserBarId = 1300, kLaserTextId = 1400;
+  static constexpr int kLaserStripWidth = 55;
+  static constexpr int kLaserTapMargin = 20;
+
+  explicit CFSFieldWorkDlg(CWnd* parent = nullptr);
+  ~CFSFieldWorkDlg() override;
+
+  // Chooses the method the dialog opens with, runs the dialog and clears the map's target.
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  bool OnMapTap(UINT flags, const CLocation& world) override;
+  void Layout() override;
+
+  // A method this dialog cannot use is replaced as it opens: with a total station 6, or 8 while
+  // the instrument measures reflectorless (a connected one only); with GNSS 0.
+  void SelectMeasureMethod();
+  virtual bool IsStakeoutDialog() { return false; }
+  virtual bool IsMeasureMethodSupported(int method);
+  // The laser displays of the grade-check style by the display mode (not while expanded).
+  virtual void InitFieldWork();
+
+  ZtRefPtr<ZtRefCount> GetCurrentObject() const { return m_currentObject; }
+  bool HasCurrentObject() const { return static_cast<bool>(m_currentObject); }
+  void SetCurrentObject(ZtRefPtr<ZtRefCount> object);
+  // The object becomes the working alignment (when the work order can be written), then the
+  // current object.
+  void SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object);
+  void SetGradeCheckStyle();
+  bool HasGradeCheckStyle() const { return m_gradeCheckStyle; }
+  void ResetCutFillBeepMute();
+
+  CFieldWorkValues& Values() { return m_values; }
+  CFSSelectionToolbar& FirstToolbar() { return *m_first; }
+  CFSSelectionToolbar& SecondToolbar() { return *m_second; }
+  FSLaserCutFillBar* LaserBar() const { return m_laserBar.get(); }
+  CGLaserCutFillTextDisplay* LaserText() const { return m_laserText.get(); }
+  const RECT& LaserBarRect() const { return m_laserRect; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDestroy() override;
+  // The instrument's part until the total-station connection answers it: whether a total
+  // station is connected, whether it measures reflectorless now, and its preparation for the
+  // current method.
+  virtual bool IsTsConnected();
+  virtual bool IsTsDrModeOn() { return false; }
+  virtual void PrepareInstrumentForFieldWork() {}
+
+ private:
+  void CreateLaserBar(bool textMode);
+  void CreateLaserTextDisplay();
+  void DestroyLaserDisplays();
+
+  CFieldWorkValues m_values;
+  std::unique_ptr<CFSSelectionToolbar> m_first, m_second;
+  CFSSelectionToolbar::Group m_group;
+  std::unique_ptr<FSLaserCutFillBar> m_laserBar;
+  std::unique_ptr<CGLaserCutFillTextDisplay> m_laserText;
+  ZtRefPtr<ZtRefCount> m_currentObject;
+  bool m_gradeCheckStyle = false;
+  bool m_staticAllowed = false;
+  RECT m_laserRect{};
+};

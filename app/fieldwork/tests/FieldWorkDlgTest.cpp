@@ -1,0 +1,152 @@
+// The field-work dialog: the method it opens with, the working alignment as its object, the
+// laser displays of the grade-check style by display mode, and the laser bar muted while the
+// dialog is covered.
+
+#include "app/fieldwork/FieldWorkDlg.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/fieldwork/LaserDisplays.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapBars.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek::fieldwork::testing {
+namespace {
+
+using ui::DialogDriver;
+
+class TestFieldWorkDlg : public CFSFieldWorkDlg {
+ public:
+  bool connected = false, dr = false, stakeout = false;
+  int prepared = 0;
+  bool IsStakeoutDialog() override { return stakeout; }
+
+ protected:
+  bool IsTsConnected() override { return connected; }
+  bool IsTsDrModeOn() override { return dr; }
+  void PrepareInstrumentForFieldWork() override { ++prepared; }
+};
+
+class FieldWorkDlgTest : public marvek::testing::DialogTest {
+ protected:
+  ~FieldWorkDlgTest() override {
+    ::SetMeasurementMode(methodBefore);
+    ::SetInstrumentKind(kindBefore);
+    CutFillModeTolerances().ResetCutFillMode();
+    GetMapControlGlobals() = MapControlGlobals();
+    GetGlobalMap().SetBarsRect(RECT{});
+  }
+  void Run(CFSFieldWorkDlg& dialog, std::function<void(DialogDriver&)> step) {
+    driver.Then(std::move(step)).Then([&dialog](DialogDriver&) { dialog.EndDialog(IDCANCEL); });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  }
+  const int methodBefore = ::MeasurementMode();
+  const int kindBefore = ::InstrumentKind();
+};
+
+TEST_F(FieldWorkDlgTest, TheMethodTheDialogOpensWith) {
+  struct Case {
+    const char* what;
+    int kind, method;
+    bool connected, dr, stakeout;
+    int opens;
+  } const cases[] = {
+      {"total station, method 0", 1, 0, false, false, false, 6},
+      {"total station, method 0, reflectorless", 1, 0, true, true, false, 8},
+      {"reflectorless no longer", 1, 8, true, false, false, 6},
+      {"stakeout in 9, reflectorless", 1, 9, true, true, true, 8},
+      {"stakeout in 9", 1, 9, true, false, true, 6},
+      {"stakeout in 9 without a connection", 1, 9, false, false, true, 9},
+      {"GNSS with a total-station method", 0, 6, false, false, false, 0},
+      {"GNSS walking", 0, 1, false, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::SetInstrumentKind(c.kind);
+    ::SetMeasurementMode(c.method);
+    TestFieldWorkDlg dialog;
+    dialog.connected = c.connected;
+    dialog.dr = c.dr;
+    dialog.stakeout = c.stakeout;
+    dialog.SelectMeasureMethod();
+    EXPECT_EQ(::MeasurementMode(), c.opens);
+  }
+}
+
+TEST_F(FieldWorkDlgTest, TheWorkingAlignmentIsTheDialogsObject) {
+  ZtRefPtr<CPolyAlignment> line = new CPolyAlignment();
+  line->SetFromTwoPoints(CLocation(0, 0), CLocation(0, 40));
+  SetCurrentAlignment(line.Get());
+  {
+    CFSFieldWorkDlg dialog;
+    EXPECT_EQ(dialog.GetCurrentObject().Get(), static_cast<ZtRefCount*>(line.Get()));
+    EXPECT_EQ(dialog.Values().GetStationAlignment().Get(), line.Get());
+    EXPECT_EQ(dialog.Values().GetOwnerDialog(), &dialog);
+  }
+  SetCurrentAlignment(nullptr);
+}
+
+TEST_F(FieldWorkDlgTest, TheLaserBarIsMutedWhileTheDialogIsCovered) {
+  CutFillModeTolerances().SetDisplayMode(2);
+  TestFieldWorkDlg dialog;
+  dialog.SetGradeCheckStyle();
+  Run(dialog, [&](DialogDriver& d) {
+    ASSERT_NE(dialog.LaserBar(), nullptr);
+    EXPECT_NE(dialog.LaserBar()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(dialog.LaserBarRect().right - dialog.LaserBarRect().left, CFSFieldWorkDlg::kLaserStripWidth);
+    EXPECT_FALSE(dialog.IsMapHidden());
+    dialog.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(dialog.LaserBar()->IsMuted());
+    dialog.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_FALSE(dialog.LaserBar()->IsMuted());
+    d.Pump();
+  });
+}
+
+TEST_F(FieldWorkDlgTest, WithoutGradeCheckNoLaserDisplayShows) {
+  CutFillModeTolerances().SetDisplayMode(1);
+  TestFieldWorkDlg dialog;
+  Run(dialog, [&](DialogDriver&) {
+    EXPECT_EQ(dialog.LaserBar(), nullptr);
+    EXPECT_EQ(dialog.LaserText(), nullptr);
+    EXPECT_FALSE(dialog.IsMapHidden());
+  });
+}
+
+// A grade-check dialog in display modes 2 (light bar beside the map) and 1 (large type).
+TEST_F(FieldWorkDlgTest, FieldWorkDialogScreenshot) {
+  ui::SetTestFontMode(false);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  for (int mode : {2, 1}) {
+    CutFillModeTolerances().SetDisplayMode(mode);
+    TestFieldWorkDlg dialog;
+    dialog.SetGradeCheckStyle();
+    Run(dialog, [&, mode](DialogDriver& d) {
+      if (mode == 1) EXPECT_TRUE(dialog.IsMapHidden());
+      dialog.FirstToolbar().ShowEntry(4);
+      dialog.SecondToolbar().ShowEntry(3);
+      dialog.Values().SetVerticalOffset(0.0, true);
+      dialog.Values().SetCutFill(-0.04);
+      dialog.Values().SetMeasuredElevation(100.46);
+      dialog.Values().SetDesignElevation(100.5);
+      d.Pump();
+      const auto path = (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) /
+                        ("field-work-dialog-mode-" + std::to_string(mode) + ".png");
+      EXPECT_TRUE(d.Screenshot(path));
+    });
+  }
+}
+
+}  // namespace
+}  // namespace marvek::fieldwork::testing
