@@ -1,6 +1,7 @@
 #include "app/gnss/InternetLink.h"
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/InternetConnection.h"
 #include "app/ui/dialogs/BusyDialogs.h"
@@ -86,6 +87,9 @@ constexpr int kEntryEdit = 2842;
 constexpr UINT kUnknownEntryText = 7481;
 constexpr UINT kConnectedText = 7482;
 constexpr UINT kNotConnectedText = 7483;
+constexpr int kAccessPointEdit = 2845, kUserEdit = 2847, kPasswordEdit = 2849, kCasterEdit = 2851, kPortEdit = 2853,
+              kMountPointEdit = 2855;
+constexpr UINT kCredentialsText = 7493;
 }  // namespace
 
 CFSInternetConnectionSettingsDlg::CFSInternetConnectionSettingsDlg(CWnd* parent)
@@ -113,4 +117,40 @@ BOOL CFSInternetConnectionSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CFSDialog::OnCommand(wParam, lParam);
+}
+
+// ---- CFSInternetBaseSettingsDlg ----
+
+CFSInternetBaseSettingsDlg::CFSInternetBaseSettingsDlg(CWnd* parent)
+    : CFSDialog(kTemplateId, parent),
+      m_accessPoint(gSite.ZORL.APN),
+      m_user(gSite.ZORL.Username),
+      m_password(gAllSites.ZORL.Password),
+      m_mountPoint(gSite.ZORL.NtripCasterMountPoint),
+      m_caster(gSite.ZORL.NtripCaster),
+      m_port(gSite.ZORL.NtripCasterPort) {}
+
+void CFSInternetBaseSettingsDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  DDX_Text(dx, kAccessPointEdit, m_accessPoint);
+  DDX_Text(dx, kUserEdit, m_user);
+  DDX_Text(dx, kPasswordEdit, m_password);
+  if (dx->m_bSaveAndValidate && rtkNtripCredentialsSendable(m_user.GetString(), m_password.GetString()) != 1)
+    FailFieldId(kCredentialsText, dx);
+  DDX_Text(dx, kCasterEdit, m_caster);
+  DDV_MinMaxInteger(m_caster, 0, 99, dx);
+  DDX_Text(dx, kPortEdit, m_port);
+  DDV_MinMaxInteger(m_port, 1, 65535, dx);
+  DDX_Text(dx, kMountPointEdit, m_mountPoint);
+}
+
+bool CFSInternetBaseSettingsDlg::SaveData() {
+  if (!CFSDialog::SaveData()) return false;
+  SetSiteSetting(gSite.ZORL.APN, m_accessPoint);
+  SetSiteSetting(gSite.ZORL.Username, m_user);
+  SetSetting(gAllSites.ZORL.Password, m_password);
+  SetSiteSetting(gSite.ZORL.NtripCaster, m_caster);
+  SetSiteSetting(gSite.ZORL.NtripCasterPort, m_port);
+  SetSiteSetting(gSite.ZORL.NtripCasterMountPoint, m_mountPoint);
+  return true;
 }

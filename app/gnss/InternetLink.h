@@ -50,3 +50,18 @@ class CFSInternetConnectionSettingsDlg : public CFSDialog {
 
   CString m_entry;
 };
+
+// The receiver's own internet client (the site's "ZORL" section): the access point, the user and
+// the password (the installation's, typed masked), the caster, its port (1 to 65535) and the
+// mount point. A user with ":" or a user or password the caster's authorisation cannot carry is
+// refused at entry (text 7493).
+class CFSInternetBaseSettingsDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14403;
+  explicit CFSInternetBaseSettingsDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  CString m_accessPoint, m_user, m_password, m_mountPoint;
+  int m_caster, m_port;
+};

@@ -29,6 +29,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/controls/Controls.h"
 
 namespace {
 
@@ -255,6 +256,79 @@ TEST_F(InternetLinkTest, TheSettingsRefuseAnEntryTheDialupLayerDoesNotKnow) {
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
   EXPECT_EQ(gAllSites.VRS.DefaultDialupConnection, CString(u"office"));
   EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(LoadResString(7481), LoadResString(7483)));
+}
+
+class InternetBaseSettingsTest : public marvek::testing::DialogTest {
+ protected:
+  InternetBaseSettingsTest() {
+    ResetSiteSettings();
+    ResetAllSitesSettings();
+    gSite.ZORL.APN = u"apn.example";
+    gSite.ZORL.Username = u"ann";
+    gAllSites.ZORL.Password = u"secret";
+    gSite.ZORL.NtripCaster = 1;
+    gSite.ZORL.NtripCasterPort = 2101;
+    gSite.ZORL.NtripCasterMountPoint = u"RTCM3";
+  }
+  ~InternetBaseSettingsTest() override {
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+};
+
+TEST_F(InternetBaseSettingsTest, TheStoredValuesAreShownAndTheOperatorsStoredOnOk) {
+  CFSInternetBaseSettingsDlg dialog;
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    EXPECT_EQ(d.Text(2845).ToUtf8(), "apn.example");
+    EXPECT_EQ(d.Text(2853).ToUtf8(), "2101");
+    EXPECT_NE(::GetWindowLong(d.Control(2849), GWL_STYLE) & ES_PASSWORD, 0);  // typed masked
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) /
+                             "internet-base-settings.png"));
+    ::SetWindowText(d.Control(2847), u"bob");
+    ::SetWindowText(d.Control(2849), u"n\u00e9w");  // Latin-1: the caster can receive it
+    ::SetWindowText(d.Control(2855), u"CMR");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_EQ(gSite.ZORL.Username, CString(u"bob"));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString(u"n\u00e9w"));
+  EXPECT_EQ(gSite.ZORL.NtripCasterMountPoint, CString(u"CMR"));
+
+  CFSInternetBaseSettingsDlg cancelled;
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    ::SetWindowText(d.Control(2847), u"eve");
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(cancelled), IDCANCEL);
+  EXPECT_EQ(gSite.ZORL.Username, CString(u"bob"));
+}
+
+TEST_F(InternetBaseSettingsTest, CredentialsTheCasterCannotReceiveAndABadPortAreRefused) {
+  struct Case {
+    const char* name;
+    int control;
+    const char16_t* text;
+    unsigned message;
+  };
+  for (const Case c : {Case{"a user with a colon", 2847, u"ann:x", 7493},
+                       Case{"a password above U+00FF", 2849, u"pass\u20ac", 7493},
+                       Case{"port 0", 2853, u"0", 0}}) {
+    SCOPED_TRACE(c.name);
+    CFSInternetBaseSettingsDlg dialog;
+    driver.Then([c](marvek::ui::DialogDriver& d) {
+      ::SetWindowText(d.Control(c.control), c.text);
+      d.Press(VK_RETURN);
+    });
+    driver.AnswerMessageBoxes({IDOK});
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    ASSERT_FALSE(driver.messageBoxTexts().empty());
+    if (c.message != 0) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message));
+    EXPECT_EQ(gSite.ZORL.Username, CString(u"ann"));
+    EXPECT_EQ(gAllSites.ZORL.Password, CString(u"secret"));
+    EXPECT_EQ(gSite.ZORL.NtripCasterPort, 2101);
+  }
 }
 
 class DatumOffsetTest : public marvek::testing::DialogTest {

@@ -83,6 +83,10 @@ RTK_API int rtkGetNtripStreamInfo(void* connection, const char16_t* name, RTK_ST
   return c == nullptr || info == nullptr ? 0 : Bool(c->GetStreamInfo(CString(name), info));
 }
 
+RTK_API int rtkNtripCredentialsSendable(const char16_t* user, const char16_t* password) {
+  return Bool(NtripCredentialsSendable(CString(user ? user : u""), CString(password ? password : u"")));
+}
+
 RTK_API int rtkGetConnectionSettings(void* connection, char16_t* buffer, int size) {
   CRtkConnection* c = Connection(connection);
   if (c == nullptr || buffer == nullptr) return 0;

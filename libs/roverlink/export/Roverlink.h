@@ -264,6 +264,9 @@ RTK_API int rtkGetNtripStreamCount(void* connection, int* count);
 // `name`: kRtkNtripStreamCapacity units.
 RTK_API int rtkGetNtripStreamName(void* connection, int index, char16_t* name);
 RTK_API int rtkGetNtripStreamInfo(void* connection, const char16_t* name, RTK_STREAMINFO* info);
+// 1 when the caster's Basic authorisation can carry the user name and password as typed: no
+// character above U+00FF and no ":" in the user name (null texts count as empty).
+RTK_API int rtkNtripCredentialsSendable(const char16_t* user, const char16_t* password);
 RTK_API int rtkGetConnectionSettings(void* connection, char16_t* buffer, int size);
 RTK_API int rtkGetComSettings(void* connection, RTK_COMSETTINGS* settings);
 RTK_API int rtkOpenConnection(void* connection);

@@ -31,7 +31,7 @@ const std::set<std::string> kRtkNames = {
     "rtkGetCurrentRadioNetworkNumber", "rtkGetDeviceConnection", "rtkGetFirstReceiverConnection",
     "rtkGetInternalRadio", "rtkGetLastConnectionError", "rtkGetLastError", "rtkGetMemoryUsed",
     "rtkGetMultipleBaseList", "rtkGetNextReceiverConnection", "rtkGetNtripSettings", "rtkGetNtripStreamCount",
-    "rtkGetNtripStreamInfo", "rtkGetNtripStreamName", "rtkGetNumBrands", "rtkGetNumModels",
+    "rtkGetNtripStreamInfo", "rtkGetNtripStreamName", "rtkNtripCredentialsSendable", "rtkGetNumBrands", "rtkGetNumModels",
     "rtkGetPhoneSettings", "rtkGetPhoneStatus", "rtkGetPositionDataRate", "rtkGetRadioBaseModes",
     "rtkGetRadioChannels", "rtkGetRadioInfo", "rtkGetReceiverInfo", "rtkGetReceiverMode",
     "rtkGetReceiverModel", "rtkGetRoverIncomingCorrectionStream", "rtkGetRtkRtcmAge", "rtkGetSpecifiedBase",
@@ -145,11 +145,11 @@ std::vector<std::string> GlobalCppNames(const std::string& library, const std::s
 }
 
 TEST(RoverlinkExports, TheSharedLibraryExportsTheInterfaceAndNothingElse) {
-  ASSERT_EQ(kRtkNames.size(), 174u);
+  ASSERT_EQ(kRtkNames.size(), 175u);
   ASSERT_EQ(kFlatNames.size(), 92u);
   std::set<std::string> expected = kRtkNames;
   expected.insert(kFlatNames.begin(), kFlatNames.end());
-  ASSERT_EQ(expected.size(), 266u);
+  ASSERT_EQ(expected.size(), 267u);
   expected.insert("MarvekFileVersion");
   const std::set<std::string> exported = DefinedDynamicSymbols(ROVERLINK_LIBRARY_PATH);
   ASSERT_FALSE(exported.empty()) << "nm could not read " << ROVERLINK_LIBRARY_PATH;
