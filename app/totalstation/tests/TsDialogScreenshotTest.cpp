@@ -10,6 +10,7 @@
 #include "app/totalstation/TsInstrumentSettingsDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
 #include "app/totalstation/TsManualShot.h"
+#include "app/totalstation/TsNetworkList.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
 #include "app/totalstation/TsSelectRMTDlg.h"
 #include "app/totalstation/TsSettingsDlgs.h"
@@ -30,6 +31,7 @@ class TsDialogScreenshotTest : public tstest::SettingsDialogTest {
     gAllSites.TotalStation.PrismType = 0;  // the standard prism, which may be tiltable
   }
   TSOBSERVATION observation;
+  CRadioNetworkList networks;
 };
 
 TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
@@ -53,6 +55,8 @@ TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
       {"ts-averaging.png", 0, [] { return std::make_unique<CFSTsAveragingSettingsDlg>(); }},
       {"ts-target.png", 0, [] { return std::make_unique<CFSTsSelectRMTDlg>(); }},
       {"ts-manual-shot.png", 0, [this] { return std::make_unique<CTsManualShot>(observation); }},
+      {"ts-network-list.png", 3, [] { return std::make_unique<CFSNetworkRadioListDlg>(); }},
+      {"ts-network-entry.png", 3, [this] { return std::make_unique<CFSEditRadioNetListEntryDlg>(networks, nullptr); }},
       {"ts-standing-height.png", 0, [] { return std::make_unique<CTsStandingHeightDlg>(); }},
       {"ts-walking-height.png", 0, [] { return std::make_unique<CTsWalkingHeightDlg>(); }},
       {"ts-vehicle-height.png", 0, [] { return std::make_unique<CTsVehicleHeightDlg>(); }},
