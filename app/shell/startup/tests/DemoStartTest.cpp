@@ -84,7 +84,8 @@ TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
   const fs::path shots = marvek::testing::MakeTempSubdir("desktop-shots");
   const fs::path log = marvek::testing::TempDir() / "desktop.log";
-  const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-script.txt";
+  // The data root is new (each case removes it), so the program's first run comes first.
+  const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-first-run.txt";
   // The X libraries keep caches that the leak checker would report.
   const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
                             Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
@@ -94,8 +95,8 @@ TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   ASSERT_EQ(rc, 0) << text;
   EXPECT_EQ(text.find("no desktop display"), std::string::npos) << text;
   EXPECT_EQ(text.find("ran headless"), std::string::npos) << text;
-  EXPECT_TRUE(fs::exists(shots / "operator.png"));
-  EXPECT_TRUE(fs::exists(shots / "main-menu.png"));
+  for (const char* shot : {"first-run.png", "operator.png", "main-menu.png", "exit-menu.png"})
+    EXPECT_TRUE(fs::exists(shots / shot)) << shot;
 }
 
 }  // namespace
