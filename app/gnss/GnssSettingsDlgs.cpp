@@ -23,6 +23,19 @@ constexpr int kPellumCheck = 2838;
 constexpr int kBaudRateEdit = 2840;
 constexpr UINT kBadBaudRateText = 7476;
 constexpr UINT kBaudRateRefusedText = 7477;
+constexpr int kPhoneNumberEdit = 2857, kInitEdit = 2859, kAnswerEdit = 2861, kDialEdit = 2863, kModemBaudEdit = 2865;
+constexpr UINT kTooLongText = 7507;
+
+bool IsRadioBaudRate(int rate) {
+  const auto& rates = CFSRadioBaudRateDlg::kRadioBaudRates;
+  return std::find(std::begin(rates), std::end(rates), rate) != std::end(rates);
+}
+
+// A text of a modem record's field (`size` with its terminator).
+void DDX_ModemText(CDataExchange* dx, int control, CString& value, int size) {
+  DDX_Text(dx, control, value);
+  if (dx->m_bSaveAndValidate && value.GetLength() > size - 1) FailFieldId(kTooLongText, dx);
+}
 }  // namespace
 
 // ---- CFSLocationGpsSettingDlg ----
@@ -87,9 +100,7 @@ CFSRadioBaudRateDlg::CFSRadioBaudRateDlg(CWnd* parent)
 void CFSRadioBaudRateDlg::DoDataExchange(CDataExchange* dx) {
   CFSDialog::DoDataExchange(dx);
   DDX_Text(dx, kBaudRateEdit, m_baudRate);
-  if (dx->m_bSaveAndValidate && std::find(std::begin(kRadioBaudRates), std::end(kRadioBaudRates), m_baudRate) ==
-                                     std::end(kRadioBaudRates))
-    FailFieldId(kBadBaudRateText, dx);
+  if (dx->m_bSaveAndValidate && !IsRadioBaudRate(m_baudRate)) FailFieldId(kBadBaudRateText, dx);
 }
 
 bool CFSRadioBaudRateDlg::SaveData() {
@@ -103,24 +114,59 @@ bool CFSRadioBaudRateDlg::SaveData() {
   return true;
 }
 
+// ---- CFSPPPConfigDlg ----
+
+CFSPPPConfigDlg::CFSPPPConfigDlg(CWnd* parent)
+    : CFSDialog(kTemplateId, parent),
+      m_phoneNumber(gSite.RoverCellPhone.phoneNumber),
+      m_initCommand(gSite.RoverCellPhone.initCommand),
+      m_answerCommand(gSite.RoverCellPhone.answerCommand),
+      m_dialCommand(gSite.RoverCellPhone.dialCommand),
+      m_baudRate(gSite.RoverCellPhone.baudRate) {}
+
+void CFSPPPConfigDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  DDX_ModemText(dx, kPhoneNumberEdit, m_phoneNumber, CellPhoneSettings::kPhoneNumberSize);
+  DDX_ModemText(dx, kInitEdit, m_initCommand, CellPhoneSettings::kCommandSize);
+  DDX_ModemText(dx, kAnswerEdit, m_answerCommand, CellPhoneSettings::kCommandSize);
+  DDX_ModemText(dx, kDialEdit, m_dialCommand, CellPhoneSettings::kCommandSize);
+  DDX_Text(dx, kModemBaudEdit, m_baudRate);
+  if (dx->m_bSaveAndValidate && !IsRadioBaudRate(m_baudRate)) FailFieldId(kBadBaudRateText, dx);
+}
+
+bool CFSPPPConfigDlg::SaveData() {
+  if (!CFSDialog::SaveData()) return false;
+  CellPhoneSettings record = gSite.RoverCellPhone;
+  record.phoneNumber = m_phoneNumber;
+  record.initCommand = m_initCommand;
+  record.answerCommand = m_answerCommand;
+  record.dialCommand = m_dialCommand;
+  record.baudRate = m_baudRate;
+  SetSiteCellPhone(false, record);
+  return true;
+}
+
 namespace marvek::gnss {
 
 namespace {
 constexpr int kLinkMenuTitle = 7485;
-constexpr int kRadioBaudRateItem = 7475, kInternetConnectionItem = 7479, kCorrectionFormatItem = 7473;
+constexpr int kRadioBaudRateItem = 7475, kInternetConnectionItem = 7479, kModemItem = 7501, kInternetBaseItem = 7494,
+              kCorrectionFormatItem = 7473;
 }  // namespace
 
 bool RunCorrectionLinkMenu(CWnd* parent) {
   CFSAutoMenuDlg menu(parent);
   SetTitleById(&menu, kLinkMenuTitle);
   int value = 1;
-  for (int text : {kRadioBaudRateItem, kInternetConnectionItem, kCorrectionFormatItem})
+  for (int text : {kRadioBaudRateItem, kInternetConnectionItem, kModemItem, kInternetBaseItem, kCorrectionFormatItem})
     menu.AddItem(LoadResString(text), true, nullptr, value++);
   if (menu.DoModal() != IDOK) return false;
   switch (menu.GetChosenValue()) {
     case 1: CFSRadioBaudRateDlg(parent).DoModal(); break;
     case 2: CFSInternetConnectionSettingsDlg(parent).DoModal(); break;
-    case 3: CPellumControlDlg(parent).DoModal(); break;
+    case 3: CFSPPPConfigDlg(parent).DoModal(); break;
+    case 4: CFSInternetBaseSettingsDlg(parent).DoModal(); break;
+    case 5: CPellumControlDlg(parent).DoModal(); break;
     default: return false;
   }
   return true;

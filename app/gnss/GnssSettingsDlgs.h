@@ -54,8 +54,23 @@ class CFSRadioBaudRateDlg : public CFSDialog {
   int m_baudRate;
 };
 
+// The rover's modem (the site's "Rover" modem record, the installation's copy following): phone
+// number, initialisation, answer and dial commands within their fields' sizes, and the baud rate
+// (one of the radio rates).
+class CFSPPPConfigDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14404;
+  explicit CFSPPPConfigDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  CString m_phoneNumber, m_initCommand, m_answerCommand, m_dialCommand;
+  int m_baudRate;
+};
+
 namespace marvek::gnss {
 // The correction-link settings menu (title 7485): the correction radio's baud rate, the internet
-// connection and the correction format, each opening its dialog; true when an item was chosen.
+// connection, the modem, the internet base and the correction format, each opening its dialog;
+// true when an item was chosen.
 bool RunCorrectionLinkMenu(CWnd* parent);
 }  // namespace marvek::gnss

@@ -193,6 +193,7 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::RadioBaudRate: return RunSettingsDialog<CFSRadioBaudRateDlg>(parent);
     case Op::InternetConnectionSettings: return RunSettingsDialog<CFSInternetConnectionSettingsDlg>(parent);
     case Op::InternetBaseSettings: return RunSettingsDialog<CFSInternetBaseSettingsDlg>(parent);
+    case Op::ModemConnectionSettings: return RunSettingsDialog<CFSPPPConfigDlg>(parent);
     // The rover's correction radio.
     case Op::SetUpRoverRadioKind1: return gnss::SetUpRoverRadioKind1(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;
     case Op::SetUpRoverRadio: return gnss::SetUpRoverRadio(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/InternetLink.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
@@ -32,6 +33,8 @@ class GnssSettingsDlgsTest : public marvek::testing::DialogTest {
     gAllSites.GPS.UsePellum = false;
     gAllSites.General.ThirdPartyRadioBaudRate = 9600;
     gSite.GPS.UseGpsPositionCheck = true;
+    gSite.RoverCellPhone.phoneNumber = u"5551234";
+    gSite.RoverCellPhone.baudRate = 9600;
   }
   ~GnssSettingsDlgsTest() override {
     ResetGnssState();
@@ -66,6 +69,10 @@ std::vector<SettingsCase> Cases() {
       {"radio baud rate", [] { return std::make_unique<CFSRadioBaudRateDlg>(); }, 2840, "9600", u"38400", u"12345",
        [] { return gAllSites.General.ThirdPartyRadioBaudRate == 38400; },
        [] { return gAllSites.General.ThirdPartyRadioBaudRate == 9600; }},
+      {"modem", [] { return std::make_unique<CFSPPPConfigDlg>(); }, 2857, "5551234", u"5559876",
+       u"012345678901234567890123456789012345678901234567890",  // 51 digits: over the 49 of the field
+       [] { return gSite.RoverCellPhone.phoneNumber == CString(u"5559876"); },
+       [] { return gSite.RoverCellPhone.phoneNumber == CString(u"5551234"); }},
   };
 }
 
@@ -131,7 +138,7 @@ TEST_F(GnssSettingsDlgsTest, TheCorrectionLinkMenuOpensEachLinkDialog) {
     char key;
     int control;  // a control of its dialog
   };
-  for (const Item item : {Item{'1', 2840}, Item{'2', 2842}, Item{'3', 2838}}) {
+  for (const Item item : {Item{'1', 2840}, Item{'2', 2842}, Item{'3', 2857}, Item{'4', 2849}, Item{'5', 2838}}) {
     bool shown = false;
     driver.Then([&](marvek::ui::DialogDriver& d) { d.Press(item.key); });
     driver.Then([&](marvek::ui::DialogDriver& d) {
