@@ -18,6 +18,12 @@ void ZtEmail::GetAttachmentPaths(CStringArray& paths) const {
   for (std::intptr_t i = 0; i < m_attachments.GetSize(); ++i) paths.Add(m_attachments[i]->m_strPath);
 }
 
+bool ZtZipAttachment::SourceFile(const CString& folder, const CString& name, CString& source, bool& temporary) {
+  source = CString::FromUtf8((std::filesystem::path(folder.ToUtf8()) / name.ToUtf8()).string());
+  temporary = false;
+  return true;
+}
+
 bool ZtZipAttachment::CreateZipFile(const CString& archiveName, HWND window, HANDLE cancel) {
   CString folder;
   CStringArray names;
@@ -42,13 +48,19 @@ bool ZtZipAttachment::CreateZipFile(const CString& archiveName, HWND window, HAN
     return false;
   };
   const std::intptr_t count = names.GetSize();
-  const std::filesystem::path source = folder.ToUtf8();
   for (std::intptr_t i = 0; i < count; ++i) {
     if (cancel != nullptr && marvek::IsSignaled(cancel)) return fail(kEmailCancelled);
     PostEmailProgress(window, kMsgSendProgress, 2, static_cast<int>(100 * (i + 1) / count));
     // A file left out would go unnoticed by the receiver: the archive is complete or not sent.
-    const CString path = CString::FromUtf8((source / names[i].ToUtf8()).string());
-    if (ZipAdd(zip, names[i], path) != kZipOk) return fail(kEmailAttachmentFailed);
+    CString path;
+    bool temporary = false;
+    if (!SourceFile(folder, names[i], path, temporary)) return fail(kEmailAttachmentFailed);
+    const int added = ZipAdd(zip, names[i], path);
+    if (temporary) {
+      std::error_code ignored;
+      std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ignored);
+    }
+    if (added != kZipOk) return fail(kEmailAttachmentFailed);
   }
   if (ZipClose(zip) != kZipOk) {
     std::error_code ignored;

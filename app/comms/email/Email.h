@@ -27,6 +27,9 @@ class ZtAttachment : public ZtRefCount {
 class ZtZipAttachment : public ZtAttachment {
  public:
   virtual bool CollectFiles(CString& folder, CStringArray& names) = 0;
+  // The file packed under `name`: by default the one in `folder`; a kind may hand a copy made for
+  // the archive (`temporary`: deleted once packed). False when it cannot be had.
+  virtual bool SourceFile(const CString& folder, const CString& name, CString& source, bool& temporary);
 
   // Packs the files into `archiveName` in the e-mail folder, posting the send stage 2 with the
   // share done before each file to `window`. A cancel (0x508 with 8) or a file that cannot be

@@ -173,6 +173,7 @@ void LoadEmailSettings(CIniFile& ini) {
   e.smtp.password = UnscramblePassword(ini.GetString(kEmail, u"EmailSMTPPassword", CString()));
   e.smtp.savePassword = ini.GetBool(kEmail, u"EmailSMTPSavePassword", true);
   e.deleteEmail = ini.GetBool(kEmail, u"DeleteEmail", false);
+  e.requireTls = ini.GetBool(kEmail, u"EmailRequireTLS", false);
 }
 
 ZtRefPtr<ZtVLTSettings> GetCloudSettings() {
@@ -205,7 +206,7 @@ void GetEmailAccountSettings(ZtRefPtr<ZtEmailProvider>& provider, EmailAddressRe
 }
 
 bool SetEmailAccountSettings(const ZtRefPtr<ZtEmailProvider>& provider, const EmailAddressRecord& from,
-                             const CString& displayName, bool deleteEmail) {
+                             const CString& displayName, bool deleteEmail, bool requireTls) {
   gEmail.provider = provider;
   CIniFile& ini = AllSitesIniFile();
   bool ok = true;
@@ -220,6 +221,8 @@ bool SetEmailAccountSettings(const ZtRefPtr<ZtEmailProvider>& provider, const Em
   gEmail.from = from;
   gEmail.displayName = displayName;
   gEmail.deleteEmail = deleteEmail;
+  gEmail.requireTls = requireTls;
+  ok = ini.WriteBool(kEmail, u"EmailRequireTLS", requireTls) && ok;
   ok = WriteCStringIfChanged(ini, kEmail, u"EmailAddress", from.Joined()) && ok;
   ok = WriteCStringIfChanged(ini, kEmail, u"EmailDisplayName", displayName) && ok;
   return ini.WriteBool(kEmail, u"DeleteEmail", deleteEmail) && ok;

@@ -87,6 +87,8 @@ struct EmailSettings {
   CString displayName;
   EmailAccount pop, smtp;
   bool deleteEmail = false;
+  // The account's servers are spoken to over TLS only ("EmailRequireTLS", 0 when missing).
+  bool requireTls = false;
   EmailServerSettings servers;  // as read from the file
   ZtRefPtr<ZtEmailProvider> provider;
 };
@@ -113,7 +115,7 @@ bool SetCloudSettings(const ZtRefPtr<ZtVLTSettings>& settings);
 void GetEmailAccountSettings(ZtRefPtr<ZtEmailProvider>& provider, EmailAddressRecord& from, CString& displayName,
                              bool& deleteEmail);
 bool SetEmailAccountSettings(const ZtRefPtr<ZtEmailProvider>& provider, const EmailAddressRecord& from,
-                             const CString& displayName, bool deleteEmail);
+                             const CString& displayName, bool deleteEmail, bool requireTls);
 bool SetPopAccount(const EmailAccount& account);
 bool SetSmtpAccount(const EmailAccount& account);
 bool SetEmailToAddress(const EmailAddressRecord& to);

@@ -118,13 +118,13 @@ TEST_F(Accounts, EmailSettersWriteTheirGroups) {
   provider->name = u"Example Mail";
   provider->servers.pop = {u"pop.example", 110};
   provider->servers.smtp = {u"smtp.example", 465};
-  ASSERT_TRUE(SetEmailAccountSettings(provider, SplitEmailAddress(u"bo@example.org"), u"Bo", true));
+  ASSERT_TRUE(SetEmailAccountSettings(provider, SplitEmailAddress(u"bo@example.org"), u"Bo", true, true));
   ASSERT_TRUE(SetPopAccount({u"bo", u"pässwörd", true}));
   ASSERT_TRUE(SetSmtpAccount({u"bo-out", u"hidden", false}));
   ASSERT_TRUE(SetEmailToAddress(SplitEmailAddress(u"office@example.org")));
   ASSERT_TRUE(SetNumberOfMessages(25));
   const std::string text = ReadFile(path);
-  for (const char* line : {"EmailProvider=Example Mail", "SMTPServerPort=465", "EmailAddress=bo@example.org",
+  for (const char* line : {"EmailProvider=Example Mail", "EmailRequireTLS=1", "SMTPServerPort=465", "EmailAddress=bo@example.org",
                            "DeleteEmail=1", "EmailSMTPPassword=\r\n", "EmailToAddress=office@example.org",
                            "NumberOfMessages=25"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
@@ -137,6 +137,15 @@ TEST_F(Accounts, EmailSettersWriteTheirGroups) {
   EXPECT_EQ(gEmail.pop.password, CString(u"pässwörd"));
   EXPECT_EQ(gEmail.provider->name, CString(u"Example Mail"));
   EXPECT_EQ(gEmail.numberOfMessages, 25);
+  EXPECT_TRUE(gEmail.requireTls);
+}
+
+TEST_F(Accounts, RequireTlsReadsMissingAsOff) {
+  for (const auto& [text, on] : {std::pair<const char*, bool>{"", false}, {"EmailRequireTLS=0\r\n", false},
+                                 {"EmailRequireTLS=1\r\n", true}}) {
+    Load(std::string("[Email]\r\n") + text);
+    EXPECT_EQ(gEmail.requireTls, on) << text;
+  }
 }
 
 TEST(ServerEndpoint, SetAndFormat) {
