@@ -58,6 +58,14 @@ CString SetText(unsigned textId, int set, int count) {
   return text;
 }
 
+// A reading of set `set` of the run's sets as they stand now.
+TsRepShotData NewReading(int set) {
+  TsRepShotData reading;
+  reading.setNumber = set;
+  reading.setCount = gSite.AveragingMode.NumOfSets;
+  return reading;
+}
+
 // The angle `h` brought within pi of `reference`.
 double Unwrapped(double h, double reference) {
   while (h - reference > kPi) h -= kTwoPi;
@@ -258,8 +266,7 @@ bool TakeAveragedTsShot(TSOBSERVATION& observation, int& sound) {
       const int count = gSite.AveragingMode.NumOfSets;
       bool cancelled = false, retry = false, stop = false;
       for (bool face1 : {true, false}) {
-        TsRepShotData reading;
-        reading.setNumber = set;
+        TsRepShotData reading = NewReading(set);
         reading.setCount = count;
         for (;;) {
           if (TakeAveragingFaceShot(reading, face1, cancelled, retry, false, &dialog)) break;
@@ -389,9 +396,7 @@ bool AverageAnglesManually(double& horizontal) {
   bool interrupted = false;
   for (int set = 1; set <= gSite.AveragingMode.NumOfSets && !interrupted; ++set) {
     for (bool face1 : {true, false}) {
-      TsRepShotData reading;
-      reading.setNumber = set;
-      reading.setCount = gSite.AveragingMode.NumOfSets;
+      TsRepShotData reading = NewReading(set);
       if (dialog.IsCancelled() ||
           !AimManually(SetText(face1 ? kAimFace1Text : kAimFace2Text, reading.setNumber, reading.setCount))) {
         interrupted = true;
@@ -434,9 +439,7 @@ bool AverageManualShots(TSOBSERVATION& observation, int& sound) {
   bool interrupted = false;
   for (int set = 1; set <= gSite.AveragingMode.NumOfSets && !interrupted; ++set) {
     for (bool face1 : {true, false}) {
-      TsRepShotData reading;
-      reading.setNumber = set;
-      reading.setCount = gSite.AveragingMode.NumOfSets;
+      TsRepShotData reading = NewReading(set);
       int shotSound = kSuccessSound;
       if (!TakeManualTsShot(reading.observation, shotSound,
                             SetText(face1 ? kManualFace1Title : kManualFace2Title, set, reading.setCount))) {

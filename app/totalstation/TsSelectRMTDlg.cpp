@@ -66,14 +66,18 @@ HWND Item(const CWnd* dialog, int id) { return ::GetDlgItem(dialog->GetSafeHwnd(
 
 int ComboCount(const CWnd* dialog, int id) { return static_cast<int>(::SendMessage(Item(dialog, id), CB_GETCOUNT, 0, 0)); }
 
-CString ComboText(const CWnd* dialog, int id) {
-  HWND combo = Item(dialog, id);
-  const LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
-  if (row < 0) return CString();
+// The text of a combo's row.
+CString ItemText(HWND combo, int row) {
   const LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
   std::u16string buffer(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, u'\0');
   ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.data()));
   return CString(buffer.c_str());
+}
+
+CString ComboText(const CWnd* dialog, int id) {
+  HWND combo = Item(dialog, id);
+  const LRESULT row = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+  return row < 0 ? CString() : ItemText(combo, static_cast<int>(row));
 }
 
 void AddEntry(CWnd* dialog, int id, const CString& text) {
@@ -86,13 +90,8 @@ int ComboRow(const CWnd* dialog, int id) { return static_cast<int>(::SendMessage
 
 int FindEntry(const CWnd* dialog, int id, const CString& text) {
   const int rows = ComboCount(dialog, id);
-  for (int row = 0; row < rows; ++row) {
-    HWND combo = Item(dialog, id);
-    const LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-    std::u16string buffer(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, u'\0');
-    ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.data()));
-    if (CString(buffer.c_str()) == text) return row;
-  }
+  for (int row = 0; row < rows; ++row)
+    if (ItemText(Item(dialog, id), row) == text) return row;
   return -1;
 }
 
