@@ -44,7 +44,7 @@ ProgramTsAnswers::ProgramTsAnswers()
       m_previousStationPicker(SetStationPickerHooks(m_stationPicker.get())) {
   // The start of a connection runs the instrument's own dialogs; a link change closes the
   // serial position output.
-  m_previousConnectDialogs = std::make_unique<TsConnectServices>(SetTsConnectServices({
+  m_previousConnectServices = std::make_unique<TsConnectServices>(SetTsConnectServices({
       .radioChannel = [] { return RunModal<CFSTRadioChannelDlg>() == IDOK; },
       .level = [] { RunModal<CFSTSLevelDlg>(); },
       .atmosphere = [] { RunModal<CFSTSAtmosphereCorrectionsDlg>(); },
@@ -76,7 +76,7 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   hooks.averagedShot = std::move(m_previousAveragedShot);
   hooks.averagedAngle = std::move(m_previousAveragedAngle);
   SetTsManagerHooks(std::move(hooks));
-  SetTsConnectServices(std::move(*m_previousConnectDialogs));
+  SetTsConnectServices(std::move(*m_previousConnectServices));
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);
 }

@@ -32,7 +32,7 @@ class ProgramTsAnswers {
   gnss::GnssTsServices* m_previousGnss = nullptr;
   std::unique_ptr<CStationPickerHooks> m_stationPicker;
   CStationPickerHooks* m_previousStationPicker = nullptr;
-  std::unique_ptr<TsConnectServices> m_previousConnectDialogs;
+  std::unique_ptr<TsConnectServices> m_previousConnectServices;
   // The manager's target selection, manual shot and averaged measurements before the program's.
   std::function<bool()> m_previousTargetSelection;
   std::function<bool(TSOBSERVATION&, const CString&)> m_previousManualShot;
