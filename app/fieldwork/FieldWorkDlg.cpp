@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/fieldwork/FieldWorkMode.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/geometry/alignment/Alignment.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int kTotalStationKind = 1;
 constexpr int kGnssStanding = 0, kTsStanding = 6, kTsReflectorless = 8, kTsReflectorlessTracked = 9;
-
-// The map's design direction follows whether there is a current object; the work order's
-// orientation is applied again.
-void ApplyObjectToMap(bool hasObject) {
-  CFSMap& map = GetGlobalMap();
-  map.SetDesignDirectionAvailable(hasObject);
-  map.SetMapOrientation(gWorkOrder.Display.MapRotationMode);
-}
 
 }  // namespace
 
@@ -96,7 +89,7 @@ INT_PTR CFSFieldWorkDlg::DoModal() {
 BOOL CFSFieldWorkDlg::OnInitDialog() {
   const BOOL result = CFSMapDlg::OnInitDialog();
   InitFieldWork();
-  ApplyObjectToMap(HasCurrentObject());
+  marvek::fieldwork::ApplyCurrentObjectToMap(HasCurrentObject());
   return result;
 }
 
@@ -110,7 +103,7 @@ void CFSFieldWorkDlg::OnDestroy() {
 void CFSFieldWorkDlg::SetCurrentObject(ZtRefPtr<ZtRefCount> object) {
   m_currentObject = object;
   if (!object && GetSafeHwnd()) CloseCrossSectionView();
-  ApplyObjectToMap(HasCurrentObject());
+  marvek::fieldwork::ApplyCurrentObjectToMap(HasCurrentObject());
   m_values.SetStationOffset(ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(object.Get())), kNullValue, kNullValue);
 }
 
@@ -216,7 +209,7 @@ LRESULT CFSFieldWorkDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       else
         m_laserBar->Unmute();
     }
-    ApplyObjectToMap(HasCurrentObject());
+    marvek::fieldwork::ApplyCurrentObjectToMap(HasCurrentObject());
   }
   return CFSMapDlg::WindowProc(message, wParam, lParam);
 }

@@ -198,10 +198,9 @@ void CFSFieldWorkMode::SetGradeCheckStyle() {
 
 // ---- the current object ----
 
-void CFSFieldWorkMode::ApplyCurrentObjectToMap() {
-  // A design direction up (orientations 3 and 4) needs a current object.
+void marvek::fieldwork::ApplyCurrentObjectToMap(bool hasObject) {
   CFSMap& map = GetGlobalMap();
-  map.SetDesignDirectionAvailable(HasCurrentObject());
+  map.SetDesignDirectionAvailable(hasObject);
   map.SetMapOrientation(gWorkOrder.Display.MapRotationMode);
 }
 

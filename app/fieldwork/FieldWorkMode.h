@@ -19,6 +19,12 @@ class CFSModeIconButton;
 class CGLaserCutFillTextDisplay;
 class FSLaserCutFillBar;
 
+namespace marvek::fieldwork {
+// The map's design direction follows whether there is a current object, and the work order's
+// orientation setting is applied again (a design direction up needs an object).
+void ApplyCurrentObjectToMap(bool hasObject);
+}  // namespace marvek::fieldwork
+
 class CFSFieldWorkMode : public CFSMapMode {
  public:
   // Child bars of a selection toolbar never shown in the expanded rows.
@@ -110,9 +116,7 @@ class CFSFieldWorkMode : public CFSMapMode {
 
  private:
   void DropExpandedBars();
-  // The map's design direction follows whether there is a current object; the work order's
-  // orientation setting is applied again.
-  void ApplyCurrentObjectToMap();
+  void ApplyCurrentObjectToMap() { marvek::fieldwork::ApplyCurrentObjectToMap(HasCurrentObject()); }
   void ApplyFrame(CFSSelectionToolbar& toolbar, BOOL frame);
 
   CFSModeIconButton* m_collapseButton = nullptr;

@@ -27,7 +27,6 @@ constexpr int kCutFillEntries = 6;  // entries 3 to 8
 constexpr int kFirstCutFillEntry = 3;
 constexpr int kStationEntry = 2;
 constexpr int kSecondDesignEntries = (1 << 7) | (1 << 8);
-constexpr unsigned kLabelValueFormat = 5613;
 
 // The event masks of entries 3 to 8 and the kinds set at construction (-1: the item's own).
 struct CutFillEntry {
@@ -61,22 +60,15 @@ constexpr EntryText kEntryText[CFSSelectionToolbar::kEntryCount] = {
 
 CString Text(unsigned id) { return id ? LoadResString(id) : CString(); }
 
-CString LabelAndValue(unsigned label, double value, bool magnitude = false) {
-  CString text;
-  const CString shown = IsValidValue(value) ? FormatDistance(magnitude ? std::fabs(value) : value) : CString(u"---");
-  text.Format(LoadResString(kLabelValueFormat), LoadResString(label), shown);
-  return text;
+CString LabelAndValue(unsigned label, double value) {
+  return FormatLabelledValue(label, IsValidValue(value) ? FormatDistance(value) : CString(u"---"));
 }
 
 }  // namespace
 
 CString FormatGuidanceLine(const FieldWorkGuidance& g) {
-  if (g.instrument) {
-    const bool back = IsValidValue(g.alongSightOffset) && g.alongSightOffset < 0.0;
-    const bool out = IsValidValue(g.acrossSightOffset) && g.acrossSightOffset < 0.0;
-    return LabelAndValue(back ? 5032 : 6582, g.alongSightOffset, true) + u"  " +
-           LabelAndValue(out ? 15078 : 15077, g.acrossSightOffset, true);
-  }
+  if (g.instrument)
+    return FormatSignedDistance(g.alongSightOffset, 6582, 5032) + u"  " + FormatSignedDistance(g.acrossSightOffset, 15077, 15078);
   if (g.gridGuidance) return LabelAndValue(15208, g.northDifference) + u"  " + LabelAndValue(15207, g.eastDifference);
   if (g.directionText == u"---") return g.directionText;
   return g.directionText + u" " + FormatDistance(g.targetDistance);

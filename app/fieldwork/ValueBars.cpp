@@ -17,19 +17,18 @@ constexpr unsigned kAheadText = 6582, kBackText = 5032;
 constexpr unsigned kInText = 15077, kOutText = 15078;
 constexpr unsigned kStationText = 5614, kOffsetText = 12014;
 
-CString LabelAndValue(unsigned label, const CString& value) {
+}  // namespace
+
+CString FormatLabelledValue(unsigned labelId, const CString& value) {
   CString text;
-  text.Format(LoadResString(kLabelValueFormat), LoadResString(label), value);
+  text.Format(LoadResString(kLabelValueFormat), LoadResString(labelId), value);
   return text;
 }
 
-// The label by the sign (0 takes the first) and the magnitude; "---" and the first label for null.
-CString SignedDistance(double value, unsigned positiveLabel, unsigned negativeLabel) {
-  if (!IsValidValue(value)) return LabelAndValue(positiveLabel, u"---");
-  return LabelAndValue(value < 0.0 ? negativeLabel : positiveLabel, FormatDistance(std::fabs(value)));
+CString FormatSignedDistance(double value, unsigned positiveLabel, unsigned negativeLabel) {
+  if (!IsValidValue(value)) return FormatLabelledValue(positiveLabel, u"---");
+  return FormatLabelledValue(value < 0.0 ? negativeLabel : positiveLabel, FormatDistance(std::fabs(value)));
 }
-
-}  // namespace
 
 // ---- CFSAheadBackInOutBar ----
 
@@ -49,8 +48,8 @@ CFSAheadBackInOutBar::~CFSAheadBackInOutBar() {
 }
 
 void CFSAheadBackInOutBar::SetValues(double aheadBack, double inOut) {
-  m_first.SetText(SignedDistance(aheadBack, kAheadText, kBackText));
-  m_second.SetText(SignedDistance(inOut, kInText, kOutText));
+  m_first.SetText(FormatSignedDistance(aheadBack, kAheadText, kBackText));
+  m_second.SetText(FormatSignedDistance(inOut, kInText, kOutText));
 }
 
 // ---- CFSStationOffsetBar ----
@@ -70,8 +69,8 @@ CFSStationOffsetBar::~CFSStationOffsetBar() {
 }
 
 void CFSStationOffsetBar::Clear() {
-  m_station.SetText(LabelAndValue(kStationText, u"---"));
-  m_offset.SetText(LabelAndValue(kOffsetText, u"---"));
+  m_station.SetText(FormatLabelledValue(kStationText, u"---"));
+  m_offset.SetText(FormatLabelledValue(kOffsetText, u"---"));
 }
 
 void CFSStationOffsetBar::SetValues(ZtRefPtr<ZtRefCount> alignment, double station, double offset) {
@@ -85,10 +84,10 @@ void CFSStationOffsetBar::SetValues(CAlignment* alignment, double station, doubl
   }
   CString stationText = u"---";
   if (IsValidValue(station)) alignment->FormatStation(stationText, station, gDisplayPrecision.distance);
-  m_station.SetText(LabelAndValue(kStationText, stationText));
+  m_station.SetText(FormatLabelledValue(kStationText, stationText));
   const int axes = GetCurrentUnitContext().GetGridDirection();
   if (IsValidValue(offset) && (axes == 3 || axes == 4)) offset = -offset;
-  m_offset.SetText(LabelAndValue(kOffsetText, IsValidValue(offset) ? FormatDistance(offset) : CString(u"---")));
+  m_offset.SetText(FormatLabelledValue(kOffsetText, IsValidValue(offset) ? FormatDistance(offset) : CString(u"---")));
 }
 
 void CFSStationOffsetBar::ShowPositionOn(const CLocation& position, CAlignment* alignment) {

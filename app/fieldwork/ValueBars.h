@@ -10,6 +10,11 @@
 class CAlignment;
 struct CLocation;
 
+// "<label>: <value>" (format 5613) with the label by its text number.
+CString FormatLabelledValue(unsigned labelId, const CString& value);
+// The magnitude labelled by the sign (0 takes the positive label); "---" with it for null.
+CString FormatSignedDistance(double value, unsigned positiveLabel, unsigned negativeLabel);
+
 class CFSAheadBackInOutBar : public CFSToolbar, public marvek::ui::AheadBackInOutValuesBar {
  public:
   CFSAheadBackInOutBar();

@@ -18,6 +18,7 @@
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
+#include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "platform/testing/UiTest.h"
 
 namespace marvek::fieldwork::testing {
@@ -25,23 +26,6 @@ namespace {
 
 using namespace marvek::modes;
 using ::testing::ElementsAre;
-
-struct PostingHost {
-  std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
-  template <int N>
-  static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host) {
-    if (N == kHostPostMessage && first == kModeMessage) static_cast<PostingHost*>(host)->posted.emplace_back(second, third);
-    return 1;
-  }
-  template <int... N>
-  ModeHostCallbacks Table(std::integer_sequence<int, N...>) {
-    ModeHostCallbacks table;
-    table.host = this;
-    ((table.entries[N] = &Entry<N>), ...);
-    return table;
-  }
-  ModeHostCallbacks Table() { return Table(std::make_integer_sequence<int, ModeHostCallbacks::kEntries>{}); }
-};
 
 // The plane dialogs answered as the case says; the GNSS service runs when asked.
 class FakeServices : public CheckPlaneServices {

@@ -133,7 +133,9 @@ TEST_F(FieldWorkDlgTest, FieldWorkDialogScreenshot) {
     TestFieldWorkDlg dialog;
     dialog.SetGradeCheckStyle();
     Run(dialog, [&, mode](DialogDriver& d) {
-      if (mode == 1) EXPECT_TRUE(dialog.IsMapHidden());
+      if (mode == 1) {
+        EXPECT_TRUE(dialog.IsMapHidden());
+      }
       dialog.FirstToolbar().ShowEntry(4);
       dialog.SecondToolbar().ShowEntry(3);
       dialog.Values().SetVerticalOffset(0.0, true);

@@ -27,6 +27,7 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "platform/testing/LanguageTexts.h"
+#include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "platform/testing/UiTest.h"
 
 namespace marvek::fieldwork::testing {
@@ -34,24 +35,6 @@ namespace {
 
 using namespace marvek::modes;
 using ::testing::ElementsAre;
-
-// A host whose every entry records the mode messages posted and answers 1.
-struct RecordingHost {
-  std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
-  template <int N>
-  static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host) {
-    if (N == kHostPostMessage && first == kModeMessage) static_cast<RecordingHost*>(host)->posted.emplace_back(second, third);
-    return 1;
-  }
-  template <int... N>
-  ModeHostCallbacks Table(std::integer_sequence<int, N...>) {
-    ModeHostCallbacks table;
-    table.host = this;
-    ((table.entries[N] = &Entry<N>), ...);
-    return table;
-  }
-  ModeHostCallbacks Table() { return Table(std::make_integer_sequence<int, ModeHostCallbacks::kEntries>{}); }
-};
 
 class TestFieldWorkMode : public CFSFieldWorkMode {
  public:
@@ -103,7 +86,7 @@ class FieldWorkModeTest : public marvek::testing::DialogTest {
   }
 
   const int lastBasicMode = gAllSites.General.LastBasicMode;
-  RecordingHost host;
+  marvek::fieldwork::testing::PostingHost host;
   TestFieldWorkMode mode;
 };
 

@@ -2,9 +2,14 @@
 // What the field-work tests share: a host dialog of the test's own layout for the bars, and unit
 // settings whose display axes a case chooses.
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/foundation/values/Units.h"
+#include "app/modes/framework/ModeHost.h"
+#include "app/modes/framework/ModeMessage.h"
 #include "app/ui/ScreenGeometry.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -27,6 +32,28 @@ class ScopedGridDirection : public CUnitContext {
 
  private:
   int m_direction;
+};
+
+// A mode host whose every entry answers 1 and that records the mode messages posted (code,
+// argument).
+struct PostingHost {
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
+  template <int N>
+  static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* host) {
+    if (N == marvek::modes::kHostPostMessage && first == marvek::modes::kModeMessage)
+      static_cast<PostingHost*>(host)->posted.emplace_back(second, third);
+    return 1;
+  }
+  template <int... N>
+  marvek::modes::ModeHostCallbacks Table(std::integer_sequence<int, N...>) {
+    marvek::modes::ModeHostCallbacks table;
+    table.host = this;
+    ((table.entries[N] = &Entry<N>), ...);
+    return table;
+  }
+  marvek::modes::ModeHostCallbacks Table() {
+    return Table(std::make_integer_sequence<int, marvek::modes::ModeHostCallbacks::kEntries>{});
+  }
 };
 
 class FieldWorkTest : public marvek::testing::DialogTest {
