@@ -9,6 +9,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Units.h"
 #include "app/geometry/planes/Offsets.h"
+#include "app/geometry/road/RoadXSection.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
@@ -148,13 +149,7 @@ bool IsMeasureMethodAvailable(int method, bool flag) {
   }
 }
 
-CString AppendSubgradeSuffix(const CString& name) {
-  const double subgrade = gWorkOrder.Roadway.Subgrade;
-  if (subgrade == 0 || !IsValidValue(subgrade)) return name;
-  CString suffix;
-  suffix.Format(u"%.3f", ToProjectUnits(std::fabs(subgrade)));
-  return name + (gWorkOrder.Roadway.OffsetDirection == 1 ? u"-" : u"+") + suffix;
-}
+CString AppendSubgradeSuffix(const CString& name) { return ::AppendSubgradeSuffix(name); }
 
 LastMeasureEntry& LastMeasureEntryInUse() {
   static LastMeasureEntry entry;

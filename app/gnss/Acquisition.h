@@ -48,8 +48,7 @@ bool IsMeasureMethodSupported(int method, bool stakeout);
 // by its tracking, 8 and 9 by its reflectorless capability, 9 only with `flag` clear.
 bool IsMeasureMethodAvailable(int method, bool flag);
 
-// A node name with the work order's sub-grade when it is not 0: "-" (offset direction 1) or "+",
-// then the absolute sub-grade in display length units with three decimals.
+// A node name with the work order's sub-grade (app/geometry/road/RoadXSection.h).
 CString AppendSubgradeSuffix(const CString& name);
 
 // The measuring entry the measure mode keeps between functions.

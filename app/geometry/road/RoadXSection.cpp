@@ -1,5 +1,9 @@
 #include "app/geometry/road/RoadXSection.h"
 
+#include <cmath>
+
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Units.h"
 #include "common/values/NullValue.h"
 
 namespace {
@@ -7,6 +11,14 @@ namespace {
 constexpr double kSamePlace = 0.0001;
 
 }  // namespace
+
+CString AppendSubgradeSuffix(const CString& name) {
+  const double subgrade = gWorkOrder.Roadway.Subgrade;
+  if (subgrade == 0 || !IsValidValue(subgrade)) return name;
+  CString suffix;
+  suffix.Format(u"%.3f", ToProjectUnits(std::fabs(subgrade)));
+  return name + (gWorkOrder.Roadway.OffsetDirection == 1 ? u"-" : u"+") + suffix;
+}
 
 CRoadXSectionNode::CRoadXSectionNode(const CString& nodeName, const CLocation& section, const CLocation& world)
     : openEnd(true), name(nodeName), sectionPos(section), worldPos(world) {}

@@ -12,6 +12,10 @@
 #include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 
+// A node name with the work order's sub-grade when it is not 0: "-" (offset direction 1) or "+",
+// then the absolute sub-grade in display length units with three decimals.
+CString AppendSubgradeSuffix(const CString& name);
+
 // A road's cross-section at a station (the engine's is built over the design-model engine).
 class CRoadXSection : public CRoadCrossSection {
  public:

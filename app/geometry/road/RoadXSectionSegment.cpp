@@ -101,7 +101,7 @@ void CRoadXSectionSegment::Place(const CRoadXSection& section, bool mirror, doub
   if (mirror) Reverse();
 }
 
-void CRoadXSectionSegment::OffsetVertical(bool down, double distance) {
+void CRoadXSectionSegment::OffsetVertical(bool down, bool appendSuffix, double distance) {
   if (nodes.IsEmpty()) return;
   extents.SetEmpty();
   const double d = down ? -distance : distance;
@@ -109,11 +109,13 @@ void CRoadXSectionSegment::OffsetVertical(bool down, double distance) {
     CRoadXSectionNode& n = *nodes[i];
     n.sectionPos.y += d;
     if (IsValidValue(n.worldPos.z)) n.worldPos.z += d;
+    if (appendSuffix) n.name = AppendSubgradeSuffix(n.name);
     extents.AddPoint(n.sectionPos.x, n.sectionPos.y);
   }
 }
 
-bool CRoadXSectionSegment::OffsetPerpendicular(bool positive, const CRoadXSection& section, double distance) {
+bool CRoadXSectionSegment::OffsetPerpendicular(bool positive, const CRoadXSection& section, bool appendSuffix,
+                                               double distance) {
   int polyline = 0, offset = 0;
   if (GM_NewSarnic(&polyline) != 0) return false;
   auto drop = [&] {
@@ -151,6 +153,7 @@ bool CRoadXSectionSegment::OffsetPerpendicular(bool positive, const CRoadXSectio
     node->sectionPos.x = RoadUnitsToMetres(x);
     node->sectionPos.y = RoadUnitsToMetres(y);
     section.SectionToWorld(node->sectionPos, node->worldPos);
+    if (appendSuffix) node->name = AppendSubgradeSuffix(node->name);
     moved.push_back(node);
   }
   drop();
@@ -347,9 +350,9 @@ void CRoadXSectionOrigAndOffsetSegment::ApplyOffset(int method, double distance,
   const bool reversed = GetFirstNode()->sectionPos.x > GetLastNode()->sectionPos.x && method == 1;
   const bool flag = reversed ? !below : below;
   if (method != 0)
-    OffsetPerpendicular(flag, section, d);
+    OffsetPerpendicular(flag, section, false, d);
   else
-    OffsetVertical(flag, d);
+    OffsetVertical(flag, false, d);
 }
 
 ZtRefPtr<CRoadXSectionNode> CRoadXSectionOrigAndOffsetSegment::GetSourceNode(int i) const {

@@ -33,12 +33,13 @@ class CRoadXSectionSegment : public ZtRefCount {
   // node shifted; with `mirror` the offsets but the first are negated first and the order
   // reversed, so the nodes run left to right again. World positions follow through the section.
   void Place(const CRoadXSection& section, bool mirror, double offsetShift, double elevationShift);
-  // Every node `distance` down (or up); world elevations with them.
-  void OffsetVertical(bool down, double distance);
+  // Every node `distance` down (or up); world elevations with them; names with the sub-grade
+  // suffix when asked.
+  void OffsetVertical(bool down, bool appendSuffix, double distance);
   // The nodes offset square to their pieces through the engine (GM_OffsetSarnic), `positive` to
   // the right of travel along the nodes; a node whose offset the engine dropped goes. False (the
   // nodes unchanged) when the engine refuses.
-  bool OffsetPerpendicular(bool positive, const CRoadXSection& section, double distance);
+  bool OffsetPerpendicular(bool positive, const CRoadXSection& section, bool appendSuffix, double distance);
 
   // The least distance from the point to the infinite lines of the pieces; DBL_MAX for fewer
   // than two nodes.
