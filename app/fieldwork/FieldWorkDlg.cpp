@@ -21,6 +21,13 @@
 namespace {
 
 constexpr int kTotalStationKind = 1;
+constexpr UINT kCmdExpand = 13909, kCmdCollapse = 13910;
+constexpr UINT kCollapseIcon = 20615;
+constexpr int kNeverExpanded = (1 << 3) | (1 << 8);
+constexpr int kDesignCutFillChild = 4;
+
+int g_rememberedFirst = 4;
+int g_rememberedSecond = 9;
 constexpr int kGnssStanding = 0, kTsStanding = 6, kTsReflectorless = 8, kTsReflectorlessTracked = 9;
 
 }  // namespace
@@ -40,7 +47,19 @@ CFSFieldWorkDlg::CFSFieldWorkDlg(CWnd* parent)
   for (CFSSelectionToolbar* toolbar : m_group) toolbar->Attach(&m_values, &m_group);
 }
 
+void CFSFieldWorkDlg::GetRememberedValueBars(int& first, int& second) {
+  first = g_rememberedFirst;
+  second = g_rememberedSecond;
+}
+
+void CFSFieldWorkDlg::SetRememberedValueBars(int first, int second) {
+  g_rememberedFirst = first;
+  g_rememberedSecond = second;
+}
+
 CFSFieldWorkDlg::~CFSFieldWorkDlg() {
+  SetRememberedValueBars(m_first->GetCurrentEntry(), m_second->GetCurrentEntry());
+  m_rows.clear();
   m_values.SetLaserBarOwner(nullptr, nullptr);
   m_values.SetLaserTextOwner(nullptr, nullptr);
   m_laserBar.reset();
@@ -145,6 +164,7 @@ void CFSFieldWorkDlg::DestroyLaserDisplays() {
 }
 
 void CFSFieldWorkDlg::InitFieldWork() {
+  if (m_expanded) return;
   DestroyLaserDisplays();
   const int mode = CutFillModeTolerances().GetDisplayMode();
   if (m_gradeCheckStyle && mode == 1) {
@@ -179,7 +199,7 @@ void CFSFieldWorkDlg::Layout() {
 
 bool CFSFieldWorkDlg::OnMapTap(UINT flags, const CLocation& world) {
   // While the bars or the text display fill the dialog the tap goes on.
-  if (m_laserText) return false;
+  if (m_expanded || m_laserText) return false;
   if (CFSMapDlg::OnMapTap(flags, world)) return true;
   if (!m_gradeCheckStyle || !m_laserBar) return false;
   CFSMapCtrl* control = GetActiveControl();
@@ -198,6 +218,66 @@ bool CFSFieldWorkDlg::OnMapTap(UINT flags, const CLocation& world) {
     minY = std::min(minY, at.y), maxY = std::max(maxY, at.y);
   }
   return world.x >= minX && world.x <= maxX && world.y >= minY && world.y <= maxY;
+}
+
+// ---- expanded value bars ----
+
+void CFSFieldWorkDlg::ExpandValueBars() {
+  SetRememberedValueBars(m_first->GetCurrentEntry(), m_second->GetCurrentEntry());
+  HideMap();
+  m_values.SetLaserBarOwner(nullptr, nullptr);
+  m_laserBar.reset();
+  m_laserRect = RECT{};
+  m_expanded = true;
+  RebuildValueBars();
+  if (GetSafeHwnd()) SetFocus();
+}
+
+void CFSFieldWorkDlg::RebuildValueBars() {
+  if (!m_expanded) return;
+  RemoveTopBars();
+  if (!m_rows.empty() && m_collapseButton) m_rows.front()->Bar()->RemoveItem(m_collapseButton.get());
+  m_rows.clear();  // each row leaves the values as it goes
+  // The selection toolbars are off the top bars: only the data and the hidden bars count.
+  int unavailable = 0;
+  for (int child = 0; child < m_first->GetBarCount(); ++child) {
+    const int bit = 1 << child;
+    if (m_first->GetExclusionMask() & bit && child != m_second->GetCurrentEntry()) unavailable |= bit;
+  }
+  for (int child = 0; child < m_first->GetBarCount(); ++child) {
+    if ((kNeverExpanded | unavailable) & (1 << child)) continue;
+    if (std::unique_ptr<CFSToolbar> bar = m_first->MakeEntryBar(child))
+      m_rows.push_back(std::make_unique<CFSValueBarRow>(std::move(bar), &m_values));
+    if (child == kDesignCutFillChild) AddBarAfterCutFill(m_rows);
+  }
+  if (!m_rows.empty()) {
+    if (!m_collapseButton) m_collapseButton = std::make_unique<CFSIconButton>(kCollapseIcon, kCmdCollapse);
+    m_rows.front()->Bar()->AddItem(m_collapseButton.get(), 3);
+  }
+  for (auto& row : m_rows) AddTopBar(row.get());
+  Layout();
+}
+
+void CFSFieldWorkDlg::CollapseValueBars() {
+  m_expanded = false;
+  RemoveTopBars();
+  if (!m_rows.empty() && m_collapseButton) m_rows.front()->Bar()->RemoveItem(m_collapseButton.get());
+  for (auto& row : m_rows) row->DetachValues();
+  ShowMap();
+  for (CFSSelectionToolbar* toolbar : m_group) AddTopBar(toolbar);
+  int first = 0, second = 0;
+  GetRememberedValueBars(first, second);
+  m_first->ShowEntry(first);
+  m_second->ShowEntry(second);
+  InitFieldWork();
+}
+
+BOOL CFSFieldWorkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdExpand: ExpandValueBars(); return TRUE;
+    case kCmdCollapse: CollapseValueBars(); return TRUE;
+    default: return CFSMapDlg::OnCommand(wParam, lParam);
+  }
 }
 
 LRESULT CFSFieldWorkDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

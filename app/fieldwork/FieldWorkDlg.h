@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include <memory>
+#include <vector>
 
 #include "app/fieldwork/FieldWorkValues.h"
 #include "app/fieldwork/SelectionToolbar.h"
@@ -39,6 +40,21 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   virtual bool IsMeasureMethodSupported(int method);
   // The laser displays of the grade-check style by the display mode (not while expanded).
   virtual void InitFieldWork();
+  // A derived dialog may put a row of its own after the design cut/fill row (true when it did).
+  virtual bool AddBarAfterCutFill(std::vector<std::unique_ptr<CFSValueBarRow>>& rows) {
+    (void)rows;
+    return false;
+  }
+  // The rows of the expanded value bars (only while expanded), one per available child but
+  // children 3 and 8.
+  virtual void RebuildValueBars();
+  void ExpandValueBars();
+  void CollapseValueBars();
+  bool IsExpanded() const { return m_expanded; }
+  const std::vector<std::unique_ptr<CFSValueBarRow>>& ExpandedRows() const { return m_rows; }
+  // The shown children dialogs save on closing and expanding and restore on collapsing.
+  static void GetRememberedValueBars(int& first, int& second);
+  static void SetRememberedValueBars(int first, int second);
 
   ZtRefPtr<ZtRefCount> GetCurrentObject() const { return m_currentObject; }
   bool HasCurrentObject() const { return static_cast<bool>(m_currentObject); }
@@ -59,6 +75,7 @@ class CFSFieldWorkDlg : public CFSMapDlg {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
   // The instrument's part until the total-station connection answers it: whether a total
   // station is connected, whether it measures reflectorless now, and its preparation for the
@@ -81,4 +98,7 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   bool m_gradeCheckStyle = false;
   bool m_staticAllowed = false;
   RECT m_laserRect{};
+  bool m_expanded = false;
+  std::vector<std::unique_ptr<CFSValueBarRow>> m_rows;
+  std::unique_ptr<CFSIconButton> m_collapseButton;
 };

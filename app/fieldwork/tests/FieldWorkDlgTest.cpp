@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/fieldwork/CutFillBar.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/GnssState.h"
@@ -41,6 +42,7 @@ class TestFieldWorkDlg : public CFSFieldWorkDlg {
 class FieldWorkDlgTest : public marvek::testing::DialogTest {
  protected:
   ~FieldWorkDlgTest() override {
+    CFSFieldWorkDlg::SetRememberedValueBars(4, 9);
     ::SetMeasurementMode(methodBefore);
     ::SetInstrumentKind(kindBefore);
     CutFillModeTolerances().ResetCutFillMode();
@@ -122,6 +124,42 @@ TEST_F(FieldWorkDlgTest, WithoutGradeCheckNoLaserDisplayShows) {
     EXPECT_EQ(dialog.LaserText(), nullptr);
     EXPECT_FALSE(dialog.IsMapHidden());
   });
+}
+
+// Expanded, the dialog shows one row per available child (and its screenshot); collapsing restores.
+TEST_F(FieldWorkDlgTest, ExpandGivesARowPerAvailableChildAndCollapseRestoresScreenshot) {
+  ui::SetTestFontMode(false);
+  TestFieldWorkDlg dialog;
+  std::vector<DWORD> masks;
+  Run(dialog, [&](DialogDriver& d) {
+    dialog.FirstToolbar().ShowEntry(5);
+    dialog.SecondToolbar().ShowEntry(9);
+    dialog.SendMessage(WM_COMMAND, 13909, 0);
+    d.Pump();
+    EXPECT_TRUE(dialog.IsExpanded());
+    EXPECT_TRUE(dialog.IsMapHidden());
+    for (const auto& row : dialog.ExpandedRows()) {
+      masks.push_back(row->Bar()->m_eventMask);
+      EXPECT_NE(row->GetSafeHwnd(), nullptr);
+    }
+    dialog.Values().SetDesignElevation(101.0);
+    d.Pump();
+    auto* cutFill = dynamic_cast<CFSCutFillBar*>(dialog.ExpandedRows()[0]->Bar());
+    ASSERT_NE(cutFill, nullptr);
+    EXPECT_EQ(cutFill->m_gradeItem.m_value, 101.0) << "a row shows its values";
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) /
+                             "field-work-dialog-expanded.png"));
+    dialog.SendMessage(WM_COMMAND, 13910, 0);
+    d.Pump();
+    EXPECT_FALSE(dialog.IsExpanded());
+    EXPECT_FALSE(dialog.IsMapHidden());
+    EXPECT_EQ(dialog.FirstToolbar().GetCurrentEntry(), 5);
+    EXPECT_EQ(dialog.SecondToolbar().GetCurrentEntry(), 9);
+  });
+  // Children 0, 1 and 10 hidden, 2 without a station alignment, 7 and 8 without a second design,
+  // 3 never: design and reference cut/fill, the comparison and the GNSS location.
+  EXPECT_THAT(masks, ::testing::ElementsAre(8u, 16u, 64u, 128u));
 }
 
 // A grade-check dialog in display modes 2 (light bar beside the map) and 1 (large type).
