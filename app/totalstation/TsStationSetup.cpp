@@ -9,9 +9,12 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Location.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/coordsys/engine/HdwProjection.h"
 #include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
+#include "app/totalstation/TsTargets.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "common/values/NullValue.h"
 #include "libs/stationlink/export/Stationlink.h"
@@ -25,6 +28,10 @@ constexpr unsigned kNewSetupQuestion = 5986, kNewSetupTitle = 5987, kCheckQuesti
 constexpr unsigned kCircleRefusedText = 5996, kAbandonSetupText = 5893;
 constexpr unsigned kRetryLabel = 12006, kCancelLabel = 12005;
 constexpr unsigned kWriteWaitText = 5975, kStationRecordName = 5817, kBacksightRecordName = 8000;
+// The question for a site without data (the specified number names a count of its own).
+constexpr unsigned kEmptySiteQuestion = 17100, kNoControlPointsQuestion = 5886;
+constexpr unsigned kChoicesTitle = 5888, kResectionItem = 5889, kKnownPointItem = 5890, kRecordItem = 7301;
+constexpr int kRecordCapability = 26;
 
 TsSetupScreens& Screens() {
   static TsSetupScreens screens;
@@ -32,7 +39,38 @@ TsSetupScreens& Screens() {
 }
 
 bool RunSetupWizards(int wizardArgument, const CString& title) {
-  return Screens().runSetup && Screens().runSetup(wizardArgument, title);
+  if (Screens().runSetup) return Screens().runSetup(wizardArgument, title);
+  int followUp = 0;
+  return RunTsStationSetup(false, wizardArgument != 0, followUp);
+}
+
+bool RunKind(const std::function<bool(bool, bool, int&)>& kind, bool offer, bool skip, int& followUp) {
+  return kind && kind(offer, skip, followUp);
+}
+
+bool EditControlPoints() { return Screens().editControlPoints && Screens().editControlPoints(); }
+
+// The set-up choices: 1 resection, 2 known point, 3 the set-up kept in the instrument; 0 Cancel.
+int ChooseSetupKind(bool withRecord) {
+  CFSAutoMenuDlg menu;
+  menu.SetTitleText(LoadResString(kChoicesTitle));
+  menu.SetButtonStyle(false);
+  menu.AddItem(LoadResString(kResectionItem), true);
+  menu.AddItem(LoadResString(kKnownPointItem), true);
+  if (withRecord) menu.AddItem(LoadResString(kRecordItem), true);
+  if (menu.DoModal() != IDOK) return 0;
+  return menu.TakeSelection();
+}
+
+void PrepareInstrumentForSetup() {
+  CTsManager::SetManualShotEdmMode(0);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return;
+  if (connection->IsServoCapable() && !connection->IsServoOn() && !connection->GetDRMode() &&
+      IsPassiveTargetType(gAllSites.TotalStation.PrismType))
+    connection->SetServoMode(true);
+  connection->SetDRMode(false, false, true);
+  connection->SetLaserPointerState(false);
 }
 
 CString OpenSiteName() {
@@ -108,6 +146,35 @@ bool CTsManager::ApplyStationSetup(const CLocation& station, const CString& stat
   SetTsSetupInfo(station, backsight, stationName, backsightName, connection->GetSerialNumber());
   SetSetting(gAllSites.TsSetup.SiteName, OpenSiteName());
   return true;
+}
+
+bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& followUp) {
+  followUp = 0;
+  if (!RequireTsConnection()) return false;
+  CFSDocument* document = GetDocument();
+  CHdwProjection* projection = GetSiteProjection();
+  const bool noSystem = !projection || !projection->IsDefined();
+  const auto hasControlPoints = [&] { return document && document->HasControlPoints(); };
+  if ((!document || !document->HasSiteData()) && noSystem) {
+    if (ShowMessageById(kEmptySiteQuestion, MB_YESNO) == IDYES) EditControlPoints();
+    if (!hasControlPoints()) return RunKind(Screens().runLandmark, offerMachineControl, skipStandingHeight, followUp);
+  } else {
+    while (!hasControlPoints()) {
+      if (ShowMessageById(kNoControlPointsQuestion, MB_YESNO) != IDYES || !EditControlPoints()) return false;
+    }
+  }
+  TSConnection* connection = CTsManager::CurrentConnection();
+  const int kind = ChooseSetupKind(connection && connection->IsDeviceCapable(kRecordCapability));
+  if (kind == 0) return false;
+  PrepareInstrumentForSetup();
+  switch (kind) {
+    case 1: RunKind(Screens().runResection, offerMachineControl, skipStandingHeight, followUp); break;
+    case 2: RunKind(Screens().runKnownPoint, offerMachineControl, skipStandingHeight, followUp); break;
+    default:
+      if (!SetupFromInstrumentRecord()) return false;
+      break;
+  }
+  return CTsManager::IsStationOriented();
 }
 
 bool StartTsStationSetup(int wizardArgument, bool askToCheck, bool allowSkip, const CString& title) {

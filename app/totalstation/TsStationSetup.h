@@ -20,7 +20,14 @@ struct StationSetupRecord : marvek::sitedata::StationSetupReport {
 // The set-up wizards, the backsight check and the machine-control set-up that other screens
 // supply; the defaults run none (the set-up and the machine control answer false).
 struct TsSetupScreens {
+  // In place of RunTsStationSetup (tests).
   std::function<bool(int wizardArgument, const CString& title)> runSetup;
+  // The set-up kinds' wizards (true when they ended with a set-up) and the control point list
+  // (true for OK).
+  std::function<bool(bool offerMachineControl, bool skipStandingHeight, int& followUp)> runResection;
+  std::function<bool(bool offerMachineControl, bool skipStandingHeight, int& followUp)> runKnownPoint;
+  std::function<bool(bool offerMachineControl, bool skipStandingHeight, int& followUp)> runLandmark;
+  std::function<bool()> editControlPoints;
   std::function<void()> runCheck;
   // The machine-control set-up; true when one was completed.
   std::function<bool()> runMachineControl;
@@ -29,6 +36,13 @@ void RunTsSetupCheck();
 bool RunMachineControlSetup();
 // Installs screens (empty members: the defaults). Returns the ones before.
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens);
+
+// The station set-up: without an instrument the question 5971; a site without data or
+// coordinate system asked 17100 (the control point list) or set up on a landmark; without control
+// points 5886; the choice of resection, known point or (capability 26) the set-up kept in the
+// instrument; the instrument prepared (manual-shot EDM mode 0, the servo on for a passive target,
+// reflectorless and laser off). True when the station is oriented at the end.
+bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& followUp);
 
 // True when the caller may go on with an oriented instrument, or (with `allowSkip`) without one:
 // already oriented; the stored set-up of the open site and this instrument offered in menu 5983

@@ -19,6 +19,7 @@
 #include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "common/values/NullValue.h"
 #include "libs/stationlink/export/Stationlink.h"
@@ -174,6 +175,54 @@ TEST_F(StartSetupTest, AnotherInstrumentOrSiteAsksForANewSetUp) {
     EXPECT_FALSE(CTsManager::IsStationOriented());
   }
   EXPECT_EQ(wizards, 3);
+}
+
+TEST_F(StartSetupTest, ASiteWithoutDataOrCoordinateSystemIsSetUpOnALandmark) {
+  int landmarks = 0, lists = 0;
+  SetTsSetupScreens({.runLandmark = [&](bool, bool, int&) { return ++landmarks > 0; },
+                     .editControlPoints = [&] { return ++lists > 0; }});
+  app.Answer(IDNO);
+  int followUp = -1;
+  EXPECT_TRUE(RunTsStationSetup(false, false, followUp)) << "the landmark set-up's result";
+  EXPECT_EQ(landmarks, 1);
+  EXPECT_EQ(lists, 0);
+  EXPECT_THAT(Texts(), ElementsAre(LoadResString(17100)));
+}
+
+TEST_F(StartSetupTest, TheChoicesByCapabilityAndTheInstrumentPrepared) {
+  document.AddControlPoint(CLocation(10, 20, 5), CString(u"CP1"), CString());
+  // Kind 1 has no set-up record: two choices; Cancel keeps the previous station.
+  ASSERT_TRUE(CTsManager::ApplyStationSetup(kStation, CString(u"ST"), false, kNullValue, CString(u"BS"), kBacksight));
+  std::vector<CString> shown;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    if (auto* menu = dynamic_cast<CFSAutoMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+      for (const auto& item : menu->Items()) shown.push_back(item.text);
+    d.Press(VK_ESCAPE);
+  });
+  int followUp = 0;
+  EXPECT_FALSE(RunTsStationSetup(false, false, followUp));
+  EXPECT_THAT(shown, ElementsAre(LoadResString(5889), LoadResString(5890)));
+  EXPECT_EQ(CTsManager::StationName(), u"ST") << "the previous station untouched";
+
+  // A simulated kind 4: three choices; the third takes over its record, the instrument prepared.
+  CTsManager::Reset();
+  auto* simulated = tstest::MakeCurrentInstrument<TSDebugConnection>(4, true, true);
+  ASSERT_TRUE(simulated->SetDRMode(true, false, true));
+  ASSERT_TRUE(simulated->SetLaserPointerState(true));
+  gAllSites.TotalStation.PrismType = 2;  // passive
+  shown.clear();
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    if (auto* menu = dynamic_cast<CFSAutoMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+      for (const auto& item : menu->Items()) shown.push_back(item.text);
+    d.Press('3');
+  });
+  app.Answer(IDNO);  // no check
+  EXPECT_TRUE(RunTsStationSetup(false, false, followUp));
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(CTsManager::StationName(), u"Instrument Pt");
+  EXPECT_FALSE(simulated->GetDRMode());
+  EXPECT_FALSE(simulated->GetLaserPointerState());
+  EXPECT_EQ(CTsManager::ManualShotEdmMode(), 0);
 }
 
 TEST_F(StartSetupTest, NoSiteNoSetUp) {
