@@ -116,17 +116,20 @@ bool CFSFieldWorkMode::Exit() {
 
 bool CFSFieldWorkMode::Enter(CFSBaseMode* previous) {
   if (!CFSMapMode::Enter(previous)) return false;
+  marvek::fieldwork::SetActiveLaserBar(m_laserBar.get());
   Refresh();
   return true;
 }
 
 bool CFSFieldWorkMode::Resume() {
   if (!CFSMapMode::Resume()) return false;
+  marvek::fieldwork::SetActiveLaserBar(m_laserBar.get());
   Refresh();
   return true;
 }
 
 bool CFSFieldWorkMode::Deactivate() {
+  if (m_laserBar && marvek::fieldwork::ActiveLaserBar() == m_laserBar.get()) marvek::fieldwork::SetActiveLaserBar(nullptr);
   const bool result = CFSMapMode::Deactivate();
   if (m_first && m_second) SetRememberedValueBars(m_first->GetCurrentEntry(), m_second->GetCurrentEntry());
   return result;

@@ -146,6 +146,7 @@ FSLaserCutFillBar::FSLaserCutFillBar(BOOL textDisplayInUse)
 }
 
 FSLaserCutFillBar::~FSLaserCutFillBar() {
+  if (marvek::fieldwork::ActiveLaserBar() == this) marvek::fieldwork::SetActiveLaserBar(nullptr);
   PlayNotifySound(kSoundStop);
   if (GetSafeHwnd()) DestroyWindow();
   RemoveAllItems();
@@ -276,6 +277,23 @@ void FSLaserCutFillBar::OnTimer(UINT_PTR id) {
     }
   }
 }
+
+// ---- the active laser bar ----
+
+namespace {
+FSLaserCutFillBar* g_activeLaserBar = nullptr;
+}  // namespace
+
+namespace marvek::fieldwork {
+void SetActiveLaserBar(FSLaserCutFillBar* bar) { g_activeLaserBar = bar; }
+FSLaserCutFillBar* ActiveLaserBar() { return g_activeLaserBar; }
+void MuteActiveLaserBar() {
+  if (g_activeLaserBar) g_activeLaserBar->Mute();
+}
+void UnmuteActiveLaserBar() {
+  if (g_activeLaserBar) g_activeLaserBar->Unmute();
+}
+}  // namespace marvek::fieldwork
 
 // ---- CGLaserCutFillTextDisplay ----
 

@@ -103,6 +103,15 @@ class FSLaserCutFillBar : public CFSToolbar {
   bool m_soundRequested = false;
 };
 
+namespace marvek::fieldwork {
+// The laser bar of the field-work mode now active (null when none): the mode dialog's mute of
+// its side panel's beeps reaches it here.
+void SetActiveLaserBar(FSLaserCutFillBar* bar);
+FSLaserCutFillBar* ActiveLaserBar();
+void MuteActiveLaserBar();
+void UnmuteActiveLaserBar();
+}  // namespace marvek::fieldwork
+
 class CGLaserCutFillTextDisplay : public CFSToolbar {
  public:
   CGLaserCutFillTextDisplay();

@@ -13,6 +13,7 @@
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/FieldWorkMenus.h"
+#include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/formats/export/ExportMenus.h"
 #include "app/foundation/files/PathHelpers.h"
@@ -319,6 +320,15 @@ class ProgramStartupServices : public shell::StartupServices {
 // detectors while it shows); without a program the screen closes.
 class ProgramModeDialogServices : public modes::ModeDialogServices {
  public:
+  // The side panel's beeps are the active field-work mode's laser bar.
+  void MuteSidePanelBeeps() override {
+    modes::ModeDialogServices::MuteSidePanelBeeps();
+    fieldwork::MuteActiveLaserBar();
+  }
+  void ResetSidePanelBeepMute() override {
+    modes::ModeDialogServices::ResetSidePanelBeepMute();
+    fieldwork::UnmuteActiveLaserBar();
+  }
   bool ConfirmApplicationExit(bool& exitChoice) override {
     shell::CFSProgram* program = shell::CurrentProgram();
     return program ? program->ShutDownMenu(exitChoice) : true;

@@ -97,8 +97,14 @@ TEST_F(FieldWorkModeTest, TheFirstModeShowsDesignCutFillAboveAndTheGnssLocationB
   EXPECT_THAT(mode.TopBars(), ElementsAre(mode.FirstToolbar(), mode.SecondToolbar()));
   EXPECT_THAT(mode.LeftBars(), ElementsAre(mode.LaserBar())) << "display mode 2: the light bar";
   EXPECT_EQ(gAllSites.General.LastBasicMode, 4097);
+  EXPECT_EQ(ActiveLaserBar(), mode.LaserBar()) << "the mode dialog's mute reaches it";
+  MuteActiveLaserBar();
+  EXPECT_TRUE(mode.LaserBar()->IsMuted());
+  UnmuteActiveLaserBar();
+  EXPECT_FALSE(mode.LaserBar()->IsMuted());
   mode.FirstToolbar()->ShowEntry(1);
   mode.Deactivate();
+  EXPECT_EQ(ActiveLaserBar(), nullptr);
   int first = 0, second = 0;
   CFSFieldWorkMode::GetRememberedValueBars(first, second);
   EXPECT_EQ(first, 1);

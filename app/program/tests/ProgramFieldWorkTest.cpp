@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/SettingsDialogs.h"
+#include "app/modes/framework/ModeDialogServices.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/menus/MenuServices.h"
@@ -38,6 +40,16 @@ TEST_F(ProgramFieldWorkTest, TheSettingsButtonsAndTheMenuOpenFieldWorksDialogs) 
   EXPECT_TRUE(Shows(CGradeTolerancesDlg::kHighEdit, [] {
     EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::GradeTolerances, nullptr), 0);
   }));
+}
+
+TEST_F(ProgramFieldWorkTest, TheModeDialogsBeepMuteReachesTheActiveLaserBar) {
+  FSLaserCutFillBar bar(FALSE);
+  marvek::fieldwork::SetActiveLaserBar(&bar);
+  marvek::modes::ModeDialogServicesInUse().MuteSidePanelBeeps();
+  EXPECT_TRUE(bar.IsMuted());
+  marvek::modes::ModeDialogServicesInUse().ResetSidePanelBeepMute();
+  EXPECT_FALSE(bar.IsMuted());
+  marvek::fieldwork::SetActiveLaserBar(nullptr);
 }
 
 }  // namespace
