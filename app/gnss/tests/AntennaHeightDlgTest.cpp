@@ -18,6 +18,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/tests/GnssSettingsScope.h"
 #include "app/ui/AppNotify.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -49,31 +50,8 @@ TEST_F(AntennaHeightDlgTest, TheHeightKeyedInIsTakenOnOk) {
 
 class MethodHeightDlgTest : public marvek::testing::DialogTest {
  protected:
-  MethodHeightDlgTest() {
-    ResetGnssState();
-    ResetMeasuringMethods();
-    ResetSiteSettings();
-    ResetAllSitesSettings();
-    m_previousHooks = marvek::settings::SetSettingsHooks(&hooks);
-    marvek::ui::RegisterNotify(&RecordNotify, this);
-  }
-  ~MethodHeightDlgTest() override {
-    marvek::ui::UnregisterNotify(&RecordNotify, this);
-    marvek::settings::SetSettingsHooks(m_previousHooks);
-    ResetMeasuringMethods();
-    ResetSiteSettings();
-    ResetAllSitesSettings();
-    ResetGnssState();
-  }
-  static void RecordNotify(unsigned event, void*, void* context) {
-    static_cast<MethodHeightDlgTest*>(context)->notified.push_back(event);
-  }
-
   marvek::gnss::GnssSettingsHooks hooks;
-  std::vector<unsigned> notified;
-
- private:
-  marvek::settings::SettingsHooks* m_previousHooks = nullptr;
+  GnssSettingsScope scope{hooks};
 };
 
 // Each method's dialog with its slot and the site's height it stores.
@@ -102,13 +80,13 @@ TEST_F(MethodHeightDlgTest, OkStoresTheMethodsHeightAppliedOnlyWhileItsSlotIsCur
       ::SetWindowText(d.Control(2132), u"1.6");
       d.Press(VK_RETURN);
     });
-    notified.clear();
+    scope.notified.clear();
     EXPECT_EQ(RunDialog(*other), IDOK);
     EXPECT_DOUBLE_EQ(*m.siteHeight, 1.6);
-    EXPECT_TRUE(notified.empty());  // not the slot in use: nothing for the receiver
+    EXPECT_TRUE(scope.notified.empty());  // not the slot in use: nothing for the receiver
 
     SetMeasurementMode(m.method);
-    notified.clear();
+    scope.notified.clear();
     std::unique_ptr<CFSAntennaHeightDlg> current = m.make();
     driver.Then([](marvek::ui::DialogDriver& d) {
       ::SetWindowText(d.Control(2132), u"1.8");
@@ -116,7 +94,8 @@ TEST_F(MethodHeightDlgTest, OkStoresTheMethodsHeightAppliedOnlyWhileItsSlotIsCur
     });
     EXPECT_EQ(RunDialog(*current), IDOK);
     EXPECT_DOUBLE_EQ(*m.siteHeight, 1.8);
-    EXPECT_THAT(notified, ::testing::ElementsAre(6u));  // the rover antenna height applied
+    ASSERT_EQ(scope.notified.size(), 1u);
+    EXPECT_EQ(scope.notified[0].first, 6u);  // the rover antenna height applied
     EXPECT_DOUBLE_EQ(GetCurrentAntennaHeight(), 1.8);
   }
   for (const std::string& error : driver.errors()) ADD_FAILURE() << error;

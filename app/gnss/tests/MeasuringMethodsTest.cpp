@@ -16,6 +16,7 @@
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/BluetoothDevices.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/tests/GnssSettingsScope.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/tests/ShellTestDoubles.h"
 #include "app/ui/AppNotify.h"
@@ -36,29 +37,9 @@ class RecordingGnssHooks : public marvek::gnss::GnssSettingsHooks {
 
 class MeasuringMethodsTest : public ::testing::Test {
  protected:
-  MeasuringMethodsTest() {
-    ResetGnssState();
-    ResetMeasuringMethods();
-    ResetSiteSettings();
-    ResetAllSitesSettings();
-    m_previousHooks = marvek::settings::SetSettingsHooks(&hooks);
-    marvek::ui::RegisterNotify(&RecordNotify, this);
-  }
-  ~MeasuringMethodsTest() override {
-    marvek::ui::UnregisterNotify(&RecordNotify, this);
-    marvek::settings::SetSettingsHooks(m_previousHooks);
-    ResetMeasuringMethods();
-    ResetGnssState();
-  }
-  static void RecordNotify(unsigned event, void* data, void* context) {
-    static_cast<MeasuringMethodsTest*>(context)->notified.push_back({event, reinterpret_cast<std::intptr_t>(data)});
-  }
-
   RecordingGnssHooks hooks;
-  std::vector<std::pair<unsigned, std::intptr_t>> notified;
-
- private:
-  marvek::settings::SettingsHooks* m_previousHooks = nullptr;
+  GnssSettingsScope scope{hooks};
+  std::vector<std::pair<unsigned, std::intptr_t>>& notified = scope.notified;
 };
 
 TEST_F(MeasuringMethodsTest, MethodsChooseTheirHeightSlotsAndKinds) {
