@@ -1,0 +1,102 @@
+// The road alignment takes a road design cross-section where it takes any road cross-section:
+// a section built of a roadway chain answers PointAtStationOffset through the road interface.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadwayXSection.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A section across a road running along +x: positive offsets to the right of travel (-y), its
+// elevations from one roadway's chain.
+class ChainSection : public CRoadXSection {
+ public:
+  explicit ChainSection(double station) : m_station(station), m_roadway(new CRoadwayXSection(CString(u"Main"), 0)) {
+    ZtRefPtr<CRoadXSectionSegment> road(new CRoadXSectionSegment(kRoadSegment, false));
+    for (double x : {-3.5, 0.0, 3.5}) {
+      CLocation world;
+      SectionToWorld(CLocation(x, 10.0 - std::fabs(x) * 0.02), world);
+      road->AddNode(ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(-1, CLocation(x, 10.0 - std::fabs(x) * 0.02), world)));
+    }
+    m_roadway->AddSegment(road);
+  }
+  double GetDirection() const override { return 3.0 * kPi / 2.0; }
+  bool PointAtOffset(double offset, CLocation& point) const override {
+    const double z = m_roadway->GetElevationAtOffset(offset);
+    if (!IsValidValue(z)) return false;
+    return SectionToWorld(CLocation(offset, z), point);
+  }
+  bool SectionToWorld(const CLocation& section, CLocation& world) const override {
+    world = CLocation(m_station, -section.x, section.y);
+    return true;
+  }
+
+ private:
+  double m_station;
+  ZtRefPtr<CRoadwayXSection> m_roadway;
+};
+
+class ChainRoad : public CRoadEngine {
+ public:
+  double GetStartStation() const override { return 0.0; }
+  double GetEndStation() const override { return 200.0; }
+  bool StationOffsetOfPoint(const CLocation& point, double& station, double& offset) const override {
+    station = point.x;
+    offset = -point.y;
+    return point.IsValid();
+  }
+  bool PointAtStation(double station, CLocation& point, double& direction) const override {
+    if (station < 0.0 || station > 200.0) return false;
+    point = CLocation(station, 0.0, 10.0);
+    direction = 0.0;
+    return true;
+  }
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
+    return ZtRefPtr<CRoadCrossSection>(new ChainSection(station));
+  }
+  bool HasStationEquations() const override { return false; }
+  int GetEquationCount() const override { return 0; }
+  bool GetEquation(int, double&, double&) const override { return false; }
+  bool InternalToZoneStation(double, double&, int&) const override { return false; }
+  bool ZoneToInternalStation(double, int, double&) const override { return false; }
+  void GetHorizontalEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&) const override {}
+  void GetKeyPoints(std::vector<CKeyPoint>&) const override {}
+  bool GetCurrentRoadIndex(int& index) const override {
+    index = 0;
+    return true;
+  }
+  bool GetRoadName(int, CString&) const override { return false; }
+  CString GetCurrentRoadName() const override { return CString(); }
+  double GetHorizontalStartStation() const override { return 0.0; }
+  bool GetAlignmentHandle(int&) const override { return false; }
+  double GetStartLength() const override { return 0.0; }
+  void ClearCrossSectionCache() override {}
+};
+
+TEST(RoadXSectionAlignment, TheRoadAlignmentTakesARoadDesignSection) {
+  ChainRoad road;
+  CRoadEngine* before = SetCurrentRoadEngine(&road);
+  ZtRefPtr<CRoadingAlignment> alignment(new CRoadingAlignment);
+  const struct {
+    double offset, y, z, direction;
+  } cases[] = {{2.0, -2.0, 9.96, 3.0 * kPi / 2.0}, {-3.5, 3.5, 9.93, kPi / 2.0}};
+  for (const auto& c : cases) {
+    CLocation point;
+    double direction = -1.0;
+    alignment->PointAtStationOffset(point, 50.0, c.offset, nullptr, &direction);
+    ASSERT_TRUE(point.IsValid()) << c.offset;
+    EXPECT_NEAR(point.x, 50.0, 1e-12);
+    EXPECT_NEAR(point.y, c.y, 1e-12) << c.offset;
+    EXPECT_NEAR(point.z, c.z, 1e-12) << "the roadway's elevation at the offset";
+    EXPECT_NEAR(direction, c.direction, 1e-12) << c.offset;
+  }
+  SetCurrentRoadEngine(before);
+}
+
+}  // namespace
