@@ -110,6 +110,36 @@ inline bool MakeTestCertificates(const std::filesystem::path& folder, const std:
   return status == 0;
 }
 
+// Debian's aiosmtpd on a free port of 127.0.0.1: the user "ana" with the password "s3cret", each
+// message's data written to argv[1]; with a certificate and key, STARTTLS is required and the
+// log-in offered only after it.
+inline constexpr const char* kAiosmtpd = R"(
+import socket, ssl, sys, time
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+out = sys.argv[1]
+class Handler:
+    async def handle_DATA(self, server, session, envelope):
+        with open(out + '.tmp', 'wb') as f:
+            f.write(envelope.original_content)
+        import os
+        os.replace(out + '.tmp', out)
+        return '250 OK'
+def authenticate(server, session, envelope, mechanism, data):
+    return AuthResult(success=isinstance(data, LoginPassword) and data.login == b'ana' and data.password == b's3cret')
+s = socket.socket(); s.bind(('127.0.0.1', 0)); port = s.getsockname()[1]; s.close()
+options = dict(authenticator=authenticate, auth_require_tls=False)
+if len(sys.argv) > 3:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    options.update(tls_context=context, require_starttls=True, auth_require_tls=True)
+controller = Controller(Handler(), hostname='127.0.0.1', port=port, **options)
+controller.start()
+print(port, flush=True)
+while True:
+    time.sleep(1)
+)";
+
 // A hidden window of the test's thread that keeps the e-mail workers' posts (message, first and
 // second value of a progress record; the first name of a name list; the title of an error) and
 // frees their records.

@@ -297,36 +297,6 @@ TEST(SmtpTexts, TheDateHasEnglishMonthsAndTheWholeOffset) {
 
 namespace {
 
-// Debian's aiosmtpd on a free port of 127.0.0.1: the user "ana" with the password "s3cret", each
-// message's data written to argv[1]; with a certificate and key, STARTTLS is required and the
-// log-in offered only after it.
-constexpr const char* kAiosmtpd = R"(
-import socket, ssl, sys, time
-from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
-out = sys.argv[1]
-class Handler:
-    async def handle_DATA(self, server, session, envelope):
-        with open(out + '.tmp', 'wb') as f:
-            f.write(envelope.original_content)
-        import os
-        os.replace(out + '.tmp', out)
-        return '250 OK'
-def authenticate(server, session, envelope, mechanism, data):
-    return AuthResult(success=isinstance(data, LoginPassword) and data.login == b'ana' and data.password == b's3cret')
-s = socket.socket(); s.bind(('127.0.0.1', 0)); port = s.getsockname()[1]; s.close()
-options = dict(authenticator=authenticate, auth_require_tls=False)
-if len(sys.argv) > 3:
-    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-    context.load_cert_chain(sys.argv[2], sys.argv[3])
-    options.update(tls_context=context, require_starttls=True, auth_require_tls=True)
-controller = Controller(Handler(), hostname='127.0.0.1', port=port, **options)
-controller.start()
-print(port, flush=True)
-while True:
-    time.sleep(1)
-)";
-
 // What Python's email package reads in the message: the subject (and how many), Bcc, the date's
 // offset, the text part decoded, each attachment's name and whether its zip tests good.
 constexpr const char* kReadMessage = R"(
@@ -362,7 +332,7 @@ TEST(SmtpServer, AMessageWithAZipArrivesWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tls ? "STARTTLS" : "in clear");
     const auto received = folder / (c.tls ? "tls.eml" : "clear.eml");
-    std::vector<std::string> arguments = {"-c", kAiosmtpd, received.string()};
+    std::vector<std::string> arguments = {"-c", marvek::comms::testing::kAiosmtpd, received.string()};
     if (c.tls) {
       arguments.push_back((folder / "server.pem").string());
       arguments.push_back((folder / "server.key").string());
