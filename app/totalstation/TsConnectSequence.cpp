@@ -16,6 +16,7 @@
 #include "app/totalstation/TsConnectionLostDlg.h"
 #include "app/totalstation/TsConstLibConnection.h"
 #include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
@@ -85,21 +86,6 @@ bool ChooseBluetoothLink() {
   }
   menu.DoModal();
   return menu.TakeSelection() == 2;
-}
-
-CString DeviceName(const TS_BLUETOOTHDEVICE& device) {
-  std::u16string name;
-  for (char16_t c : device.name) {
-    if (c == u'\0') break;
-    name.push_back(c);
-  }
-  return CString(name);
-}
-
-void SetDeviceName(TS_BLUETOOTHDEVICE& device, const CString& name) {
-  std::fill(std::begin(device.name), std::end(device.name), u'\0');
-  const int length = std::min(name.GetLength(), static_cast<int>(std::size(device.name)) - 1);
-  for (int i = 0; i < length; ++i) device.name[i] = name[i];
 }
 
 // What the scan worker shares with the user-interface thread; it outlives a wait that gives up.
@@ -398,16 +384,16 @@ bool ConnectBluetoothInstrument(bool& cancelled, const CString& wanted, CString&
     bool matched = false;
     if (!wanted.IsEmpty()) {
       for (auto it = named.rbegin(); it != named.rend() && !matched; ++it) {
-        if (!BluetoothNameMatches(DeviceName(*it), wanted)) continue;
+        if (!BluetoothNameMatches(TextOfField(it->name), wanted)) continue;
         device.address[0] = it->address[0];
         device.address[1] = it->address[1];
-        SetDeviceName(device, wanted);
+        CopyToField(device.name, wanted);
         matched = true;
       }
     }
     if (!matched) {
       std::vector<CString> names;
-      for (const TS_BLUETOOTHDEVICE& d : named) names.push_back(DeviceName(d));
+      for (const TS_BLUETOOTHDEVICE& d : named) names.push_back(TextOfField(d.name));
       CFSBtSelectDeviceDlg select(names, LoadResString(names.size() == 1 ? kOneDeviceTitle : kDevicesTitle));
       const INT_PTR result = select.DoModal();
       if (result == kRescan) continue;

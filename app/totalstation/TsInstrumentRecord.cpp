@@ -1,12 +1,12 @@
 #include "app/totalstation/TsInstrumentRecord.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Location.h"
 #include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
@@ -20,31 +20,14 @@ constexpr unsigned kNoRecordText = 7299, kTakenOverText = 7300, kCheckQuestion =
 constexpr unsigned kFollowUpTitle = 6099, kFollowUpPrompt = 6100, kFollowUpItems[] = {6094, 6095, 8057};
 constexpr int kMachineControlItem = 2;
 
-template <std::size_t N>
-void CopyName(char16_t (&field)[N], const CString& name) {
-  std::fill(std::begin(field), std::end(field), u'\0');
-  const int length = std::min(name.GetLength(), static_cast<int>(N) - 1);
-  for (int i = 0; i < length; ++i) field[i] = name[i];
-}
-
-template <std::size_t N>
-CString NameOf(const char16_t (&field)[N]) {
-  std::u16string name;
-  for (char16_t c : field) {
-    if (c == u'\0') break;
-    name.push_back(c);
-  }
-  return CString(name);
-}
-
 // The test record of the simulated instrument.
 void FillSimulatedRecord(SCRATCHPADDATA& record) {
   record.valid = 1;
-  CopyName(record.stationName, CString(u"Instrument Pt"));
+  CopyToField(record.stationName, CString(u"Instrument Pt"));
   record.stationNorth = 5000;
   record.stationEast = 1000;
   record.stationElevation = 100;
-  CopyName(record.referenceName, CString(u"Reference Pt"));
+  CopyToField(record.referenceName, CString(u"Reference Pt"));
   record.referenceNorth = 5100;
   record.referenceEast = 1000;
   record.referenceElevation = 100;
@@ -57,13 +40,13 @@ void FillRecordSetup(SCRATCHPADDATA& record, double haAdjust) {
   const CLocation& station = CTsManager::Station();
   const CLocation& reference = CTsManager::Backsight();
   record.valid = 1;
-  CopyName(record.stationName, CTsManager::StationName());
+  CopyToField(record.stationName, CTsManager::StationName());
   record.stationNorth = station.y;
   record.stationEast = station.x;
   record.stationElevation = station.z;
   record.instrumentHeight = CTsManager::InstrumentHeight();
   record.haAdjust = haAdjust;
-  CopyName(record.referenceName, CTsManager::BacksightName());
+  CopyToField(record.referenceName, CTsManager::BacksightName());
   record.referenceNorth = reference.y;
   record.referenceEast = reference.x;
   record.referenceElevation = reference.z;
@@ -89,7 +72,7 @@ bool SetupFromInstrumentRecord() {
   }
   const CLocation station(record.stationEast, record.stationNorth, record.stationElevation);
   const CLocation reference(record.referenceEast, record.referenceNorth, record.referenceElevation);
-  const CString stationName = NameOf(record.stationName), referenceName = NameOf(record.referenceName);
+  const CString stationName = TextOfField(record.stationName), referenceName = TextOfField(record.referenceName);
   CTsManager::SetStationPoint(station, stationName);
   CTsManager::SetBacksightPoint(reference, referenceName);
   CTsManager::SetInstrumentHeight(record.instrumentHeight);

@@ -11,6 +11,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/totalstation/TsConnection.h"
+#include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
@@ -103,11 +104,6 @@ bool SetCircleUntilAccepted(TSConnection& connection, double vertical) {
   return true;
 }
 
-void CopyName(char16_t (&field)[64], const CString& name) {
-  std::fill(std::begin(field), std::end(field), u'\0');
-  const int length = std::min(name.GetLength(), 63);
-  for (int i = 0; i < length; ++i) field[i] = name[i];
-}
 
 }  // namespace
 
@@ -222,8 +218,8 @@ bool WriteStationInfoToInstrument() {
   if (!connection->IsKRXInstrument() || !station.IsValid() || !backsight.IsValid()) return true;
   CWaitDialog wait(LoadResString(kWriteWaitText), false, 0, 100);
   CStationDatabase record{};
-  CopyName(record.stationName, LoadResString(kStationRecordName));
-  CopyName(record.backsightName, LoadResString(kBacksightRecordName));
+  CopyToField(record.stationName, LoadResString(kStationRecordName));
+  CopyToField(record.backsightName, LoadResString(kBacksightRecordName));
   record.stationEast = station.x;
   record.stationNorth = station.y;
   record.stationElevation = station.z;
