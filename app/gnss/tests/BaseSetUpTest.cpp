@@ -16,6 +16,7 @@
 #include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/tests/PtyRover.h"
+#include "app/gnss/tests/TunnelRadio.h"
 #include "platform/core/Clock.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
@@ -94,6 +95,23 @@ TEST_F(BaseSetUpTest, TheMovedBaseIsSetUpOnItsNewPointAndStored) {
   EXPECT_EQ(gSite.BaseAntenna.BaseAntMeasuredHeight, 1.75);
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
   EXPECT_THAT(driver.messageBoxTexts()[0].ToUtf8(), ::testing::HasSubstr("B2"));
+}
+
+TEST_F(BaseSetUpTest, WithACorrectionRadioTheBaseTransmitsOnTheSitesChannel) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TunnelRadio tunnel;
+  tunnel.Install(rover->pty.Simulator());
+  void* radio = rtkGetInternalRadio(rover->receiver);
+  ASSERT_NE(radio, nullptr);
+  SetGnssRadioConnection(radio);
+  gSite.Receiver.RadioChannel = 3;
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_TRUE(TheCalibrationGnss().SetUpMovedBase());
+  EXPECT_TRUE(tunnel.Heard(0x29));  // transmit mode set (the radio was receiving)
+  EXPECT_TRUE(tunnel.Heard(0x0E));  // its channel
+  SetGnssRadioConnection(nullptr);
+  rtkUnUseObject(radio);
 }
 
 TEST_F(BaseSetUpTest, ARefusedBasePositionGivesFalseAndStoresNothing) {
