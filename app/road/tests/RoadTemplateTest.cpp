@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/road/RoadTemplate.h"
 #include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
@@ -17,38 +17,16 @@
 namespace {
 
 // The current road as road design's templates ask for it: its alignment and start.
-class CurrentRoad : public CRoadEngine {
+class CurrentRoad : public marvek::testing::StubRoadEngine {
  public:
   int alignment = -1;
   double start = 0;
   int cleared = 0;
   double GetStartStation() const override { return start; }
-  double GetEndStation() const override { return 1000; }
-  bool StationOffsetOfPoint(const CLocation&, double&, double&) const override { return false; }
-  bool PointAtStation(double, CLocation&, double&) const override { return false; }
-  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double) const override { return nullptr; }
-  bool HasStationEquations() const override { return false; }
-  int GetEquationCount() const override { return 0; }
-  bool GetEquation(int, double&, double&) const override { return false; }
-  bool InternalToZoneStation(double, double&, int&) const override { return false; }
-  bool ZoneToInternalStation(double, int, double&) const override { return false; }
-  void GetHorizontalEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&) const override {}
-  void GetKeyPoints(std::vector<CKeyPoint>&) const override {}
-  bool GetCurrentRoadIndex(int& index) const override {
-    index = 0;
-    return true;
-  }
-  bool GetRoadName(int, CString& name) const override {
-    name = u"Main";
-    return true;
-  }
-  CString GetCurrentRoadName() const override { return u"Main"; }
-  double GetHorizontalStartStation() const override { return start; }
   bool GetAlignmentHandle(int& handle) const override {
     handle = alignment;
     return true;
   }
-  double GetStartLength() const override { return start; }
   void ClearCrossSectionCache() override { ++cleared; }
 };
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/geometry/road/RoadwayXSection.h"
 
 namespace {
@@ -42,15 +42,10 @@ class ChainSection : public CRoadXSection {
   ZtRefPtr<CRoadwayXSection> m_roadway;
 };
 
-class ChainRoad : public CRoadEngine {
+// A road along +x from 0 to 200 whose sections are chain sections.
+class ChainRoad : public marvek::testing::StubRoadEngine {
  public:
-  double GetStartStation() const override { return 0.0; }
   double GetEndStation() const override { return 200.0; }
-  bool StationOffsetOfPoint(const CLocation& point, double& station, double& offset) const override {
-    station = point.x;
-    offset = -point.y;
-    return point.IsValid();
-  }
   bool PointAtStation(double station, CLocation& point, double& direction) const override {
     if (station < 0.0 || station > 200.0) return false;
     point = CLocation(station, 0.0, 10.0);
@@ -60,23 +55,6 @@ class ChainRoad : public CRoadEngine {
   ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
     return ZtRefPtr<CRoadCrossSection>(new ChainSection(station));
   }
-  bool HasStationEquations() const override { return false; }
-  int GetEquationCount() const override { return 0; }
-  bool GetEquation(int, double&, double&) const override { return false; }
-  bool InternalToZoneStation(double, double&, int&) const override { return false; }
-  bool ZoneToInternalStation(double, int, double&) const override { return false; }
-  void GetHorizontalEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&) const override {}
-  void GetKeyPoints(std::vector<CKeyPoint>&) const override {}
-  bool GetCurrentRoadIndex(int& index) const override {
-    index = 0;
-    return true;
-  }
-  bool GetRoadName(int, CString&) const override { return false; }
-  CString GetCurrentRoadName() const override { return CString(); }
-  double GetHorizontalStartStation() const override { return 0.0; }
-  bool GetAlignmentHandle(int&) const override { return false; }
-  double GetStartLength() const override { return 0.0; }
-  void ClearCrossSectionCache() override {}
 };
 
 TEST(RoadXSectionAlignment, TheRoadAlignmentTakesARoadDesignSection) {
