@@ -1,5 +1,6 @@
 #include "app/stakeout/StakeoutMenuServices.h"
 
+#include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
 
 namespace marvek::stakeout {
@@ -19,6 +20,10 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
     case Op::StakeGradeMarking: return RunModal<CFSStakeGradeMarkingDlg>();
     case Op::CatchPointMarks: return RunModal<CFSCatchPtStakeMrkDlg>();
     case Op::FeatureMarks: return RunModal<CFSStakeFeatureMarkDlg>();
+    case Op::SelectSideSlopeType: {
+      CFSSelectSideSlopeTypeDlg menu;
+      return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
+    }
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

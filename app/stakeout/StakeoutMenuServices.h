@@ -1,7 +1,7 @@
 #pragma once
-// What the menus ask of stakeout: the stake settings dialogs of the stakeout settings menu, and
+// What the menus ask of stakeout: the stake settings dialogs of the stakeout settings menu,
 // whether the stake placement and grade marking have been chosen yet (asked before a stakeout
-// function starts). Installed in front of the services in use while it lives.
+// function starts), and the side-slope kind (1 along an alignment, 2 from a point, 0 cancelled). Installed in front of the services in use while it lives.
 
 #include "app/shell/menus/MenuServices.h"
 

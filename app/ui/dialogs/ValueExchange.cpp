@@ -416,6 +416,21 @@ BOOL DDX_Azimuth(CDataExchange* pDX, int controlId, double& value, bool asAzimut
   return TRUE;
 }
 
+BOOL DDX_DecimalSlope(CDataExchange* pDX, int controlId, double& value) {
+  ExchangeField(pDX, controlId, value, kNumberNotReadable,
+                [](const CString& text, double& v, BYTE&) { return ParseNumber(text, v); }, NoCheck(),
+                [](double v) { return FormatNumber(v, 4, true); });
+  return TRUE;
+}
+
+BOOL DDX_Angle(CDataExchange* pDX, int controlId, double& value, bool azimuthForm) {
+  ExchangeField(pDX, controlId, value, kNotReadable,
+                [](const CString& text, double& v, BYTE&) { return ParseAngle(text, kAngleAzimuth, v); }, NoCheck(),
+                [azimuthForm](double v) { return azimuthForm ? FormatAzimuth(v, true) : FormatQuadrantBearing(v, true); },
+                true);
+  return TRUE;
+}
+
 void DDX_Latitude(CDataExchange* pDX, double& value) { LatitudeOrLongitude(pDX, kLatitudeId, value, true); }
 void DDX_Longitude(CDataExchange* pDX, double& value) { LatitudeOrLongitude(pDX, kLongitudeId, value, false); }
 

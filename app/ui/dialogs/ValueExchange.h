@@ -56,6 +56,10 @@ BOOL DDX_SignedAngle(CDataExchange* pDX, int controlId, double& value);
 void DDX_HorizSearchRange(CDataExchange* pDX, double& value);  // control 1000
 void DDX_VertSearchRange(CDataExchange* pDX, double& value);   // control 1001
 BOOL DDX_Azimuth(CDataExchange* pDX, int controlId, double& value, bool asAzimuth = true);
+// A gradient as a plain number (4 decimals).
+BOOL DDX_DecimalSlope(CDataExchange* pDX, int controlId, double& value);
+// A direction typed as an angle, shown as an azimuth or, without `azimuthForm`, a quadrant bearing.
+BOOL DDX_Angle(CDataExchange* pDX, int controlId, double& value, bool azimuthForm);
 void DDX_Latitude(CDataExchange* pDX, double& value);   // control 1001
 void DDX_Longitude(CDataExchange* pDX, double& value);  // control 1002
 // `unit`: the site's temperature unit (0 Celsius, 1 Fahrenheit) or pressure unit.
