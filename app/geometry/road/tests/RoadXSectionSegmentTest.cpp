@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/geometry/road/RoadXSectionSegment.h"
 #include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -177,6 +180,34 @@ TEST_F(SubgradeSegments, OffsetsDoNotAddUpAndDroppedNodesKeepTheirSource) {
   const CRoadXSectionOrigAndOffsetSegment copy{notch};
   EXPECT_EQ(copy.offsetDistance, -2);
   EXPECT_EQ(copy.sourceNodes.GetSize(), 5);
+}
+
+TEST_F(SubgradeSegments, APerpendicularOffsetAgreesWithShapely) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("shapely"), "python3-shapely is not installed");
+  // A crowned road with shoulders, offset 0.25 to the right of travel (below it).
+  const std::vector<std::array<double, 2>> points = {{-4.5, 99.89}, {-3.5, 99.93}, {0, 100}, {3.5, 99.93}, {4.5, 99.89}};
+  std::ostringstream input;
+  input.precision(17);
+  input << 0.25 << " " << 100;
+  for (const auto& p : points) input << " " << p[0] << " " << p[1];
+  input << "\n";
+  const auto path = marvek::testing::WriteFile(marvek::testing::TempDir() / "subgrade_offset.txt", input.str());
+  int status = -1;
+  const std::string script = (marvek::testing::SourceDir() / "scripts" / "offset_lines_shapely.py").string();
+  std::istringstream output(
+      marvek::testing::RunCommand("/usr/bin/python3 '" + script + "' < '" + path.string() + "'", status));
+  ASSERT_EQ(status, 0);
+  EastSection section;
+  CRoadXSectionSegment surface(kRoadSegment, false);
+  Fill(surface, points);
+  ASSERT_TRUE(surface.OffsetPerpendicular(true, section, false, 0.25));
+  ASSERT_EQ(surface.GetNodeCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    double x = 0, y = 0;
+    ASSERT_TRUE(output >> x >> y) << i;
+    EXPECT_NEAR(surface.GetNode(i)->sectionPos.x, x, 1e-9) << i;
+    EXPECT_NEAR(surface.GetNode(i)->sectionPos.y, y, 1e-9) << i;
+  }
 }
 
 }  // namespace

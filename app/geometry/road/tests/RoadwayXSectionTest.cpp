@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Units.h"
 #include "app/geometry/road/RoadwayXSection.h"
 #include "common/values/NullValue.h"
 
@@ -148,6 +149,14 @@ TEST_F(Roadways, CentreNodeAndSubgradeChain) {
   EXPECT_EQ(road2->nodes[2]->name, CString(u"EOP")) << "the design chain keeps its names";
   EXPECT_TRUE(roadway->FindNodeByIdEffective(5, 0));
   EXPECT_NEAR(roadway->FindNodeByIdEffective(5, 0)->sectionPos.y, 99.68, 1e-12);
+  // In a feet project the suffix shows the sub-grade in feet.
+  struct Feet : CUnitContext {
+    int GetDistanceUnit() const override { return 1; }
+  } feet;
+  SetCurrentUnitContext(&feet);
+  ASSERT_TRUE(roadway->BuildOffsetSegments(&section));
+  SetCurrentUnitContext(nullptr);
+  EXPECT_EQ(roadway->offsetSegments[1]->nodes[2]->name, CString(u"EOP-0.820"));
   gWorkOrder.Roadway.OffsetType = 4;
   EXPECT_FALSE(roadway->BuildOffsetSegments(&section));
   EXPECT_TRUE(roadway->offsetSegments.IsEmpty());
