@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
@@ -204,6 +207,31 @@ TEST_F(StakeReportTest, TheLineReportShowsAZeroOffsetOnlyAlongTheLine) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "  Fill = 0.000"), rows.end());
     EXPECT_EQ(report.GetDiagramLabel(0).ToUtf8(), "---");
   }
+}
+
+// The work report's entry of a point stake, from the report the stakeout builds: its point name
+// and code, the miss and the stake mark line reach the report file.
+class ReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  CString ReportPath() override { return CString(path.string()); }
+  std::filesystem::path path;
+};
+
+TEST_F(StakeReportTest, ThePointStakesWorkReportEntryCarriesTheReportsValues) {
+  ReportFile file;
+  file.path = marvek::testing::MakeTempSubdir("stake-report") / "WO1-Report.txt";
+  marvek::sitedata::SetWorkReportHooks(&file);
+  const SiteSettings savedSite = gSite;
+  gSite.Display.CoordsAreNorthEast = true;
+  gDisplayPrecision.distance = 2;
+  CStakePointReport report;
+  report.SetPoint(CString(u"S1"), CString(u"PAD"));
+  report.SetPositions(CLocation(1035.0, 5065.0, 100.0), CLocation(1035.0, 5065.01, 100.3), SYSTEMTIME{});
+  EXPECT_EQ(ReportPointStaked(report), marvek::sitedata::ReportFlush::kWritten);
+  marvek::sitedata::SetWorkReportHooks(nullptr);
+  gSite = savedSite;
+  const std::string text = marvek::testing::ReadFile(file.path);
+  for (const char* expected : {"S1", "PAD", "0.30: Cut 0.60"}) EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 }  // namespace
