@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/comms/email/EmailNotify.h"
+#include "app/foundation/files/ZipArchive.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/WinUser.h"
 
@@ -139,6 +140,47 @@ print(port, flush=True)
 while True:
     time.sleep(1)
 )";
+
+// One connection's lines, read as the server reads them.
+class PeerLines {
+ public:
+  explicit PeerLines(int fd) : m_fd(fd) {}
+  bool Next(std::string& line, int ms = 30000) {
+    for (;;) {
+      const std::size_t end = m_buffer.find("\r\n");
+      if (end != std::string::npos) {
+        line = m_buffer.substr(0, end);
+        m_buffer.erase(0, end + 2);
+        return true;
+      }
+      pollfd p{m_fd, POLLIN, 0};
+      if (::poll(&p, 1, ms) <= 0) return false;
+      char chunk[65536];
+      const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+      if (n <= 0) return false;
+      m_buffer.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int m_fd;
+  std::string m_buffer;
+};
+
+// The bytes of a zip archive of one file `name` holding `content`, made with the program's zip
+// writer in `folder`.
+inline std::string ZipOfOneFile(const std::filesystem::path& folder, const std::string& name, const std::string& content) {
+  const auto source = marvek::testing::WriteFile(folder / "zip-source" / name, content);
+  const auto archive = folder / "zip-source.zip";
+  ZipHandle* zip = ZipCreate(CString::FromUtf8(archive.string()));
+  if (zip == nullptr) return std::string();
+  const bool added = ZipAdd(zip, CString::FromUtf8(name), CString::FromUtf8(source.string())) == kZipOk;
+  const bool closed = ZipClose(zip) == kZipOk;
+  std::filesystem::remove_all(folder / "zip-source");
+  const std::string bytes = added && closed ? marvek::testing::ReadFile(archive) : std::string();
+  std::filesystem::remove(archive);
+  return bytes;
+}
 
 // A hidden window of the test's thread that keeps the e-mail workers' posts (message, first and
 // second value of a progress record; the first name of a name list; the title of an error) and

@@ -21,6 +21,7 @@ namespace {
 
 using namespace marvek::comms;
 using marvek::comms::testing::LoopbackListener;
+using marvek::comms::testing::PeerLines;
 using marvek::comms::testing::PostRecorder;
 using marvek::comms::testing::SendRaw;
 
@@ -56,25 +57,9 @@ class ScriptedPop3 {
     const int fd = m_listener.Accept(acceptMs);
     if (fd < 0) return;
     SendRaw(fd, "+OK ready\r\n");
-    std::string buffer;
-    for (;;) {
-      std::size_t end;
-      while ((end = buffer.find("\r\n")) == std::string::npos) {
-        char chunk[4096];
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20000) <= 0) {
-          ::close(fd);
-          return;
-        }
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) {
-          ::close(fd);
-          return;
-        }
-        buffer.append(chunk, static_cast<size_t>(n));
-      }
-      const std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 2);
+    PeerLines in(fd);
+    std::string line;
+    while (in.Next(line, 20000)) {
       m_lines.push_back(line);
       const std::string verb = line.substr(0, line.find(' '));
       const int number = verb.size() < line.size() ? std::atoi(line.c_str() + verb.size() + 1) : 0;
@@ -240,14 +225,9 @@ std::string WithAttachment(const std::string& name, const std::string& base64) {
 }
 
 TEST_F(Pop3, AWholeMessageUnpacksAZipAndKeepsAnyOtherFile) {
-  // A zip holding "Points.csv", made here and sent as base64.
-  const auto zipPath = folder / "made.zip";
-  marvek::testing::WriteFile(folder / "Points.csv", "1,2,3\r\n");
-  ZipHandle* zip = ZipCreate(CString::FromUtf8(zipPath.string()));
-  ASSERT_EQ(ZipAdd(zip, u"Points.csv", CString::FromUtf8((folder / "Points.csv").string())), kZipOk);
-  ASSERT_EQ(ZipClose(zip), kZipOk);
-  std::filesystem::remove(folder / "Points.csv");
-  ScriptedPop3 server({WithAttachment("Site.zip", Base64Encode(marvek::testing::ReadFile(zipPath))),
+  const std::string zip = marvek::comms::testing::ZipOfOneFile(folder, "Points.csv", "1,2,3\r\n");
+  ASSERT_FALSE(zip.empty());
+  ScriptedPop3 server({WithAttachment("Site.zip", Base64Encode(zip)),
                        WithAttachment("notes.txt", Base64Encode("just text"))});
   server.Start();
   ZtPop3Client client;
@@ -398,16 +378,12 @@ TEST_F(Pop3, DovecotListsPreviewsRetrievesAndDeletes) {
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("openssl").empty(), "openssl is needed for the STLS case");
   // The messages: a zip attachment, a plain file, and an attachment whose headers come after
   // line 300 of the body.
-  const auto zipPath = folder / "made.zip";
-  marvek::testing::WriteFile(folder / "Design.dxf", "0\r\nEOF\r\n");
-  ZipHandle* zip = ZipCreate(CString::FromUtf8(zipPath.string()));
-  ASSERT_EQ(ZipAdd(zip, u"Design.dxf", CString::FromUtf8((folder / "Design.dxf").string())), kZipOk);
-  ASSERT_EQ(ZipClose(zip), kZipOk);
-  std::filesystem::remove(folder / "Design.dxf");
+  const std::string zip = marvek::comms::testing::ZipOfOneFile(folder, "Design.dxf", "0\r\nEOF\r\n");
+  ASSERT_FALSE(zip.empty());
   std::string longText;
   for (int i = 0; i < 400; ++i) longText += "line " + std::to_string(i) + "\r\n";
   const std::vector<std::string> messages = {
-      WithAttachment("Site.zip", Base64Encode(marvek::testing::ReadFile(zipPath))),
+      WithAttachment("Site.zip", Base64Encode(zip)),
       WithAttachment("notes.txt", Base64Encode("just text")),
       "From: s@example.com\r\nSubject: long\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
       "Content-Type: text/plain\r\n\r\n" + longText + "--b\r\nContent-Type: application/zip\r\nContent-Disposition: attachment; filename=\"late.zip\"\r\n"

@@ -24,34 +24,9 @@ namespace {
 
 using namespace marvek::comms;
 using marvek::comms::testing::LoopbackListener;
+using marvek::comms::testing::PeerLines;
 using marvek::comms::testing::PostRecorder;
 using marvek::comms::testing::SendRaw;
-
-// One connection's lines, read as the server reads them.
-class PeerLines {
- public:
-  explicit PeerLines(int fd) : m_fd(fd) {}
-  bool Next(std::string& line, int ms = 30000) {
-    for (;;) {
-      const std::size_t end = m_buffer.find("\r\n");
-      if (end != std::string::npos) {
-        line = m_buffer.substr(0, end);
-        m_buffer.erase(0, end + 2);
-        return true;
-      }
-      pollfd p{m_fd, POLLIN, 0};
-      if (::poll(&p, 1, ms) <= 0) return false;
-      char chunk[65536];
-      const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-      if (n <= 0) return false;
-      m_buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-
- private:
-  int m_fd;
-  std::string m_buffer;
-};
 
 // A server that answers each command by its verb from a table and keeps the lines it received.
 class ScriptedSmtp {
