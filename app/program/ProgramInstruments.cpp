@@ -155,6 +155,10 @@ void ProgramInstrumentHooks::OutputAnglesToPort(double horizontal, double vertic
   ::OutputAnglesToPort(horizontal, vertical, slopeDistance);
 }
 
+void ProgramInstrumentHooks::OutputGridPositionToPort(double north, double east, double elevation) {
+  ::OutputGridPositionToPort(east, north, elevation);
+}
+
 bool ProgramInstrumentHooks::TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
   TSOBSERVATION observation;
   if (!::TsReadLastShot(observation, false, true)) return false;

@@ -122,6 +122,7 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
 
   // ---- serial position output: the instrument's shot as an angles record ----
   void OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) override;
+  void OutputGridPositionToPort(double north, double east, double elevation) override;
 
  private:
   std::unique_ptr<gnss::CAutoDetectThread> m_gpsDetector;

@@ -96,6 +96,20 @@ TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort)
   frame.DestroyWindow();
 }
 
+TEST_F(ProgramOutputTest, AStoredPointsGridPositionGoesOutNorthFirst) {
+  marvek::testing::SocatPtyPair pair;
+  std::string problem;
+  const bool started = pair.Start(kPort, problem);
+  MARVEK_REQUIRE_PEER(started, problem);
+  auto& output = gSite.ComPortOutput;
+  output.EnableOutput = true;
+  output.Port = kPort;
+  marvek::shell::ShellHooksInUse().OutputGridPositionToPort(5000.25, 300.5, 101.125);
+  const std::string record = "0\r\n37=5000.250000\r\n38=300.500000\r\n39=101.125000\r\n>";
+  EXPECT_EQ(marvek::testing::ReadFromPeer(pair.Peer(), record.size()), record);
+  assembly.StartupServices().CloseSerialPositionOutput();
+}
+
 TEST_F(ProgramOutputTest, StartUpStreamsPositionsOnlyWithTheMarkerFile) {
   marvek::shell::StartupServices& services = assembly.StartupServices();
   const std::filesystem::path marker = marvek::ProgramFolder() / "Enablexyz3d.txt";

@@ -139,6 +139,12 @@ class ShellHooks : public ui::InstrumentHooks {
     (void)vertical;
     (void)slopeDistance;
   }
+  // A stored point's grid position (m) to the position-output port.
+  virtual void OutputGridPositionToPort(double north, double east, double elevation) {
+    (void)north;
+    (void)east;
+    (void)elevation;
+  }
 
   // ---- point monitoring ----
   virtual bool IsPointMonitoringRunning() { return false; }
