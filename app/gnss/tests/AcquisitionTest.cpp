@@ -1,5 +1,6 @@
 // Positions for the measuring steps: the acquisition with each connect-menu answer, the age of a
-// GNSS fix on the test clock, a total-station shot and the check form that never measures; the
+// GNSS fix on the test clock (of the simulation and of the receiver simulator's reports over a
+// pseudo-terminal), a total-station shot and the check form that never measures; the
 // receiver's readiness check with the main window's message; both method tests over total
 // stations of each capability; the sub-grade suffix; the target-lost pop-up; the record file's
 // measuring context; the end of continuous recording; the surface offset asked once; the
@@ -9,11 +10,14 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "libs/stationlink/sim/tests/SimClient.h"
+#include "platform/core/Clock.h"
 #include "platform/testing/TestSupport.h"
 
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -24,6 +28,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/tests/PtyRover.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "platform/testing/UiTest.h"
 
@@ -136,6 +141,35 @@ TEST_F(AcquisitionTest, AGnssFixCountsWhileYoungerThanTenSeconds) {
       EXPECT_EQ(marvek::gnss::LastMeasuredGridPosition().y, 200);
     }
   }
+}
+
+TEST_F(AcquisitionTest, AReceiverFixCountsWhileYoungerThanTenSecondsOnTheTestClock) {
+  std::optional<PtyRover> rover(std::in_place);
+  {
+    // The library waits for the receiver in real time.
+    marvek::ScopedClock real(marvek::SystemClock());
+    ASSERT_NO_FATAL_FAILURE(rover->Connect(7));
+  }
+  EXPECT_FALSE(AcquirePosition(measured, grid, nullptr, true, true, true));  // no fix yet
+  struct Case {
+    unsigned ageMs;
+    bool fresh;
+  };
+  std::uint32_t gpsMs = 302400500;
+  for (const Case c : {Case{9999, true}, Case{10000, false}, Case{10001, false}}) {
+    SCOPED_TRACE(c.ageMs);
+    gpsMs += 1000;
+    ASSERT_TRUE(rover->SendReport(gpsMs, 0.8, 0.15, 420.0));
+    TheGpsPositionService().Tick();  // the fix arrives now on the test clock
+    clock.Advance(c.ageMs);
+    EXPECT_EQ(AcquirePosition(measured, grid, nullptr, true, true, true), c.fresh);
+    if (c.fresh) {
+      EXPECT_EQ(measured.rtkPosition.gpsMilliseconds, static_cast<int32_t>(gpsMs));
+      EXPECT_NEAR(measured.rtkPosition.latitude, 0.8, 1e-9);
+    }
+  }
+  marvek::ScopedClock real(marvek::SystemClock());
+  rover.reset();
 }
 
 TEST_F(AcquisitionTest, ATotalStationShotIsTheMeasuredPositionAndTheCheckFormTakesNone) {
