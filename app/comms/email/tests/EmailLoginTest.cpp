@@ -118,3 +118,30 @@ TEST_F(EmailLogin, AUserNameWrittenAsAnAddressNeedsUserDefinedServers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmailLogin, LoginFormsScreenshot) {
+  marvek::ui::SetTestFontMode(false);  // the pictures are for people
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const auto folder = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  struct Form {
+    CFSEmailLoginDlg::Form form;
+    const char* picture;
+    const char16_t* caption;
+  };
+  for (const Form& f : {Form{CFSEmailLoginDlg::Form::kPop, "email-login-pop3.png", u"E-mail log-in (POP3)"},
+                        Form{CFSEmailLoginDlg::Form::kSmtp, "email-login-smtp.png", u"E-mail log-in (SMTP)"}}) {
+    CFSEmailLoginDlg dialog(f.form, false);
+    dialog.Fill(ZtEmailLogin{u"ana", u"s3cret", true}, false);
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      EXPECT_TRUE(d.Screenshot(folder / f.picture));
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(dialog.m_caption, CString(f.caption));
+  }
+  marvek::ui::SetTestFontMode(true);
+}
+
+}  // namespace
