@@ -10,6 +10,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/coordsys/engine/HdwProjection.h"
+#include "app/totalstation/TsCheckSetupWizard.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsInstrumentRecord.h"
@@ -63,16 +64,6 @@ int ChooseSetupKind(bool withRecord) {
   return menu.TakeSelection();
 }
 
-void PrepareInstrumentForSetup() {
-  CTsManager::SetManualShotEdmMode(0);
-  TSConnection* connection = CTsManager::CurrentConnection();
-  if (!connection) return;
-  if (connection->IsServoCapable() && !connection->IsServoOn() && !connection->GetDRMode() &&
-      IsPassiveTargetType(gAllSites.TotalStation.PrismType))
-    connection->SetServoMode(true);
-  connection->SetDRMode(false, false, true);
-  connection->SetLaserPointerState(false);
-}
 
 CString OpenSiteName() {
   CFSDocument* document = GetDocument();
@@ -113,8 +104,21 @@ StationSetupRecord::StationSetupRecord() {
 }
 
 void RunTsSetupCheck() {
-  if (Screens().runCheck) Screens().runCheck();
+  if (Screens().runCheck) return Screens().runCheck();
+  RunCheckSetup();
 }
+
+void PrepareInstrumentForSetup() {
+  CTsManager::SetManualShotEdmMode(0);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return;
+  if (connection->IsServoCapable() && !connection->IsServoOn() && !connection->GetDRMode() &&
+      IsPassiveTargetType(gAllSites.TotalStation.PrismType))
+    connection->SetServoMode(true);
+  connection->SetDRMode(false, false, true);
+  connection->SetLaserPointerState(false);
+}
+
 
 bool RunMachineControlSetup() { return Screens().runMachineControl && Screens().runMachineControl(); }
 

@@ -32,7 +32,11 @@ struct TsSetupScreens {
   // The machine-control set-up; true when one was completed.
   std::function<bool()> runMachineControl;
 };
+// The check (RunCheckSetup by default).
 void RunTsSetupCheck();
+// Manual-shot EDM mode 0; the servo on for a servo instrument with a passive target while servo
+// and reflectorless are off; reflectorless, knob and laser pointer off.
+void PrepareInstrumentForSetup();
 bool RunMachineControlSetup();
 // Installs screens (empty members: the defaults). Returns the ones before.
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens);
