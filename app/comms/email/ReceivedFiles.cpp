@@ -5,6 +5,7 @@
 #include "app/comms/email/EmailProviders.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/files/ZipArchive.h"
+#include "app/foundation/settings/SettingsSecrets.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/ui/dialogs/MessageDlg.h"
@@ -148,11 +149,23 @@ bool MoveReceivedFiles(const CStringArray& received, CStringArray& moved, bool& 
       if (answer == Answer::kYesToAll) yesToAll = true;
     }
     std::filesystem::create_directories(target.parent_path(), error);
-    // The old file stays until the copy is whole: a failed copy loses neither.
-    if (!CopyFileKeepTime(source, destination)) {
+    // A site's settings arrive without their secrets: the ones kept here stay, owner-only.
+    const bool settings = CString::FromUtf8(target.filename().string()).CompareNoCase(u"Site.ini") == 0;
+    std::filesystem::path merged;
+    if (settings && exists && !CopySettingsKeepingSecrets(source.ToUtf8(), target, work, merged)) {
       refuse();
       continue;
     }
+    // The old file stays until the copy is whole: a failed copy loses neither.
+    const bool copied = CopyFileKeepTime(merged.empty() ? source : CString::FromUtf8(merged.string()), destination);
+    if (!merged.empty()) std::filesystem::remove(merged, error);
+    if (!copied) {
+      refuse();
+      continue;
+    }
+    if (settings)
+      std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   error);
     moved.Add(path);
   }
   if (!notReplaced.IsEmpty()) {

@@ -28,8 +28,13 @@ bool IsSecretSettingsKey(const CString& fileName, const CString& section, const 
   return false;
 }
 
-bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& folder,
-                                std::filesystem::path& copy) {
+namespace {
+
+// A new owner-only copy of `source` in `folder` whose secret keys `change` (the copy open) may
+// rewrite.
+template <class Change>
+bool CopySettings(const std::filesystem::path& source, const std::filesystem::path& folder, std::filesystem::path& copy,
+                  Change change) {
   copy.clear();
   std::string bytes;
   if (!marvek::ReadWholeFile(source, bytes)) return false;
@@ -43,8 +48,7 @@ bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::
     CIniFile ini;
     ok = ini.Open(false, CString::FromUtf8(made.string()));
     for (const SecretKey& s : kSecretKeys)
-      if (ok && name.CompareNoCase(s.file) == 0 && ini.HasKey(s.section, s.key))
-        ok = ini.WriteString(s.section, s.key, CString());
+      if (ok && name.CompareNoCase(s.file) == 0) ok = change(ini, s);
     ini.Close();
   }
   if (!ok) {
@@ -54,4 +58,26 @@ bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::
   }
   copy = made;
   return true;
+}
+
+}  // namespace
+
+bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                std::filesystem::path& copy) {
+  return CopySettings(source, folder, copy, [](CIniFile& ini, const SecretKey& s) {
+    return !ini.HasKey(s.section, s.key) || ini.WriteString(s.section, s.key, CString());
+  });
+}
+
+bool CopySettingsKeepingSecrets(const std::filesystem::path& received, const std::filesystem::path& existing,
+                                const std::filesystem::path& folder, std::filesystem::path& copy) {
+  CIniFile old;
+  const bool haveOld = old.Open(true, CString::FromUtf8(existing.string()));
+  const bool ok = CopySettings(received, folder, copy, [&](CIniFile& ini, const SecretKey& s) {
+    if (!haveOld || !ini.GetString(s.section, s.key, CString()).IsEmpty()) return true;
+    const CString kept = old.GetString(s.section, s.key, CString());
+    return kept.IsEmpty() || ini.WriteString(s.section, s.key, kept);
+  });
+  if (haveOld) old.Close();
+  return ok;
 }

@@ -15,3 +15,9 @@ bool IsSecretSettingsKey(const CString& fileName, const CString& section, const 
 // every secret value emptied and its key kept; false (and no copy) when it cannot be made.
 bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& folder,
                                 std::filesystem::path& copy);
+
+// A copy of the received settings file `received` in `folder` that keeps the secret values of
+// `existing` (the file it is to replace) wherever its own are empty or missing; false (and no
+// copy) when it cannot be made.
+bool CopySettingsKeepingSecrets(const std::filesystem::path& received, const std::filesystem::path& existing,
+                                const std::filesystem::path& folder, std::filesystem::path& copy);

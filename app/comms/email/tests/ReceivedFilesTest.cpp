@@ -133,4 +133,18 @@ TEST_F(ReceivedMove, RefusedInUseAndFailedFilesKeepTheOldOneAndSetTheFlag) {
   EXPECT_NE(driver.messageBoxTexts().back().Find(u"S/failed.txt"), -1);
 }
 
+TEST_F(ReceivedMove, ReceivedSiteSettingsKeepTheSecretsOfTheOnesReplaced) {
+  marvek::testing::WriteFile(GetEmailFolder() / "S/Site.ini", "[Site]\r\nName=New\r\n[ZORL]\r\nPassword=\r\n");
+  marvek::testing::WriteFile(root / "S/Site.ini", "[Site]\r\nName=Old\r\n[ZORL]\r\nPassword=link-secret\r\n");
+  driver.AnswerMessageBoxes({IDYES});
+  CStringArray moved;
+  bool notAll = false;
+  ASSERT_TRUE(MoveReceivedFiles(Paths({u"S/Site.ini"}), moved, notAll));
+  const std::string settings = Data("S/Site.ini");
+  EXPECT_NE(settings.find("Name=New"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Password=link-secret"), std::string::npos) << settings;
+  EXPECT_EQ(std::filesystem::status(root / "S/Site.ini").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
