@@ -7,6 +7,9 @@
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Units.h"
+#include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
@@ -284,6 +287,28 @@ void CFSFieldWorkMode::OnPosition(const void* record, const void* position, std:
     m_frameShown = frame;
     for (CFSSelectionToolbar* toolbar : m_group) ApplyFrame(*toolbar, frame);
   }
+  // A design direction up turns the map with the current object's direction at a new position.
+  const auto* at = static_cast<const CLocation*>(position);
+  const int orientation = gWorkOrder.Display.MapRotationMode;
+  if (!changed || !at || !at->IsValid() || (orientation != 3 && orientation != 4)) return;
+  const double rotation = marvek::fieldwork::MapRotationAlong(dynamic_cast<CAlignment*>(m_shared.Get()), *at, orientation);
+  if (IsValidValue(rotation)) GetGlobalMap().SetMapAzimuth(rotation);
+}
+
+double marvek::fieldwork::MapRotationAlong(const CAlignment* object, const CLocation& position, int orientation) {
+  if (!object) return kNullValue;
+  double station = kNullValue, offset = kNullValue;
+  if (!object->StationOffsetOfPoint(position, station, offset, true) || !IsValidValue(station)) return kNullValue;
+  CLocation foot;
+  double normal = kNullValue;
+  object->PointAtStationOffset(foot, station, 0.0, GetDocument(), &normal);
+  if (!IsValidValue(normal)) return kNullValue;  // no direction there
+  // The right-hand normal turned back onto the direction of increasing station.
+  const double shown = AzimuthToDisplay(NormalizeAngle(normal + kHalfPi));
+  const int axes = GetCurrentUnitContext().GetGridDirection();
+  double rotation = (axes == 3 || axes == 4) ? shown + kPi : -shown;
+  if (orientation == 3) rotation += kPi;
+  return NormalizeAngle(rotation);
 }
 
 // ---- menus and commands ----

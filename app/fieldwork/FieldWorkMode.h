@@ -23,6 +23,9 @@ namespace marvek::fieldwork {
 // The map's design direction follows whether there is a current object, and the work order's
 // orientation setting is applied again (a design direction up needs an object).
 void ApplyCurrentObjectToMap(bool hasObject);
+// The map rotation (rad) that puts the object's direction at the position up, for orientation 3
+// (plus pi) or 4; null without an object or a direction there.
+double MapRotationAlong(const CAlignment* object, const CLocation& position, int orientation);
 }  // namespace marvek::fieldwork
 
 class CFSFieldWorkMode : public CFSMapMode {

@@ -18,6 +18,7 @@
 #include "app/gnss/PositionService.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Angles.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/shell/services/FSApp.h"
@@ -205,6 +206,22 @@ TEST_F(FieldWorkModeTest, TheDesignDirectionUpNeedsACurrentObject) {
   EXPECT_EQ(GetGlobalMap().GetOrientationMode(), 1) << "north up without an object";
   gWorkOrder.Display.MapRotationMode = setting;
   GetGlobalMap().SetMapOrientation(shown);
+}
+
+TEST_F(FieldWorkModeTest, TheMapTurnsWithTheObjectsDirection) {
+  ZtRefPtr<CPolyAlignment> north = new CPolyAlignment();
+  north->SetFromTwoPoints(CLocation(0, 0), CLocation(0, 100));
+  const CLocation at(1, 50);
+  struct Case {
+    int axes, orientation;
+    double rotation;
+  } const cases[] = {{1, 3, kHalfPi}, {1, 4, 1.5 * kPi}, {3, 3, kHalfPi}, {3, 4, 1.5 * kPi}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.axes) + " " + std::to_string(c.orientation));
+    ScopedGridDirection axes(c.axes);
+    EXPECT_NEAR(MapRotationAlong(north.Get(), at, c.orientation), c.rotation, 1e-9);
+  }
+  EXPECT_TRUE(IsNullValue(MapRotationAlong(nullptr, at, 3))) << "no object: the rotation stays";
 }
 
 TEST_F(FieldWorkModeTest, TheGradeCheckStyleAndHiddenBarsReachBothToolbars) {
