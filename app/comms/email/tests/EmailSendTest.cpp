@@ -99,6 +99,24 @@ TEST_F(EmailSend, AWorkOrderGoesOutWithTheProgressDialog) {
   EXPECT_NE(listing.find("Quarry/Site.ini"), std::string::npos) << listing;
 }
 
+TEST_F(EmailSend, ARefusedRecipientIsShownAndNotCancelled) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("aiosmtpd"), "Debian's python3-aiosmtpd is not installed");
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  const auto received = marvek::testing::MakeTempSubdir("send-refused") / "received.eml";
+  marvek::testing::ChildProcess server("/usr/bin/python3",
+                                       {"-c", marvek::comms::testing::kAiosmtpd, received.string()});
+  UseServer(std::atoi(server.ReadLine().c_str()));
+  ZtRefPtr<ZtEmail> message = WorkOrderMessage();
+  message->m_to = ZtEmailAddress::FromText(u"refused@example.org");
+  driver.AnswerMessageBoxes({IDOK});
+  bool cancelled = true;
+  EXPECT_FALSE(SendEmail(message, cancelled));
+  EXPECT_FALSE(cancelled);
+  ASSERT_FALSE(driver.messageBoxTexts().empty());
+  EXPECT_EQ(driver.messageBoxTexts().back(), CString(u"The mail server refused the message."));
+  EXPECT_FALSE(std::filesystem::exists(received));
+}
+
 class StoppedRun : public MonitoringSendRun {
  public:
   explicit StoppedRun(HWND window) : m_window(window) {}

@@ -112,14 +112,19 @@ inline bool MakeTestCertificates(const std::filesystem::path& folder, const std:
 }
 
 // Debian's aiosmtpd on a free port of 127.0.0.1: the user "ana" with the password "s3cret", each
-// message's data written to argv[1]; with a certificate and key, STARTTLS is required and the
-// log-in offered only after it.
+// message's data written to argv[1], a recipient "refused@..." refused (550); with a certificate
+// and key, STARTTLS is required and the log-in offered only after it.
 inline constexpr const char* kAiosmtpd = R"(
 import socket, ssl, sys, time
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 out = sys.argv[1]
 class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        if address.startswith('refused@'):
+            return '550 No such user'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
     async def handle_DATA(self, server, session, envelope):
         with open(out + '.tmp', 'wb') as f:
             f.write(envelope.original_content)
