@@ -220,6 +220,21 @@ bool CFSFieldWorkDlg::OnMapTap(UINT flags, const CLocation& world) {
   return world.x >= minX && world.x <= maxX && world.y >= minY && world.y <= maxY;
 }
 
+void CFSFieldWorkDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
+  const BOOL frame = marvek::fieldwork::PositionWarningFrameShown(IsTsConnected(), position);
+  if (frame != m_frameShown) {
+    m_frameShown = frame;
+    for (CFSSelectionToolbar* toolbar : m_group) toolbar->SetItemFrame(frame, 255);
+  }
+  const int orientation = gWorkOrder.Display.MapRotationMode;
+  if (changed && position.IsValid() && (orientation == 3 || orientation == 4)) {
+    const double rotation = marvek::fieldwork::MapRotationAlong(dynamic_cast<CAlignment*>(m_currentObject.Get()),
+                                                                position, orientation);
+    if (IsValidValue(rotation)) GetGlobalMap().SetMapAzimuth(rotation);
+  }
+  CFSMapDlg::OnPositionChanged(record, position, changed);
+}
+
 // ---- expanded value bars ----
 
 void CFSFieldWorkDlg::ExpandValueBars() {

@@ -31,6 +31,8 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   bool OnMapTap(UINT flags, const CLocation& world) override;
+  // The warning frame of the value bars and the map's turn with the object, then the map's own.
+  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void Layout() override;
 
   // A method this dialog cannot use is replaced as it opens: with a total station 6, or 8 while
@@ -98,6 +100,7 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   bool m_gradeCheckStyle = false;
   bool m_staticAllowed = false;
   RECT m_laserRect{};
+  BOOL m_frameShown = FALSE;
   bool m_expanded = false;
   std::vector<std::unique_ptr<CFSValueBarRow>> m_rows;
   std::unique_ptr<CFSIconButton> m_collapseButton;

@@ -279,20 +279,23 @@ void CFSFieldWorkMode::OnPosition(const void* record, const void* position, std:
                                   std::uint8_t changed) {
   CFSMapMode::OnPosition(record, position, value, changed);
   // The GNSS position warning blinks the value bars' frames red once a second.
-  BOOL frame = FALSE;
-  const GpsPositionService& service = TheGpsPositionService();
-  if (!marvek::ui::InstrumentHooksInUse().HasTsConnection() && service.IsPositionWarningRaised())
-    frame = service.PositionWarningBlinkPhase() ? TRUE : FALSE;
+  const auto* at = static_cast<const CLocation*>(position);
+  const BOOL frame = at && marvek::fieldwork::PositionWarningFrameShown(
+                               marvek::ui::InstrumentHooksInUse().HasTsConnection(), *at);
   if (frame != m_frameShown) {
     m_frameShown = frame;
     for (CFSSelectionToolbar* toolbar : m_group) ApplyFrame(*toolbar, frame);
   }
   // A design direction up turns the map with the current object's direction at a new position.
-  const auto* at = static_cast<const CLocation*>(position);
   const int orientation = gWorkOrder.Display.MapRotationMode;
   if (!changed || !at || !at->IsValid() || (orientation != 3 && orientation != 4)) return;
   const double rotation = marvek::fieldwork::MapRotationAlong(dynamic_cast<CAlignment*>(m_shared.Get()), *at, orientation);
   if (IsValidValue(rotation)) GetGlobalMap().SetMapAzimuth(rotation);
+}
+
+bool marvek::fieldwork::PositionWarningFrameShown(bool tsConnected, const CLocation& position) {
+  const GpsPositionService& service = TheGpsPositionService();
+  return !tsConnected && service.IsPositionWarningRaised() && position.IsValid() && service.PositionWarningBlinkPhase();
 }
 
 double marvek::fieldwork::MapRotationAlong(const CAlignment* object, const CLocation& position, int orientation) {

@@ -26,6 +26,9 @@ void ApplyCurrentObjectToMap(bool hasObject);
 // The map rotation (rad) that puts the object's direction at the position up, for orientation 3
 // (plus pi) or 4; null without an object or a direction there.
 double MapRotationAlong(const CAlignment* object, const CLocation& position, int orientation);
+// The value bars' red frame while the GNSS position warning blinks (on and off once a second):
+// only without a total station and for a plan position.
+bool PositionWarningFrameShown(bool tsConnected, const CLocation& position);
 }  // namespace marvek::fieldwork
 
 class CFSFieldWorkMode : public CFSMapMode {
