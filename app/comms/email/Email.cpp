@@ -10,6 +10,18 @@
 
 namespace marvek::comms {
 
+ZtRefPtr<ZtEmailProvider> GetCurrentEmailProvider() {
+  if (!gEmail.provider) {
+    gEmail.provider = new ZtEmailProvider;
+    gEmail.provider->userDefined = true;
+  }
+  return gEmail.provider;
+}
+
+ZtEmailAddress GetDefaultToAddress() {
+  return gEmail.to;
+}
+
 void ZtEmail::AddAttachment(const ZtRefPtr<ZtAttachment>& attachment) {
   m_attachments.Add(attachment);
 }

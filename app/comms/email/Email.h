@@ -44,6 +44,7 @@ class ZtEmail : public ZtRefCount {
   CString m_strSubject;
   CString m_strText;
 
+  void SetSubject(const CString& subject) { m_strSubject = subject; }
   // Appends the attachment (the message holds a reference on it).
   void AddAttachment(const ZtRefPtr<ZtAttachment>& attachment);
   // Appends the path of every attachment, in the order they were added.
@@ -53,5 +54,10 @@ class ZtEmail : public ZtRefCount {
  private:
   ZtRefPtrArray<ZtAttachment> m_attachments;
 };
+
+// The account's current provider (a new, nameless one with user-defined servers before the
+// settings name one) and the last recipient ("EmailToAddress").
+ZtRefPtr<ZtEmailProvider> GetCurrentEmailProvider();
+ZtEmailAddress GetDefaultToAddress();
 
 }  // namespace marvek::comms

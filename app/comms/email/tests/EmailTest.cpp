@@ -44,6 +44,24 @@ TEST(Email, AttachmentsKeepTheirOrderAndAReferenceEach) {
 }
 
 // The files of a folder of the test.
+TEST(EmailAccessors, TheCurrentProviderAndTheLastRecipient) {
+  const ZtRefPtr<ZtEmailProvider> kept = gEmail.provider;
+  const EmailAddressRecord keptTo = gEmail.to;
+  gEmail.provider = nullptr;
+  const auto provider = marvek::comms::GetCurrentEmailProvider();
+  ASSERT_TRUE(provider);
+  EXPECT_TRUE(provider->userDefined);
+  EXPECT_TRUE(provider->servers.pop.address.IsEmpty());
+  EXPECT_EQ(marvek::comms::GetCurrentEmailProvider(), provider);
+  gEmail.to = EmailAddressRecord::FromText(u"office@example.org");
+  EXPECT_EQ(marvek::comms::GetDefaultToAddress().Join(), CString(u"office@example.org"));
+  ZtEmail mail;
+  mail.SetSubject(u"WO7");
+  EXPECT_EQ(mail.m_strSubject, CString(u"WO7"));
+  gEmail.provider = kept;
+  gEmail.to = keptTo;
+}
+
 class FolderAttachment : public ZtZipAttachment {
  public:
   FolderAttachment(std::filesystem::path folder, std::vector<std::string> names)
