@@ -19,8 +19,8 @@ CString AppendSubgradeSuffix(const CString& name);
 // A road's cross-section at a station (the engine's is built over the design-model engine).
 class CRoadXSection : public CRoadCrossSection {
  public:
-  // The world point of a section point; false (out null) when it cannot be placed.
-  virtual bool SectionToWorld(const CLocation& section, CLocation& world) const = 0;
+  // The world point of a section point; null when it cannot be placed.
+  virtual void SectionToWorld(CLocation& out, const CLocation& section) const = 0;
 };
 
 class CRoadXSectionNode : public ZtRefCount {

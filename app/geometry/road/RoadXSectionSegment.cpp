@@ -95,7 +95,7 @@ void CRoadXSectionSegment::Place(const CRoadXSection& section, bool mirror, doub
     if (mirror && i > 0) n.sectionPos.x = -n.sectionPos.x;
     n.sectionPos.x += offsetShift;
     n.sectionPos.y += elevationShift;
-    section.SectionToWorld(n.sectionPos, n.worldPos);
+    section.SectionToWorld(n.worldPos, n.sectionPos);
     extents.AddPoint(n.sectionPos.x, n.sectionPos.y);
   }
   if (mirror) Reverse();
@@ -152,7 +152,7 @@ bool CRoadXSectionSegment::OffsetPerpendicular(bool positive, const CRoadXSectio
     ZtRefPtr<CRoadXSectionNode> node(nodes[source - 1]);
     node->sectionPos.x = RoadUnitsToMetres(x);
     node->sectionPos.y = RoadUnitsToMetres(y);
-    section.SectionToWorld(node->sectionPos, node->worldPos);
+    section.SectionToWorld(node->worldPos, node->sectionPos);
     if (appendSuffix) node->name = AppendSubgradeSuffix(node->name);
     moved.push_back(node);
   }

@@ -254,7 +254,7 @@ bool CRoadwayXSection::InsertCentreNode(const CRoadXSection* section) {
       if (!(a.x < 0) || !(b.x > 0)) continue;
       const CLocation centre(0, a.y + (b.y - a.y) * (0 - a.x) / (b.x - a.x), kNullValue);
       CLocation world;
-      section->SectionToWorld(centre, world);
+      section->SectionToWorld(world, centre);
       return s.InsertNode(ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(-1, CString(u"CL"), centre, world)), i + 1);
     }
   }

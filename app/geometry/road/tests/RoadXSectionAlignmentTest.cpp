@@ -21,7 +21,7 @@ class ChainSection : public CRoadXSection {
     ZtRefPtr<CRoadXSectionSegment> road(new CRoadXSectionSegment(kRoadSegment, false));
     for (double x : {-3.5, 0.0, 3.5}) {
       CLocation world;
-      SectionToWorld(CLocation(x, 10.0 - std::fabs(x) * 0.02), world);
+      SectionToWorld(world, CLocation(x, 10.0 - std::fabs(x) * 0.02));
       road->AddNode(ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(-1, CLocation(x, 10.0 - std::fabs(x) * 0.02), world)));
     }
     m_roadway->AddSegment(road);
@@ -30,11 +30,11 @@ class ChainSection : public CRoadXSection {
   bool PointAtOffset(double offset, CLocation& point) const override {
     const double z = m_roadway->GetElevationAtOffset(offset);
     if (!IsValidValue(z)) return false;
-    return SectionToWorld(CLocation(offset, z), point);
-  }
-  bool SectionToWorld(const CLocation& section, CLocation& world) const override {
-    world = CLocation(m_station, -section.x, section.y);
+    SectionToWorld(point, CLocation(offset, z));
     return true;
+  }
+  void SectionToWorld(CLocation& world, const CLocation& section) const override {
+    world = CLocation(m_station, -section.x, section.y);
   }
 
  private:

@@ -21,9 +21,8 @@ class EastSection : public CRoadXSection {
  public:
   double GetDirection() const override { return 0.0; }
   bool PointAtOffset(double, CLocation&) const override { return false; }
-  bool SectionToWorld(const CLocation& section, CLocation& world) const override {
+  void SectionToWorld(CLocation& world, const CLocation& section) const override {
     world = CLocation(1000 + section.x, 2000, section.y);
-    return true;
   }
 };
 

@@ -17,9 +17,8 @@ class FlatSection : public CRoadXSection {
  public:
   double GetDirection() const override { return 0.0; }
   bool PointAtOffset(double, CLocation&) const override { return false; }
-  bool SectionToWorld(const CLocation& section, CLocation& world) const override {
+  void SectionToWorld(CLocation& world, const CLocation& section) const override {
     world = CLocation(500 + section.x, 800, section.y);
-    return true;
   }
 };
 
