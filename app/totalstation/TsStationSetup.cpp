@@ -14,6 +14,7 @@
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsInstrumentRecord.h"
+#include "app/totalstation/TsKnownPointSetup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
 #include "app/totalstation/TsTargets.h"
@@ -169,7 +170,12 @@ bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& f
   PrepareInstrumentForSetup();
   switch (kind) {
     case 1: RunKind(Screens().runResection, offerMachineControl, skipStandingHeight, followUp); break;
-    case 2: RunKind(Screens().runKnownPoint, offerMachineControl, skipStandingHeight, followUp); break;
+    case 2:
+      if (Screens().runKnownPoint)
+        Screens().runKnownPoint(offerMachineControl, skipStandingHeight, followUp);
+      else
+        RunKnownPointSetup(offerMachineControl, skipStandingHeight, followUp);
+      break;
     default:
       if (!SetupFromInstrumentRecord()) return false;
       break;

@@ -1,0 +1,148 @@
+// The known-point set-up: the reference page's refusals, the reference shot handed to the
+// helper, and the finish that sets the circle and stores the set-up, or stores nothing when the
+// circle is given up.
+
+#include "app/totalstation/TsKnownPointSetup.h"
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsSetup.h"
+#include "app/totalstation/tests/TsTestSupport.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const CLocation kStation(1000, 2000, 50), kReference(1000, 2100, 52);
+
+// The simulated instrument (its shots are the manual shot dialog's) keeping its circles.
+class CircleInstrument : public TSDebugConnection {
+ public:
+  CircleInstrument() : TSDebugConnection(3, true, true) {}
+  bool SetCircle(double reading, double at) override {
+    circles.push_back({reading, at});
+    return accepts;
+  }
+  bool accepts = true;
+  std::vector<std::pair<double, double>> circles;
+};
+
+class TsKnownPointSetupTest : public marvek::testing::DialogTest {
+ protected:
+  TsKnownPointSetupTest() {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+    gAllSites.TotalStation.PrismType = 2;
+    instrument = tstest::MakeCurrentInstrument<CircleInstrument>();
+    station.SetPosition(kStation.x, kStation.y, kStation.z);
+    station.SetPointName(u"ST");
+    reference.SetPosition(kReference.x, kReference.y, kReference.z);
+    reference.SetPointName(u"RP");
+    // The reference seen at a circle reading of 0.3: 100 m away, 2 m higher.
+    SetTsManagerHooks({.manualShotDialog = [](TSOBSERVATION& shot, const CString&) {
+      shot.dRawHorzAngle = 0.3;
+      shot.dRawVertAngle = std::atan2(100.0, 2.0);
+      shot.dRawSlopeDist = std::hypot(100.0, 2.0);
+      return true;
+    }});
+    wizard.SelectStationRecord(&station);
+    wizard.m_stationName = u"ST";
+    wizard.Helper()->SetStation(kStation);
+    wizard.m_targetHeight = 0;
+    wizard.m_instrumentHeight = 0;
+  }
+  ~TsKnownPointSetupTest() override {
+    SetTsManagerHooks({});
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  // The reference chosen and measured.
+  void MeasureReference() {
+    wizard.m_referencePage.SetSelectedPoint(&reference);
+    ASSERT_TRUE(wizard.m_referencePage.SaveData());
+    ASSERT_TRUE(wizard.m_measurePage.SaveData());
+  }
+  std::vector<CString> Texts() const { return tstest::MessageTexts(app); }
+
+  CircleInstrument* instrument = nullptr;
+  CPointRecord station, reference;
+  CFSTsSetupOnPtWizard wizard{false, true};
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+};
+
+TEST_F(TsKnownPointSetupTest, TheReferencePagesRefusals) {
+  CPointRecord heightOnly;
+  heightOnly.SetPosition(kNullValue, kNullValue, 12);
+  CPointRecord onStation;
+  onStation.SetPosition(kStation.x, kStation.y + 0.00005, 0);
+  for (CPointRecord* point : {&heightOnly, &onStation}) {
+    wizard.m_referencePage.SetSelectedPoint(point);
+    EXPECT_FALSE(wizard.m_referencePage.SaveData());
+  }
+  EXPECT_THAT(Texts(), ElementsAre(LoadResString(6057), LoadResString(5896)));
+
+  MeasureReference();
+  app.Clear();
+  app.Answer(IDNO);
+  wizard.m_referencePage.SetSelectedPoint(&reference);
+  EXPECT_FALSE(wizard.m_referencePage.SaveData()) << "measured already: No stays";
+  EXPECT_THAT(Texts(), ElementsAre(LoadResString(5898)));
+}
+
+TEST_F(TsKnownPointSetupTest, TheReferenceShotGoesToTheHelper) {
+  MeasureReference();
+  CTsSetupHelper* helper = wizard.Helper();
+  ASSERT_EQ(helper->ShotCount(), 1);
+  EXPECT_EQ(helper->GetShotName(0), u"RP");
+  EXPECT_EQ(wizard.m_shotIndex, 0);
+  EXPECT_NEAR(wizard.m_referenceVerticalDistance, 2.0, 1e-9);
+  EXPECT_EQ(wizard.m_targetPoint, &reference);
+  EXPECT_EQ(wizard.m_reportPage.m_horizontalOnly, 0);
+
+  wizard.m_measurePage.m_anglesOnlyBox = 1;
+  wizard.m_referencePage.SetSelectedPoint(&reference);
+  app.Answer(IDYES);  // measure it again
+  ASSERT_TRUE(wizard.m_referencePage.SaveData());
+  ASSERT_TRUE(wizard.m_measurePage.SaveData());
+  EXPECT_EQ(wizard.m_reportPage.m_horizontalOnly, 1) << "an angle-only backsight";
+}
+
+TEST_F(TsKnownPointSetupTest, TheFinishSetsTheCircleAndStoresTheSetUp) {
+  MeasureReference();
+  wizard.m_finishPending = true;
+  wizard.OnFinishSetup();
+  ASSERT_EQ(instrument->circles.size(), 1u);
+  EXPECT_NEAR(instrument->circles[0].first, 0, 1e-12) << "the reference due north reads 0";
+  EXPECT_NEAR(instrument->circles[0].second, 0.3, 1e-12) << "at its measured reading";
+  EXPECT_TRUE(CTsManager::IsStationOriented());
+  EXPECT_TRUE(gAllSites.TsSetup.Valid);
+  EXPECT_EQ(gAllSites.TsSetup.BacksightName, u"RP");
+}
+
+TEST_F(TsKnownPointSetupTest, ACircleGivenUpStoresNothing) {
+  MeasureReference();
+  instrument->accepts = false;
+  app.Answer(IDNO);  // 5996
+  app.Answer(IDNO);  // 5893
+  wizard.OnFinishSetup();
+  EXPECT_FALSE(CTsManager::IsStationOriented());
+  EXPECT_FALSE(gAllSites.TsSetup.Valid);
+  EXPECT_THAT(app.sounds(), ::testing::Contains(0));
+}
+
+}  // namespace
