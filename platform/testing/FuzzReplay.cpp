@@ -1,30 +1,58 @@
-// Replays the seed corpus of a fuzz target through its entry point under the normal test build,
-// so that every seed is checked with the sanitizers on each test run.
+// Replays the seed corpus of every fuzz target through its entry point under the normal test
+// build, so that every seed is checked with the sanitizers on each test run. One case per target:
+// FuzzTargets/FuzzCorpusReplay.EverySeedRunsCleanly/<target>.
+
+#include "platform/testing/FuzzReplay.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+namespace marvek::testing {
 
-// The folder of the target's seeds, defined by the build beside each replay program.
-extern const char kFuzzCorpusDir[];
+// A case's parameter in GoogleTest's output: the target's name.
+void PrintTo(const FuzzReplayTarget* target, std::ostream* out) { *out << target->name; }
 
-TEST(FuzzCorpusReplay, EverySeedRunsCleanly) {
+}  // namespace marvek::testing
+
+namespace {
+
+using marvek::testing::FuzzReplayTarget;
+
+class FuzzCorpusReplay : public ::testing::TestWithParam<const FuzzReplayTarget*> {};
+
+TEST_P(FuzzCorpusReplay, EverySeedRunsCleanly) {
   namespace fs = std::filesystem;
-  const fs::path corpus(kFuzzCorpusDir);
+  const FuzzReplayTarget& target = *GetParam();
+  const fs::path corpus(target.corpus);
   ASSERT_TRUE(fs::is_directory(corpus)) << "missing seed corpus " << corpus;
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
     const std::string bytes = marvek::testing::ReadFile(entry.path());
     SCOPED_TRACE(entry.path().filename().string());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    target.entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ++seeds;
   }
   EXPECT_GT(seeds, 0) << "the seed corpus is empty";
 }
+
+std::vector<const FuzzReplayTarget*> Targets() {
+  std::vector<const FuzzReplayTarget*> targets;
+  for (size_t i = 0; i < marvek::testing::kFuzzReplayTargetCount; ++i) {
+    targets.push_back(&marvek::testing::kFuzzReplayTargets[i]);
+  }
+  return targets;
+}
+
+INSTANTIATE_TEST_SUITE_P(FuzzTargets, FuzzCorpusReplay, ::testing::ValuesIn(Targets()),
+                         [](const ::testing::TestParamInfo<const FuzzReplayTarget*>& info) {
+                           return std::string(info.param->name);
+                         });
+
+}  // namespace
