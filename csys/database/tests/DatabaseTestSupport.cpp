@@ -37,25 +37,35 @@ std::vector<uint8_t> ComponentBlock(const tKartlibDatabaseRecord* main, const tK
   return bytes;
 }
 
-void RegisterComponent() {
-  // The registration writes the settings hive once per key: unsynced, as nothing here needs it
-  // to survive a power cut.
-  marvek::NoSyncFileOps noSync;
-  marvek::ScopedFileOps scoped(noSync);
-  std::string error;
-  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
-}
-
 namespace {
+
 bool ComponentRegistered() {
   CLSID clsid{};
   return SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid));
 }
+
+// Whether this process registered the component and no test has taken the registration away
+// since (ScopedUnregisteredComponent).
+bool registeredHere = false;
+
 }  // namespace
+
+void RegisterComponent() {
+  // The registration rewrites the whole settings hive once per key, most of a case's time when
+  // every case repeats it: a process registers once, and again after a test unregistered it.
+  if (registeredHere && ComponentRegistered()) return;
+  // Unsynced, as nothing here needs it to survive a power cut.
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps scoped(noSync);
+  std::string error;
+  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+  registeredHere = true;
+}
 
 ScopedUnregisteredComponent::ScopedUnregisteredComponent() : registered_(ComponentRegistered()) {
   ReleaseClassFactoryCache();
   if (!registered_) return;
+  registeredHere = false;
   marvek::NoSyncFileOps noSync;
   marvek::ScopedFileOps scoped(noSync);
   std::string error;

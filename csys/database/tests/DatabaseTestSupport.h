@@ -25,7 +25,8 @@ std::vector<uint8_t> OwnBlock(const tKartlibDatabaseRecord* main, const tKartlib
 std::vector<uint8_t> ComponentBlock(const tKartlibDatabaseRecord* main, const tKartlibDatabaseRecord* datum = nullptr,
                                     const tKartlibDatabaseRecord* geoid = nullptr, double separation = 1e308);
 
-// Registers liboutside_csdb.so (the database component); a test failure when it cannot.
+// Registers liboutside_csdb.so (the database component) unless this process already did; a test
+// failure when it cannot.
 void RegisterComponent();
 
 // The component's registration taken away while it lives (the class objects this process cached
