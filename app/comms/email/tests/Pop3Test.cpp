@@ -266,17 +266,24 @@ TEST_F(Pop3, ACancelOrASilentServerEndsTheFetch) {
     marvek::Event cancel(marvek::EventReset::Manual);
     bool ok = true, kept = false;
     std::atomic<bool> done{false};
+    std::atomic<int> connected{0};  // 1 connected, -1 not
     HWND window = recorder.Window();
     std::thread worker([&] {
       {
         ZtPop3Client client;
         Configure(client, server.Port());
-        if (client.Connect())
+        connected = client.Connect() ? 1 : -1;
+        if (connected == 1)
           client.RetrieveMessage(1, window, cancel.Handle(), folder / "m.txt", false, false, 100, ok, kept);
       }
       done = true;
     });
+    // The log-in on small steps of the clock, so that a loaded machine's slow replies are not
+    // taken for a silent server; then the fetch on the case's steps.
     std::uint64_t elapsed = 0;
+    marvek::comms::testing::AdvanceWhile(clock, [&] { return connected.load() == 0; }, elapsed, 60000, 10);
+    ASSERT_EQ(connected.load(), 1);
+    elapsed = 0;
     marvek::comms::testing::AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 700000, cancelIt ? 50 : 5000,
                                          [&](std::uint64_t passed) {
                                            if (cancelIt && passed >= 1000) cancel.Set();
