@@ -150,7 +150,8 @@ namespace marvek::gnss {
 
 namespace {
 constexpr int kLinkMenuTitle = 7485;
-constexpr int kRadioBaudRateItem = 7475, kInternetConnectionItem = 7479, kModemItem = 7501, kInternetBaseItem = 7494,
+constexpr int kRadioBaudRateItem = 7475, kInternetConnectionItem = 7479, kVrsItem = 7508, kModemItem = 7501,
+              kInternetBaseItem = 7494,
               kCorrectionFormatItem = 7473;
 }  // namespace
 
@@ -158,15 +159,17 @@ bool RunCorrectionLinkMenu(CWnd* parent) {
   CFSAutoMenuDlg menu(parent);
   SetTitleById(&menu, kLinkMenuTitle);
   int value = 1;
-  for (int text : {kRadioBaudRateItem, kInternetConnectionItem, kModemItem, kInternetBaseItem, kCorrectionFormatItem})
+  for (int text :
+       {kRadioBaudRateItem, kInternetConnectionItem, kVrsItem, kModemItem, kInternetBaseItem, kCorrectionFormatItem})
     menu.AddItem(LoadResString(text), true, nullptr, value++);
   if (menu.DoModal() != IDOK) return false;
   switch (menu.GetChosenValue()) {
     case 1: CFSRadioBaudRateDlg(parent).DoModal(); break;
     case 2: CFSInternetConnectionSettingsDlg(parent).DoModal(); break;
-    case 3: CFSPPPConfigDlg(parent).DoModal(); break;
-    case 4: CFSInternetBaseSettingsDlg(parent).DoModal(); break;
-    case 5: CPellumControlDlg(parent).DoModal(); break;
+    case 3: CFSVrsConnectionSettingsDlg(parent).DoModal(); break;
+    case 4: CFSPPPConfigDlg(parent).DoModal(); break;
+    case 5: CFSInternetBaseSettingsDlg(parent).DoModal(); break;
+    case 6: CPellumControlDlg(parent).DoModal(); break;
     default: return false;
   }
   return true;

@@ -70,7 +70,8 @@ class CFSPPPConfigDlg : public CFSDialog {
 
 namespace marvek::gnss {
 // The correction-link settings menu (title 7485): the correction radio's baud rate, the internet
-// connection, the modem, the internet base and the correction format, each opening its dialog;
+// connection, the rover's internet stream (VRS), the modem, the internet base and the correction
+// format, each opening its dialog;
 // true when an item was chosen.
 bool RunCorrectionLinkMenu(CWnd* parent);
 }  // namespace marvek::gnss

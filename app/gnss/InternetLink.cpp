@@ -1,5 +1,9 @@
 #include "app/gnss/InternetLink.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -7,6 +11,7 @@
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "libs/roverlink/export/Roverlink.h"
+#include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
@@ -90,6 +95,62 @@ constexpr UINT kNotConnectedText = 7483;
 constexpr int kAccessPointEdit = 2845, kUserEdit = 2847, kPasswordEdit = 2849, kCasterEdit = 2851, kPortEdit = 2853,
               kMountPointEdit = 2855;
 constexpr UINT kCredentialsText = 7493;
+constexpr int kCasterEdit2 = 2867, kVrsPortEdit = 2869, kVrsUserEdit = 2871, kVrsPasswordEdit = 2873, kStreamEdit = 2875;
+constexpr UINT kVrsTitle = 7508, kNoCasterText = 7511;
+constexpr int kNtripConnectionType = 1;
+
+// The receiver library's stored form of a connection's settings: "key=value" entries joined by
+// ";", a ";" inside a value written twice.
+using SettingEntries = std::vector<std::pair<CString, CString>>;
+
+SettingEntries ReadSettings(const CString& text) {
+  SettingEntries entries;
+  CString entry;
+  auto flush = [&] {
+    const int equals = entry.Find(u'=');
+    if (equals > 0) entries.emplace_back(entry.Left(equals), entry.Mid(equals + 1));
+    entry.Empty();
+  };
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != u';') {
+      entry += text[i];
+    } else if (i + 1 < text.GetLength() && text[i + 1] == u';') {
+      entry += u';';
+      ++i;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return entries;
+}
+
+CString WriteSettings(const SettingEntries& entries) {
+  CString text;
+  for (const auto& [key, value] : entries) {
+    CString escaped = value;
+    escaped.Replace(u";", u";;");
+    if (!text.IsEmpty()) text += u";";
+    text += key + u"=" + escaped;
+  }
+  return text;
+}
+
+CString SettingOf(const SettingEntries& entries, const char16_t* key) {
+  for (const auto& [k, v] : entries)
+    if (k == key) return v;
+  return CString();
+}
+
+void PutSetting(SettingEntries& entries, const char16_t* key, const CString& value) {
+  for (auto& [k, v] : entries) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  entries.emplace_back(CString(key), value);
+}
 }  // namespace
 
 CFSInternetConnectionSettingsDlg::CFSInternetConnectionSettingsDlg(CWnd* parent)
@@ -152,5 +213,52 @@ bool CFSInternetBaseSettingsDlg::SaveData() {
   SetSiteSetting(gSite.ZORL.NtripCaster, m_caster);
   SetSiteSetting(gSite.ZORL.NtripCasterPort, m_port);
   SetSiteSetting(gSite.ZORL.NtripCasterMountPoint, m_mountPoint);
+  return true;
+}
+
+// ---- CFSVrsConnectionSettingsDlg ----
+
+CFSVrsConnectionSettingsDlg::CFSVrsConnectionSettingsDlg(CWnd* parent) : CFSDialog(kTemplateId, parent) {
+  const SettingEntries stored = ReadSettings(gAllSites.VRS.LastStreamSettings);
+  m_caster = SettingOf(stored, u"Server");
+  m_port = std::max(0, _wtoi(SettingOf(stored, u"Port").GetString()));
+  m_user = SettingOf(stored, u"User");
+  m_password = SettingOf(stored, u"Pwd");
+  m_stream = SettingOf(stored, u"Stream");
+  if (m_port == 0) m_port = 2101;
+}
+
+BOOL CFSVrsConnectionSettingsDlg::OnInitDialog() {
+  const CString title = m_title.IsEmpty() ? LoadResString(kVrsTitle) : m_title;
+  SetTitle(title.GetString());
+  return CFSDialog::OnInitDialog();
+}
+
+void CFSVrsConnectionSettingsDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  DDX_Text(dx, kCasterEdit2, m_caster);
+  if (dx->m_bSaveAndValidate && m_caster.Trim().IsEmpty()) FailFieldId(kNoCasterText, dx);
+  DDX_Text(dx, kVrsPortEdit, m_port);
+  DDV_MinMaxInteger(m_port, 1, 65535, dx);
+  DDX_Text(dx, kVrsUserEdit, m_user);
+  DDX_Text(dx, kVrsPasswordEdit, m_password);
+  if (dx->m_bSaveAndValidate && rtkNtripCredentialsSendable(m_user.GetString(), m_password.GetString()) != 1)
+    FailFieldId(kCredentialsText, dx);
+  DDX_Text(dx, kStreamEdit, m_stream);
+}
+
+bool CFSVrsConnectionSettingsDlg::SaveData() {
+  if (!CFSDialog::SaveData()) return false;
+  SettingEntries entries = ReadSettings(gAllSites.VRS.LastStreamSettings);
+  CString type, port;
+  type.Format(u"%d", kNtripConnectionType);
+  port.Format(u"%d", m_port);
+  PutSetting(entries, u"Type", type);
+  PutSetting(entries, u"Server", m_caster);
+  PutSetting(entries, u"Port", port);
+  PutSetting(entries, u"User", m_user);
+  PutSetting(entries, u"Pwd", m_password);
+  PutSetting(entries, u"Stream", m_stream);
+  SetSetting(gAllSites.VRS.LastStreamSettings, WriteSettings(entries));
   return true;
 }

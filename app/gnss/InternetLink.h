@@ -65,3 +65,24 @@ class CFSInternetBaseSettingsDlg : public CFSDialog {
   CString m_accessPoint, m_user, m_password, m_mountPoint;
   int m_caster, m_port;
 };
+
+// The rover's internet correction stream (VRS): caster, port (1 to 65535), user, password (typed
+// masked) and stream, kept as the receiver library's stored form of the stream's settings in
+// "VRS" "LastStreamSettings" (its other entries kept as they stand). A caster is needed; a user or
+// password the caster's authorisation cannot carry is refused at entry (text 7493).
+class CFSVrsConnectionSettingsDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14405;
+  explicit CFSVrsConnectionSettingsDlg(CWnd* parent);
+  // A title of the caller's instead of text 7508 (set before the dialog runs).
+  void SetTitleText(const CString& title) { m_title = title; }
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  bool SaveData() override;
+
+  CString m_caster, m_user, m_password, m_stream;
+  int m_port;
+
+ private:
+  CString m_title;
+};

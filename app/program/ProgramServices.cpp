@@ -195,6 +195,12 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::InternetConnectionSettings: return RunSettingsDialog<CFSInternetConnectionSettingsDlg>(parent);
     case Op::InternetBaseSettings: return RunSettingsDialog<CFSInternetBaseSettingsDlg>(parent);
     case Op::ModemConnectionSettings: return RunSettingsDialog<CFSPPPConfigDlg>(parent);
+    case Op::VrsSettings: {
+      CFSVrsConnectionSettingsDlg dialog(parent);
+      // With the modem's marker file the dialog carries the modem's own name.
+      if (argument == 1) dialog.SetTitleText(u"WBX630 rover/VRS Settings");
+      return dialog.DoModal() == IDOK ? 1 : 0;
+    }
     // The rover's correction radio.
     case Op::SetUpRoverRadioKind1: return gnss::SetUpRoverRadioKind1(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;
     case Op::SetUpRoverRadio: return gnss::SetUpRoverRadio(GnssReceiver(), 0, 0, GnssRadioConnection()) ? 1 : 0;

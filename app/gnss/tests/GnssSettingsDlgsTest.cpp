@@ -138,7 +138,8 @@ TEST_F(GnssSettingsDlgsTest, TheCorrectionLinkMenuOpensEachLinkDialog) {
     char key;
     int control;  // a control of its dialog
   };
-  for (const Item item : {Item{'1', 2840}, Item{'2', 2842}, Item{'3', 2857}, Item{'4', 2849}, Item{'5', 2838}}) {
+  for (const Item item :
+       {Item{'1', 2840}, Item{'2', 2842}, Item{'3', 2867}, Item{'4', 2857}, Item{'5', 2849}, Item{'6', 2838}}) {
     bool shown = false;
     driver.Then([&](marvek::ui::DialogDriver& d) { d.Press(item.key); });
     driver.Then([&](marvek::ui::DialogDriver& d) {

@@ -331,6 +331,68 @@ TEST_F(InternetBaseSettingsTest, CredentialsTheCasterCannotReceiveAndABadPortAre
   }
 }
 
+class VrsSettingsTest : public marvek::testing::DialogTest {
+ protected:
+  VrsSettingsTest() {
+    ResetAllSitesSettings();
+    gAllSites.VRS.LastStreamSettings = u"Type=1;Reopen=1;Server=caster.example;Port=2101;User=ann;Pwd=se;;cret;Stream=RTCM3";
+  }
+  ~VrsSettingsTest() override { ResetAllSitesSettings(); }
+};
+
+TEST_F(VrsSettingsTest, TheStoredStreamIsShownAndTheOperatorsStoredInItsOwnForm) {
+  CFSVrsConnectionSettingsDlg dialog(nullptr);
+  dialog.SetTitleText(u"Rover stream");
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    EXPECT_EQ(d.Text(2867).ToUtf8(), "caster.example");
+    EXPECT_EQ(d.Text(2869).ToUtf8(), "2101");
+    EXPECT_EQ(d.Text(2873).ToUtf8(), "se;cret");
+    EXPECT_NE(::GetWindowLong(d.Control(2873), GWL_STYLE) & ES_PASSWORD, 0);  // typed masked
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "vrs-settings.png"));
+    ::SetWindowText(d.Control(2871), u"bob");
+    ::SetWindowText(d.Control(2875), u"CMR;X");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_EQ(gAllSites.VRS.LastStreamSettings.ToUtf8(),
+            "Type=1;Reopen=1;Server=caster.example;Port=2101;User=bob;Pwd=se;;cret;Stream=CMR;;X");
+
+  CFSVrsConnectionSettingsDlg cancelled(nullptr);
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    ::SetWindowText(d.Control(2871), u"eve");
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(cancelled), IDCANCEL);
+  EXPECT_THAT(gAllSites.VRS.LastStreamSettings.ToUtf8(), ::testing::HasSubstr("User=bob"));
+}
+
+TEST_F(VrsSettingsTest, AUserWithAColonAPasswordAboveLatin1AndNoCasterAreRefused) {
+  const CString stored = gAllSites.VRS.LastStreamSettings;
+  struct Case {
+    const char* name;
+    int control;
+    const char16_t* text;
+    unsigned message;
+  };
+  for (const Case c : {Case{"a user with a colon", 2871, u"ann:x", 7493},
+                       Case{"a password above U+00FF", 2873, u"pass\u0141", 7493}, Case{"no caster", 2867, u" ", 7511},
+                       Case{"port 70000", 2869, u"70000", 0}}) {
+    SCOPED_TRACE(c.name);
+    CFSVrsConnectionSettingsDlg dialog(nullptr);
+    driver.Then([c](marvek::ui::DialogDriver& d) {
+      ::SetWindowText(d.Control(c.control), c.text);
+      d.Press(VK_RETURN);
+    });
+    driver.AnswerMessageBoxes({IDOK});
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    ASSERT_FALSE(driver.messageBoxTexts().empty());
+    if (c.message != 0) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message));
+    EXPECT_EQ(gAllSites.VRS.LastStreamSettings, stored);
+  }
+}
+
 class DatumOffsetTest : public marvek::testing::DialogTest {
  protected:
   DatumOffsetTest() {

@@ -243,7 +243,7 @@ TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
   for (const Case c : {Case{Op::LocationGpsSettings, 2834}, Case{Op::GpsPositionCheckSettings, 2837},
                        Case{Op::CorrectionFormatSettings, 2838}, Case{Op::RadioBaudRate, 2840},
                        Case{Op::InternetConnectionSettings, 2842}, Case{Op::InternetBaseSettings, 2849},
-                       Case{Op::ModemConnectionSettings, 2857}}) {
+                       Case{Op::ModemConnectionSettings, 2857}, Case{Op::VrsSettings, 2867}}) {
     bool shown = false;
     driver.Then([&](marvek::ui::DialogDriver& d) {
       shown = d.Control(c.control) != nullptr;
