@@ -437,6 +437,7 @@ ProgramAssembly::ProgramAssembly()
   modes::RegisterModeBars();
   InstallChangeModeWork();
   fieldwork::RegisterFieldWorkModes();
+  stakeout::RegisterStakeoutModes();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.
@@ -456,6 +457,7 @@ ProgramAssembly::~ProgramAssembly() {
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
+  stakeout::RemoveStakeoutModes();
   fieldwork::RemoveFieldWorkModes();
   RemoveChangeModeWork();
   modes::UnregisterModeBars();

@@ -1,5 +1,9 @@
 #include "app/stakeout/StakeoutMenuServices.h"
 
+#include <memory>
+
+#include "app/modes/framework/ModeFactory.h"
+#include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
 
@@ -24,11 +28,21 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
       CFSSelectSideSlopeTypeDlg menu;
       return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
     }
+    case Op::StakeoutPoint: {
+      CFSStakeoutPointDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
+    }
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }
 
 bool StakeoutMenuServices::StakePlacementSettingsUnset() { return IsStakePlacementUnset(); }
 bool StakeoutMenuServices::StakeGradeMarkingUnset() { return IsGradeMarkingUnset(); }
+
+void RegisterStakeoutModes() {
+  modes::RegisterMode(CFSStakeoutPointMode::kModeId, [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
+}
+
+void RemoveStakeoutModes() { modes::UnregisterMode(CFSStakeoutPointMode::kModeId); }
 
 }  // namespace marvek::stakeout

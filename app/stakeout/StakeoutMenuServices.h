@@ -1,7 +1,8 @@
 #pragma once
-// What the menus ask of stakeout: the stake settings dialogs of the stakeout settings menu,
-// whether the stake placement and grade marking have been chosen yet (asked before a stakeout
-// function starts), and the side-slope kind (1 along an alignment, 2 from a point, 0 cancelled). Installed in front of the services in use while it lives.
+// What the menus ask of stakeout: point stakeout, the stake settings dialogs of the stakeout
+// settings menu, whether the stake placement and grade marking have been chosen yet (asked
+// before a stakeout function starts), and the side-slope kind (1 along an alignment, 2 from a
+// point, 0 cancelled). Installed in front of the services in use while it lives.
 
 #include "app/shell/menus/MenuServices.h"
 
@@ -13,5 +14,9 @@ class StakeoutMenuServices : public shell::ChainedMenuServices {
   bool StakePlacementSettingsUnset() override;
   bool StakeGradeMarkingUnset() override;
 };
+
+// Registers the stakeout modes with the mode factory; Remove takes them off again.
+void RegisterStakeoutModes();
+void RemoveStakeoutModes();
 
 }  // namespace marvek::stakeout

@@ -1,0 +1,82 @@
+#pragma once
+// The stakeout modes' bases. CFSStakeoutMode measures a position on the store key (mode command
+// 1) and runs the concrete mode's store sequence; it chooses the measuring method for the
+// connected instrument and keeps the interval mode. CFSStakeoutObjMode, the base of point and line
+// stakeout, adds the close-approach view: within 2.0 of the target the plan map is fixed to a
+// 4.4 by 4.4 box around it and the distance is written beside the target symbol.
+//
+// User-interface thread only.
+
+#include "app/fieldwork/FieldWorkMode.h"
+#include "app/foundation/values/MeasuredPosition.h"
+
+class CMapPointObj;
+
+class CFSStakeoutMode : public CFSFieldWorkMode {
+ public:
+  static constexpr unsigned kCommandStore = 1;
+  static constexpr UINT kOkKeyText = 5618;
+
+  CFSStakeoutMode();
+  ~CFSStakeoutMode() override;
+
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+
+  // Measures a position and runs the concrete mode's store sequence.
+  virtual void StakeAndStore() = 0;
+  virtual void SetIntervalMode(int mode);
+  virtual void ChooseMethodForInstrument();
+  virtual bool IsInApproachView() { return true; }
+  virtual void RefreshForPosition(const CLocation& position) { (void)position; }
+  virtual void ShowIntervalCaption() {}
+  // The acquisition's measuring form (the shot with a total station; the static measurement with
+  // method 3); false when no position results.
+  virtual bool MeasurePosition(MEASURED_POSITION& measured, CLocation& position);
+  virtual void EditDesignOffset();
+  virtual void SetOption(int option) { m_option = option; }
+
+  int GetIntervalMode() const { return m_intervalMode; }
+  int GetOption() const { return m_option; }
+
+ protected:
+  // The OK soft key's caption, shown or hidden.
+  void SetOkKeyText(UINT textId);
+  void ShowOkKey(bool show);
+
+  int m_intervalMode;
+  int m_measureOperation = 0;
+  std::uint8_t m_keyPointOptionA = 0, m_keyPointOptionB = 1;
+  std::uint8_t m_robotMeasureRequested = 0, m_robotMeasureDone = 0;
+  int m_option = 0;
+};
+
+class CFSStakeoutObjMode : public CFSStakeoutMode {
+ public:
+  static constexpr double kApproachDistance = 2.0;
+  static constexpr double kApproachHalfBox = 2.2;
+  static constexpr UINT kOkKeyText = 5055;
+  static constexpr int kNoPositionText = 5679;
+
+  CFSStakeoutObjMode();
+  ~CFSStakeoutObjMode() override;
+
+  bool Deactivate() override;
+  void OnPosition(const void* record, const void* position, std::intptr_t value, std::uint8_t changed) override;
+  bool IsInApproachView() override { return m_inApproachView != 0; }
+
+  virtual bool EnterApproachView(const CLocation& target);
+  virtual void LeaveApproachView();
+
+  bool IsWithinApproachDistance() const { return m_withinApproachDistance != 0; }
+  const CString& DistanceText() const { return m_distanceText; }
+
+ protected:
+  std::uint8_t m_approachViewEnabled = 1;
+  std::uint8_t m_inApproachView = 0;
+  std::uint8_t m_withinApproachDistance = 0;
+  CString m_distanceText;
+  ZtRefPtr<CMapPointObj> m_targetSymbol;
+  CString m_okKeyText;
+};

@@ -1,0 +1,176 @@
+#include "app/stakeout/StakeoutRoutines.h"
+
+#include <cmath>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/PlaneGeometry.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/shell/extensions/ExtensionEvents.h"
+#include "app/shell/extensions/ExtensionModules.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/stakeout/StakeReport.h"
+#include "app/stakeout/StakeoutReportDlg.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "app/ui/bars/KeyBar.h"
+#include "common/values/NullValue.h"
+#include "common/values/RtkPosition.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::stakeout {
+
+namespace {
+
+constexpr double kSetLimit = -9.99e7;
+constexpr double kMinimumSize = 0.0001;
+constexpr double kSecondPointDistance = 100.0;
+
+constexpr unsigned kTopOfStakeCaption = 6730, kTopOfStakeOkText = 5805, kTopOfStakeFirstKey = 5032;
+constexpr int kStakeNotAboveGroundText = 6732, kStakeTooLowText = 6733;
+constexpr int kNoCoordinateSystemText = 5381;
+constexpr unsigned kStakeDesignNameText = 5668;
+constexpr int kAttentionSound = 6, kStoredSound = 3;
+constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
+
+bool Set(double value) { return value > kSetLimit; }
+
+// The top-of-stake question with its caption and keys.
+class TopOfStakeDlg : public CFSStakeoutReportTopOfStakeDlg {
+ public:
+  BOOL OnInitDialog() override {
+    const BOOL result = CFSStakeoutReportTopOfStakeDlg::OnInitDialog();
+    SetTitle(LoadResString(kTopOfStakeCaption));
+    if (CKeyBar* keys = GetKeyBar()) {
+      CKeyBar::SetOkKeyText(keys, LoadResString(kTopOfStakeOkText), true);
+      keys->m_pCancelKey->SetText(LoadResString(kTopOfStakeFirstKey), TRUE);
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
+bool IsPositionValidForStake(const CLocation& measured, const CLocation& design) {
+  return Set(measured.x) && Set(measured.y) && Set(measured.z) && Set(design.x) && Set(design.y);
+}
+
+double TopOfStakeElevation(double currentElevation, double poleHeight, double antennaHeight) {
+  if (!IsValidValue(poleHeight) || poleHeight == antennaHeight) return currentElevation;
+  // Without an antenna height the position is taken as the pole's foot.
+  return currentElevation + (IsValidValue(antennaHeight) ? antennaHeight : 0.0) - poleHeight;
+}
+
+bool ConfirmTopOfStake(CStakeReport& report) {
+  const auto& settings = gAllSites.Stakeout;
+  for (;;) {
+    if (settings.DefaultVertStakingMethod != 1) return true;
+    if (!report.DesignPosition().IsValid()) return false;
+    TopOfStakeDlg dialog;
+    dialog.SetReport(&report);
+    ShowTopOfStakeHeight(dialog);
+    if (dialog.DoModal() != IDOK) return false;
+    PlayNotifySound(kAttentionSound);
+    Sleep(kAttentionWaitMs);
+    const double pole = dialog.m_height;
+    SetSiteSetting(gSite.Misc.TopOfStakePoleHeight, pole);
+    double current = GetGlobalMap().GetCurrentPosition().z;
+    if (!IsValidValue(current)) current = report.MeasuredPosition().z;
+    const double top = TopOfStakeElevation(current, pole, GetCurrentAntennaHeight());
+    const double d = top - report.MeasuredPosition().z;
+    if (!IsValidValue(top) || d < kMinimumSize) {
+      ShowMessageById(kStakeNotAboveGroundText, MB_OK);
+      continue;
+    }
+    const double spacing = settings.DefaultMinTopOfStakeSpacing, markHeight = settings.DefaultMinStakeMarkHeight;
+    if (report.NeedsMarkRoom() && IsValidValue(spacing) && IsValidValue(markHeight) && d < spacing + markHeight) {
+      ShowMessageById(kStakeTooLowText, MB_OK);
+      continue;
+    }
+    report.SetStakeElevation(top);
+    return true;
+  }
+}
+
+bool FireStakeEvent(CStakeReport& report, MEASURED_POSITION& measured) {
+  // The handles live as long as the event is offered.
+  ExtensionHandle reportHandle(static_cast<sitedata::StakeReportSource*>(&report), MRV_HANDLE_STAKEREPORT);
+  ExtensionHandle attributes(&measured.szAttributes, MRV_HANDLE_ATTRIBUTES);
+  MRV_STAKEDATA data{reportHandle.get(), attributes.get()};
+  return FireExtensionEvent(MRV_EVENT_STORESTAKE, &data);
+}
+
+CLocation GnssValues(const RTK_POSITION& gnss) {
+  if (!(gnss.latitude > kRtkSetLimit) || !(gnss.longitude > kRtkSetLimit)) return CLocation(kNullValue, kNullValue);
+  return CLocation(gnss.latitude, gnss.longitude, gnss.height > kRtkSetLimit ? gnss.height : kNullValue);
+}
+
+CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss) {
+  CFSDocument* document = GetDocument();
+  if (!document) return nullptr;
+  std::int32_t layer = -1;
+  if (!document->GetStakeDesignLayerId(true, layer)) return nullptr;
+  const CString name = document->GetUniquePointName(LoadResString(kStakeDesignNameText), nullptr);
+  CPointRecord* point = document->AddPoint(layer, design, name, CString());
+  if (!point || !document->StoreStakedPoint(*point, measured, GnssValues(gnss))) return nullptr;
+  RedrawMap();
+  PlayNotifySound(kStoredSound);
+  Sleep(kStoredWaitMs);
+  return point;
+}
+
+double SignedOffset(const CLocation& point, const CLocation& other, const CLocation& origin, double direction,
+                    bool invert) {
+  if (!point.IsValid() || !other.IsValid()) return kNullValue;
+  const CLocation second(origin.x + kSecondPointDistance * std::cos(direction),
+                         origin.y + kSecondPointDistance * std::sin(direction));
+  const int side = SideOfLine(origin, second, point);
+  if (side == kSideOn) return 0.0;
+  const double distance = Distance2D(point, other);
+  const bool right = side == kSideRight;
+  return (right != invert) ? distance : -distance;
+}
+
+double SignedSpan(const CLocation& point, const CLocation& first, const CLocation& second) {
+  if (!point.IsValid() || !first.IsValid() || !second.IsValid()) return kNullValue;
+  const double a = Distance2D(point, second), b = Distance2D(point, first), c = Distance2D(first, second);
+  if (c < kMinimumSize) return 0.0;
+  if (a < c && b < c) return -(a + b);
+  return b > a ? c : -c;
+}
+
+void ResetSearchObservation(SearchObservation& record) {
+  record.observation.Reset();
+  record.counts[0] = record.counts[1] = 0;
+  for (double& value : record.values) value = kNullValue;
+}
+
+int ChooseStakeoutMethod(int lastDevice, int method, bool& prepare) {
+  StakeoutServices& services = StakeoutServicesInUse();
+  prepare = false;
+  const bool totalStation = lastDevice == 1;
+  if (totalStation) {
+    const bool reflectorless = services.IsTsDirectReflex();
+    if (method == 0) method = 6;
+    if (method == 6 && reflectorless) method = 8;
+    else if (method == 8 && !reflectorless) method = 6;
+  }
+  if (services.IsMeasureMethodAvailable(method)) return method;
+  if (!totalStation) return 0;
+  if (!services.IsTotalStationConnected()) return method;
+  prepare = true;
+  return services.IsTsDirectReflex() ? 8 : 6;
+}
+
+bool CheckCoordinateSystemForGnss() {
+  if (StakeoutServicesInUse().IsTotalStationConnected() || GpsDeliversGridPositions()) return true;
+  CFSDocument* document = GetDocument();
+  if (document && document->HasProjection()) return true;
+  ShowMessageById(kNoCoordinateSystemText, MB_OK);
+  return false;
+}
+
+}  // namespace marvek::stakeout

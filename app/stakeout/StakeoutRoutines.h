@@ -1,0 +1,67 @@
+#pragma once
+// The routines every stake-and-store sequence shares: the position check, the top-of-stake
+// check, the store event offered to extension modules, the design point added for a staked
+// position, the signed distances of navigation, the choice of measuring method for the connected
+// instrument and the coordinate-system check of GNSS work. The waits run on the program's clock.
+//
+// User-interface thread only.
+
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/MeasuredPosition.h"
+
+class CPointRecord;
+class CStakeReport;
+
+namespace marvek::stakeout {
+
+// The measured x, y and z and the design x and y are all set (the design elevation may be unset).
+bool IsPositionValidForStake(const CLocation& measured, const CLocation& design);
+
+// With vertical staking method 1 the pole on the stake is asked until the top of the stake lies
+// above the ground by the minimum spacing and mark height; the report then takes the stake's
+// elevation. True when the check is off or the elevation was accepted; false for a design
+// position without x or y, or when the operator cancelled.
+bool ConfirmTopOfStake(CStakeReport& report);
+// The top of the stake from the current elevation, the pole height entered (null: none) and the
+// current antenna height: the current elevation itself when no height or the antenna's was entered.
+double TopOfStakeElevation(double currentElevation, double poleHeight, double antennaHeight);
+
+// Offers the store to the extension modules (event 6); false when one refuses.
+bool FireStakeEvent(CStakeReport& report, MEASURED_POSITION& measured);
+
+// A design point at `design` on the layer "StakeDesign" (text 5668 counted up for its name) with
+// the staked point stored for it; the map redrawn, sound 3 and 800 ms. Null when either fails.
+CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss);
+// The GNSS values a staked point keeps: latitude, longitude and height (null when unset).
+CLocation GnssValues(const RTK_POSITION& gnss);
+
+// The horizontal distance from `point` to `other`, positive with `point` right of the line from
+// `origin` in `direction` (radians counter-clockwise from east), negative left, 0 on it; the
+// sign flipped with `invert`; null when either lacks x or y.
+double SignedOffset(const CLocation& point, const CLocation& other, const CLocation& origin, double direction,
+                    bool invert = false);
+// Along the segment first-second: -(a + b) when the point is nearer both ends than they are to
+// each other, else +c when nearer the second end and -c when not (a, b: distances to the second
+// and the first end, c: the segment's length); 0 for a segment shorter than 0.0001; null when a
+// point lacks x or y.
+double SignedSpan(const CLocation& point, const CLocation& first, const CLocation& second);
+
+// The record the averaging measurement with search fills.
+struct SearchObservation {
+  TSOBSERVATION observation;
+  int counts[2];
+  double values[6];
+};
+void ResetSearchObservation(SearchObservation& record);
+
+// The measuring method for the instrument in use: `lastDevice` 1 (total station) turns 0 into 6,
+// 6 into 8 in reflectorless mode and 8 into 6 out of it; a method the instrument cannot use
+// becomes 0 for the receiver and 8 or 6 for a connected total station (`prepare` set: the
+// instrument is readied for it). Answers through the stakeout services.
+int ChooseStakeoutMethod(int lastDevice, int method, bool& prepare);
+
+// A total station is connected, the receiver delivers grid positions or the site has a
+// coordinate system; otherwise message 5381 and false.
+bool CheckCoordinateSystemForGnss();
+
+}  // namespace marvek::stakeout

@@ -1,0 +1,41 @@
+#pragma once
+// What stakeout asks of the instruments and of the dialogs that live above it: the position
+// acquisition, the total-station turn, the receiver's readiness, the measuring methods, the
+// instrument's reflectorless mode, the static GNSS measurement and the control-point editor.
+// The defaults answer from the GNSS and total-station operation where it is built; the
+// reflectorless mode reads as off, the static measurement and the control-point editor are "not
+// available yet". Tests and later subsystems install their own.
+//
+// User-interface thread only.
+
+#include "app/foundation/values/Location.h"
+#include "app/foundation/values/MeasuredPosition.h"
+#include "platform/core/CString.h"
+#include "platform/core/PlatformNames.h"  // CWnd
+
+class CPointRecord;
+
+namespace marvek::stakeout {
+
+class StakeoutServices {
+ public:
+  virtual ~StakeoutServices();
+  // The acquisition: with `measure` false only that a position source is there.
+  virtual bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure);
+  virtual bool IsTotalStationConnected();
+  virtual bool IsTsDirectReflex() { return false; }
+  virtual bool IsMeasureMethodAvailable(int method);
+  virtual bool CheckGpsReadyToMeasure();
+  virtual bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, const CString& caption);
+  virtual bool TurnToPoint(const CLocation& point);
+  // The total-station control panel forgets the keys held down.
+  virtual void ClearControlPanelHeldKeys() {}
+  // The control-point editor on `point` under `caption` over the points of `kindMask`.
+  virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);
+};
+
+StakeoutServices& StakeoutServicesInUse();
+// Installs services (not owned); null restores the defaults. Returns the previous ones.
+StakeoutServices* SetStakeoutServices(StakeoutServices* services);
+
+}  // namespace marvek::stakeout

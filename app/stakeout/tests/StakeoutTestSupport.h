@@ -1,0 +1,156 @@
+#pragma once
+// What the stakeout tests share: a data root with the site "North", its design "Pad" and work
+// order "Day1" opened in a document, instrument services answered by the test, and the menu
+// services' editor and point creation run as the test says.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/GnssState.h"
+#include "app/modes/framework/ModeHost.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+
+namespace marvek::stakeout::testing {
+
+namespace fs = std::filesystem;
+
+// Positions and instrument answers of the test.
+class FakeStakeoutServices : public StakeoutServices {
+ public:
+  FakeStakeoutServices() : m_previous(SetStakeoutServices(this)) {}
+  ~FakeStakeoutServices() override { SetStakeoutServices(m_previous); }
+
+  bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd*, bool measure) override {
+    ++(measure ? measurements : checks);
+    if (!source) return false;
+    if (measure) {
+      InitMeasuredPosition(measured);
+      grid = position;
+    }
+    return true;
+  }
+  bool IsTotalStationConnected() override { return tsConnected; }
+  bool IsTsDirectReflex() override { return directReflex; }
+  bool IsMeasureMethodAvailable(int method) override {
+    for (int m : available)
+      if (m == method) return true;
+    return false;
+  }
+  bool CheckGpsReadyToMeasure() override { return ready; }
+  bool TurnToPoint(const CLocation& point) override {
+    turns.push_back(point);
+    return true;
+  }
+  bool EditControlPoint(CPointRecord& point, const CString&, int) override {
+    ++edits;
+    if (editedElevation) point.SetPosition(point.GetPosition().x, point.GetPosition().y, 100.0);
+    return editedElevation;
+  }
+
+  CLocation position{1035.01, 5065.0, 101.9};
+  bool source = true, tsConnected = false, directReflex = false, ready = true, editedElevation = true;
+  std::vector<int> available{0, 1, 2, 3};
+  std::vector<CLocation> turns;
+  int checks = 0, measurements = 0, edits = 0;
+
+ private:
+  StakeoutServices* m_previous;
+};
+
+// The stakeout-point editor, the point creation and the log as the test says.
+class FakeMenus : public shell::ChainedMenuServices {
+ public:
+  int Run(shell::MenuOperation operation, CWnd*, int = 0) override {
+    ran.push_back(shell::MenuOperationName(operation));
+    if (operation == shell::MenuOperation::EditStakeoutPoints && editor) editor();
+    if (operation == shell::MenuOperation::CreatePoints && creation) return creation();
+    return 0;
+  }
+  std::function<void()> editor;
+  std::function<int()> creation;
+  std::vector<std::string> ran;
+};
+
+// The host's posted mode messages.
+struct PostingHost {
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
+  bool fixedExtent = false;
+  int fixedExtents = 0;
+  template <int N>
+  static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* context) {
+    auto* host = static_cast<PostingHost*>(context);
+    if (N == modes::kHostPostMessage && first == modes::kModeMessage) host->posted.emplace_back(second, third);
+    if (N == modes::kHostSetFixedExtent) {
+      host->fixedExtent = true;
+      ++host->fixedExtents;
+    }
+    if (N == modes::kHostToggleFixedExtent) host->fixedExtent = !host->fixedExtent;
+    if (N == modes::kHostIsFixedExtent) return host->fixedExtent ? 1 : 0;
+    return N == modes::kHostIsFixedExtent ? 0 : 1;
+  }
+  template <int... N>
+  modes::ModeHostCallbacks Table(std::integer_sequence<int, N...>) {
+    modes::ModeHostCallbacks table;
+    table.host = this;
+    ((table.entries[N] = &Entry<N>), ...);
+    return table;
+  }
+  modes::ModeHostCallbacks Table() { return Table(std::make_integer_sequence<int, modes::ModeHostCallbacks::kEntries>{}); }
+};
+
+// A data root with "North" / "Pad" / "Day1" open, and stakeout points of the test.
+class OpenSite {
+ public:
+  OpenSite() {
+    static int count = 0;
+    root = marvek::testing::TempDir() / ("stake-data" + std::to_string(++count));
+    fs::create_directories(root / "North" / "Designs" / "Pad");
+    fs::create_directories(root / "North" / "Work Orders" / "Day1");
+    std::ofstream(root / "North" / "Site.ini") << "[Units]\r\n";
+    services = std::make_unique<marvek::testing::RecordingDocumentServices>(PathToCString(root) + u"/");
+    document = std::make_unique<CFSDocument>();
+    opened = document->OpenSite(CString(u"North"), CString(u"Pad"), CString(), CString(u"Day1"), false);
+    SetGpsGridPositionFlags(true, true);
+  }
+  ~OpenSite() {
+    SetGpsGridPositionFlags(false, false);
+    document->DeleteContents();
+  }
+  CPointRecord* AddStakeoutPoint(const char16_t* name, const CLocation& at) {
+    return marvek::testing::RecordingDocumentServices::AddListPoint(document->GetStakeoutPoints(), name, at);
+  }
+  void DeleteStakeoutPoint(const char16_t* name) {
+    CPointList& list = document->GetStakeoutPoints();
+    for (int i = 0; i < list.GetSize(); ++i) {
+      if (CString(list[i]->GetPointName()) == CString(name)) {
+        CPointRecord* point = list[i];
+        list.RemoveAt(i);
+        delete point;
+        return;
+      }
+    }
+  }
+  std::string RecordFile() const {
+    return marvek::testing::ReadFile(root / "North" / "Work Orders" / "Day1" / "Output" / "Day1-Record.txt");
+  }
+
+  fs::path root;
+  std::unique_ptr<marvek::testing::RecordingDocumentServices> services;
+  std::unique_ptr<CFSDocument> document;
+  bool opened = false;
+};
+
+}  // namespace marvek::stakeout::testing
