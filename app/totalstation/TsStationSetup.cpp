@@ -15,6 +15,7 @@
 #include "app/totalstation/TsFixedText.h"
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsKnownPointSetup.h"
+#include "app/totalstation/TsResectionSetup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
 #include "app/totalstation/TsTargets.h"
@@ -104,6 +105,10 @@ StationSetupRecord::StationSetupRecord() {
   backsightPosition = CLocation(0, 0, kNullValue);
 }
 
+bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight) {
+  return Screens().setupPointInfo && Screens().setupPointInfo(name, code, instrumentHeight);
+}
+
 void RunTsSetupCheck() {
   if (Screens().runCheck) return Screens().runCheck();
   RunCheckSetup();
@@ -169,7 +174,12 @@ bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& f
   if (kind == 0) return false;
   PrepareInstrumentForSetup();
   switch (kind) {
-    case 1: RunKind(Screens().runResection, offerMachineControl, skipStandingHeight, followUp); break;
+    case 1:
+      if (Screens().runResection)
+        Screens().runResection(offerMachineControl, skipStandingHeight, followUp);
+      else
+        RunResectionSetup(offerMachineControl, skipStandingHeight, followUp);
+      break;
     case 2:
       if (Screens().runKnownPoint)
         Screens().runKnownPoint(offerMachineControl, skipStandingHeight, followUp);

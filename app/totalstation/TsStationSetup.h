@@ -28,10 +28,15 @@ struct TsSetupScreens {
   std::function<bool(bool offerMachineControl, bool skipStandingHeight, int& followUp)> runKnownPoint;
   std::function<bool(bool offerMachineControl, bool skipStandingHeight, int& followUp)> runLandmark;
   std::function<bool()> editControlPoints;
+  // The point information of a station to be stored: its name, code and instrument height
+  // (true for OK).
+  std::function<bool(CString& name, CString& code, double& instrumentHeight)> setupPointInfo;
   std::function<void()> runCheck;
   // The machine-control set-up; true when one was completed.
   std::function<bool()> runMachineControl;
 };
+// The station's point information (none by default: answers Cancel).
+bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight);
 // The check (RunCheckSetup by default).
 void RunTsSetupCheck();
 // Manual-shot EDM mode 0; the servo on for a servo instrument with a passive target while servo
