@@ -27,7 +27,7 @@ constexpr unsigned kNoPointText = 17101;
 constexpr unsigned kTurnBackText = 5814, kTurnBackWaitText = 5815;
 constexpr unsigned kMenuPrompt = 5904, kMenuTitle = 5905, kCheckPointItem = 5812, kBacksightItem = 5813;
 constexpr int kAverageBox = 1069;
-constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
+constexpr int kStandingMethod = 6;
 constexpr std::int32_t kControlPointKinds = 0x181;
 
 void ShowAcceptKey(CFSDialog& page) {
@@ -120,13 +120,7 @@ bool CFSTsCheckSetupWizard::RunCheck() {
     if (!ReadTsAnglesAndTime(reading, time, flags)) return false;
     result = CompareCheckDirection(point, CirclePointingToAzimuth(reading));
   } else {
-    if (m_average) {
-      CFSTsAveragingSettingsDlg averaging;
-      if (averaging.DoModal() != IDOK) return false;
-      SetMeasurementMode(kAveragingMethod);
-    } else {
-      SetMeasurementMode(connection->GetDRMode() ? kReflectorlessMethod : kStandingMethod);
-    }
+    if (!ChooseSetupShotMethod(m_average, false)) return false;
     TSOBSERVATION shot;
     if (!TakeSetupShot(shot)) return false;
     CLocation measured;

@@ -22,7 +22,6 @@ constexpr unsigned kStationPrompt = 5894, kReferencePrompt = 5895;
 constexpr unsigned kElevationOnlyText = 6057, kOnStationText = 5896, kMeasuredAgainText = 5898;
 constexpr unsigned kAcceptText = 5805, kOccupiedStationLabel = 17085, kManualInstrument = 17086;
 constexpr int kAverageBox = 1190, kAnglesOnlyBox = 1069;
-constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
 constexpr std::int32_t kPlanControlPoints = 1, kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
 
@@ -139,13 +138,7 @@ bool CFSTsOnPtMeasureDlg::SaveData() {
   if (!helper) return false;
   helper->SetInstrumentHeight(m_wizard.m_instrumentHeight);
   const bool anglesOnly = m_anglesOnlyBox != 0;
-  if (m_averageBox) {
-    CFSTsAveragingSettingsDlg averaging(anglesOnly);
-    if (averaging.DoModal() != IDOK) return false;
-    SetMeasurementMode(kAveragingMethod);
-  } else {
-    SetMeasurementMode(connection && connection->GetDRMode() ? kReflectorlessMethod : kStandingMethod);
-  }
+  if (!ChooseSetupShotMethod(m_averageBox != 0, anglesOnly)) return false;
   TSOBSERVATION shot;
   if (anglesOnly) {
     double horizontal = kNullValue;

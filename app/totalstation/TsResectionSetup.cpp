@@ -24,7 +24,6 @@ constexpr unsigned kFailedText = 5919, kNoStationText = 6837, kStoreStationQuest
 constexpr unsigned kStationName = 5817, kResectionStationLabel = 5945, kManualInstrument = 17086;
 constexpr unsigned kProposedName = 6043;
 constexpr int kPromptStatic = 1007, kAverageBox = 1069;
-constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
 constexpr std::int32_t kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
 
@@ -95,14 +94,7 @@ int CFSTsResectionMeasureDlg::GetNextPageId() {
 bool CFSTsResectionMeasureDlg::SaveData() {
   if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
   CTsSetupHelper* helper = m_wizard.Helper();
-  TSConnection* connection = CTsManager::CurrentConnection();
-  if (m_averageBox) {
-    CFSTsAveragingSettingsDlg averaging;
-    if (averaging.DoModal() != IDOK) return false;
-    SetMeasurementMode(kAveragingMethod);
-  } else {
-    SetMeasurementMode(connection && connection->GetDRMode() ? kReflectorlessMethod : kStandingMethod);
-  }
+  if (!ChooseSetupShotMethod(m_averageBox != 0, false)) return false;
   TSOBSERVATION shot;
   if (!TakeSetupShot(shot)) return false;
   if (CPointRecord* point = m_wizard.m_controlPoint) {

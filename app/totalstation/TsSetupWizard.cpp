@@ -15,6 +15,7 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSetup.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -25,7 +26,7 @@ constexpr unsigned kRecordTypeText = 7077, kPointLabel = 7063, kAnglesOnlyLabel 
                    kResectionStationLabel = 7080;
 constexpr unsigned kNoLockText = 5821, kNoPlanPositionText = 6836, kTurnWaitText = 5910, kTurnText = 15947;  // 5947 is the face change's wait
 constexpr unsigned kAbandonSetupText = 5893;
-constexpr int kStandingMethod = 6;
+constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
 
 CFSTsStationData MakeRecord(unsigned labelId, const CString& name, const CString& code,
                             const MEASURED_POSITION& position, double targetHeight, const CLocation& measured,
@@ -61,6 +62,18 @@ bool IsWithinSetupTolerances(bool horizontalOnly, double angle, double horizonta
   const bool horizontalOk = !IsValidValue(horizontal) || std::fabs(horizontal) < ts.HorzSetupTol;
   const bool verticalOk = !IsValidValue(vertical) || std::fabs(vertical) < ts.VertSetupTol;
   return horizontalOk && verticalOk;
+}
+
+bool ChooseSetupShotMethod(bool average, bool anglesOnly) {
+  if (average) {
+    CFSTsAveragingSettingsDlg averaging(anglesOnly);
+    if (averaging.DoModal() != IDOK) return false;
+    SetMeasurementMode(kAveragingMethod);
+    return true;
+  }
+  TSConnection* connection = CTsManager::CurrentConnection();
+  SetMeasurementMode(connection && connection->GetDRMode() ? kReflectorlessMethod : kStandingMethod);
+  return true;
 }
 
 bool TakeSetupShot(TSOBSERVATION& observation) {

@@ -35,6 +35,10 @@ struct CFSTsStationData {
 // equal fails): a null angle residual is not tested; horizontal-only, null distances pass.
 bool IsWithinSetupTolerances(bool horizontalOnly, double angle, double horizontal, double vertical);
 
+// The measuring method of a set-up shot: averaging (7) once its settings dialog is confirmed
+// (false for Cancel), else reflectorless (8) in DR mode or standing (6).
+bool ChooseSetupShotMethod(bool average, bool anglesOnly);
+
 // One set-up shot: with the servo on and no target locked, message 5821 (OK opens the target
 // search) and no shot; otherwise TakeTsMeasurement.
 bool TakeSetupShot(TSOBSERVATION& observation);

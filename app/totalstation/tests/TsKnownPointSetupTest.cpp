@@ -27,17 +27,7 @@ using ::testing::ElementsAre;
 
 const CLocation kStation(1000, 2000, 50), kReference(1000, 2100, 52);
 
-// The simulated instrument (its shots are the manual shot dialog's) keeping its circles.
-class CircleInstrument : public TSDebugConnection {
- public:
-  CircleInstrument() : TSDebugConnection(3, true, true) {}
-  bool SetCircle(double reading, double at) override {
-    circles.push_back({reading, at});
-    return accepts;
-  }
-  bool accepts = true;
-  std::vector<std::pair<double, double>> circles;
-};
+using tstest::CircleInstrument;
 
 class TsKnownPointSetupTest : public marvek::testing::DialogTest {
  protected:

@@ -26,15 +26,7 @@ namespace {
 
 const CLocation kTrueStation(500, 800, 20);
 
-class CircleInstrument : public TSDebugConnection {
- public:
-  CircleInstrument() : TSDebugConnection(3, true, true) {}
-  bool SetCircle(double reading, double at) override {
-    circles.push_back({reading, at});
-    return true;
-  }
-  std::vector<std::pair<double, double>> circles;
-};
+using tstest::CircleInstrument;
 
 class TsResectionSetupTest : public marvek::testing::DialogTest {
  protected:

@@ -21,17 +21,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// An instrument that keeps the circles it is given, or refuses them.
-class CircleInstrument : public TSDebugConnection {
+// A kind 1 instrument that keeps its circles, or refuses them.
+class CircleInstrument : public tstest::CircleInstrument {
  public:
-  CircleInstrument() : TSDebugConnection(1, true, true) {}
-  bool SetCircle(double reading, double at) override {
-    circles.push_back({reading, at});
-    return accepts;
-  }
-  CString GetLastErrorText() override { return u"refused"; }
-  bool accepts = true;
-  std::vector<std::pair<double, double>> circles;
+  CircleInstrument() : tstest::CircleInstrument(1) {}
 };
 
 class TsSetupCheckTest : public ::testing::Test {

@@ -32,22 +32,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// An instrument whose circle the test refuses a number of times; it keeps what it was given.
-class CircleInstrument : public TSDebugConnection {
+// The shared circle double with a serial number and the station records written to it.
+class CircleInstrument : public tstest::CircleInstrument {
  public:
-  CircleInstrument() : TSDebugConnection(1, true, true) {}
-  bool SetCircle(double reading, double at) override {
-    circles.push_back({reading, at});
-    return refusals-- <= 0;
-  }
+  CircleInstrument() : tstest::CircleInstrument(1) {}
   CString GetSerialNumber() override { return serial; }
   bool WriteStationInfo(CStationDatabase record) override {
     written.push_back(record);
     return true;
   }
-  int refusals = 0;
   CString serial = u"S-100";
-  std::vector<std::pair<double, double>> circles;
   std::vector<CStationDatabase> written;
 };
 

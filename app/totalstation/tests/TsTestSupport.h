@@ -41,6 +41,21 @@ T* MakeCurrentInstrument(Args... args) {
   return connection;
 }
 
+// A simulated instrument of `kind` that keeps the circles it is given (reading, at) and refuses
+// the next `refusals` of them (always while `accepts` is false).
+class CircleInstrument : public TSDebugConnection {
+ public:
+  explicit CircleInstrument(int kind = 3) : TSDebugConnection(kind, true, true) {}
+  bool SetCircle(double reading, double at) override {
+    circles.push_back({reading, at});
+    return accepts && refusals-- <= 0;
+  }
+  CString GetLastErrorText() override { return u"refused"; }
+  bool accepts = true;
+  int refusals = 0;
+  std::vector<std::pair<double, double>> circles;
+};
+
 // The texts of the boxes shown, in order.
 inline std::vector<CString> MessageTexts(const marvek::RecordingAppServices& app) {
   std::vector<CString> texts;
