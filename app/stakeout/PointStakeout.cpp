@@ -46,7 +46,7 @@ constexpr int kAttentionSound = 6, kStoredSound = 3;
 constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
 constexpr int kTargetSymbolSize = 10;
 constexpr std::uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
-constexpr int kMapToolState = 5;
+constexpr int kTargetArrowAndLine = 5;  // the view flags: the target arrow and the line to it
 constexpr int kAveragingMethod = 7;
 
 CString Formatted(UINT textId, const CString& value) {
@@ -96,7 +96,7 @@ CFSModeToolBar* CFSStakeoutPointMode::CreateToolbar() { return new CFSModeStakeo
 bool CFSStakeoutPointMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
   m_stakeoutMask |= kValueBarMask;
-  SetViewState(kMapToolState, 0);
+  SetViewState(kViewPlan, kTargetArrowAndLine);
   ClearCurrentObject();
   GetGlobalMap().SetDesignDirectionAvailable(false);
   // The point staked last is offered first again, when it still exists.

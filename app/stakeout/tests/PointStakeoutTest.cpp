@@ -6,7 +6,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeFactory.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "common/values/NullValue.h"
@@ -203,6 +208,29 @@ TEST_F(PointStakeoutTest, AChosenPointWithoutElevationNeedsTheControlPointEditor
   driver.Then(Choose(u"S3"));
   EXPECT_TRUE(mode.Enter(nullptr));
   EXPECT_DOUBLE_EQ(mode.StakeElevation(), 100.0);
+}
+
+TEST_F(PointStakeoutTest, TheHostDialogShowsTheTargetInTheApproachView) {
+  ScopedModeRegistration registration(CFSStakeoutPointMode::kModeId,
+                                      [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
+  marvek::testing::FakeMapHooks hooks;
+  CFSStakeoutPointDlg dialog;
+  driver.Then(Choose(u"S1"));
+  driver.Then([&](DialogDriver& d) {
+    auto* point = dynamic_cast<CFSStakeoutPointMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(point, nullptr);
+    GetGlobalMap().UpdateCurrentPosition(CLocation(1035.6, 5064.2, 101.62), true, 0.0);
+    Position(*point, CLocation(1035.6, 5064.2, 101.62));
+    EXPECT_TRUE(point->IsInApproachView());
+    dialog.Layout(1, true);
+  });
+  driver.Then([&](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "stakeout-point.png"));
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
 }
 
 }  // namespace
