@@ -6,35 +6,16 @@
 
 #include "app/foundation/util/TextLayout.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/road/EngineNames.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
-#include "platform/core/codepage/CodePages.h"
 
 namespace {
 
 constexpr int kAtOrBefore = 0, kAt = 2, kAfter = 5;
 constexpr double kSlopeChange = 0.0001;
 constexpr int kExportTries = 10000;
-
-// A name in the program's code page for the engine's 17-byte buffers; empty when it needs more
-// than 16 bytes (the name dialogs refuse such names before they reach here).
-std::string EngineName(const CString& name) {
-  const std::u16string wide = name.GetString();
-  char buffer[64] = {};
-  const int made = WideCharToMultiByte(marvek::ProgramCodePage(), 0, wide.data(), static_cast<int>(wide.size()), buffer,
-                                       static_cast<int>(sizeof buffer), nullptr, nullptr);
-  if (made <= 0 || made > 16) return {};
-  return std::string(buffer, static_cast<std::size_t>(made));
-}
-
-CString FromEngineName(const char* name) {
-  const int length = static_cast<int>(std::strlen(name));
-  std::u16string wide(static_cast<std::size_t>(length), u'\0');
-  const int made = MultiByteToWideChar(marvek::ProgramCodePage(), 0, name, length, wide.data(), length);
-  wide.resize(made > 0 ? static_cast<std::size_t>(made) : 0);
-  return CString(wide);
-}
 
 // The path of a template file, whole, as the engine takes it.
 std::string TemplatePath(const CString& folder, const CString& name) { return (folder + name + u".rtl").ToUtf8(); }

@@ -1,5 +1,6 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "app/geometry/alignment/AlignmentHooks.h"
@@ -258,7 +259,16 @@ void CreateRoadingAlignment() { GlobalRoadingAlignment() = new CRoadingAlignment
 void ReleaseRoadingAlignment() { GlobalRoadingAlignment() = nullptr; }
 void SetRoadingAlignment(ZtRefPtr<CRoadingAlignment> alignment) { GlobalRoadingAlignment() = std::move(alignment); }
 
-std::unique_ptr<CRoadEngine> CreateRoadForProject(const CString&) { return nullptr; }
+namespace {
+std::atomic<RoadProjectFactory> g_roadFactory{nullptr};
+}  // namespace
+
+RoadProjectFactory SetRoadProjectFactory(RoadProjectFactory factory) noexcept { return g_roadFactory.exchange(factory); }
+
+std::unique_ptr<CRoadEngine> CreateRoadForProject(const CString& designFolder) {
+  const RoadProjectFactory factory = g_roadFactory.load();
+  return factory ? factory(designFolder) : nullptr;
+}
 
 bool EnsureRoadSelected() {
   CFSDocument* document = GetDocument();

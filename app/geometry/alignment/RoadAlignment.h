@@ -7,7 +7,7 @@
 //
 // One global instance serves the whole run (GetRoadingAlignment hands out references). Until
 // the road design subsystem installs its current road (SetCurrentRoadEngine), there is no road:
-// queries answer false or null, CreateRoadForProject answers that there is none.
+// queries answer false or null.
 
 #include <memory>
 #include <vector>
@@ -34,7 +34,8 @@ class CRoadEngine {
   virtual double GetEndStation() const = 0;
   // False when the point cannot be located.
   virtual bool StationOffsetOfPoint(const CLocation& point, double& station, double& offset) const = 0;
-  // The centreline point with the design elevation and the direction of travel; false off the road.
+  // The centreline point with the design elevation and the direction of positive offsets (the
+  // alignment's normal to the right of travel); false off the road.
   virtual bool PointAtStation(double station, CLocation& point, double& direction) const = 0;
   // None where the road has no cross-section.
   virtual ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const = 0;
@@ -59,6 +60,13 @@ class CRoadEngine {
   virtual double GetStartLength() const = 0;
   // Drops the cross-sections kept for reuse, after the road's design changed.
   virtual void ClearCrossSectionCache() = 0;
+
+  // Road stakeout runs on the road (its cross-sections classify their nodes for it).
+  bool IsStakeout() const { return m_stakeout; }
+  void SetStakeout(bool on) { m_stakeout = on; }
+
+ private:
+  bool m_stakeout = false;
 };
 
 // The current road; null while there is none. The road design subsystem installs it (tests
@@ -128,9 +136,12 @@ ZtRefPtr<CRoadingAlignment> GetRoadingAlignment();
 void CreateRoadingAlignment();
 void ReleaseRoadingAlignment();
 void SetRoadingAlignment(ZtRefPtr<CRoadingAlignment> alignment);
-// A road object for the road projects ("*.pro") of a design folder; none until the road design
-// subsystem makes them.
+// A road object for the road projects ("*.pro") of a design folder, made by the installed factory;
+// none without one (the road design installs it in the program) or when the folder holds none.
 std::unique_ptr<CRoadEngine> CreateRoadForProject(const CString& designFolder);
+using RoadProjectFactory = std::unique_ptr<CRoadEngine> (*)(const CString& designFolder);
+// Returns the factory installed before; null: none.
+RoadProjectFactory SetRoadProjectFactory(RoadProjectFactory factory) noexcept;
 // True when a road of the document's road design is current, or the operator chose one now in
 // the road selection (the road stakeout's, through the alignment hooks): the map's cross-sections
 // are rebuilt then and the choice goes to the work report. False without a road design, when no
