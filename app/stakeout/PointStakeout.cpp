@@ -10,7 +10,9 @@
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/RecordFile.h"
@@ -219,10 +221,13 @@ bool CFSStakeoutPointMode::OnSoftKeyChar(int key) {
     case '1':
       MenuServicesInUse().Run(MenuOperation::ShowLog, nullptr);
       return true;
-    case '2':
-      // The stakeout settings menu is the function runner's; the bars follow the settings after it.
-      LayoutByDisplayMode();
+    case '2': {
+      const int displayMode = CutFillModeTolerances().GetDisplayMode();
+      marvek::shell::CFSStakeoutMenuDlg menu;
+      menu.DoModal();
+      if (CutFillModeTolerances().GetDisplayMode() != displayMode) LayoutByDisplayMode();
       return true;
+    }
     case '3':
       ChangeStakeElevation();
       return true;

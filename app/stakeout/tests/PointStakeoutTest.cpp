@@ -7,7 +7,12 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fstream>
 
+#include "app/shell/extensions/ExtensionApi.h"
+#include "app/shell/extensions/ExtensionModules.h"
+
+#include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeController.h"
 #include "app/modes/framework/ModeFactory.h"
@@ -208,6 +213,40 @@ TEST_F(PointStakeoutTest, AChosenPointWithoutElevationNeedsTheControlPointEditor
   driver.Then(Choose(u"S3"));
   EXPECT_TRUE(mode.Enter(nullptr));
   EXPECT_DOUBLE_EQ(mode.StakeElevation(), 100.0);
+}
+
+TEST_F(PointStakeoutTest, KeySixWithoutSurfaceIsLeftAndATurnNeedsATarget) {
+  ASSERT_TRUE(EnterWith(mode, u"S1"));
+  EXPECT_FALSE(mode.OnSoftKeyChar('6'));
+  mode.OnModeCommand(CFSStakeoutPointMode::kCommandTurn, 0);
+  ASSERT_EQ(services.turns.size(), 1u);
+  EXPECT_DOUBLE_EQ(services.turns[0].z, 101.5);
+  EXPECT_EQ(mode.FinishTurnRequest(false), &mode);
+  EXPECT_EQ(mode.FinishTurnRequest(true), nullptr);
+  site.DeleteStakeoutPoint(u"S1");
+  driver.AnswerMessageBoxes({IDOK});
+  mode.OnModeCommand(CFSStakeoutPointMode::kCommandTurn, 0);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(5811));
+  EXPECT_EQ(services.turns.size(), 1u);
+}
+
+TEST_F(PointStakeoutTest, TheSampleModuleIsOfferedTheStakeWithItsReportAndAttributes) {
+  const fs::path folder = marvek::testing::MakeTempSubdir("stake-modules");
+  InitializeExtensionApi();
+  ExtensionModuleList().OpenLog(CString(folder.string() + "/"));
+  fs::copy_file(ProgramFolder() / "MRVE_Sample.so", folder / "MRVE_Sample.so");
+  ExtensionModuleList().LoadModules(CString(folder.string() + "/"));
+  ASSERT_TRUE(EnterWith(mode, u"S1"));
+  services.position = CLocation(1035.01, 5065.0, 101.9);  // 0.01 off: within 0.025
+  driver.Then(Press(VK_RETURN));
+  driver.Then(Press(VK_ESCAPE));
+  mode.OnModeCommand(CFSStakeoutMode::kCommandStore, 0);
+  DestroyExtensionModules();
+  InitializeAPI_Internal(nullptr);
+  const std::string log = marvek::testing::ReadFile(folder / "MRVExtModLog.txt");
+  EXPECT_NE(log.find("Staked point in tolerance; first attribute ''"), std::string::npos) << log;
+  EXPECT_NE(site.document->FindPoint(kPointsStaked, CString(u"~S1")), nullptr) << "the module let it be stored";
 }
 
 TEST_F(PointStakeoutTest, TheHostDialogShowsTheTargetInTheApproachView) {
