@@ -3,7 +3,11 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Extents2D.h"
 #include "app/foundation/values/NumberText.h"
+#include <cmath>
+
+#include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/map/GlobalMap.h"
@@ -23,6 +27,7 @@ constexpr int kMeasureOperation = 13;
 constexpr UINT kStaticCaption = 5618;
 constexpr int kAttentionSound = 6;
 constexpr int kNoPositionPopupMs = 3000;
+constexpr int kLineEndQuestion = 6343;
 }  // namespace
 
 // ---- CFSStakeoutMode ----
@@ -67,6 +72,33 @@ bool CFSStakeoutMode::MeasurePosition(MEASURED_POSITION& measured, CLocation& po
   m_measureOperation = kMeasureOperation;
   if (!services.IsTotalStationConnected() && MeasurementMode() == kStaticMethod)
     return services.MeasureStaticGpsPoint(measured, position, LoadResString(kStaticCaption));
+  return true;
+}
+
+ZtRefPtr<CAlignment> CFSStakeoutMode::GetDesignLine() const {
+  return ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(GetCurrentObject().Get()));
+}
+
+bool CFSStakeoutMode::AdvanceStation(double station, const CLocation& position, double& nextStation,
+                                     CLocation& nextPosition) {
+  nextStation = station;
+  nextPosition = position;
+  const ZtRefPtr<CAlignment> design = GetDesignLine();
+  const int option = gAllSites.Stakeout.DefaultAutoAdvanceOption;
+  if (!design || option == 0 || !HasStakingInterval(design->GetStakingInterval())) return true;
+  const bool forward = option == 1;
+  const double limit = forward ? design->GetEndStation() : design->GetStartStation();
+  if (std::fabs(station - limit) < kStationMatchTolerance && !design->IsClosed()) {
+    if (dynamic_cast<CRoadingAlignment*>(design.Get())) return true;
+    if (ShowMessageById(kLineEndQuestion, MB_YESNO) != IDYES) return true;
+  }
+  const CKeyPoint from = CKeyPoint::At(position, station);
+  CKeyPoint next;
+  const bool found = forward ? design->NextStakePoint(next, from, true, true, m_keyPointOptionA, m_keyPointOptionB)
+                             : design->PreviousStakePoint(next, from, true, true, m_keyPointOptionA, m_keyPointOptionB);
+  if (!found || !next.HasStation()) return true;
+  nextStation = next.station;
+  nextPosition = next.Location();
   return true;
 }
 

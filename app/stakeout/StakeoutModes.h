@@ -36,6 +36,13 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   virtual bool MeasurePosition(MEASURED_POSITION& measured, CLocation& position);
   virtual void EditDesignOffset();
   virtual void SetOption(int option) { m_option = option; }
+  // The next station to stake after a store ("DefaultAutoAdvanceOption": 0 off, 1 forward, else
+  // backward): the inputs stay without an interval, when asked to stop at an open line's end, at
+  // a road's end and when no next station is found. Always true for the mode.
+  virtual bool AdvanceStation(double station, const CLocation& position, double& nextStation, CLocation& nextPosition);
+
+  // The line or alignment being staked (a new reference; null without one).
+  ZtRefPtr<CAlignment> GetDesignLine() const;
 
   int GetIntervalMode() const { return m_intervalMode; }
   int GetOption() const { return m_option; }

@@ -32,7 +32,7 @@ constexpr double kSecondPointDistance = 100.0;
 constexpr unsigned kTopOfStakeCaption = 6730, kTopOfStakeOkText = 5805, kTopOfStakeFirstKey = 5032;
 constexpr int kStakeNotAboveGroundText = 6732, kStakeTooLowText = 6733;
 constexpr int kNoCoordinateSystemText = 5381;
-constexpr unsigned kStakeDesignNameText = 5668;
+constexpr unsigned kStakeDesignNameText = 5668, kCatchPointNameText = 6734;
 constexpr int kAttentionSound = 6, kStoredSound = 3;
 constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
 
@@ -108,18 +108,32 @@ CLocation GnssValues(const RTK_POSITION& gnss) {
   return CLocation(gnss.latitude, gnss.longitude, gnss.height > kRtkSetLimit ? gnss.height : kNullValue);
 }
 
-CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss) {
+namespace {
+CPointRecord* AddDesignPoint(bool catchPoint, const CLocation& design, const CLocation& measured,
+                             const RTK_POSITION& gnss) {
   CFSDocument* document = GetDocument();
   if (!document) return nullptr;
   std::int32_t layer = -1;
-  if (!document->GetStakeDesignLayerId(true, layer)) return nullptr;
-  const CString name = document->GetUniquePointName(LoadResString(kStakeDesignNameText), nullptr);
+  const bool found =
+      catchPoint ? document->GetCatchPointsLayerId(true, layer) : document->GetStakeDesignLayerId(true, layer);
+  if (!found) return nullptr;
+  const CString name =
+      document->GetUniquePointName(LoadResString(catchPoint ? kCatchPointNameText : kStakeDesignNameText), nullptr);
   CPointRecord* point = document->AddPoint(layer, design, name, CString());
   if (!point || !document->StoreStakedPoint(*point, measured, GnssValues(gnss))) return nullptr;
   RedrawMap();
   PlayNotifySound(kStoredSound);
   Sleep(kStoredWaitMs);
   return point;
+}
+}  // namespace
+
+CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss) {
+  return AddDesignPoint(false, design, measured, gnss);
+}
+
+CPointRecord* AddCatchPointDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss) {
+  return AddDesignPoint(true, design, measured, gnss);
 }
 
 double SignedOffset(const CLocation& point, const CLocation& other, const CLocation& origin, double direction,

@@ -32,6 +32,8 @@ bool FireStakeEvent(CStakeReport& report, MEASURED_POSITION& measured);
 // A design point at `design` on the layer "StakeDesign" (text 5668 counted up for its name) with
 // the staked point stored for it; the map redrawn, sound 3 and 800 ms. Null when either fails.
 CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss);
+// The same on the layer "CatchPtsDesign" with text 6734 for the name.
+CPointRecord* AddCatchPointDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss);
 // The GNSS values a staked point keeps: latitude, longitude and height (null when unset).
 CLocation GnssValues(const RTK_POSITION& gnss);
 

@@ -8,7 +8,9 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/stakeout/StakeoutModes.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/StakeReport.h"
 #include "app/stakeout/StakeoutReportDlg.h"
@@ -222,6 +224,96 @@ TEST_F(ChangeStakeElevationTest, APointWithoutElevationOffersOnlyTheElevation) {
   });
   EXPECT_EQ(RunDialog(dialog), IDOK);
   EXPECT_NEAR(dialog.m_result, 98.25, 1e-9);
+}
+
+}  // namespace
+}  // namespace marvek::stakeout::testing
+
+namespace marvek::stakeout::testing {
+namespace {
+
+// A stakeout mode of the test's: the store does nothing.
+class StationMode : public CFSStakeoutMode {
+ public:
+  void StakeAndStore() override {}
+  int GetModeId() override { return 4000; }
+  CFSModeToolBar* CreateToolbar() override { return nullptr; }
+};
+
+class AdvanceStationTest : public marvek::testing::DialogTest {
+ protected:
+  AdvanceStationTest() { ResetAllSitesSettings(); }
+  ~AdvanceStationTest() override { ResetAllSitesSettings(); }
+  // A line of the points with the staking interval.
+  void Line(const std::vector<CLocation>& points, double interval) {
+    ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
+    line->SetFromPoints(points);
+    line->SetStakingInterval(interval);
+    line->Update();
+    mode.SetCurrentObject(ZtRefPtr<ZtRefCount>(line.Get()));
+  }
+  double Next(double station, double x) {
+    double next = kNullValue;
+    CLocation at;
+    EXPECT_TRUE(mode.AdvanceStation(station, CLocation(x, 0.0, 100.0), next, at));
+    return next;
+  }
+  StationMode mode;
+};
+
+TEST_F(AdvanceStationTest, TheIntervalStepsByTheOptionAndStopsWhereAsked) {
+  Line({{0, 0, 100}, {100, 0, 100}}, 10.0);
+  struct Case {
+    int option;
+    double station, expected;
+  } const cases[] = {{1, 20.0, 30.0}, {2, 20.0, 10.0}, {-1, 20.0, 10.0}, {0, 20.0, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    gAllSites.Stakeout.DefaultAutoAdvanceOption = c.option;
+    EXPECT_NEAR(Next(c.station, c.station), c.expected, 1e-6);
+  }
+  // At the open line's end the operator is asked; No keeps the station.
+  gAllSites.Stakeout.DefaultAutoAdvanceOption = 1;
+  driver.AnswerMessageBoxes({IDNO});
+  EXPECT_NEAR(Next(100.0, 100.0), 100.0, 1e-9);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(6343));
+  // Without an interval the station stays.
+  Line({{0, 0, 100}, {100, 0, 100}}, 0.0);
+  EXPECT_NEAR(Next(20.0, 20.0), 20.0, 1e-9);
+}
+
+TEST_F(AdvanceStationTest, AClosedLineGoesOnWithoutAQuestion) {
+  Line({{0, 0, 100}, {40, 0, 100}, {40, 40, 100}, {0, 40, 100}, {0, 0, 100}}, 10.0);
+  gAllSites.Stakeout.DefaultAutoAdvanceOption = 2;
+  EXPECT_NEAR(Next(20.0, 20.0), 10.0, 1e-6);
+  gAllSites.Stakeout.DefaultAutoAdvanceOption = 1;
+  Next(160.0, 0.0);  // at the end of the closed line
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+}
+
+class DesignPointTest : public marvek::testing::DialogTest {
+ protected:
+  DesignPointTest() { clock.SetAdvanceOnUiThreadWaits(true); }
+  OpenSite site;
+};
+
+TEST_F(DesignPointTest, EachStakeAddsADesignPointWithACountedName) {
+  ASSERT_TRUE(site.opened);
+  RTK_POSITION gnss{};
+  CPointRecord* first = AddStakeDesignPoint(CLocation(1, 2, 3), CLocation(1.01, 2, 3.1), gnss);
+  CPointRecord* second = AddStakeDesignPoint(CLocation(4, 5, 6), CLocation(4.01, 5, 6.1), gnss);
+  CPointRecord* catchPoint = AddCatchPointDesignPoint(CLocation(7, 8, 9), CLocation(7.01, 8, 9.1), gnss);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(catchPoint, nullptr);
+  EXPECT_NE(CString(first->GetPointName()), CString(second->GetPointName()));
+  EXPECT_NE(site.document->FindPoint(kPointsStakeDesign, CString(first->GetPointName())), nullptr);
+  EXPECT_NE(site.document->FindPoint(kPointsCatchPoints, CString(catchPoint->GetPointName())), nullptr);
+  CPointRecord* staked =
+      site.document->FindPoint(kPointsStaked, CString(u"~") + CString(second->GetPointName()));
+  ASSERT_NE(staked, nullptr);
+  EXPECT_DOUBLE_EQ(staked->GetPosition().x, 4.01);
 }
 
 }  // namespace
