@@ -151,14 +151,13 @@ CString FormatIntegerGrouped(long long value) {
   return text;
 }
 
+// Read from the language file on every call: a text kept from the first call would stay empty
+// for good when that call came before the language file was loaded.
 CString GetDistanceUnitSuffix() {
-  static std::once_flag once[3];
-  static CString suffix[3];
   const int unit = GetCurrentUnitContext().GetDistanceUnit();
   const int slot = (unit == 1 || unit == 2) ? unit : 0;
   static constexpr unsigned kTexts[3] = {kTextMetres, kTextFeet, kTextUsFeet};
-  std::call_once(once[slot], [slot] { suffix[slot] = CString(u" ") + LoadResString(kTexts[slot]); });
-  return suffix[slot];
+  return CString(u" ") + LoadResString(kTexts[slot]);
 }
 
 CString FormatCoordinate(double value, bool withUnit, bool edit) {

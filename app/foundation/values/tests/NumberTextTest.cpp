@@ -373,3 +373,15 @@ TEST(WideToLineBytes, ThroughTheTableOrByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unit texts come from the language file whenever they are asked: an ask made before the
+// file was loaded (as a test program's first case may make it) leaves later asks their text.
+TEST(DistanceUnitSuffix, AnAskBeforeTheLanguageFileLoadsLeavesLaterAsksTheirText) {
+  GetDistanceUnitSuffix();
+  marvek::testing::ScopedLanguageFile texts;
+  EXPECT_EQ(GetDistanceUnitSuffix().ToUtf8(), " m");
+}
+
+}  // namespace
