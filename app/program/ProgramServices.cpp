@@ -44,6 +44,8 @@
 #include "app/modes/pickers/SurfaceLinePickers.h"
 #include "app/comms/email/EmailProviders.h"
 #include "app/program/ProgramInstruments.h"
+#include "app/program/ProgramRoad.h"
+#include "app/road/VexlibRoad.h"
 #include "app/program/ProgramTotalStation.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/startup/Startup.h"
@@ -72,7 +74,8 @@ ProgramDocumentServices::ProgramDocumentServices()
     : m_projection(std::make_unique<CHdwProjection>()),
       m_surfaces(std::make_unique<SurfaceDocumentServices>()),
       m_map(std::make_unique<CMapDocumentServices>()),
-      m_calibrationJobs(std::make_unique<CalibrationJobDocumentServices>()) {}
+      m_calibrationJobs(std::make_unique<CalibrationJobDocumentServices>()),
+      m_road(std::make_unique<ProgramRoad>()) {}
 
 ProgramDocumentServices::~ProgramDocumentServices() = default;
 
@@ -166,6 +169,22 @@ void ProgramDocumentServices::SetDesignLayerVisible(const CString& layer, bool v
 }
 bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapLayers(); }
 
+// ---- the road design ------------------------------------------------------------------------------
+
+bool ProgramDocumentServices::LoadRoad(const CString& designFolder, bool& loaded) {
+  return m_road->Load(designFolder, loaded);
+}
+void ProgramDocumentServices::CloseRoad() { m_road->Close(); }
+CVexlibRoad* ProgramDocumentServices::CurrentRoad() { return m_road->Current(); }
+bool ProgramDocumentServices::DesignFolderHasRoadFile(const CString& designFolder) {
+  return FolderHasRoadProject(designFolder);
+}
+bool ProgramDocumentServices::HasRoadCrossSections() { return m_road->HasCrossSections(); }
+void ProgramDocumentServices::SetRoadStationInterval(double interval) { m_road->SetStationInterval(interval); }
+double ProgramDocumentServices::RoadDesignElevationAt(const CLocation& point) {
+  return m_road->DesignElevationAt(point);
+}
+
 // ---- the menus ------------------------------------------------------------------------------------
 
 namespace {
@@ -245,6 +264,14 @@ void ProgramDocumentServices::ClearTsStation() { CTsManager::ClearStationSetup()
 bool ProgramMenuServices::GnssModemOpen() { return gnss::GnssModemDevice() != nullptr; }
 bool ProgramMenuServices::InternetSettingsAllowed() { return gnss::InternetSettingsAllowed(); }
 bool ProgramMenuServices::GpsUpdatesRunning() { return ::GpsUpdatesRunning(); }
+int ProgramMenuServices::RoadCount() {
+  const CVexlibRoad* road = GetCurrentRoad();
+  return road ? road->GetRoadCount() : 0;
+}
+CString ProgramMenuServices::CurrentRoadName() {
+  const CVexlibRoad* road = GetCurrentRoad();
+  return road ? road->GetSelectedRoadName() : CString();
+}
 
 // ---- the assembly ---------------------------------------------------------------------------------
 

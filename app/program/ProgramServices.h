@@ -80,6 +80,7 @@ namespace marvek::program {
 
 class ProgramGnssAnswers;
 class ProgramInstrumentHooks;
+class ProgramRoad;
 class ProgramSettingsHooks;
 class ProgramTsAnswers;
 
@@ -140,16 +141,27 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
 
+  // ---- the road design: the open design's road project (ProgramRoad.h) ----
+  bool LoadRoad(const CString& designFolder, bool& loaded) override;
+  void CloseRoad() override;
+  CVexlibRoad* CurrentRoad() override;
+  bool DesignFolderHasRoadFile(const CString& designFolder) override;
+  bool HasRoadCrossSections() override;
+  void SetRoadStationInterval(double interval) override;
+  double RoadDesignElevationAt(const CLocation& point) override;
+
   // ---- total station: the manager's station set-up ----
   void ClearTsStation() override;
 
   SurfaceDocumentServices& Surfaces() { return *m_surfaces; }
+  ProgramRoad& Road() { return *m_road; }
 
  private:
   std::unique_ptr<CHdwProjection> m_projection;
   std::unique_ptr<SurfaceDocumentServices> m_surfaces;
   std::unique_ptr<CMapDocumentServices> m_map;
   std::unique_ptr<CalibrationJobDocumentServices> m_calibrationJobs;
+  std::unique_ptr<ProgramRoad> m_road;
 };
 
 // The menu operations answered by the subsystems above the export menus: the design selection of
@@ -164,6 +176,9 @@ class ProgramMenuServices : public shell::ChainedMenuServices {
   // The GNSS modem device, and whether the internet settings may change while it is open.
   bool GnssModemOpen() override;
   bool InternetSettingsAllowed() override;
+  // The open road project's roads and its selected road's name.
+  int RoadCount() override;
+  CString CurrentRoadName() override;
 };
 
 class ProgramAssembly {

@@ -3,6 +3,8 @@
 #include "app/comms/output/PositionOutput.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
+#include "app/road/VexlibRoad.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/totalstation/TsAtmosphereDlg.h"
 #include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsConnect.h"
@@ -20,10 +22,17 @@ namespace marvek::program {
 
 namespace {
 
-// The station picker's turn key: the instrument turned to the point (the road design's members
-// keep their defaults until the road project answers them).
+// The station picker's turn key: the instrument turned to the point; the open road's
+// cross-sections (their plan sections keep the defaults until the road's sections give them).
 class ProgramStationPickerHooks : public CStationPickerHooks {
  public:
+  bool HasRoadCrossSections() override {
+    const CVexlibRoad* road = GetCurrentRoad();
+    return road && road->IsSelected() && road->GetCrossSectionCount() > 0;
+  }
+  void FlushCrossSections() override {
+    if (CVexlibRoad* road = GetCurrentRoad()) road->ClearCrossSectionCache();
+  }
   bool TurnTsToPoint(const CLocation& point, unsigned waitTextId) override {
     return ::TurnTsToPoint(waitTextId, point);
   }

@@ -18,6 +18,7 @@
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/engine/VxGeometry.h"
 #include "app/geometry/road/RoadUnits.h"
+#include "app/geometry/road/RoadwayXSection.h"
 #include "app/road/EngineNames.h"
 #include "app/road/RoadTemplate.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -751,6 +752,77 @@ bool CVexlibRoad::GetAlignmentEntities(std::vector<std::unique_ptr<CDxf2dEntity>
   if (!line) return false;
   if (subgrade && gWorkOrder.Roadway.Subgrade != 0) line->SetDashed(true);
   entities.push_back(std::move(line));
+  return true;
+}
+
+namespace {
+
+// Holds the engine busy for a walk.
+struct EngineBusy {
+  EngineBusy() { IncrementEngineBusyCount(); }
+  ~EngineBusy() { DecrementEngineBusyCount(); }
+};
+
+void AddRoadwayEntities(const CRoadwayXSection& roadway, std::vector<std::unique_ptr<CDxf2dEntity>>& entities) {
+  ZtRefPtrArray<CRoadXSectionNode> nodes;
+  roadway.CollectNodes(nodes, true, true);
+  const int count = static_cast<int>(nodes.GetSize());
+  for (int i = 0; i < count; ++i) {
+    auto circle = std::make_unique<CDxfCircle>();
+    circle->m_centre = nodes[i]->worldPos;
+    circle->m_radius = kNodeRadius;
+    circle->SetColour(kNodeColour);
+    entities.push_back(std::move(circle));
+  }
+  if (count > 1) {
+    auto line = std::make_unique<CDxfPLine>();
+    const CLocation& a = nodes[0]->worldPos;
+    const CLocation& b = nodes[count - 1]->worldPos;
+    line->AddVertex(a.x, a.y, a.z, 0.0);
+    line->AddVertex(b.x, b.y, b.z, 0.0);
+    line->SetColour(kRoadwayLineColour);
+    entities.push_back(std::move(line));
+  }
+}
+
+}  // namespace
+
+bool CVexlibRoad::GetCrossSectionEntities(std::vector<std::unique_ptr<CDxf2dEntity>>& entities,
+                                          bool showProgress) const {
+  EngineBusy busy;
+  if (m_selection.polyline == 0) return false;
+  const int count = GetCrossSectionCount();
+  std::unique_ptr<CCancelDialog> progress;
+  if (showProgress) {
+    progress = std::make_unique<CCancelDialog>();
+    if (!progress->CreateById(kRoadTextSectionsTitle, kRoadTextSectionsMessage, true, 0, count)) progress.reset();
+    else progress->SetProgress(0);
+  }
+  entities.clear();
+  const int step = count / 50 + 1;
+  double station = kLowest;
+  int zone = 0, k = 0;
+  for (;;) {
+    double found = 0, length = 0;
+    int foundZone = 0, value = 0, index = -1;
+    if (GM_FindXsection(station, zone, kFindAfter, &found, &length, &foundZone, &value, &index) != 0) break;
+    station = found, zone = foundZone;
+    const ZtRefPtr<CRoadXSection> section = GetSectionAt(found, foundZone);
+    ++k;
+    if (progress && k % step == 0) {
+      progress->SetProgress(k);
+      if (progress->CheckCancel()) {
+        entities.clear();
+        progress->DestroyWindow();
+        return false;
+      }
+    }
+    if (!section) continue;
+    ZtRefPtrArray<CRoadwayXSection> roadways;
+    section->CollectRoadways(roadways);
+    for (int r = 0; r < static_cast<int>(roadways.GetSize()); ++r) AddRoadwayEntities(*roadways[r], entities);
+  }
+  if (progress) progress->DestroyWindow();
   return true;
 }
 

@@ -99,6 +99,10 @@ class CVexlibRoad : public CRoadEngine {
   // order's sub-grade depth is not 0 (a cross-section's request).
   bool GetAlignmentEntities(std::vector<std::unique_ptr<CDxf2dEntity>>& entities, int roadIndex,
                             bool subgrade = false) const;
+  // Per roadway of every cross-section: a circle (radius 0.2) at each node of its main chain
+  // without ties and a line from its first node to its last; the caller's to keep. False, with
+  // none kept, without a selected road or when the operator cancels the progress (`showProgress`).
+  bool GetCrossSectionEntities(std::vector<std::unique_ptr<CDxf2dEntity>>& entities, bool showProgress) const;
   ZtRefPtr<CRoadXSection> GetSectionAtLength(double length) const;
   ZtRefPtr<CRoadXSection> GetSectionAt(double station, int zone) const;
 

@@ -12,6 +12,8 @@ constexpr double kSamePlace = 0.0001;
 
 }  // namespace
 
+void CRoadXSection::CollectRoadways(ZtRefPtrArray<CRoadwayXSection>&) const {}
+
 CString AppendSubgradeSuffix(const CString& name) {
   const double subgrade = gWorkOrder.Roadway.Subgrade;
   if (subgrade == 0 || !IsValidValue(subgrade)) return name;

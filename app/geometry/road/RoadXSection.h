@@ -16,11 +16,15 @@
 // then the absolute sub-grade in display length units with three decimals.
 CString AppendSubgradeSuffix(const CString& name);
 
+class CRoadwayXSection;
+
 // A road's cross-section at a station (the engine's is built over the design-model engine).
 class CRoadXSection : public CRoadCrossSection {
  public:
   // The world point of a section point; null when it cannot be placed.
   virtual void SectionToWorld(CLocation& out, const CLocation& section) const = 0;
+  // Appends its roadways' cross-sections, left to right (none by default).
+  virtual void CollectRoadways(ZtRefPtrArray<CRoadwayXSection>& out) const;
 };
 
 class CRoadXSectionNode : public ZtRefCount {

@@ -25,6 +25,7 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/formats/dcfile/ProjectionRecord.h"
+#include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -33,6 +34,8 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapServices.h"
+#include "app/modes/pickers/RoadProject.h"
+#include "app/road/VexlibRoad.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
@@ -47,6 +50,7 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/designengine/DesignEngine.h"
+#include "outside/designengine/tests/AlignmentBuilder.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/system/Module.h"
@@ -415,4 +419,94 @@ TEST(ProgramAssembly, StartUpLoadsTheWebFileServiceLibrary) {
     EXPECT_FALSE(client.Login(u"127.0.0.1:1", u"alice", u"Site Works", u"x", false));
   }
   marvek::shell::ClearStartupLog();
+}
+
+namespace {
+
+// A road project of two roads heading east in a context of its own, written to `path`.
+void WriteTwoRoadProject(const fs::path& path) {
+  int context = 0;
+  ASSERT_EQ(GM_ContextCreate(&context), 0);
+  int index = 0;
+  for (const char* name : {"Main", "Ramp"}) {
+    const std::string alignmentName = std::string(name) + "H";
+    const int alignment = marvek::designengine::testing::SaveAlignment(alignmentName.c_str(), 0, 100.0 * index++,
+                                                                       90, 0, {{0, 0, 1, 300}});
+    int road = -1, roadway = -1;
+    ASSERT_EQ(GM_SaveRoad(name, "", alignment, &road, nullptr), 0);
+    ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, -1, name, &roadway), 0);
+  }
+  fs::create_directories(path.parent_path());
+  int out = 0;
+  EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
+  GM_ContextDestroy(context);
+}
+
+}  // namespace
+
+// A design folder holding a road project opens as the current road: the document, the road
+// alignment, the road selection, the map and the menus all answer the one road, and closing the
+// design leaves every hook at "no road".
+TEST_F(ProgramServicesTest, ADesignsRoadProjectIsTheCurrentRoadUntilTheDesignCloses) {
+  const fs::path site = marvek::testing::TempDir() / "data" / "Highway";
+  fs::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / "Highway.dc", u"Highway");
+  WriteTwoRoadProject(site / "Designs" / "Roads" / "roads.pro");
+  ProgramAssembly assembly;  // the menus' answers
+  ProgramDocumentServices& services = *m_services;
+  struct Restore {
+    CFSDocument& document;
+    ~Restore() { document.DeleteContents(); }
+  } restore{*m_document};
+  ASSERT_TRUE(services.DesignFolderHasRoadFile(marvek::PathToCString(site / "Designs" / "Roads") + u"/"));
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Highway"), CString(u"Roads"), CString(), CString(u"Day1"), false))
+      << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
+  for (const auto& m : m_app.messages()) ADD_FAILURE() << m.text.ToUtf8();
+
+  CVexlibRoad* road = GetCurrentRoad();
+  ASSERT_NE(road, nullptr);
+  EXPECT_TRUE(m_document->IsRoadLoaded());
+  EXPECT_EQ(GetCurrentRoadEngine(), static_cast<CRoadEngine*>(road));
+  ASSERT_NE(marvek::modes::GetCurrentRoadProject(), nullptr);
+  EXPECT_EQ(marvek::modes::GetCurrentRoadProject()->GetRoadCount(), 2);
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().RoadCount(), 2);
+  // Two roads: none is selected until the operator chooses.
+  int index = -1;
+  EXPECT_FALSE(road->GetRoadIndex(index));
+  CString name;
+  ASSERT_TRUE(marvek::modes::GetCurrentRoadProject()->OpenRoad(1));
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().CurrentRoadName(), CString(u"Ramp"));
+  double station = 0, offset = 0;
+  ASSERT_TRUE(marvek::modes::GetCurrentRoadProject()->GetStationOffset(CLocation(50, 95, 0), station, offset));
+  EXPECT_NEAR(station, 50, 1e-9);
+  EXPECT_NEAR(offset, 5, 1e-9);
+
+  // The map's roadway layer: one layer per road, each with its plan line.
+  CDxfFile& roadway = GetGlobalMap().GetRoadwayLayer();
+  EXPECT_NE(roadway.FindLayer(u"1"), nullptr);
+  EXPECT_NE(roadway.FindLayer(u"2"), nullptr);
+  EXPECT_EQ(roadway.ModelSpace().m_entities.size(), 2u);
+
+  // The road selection's plan lines of each road.
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::unique_ptr<CDxf2dEntity>> plan;
+    marvek::modes::GetCurrentRoadProject()->GetPlanEntities(plan, i);
+    ASSERT_EQ(plan.size(), 1u) << i;
+    const auto& line = static_cast<const CDxfPLine&>(*plan[0]);
+    ASSERT_EQ(line.GetVertexCount(), 2) << i;
+    EXPECT_NEAR(line.GetRawVertex(1).x, 300, 1e-9) << i;
+    EXPECT_NEAR(line.GetRawVertex(1).y, 100.0 * i, 1e-9) << i;
+  }
+  int open = -1;
+  EXPECT_TRUE(road->GetRoadIndex(open));
+  EXPECT_EQ(open, 1);  // another road's plan leaves the selection
+
+  m_document->DeleteContents();
+  EXPECT_EQ(GetCurrentRoad(), nullptr);
+  EXPECT_EQ(GetCurrentRoadEngine(), nullptr);
+  EXPECT_EQ(marvek::modes::GetCurrentRoadProject(), nullptr);
+  EXPECT_EQ(GetRoadEngineContext(), -1);
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().RoadCount(), 0);
+  EXPECT_TRUE(GetGlobalMap().GetRoadwayLayer().ModelSpace().m_entities.empty());
 }
