@@ -25,7 +25,6 @@
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "common/values/NullValue.h"
-#include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
@@ -44,8 +43,7 @@ constexpr UINT kChooseOkText = 5031;
 constexpr int kNoPointChosenText = 7309, kNoTurnTargetText = 5811;
 constexpr UINT kElevationCaption = 15075;
 constexpr UINT kInfoText = 0x1644, kNoInfoText = 5206;
-constexpr int kAttentionSound = 6, kStoredSound = 3;
-constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
+constexpr int kAttentionSound = 6;
 constexpr int kTargetSymbolSize = 10;
 constexpr std::uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
 constexpr int kTargetArrowAndLine = 5;  // the view flags: the target arrow and the line to it
@@ -68,9 +66,7 @@ class PointReportDlg : public CFSStakeoutReportDlg {
   explicit PointReportDlg(bool inTolerance) : m_inTolerance(inTolerance) {}
   BOOL OnInitDialog() override {
     const BOOL result = CFSStakeoutReportDlg::OnInitDialog();
-    SetTitle(LoadResString(kReportCaption));
-    if (CKeyBar* keys = GetKeyBar())
-      keys->m_pCancelKey->SetText(LoadResString(m_inTolerance ? kInToleranceKey : kOutOfToleranceKey), TRUE);
+    SetReportDialogTexts(*this, kReportCaption, m_inTolerance ? kInToleranceKey : kOutOfToleranceKey);
     return result;
   }
 
@@ -298,8 +294,7 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   const CLocation at = position;
   CPointRecord* target = Target();
   if (!target || !IsPositionValidForStake(at, target->GetPosition())) return;
-  PlayNotifySound(kAttentionSound);
-  Sleep(kAttentionWaitMs);
+  PauseForAttention();
   LeaveApproachView();
   ClearMapObjects();
 
@@ -332,8 +327,7 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   ReportPointStaked(report);
   m_robotMeasureRequested = 0;
   CurrentStakePointName().Empty();
-  PlayNotifySound(kStoredSound);
-  Sleep(kStoredWaitMs);
+  PauseAfterStore();
   if (!SelectNextPoint(false)) PostModeMessage(kModeCodeRequestPop, kModeResultCancelled);
 }
 

@@ -43,16 +43,30 @@ class TopOfStakeDlg : public CFSStakeoutReportTopOfStakeDlg {
  public:
   BOOL OnInitDialog() override {
     const BOOL result = CFSStakeoutReportTopOfStakeDlg::OnInitDialog();
-    SetTitle(LoadResString(kTopOfStakeCaption));
-    if (CKeyBar* keys = GetKeyBar()) {
-      CKeyBar::SetOkKeyText(keys, LoadResString(kTopOfStakeOkText), true);
-      keys->m_pCancelKey->SetText(LoadResString(kTopOfStakeFirstKey), TRUE);
-    }
+    SetReportDialogTexts(*this, kTopOfStakeCaption, kTopOfStakeFirstKey, kTopOfStakeOkText);
     return result;
   }
 };
 
 }  // namespace
+
+void PauseForAttention() {
+  PlayNotifySound(kAttentionSound);
+  Sleep(kAttentionWaitMs);
+}
+
+void PauseAfterStore() {
+  PlayNotifySound(kStoredSound);
+  Sleep(kStoredWaitMs);
+}
+
+void SetReportDialogTexts(CFSDialog& dialog, unsigned caption, unsigned firstKey, unsigned okKey) {
+  dialog.SetTitle(LoadResString(caption));
+  if (CKeyBar* keys = dialog.GetKeyBar()) {
+    if (okKey != 0) CKeyBar::SetOkKeyText(keys, LoadResString(okKey), true);
+    keys->m_pCancelKey->SetText(LoadResString(firstKey), TRUE);
+  }
+}
 
 bool IsPositionValidForStake(const CLocation& measured, const CLocation& design) {
   return Set(measured.x) && Set(measured.y) && Set(measured.z) && Set(design.x) && Set(design.y);
@@ -73,8 +87,7 @@ bool ConfirmTopOfStake(CStakeReport& report) {
     dialog.SetReport(&report);
     ShowTopOfStakeHeight(dialog);
     if (dialog.DoModal() != IDOK) return false;
-    PlayNotifySound(kAttentionSound);
-    Sleep(kAttentionWaitMs);
+    PauseForAttention();
     const double pole = dialog.m_height;
     SetSiteSetting(gSite.Misc.TopOfStakePoleHeight, pole);
     double current = GetGlobalMap().GetCurrentPosition().z;
@@ -122,8 +135,7 @@ CPointRecord* AddDesignPoint(bool catchPoint, const CLocation& design, const CLo
   CPointRecord* point = document->AddPoint(layer, design, name, CString());
   if (!point || !document->StoreStakedPoint(*point, measured, GnssValues(gnss))) return nullptr;
   RedrawMap();
-  PlayNotifySound(kStoredSound);
-  Sleep(kStoredWaitMs);
+  PauseAfterStore();
   return point;
 }
 }  // namespace

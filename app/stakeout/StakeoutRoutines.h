@@ -9,10 +9,19 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 
+class CFSDialog;
 class CPointRecord;
 class CStakeReport;
 
 namespace marvek::stakeout {
+
+// Sound 6 and a wait of 400 ms as a stake sequence takes its position; sound 3 and 800 ms once
+// it has stored it.
+void PauseForAttention();
+void PauseAfterStore();
+// A report dialog's caption and first soft key, and its OK key unless 0 (texts by number); for
+// the dialog's OnInitDialog.
+void SetReportDialogTexts(CFSDialog& dialog, unsigned caption, unsigned firstKey, unsigned okKey = 0);
 
 // The measured x, y and z and the design x and y are all set (the design elevation may be unset).
 bool IsPositionValidForStake(const CLocation& measured, const CLocation& design);
