@@ -18,7 +18,9 @@
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/stakeout/StakeoutReportDlg.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
+#include "app/ui/bars/KeyBar.h"
 #include "common/values/NullValue.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
@@ -125,6 +127,27 @@ TEST_F(PointStakeoutTest, AStakeStoresThePointWritesItsLineAndAsksForTheNext) {
   EXPECT_NE(site.RecordFile().find("S1"), std::string::npos);
   EXPECT_TRUE(CurrentStakePointName().IsEmpty());
   EXPECT_THAT(host.posted, Contains(Posted{kModeCodeRequestPop, kModeResultCancelled}));
+}
+
+TEST_F(PointStakeoutTest, AStakeExactlyTheToleranceAwayCountsAsOutside) {
+  ASSERT_TRUE(EnterWith(mode, u"S1"));
+  struct Case {
+    double miss;
+    UINT firstKey;
+  } const cases[] = {{0.025, 5173}, {0.02, 5032}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.miss);
+    services.position = CLocation(1035.0 + c.miss, 5065.0, 101.9);
+    CString shown;
+    driver.Then([&](DialogDriver& d) {
+      auto* report = dynamic_cast<CFSStakeoutReportDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(report, nullptr);
+      shown = report->GetKeyBar()->m_pCancelKey->m_text;
+      d.Press(VK_ESCAPE);
+    });
+    mode.OnModeCommand(CFSStakeoutMode::kCommandStore, 0);
+    EXPECT_EQ(shown, LoadResString(c.firstKey));
+  }
 }
 
 TEST_F(PointStakeoutTest, ACancelledReportOrTopOfStakeWritesNothing) {
