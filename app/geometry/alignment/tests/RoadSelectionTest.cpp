@@ -9,6 +9,7 @@
 
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/ui/dialogs/BusyDialogs.h"
@@ -23,22 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A road design of several roads, one of them current once chosen.
-class ChoosableRoad : public CRoadEngine {
+class ChoosableRoad : public marvek::testing::StubRoadEngine {
  public:
   int current = -1;
 
-  double GetStartStation() const override { return 0.0; }
   double GetEndStation() const override { return 100.0; }
-  bool StationOffsetOfPoint(const CLocation&, double&, double&) const override { return false; }
-  bool PointAtStation(double, CLocation&, double&) const override { return false; }
-  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double) const override { return nullptr; }
-  bool HasStationEquations() const override { return false; }
-  int GetEquationCount() const override { return 0; }
-  bool GetEquation(int, double&, double&) const override { return false; }
-  bool InternalToZoneStation(double, double&, int&) const override { return false; }
-  bool ZoneToInternalStation(double, int, double&) const override { return false; }
-  void GetHorizontalEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&) const override {}
-  void GetKeyPoints(std::vector<CKeyPoint>&) const override {}
   // Without a current road the index is left as the last road listed: it means nothing then.
   bool GetCurrentRoadIndex(int& index) const override {
     index = current >= 0 ? current : 2;
@@ -53,10 +43,6 @@ class ChoosableRoad : public CRoadEngine {
     GetRoadName(current, name);
     return current >= 0 ? name : CString();
   }
-  double GetHorizontalStartStation() const override { return 0.0; }
-  bool GetAlignmentHandle(int&) const override { return false; }
-  double GetStartLength() const override { return GetStartStation(); }
-  void ClearCrossSectionCache() override {}
 };
 
 // The road selection and the map as the layers above would answer.
