@@ -3,6 +3,7 @@
 // offset; the point, line and surface reports' lines in the report box.
 
 #include "app/stakeout/StakeReport.h"
+#include "app/stakeout/tests/StakeoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,7 @@ constexpr double kNone = kNullValue;
 class StakeReportTest : public ::testing::Test {
  protected:
   StakeReportTest() : m_precision(gDisplayPrecision) {
-    ResetAllSitesSettings();
-    auto& s = gAllSites.Stakeout;
-    s.DefaultMinWorkingStakeLength = 0.8;
-    s.DefaultMinStakeMarkHeight = 0.25;
-    s.DefaultMinTopOfStakeSpacing = 0.25;
-    s.DefaultCutFillInterval = 0.2;
-    s.DefaultVertStakingMethod = 0;
-    s.HorzTolerance = 0.025;
+    marvek::stakeout::testing::UseWorkedCaseStakeSettings();
   }
   ~StakeReportTest() override {
     gDisplayPrecision = m_precision;

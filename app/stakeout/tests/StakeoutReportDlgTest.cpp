@@ -14,6 +14,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/stakeout/StakeReport.h"
+#include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "common/values/NullValue.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -60,15 +61,8 @@ RECT ClientRectOf(HWND control, HWND dialog) {
 class StakeoutReportDlgTest : public marvek::testing::DialogTest {
  protected:
   StakeoutReportDlgTest() {
-    ResetAllSitesSettings();
+    marvek::stakeout::testing::UseWorkedCaseStakeSettings();
     ResetSiteSettings();
-    auto& s = gAllSites.Stakeout;
-    s.DefaultMinWorkingStakeLength = 0.8;
-    s.DefaultMinStakeMarkHeight = 0.25;
-    s.DefaultMinTopOfStakeSpacing = 0.25;
-    s.DefaultCutFillInterval = 0.2;
-    s.DefaultVertStakingMethod = 0;
-    s.HorzTolerance = 0.025;
     report.SetPoint(CString(u"S1"), CString());
     report.SetPositions(CLocation(1035.0, 5065.0, 101.5), CLocation(1035.01, 5065.0, 101.9), SYSTEMTIME{});
   }

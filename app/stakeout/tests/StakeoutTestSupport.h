@@ -153,4 +153,18 @@ class OpenSite {
   bool opened = false;
 };
 
+// The stake settings the report tests' worked cases are computed with: a working stake length
+// of 0.8 m, a mark height and a top spacing of 0.25 m, an interval of 0.2 m, marks from the
+// ground and a tolerance of 25 mm, over a fresh installation.
+inline void UseWorkedCaseStakeSettings() {
+  ResetAllSitesSettings();
+  auto& s = gAllSites.Stakeout;
+  s.DefaultMinWorkingStakeLength = 0.8;
+  s.DefaultMinStakeMarkHeight = 0.25;
+  s.DefaultMinTopOfStakeSpacing = 0.25;
+  s.DefaultCutFillInterval = 0.2;
+  s.DefaultVertStakingMethod = 0;
+  s.HorzTolerance = 0.025;
+}
+
 }  // namespace marvek::stakeout::testing
