@@ -32,6 +32,8 @@
 namespace {
 
 constexpr double kLowest = -1.7976931348623157e308;
+// Walks start in the engine's first zone, which reaches back without end.
+constexpr int kFirstZone = 1;
 constexpr double kSameStation = 0.0001;
 constexpr double kTemplateTolerance = 0.001;
 constexpr double kNodeRadius = 0.2;
@@ -225,8 +227,10 @@ bool CVexlibRoad::Open(const CString& folder) {
 
   int m1 = 0, m2 = 0, m3 = 0;
   GM_GetMaxObjects(&m1, &m2, &m3);
+  // Each limit raised to what the project asks, none lowered: the project's own counts as limits
+  // would leave no room for a single new record or cross-section line once it is read.
   if (limits.first > m1 || limits.second > m2 || limits.third > m3)
-    GM_SetMaxObjects(0, limits.first, limits.second, limits.third);
+    GM_SetMaxObjects(0, std::max(limits.first, m1), std::max(limits.second, m2), std::max(limits.third, m3));
 
   int skipped = 0;
   if (GM_ReadProject(file.ToUtf8().c_str(), &skipped) != 0) {
@@ -386,7 +390,7 @@ bool CVexlibRoad::FindStationRange(Selection& selection, bool locateTemplates) {
   }
   if (IsNull(rangeStart)) {
     double station = start, found = 0, length = 0;
-    int zone = 0, foundZone = 0, value = 0, index = -1, mode = kFindFrom;
+    int zone = kFirstZone, foundZone = 0, value = 0, index = -1, mode = kFindFrom;
     while (GM_FindXsection(station, zone, mode, &found, &length, &foundZone, &value, &index) == 0 && index >= 0) {
       if (GetSectionAt(found, foundZone)) {
         rangeStart = length;
@@ -689,7 +693,7 @@ void CVexlibRoad::CreateCrossSectionLineAt(double length) {
   double station = 0, found = 0, foundLength = 0;
   int zone = -1, foundZone = 0, value = 0, index = -1;
   if (GM_LengthToStationHal(MetresToRoadUnits(length), m_selection.alignment, &station, &zone) != 0) return;
-  if (GM_FindXsection(station, 0, kFindAt, &found, &foundLength, &foundZone, &value, &index) == 0) return;
+  if (GM_FindXsection(station, zone, kFindAt, &found, &foundLength, &foundZone, &value, &index) == 0) return;
   double start = 0;
   int state = 0, number = 0, record = 0;
   char name[17] = {};
@@ -713,7 +717,7 @@ void CVexlibRoad::DeleteCrossSectionAt(double length) {
 void CVexlibRoad::DeleteAllCrossSections() {
   if (m_selection.polyline == 0) return;
   double station = kLowest;
-  int zone = 0;
+  int zone = kFirstZone;
   for (;;) {
     double found = 0, length = 0;
     int foundZone = 0, value = 0, index = -1;
@@ -801,7 +805,7 @@ bool CVexlibRoad::GetCrossSectionEntities(std::vector<std::unique_ptr<CDxf2dEnti
   entities.clear();
   const int step = count / 50 + 1;
   double station = kLowest;
-  int zone = 0, k = 0;
+  int zone = kFirstZone, k = 0;
   for (;;) {
     double found = 0, length = 0;
     int foundZone = 0, value = 0, index = -1;

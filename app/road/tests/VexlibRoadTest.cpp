@@ -19,6 +19,9 @@
 #include "app/foundation/values/Units.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/road/RoadUnits.h"
+#include "app/geometry/road/RoadwayXSection.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
 #include "common/values/NullValue.h"
 #include "outside/designengine/DesignEngine.h"
@@ -218,7 +221,12 @@ TEST_F(VexlibRoadTest, OpenRaisesTheLimitsOnlyWhenTheProjectAsksForMore) {
   GM_GetMaxObjects(&points, &others, &third);
   EXPECT_EQ(points, 20001);
   EXPECT_EQ(others, 15000);
-  EXPECT_EQ(third, 40);
+  EXPECT_EQ(third, de::kDefaultNodeLimit);  // raised where asked, never lowered
+
+  // A project asking for more than it holds keeps room for new records.
+  int record = 0;
+  const double pairs[] = {0, 0, 1, 1};
+  EXPECT_EQ(GM_NewPlineRec(0, 0, 2, pairs, &record), 0);
 }
 
 TEST_F(VexlibRoadTest, DamagedProjectsAreRefusedWithoutAMessage) {
@@ -302,6 +310,22 @@ TEST_F(VexlibRoadTest, AnAlignmentOfTooManyNodesRefusesTheRoad) {
   EXPECT_FALSE(road.Open(Folder(Design("Long"))));
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(Message(0), Text(kRoadTextTooManyNodes));
+  EXPECT_FALSE(road.IsOpen());
+}
+
+TEST_F(VexlibRoadTest, AnAlignmentWithoutElementsRefusesTheRoad) {
+  WriteProject(Design("Bare") / "b.pro", [] {
+    int record = 0, alignment = -1, road = -1;
+    const double pairs[] = {5, 5, 5, 5};  // a polyline of no length
+    ASSERT_EQ(GM_NewPlineRec(0, 0, 2, pairs, &record), 0);
+    ASSERT_EQ(GM_PutRecName(record, 81, "BAREH"), 0);
+    ASSERT_EQ(GM_SaveHal(record, 0, &alignment), 0);
+    ASSERT_EQ(GM_SaveRoad("Bare", "", alignment, &road, nullptr), 0);
+  });
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(road.Open(Folder(Design("Bare"))));
+  ASSERT_EQ(MessageCount(), 1);
+  EXPECT_EQ(Message(0), Text(kRoadTextNoElements));
   EXPECT_FALSE(road.IsOpen());
 }
 
@@ -496,3 +520,155 @@ TEST_F(VexlibRoadTest, EditErrorsNameTheirTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A section of one roadway: a road shape of three nodes and a tie, each node placed at
+// (length, node index) in the world.
+class RoadwaySection : public FakeSection {
+ public:
+  explicit RoadwaySection(double station) : FakeSection(0), m_station(station) {}
+  void CollectRoadways(ZtRefPtrArray<CRoadwayXSection>& out) const override {
+    ZtRefPtr<CRoadwayXSection> roadway(new CRoadwayXSection(u"Main", 0));
+    ZtRefPtr<CRoadXSectionSegment> road(new CRoadXSectionSegment(kRoadSegment, false));
+    for (int i = 0; i < 3; ++i)
+      road->AddNode(ZtRefPtr<CRoadXSectionNode>(
+          new CRoadXSectionNode(i + 1, CLocation(i - 1.0, 100, 0), CLocation(m_station, i, 100))));
+    roadway->AddSegment(road);
+    ZtRefPtr<CRoadXSectionSegment> tie(new CRoadXSectionSegment(kCutTie, true));
+    tie->AddNode(road->GetLastNode());
+    tie->AddNode(ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(9, CLocation(4, 101, 0), CLocation(m_station, 9, 101))));
+    roadway->AddSegment(tie);
+    out.Add(roadway);
+  }
+
+ private:
+  double m_station;
+};
+
+}  // namespace
+
+TEST_F(VexlibRoadTest, CrossSectionEntitiesMarkEachRoadwaysNodesAndSpan) {
+  ASSERT_TRUE(road.Open(OneRoad()));
+  for (double length : {100.0, 200.0, 300.0}) road.CreateCrossSectionLineAt(length);
+  road.CreateCrossSectionLineAt(200);  // one is there already
+  ASSERT_EQ(road.GetCrossSectionCount(), 3);
+  CVexlibRoad::SectionFactory previous =
+      CVexlibRoad::SetSectionFactory([](const CVexlibRoad&, const RoadSectionRequest& request) {
+        return ZtRefPtr<CRoadXSection>(new RoadwaySection(request.station));
+      });
+  std::vector<std::unique_ptr<CDxf2dEntity>> entities;
+  const bool made = road.GetCrossSectionEntities(entities, false);
+  CVexlibRoad::SetSectionFactory(previous);
+  road.ClearCrossSectionCache();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(entities.size(), 12u);  // per section three circles and one line; the tie left out
+  for (std::size_t s = 0; s < 3; ++s) {
+    const double station = 100.0 * static_cast<double>(s + 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto* circle = dynamic_cast<const CDxfCircle*>(entities[4 * s + i].get());
+      ASSERT_NE(circle, nullptr);
+      EXPECT_EQ(circle->m_radius, 0.2);
+      EXPECT_EQ(circle->GetColour(), 6);
+      EXPECT_NEAR(circle->m_centre.x, station, 1e-9);
+      EXPECT_EQ(circle->m_centre.y, static_cast<double>(i));
+    }
+    const auto* line = dynamic_cast<const CDxfPLine*>(entities[4 * s + 3].get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetColour(), 10);
+    ASSERT_EQ(line->GetVertexCount(), 2);
+    EXPECT_EQ(line->GetRawVertex(0).y, 0);
+    EXPECT_EQ(line->GetRawVertex(1).y, 2);
+  }
+  road.DeleteAllCrossSections();
+  EXPECT_EQ(road.GetCrossSectionCount(), 0);
+  // Without a selected road there are none.
+  road.UnselectRoad();
+  EXPECT_FALSE(road.GetCrossSectionEntities(entities, false));
+}
+
+TEST_F(VexlibRoadTest, TheAlignmentLineAskedByASectionIsDashedOnlyWithASubgrade) {
+  ASSERT_TRUE(road.Open(OneRoad()));
+  const double before = gWorkOrder.Roadway.Subgrade;
+  for (const double subgrade : {0.0, 0.25}) {
+    gWorkOrder.Roadway.Subgrade = subgrade;
+    for (const bool asked : {false, true}) {
+      std::vector<std::unique_ptr<CDxf2dEntity>> entities;
+      ASSERT_TRUE(road.GetAlignmentEntities(entities, -1, asked));
+      ASSERT_EQ(entities.size(), 1u);
+      EXPECT_EQ(entities[0]->IsDashed(), asked && subgrade != 0) << subgrade << " " << asked;
+    }
+  }
+  gWorkOrder.Roadway.Subgrade = before;
+}
+
+TEST_F(VexlibRoadTest, TemplatesNearALengthAndTheRangeTheyStart) {
+  ASSERT_TRUE(road.Open(OneRoad()));
+  CRoadEngine* before = SetCurrentRoadEngine(&road);
+  int alignment = -1;
+  ASSERT_TRUE(road.GetAlignmentHandle(alignment));
+  for (const auto& [length, name] : {std::pair{150.0, u"B"}, std::pair{60.0, u"A"}}) {
+    RoadTemplate t;
+    t.Create(CString(name), 0, alignment, length);
+    ASSERT_GE(t.GetIndex(), 0);
+  }
+  ASSERT_TRUE(road.SelectRoad(0));
+  EXPECT_TRUE(road.AreTemplateStartsLocated());
+  EXPECT_DOUBLE_EQ(road.GetStartLength(), 60);  // the earliest template, after the alignment's start
+  EXPECT_EQ(road.GetTemplateCount(), 2);
+
+  struct Case {
+    double length, tolerance;
+    int index;
+    double found;
+    const char16_t* name;
+  } cases[] = {
+      {60.0005, 0, 0, 60, u"A"},   {60.002, 0, -1, 60.002, u""}, {140, 15, 1, 150, u"B"},
+      {140, 5, -1, 140, u""},      {100, 50, 0, 60, u"A"},       {150, -1, 1, 150, u"B"},
+  };
+  for (const Case& c : cases) {
+    double length = c.length;
+    CString name = u"stale";
+    EXPECT_EQ(road.FindTemplateNear(length, name, c.tolerance), c.index) << c.length << " " << c.tolerance;
+    EXPECT_DOUBLE_EQ(length, c.found) << c.length;
+    EXPECT_EQ(name, CString(c.name)) << c.length;
+  }
+  SetCurrentRoadEngine(before);
+}
+
+TEST_F(VexlibRoadTest, TheRangeStartsAtTheAlignmentOrTheFirstSectionWhenTemplatesDoNotFit) {
+  WriteProject(Design("Late") / "l.pro", [] { SaveRoad("Main", 500, 100); });
+  ASSERT_TRUE(road.Open(Folder(Design("Late"))));
+  CRoadEngine* before = SetCurrentRoadEngine(&road);
+  int alignment = -1;
+  ASSERT_TRUE(road.GetAlignmentHandle(alignment));
+  {
+    RoadTemplate t;
+    t.Create(u"Early", 0, alignment, 50);  // before the alignment starts
+  }
+  ASSERT_TRUE(road.SelectRoad(0));
+  EXPECT_DOUBLE_EQ(road.GetStartLength(), 100);
+  EXPECT_TRUE(road.AreTemplateStartsLocated());
+
+  // A template past the road's end: the range starts at the first section there is.
+  {
+    RoadTemplate t;
+    t.Load(0, 0, alignment);
+    t.Remove();
+    RoadTemplate late;
+    late.Create(u"Late", 0, alignment, 700);
+  }
+  ASSERT_TRUE(road.SelectRoad(0));
+  EXPECT_DOUBLE_EQ(road.GetStartLength(), 100);
+  EXPECT_FALSE(road.IsStartFromCrossSections());
+  road.CreateCrossSectionLineAt(250);
+  road.CreateCrossSectionLineAt(400);
+  {
+    SectionFactoryInstall sections;
+    ASSERT_TRUE(road.SelectRoad(0));
+    EXPECT_DOUBLE_EQ(road.GetStartLength(), 250);
+    EXPECT_TRUE(road.IsStartFromCrossSections());
+    road.ClearCrossSectionCache();
+  }
+  SetCurrentRoadEngine(before);
+}

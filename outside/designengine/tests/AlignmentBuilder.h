@@ -57,4 +57,20 @@ inline int SaveAlignment(const char* name, double x, double y, double azimuth, d
   return alignment;
 }
 
+// The benchmarks' alignment of 50 elements: line, entry spiral, arc, exit spiral, repeated with
+// alternating turns and radii 150 to 600 m.
+inline std::vector<Element> FiftyElements() {
+  std::vector<Element> elements;
+  for (int i = 0; elements.size() < 50; ++i) {
+    const double k = 1.0 / (150 + 90 * (i % 6));
+    const int turn = i % 2 == 0 ? 1 : -1;
+    elements.push_back({0, 0, 1, 80});
+    elements.push_back({0, k, turn, 60});
+    elements.push_back({k, k, turn, 90});
+    elements.push_back({k, 0, turn, 60});
+  }
+  elements.resize(50);
+  return elements;
+}
+
 }  // namespace marvek::designengine::testing
