@@ -106,6 +106,22 @@ CString FileNameOf(const CString& path) {
 
 double Angle(double dx, double dy) { return dx == 0 && dy == 0 ? kNullValue : std::atan2(dy, dx); }
 
+// The engine polyline's nodes in order, in metres.
+std::vector<CKeyPoint> PolylineNodes(int polyline) {
+  std::vector<CKeyPoint> nodes;
+  int node = 0, last = 0, count = 0;
+  GM_SarnicHead(polyline, &node, &last, &count);
+  while (node != 0) {
+    double x = 0, y = 0, z = 0, station = 0;
+    int kind = 0, next = 0;
+    if (GM_SarnicNode(polyline, node, &x, &y, &z, &station, &kind, &next) != 0) break;
+    nodes.push_back(CKeyPoint{RoadUnitsToMetres(x), RoadUnitsToMetres(y), RoadUnitsToMetres(z),
+                              RoadUnitsToMetres(station)});
+    node = next;
+  }
+  return nodes;
+}
+
 // A DXF polyline of the engine polyline's nodes, linearised first (chords within 0.030).
 std::unique_ptr<CDxfPLine> PlanPolyline(int polyline) {
   int copy = 0;
@@ -113,15 +129,7 @@ std::unique_ptr<CDxfPLine> PlanPolyline(int polyline) {
   const int chords[8] = {0, 0, 1, 30, 30, 30, 30, 30};
   auto entity = std::make_unique<CDxfPLine>();
   if (GM_LinearizeSarnic(chords, 100, copy) == 0) {
-    int node = 0, last = 0, count = 0;
-    GM_SarnicHead(copy, &node, &last, &count);
-    while (node != 0) {
-      double x = 0, y = 0, z = 0, station = 0;
-      int kind = 0, next = 0;
-      if (GM_SarnicNode(copy, node, &x, &y, &z, &station, &kind, &next) != 0) break;
-      entity->AddVertex(RoadUnitsToMetres(x), RoadUnitsToMetres(y), RoadUnitsToMetres(z), 0.0);
-      node = next;
-    }
+    for (const CKeyPoint& node : PolylineNodes(copy)) entity->AddVertex(node.x, node.y, node.z, 0.0);
   }
   GM_DeleteSarnic(copy);
   entity->SetColour(kAlignmentColour);
@@ -480,16 +488,8 @@ void CVexlibRoad::GetAlignmentNodes(std::vector<CKeyPoint>& nodes) const {
   if (m_selection.polyline == 0) return;
   int copy = 0;
   if (GM_CopySarnic(m_selection.polyline, &copy) != 0) return;
-  int node = 0, last = 0, count = 0;
-  GM_SarnicHead(copy, &node, &last, &count);
-  while (node != 0) {
-    double x = 0, y = 0, z = 0, station = 0;
-    int kind = 0, next = 0;
-    if (GM_SarnicNode(copy, node, &x, &y, &z, &station, &kind, &next) != 0) break;
-    nodes.push_back(CKeyPoint{RoadUnitsToMetres(x), RoadUnitsToMetres(y), RoadUnitsToMetres(z),
-                              RoadUnitsToMetres(station)});
-    node = next;
-  }
+  const std::vector<CKeyPoint> found = PolylineNodes(copy);
+  nodes.insert(nodes.end(), found.begin(), found.end());
   GM_DeleteSarnic(copy);
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <vector>
 
 #include "app/road/VexlibRoad.h"
@@ -41,15 +40,8 @@ void LengthAndOffsetOfPoints(benchmark::State& state) {
   }
   int handle = -1, polyline = vexlib.GetAlignmentPolyline();
   vexlib.GetAlignmentHandle(handle);
-  std::mt19937_64 random(99);
-  std::uniform_real_distribution<double> along(vexlib.GetStartLength(), vexlib.GetEndLength()), across(-50, 50);
-  std::vector<std::array<double, 2>> points;
-  for (int i = 0; i < 100000; ++i) {
-    double x, y, s, nx, ny;
-    GM_LocateStationOnSarnic(polyline, along(random), &x, &y, &s, &nx, &ny);
-    const double o = across(random);
-    points.push_back({x + o * nx, y + o * ny});
-  }
+  const std::vector<std::array<double, 2>> points = marvek::designengine::testing::PointsNear(
+      polyline, vexlib.GetStartLength(), vexlib.GetEndLength(), 100000);
   double engine = 0, object = 0;
   int failures = 0;
   for (auto _ : state) {

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <random>
 #include <vector>
 
 #include "bench/outside_designengine/CallTimes.h"
@@ -28,15 +27,8 @@ void StationAndOffsetOfPoints(benchmark::State& state) {
     GM_ContextDestroy(context);
     return;
   }
-  std::mt19937_64 random(99);
-  std::uniform_real_distribution<double> along(start, end), across(-50, 50);
-  std::vector<std::array<double, 2>> points;
-  for (int i = 0; i < 100000; ++i) {
-    double x, y, s, nx, ny;
-    GM_LocateStationOnSarnic(sarnic, along(random), &x, &y, &s, &nx, &ny);
-    const double o = across(random);
-    points.push_back({x + o * nx, y + o * ny});
-  }
+  const std::vector<std::array<double, 2>> points =
+      marvek::designengine::testing::PointsNear(sarnic, start, end, 100000);
   GM_DeleteSarnic(sarnic);
   CallTimes times;
   int failures = 0;

@@ -3,7 +3,9 @@
 // given by its curvature at start and end, its turn and its length, laid tangent to the one
 // before through the polyline-segment inserts, as the key-in list lays them.
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "outside/designengine/DesignEngine.h"
@@ -71,6 +73,20 @@ inline std::vector<Element> FiftyElements() {
   }
   elements.resize(50);
   return elements;
+}
+
+// `count` points within 50 m either side of the polyline, at random places along it (seed 99).
+inline std::vector<std::array<double, 2>> PointsNear(int sarnic, double start, double end, int count) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> along(start, end), across(-50, 50);
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i < count; ++i) {
+    double x, y, s, nx, ny;
+    GM_LocateStationOnSarnic(sarnic, along(random), &x, &y, &s, &nx, &ny);
+    const double o = across(random);
+    points.push_back({x + o * nx, y + o * ny});
+  }
+  return points;
 }
 
 }  // namespace marvek::designengine::testing
