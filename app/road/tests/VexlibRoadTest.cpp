@@ -31,6 +31,7 @@
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/DialogDriver.h"
 
 namespace fs = std::filesystem;
@@ -671,4 +672,36 @@ TEST_F(VexlibRoadTest, TheRangeStartsAtTheAlignmentOrTheFirstSectionWhenTemplate
     road.ClearCrossSectionCache();
   }
   SetCurrentRoadEngine(before);
+}
+
+// The operator presses Esc on the progress while the second of three sections is made: the walk
+// stops and keeps none of the entities it made.
+TEST_F(VexlibRoadTest, ACancelledSectionWalkKeepsNoEntities) {
+  ASSERT_TRUE(road.Open(OneRoad()));
+  for (double length : {100.0, 200.0, 300.0}) road.CreateCrossSectionLineAt(length);
+  int made = 0;
+  CVexlibRoad::SectionFactory previous =
+      CVexlibRoad::SetSectionFactory([&](const CVexlibRoad&, const RoadSectionRequest& request) {
+        if (++made == 2) {
+          marvek::ui::InjectKeyPress(VK_ESCAPE);
+          clock.Advance(200);
+        }
+        return ZtRefPtr<CRoadXSection>(new RoadwaySection(request.station));
+      });
+  std::vector<std::unique_ptr<CDxf2dEntity>> entities;
+  const bool done = road.GetCrossSectionEntities(entities, true);
+  CVexlibRoad::SetSectionFactory(previous);
+  road.ClearCrossSectionCache();
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(entities.empty());
+  EXPECT_EQ(made, 2);
+  // Shown again and left alone, the walk ends with every section's entities.
+  entities.clear();
+  previous = CVexlibRoad::SetSectionFactory([](const CVexlibRoad&, const RoadSectionRequest& request) {
+    return ZtRefPtr<CRoadXSection>(new RoadwaySection(request.station));
+  });
+  EXPECT_TRUE(road.GetCrossSectionEntities(entities, true));
+  CVexlibRoad::SetSectionFactory(previous);
+  road.ClearCrossSectionCache();
+  EXPECT_EQ(entities.size(), 12u);
 }
