@@ -441,8 +441,12 @@ constexpr MeasureKey kMeasureKeys[] = {
     {5056, 20491}, {12012, 20495}, {12012, 20495}, {5056, 20491}, {12012, 20495},
     {12012, 20495}, {5805, 20491}, {0, 0},         {5805, 20491}, {12012, 20495},
 };
-constexpr unsigned kMethodMenuTitle = 5252;
-constexpr unsigned kAveragingItem = 15302, kStaticItem = 7155;
+// The method menu's texts are field work's own: the numbers other pieces give them are other
+// areas' texts here (5252 the staking interval, 5157-5159 export and slope settings, 7155 a
+// start-up notice).
+constexpr unsigned kMethodMenuTitle = 31528;
+constexpr unsigned kStandingItem = 31529, kWalkingItem = 31530, kVehicleItem = 31531;
+constexpr unsigned kAveragingItem = 15302, kStaticItem = 31532;
 constexpr int kAveragingMethod = 7, kStaticMethod = 3;
 
 }  // namespace
@@ -479,11 +483,11 @@ void CFSFieldWorkMode::ChooseMeasureMethod() {
     ChooseGnssMethod();
     return;
   }
-  ChooseFromMethods({{5159, 6}, {5158, 5}, {5157, 4}, {kAveragingItem, 7}, {5819, 8}, {5820, 9}}, true);
+  ChooseFromMethods({{kStandingItem, 6}, {kWalkingItem, 5}, {kVehicleItem, 4}, {kAveragingItem, 7}, {5819, 8}, {5820, 9}}, true);
 }
 
 void CFSFieldWorkMode::ChooseGnssMethod() {
-  std::vector<std::pair<unsigned, int>> items = {{5159, 0}, {5158, 1}, {5157, 2}};
+  std::vector<std::pair<unsigned, int>> items = {{kStandingItem, 0}, {kWalkingItem, 1}, {kVehicleItem, 2}};
   if (m_staticAllowed && ::GpsConnectionState() == 5 && !::IsGpsUsingNmea()) items.emplace_back(kStaticItem, kStaticMethod);
   ChooseFromMethods(items, false);
 }

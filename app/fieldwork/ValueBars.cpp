@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned kLabelValueFormat = 5613;
 constexpr unsigned kAheadText = 6582, kBackText = 5032;
 constexpr unsigned kInText = 15077, kOutText = 15078;
-constexpr unsigned kStationText = 5614, kOffsetText = 12014;
+constexpr unsigned kStationText = 5614, kOffsetText = 31533;  // 12014 is the reports' horizontal distance
 
 }  // namespace
 

@@ -54,29 +54,29 @@ TEST_F(ValueBarsTest, TheOffsetIsShownInTheSenseOfTheAzimuths) {
   line->FormatStation(station, 25, gDisplayPrecision.distance);
   CFSStationOffsetBar bar;
   EXPECT_EQ(bar.m_station.GetText(), Labelled(5614, u"---"));
-  EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, u"---"));
+  EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, u"---"));
   for (int axes : {1, 2, 3, 4}) {
     SCOPED_TRACE(axes);
     ScopedGridDirection setting(axes);
     bar.SetValues(line.Get(), 25, 1.0);
     EXPECT_EQ(bar.m_station.GetText(), Labelled(5614, station));
-    EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, axes >= 3 ? u"-1.000" : u"1.000"));
+    EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, axes >= 3 ? u"-1.000" : u"1.000"));
   }
   bar.SetValues(line.Get(), kNullValue, 2.0);
   EXPECT_EQ(bar.m_station.GetText(), Labelled(5614, u"---"));
-  EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, u"2.000"));
+  EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, u"2.000"));
   bar.SetValues(static_cast<CAlignment*>(nullptr), 25, 2.0);
-  EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, u"---")) << "no alignment";
+  EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, u"---")) << "no alignment";
   EXPECT_EQ(line->GetRefCount(), 1) << "the bar keeps no reference";
 
   bar.ShowPositionOn(CLocation(-3, 40), line.Get());
   CString forty;
   line->FormatStation(forty, 40, gDisplayPrecision.distance);
   EXPECT_EQ(bar.m_station.GetText(), Labelled(5614, forty));
-  EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, u"-3.000"));
+  EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, u"-3.000"));
   bar.ShowPositionOn(CLocation(kNullValue, 40), line.Get());
   EXPECT_EQ(bar.m_station.GetText(), Labelled(5614, u"---"));
-  EXPECT_EQ(bar.m_offset.GetText(), Labelled(12014, u"---"));
+  EXPECT_EQ(bar.m_offset.GetText(), Labelled(31533, u"---"));
 }
 
 class CutFillItemTest : public FieldWorkTest {
