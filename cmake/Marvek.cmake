@@ -294,17 +294,15 @@ function(marvek_test_program program)
   endif()
 endfunction()
 
-# marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex] [COST n])
+# marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex])
 # Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included, except
 # paths matching EXCLUDE and those below a subfolder with a CMakeLists.txt of its own) into
-# <target>_tests and registers it with CTest (marvek_test_program). COST: the program's length
-# when the count of its sources understates it (a program that takes minutes), so that CTest
-# starts it among the first.
+# <target>_tests and registers it with CTest (marvek_test_program).
 function(marvek_tests target)
   if(NOT MARVEK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "EXCLUDE;COST" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;SOURCES" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER test_sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
   if(ARG_EXCLUDE)
@@ -325,9 +323,6 @@ function(marvek_tests target)
   marvek_checking_program(${test_target})
   marvek_test_pch(${test_target} ${ARG_LIBS})
   list(LENGTH test_sources cost)
-  if(ARG_COST)
-    set(cost ${ARG_COST})
-  endif()
   marvek_test_program(${test_target} COST ${cost} SOURCES ${test_sources} ${ARG_SOURCES})
 endfunction()
 
