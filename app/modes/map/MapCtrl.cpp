@@ -426,6 +426,13 @@ void CFSMapCtrl::AddMapInfiniteLine(const CLocation& point, double direction, CO
   CreateMapInfiniteLineObj(m_objects, colour, style, selected, direction, point);
 }
 
+ZtRefPtr<CMapInfiniteLineObj> CFSMapCtrl::AddMapRay(const CLocation& start, double direction, COLORREF colour,
+                                                   int style) {
+  ZtRefPtr<CMapInfiniteLineObj> ray = CreateMapInfiniteLineObj(m_objects, colour, style, false, direction, start);
+  if (ray) ray->arrow = false;
+  return ray;
+}
+
 void CFSMapCtrl::IncludeObjectExtents(Extents2D& box) const {
   for (INT_PTR i = 0; i < m_objects.GetSize(); ++i)
     if (const CMapObject* object = m_objects.GetAt(i)) object->ExtendExtents(box);

@@ -186,6 +186,9 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   ZtRefPtr<CMapPolyObj> AddMapPoly(const CPolyRecord* record, COLORREF colour, bool selected);
   void AddMapLine(const CLocation& from, const CLocation& to, COLORREF colour, int style, bool selected, bool arrow);
   void AddMapInfiniteLine(const CLocation& point, double direction, COLORREF colour, int style, bool selected);
+  // A line from the point in the direction (rad, counter-clockwise from east) to the view's edge,
+  // without an arrowhead; nothing for a point without x or y.
+  ZtRefPtr<CMapInfiniteLineObj> AddMapRay(const CLocation& start, double direction, COLORREF colour, int style);
   void IncludeObjectExtents(Extents2D& box) const;
 
   // ---- top controls ----

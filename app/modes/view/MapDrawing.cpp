@@ -190,7 +190,7 @@ void DrawInfiniteLine(CDC& dc, const CViewTransform& view, const CMapInfiniteLin
   const CLocation far = PolarPoint(line.direction, kInfiniteLength, line.anchor);
   POINT a{}, b{};
   if (!view.SegmentToScreen(line.anchor.x, line.anchor.y, far.x, far.y, true, a, b)) return;
-  DrawSegmentWithPen(dc, view, a, b, selected, line.penWidth, kInfiniteArrowSize, 0, line.direction);
+  DrawSegmentWithPen(dc, view, a, b, selected, line.penWidth, line.arrow ? kInfiniteArrowSize : 0, 0, line.direction);
 }
 
 void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, COLORREF colour, bool selected);

@@ -142,6 +142,7 @@ class CMapInfiniteLineObj : public CMapObject {
   CLocation anchor;
   double direction;
   std::int16_t penWidth = 0;
+  bool arrow = true;  // an arrowhead at the view's edge; a plain ray without
 };
 
 class CMapPolyObj : public CMapObject {

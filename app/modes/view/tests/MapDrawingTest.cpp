@@ -376,6 +376,19 @@ TEST_F(MapDrawingTest, InfiniteLineRunsToTheViewEdgeWithAnArrowhead) {
   EXPECT_EQ(heads[0].points[1].x, 110);  // back offset 0: the tip on the clipped end
 }
 
+TEST_F(MapDrawingTest, RayRunsToTheViewEdgeWithoutArrowhead) {
+  CMapObjectList list;
+  ZtRefPtr<CMapInfiniteLineObj> ray = CreateMapInfiniteLineObj(list, 0, 0, false, kPi / 2.0, CLocation(20, 50));
+  ray->arrow = false;
+  RecordingDC dc(100, 100);
+  Draw(dc, View(100), *ray);
+  const std::vector<DrawCall> lines = dc.Calls("LineTo");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].points[0].x, 20);
+  EXPECT_LT(lines[0].points[1].y, 0);  // up the screen beyond the top edge
+  EXPECT_TRUE(dc.Calls("Polygon").empty());
+}
+
 TEST_F(MapDrawingTest, PolylineDrawsItsElementsWithItsOwnColourAndSelection) {
   std::unique_ptr<CPolyRecord> record = LineArcLine();
   CMapObjectList list;
