@@ -1,5 +1,6 @@
 #include "app/fieldwork/CheckPlaneModes.h"
 
+#include "app/fieldwork/SelectModes.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -73,6 +74,7 @@ BlankModeRequest RunCheckPlaneSettings(CFSBlankMode& mode, int kind) {
 }
 
 void RegisterFieldWorkModes() {
+  RegisterSelectAndNavigateModes();
   RegisterMode(CFSCheckLevelPlaneMode::kModeId, [](int) { return std::make_unique<CFSCheckLevelPlaneMode>(); });
   RegisterMode(CFSCheckSlopingPlaneMode::kModeId, [](int) { return std::make_unique<CFSCheckSlopingPlaneMode>(); });
   SetBlankModeWork(CFSCheckPlaneMode::kLevelSettingsMode,
@@ -82,6 +84,7 @@ void RegisterFieldWorkModes() {
 }
 
 void RemoveFieldWorkModes() {
+  RemoveSelectAndNavigateModes();
   UnregisterMode(CFSCheckLevelPlaneMode::kModeId);
   UnregisterMode(CFSCheckSlopingPlaneMode::kModeId);
   SetBlankModeWork(CFSCheckPlaneMode::kLevelSettingsMode, nullptr);

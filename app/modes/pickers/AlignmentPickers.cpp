@@ -91,6 +91,110 @@ void SetTangentPoints(CPolyAlignment& alignment, bool on) {
 
 }  // namespace
 
+namespace marvek::modes {
+
+LineTapResult PickLineAt(const CLocation& world, ZtRefPtr<CPolyAlignment>& chosen) {
+  chosen = nullptr;
+  CFSDocument* document = GetDocument();
+  if (!document) return LineTapResult::kNothing;
+  CFSMap& map = GetGlobalMap();
+  const double tolerance = PixelsToWorldDistance(map.GetViewConverter(kPlanView), kTapPixels);
+  CDrawingEntityArray entities;
+  if (gSite.Display.DrawForeground) document->PickDesignLines(kPlanView, world, entities, ToProjectUnits(tolerance));
+  CLineArray lines;
+  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
+  std::vector<CPolyRecord*> candidates(lines.GetData(), lines.GetData() + lines.GetSize());
+  std::vector<CPolyRecord*> near;
+  map.CollectLinesNearPosition(near, 0.0, world, candidates);
+  const INT_PTR v = entities.GetSize();
+  const std::size_t l = near.size();
+  if (v == 0 && l == 0) return LineTapResult::kNothing;
+
+  const CPolyRecord* line = nullptr;
+  const CDxfEntity* entity = nullptr;
+  if (v == 0 && l == 1) {
+    line = near.front();
+  } else if (v == 1 && l == 0) {
+    entity = entities[0];
+  } else {
+    int index = -1;
+    CLocation vertex;
+    const CLocation inUnits(ToProjectUnits(world.x), ToProjectUnits(world.y));
+    if (v > 0 && FindNearestLineworkVertex(inUnits, entities, index, vertex) && index >= 0 && index < v) {
+      entity = entities[index];
+    } else if ((line = map.PickNearestLine(near, world)) == nullptr) {
+      CStringArray rows;
+      for (INT_PTR i = 0; i < v; ++i) rows.Add(LoadResString(kDesignEntityEntry));
+      int unnamed = 0;
+      for (const CPolyRecord* candidate : near) {
+        CString name(candidate->GetName());
+        if (name.IsEmpty()) name.Format(marvek::LoadResText(kUnnamedLine).c_str(), ++unnamed);
+        rows.Add(name);
+      }
+      const int pick = PickFromList(static_cast<int>(kChooseLineTitle), rows);
+      if (pick < 0) return LineTapResult::kCancelled;
+      if (pick < v)
+        entity = entities[pick];
+      else
+        line = near[static_cast<std::size_t>(pick - v)];
+    }
+  }
+  chosen = line ? CFSSelectAlignmentDlg::FromLine(*line)
+                : entity ? CFSSelectAlignmentDlg::FromDesignEntity(*entity) : nullptr;
+  return chosen ? LineTapResult::kChosen : LineTapResult::kNothing;
+}
+
+ZtRefPtr<CPolyAlignment> FindLineByName(const CString& name, std::int32_t kindMask) {
+  CFSDocument* document = GetDocument();
+  if (!document || name.IsEmpty()) return {};
+  if (const CPolyRecord* line = document->FindLine(static_cast<std::uint32_t>(kindMask), name))
+    return CFSSelectAlignmentDlg::FromLine(*line);
+  if (const CDxfEntity* entity = FindDesignLine(*document, name))
+    return CFSSelectAlignmentDlg::FromDesignEntity(*entity);
+  return {};
+}
+
+ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current) {
+  CFSDocument* document = GetDocument();
+  if (!document) return {};
+  CFSLineSelectionDlg list(false);
+  list.m_prompt = LoadResString(kLineListTitle);
+  const CString designType = LoadResString(kDesignLineType);
+  CDrawingEntityArray entities;
+  if (gSite.Display.DrawForeground) document->HasDesignLines(entities);
+  for (INT_PTR i = 0; i < entities.GetSize(); ++i)
+    if (entities[i]) list.AddLine(designType, EntityName(*entities[i]), static_cast<int>(i), false);
+  CLineArray lines;
+  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    const CPolyRecord* line = lines[i];
+    if (line->HasNoSegments()) continue;
+    list.AddLine(LineKindText(document->GetLineKind(line)), CString(line->GetName()), static_cast<int>(i), false);
+  }
+  if (current) {
+    CString name;
+    current->GetName(name);
+    const bool fromDrawing = current->GetDxfType() != 0;
+    const CPolyRecord* source = fromDrawing ? nullptr : document->FindLine(kLinesAll, name);
+    list.m_list.SetPreselection(name, fromDrawing ? designType : LineKindText(document->GetLineKind(source)));
+  }
+  list.m_list.SetSortColumn(gAllSites.LineSelectionList.SortColumn);
+  LineSortAscending() = gAllSites.LineSelectionList.SortAscending;
+  if (list.DoModal() != IDOK) return {};
+  SetLineSelectionSort(list.m_list.GetSortColumn(), LineSortAscending());
+  const LineItemData* row = list.GetFirstResult();
+  if (!row) return {};
+  if (row->kind.CompareNoCase(designType) == 0) {
+    if (row->index >= 0 && row->index < entities.GetSize() && entities[row->index])
+      return CFSSelectAlignmentDlg::FromDesignEntity(*entities[row->index]);
+  } else if (row->index >= 0 && row->index < lines.GetSize()) {
+    return CFSSelectAlignmentDlg::FromLine(*lines[row->index]);
+  }
+  return {};
+}
+
+}  // namespace marvek::modes
+
 // ---- CFSAlignEditBox ----
 
 CFSAlignEditBox::CFSAlignEditBox() : CFSEditBox(CString(), 75, -1) {}
@@ -136,15 +240,9 @@ BOOL CFSSelectAlignBar::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 bool CFSSelectAlignBar::ApplyTypedName() {
-  CFSDocument* document = GetDocument();
   const CString name = m_editBox.GetText();
-  if (!document || name.IsEmpty()) return false;
-  ZtRefPtr<CPolyAlignment> alignment;
-  if (const CPolyRecord* line = document->FindLine(static_cast<std::uint32_t>(m_editBox.m_kindMask), name)) {
-    alignment = CFSSelectAlignmentDlg::FromLine(*line);
-  } else if (const CDxfEntity* entity = FindDesignLine(*document, name)) {
-    alignment = CFSSelectAlignmentDlg::FromDesignEntity(*entity);
-  }
+  if (!GetDocument() || name.IsEmpty()) return false;
+  ZtRefPtr<CPolyAlignment> alignment = marvek::modes::FindLineByName(name, m_editBox.m_kindMask);
   if (!alignment) return false;
   if (auto* dialog = dynamic_cast<CFSSelectAlignmentDlg*>(GetParent())) dialog->SetAlignment(alignment.Get());
   GetGlobalMap().RedrawViews(true, true, false, nullptr);
@@ -225,62 +323,23 @@ void CFSSelectAlignmentDlg::TakeNewAlignment(ZtRefPtr<CPolyAlignment> alignment)
 bool CFSSelectAlignmentDlg::OnMapTap(UINT flags, const CLocation& world) {
   (void)flags;
   m_selectBar.m_editBox.EndEdit(FALSE);
-  CFSDocument* document = GetDocument();
-  if (!document) return true;
-  CFSMap& map = GetGlobalMap();
-  const double tolerance = PixelsToWorldDistance(map.GetViewConverter(kPlanView), kTapPixels);
-  CDrawingEntityArray entities;
-  if (gSite.Display.DrawForeground)
-    document->PickDesignLines(kPlanView, world, entities, ToProjectUnits(tolerance));
-  CLineArray lines;
-  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
-  std::vector<CPolyRecord*> candidates(lines.GetData(), lines.GetData() + lines.GetSize());
-  std::vector<CPolyRecord*> near;
-  map.CollectLinesNearPosition(near, 0.0, world, candidates);
-  const INT_PTR v = entities.GetSize();
-  const std::size_t l = near.size();
-
-  if (v == 0 && l == 0) {
-    if (IsPanning()) return true;
-    m_alignment = nullptr;
-    SetAlignmentLayerObject(ZtRefPtr<CAlignment>(), false, false);
-    m_changed = true;
-    m_selectBar.m_editBox.SetText(CString());
-    RedrawMapViews();
-    return true;
+  if (!GetDocument()) return true;
+  ZtRefPtr<CPolyAlignment> alignment;
+  switch (marvek::modes::PickLineAt(world, alignment)) {
+    case marvek::modes::LineTapResult::kNothing:
+      if (IsPanning()) return true;
+      m_alignment = nullptr;
+      SetAlignmentLayerObject(ZtRefPtr<CAlignment>(), false, false);
+      m_changed = true;
+      m_selectBar.m_editBox.SetText(CString());
+      RedrawMapViews();
+      return true;
+    case marvek::modes::LineTapResult::kChosen:
+      if (alignment) TakeNewAlignment(alignment);
+      return true;
+    case marvek::modes::LineTapResult::kCancelled:
+      return true;
   }
-  const CPolyRecord* line = nullptr;
-  const CDxfEntity* entity = nullptr;
-  if (v == 0 && l == 1) {
-    line = near.front();
-  } else if (v == 1 && l == 0) {
-    entity = entities[0];
-  } else {
-    int index = -1;
-    CLocation vertex;
-    const CLocation inUnits(ToProjectUnits(world.x), ToProjectUnits(world.y));
-    if (v > 0 && FindNearestLineworkVertex(inUnits, entities, index, vertex) && index >= 0 && index < v) {
-      entity = entities[index];
-    } else if ((line = map.PickNearestLine(near, world)) == nullptr) {
-      CStringArray rows;
-      for (INT_PTR i = 0; i < v; ++i) rows.Add(LoadResString(kDesignEntityEntry));
-      int unnamed = 0;
-      for (const CPolyRecord* candidate : near) {
-        CString name(candidate->GetName());
-        if (name.IsEmpty()) name.Format(marvek::LoadResText(kUnnamedLine).c_str(), ++unnamed);
-        rows.Add(name);
-      }
-      const int chosen = PickFromList(static_cast<int>(kChooseLineTitle), rows);
-      if (chosen < 0) return true;
-      if (chosen < v)
-        entity = entities[chosen];
-      else
-        line = near[static_cast<std::size_t>(chosen - v)];
-    }
-  }
-  ZtRefPtr<CPolyAlignment> alignment = line ? FromLine(*line) : entity ? FromDesignEntity(*entity) : nullptr;
-  if (!alignment) return true;
-  TakeNewAlignment(alignment);
   return true;
 }
 
@@ -300,42 +359,8 @@ void CFSSelectAlignmentDlg::OnReverse() {
 }
 
 void CFSSelectAlignmentDlg::OnList() {
-  CFSDocument* document = GetDocument();
-  if (!document) return;
-  CFSLineSelectionDlg list(false);
-  list.m_prompt = LoadResString(kLineListTitle);
-  const CString designType = LoadResString(kDesignLineType);
-  CDrawingEntityArray entities;
-  if (gSite.Display.DrawForeground) document->HasDesignLines(entities);
-  for (INT_PTR i = 0; i < entities.GetSize(); ++i)
-    if (entities[i]) list.AddLine(designType, EntityName(*entities[i]), static_cast<int>(i), false);
-  CLineArray lines;
-  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-    const CPolyRecord* line = lines[i];
-    if (line->HasNoSegments()) continue;
-    list.AddLine(LineKindText(document->GetLineKind(line)), CString(line->GetName()), static_cast<int>(i), false);
-  }
-  if (m_alignment) {
-    CString name;
-    m_alignment->GetName(name);
-    const bool fromDrawing = m_alignment->GetDxfType() != 0;
-    const CPolyRecord* source = fromDrawing ? nullptr : document->FindLine(kLinesAll, name);
-    list.m_list.SetPreselection(name, fromDrawing ? designType : LineKindText(document->GetLineKind(source)));
-  }
-  list.m_list.SetSortColumn(gAllSites.LineSelectionList.SortColumn);
-  LineSortAscending() = gAllSites.LineSelectionList.SortAscending;
-  if (list.DoModal() != IDOK) return;
-  SetLineSelectionSort(list.m_list.GetSortColumn(), LineSortAscending());
-  const LineItemData* row = list.GetFirstResult();
-  if (!row) return;
-  ZtRefPtr<CPolyAlignment> alignment;
-  if (row->kind.CompareNoCase(designType) == 0) {
-    if (row->index >= 0 && row->index < entities.GetSize() && entities[row->index])
-      alignment = FromDesignEntity(*entities[row->index]);
-  } else if (row->index >= 0 && row->index < lines.GetSize()) {
-    alignment = FromLine(*lines[row->index]);
-  }
+  if (!GetDocument()) return;
+  ZtRefPtr<CPolyAlignment> alignment = marvek::modes::ChooseLineFromList(m_alignment.Get());
   if (!alignment) return;
   TakeNewAlignment(alignment);
   m_selectBar.m_editBox.EndEdit(FALSE);

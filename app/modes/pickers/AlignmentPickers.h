@@ -40,6 +40,30 @@ class CFSAlignEditBox : public CFSEditBox {
   std::int32_t m_kindMask = -1;
 };
 
+namespace marvek::modes {
+
+// What a tap near lines picks.
+enum class LineTapResult {
+  kNothing,    // no design line or job line within 24 pixels
+  kChosen,     // `chosen` holds the new alignment
+  kCancelled,  // the operator left the list of candidates
+};
+// The line at a tapped world position: design polylines and arcs within 24 pixels of the plan
+// view (while the map draws the drawing) and the job lines of every kind near it. One hit of
+// either alone is taken; otherwise the design line owning the nearest vertex, else the nearest
+// job line, else the list of candidates (text 5259: the design hits as 6330, then the job lines
+// by name, an unnamed one as 6306 numbered from 1).
+LineTapResult PickLineAt(const CLocation& world, ZtRefPtr<CPolyAlignment>& chosen);
+// A typed line name: the job line of the kinds in `kindMask` of that name (letter case aside),
+// else, while the map draws the drawing, the design polyline, then the arc; null when none.
+ZtRefPtr<CPolyAlignment> FindLineByName(const CString& name, std::int32_t kindMask);
+// The line list (title 7435): the named design polylines and arcs (kind 5498) and the named,
+// non-empty job lines by kind, `current` preselected, the sort kept in the settings; the chosen
+// line as a new alignment, null when cancelled.
+ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current);
+
+}  // namespace marvek::modes
+
 class CFSSelectAlignBar : public CFSTitleBar {
  public:
   static constexpr UINT kCmdDefine = 12918;
