@@ -22,12 +22,10 @@
 using namespace marvek::stakeout;
 
 namespace {
-constexpr int kStaticMethod = 3;
 constexpr int kMeasureOperation = 13;
-constexpr UINT kStaticCaption = 5618;
+constexpr int kAveragingMethod = 7;
 constexpr int kAttentionSound = 6;
 constexpr int kNoPositionPopupMs = 3000;
-constexpr int kLineEndQuestion = 6343;
 }  // namespace
 
 // ---- CFSStakeoutMode ----
@@ -48,7 +46,22 @@ bool CFSStakeoutMode::Enter(CFSBaseMode* previous) {
 }
 
 bool CFSStakeoutMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == kCommandSearch) {
+    if (MeasurementMode() == kAveragingMethod && IsInApproachView()) {
+      if (StakeoutServicesInUse().IsTotalStationConnected()) m_robotMeasureRequested = 1;
+      RunAveragingWithSearch(nullptr, ModesStandardModeFlag());
+      m_robotMeasureDone = 1;
+    } else {
+      LeaveStandardMode(ModesStandardModeFlag());
+    }
+    return true;
+  }
   return CFSFieldWorkMode::OnModeCommand(code, argument);
+}
+
+bool CFSStakeoutMode::Exit() {
+  LeaveStandardMode(ModesStandardModeFlag());
+  return CFSFieldWorkMode::Exit();
 }
 
 void CFSStakeoutMode::SetIntervalMode(int mode) {
@@ -67,11 +80,8 @@ void CFSStakeoutMode::ChooseMethodForInstrument() {
 }
 
 bool CFSStakeoutMode::MeasurePosition(MEASURED_POSITION& measured, CLocation& position) {
-  StakeoutServices& services = StakeoutServicesInUse();
-  if (!services.AcquirePosition(measured, position, nullptr, true)) return false;
+  if (!MeasureStakePosition(measured, position, nullptr, MeasurementMode())) return false;
   m_measureOperation = kMeasureOperation;
-  if (!services.IsTotalStationConnected() && MeasurementMode() == kStaticMethod)
-    return services.MeasureStaticGpsPoint(measured, position, LoadResString(kStaticCaption));
   return true;
 }
 
@@ -81,24 +91,8 @@ ZtRefPtr<CAlignment> CFSStakeoutMode::GetDesignLine() const {
 
 bool CFSStakeoutMode::AdvanceStation(double station, const CLocation& position, double& nextStation,
                                      CLocation& nextPosition) {
-  nextStation = station;
-  nextPosition = position;
   const ZtRefPtr<CAlignment> design = GetDesignLine();
-  const int option = gAllSites.Stakeout.DefaultAutoAdvanceOption;
-  if (!design || option == 0 || !HasStakingInterval(design->GetStakingInterval())) return true;
-  const bool forward = option == 1;
-  const double limit = forward ? design->GetEndStation() : design->GetStartStation();
-  if (std::fabs(station - limit) < kStationMatchTolerance && !design->IsClosed()) {
-    if (dynamic_cast<CRoadingAlignment*>(design.Get())) return true;
-    if (ShowMessageById(kLineEndQuestion, MB_YESNO) != IDYES) return true;
-  }
-  const CKeyPoint from = CKeyPoint::At(position, station);
-  CKeyPoint next;
-  const bool found = forward ? design->NextStakePoint(next, from, true, true, m_keyPointOptionA, m_keyPointOptionB)
-                             : design->PreviousStakePoint(next, from, true, true, m_keyPointOptionA, m_keyPointOptionB);
-  if (!found || !next.HasStation()) return true;
-  nextStation = next.station;
-  nextPosition = next.Location();
+  AdvanceStakeStation(design.Get(), station, position, m_keyPointOptionA, m_keyPointOptionB, nextStation, nextPosition);
   return true;
 }
 

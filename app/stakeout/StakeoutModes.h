@@ -15,6 +15,8 @@ class CMapPointObj;
 class CFSStakeoutMode : public CFSFieldWorkMode {
  public:
   static constexpr unsigned kCommandStore = 1;
+  // The averaging measurement with search.
+  static constexpr unsigned kCommandSearch = 0x6400;
   static constexpr UINT kOkKeyText = 5618;
 
   CFSStakeoutMode();
@@ -22,6 +24,7 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
 
   bool Create() override;
   bool Enter(CFSBaseMode* previous) override;
+  bool Exit() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
 
   // Measures a position and runs the concrete mode's store sequence.

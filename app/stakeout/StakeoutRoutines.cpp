@@ -6,16 +6,20 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/PlaneGeometry.h"
+#include "app/geometry/alignment/Alignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/shell/extensions/ExtensionEvents.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "app/stakeout/StakeReport.h"
 #include "app/stakeout/StakeoutReportDlg.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "common/values/NullValue.h"
 #include "common/values/RtkPosition.h"
 #include "platform/core/Clock.h"
@@ -35,6 +39,11 @@ constexpr int kNoCoordinateSystemText = 5381;
 constexpr unsigned kStakeDesignNameText = 5668, kCatchPointNameText = 6734;
 constexpr int kAttentionSound = 6, kStoredSound = 3;
 constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
+constexpr int kStaticMethod = 3, kAveragingMethod = 7;
+constexpr UINT kStaticCaption = 5618, kRecordKind = 5618;
+constexpr int kLineEndQuestion = 6343;
+constexpr int kSearchCaption = 5973, kSearchText = 5277;
+constexpr DWORD kSearchRetryMs = 1000;
 
 bool Set(double value) { return value > kSetLimit; }
 
@@ -189,6 +198,79 @@ int ChooseStakeoutMethod(int lastDevice, int method, bool& prepare) {
   if (!services.IsTotalStationConnected()) return method;
   prepare = true;
   return services.IsTsDirectReflex() ? 8 : 6;
+}
+
+bool MeasureStakePosition(MEASURED_POSITION& measured, CLocation& position, CWnd* owner, int method) {
+  StakeoutServices& services = StakeoutServicesInUse();
+  if (!services.AcquirePosition(measured, position, owner, true)) return false;
+  if (!services.IsTotalStationConnected() && method == kStaticMethod)
+    return services.MeasureStaticGpsPoint(measured, position, LoadResString(kStaticCaption));
+  return true;
+}
+
+Advance AdvanceStakeStation(const CAlignment* design, double station, const CLocation& position, bool keyPointOptionA,
+                            bool keyPointOptionB, double& nextStation, CLocation& nextPosition) {
+  nextStation = station;
+  nextPosition = position;
+  const int option = gAllSites.Stakeout.DefaultAutoAdvanceOption;
+  if (!design || option == 0 || !HasStakingInterval(design->GetStakingInterval())) return Advance::Kept;
+  const bool forward = option == 1;
+  const double limit = forward ? design->GetEndStation() : design->GetStartStation();
+  if (std::fabs(station - limit) < kStationMatchTolerance && !design->IsClosed()) {
+    if (dynamic_cast<const CRoadingAlignment*>(design)) return Advance::Kept;
+    if (ShowMessageById(kLineEndQuestion, MB_YESNO) != IDYES) return Advance::Stopped;
+  }
+  const CKeyPoint from = CKeyPoint::At(position, station);
+  CKeyPoint next;
+  const bool found = forward ? design->NextStakePoint(next, from, true, true, keyPointOptionA, keyPointOptionB)
+                             : design->PreviousStakePoint(next, from, true, true, keyPointOptionA, keyPointOptionB);
+  if (!found || !next.HasStation()) return Advance::Kept;
+  nextStation = next.station;
+  nextPosition = next.Location();
+  return Advance::Moved;
+}
+
+bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  if (MeasurementMode() == kAveragingMethod)
+    return LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, descriptionId, record, RawShotList());
+  return LogRecordByIds(document->GetRecordFile(), kRecordKind, descriptionId, record);
+}
+
+bool& ModesStandardModeFlag() {
+  static bool flag = false;
+  return flag;
+}
+
+bool& DialogsStandardModeFlag() {
+  static bool flag = false;
+  return flag;
+}
+
+void LeaveStandardMode(bool& standardMode) {
+  if (!standardMode) return;
+  StakeoutServicesInUse().SetTsStandardMode(false);
+  standardMode = false;
+}
+
+void RunAveragingWithSearch(CWnd* owner, bool& standardMode) {
+  StakeoutServices& services = StakeoutServicesInUse();
+  if (services.IsTotalStationConnected() && !standardMode) {
+    services.SetTsStandardMode(true);
+    standardMode = true;
+  }
+  CCancelDialog progress(owner);
+  progress.CreateById(kSearchCaption, kSearchText, true, 0, 100);
+  SearchObservation record;
+  ResetSearchObservation(record);
+  for (;;) {
+    const int result = services.TsMeasureWithSearch(record);
+    if (result != 0 || progress.CheckCancel()) break;
+    Sleep(kSearchRetryMs);
+    if (progress.CheckCancel()) break;
+  }
+  progress.DestroyWindow();
 }
 
 bool CheckCoordinateSystemForGnss() {

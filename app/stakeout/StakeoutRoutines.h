@@ -8,10 +8,13 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "platform/core/PlatformNames.h"  // CWnd
 
+class CAlignment;
 class CFSDialog;
 class CPointRecord;
 class CStakeReport;
+struct CMeasureRecord;
 
 namespace marvek::stakeout {
 
@@ -70,6 +73,32 @@ void ResetSearchObservation(SearchObservation& record);
 // becomes 0 for the receiver and 8 or 6 for a connected total station (`prepare` set: the
 // instrument is readied for it). Answers through the stakeout services.
 int ChooseStakeoutMethod(int lastDevice, int method, bool& prepare);
+
+// The measuring form of the acquisition for a stake (`owner`: the dialog asking, null for a
+// mode): with method 3 and no total station the static measurement follows. False when no
+// position results.
+bool MeasureStakePosition(MEASURED_POSITION& measured, CLocation& position, CWnd* owner, int method);
+
+// The next station after a store ("DefaultAutoAdvanceOption": 0 off, 1 forward, else
+// backward). Kept: the inputs stand (no interval, a road's end, none found); Stopped: the
+// operator chose not to go on at an open line's end (the inputs stand too).
+enum class Advance { Moved, Kept, Stopped };
+Advance AdvanceStakeStation(const CAlignment* design, double station, const CLocation& position, bool keyPointOptionA,
+                            bool keyPointOptionB, double& nextStation, CLocation& nextPosition);
+
+// Appends a stake's record line (kind 5618) with its description; with the averaging method the
+// last shot's raw observations go with it.
+bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
+
+// The averaging measurement with search (method 7 in the approach view): the instrument in
+// standard distance mode (once; `standardMode` remembers it), the measurement tried again every
+// 1000 ms behind a cancel dialog until it succeeds or no further try is wanted.
+void RunAveragingWithSearch(CWnd* owner, bool& standardMode);
+// Back to tracking distance mode when stakeout switched to standard mode.
+void LeaveStandardMode(bool& standardMode);
+// The two program-wide flags of that switch: one for the modes, one for the dialogs.
+bool& ModesStandardModeFlag();
+bool& DialogsStandardModeFlag();
 
 // A total station is connected, the receiver delivers grid positions or the site has a
 // coordinate system; otherwise message 5381 and false.

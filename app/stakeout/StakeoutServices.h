@@ -17,6 +17,8 @@ class CPointRecord;
 
 namespace marvek::stakeout {
 
+struct SearchObservation;
+
 class StakeoutServices {
  public:
   virtual ~StakeoutServices();
@@ -30,6 +32,14 @@ class StakeoutServices {
   virtual bool TurnToPoint(const CLocation& point);
   // The total-station control panel forgets the keys held down.
   virtual void ClearControlPanelHeldKeys() {}
+  // The total station's distance measurement: standard (true) or tracking (false).
+  virtual void SetTsStandardMode(bool standard) { (void)standard; }
+  // One try of the averaging measurement with search: 1 measured, 0 try again, -1 no further
+  // try wanted (the default: no instrument searches).
+  virtual int TsMeasureWithSearch(SearchObservation& record) {
+    (void)record;
+    return -1;
+  }
   // The control-point editor on `point` under `caption` over the points of `kindMask`.
   virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);
 };

@@ -19,6 +19,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
@@ -60,11 +61,21 @@ class FakeStakeoutServices : public StakeoutServices {
     return editedElevation;
   }
 
+  void SetTsStandardMode(bool standard) override { standardModes.push_back(standard); }
+  int TsMeasureWithSearch(SearchObservation&) override {
+    const int result = searches < static_cast<int>(searchResults.size()) ? searchResults[searches] : -1;
+    ++searches;
+    return result;
+  }
+
   CLocation position{1035.01, 5065.0, 101.9};
   bool source = true, tsConnected = false, directReflex = false, ready = true, editedElevation = true;
   std::vector<int> available{0, 1, 2, 3};
   std::vector<CLocation> turns;
   int checks = 0, measurements = 0, edits = 0;
+  std::vector<bool> standardModes;
+  std::vector<int> searchResults;  // the tries' answers in turn (-1 after the last)
+  int searches = 0;
 
  private:
   StakeoutServices* m_previous;
