@@ -109,7 +109,7 @@ bool LoadAntennaList(const CString& folder) {
   return true;
 }
 
-bool AntennaListStartUp() { return LoadAntennaList(HostProgramFolder()); }
+bool AntennaListStartUp() { return LoadAntennaList(roverlink::HostProgramFolder()); }
 
 void AntennaListCleanUp() { g_antennas.clear(); }
 

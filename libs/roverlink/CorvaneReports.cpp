@@ -56,8 +56,8 @@ void AddSatellite(RTK_SATINFO& list, const SatelliteBlock& b) {
     e.usedRtk = 1;
     ++list.usedRtkCount;
   }
-  e.elevation = PlotAngle(b.elevation);
-  e.azimuth = PlotAngle(b.azimuth);
+  e.elevation = roverlink::PlotAngle(b.elevation);
+  e.azimuth = roverlink::PlotAngle(b.azimuth);
   e.snr = 0.25 * ((b.flags & 0x08) != 0 ? b.snrSecond : b.snrFirst);
 }
 

@@ -10,6 +10,8 @@
 
 #include "platform/core/CString.h"
 
+namespace roverlink {
+
 double DegreesToDegMin(double degrees) {
   double folded = std::fmod(degrees, 360.0);
   if (folded < 0) folded += 360.0;
@@ -77,3 +79,5 @@ CString DocumentsFolder() {
   }
   return CString();
 }
+
+}  // namespace roverlink

@@ -3,6 +3,8 @@
 
 #include "platform/core/PlatformNames.h"  // CString
 
+namespace roverlink {
+
 // Degrees folded into 0..360 and written as degrees with the minutes as hundredths
 // (12.5 degrees -> 12.30). A result within 1e-6 of 360 becomes 0.
 double DegreesToDegMin(double degrees);
@@ -23,3 +25,5 @@ bool IsExistingFile(const CString& path);
 CString HostProgramFolder();
 // The user's documents folder, without a trailing "/"; empty when there is none.
 CString DocumentsFolder();
+
+}  // namespace roverlink

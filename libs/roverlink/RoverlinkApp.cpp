@@ -10,7 +10,7 @@
 #include "platform/core/CString.h"
 
 bool CHDWRTKApp::InitInstance() {
-  return InitInstance(HostProgramFolder(), DocumentsFolder());
+  return InitInstance(roverlink::HostProgramFolder(), roverlink::DocumentsFolder());
 }
 
 bool CHDWRTKApp::InitInstance(const CString& hostFolder, const CString& documentsFolder) {
@@ -19,7 +19,7 @@ bool CHDWRTKApp::InitInstance(const CString& hostFolder, const CString& document
   RegisterBrenlowRadioFactory(CreateBrenlowRadio);
   CString folder = hostFolder;
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u'/';
-  if (IsExistingFile(folder + u"EnableHdwGpsLibTracing.txt")) {
+  if (roverlink::IsExistingFile(folder + u"EnableHdwGpsLibTracing.txt")) {
     // Without a documents folder the log goes to the user's home folder.
     CString logFolder = documentsFolder;
     if (logFolder.IsEmpty()) {
