@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/fieldwork/ControlPointDlgs.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/fieldwork/WorkingAlignment.h"
@@ -44,6 +45,7 @@ constexpr UINT kCmdExpand = 13909, kCmdCollapse = 13910, kCmdChooseMethod = 1391
 constexpr int kStationChild = 2;
 constexpr int kSecondDesignChildren = (1 << 7) | (1 << 8);
 constexpr int kNotAvailableText = 5124;
+constexpr int kMeasureControlPointsCommand = 12296;
 
 int g_rememberedFirst = -1;
 int g_rememberedSecond = -1;
@@ -372,7 +374,7 @@ bool CFSFieldWorkMode::OnModeCommand(unsigned code, std::intptr_t argument) {
 }
 
 void CFSFieldWorkMode::RunFieldDialog(int command) {
-  (void)command;
+  if (command == kMeasureControlPointsCommand) return RunMeasureControlPoints();
   ShowMessageById(kNotAvailableText, MB_OK);
 }
 

@@ -1,6 +1,7 @@
 #include "app/program/ProgramInstruments.h"
 
 #include "app/comms/output/PositionOutput.h"
+#include "app/fieldwork/ControlPointDlgs.h"
 #include "app/fieldwork/SettingsDialogs.h"
 
 #include "app/gnss/Detectors.h"
@@ -287,12 +288,27 @@ bool ProgramMapHooks::ChooseTsRecording(CString& recording) { return ChoosePosit
 // The playback's own tick is 500 ms, the interval the map asks for.
 void ProgramMapHooks::StartTsReplay(const CString& recording, unsigned) { StartPositionPlayback(true, recording); }
 
+namespace {
+
+// GNSS operation's answers to the site calibration, with the base move's measuring of the new
+// base point in field work's control-point dialog.
+class ProgramCalibrationSource : public gnss::GnssCalibrationSource {
+ public:
+  bool MeasureMovedBasePoint() override {
+    CFSGpsMeasureCtrlPtsDlg dialog(false, true);
+    dialog.DoModal();
+    return dialog.BaseMeasured();
+  }
+};
+
+}  // namespace
+
 ProgramGnssAnswers::ProgramGnssAnswers()
     : m_mode(std::make_unique<gnss::GnssModeAnswers>()),
       m_previousMode(modes::SetModeGnss(m_mode.get())),
       m_map(std::make_unique<gnss::GnssMapAnswers>()),
       m_previousMap(SetMapGnss(m_map.get())),
-      m_calibration(std::make_unique<gnss::GnssCalibrationSource>()),
+      m_calibration(std::make_unique<ProgramCalibrationSource>()),
       m_siteDialogs(std::make_unique<gnss::GnssSiteDialogAnswers>()),
       m_recordFile(std::make_unique<gnss::GnssRecordFileAnswers>()),
       m_previousRecordFile(sitedata::SetRecordFileHooks(m_recordFile.get())),

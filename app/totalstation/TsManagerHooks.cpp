@@ -4,6 +4,7 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/totalstation/TsConnect.h"
+#include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsConnectionLostDlg.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsPlayback.h"
@@ -69,6 +70,13 @@ bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound) {
 
 void OpenTsTargetSearch() {
   if (Hooks().targetSearch) Hooks().targetSearch();
+}
+
+bool RunTsSearchAndLock(bool& cancelled) {
+  cancelled = false;
+  if (Hooks().searchAndLock) return Hooks().searchAndLock(cancelled);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  return connection && (connection->IsSimulated() || connection->IsTargetLocked());
 }
 
 bool NextTsPlaybackPosition(CLocation& position) {

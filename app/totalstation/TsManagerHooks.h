@@ -39,6 +39,10 @@ struct TsManagerHooks {
   std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
   // Opens the target search.
   std::function<void()> targetSearch;
+  // Searches for the target and locks it: true when found; `cancelled` when the operator stopped
+  // the search. The default searches nothing: found when the target is locked already (or the
+  // instrument is simulated).
+  std::function<bool(bool& cancelled)> searchAndLock;
   // The simulated instrument's next playback position: false when the file cannot be read (the
   // default: TsPlayback.h).
   std::function<bool(CLocation& position)> nextPlaybackPosition;
@@ -60,5 +64,6 @@ bool IsPointMonitoringRunning();
 bool RunTsManualShotDialog(TSOBSERVATION& observation, const CString& title);
 bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound);
 void OpenTsTargetSearch();
+bool RunTsSearchAndLock(bool& cancelled);
 bool NextTsPlaybackPosition(CLocation& position);
 bool RunTsAveragedAngle(double& horizontal);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
@@ -296,6 +297,7 @@ TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDia
          RunTsManualShotDialog(observation, u"Manual shot");
        },
        1106},
+      {"the calibration's base move", [] { EXPECT_FALSE(TheCalibrationGnss().MeasureMovedBasePoint()); }, 1001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsMeasureWithSearch.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -332,6 +333,58 @@ TEST_F(AveragingTest, WithoutARealInstrumentTheShotsAreKeyedIn) {
   EXPECT_NEAR(observation.dHorzAngle, 1.0, 1e-12);
   EXPECT_NEAR(observation.dVertAngle, 1.5, 1e-12);
   EXPECT_EQ(sound, 1);
+}
+
+// The search before the averaged shot: found, not found (another try wanted), cancelled; a
+// locked target is searched for only when asked.
+TEST_F(AveragingTest, TheMeasurementWithSearchSearchesThenAverages) {
+  gSite.AveragingMode.NumOfSets = 1;
+  struct Case {
+    const char* what;
+    bool locked, search, searchFinds, searchCancelled;
+    int searches;
+    bool taken, found, retry;
+  } const cases[] = {
+      {"found", false, false, true, false, 1, true, true, false},
+      {"not found", false, false, false, false, 1, false, false, true},
+      {"cancelled", false, true, false, true, 1, false, false, false},
+      {"locked, not asked to search", true, false, false, false, 0, true, true, false},
+      {"locked, asked to search", true, true, true, false, 1, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTsAveraging();
+    station->capabilities[3] = c.locked;
+    station->readings.assign(2, Reading{1.0, 1.5, 20});
+    int searches = 0;
+    TsManagerHooks hooks;
+    hooks.searchAndLock = [&](bool& cancelled) {
+      ++searches;
+      cancelled = c.searchCancelled;
+      return c.searchFinds;
+    };
+    const TsManagerHooks previous = SetTsManagerHooks(hooks);
+    if (c.taken) AcceptReport();
+    TSOBSERVATION shot;
+    bool found = !c.found, retry = !c.retry;
+    EXPECT_EQ(TsMeasureWithSearch(shot, c.search, found, retry, false, nullptr), c.taken);
+    SetTsManagerHooks(previous);
+    EXPECT_EQ(searches, c.searches);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(retry, c.retry);
+    EXPECT_EQ(station->readings.empty(), c.taken) << "readings taken only after a found target";
+    if (c.taken) EXPECT_NEAR(shot.dHorzAngle, 1.0, 1e-12);
+    for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  }
+}
+
+TEST_F(AveragingTest, TheMeasurementWithSearchNeedsAnInstrument) {
+  CTsManager::Reset();
+  TSOBSERVATION shot;
+  bool found = true, retry = true;
+  EXPECT_FALSE(TsMeasureWithSearch(shot, true, found, retry, false, nullptr));
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(retry);
 }
 
 }  // namespace
