@@ -1,5 +1,6 @@
 #include "app/fieldwork/SelectModes.h"
 
+#include "app/fieldwork/NavigateModes.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -52,12 +53,17 @@ void marvek::fieldwork::RegisterSelectAndNavigateModes() {
   RegisterMode(CFSSelectNonNullLineMode::kModeId, [](int) { return std::make_unique<CFSSelectNonNullLineMode>(); });
   RegisterMode(CFSSelectRoadMode::kModeId, [](int) { return std::make_unique<CFSSelectRoadMode>(); });
   RegisterMode(CFSSelectRoadForOffsetMode::kModeId, [](int) { return std::make_unique<CFSSelectRoadForOffsetMode>(); });
+  RegisterMode(CFSNavigatePointMode::kModeId, [](int) { return std::make_unique<CFSNavigatePointMode>(); });
+  RegisterMode(CFSNavigateLineMode::kModeId, [](int) { return std::make_unique<CFSNavigateLineMode>(); });
+  RegisterMode(CFSNavigateRoadMode::kModeId, [](int) { return std::make_unique<CFSNavigateRoadMode>(); });
 }
 
 void marvek::fieldwork::RemoveSelectAndNavigateModes() {
   for (int id : {CFSSelectPointMode::kModeId, CFSSelectLineMode::kModeId, CFSSelectNonNullLineMode::kModeId,
-                 CFSSelectRoadMode::kModeId, CFSSelectRoadForOffsetMode::kModeId})
+                 CFSSelectRoadMode::kModeId, CFSSelectRoadForOffsetMode::kModeId, CFSNavigatePointMode::kModeId,
+                 CFSNavigateLineMode::kModeId, CFSNavigateRoadMode::kModeId})
     UnregisterMode(id);
+  SetNavigationLine(nullptr);
 }
 
 // ---- select point ----

@@ -18,6 +18,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeFactory.h"
@@ -82,6 +83,7 @@ class SelectModesTest : public marvek::testing::DialogTest {
     CFSSiteData::DeleteDrawings(doc.GetDesignDrawings());
     marvek::SetDrawingFiles(m_drawingFilesBefore);
     gSite.Display = m_display;
+    SetCurrentAlignment(nullptr);
   }
 
   CPolyRecord* Line(const char16_t* name, std::initializer_list<CLocation> vertices) {
