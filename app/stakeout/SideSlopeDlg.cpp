@@ -1,0 +1,175 @@
+#include "app/stakeout/SideSlopeDlg.h"
+
+#include <cmath>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/shell/menus/FunctionMenus.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
+#include "app/stakeout/StakeSettingsDlgs.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "app/totalstation/TsManager.h"
+#include "app/ui/bars/KeyBar.h"
+#include "platform/core/app/AppServices.h"
+
+using namespace marvek::stakeout;
+
+namespace {
+
+bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// The settings dialog of the catch-point method in use.
+void EditCatchPointMethodSettings() {
+  switch (gAllSites.Stakeout.CatchPointMethod) {
+    case 0: {
+      CFSSingleCatchPtSettingsDlg dialog;
+      dialog.DoModal();
+      break;
+    }
+    case 1: {
+      CFSDualCatchPtSettingsDlg dialog;
+      dialog.DoModal();
+      break;
+    }
+    case 2: {
+      CFSBatterRailWizard wizard;
+      wizard.DoModal();
+      break;
+    }
+    default: break;
+  }
+}
+
+// The angle of a slope leaving the hinge in the section: rising for cut, falling for fill, on the
+// negative side of the section for a left slope; a null gradient is vertical.
+double SectionSlopeAngle(double gradient, bool cut, int side) {
+  double angle = IsValidValue(gradient) ? std::atan(gradient) : kHalfPi;
+  if (!cut) angle = -angle;
+  return side == 0 ? NormalizeAngle(kPi - angle) : NormalizeAngle(angle);
+}
+
+}  // namespace
+
+CFSStakeSideSlopeDlg::CFSStakeSideSlopeDlg(CWnd* parent)
+    : CFSStakeoutDlg(parent), m_catchLabel(LoadResString(kCatchLabelText)),
+      m_stationTitleFormat(LoadResString(kStationTitleText)) {
+  CKeyBar::SetOkKeyText(GetKeyBar(), LoadResString(kOkKeyText), false);
+  GetKeyBar()->HideOkKey();
+  ShowTargetArrow();
+  ShowTargetLine();
+}
+
+CFSStakeSideSlopeDlg::~CFSStakeSideSlopeDlg() = default;
+
+BOOL CFSStakeSideSlopeDlg::OnInitDialog() {
+  CFSStakeoutDlg::OnInitDialog();
+  return TRUE;
+}
+
+void CFSStakeSideSlopeDlg::ShowOkKey(bool show) {
+  if (CKeyBar* bar = GetKeyBar()) show ? bar->ShowOkKey() : bar->HideOkKey();
+}
+
+bool CFSStakeSideSlopeDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  if (key == '2') {
+    const int displayMode = CutFillModeTolerances().GetDisplayMode();
+    marvek::shell::CFSStakeoutMenuDlg menu;
+    menu.DoModal();
+    if (CutFillModeTolerances().GetDisplayMode() != displayMode) {
+      InitFieldWork();
+      RebuildValueBars();
+    }
+    return true;
+  }
+  if (key == 0x45 || key == 0x65) {
+    if (CtrlHeld()) EditCatchPointMethodSettings();
+    return true;
+  }
+  return CFSStakeoutDlg::OnKey(key, repeat, flags);
+}
+
+void CFSStakeSideSlopeDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
+  if (m_busyCount > 0) return;
+  CFSStakeoutDlg::OnPositionChanged(record, position, changed);
+  if (!position.IsValid3D()) return;
+  if (::InstrumentKind() != 1) StakeoutServicesInUse().CheckGpsReadyToMeasure();
+  if (!changed) return;
+  AddProfilePoint(position);
+  RefreshForPosition(GetGlobalMap().GetCurrentPosition());
+}
+
+void CFSStakeSideSlopeDlg::ClearPlanMapObjects() {
+  CFSStakeoutDlg::ClearPlanMapObjects();
+  CFSMapCtrl& plan = GetPlanControl();
+  const CLocation& current = GetGlobalMap().GetCurrentPosition();
+  if (!plan.IsFixedExtent() && CTsManager::IsStationOriented() && current.IsValid())
+    plan.AddMapLine(CTsManager::Station(), current, kRed, 0, false, false);
+}
+
+void CFSStakeSideSlopeDlg::AddProfilePoint(const CLocation& position) {
+  if (m_profile.Add(position, GetSectionControl().ToSectionCoordinates(position), GetCurrentAntennaHeight()))
+    m_groundAngle = 0.0;
+}
+
+double CFSStakeSideSlopeDlg::CutSlopeAngle() const { return SectionSlopeAngle(m_slope.cutSlope, true, m_slope.side); }
+double CFSStakeSideSlopeDlg::FillSlopeAngle() const {
+  return SectionSlopeAngle(m_slope.fillSlope, false, m_slope.side);
+}
+
+void CFSStakeSideSlopeDlg::DrawSectionObjects(bool showStakeGuide) {
+  if (!m_slope.hinge.IsValid()) return;
+  CFSMapCtrl& section = GetSectionControl();
+  const CLocation hinge = section.ToSectionCoordinates(m_slope.hinge);
+  section.AddMapPoint(hinge, kRed, false, 1);
+  if (m_slope.useCutSlope) section.AddMapRay(hinge, CutSlopeAngle(), kRed, 0);
+  if (m_slope.useFillSlope) section.AddMapRay(hinge, FillSlopeAngle(), kBlue, 0);
+  for (const CLocation& point : m_profile.Points()) section.AddMapPoint(point, kBlack, true, 0);
+  if (!showStakeGuide) return;
+  const CLocation current = section.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
+  const CLocation catchPoint = section.ToSectionCoordinates(m_catchPoint);
+  if (!IsValidValue(current.y) || !IsValidValue(catchPoint.x) || !IsValidValue(current.x)) return;
+  const CLocation level(catchPoint.x, current.y);
+  section.AddMapLine(current, level, kGreen, 0, false, false);
+  section.AddMapLine(catchPoint, level, kGrey, 0, false, false);
+  section.AddMapPoint(level, kGreen, false, 1);
+}
+
+bool CFSStakeSideSlopeDlg::FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation) {
+  (void)position;
+  catchPoint = CLocation(kNullValue, kNullValue);
+  slopeElevation = kNullValue;
+  return false;
+}
+
+double CFSStakeSideSlopeDlg::NailOffset() {
+  const auto& stakeout = gAllSites.Stakeout;
+  double offset = 0.0;
+  if (stakeout.CatchPointMethod == 0) offset = stakeout.SingleStakeVerticalOffsetToNail;
+  if (stakeout.CatchPointMethod == 1) offset = stakeout.DualStakeVerticalOffsetToNail;
+  return IsValidValue(offset) ? offset : 0.0;
+}
+
+CatchPointFinder CFSStakeSideSlopeDlg::LiftedCatchFinder() {
+  return [this](const CLocation& position, CLocation& catchPoint, double& slopeElevation) {
+    CLocation lifted = position;
+    if (IsValidValue(lifted.z)) lifted.z += NailOffset();
+    return FindCatchPoint(lifted, catchPoint, slopeElevation);
+  };
+}
+
+void CFSStakeSideSlopeDlg::ShowGuidance(const SlopeGuidance& guidance) {
+  CFieldWorkValues& values = Values();
+  const CLocation& current = GetGlobalMap().GetCurrentPosition();
+  values.SetNavigation(guidance.close, current, guidance.target);
+  values.SetAheadBackInOut(guidance.aheadBack, guidance.inOut);
+  values.SetCutFill(guidance.cutFill);
+  values.SetDesignElevation(guidance.designElevation);
+  values.SetMeasuredElevation(guidance.measuredElevation);
+  GetGlobalMap().SetMapTargetPosition(guidance.mapTarget);
+  ShowOkKey(guidance.okKey);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// CFSStakeSideSlopeDlg: the base of the field-work dialogs that stake side slopes (the point slope,
+// the slopes hung off an alignment and the roadway's slopes). It keeps the slope being staked, the
+// results of the last position (catch point, lateral offset, distance to the catch point, cut/fill
+// and slope elevation), a short ground profile of the last positions, and draws the hinge, the
+// slopes, the profile and the way to the catch point in the cross-section view and the line of
+// sight of an oriented total station in the plan view. Keys: '2' the stakeout settings menu,
+// Ctrl+E the settings of the catch-point method in use.
+//
+// Position updates are ignored while `m_busyCount` is above 0: a stake routine or a station change
+// raises it for as long as its dialogs are open, so that a position arriving meanwhile changes
+// neither the slope nor its catch point.
+//
+// The slope plane's catch point reaches the dialog through FindCatchPoint (none here); the
+// subclasses compute the targets for each position in RefreshForPosition.
+//
+// User-interface thread only.
+
+#include "app/stakeout/GroundProfile.h"
+#include "app/stakeout/SideSlopeGuidance.h"
+#include "app/stakeout/StakeoutDlg.h"
+#include "app/ui/bars/Toolbar.h"
+
+// The definition of the slope being staked: its hinge, its direction from the hinge, the side it
+// lies on (0 left, 2 right, 1 untested) and the cut and fill gradients with their use flags; what
+// the last catch point used.
+struct SideSlopeDefinition {
+  double cutSlope = 0.25;
+  bool useCutSlope = true;
+  double fillSlope = 0.5;
+  bool useFillSlope = true;
+  int side = 2;
+  CLocation hinge{kNullValue, kNullValue, kNullValue};
+  double direction = kNullValue;
+  bool isCut = false;
+  bool onDisabledSide = false;
+};
+
+class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
+ public:
+  static constexpr UINT kOkKeyText = 5055;
+  static constexpr UINT kCatchLabelText = 6622;
+  static constexpr UINT kStationTitleText = 6705;
+  static constexpr COLORREF kRed = 255, kBlue = 0xFF0000, kGreen = 0xFF00, kGrey = 0x808080, kBlack = 0;
+
+  explicit CFSStakeSideSlopeDlg(CWnd* parent = nullptr);
+  ~CFSStakeSideSlopeDlg() override;
+
+  BOOL OnInitDialog() override;
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
+  // The temporary objects cleared; the line of sight of an oriented total station to the
+  // position while the plan view is not locked to a box.
+  void ClearPlanMapObjects() override;
+
+  // True adds the ahead/back and station/offset bars to the dual-stake dialog.
+  virtual bool UseStakeNavigationBars() { return false; }
+  // The hinge, the slopes in use, the ground profile and, when asked, the way from the position
+  // to the catch point, in the cross-section view.
+  virtual void DrawSectionObjects(bool showStakeGuide);
+  // The slope's catch point for a position and the slope's elevation there; false when none.
+  virtual bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation);
+
+  // The position joins the ground profile (in the cross-section view's coordinates).
+  void AddProfilePoint(const CLocation& position);
+  // The vertical offset to the nail of the catch-point method in use (single or dual stake; 0
+  // for rails or an unset setting).
+  static double NailOffset();
+  // The slope's catch point with the position lifted by the nail offset.
+  marvek::stakeout::CatchPointFinder LiftedCatchFinder();
+  // The section angles of the cut and fill slopes from the hinge (rad, counter-clockwise from the
+  // +offset axis), on the side the section shows the slope.
+  double CutSlopeAngle() const;
+  double FillSlopeAngle() const;
+  // The guidance of one position to the field-work values and the OK key.
+  void ShowGuidance(const marvek::stakeout::SlopeGuidance& guidance);
+
+  bool IsBusy() const { return m_busyCount > 0; }
+
+  SideSlopeDefinition m_slope;
+  CLocation m_designLocation{0.0, 0.0};
+  double m_slopeDirection = 0.0;
+  CLocation m_catchPoint{kNullValue, kNullValue, kNullValue};
+  double m_lateralOffset = kNullValue;
+  double m_distanceToCatch = kNullValue;
+  double m_cutFill = kNullValue;
+  double m_slopeElevation = kNullValue;
+  marvek::stakeout::GroundProfile m_profile;
+  double m_groundAngle = 0.0;
+  CFSGoBar m_goBar;
+  bool m_outsideWedge = false;
+  marvek::stakeout::VertexWedge m_vertexWedge;
+  int m_busyCount = 0;
+  CString m_catchLabel;
+  CString m_stationTitleFormat;
+
+ protected:
+  void ShowOkKey(bool show);
+};
