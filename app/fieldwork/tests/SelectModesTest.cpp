@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/fieldwork/WorkingAlignment.h"
+#include "app/gnss/PositionService.h"
 #include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -284,6 +285,7 @@ TEST_F(SelectModesTest, ReversingTheWorkingAlignmentFromTheMeasureModeReversesAC
   mode.Exit();
   measure.Exit();
   SetWorkingAlignment(nullptr);
+  ::SetCurrentAlignment(nullptr);  // the cleared working alignment leaves an empty line current
   CloseWorkOrderSettings();
   ResetWorkOrderSettings();
 }
