@@ -4,19 +4,27 @@
 
 #include "app/fieldwork/FieldWorkMode.h"
 #include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/MeasureServices.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/StaticSettingsDlg.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/MapPopup.h"
+#include "app/totalstation/TsManager.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/ui/InstrumentHooks.h"
 #include "common/files/IniFile.h"
 #include "common/values/NullValue.h"
+#include "app/foundation/util/AppBasics.h"
+#include "platform/core/app/AppServices.h"
 
 namespace {
 
@@ -29,6 +37,12 @@ constexpr int kDesignCutFillChild = 4;
 int g_rememberedFirst = 4;
 int g_rememberedSecond = 9;
 constexpr int kGnssStanding = 0, kTsStanding = 6, kTsReflectorless = 8, kTsReflectorlessTracked = 9;
+constexpr int kStaticMethod = 3, kAveragingMethod = 7;
+constexpr UINT kCmdMethodSettings = 13908, kCmdChooseMethod = 13911;
+constexpr unsigned kTargetLostText = 5808, kRadioMessageText = 6955, kInstrumentMessageText = 7096;
+constexpr unsigned kNotAvailableText = 5124;
+// The instrument's events the dialog follows.
+constexpr int kTsStatusEvent = 2, kTsServoEvent = 5, kTsMessageEvent = 13;
 
 }  // namespace
 
@@ -102,7 +116,63 @@ INT_PTR CFSFieldWorkDlg::DoModal() {
   SelectMeasureMethod();
   const INT_PTR result = CFSMapDlg::DoModal();
   ClearMapTargetPosition();
+  if (TSConnection* connection = CTsManager::CurrentConnection()) connection->SetSyncSensor(0);
   return result;
+}
+
+void CFSFieldWorkDlg::SetMeasureMethod(int method) {
+  ::SetMeasurementMode(method);
+  if (GetSafeHwnd()) RedrawMapViews();
+}
+
+bool CFSFieldWorkDlg::IsMeasureMethodValid(int method) {
+  (void)method;
+  return true;
+}
+
+void CFSFieldWorkDlg::ChooseMeasureMethod() {
+  const bool totalStation = ::InstrumentKind() == kTotalStationKind;
+  const int method = marvek::fieldwork::ShowMeasureMethodMenu(
+      marvek::fieldwork::MeasureMethodItems(totalStation, m_staticAllowed),
+      [this](int item) { return IsMeasureMethodSupported(item); });
+  if (method < 0) return;
+  // The static item opens its settings first; Cancel there cancels the choice.
+  if (method == kStaticMethod) {
+    CFSStaticRecordingSettingsDlg settings(this);
+    if (settings.DoModal() != IDOK) return;
+  } else if (method == kAveragingMethod) {
+    ShowMessageById(kNotAvailableText, MB_OK);  // the averaging settings come with the averaged shot
+    return;
+  }
+  if (method != ::MeasurementMode() && IsMeasureMethodValid(method)) {
+    SetMeasureMethod(method);
+    if (totalStation) PrepareInstrumentForFieldWork();
+  }
+  marvek::gnss::ClearLastMeasureEntry();
+}
+
+void CFSFieldWorkDlg::OnInstrumentStatus() { marvek::gnss::UpdateTargetLostPopup(); }
+
+void CFSFieldWorkDlg::ShowInstrumentMessage(bool show) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection || GetMapPopupText() == LoadResString(kTargetLostText)) return;
+  const CString text = LoadResString(connection->IsRadioLink() ? kRadioMessageText : kInstrumentMessageText);
+  const bool shown = GetMapPopupText() == text;
+  if (show && !shown) ShowMapPopup(text);
+  if (!show && shown) ClearMapPopupMessage();
+}
+
+void CFSFieldWorkDlg::OnTsEvent(TSConnection* connection, int event, std::intptr_t value) {
+  if (event == kTsStatusEvent || event == kTsServoEvent) OnInstrumentStatus();
+  if (event == kTsMessageEvent) ShowInstrumentMessage(value != 0);
+  CFSMapDlg::OnTsEvent(connection, event, value);
+}
+
+bool CFSFieldWorkDlg::CheckReadyToMeasure(const void* record) {
+  (void)record;
+  if (::InstrumentKind() == kTotalStationKind) return true;
+  // The receiver's message only while this dialog is the one in front.
+  return marvek::fieldwork::MeasureServicesInUse().CheckGpsReadyToMeasure(::GetActiveWindow() == GetSafeHwnd());
 }
 
 BOOL CFSFieldWorkDlg::OnInitDialog() {
@@ -129,6 +199,14 @@ void CFSFieldWorkDlg::SetCurrentObject(ZtRefPtr<ZtRefCount> object) {
 void CFSFieldWorkDlg::SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object) {
   if (object && WorkOrderIniFile().IsOpen()) marvek::fieldwork::SetWorkingAlignment(object.Get());
   SetCurrentObject(object);
+}
+
+void CFSFieldWorkDlg::UseRoadAlignment() {
+  ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment();
+  m_currentObject = road;
+  m_adopted = static_cast<bool>(road);
+  marvek::fieldwork::ApplyCurrentObjectToMap(HasCurrentObject());
+  m_values.SetStationOffset(ZtRefPtr<CAlignment>(road.Get()), kNullValue, kNullValue);
 }
 
 void CFSFieldWorkDlg::SetGradeCheckStyle() {
@@ -291,6 +369,7 @@ BOOL CFSFieldWorkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kCmdExpand: ExpandValueBars(); return TRUE;
     case kCmdCollapse: CollapseValueBars(); return TRUE;
+    case kCmdChooseMethod: ChooseMeasureMethod(); return TRUE;
     default: return CFSMapDlg::OnCommand(wParam, lParam);
   }
 }

@@ -40,6 +40,21 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   void SelectMeasureMethod();
   virtual bool IsStakeoutDialog() { return false; }
   virtual bool IsMeasureMethodSupported(int method);
+  // Makes the method current and redraws the plan.
+  virtual void SetMeasureMethod(int method);
+  // Whether the method can be used now: the tracking methods and averaging need their heights.
+  virtual bool IsMeasureMethodValid(int method);
+  // The total-station or GNSS method menu (items enabled by what the instrument supports); the
+  // chosen method taken when it is another and valid.
+  virtual void ChooseMeasureMethod();
+  // The lost-target pop-up kept in step with the instrument (events 2 and 5).
+  virtual void OnInstrumentStatus();
+  // The instrument's message (6955 by radio, else 7096) shown persistently or cleared.
+  virtual void ShowInstrumentMessage(bool show);
+  void OnTsEvent(TSConnection* connection, int event, std::intptr_t value) override;
+  // The position check before a position is used or stored: the receiver must be ready (a total
+  // station always is).
+  bool CheckReadyToMeasure(const void* record);
   // The laser displays of the grade-check style by the display mode (not while expanded).
   virtual void InitFieldWork();
   // A derived dialog may put a row of its own after the design cut/fill row (true when it did).
@@ -64,8 +79,13 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   // The object becomes the working alignment (when the work order can be written), then the
   // current object.
   void SetCurrentObjectAndStation(ZtRefPtr<CAlignment> object);
+  // The road's alignment as the current object (adopted).
+  void UseRoadAlignment();
+  bool IsRoadAlignmentAdopted() const { return m_adopted; }
   void SetGradeCheckStyle();
   bool HasGradeCheckStyle() const { return m_gradeCheckStyle; }
+  // The GNSS method menu may offer static measuring.
+  void SetStaticAllowed(bool allowed) { m_staticAllowed = allowed; }
   void ResetCutFillBeepMute();
 
   CFieldWorkValues& Values() { return m_values; }
@@ -99,6 +119,7 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   ZtRefPtr<ZtRefCount> m_currentObject;
   bool m_gradeCheckStyle = false;
   bool m_staticAllowed = false;
+  bool m_adopted = false;
   RECT m_laserRect{};
   BOOL m_frameShown = FALSE;
   bool m_expanded = false;

@@ -1,5 +1,6 @@
 #include "app/fieldwork/FieldWorkMenus.h"
 
+#include "app/fieldwork/MeasureSurfaceDlg.h"
 #include "app/fieldwork/SettingsDialogs.h"
 
 namespace marvek::fieldwork {
@@ -7,6 +8,10 @@ namespace marvek::fieldwork {
 int FieldWorkMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
   if (operation == shell::MenuOperation::GradeTolerances) {
     CGradeTolerancesDlg dialog(parent);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  if (operation == shell::MenuOperation::MeasureSurface) {
+    CFSMeasureSurfaceDlg dialog(parent);
     return dialog.DoModal() == IDOK ? 1 : 0;
   }
   return ChainedMenuServices::Run(operation, parent, argument);

@@ -465,13 +465,31 @@ bool CFSFieldWorkMode::RunMethodSettings(int method) {
   return false;
 }
 
-void CFSFieldWorkMode::ChooseFromMethods(const std::vector<std::pair<unsigned, int>>& items, bool totalStation) {
+namespace marvek::fieldwork {
+
+std::vector<std::pair<unsigned, int>> MeasureMethodItems(bool totalStation, bool staticAllowed) {
+  if (totalStation)
+    return {{kStandingItem, 6}, {kWalkingItem, 5}, {kVehicleItem, 4}, {kAveragingItem, 7}, {5819, 8}, {5820, 9}};
+  std::vector<std::pair<unsigned, int>> items = {{kStandingItem, 0}, {kWalkingItem, 1}, {kVehicleItem, 2}};
+  if (staticAllowed && ::GpsConnectionState() == 5 && !::IsGpsUsingNmea()) items.emplace_back(kStaticItem, kStaticMethod);
+  return items;
+}
+
+int ShowMeasureMethodMenu(const std::vector<std::pair<unsigned, int>>& items, const std::function<bool(int)>& supported) {
   CFSNumKeyHelpPopup popup(false);
   SetTitleById(&popup, static_cast<int>(kMethodMenuTitle));
-  for (const auto& [text, method] : items) AddItemById(&popup, static_cast<int>(text), IsMeasureMethodSupported(method), nullptr, method);
-  if (popup.DoModal() != IDOK) return;
-  if (popup.TakeSelection() < 1) return;  // the item's number, from 1
-  const int method = popup.GetChosenValue();
+  for (const auto& [text, method] : items) AddItemById(&popup, static_cast<int>(text), supported(method), nullptr, method);
+  if (popup.DoModal() != IDOK) return -1;
+  if (popup.TakeSelection() < 1) return -1;  // the item's number, from 1
+  return popup.GetChosenValue();
+}
+
+}  // namespace marvek::fieldwork
+
+void CFSFieldWorkMode::ChooseFromMethods(const std::vector<std::pair<unsigned, int>>& items, bool totalStation) {
+  const int method =
+      marvek::fieldwork::ShowMeasureMethodMenu(items, [this](int item) { return IsMeasureMethodSupported(item); });
+  if (method < 0) return;
   // The averaging and static items open their settings first; Cancel there cancels the choice.
   if ((method == kAveragingMethod || method == kStaticMethod) && !RunMethodSettings(method)) return;
   if (method == ::MeasurementMode()) return;
@@ -485,14 +503,10 @@ void CFSFieldWorkMode::ChooseMeasureMethod() {
     ChooseGnssMethod();
     return;
   }
-  ChooseFromMethods({{kStandingItem, 6}, {kWalkingItem, 5}, {kVehicleItem, 4}, {kAveragingItem, 7}, {5819, 8}, {5820, 9}}, true);
+  ChooseFromMethods(marvek::fieldwork::MeasureMethodItems(true, m_staticAllowed), true);
 }
 
-void CFSFieldWorkMode::ChooseGnssMethod() {
-  std::vector<std::pair<unsigned, int>> items = {{kStandingItem, 0}, {kWalkingItem, 1}, {kVehicleItem, 2}};
-  if (m_staticAllowed && ::GpsConnectionState() == 5 && !::IsGpsUsingNmea()) items.emplace_back(kStaticItem, kStaticMethod);
-  ChooseFromMethods(items, false);
-}
+void CFSFieldWorkMode::ChooseGnssMethod() { ChooseFromMethods(marvek::fieldwork::MeasureMethodItems(false, m_staticAllowed), false); }
 
 bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
   switch (method) {

@@ -7,6 +7,7 @@
 //
 // User-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ double MapRotationAlong(const CAlignment* object, const CLocation& position, int
 // The value bars' red frame while the GNSS position warning blinks (on and off once a second):
 // only without a total station and for a plan position.
 bool PositionWarningFrameShown(bool tsConnected, const CLocation& position);
+// The measuring-method menu's items (text, method): the total station's, or the receiver's with
+// the static method when allowed while the receiver has a fix and does not deliver NMEA.
+std::vector<std::pair<unsigned, int>> MeasureMethodItems(bool totalStation, bool staticAllowed);
+// Shows the numbered method menu, each item enabled by `supported`; the chosen method, or -1.
+int ShowMeasureMethodMenu(const std::vector<std::pair<unsigned, int>>& items, const std::function<bool(int)>& supported);
 }  // namespace marvek::fieldwork
 
 class CFSFieldWorkMode : public CFSMapMode {

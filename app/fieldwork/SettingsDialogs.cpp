@@ -153,6 +153,7 @@ BOOL CToleranceGridSize::OnInitDialog() {
   if (CWnd* frame = GetDlgItem(kPicture); frame && picture->GetSafeHandle())
     ::SendMessage(frame->GetSafeHwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture->GetSafeHandle()));
   m_edited = false;
+  if (m_noCancelKey && GetKeyBar()) GetKeyBar()->HideCancelKey();
   return result;
 }
 
@@ -203,6 +204,12 @@ CGpsDistRecordFreq::CGpsDistRecordFreq(CWnd* parent) : CFSDialog(kTemplateId, pa
     m_horizontal = gAllSites.GPS.DefaultHorzDistInterval;
     m_vertical = gAllSites.GPS.DefaultVertDistInterval;
   }
+}
+
+BOOL CGpsDistRecordFreq::OnInitDialog() {
+  const BOOL result = CFSDialog::OnInitDialog();
+  if (m_noCancelKey && GetKeyBar()) GetKeyBar()->HideCancelKey();
+  return result;
 }
 
 void CGpsDistRecordFreq::DoDataExchange(CDataExchange* dx) {

@@ -58,6 +58,7 @@ class CToleranceGridSize : public CFSDialog {
 
   double m_size;
   bool m_edited = false;
+  bool m_noCancelKey = false;  // shown without its Cancel key
 
  private:
   bool m_exchanging = false;
@@ -69,11 +70,13 @@ class CGpsDistRecordFreq : public CFSDialog {
   static constexpr int kHorizontalEdit = 1000, kVerticalEdit = 1001;
 
   explicit CGpsDistRecordFreq(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override;
 
   double m_horizontal;
   double m_vertical;
+  bool m_noCancelKey = false;  // shown without its Cancel key
 };
 
 namespace marvek::fieldwork {

@@ -22,6 +22,7 @@
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/fieldwork/CheckPlaneModes.h"
+#include "app/fieldwork/MeasureServices.h"
 #include "app/formats/export/McConfigFile.h"
 #include "app/formats/export/MemoryCardSaver.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -100,6 +101,7 @@ std::vector<Slot> Slots() {
       {"map GNSS", [] { return Installed(&SetMapGnss); }},
       {"map hooks", [] { return Installed(&SetMapHooks); }},
       {"machine-control coordinate systems", [] { return Installed(&SetMcCoordinateSystems); }},
+      {"measure services", [] { return Installed(&fieldwork::SetMeasureServices); }},
       {"memory-card saver hooks", [] { return Installed(&SetMemoryCardSaverHooks); }},
       {"menu services", [] { return Installed(&shell::SetMenuServices); }},
       {"mode dialog services", [] { return Installed(&modes::SetModeDialogServices); }},
@@ -122,6 +124,7 @@ std::vector<Slot> Slots() {
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
     "check-plane services: position acquisition [10d] and the plane dialogs [5g]",
+    "measure services: the line-name prompt [17d+7h]",
     // start-up and shut-down
 };
 

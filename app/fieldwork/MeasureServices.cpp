@@ -1,0 +1,113 @@
+#include "app/fieldwork/MeasureServices.h"
+
+#include <vector>
+
+#include "app/fieldwork/WorkingAlignment.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/gnss/Acquisition.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/PositionService.h"
+#include "app/gnss/StaticPoint.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "app/ui/InstrumentHooks.h"
+#include "common/values/NullValue.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::fieldwork {
+namespace {
+
+constexpr unsigned kNotAvailableText = 5124;
+
+MeasureServices g_defaultServices;
+MeasureServices* g_services = nullptr;
+
+// The vertices of a line in order, a closed line's repeated start included.
+std::vector<CLocation> LineVertices(const CPolyRecord& line) {
+  std::vector<CLocation> vertices;
+  int index = 0;
+  CLocation vertex;
+  while (index >= 0 && line.GetNextVertex(index, vertex)) vertices.push_back(vertex);
+  return vertices;
+}
+
+}  // namespace
+
+MeasureServices::~MeasureServices() = default;
+
+bool MeasureServices::AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure,
+                                      bool flag) {
+  return gnss::AcquirePosition(measured, grid, owner, measure, false, flag);
+}
+
+bool MeasureServices::IsTotalStationConnected() { return ui::InstrumentHooksInUse().HasTsConnection(); }
+
+bool MeasureServices::CheckGpsReadyToMeasure(bool showMessage) {
+  if (showMessage) return gnss::CheckGpsReadyToMeasure();
+  if (!::IsCurrentPositionValid()) return false;
+  const RTK_POSITION& fix = ::CurrentPositionRecord().rtkPosition;
+  return fix.valid != 0 && GetTickCount() - fix.tickCount < gnss::kFreshFixMs;
+}
+
+bool MeasureServices::IsGpsPrecisionOutOfTolerance(double horizontal, double vertical) {
+  if (!IsValidValue(horizontal) && !IsValidValue(vertical)) {
+    const int state = ::GpsConnectionState();
+    return state < 10 || state > 12;
+  }
+  const GnssPrecisionCriteria criteria = CurrentGnssPrecisionCriteria();
+  return (IsValidValue(horizontal) && horizontal > criteria.horizontal) ||
+         (IsValidValue(vertical) && vertical > criteria.vertical);
+}
+
+bool MeasureServices::MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString& name,
+                                            CString& code) {
+  return gnss::MeasureStaticGpsPoint(measured, grid, name, code);
+}
+
+bool MeasureServices::EdgeCrossesBoundaryLines(const CLocation& from, const CLocation& to) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  CLineArray lines;
+  document->CollectLines(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines, kOpenOrClosedLines, lines);
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const std::vector<CLocation> vertices = LineVertices(*lines[i]);
+    for (std::size_t v = 1; v < vertices.size(); ++v)
+      if (SegmentsIntersect(vertices[v - 1], from, to, vertices[v])) return true;
+  }
+  return false;
+}
+
+bool MeasureServices::EnterLineName(CString& name, unsigned promptText, CWnd* parent) {
+  (void)name;
+  (void)promptText;
+  (void)parent;
+  ShowMessageById(kNotAvailableText, MB_OK);
+  return false;
+}
+
+bool MeasureServices::SelectAlignment(CWnd* parent) {
+  CFSSelectAlignmentDlg dialog(parent);
+  dialog.SetAlignment(dynamic_cast<CPolyAlignment*>(GetWorkingAlignment().Get()));
+  if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
+  SetWorkingAlignment(dialog.GetAlignment());
+  return true;
+}
+
+bool MeasureServices::SelectRoad(CWnd* parent) {
+  (void)parent;
+  return EnsureRoadSelected();
+}
+
+MeasureServices& MeasureServicesInUse() { return g_services ? *g_services : g_defaultServices; }
+
+MeasureServices* SetMeasureServices(MeasureServices* services) {
+  MeasureServices* previous = g_services;
+  g_services = services;
+  return previous;
+}
+
+}  // namespace marvek::fieldwork
