@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/fieldwork/MeasureServices.h"
+#include "app/fieldwork/tests/MeasureTestSupport.h"
 #include "app/fieldwork/MeasuredLines.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/gnss/GnssState.h"
@@ -29,47 +29,6 @@ namespace marvek::fieldwork::testing {
 namespace {
 
 using ui::DialogDriver;
-
-// The instruments as the test scripts them: the position the acquisition answers, and the line
-// name the prompt gives.
-class ScriptedMeasureServices : public MeasureServices {
- public:
-  ScriptedMeasureServices() : m_previous(SetMeasureServices(this)) {}
-  ~ScriptedMeasureServices() override { SetMeasureServices(m_previous); }
-
-  bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd*, bool measure, bool) override {
-    if (!available) return false;
-    if (measure) {
-      ++shots;
-      measured = MEASURED_POSITION{};
-      measured.rtkPosition.valid = 1;
-      grid = at;
-    }
-    return true;
-  }
-  bool IsTotalStationConnected() override { return false; }
-  bool CheckGpsReadyToMeasure(bool) override { return true; }
-  bool IsGpsPrecisionOutOfTolerance(double, double) override { return false; }
-  bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code) override {
-    measured = MEASURED_POSITION{};
-    grid = at;
-    name = u"STATIC1";
-    code = u"ST";
-    return true;
-  }
-  bool EnterLineName(CString& name, unsigned, CWnd*) override {
-    name = lineName;
-    return !lineName.IsEmpty();
-  }
-
-  CLocation at{1000.0, 2000.0, 100.0};
-  bool available = true;
-  int shots = 0;
-  CString lineName = u"BL7";
-
- private:
-  MeasureServices* m_previous;
-};
 
 // The design surface: an elevation of 100 west of x = 1010, none east of it.
 class DesignWest : public DocumentServices {

@@ -1,0 +1,181 @@
+// The measure-surface dialog: surface data drawn while it is open, the line menu's boundary entry,
+// the options that leave for another function, the extension module's say before it opens and
+// the function runner opening it; where its points go.
+
+#include "app/fieldwork/MeasureSurfaceDlg.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/fieldwork/FieldWorkMenus.h"
+#include "app/fieldwork/MeasuredLines.h"
+#include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/shell/extensions/ExtensionApi.h"
+#include "app/shell/extensions/ExtensionModules.h"
+#include "app/shell/menus/FunctionRunner.h"
+#include "app/shell/menus/tests/RecordingMenuServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek::fieldwork::testing {
+namespace {
+
+using ui::DialogDriver;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class MeasureSurfaceDlgTest : public marvek::testing::DialogTest {
+ protected:
+  MeasureSurfaceDlgTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    EXPECT_TRUE(document.CreateJob(PathToCString(folder / "job.fsj")));
+    ::SetInstrumentKind(0);
+    ::SetMeasurementMode(0);
+    gSite.Display.DrawCoverage = false;
+  }
+  ~MeasureSurfaceDlgTest() override {
+    ::SetMeasurementMode(methodBefore);
+    ::SetInstrumentKind(kindBefore);
+    gSite.Display = displayBefore;
+    shell::FunctionRunner().Reset();
+    SetMeasureLineSettings(MEASURE_LINE_SETTINGS{});
+  }
+  // A closed boundary through three new points.
+  void CloseABoundary() {
+    CPolyRecord* line = document.NewLine(kLinesBoundary);
+    line->SetName(u"B1");
+    int32_t layer = 0;
+    ASSERT_TRUE(document.GetSurfaceLayerId(true, layer));
+    int n = 0;
+    for (const CLocation& p : {CLocation(0, 0, 1), CLocation(10, 0, 1), CLocation(10, 10, 1)})
+      AppendPointToLine(document.AddPoint(layer, p, CString(u"B") + CString(std::to_string(++n).c_str()), CString()),
+                        line, document);
+    CloseLine(line);
+  }
+
+  const std::filesystem::path folder =
+      marvek::testing::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  CFSDocument document;
+  ScriptedMeasureServices services;
+  const int methodBefore = ::MeasurementMode();
+  const int kindBefore = ::InstrumentKind();
+  const decltype(gSite.Display) displayBefore = gSite.Display;
+};
+
+TEST_F(MeasureSurfaceDlgTest, SurfaceDataIsDrawnWhileTheDialogIsOpen) {
+  gSite.Display.DrawSurfaceData = false;
+  bool shown = false;
+  {
+    CFSMeasureSurfaceDlg dialog;
+    driver.Then([&](DialogDriver&) {
+      shown = gSite.Display.DrawSurfaceData;
+      dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(gSite.Display.DrawSurfaceData) << "the setting as it was";
+}
+
+TEST_F(MeasureSurfaceDlgTest, TheBoundaryEntryIsGreyedOnceTheBoundaryIsClosed) {
+  {
+    CFSMeasureSurfaceDlg dialog;
+    EXPECT_TRUE(dialog.IsLineOptionEnabled(6));
+    EXPECT_FALSE(dialog.IsLineOptionEnabled(3)) << "no open break line";
+    EXPECT_FALSE(dialog.IsLineOptionEnabled(5)) << "no open inner boundary";
+  }
+  CloseABoundary();
+  CFSMeasureSurfaceDlg dialog;
+  EXPECT_FALSE(dialog.IsLineOptionEnabled(6));
+  EXPECT_TRUE(dialog.IsLineOptionEnabled(1));
+}
+
+TEST_F(MeasureSurfaceDlgTest, OptionsThreeAndSixRunTheirFunctionAfterTheDialogClosed) {
+  struct Case {
+    unsigned key;
+    const char* runs;
+  } const cases[] = {{'3', "DistanceAndArea 0"}, {'6', "DisplayCutFill 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.runs);
+    shell::testing::RecordingMenuServices menus;
+    int opened = 0;
+    bool closedBeforeTheOther = false;
+    menus.actions[shell::MenuOperation::MeasureSurface] = [&] {
+      if (opened++ > 0) return;  // the interrupted function runs again
+      CFSMeasureSurfaceDlg dialog;
+      driver.Then([&](DialogDriver&) { dialog.OnKey(c.key, 1, 0); });
+      dialog.DoModal();
+      closedBeforeTheOther = std::find(menus.calls.begin(), menus.calls.end(), c.runs) == menus.calls.end();
+    };
+    shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_SURFACE);
+    EXPECT_TRUE(closedBeforeTheOther);
+    EXPECT_THAT(menus.calls, Contains(c.runs));
+    shell::FunctionRunner().Reset();
+  }
+}
+
+TEST_F(MeasureSurfaceDlgTest, TheFunctionRunnerOpensTheDialog) {
+  shell::testing::RecordingMenuServices base;
+  FieldWorkMenuServices fieldWork;
+  bool opened = false;
+  driver.Then([&](DialogDriver&) {
+    opened = dynamic_cast<CFSMeasureSurfaceDlg*>(CWnd::FromHandle(::GetActiveWindow())) != nullptr;
+    ::SendMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  });
+  shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_SURFACE);
+  EXPECT_TRUE(opened);
+  EXPECT_THAT(base.calls, ::testing::Not(Contains("MeasureSurface 0"))) << "not the shell's stand-in";
+}
+
+TEST_F(MeasureSurfaceDlgTest, StoredPointsGoToTheSurfaceLayerUnderTheTopoName) {
+  const CString nameBefore = gWorkOrder.PointName.TopoPoint;
+  gWorkOrder.PointName.TopoPoint = u"Topo1";
+  CFSMeasureSurfaceDlg dialog;
+  dialog.m_promptForName = false;
+  driver.Then([&](DialogDriver&) {
+    dialog.MeasureAndStore(true, false);
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  int32_t surface = -1;
+  ASSERT_TRUE(document.GetSurfaceLayerId(false, surface));
+  ASSERT_EQ(document.GetPointDatabase().GetCount(), 1);
+  CPointRecord* point = document.GetPointDatabase().FindPoint(CString(u"Topo1"));
+  ASSERT_NE(point, nullptr) << "the work order's topo point name";
+  EXPECT_EQ(point->GetHeader()->layerId, surface);
+  EXPECT_EQ(gWorkOrder.PointName.TopoPoint, CString(u"Topo2"));
+  gWorkOrder.PointName.TopoPoint = nameBefore;
+}
+
+// The sample extension module of the build asks whether to open the measuring screen: "Skip"
+// closes the dialog before it shows.
+TEST_F(MeasureSurfaceDlgTest, AModuleMayKeepTheDialogClosed) {
+  const std::filesystem::path sample = ProgramFolder() / "MRVE_Sample.so";
+  ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+  InitializeExtensionApi();
+  ExtensionModuleList().OpenLog(CString(folder.string() + "/"));
+  std::filesystem::copy_file(sample, folder / "MRVE_Sample.so");
+  ExtensionModuleList().LoadModules(CString(folder.string() + "/"));
+  driver.AnswerMessageBoxes({IDNO});
+  {
+    CFSMeasureSurfaceDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+  }
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(CString(u"Open the measuring screen?")));
+  DestroyExtensionModules();
+  InitializeAPI_Internal(nullptr);
+}
+
+}  // namespace
+}  // namespace marvek::fieldwork::testing
