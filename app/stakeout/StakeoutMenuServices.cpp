@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/modes/framework/ModeFactory.h"
+#include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
@@ -32,6 +33,10 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
       CFSStakeoutPointDlg dialog(parent);
       return static_cast<int>(dialog.DoModal());
     }
+    case Op::StakeoutLine: {
+      CFSStakeoutLineModeDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
+    }
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }
@@ -41,8 +46,12 @@ bool StakeoutMenuServices::StakeGradeMarkingUnset() { return IsGradeMarkingUnset
 
 void RegisterStakeoutModes() {
   modes::RegisterMode(CFSStakeoutPointMode::kModeId, [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
+  modes::RegisterMode(CFSStakeoutLineMode::kModeId, [](int) { return std::make_unique<CFSStakeoutLineMode>(); });
 }
 
-void RemoveStakeoutModes() { modes::UnregisterMode(CFSStakeoutPointMode::kModeId); }
+void RemoveStakeoutModes() {
+  modes::UnregisterMode(CFSStakeoutPointMode::kModeId);
+  modes::UnregisterMode(CFSStakeoutLineMode::kModeId);
+}
 
 }  // namespace marvek::stakeout

@@ -1,6 +1,12 @@
 #include "app/stakeout/StakeoutServices.h"
 
+#include "app/fieldwork/WorkingAlignment.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/Acquisition.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/map/SectionView.h"
+#include "app/modes/pickers/StationPicker.h"
 #include "app/gnss/StaticPoint.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -41,6 +47,37 @@ bool StakeoutServices::EditControlPoint(CPointRecord& point, const CString& capt
   (void)kindMask;
   ShowMessageById(kNotAvailableText, MB_OK);
   return false;
+}
+
+bool StakeoutServices::SelectAlignment(int options, CWnd* parent) {
+  (void)options;
+  CFSSelectAlignmentDlg dialog(parent);
+  const ZtRefPtr<CAlignment> working = fieldwork::GetWorkingAlignment();
+  dialog.SetAlignment(dynamic_cast<CPolyAlignment*>(working.Get()));
+  if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
+  return fieldwork::SetWorkingAlignment(dialog.GetAlignment());
+}
+
+bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
+                                                CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB) {
+  CFSSelectStationDlg dialog(true);
+  dialog.SetAlignment(&line);
+  dialog.m_oneCorners = keyPointOptionA;
+  dialog.m_twoCorners = keyPointOptionB;
+  dialog.GoToStation(true, IsValidValue(station) ? station : line.GetStartStation());
+  dialog.SetOffset(IsValidValue(offset) ? offset : 0.0);
+  if (dialog.DoModal() != IDOK) return false;
+  station = dialog.GetStation();
+  offset = dialog.GetOffset();
+  linePoint = dialog.GetStationPoint();
+  stake = dialog.m_offsetPoint.IsValid() && offset != 0.0 ? dialog.m_offsetPoint : linePoint;
+  return true;
+}
+
+bool StakeoutServices::ChooseStakingInterval(CAlignment& line) {
+  CFSStakingIntervalDlg dialog;
+  dialog.SetAlignment(&line);
+  return dialog.DoModal() == IDOK;
 }
 
 StakeoutServices& StakeoutServicesInUse() { return g_services ? *g_services : g_defaultServices; }

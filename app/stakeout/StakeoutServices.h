@@ -13,6 +13,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/PlatformNames.h"  // CWnd
 
+class CAlignment;
 class CPointRecord;
 
 namespace marvek::stakeout {
@@ -40,6 +41,15 @@ class StakeoutServices {
     (void)record;
     return -1;
   }
+  // The line to stake along (`options`: the picker's option bits); the choice becomes the work
+  // order's working alignment. False when cancelled.
+  virtual bool SelectAlignment(int options, CWnd* parent);
+  // A station and offset on the line from the defaults given: the station, the offset, the point
+  // there (`stake`) and the line's point at the station (`line`). False when cancelled.
+  virtual bool SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
+                                        CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB);
+  // The line's staking interval and the auto-advance option.
+  virtual bool ChooseStakingInterval(CAlignment& line);
   // The control-point editor on `point` under `caption` over the points of `kindMask`.
   virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);
 };

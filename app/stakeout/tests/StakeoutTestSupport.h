@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/geometry/alignment/Alignment.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/modes/framework/ModeHost.h"
@@ -68,7 +70,35 @@ class FakeStakeoutServices : public StakeoutServices {
     return result;
   }
 
+  // The line choice: the test's line becomes the working alignment (none: cancelled).
+  bool SelectAlignment(int options, CWnd*) override {
+    alignmentOptions.push_back(options);
+    if (!line) return false;
+    fieldwork::SetWorkingAlignment(line.Get());
+    return true;
+  }
+  // The station choice: the next answer in turn (none left: cancelled); the points from the line.
+  struct StationAnswer {
+    double station, offset;
+  };
+  bool SelectStationAndInterval(CAlignment& on, double& station, double& offset, CLocation& stake, CLocation& linePoint,
+                                bool, bool) override {
+    stationDefaults.push_back(station);
+    if (stationAnswers.empty()) return false;
+    const StationAnswer answer = stationAnswers.front();
+    stationAnswers.erase(stationAnswers.begin());
+    station = answer.station;
+    offset = answer.offset;
+    on.PointAtStationOffset(linePoint, station, 0.0, nullptr, nullptr);
+    on.PointAtStationOffset(stake, station, offset, nullptr, nullptr);
+    return true;
+  }
+
   CLocation position{1035.01, 5065.0, 101.9};
+  ZtRefPtr<CAlignment> line;
+  std::vector<int> alignmentOptions;
+  std::vector<StationAnswer> stationAnswers;
+  std::vector<double> stationDefaults;
   bool source = true, tsConnected = false, directReflex = false, ready = true, editedElevation = true;
   std::vector<int> available{0, 1, 2, 3};
   std::vector<CLocation> turns;
