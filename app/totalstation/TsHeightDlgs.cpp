@@ -6,8 +6,10 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/AntennaHeightDlg.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/ui/dialogs/NameExchange.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -29,6 +31,7 @@ constexpr int kKindCombo = 1799;
 constexpr int kElevationEdit = 1020;
 constexpr unsigned kTargetHeightText = 6844, kSlopeHeightText = 6068, kVerticalHeightText = 6067;
 constexpr unsigned kNeedsConnectionText = 5935;
+constexpr unsigned kVerticalKindText = 6391, kSlopeKindText = 6392;
 constexpr UINT kVerticalPicture = 14076, kSlopePicture = 14077;
 
 CString LabelText() { return LoadResString(IsSlopeHeightTarget() ? kSlopeHeightText : kTargetHeightText) + u":"; }
@@ -48,12 +51,11 @@ double SlopeToVerticalHeight(double slope) { return std::sqrt(slope * slope - kA
 double SmallestSlopeHeight() { return std::sqrt(0.033245); }
 bool IsSlopeHeightTarget() { return gAllSites.TotalStation.PrismType == kSlopeTargetType; }
 
-void DDX_TargetHeight(CDataExchange* dx, int control, double& vertical, CString& shown) {
+namespace {
+
+// A height in slope form: shown as its slope value, read back only when the operator changed it.
+void DDX_SlopeHeight(CDataExchange* dx, int control, double& vertical, CString& shown) {
   HWND edit = dx->PrepareEditCtrl(control);
-  if (!IsSlopeHeightTarget()) {
-    DDX_VertDistanceWithin99(dx, control, vertical);
-    return;
-  }
   if (!dx->m_bSaveAndValidate) {
     double slope = VerticalToSlopeHeight(vertical);
     DDX_VertDistance(dx, control, slope);
@@ -68,6 +70,77 @@ void DDX_TargetHeight(CDataExchange* dx, int control, double& vertical, CString&
   DDX_VertDistance(dx, control, slope);
   DDV_MinMaxThousandths(slope, SmallestSlopeHeight(), kLargestSlopeHeight, dx);
   vertical = SlopeToVerticalHeight(slope);
+}
+
+}  // namespace
+
+void DDX_TargetHeight(CDataExchange* dx, int control, double& vertical, CString& shown) {
+  if (IsSlopeHeightTarget()) return DDX_SlopeHeight(dx, control, vertical, shown);
+  dx->PrepareEditCtrl(control);
+  DDX_VertDistanceWithin99(dx, control, vertical);
+}
+
+void DDX_InstrumentHeight(CDataExchange* dx, int control, bool slopeForm, double& vertical, CString& shown) {
+  if (slopeForm) return DDX_SlopeHeight(dx, control, vertical, shown);
+  dx->PrepareEditCtrl(control);
+  DDX_VertDistance(dx, control, vertical);
+}
+
+// ---- CFSTsSetupPtInfoDlg -----------------------------------------------------------------------------
+
+CFSTsSetupPtInfoDlg::CFSTsSetupPtInfoDlg(const CString& name, const CString& code, CWnd* parent)
+    : CFSDialog(kTemplateId, parent),
+      m_name(name),
+      m_code(code),
+      m_height(gAllSites.TsSetup.InstrumentHeight),
+      m_instrumentHeight(gAllSites.TsSetup.InstrumentHeight) {}
+
+BOOL CFSTsSetupPtInfoDlg::OnInitDialog() {
+  if (CFSDocument* document = GetDocument()) m_name = document->NextPointName(m_name);
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (connection && connection->IsNerixInstrument()) m_vertical = gAllSites.TsSetup.UsedSlopeHeight ? 0 : 1;
+  CFSDialog::OnInitDialog();
+  if (CWnd* button = GetDlgItem(kKindButton)) {
+    button->ShowWindow(connection ? SW_SHOW : SW_HIDE);
+    button->EnableWindow(connection && connection->IsNerixInstrument());
+  }
+  ShowKind();
+  return TRUE;
+}
+
+void CFSTsSetupPtInfoDlg::ShowKind() {
+  SetDlgItemText(kKindLabel, LoadResString(m_vertical ? kVerticalKindText : kSlopeKindText));
+}
+
+void CFSTsSetupPtInfoDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  if (!m_codeBox.GetSafeHwnd()) m_codeBox.SubclassDlgItem(kCodeBox, this);
+  if (!m_nameEdit.GetSafeHwnd()) m_nameEdit.SubclassDlgItem(kNameEdit, this);
+  DDX_NewPointName(dx, m_name);
+  DDX_PointCode(dx, m_code);
+  DDX_InstrumentHeight(dx, kHeightEdit, m_vertical == 0, m_height, m_shownHeight);
+}
+
+void CFSTsSetupPtInfoDlg::OnOK() {
+  if (!SaveData()) return;
+  m_instrumentHeight = m_height;
+  SetSetting(gAllSites.TsSetup.InstrumentHeight, m_instrumentHeight);
+  CTsManager::SetInstrumentHeight(m_instrumentHeight);
+  CDialog::OnOK();
+}
+
+BOOL CFSTsSetupPtInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kKindButton && HIWORD(wParam) == BN_CLICKED) {
+    SaveDataQuietly(false);
+    CFSTsInstrumentHeight kind(this);
+    kind.m_vertical = m_vertical;
+    if (kind.DoModal() == IDOK) m_vertical = kind.m_vertical;
+    m_shownHeight.Empty();
+    UpdateData(FALSE);
+    ShowKind();
+    return TRUE;
+  }
+  return CFSDialog::OnCommand(wParam, lParam);
 }
 
 // ---- CFSTargetInfoDlg --------------------------------------------------------------------------------

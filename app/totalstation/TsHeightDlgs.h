@@ -8,6 +8,8 @@
 // User-interface thread only.
 
 #include "app/totalstation/TsSelectRMTDlg.h"
+#include "app/ui/controls/CodeCombos.h"
+#include "app/ui/controls/EditControls.h"
 #include "app/ui/controls/StaticBitmaps.h"
 #include "app/ui/dialogs/FSDialog.h"
 
@@ -63,6 +65,38 @@ class CFSTsInstrumentHeight : public CFSDialog {
  private:
   void ShowPicture();
   CStaticBitmap m_picture;
+};
+
+// An instrument height in `control`: a vertical distance, or in slope form the slope value
+// within the slope-height range, converted back to the vertical height (an untouched value, the
+// text in `shown`, keeps the vertical height as it was).
+void DDX_InstrumentHeight(CDataExchange* dx, int control, bool slopeForm, double& vertical, CString& shown);
+
+// The point information of a new station: a name no point of the site has (the document's next
+// one for the name given), a code and the instrument height in its kind (the kind button only
+// with an instrument, enabled for the newer platform). OK stores the height as the installation's
+// and the manager's instrument height.
+class CFSTsSetupPtInfoDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 20691;
+  static constexpr int kNameEdit = 1000, kCodeBox = 1004, kHeightEdit = 2505, kKindButton = 1001, kKindLabel = 2546;
+
+  CFSTsSetupPtInfoDlg(const CString& name, const CString& code, CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CString m_name, m_code;
+  double m_height;            // the height being edited
+  int m_vertical = 1;         // the height is keyed in as a vertical height
+  double m_instrumentHeight;  // the result
+
+ private:
+  void ShowKind();
+  CFSPointCodeCombo m_codeBox;
+  CFSPointNameEdit m_nameEdit;
+  CString m_shownHeight;
 };
 
 // The station's elevation, required.

@@ -13,6 +13,7 @@
 #include "app/totalstation/TsCheckSetupWizard.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsFixedText.h"
+#include "app/totalstation/TsHeightDlgs.h"
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsKnownPointSetup.h"
 #include "app/totalstation/TsResectionSetup.h"
@@ -106,7 +107,13 @@ StationSetupRecord::StationSetupRecord() {
 }
 
 bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight) {
-  return Screens().setupPointInfo && Screens().setupPointInfo(name, code, instrumentHeight);
+  if (Screens().setupPointInfo) return Screens().setupPointInfo(name, code, instrumentHeight);
+  CFSTsSetupPtInfoDlg dialog(name, code);
+  if (dialog.DoModal() != IDOK) return false;
+  name = dialog.m_name;
+  code = dialog.m_code;
+  instrumentHeight = dialog.m_instrumentHeight;
+  return true;
 }
 
 void RunTsSetupCheck() {

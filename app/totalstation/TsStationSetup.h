@@ -35,7 +35,7 @@ struct TsSetupScreens {
   // The machine-control set-up; true when one was completed.
   std::function<bool()> runMachineControl;
 };
-// The station's point information (none by default: answers Cancel).
+// The station's point information (CFSTsSetupPtInfoDlg by default).
 bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight);
 // The check (RunCheckSetup by default).
 void RunTsSetupCheck();

@@ -63,6 +63,7 @@ TEST_F(TsDialogScreenshotTest, EveryDialogScreenshot) {
       {"ts-averaging-height.png", 0, [] { return std::make_unique<CTsAveragingHeightDlg>(); }},
       {"ts-instrument-height-kind.png", 0, [] { return std::make_unique<CFSTsInstrumentHeight>(); }},
       {"ts-station-elevation.png", 0, [] { return std::make_unique<CFSTsEnterInstrumentElev>(); }},
+      {"ts-setup-point-info.png", 3, [] { return std::make_unique<CFSTsSetupPtInfoDlg>(u"STN1", u"PEG"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

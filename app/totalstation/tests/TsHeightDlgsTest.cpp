@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/controls/Controls.h"
@@ -176,6 +177,55 @@ TEST_F(HeightDlgsTest, WithoutAnInstrumentTheMeasuringPageDoesNotOpen) {
   double height = 0;
   CFSTargetInfoDlg page(CTsStandingHeightDlg::kTemplateId, height);
   EXPECT_FALSE(page.LoadData(true));
+}
+
+// The station's point information: the height stored as the installation's and the manager's,
+// the kind button only with an instrument, and a newer instrument's slope form that keeps an
+// untouched height and refuses one below the smallest slope height.
+TEST_F(HeightDlgsTest, TheStationsPointInformation) {
+  {
+    CFSTsSetupPtInfoDlg dialog(u"STN9", u"");
+    bool buttonShown = true;
+    driver.Then([&](Driver& d) {
+      buttonShown = d.Visible(CFSTsSetupPtInfoDlg::kKindButton);
+      EXPECT_EQ(d.Text(CFSTsSetupPtInfoDlg::kNameEdit), CString(u"STN9"));
+      ::SetWindowText(d.Control(CFSTsSetupPtInfoDlg::kHeightEdit), u"1.55");
+      d.Press(VK_RETURN);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_FALSE(buttonShown) << "no instrument";
+    EXPECT_DOUBLE_EQ(dialog.m_instrumentHeight, 1.55);
+    EXPECT_DOUBLE_EQ(gAllSites.TsSetup.InstrumentHeight, 1.55);
+    EXPECT_DOUBLE_EQ(CTsManager::InstrumentHeight(), 1.55);
+  }
+  tstest::RecordingInstrument* station = Connect(3);
+  station->capabilities[11] = true;
+  gAllSites.TsSetup.UsedSlopeHeight = true;
+  gAllSites.TsSetup.InstrumentHeight = 0;
+  {
+    CFSTsSetupPtInfoDlg dialog(u"STN9", u"");
+    CString shown;
+    bool buttonEnabled = false;
+    driver.Then([&](Driver& d) {
+      shown = d.Text(CFSTsSetupPtInfoDlg::kHeightEdit);
+      buttonEnabled = d.Enabled(CFSTsSetupPtInfoDlg::kKindButton);
+      d.Press(VK_RETURN);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_TRUE(buttonEnabled);
+    EXPECT_EQ(shown, FormatDistance(SmallestSlopeHeight(), true));
+    EXPECT_DOUBLE_EQ(dialog.m_instrumentHeight, 0.0) << "untouched, the stored height stands";
+  }
+  {
+    CFSTsSetupPtInfoDlg dialog(u"STN9", u"");
+    driver.Then([](Driver& d) {
+      ::SetWindowText(d.Control(CFSTsSetupPtInfoDlg::kHeightEdit), u"0.1");
+      d.Press(VK_RETURN);
+    });
+    driver.Then([](Driver& d) { d.Press(VK_ESCAPE); });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(Texts().size(), 1u) << "below the smallest slope height";
+  }
 }
 
 }  // namespace
