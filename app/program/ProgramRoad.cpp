@@ -8,6 +8,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/RoadProject.h"
 #include "app/road/VexlibRoad.h"
+#include "app/road/VexlibXSection.h"
 #include "app/ui/bars/TypedEditBoxes.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -81,7 +82,9 @@ class ProgramRoad::Answers : public modes::CRoadProject, public CMapRoadDesign {
   CVexlibRoad& m_road;
 };
 
-ProgramRoad::ProgramRoad() : m_factory(std::make_unique<RoadProjectFactoryInstaller>()) {}
+ProgramRoad::ProgramRoad()
+    : m_factory(std::make_unique<RoadProjectFactoryInstaller>()),
+      m_sections(std::make_unique<VexlibSectionFactoryInstaller>()) {}
 
 ProgramRoad::~ProgramRoad() { Close(); }
 

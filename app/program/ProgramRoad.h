@@ -11,13 +11,14 @@
 
 class CVexlibRoad;
 class RoadProjectFactoryInstaller;
+class VexlibSectionFactoryInstaller;
 struct CLocation;
 
 namespace marvek::program {
 
 class ProgramRoad {
  public:
-  // Installs the road objects' factory for design folders.
+  // Installs the road objects' factory for design folders and their cross-sections' factory.
   ProgramRoad();
   ~ProgramRoad();
   ProgramRoad(const ProgramRoad&) = delete;
@@ -38,6 +39,7 @@ class ProgramRoad {
   void Uninstall();
 
   std::unique_ptr<RoadProjectFactoryInstaller> m_factory;
+  std::unique_ptr<VexlibSectionFactoryInstaller> m_sections;
   std::unique_ptr<CVexlibRoad> m_road;
   std::unique_ptr<Answers> m_answers;
 };

@@ -23,9 +23,21 @@ namespace marvek::program {
 namespace {
 
 // The station picker's turn key: the instrument turned to the point; the open road's
-// cross-sections (their plan sections keep the defaults until the road's sections give them).
+// cross-sections, drawn on the plan as the map's sections.
 class ProgramStationPickerHooks : public CStationPickerHooks {
  public:
+  ZtRefPtr<CMapCrossSection> RoadSectionAt(double station) override {
+    const CVexlibRoad* road = GetCurrentRoad();
+    if (!road || !road->IsSelected()) return {};
+    const ZtRefPtr<CRoadXSection> section = road->GetSectionAtLength(station);
+    return ZtRefPtr<CMapCrossSection>(dynamic_cast<CMapCrossSection*>(section.Get()));
+  }
+  int RoadSectionNodeCount(double station) override {
+    const CVexlibRoad* road = GetCurrentRoad();
+    if (!road || !road->IsSelected()) return 0;
+    const ZtRefPtr<CRoadXSection> section = road->GetSectionAtLength(station);
+    return section ? section->GetNodeCount() : 0;
+  }
   bool HasRoadCrossSections() override {
     const CVexlibRoad* road = GetCurrentRoad();
     return road && road->IsSelected() && road->GetCrossSectionCount() > 0;

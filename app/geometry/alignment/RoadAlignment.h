@@ -17,8 +17,9 @@
 
 class CDxf2dEntity;
 
-// A road's cross-section at a station.
-class CRoadCrossSection : public ZtRefCount {
+// A road's cross-section at a station. The count is a virtual base: the road design's section is
+// also the map's section and holds one count for both.
+class CRoadCrossSection : public virtual ZtRefCount {
  public:
   // The direction of the cross-section (rad), pointing to positive offsets.
   virtual double GetDirection() const = 0;

@@ -187,3 +187,43 @@ void CRoadTie::CopyTo(CRoadTie& other) const {
   other.m_designSecond = DeepCopy(m_designSecond);
   other.m_hingeNode = m_hingeNode ? ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(m_hingeNode)) : nullptr;
 }
+
+namespace {
+
+// The first node of the tie's links, in order, that `match` accepts; a copy of it.
+template <class Match>
+ZtRefPtr<CRoadXSectionNode> FirstTieNode(const CRoadTie& tie, Match&& match) {
+  for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
+    if (!link) continue;
+    for (int i = 0; i < link->GetNodeCount(); ++i)
+      if (match(*link->nodes[i])) return ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(ZtRefPtr(link->nodes[i])));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ZtRefPtr<CRoadXSectionNode> FindTieNodeAt(const CRoadTie& tie, const CLocation& position) {
+  return FirstTieNode(tie, [&](const CRoadXSectionNode& n) { return n.IsAtPosition(position); });
+}
+
+ZtRefPtr<CRoadXSectionNode> FindTieNode(const CRoadTie& tie, const CRoadXSectionNode& node) {
+  return FirstTieNode(tie, [&](const CRoadXSectionNode& n) { return n.IsSamePosition(node); });
+}
+
+ZtRefPtr<CRoadXSectionNode> FindTieNodeWithin(const CRoadTie& tie, const CRoadXSectionNode& node, double tolerance) {
+  if (!IsValidValue(tolerance)) return FindTieNode(tie, node);
+  const CRoadXSectionNode* best = nullptr;
+  double bestDistance = 0;
+  for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
+    if (!link) continue;
+    for (int i = 0; i < link->GetNodeCount(); ++i) {
+      const CRoadXSectionNode& candidate = *link->nodes[i];
+      if (!candidate.IsEqualWithin(node, tolerance)) continue;
+      const double d = Distance2D(candidate.sectionPos, node.sectionPos);
+      if (best == nullptr || d < bestDistance) best = &candidate, bestDistance = d;
+    }
+  }
+  return best ? ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(ZtRefPtr(const_cast<CRoadXSectionNode*>(best))))
+              : nullptr;
+}

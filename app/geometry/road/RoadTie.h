@@ -58,3 +58,11 @@ class CRoadTie : public ZtRefCount {
   ZtRefPtr<CRoadXSectionNode> m_hingeNode;
   CLocation m_hinge{0, 0};
 };
+
+// Copies of a tie's nodes, searched in its first link and then its second: the first node
+// within 0.0001 of the section position; the first at the node's position; with a tolerance,
+// the one nearest the node among those equal to it within the tolerance (position, name and open
+// end; a null tolerance: as at its position). Null when none is found.
+ZtRefPtr<CRoadXSectionNode> FindTieNodeAt(const CRoadTie& tie, const CLocation& position);
+ZtRefPtr<CRoadXSectionNode> FindTieNode(const CRoadTie& tie, const CRoadXSectionNode& node);
+ZtRefPtr<CRoadXSectionNode> FindTieNodeWithin(const CRoadTie& tie, const CRoadXSectionNode& node, double tolerance);

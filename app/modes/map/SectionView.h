@@ -23,8 +23,8 @@ struct CSectionNode {
 };
 
 // A road cross-section as the section view draws it. Node lists: selector 0 the sub-grade
-// nodes, 1 the design nodes.
-class CMapCrossSection : public ZtRefCount {
+// nodes, 1 the design nodes. The count is a virtual base, shared with the road design's section.
+class CMapCrossSection : public virtual ZtRefCount {
  public:
   virtual int GetSegmentCount() const = 0;
   virtual void GetNodes(int segment, int selector, std::vector<CSectionNode>& out) const = 0;

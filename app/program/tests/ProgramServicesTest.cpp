@@ -34,7 +34,9 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapServices.h"
+#include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/RoadProject.h"
+#include "app/modes/pickers/StationPicker.h"
 #include "app/road/VexlibRoad.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
@@ -51,6 +53,7 @@
 #include "outside/csdb/CsdbInterfaces.h"
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/tests/AlignmentBuilder.h"
+#include "outside/designengine/tests/TemplateBuilder.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/system/Module.h"
@@ -442,7 +445,56 @@ void WriteTwoRoadProject(const fs::path& path) {
   GM_ContextDestroy(context);
 }
 
+// A road east from (0, 0), 300 m, level at 50 m, of one template: lanes 3.0 m at -2 %.
+void WriteTemplatedRoadProject(const fs::path& path) {
+  namespace de = marvek::designengine::testing;
+  int context = 0;
+  ASSERT_EQ(GM_ContextCreate(&context), 0);
+  const int alignment = de::SaveAlignment("MainH", 0, 0, 90, 0, {{0, 0, 1, 300}});
+  const double pairs[] = {0, 50, 300, 50};
+  int profile = 0, vertical = -1, road = -1, roadway = -1, group = -1;
+  ASSERT_EQ(GM_NewPlineRec(0, 1, 2, pairs, &profile), 0);
+  ASSERT_EQ(GM_PutRecName(profile, 81, "MainV"), 0);
+  ASSERT_EQ(GM_SaveVal(profile, &vertical), 0);
+  ASSERT_EQ(GM_SaveRoad("Main", "", alignment, &road, nullptr), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, "Main", &roadway), 0);
+  ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
+  const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
+  ASSERT_GE(de::MakeTemplate(road, roadway, group, 0, lanes, lanes, -1, -1), 0);
+  fs::create_directories(path.parent_path());
+  int out = 0;
+  EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
+  GM_ContextDestroy(context);
+}
+
 }  // namespace
+
+// The open road's cross-sections come from the engine: the station picker's plan section, the
+// document's design elevations.
+TEST_F(ProgramServicesTest, TheOpenRoadsCrossSectionsComeFromTheEngine) {
+  const fs::path site = marvek::testing::TempDir() / "data" / "Lane";
+  fs::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / "Lane.dc", u"Lane");
+  WriteTemplatedRoadProject(site / "Designs" / "Road" / "road.pro");
+  ProgramAssembly assembly;
+  struct Restore {
+    CFSDocument& document;
+    ~Restore() { document.DeleteContents(); }
+  } restore{*m_document};
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Lane"), CString(u"Road"), CString(), CString(u"Day1"), false));
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  ZtRefPtr<CMapCrossSection> section = StationPickerHooksInUse().RoadSectionAt(120);
+  ASSERT_TRUE(section);
+  std::vector<CSectionNode> nodes;
+  section->GetAllNodes(true, nodes);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_NEAR(nodes[0].world.x, 120, 1e-9);
+  EXPECT_NEAR(nodes[0].world.y, 3.0, 1e-9) << "the left edge lies north of the eastward road";
+  EXPECT_EQ(StationPickerHooksInUse().RoadSectionNodeCount(120), 3);
+  EXPECT_NEAR(m_services->RoadDesignElevationAt(CLocation(80, -1.5)), 49.97, 1e-9);
+  EXPECT_FALSE(IsValidValue(m_services->RoadDesignElevationAt(CLocation(80, -10))));
+}
 
 // A design folder holding a road project opens as the current road: the document, the road
 // alignment, the road selection, the map and the menus all answer the one road, and closing the

@@ -9,30 +9,13 @@
 #include "outside/designengine/DesignEngine.h"
 #include "outside/designengine/tests/AlignmentBuilder.h"
 #include "outside/designengine/tests/EngineTestSupport.h"
+#include "outside/designengine/tests/TemplateBuilder.h"
 #include "outside/sarnic/Sarnic.h"
 #include "platform/core/files/File.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek::designengine::testing {
 namespace {
-
-struct ShapePoint {
-  double x, y;
-  const char* label;
-};
-
-// The 304-byte segment record of a line from (sx, sy) to (ex, ey).
-std::vector<unsigned char> SegmentRecord(double sx, double sy, double ex, double ey) {
-  std::vector<unsigned char> record(304, 0);
-  const std::int32_t ints[] = {1, 2};
-  std::memcpy(&record[4], &ints[0], 4);
-  std::memcpy(&record[8], &ints[1], 4);
-  std::memcpy(&record[56], &sx, 8);
-  std::memcpy(&record[64], &sy, 8);
-  std::memcpy(&record[104], &ex, 8);
-  std::memcpy(&record[112], &ey, 8);
-  return record;
-}
 
 // A straight road north from (0, 0), 1000 long, profile level at 100.000 (or none), one roadway.
 class Sections : public EngineTest {
@@ -58,37 +41,18 @@ class Sections : public EngineTest {
   }
   // A shape of the points (the first at the hinge) in the group; its number.
   int Shape(int type, const std::vector<ShapePoint>& points, const char* name) {
-    int polyline = 0, shape = -1, error = -1;
-    EXPECT_EQ(GM_NewSarnic(&polyline), 0);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const auto record = SegmentRecord(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-      EXPECT_EQ(SRNC_InsertSegmentSarnic(polyline, static_cast<int>(i == 1 ? 0 : i), record.data(), points[i].label, 0),
-                static_cast<int>(i + 1));
-    }
-    // The hinge's own label.
-    {
-      int key = 0;
-      EXPECT_EQ(GM_SarnicNodeLabel(polyline, 1, &key, nullptr, nullptr), 0);
-    }
-    EXPECT_EQ(GM_SaveShape(0.0, m_group, polyline, 0, 0, type, -1, -1, -1, type != 0, 1, 0, 1, name, &shape, &error), 0);
-    EXPECT_EQ(error, 0);
-    GM_DeleteSarnic(polyline);
+    const int shape = MakeShape(m_group, type, points, name);
+    EXPECT_GE(shape, 0) << name;
     return shape;
   }
   void Link(int roadway, int templateIndex, int side, int slot, int shape) {
-    ASSERT_EQ(GM_SaveShapeinTemplate(0, 0, 0, m_road, roadway, 0, templateIndex, side, slot, m_group, shape, 0, 0, -1, -1,
-                                     -1, 0, 0, 0, 0, 0, 0, 0, 0, 4, nullptr),
-              0);
+    ASSERT_EQ(LinkShape(m_road, roadway, templateIndex, side, slot, m_group, shape), 0);
   }
   // A template at `station` with the road shape both sides, a cut tie right (slot 1) and a fill
   // tie left (slot 2).
   int Template(int roadway, double station, int left, int right, int cut, int fill) {
-    int index = -1;
-    EXPECT_EQ(GM_SaveTemplate(station, m_road, roadway, 0, 1, "T", &index, nullptr), 0);
-    Link(roadway, index, 0, 0, left);
-    Link(roadway, index, 1, 0, right);
-    if (cut >= 0) Link(roadway, index, 1, 1, cut);
-    if (fill >= 0) Link(roadway, index, 0, 2, fill);
+    const int index = MakeTemplate(m_road, roadway, m_group, station, left, right, cut, fill);
+    EXPECT_GE(index, 0);
     return index;
   }
 
@@ -230,7 +194,7 @@ TEST_F(Sections, ShapesLinkedReplacedAndDeleted) {
   // Replaced in the library: the section follows.
   int polyline = 0, error = -1;
   ASSERT_EQ(GM_NewSarnic(&polyline), 0);
-  const auto record = SegmentRecord(0, 0, 3.0, -0.06);
+  const auto record = LineSegmentRecord(0, 0, 3.0, -0.06);
   ASSERT_EQ(SRNC_InsertSegmentSarnic(polyline, 0, record.data(), "EDGE", 0), 2);
   ASSERT_EQ(GM_EditShape(0.0, m_group, first, polyline, 0, 0, 0, -1, -1, -1, 0, 1, 0, 1, "First", &error), 0);
   auto nodes = Section(10);
@@ -317,7 +281,7 @@ TEST_F(Sections, CrossSectionLinesAtKeyPointsAndAtStations) {
 TEST_F(Sections, ShapeEditsKeepKeysAndLabels) {
   int polyline = 0, node = 0, key = 0;
   ASSERT_EQ(GM_NewSarnic(&polyline), 0);
-  const auto a = SegmentRecord(0, 0, 2, -0.04), b = SegmentRecord(2, -0.04, 3, -0.1), c = SegmentRecord(2, -0.04, 2.5, 0);
+  const auto a = LineSegmentRecord(0, 0, 2, -0.04), b = LineSegmentRecord(2, -0.04, 3, -0.1), c = LineSegmentRecord(2, -0.04, 2.5, 0);
   ASSERT_EQ(SRNC_InsertSegmentSarnic(polyline, 0, a.data(), "A", 0), 2);
   ASSERT_EQ(SRNC_InsertSegmentSarnic(polyline, 2, b.data(), "B", 0), 3);
   ASSERT_EQ(SRNC_InsertSegmentSarnic(polyline, 2, c.data(), "C", 0), 3) << "inserted after node 2";

@@ -531,7 +531,7 @@ TEST_F(ModeDlgTest, EveryHostCallbackReachesItsDialogOperation) {
       {kHostShowSectionObject,
        [&](TestModeDlg& d, RecordingMode& m) {
          m.Call(kHostSetMapObjects, 0);
-         m.Call(kHostShowSectionObject, Address(section.Get()));
+         m.Call(kHostShowSectionObject, Address(static_cast<ZtRefCount*>(section.Get())));  // the count's own address
          EXPECT_GT(d.GetPlanControl().GetObjects().GetSize(), 0);
        }},
       {kHostIsCrossSectionViewActive,
