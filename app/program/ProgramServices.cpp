@@ -1,6 +1,7 @@
 #include "app/program/ProgramServices.h"
 
 #include "app/comms/output/Dialup.h"
+#include "app/compute/ComputeServices.h"
 #include "app/comms/output/OutputMenuServices.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
@@ -433,6 +434,7 @@ ProgramAssembly::ProgramAssembly()
       m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
       m_fieldWorkMenus(std::make_unique<fieldwork::FieldWorkMenuServices>()),
       m_stakeoutMenus(std::make_unique<stakeout::StakeoutMenuServices>()),
+      m_compute(std::make_unique<compute::ComputeServices>()),
       m_surfaceOffsetDialog(std::make_unique<ScopedSurfaceOffsetDialog>()),
       m_gnssAnswers(std::make_unique<ProgramGnssAnswers>()),
       m_wizards(std::make_unique<WizardSiteDialogServices>()),

@@ -58,6 +58,9 @@ class OutputMenuServices;
 namespace marvek::stakeout {
 class StakeoutMenuServices;
 }
+namespace marvek::compute {
+class ComputeServices;
+}
 class ScopedSurfaceOffsetDialog;
 namespace marvek::coordsys {
 class GeoDataFolderSource;
@@ -211,6 +214,8 @@ class ProgramAssembly {
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
   // The stake settings dialogs of the stakeout settings menu, and whether they were chosen yet.
   std::unique_ptr<stakeout::StakeoutMenuServices> m_stakeoutMenus;
+  // The point lists, the coordinate entry and the control-point editor of the computations.
+  std::unique_ptr<compute::ComputeServices> m_compute;
   // The work order's grade offset question of the measuring context.
   std::unique_ptr<ScopedSurfaceOffsetDialog> m_surfaceOffsetDialog;
   // The GNSS operation's answers, the site dialogs' among them under the wizards.

@@ -134,8 +134,6 @@ const std::vector<std::string> kOwnDefault = {
     "machine-control coordinate systems: the program's coordinate-system components",
     "memory-card saver hooks: the program's card and design choices",
     "mode menus' site answers: the open document's design",
-    "pick source: the document's points and lines and the point list (coordinate entry awaits the coordinate "
-    "entry dialog [17a])",
     "surface site source: the open document's points and lines",
 };
 

@@ -95,6 +95,11 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys", "app/gnss"}},
+      // Computations and volumes: above road design and road stakeout, below communications;
+      // the volume wizard uses the design wizards and the memory-card saver.
+      {"app/compute",
+       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
+        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
       // Communications: e-mail, synchronisation, position output and monitoring, above every
       // library of app/ but the program's assembly.
       {"app/comms",

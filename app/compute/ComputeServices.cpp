@@ -1,0 +1,86 @@
+#include "app/compute/ComputeServices.h"
+
+#include "app/compute/points/PointLists.h"
+#include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/modes/pickers/PickSource.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "app/totalstation/TsStationSetup.h"
+
+namespace marvek::compute {
+namespace {
+
+// The program's pick source with the coordinate entry and the stakeout list of this layer.
+class ComputePickSource : public modes::CProgramPickSource {
+ public:
+  bool EnterCoordinates(CLocation& position) override { return compute::EnterCoordinates(position); }
+  void CopyStakeoutPoints(std::vector<CPointRecord*>& out) override {
+    out.clear();
+    PointArray copies;
+    LoadStakeoutPointCopies(copies);
+    for (INT_PTR i = 0; i < copies.GetSize(); ++i) out.push_back(copies[i]);
+  }
+  bool SaveStakeoutPoints(const std::vector<CPointRecord*>& points) override {
+    PointArray list;
+    for (CPointRecord* point : points) list.Add(point);
+    return SaveStakeoutPointList(list);
+  }
+};
+
+class ComputeCalibrationPoints : public CalibrationPointSource {
+ public:
+  void EditControlPoints() override { compute::EditControlPoints(); }
+};
+
+// Point stakeout's editor of a point without elevation: the point itself, among the points of
+// the kinds, under the caption.
+class ComputeStakeoutServices : public stakeout::StakeoutServices {
+ public:
+  bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) override {
+    PointArray list;
+    if (CFSDocument* document = GetDocument()) document->CollectPoints(static_cast<uint32_t>(kindMask), list);
+    CFSEditControlPointDlg dialog(&point, &list, nullptr);
+    dialog.m_caption = caption;
+    return dialog.DoModal() == IDOK;
+  }
+};
+
+}  // namespace
+
+int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
+  switch (operation) {
+    case shell::MenuOperation::EditStakeoutPoints: return EditStakeoutPoints(parent) ? 1 : 0;
+    default: return ChainedMenuServices::Run(operation, parent, argument);
+  }
+}
+
+struct ComputeServices::Hooks {
+  ComputeMenuServices menus;
+  ComputePickSource pickSource;
+  modes::CPickSource* previousPickSource = modes::SetPickSource(&pickSource);
+  ComputeCalibrationPoints calibration;
+  CalibrationPointSource* previousCalibration = &TheCalibrationPointSource();
+  ComputeStakeoutServices stakeoutServices;
+  stakeout::StakeoutServices* previousStakeout = stakeout::SetStakeoutServices(&stakeoutServices);
+  TsSetupScreens previousScreens;
+
+  Hooks() {
+    SetCalibrationPointSource(&calibration);
+    previousScreens = SetTsSetupScreens({});
+    TsSetupScreens screens = previousScreens;
+    screens.editControlPoints = [] { return compute::EditControlPoints(); };
+    SetTsSetupScreens(std::move(screens));
+  }
+  ~Hooks() {
+    SetTsSetupScreens(std::move(previousScreens));
+    stakeout::SetStakeoutServices(previousStakeout);
+    SetCalibrationPointSource(previousCalibration);
+    modes::SetPickSource(previousPickSource);
+  }
+};
+
+ComputeServices::ComputeServices() : m_hooks(std::make_unique<Hooks>()) {}
+ComputeServices::~ComputeServices() = default;
+
+}  // namespace marvek::compute

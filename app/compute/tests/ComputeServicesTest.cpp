@@ -1,0 +1,100 @@
+// The computations' answers for the layers below: each hook opens the real dialog while the
+// services live, and is put back when they go.
+
+#include "app/compute/ComputeServices.h"
+
+#include <gmock/gmock.h>
+
+#include "app/compute/points/PointLists.h"
+#include "app/compute/points/tests/PointTestSupport.h"
+#include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/modes/pickers/PickSource.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "app/totalstation/TsStationSetup.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace marvek::compute::testing {
+namespace {
+
+using ui::DialogDriver;
+
+class ComputeServicesTest : public marvek::testing::DialogTest {
+ protected:
+  ComputeServicesTest() { ui::RegisterStandardControls(); }
+  // A step that notes the template of the dialog open now and cancels it.
+  DialogDriver::Step NoteAndCancel(UINT& templateId) {
+    return [&templateId](DialogDriver& d) {
+      if (auto* dialog = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()))) templateId = dialog->GetTemplateId();
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    };
+  }
+
+  OpenPointSite site;
+};
+
+TEST_F(ComputeServicesTest, EveryHookOpensItsDialogWhileTheServicesLive) {
+  ASSERT_TRUE(site.opened);
+  CPointRecord* point = site.AddControlPoint(u"C1", {1.0, 2.0, kNullValue});
+  auto& pickSourceBefore = modes::PickSourceInUse();
+  {
+    ComputeServices services;
+    UINT entry = 0, calibration = 0, stakeoutList = 0, editor = 0, setup = 0;
+    driver.Then(NoteAndCancel(entry));
+    CLocation position(10.0, 20.0, 30.0);
+    EXPECT_FALSE(modes::PickSourceInUse().EnterCoordinates(position));
+    driver.Then(NoteAndCancel(calibration));
+    TheCalibrationPointSource().EditControlPoints();
+    driver.Then(NoteAndCancel(stakeoutList));
+    EXPECT_EQ(shell::MenuServicesInUse().Run(shell::MenuOperation::EditStakeoutPoints, nullptr), 0);
+    driver.Then(NoteAndCancel(editor));
+    EXPECT_FALSE(stakeout::StakeoutServicesInUse().EditControlPoint(*point, CString(u"Elevation"), kPointsControl));
+    TsSetupScreens screens = SetTsSetupScreens({});
+    ASSERT_TRUE(static_cast<bool>(screens.editControlPoints));
+    driver.Then(NoteAndCancel(setup));
+    EXPECT_FALSE(screens.editControlPoints());
+    SetTsSetupScreens(std::move(screens));
+    EXPECT_EQ(entry, CFSEnterCoordinateDlg::kTemplateId);
+    EXPECT_EQ(calibration, CFSEditPointsBaseDlg::kTemplateId);
+    EXPECT_EQ(stakeoutList, CFSEditPointsBaseDlg::kTemplateId);
+    EXPECT_EQ(editor, CFSBaseControlPointDlg::kTemplateId);
+    EXPECT_EQ(setup, CFSEditPointsBaseDlg::kTemplateId);
+  }
+  EXPECT_EQ(&modes::PickSourceInUse(), &pickSourceBefore);
+  TsSetupScreens after = SetTsSetupScreens({});
+  EXPECT_FALSE(static_cast<bool>(after.editControlPoints));
+  SetTsSetupScreens(std::move(after));
+}
+
+TEST_F(ComputeServicesTest, TheKeyedPositionBecomesThePick) {
+  ComputeServices services;
+  gSite.Display.CoordsAreNorthEast = true;
+  driver.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(kFirstCoordinateEdit), u"5000000.5");
+    ::SetWindowText(d.Control(kSecondCoordinateEdit), u"500000.25");
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  CLocation position(1.0, 2.0, 3.0);
+  ASSERT_TRUE(modes::PickSourceInUse().EnterCoordinates(position));
+  EXPECT_DOUBLE_EQ(position.x, 500000.25);
+  EXPECT_DOUBLE_EQ(position.y, 5000000.5);
+  EXPECT_DOUBLE_EQ(position.z, 3.0);
+}
+
+TEST_F(ComputeServicesTest, ThePickersStakeoutListGoesThroughTheListRoutines) {
+  ASSERT_TRUE(site.opened);
+  site.AddStakeoutPoint(u"S1", {1.0, 2.0, 3.0});
+  ComputeServices services;
+  std::vector<CPointRecord*> copies;
+  modes::PickSourceInUse().CopyStakeoutPoints(copies);
+  ASSERT_EQ(copies.size(), 1u);
+  copies.push_back(site.document->NewPointRecord(u"S7", u"", {4.0, 5.0, 6.0}));
+  EXPECT_TRUE(modes::PickSourceInUse().SaveStakeoutPoints(copies));
+  EXPECT_EQ(site.document->GetStakeoutPoints().GetSize(), 2);
+  EXPECT_EQ(gSite.PointName.StakeoutPoint, CString(u"S8"));
+  for (CPointRecord* copy : copies) delete copy;
+  SetSiteSetting(gSite.PointName.StakeoutPoint, CString(u"StkPt1"));
+}
+
+}  // namespace
+}  // namespace marvek::compute::testing

@@ -1,0 +1,5 @@
+# Computations: a stakeout list of 100,000 points opened (copies), searched by name and saved
+# (the CSV file rewritten).
+add_executable(bench_app_compute ${CMAKE_CURRENT_LIST_DIR}/app_compute/StakeoutListBench.cpp)
+target_link_libraries(bench_app_compute PRIVATE app_compute marvek_testsupport benchmark::benchmark_main)
+marvek_target(bench_app_compute)
