@@ -4,6 +4,7 @@
 
 #include "app/modes/framework/ModeFactory.h"
 #include "app/stakeout/LineStakeout.h"
+#include "app/stakeout/PointSideSlopeDlg.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
@@ -28,6 +29,10 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
     case Op::SelectSideSlopeType: {
       CFSSelectSideSlopeTypeDlg menu;
       return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
+    }
+    case Op::PointSideSlope: {
+      CFSPointSideSlopeDlg dialog(parent);
+      return static_cast<int>(dialog.DoModal());
     }
     case Op::StakeoutPoint: {
       CFSStakeoutPointDlg dialog(parent);
