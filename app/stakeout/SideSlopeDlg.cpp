@@ -4,7 +4,6 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
-#include "app/foundation/values/Angles.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/GlobalMap.h"
@@ -43,14 +42,6 @@ void EditCatchPointMethodSettings() {
     }
     default: break;
   }
-}
-
-// The angle of a slope leaving the hinge in the section: rising for cut, falling for fill, on the
-// negative side of the section for a left slope; a null gradient is vertical.
-double SectionSlopeAngle(double gradient, bool cut, int side) {
-  double angle = IsValidValue(gradient) ? std::atan(gradient) : kHalfPi;
-  if (!cut) angle = -angle;
-  return side == 0 ? NormalizeAngle(kPi - angle) : NormalizeAngle(angle);
 }
 
 }  // namespace
@@ -116,18 +107,13 @@ void CFSStakeSideSlopeDlg::AddProfilePoint(const CLocation& position) {
     m_groundAngle = 0.0;
 }
 
-double CFSStakeSideSlopeDlg::CutSlopeAngle() const { return SectionSlopeAngle(m_slope.cutSlope, true, m_slope.side); }
-double CFSStakeSideSlopeDlg::FillSlopeAngle() const {
-  return SectionSlopeAngle(m_slope.fillSlope, false, m_slope.side);
-}
-
 void CFSStakeSideSlopeDlg::DrawSectionObjects(bool showStakeGuide) {
   if (!m_slope.hinge.IsValid()) return;
   CFSMapCtrl& section = GetSectionControl();
   const CLocation hinge = section.ToSectionCoordinates(m_slope.hinge);
   section.AddMapPoint(hinge, kRed, false, 1);
-  if (m_slope.useCutSlope) section.AddMapRay(hinge, CutSlopeAngle(), kRed, 0);
-  if (m_slope.useFillSlope) section.AddMapRay(hinge, FillSlopeAngle(), kBlue, 0);
+  if (m_slope.useCutSlope) section.AddMapRay(hinge, m_slope.GetCutSlopeAngle(), kRed, 0);
+  if (m_slope.useFillSlope) section.AddMapRay(hinge, m_slope.GetFillSlopeAngle(), kBlue, 0);
   for (const CLocation& point : m_profile.Points()) section.AddMapPoint(point, kBlack, true, 0);
   if (!showStakeGuide) return;
   const CLocation current = section.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
@@ -140,10 +126,9 @@ void CFSStakeSideSlopeDlg::DrawSectionObjects(bool showStakeGuide) {
 }
 
 bool CFSStakeSideSlopeDlg::FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation) {
-  (void)position;
-  catchPoint = CLocation(kNullValue, kNullValue);
+  catchPoint = CLocation(kNullValue, kNullValue, kNullValue);
   slopeElevation = kNullValue;
-  return false;
+  return m_slope.ComputeCatchPoint(position, m_groundAngle, catchPoint, slopeElevation) && catchPoint.IsValid();
 }
 
 double CFSStakeSideSlopeDlg::NailOffset() {

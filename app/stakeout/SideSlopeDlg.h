@@ -11,30 +11,16 @@
 // raises it for as long as its dialogs are open, so that a position arriving meanwhile changes
 // neither the slope nor its catch point.
 //
-// The slope plane's catch point reaches the dialog through FindCatchPoint (none here); the
-// subclasses compute the targets for each position in RefreshForPosition.
+// The subclasses set the slope plane and compute the targets for each position in
+// RefreshForPosition.
 //
 // User-interface thread only.
 
 #include "app/stakeout/GroundProfile.h"
 #include "app/stakeout/SideSlopeGuidance.h"
+#include "app/stakeout/SlopePlane.h"
 #include "app/stakeout/StakeoutDlg.h"
 #include "app/ui/bars/Toolbar.h"
-
-// The definition of the slope being staked: its hinge, its direction from the hinge, the side it
-// lies on (0 left, 2 right, 1 untested) and the cut and fill gradients with their use flags; what
-// the last catch point used.
-struct SideSlopeDefinition {
-  double cutSlope = 0.25;
-  bool useCutSlope = true;
-  double fillSlope = 0.5;
-  bool useFillSlope = true;
-  int side = 2;
-  CLocation hinge{kNullValue, kNullValue, kNullValue};
-  double direction = kNullValue;
-  bool isCut = false;
-  bool onDisabledSide = false;
-};
 
 class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
  public:
@@ -58,7 +44,8 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   // The hinge, the slopes in use, the ground profile and, when asked, the way from the position
   // to the catch point, in the cross-section view.
   virtual void DrawSectionObjects(bool showStakeGuide);
-  // The slope's catch point for a position and the slope's elevation there; false when none.
+  // The slope plane's catch point for a position (on the dialog's ground angle) and the slope's
+  // elevation there; false when none.
   virtual bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation);
 
   // The position joins the ground profile (in the cross-section view's coordinates).
@@ -68,16 +55,12 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   static double NailOffset();
   // The slope's catch point with the position lifted by the nail offset.
   marvek::stakeout::CatchPointFinder LiftedCatchFinder();
-  // The section angles of the cut and fill slopes from the hinge (rad, counter-clockwise from the
-  // +offset axis), on the side the section shows the slope.
-  double CutSlopeAngle() const;
-  double FillSlopeAngle() const;
   // The guidance of one position to the field-work values and the OK key.
   void ShowGuidance(const marvek::stakeout::SlopeGuidance& guidance);
 
   bool IsBusy() const { return m_busyCount > 0; }
 
-  SideSlopeDefinition m_slope;
+  CFSSlopePlane m_slope;
   CLocation m_designLocation{0.0, 0.0};
   double m_slopeDirection = 0.0;
   CLocation m_catchPoint{kNullValue, kNullValue, kNullValue};

@@ -1,5 +1,5 @@
 // The point side slope: opening (a position and the slope's definition first), the stored hinge,
-// the stake target's choice and the guidance by target, with a slope plane of the test.
+// the stake target's choice and the guidance by target.
 
 #include "app/stakeout/PointSideSlopeDlg.h"
 
@@ -18,18 +18,6 @@ namespace marvek::stakeout::testing {
 namespace {
 
 using marvek::ui::DialogDriver;
-
-// The slope plane of the test: the catch point 3 east of the hinge at elevation 99.
-class TestPointSlopeDlg : public CFSPointSideSlopeDlg {
- public:
-  bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& elevation) override {
-    asked.push_back(position);
-    catchPoint = CLocation(3, 0, 99);
-    elevation = 99.0;
-    return true;
-  }
-  std::vector<CLocation> asked;
-};
 
 class PointSideSlopeDlgTest : public marvek::testing::DialogTest {
  protected:
@@ -95,13 +83,15 @@ TEST_F(PointSideSlopeDlgTest, WithoutAPositionOrWithTheDefinitionCancelledNothin
 }
 
 TEST_F(PointSideSlopeDlgTest, TheCatchPointTargetGuidesToTheCatchPointAndOffersTheStore) {
-  TestPointSlopeDlg dialog;
+  CFSPointSideSlopeDlg dialog;
   Open(dialog, [&](DialogDriver&) {
     Feed(dialog, CLocation(4, 1, 99.5));
-    EXPECT_NEAR(dialog.m_catchPoint.x, 3.0, 1e-12);
-    EXPECT_NEAR(dialog.m_cutFill, 0.5, 1e-12);
-    EXPECT_NEAR(dialog.Values().GetCutFill(), 0.5, 1e-12);
-    EXPECT_NEAR(dialog.Values().GetDesignElevation(), 99.0, 1e-12);
+    // Level ground at 99.5 meets the fill slope (0.25) 2 out; the slope lies at 99.0 under the position.
+    EXPECT_NEAR(dialog.m_catchPoint.x, 2.0, 1e-9);
+    EXPECT_NEAR(dialog.m_cutFill, 0.5, 1e-9);
+    EXPECT_NEAR(dialog.m_lateralOffset, 1.0, 1e-9);
+    EXPECT_NEAR(dialog.Values().GetCutFill(), 0.5, 1e-9);
+    EXPECT_NEAR(dialog.Values().GetDesignElevation(), 99.0, 1e-9);
     EXPECT_TRUE(dialog.GetKeyBar()->IsOkKeyShown());
     EXPECT_TRUE(dialog.IsCrossSectionShown());
     Feed(dialog, CLocation(-2, 1, 99.5));  // behind the hinge
@@ -112,7 +102,7 @@ TEST_F(PointSideSlopeDlgTest, TheCatchPointTargetGuidesToTheCatchPointAndOffersT
 }
 
 TEST_F(PointSideSlopeDlgTest, TheTargetIsChosenFromTheTitleBarsButton) {
-  TestPointSlopeDlg dialog;
+  CFSPointSideSlopeDlg dialog;
   Open(dialog, [&](DialogDriver& d) {
     Feed(dialog, CLocation(4, 1, 99.5));
     d.Then([](DialogDriver& menu) { menu.Press('1'); });  // the hinge

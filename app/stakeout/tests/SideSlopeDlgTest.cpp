@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 
 #include "app/foundation/util/AppBasics.h"
-#include "app/foundation/values/Angles.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/shell/menus/FunctionMenus.h"
@@ -175,18 +174,6 @@ TEST_F(SideSlopeDlgTest, TheSectionShowsTheHingeTheSlopesInUseTheProfileAndTheWa
     EXPECT_EQ(rays, 1) << "the cut slope only";
     EXPECT_EQ(lines, 2);
   });
-}
-
-TEST_F(SideSlopeDlgTest, TheSlopesLeaveTheHingeOnTheSideTheSectionShowsThem) {
-  dialog.m_slope.cutSlope = 0.5;
-  dialog.m_slope.fillSlope = 0.5;
-  EXPECT_NEAR(dialog.CutSlopeAngle(), std::atan(0.5), 1e-12);
-  EXPECT_NEAR(dialog.FillSlopeAngle(), kTwoPi - std::atan(0.5), 1e-12);
-  dialog.m_slope.side = 0;
-  EXPECT_NEAR(dialog.CutSlopeAngle(), kPi - std::atan(0.5), 1e-12);
-  EXPECT_NEAR(dialog.FillSlopeAngle(), kPi + std::atan(0.5), 1e-12);
-  dialog.m_slope.cutSlope = kNullValue;
-  EXPECT_NEAR(dialog.CutSlopeAngle(), kHalfPi, 1e-12) << "vertical";
 }
 
 TEST_F(SideSlopeDlgTest, TheNailOffsetOfTheMethodLiftsThePositionTheCatchPointIsSoughtFrom) {
