@@ -13,7 +13,9 @@
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/RoverCoordDlg.h"
+#include "app/modes/pickers/PointPickers.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "common/values/NullValue.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -30,6 +32,9 @@ constexpr int kAveragedItem = 7488;
 constexpr int kSetUpFailedText = 7489;
 constexpr int kSummaryText = 7490;
 constexpr int kNoSystemText = 7492;
+constexpr int kControlPointItem = 7491;
+constexpr int kNoElevationText = 7469;
+constexpr std::int32_t kPlanControlPoints = 1;
 constexpr int kAveragingSamples = 10;
 constexpr int kTransmit = 1;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
@@ -46,6 +51,40 @@ void CopyText(char16_t* target, int capacity, const CString& text) {
   target[n] = 0;
 }
 
+// A grid point taken to geodetic through the site's coordinate system.
+bool GridToBase(const CString& name, const CLocation& grid, BasePoint& point) {
+  CHdwProjection* projection = GetSiteProjection();
+  double latitude = 0, longitude = 0, height = 0;
+  if (projection == nullptr || !projection->IsDefined() ||
+      !projection->GridToGeodetic(grid.y, grid.x, grid.z, latitude, longitude, height)) {
+    ShowMessageById(kNoSystemText, MB_OK);
+    return false;
+  }
+  point.name = name;
+  point.grid = grid;
+  point.geodetic = CLocation(latitude, longitude, height);
+  return true;
+}
+
+// A control point of the site picked on the map or from its list; it needs an elevation, since
+// the base's height is its own.
+bool ControlPoint(BasePoint& point) {
+  if (GetSiteProjection() == nullptr || !GetSiteProjection()->IsDefined()) {
+    ShowMessageById(kNoSystemText, MB_OK);
+    return false;
+  }
+  CFSSelectPointDlg picker(kPlanControlPoints);
+  picker.m_listKindMask = kPlanControlPoints;
+  for (;;) {
+    if (picker.DoModal() != IDOK) return false;
+    const CPointRecord* chosen = picker.GetSelectedPoint();
+    if (chosen == nullptr) return false;
+    if (chosen->GetPosition().IsValid3D()) return GridToBase(CString(chosen->GetPointName()), chosen->GetPosition(), point);
+    ShowMessageById(kNoElevationText, MB_OK);
+    picker.SetSelectedPoint(nullptr);
+  }
+}
+
 // The keyed-in point, taken to geodetic through the site's coordinate system.
 bool KeyedInPoint(BasePoint& point) {
   CHdwProjection* projection = GetSiteProjection();
@@ -60,15 +99,7 @@ bool KeyedInPoint(BasePoint& point) {
   dialog.m_elevation = IsValidValue(stored.Elevation) ? stored.Elevation : 0.0;
   dialog.m_name = stored.PointName;
   if (dialog.DoModal() != IDOK) return false;
-  double latitude = 0, longitude = 0, height = 0;
-  if (!projection->GridToGeodetic(dialog.m_north, dialog.m_east, dialog.m_elevation, latitude, longitude, height)) {
-    ShowMessageById(kNoSystemText, MB_OK);
-    return false;
-  }
-  point.name = dialog.m_name;
-  point.grid = CLocation(dialog.m_east, dialog.m_north, dialog.m_elevation);
-  point.geodetic = CLocation(latitude, longitude, height);
-  return true;
+  return GridToBase(dialog.m_name, CLocation(dialog.m_east, dialog.m_north, dialog.m_elevation), point);
 }
 
 // The receiver's own position averaged over a few readings.
@@ -89,9 +120,11 @@ bool ChoosePoint(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna, bool moveBase, Ba
   }
   CFSAutoMenuDlg menu(nullptr);
   SetTitleById(&menu, kBasePointTitle);
+  menu.AddItem(LoadResString(kControlPointItem), true, nullptr, 3);
   menu.AddItem(LoadResString(kKeyedInItem), true, nullptr, 1);
   menu.AddItem(LoadResString(kAveragedItem), true, nullptr, 2);
   if (menu.DoModal() != IDOK) return false;
+  if (menu.GetChosenValue() == 3) return ControlPoint(point);
   if (menu.GetChosenValue() == 1) return KeyedInPoint(point);
   if (AveragedPoint(receiver, antenna, point)) return true;
   ShowMessageById(kSetUpFailedText, MB_OK);

@@ -42,6 +42,7 @@
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "app/program/tests/JobFileFixture.h"
+#include "app/program/tests/ProjectionFixture.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
@@ -69,39 +70,6 @@ using marvek::program::ProgramDocumentServices;
 using marvek::shell::MenuOperation;
 
 constexpr double kDegree = std::numbers::pi / 180;
-
-// The program's database in its data folder ("WGS 1984" alone), as the seed gives it.
-void WriteProgramDatabase() {
-  ComPtr<marvek::csdb::IRecordsAccess> records;
-  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"Database", records), S_OK);
-  ComPtr<marvek::csdb::IDatabaseRecord> wgs84;
-  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"WGS84DatumRecord", wgs84), S_OK);
-  ASSERT_EQ(records->Add(wgs84.Get()), S_OK);
-  ComPtr<marvek::csdb::IDatabaseSaver> saver;
-  ASSERT_EQ(marvek::coordsys::CreateDatabaseObject(u"WorkAreaDatabase", saver), S_OK);
-  fs::create_directories(marvek::UserDataFolder());
-  const CString file = marvek::PathToCString(marvek::UserDataFolder() / "wgs84.csd");
-  ASSERT_EQ(saver->Save(marvek::coordsys::MakeBstr(file.view()).Get(), records.Get()), S_OK);
-}
-
-// UTM zone 32 on WGS 1984, the projection side active.
-CSProProjectionRecord Utm() {
-  CSProProjectionRecord d;
-  d.activeSide = 1;
-  d.recordKind = d.zoneKind = 0x80E;
-  d.descriptionValue = 1;
-  d.recordName = u"UTM 32";
-  d.zoneGroupName = u"UTM";
-  d.zoneName = u"UTM 32";
-  d.centralLatitude = 0;
-  d.centralLongitude = 9 * kDegree;
-  d.falseNorthing = 0;
-  d.falseEasting = 500000;
-  d.scaleFactor = 0.9996;
-  d.datumName = u"WGS 1984";
-  d.datumKind = kDatumWgs84;
-  return d;
-}
 
 // The program's services over a data root of the test.
 class RootedServices : public ProgramDocumentServices {
@@ -141,7 +109,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_EQ(projection, m_services->SiteProjection());
   EXPECT_FALSE(m_document->HasProjection());
 
-  ASSERT_TRUE(m_document->ApplySiteCalibration(Utm()))
+  ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()))
       << projection->GetLastError() << " " << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
   EXPECT_TRUE(m_app.messages().empty());
   EXPECT_TRUE(m_document->HasProjection());
@@ -151,7 +119,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_NEAR(n, 5205164.11, 0.01);
 
   // A description that cannot be loaded leaves no coordinate system.
-  CSProProjectionRecord broken = Utm();
+  CSProProjectionRecord broken = UtmZone32();
   broken.recordKind = 0x2002;
   EXPECT_FALSE(m_document->ApplySiteCalibration(broken));
   EXPECT_FALSE(m_document->HasProjection());
@@ -160,7 +128,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_FALSE(projection->HasActiveRecord());
 
   // Opening a site resets it.
-  ASSERT_TRUE(m_document->ApplySiteCalibration(Utm()));
+  ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()));
   m_services->ResetProjection();
   EXPECT_FALSE(m_services->IsProjectionDefined());
   EXPECT_EQ(projection->GetActiveSide(), 0);
@@ -309,7 +277,7 @@ TEST_F(ProgramServicesTest, TheDemoSiteOpensWithTheSystemAndDesignTheSimulatorsW
 
 TEST_F(ProgramServicesTest, AMissingDatabaseIsToldWhenASiteBringsItsSystem) {
   fs::remove(marvek::UserDataFolder() / "wgs84.csd");
-  EXPECT_FALSE(m_document->ApplySiteCalibration(Utm()));
+  EXPECT_FALSE(m_document->ApplySiteCalibration(UtmZone32()));
   ASSERT_EQ(m_app.messages().size(), 1u);
   EXPECT_EQ(m_app.messages()[0].text, LoadResString(5639));
   EXPECT_FALSE(m_document->HasProjection());

@@ -1,0 +1,176 @@
+// The GNSS base set-up on the site's grid, in the program's assembly: the base on a control point
+// or on a keyed-in point reaches the simulated receiver as the geodetic position the site's
+// coordinate system gives for it, and the grid position is stored with it; a control point
+// without an elevation is refused and another asked for.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/engine/HdwProjection.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/gnss/BaseSetUp.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/tests/PtyRover.h"
+#include "app/modes/pickers/PointPickers.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/tests/ProjectionFixture.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "platform/core/Clock.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr int kHeightEdit = 2132;
+
+double BigEndianDouble(const std::vector<uint8_t>& data, size_t offset) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < 8; ++i) bits = (bits << 8) | data[offset + i];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The program's services over a data root of the test.
+class RootedServices : public marvek::program::ProgramDocumentServices {
+ public:
+  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
+};
+
+class ProgramGnssBaseTest : public marvek::testing::DialogTest {
+ protected:
+  // The receiver talks in real time.
+  ProgramGnssBaseTest() : m_real(marvek::SystemClock()) {
+    marvek::coordsys::test::RegisterComponents();
+    WriteProgramDatabase();
+    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
+    ResetGnssState();
+    ResetSiteSettings();
+    m_previous = marvek::SetDocumentServices(&m_services);
+    m_document.emplace();
+    const std::filesystem::path site = marvek::testing::TempDir() / "data" / "Base";
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "Site.ini", std::ios::binary) << "[Units]\r\n";
+    m_document->OpenSiteFolder(false, CString(u"Base"));
+    gSite.BaseAntenna.BaseAntMeasuredHeight = 1.5;
+  }
+  ~ProgramGnssBaseTest() override {
+    m_rover.reset();
+    m_document->CloseSite();
+    m_document.reset();
+    TheCoordinateSystemSelect().Close();
+    marvek::SetDocumentServices(m_previous);
+    ResetSiteSettings();
+    ResetGnssState();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()));
+    m_rover.emplace();
+    ASSERT_NO_FATAL_FAILURE(m_rover->Connect(7));
+  }
+  // The one base position packet (0x42) the receiver got: latitude and longitude in degrees and
+  // the height, its last 24 bytes.
+  std::vector<double> BasePosition() {
+    std::vector<double> found;
+    for (const auto& packet : m_rover->pty.Simulator().Received())
+      if (packet.type == 0x42 && packet.data.size() >= 24)
+        for (size_t at = packet.data.size() - 24; at < packet.data.size(); at += 8)
+          found.push_back(BigEndianDouble(packet.data, at));
+    return found;
+  }
+  // The latitude and longitude (degrees) and height of a grid point through the site's system.
+  std::vector<double> Geodetic(const CLocation& grid) {
+    double latitude = 0, longitude = 0, height = 0;
+    EXPECT_TRUE(GetSiteProjection()->GridToGeodetic(grid.y, grid.x, grid.z, latitude, longitude, height));
+    return {latitude * kDegrees, longitude * kDegrees, height};
+  }
+  // Picks `point` in the control-point picker that is showing (as a tap on it would) and closes
+  // the picker with OK.
+  static void Pick(marvek::ui::DialogDriver& d, CPointRecord* point) {
+    auto* picker = dynamic_cast<CFSSelectPointDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(picker, nullptr) << "the control-point picker";
+    picker->SelectPoint(point);
+    picker->EndDialog(IDOK);
+  }
+  static void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_NEAR(got[0], want[0], 1e-9);
+    EXPECT_NEAR(got[1], want[1], 1e-9);
+    EXPECT_NEAR(got[2], want[2], 1e-6);
+  }
+
+  RootedServices m_services;
+  marvek::DocumentServices* m_previous = nullptr;
+  std::optional<CFSDocument> m_document;
+  std::optional<PtyRover> m_rover;
+
+ private:
+  marvek::ScopedClock m_real;
+};
+
+TEST_F(ProgramGnssBaseTest, ABaseOnAControlPointGetsItsGeodeticPositionAndKeepsItsGrid) {
+  const CLocation grid(512345.678, 5210987.654, 431.25);
+  CPointRecord* control = m_document->AddControlPoint(grid, CString(u"CP7"), CString());
+  ASSERT_NE(control, nullptr);
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });  // a control point
+  driver.Then([control](marvek::ui::DialogDriver& d) { Pick(d, control); });
+  driver.Then([](marvek::ui::DialogDriver& d) {
+    ::SetWindowText(d.Control(kHeightEdit), u"1.625");
+    d.Press(VK_RETURN);
+  });
+  driver.AnswerMessageBoxes({IDOK});  // the summary
+  bool flag = false;
+  EXPECT_TRUE(marvek::gnss::RunGpsBaseSetUp(flag, false));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  ExpectNear(BasePosition(), Geodetic(grid));
+  EXPECT_EQ(gSite.BaseStation.PointName, CString(u"CP7"));
+  EXPECT_FALSE(gSite.BaseStation.AtUnknownLocation);
+  EXPECT_EQ(gSite.BaseStation.Easting, grid.x);
+  EXPECT_EQ(gSite.BaseStation.Northing, grid.y);
+  EXPECT_EQ(gSite.BaseStation.Elevation, grid.z);
+  EXPECT_EQ(gSite.BaseAntenna.BaseAntMeasuredHeight, 1.625);
+}
+
+TEST_F(ProgramGnssBaseTest, AControlPointWithoutElevationIsRefusedAndAnotherAskedFor) {
+  CPointRecord* flat = m_document->AddControlPoint(CLocation(512000, 5210000), CString(u"CP1"), CString());
+  ASSERT_NE(flat, nullptr);
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });
+  driver.Then([flat](marvek::ui::DialogDriver& d) { Pick(d, flat); });
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });  // the picker again: leave
+  driver.AnswerMessageBoxes({IDOK});
+  bool flag = false;
+  EXPECT_FALSE(marvek::gnss::RunGpsBaseSetUp(flag, false));
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(LoadResString(7469)));
+  EXPECT_TRUE(BasePosition().empty());
+  EXPECT_FALSE(gSite.BaseStation.HasLLH);
+}
+
+TEST_F(ProgramGnssBaseTest, AKeyedInBaseGoesThroughTheSitesSystem) {
+  gSite.BaseStation.Easting = 498765.5;
+  gSite.BaseStation.Northing = 5201234.25;
+  gSite.BaseStation.Elevation = 388.0;
+  gSite.BaseStation.PointName = u"K1";
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });  // a point keyed in
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the stored point as it stands
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the antenna height
+  driver.AnswerMessageBoxes({IDOK});
+  bool flag = false;
+  EXPECT_TRUE(marvek::gnss::RunGpsBaseSetUp(flag, false));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  ExpectNear(BasePosition(), Geodetic(CLocation(498765.5, 5201234.25, 388.0)));
+  EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K1"));
+}
+
+}  // namespace
