@@ -409,7 +409,8 @@ class CVexlibXSection::Builder {
       }
       if (usable) {
         StartRoad(c.roadway);
-        if (c.side == kRight && m_lastRoadway == c.roadway && m_previous) m_current->AddNode(m_previous);
+        // After a tie on the right the road goes on from the tie's outer node.
+        if (m_previousSide == kRight && m_lastRoadway == c.roadway && m_previous) m_current->AddNode(m_previous);
       }
     } else if (m_state == State::Road && m_located && c.roadway != m_currentRoadway) {
       if (!Hand()) return false;

@@ -16,6 +16,10 @@
 #include "app/geometry/road/RoadTie.h"
 #include "app/geometry/road/RoadUnits.h"
 #include "app/geometry/road/RoadwayXSection.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/MapDlg.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/road/VexlibRoad.h"
 #include "app/road/VexlibXSection.h"
 #include "common/values/NullValue.h"
@@ -24,6 +28,7 @@
 #include "outside/designengine/tests/TemplateBuilder.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/dialogs/DialogDriver.h"
 
 namespace fs = std::filesystem;
 namespace de = marvek::designengine::testing;
@@ -90,8 +95,9 @@ class VexlibXSectionTest : public marvek::testing::DialogTest {
   }
 
   // Writes the project that `build` makes into a design folder of its own and opens it.
+  // `programs`: written as the program writes its own road projects.
   template <class Build>
-  void Open(Build&& build, const char* design = "Main") {
+  void Open(Build&& build, const char* design = "Main", bool programs = false) {
     const fs::path path = m_dir / design / "road.pro";
     int context = 0;
     ASSERT_EQ(GM_ContextCreate(&context), 0);
@@ -101,7 +107,10 @@ class VexlibXSectionTest : public marvek::testing::DialogTest {
     }
     fs::create_directories(path.parent_path());
     int out = 0;
-    EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
+    if (programs)
+      EXPECT_TRUE(WriteRoadProjectAs(CString::FromUtf8(path.parent_path().string() + "/"), CString(u"road")));
+    else
+      EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
     GM_ContextDestroy(context);
     ASSERT_TRUE(road.Open(CString::FromUtf8((m_dir / design).string() + "/")));
   }
@@ -403,6 +412,134 @@ TEST_F(VexlibXSectionTest, TheMapDrawsTheRoadwaySegmentsAndTheSubgrade) {
   std::vector<std::unique_ptr<CDxf2dEntity>> entities;
   EXPECT_TRUE(section->GetDisplayEntities(entities, true));
   EXPECT_EQ(entities.size(), 1u);
+}
+
+// Two roadways of lanes 3.5 m at -2 %, the second on an alignment 20 m east of the road's and
+// 1 m higher.
+void TwoRoadways(RoadProject& p) {
+  const int surface = p.Shape(0, {{0, 0, "CL"}, {3.5, -0.07, "EOP"}}, "Road");
+  p.Template(0, 0, surface, surface);
+  const int ramp = de::SaveAlignment("RAMP", 20, 0, 0, 0, {{0, 0, 1, 1000}});
+  p.Template(p.AddRoadway(ramp, 101, "Ramp"), 0, surface, surface);
+}
+
+// Kinds and roadways of the chains, left to right: "r0 t1 ..." for a road segment of roadway 0
+// and a cut tie.
+std::string Chains(const CRoadXSection& section) {
+  ZtRefPtrArray<CRoadwayXSection> roadways;
+  section.CollectRoadways(roadways);
+  std::string out;
+  for (std::intptr_t r = 0; r < roadways.GetSize(); ++r)
+    for (std::intptr_t i = 0; i < roadways[r]->segments.GetSize(); ++i) {
+      const CRoadXSectionSegment& s = *roadways[r]->segments[i];
+      out += (out.empty() ? "" : " ") + std::string(s.isTie ? "t" : "r") + std::to_string(s.isTie ? s.kind : 0) + "@" +
+             std::to_string(roadways[r]->roadwayIndex) + ":" + std::to_string(s.GetNodeCount());
+    }
+  return out;
+}
+
+TEST_F(VexlibXSectionTest, NodesAreClassifiedByTheirShapesOrForStakeoutByTheirNeighbours) {
+  Open(TwoRoadways);
+  ASSERT_EQ(road.GetRoadwayCount(), 2);
+  const ZtRefPtr<CVexlibXSection> design = At(400);
+  ASSERT_TRUE(design);
+  EXPECT_TRUE(design->HasRoadTies()) << "the engine reports the gap between the roadways";
+  EXPECT_EQ(Chains(*design), "r0@0:3 r0@1:3");
+  road.ClearCrossSectionCache();
+  road.SetStakeout(true);
+  const ZtRefPtr<CVexlibXSection> stakeout = At(400);
+  road.SetStakeout(false);
+  ASSERT_TRUE(stakeout);
+  // The outer nodes and the roadways' facing edges become ties, each falling outward from its
+  // road (fill); each roadway keeps its centre node as its road.
+  EXPECT_EQ(Chains(*stakeout), "t2@0:2 r0@0:1 t2@0:2 t2@1:2 r0@1:1 t2@1:2");
+  int roadway = -1;
+  EXPECT_EQ(stakeout->GetNodeSide(1, roadway), 0);
+  EXPECT_EQ(roadway, 0);
+  EXPECT_EQ(stakeout->GetNodeSide(6, roadway), 1);
+  EXPECT_EQ(roadway, 1);
+  EXPECT_EQ(stakeout->GetNodeSide(99, roadway), -1);
+  road.ClearCrossSectionCache();
+}
+
+// The hand template at 0 and at 500 one whose cut rises 2 in 2.
+void TwoCutTemplates(RoadProject& p) {
+  p.HandTemplate(0);
+  const int surface = p.Shape(0, {{0, 0, "CL"}, {3.5, -0.07, "EOP"}, {4.5, -0.11, "SH"}}, "Road2");
+  const int cut = p.Shape(1, {{0, 0, ""}, {2, 2, "CUT"}}, "Steep");
+  const int fill = p.Shape(2, {{0, 0, ""}, {3, -1, "FILL"}}, "Fill2");
+  p.Template(0, 500, surface, surface, cut, fill);
+}
+
+// The right side's cut alternative's outer point, in its hinge's frame.
+CLocation CutAlternativeEnd(const CRoadXSection& section) {
+  ZtRefPtrArray<CRoadwayXSection> roadways;
+  section.CollectRoadways(roadways);
+  if (roadways.IsEmpty()) return CLocation(kNullValue, kNullValue);
+  const ZtRefPtr<CRoadXSectionTieSegment> cut = roadways[0]->FindTieAlternative(kCutTie, 1);
+  return cut ? cut->GetLastNode()->sectionPos : CLocation(kNullValue, kNullValue);
+}
+
+TEST_F(VexlibXSectionTest, TieAlternativesOfTheProgramsProjectsFollowTheTemplatesInForce) {
+  Open(TwoCutTemplates, "Engine");
+  const CLocation engineAt500 = CutAlternativeEnd(*At(500)), engineAt250 = CutAlternativeEnd(*At(250));
+  road.ClearCrossSectionCache();
+  road.Close();
+  Open(TwoCutTemplates, "Program", true);
+  ASSERT_TRUE(road.IsWrittenByProgram());
+  const CLocation at500 = CutAlternativeEnd(*At(500));
+  EXPECT_NEAR(at500.x, engineAt500.x, 1e-12) << "at a template both give its own shape";
+  EXPECT_NEAR(at500.y, engineAt500.y, 1e-12);
+  EXPECT_NEAR(engineAt250.y, 1, 1e-12) << "the engine's template in force as it stands";
+  EXPECT_NEAR(CutAlternativeEnd(*At(250)).y, 1.5, 1e-12) << "the program's: half-way to the next";
+  const CLocation near = CutAlternativeEnd(*At(0.004));
+  EXPECT_NEAR(near.x, 2, 1e-12);
+  EXPECT_EQ(near.y, 1) << "0.004 from the template is at it";
+  EXPECT_NEAR(CutAlternativeEnd(*At(0.05)).y, 1 + 0.05 / 500, 1e-12);
+}
+
+std::filesystem::path Shot(const char* name) {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / name;
+}
+
+// The section handed to a map dialog as the modes hand it (the count, host entry 19's object):
+// drawn on the plan and in the section view; the dialog's references go with it.
+TEST_F(VexlibXSectionTest, ScreenshotsOfASectionOnThePlanAndInTheSectionView) {
+  Open([](RoadProject& p) { p.HandTemplate(); });
+  marvek::testing::FakeMapHooks hooks;
+  ZtRefPtr<CVexlibXSection> section = At(250);
+  ASSERT_TRUE(section);
+  road.ClearCrossSectionCache();
+  ASSERT_EQ(section->GetRefCount(), 1);
+  {
+    CFSMapDlg dialog;
+    ZtRefCount* counted = static_cast<CRoadXSection*>(section.Get());
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      dialog.ShowSectionOnPlan(ZtRefPtr<CMapCrossSection>(dynamic_cast<CMapCrossSection*>(counted)));
+      Extents2D box;
+      box.Set(260, 240, -15, 15);
+      GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+      d.Pump();
+      EXPECT_GT(dialog.GetPlanControl().GetObjects().GetSize(), 0);
+      EXPECT_TRUE(d.Screenshot(Shot("road-section-plan.png")));
+      dialog.ShowCrossSection(section->GetOrigin(), false, ZtRefPtr<CMapCrossSection>(section.Get()),
+                              section->GetDirection(), false);
+      dialog.SetActiveView(kCrossSectionView);
+      box.Set(102, 98, -9, 8);
+      GetGlobalMap().ZoomViewToWindow(box, false, kCrossSectionView);
+    });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      d.Pump();
+      EXPECT_TRUE(dialog.IsSectionViewActive());
+      EXPECT_TRUE(d.Screenshot(Shot("road-section-view.png")));
+      dialog.CloseCrossSectionView();
+      dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  }
+  GetGlobalMap().SetBarsRect(RECT{});
+  EXPECT_EQ(section->GetRefCount(), 1) << "the map let its references go";
 }
 
 }  // namespace
