@@ -48,7 +48,6 @@ namespace {
 
 constexpr UINT kNoCompletePositionText = 5691, kNoStationText = 5692;
 constexpr UINT kLineCaption = 5694, kStationsCaption = 5698;
-constexpr UINT kInToleranceKey = 5032, kOutOfToleranceKey = 5173;
 constexpr UINT kLineDescription = 5620, kStationsDescription = 19170;
 constexpr UINT kSurveyKind = 5628, kSurveyDescription = 12013;
 constexpr UINT kStationsChoiceText = 6728, kLineChoiceText = 6729;
@@ -91,33 +90,7 @@ class LineStations : public CStationBoxAlignment {
   ZtRefPtr<CAlignment> m_line;
 };
 
-// The station writer of the work report over the design line.
-class ReportLine : public marvek::sitedata::ReportAlignment {
- public:
-  explicit ReportLine(const CAlignment& line) : m_line(line) {}
-  CString FormatStation(double station) const override {
-    CString text;
-    m_line.FormatStation(text, station, gDisplayPrecision.distance);
-    return text;
-  }
 
- private:
-  const CAlignment& m_line;
-};
-
-class LineReportDlg : public CFSStakeoutReportDlg {
- public:
-  LineReportDlg(UINT caption, bool inTolerance) : m_caption(caption), m_inTolerance(inTolerance) {}
-  BOOL OnInitDialog() override {
-    const BOOL result = CFSStakeoutReportDlg::OnInitDialog();
-    SetReportDialogTexts(*this, m_caption, m_inTolerance ? kInToleranceKey : kOutOfToleranceKey);
-    return result;
-  }
-
- private:
-  UINT m_caption;
-  bool m_inTolerance;
-};
 
 }  // namespace
 
@@ -468,15 +441,11 @@ bool CFSStakeoutLineMode::OnSoftKeyChar(int key) {
   const ZtRefPtr<CAlignment> line = GetDesignLine();
   switch (key) {
     case '1':
-      MenuServicesInUse().Run(MenuOperation::ShowLog, nullptr);
+      ShowFieldLog();
       return true;
-    case '2': {
-      const int displayMode = CutFillModeTolerances().GetDisplayMode();
-      marvek::shell::CFSStakeoutMenuDlg menu;
-      menu.DoModal();
-      if (CutFillModeTolerances().GetDisplayMode() != displayMode) LayOutAgain();
+    case '2':
+      RunStakeoutSettingsMenu();
       return true;
-    }
     case '3':
       SelectLineAndStation(m_intervalMode == 0, false);
       return true;
@@ -628,17 +597,14 @@ void CFSStakeoutLineMode::StakeLineAndStore(const MEASURED_POSITION& record, con
     report.SetStationOffsetValues(m_stakeStation, m_stakeOffset);
   }
   if (!ConfirmTopOfStake(report)) return;
-  {
-    LineReportDlg dialog(m_intervalMode == 1 ? kLineCaption : kStationsCaption, report.IsWithinHorzTolerance());
-    dialog.SetReport(&report);
-    if (dialog.DoModal() != IDOK) return;
-  }
+  if (!ConfirmStakeReport(report, m_intervalMode == 1 ? kLineCaption : kStationsCaption, ToleranceKeyText(report)))
+    return;
   if (!FireStakeEvent(report, measured)) return;
   CPointRecord* point = AddStakeDesignPoint(design, at, gnss);
   if (!point) return;
   CString lineName;
   line->GetName(lineName);
-  const ReportLine stations(*line);
+  const StakeReportLine stations(*line);
   if (lineStaking) {
     ReportLineOffsetStaked(report, stations);
     CMeasureRecord entry =
@@ -710,17 +676,4 @@ void CFSStakeoutLineMode::StoreMeasuredPoint(const MEASURED_POSITION& measured, 
       LogRecordByIds(document->GetRecordFile(), kSurveyKind, kSurveyDescription, entry);
   }
   RedrawMap();
-}
-
-// ---- CFSStakeoutLineModeDlg ----
-
-CFSStakeoutLineModeDlg::CFSStakeoutLineModeDlg(CWnd* parent)
-    : CFSModeDlg(parent, CFSStakeoutLineMode::kModeId, CFSStakeoutLineMode::kModeId, false) {}
-
-bool CFSStakeoutLineModeDlg::EndModes(int result) {
-  if (result == kModeResultAccepted)
-    OnOK();
-  else
-    OnCancel();
-  return true;
 }

@@ -110,8 +110,7 @@ class CFSStakeoutLineMode : public CFSStakeoutObjMode {
 };
 
 // The host map dialog of line stakeout: OK when the modes end with 1, else Cancel.
-class CFSStakeoutLineModeDlg : public CFSModeDlg {
+class CFSStakeoutLineModeDlg : public CFSStakeoutHostDlg {
  public:
-  explicit CFSStakeoutLineModeDlg(CWnd* parent = nullptr);
-  bool EndModes(int result) override;
+  explicit CFSStakeoutLineModeDlg(CWnd* parent = nullptr) : CFSStakeoutHostDlg(parent, CFSStakeoutLineMode::kModeId) {}
 };

@@ -37,8 +37,8 @@ namespace {
 
 constexpr UINT kTitleText = 5681;
 constexpr UINT kFirstKeyText = 12005;
-constexpr UINT kReportCaption = 5688, kInToleranceKey = 5032, kOutOfToleranceKey = 5173;
-constexpr UINT kRecordKind = 5618, kRecordDescription = 12013;
+constexpr UINT kReportCaption = 5688;
+constexpr UINT kRecordDescription = 12013;
 constexpr UINT kChooseOkText = 5031;
 constexpr int kNoPointChosenText = 7309, kNoTurnTargetText = 5811;
 constexpr UINT kElevationCaption = 15075;
@@ -47,7 +47,6 @@ constexpr int kAttentionSound = 6;
 constexpr int kTargetSymbolSize = 10;
 constexpr std::uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
 constexpr int kTargetArrowAndLine = 5;  // the view flags: the target arrow and the line to it
-constexpr int kAveragingMethod = 7;
 
 CString Formatted(UINT textId, const CString& value) {
   CString text;
@@ -61,18 +60,6 @@ CPointRecord* FindAnyPoint(const CString& name) {
 }
 
 // The report dialog of a point stake with its caption and first key.
-class PointReportDlg : public CFSStakeoutReportDlg {
- public:
-  explicit PointReportDlg(bool inTolerance) : m_inTolerance(inTolerance) {}
-  BOOL OnInitDialog() override {
-    const BOOL result = CFSStakeoutReportDlg::OnInitDialog();
-    SetReportDialogTexts(*this, kReportCaption, m_inTolerance ? kInToleranceKey : kOutOfToleranceKey);
-    return result;
-  }
-
- private:
-  bool m_inTolerance;
-};
 
 }  // namespace
 
@@ -215,15 +202,11 @@ void CFSStakeoutPointMode::OnPublishPlanObjects() {
 bool CFSStakeoutPointMode::OnSoftKeyChar(int key) {
   switch (key) {
     case '1':
-      MenuServicesInUse().Run(MenuOperation::ShowLog, nullptr);
+      ShowFieldLog();
       return true;
-    case '2': {
-      const int displayMode = CutFillModeTolerances().GetDisplayMode();
-      marvek::shell::CFSStakeoutMenuDlg menu;
-      menu.DoModal();
-      if (CutFillModeTolerances().GetDisplayMode() != displayMode) LayoutByDisplayMode();
+    case '2':
+      RunStakeoutSettingsMenu();
       return true;
-    }
     case '3':
       ChangeStakeElevation();
       return true;
@@ -308,11 +291,7 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   report.SetPositions(design, at, measured.stTime);
   report.SetPoint(CString(target->GetPointName()), CString(target->GetName()));
   if (!ConfirmTopOfStake(report)) return;
-  {
-    PointReportDlg dialog(report.IsWithinHorzTolerance());
-    dialog.SetReport(&report);
-    if (dialog.DoModal() != IDOK) return;
-  }
+  if (!ConfirmStakeReport(report, kReportCaption, ToleranceKeyText(report))) return;
   if (!FireStakeEvent(report, measured)) return;
   // The dialogs and modules above may have changed the document: the design point is found again.
   target = Target();
@@ -320,10 +299,7 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   if (!target || !document || !document->StoreStakedPoint(*target, at, GnssValues(gnss))) return;
   CMeasureRecord line = MakeDesignRecord(at, measured, inTolerance, m_stakeElevation, horizontal, vertical, *target);
   line.height1 = tolerance;
-  if (MeasurementMode() == kAveragingMethod)
-    LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, kRecordDescription, line, RawShotList());
-  else
-    LogRecordByIds(document->GetRecordFile(), kRecordKind, kRecordDescription, line);
+  AppendStakeRecord(kRecordDescription, line);
   ReportPointStaked(report);
   m_robotMeasureRequested = 0;
   CurrentStakePointName().Empty();
@@ -449,17 +425,4 @@ void CFSChangeStkPtElev::OnOK() {
   if (!UpdateData(TRUE)) return;
   m_result = (m_choice == 1 && m_hasElevation) ? m_pointElevation + m_offset : m_elevation;
   CDialog::OnOK();
-}
-
-// ---- CFSStakeoutPointDlg ----
-
-CFSStakeoutPointDlg::CFSStakeoutPointDlg(CWnd* parent)
-    : CFSModeDlg(parent, CFSStakeoutPointMode::kModeId, CFSStakeoutPointMode::kModeId, false) {}
-
-bool CFSStakeoutPointDlg::EndModes(int result) {
-  if (result == kModeResultAccepted)
-    OnOK();
-  else
-    OnCancel();
-  return true;
 }

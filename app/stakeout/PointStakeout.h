@@ -124,8 +124,7 @@ class CFSChangeStkPtElev : public CFSDialog {
 };
 
 // The host map dialog of point stakeout: OK when the modes end with 1, else Cancel.
-class CFSStakeoutPointDlg : public CFSModeDlg {
+class CFSStakeoutPointDlg : public CFSStakeoutHostDlg {
  public:
-  explicit CFSStakeoutPointDlg(CWnd* parent = nullptr);
-  bool EndModes(int result) override;
+  explicit CFSStakeoutPointDlg(CWnd* parent = nullptr) : CFSStakeoutHostDlg(parent, CFSStakeoutPointMode::kModeId) {}
 };

@@ -2,12 +2,17 @@
 
 #include <memory>
 
+#include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeFactory.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/app/AppServices.h"
 #include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PointSideSlopeDlg.h"
 #include "app/stakeout/PointStakeout.h"
+#include "app/stakeout/SurfaceStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
+#include "app/stakeout/StakeoutRoutines.h"
 
 namespace marvek::stakeout {
 
@@ -17,6 +22,13 @@ int RunModal() {
   Dialog dialog;
   return static_cast<int>(dialog.DoModal());
 }
+
+template <class Dialog>
+int RunHost(CWnd* parent) {
+  Dialog dialog(parent);
+  return static_cast<int>(dialog.DoModal());
+}
+
 }  // namespace
 
 int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
@@ -30,18 +42,12 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
       CFSSelectSideSlopeTypeDlg menu;
       return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
     }
-    case Op::PointSideSlope: {
-      CFSPointSideSlopeDlg dialog(parent);
-      return static_cast<int>(dialog.DoModal());
-    }
-    case Op::StakeoutPoint: {
-      CFSStakeoutPointDlg dialog(parent);
-      return static_cast<int>(dialog.DoModal());
-    }
-    case Op::StakeoutLine: {
-      CFSStakeoutLineModeDlg dialog(parent);
-      return static_cast<int>(dialog.DoModal());
-    }
+    case Op::PointSideSlope: return RunHost<CFSPointSideSlopeDlg>(parent);
+    case Op::StakeoutPoint: return RunHost<CFSStakeoutPointDlg>(parent);
+    case Op::StakeoutLine: return RunHost<CFSStakeoutLineModeDlg>(parent);
+    case Op::StakeoutSurface: return RunHost<CFSStakeoutSurfaceDlg>(parent);
+    case Op::DisplayCutFill: return RunHost<CFSDisplayCutFillDlg>(parent);
+    case Op::EnsureDesignSurface: return EnsureDesignSurface(parent) ? 1 : 0;
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }
@@ -52,11 +58,15 @@ bool StakeoutMenuServices::StakeGradeMarkingUnset() { return IsGradeMarkingUnset
 void RegisterStakeoutModes() {
   modes::RegisterMode(CFSStakeoutPointMode::kModeId, [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
   modes::RegisterMode(CFSStakeoutLineMode::kModeId, [](int) { return std::make_unique<CFSStakeoutLineMode>(); });
+  modes::RegisterMode(CFSStakeoutSurfaceMode::kModeId, [](int) { return std::make_unique<CFSStakeoutSurfaceMode>(); });
+  modes::RegisterMode(CFSDisplayCutFillMode::kModeId, [](int) { return std::make_unique<CFSDisplayCutFillMode>(); });
 }
 
 void RemoveStakeoutModes() {
   modes::UnregisterMode(CFSStakeoutPointMode::kModeId);
   modes::UnregisterMode(CFSStakeoutLineMode::kModeId);
+  modes::UnregisterMode(CFSStakeoutSurfaceMode::kModeId);
+  modes::UnregisterMode(CFSDisplayCutFillMode::kModeId);
 }
 
 }  // namespace marvek::stakeout

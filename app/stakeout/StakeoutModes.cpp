@@ -10,9 +10,13 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/shell/menus/FunctionMenus.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/foundation/util/AppBasics.h"
@@ -101,6 +105,15 @@ void CFSStakeoutMode::EditDesignOffset() {
   if (HostIsCrossSectionViewActive()) HostZoomExtents();
 }
 
+void CFSStakeoutMode::ShowFieldLog() { marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::ShowLog, nullptr); }
+
+void CFSStakeoutMode::RunStakeoutSettingsMenu() {
+  const int displayMode = CutFillModeTolerances().GetDisplayMode();
+  marvek::shell::CFSStakeoutMenuDlg menu;
+  menu.DoModal();
+  if (CutFillModeTolerances().GetDisplayMode() != displayMode) LayoutByDisplayMode();
+}
+
 void CFSStakeoutMode::SetOkKeyText(UINT textId) {
   if (CFSModeKeyBar* keys = KeyBar()) CKeyBar::SetOkKeyText(keys, LoadResString(textId), true);
 }
@@ -179,4 +192,16 @@ void CFSStakeoutObjMode::OnPosition(const void* record, const void* position, st
   } else {
     m_distanceText.Empty();
   }
+}
+
+// ---- CFSStakeoutHostDlg ----
+
+CFSStakeoutHostDlg::CFSStakeoutHostDlg(CWnd* parent, int modeId) : CFSModeDlg(parent, modeId, modeId, false) {}
+
+bool CFSStakeoutHostDlg::EndModes(int result) {
+  if (result == marvek::modes::kModeResultAccepted)
+    OnOK();
+  else
+    OnCancel();
+  return true;
 }

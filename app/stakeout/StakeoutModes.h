@@ -8,6 +8,7 @@
 // User-interface thread only.
 
 #include "app/fieldwork/FieldWorkMode.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/foundation/values/MeasuredPosition.h"
 
 class CMapPointObj;
@@ -51,6 +52,10 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   int GetOption() const { return m_option; }
 
  protected:
+  // Key '1': the field log viewer. Key '2': the stakeout settings menu, the bars laid out again
+  // when the cut/fill display mode changed meanwhile.
+  void ShowFieldLog();
+  void RunStakeoutSettingsMenu();
   // The OK soft key's caption, shown or hidden.
   void SetOkKeyText(UINT textId);
   void ShowOkKey(bool show);
@@ -89,4 +94,12 @@ class CFSStakeoutObjMode : public CFSStakeoutMode {
   CString m_distanceText;
   ZtRefPtr<CMapPointObj> m_targetSymbol;
   CString m_okKeyText;
+};
+
+// The host map dialog of a stakeout mode (the mode's id is the dialog's first mode): OK when the
+// modes end with 1, else Cancel.
+class CFSStakeoutHostDlg : public CFSModeDlg {
+ public:
+  CFSStakeoutHostDlg(CWnd* parent, int modeId);
+  bool EndModes(int result) override;
 };

@@ -5,6 +5,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
@@ -13,6 +14,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/shell/extensions/ExtensionEvents.h"
 #include "app/shell/extensions/ExtensionModules.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/RecordFile.h"
 #include "app/stakeout/StakeReport.h"
@@ -40,10 +42,12 @@ constexpr unsigned kStakeDesignNameText = 5668, kCatchPointNameText = 6734;
 constexpr int kAttentionSound = 6, kStoredSound = 3;
 constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
 constexpr int kStaticMethod = 3, kAveragingMethod = 7;
+constexpr unsigned kInToleranceKey = 5032, kOutOfToleranceKey = 5173;
 constexpr UINT kStaticCaption = 5618, kRecordKind = 5618;
 constexpr int kLineEndQuestion = 6343;
 constexpr int kSearchCaption = 5973, kSearchText = 5277;
 constexpr DWORD kSearchRetryMs = 1000;
+constexpr int kNoSurfaceText = 5006, kStillNoSurfaceText = 5005;
 
 bool Set(double value) { return value > kSetLimit; }
 
@@ -58,6 +62,12 @@ class TopOfStakeDlg : public CFSStakeoutReportTopOfStakeDlg {
 };
 
 }  // namespace
+
+CString StakeReportLine::FormatStation(double station) const {
+  CString text;
+  m_line.FormatStation(text, station, gDisplayPrecision.distance);
+  return text;
+}
 
 void PauseForAttention() {
   PlayNotifySound(kAttentionSound);
@@ -238,6 +248,31 @@ bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
   return LogRecordByIds(document->GetRecordFile(), kRecordKind, descriptionId, record);
 }
 
+namespace {
+class CaptionedReportDlg : public CFSStakeoutReportDlg {
+ public:
+  CaptionedReportDlg(unsigned caption, unsigned firstKey) : m_caption(caption), m_firstKey(firstKey) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = CFSStakeoutReportDlg::OnInitDialog();
+    SetReportDialogTexts(*this, m_caption, m_firstKey);
+    return result;
+  }
+
+ private:
+  unsigned m_caption, m_firstKey;
+};
+}  // namespace
+
+bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey) {
+  CaptionedReportDlg dialog(caption, firstKey);
+  dialog.SetReport(&report);
+  return dialog.DoModal() == IDOK;
+}
+
+unsigned ToleranceKeyText(const CStakeReport& report) {
+  return report.IsWithinHorzTolerance() ? kInToleranceKey : kOutOfToleranceKey;
+}
+
 bool& ModesStandardModeFlag() {
   static bool flag = false;
   return flag;
@@ -271,6 +306,18 @@ void RunAveragingWithSearch(CWnd* owner, bool& standardMode) {
     if (progress.CheckCancel()) break;
   }
   progress.DestroyWindow();
+}
+
+bool EnsureDesignSurface(CWnd* parent) {
+  const auto hasSurface = [] {
+    CFSDocument* document = GetDocument();
+    return document && document->HasDesignSurface();
+  };
+  for (int text = kNoSurfaceText; !hasSurface(); text = kStillNoSurfaceText) {
+    if (ShowMessageById(text, MB_YESNO) != IDYES) return false;
+    if (shell::MenuServicesInUse().Run(shell::MenuOperation::SelectDesign, parent, 1) == 0) return false;
+  }
+  return true;
 }
 
 bool CheckCoordinateSystemForGnss() {

@@ -8,6 +8,7 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "platform/core/PlatformNames.h"  // CWnd
 
 class CAlignment;
@@ -17,6 +18,16 @@ class CStakeReport;
 struct CMeasureRecord;
 
 namespace marvek::stakeout {
+
+// The work report's stations as the design line writes them.
+class StakeReportLine : public sitedata::ReportAlignment {
+ public:
+  explicit StakeReportLine(const CAlignment& line) : m_line(line) {}
+  CString FormatStation(double station) const override;
+
+ private:
+  const CAlignment& m_line;
+};
 
 // Sound 6 and a wait of 400 ms as a stake sequence takes its position; sound 3 and 800 ms once
 // it has stored it.
@@ -90,6 +101,12 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
 // last shot's raw observations go with it.
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
 
+// The stake report dialog over the report with its caption and first soft key (texts by
+// number); true when the operator stores.
+bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey);
+// The first soft key of a report within the horizontal tolerance (5032) or outside it (5173).
+unsigned ToleranceKeyText(const CStakeReport& report);
+
 // The averaging measurement with search (method 7 in the approach view): the instrument in
 // standard distance mode (once; `standardMode` remembers it), the measurement tried again every
 // 1000 ms behind a cancel dialog until it succeeds or no further try is wanted.
@@ -99,6 +116,10 @@ void LeaveStandardMode(bool& standardMode);
 // The two program-wide flags of that switch: one for the modes, one for the dialogs.
 bool& ModesStandardModeFlag();
 bool& DialogsStandardModeFlag();
+
+// A road or a triangulated design surface is there; otherwise the operator may choose a design
+// (5006), asked again while the chosen one gives no surface (5005). False when declined.
+bool EnsureDesignSurface(CWnd* parent);
 
 // A total station is connected, the receiver delivers grid positions or the site has a
 // coordinate system; otherwise message 5381 and false.

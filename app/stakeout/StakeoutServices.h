@@ -10,6 +10,7 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 #include "platform/core/PlatformNames.h"  // CWnd
 
@@ -19,6 +20,19 @@ class CPointRecord;
 namespace marvek::stakeout {
 
 struct SearchObservation;
+
+// A road cross-section as the cut/fill display draws it: its origin on the alignment and the
+// road's direction there (radians counter-clockwise from east), and in section coordinates
+// (x the offset, positive right; y the elevation) the road's elevation at an offset and the two
+// nodes around it. The road design's cross-section model answers it.
+class StakeRoadSection : public ZtRefCount {
+ public:
+  virtual CLocation GetOrigin() const = 0;
+  virtual double GetDirection() const = 0;
+  virtual bool IsOffsetInside(double offset) const = 0;
+  virtual double GetElevationAtOffset(double offset) const = 0;
+  virtual bool GetNodesAround(double offset, CLocation& before, CLocation& after) const = 0;
+};
 
 class StakeoutServices {
  public:
@@ -50,6 +64,13 @@ class StakeoutServices {
                                         CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB);
   // The line's staking interval and the auto-advance option.
   virtual bool ChooseStakingInterval(CAlignment& line);
+  // The current road's cross-section at the station (none by default), and whether the road
+  // starts from cross-sections (the cut/fill display refuses a road that does not).
+  virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station) {
+    (void)station;
+    return {};
+  }
+  virtual bool RoadStartsFromCrossSections() { return true; }
   // The control-point editor on `point` under `caption` over the points of `kindMask`.
   virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);
 };

@@ -15,6 +15,7 @@
 #include "app/geometry/alignment/Alignment.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/shell/menus/MenuServices.h"
@@ -167,6 +168,7 @@ class OpenSite {
     SetGpsGridPositionFlags(true, true);
   }
   ~OpenSite() {
+    ::SetCurrentAlignment(nullptr);  // the working alignment goes with the work order
     SetGpsGridPositionFlags(false, false);
     document->DeleteContents();
   }
