@@ -19,6 +19,10 @@ of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Demo/Designs/Plan/Plan.dxf          the design drawing (ezdxf): a road's edges and centre
                                       line, a pad outline and the control points as point blocks
   Demo/Designs/Plan/Stakeout.csv      points to stake: name, northing, easting, elevation, code
+  Demo/Designs/Plan/Road.pro          the road of the drawing as a road project of the design
+                                      engine: its centre line as the alignment, a profile through
+                                      the centre line's elevations, one template (lanes, shoulders,
+                                      a cut slope right and a fill slope left)
   Demo/Designs/Grade/Grade.surface.dxf  a surface design (ezdxf): the finished grade as 3DFACE
                                       triangles over the site
   Demo/Work Orders/Day 1/WorkOrder.ini  a work order on the design "Plan"
@@ -173,6 +177,10 @@ def simulators(folder):
     return 0
 
 
+# The road's centre line: east, north, elevation.
+ROAD_CENTRE = [(1010.0, 5020.0, 100.2), (1060.0, 5030.0, 100.9), (1110.0, 5060.0, 101.8)]
+
+
 def drawing(path):
     doc = ezdxf.new("R2000")
     for name, color in (("Road", 1), ("Pad", 3), ("Control", 5)):
@@ -183,7 +191,7 @@ def drawing(path):
     block.add_attdef("DESCRIPTION", (0, -1))
     msp = doc.modelspace()
     # A road across the site: two edges 7 m apart and the centre line, with a bend.
-    centre = [(1010, 5020, 100.2), (1060, 5030, 100.9), (1110, 5060, 101.8)]
+    centre = ROAD_CENTRE
     for offset in (-3.5, 0.0, 3.5):
         msp.add_polyline3d([(x, y + offset, z) for x, y, z in centre], dxfattribs={"layer": "Road"})
     # A building pad.
@@ -193,6 +201,84 @@ def drawing(path):
         ref = msp.add_blockref("POINT", (x, y, z), dxfattribs={"layer": "Control"})
         ref.add_auto_attribs({"POINT_NUMBER": name, "DESCRIPTION": "CONTROL"})
     doc.saveas(path)
+
+
+# The road project: its alignment the drawing's centre line, its template lanes of 3.5 m at -2 %,
+# shoulders of 1.0 m at -4 %, a cut rising 1 in 2 on the right and a fill falling 1 in 3 on the
+# left (shape points: out from the hinge, up).
+ROAD_SHAPES = [
+    ("Road", 0, [(3.5, -0.07, "EOP"), (4.5, -0.11, "SH")]),
+    ("Cut", 1, [(2.0, 1.0, "CUT")]),
+    ("Fill", 2, [(3.0, -1.0, "FILL")]),
+]
+# The template's slots: side (0 left, 1 right), slot (0 the road, 1 and 2 ties), shape.
+ROAD_SLOTS = [(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 2, 2)]
+
+
+def chain(points, indent):
+    """A chain of lines through (x, y) points from station 0, in the engine's project format."""
+    out, station = [], 0.0
+    for i in range(1, len(points)):
+        (ax, ay, *_), (bx, by, *rest) = points[i - 1], points[i]
+        length = ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5
+        label = ' label="%s"' % rest[0] if rest else ""
+        out.append('%s<Line staStart="%r" length="%r" key="%d"%s>\n%s <Start>%r %r</Start>\n'
+                   '%s <End>%r %r</End>\n%s</Line>\n'
+                   % (indent, station, length, i + 1, label, indent, ay, ax, indent, by, bx, indent))
+        station += length
+    return station, "".join(out)
+
+
+def road_project(path):
+    centre = [(x, y) for x, y, _ in ROAD_CENTRE]
+    end, lines = chain(centre, "     ")
+    stations = [0.0]
+    for i in range(1, len(centre)):
+        stations.append(stations[-1] + ((centre[i][0] - centre[i - 1][0]) ** 2 +
+                                        (centre[i][1] - centre[i - 1][1]) ** 2) ** 0.5)
+    pvis = "".join("    <PVI>%r %r</PVI>\n" % (s, z) for s, (_, _, z) in zip(stations, ROAD_CENTRE))
+    shapes = []
+    for number, (name, kind, points) in enumerate(ROAD_SHAPES):
+        length, geometry = chain([(0.0, 0.0)] + points, "     ")
+        shapes.append('   <Shape number="%d" headerValue="0" header="0 0 %d -1 -1 -1 %d 1 0" value="1" name="%s">\n'
+                      '    <CoordGeom source="chain" staStart="0" staEnd="%r" startKey="1">\n%s    </CoordGeom>\n'
+                      '   </Shape>\n' % (number, kind, 1 if kind else 0, name, length, geometry))
+    slots = "".join('     <Slot side="%d" slot="%d" group="0" shape="%d" values="0 0 -1 -1 -1 0 0 0 0 0 0 0 0 4" '
+                    't1="0" t2="0" transitions="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" />\n' % slot for slot in ROAD_SLOTS)
+    body = ('<?xml version="1.0"?>\n'
+            '<EngineProject version="1" records="2" pointNumbers="0" nextAlignment="2">\n'
+            ' <Units units="1" second="0" third="0" linear="0.3048" secondFactor="1" thirdFactor="1" />\n'
+            ' <LinkSettings doubles="0.001 0 0" integers="0 0 0 0 0 0 0 0 0 0 0">\n'
+            + ' <Text value="" />\n' * 4 +
+            ' </LinkSettings>\n'
+            ' <CogoSettings first="0" values="0 0 0 0 0 0 0" />\n'
+            ' <ProjectVariables />\n'
+            ' <Layers>\n  <Layer index="0" name="0" attributes="0 0 0 0 0 0 0" />\n </Layers>\n'
+            ' <Records />\n'
+            ' <Alignments>\n'
+            '  <Alignment handle="0" staStart="0" id="1" layer="0" code="0" flags="0" name="CENTRE" headerStart="0" '
+            'headerSecond="0" kind="0">\n'
+            '   <CoordGeom source="chain" staStart="0" staEnd="%r" startKey="1">\n%s   </CoordGeom>\n'
+            '  </Alignment>\n'
+            ' </Alignments>\n'
+            ' <Profiles>\n  <Profile>\n'
+            '   <ProfAlign handle="1" id="2" layer="0" code="0" flags="0" name="CENTREV" headerStart="0" '
+            'headerSecond="0" kind="1">\n%s   </ProfAlign>\n'
+            '  </Profile>\n </Profiles>\n'
+            ' <Roads>\n  <Road name="Site road" description="" alignment="0">\n'
+            '   <Roadway name="Site road" alignment="0" vertical="1" nextTemplate="2">\n'
+            '    <Template length="0" name="Normal" number="1">\n%s    </Template>\n'
+            '   </Roadway>\n  </Road>\n </Roads>\n'
+            ' <CrossSectionSettings first="0" left="50" right="50" values="0 0 0" />\n'
+            ' <ShapeGroups>\n  <ShapeGroup type="5" name="MarvekSimpleRoad" shapes="%d">\n%s  </ShapeGroup>\n'
+            ' </ShapeGroups>\n'
+            '</EngineProject>\n') % (end, lines.replace("     <", "    <"), pvis, slots, len(ROAD_SHAPES), "".join(shapes))
+    # The header: the tag and the engine's sizing words (points, other objects, polyline nodes).
+    header = b"MARVEK ENGINE PROJECT 1".ljust(64, b"\0")
+    for word in (0, 0, 64, 0, 100000):
+        header += word.to_bytes(4, "little")
+    with open(path, "wb") as f:
+        f.write(header + body.encode("utf-8"))
 
 
 def forget_last_work_order(root):
@@ -268,6 +354,7 @@ def main(root):
     write_control(site)
     coordinate_system(os.path.join(site, "Demo.dc"))
     drawing(os.path.join(design, "Plan.dxf"))
+    road_project(os.path.join(design, "Road.pro"))
     os.makedirs(os.path.join(site, "Designs", "Grade"))
     surface(os.path.join(site, "Designs", "Grade", "Grade.surface.dxf"))
     write_text(os.path.join(design, "Stakeout.csv"),

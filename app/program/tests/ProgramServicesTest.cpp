@@ -260,6 +260,14 @@ TEST_F(ProgramServicesTest, TheDemoSiteOpensWithTheSystemAndDesignTheSimulatorsW
   ASSERT_EQ(stakeout.GetSize(), 3);
   EXPECT_EQ(CString(stakeout[0]->GetPointName()), u"S1");
   EXPECT_EQ(m_document->GetCodeList().GetSize(), 8);
+  // Its road project: the drawing's road, its design on the centre line and the lanes beside it.
+  CVexlibRoad* road = GetCurrentRoad();
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(road->GetSelectedRoadName(), CString(u"Site road"));
+  EXPECT_NEAR(m_services->RoadDesignElevationAt(CLocation(1060, 5030)), 100.9, 1e-9);
+  const double across = std::sqrt(26.0);  // the first line's right normal is (1, -5) / sqrt(26)
+  EXPECT_NEAR(m_services->RoadDesignElevationAt(CLocation(1035 + 2 / across, 5025 - 10 / across)), 100.55 - 0.04, 1e-6)
+      << "2 m right of the centre line at -2 %";
   m_document->DeleteContents();
   ASSERT_TRUE(m_document->OpenSite(CString(u"Demo"), CString(u"Grade"), CString(), CString(u"Day 1"), false));
   EXPECT_NEAR(m_services->DesignSurfaceElevationAt(1050, 5050), 100 + 0.0104 * 50 + 0.0144 * 50, 1e-4);
