@@ -30,7 +30,7 @@ constexpr unsigned kMeasureTitle = 5840, kOkKeyText = 5805;
 constexpr unsigned kMeasureItem = 8051, kCheckItem = 8052;
 // Texts of this dialog whose given numbers are other areas' texts here.
 constexpr unsigned kModePrompt = 32101, kTurnText = 32102, kCheckTitle = 32103, kMoveBaseTitle = 32104;
-constexpr unsigned kCheckRecordText = 32105, kTurnWaitText = 32106;
+constexpr unsigned kCheckRecordText = 32105, kTurnWaitText = 15947;
 constexpr unsigned kNoCheckPointText = 15267, kCheckNorthFirst = 15367, kCheckEastFirst = 15368;
 constexpr unsigned kCheckReportTitle = 15365, kAddFailedText = 5362, kPointListTitle = 7335;
 constexpr unsigned kRecordKind = 6963, kControlRecordText = 6964;

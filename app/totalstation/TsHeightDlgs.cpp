@@ -108,9 +108,9 @@ BOOL CFSTsSetupPtInfoDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CFSTsSetupPtInfoDlg::ShowKind() {
-  SetDlgItemText(kKindLabel, LoadResString(m_vertical ? kVerticalKindText : kSlopeKindText));
-}
+CString InstrumentHeightKindText(bool vertical) { return LoadResString(vertical ? kVerticalKindText : kSlopeKindText); }
+
+void CFSTsSetupPtInfoDlg::ShowKind() { SetDlgItemText(kKindLabel, InstrumentHeightKindText(m_vertical != 0)); }
 
 void CFSTsSetupPtInfoDlg::DoDataExchange(CDataExchange* dx) {
   CFSDialog::DoDataExchange(dx);

@@ -72,6 +72,9 @@ class CFSTsInstrumentHeight : public CFSDialog {
 // text in `shown`, keeps the vertical height as it was).
 void DDX_InstrumentHeight(CDataExchange* dx, int control, bool slopeForm, double& vertical, CString& shown);
 
+// The label of an instrument height by its kind (6391 vertical, 6392 slope).
+CString InstrumentHeightKindText(bool vertical);
+
 // The point information of a new station: a name no point of the site has (the document's next
 // one for the name given), a code and the instrument height in its kind (the kind button only
 // with an instrument, enabled for the newer platform). OK stores the height as the installation's

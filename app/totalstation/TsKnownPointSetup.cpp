@@ -25,14 +25,6 @@ constexpr int kAverageBox = 1190, kAnglesOnlyBox = 1069;
 constexpr std::int32_t kPlanControlPoints = 1, kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
 
-MEASURED_POSITION FreshPosition() {
-  MEASURED_POSITION position;
-  InitMeasuredPosition(position);
-  GetLocalTime(&position.stTime);
-  position.dwFlags = GetTickCountSafe();
-  return position;
-}
-
 }  // namespace
 
 // ---- the station page ----
@@ -56,7 +48,7 @@ bool CFSTsSelectStationPtDlg::SaveData() {
     return false;
   }
   m_wizard.m_stationName = point->GetPointName();
-  m_wizard.SetOwnStationData(kOccupiedStationLabel, m_wizard.m_stationName, CString(point->GetName()), FreshPosition(),
+  m_wizard.SetOwnStationData(kOccupiedStationLabel, m_wizard.m_stationName, CString(point->GetName()), FreshSetupPosition(),
                              kNullValue, m_wizard.m_stationLocation);
   if (CTsSetupHelper* helper = m_wizard.Helper()) helper->SetStation(m_wizard.m_stationLocation);
   return true;
@@ -209,6 +201,7 @@ void CFSTsSetupOnPtWizard::OnFinishSetup() {
     CTsManager::ClearStationSetup();
     return;
   }
+  AskStationElevation(station);
   SetStation(station, m_stationName);
   SetTsSetupInfo(CTsManager::Station(), CTsManager::Backsight(), CTsManager::StationName(), CTsManager::BacksightName(),
                  CTsManager::CurrentConnection() ? CTsManager::CurrentConnection()->GetSerialNumber() : CString());
@@ -226,6 +219,7 @@ void CFSTsSetupOnPtWizard::OnFinishSetup() {
     ReportKnownPointSetup(report);
   }
   BuildStationData();
+  WriteToRecordFile();
   bool done = false;
   FinishInstrumentSetup(m_offerMachineControl, done, m_followUpChoice);
   if (m_followUpChoice != kFollowUpNoStandingHeight && !done && !m_skipStandingHeight) AskStandingHeightIfUnset();

@@ -185,6 +185,7 @@ void CFSTsResectionSetupWizard::OnFinishSetup() {
     CTsManager::ClearStationSetup();
     return;
   }
+  AskStationElevation(station);
   double instrumentHeight = 0;
   name.Empty();
   if (ShowMessageById(kStoreStationQuestion, MB_YESNO) == IDYES) {
@@ -218,6 +219,7 @@ void CFSTsResectionSetupWizard::OnFinishSetup() {
   CopyMeasuredPosition(position, OwnStationData().position);
   InsertResectionStationData(name, m_stationCode, position, instrumentHeight, station);
   BuildStationData();
+  WriteToRecordFile();
   SetSetting(gAllSites.TsSetup.InstrumentHeight, instrumentHeight);
   CTsManager::SetInstrumentHeight(instrumentHeight);
   bool done = false;

@@ -9,14 +9,18 @@
 #include "app/foundation/values/Angles.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsLandmarkSetup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSetup.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -26,6 +30,7 @@ constexpr unsigned kRecordTypeText = 7077, kPointLabel = 7063, kAnglesOnlyLabel 
                    kResectionStationLabel = 7080;
 constexpr unsigned kNoLockText = 5821, kNoPlanPositionText = 6836, kTurnWaitText = 5910, kTurnText = 15947;  // 5947 is the face change's wait
 constexpr unsigned kAbandonSetupText = 5893;
+constexpr unsigned kElevationMenuTitle = 6131, kElevationMenuPrompt = 6053, kBenchmarkItem = 6054, kKeyedInItem = 6055;
 constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
 
 CFSTsStationData MakeRecord(unsigned labelId, const CString& name, const CString& code,
@@ -102,6 +107,14 @@ void TurnToSetupPoint(double& savedVertical, double targetHeight, double instrum
 bool OrientOnBacksightShot(double backsightReading, const CString& stationName, const CLocation& station,
                            const CLocation& backsight, const CString& backsightName) {
   return CTsManager::ApplyStationSetup(station, stationName, true, backsightReading, backsightName, backsight);
+}
+
+MEASURED_POSITION FreshSetupPosition() {
+  MEASURED_POSITION position;
+  InitMeasuredPosition(position);
+  GetLocalTime(&position.stTime);
+  position.dwFlags = GetTickCountSafe();
+  return position;
 }
 
 void AskStandingHeightIfUnset() {
@@ -224,4 +237,58 @@ void CFSTsSetupWizard::BuildStationData() {
     }
   }
   if (backsight) m_records.push_back(std::move(*backsight));
+}
+
+void CFSTsSetupWizard::AskStationElevation(CLocation& station) {
+  if (station.IsValid3D()) return;
+  for (;;) {
+    CFSAutoMenuDlg menu;
+    menu.SetTitleText(LoadResString(kElevationMenuTitle));
+    menu.SetPrompt(LoadResString(kElevationMenuPrompt));
+    menu.SetButtonStyle(false);
+    menu.AddItem(LoadResString(kBenchmarkItem), true);
+    menu.AddItem(LoadResString(kKeyedInItem), true);
+    const bool benchmark = menu.DoModal() == IDOK && menu.TakeSelection() == 1;
+    if (benchmark) {
+      CFSTsMeasureBenchmarkDlg dialog(*this, false);
+      if (dialog.DoModal() == IDOK && IsValidValue(dialog.m_stationElevation)) {
+        station.z = dialog.m_stationElevation;
+        return;
+      }
+    } else {
+      CFSTsEnterInstrumentElev dialog;
+      if (dialog.DoModal() == IDOK) {
+        station.z = dialog.m_elevation;
+        return;
+      }
+    }
+  }
+}
+
+void CFSTsSetupWizard::WriteToRecordFile() {
+  if (!gAllSites.Output.RawData) return;
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  CFSMeasurementFile& file = document->GetRecordFile();
+  const auto write = [&file](const CFSTsStationData& data) {
+    CMeasureRecord line =
+        MakeRecordWithReference(data.measured, data.position, data.targetHeight, data.name, data.code, data.known);
+    line.totalStation = true;
+    const TSOBSERVATION& shot = data.position.tsObservation;
+    line.rawHorzAngle = shot.dRawHorzAngle;
+    line.rawVertAngle = shot.dRawVertAngle;
+    line.rawSlopeDist = shot.dRawSlopeDist;
+    if (!data.repeats.empty()) {
+      RawShotList shots;
+      for (const TSOBSERVATION& repeat : data.repeats) {
+        RawShot raw;
+        raw.observation = repeat;
+        shots.push_back(raw);
+      }
+      WriteRawShotLines(data.recordType, data.label, file, line, shots);
+    }
+    WriteRecordLine(data.recordType, data.label, file, line, !data.repeats.empty());
+  };
+  write(m_own);
+  for (const CFSTsStationData& record : m_records) write(record);
 }

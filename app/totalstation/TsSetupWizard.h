@@ -53,6 +53,9 @@ void TurnToSetupPoint(double& savedVertical, double targetHeight, double instrum
 bool OrientOnBacksightShot(double backsightReading, const CString& stationName, const CLocation& station,
                            const CLocation& backsight, const CString& backsightName);
 
+// A measured position stamped with the local time and the tick count, for a set-up record.
+MEASURED_POSITION FreshSetupPosition();
+
 // The standing height page alone when "TotalStation" / "StandingHeight" is null.
 void AskStandingHeightIfUnset();
 
@@ -101,6 +104,12 @@ class CFSTsSetupWizard : public CFSWizard {
                       const CLocation& known);
   void InsertResectionStationData(const CString& name, const CString& code, const MEASURED_POSITION& position,
                                   double targetHeight, const CLocation& location);
+  // Without a full station location, its elevation from a benchmark shot or keyed in (menu 6131,
+  // asked again until one of them gives it).
+  void AskStationElevation(CLocation& station);
+  // With raw data on ("Output" / "RawData"): the own station record, then each record, as lines
+  // of the work order's record file (averaged shots with their repeats).
+  void WriteToRecordFile();
   // The helper's used shots, last first, their readings reduced by its orientation into
   // [0, 2 pi), the backsight (the orientation reference) last.
   void BuildStationData();

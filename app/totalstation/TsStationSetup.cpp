@@ -16,6 +16,7 @@
 #include "app/totalstation/TsHeightDlgs.h"
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsKnownPointSetup.h"
+#include "app/totalstation/TsLandmarkSetup.h"
 #include "app/totalstation/TsResectionSetup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
@@ -47,10 +48,6 @@ bool RunSetupWizards(int wizardArgument, const CString& title) {
   if (Screens().runSetup) return Screens().runSetup(wizardArgument, title);
   int followUp = 0;
   return RunTsStationSetup(false, wizardArgument != 0, followUp);
-}
-
-bool RunKind(const std::function<bool(bool, bool, int&)>& kind, bool offer, bool skip, int& followUp) {
-  return kind && kind(offer, skip, followUp);
 }
 
 bool EditControlPoints() { return Screens().editControlPoints && Screens().editControlPoints(); }
@@ -170,7 +167,10 @@ bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& f
   const auto hasControlPoints = [&] { return document && document->HasControlPoints(); };
   if ((!document || !document->HasSiteData()) && noSystem) {
     if (ShowMessageById(kEmptySiteQuestion, MB_YESNO) == IDYES) EditControlPoints();
-    if (!hasControlPoints()) return RunKind(Screens().runLandmark, offerMachineControl, skipStandingHeight, followUp);
+    if (!hasControlPoints()) {
+      if (Screens().runLandmark) return Screens().runLandmark(offerMachineControl, skipStandingHeight, followUp);
+      return RunLandmarkSetup(offerMachineControl, skipStandingHeight, followUp);
+    }
   } else {
     while (!hasControlPoints()) {
       if (ShowMessageById(kNoControlPointsQuestion, MB_YESNO) != IDYES || !EditControlPoints()) return false;
