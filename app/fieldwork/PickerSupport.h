@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers of the field-work pickers and the stakeout dialogs: a counter raised for the
-// length of a scope, a value that may be unset, and a caption kept as text.
+// length of a scope, a value that may be unset, a caption kept as text and the name a road tie
+// shows.
 
 #include "common/values/NullValue.h"
 #include "platform/core/CString.h"
+
+class CRoadTie;
 
 namespace marvek::fieldwork {
 
@@ -36,5 +39,8 @@ class OptionalValue {
 
 // The caption a picker's title bar shows.
 inline void SetCaptionText(CString& caption, const CString& text) { caption = text; }
+
+// The tie's name; empty once either of its tie segments was edited (the name no longer says it).
+CString GetTieDisplayName(const CRoadTie& tie);
 
 }  // namespace marvek::fieldwork
