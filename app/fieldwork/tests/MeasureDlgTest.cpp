@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/fieldwork/MeasuredLines.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/gnss/GnssState.h"
@@ -64,8 +65,12 @@ class MeasureDlgTest : public marvek::testing::DialogTest {
     ::SetMeasurementMode(0);
     gWorkOrder.GPS.HorzDistInterval = 0.05;
     gWorkOrder.GPS.VertDistInterval = 0.01;
+    // The site's default interval, whatever tests before this one left of the site settings
+    // (without one the tracking methods ask for it first).
+    gSite.GPS.DefaultHorzDistInterval = 0.05;
   }
   ~MeasureDlgTest() override {
+    gSite.GPS = siteIntervalsBefore;
     ::SetMeasurementMode(methodBefore);
     ::SetInstrumentKind(kindBefore);
     gWorkOrder.GPS = intervalsBefore;
@@ -94,6 +99,7 @@ class MeasureDlgTest : public marvek::testing::DialogTest {
   const int methodBefore = ::MeasurementMode();
   const int kindBefore = ::InstrumentKind();
   const decltype(gWorkOrder.GPS) intervalsBefore = gWorkOrder.GPS;
+  const decltype(gSite.GPS) siteIntervalsBefore = gSite.GPS;
 };
 
 TEST_F(MeasureDlgTest, StoresAPointAndNeverTheSamePositionTwice) {
