@@ -8,6 +8,7 @@
 #include "platform/core/app/AppServices.h"
 #include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PointSideSlopeDlg.h"
+#include "app/stakeout/PlaneStakeout.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/SurfaceStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
@@ -47,6 +48,10 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
     case Op::StakeoutLine: return RunHost<CFSStakeoutLineModeDlg>(parent);
     case Op::StakeoutSurface: return RunHost<CFSStakeoutSurfaceDlg>(parent);
     case Op::DisplayCutFill: return RunHost<CFSDisplayCutFillDlg>(parent);
+    case Op::StakeoutPlane: {
+      CFSStakeoutHostDlg dialog(parent, CFSStakeoutPlaneMode::kModeId);
+      return static_cast<int>(dialog.DoModal());
+    }
     case Op::EnsureDesignSurface: return EnsureDesignSurface(parent) ? 1 : 0;
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
@@ -60,6 +65,7 @@ void RegisterStakeoutModes() {
   modes::RegisterMode(CFSStakeoutLineMode::kModeId, [](int) { return std::make_unique<CFSStakeoutLineMode>(); });
   modes::RegisterMode(CFSStakeoutSurfaceMode::kModeId, [](int) { return std::make_unique<CFSStakeoutSurfaceMode>(); });
   modes::RegisterMode(CFSDisplayCutFillMode::kModeId, [](int) { return std::make_unique<CFSDisplayCutFillMode>(); });
+  modes::RegisterMode(CFSStakeoutPlaneMode::kModeId, [](int) { return std::make_unique<CFSStakeoutPlaneMode>(); });
 }
 
 void RemoveStakeoutModes() {
@@ -67,6 +73,7 @@ void RemoveStakeoutModes() {
   modes::UnregisterMode(CFSStakeoutLineMode::kModeId);
   modes::UnregisterMode(CFSStakeoutSurfaceMode::kModeId);
   modes::UnregisterMode(CFSDisplayCutFillMode::kModeId);
+  modes::UnregisterMode(CFSStakeoutPlaneMode::kModeId);
 }
 
 }  // namespace marvek::stakeout

@@ -1,6 +1,10 @@
 #include "app/stakeout/StakeoutServices.h"
 
+#include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/WorkingAlignment.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/planes/Plane.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/Acquisition.h"
@@ -17,6 +21,7 @@ namespace marvek::stakeout {
 namespace {
 constexpr int kNotAvailableText = 5124;
 constexpr unsigned kTurnWaitText = 5807;
+constexpr unsigned kPlaneKindTexts[3] = {6350, 6351, 6352};
 
 StakeoutServices g_defaultServices;
 StakeoutServices* g_services = nullptr;
@@ -78,6 +83,22 @@ bool StakeoutServices::ChooseStakingInterval(CAlignment& line) {
   CFSStakingIntervalDlg dialog;
   dialog.SetAlignment(&line);
   return dialog.DoModal() == IDOK;
+}
+
+int StakeoutServices::SelectPlaneType(CWnd* parent) {
+  (void)parent;
+  CFSNumKeyHelpPopup menu(false);
+  for (int kind = 0; kind < 3; ++kind) menu.AddItem(LoadResString(kPlaneKindTexts[kind]), true, nullptr, kind + 1);
+  return menu.DoModal() == IDOK ? menu.GetChosenValue() - 1 : -1;
+}
+
+bool StakeoutServices::DefinePlane(FSPlane& plane, CWnd* parent) {
+  (void)parent;
+  fieldwork::CheckPlaneServices& dialogs = fieldwork::CheckPlaneServicesInUse();
+  if (auto* level = dynamic_cast<FSLevelPlane*>(&plane)) return dialogs.EditLevelPlane(*level);
+  if (auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane)) return dialogs.EditSlopingPlane(*sloping);
+  ShowMessageById(kNotAvailableText, MB_OK);
+  return false;
 }
 
 StakeoutServices& StakeoutServicesInUse() { return g_services ? *g_services : g_defaultServices; }

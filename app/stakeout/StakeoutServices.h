@@ -16,6 +16,7 @@
 
 class CAlignment;
 class CPointRecord;
+class FSPlane;
 
 namespace marvek::stakeout {
 
@@ -64,6 +65,13 @@ class StakeoutServices {
                                         CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB);
   // The line's staking interval and the auto-advance option.
   virtual bool ChooseStakingInterval(CAlignment& line);
+  // The plane kind to stake (0 level, 1 sloping, 2 three-point); -1 when cancelled. By default a
+  // numbered choice of the three kinds.
+  virtual int SelectPlaneType(CWnd* parent);
+  // The plane's definition dialog by its kind (the level and sloping planes through the
+  // check-plane services' dialogs; the three-point plane's "not available yet"); false when
+  // cancelled.
+  virtual bool DefinePlane(FSPlane& plane, CWnd* parent);
   // The current road's cross-section at the station (none by default), and whether the road
   // starts from cross-sections (the cut/fill display refuses a road that does not).
   virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station) {

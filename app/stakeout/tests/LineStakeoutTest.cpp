@@ -217,7 +217,7 @@ namespace {
 
 TEST(StakeoutModeRegistry, TheAssemblysRegistrationMakesEachStakeoutMode) {
   RegisterStakeoutModes();
-  for (int id : {4177, 4178}) {
+  for (int id : {4175, 4176, 4177, 4178, 4179}) {
     SCOPED_TRACE(id);
     const std::unique_ptr<CFSBaseMode> made = modes::MakeMode(id);
     ASSERT_NE(made, nullptr);
