@@ -5,7 +5,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "platform/core/app/AppServices.h"
+#include "app/stakeout/AlignmentSideSlopeDlg.h"
 #include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PointSideSlopeDlg.h"
 #include "app/stakeout/PlaneStakeout.h"
@@ -14,6 +14,7 @@
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
 #include "app/stakeout/StakeoutRoutines.h"
+#include "platform/core/app/AppServices.h"
 
 namespace marvek::stakeout {
 
@@ -43,6 +44,7 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
       CFSSelectSideSlopeTypeDlg menu;
       return menu.DoModal() == IDOK ? menu.GetChosenValue() : 0;
     }
+    case Op::AlignmentSideSlope: return RunHost<CFSPolyAlignmentSideSlopeDlg>(parent);
     case Op::PointSideSlope: return RunHost<CFSPointSideSlopeDlg>(parent);
     case Op::StakeoutPoint: return RunHost<CFSStakeoutPointDlg>(parent);
     case Op::StakeoutLine: return RunHost<CFSStakeoutLineModeDlg>(parent);
