@@ -272,7 +272,7 @@ TEST_F(PointStakeoutTest, TheSampleModuleIsOfferedTheStakeWithItsReportAndAttrib
   EXPECT_NE(site.document->FindPoint(kPointsStaked, CString(u"~S1")), nullptr) << "the module let it be stored";
 }
 
-TEST_F(PointStakeoutTest, TheHostDialogShowsTheTargetInTheApproachView) {
+TEST_F(PointStakeoutTest, HostDialogInTheApproachViewScreenshot) {
   ScopedModeRegistration registration(CFSStakeoutPointMode::kModeId,
                                       [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
   marvek::testing::FakeMapHooks hooks;
