@@ -196,8 +196,51 @@ def picture_button():
     return image
 
 
+def button_face(draw_inside):
+    """A title bar button's face, 22 x 22 on white (the transparent colour), framed in grey."""
+    image = Image.new("RGB", (22, 22), WHITE)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle((1, 1, 20, 20), radius=3, outline=BLACK, fill=(225, 225, 225))
+    draw_inside(draw)
+    return image
+
+
+def slope_line(draw, colour=GROUND):
+    """A hinge at the upper left and the slope falling to the lower right."""
+    draw.line((3, 7, 7, 7), fill=DESIGN, width=2)
+    draw.line((7, 7, 18, 16), fill=colour, width=2)
+
+
+def catch_point_face(draw):
+    slope_line(draw)
+    draw.line((3, 16, 19, 16), fill=GROUND)
+    draw.ellipse((15, 13, 20, 18), fill=MARK)
+
+
+def hinge_face(draw):
+    slope_line(draw)
+    draw.ellipse((4, 4, 10, 10), fill=MARK)
+
+
+def slope_point_face(draw):
+    slope_line(draw)
+    draw.ellipse((10, 9, 15, 14), fill=MARK)
+
+
+def nearest_face(draw):
+    """A line with a stake moving along it."""
+    draw.line((3, 17, 18, 17), fill=BLACK, width=2)
+    draw.polygon(((9, 4), (13, 4), (11, 14)), fill=(200, 120, 0))
+    draw.line((4, 9, 7, 9), fill=BLACK)
+    draw.line((15, 9, 18, 9), fill=BLACK)
+
+
 def main():
     pictures = {
+        "14165_IDB_SLOPE_POINT_TARGET": button_face(slope_point_face),
+        "14166_IDB_CATCH_POINT_TARGET": button_face(catch_point_face),
+        "14167_IDB_HINGE_TARGET": button_face(hinge_face),
+        "14175_IDB_STAKE_NEAREST": button_face(nearest_face),
         "14215_IDB_TOP_OF_STAKE_POLE": pole_on_stake(),
         "14234_IDB_REPORT_PICTURE_BUTTON": picture_button(),
         "14056_IDB_REPORT_GROUND_CUT": report(True, False),

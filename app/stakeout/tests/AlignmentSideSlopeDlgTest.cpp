@@ -26,6 +26,11 @@ namespace {
 
 using marvek::ui::DialogDriver;
 
+std::filesystem::path Shot(const std::string& name) {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / name;
+}
+
 // The staking interval's dialog answered by the test.
 class SlopeServices : public FakeStakeoutServices {
  public:
@@ -209,6 +214,23 @@ TEST_F(AlignmentSideSlopeDlgTest, TheMenusAlignmentSideSlopeOpensTheDialog) {
   });
   menus.Run(shell::MenuOperation::AlignmentSideSlope, nullptr);
   EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(AlignmentSideSlopeDlgTest, ScreenshotsOfEachTarget) {
+  Open([&](DialogDriver& d) {
+    Feed(CLocation(51, -1.5, 99));
+    Extents2D plan;
+    plan.Set(3, -6, 45, 57);
+    GetGlobalMap().ZoomViewToWindow(plan, false, kPlanView);
+    const char* names[] = {"alignment-side-slope-catch-point.png", "alignment-side-slope-hinge.png",
+                           "alignment-side-slope-slope-point.png"};
+    for (int target : {0, 1, 2}) {
+      dialog().SetStakeTarget(target);
+      dialog().RedrawMapViews();
+      d.Pump();
+      EXPECT_TRUE(d.Screenshot(Shot(names[target])));
+    }
+  });
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ namespace {
 
 using marvek::ui::DialogDriver;
 
+std::filesystem::path Shot(const std::string& name) {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / name;
+}
+
 class PointSideSlopeDlgTest : public marvek::testing::DialogTest {
  protected:
   PointSideSlopeDlgTest() {
@@ -131,6 +136,32 @@ TEST_F(PointSideSlopeDlgTest, TheMenusPointSideSlopeOpensTheDialogFromItsDefinit
   });
   EXPECT_EQ(menus.Run(shell::MenuOperation::PointSideSlope, nullptr), IDCANCEL);
   EXPECT_TRUE(defined);
+}
+
+TEST_F(PointSideSlopeDlgTest, ScreenshotsOfEachTargetAndOfTheSectionWithItsProfile) {
+  CFSPointSideSlopeDlg dialog;
+  Open(dialog, [&](DialogDriver& d) {
+    for (double x : {1.0, 2.0, 3.0, 4.0}) Feed(dialog, CLocation(x, 1, 100.2 - 0.2 * x));
+    Extents2D plan, section;
+    plan.Set(5, -3, -2, 7);
+    GetGlobalMap().ZoomViewToWindow(plan, false, kPlanView);
+    section.Set(101, 98.5, -1, 5);
+    GetGlobalMap().ZoomViewToWindow(section, false, kCrossSectionView);
+    const char* names[] = {"point-side-slope-catch-point.png", "point-side-slope-hinge.png",
+                           "point-side-slope-slope-point.png"};
+    for (int target : {0, 1, 2}) {
+      dialog.SetStakeTarget(target);
+      dialog.RedrawMapViews();
+      d.Pump();
+      EXPECT_TRUE(d.Screenshot(Shot(names[target])));
+    }
+    dialog.SetStakeTarget(0);
+    dialog.SetActiveView(kCrossSectionView);
+    dialog.RedrawMapViews();
+    d.Pump();
+    EXPECT_EQ(dialog.m_profile.Points().size(), 4u);
+    EXPECT_TRUE(d.Screenshot(Shot("side-slope-section-profile.png")));
+  });
 }
 
 }  // namespace
