@@ -14,6 +14,7 @@
 
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
@@ -112,7 +113,9 @@ class ControlPointDlgsTest : public marvek::testing::DialogTest {
     ::SetMeasurementMode(methodBefore);
     ::SetInstrumentKind(kindBefore);
     CTsManager::Reset();
-    document->DeleteContents();
+    gAllSites.TotalStation.PrismType = prismBefore;
+    document->CloseSite();
+    ResetWorkOrderSettings();
     ResetSiteSettings();
   }
   // Runs the dialog through `steps`, then closes it.
@@ -134,6 +137,7 @@ class ControlPointDlgsTest : public marvek::testing::DialogTest {
 
   const int methodBefore = ::MeasurementMode();
   const int kindBefore = ::InstrumentKind();
+  const int prismBefore = gAllSites.TotalStation.PrismType;
   fs::path root;
   std::unique_ptr<marvek::testing::RecordingDocumentServices> services;
   std::unique_ptr<CFSDocument> document;
