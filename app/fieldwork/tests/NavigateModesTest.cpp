@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "app/fieldwork/SelectModes.h"
@@ -18,10 +20,18 @@
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/BlankModes.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
+#include "app/modes/framework/ModeFactory.h"
+#include "app/modes/map/SectionView.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
+#include "app/modes/pickers/StationPicker.h"
+#include "platform/ui/Fonts.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/RoadProject.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "platform/core/files/Paths.h"
 
 namespace marvek::fieldwork::testing {
@@ -30,6 +40,7 @@ namespace {
 using namespace marvek::modes;
 using ::testing::ElementsAre;
 using Posted = std::pair<std::intptr_t, std::intptr_t>;
+using ui::DialogDriver;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -292,6 +303,102 @@ TEST_F(NavigateModesTest, LeftOfTheCentrelineTheDirectionTurnsAndTheSubgradeOffs
   mode.OnPosition(nullptr, &flat, 0, 1);
   EXPECT_DOUBLE_EQ(mode.GetLastPosition().z, 99.5) << "a position without elevation is ignored";
   mode.Exit();
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(engineBefore);
+}
+
+// A road cross-section at any station: a crowned carriageway with shoulders, offsets -6 to 6.
+class CrownedSection : public CMapCrossSection {
+ public:
+  explicit CrownedSection(double station) : m_station(station) {}
+  int GetSegmentCount() const override { return 1; }
+  void GetNodes(int, int, std::vector<CSectionNode>& out) const override {
+    out.clear();
+    for (const auto& [offset, z] : {std::pair{-6.0, 99.5}, {-3.5, 100.0}, {0.0, 100.1}, {3.5, 100.0}, {6.0, 99.5}}) {
+      CSectionNode node;
+      node.section = CLocation(offset, z);
+      node.world = CLocation(m_station, -offset, z);
+      out.push_back(node);
+    }
+  }
+  Extents2D GetExtents() const override {
+    Extents2D box;
+    box.Set(6.0, -6.0, 99.5, 100.1);
+    return box;
+  }
+
+ private:
+  double m_station;
+};
+
+class SectionHooks : public CStationPickerHooks {
+ public:
+  SectionHooks() : m_previous(SetStationPickerHooks(this)) {}
+  ~SectionHooks() override { SetStationPickerHooks(m_previous); }
+  bool HasRoadCrossSections() override { return true; }
+  ZtRefPtr<CMapCrossSection> RoadSectionAt(double station) override {
+    return ZtRefPtr<CMapCrossSection>(new CrownedSection(station));
+  }
+
+ private:
+  CStationPickerHooks* m_previous;
+};
+
+class NavigateHostDlg : public CFSModeDlg {
+ public:
+  explicit NavigateHostDlg(int modeId) : CFSModeDlg(nullptr, modeId, modeId, false) {}
+  bool EndModes(int result) override {
+    if (result == kModeResultAccepted)
+      OnOK();
+    else
+      OnCancel();
+    return true;
+  }
+};
+
+TEST_F(NavigateModesTest, NavigateRoadScreenshot) {
+  marvek::ui::SetTestFontMode(false);
+  CFSDocument document;
+  ASSERT_TRUE(document.CreateJob(PathToCString(folder / "job.fsj")));
+  EastRoad engine;
+  CRoadEngine* engineBefore = SetCurrentRoadEngine(&engine);
+  CreateRoadingAlignment();
+  Roads roads(1);
+  SectionHooks sections;
+  marvek::testing::FakeMapHooks mapHooks;
+  ScopedModeRegistration registration(CFSNavigateRoadMode::kModeId,
+                                      [](int) { return std::make_unique<CFSNavigateRoadMode>(); });
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const std::filesystem::path out = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  NavigateHostDlg dialog(CFSNavigateRoadMode::kModeId);
+  const CLocation at(50.5, 2.0, 100.4);
+  driver.Then([&](DialogDriver&) {
+    auto* mode = dynamic_cast<CFSNavigateRoadMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(mode, nullptr);
+    Extents2D box;
+    box.Set(62.0, 38.0, -10.0, 10.0);
+    GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+    GetGlobalMap().UpdateCurrentPosition(at, true, 0.0);
+    mode->OnPosition(nullptr, &at, 0, 1);
+    EXPECT_TRUE(mode->IsSectionValid());
+    EXPECT_GT(mode->MapObjects().GetSize(), 5) << "the line to the centreline and the section's nodes";
+    dialog.Layout(1, true);
+  });
+  driver.Then([&](DialogDriver& d) {
+    Extents2D box;
+    box.Set(62.0, 38.0, -10.0, 10.0);
+    GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+    GetGlobalMap().PanToPosition(CLocation(50.0, 0.0), kPlanView, false);
+    if (auto* mode = dynamic_cast<CFSNavigateRoadMode*>(dialog.GetController()->CurrentMode()))
+      mode->OnPosition(nullptr, &at, 0, 1);
+    dialog.RedrawMapViews();
+    clock.Advance(1000);
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(out / "navigate-road.png"));
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
   ReleaseRoadingAlignment();
   SetCurrentRoadEngine(engineBefore);
 }

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +28,7 @@
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
 
 namespace marvek::fieldwork::testing {
 namespace {
@@ -198,6 +200,30 @@ TEST_F(PickMeasurePointDlgTest, ACancelledNameOrAFailedAcquisitionChangesNothing
                Close});
   EXPECT_EQ(dialog.prompts, 1);
   EXPECT_FALSE(IsValidValue(dialog.GetPickedPosition().x));
+}
+
+TEST_F(PickMeasurePointDlgTest, PickMeasurePointScreenshot) {
+  marvek::ui::SetTestFontMode(false);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const fs::path out = dir ? fs::path(dir) : marvek::testing::TempDir();
+  TestPickDlg dialog;
+  dialog.SetTitleById(7335);
+  Run(dialog, {[&](DialogDriver&) {
+                 dialog.SendMessage(WM_COMMAND, FSPickMeasurePointDlg::kCmdMeasure, 0);
+                 Extents2D box;
+                 box.Set(1010.0, 990.0, 1990.0, 2010.0);
+                 GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+                 dialog.RedrawMapViews();
+               },
+               [&](DialogDriver& d) {
+                 GetGlobalMap().PanToPosition(dialog.GetPickedPosition(), kPlanView, false);
+                 dialog.RedrawMapViews();
+                 clock.Advance(1000);
+                 d.Pump();
+                 EXPECT_TRUE(d.Screenshot(out / "pick-measure-point.png"));
+                 Close(d);
+               }});
+  EXPECT_TRUE(IsValidValue(dialog.GetPickedPosition().x));
 }
 
 }  // namespace
