@@ -17,6 +17,7 @@
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsKnownPointSetup.h"
 #include "app/totalstation/TsLandmarkSetup.h"
+#include "app/totalstation/TsMachineSetup.h"
 #include "app/totalstation/TsResectionSetup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
@@ -130,7 +131,12 @@ void PrepareInstrumentForSetup() {
 }
 
 
-bool RunMachineControlSetup() { return Screens().runMachineControl && Screens().runMachineControl(); }
+bool RunMachineControlSetup() {
+  if (Screens().runMachineControl) return Screens().runMachineControl();
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return false;
+  return connection->IsNerixInstrument() ? RunBorrelMachineSetup() : RunRoboticMachineSetup();
+}
 
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens) {
   TsSetupScreens previous = std::move(Screens());

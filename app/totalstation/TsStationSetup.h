@@ -32,7 +32,7 @@ struct TsSetupScreens {
   // (true for OK).
   std::function<bool(CString& name, CString& code, double& instrumentHeight)> setupPointInfo;
   std::function<void()> runCheck;
-  // The machine-control set-up; true when one was completed.
+  // In place of the machine-control set-up (tests); true when one was completed.
   std::function<bool()> runMachineControl;
 };
 // The station's point information (CFSTsSetupPtInfoDlg by default).
@@ -42,6 +42,8 @@ void RunTsSetupCheck();
 // Manual-shot EDM mode 0; the servo on for a servo instrument with a passive target while servo
 // and reflectorless are off; reflectorless, knob and laser pointer off.
 void PrepareInstrumentForSetup();
+// The machine-control set-up: the Borrel hand-over for a newer-platform instrument, else the
+// robotic one (TsMachineSetup.h); false without an instrument.
 bool RunMachineControlSetup();
 // Installs screens (empty members: the defaults). Returns the ones before.
 TsSetupScreens SetTsSetupScreens(TsSetupScreens screens);
