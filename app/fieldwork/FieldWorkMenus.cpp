@@ -14,6 +14,10 @@ int FieldWorkMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int
     CFSMeasureSurfaceDlg dialog(parent);
     return dialog.DoModal() == IDOK ? 1 : 0;
   }
+  if (operation == shell::MenuOperation::MeasureObject) {
+    CFSMeasureObjectDlg dialog(parent);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
   return ChainedMenuServices::Run(operation, parent, argument);
 }
 

@@ -11,22 +11,29 @@
 #include "app/foundation/values/PlanPredicates.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/pickers/PointPickers.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/shell/extensions/ExtensionEvents.h"
+#include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/menus/FunctionRunner.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
 #include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "common/values/NullValue.h"
 #include "app/foundation/util/AppBasics.h"
 #include "platform/core/app/AppServices.h"
@@ -46,6 +53,13 @@ constexpr unsigned kLinePointBaseText = 5595;
 constexpr int kWarningSound = 2, kStoredSound = 3, kErrorSound = 6;
 constexpr int kStaticMethod = 3;
 constexpr COLORREF kLineColour = 255;
+constexpr int kAveragingMethod = 7;
+// The option menus' shared entries (the numbers other pieces give the field log, distance and
+// area and the road's vertical offset are other areas' texts here) and the line menus' title.
+constexpr unsigned kFieldLogItem = 31702, kIntervalsItem = 5028, kDistanceAreaItem = 31703,
+                   kVerticalOffsetItem = 6315, kRoadVerticalOffsetItem = 31705, kAlignmentItem = 6322,
+                   kRoadItem = 6573;
+constexpr unsigned kLineMenuTitle = 31701;
 
 // The texts of the line-name prompt by line mode (the survey lines' own: the numbers other pieces
 // give them are the shell's and the report's texts here).
@@ -165,6 +179,14 @@ void CFSMeasureDlg::OnCancel() {
 }
 
 BOOL CFSMeasureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kCmdOptionMenu && OptionCount() > 0) {
+    // The option menu with recording paused around it.
+    const bool recording = IsRecording();
+    StopRecording();
+    const BOOL handled = CFSFieldWorkDlg::OnCommand(wParam, lParam);
+    if (recording && GetSafeHwnd()) StartRecording(true);
+    return handled;
+  }
   switch (LOWORD(wParam)) {
     case kCmdStore: MeasureAndStore(true, false); return TRUE;
     case kCmdStartRecording: StartRecording(false); return TRUE;
@@ -622,6 +644,114 @@ void CFSMeasureDlg::ChooseDesignObject() {
   }
   UpdateStationAndSection(::CurrentPosition());
   SetAlignmentLayerObject(ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(GetCurrentObject().Get())), false, false);
+}
+
+// ---- what the measuring functions share ----
+
+bool CFSMeasureDlg::IsRoadObject() {
+  ZtRefPtr<ZtRefCount> object = GetCurrentObject();
+  return object && !dynamic_cast<CPolyAlignment*>(object.Get()) && dynamic_cast<CAlignment*>(object.Get());
+}
+
+bool CFSMeasureDlg::OpenMeasureFunction(int coverageKind, bool surface) {
+  if (IsRoadObject() && !EnsureRoadSelected()) return false;
+  MEASURED_POSITION measured;
+  CLocation grid;
+  if (!MeasureServicesInUse().AcquirePosition(measured, grid, this, false, false)) return false;
+  CFSDocument* document = GetDocument();
+  if (document && (document->IsRoadLoaded() || document->HasDesignSurface())) marvek::gnss::AskSurfaceOffsetOnce(this);
+  GetGlobalMap().SetCoverageSurfaceKind(coverageKind);
+  MRV_MEASUREDLGDATA data = NewMeasureDialogData(surface);
+  return FireExtensionEvent(MRV_EVENT_MEASUREDLGOPEN, &data);
+}
+
+void CFSMeasureDlg::CloseMeasureFunction(bool surface) {
+  MRV_MEASUREDLGDATA data = NewMeasureDialogData(surface);
+  FireExtensionEvent(MRV_EVENT_MEASUREDLGCLOSED, &data);
+}
+
+unsigned CFSMeasureDlg::SharedOptionText(int option) {
+  const bool road = IsRoadObject();
+  switch (option) {
+    case 1: return kFieldLogItem;
+    case 2: return kIntervalsItem;
+    case 3: return kDistanceAreaItem;
+    case 5: return road ? kRoadVerticalOffsetItem : kVerticalOffsetItem;
+    case 7: return road ? kRoadItem : kAlignmentItem;
+    default: return 0;
+  }
+}
+
+bool CFSMeasureDlg::IsOptionEnabled(int option) {
+  CFSDocument* document = GetDocument();
+  const bool road = IsRoadObject();
+  switch (option) {
+    case 5:
+      if (!document) return false;
+      return road ? document->IsRoadLoaded() : document->IsRoadLoaded() || document->HasDesignSurface();
+    case 6: return !marvek::shell::FunctionRunner().IsChainPending();
+    case 7: return !road || marvek::shell::MenuServicesInUse().RoadCount() > 1;
+    default: return option >= 1 && option <= OptionCount();
+  }
+}
+
+void CFSMeasureDlg::RunOption(int option) {
+  switch (option) {
+    case 1: ShowLog(); break;
+    case 2: marvek::fieldwork::EnsureDistanceRecordInterval(true, this); break;
+    case 3: LeaveForFunction(marvek::shell::FSF_DISTANCE_AND_AREA); break;
+    case 5: marvek::AlignmentHooksInUse().EditVerticalOffset(); break;
+    case 7: ChooseDesignObject(); break;
+    default: break;
+  }
+}
+
+void CFSMeasureDlg::LeaveForFunction(int function) {
+  StopRecording();
+  marvek::shell::RunFieldFunction(this, static_cast<marvek::shell::FSFUNCTION>(function));
+  EndDialog(IDCANCEL);
+}
+
+void CFSMeasureDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) {
+  for (int option = 1; option <= OptionCount(); ++option)
+    AddMenuItem(items, LoadResString(OptionText(option)), IsOptionEnabled(option));
+}
+
+bool CFSMeasureDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  if (key >= '1' && key < '1' + static_cast<unsigned>(OptionCount())) {
+    const int option = static_cast<int>(key - '1') + 1;
+    if (IsOptionEnabled(option)) RunOption(option);
+    return true;
+  }
+  return CFSFieldWorkDlg::OnKey(key, repeat, flags);
+}
+
+int CFSMeasureDlg::ShowLineMenu(const std::vector<unsigned>& texts, const std::function<bool(int)>& enabled) {
+  CFSNumKeyHelpPopup menu(false);
+  ::SetTitleById(&menu, static_cast<int>(kLineMenuTitle));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int option = static_cast<int>(i) + 1;
+    AddItemById(&menu, static_cast<int>(texts[i]), enabled(option), nullptr, option);
+  }
+  if (menu.DoModal() != IDOK) return -1;
+  const int chosen = menu.TakeSelection();
+  return chosen >= 1 && chosen <= static_cast<int>(texts.size()) ? chosen : -1;
+}
+
+void CFSMeasureDlg::WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
+                                       unsigned description, const CPolyRecord* line) {
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  double station = kNullValue, offset = kNullValue;
+  if (auto* alignment = dynamic_cast<CAlignment*>(GetCurrentObject().Get()))
+    if (!alignment->StationOffsetOfPoint(point.GetPosition(), station, offset, false)) station = offset = kNullValue;
+  const CMeasureRecord record = line ? MakeMeasureRecordFromPointNamed(measured, station, offset, point,
+                                                                       CString(line->GetName()))
+                                     : MakeMeasureRecordFromPoint(measured, station, offset, point);
+  if (::MeasurementMode() == kAveragingMethod)
+    LogRecordWithRawByIds(document->GetRecordFile(), kind, description, record, RawShotList());
+  else
+    LogRecordByIds(document->GetRecordFile(), kind, description, record);
 }
 
 // ---- the manual shot's help text ----

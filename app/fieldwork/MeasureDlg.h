@@ -10,6 +10,9 @@
 //
 // User-interface thread only. Positions are grid metres.
 
+#include <functional>
+#include <vector>
+
 #include "app/fieldwork/FieldWorkDlg.h"
 #include "app/fieldwork/MeasureTitleBar.h"
 #include "app/fieldwork/MeasuredPoint.h"
@@ -81,6 +84,19 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
   // The alignment or road the values follow, chosen again.
   void ChooseDesignObject();
 
+  // ---- the option menu of the measuring functions ----
+  // Number keys 1 to OptionCount choose the entries; the map command (13907) shows them with the
+  // recording paused around the menu.
+  virtual int OptionCount() { return 0; }
+  virtual unsigned OptionText(int option) {
+    (void)option;
+    return 0;
+  }
+  virtual bool IsOptionEnabled(int option);
+  virtual void RunOption(int option);
+  void FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) override;
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+
   bool IsRecording() const;
   int GetLineMode() const { return m_lineMode; }
   CPolyRecord* GetCurrentLine() const { return m_line; }
@@ -119,6 +135,25 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
   void TakeLine(CPolyRecord* line, int mode, bool surveyLine);
   // The line check of the store step; false (recording stopped, message shown) when refused.
   bool CheckLineEdge(const CLocation& next);
+
+  // ---- what the measuring functions share ----
+  // The current object is the road's alignment (not a line's).
+  bool IsRoadObject();
+  // Before the dialog shows: the road chosen for a road object, a position source, the surface
+  // offset asked once over a road or design surface, the coverage grid's surface and extension
+  // event 3; false: the dialog closes with Cancel. Event 4 after it closed.
+  bool OpenMeasureFunction(int coverageKind, bool surface);
+  void CloseMeasureFunction(bool surface);
+  // The shared entries: 1 the field log, 2 the recording intervals, 3 distance and area (the
+  // dialog closes), 5 the vertical design offset, 7 the design object.
+  unsigned SharedOptionText(int option);
+  // Stops recording, asks for the function and closes: it runs once this dialog has closed.
+  void LeaveForFunction(int function);
+  // The numbered line menu (title 31701) of the entries' texts; the chosen entry (from 1) or -1.
+  int ShowLineMenu(const std::vector<unsigned>& texts, const std::function<bool(int)>& enabled);
+  // The record-file line of a stored point or line vertex (`line` names the line).
+  void WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
+                          unsigned description, const CPolyRecord* line);
 
  private:
   bool StoreStep(bool newShot, bool fromLastSeen);

@@ -26,44 +26,24 @@ namespace {
 // Titles by line mode.
 constexpr unsigned kSinglePointsTitle = 31700, kBreaklineTitle = 7009, kInnerBoundaryTitle = 7011,
                    kBoundaryTitle = 7012;
-// The option menu (the numbers the other pieces give the field log, distance and area, display
-// cut/fill and the road's vertical offset are other areas' texts here).
-constexpr unsigned kFieldLogItem = 31702, kIntervalsItem = 5028, kDistanceAreaItem = 31703,
-                   kElevationOffsetItem = 6317, kVerticalOffsetItem = 6315, kRoadVerticalOffsetItem = 31705,
-                   kCutFillItem = 31704, kAlignmentItem = 6322, kRoadItem = 6573;
-// The line menu.
-constexpr unsigned kLineMenuTitle = 31701;
+constexpr unsigned kObjectPointsTitle = 7013, kSurveyLineTitle = 7014, kClosedSurveyLineTitle = 7015;
+// The option menus' own entries (display cut/fill's number is another area's text here).
+constexpr unsigned kElevationOffsetItem = 6317, kCutFillItem = 31704, kPointCodeItem = 6314,
+                   kNextSurveyLineItem = 5150;
+// The line menus.
 constexpr unsigned kSinglePointsItem = 6309, kNewBreaklineItem = 6310, kContinueBreaklineItem = 15088,
                    kNewInnerBoundaryItem = 6311, kContinueInnerBoundaryItem = 15093, kBoundaryItem = 6312;
-// The record file.
+constexpr unsigned kObjectSinglePointsItem = 7010, kNewSurveyLineItem = 6506, kContinueSurveyLineItem = 6326,
+                   kNewClosedSurveyLineItem = 6327, kContinueClosedSurveyLineItem = 15094;
+// The record file: the surface's and the object's points under one operation text (the object's
+// own number is the instruments' "Accept" here), the survey lines' kinds field work's own.
 constexpr unsigned kRecordKind = 5628, kPointRecord = 12013, kInnerBoundaryRecord = 5629, kBoundaryRecord = 5630,
-                   kBreaklineRecord = 7009;
-constexpr int kAveragingMethod = 7;
-constexpr unsigned kDigitOne = '1';
+                   kBreaklineRecord = 7009, kSurveyLineRecord = 31706, kClosedSurveyLineRecord = 31707;
+constexpr unsigned kLinePointBase = 5595;
 
 int g_coverageKind = 2;
 int g_firstBar = -1, g_secondBar = -1;
-
-// The current object is the road's alignment (not a line's).
-bool IsRoadObject(const ZtRefPtr<ZtRefCount>& object) {
-  return object && !dynamic_cast<CPolyAlignment*>(object.Get()) && dynamic_cast<CAlignment*>(object.Get());
-}
-
-// The station and offset of a point on the dialog's object; null without one.
-void StationOffsetOn(const ZtRefPtr<ZtRefCount>& object, const CLocation& at, double& station, double& offset) {
-  station = offset = kNullValue;
-  if (auto* alignment = dynamic_cast<CAlignment*>(object.Get()))
-    if (!alignment->StationOffsetOfPoint(at, station, offset, false)) station = offset = kNullValue;
-}
-
-void WriteRecord(const CMeasureRecord& record, unsigned kind, unsigned description) {
-  CFSDocument* document = GetDocument();
-  if (!document) return;
-  if (::MeasurementMode() == kAveragingMethod)
-    LogRecordWithRawByIds(document->GetRecordFile(), kind, description, record, RawShotList());
-  else
-    LogRecordByIds(document->GetRecordFile(), kind, description, record);
-}
+int g_objectFirstBar = -1, g_objectSecondBar = -1;
 
 }  // namespace
 
@@ -106,7 +86,7 @@ BOOL CFSMeasureSurfaceBaseDlg::OnInitDialog() {
 }
 
 INT_PTR CFSMeasureSurfaceBaseDlg::DoModal() {
-  if (IsRoadObject(GetCurrentObject()) && !EnsureRoadSelected()) return IDCANCEL;
+  if (IsRoadObject() && !EnsureRoadSelected()) return IDCANCEL;
   if (gSite.Display.DrawCoverage && !IsValidValue(gWorkOrder.GPS.CoverageSize)) {
     CToleranceGridSize size(this);
     size.m_noCancelKey = true;
@@ -135,85 +115,27 @@ CFSMeasureSurfaceDlg::~CFSMeasureSurfaceDlg() {
 }
 
 INT_PTR CFSMeasureSurfaceDlg::DoModal() {
-  if (IsRoadObject(GetCurrentObject()) && !EnsureRoadSelected()) return IDCANCEL;
-  MEASURED_POSITION measured;
-  CLocation grid;
-  if (!marvek::fieldwork::MeasureServicesInUse().AcquirePosition(measured, grid, this, false, false)) return IDCANCEL;
-  CFSDocument* document = GetDocument();
-  if (document && (document->IsRoadLoaded() || document->HasDesignSurface())) marvek::gnss::AskSurfaceOffsetOnce(this);
-  GetGlobalMap().SetCoverageSurfaceKind(g_coverageKind);
-  MRV_MEASUREDLGDATA data = NewMeasureDialogData(true);
-  if (!FireExtensionEvent(MRV_EVENT_MEASUREDLGOPEN, &data)) return IDCANCEL;
+  if (!OpenMeasureFunction(g_coverageKind, true)) return IDCANCEL;
   const INT_PTR result = CFSMeasureSurfaceBaseDlg::DoModal();
-  data = NewMeasureDialogData(true);
-  FireExtensionEvent(MRV_EVENT_MEASUREDLGCLOSED, &data);
+  CloseMeasureFunction(true);
   g_coverageKind = GetGlobalMap().GetCoverageSurfaceKind();
   return result;
 }
 
-BOOL CFSMeasureSurfaceDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kCmdOptionMenu) {
-    // The option menu with recording paused around it.
-    const bool recording = IsRecording();
-    StopRecording();
-    const BOOL handled = CFSMeasureSurfaceBaseDlg::OnCommand(wParam, lParam);
-    if (recording && GetSafeHwnd()) StartRecording(true);
-    return handled;
-  }
-  return CFSMeasureSurfaceBaseDlg::OnCommand(wParam, lParam);
-}
-
-bool CFSMeasureSurfaceDlg::IsOptionEnabled(int option) {
-  CFSDocument* document = GetDocument();
-  const bool road = IsRoadObject(GetCurrentObject());
-  switch (option) {
-    case 5:
-      if (!document) return false;
-      return road ? document->IsRoadLoaded() : document->IsRoadLoaded() || document->HasDesignSurface();
-    case 6: return !marvek::shell::FunctionRunner().IsChainPending();
-    case 7: return !road || marvek::shell::MenuServicesInUse().RoadCount() > 1;
-    default: return option >= 1 && option <= 4;
-  }
-}
-
-void CFSMeasureSurfaceDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) {
-  const bool road = IsRoadObject(GetCurrentObject());
-  const unsigned texts[] = {kFieldLogItem,       kIntervalsItem, kDistanceAreaItem,
-                            kElevationOffsetItem, road ? kRoadVerticalOffsetItem : kVerticalOffsetItem,
-                            kCutFillItem,         road ? kRoadItem : kAlignmentItem};
-  for (int option = 1; option <= 7; ++option) AddMenuItem(items, LoadResString(texts[option - 1]), IsOptionEnabled(option));
-}
-
-bool CFSMeasureSurfaceDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
-  if (key >= kDigitOne && key < kDigitOne + 7) {
-    const int option = static_cast<int>(key - kDigitOne) + 1;
-    if (IsOptionEnabled(option)) RunOption(option);
-    return true;
-  }
-  return CFSMeasureSurfaceBaseDlg::OnKey(key, repeat, flags);
+unsigned CFSMeasureSurfaceDlg::OptionText(int option) {
+  if (option == 4) return kElevationOffsetItem;
+  if (option == 6) return kCutFillItem;
+  return SharedOptionText(option);
 }
 
 void CFSMeasureSurfaceDlg::RunOption(int option) {
   switch (option) {
-    case 1: ShowLog(); break;
-    case 2: marvek::fieldwork::EnsureDistanceRecordInterval(true, this); break;
-    case 3:
-      StopRecording();
-      marvek::shell::RunFieldFunction(this, marvek::shell::FSF_DISTANCE_AND_AREA);
-      EndDialog(IDCANCEL);
-      break;
     case 4:
       m_elevationOffsetOption.m_choice = m_askElevationOffset ? 1 : 0;
       if (m_elevationOffsetOption.DoModal() == IDOK) m_askElevationOffset = m_elevationOffsetOption.m_choice != 0;
       break;
-    case 5: marvek::AlignmentHooksInUse().EditVerticalOffset(); break;
-    case 6:
-      StopRecording();
-      marvek::shell::RunFieldFunction(this, marvek::shell::FSF_DISPLAY_CUT_FILL);
-      EndDialog(IDCANCEL);
-      break;
-    case 7: ChooseDesignObject(); break;
-    default: break;
+    case 6: LeaveForFunction(marvek::shell::FSF_DISPLAY_CUT_FILL); break;
+    default: CFSMeasureSurfaceBaseDlg::RunOption(option); break;
   }
 }
 
@@ -248,15 +170,11 @@ void CFSMeasureSurfaceDlg::RunLineOption(int option) {
 void CFSMeasureSurfaceDlg::OnTitleButton() {
   const bool recording = IsRecording();
   StopRecording();
-  CFSNumKeyHelpPopup menu(false);
-  ::SetTitleById(&menu, static_cast<int>(kLineMenuTitle));
-  const unsigned texts[] = {kSinglePointsItem,     kNewBreaklineItem,          kContinueBreaklineItem,
-                            kNewInnerBoundaryItem, kContinueInnerBoundaryItem, kBoundaryItem};
-  for (int option = 1; option <= 6; ++option)
-    AddItemById(&menu, static_cast<int>(texts[option - 1]), IsLineOptionEnabled(option), nullptr, option);
-  const int chosen = menu.DoModal() == IDOK ? menu.TakeSelection() : -1;
-  if (chosen >= 1 && chosen <= 6) RunLineOption(chosen);
-  if (chosen >= 2 && chosen <= 6) {
+  const int chosen = ShowLineMenu({kSinglePointsItem, kNewBreaklineItem, kContinueBreaklineItem, kNewInnerBoundaryItem,
+                                   kContinueInnerBoundaryItem, kBoundaryItem},
+                                  [this](int option) { return IsLineOptionEnabled(option); });
+  if (chosen >= 1) RunLineOption(chosen);
+  if (chosen >= 2) {
     StopRecording();
     return;
   }
@@ -264,16 +182,131 @@ void CFSMeasureSurfaceDlg::OnTitleButton() {
 }
 
 void CFSMeasureSurfaceDlg::OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) {
-  double station = kNullValue, offset = kNullValue;
-  StationOffsetOn(GetCurrentObject(), point.GetPosition(), station, offset);
-  WriteRecord(MakeMeasureRecordFromPoint(measured, station, offset, point), kRecordKind, kPointRecord);
+  WriteMeasureRecord(point, measured, kRecordKind, kPointRecord, nullptr);
 }
 
 void CFSMeasureSurfaceDlg::OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) {
-  double station = kNullValue, offset = kNullValue;
-  StationOffsetOn(GetCurrentObject(), point.GetPosition(), station, offset);
   const unsigned description =
       GetLineMode() == 3 ? kInnerBoundaryRecord : GetLineMode() == 4 ? kBoundaryRecord : kBreaklineRecord;
-  WriteRecord(MakeMeasureRecordFromPointNamed(measured, station, offset, point, CString(line.GetName())), kRecordKind,
-              description);
+  WriteMeasureRecord(point, measured, kRecordKind, description, &line);
+}
+
+// ---- CFSMeasureObjectDlg ----
+
+CFSMeasureObjectDlg::CFSMeasureObjectDlg(CWnd* parent) : CFSMeasureDlg(parent) {
+  if (CFSDocument* document = GetDocument()) m_pointName = document->NextPointName(GetDefaultPointName());
+  m_namePrompt.m_pointName = m_pointName;
+  if (g_objectFirstBar >= 0) FirstToolbar().ShowEntry(g_objectFirstBar);
+  if (g_objectSecondBar >= 0) SecondToolbar().ShowEntry(g_objectSecondBar);
+  m_askElevationOffset = false;
+  m_previousDrawSurveyData = gSite.Display.DrawSurveyData;
+  SetSiteSetting(gSite.Display.DrawSurveyData, true);
+  ::RedrawMap();
+}
+
+CFSMeasureObjectDlg::~CFSMeasureObjectDlg() {
+  g_objectFirstBar = FirstToolbar().GetCurrentEntry();
+  g_objectSecondBar = SecondToolbar().GetCurrentEntry();
+  SetSiteSetting(gSite.Display.DrawSurveyData, m_previousDrawSurveyData);
+  ::RedrawMap();
+}
+
+CString CFSMeasureObjectDlg::GetDefaultPointName() { return gWorkOrder.PointName.FeaturePoint; }
+
+void CFSMeasureObjectDlg::SaveNextPointName(const CString& name) {
+  SetWorkOrderSetting(gWorkOrder.PointName.FeaturePoint, name);
+}
+
+void CFSMeasureObjectDlg::UpdateTitle() {
+  const unsigned titles[] = {kObjectPointsTitle, kSurveyLineTitle, kClosedSurveyLineTitle};
+  if (GetLineMode() >= 0 && GetLineMode() <= 2) TitleBar().SetTitleText(LoadResString(titles[GetLineMode()]));
+  CFSDocument* document = GetDocument();
+  int32_t layer = -1;
+  if (document && document->GetSurveyLayerId(true, layer)) {
+    document->GetLayerDatabase().SetCurrentLayer(layer, true);
+    m_pointLayer = layer;
+  }
+}
+
+BOOL CFSMeasureObjectDlg::OnInitDialog() {
+  const BOOL result = CFSMeasureDlg::OnInitDialog();
+  UpdateTitle();
+  return result;
+}
+
+INT_PTR CFSMeasureObjectDlg::DoModal() {
+  if (!OpenMeasureFunction(0, false)) return IDCANCEL;
+  const INT_PTR result = CFSMeasureDlg::DoModal();
+  CloseMeasureFunction(false);
+  return result;
+}
+
+unsigned CFSMeasureObjectDlg::OptionText(int option) {
+  if (option == 4) return GetLineMode() == 0 ? kPointCodeItem : kNextSurveyLineItem;
+  if (option == 6) return kObjectPointsTitle;
+  return SharedOptionText(option);
+}
+
+void CFSMeasureObjectDlg::RunOption(int option) {
+  switch (option) {
+    case 4: {
+      const int mode = GetLineMode();
+      if (mode == 0) {
+        m_namePrompt.m_pointName = m_pointName;
+        m_namePrompt.m_code = m_pointCode;
+        if (m_namePrompt.DoModal() == IDOK) {
+          m_promptForName = m_namePrompt.m_promptAgain != 0;
+          m_pointCode = m_namePrompt.m_code;
+          m_pointName = m_namePrompt.m_pointName;
+        }
+      } else if (mode == 1 || mode == 2) {
+        // The next survey line, without continuing the old one.
+        OfferToCloseLine();
+        if (CPolyRecord* line = CreateMeasureLine(true, mode)) {
+          if (CFSDocument* document = GetDocument())
+            m_linePointName = document->NextPointName(LoadResString(kLinePointBase));
+          TakeLine(line, mode, true);  // a survey line; the rubber band starts from nothing
+        }
+      }
+      break;
+    }
+    case 6: LeaveForFunction(marvek::shell::FSF_MEASURE_OBJECT); break;
+    default: CFSMeasureDlg::RunOption(option); break;
+  }
+}
+
+bool CFSMeasureObjectDlg::IsLineOptionEnabled(int option) {
+  if (option != 3 && option != 5) return option >= 1 && option <= 5;
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  CLineArray lines;
+  document->CollectLines(kLinesSurvey, kOpenLines, lines);
+  return lines.GetSize() > 0;
+}
+
+void CFSMeasureObjectDlg::RunLineOption(int option) {
+  switch (option) {
+    case 1: StartMeasureLine(0, true, false); break;
+    case 2: StartMeasureLine(1, true, true); break;
+    case 3: StartMeasureLine(1, true, false); break;
+    case 4: StartMeasureLine(2, true, true); break;
+    case 5: StartMeasureLine(2, true, false); break;
+    default: break;
+  }
+}
+
+void CFSMeasureObjectDlg::OnTitleButton() {
+  const int chosen = ShowLineMenu({kObjectSinglePointsItem, kNewSurveyLineItem, kContinueSurveyLineItem,
+                                   kNewClosedSurveyLineItem, kContinueClosedSurveyLineItem},
+                                  [this](int option) { return IsLineOptionEnabled(option); });
+  if (chosen >= 1) RunLineOption(chosen);
+}
+
+void CFSMeasureObjectDlg::OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) {
+  WriteMeasureRecord(point, measured, kRecordKind, kPointRecord, nullptr);
+}
+
+void CFSMeasureObjectDlg::OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) {
+  WriteMeasureRecord(point, measured, kRecordKind, GetLineMode() == 2 ? kClosedSurveyLineRecord : kSurveyLineRecord,
+                     &line);
 }

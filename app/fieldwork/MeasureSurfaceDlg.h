@@ -7,8 +7,6 @@
 //
 // User-interface thread only.
 
-#include <vector>
-
 #include "app/fieldwork/MeasureDlg.h"
 
 class CFSMeasureSurfaceBaseDlg : public CFSMeasureDlg {
@@ -35,23 +33,51 @@ class CFSMeasureSurfaceDlg : public CFSMeasureSurfaceBaseDlg {
   ~CFSMeasureSurfaceDlg() override;
 
   INT_PTR DoModal() override;
-  void FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) override;
-  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+  // Options 1 to 7: the shared ones, 4 the elevation offset question, 6 display cut/fill.
+  int OptionCount() override { return 7; }
+  unsigned OptionText(int option) override;
+  void RunOption(int option) override;
   void OnTitleButton() override;
   void OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) override;
   void OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) override;
 
-  // Whether the option menu's entry (1 to 7) can be chosen now.
-  bool IsOptionEnabled(int option);
   // Whether the line menu's entry (1 to 6) can be chosen now.
   bool IsLineOptionEnabled(int option);
   // Runs the line menu's entry.
   void RunLineOption(int option);
 
- protected:
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+ private:
+  bool m_previousDrawSurfaceData = false;
+};
+
+// The measure-points function: feature points and survey lines, open or closed, on the layer
+// "Survey"; survey data drawn while it is open.
+class CFSMeasureObjectDlg : public CFSMeasureDlg {
+ public:
+  explicit CFSMeasureObjectDlg(CWnd* parent = nullptr);
+  ~CFSMeasureObjectDlg() override;
+
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  bool IsSurfaceMeasurement() override { return false; }
+  // The work order's feature point name ("PointName"/"FeaturePoint").
+  CString GetDefaultPointName() override;
+  void SaveNextPointName(const CString& name) override;
+  // The title by line mode; the layer "Survey" (made when missing) takes the points.
+  void UpdateTitle() override;
+  // Options 1 to 7: the shared ones, 4 the point's name and code or the next survey line, 6 the
+  // measure-points function again.
+  int OptionCount() override { return 7; }
+  unsigned OptionText(int option) override;
+  void RunOption(int option) override;
+  void OnTitleButton() override;
+  void OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) override;
+  void OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) override;
+
+  // Whether the line menu's entry (1 to 5) can be chosen now.
+  bool IsLineOptionEnabled(int option);
+  void RunLineOption(int option);
 
  private:
-  void RunOption(int option);
-  bool m_previousDrawSurfaceData = false;
+  bool m_previousDrawSurveyData = false;
 };

@@ -177,5 +177,69 @@ TEST_F(MeasureSurfaceDlgTest, AModuleMayKeepTheDialogClosed) {
   InitializeAPI_Internal(nullptr);
 }
 
+// ---- the measure-points dialog ----
+
+TEST_F(MeasureSurfaceDlgTest, ObjectDialogContinueEntriesNeedAnOpenSurveyLine) {
+  {
+    CFSMeasureObjectDlg dialog;
+    EXPECT_FALSE(dialog.IsLineOptionEnabled(3));
+    EXPECT_FALSE(dialog.IsLineOptionEnabled(5));
+    EXPECT_TRUE(dialog.IsLineOptionEnabled(2));
+  }
+  CPolyRecord* line = document.NewLine(kLinesSurvey);
+  line->SetName(u"S1");
+  int32_t layer = 0;
+  ASSERT_TRUE(document.GetSurveyLayerId(true, layer));
+  AppendPointToLine(document.AddPoint(layer, CLocation(0, 0, 1), CString(u"S1a"), CString()), line, document);
+  AppendPointToLine(document.AddPoint(layer, CLocation(5, 0, 1), CString(u"S1b"), CString()), line, document);
+  CFSMeasureObjectDlg dialog;
+  EXPECT_TRUE(dialog.IsLineOptionEnabled(3));
+  EXPECT_TRUE(dialog.IsLineOptionEnabled(5));
+}
+
+TEST_F(MeasureSurfaceDlgTest, ObjectDialogOptionFourStartsTheNextClosedSurveyLine) {
+  gSite.Display.DrawSurveyData = false;
+  CFSMeasureObjectDlg dialog;
+  dialog.m_promptForName = false;
+  bool surveyDrawn = false;
+  driver.Then([&](DialogDriver&) {
+    surveyDrawn = gSite.Display.DrawSurveyData;
+    services.lineName = u"AREA1";
+    ASSERT_TRUE(dialog.StartMeasureLine(2, true, true));
+    for (const CLocation& at : {CLocation(0, 0, 1), CLocation(10, 0, 1), CLocation(10, 10, 1)}) {
+      services.at = at;
+      dialog.MeasureAndStore(true, false);
+    }
+    ASSERT_EQ(dialog.GetCurrentLine()->GetVertexCount(), 3);
+    services.lineName = u"AREA2";
+    dialog.OnKey('4', 1, 0);
+  });
+  driver.AnswerMessageBoxes({IDYES});  // close the first one
+  driver.Then([&](DialogDriver&) {
+    EXPECT_EQ(dialog.GetLineMode(), 2) << "the mode stays";
+    ASSERT_NE(dialog.GetCurrentLine(), nullptr);
+    EXPECT_EQ(CString(dialog.GetCurrentLine()->GetName()), CString(u"AREA2"));
+    EXPECT_EQ(GetMeasureLineSettings().lineName, CString(u"AREA2"));
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(surveyDrawn);
+  CPolyRecord* first = document.FindLine(kLinesSurvey, CString(u"AREA1"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsClosed());
+}
+
+TEST_F(MeasureSurfaceDlgTest, TheFunctionRunnerOpensTheObjectDialog) {
+  shell::testing::RecordingMenuServices base;
+  FieldWorkMenuServices fieldWork;
+  bool opened = false;
+  driver.Then([&](DialogDriver&) {
+    opened = dynamic_cast<CFSMeasureObjectDlg*>(CWnd::FromHandle(::GetActiveWindow())) != nullptr;
+    ::SendMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  });
+  shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_OBJECT);
+  EXPECT_TRUE(opened);
+}
+
 }  // namespace
 }  // namespace marvek::fieldwork::testing
