@@ -129,6 +129,7 @@ bool ProgramDocumentServices::GetSurfaceOutline(int slot, CArrayFixed<CTriVertex
 bool ProgramDocumentServices::GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) {
   return m_surfaces->GetSurfaceCorners(slot, lowest, highest);
 }
+const CTinFile* ProgramDocumentServices::SurfaceModel(int slot) { return m_surfaces->SurfaceModel(slot); }
 void ProgramDocumentServices::CopyDesignSurfaceToSecond() { m_surfaces->CopyDesignSurfaceToSecond(); }
 void ProgramDocumentServices::CloseSurface(int slot) { m_surfaces->CloseSurface(slot); }
 double ProgramDocumentServices::DesignSurfaceElevationAt(double x, double y) {

@@ -120,6 +120,7 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   bool LoadSurfaceModel(const CString& modelPath, int slot) override;
   bool GetSurfaceOutline(int slot, CArrayFixed<CTriVertex>& outline) override;
   bool GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) override;
+  const CTinFile* SurfaceModel(int slot) override;
   void CopyDesignSurfaceToSecond() override;
   void CloseSurface(int slot) override;
   double DesignSurfaceElevationAt(double x, double y) override;

@@ -286,3 +286,75 @@ double SpiralY(double theta, double L) noexcept {
   const double t7 = t5 * t2;
   return L * (theta / 3.0 - t3 / 42.0 + t5 / 1320.0 - t7 / 75600.0 + t7 * t2 / 6894720.0);
 }
+
+// --- Segments and polygons --------------------------------------------------------------------
+
+bool IsSamePoint2D(const CLocation& a, const CLocation& b) noexcept {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::fabs(dx) <= 0.001 && std::fabs(dy) <= 0.001 && dx * dx + dy * dy <= 0.001;
+}
+
+bool IntersectSegments2D(const CLocation& A, const CLocation& B, const CLocation& C, const CLocation& D,
+                         CLocation& out) noexcept {
+  for (const CLocation* end : {&A, &B}) {
+    for (const CLocation* other : {&C, &D}) {
+      if (end->x == other->x && end->y == other->y) {
+        out = CLocation(end->x, end->y);
+        return true;
+      }
+    }
+  }
+  const double ux = B.x - A.x, uy = B.y - A.y, vx = D.x - C.x, vy = D.y - C.y;
+  const double det = ux * vy - uy * vx;
+  if (det == 0.0) return false;
+  const double wx = C.x - A.x, wy = C.y - A.y;
+  const double s = (wx * vy - wy * vx) / det;
+  const double t = (wx * uy - wy * ux) / det;
+  if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return false;
+  out = CLocation(A.x + s * ux, A.y + s * uy);
+  return true;
+}
+
+namespace {
+
+struct PolygonSide {
+  CLocation a, b;
+  double minX, maxX;
+  int polygon;
+};
+
+void AddSides(const std::vector<CLocation>& vertices, int polygon, std::vector<PolygonSide>& sides) {
+  std::size_t n = vertices.size();
+  const bool closedByLast = IsSamePoint2D(vertices.back(), vertices.front());
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const CLocation& a = vertices[i];
+    const CLocation& b = vertices[i + 1];
+    sides.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), polygon});
+  }
+  if (!closedByLast) {
+    const CLocation& a = vertices.back();
+    const CLocation& b = vertices.front();
+    sides.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), polygon});
+  }
+}
+
+}  // namespace
+
+bool PolygonsCross(const std::vector<CLocation>& first, const std::vector<CLocation>& second) {
+  if (first.size() < 3 || second.size() < 3) return false;
+  std::vector<PolygonSide> sides;
+  sides.reserve(first.size() + second.size() + 2);
+  AddSides(first, 0, sides);
+  AddSides(second, 1, sides);
+  std::sort(sides.begin(), sides.end(), [](const PolygonSide& l, const PolygonSide& r) { return l.minX < r.minX; });
+  // Sweep by x: each side is tested against the later-starting sides of the other polygon whose
+  // x range begins before it ends.
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    for (std::size_t j = i + 1; j < sides.size() && sides[j].minX <= sides[i].maxX; ++j) {
+      if (sides[j].polygon == sides[i].polygon) continue;
+      CLocation meeting;
+      if (IntersectSegments2D(sides[i].a, sides[i].b, sides[j].a, sides[j].b, meeting)) return true;
+    }
+  }
+  return false;
+}

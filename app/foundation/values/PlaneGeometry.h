@@ -8,6 +8,8 @@
 // from +x. Computed points have a null z unless said. Tolerances: points closer than 0.0001 m
 // coincide; a determinant or sine below 1e-8 means parallel.
 
+#include <vector>
+
 #include "app/foundation/values/Location.h"
 
 // Determinants and sines below this (in magnitude) mean parallel lines.
@@ -63,6 +65,25 @@ int IntersectLineCircle(const CLocation& P1, const CLocation& P2, const CLocatio
 // 2 points. Coincident centres give 0.
 int IntersectCircles(const CLocation& C1, double r1, const CLocation& C2, double r2, CLocation& out1,
                      CLocation& out2) noexcept;
+
+// --- Segments and polygons --------------------------------------------------------------------
+
+// Within 0.001 m in x and in y, and at most 0.001 m^2 apart squared in plan.
+bool IsSamePoint2D(const CLocation& a, const CLocation& b) noexcept;
+// Segments AB and CD in plan: an end point of one exactly equal (x and y) to an end point of the
+// other is their meeting point; otherwise parallel segments (a determinant of exactly 0) do not
+// meet, and others meet where the crossing's parameters along both lie in [0, 1].
+bool IntersectSegments2D(const CLocation& A, const CLocation& B, const CLocation& C, const CLocation& D,
+                         CLocation& out) noexcept;
+// Whether a side of one polygon meets a side of the other (IntersectSegments2D: touching at an
+// end point counts). Each is closed: a last vertex that IsSamePoint2D the first closes it, else a
+// closing side runs back to the first. Fewer than three vertices: false. The sides are swept by
+// x, so the test is about n log n for polygons whose sides do not overlap much in x.
+bool PolygonsCross(const std::vector<CLocation>& first, const std::vector<CLocation>& second);
+// The volume boundaries' name for the same test.
+inline bool BoundariesIntersect(const std::vector<CLocation>& first, const std::vector<CLocation>& second) {
+  return PolygonsCross(first, second);
+}
 
 // --- Angles -----------------------------------------------------------------------------------
 

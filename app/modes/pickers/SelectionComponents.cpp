@@ -339,31 +339,38 @@ void OutlineAreaAndPerimeter(const std::vector<CLocation>& vertices, double& are
   perimeter = 0.0;
   const std::size_t n = vertices.size();
   if (n < 2) return;
+  // The shoelace relative to the first vertex: the same sum, without the products of survey
+  // coordinates that would lose the digits of the area.
+  const double x0 = vertices[0].x, y0 = vertices[0].y;
   double sum = 0.0;
   for (std::size_t i = 1; i < n; ++i) {
     const CLocation& a = vertices[i - 1];
     const CLocation& b = vertices[i];
-    sum += a.x * b.y - a.y * b.x;
+    sum += (a.x - x0) * (b.y - y0) - (a.y - y0) * (b.x - x0);
     perimeter += Distance2D(a, b);
   }
-  const CLocation& last = vertices[n - 1];
-  const CLocation& first = vertices[0];
-  sum += last.x * first.y - last.y * first.x;
-  if (n > 2) perimeter += Distance2D(last, first);
+  if (n > 2) perimeter += Distance2D(vertices[n - 1], vertices[0]);
   area = std::fabs(sum / 2.0);
 }
 
 bool OutlineCrossesItself(const std::vector<CLocation>& vertices, bool closed) {
   struct Edge {
     CLocation a, b;
+    double minX, maxX;
   };
   std::vector<Edge> edges;
-  for (std::size_t i = 1; i < vertices.size(); ++i) edges.push_back({vertices[i - 1], vertices[i]});
-  if (closed && vertices.size() >= 3) edges.push_back({vertices.back(), vertices.front()});
+  auto add = [&edges](const CLocation& a, const CLocation& b) {
+    edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x)});
+  };
+  for (std::size_t i = 1; i < vertices.size(); ++i) add(vertices[i - 1], vertices[i]);
+  if (closed && vertices.size() >= 3) add(vertices.back(), vertices.front());
+  // Swept by x: only edges whose x ranges overlap (with a hair of slack) can cross.
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.minX < r.minX; });
   auto apart = [](const CLocation& p, const CLocation& q) { return Distance2D(p, q) >= kCoincidenceTolerance; };
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    for (std::size_t j = i + 1; j < edges.size(); ++j) {
-      const Edge& e = edges[i];
+    const Edge& e = edges[i];
+    const double reach = e.maxX + 1e-6 * (1.0 + std::fabs(e.maxX) * 1e-6);
+    for (std::size_t j = i + 1; j < edges.size() && edges[j].minX <= reach; ++j) {
       const Edge& f = edges[j];
       if (!apart(e.a, f.a) || !apart(e.a, f.b) || !apart(e.b, f.a) || !apart(e.b, f.b)) continue;
       CLocation crossing;

@@ -25,6 +25,7 @@ class CPolyRecord;
 class CRecord;
 class Extents2D;
 class CSProProjectionRecord;
+class CTinFile;
 class CVexlibRoad;
 struct CTriVertex;
 template <class TYPE>
@@ -213,6 +214,11 @@ class DocumentServices {
     (void)slot;
     (void)outline;
     return false;
+  }
+  // The terrain model of a slot (the services keep it); null when the slot holds none.
+  virtual const CTinFile* SurfaceModel(int slot) {
+    (void)slot;
+    return nullptr;
   }
   // The lowest and the highest corner of a slot's terrain model; false when the slot holds none.
   virtual bool GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) {

@@ -236,6 +236,9 @@ bool SurfaceDocumentServices::GetSurfaceOutline(int slot, CArrayFixed<CTriVertex
 bool SurfaceDocumentServices::GetSurfaceCorners(int slot, CTriVertex& lowest, CTriVertex& highest) {
   return m_surfaces.GetCorners(slot, lowest, highest);
 }
+const CTinFile* SurfaceDocumentServices::SurfaceModel(int slot) {
+  return (slot == 0 || slot == 1) && m_surfaces.HasModel(slot) ? &m_surfaces.Model(slot) : nullptr;
+}
 void SurfaceDocumentServices::CopyDesignSurfaceToSecond() { m_surfaces.CopyDesignToSubgrade(); }
 void SurfaceDocumentServices::CloseSurface(int slot) { m_surfaces.Close(slot); }
 double SurfaceDocumentServices::DesignSurfaceElevationAt(double x, double y) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "app/foundation/values/Angles.h"
 
 namespace {
@@ -249,6 +253,74 @@ TEST(Spiral, SeriesAgainstIntegrals) {
   }
   EXPECT_EQ(SpiralX(0, 50), 50);
   EXPECT_EQ(SpiralY(0, 50), 0);
+}
+
+
+TEST(PlaneSegments, MeetingsEndPointsAndParallels) {
+  CLocation at;
+  EXPECT_TRUE(IntersectSegments2D(CLocation(0, 0), CLocation(10, 10), CLocation(0, 10), CLocation(10, 0), at));
+  ExpectXY(at, 5, 5);
+  EXPECT_TRUE(IntersectSegments2D(CLocation(0, 0), CLocation(5, 5), CLocation(5, 5), CLocation(9, 0), at))
+      << "a shared end point meets";
+  ExpectXY(at, 5, 5);
+  EXPECT_TRUE(IntersectSegments2D(CLocation(0, 0), CLocation(10, 0), CLocation(5, 0), CLocation(5, 4), at))
+      << "an end point on the other segment";
+  EXPECT_FALSE(IntersectSegments2D(CLocation(0, 0), CLocation(10, 0), CLocation(0, 1), CLocation(10, 1), at));
+  EXPECT_FALSE(IntersectSegments2D(CLocation(0, 0), CLocation(10, 0), CLocation(2, 0), CLocation(8, 0), at))
+      << "collinear overlaps are parallel";
+  EXPECT_FALSE(IntersectSegments2D(CLocation(0, 0), CLocation(4, 4), CLocation(5, 0), CLocation(9, -4), at));
+  EXPECT_TRUE(IsSamePoint2D(CLocation(1, 1), CLocation(1.0009, 0.9991)));
+  EXPECT_FALSE(IsSamePoint2D(CLocation(1, 1), CLocation(1.0011, 1)));
+}
+
+// The pairwise test of every side against every side, the way the sweep must answer.
+bool PolygonsCrossPairwise(const std::vector<CLocation>& first, const std::vector<CLocation>& second) {
+  if (first.size() < 3 || second.size() < 3) return false;
+  auto sides = [](const std::vector<CLocation>& p) {
+    std::vector<std::pair<CLocation, CLocation>> out;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) out.emplace_back(p[i], p[i + 1]);
+    if (!IsSamePoint2D(p.back(), p.front())) out.emplace_back(p.back(), p.front());
+    return out;
+  };
+  CLocation at;
+  for (const auto& b : sides(second))
+    for (const auto& a : sides(first))
+      if (IntersectSegments2D(a.first, a.second, b.first, b.second, at)) return true;
+  return false;
+}
+
+TEST(PlanePolygons, CrossingTableAndTheSweepAgreesWithThePairwiseTest) {
+  const std::vector<CLocation> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Case {
+    const char* what;
+    std::vector<CLocation> other;
+    bool cross;
+  } const cases[] = {
+      {"overlapping", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, true},
+      {"inside, no side meets", {{2, 2}, {8, 2}, {8, 8}}, false},
+      {"apart", {{20, 0}, {30, 0}, {30, 10}}, false},
+      {"touching at a corner", {{10, 10}, {20, 10}, {20, 20}}, true},
+      {"crossing only the closing side", {{-5, 5}, {-5, 6}, {5, 6}, {5, 5}}, true},
+      {"two vertices", {{-5, 5}, {15, 5}}, false},
+      {"closed by its last vertex", {{20, 0}, {30, 0}, {30, 10}, {20.0005, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PolygonsCross(square, c.other), c.cross) << c.what;
+    EXPECT_EQ(BoundariesIntersect(c.other, square), c.cross) << c.what;
+  }
+  // Random polygons at survey coordinates against the pairwise oracle.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<CLocation> a, b;
+    const int na = 3 + static_cast<int>(next() * 12), nb = 3 + static_cast<int>(next() * 12);
+    for (int i = 0; i < na; ++i) a.emplace_back(500000 + next() * 100, 5000000 + next() * 100);
+    for (int i = 0; i < nb; ++i) b.emplace_back(500060 + next() * 100, 5000000 + next() * 100);
+    ASSERT_EQ(PolygonsCross(a, b), PolygonsCrossPairwise(a, b)) << round;
+  }
 }
 
 }  // namespace

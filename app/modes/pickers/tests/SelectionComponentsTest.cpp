@@ -6,8 +6,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/foundation/values/PlaneGeometry.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -437,6 +439,44 @@ TEST_F(SelectionComponentsTest, AreaPerimeterAndCrossingsAgreeWithShapely) {
   }
   EXPECT_GT(crossing, 50) << "the random outlines cross often enough to test the crossings";
   EXPECT_LT(crossing, 290);
+}
+
+
+// The pairwise test of every two edges, as the outline test must answer.
+bool OutlineCrossesItselfPairwise(const std::vector<CLocation>& vertices, bool closed) {
+  std::vector<std::pair<CLocation, CLocation>> edges;
+  for (std::size_t i = 1; i < vertices.size(); ++i) edges.emplace_back(vertices[i - 1], vertices[i]);
+  if (closed && vertices.size() >= 3) edges.emplace_back(vertices.back(), vertices.front());
+  auto apart = [](const CLocation& p, const CLocation& q) { return std::hypot(p.x - q.x, p.y - q.y) >= 0.0001; };
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      const auto& e = edges[i];
+      const auto& f = edges[j];
+      if (!apart(e.first, f.first) || !apart(e.first, f.second) || !apart(e.second, f.first) ||
+          !apart(e.second, f.second))
+        continue;
+      CLocation crossing;
+      if (IntersectLines(e.first, e.second, f.first, f.second, true, crossing)) return true;
+    }
+  return false;
+}
+
+TEST(OutlineGeometry, SurveyCoordinatesKeepTheAreaAndTheSweepAgreesWithThePairwiseTest) {
+  // A 0.1 m by 0.2 m rectangle at E 500,000, N 5,000,000.
+  double area = 0, perimeter = 0;
+  OutlineAreaAndPerimeter({{500000.0, 5000000.0}, {500000.1, 5000000.0}, {500000.1, 5000000.2}, {500000.0, 5000000.2}},
+                          area, perimeter);
+  EXPECT_NEAR(area, 0.02, 1e-9) << "products of the absolute coordinates would be off by about 1e-4";
+  EXPECT_NEAR(perimeter, 0.6, 1e-9);
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> coordinate(0.0, 50.0);
+  std::uniform_int_distribution<int> count(3, 40);
+  for (int i = 0; i < 400; ++i) {
+    std::vector<CLocation> outline(static_cast<std::size_t>(count(random)));
+    for (CLocation& p : outline) p = CLocation(500000.0 + coordinate(random), 5000000.0 + coordinate(random));
+    for (const bool closed : {true, false})
+      ASSERT_EQ(OutlineCrossesItself(outline, closed), OutlineCrossesItselfPairwise(outline, closed)) << i;
+  }
 }
 
 }  // namespace
