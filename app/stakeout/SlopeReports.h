@@ -1,0 +1,95 @@
+#pragma once
+// The reports of positions staked on a side slope: CStakeSlopeReport (a point on the slope, with
+// the slope and the point it was defined from), CStakeCatchPointReport (where the slope meets the
+// ground, with the hinge, the catch point and the cross-section line; no stake marks) and the
+// batter-rail and dual-stake reports built on it for each stake set off a catch point.
+//
+// User-interface thread only.
+
+#include "app/stakeout/SlopePlane.h"
+#include "app/stakeout/StakeReport.h"
+
+class CRoadTie;
+
+class CStakeSlopeReport : public CStakeReport {
+ public:
+  CStakeSlopeReport();
+  CStakeSlopeReport(const CStakeSlopeReport& other);
+  CStakeSlopeReport& operator=(const CStakeSlopeReport& other);
+  ~CStakeSlopeReport() override;
+
+  // The slope in use: the cut or the fill slope, its gradient (rise over run) and its use flag.
+  void SetSlope(bool cutSlope, double gradient, bool inUse);
+  void SetFeature(const SlopeFeatureRecord& feature) { m_feature = feature; }
+  // Set when the hinge itself was staked: the report leaves out its offset row.
+  void SetHingeStaked(bool staked) { m_hingeStaked = staked; }
+  bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+
+  double GetSlope() const { return m_slope; }
+  bool IsSlopeInUse() const { return m_slopeInUse; }
+  bool IsCutSlope() const { return m_cutSlope; }
+  bool IsHingeStaked() const { return m_hingeStaked; }
+  const SlopeFeatureRecord& GetFeature() const { return m_feature; }
+
+ protected:
+  // The point the slope was defined from: its name, direction (6605 as a quadrant bearing under
+  // "StakeoutCatchPtAngleUnits" 1, else 6606) and offsets when any is set; false without a name.
+  bool AddFeatureRows(CItemTextBox& box, int group) const;
+  // The slope as "Cut slope %s" (6627) or "Fill slope %s" (6628).
+  void AddSlopeLabelRow(CItemTextBox& box, int group) const;
+
+  double m_slope = kNullValue;
+  bool m_slopeInUse = false;
+  bool m_cutSlope = false;
+  bool m_hingeStaked = false;
+  SlopeFeatureRecord m_feature;
+};
+
+class CStakeCatchPointReport : public CStakeSlopeReport {
+ public:
+  CStakeCatchPointReport();
+  CStakeCatchPointReport(const CStakeCatchPointReport& other);
+  CStakeCatchPointReport& operator=(const CStakeCatchPointReport& other);
+  ~CStakeCatchPointReport() override;
+
+  void SetCatchGeometry(double sectionDirection, bool sectionReversed, const CLocation& hinge,
+                        const CLocation& designLocation, const CLocation& catchPoint);
+  void SetTie(const ZtRefPtr<CRoadTie>& tie, bool tieSide);
+  // Hinge to catch point: horizontal distance, hinge minus catch elevation (with all six
+  // coordinates valid) and slope distance; null where unknown.
+  void GetCatchDistances(double& horizontal, double& vertical, double& slopeDistance) const;
+  // Catch points draw no stake marks.
+  void ComputeStakeMarks(double designElevation, double groundElevation, double& cutFill, double& distance,
+                         bool& isCut, double& elevation) override;
+  bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+
+  const CLocation& GetHinge() const { return m_hinge; }
+  const CLocation& GetCatchPoint() const { return m_catchPoint; }
+  const CLocation& GetDesignLocation() const { return m_designLocation; }
+  double GetSectionDirection() const { return m_sectionDirection; }
+  bool IsSectionReversed() const { return m_sectionReversed; }
+  bool GetTieSide() const { return m_tieSide; }
+  ZtRefPtr<CRoadTie> GetTie() const { return m_tie; }
+
+ protected:
+  // The feature rows, else the stored station (or the measured position's when none is stored).
+  void AddFeatureOrStationRows(CItemTextBox& box, int group) const;
+  // The nail's elevation and its distance (row 38) with its picture (14523 under vertical method
+  // 1, else 14522).
+  void AddNailRows(CItemTextBox& box, CCustomStaticBitmap& diagram, int group);
+  // Group 6625 with the catch distances on a polyline alignment; on a road the road listing
+  // (not built here: nothing is listed).
+  void AddGeometryListing(CItemTextBox& box) const;
+  void AddHorizontalMissGroup(CItemTextBox& box) const;
+
+  CLocation m_hinge{kNullValue, kNullValue, kNullValue};
+  CLocation m_catchPoint{kNullValue, kNullValue, kNullValue};
+  CLocation m_designLocation{0.0, 0.0, kNullValue};
+  double m_sectionDirection = kNullValue;
+  bool m_sectionReversed = false;
+  bool m_tieSide = false;
+  ZtRefPtr<CRoadTie> m_tie;
+};
+
+// Whether a nail offset setting counts: not 0 and at least 0.0001 in magnitude.
+bool IsNailOffsetSet(double offset);

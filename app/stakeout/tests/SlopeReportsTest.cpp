@@ -1,0 +1,184 @@
+// The slope and catch-point reports: the rows of a staked hinge, the feature direction by the
+// angle-units setting, the nail rows by the catch-point method and the top of stake, the catch
+// geometry on a polyline alignment, and a copy that outlives its original.
+
+#include "app/stakeout/SlopeReports.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadTie.h"
+#include "app/stakeout/tests/StakeoutTestSupport.h"
+#include "app/ui/controls/ItemTextBox.h"
+#include "app/ui/controls/StaticBitmaps.h"
+#include "platform/testing/LanguageTexts.h"
+
+namespace {
+
+class SlopeReportsTest : public ::testing::Test {
+ protected:
+  SlopeReportsTest() : m_precision(gDisplayPrecision), m_workOrderStakeout(gWorkOrder.Stakeout) {
+    marvek::stakeout::testing::UseWorkedCaseStakeSettings();
+    gDisplayPrecision.distance = 3;
+    gDisplayPrecision.elevation = 3;
+  }
+  ~SlopeReportsTest() override {
+    gDisplayPrecision = m_precision;
+    gWorkOrder.Stakeout = m_workOrderStakeout;
+    ResetAllSitesSettings();
+  }
+  // "group title = value" and "  row label = value".
+  static std::vector<std::string> Rows(const CItemTextBox& box) {
+    std::vector<std::string> rows;
+    for (const auto& group : box.Groups()) {
+      if (!group->m_label.IsEmpty() || !group->m_value.IsEmpty())
+        rows.push_back(group->m_label.ToUtf8() + " = " + group->m_value.ToUtf8());
+      for (const CTextItem& item : group->m_items)
+        rows.push_back("  " + item.m_label.ToUtf8() + " = " + item.m_value.ToUtf8());
+    }
+    return rows;
+  }
+  static bool Has(const std::vector<std::string>& rows, const std::string& start) {
+    for (const std::string& row : rows)
+      if (row.rfind(start, 0) == 0) return true;
+    return false;
+  }
+  // A catch point 4 m out from a hinge at 100 and 2 m below it, staked 0.01 m off.
+  static CStakeCatchPointReport CatchPoint() {
+    CStakeCatchPointReport report;
+    report.SetSlope(false, 0.5, true);
+    report.SetCatchGeometry(0.0, false, CLocation(10, 20, 100), CLocation(5, 20, 100.2), CLocation(14, 20, 98));
+    report.SetPositions(CLocation(14, 20, 98), CLocation(14.01, 20, 98.05), SYSTEMTIME{});
+    return report;
+  }
+
+  marvek::testing::ScopedLanguageFile texts;
+  CItemTextBox box;
+  CCustomStaticBitmap diagram;
+
+ private:
+  decltype(gDisplayPrecision) m_precision;
+  decltype(gWorkOrder.Stakeout) m_workOrderStakeout;
+};
+
+TEST_F(SlopeReportsTest, AStakedHingeWithoutAFeatureHasNoOffsetRow) {
+  for (bool hinge : {false, true}) {
+    CStakeSlopeReport report;
+    report.SetSlope(true, 0.25, true);
+    report.SetHingeStaked(hinge);
+    report.SetStationOffsetValues(12.0, 3.5);
+    report.SetPositions(CLocation(10, 20, 100), CLocation(10, 20, 100.1), SYSTEMTIME{});
+    EXPECT_TRUE(report.FillReport(box, diagram));
+    const std::vector<std::string> rows = Rows(box);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(Has(rows, "  Offset = "), !hinge) << hinge;
+    EXPECT_EQ(rows[hinge ? 2 : 3].rfind("  Slope = ", 0), 0u) << "the slope row follows the station row";
+    EXPECT_TRUE(Has(rows, "  Cut = 0.100"));
+  }
+}
+
+TEST_F(SlopeReportsTest, TheFeatureDirectionFollowsTheAngleUnits) {
+  for (int units : {1, 0}) {
+    gWorkOrder.Stakeout.StakeoutCatchPtAngleUnits = units;
+    CStakeSlopeReport report;
+    report.SetFeature(BuildFeatureRecord(u"H7", 0.3, 1.5, -0.2, CLocation(10, 20, 100)));
+    report.SetSlope(false, 0.5, true);
+    report.SetPositions(CLocation(10, 20, 100), CLocation(10, 20, 100.1), SYSTEMTIME{});
+    report.FillReport(box, diagram);
+    const std::vector<std::string> rows = Rows(box);
+    EXPECT_TRUE(Has(rows, "  Point = H7"));
+    const std::string bearing = "  Bearing = " + FormatQuadrantBearing(AzimuthToDisplay(0.3)).ToUtf8();
+    const std::string azimuth = "  Azimuth = " + FormatAzimuth(AzimuthToDisplay(0.3)).ToUtf8();
+    EXPECT_EQ(Has(rows, bearing), units == 1) << units;
+    EXPECT_EQ(Has(rows, azimuth), units != 1) << units;
+    EXPECT_TRUE(Has(rows, "  Offset = 1.500"));
+    EXPECT_TRUE(Has(rows, "  Vertical offset = -0.200"));
+  }
+}
+
+TEST_F(SlopeReportsTest, TheNailRowsFollowTheMethodAndTheTopOfStake) {
+  struct Case {
+    const char* what;
+    int catchMethod, verticalMethod;
+    double single, dual, topOfStake;
+    const char* nailRow;  // null: no nail rows
+    int picture;
+  };
+  const Case cases[] = {
+      {"single stake, a nail offset below 0.0001", 0, 0, 0.00005, 0.0, kNullValue, nullptr, 0},
+      {"single stake from the ground", 0, 0, 0.1, 0.0, kNullValue, "  Nail = -0.050", 14522},
+      {"dual stake, the nail below the top", 1, 1, 0.0, 0.2, 98.5, "  Nail = Below top 0.500", 14523},
+      {"dual stake, the nail above the top", 1, 1, 0.0, 0.2, 97.7, "  Nail = 0.300", 14523},
+      {"dual stake without its offset", 1, 1, 0.3, 0.0, 98.5, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAllSites.Stakeout.CatchPointMethod = c.catchMethod;
+    gAllSites.Stakeout.DefaultVertStakingMethod = c.verticalMethod;
+    gAllSites.Stakeout.SingleStakeVerticalOffsetToNail = c.single;
+    gAllSites.Stakeout.DualStakeVerticalOffsetToNail = c.dual;
+    CStakeCatchPointReport report = CatchPoint();
+    if (IsValidValue(c.topOfStake)) report.SetStakeElevation(c.topOfStake);
+    report.FillReport(box, diagram);
+    const std::vector<std::string> rows = Rows(box);
+    EXPECT_EQ(Has(rows, "  Nail elevation = 98.000"), c.nailRow != nullptr);
+    if (c.nailRow) {
+      EXPECT_TRUE(Has(rows, c.nailRow));
+      EXPECT_EQ(report.DiagramId(), c.picture);
+    }
+    EXPECT_FALSE(IsValidValue(report.Marks().cutFill)) << "no stake marks";
+    EXPECT_FALSE(report.NeedsMarkRoom());
+  }
+}
+
+TEST_F(SlopeReportsTest, ThePolylineCatchGeometryAndNoneOnARoad) {
+  CStakeCatchPointReport report = CatchPoint();
+  ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
+  line->SetFromTwoPoints(CLocation(0, 20, 100), CLocation(0, 40, 100));
+  line->Update();
+  report.SetAlignment(ZtRefPtr<CAlignment>(line.Get()));
+  report.FillReport(box, diagram);
+  std::vector<std::string> rows = Rows(box);
+  ASSERT_TRUE(Has(rows, "Hinge to catch point = "));
+  EXPECT_TRUE(Has(rows, "  Offset = 4.000"));
+  EXPECT_TRUE(Has(rows, "  Vertical offset = 2.000"));
+  EXPECT_TRUE(Has(rows, "  Slope distance = 4.472"));
+  EXPECT_TRUE(Has(rows, "  Fill slope ")) << "the slope label row";
+
+  ZtRefPtr<CRoadingAlignment> road(new CRoadingAlignment);
+  report.SetAlignment(ZtRefPtr<CAlignment>(road.Get()));
+  report.FillReport(box, diagram);
+  rows = Rows(box);
+  EXPECT_FALSE(Has(rows, "Hinge to catch point = "));
+}
+
+TEST_F(SlopeReportsTest, ACopyKeepsItsTieAndGeometryAfterTheOriginalIsGone) {
+  ZtRefPtr<CRoadTie> tie(new CRoadTie(nullptr, nullptr, 1, 0, false));
+  tie->name = u"T1";
+  auto original = std::make_unique<CStakeCatchPointReport>(CatchPoint());
+  original->SetTie(tie, true);
+  original->SetFeature(BuildFeatureRecord(u"H7", 0.3, kNullValue, kNullValue, CLocation(10, 20, 100)));
+  const int references = tie->GetRefCount();
+  CStakeCatchPointReport copy(*original);
+  EXPECT_EQ(tie->GetRefCount(), references + 1);
+  original.reset();
+  EXPECT_EQ(copy.GetTie().Get(), tie.Get());
+  EXPECT_TRUE(copy.GetTieSide());
+  EXPECT_EQ(copy.GetFeature().name, u"H7");
+  EXPECT_DOUBLE_EQ(copy.GetCatchPoint().x, 14.0);
+  double horizontal = 0, vertical = 0, slope = 0;
+  copy.GetCatchDistances(horizontal, vertical, slope);
+  EXPECT_DOUBLE_EQ(horizontal, 4.0);
+  copy.FillReport(box, diagram);
+  EXPECT_TRUE(Has(Rows(box), "  Point = H7"));
+}
+
+}  // namespace
