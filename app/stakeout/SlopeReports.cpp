@@ -22,6 +22,8 @@ constexpr UINT kHorizontalTitle = 6604, kHorizontalDistanceRow = 6608;
 constexpr UINT kCutSlopeRow = 6627, kFillSlopeRow = 6628;
 constexpr UINT kNailElevationRow = 15503, kNailRow = 38, kAboveText = 12021;
 constexpr UINT kCatchGeometryTitle = 6625;
+constexpr UINT kRailRow = 6614, kInnerStakeRow = 6591, kSightDistanceRow = 6607, kRailWidthRow = 6615;
+constexpr UINT kToCatchPointTitle = 6736;
 constexpr int kNailFromTopPicture = 14523, kNailFromGroundPicture = 14522;
 constexpr int kQuadrantBearings = 1;
 constexpr double kNailOffsetLimit = 0.0001;
@@ -185,6 +187,10 @@ void CStakeCatchPointReport::AddHorizontalMissGroup(CItemTextBox& box) const {
 }
 
 bool CStakeCatchPointReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+  return FillCatchPoint(box, diagram);
+}
+
+bool CStakeCatchPointReport::FillCatchPoint(CItemTextBox& box, CCustomStaticBitmap& diagram) {
   Begin(box, diagram);
   AddToleranceTitle(box, IsWithinHorzTolerance());
   const int a = AddPlainGroup(box);
@@ -196,6 +202,105 @@ bool CStakeCatchPointReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& 
   if ((method == 1 && IsNailOffsetSet(settings.DualStakeVerticalOffsetToNail)) ||
       (method == 0 && IsNailOffsetSet(settings.SingleStakeVerticalOffsetToNail)))
     AddNailRows(box, diagram, a);
+  AddGeometryListing(box);
+  return true;
+}
+
+// ---- the rail and dual-stake reports ----
+
+int RailPictureForCode(int code) {
+  switch (code) {
+    case 0: return 14170;
+    case 1: return 14173;
+    case 16: return 14171;
+    case 17: return 14172;
+    case 256: return 14188;
+    case 257: return 14187;
+    case 272: return 14189;
+    case 273: return 14190;
+    default: return 0;
+  }
+}
+
+double GetDualStakeLateralOffset() { return gAllSites.Stakeout.DualStakeLateralOffset; }
+
+void CStakeBatterRailReport::SetRail(double value1, double value2, double value3, double innerStakeDistance,
+                                     double railWidth, const CLocation& railPoint) {
+  m_railValues[0] = value1;
+  m_railValues[1] = value2;
+  m_railValues[2] = value3;
+  m_innerStakeDistance = innerStakeDistance;
+  m_railWidth = railWidth;
+  m_railPoint = railPoint;
+}
+
+double CStakeBatterRailReport::GetRailMark() const {
+  if (IsValidValue(m_topOfStake)) return SubtractOrUnset(m_railPoint.z, m_topOfStake);
+  return SubtractOrUnset(m_measured.z, m_railPoint.z);
+}
+
+void CStakeBatterRailReport::AddRailRow(CItemTextBox& box, int group, bool asDistance) const {
+  const double d = GetRailMark();
+  if (VerticalMethod() == 1 && IsValidValue(d) && d < 0.0)
+    AddTextRowById(box, group, kRailRow,
+                   LoadResString(kAboveText) + u" " + (asDistance ? FormatDistance(-d) : FormatElevation(-d)));
+  else
+    AddDistanceRowById(box, group, kRailRow, d);
+}
+
+void CStakeBatterRailReport::SetRailPicture(CCustomStaticBitmap& diagram, bool outer) {
+  const int method = VerticalMethod();
+  if (method == 2) return;
+  const int code = (outer ? 16 : 0) + (m_cutSlope ? 0 : 256) + (method == 1 ? 1 : 0);
+  SetDiagram(diagram, RailPictureForCode(code));
+}
+
+bool CStakeInnerBatterRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+  Begin(box, diagram);
+  AddToleranceTitle(box, IsWithinHorzTolerance());
+  const int a = AddPlainGroup(box);
+  AddSlopeLabelRow(box, a);
+  AddRailRow(box, a, false);
+  const int b = AddPlainGroup(box);
+  AddFeatureOrStationRows(box, b);
+  AddDistanceRowById(box, b, kInnerStakeRow, m_innerStakeDistance);
+  AddDistanceRowById(box, b, kSightDistanceRow, m_sightDistance);
+  FillStakeMarks(diagram, box, b, true, true);
+  AddHorizontalMissGroup(box);
+  AddGeometryListing(box);
+  SetRailPicture(diagram, false);
+  return true;
+}
+
+bool CStakeOuterBatterRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+  Begin(box, diagram);
+  AddToleranceTitle(box, IsWithinHorzTolerance());
+  const int a = AddPlainGroup(box);
+  AddRailRow(box, a, true);
+  const int b = AddPlainGroup(box);
+  AddDistanceRowById(box, b, kRailWidthRow, m_railWidth);
+  FillStakeMarks(diagram, box, b, true, true);
+  AddHorizontalMissGroup(box);
+  AddGeometryListing(box);
+  SetRailPicture(diagram, true);
+  return true;
+}
+
+bool CStakeDualRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+  Begin(box, diagram);
+  AddToleranceTitle(box, IsWithinHorzTolerance());
+  const int a = AddPlainGroup(box);
+  AddSlopeLabelRow(box, a);
+  AddFeatureOrStationRows(box, a);
+  FillStakeMarks(diagram, box, a, true, true);
+  if (IsNailOffsetSet(gAllSites.Stakeout.DualStakeVerticalOffsetToNail)) AddNailRows(box, diagram, a);
+  const int group = AddTitledGroupWithId(box, kToCatchPointTitle, CString(), CTextItem::kLeft);
+  AddDistanceRowById(box, group, kOffsetRow, PlanDistance(m_catchPoint, m_measured));
+  AddHeightRow(box, group, kVerticalOffsetRow,
+               Valid3D(m_catchPoint) && Valid3D(m_measured) ? m_catchPoint.z - m_measured.z : kNullValue);
+  double slope = kNullValue;
+  if (!SlopeDistance(m_catchPoint, m_measured, slope)) slope = kNullValue;
+  AddDistanceRowById(box, group, kSlopeDistanceRow, slope);
   AddGeometryListing(box);
   return true;
 }

@@ -81,6 +81,8 @@ class CStakeCatchPointReport : public CStakeSlopeReport {
   // (not built here: nothing is listed).
   void AddGeometryListing(CItemTextBox& box) const;
   void AddHorizontalMissGroup(CItemTextBox& box) const;
+  // The catch-point fill, which the batter-rail report shares.
+  bool FillCatchPoint(CItemTextBox& box, CCustomStaticBitmap& diagram);
 
   CLocation m_hinge{kNullValue, kNullValue, kNullValue};
   CLocation m_catchPoint{kNullValue, kNullValue, kNullValue};
@@ -93,3 +95,61 @@ class CStakeCatchPointReport : public CStakeSlopeReport {
 
 // Whether a nail offset setting counts: not 0 and at least 0.0001 in magnitude.
 bool IsNailOffsetSet(double offset);
+
+// The stakes a batter-rail or dual stakeout sets off a catch point. They draw no stake marks of
+// their own; the rail reports set the picture of their rail and slope (none under vertical method
+// 2) and show the rail mark: how far below the top of the stake the rail goes, or, without a top
+// of stake, how high above the ground.
+class CStakeBatterRailReport : public CStakeCatchPointReport {
+ public:
+  void SetRail(double value1, double value2, double value3, double innerStakeDistance, double railWidth,
+               const CLocation& railPoint);
+  // Top of stake minus the rail elevation, or the rail elevation minus the measured one.
+  double GetRailMark() const;
+  int GetDiagramId() const override { return 14179; }
+
+  double GetInnerStakeDistance() const { return m_innerStakeDistance; }
+  double GetRailWidth() const { return m_railWidth; }
+  const CLocation& GetRailPoint() const { return m_railPoint; }
+
+ protected:
+  // The rail row 6614; under vertical method 1 a negative mark shows 12021 with its size, as an
+  // elevation or (`asDistance`) a distance.
+  void AddRailRow(CItemTextBox& box, int group, bool asDistance) const;
+  // The picture of the inner or outer rail on the cut or fill slope; none under vertical method 2.
+  void SetRailPicture(CCustomStaticBitmap& diagram, bool outer);
+
+  double m_railValues[3] = {kNullValue, kNullValue, kNullValue};
+  double m_innerStakeDistance = kNullValue;
+  double m_railWidth = kNullValue;
+  CLocation m_railPoint{kNullValue, kNullValue, kNullValue};
+};
+
+class CStakeDualRailReport : public CStakeCatchPointReport {
+ public:
+  bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+  int GetDiagramId() const override { return 14179; }
+};
+
+class CStakeInnerBatterRailReport : public CStakeBatterRailReport {
+ public:
+  void SetSightDistance(double distance) { m_sightDistance = distance; }
+  double GetSightDistance() const { return m_sightDistance; }
+  bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+  int GetDiagramId() const override { return m_cutSlope ? 14173 : 14187; }
+
+ private:
+  double m_sightDistance = kNullValue;
+};
+
+class CStakeOuterBatterRailReport : public CStakeBatterRailReport {
+ public:
+  bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+  int GetDiagramId() const override { return m_cutSlope ? 14172 : 14190; }
+};
+
+// The picture of a rail code (inner 0 or 256, outer 16 or 272 for the cut or fill slope, plus 1
+// under vertical method 1); 0 for any other code.
+int RailPictureForCode(int code);
+// The "DualStakeLateralOffset" setting the work report prints for dual stakes.
+double GetDualStakeLateralOffset();

@@ -115,7 +115,7 @@ TEST_F(SlopeReportsTest, TheNailRowsFollowTheMethodAndTheTopOfStake) {
   const Case cases[] = {
       {"single stake, a nail offset below 0.0001", 0, 0, 0.00005, 0.0, kNullValue, nullptr, 0},
       {"single stake from the ground", 0, 0, 0.1, 0.0, kNullValue, "  Nail = -0.050", 14522},
-      {"dual stake, the nail below the top", 1, 1, 0.0, 0.2, 98.5, "  Nail = Below top 0.500", 14523},
+      {"dual stake, the nail below the top", 1, 1, 0.0, 0.2, 98.5, "  Nail = Off top 0.500", 14523},
       {"dual stake, the nail above the top", 1, 1, 0.0, 0.2, 97.7, "  Nail = 0.300", 14523},
       {"dual stake without its offset", 1, 1, 0.3, 0.0, 98.5, nullptr, 0},
   };
@@ -179,6 +179,72 @@ TEST_F(SlopeReportsTest, ACopyKeepsItsTieAndGeometryAfterTheOriginalIsGone) {
   EXPECT_DOUBLE_EQ(horizontal, 4.0);
   copy.FillReport(box, diagram);
   EXPECT_TRUE(Has(Rows(box), "  Point = H7"));
+}
+
+TEST_F(SlopeReportsTest, TheRailRowsAndPicturesOfTheRailReports) {
+  gDisplayPrecision.distance = 3;
+  gDisplayPrecision.elevation = 2;
+  struct Case {
+    const char* what;
+    bool outer, cut;
+    int verticalMethod;
+    double topOfStake;
+    const char* railRow;
+    int picture;
+  };
+  const Case cases[] = {
+      {"inner, fill, from the ground", false, false, 0, kNullValue, "  Rail = 0.450", 14188},
+      {"inner, cut, the rail above the top", false, true, 1, 98.2, "  Rail = Off top 0.30", 14173},
+      {"outer, cut, the rail above the top", true, true, 1, 98.2, "  Rail = Off top 0.300", 14172},
+      {"outer, fill, below the top", true, false, 1, 99.0, "  Rail = 0.500", 14190},
+      {"inner, no marks: the base's picture stays", false, false, 2, kNullValue, "  Rail = 0.450", 14225},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAllSites.Stakeout.DefaultVertStakingMethod = c.verticalMethod;
+    std::unique_ptr<CStakeBatterRailReport> report;
+    if (c.outer)
+      report = std::make_unique<CStakeOuterBatterRailReport>();
+    else
+      report = std::make_unique<CStakeInnerBatterRailReport>();
+    report->SetSlope(c.cut, 0.5, true);
+    report->SetCatchGeometry(0.0, false, CLocation(10, 20, 100), CLocation(5, 20, 100), CLocation(14, 20, 98));
+    report->SetPositions(CLocation(16, 20, 98.05), CLocation(16, 20, 98.05), SYSTEMTIME{});
+    report->SetRail(1, 2, 3, 2.0, 1.2, CLocation(16, 20, 98.5));
+    if (IsValidValue(c.topOfStake)) report->SetStakeElevation(c.topOfStake);
+    report->FillReport(box, diagram);
+    const std::vector<std::string> rows = Rows(box);
+    EXPECT_TRUE(Has(rows, c.railRow));
+    EXPECT_EQ(report->DiagramId(), c.picture);
+    EXPECT_EQ(Has(rows, "  Fill slope ") || Has(rows, "  Cut slope "), !c.outer) << "the outer report has no slope row";
+    EXPECT_EQ(Has(rows, "  Rail width = "), !c.outer);
+    EXPECT_EQ(Has(rows, "  Inner stake offset = 1.200"), c.outer);
+  }
+  CStakeInnerBatterRailReport inner;
+  inner.SetSlope(false, 0.5, true);
+  EXPECT_EQ(inner.GetDiagramId(), 14187) << "the id the inner fill report answers, whatever it draws";
+  EXPECT_EQ(RailPictureForCode(2), 0);
+}
+
+TEST_F(SlopeReportsTest, ADualStakeShowsItsNailOnlyWithItsOffset) {
+  gAllSites.Stakeout.CatchPointMethod = 1;
+  gAllSites.Stakeout.DefaultVertStakingMethod = 2;
+  for (double offset : {0.0, 0.15}) {
+    gAllSites.Stakeout.DualStakeVerticalOffsetToNail = offset;
+    CStakeDualRailReport report;
+    report.SetSlope(true, 0.5, true);
+    report.SetCatchGeometry(0.0, false, CLocation(10, 20, 100), CLocation(5, 20, 100), CLocation(14, 20, 102));
+    report.SetPositions(CLocation(14, 20, 102), CLocation(17, 24, 101.5), SYSTEMTIME{});
+    report.FillReport(box, diagram);
+    const std::vector<std::string> rows = Rows(box);
+    EXPECT_EQ(Has(rows, "  Nail elevation = "), offset != 0.0) << offset;
+    EXPECT_TRUE(Has(rows, "To catch point = "));
+    EXPECT_TRUE(Has(rows, "  Offset = 5.000"));
+    EXPECT_TRUE(Has(rows, "  Vertical offset = 0.500"));
+    EXPECT_EQ(report.DiagramId(), offset != 0.0 ? 14522 : 14225);
+  }
+  gAllSites.Stakeout.DualStakeLateralOffset = 0.75;
+  EXPECT_DOUBLE_EQ(GetDualStakeLateralOffset(), 0.75);
 }
 
 }  // namespace
