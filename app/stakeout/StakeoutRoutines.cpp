@@ -263,9 +263,10 @@ class CaptionedReportDlg : public CFSStakeoutReportDlg {
 };
 }  // namespace
 
-bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey) {
+bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey, bool showPicture) {
   CaptionedReportDlg dialog(caption, firstKey);
   dialog.SetReport(&report);
+  dialog.m_showPicture = showPicture;
   return dialog.DoModal() == IDOK;
 }
 

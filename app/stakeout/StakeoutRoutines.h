@@ -102,8 +102,8 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
 
 // The stake report dialog over the report with its caption and first soft key (texts by
-// number); true when the operator stores.
-bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey);
+// number), without the report's picture when `showPicture` is false; true when the operator stores.
+bool ConfirmStakeReport(CStakeReport& report, unsigned caption, unsigned firstKey, bool showPicture = true);
 // The first soft key of a report within the horizontal tolerance (5032) or outside it (5173).
 unsigned ToleranceKeyText(const CStakeReport& report);
 
