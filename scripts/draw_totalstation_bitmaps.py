@@ -2,7 +2,7 @@
 """Draws the total-station operation's bitmaps into resources/bitmaps/: the electronic level's
 background and its three bubbles (magenta is transparent), the pictures of the external battery
 types, of the target heights of each way of carrying the target and of the instrument height's
-two kinds.
+two kinds, and the measure-up's points and keys.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -143,7 +143,39 @@ def cabling(name, kind):
     image.save(OUT / name)
 
 
+def measure_point(name, fill, mark):
+    """A measure point of the machine measure-up: a ring, filled once measured, crossed when flagged."""
+    image = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse([2, 2, 13, 13], fill=fill, outline=BLACK, width=2)
+    if mark:
+        draw.line([(3, 3), (12, 12)], fill=(200, 0, 0), width=2)
+        draw.line([(12, 3), (3, 12)], fill=(200, 0, 0), width=2)
+    image.save(OUT / name)
+
+
+def measure_up_key(name, kind):
+    """The measure-up page's keys: measure (a target cross) and the laser on or off."""
+    image = Image.new("RGB", (20, 20), WHITE)
+    draw = ImageDraw.Draw(image)
+    if kind == "measure":
+        draw.ellipse([3, 3, 16, 16], outline=BLACK, width=2)
+        draw.line([(10, 0), (10, 19)], fill=BLACK)
+        draw.line([(0, 10), (19, 10)], fill=BLACK)
+    else:
+        colour = (220, 0, 0) if kind == "on" else GREY
+        draw.line([(2, 17), (17, 2)], fill=colour, width=3)
+        draw.ellipse([13, 0, 19, 6], fill=colour)
+    image.save(OUT / name)
+
+
 if __name__ == "__main__":
+    measure_point("545_IDI_TS_MEASURE_POINT.png", WHITE, False)
+    measure_point("14332_IDI_TS_MEASURE_POINT_MEASURED.png", (60, 160, 60), False)
+    measure_point("544_IDI_TS_MEASURE_POINT_FLAGGED.png", WHITE, True)
+    measure_up_key("14463_IDB_TS_MEASURE_UP_MEASURE.png", "measure")
+    measure_up_key("14464_IDB_TS_MEASURE_UP_LASER_ON.png", "on")
+    measure_up_key("14465_IDB_TS_MEASURE_UP_LASER_OFF.png", "off")
     cabling("14390_IDB_TS_QUILL_UNPLUG.png", "unplug")
     cabling("14393_IDB_TS_QUILL_RADIO.png", "radio")
     cabling("14391_IDB_TS_QUILL_CABLE.png", "cable")

@@ -42,17 +42,18 @@ bool RunBorrelWizard(bool alternative, double (&window)[4]) {
   return Wizards().borrel && Wizards().borrel(alternative, window);
 }
 
-// The part of the record that only the Borrel set-up writes: the version, the search window and
-// the atmosphere.
-void FillBorrelFields(SCRATCHPADDATA& record, const double (&window)[4]) {
+}  // namespace
+
+void FillRecordVersion(SCRATCHPADDATA& record) {
   int version[3] = {0, 0, 0};
   if (!GetProgramVersionNumbers(version[0], version[1], version[2]))
     std::copy(std::begin(kFallbackVersion), std::end(kFallbackVersion), std::begin(version));
   record.versionMajor = version[0];
   record.versionMinor = version[1];
   record.versionBuild = version[2];
-  for (int i = 0; i < 4; ++i) record.searchWindow[i] = window[i];
-  record.zero240 = 0;
+}
+
+void FillRecordAtmosphere(SCRATCHPADDATA& record) {
   const auto& ts = gAllSites.TotalStation;
   record.ppm = ts.IsCustomPPM ? ts.CustomPPM : ts.CalculatedPPM;
   record.scaleFactor = GetMSLScaleFactor() * gSite.TotalStation.ScaleFactor;
@@ -60,7 +61,10 @@ void FillBorrelFields(SCRATCHPADDATA& record, const double (&window)[4]) {
   record.pressure = ts.Pressure;
 }
 
-}  // namespace
+void ReleaseToMachine() {
+  CTsManager::DropCurrentConnection();
+  StopNerixDriver();
+}
 
 TsMachineWizards SetTsMachineWizards(TsMachineWizards wizards) { return std::exchange(Wizards(), std::move(wizards)); }
 
@@ -112,7 +116,10 @@ bool RunBorrelMachineSetup() {
       if (!HandleTsFailure()) ShowMessage(connection->GetLastErrorText().GetString());
       return false;
     }
-    FillBorrelFields(record, window);
+    FillRecordVersion(record);
+    for (int i = 0; i < 4; ++i) record.searchWindow[i] = window[i];
+    record.zero240 = 0;
+    FillRecordAtmosphere(record);
     FillRecordSetup(record, connection->GetCurrentHAAdjust());
     if (!connection->SendScratchpadData(&record)) {
       ShowMessageById(kWriteRefusedText);
@@ -128,8 +135,7 @@ bool RunBorrelMachineSetup() {
     return false;
   }
   if (radio && alternative) connection->FlashRestart(kRestartType);
-  CTsManager::DropCurrentConnection();
-  StopNerixDriver();
+  ReleaseToMachine();
   ShowMessageById(bluetooth ? kBluetoothHandedText : kHandedText);
   StartNerixDriver(NerixDriverStart::kDefault);
   wait.reset();

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct SCRATCHPADDATA;
+
 // The wizards of the two flows, which the robotic operation's pages make up: true for OK. The
 // Borrel wizard is told whether the alternative start-up was chosen and leaves its search window
 // in the record's order.
@@ -17,6 +19,14 @@ struct TsMachineWizards {
 };
 // Installs the wizards (empty members: none runs, and the flow ends). Returns the ones before.
 TsMachineWizards SetTsMachineWizards(TsMachineWizards wizards);
+
+// The record's fields a hand-over to a machine writes: the program's version (2, 10, 1 when it
+// cannot be read), and the ppm, scale factor, temperature and pressure.
+void FillRecordVersion(SCRATCHPADDATA& record);
+void FillRecordAtmosphere(SCRATCHPADDATA& record);
+// The instrument given up after its hand-over: the connection released and the newer-platform
+// driver stopped.
+void ReleaseToMachine();
 
 // Question 6092: true when the operator abandons the machine-control set-up.
 bool ConfirmAbandonMachineSetup();
