@@ -9,6 +9,9 @@
 #include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/road/RoadTie.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "app/stakeout/StakeoutRoutines.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
 
@@ -303,4 +306,70 @@ bool CStakeDualRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& di
   AddDistanceRowById(box, group, kSlopeDistanceRow, slope);
   AddGeometryListing(box);
   return true;
+}
+
+// ---- the work report's entries ----
+
+marvek::sitedata::SlopeStakeReport MakeSlopeStakeReport(const CStakeCatchPointReport& report, double nailOffset) {
+  marvek::sitedata::SlopeStakeReport entry;
+  const ZtRefPtr<CAlignment> alignment = report.GetAlignment();
+  entry.alignmentOfKind = alignment && alignment->IsPolyAlignment();
+  entry.time = report.MeasurementTime();
+  const SlopeFeatureRecord& feature = report.GetFeature();
+  entry.catchPoint = feature.name;
+  entry.catchDistance = feature.horizontalOffset;
+  entry.catchHeight = feature.verticalOffset;
+  entry.direction = IsValidValue(feature.direction) ? AzimuthToDisplay(feature.direction) : kNullValue;
+  entry.designStation = report.DesignStation();
+  double station = kNullValue, offset = kNullValue;
+  report.GetStationOffset(station, offset);
+  entry.measuredStation = station;
+  entry.slope = IsValidValue(report.GetSlope()) ? report.GetSlope() * 100.0 : 0.0;
+  entry.side = !report.IsSectionReversed();
+  double horizontal = kNullValue, vertical = kNullValue, slope = kNullValue;
+  report.GetCatchDistances(horizontal, vertical, slope);
+  entry.slopeDistance = horizontal;
+  entry.slopeHeight = vertical;
+  const double nail = report.GetCatchPoint().z;
+  if (IsValidValue(nail) && IsValidValue(nailOffset)) {
+    entry.elevation1 = nail + nailOffset;
+    entry.elevation2 = nail;
+  }
+  return entry;
+}
+
+namespace {
+
+// Writes the entry with the report's alignment for its stations.
+template <class Write>
+ReportFlush WriteEntry(const CStakeCatchPointReport& report, marvek::sitedata::SlopeStakeReport entry, Write write) {
+  const ZtRefPtr<CAlignment> alignment = report.GetAlignment();
+  if (!alignment) return write(entry);
+  const marvek::stakeout::StakeReportLine line(*alignment);
+  entry.alignment = &line;
+  return write(entry);
+}
+
+}  // namespace
+
+ReportFlush WriteCatchPointStake(const CStakeCatchPointReport& report) {
+  const double offset = gAllSites.Stakeout.SingleStakeVerticalOffsetToNail;
+  return WriteEntry(report, MakeSlopeStakeReport(report, IsNailOffsetSet(offset) ? offset : kNullValue),
+                    [](const marvek::sitedata::SlopeStakeReport& e) { return ReportCatchPointStaked(e); });
+}
+
+ReportFlush WriteDualStake(const CStakeDualRailReport& report) {
+  const double offset = gAllSites.Stakeout.DualStakeVerticalOffsetToNail;
+  marvek::sitedata::SlopeStakeReport entry = MakeSlopeStakeReport(report, IsNailOffsetSet(offset) ? offset : kNullValue);
+  entry.sideSlopeDistance = GetDualStakeLateralOffset();
+  return WriteEntry(report, entry, [](const marvek::sitedata::SlopeStakeReport& e) { return ReportSideSlopeStaked(e); });
+}
+
+ReportFlush WriteBatterRailStake(const CStakeBatterRailReport& report) {
+  marvek::sitedata::SlopeStakeReport entry = MakeSlopeStakeReport(report, kNullValue);
+  entry.railWidth = report.GetRailWidth();
+  entry.railOffset = report.GetInnerStakeDistance();
+  entry.railHeight1 = report.GetRailValue(0);
+  entry.railHeight2 = report.GetRailValue(1);
+  return WriteEntry(report, entry, [](const marvek::sitedata::SlopeStakeReport& e) { return ReportBatterRailStaked(e); });
 }

@@ -111,6 +111,7 @@ class CStakeBatterRailReport : public CStakeCatchPointReport {
   double GetInnerStakeDistance() const { return m_innerStakeDistance; }
   double GetRailWidth() const { return m_railWidth; }
   const CLocation& GetRailPoint() const { return m_railPoint; }
+  double GetRailValue(int index) const { return index >= 0 && index < 3 ? m_railValues[index] : kNullValue; }
 
  protected:
   // The rail row 6614; under vertical method 1 a negative mark shows 12021 with its size, as an
@@ -153,3 +154,18 @@ class CStakeOuterBatterRailReport : public CStakeBatterRailReport {
 int RailPictureForCode(int code);
 // The "DualStakeLateralOffset" setting the work report prints for dual stakes.
 double GetDualStakeLateralOffset();
+
+namespace marvek::sitedata {
+struct SlopeStakeReport;
+enum class ReportFlush;
+}  // namespace marvek::sitedata
+
+// What the work report's slope entries print of a catch-point report: the point the slope was
+// defined from or the stations, the slope in percent on its side, the hinge-to-catch distances and
+// the nail (the catch point's elevation raised by the method's nail offset).
+marvek::sitedata::SlopeStakeReport MakeSlopeStakeReport(const CStakeCatchPointReport& report, double nailOffset);
+// The work report's entries of a single catch-point stake, a dual stake (its lateral offset and
+// nail) and a rail stake (its width, inner stake distance and the first two rail values).
+marvek::sitedata::ReportFlush WriteCatchPointStake(const CStakeCatchPointReport& report);
+marvek::sitedata::ReportFlush WriteDualStake(const CStakeDualRailReport& report);
+marvek::sitedata::ReportFlush WriteBatterRailStake(const CStakeBatterRailReport& report);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadTie.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
 #include "platform/testing/LanguageTexts.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -245,6 +248,39 @@ TEST_F(SlopeReportsTest, ADualStakeShowsItsNailOnlyWithItsOffset) {
   }
   gAllSites.Stakeout.DualStakeLateralOffset = 0.75;
   EXPECT_DOUBLE_EQ(GetDualStakeLateralOffset(), 0.75);
+}
+
+class ReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  CString ReportPath() override { return CString(path.string()); }
+  std::filesystem::path path;
+};
+
+TEST_F(SlopeReportsTest, TheWorkReportEntriesOfCatchPointDualAndRailStakes) {
+  ReportFile file;
+  file.path = marvek::testing::MakeTempSubdir("slope-report") / "WO1-Report.txt";
+  marvek::sitedata::SetWorkReportHooks(&file);
+  gDisplayPrecision.distance = 3;
+  gAllSites.Stakeout.CatchPointMethod = 0;
+  gAllSites.Stakeout.SingleStakeVerticalOffsetToNail = 0.25;
+  gAllSites.Stakeout.DualStakeVerticalOffsetToNail = 0.4;
+  gAllSites.Stakeout.DualStakeLateralOffset = 1.5;
+  CStakeCatchPointReport single = CatchPoint();
+  EXPECT_EQ(WriteCatchPointStake(single), marvek::sitedata::ReportFlush::kWritten);
+  gAllSites.Stakeout.CatchPointMethod = 1;
+  CStakeDualRailReport dual;
+  static_cast<CStakeCatchPointReport&>(dual) = CatchPoint();
+  EXPECT_EQ(WriteDualStake(dual), marvek::sitedata::ReportFlush::kWritten);
+  CStakeOuterBatterRailReport rail;
+  static_cast<CStakeCatchPointReport&>(rail) = CatchPoint();
+  rail.SetRail(0.7, 0.9, 0.0, 2.0, 1.2, CLocation(16, 20, 98.5));
+  EXPECT_EQ(WriteBatterRailStake(rail), marvek::sitedata::ReportFlush::kWritten);
+  marvek::sitedata::SetWorkReportHooks(nullptr);
+  const std::string text = marvek::testing::ReadFile(file.path);
+  for (const char* expected : {"50.00%", "Slope distance", "4.000", "Height difference", "0.250", "Side slope distance",
+                               "1.500", "0.400", "Rail width", "1.200", "Inner stake offset", "2.000", "Rail height 1",
+                               "0.700", "0.900"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 }  // namespace
