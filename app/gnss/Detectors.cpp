@@ -193,6 +193,12 @@ void CAutoDetectThread::Stop() {
     m_pauseEvent.Set();  // a probe under way stops early
   }
   m_stopEvent.Set();
+  // A probe under way may sit in a timed wait of the clock (a port's open, an answer awaited).
+  // Waiting for its end in timed slices lets it finish where the clock moves only with the
+  // user-interface thread's waits, as in a headless run; elsewhere it is a plain wait.
+  if (HANDLE ended = m_thread.Handle())
+    while (WaitForSingleObject(ended, kIdlePollMs) == WAIT_TIMEOUT) {
+    }
   m_thread.Join();
 }
 

@@ -120,6 +120,25 @@ TEST(AutoDetectThread, ProbesOncePerWakeOnlyWhileNotPausedAndStopsWithinOneWake)
   EXPECT_FALSE(detector.IsRunning());
 }
 
+TEST(AutoDetectThread, AStopEndsAProbeAsleepOnAClockThatOnlyTheUserInterfaceThreadsWaitsMove) {
+  // The headless program's clock: the user-interface thread's timed waits move it, nothing else.
+  marvek::TestClock clock;
+  clock.SetAdvanceOnUiThreadWaits(true);
+  marvek::ScopedClock scoped(clock);
+  std::atomic<bool> probing{false};
+  CAutoDetectThread detector(CAutoDetectThread::kGnss, [&](CAutoDetectThread&, HANDLE) {
+    probing = true;
+    Sleep(30000);  // a port that is slow to open
+  });
+  detector.Start();
+  ASSERT_TRUE(marvek::TestClock::WaitForBlockedThreads(1));
+  clock.Advance(CAutoDetectThread::kWakeMs);
+  ASSERT_TRUE(Eventually([&] { return probing.load(); }));
+  ASSERT_TRUE(marvek::TestClock::WaitForBlockedThreads(1));
+  detector.Stop();
+  EXPECT_FALSE(detector.IsRunning());
+}
+
 // ---- probes and ports ---------------------------------------------------------------------------
 
 // The port map and the machine's serial ports as a fixture: empty at the start (other tests map
