@@ -7,6 +7,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/geometry/alignment/Alignment.h"
+#include "app/geometry/road/RoadTie.h"
 #include "app/gnss/GnssState.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
@@ -39,8 +40,18 @@ double DirectionFromTo(const CLocation& from, const CLocation& to) {
 
 // ---- the offset dialog ----
 
-CFSStakeoutOffsetDlg::CFSStakeoutOffsetDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner, UINT caption)
-    : CFSStakeoutDlg(owner), m_stake(stake), m_caption(caption) {
+CatchSlope CatchSlopeOf(const CStakeCatchPointReport& report) {
+  CatchSlope slope;
+  slope.hinge = report.GetHinge();
+  slope.catchPoint = report.GetCatchPoint();
+  slope.direction = report.GetSectionDirection();
+  slope.isCut = report.IsCutSlope();
+  slope.gradient = report.GetSlope();
+  return slope;
+}
+
+CFSStakeoutOffsetDlg::CFSStakeoutOffsetDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner, UINT caption)
+    : CFSStakeoutDlg(owner), m_report(report), m_slope(CatchSlopeOf(report)), m_caption(caption) {
   GetHeightBar().RemoveMapButton();
   CKeyBar::SetOkKeyText(GetKeyBar(), LoadResString(kOkKeyText), false);
   GetKeyBar()->HideOkKey();
@@ -49,7 +60,7 @@ CFSStakeoutOffsetDlg::CFSStakeoutOffsetDlg(const CatchPointStake& stake, CFSStak
   const int hidden = HiddenChildrenForEvents(events);
   FirstToolbar().SetExtraExclusionMask(hidden);
   SecondToolbar().SetExtraExclusionMask(hidden);
-  SetCurrentObject(ZtRefPtr<ZtRefCount>(m_stake.report.GetAlignment().Get()));
+  SetCurrentObject(ZtRefPtr<ZtRefCount>(m_report.GetAlignment().Get()));
 }
 
 CFSStakeoutOffsetDlg::~CFSStakeoutOffsetDlg() = default;
@@ -63,7 +74,7 @@ void CFSStakeoutOffsetDlg::SetOffsetLine(const CLocation& base, double direction
 void CFSStakeoutOffsetDlg::GetZoomBox(Extents2D& box) {
   CLocation target;
   GetTargetPoint(target);
-  box = OffsetZoomBox(target, m_stake.slope.catchPoint);
+  box = OffsetZoomBox(target, m_slope.catchPoint);
 }
 
 void CFSStakeoutOffsetDlg::ShowOkKey(bool show) {
@@ -133,14 +144,16 @@ void CFSStakeoutOffsetDlg::ClearPlanMapObjects() {
   }
 }
 
-std::unique_ptr<CStakeReport> CFSStakeoutOffsetDlg::MakeReport(const MEASURED_POSITION& record,
+template <class Report>
+std::unique_ptr<CStakeReport> CFSStakeoutOffsetDlg::CopyReport(const MEASURED_POSITION& record,
                                                                const CLocation& measured) {
   CLocation target;
   GetTargetPoint(target);
-  auto report = std::make_unique<CStakeReport>();
-  report->SetAlignment(m_stake.report.GetAlignment());
+  auto report = std::make_unique<Report>();
+  static_cast<CStakeCatchPointReport&>(*report) = m_report;
   report->SetPositions(target, measured, record.stTime);
-  report->SetStationOffsetValues(m_stake.report.DesignStation(), m_stake.report.DesignOffset());
+  report->SetStationOffsetValues(m_report.DesignStation(), m_report.DesignOffset());
+  report->SetTie(m_report.GetTie(), m_report.GetTieSide());
   return report;
 }
 
@@ -155,6 +168,7 @@ void CFSStakeoutOffsetDlg::OnOK() {
   if (!ConfirmTopOfStake(*report)) return;
   if (!ConfirmStakeReport(*report, ReportCaption(), ToleranceKeyText(*report), ShowReportPicture())) return;
   KeepResults(*report, measured);
+  m_confirmed = std::move(report);
   m_searchActive = 0;
   RememberPages();
   EndDialog(IDOK);
@@ -162,9 +176,9 @@ void CFSStakeoutOffsetDlg::OnOK() {
 
 // ---- the batter rails ----
 
-CFSStakeoutBatterRailDlg::CFSStakeoutBatterRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner,
+CFSStakeoutBatterRailDlg::CFSStakeoutBatterRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner,
                                                    UINT caption)
-    : CFSStakeoutOffsetDlg(stake, owner, caption), m_settings(ReadRailSettings(stake.slope.isCut)) {}
+    : CFSStakeoutOffsetDlg(report, owner, caption), m_settings(ReadRailSettings(report.IsCutSlope())) {}
 
 BOOL CFSStakeoutBatterRailDlg::OnInitDialog() {
   CFSStakeoutOffsetDlg::OnInitDialog();
@@ -177,7 +191,7 @@ BOOL CFSStakeoutBatterRailDlg::OnInitDialog() {
 }
 
 bool CFSStakeoutBatterRailDlg::ComputeRailPoints(double direction, double distance, double width) {
-  m_hasRails = marvek::stakeout::ComputeRailPoints(m_stake.slope, m_settings, direction, distance, width, m_rails);
+  m_hasRails = marvek::stakeout::ComputeRailPoints(m_slope, m_settings, direction, distance, width, m_rails);
   return m_hasRails;
 }
 
@@ -187,42 +201,46 @@ void CFSStakeoutBatterRailDlg::RememberPages() {
   g_railPages = {FirstToolbar().GetCurrentEntry(), SecondToolbar().GetCurrentEntry()};
 }
 
-double CFSStakeoutBatterRailDlg::RailMark(const CStakeReport& report, double railElevation, double groundElevation) {
-  if (!IsValidValue(railElevation)) return kNullValue;
-  if (IsValidValue(report.TopOfStake())) return report.TopOfStake() - railElevation;
-  return IsValidValue(groundElevation) ? railElevation - groundElevation : kNullValue;
-}
-
-CFSStakeoutInnerRailDlg::CFSStakeoutInnerRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner)
-    : CFSStakeoutBatterRailDlg(stake, owner, kCaptionText) {
+CFSStakeoutInnerRailDlg::CFSStakeoutInnerRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner)
+    : CFSStakeoutBatterRailDlg(report, owner, kCaptionText) {
   ComputeRailPoints(kNullValue, kNullValue, kNullValue);
 }
 
 bool CFSStakeoutInnerRailDlg::TakeStake(const CLocation& measured) {
-  const CLocation& catchPoint = m_stake.slope.catchPoint;
+  const CLocation& catchPoint = m_slope.catchPoint;
   m_takenDistance = Distance2D(catchPoint, measured);
   m_takenDirection = DirectionFromTo(catchPoint, measured);
   return ComputeRailPoints(m_takenDirection, m_takenDistance, kNullValue);
 }
 
+std::unique_ptr<CStakeReport> CFSStakeoutInnerRailDlg::MakeReport(const MEASURED_POSITION& record,
+                                                                  const CLocation& measured) {
+  std::unique_ptr<CStakeReport> report = CopyReport<CStakeInnerBatterRailReport>(record, measured);
+  auto& rail = static_cast<CStakeInnerBatterRailReport&>(*report);
+  rail.SetRail(kNullValue, kNullValue, kNullValue, m_takenDistance, kNullValue, m_rails.inner);
+  rail.SetSightDistance(m_rails.distance);
+  return report;
+}
+
 void CFSStakeoutInnerRailDlg::KeepResults(const CStakeReport& report, const CLocation& measured) {
-  m_railMark = RailMark(report, m_rails.inner.z, measured.z);
+  (void)measured;
+  m_railMark = static_cast<const CStakeBatterRailReport&>(report).GetRailMark();
   m_innerStakeDistance = m_takenDistance;
   m_innerStakeDirection = m_takenDirection;
 }
 
 void CFSStakeoutInnerRailDlg::DrawPlanObjects() {
   CFSMapCtrl& plan = GetPlanControl();
-  const CatchSlope& slope = m_stake.slope;
+  const CatchSlope& slope = m_slope;
   plan.AddMapLine(slope.hinge, slope.catchPoint, slope.isCut ? kRed : kBlue, 0, false, false);
   plan.AddMapLine(slope.catchPoint, m_rails.inner, kGreen, 0, false, false);
   plan.AddMapPoint(m_rails.inner, kGreen, false, 1);
   AddCatchPointSymbol(slope.catchPoint);
 }
 
-CFSStakeoutOuterRailDlg::CFSStakeoutOuterRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner,
+CFSStakeoutOuterRailDlg::CFSStakeoutOuterRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner,
                                                  double innerDirection, double innerDistance)
-    : CFSStakeoutBatterRailDlg(stake, owner, kCaptionText) {
+    : CFSStakeoutBatterRailDlg(report, owner, kCaptionText) {
   m_innerStakeDirection = innerDirection;
   m_innerStakeDistance = innerDistance;
   ComputeRailPoints(innerDirection, innerDistance, kNullValue);
@@ -233,14 +251,23 @@ bool CFSStakeoutOuterRailDlg::TakeStake(const CLocation& measured) {
   return ComputeRailPoints(m_innerStakeDirection, m_innerStakeDistance, m_takenWidth);
 }
 
+std::unique_ptr<CStakeReport> CFSStakeoutOuterRailDlg::MakeReport(const MEASURED_POSITION& record,
+                                                                  const CLocation& measured) {
+  std::unique_ptr<CStakeReport> report = CopyReport<CStakeOuterBatterRailReport>(record, measured);
+  static_cast<CStakeOuterBatterRailReport&>(*report).SetRail(kNullValue, kNullValue, kNullValue, m_innerStakeDistance,
+                                                             m_takenWidth, m_rails.outer);
+  return report;
+}
+
 void CFSStakeoutOuterRailDlg::KeepResults(const CStakeReport& report, const CLocation& measured) {
-  m_railMark = RailMark(report, m_rails.outer.z, measured.z);
+  (void)measured;
+  m_railMark = static_cast<const CStakeBatterRailReport&>(report).GetRailMark();
   m_outerRailWidth = m_takenWidth;
 }
 
 void CFSStakeoutOuterRailDlg::DrawPlanObjects() {
   CFSMapCtrl& plan = GetPlanControl();
-  const CatchSlope& slope = m_stake.slope;
+  const CatchSlope& slope = m_slope;
   plan.AddMapLine(slope.hinge, slope.catchPoint, slope.isCut ? kRed : kBlue, 0, false, false);
   plan.AddMapLine(slope.catchPoint, m_rails.outer, kGreen, 0, false, false);
   plan.AddMapPoint(m_rails.outer, kGreen, false, 1);
@@ -251,16 +278,21 @@ void CFSStakeoutOuterRailDlg::DrawPlanObjects() {
 
 // ---- the dual stake ----
 
-CFSStakeoutDualStakeDlg::CFSStakeoutDualStakeDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner)
-    : CFSStakeoutOffsetDlg(stake, owner, kCaptionText) {
+CFSStakeoutDualStakeDlg::CFSStakeoutDualStakeDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner)
+    : CFSStakeoutOffsetDlg(report, owner, kCaptionText) {
   const double offset = gAllSites.Stakeout.DualStakeLateralOffset;
-  const CatchSlope& slope = m_stake.slope;
+  const CatchSlope& slope = m_slope;
   m_secondStake = PolarPoint(slope.direction, IsValidValue(offset) ? offset : 0.0, slope.catchPoint);
   m_secondStake.z = slope.catchPoint.z;
   ShowPages(g_dualPages.first, g_dualPages.second);
 }
 
 CFSStakeoutDualStakeDlg::~CFSStakeoutDualStakeDlg() { RememberPages(); }
+
+std::unique_ptr<CStakeReport> CFSStakeoutDualStakeDlg::MakeReport(const MEASURED_POSITION& record,
+                                                                  const CLocation& measured) {
+  return CopyReport<CStakeDualRailReport>(record, measured);
+}
 
 void CFSStakeoutDualStakeDlg::RememberPages() {
   g_dualPages = {FirstToolbar().GetCurrentEntry(), SecondToolbar().GetCurrentEntry()};
@@ -273,7 +305,7 @@ bool CFSStakeoutDualStakeDlg::ShowReportPicture() const {
 
 void CFSStakeoutDualStakeDlg::DrawPlanObjects() {
   CFSMapCtrl& plan = GetPlanControl();
-  const CatchSlope& slope = m_stake.slope;
+  const CatchSlope& slope = m_slope;
   const CLocation& c = slope.catchPoint;
   const CLocation mirrored(2 * c.x - m_secondStake.x, 2 * c.y - m_secondStake.y);
   plan.AddMapLine(c, mirrored, slope.isCut ? kRed : kBlue, 0, false, false);

@@ -6,31 +6,29 @@
 // around the target, measures the stake on OK and confirms its report; the owner stores the
 // staked point after the dialog ends with OK and reads the rail results.
 //
-// They are made from the catch-point stake: its report (alignment, station and offset) and the
-// slope's geometry (hinge, catch point, direction, cut or fill and gradient).
+// They are made from the catch-point stake's report (its alignment, station and offset, the hinge,
+// the catch point, the slope's direction, cut or fill and gradient, the road tie), and each makes
+// the report of its own stake from a copy of it.
 //
 // User-interface thread only.
 
 #include <memory>
 
 #include "app/stakeout/OffsetStakeGeometry.h"
-#include "app/stakeout/StakeReport.h"
+#include "app/stakeout/SlopeReports.h"
 #include "app/stakeout/StakeoutDlg.h"
 
 class CFSStakeSideSlopeDlg;
 
-// The catch-point stake an offset dialog is made from.
-struct CatchPointStake {
-  CStakeReport report;
-  marvek::stakeout::CatchSlope slope;
-};
+// What the offset dialogs read of a catch-point report: the slope's geometry.
+marvek::stakeout::CatchSlope CatchSlopeOf(const CStakeCatchPointReport& report);
 
 class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
  public:
   static constexpr UINT kOkKeyText = 5055;
   static constexpr COLORREF kRed = 255, kBlue = 0xFF0000, kGreen = 0xFF00;
 
-  CFSStakeoutOffsetDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner, UINT caption);
+  CFSStakeoutOffsetDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner, UINT caption);
   ~CFSStakeoutOffsetDlg() override;
 
   BOOL OnInitDialog() override;
@@ -46,7 +44,10 @@ class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
 
   void SetOffsetLine(const CLocation& base, double direction, bool side);
   const marvek::stakeout::OffsetLine& GetOffsetLine() const { return m_line; }
-  const CatchPointStake& Stake() const { return m_stake; }
+  const CStakeCatchPointReport& Report() const { return m_report; }
+  // The report of the stake confirmed with OK (null before).
+  const CStakeReport* LastReport() const { return m_confirmed.get(); }
+  const marvek::stakeout::CatchSlope& Slope() const { return m_slope; }
   UINT Caption() const { return m_caption; }
 
   CFSDirectionsBar m_directions;
@@ -59,7 +60,7 @@ class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
   // they cannot be.
   virtual bool TakeStake(const CLocation& measured) = 0;
   // The report of the stake at the measured point (design: the target).
-  virtual std::unique_ptr<CStakeReport> MakeReport(const MEASURED_POSITION& record, const CLocation& measured);
+  virtual std::unique_ptr<CStakeReport> MakeReport(const MEASURED_POSITION& record, const CLocation& measured) = 0;
   // The report dialog's caption, and whether it shows the report's picture.
   virtual UINT ReportCaption() const = 0;
   virtual bool ShowReportPicture() const = 0;
@@ -71,7 +72,13 @@ class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
   void ShowPages(int first, int second);
   void AddCatchPointSymbol(const CLocation& at);
 
-  CatchPointStake m_stake;
+  // The new report as a copy of the catch point's, with the stake's positions.
+  template <class Report>
+  std::unique_ptr<CStakeReport> CopyReport(const MEASURED_POSITION& record, const CLocation& measured);
+
+  CStakeCatchPointReport m_report;
+  std::unique_ptr<CStakeReport> m_confirmed;
+  marvek::stakeout::CatchSlope m_slope;
   marvek::stakeout::OffsetLine m_line;
   UINT m_caption;
 };
@@ -79,7 +86,7 @@ class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
 class CFSStakeoutBatterRailDlg : public CFSStakeoutOffsetDlg {
  public:
   static constexpr UINT kNoRailText = 15095;
-  CFSStakeoutBatterRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner, UINT caption);
+  CFSStakeoutBatterRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner, UINT caption);
   // A slope without rail solution is said, and the dialog ends with Cancel.
   BOOL OnInitDialog() override;
 
@@ -98,9 +105,6 @@ class CFSStakeoutBatterRailDlg : public CFSStakeoutOffsetDlg {
  protected:
   bool ShowReportPicture() const override;
   void RememberPages() override;
-  // The rail mark: from the top of the stake down to the rail, or the rail's height above the
-  // ground without a top of stake.
-  static double RailMark(const CStakeReport& report, double railElevation, double groundElevation);
 
   marvek::stakeout::RailSettings m_settings;
   marvek::stakeout::RailPoints m_rails;
@@ -110,13 +114,14 @@ class CFSStakeoutBatterRailDlg : public CFSStakeoutOffsetDlg {
 class CFSStakeoutInnerRailDlg : public CFSStakeoutBatterRailDlg {
  public:
   static constexpr UINT kCaptionText = 15058, kReportCaptionText = 6611;
-  CFSStakeoutInnerRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner);
+  CFSStakeoutInnerRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner);
   void GetTargetPoint(CLocation& point) override { point = m_rails.inner; }
 
  protected:
   void DrawPlanObjects() override;
   bool TakeStake(const CLocation& measured) override;
   UINT ReportCaption() const override { return kReportCaptionText; }
+  std::unique_ptr<CStakeReport> MakeReport(const MEASURED_POSITION& record, const CLocation& measured) override;
   void KeepResults(const CStakeReport& report, const CLocation& measured) override;
 
  private:
@@ -126,7 +131,7 @@ class CFSStakeoutInnerRailDlg : public CFSStakeoutBatterRailDlg {
 class CFSStakeoutOuterRailDlg : public CFSStakeoutBatterRailDlg {
  public:
   static constexpr UINT kCaptionText = 15059, kReportCaptionText = 6636;
-  CFSStakeoutOuterRailDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner, double innerDirection,
+  CFSStakeoutOuterRailDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner, double innerDirection,
                           double innerDistance);
   void GetTargetPoint(CLocation& point) override { point = m_rails.outer; }
 
@@ -134,6 +139,7 @@ class CFSStakeoutOuterRailDlg : public CFSStakeoutBatterRailDlg {
   void DrawPlanObjects() override;
   bool TakeStake(const CLocation& measured) override;
   UINT ReportCaption() const override { return kReportCaptionText; }
+  std::unique_ptr<CStakeReport> MakeReport(const MEASURED_POSITION& record, const CLocation& measured) override;
   void KeepResults(const CStakeReport& report, const CLocation& measured) override;
 
  private:
@@ -143,7 +149,7 @@ class CFSStakeoutOuterRailDlg : public CFSStakeoutBatterRailDlg {
 class CFSStakeoutDualStakeDlg : public CFSStakeoutOffsetDlg {
  public:
   static constexpr UINT kCaptionText = 6828, kReportCaptionText = 6760;
-  CFSStakeoutDualStakeDlg(const CatchPointStake& stake, CFSStakeSideSlopeDlg* owner);
+  CFSStakeoutDualStakeDlg(const CStakeCatchPointReport& report, CFSStakeSideSlopeDlg* owner);
   ~CFSStakeoutDualStakeDlg() override;
   void GetTargetPoint(CLocation& point) override { point = m_secondStake; }
 
@@ -156,6 +162,7 @@ class CFSStakeoutDualStakeDlg : public CFSStakeoutOffsetDlg {
     return true;
   }
   UINT ReportCaption() const override { return kReportCaptionText; }
+  std::unique_ptr<CStakeReport> MakeReport(const MEASURED_POSITION& record, const CLocation& measured) override;
   bool ShowReportPicture() const override;
   void KeepResults(const CStakeReport& report, const CLocation& measured) override {
     (void)report;

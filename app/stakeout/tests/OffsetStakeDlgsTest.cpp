@@ -11,6 +11,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/road/RoadTie.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
@@ -59,13 +60,10 @@ class OffsetStakeDlgsTest : public marvek::testing::DialogTest {
     ResetAllSitesSettings();
   }
   // A fill slope running east from a hinge at 100, its catch point 4 out at 98.
-  static CatchPointStake FillStake() {
-    CatchPointStake stake;
-    stake.slope.hinge = CLocation(0, 0, 100);
-    stake.slope.catchPoint = CLocation(4, 0, 98);
-    stake.slope.direction = 0.0;
-    stake.slope.isCut = false;
-    stake.slope.gradient = 0.5;
+  static CStakeCatchPointReport FillStake(bool cut = false, const CLocation& catchPoint = CLocation(4, 0, 98)) {
+    CStakeCatchPointReport stake;
+    stake.SetSlope(cut, 0.5, true);
+    stake.SetCatchGeometry(0.0, false, CLocation(0, 0, 100), CLocation(0, 0, 100), catchPoint);
     return stake;
   }
   // The children the first value bar offers while the second shows a cut/fill value.
@@ -112,8 +110,8 @@ TEST_F(OffsetStakeDlgsTest, TheOwnerSaysWhetherTheNavigationBarsAreOffered) {
   ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
   line->SetFromPoints({{0, -50, 100}, {0, 50, 100}});
   line->Update();
-  CatchPointStake stake = FillStake();
-  stake.report.SetAlignment(ZtRefPtr<CAlignment>(line.Get()));
+  CStakeCatchPointReport stake = FillStake();
+  stake.SetAlignment(ZtRefPtr<CAlignment>(line.Get()));
   CFSStakeoutDualStakeDlg without(stake, &plain), with(stake, &withBars);
   EXPECT_THAT(Offered(without), Not(Contains(1)));
   EXPECT_THAT(Offered(without), Not(Contains(2)));
@@ -126,10 +124,10 @@ TEST_F(OffsetStakeDlgsTest, InOutAndAheadBackAgainstTheOffsetLine) {
   ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
   line->SetFromPoints({{0, -50, 100}, {0, 50, 100}});
   line->Update();
-  CatchPointStake stake = FillStake();
-  stake.report.SetAlignment(ZtRefPtr<CAlignment>(line.Get()));
+  CStakeCatchPointReport stake = FillStake();
+  stake.SetAlignment(ZtRefPtr<CAlignment>(line.Get()));
   CFSStakeoutDualStakeDlg dual(stake, &withBars);
-  dual.SetOffsetLine(stake.slope.hinge, stake.slope.direction, false);
+  dual.SetOffsetLine(stake.GetHinge(), stake.GetSectionDirection(), false);
   driver.Then([&](DialogDriver&) {
     Feed(dual, CLocation(6, 0, 98));  // on the line, at the second stake
     EXPECT_EQ(dual.Values().GetInOut(), 0.0);
@@ -162,13 +160,11 @@ TEST_F(OffsetStakeDlgsTest, TheInnerStakeIsTakenWhereItWasSetAndACancelledReport
   // The sight line at the stake's distance out: 4 + sqrt(2) from the hinge.
   EXPECT_NEAR(inner.Rails().inner.z, 101.0 - 0.5 * (4.0 + std::hypot(1.0, 1.0)), 1e-9);
   EXPECT_NEAR(inner.m_railMark, inner.Rails().inner.z - 97.0, 1e-9) << "the rail above the ground";
+  EXPECT_TRUE(dynamic_cast<const CStakeInnerBatterRailReport*>(inner.LastReport()) != nullptr);
 }
 
 TEST_F(OffsetStakeDlgsTest, ACutSlopeWithoutLengthHasNoRailsAndTheDialogEndsWithCancel) {
-  CatchPointStake stake = FillStake();
-  stake.slope.isCut = true;
-  stake.slope.catchPoint = CLocation(0.00005, 0, 100);
-  CFSStakeoutInnerRailDlg inner(stake, &plain);
+  CFSStakeoutInnerRailDlg inner(FillStake(true, CLocation(0.00005, 0, 100)), &plain);
   EXPECT_FALSE(inner.HasRails());
   driver.AnswerMessageBoxes({IDOK});
   EXPECT_EQ(RunDialog(inner), IDCANCEL);
