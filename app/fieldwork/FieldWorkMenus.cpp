@@ -1,5 +1,6 @@
 #include "app/fieldwork/FieldWorkMenus.h"
 
+#include "app/fieldwork/CheckDlgs.h"
 #include "app/fieldwork/MeasureSurfaceDlg.h"
 #include "app/fieldwork/SettingsDialogs.h"
 
@@ -16,6 +17,14 @@ int FieldWorkMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int
   }
   if (operation == shell::MenuOperation::MeasureObject) {
     CFSMeasureObjectDlg dialog(parent);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  if (operation == shell::MenuOperation::MeasureCheckGrade) {
+    CFSMeasureCheckGradeDlg dialog(parent);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  if (operation == shell::MenuOperation::MeasureCheckThickness) {
+    CFSMeasureCheckThicknessDlg dialog(parent);
     return dialog.DoModal() == IDOK ? 1 : 0;
   }
   return ChainedMenuServices::Run(operation, parent, argument);

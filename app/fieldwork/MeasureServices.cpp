@@ -22,6 +22,7 @@ namespace marvek::fieldwork {
 namespace {
 
 constexpr unsigned kNotAvailableText = 5124;
+constexpr unsigned kNoReferenceSurfaceText = 31709;
 
 MeasureServices g_defaultServices;
 MeasureServices* g_services = nullptr;
@@ -95,6 +96,14 @@ bool MeasureServices::SelectAlignment(CWnd* parent) {
   if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
   SetWorkingAlignment(dialog.GetAlignment());
   return true;
+}
+
+bool MeasureServices::EnsureReferenceSurface(CWnd* parent) {
+  (void)parent;
+  CFSDocument* document = GetDocument();
+  if (document && document->HasSecondSurfaceModel()) return true;
+  ShowMessageById(kNoReferenceSurfaceText, MB_OK | MB_ICONSTOP);
+  return false;
 }
 
 bool MeasureServices::SelectRoad(CWnd* parent) {

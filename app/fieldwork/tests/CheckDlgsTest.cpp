@@ -1,0 +1,210 @@
+// The grade and thickness checks: the statistics (against Python's statistics module over random
+// sets), the samples of the site's surface points, the report's lines, the on-screen check's
+// values and the function runner opening the checks.
+
+#include "app/fieldwork/CheckDlgs.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/fieldwork/FieldWorkMenus.h"
+#include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/shell/menus/FunctionRunner.h"
+#include "app/shell/menus/tests/RecordingMenuServices.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek::fieldwork::testing {
+namespace {
+
+using ui::DialogDriver;
+
+TEST(CheckStatistics, CountsPercentagesAndExtremes) {
+  const CheckStatistics empty = SummariseChecks({});
+  EXPECT_EQ(empty.count, 0);
+  EXPECT_EQ(empty.withinPercent, 100);
+  EXPECT_EQ(empty.abovePercent, 100);
+  EXPECT_EQ(empty.belowPercent, 100);
+  EXPECT_EQ(empty.meanAbsolute, 0.0);
+  EXPECT_EQ(empty.standardDeviation, 0.0);
+
+  const CheckStatistics s = SummariseChecks({{0.004, 0.004, 0}, {0.03, 0.03, 1}, {-0.05, -0.05, -1}, {-0.002, -0.002, 0},
+                                             {0.02, 0.02, 1}, {0.001, 0.001, 0}});
+  EXPECT_EQ(s.count, 6);
+  EXPECT_EQ(s.within, 3);
+  EXPECT_EQ(s.withinPercent, 50);
+  EXPECT_EQ(s.above, 2);
+  EXPECT_EQ(s.abovePercent, 33);
+  EXPECT_EQ(s.below, 1);
+  EXPECT_EQ(s.belowPercent, 17);
+  EXPECT_DOUBLE_EQ(s.largestAbove, 0.03);
+  EXPECT_DOUBLE_EQ(s.largestBelow, 0.05);
+  EXPECT_DOUBLE_EQ(s.meanAbsolute, (0.004 + 0.03 + 0.05 + 0.002 + 0.02 + 0.001) / 6);
+}
+
+TEST(CheckStatistics, MeanAbsoluteAndDeviationAgreeWithPythonsStatistics) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/bin/python3"), "/usr/bin/python3 is not installed");
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("check-statistics");
+  std::mt19937 random(20261219);
+  for (int set = 0; set < 5; ++set) {
+    std::normal_distribution<double> value(set * 0.01 - 0.02, 0.01 + set * 0.02);
+    std::vector<CheckSample> samples;
+    std::ofstream numbers(folder / "values.txt");
+    numbers.precision(17);
+    const int count = 50 + set * 200;
+    for (int i = 0; i < count; ++i) {
+      const double v = value(random);
+      samples.push_back({v, v, 0});
+      numbers << v << "\n";
+    }
+    numbers.close();
+    const std::filesystem::path out = folder / "python.txt";
+    const std::string command = "/usr/bin/python3 -c \"import statistics,sys; v=[float(l) for l in open(sys.argv[1])]; "
+                                "print(repr(statistics.fmean(abs(x) for x in v)), repr(statistics.pstdev(v)))\" '" +
+                                (folder / "values.txt").string() + "' > '" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream python(marvek::testing::ReadFile(out));
+    double mean = 0.0, deviation = 0.0;
+    python >> mean >> deviation;
+    const CheckStatistics s = SummariseChecks(samples);
+    EXPECT_NEAR(s.meanAbsolute, mean, 1e-12) << set;
+    EXPECT_NEAR(s.standardDeviation, deviation, 1e-12) << set;
+  }
+}
+
+TEST(CheckStatistics, TheOffsetLineOnlyFromATenthOfAMillimetre) {
+  marvek::testing::ScopedLanguageFile texts;
+  CheckStatistics s;
+  s.surfaceOffset = 0.00009;
+  EXPECT_EQ(CheckReportLines(s, false, false, kNullValue).size(), 8u);
+  s.surfaceOffset = -0.0001;
+  EXPECT_EQ(CheckReportLines(s, false, false, kNullValue).size(), 9u);
+  EXPECT_EQ(CheckReportLines(s, true, false, kNullValue).size(), 8u) << "never for thickness";
+  EXPECT_EQ(CheckReportLines(s, false, true, 0.00005).size(), 8u) << "a road's offset instead";
+  EXPECT_EQ(CheckReportLines(s, false, true, 0.25).size(), 9u);
+}
+
+// The design surface: an elevation of 100 west of x = 1010, none east of it.
+class DesignWest : public DocumentServices {
+ public:
+  DesignWest() : m_previous(SetDocumentServices(this)) {}
+  ~DesignWest() override { SetDocumentServices(m_previous); }
+  double DesignSurfaceElevationAt(double x, double) override { return x < 1010.0 ? 100.0 : kNullValue; }
+
+ private:
+  DocumentServices* m_previous;
+};
+
+class CheckDlgsTest : public marvek::testing::DialogTest {
+ protected:
+  CheckDlgsTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    EXPECT_TRUE(document.CreateJob(PathToCString(folder / "job.fsj")));
+    EXPECT_TRUE(document.GetSurfaceLayerId(true, surface));
+    ::SetInstrumentKind(0);
+    ::SetMeasurementMode(0);
+    gWorkOrder.Grade.HighTolerance = 0.01;
+    gWorkOrder.Grade.LowTolerance = 0.01;
+  }
+  ~CheckDlgsTest() override {
+    ::SetMeasurementMode(methodBefore);
+    ::SetInstrumentKind(kindBefore);
+    gWorkOrder.Grade = gradeBefore;
+    shell::FunctionRunner().Reset();
+  }
+  CPointRecord* Surface(const char16_t* name, double x, double z) {
+    return document.AddPoint(surface, CLocation(x, 2000.0, z), CString(name), CString());
+  }
+
+  const std::filesystem::path folder =
+      marvek::testing::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  CFSDocument document;
+  int32_t surface = -1;
+  DesignWest design;
+  ScriptedMeasureServices services;
+  const int methodBefore = ::MeasurementMode();
+  const int kindBefore = ::InstrumentKind();
+  const WorkOrderSettings::Tolerances gradeBefore = gWorkOrder.Grade;
+};
+
+TEST_F(CheckDlgsTest, GradeSamplesOfTheSurfacePointsLeaveOutPointsWithoutDesign) {
+  Surface(u"S1", 1000.0, 100.004);  // within
+  Surface(u"S2", 1005.0, 100.05);   // above
+  Surface(u"S3", 1008.0, 99.9);     // below
+  Surface(u"S4", 1020.0, 100.0);    // no design there
+  document.AddPoint(0, CLocation(1001.0, 2000.0, 200.0), CString(u"X1"), CString());  // not a surface point
+  const std::vector<CheckSample> samples = CollectCheckSamples(document, false, nullptr);
+  ASSERT_EQ(samples.size(), 3u);
+  const CheckStatistics s = SummariseChecks(samples);
+  EXPECT_EQ(s.within, 1);
+  EXPECT_EQ(s.above, 1);
+  EXPECT_EQ(s.below, 1);
+  EXPECT_NEAR(s.largestAbove, 0.05, 1e-9);
+  EXPECT_NEAR(s.largestBelow, 0.1, 1e-9);
+  EXPECT_TRUE(CollectCheckSamples(document, true, nullptr).empty()) << "no sub-grade surface";
+}
+
+TEST_F(CheckDlgsTest, TheOnScreenCheckShowsTheTappedPointsValues) {
+  CPointRecord* on = Surface(u"S1", 1000.0, 100.25);
+  CPointRecord* off = Surface(u"S2", 1020.0, 100.0);
+  CFSOnScreenCheckDlg check(true);
+  driver.Then([&](DialogDriver&) {
+    check.SelectPoint(on);
+    EXPECT_NEAR(check.CutFillValue(), 0.25, 1e-9);
+    EXPECT_NE(check.ValueText(), CString(u"---"));
+    check.SelectPoint(off);
+    EXPECT_FALSE(IsValidValue(check.CutFillValue()));
+    EXPECT_EQ(check.ValueText(), CString(u"---"));
+    check.SelectPoint(nullptr);
+    EXPECT_EQ(check.ValueText(), CString(u"---"));
+    check.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(check), IDCANCEL);
+}
+
+TEST_F(CheckDlgsTest, TheFunctionRunnerOpensTheGradeCheck) {
+  shell::testing::RecordingMenuServices base;
+  base.answers[shell::MenuOperation::EnsureDesignSurface] = 1;
+  FieldWorkMenuServices fieldWork;
+  bool opened = false;
+  bool gradeStyle = false;
+  driver.Then([&](DialogDriver&) {
+    auto* dialog = dynamic_cast<CFSMeasureCheckGradeDlg*>(CWnd::FromHandle(::GetActiveWindow()));
+    opened = dialog != nullptr;
+    if (dialog) {
+      gradeStyle = dialog->HasGradeCheckStyle() && dialog->m_requireDesignElevation;
+      dialog->m_promptForName = false;
+      dialog->MeasureAndStore(true, false);
+    }
+    ::SendMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  });
+  shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_CHECK_GRADE);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(gradeStyle);
+  EXPECT_EQ(document.GetPointDatabase().GetCount(), 1) << "a check point on the design";
+  EXPECT_THAT(base.calls, ::testing::Contains("EnsureDesignSurface 0"));
+}
+
+TEST_F(CheckDlgsTest, TheThicknessCheckNeedsASubgradeSurface) {
+  shell::testing::RecordingMenuServices base;
+  FieldWorkMenuServices fieldWork;
+  driver.AnswerMessageBoxes({IDOK});
+  shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_CHECK_THICKNESS);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "the check closed before it showed";
+  EXPECT_THAT(base.calls, ::testing::Not(::testing::Contains("MeasureCheckThickness 0")));
+}
+
+}  // namespace
+}  // namespace marvek::fieldwork::testing
