@@ -14,6 +14,7 @@
 
 #include "app/fieldwork/FieldWorkMenus.h"
 #include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
@@ -117,11 +118,13 @@ class CheckDlgsTest : public marvek::testing::DialogTest {
     ::SetMeasurementMode(0);
     gWorkOrder.Grade.HighTolerance = 0.01;
     gWorkOrder.Grade.LowTolerance = 0.01;
+    gSite.Display.DrawCoverage = false;
   }
   ~CheckDlgsTest() override {
     ::SetMeasurementMode(methodBefore);
     ::SetInstrumentKind(kindBefore);
     gWorkOrder.Grade = gradeBefore;
+    gSite.Display = displayBefore;
     shell::FunctionRunner().Reset();
   }
   CPointRecord* Surface(const char16_t* name, double x, double z) {
@@ -137,6 +140,7 @@ class CheckDlgsTest : public marvek::testing::DialogTest {
   const int methodBefore = ::MeasurementMode();
   const int kindBefore = ::InstrumentKind();
   const WorkOrderSettings::Tolerances gradeBefore = gWorkOrder.Grade;
+  const decltype(gSite.Display) displayBefore = gSite.Display;
 };
 
 TEST_F(CheckDlgsTest, GradeSamplesOfTheSurfacePointsLeaveOutPointsWithoutDesign) {

@@ -182,6 +182,7 @@ TEST_F(MeasureDlgTest, WithADesignRequiredRecordingKeepsToTheDesign) {
 
 TEST_F(MeasureDlgTest, CancelAtThePromptsStoresNothingAndKeepsTheNames) {
   TestMeasureDlg dialog;
+  dialog.m_promptForName = true;
   dialog.m_pointName = u"N1";
   dialog.m_pointCode = u"KERB";
   Run(dialog, {[&](DialogDriver&) { dialog.MeasureAndStore(true, false); },
