@@ -33,7 +33,7 @@ With --simulators it writes the simulated instruments' scripts into the folder:
   station.txt  stationlink-sim: a robotic total station set up over CP1, passive prisms on poles
                over the other control points and over the stake-out points
 With --instrument-ports it points the demo site's receiver and the total station at the serial
-ports "COM<n>" given (scripts/demo-start maps them to the simulators).
+ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
 """
 import os
 import sys
@@ -326,9 +326,12 @@ def show_point_names(site):
 
 def instrument_ports(root, receiver, total_station):
     """Points the demo site's receiver (Site.ini [Receiver] ReceiverPort) and the total station
-    (AllSites.ini [General] LastUsedComPort) at the serial ports "COM<n>" of the simulators."""
+    (AllSites.ini [General] LastUsedComPort) at the serial ports "COM<n>" of the simulators, and
+    starts each demo on the receiver (LastUsedDeviceType 0: a run that ended on a total station
+    would otherwise begin on it)."""
     set_ini_key(os.path.join(root, "Demo", "Site.ini"), "Receiver", "ReceiverPort", receiver)
     set_ini_key(os.path.join(root, "AllSites.ini"), "General", "LastUsedComPort", total_station)
+    set_ini_key(os.path.join(root, "AllSites.ini"), "General", "LastUsedDeviceType", 0)
     return 0
 
 

@@ -20,6 +20,7 @@
 #include "app/totalstation/TsRadioChannelDlg.h"
 #include "app/totalstation/TsPlayback.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/totalstation/TsStatusItem.h"
 #include "app/totalstation/TsTargets.h"
 #include "common/values/NullValue.h"
 #include "platform/ui/Wnd.h"
@@ -44,6 +45,10 @@ shell::AutoDetector* ProgramInstrumentHooks::TsDetector() { return m_tsDetector.
 
 std::unique_ptr<CFSHardwareStatusItem> ProgramInstrumentHooks::MakeGpsStatusItem() {
   return std::make_unique<CFSGPSStatusItem>();
+}
+
+std::unique_ptr<CFSHardwareStatusItem> ProgramInstrumentHooks::MakeTsStatusItem() {
+  return std::make_unique<CFSTSStatusItem>();
 }
 
 void ProgramInstrumentHooks::ShowSimpleStatus(const CString& text) { gnss::ShowSimpleStatus(text); }

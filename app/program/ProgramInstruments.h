@@ -45,8 +45,9 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   gnss::CAutoDetectThread& GnssDetectorThread() { return *m_gpsDetector; }
   gnss::CAutoDetectThread& TsDetectorThread() { return *m_tsDetector; }
 
-  // ---- key bar: the GNSS status item and its simple status dialog ----
+  // ---- key bar: the GNSS and total-station status items and the simple status dialog ----
   std::unique_ptr<CFSHardwareStatusItem> MakeGpsStatusItem() override;
+  std::unique_ptr<CFSHardwareStatusItem> MakeTsStatusItem() override;
   void ShowSimpleStatus(const CString& text) override;
 
   // ---- height bar: the height slot in use ----

@@ -175,7 +175,7 @@ bool StartTsConnection(TSConnection* connection, bool& retry) {
     }
   }
   if (TSConnection* current = CTsManager::CurrentConnection()) current->RegisterDataChangedNotification(MainWindow());
-  SetLastUsedDeviceType(0);
+  SetLastUsedDeviceType(1);
   CTsManager::BroadcastEvent(1, kTsEventConnected);
   wait.reset();
   RunTsStartupSequence();

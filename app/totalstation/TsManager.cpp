@@ -17,6 +17,7 @@
 #include "app/shell/services/FSApp.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "platform/core/Clock.h"
@@ -344,6 +345,7 @@ bool CTsManager::IsApplyScaleFactorOn() { return gSite.TotalStation.ApplyScaleFa
 
 void CTsManager::Reset() {
   UnloadLibraries();
+  ResetRoboticState();
   ManagerState& s = State();
   s.handlers.clear();
   s.broadcastDepth = 0;

@@ -7,8 +7,9 @@
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsConnectionLostDlg.h"
 #include "app/totalstation/TsManager.h"
-#include "app/totalstation/TsPlayback.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsPlayback.h"
+#include "app/totalstation/TsSearch.h"
 #include "platform/core/app/AppServices.h"
 
 namespace {
@@ -69,7 +70,10 @@ bool RunTsAveragedShot(TSOBSERVATION& observation, int& sound) {
 }
 
 void OpenTsTargetSearch() {
-  if (Hooks().targetSearch) Hooks().targetSearch();
+  if (Hooks().targetSearch)
+    Hooks().targetSearch();
+  else
+    OpenTsSearch(false, 0);
 }
 
 bool RunTsSearchAndLock(bool& cancelled) {

@@ -37,7 +37,7 @@ struct TsManagerHooks {
   // cancelled), and the averaged measurement with the sound to play. The defaults take no shot.
   std::function<bool(TSOBSERVATION&, const CString& title)> manualShotDialog;
   std::function<bool(TSOBSERVATION&, int& sound)> averagedShot;
-  // Opens the target search.
+  // Opens the target search (the default: OpenTsSearch, TsSearch.h).
   std::function<void()> targetSearch;
   // Searches for the target and locks it: true when found; `cancelled` when the operator stopped
   // the search. The default searches nothing: found when the target is locked already (or the

@@ -9,6 +9,7 @@
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsQuillEditor.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/dialogs/ValueExchange.h"
@@ -116,7 +117,8 @@ CFSTsSelectRMTDlg::CFSTsSelectRMTDlg(bool machineMode, CWnd* parent)
       m_machineMode(machineMode) {
   if (TSConnection* connection = Current()) {
     if (!connection->IsNerixInstrument()) {
-      const bool disabled = ServoCommandDisabled() && ServoCommandDisabled()();
+      const bool disabled =
+          ServoCommandDisabled() ? ServoCommandDisabled()() : IsControlPanelCommandDisabled(kPanelServoCommand);
       m_listKind = connection->IsServoOn() && disabled ? kPassiveOnly : kOlder;
     } else {
       m_listKind = machineMode && connection->SupportsRemoteTargetModes() ? kMachineOnly : kNewer;

@@ -30,8 +30,8 @@ class CFSTsSelectRMTDlg : public CFSDialog {
   bool SaveData() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  // Whether the robotic control panel's servo command is disabled now (the panel answers it; the
-  // default: not disabled).
+  // Whether the robotic control panel's servo command is disabled now (a test's answer; unset,
+  // the panel's disabled-command list answers).
   static std::function<bool()>& ServoCommandDisabled();
 
   int m_targetType;

@@ -24,6 +24,7 @@
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
 #include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/totalstation/TsStatusItem.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/ui/AppNotify.h"
@@ -77,11 +78,12 @@ TEST_F(ProgramInstrumentsTest, TheShellsHooksAnswerTheHeightSlotWhileTheAssembly
   EXPECT_EQ(&marvek::ui::InstrumentHooksInUse(), toolkitBefore);
 }
 
-TEST_F(ProgramInstrumentsTest, TheKeyBarShowsTheGnssStatusItemThroughTheProgramsHooks) {
+TEST_F(ProgramInstrumentsTest, TheKeyBarShowsBothStatusItemsThroughTheProgramsHooks) {
   ProgramAssembly assembly;
   gAllSites.General.LastUsedDeviceType = 0;
   CKeyBar bar;
   EXPECT_NE(dynamic_cast<CFSGPSStatusItem*>(bar.m_gpsStatus.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CFSTSStatusItem*>(bar.m_tsStatus.get()), nullptr) << "and the total station's";
 }
 
 TEST_F(ProgramInstrumentsTest, AHeightChangeOfTheSlotInUseReachesTheGnssOperationThroughStartUpsSettingsHooks) {

@@ -253,7 +253,7 @@ TEST_F(TsConnectTest, TheStartUpSequenceInOrder) {
   EXPECT_THAT(dialogs, ElementsAre("level", "battery"));
   EXPECT_TRUE(TsStartup().startupDone);
   EXPECT_TRUE(TsStartup().batteryStepDone);
-  EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 0);
+  EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 1) << "the key bar shows the total station";
   EXPECT_THAT(events, ::testing::Contains(std::pair<int, std::intptr_t>(0, 1)));
   CTsManager::RemoveHandler(record, &events);
   CTsManager::DropCurrentConnection();
