@@ -15,8 +15,7 @@
 
 #include "app/fieldwork/FieldWorkDlg.h"
 #include "app/fieldwork/MeasureTitleBar.h"
-#include "app/fieldwork/MeasuredPoint.h"
-#include "app/fieldwork/PointPrompts.h"
+#include "app/fieldwork/MeasureSession.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/ui/dialogs/TextViewers.h"
 
@@ -25,7 +24,7 @@ class CMapPolyObj;
 class CPointRecord;
 class CPolyRecord;
 
-class CFSMeasureDlg : public CFSFieldWorkDlg {
+class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
  public:
   // Children 0, 1, 6 and 10 are never shown.
   static constexpr int kHiddenBars = 1091;
@@ -41,46 +40,19 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void ClearPlanMapObjects() override;
 
-  // ---- the operations derived dialogs override ----
-  virtual void StartRecording(bool silent);
-  virtual void StopRecording();
-  virtual bool ConfirmMeasuredPoint(MEASURED_POINT& point);
-  virtual bool OnRecordingStarting();
-  virtual void OnRecordingEnded();
-  virtual bool IsSurfaceMeasurement() = 0;
-  virtual CString GetDefaultPointName() { return CString(); }
-  virtual void OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) {
-    (void)point;
-    (void)measured;
-  }
-  virtual void OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) {
-    (void)line;
-    (void)point;
-    (void)measured;
-  }
-  virtual void UpdateTitle() {}
+  // ---- the session's host ----
+  CWnd* SessionWindow() override { return this; }
+  ZtRefPtr<ZtRefCount> SessionObject() override { return GetCurrentObject(); }
+  void ShowRecordingKeys(bool recording) override;
+  void RedrawLine() override;
+  void CancelSession() override { EndDialog(IDCANCEL); }
   virtual void OnTitleButton() {}
-  virtual void SaveNextPointName(const CString& name) { (void)name; }
 
   // The method's soft keys after the base has switched it (the recording stopped first).
   void SetMeasureMethod(int method) override;
   // The base check, and for a tracking method the recording intervals.
   bool IsMeasureMethodValid(int method) override;
 
-  // The store step: one point from a new shot or the position at hand, or from the last position
-  // seen while recording.
-  void MeasureAndStore(bool newShot, bool fromLastSeen);
-  // The design elevation under the position, and the position's height above it.
-  double GetDesignElevation(const CLocation& position);
-  double GetCutFill(const CLocation& position);
-
-  // ---- lines ----
-  // Switches the line mode (0 single points; 1 open line, 3 inner boundary, 4 boundary; `newLine`
-  // a new line, else one to continue). False when the operator cancelled.
-  bool StartMeasureLine(int mode, bool surveyLine, bool newLine);
-  CPolyRecord* CreateMeasureLine(bool surveyLine, int mode);
-  CPolyRecord* ChooseMeasureLine(int mode, bool surveyLine);
-  bool OfferToCloseLine();
   // The alignment or road the values follow, chosen again.
   void ChooseDesignObject();
 
@@ -97,31 +69,12 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
   void FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) override;
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
 
-  bool IsRecording() const;
-  int GetLineMode() const { return m_lineMode; }
-  CPolyRecord* GetCurrentLine() const { return m_line; }
-  const CLocation& LastStoredPosition() const { return m_lastStored; }
-  const CString& PointName() const { return m_pointName; }
-  const CString& LinePointName() const { return m_linePointName; }
-  const CString& PointCode() const { return m_pointCode; }
   CFSMeasureTitleBar& TitleBar() { return m_titleBar; }
 
   // The line mode the caller wants at the start: -1 none, 0 single points, 1 a new open line,
   // 3 a new inner boundary, 4 the boundary continued; any other value closes the dialog.
   int m_startAction = -1;
   bool m_startSurveyLine = false;
-  bool m_promptForName = true;
-  bool m_askElevationOffset = false;
-  bool m_requireDesignElevation = false;
-  bool m_requireReferenceElevation = false;
-  bool m_surveyLine = false;
-  int32_t m_pointLayer = -1;
-  CString m_pointName;
-  CString m_linePointName;
-  CString m_pointCode;
-  CFSSurveyPointCode m_namePrompt;
-  CFSElevationOffset m_elevationOffset;
-  CFSElevationOffsetOption m_elevationOffsetOption;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -129,12 +82,6 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
   void SetEnterKey(UINT text, UINT command);
   // The station/offset and the road's section at the position.
   void UpdateStationAndSection(const CLocation& position);
-  // The line polygon and rubber band drawn again from the line's vertices.
-  void RebuildLineObjects();
-  // The line, its settings and the dialog's objects after a mode change.
-  void TakeLine(CPolyRecord* line, int mode, bool surveyLine);
-  // The line check of the store step; false (recording stopped, message shown) when refused.
-  bool CheckLineEdge(const CLocation& next);
 
   // ---- what the measuring functions share ----
   // The current object is the road's alignment (not a line's).
@@ -156,21 +103,8 @@ class CFSMeasureDlg : public CFSFieldWorkDlg {
                           unsigned description, const CPolyRecord* line);
 
  private:
-  bool StoreStep(bool newShot, bool fromLastSeen);
-
   CFSMeasureTitleBar m_titleBar;
-  CPolyRecord* m_line = nullptr;
-  int m_lineMode = 0;
-  CLocation m_lastStored{kNullValue, kNullValue, kNullValue};
-  CLocation m_lastSeen{0.0, 0.0, kNullValue};
-  MEASURED_POSITION m_lastSeenMeasured;
-  bool m_insideDesign = false;
-  ZtRefPtr<CMapLineObj> m_rubberBand;
-  ZtRefPtr<CMapPolyObj> m_linePolygon;
 };
-
-// The continuous-recording flag of the measure dialogs (the function runner's), program-wide.
-bool IsMeasureRecording();
 
 // The help text shown while the operator aims a total station by hand: the connection's item 15
 // presses OK, item 22 Cancel.
