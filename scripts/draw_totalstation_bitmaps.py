@@ -2,7 +2,7 @@
 """Draws the total-station operation's bitmaps into resources/bitmaps/: the electronic level's
 background and its three bubbles (magenta is transparent), the pictures of the external battery
 types, of the target heights of each way of carrying the target and of the instrument height's
-two kinds, and the measure-up's points and keys.
+two kinds, and the measure-up's points, keys and machine.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -169,7 +169,29 @@ def measure_up_key(name, kind):
     image.save(OUT / name)
 
 
+def kerb_machine(name, mold):
+    """The kerb-and-gutter machine as the measure-up pages show it: the platform with its masts
+    and body (the platform and calibration pages' point positions), or the mold in profile."""
+    width, height = 300, 190
+    image = Image.new("RGB", (width, height), WHITE)
+    draw = ImageDraw.Draw(image)
+    if mold:
+        draw.polygon([(40, 118), (60, 130), (100, 170), (180, 160), (170, 132), (240, 120), (240, 180),
+                      (40, 180)], outline=NAVY, fill=(215, 225, 240))
+        draw.line([(20, 182), (280, 182)], fill=GREY, width=2)  # the ground
+    else:
+        draw.rectangle([80, 110, 240, 140], outline=NAVY, fill=(215, 225, 240), width=2)  # the platform
+        draw.rectangle([150, 140, 220, 172], outline=NAVY, width=2)  # the body and mold
+        for x, top in ((100, 10), (217, 20)):
+            draw.line([(x, top + 8), (x, 110)], fill=BLACK, width=3)  # a mast
+            draw.ellipse([x - 6, top, x + 6, top + 12], outline=AMBER, width=3)  # its active target
+        draw.line([(20, 182), (280, 182)], fill=GREY, width=2)
+    image.save(OUT / name)
+
+
 if __name__ == "__main__":
+    kerb_machine("14330_IDB_TS_KERB_MACHINE.png", False)
+    kerb_machine("14331_IDB_TS_KERB_MOLD.png", True)
     measure_point("545_IDI_TS_MEASURE_POINT.png", WHITE, False)
     measure_point("14332_IDI_TS_MEASURE_POINT_MEASURED.png", (60, 160, 60), False)
     measure_point("544_IDI_TS_MEASURE_POINT_FLAGGED.png", WHITE, True)

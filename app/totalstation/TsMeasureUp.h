@@ -104,8 +104,12 @@ class CFSMeasureUpDlg : public CFSDialog {
 
  protected:
   void OnDestroy() override;
+
+ public:
   // The machine page defines its points here (after the instrument's state was saved).
   virtual void DefinePoints() {}
+
+ protected:
   void RefreshLaserKey();
   CFSMeasureUpWizard& m_wizard;
 
