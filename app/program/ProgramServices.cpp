@@ -8,6 +8,7 @@
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/comms/sync/VLTHTTPClient.h"
+#include "app/road/RoadEditBars.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -465,6 +466,7 @@ ProgramAssembly::ProgramAssembly()
       m_tsAnswers(std::make_unique<ProgramTsAnswers>()) {
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
+  m_roadBars = std::make_unique<road::RoadBarsInstaller>();
   InstallChangeModeWork();
   fieldwork::RegisterFieldWorkModes();
   stakeout::RegisterStakeoutModes();
@@ -490,6 +492,7 @@ ProgramAssembly::~ProgramAssembly() {
   stakeout::RemoveStakeoutModes();
   fieldwork::RemoveFieldWorkModes();
   RemoveChangeModeWork();
+  m_roadBars.reset();
   modes::UnregisterModeBars();
   SetChangeModeServices(m_previousChangeModeServices);
   sitedata::SetWorkReportHooks(m_previousWorkReport);

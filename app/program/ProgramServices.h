@@ -41,6 +41,9 @@ class ChangeModeServices;
 class SurfaceDocumentServices;
 class WizardSiteDialogServices;
 }
+namespace marvek::road {
+class RoadBarsInstaller;
+}
 namespace marvek::sitedata {
 class WorkReportHooks;
 }
@@ -260,6 +263,8 @@ class ProgramAssembly {
   GnssSiteQueries* m_previousGnssSiteQueries = nullptr;
   // The total station's answers to GNSS operation and the station picker.
   std::unique_ptr<ProgramTsAnswers> m_tsAnswers;
+  // The road design's edit bars in the mode bar catalogue.
+  std::unique_ptr<road::RoadBarsInstaller> m_roadBars;
 };
 
 }  // namespace marvek::program

@@ -285,10 +285,9 @@ void CRoadXSection::GetTieSegments(ZtRefPtrArray<CRoadXSectionSegment>& out, con
   out.RemoveAll();
   const CRoadwayXSection* roadway = FindRoadway(tie.roadwayIndex);
   if (roadway == nullptr) return;
-  for (std::intptr_t i = 0; i < roadway->segments.GetSize(); ++i) {
-    CRoadXSectionSegment* s = roadway->segments[i];
-    if (s->isTie && roadway->GetTieSide(ZtRefPtr(s)) == tie.side) out.Add(ZtRefPtr(s));
-  }
+  // The roadway's tie segments of the tie's side: the alternatives its template offers there.
+  const auto& side = tie.side == 0 ? roadway->leftTieAlternatives : roadway->rightTieAlternatives;
+  for (std::intptr_t i = 0; i < side.GetSize(); ++i) out.Add(ZtRefPtr<CRoadXSectionSegment>(side[i]));
 }
 
 // ---- ties -------------------------------------------------------------------------------------

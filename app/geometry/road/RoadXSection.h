@@ -85,7 +85,7 @@ class CRoadXSection : public CRoadCrossSection {
   // The road ties, built when empty (left empty when that fails).
   virtual ZtRefPtrArray<CRoadTie>& GetTies();
   virtual bool RebuildTies();
-  // The tie segments of the tie's side in the roadway it belongs to.
+  // The tie segments of the tie's side in the roadway it belongs to (its template's alternatives).
   virtual void GetTieSegments(ZtRefPtrArray<CRoadXSectionSegment>& out, const CRoadTie& tie) const;
 
   // Station (metres) and zone; null and 0 for a section of no road.

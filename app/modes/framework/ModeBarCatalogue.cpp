@@ -1,6 +1,7 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 
 #include <utility>
+#include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -607,10 +608,40 @@ namespace marvek::modes {
 
 std::span<const ModeBarEntry> ModeBarCatalogue() { return kCatalogue; }
 
+namespace {
+
+std::vector<std::span<const ModeBarEntry>>& AddedEntries() {
+  static std::vector<std::span<const ModeBarEntry>> added;
+  return added;
+}
+
+}  // namespace
+
 std::unique_ptr<CFSModeToolBar> MakeModeBar(std::string_view className, const ModeBarArgs& args) {
   for (const ModeBarEntry& entry : kCatalogue)
     if (className == entry.className) return entry.make(args);
+  for (const auto& entries : AddedEntries())
+    for (const ModeBarEntry& entry : entries)
+      if (className == entry.className) return entry.make(args);
   return nullptr;
+}
+
+void AddModeBarEntries(std::span<const ModeBarEntry> entries) {
+  AddedEntries().push_back(entries);
+  for (const ModeBarEntry& entry : entries) {
+    auto make = entry.make;
+    RegisterModeToolbar(entry.className, [make] { return make(ModeBarArgs{}); });
+  }
+}
+
+void RemoveModeBarEntries(std::span<const ModeBarEntry> entries) {
+  auto& added = AddedEntries();
+  for (auto it = added.begin(); it != added.end(); ++it)
+    if (it->data() == entries.data()) {
+      added.erase(it);
+      break;
+    }
+  for (const ModeBarEntry& entry : entries) UnregisterModeToolbar(entry.className);
 }
 
 void RegisterModeBars() {

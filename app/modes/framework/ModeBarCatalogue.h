@@ -45,6 +45,10 @@ std::unique_ptr<CFSModeToolBar> MakeModeBar(std::string_view className, const Mo
 // off it again.
 void RegisterModeBars();
 void UnregisterModeBars();
+// Bars of the layers above (the road design's), made by MakeModeBar after the catalogue's own and
+// registered in the toolbar registry while they are added.
+void AddModeBarEntries(std::span<const ModeBarEntry> entries);
+void RemoveModeBarEntries(std::span<const ModeBarEntry> entries);
 
 // The application's user-interface level as the bars read it (1 or 2; 2 after start-up).
 int ModeUserInterfaceLevel();

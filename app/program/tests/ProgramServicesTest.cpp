@@ -32,6 +32,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapServices.h"
 #include "app/modes/map/SectionView.h"
@@ -348,6 +349,18 @@ TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {
   }
   EXPECT_EQ(&marvek::SiteDialogServicesInUse(), before);
   EXPECT_EQ(TheGeoidFileChooser(), chooserBefore);
+}
+
+TEST(ProgramAssembly, TheRoadDesignsBarsAreMadeByNameWhileTheAssemblyLives) {
+  marvek::testing::ScopedLanguageFile texts;
+  EXPECT_FALSE(marvek::modes::MakeModeBar("CFSRiseRunEditBarForEditTie"));
+  {
+    ProgramAssembly assembly;
+    for (const char* name : {"CFSRiseRunEditBarForEditTie", "CFSSlopeEditBarForKeyinRoadSlopes",
+                             "CFSModeToolBarRoadFeatureHOffsetFixed"})
+      EXPECT_TRUE(marvek::modes::MakeModeBar(name)) << name;
+  }
+  EXPECT_FALSE(marvek::modes::MakeModeBar("CFSRiseRunEditBarForEditTie"));
 }
 
 TEST(ProgramAssembly, TheDocumentAndTheSettingsReachTheProgramsMapWhileTheAssemblyLives) {

@@ -263,8 +263,9 @@ TEST_F(VexlibXSectionTest, TiesOfBothSidesAreNamedAndTakeMissingSlopesFromTheTem
   EXPECT_TRUE(fill.nodes[1]->openEnd);
   ZtRefPtrArray<CRoadXSectionSegment> segments;
   section->GetTieSegments(segments, right);
-  ASSERT_EQ(segments.GetSize(), 1);
+  ASSERT_EQ(segments.GetSize(), 2) << "the template's cut and fill of the right side";
   EXPECT_EQ(segments[0]->kind, kCutTie);
+  EXPECT_EQ(segments[1]->kind, kFillTie);
 
   // Look-ups on the tie's nodes.
   const ZtRefPtr<CRoadXSectionNode> open = FindTieNodeAt(right, CLocation(5.5, 100.93));

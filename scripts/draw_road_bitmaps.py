@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Draws the road edit bars' own bitmaps into resources/bitmaps/ (white is the transparent colour):
+the marks of the key-in road's two side slopes, the copy-side and side buttons, and the segment
+buttons of the road-feature projection bars.
+
+Run it again after changing a drawing; the PNG files are kept in the repository.
+"""
+from pathlib import Path
+
+from PIL import Image, ImageDraw
+
+OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
+WHITE, BLACK, RED, BLUE = (255, 255, 255), (0, 0, 0), (200, 0, 0), (0, 0, 200)
+
+
+def framed(draw_inside, size=(22, 22)):
+    """A button face: a grey rounded square with a drawing inside."""
+    image = Image.new("RGB", size, WHITE)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle((1, 1, size[0] - 2, size[1] - 2), radius=3, outline=BLACK, fill=(225, 225, 225))
+    draw_inside(draw)
+    return image
+
+
+def slope(number):
+    """A road edge with a slope falling away, and the slope's number in dots."""
+    def inside(draw):
+        draw.line((3, 7, 10, 7), fill=BLACK, width=2)
+        draw.line((10, 7, 18, 16), fill=RED, width=2)
+        for i in range(number):
+            draw.rectangle((4 + 4 * i, 14, 5 + 4 * i, 15), fill=BLACK)
+    return inside
+
+
+def copy_side(draw):
+    """Two mirrored halves of a template with an arrow between them."""
+    draw.line((3, 10, 9, 8), fill=BLACK, width=2)
+    draw.line((13, 8, 19, 10), fill=BLUE, width=2)
+    draw.polygon([(9, 14), (13, 14), (11, 17)], fill=BLACK)
+
+
+def side(right):
+    """A centre line with the side being edited drawn heavy."""
+    def inside(draw):
+        draw.line((11, 4, 11, 18), fill=BLACK)
+        x0, x1 = (11, 19) if right else (3, 11)
+        draw.line((x0, 11, x1, 11), fill=RED, width=3)
+    return inside
+
+
+def segment(first, second):
+    """A cross-section's two segments meeting at a feature; the chosen ones heavy."""
+    def inside(draw):
+        draw.line((3, 14, 11, 9), fill=RED if first else BLACK, width=3 if first else 1)
+        draw.line((11, 9, 19, 13), fill=RED if second else BLACK, width=3 if second else 1)
+        draw.ellipse((9, 7, 13, 11), outline=BLACK)
+    return inside
+
+
+BUTTONS = {
+    "20726_IDB_ROAD_FIRST_SLOPE.png": slope(1),
+    "20727_IDB_ROAD_SECOND_SLOPE.png": slope(2),
+    "20728_IDB_ROAD_COPY_SIDE.png": copy_side,
+    "20729_IDB_ROAD_RIGHT_SIDE.png": side(True),
+    "20749_IDB_ROAD_LEFT_SIDE.png": side(False),
+    "20720_IDB_ROAD_ADJACENT_FIRST.png": segment(True, False),
+    "14482_IDB_ROAD_ADJACENT_SECOND.png": segment(False, True),
+    "14515_IDB_ROAD_DUAL_FIRST.png": segment(True, False),
+    "14517_IDB_ROAD_DUAL_SECOND.png": segment(False, True),
+    "14514_IDB_ROAD_DUAL_BOTH.png": segment(True, True),
+}
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    for name, drawing in BUTTONS.items():
+        framed(drawing).save(OUT / name)
+
+
+if __name__ == "__main__":
+    main()
