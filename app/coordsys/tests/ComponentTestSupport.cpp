@@ -1,6 +1,7 @@
 #include "app/coordsys/tests/ComponentTestSupport.h"
 
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 #include "app/coordsys/components/ComponentAccess.h"
@@ -60,6 +61,25 @@ com::ComPtr<csdb::IDatabaseRecord> MakeRecord(std::u16string_view word, std::u16
     record->put_ExportName(MakeBstr(name).Get());
   }
   return record;
+}
+
+CSProProjectionRecord UtmZone32() {
+  constexpr double kDegree = std::numbers::pi / 180;
+  CSProProjectionRecord d;
+  d.activeSide = 1;
+  d.recordKind = d.zoneKind = 0x80E;  // transverse Mercator
+  d.descriptionValue = 1;
+  d.recordName = u"UTM 32";
+  d.zoneGroupName = u"UTM";
+  d.zoneName = u"UTM 32";
+  d.centralLatitude = 0;
+  d.centralLongitude = 9 * kDegree;
+  d.falseNorthing = 0;
+  d.falseEasting = 500000;
+  d.scaleFactor = 0.9996;
+  d.datumName = u"WGS 1984";
+  d.datumKind = kDatumWgs84;
+  return d;
 }
 
 }  // namespace marvek::coordsys::test

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "app/formats/dcfile/ProjectionRecord.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/core/CString.h"
@@ -39,5 +40,8 @@ class ScopedProgramDatabase {
 
 // A new record of the class `word`, named `name`.
 com::ComPtr<csdb::IDatabaseRecord> MakeRecord(std::u16string_view word, std::u16string_view name);
+
+// UTM zone 32 on WGS 1984 as a projection-side description.
+CSProProjectionRecord UtmZone32();
 
 }  // namespace marvek::coordsys::test

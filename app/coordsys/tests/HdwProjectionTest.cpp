@@ -76,24 +76,7 @@ class HdwProjectionTest : public ComponentTest {
     ASSERT_EQ(saver->Save(MakeBstr(path.view()).Get(), records.Get()), S_OK);
   }
 
-  // UTM zone 32 on WGS 1984 as a projection-side description.
-  static CSProProjectionRecord Utm() {
-    CSProProjectionRecord d;
-    d.activeSide = 1;
-    d.recordKind = d.zoneKind = kZoneTransverseMercator;
-    d.descriptionValue = 1;
-    d.recordName = u"UTM 32";
-    d.zoneGroupName = u"UTM";
-    d.zoneName = u"UTM 32";
-    d.centralLatitude = 0;
-    d.centralLongitude = 9 * kDegree;
-    d.falseNorthing = 0;
-    d.falseEasting = 500000;
-    d.scaleFactor = 0.9996;
-    d.datumName = u"WGS 1984";
-    d.datumKind = kDatumWgs84;
-    return d;
-  }
+  static CSProProjectionRecord Utm() { return UtmZone32(); }
 
   // A localisation block about 47 N 9 E at 500 m, its horizontal adjustment the identity.
   static void Localise(CSProProjectionRecord& d) {

@@ -25,15 +25,6 @@ namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-// A big-endian double of a packet's data at `offset`.
-double BigEndianDouble(const std::vector<uint8_t>& data, size_t offset) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < 8; ++i) bits = (bits << 8) | data[offset + i];
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 class BaseSetUpTest : public marvek::testing::DialogTest {
  protected:
   // The receiver talks in real time.

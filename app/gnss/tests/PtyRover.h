@@ -6,14 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "app/gnss/GnssState.h"
 #include "common/values/RtkPosition.h"
 #include "libs/roverlink/export/Roverlink.h"
 #include "libs/roverlink/tests/CannedReplies.h"
 #include "libs/roverlink/tests/PtyReceiver.h"
+
+// A big-endian double of a packet's data at `offset`.
+inline double BigEndianDouble(const std::vector<uint8_t>& data, size_t offset) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < 8; ++i) bits = (bits << 8) | data[offset + i];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 class PtyRover {
  public:

@@ -35,14 +35,6 @@ namespace {
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 constexpr int kHeightEdit = 2132;
 
-double BigEndianDouble(const std::vector<uint8_t>& data, size_t offset) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < 8; ++i) bits = (bits << 8) | data[offset + i];
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // The program's services over a data root of the test.
 class RootedServices : public marvek::program::ProgramDocumentServices {
  public:
@@ -76,7 +68,7 @@ class ProgramGnssBaseTest : public marvek::testing::DialogTest {
     ResetGnssState();
   }
   void SetUp() override {
-    ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()));
+    ASSERT_TRUE(m_document->ApplySiteCalibration(marvek::coordsys::test::UtmZone32()));
     m_rover.emplace();
     ASSERT_NO_FATAL_FAILURE(m_rover->Connect(7));
   }

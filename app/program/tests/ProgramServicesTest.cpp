@@ -110,7 +110,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_EQ(projection, m_services->SiteProjection());
   EXPECT_FALSE(m_document->HasProjection());
 
-  ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()))
+  ASSERT_TRUE(m_document->ApplySiteCalibration(marvek::coordsys::test::UtmZone32()))
       << projection->GetLastError() << " " << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
   EXPECT_TRUE(m_app.messages().empty());
   EXPECT_TRUE(m_document->HasProjection());
@@ -120,7 +120,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_NEAR(n, 5205164.11, 0.01);
 
   // A description that cannot be loaded leaves no coordinate system.
-  CSProProjectionRecord broken = UtmZone32();
+  CSProProjectionRecord broken = marvek::coordsys::test::UtmZone32();
   broken.recordKind = 0x2002;
   EXPECT_FALSE(m_document->ApplySiteCalibration(broken));
   EXPECT_FALSE(m_document->HasProjection());
@@ -129,7 +129,7 @@ TEST_F(ProgramServicesTest, TheSitesCoordinateSystemComesIntoForceOnTheOneProjec
   EXPECT_FALSE(projection->HasActiveRecord());
 
   // Opening a site resets it.
-  ASSERT_TRUE(m_document->ApplySiteCalibration(UtmZone32()));
+  ASSERT_TRUE(m_document->ApplySiteCalibration(marvek::coordsys::test::UtmZone32()));
   m_services->ResetProjection();
   EXPECT_FALSE(m_services->IsProjectionDefined());
   EXPECT_EQ(projection->GetActiveSide(), 0);
@@ -286,7 +286,7 @@ TEST_F(ProgramServicesTest, TheDemoSiteOpensWithTheSystemAndDesignTheSimulatorsW
 
 TEST_F(ProgramServicesTest, AMissingDatabaseIsToldWhenASiteBringsItsSystem) {
   fs::remove(marvek::UserDataFolder() / "wgs84.csd");
-  EXPECT_FALSE(m_document->ApplySiteCalibration(UtmZone32()));
+  EXPECT_FALSE(m_document->ApplySiteCalibration(marvek::coordsys::test::UtmZone32()));
   ASSERT_EQ(m_app.messages().size(), 1u);
   EXPECT_EQ(m_app.messages()[0].text, LoadResString(5639));
   EXPECT_FALSE(m_document->HasProjection());

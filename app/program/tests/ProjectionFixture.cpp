@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <numbers>
 
 #include "app/coordsys/components/ComponentAccess.h"
 #include "outside/csdb/CsdbInterfaces.h"
@@ -21,23 +20,4 @@ void WriteProgramDatabase() {
   std::filesystem::create_directories(marvek::UserDataFolder());
   const CString file = marvek::PathToCString(marvek::UserDataFolder() / "wgs84.csd");
   ASSERT_EQ(saver->Save(marvek::coordsys::MakeBstr(file.view()).Get(), records.Get()), S_OK);
-}
-
-CSProProjectionRecord UtmZone32() {
-  constexpr double kDegree = std::numbers::pi / 180;
-  CSProProjectionRecord d;
-  d.activeSide = 1;
-  d.recordKind = d.zoneKind = 0x80E;
-  d.descriptionValue = 1;
-  d.recordName = u"UTM 32";
-  d.zoneGroupName = u"UTM";
-  d.zoneName = u"UTM 32";
-  d.centralLatitude = 0;
-  d.centralLongitude = 9 * kDegree;
-  d.falseNorthing = 0;
-  d.falseEasting = 500000;
-  d.scaleFactor = 0.9996;
-  d.datumName = u"WGS 1984";
-  d.datumKind = kDatumWgs84;
-  return d;
 }
