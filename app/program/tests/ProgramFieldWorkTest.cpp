@@ -6,6 +6,7 @@
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/modes/framework/ModeDialogServices.h"
+#include "app/modes/framework/ModeFactory.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/menus/MenuServices.h"
@@ -50,6 +51,16 @@ TEST_F(ProgramFieldWorkTest, TheModeDialogsBeepMuteReachesTheActiveLaserBar) {
   marvek::modes::ModeDialogServicesInUse().ResetSidePanelBeepMute();
   EXPECT_FALSE(bar.IsMuted());
   marvek::fieldwork::SetActiveLaserBar(nullptr);
+}
+
+// The basic screens' work-mode menu switches to the navigate modes, which push the select modes.
+TEST(ProgramFieldWorkModes, TheAssemblyRegistersTheSelectAndNavigateModes) {
+  const int ids[] = {4098, 4099, 4100, 4103, 4104, 4106, 4107, 4109};
+  {
+    marvek::program::ProgramAssembly assembly;
+    for (int id : ids) EXPECT_TRUE(marvek::modes::IsModeRegistered(id)) << id;
+  }
+  for (int id : ids) EXPECT_FALSE(marvek::modes::IsModeRegistered(id)) << id;
 }
 
 }  // namespace
