@@ -3,7 +3,9 @@
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/planes/Plane.h"
+#include "app/geometry/road/RoadXSection.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
@@ -15,6 +17,11 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "platform/core/app/AppServices.h"
+
+#include <cmath>
+#include <utility>
+
+#include "common/values/NullValue.h"
 
 namespace marvek::stakeout {
 
@@ -99,6 +106,45 @@ bool StakeoutServices::DefinePlane(FSPlane& plane, CWnd* parent) {
   if (auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane)) return dialogs.EditSlopingPlane(*sloping);
   ShowMessageById(kNotAvailableText, MB_OK);
   return false;
+}
+
+double StakeRoadSection::OffsetOf(const CLocation& world) const {
+  const CLocation origin = GetOrigin();
+  const double direction = GetDirection();
+  if (!world.IsValid() || !origin.IsValid() || !IsValidValue(direction)) return kNullValue;
+  return (world.x - origin.x) * std::sin(direction) - (world.y - origin.y) * std::cos(direction);
+}
+
+namespace {
+// The road design's cross-section as the cut/fill display draws it.
+class RoadXSectionView : public StakeRoadSection {
+ public:
+  explicit RoadXSectionView(ZtRefPtr<CRoadXSection> section) : m_section(std::move(section)) {}
+  CLocation GetOrigin() const override { return m_section->GetOrigin(); }
+  double GetDirection() const override { return m_section->GetDirection(); }
+  bool IsOffsetInside(double offset) const override { return m_section->IsOffsetInside(offset); }
+  double GetElevationAtOffset(double offset) const override { return m_section->GetElevationAtOffset(offset); }
+  bool GetNodesAround(double offset, CLocation& before, CLocation& after) const override {
+    return m_section->GetNodesAround(offset, before, after, 0);
+  }
+  double OffsetOf(const CLocation& world) const override {
+    CLocation section;
+    m_section->WorldToSection(section, world, false);
+    return section.x;
+  }
+
+ private:
+  ZtRefPtr<CRoadXSection> m_section;
+};
+}  // namespace
+
+ZtRefPtr<StakeRoadSection> StakeoutServices::RoadSectionAt(double station) {
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  if (!road) return {};
+  const ZtRefPtr<CRoadCrossSection> section = road->GetCrossSectionAt(station);
+  auto* full = dynamic_cast<CRoadXSection*>(section.Get());
+  if (!full) return {};
+  return ZtRefPtr<StakeRoadSection>(new RoadXSectionView(ZtRefPtr<CRoadXSection>(full)));
 }
 
 StakeoutServices& StakeoutServicesInUse() { return g_services ? *g_services : g_defaultServices; }

@@ -33,6 +33,9 @@ class StakeRoadSection : public ZtRefCount {
   virtual bool IsOffsetInside(double offset) const = 0;
   virtual double GetElevationAtOffset(double offset) const = 0;
   virtual bool GetNodesAround(double offset, CLocation& before, CLocation& after) const = 0;
+  // The world position's offset in the section: by default right of the road's direction
+  // through the origin.
+  virtual double OffsetOf(const CLocation& world) const;
 };
 
 class StakeoutServices {
@@ -72,12 +75,10 @@ class StakeoutServices {
   // check-plane services' dialogs; the three-point plane's "not available yet"); false when
   // cancelled.
   virtual bool DefinePlane(FSPlane& plane, CWnd* parent);
-  // The current road's cross-section at the station (none by default), and whether the road
-  // starts from cross-sections (the cut/fill display refuses a road that does not).
-  virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station) {
-    (void)station;
-    return {};
-  }
+  // The current road's cross-section at the station (none without a road or a section there),
+  // and whether the road starts from cross-sections (the cut/fill display refuses a road that
+  // does not).
+  virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station);
   virtual bool RoadStartsFromCrossSections() { return true; }
   // The control-point editor on `point` under `caption` over the points of `kindMask`.
   virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);

@@ -340,10 +340,9 @@ void CFSDisplayCutFillMode::OnPosition(const void* record, const void* position,
 
 void CFSDisplayCutFillMode::OnPublishSectionObjects() {
   if (!m_sectionSet || !m_roadSection || !m_lastPosition.IsValid3D() || !m_sectionOrigin.IsValid()) return;
-  // The position in section coordinates: its offset right of the road's direction, its elevation.
-  const double offset = (m_lastPosition.x - m_sectionOrigin.x) * std::sin(m_sectionAzimuth) -
-                        (m_lastPosition.y - m_sectionOrigin.y) * std::cos(m_sectionAzimuth);
-  if (!m_roadSection->IsOffsetInside(offset)) return;
+  // The position in section coordinates: its offset in the section, its elevation.
+  const double offset = m_roadSection->OffsetOf(m_lastPosition);
+  if (!IsValidValue(offset) || !m_roadSection->IsOffsetInside(offset)) return;
   const double design = m_roadSection->GetElevationAtOffset(offset);
   CLocation before, after;
   if (!IsValidValue(design) || !m_roadSection->GetNodesAround(offset, before, after)) return;
