@@ -531,9 +531,6 @@ void CFSStakeoutLineMode::SwitchWay(int option) {
 
 bool CFSStakeoutLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   switch (code) {
-    case kCommandStore:
-      StakeAndStore();
-      return true;
     case kCommandLeave:
       PostModeMessage(kModeCodeRequestPop, kModeResultCancelled);
       return true;

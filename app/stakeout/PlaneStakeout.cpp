@@ -210,14 +210,6 @@ bool CFSStakeoutPlaneMode::OnSoftKeyChar(int key) {
   }
 }
 
-bool CFSStakeoutPlaneMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  if (code == kCommandStore) {
-    StakeAndStore();
-    return true;
-  }
-  return CFSStakeoutMode::OnModeCommand(code, argument);
-}
-
 void CFSStakeoutPlaneMode::StakeAndStore() {
   MEASURED_POSITION measured;
   CLocation position(0.0, 0.0, kNullValue);

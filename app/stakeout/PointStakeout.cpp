@@ -245,10 +245,6 @@ void CFSStakeoutPointMode::ChangeStakeElevation() {
 }
 
 bool CFSStakeoutPointMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  if (code == kCommandStore) {
-    StakeAndStore();
-    return true;
-  }
   if (code == kCommandTurn) {
     TurnToTarget();
     return true;

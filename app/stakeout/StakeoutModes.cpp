@@ -50,6 +50,10 @@ bool CFSStakeoutMode::Enter(CFSBaseMode* previous) {
 }
 
 bool CFSStakeoutMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == kCommandStore) {
+    StakeAndStore();
+    return true;
+  }
   if (code == kCommandSearch) {
     if (MeasurementMode() == kAveragingMethod && IsInApproachView()) {
       if (StakeoutServicesInUse().IsTotalStationConnected()) m_robotMeasureRequested = 1;

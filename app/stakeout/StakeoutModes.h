@@ -28,7 +28,7 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   bool Exit() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
 
-  // Measures a position and runs the concrete mode's store sequence.
+  // Measures a position and runs the concrete mode's store sequence (mode command 1).
   virtual void StakeAndStore() = 0;
   virtual void SetIntervalMode(int mode);
   virtual void ChooseMethodForInstrument();

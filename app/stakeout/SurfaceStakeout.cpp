@@ -201,14 +201,6 @@ bool CFSStakeoutSurfaceMode::SelectSurfaceDesignLine() {
   return true;
 }
 
-bool CFSStakeoutSurfaceMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  if (code == kCommandStore) {
-    StakeAndStore();
-    return true;
-  }
-  return CFSStakeoutMode::OnModeCommand(code, argument);
-}
-
 void CFSStakeoutSurfaceMode::StakeAndStore() {
   MEASURED_POSITION measured;
   CLocation position(0.0, 0.0, kNullValue);

@@ -27,7 +27,6 @@ class CFSStakeoutSurfaceMode : public CFSStakeoutMode {
   bool Enter(CFSBaseMode* previous) override;
   bool Exit() override;
   void OnPosition(const void* record, const void* position, std::intptr_t value, std::uint8_t changed) override;
-  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
   int GetModeId() override { return kModeId; }
   CFSModeToolBar* CreateToolbar() override;
   bool OnSoftKeyChar(int key) override;
