@@ -471,3 +471,59 @@ void CFSPolyAlignmentSideSlopeDlg::ClearPlanMapObjects() {
   if (!wedgeDrawn) AddDirectionRay(plan, m_slope.hinge, kGrey, m_slopeDirection);
   plan.AddMapPoint(target, kGreen, false, 1);
 }
+
+// ---- the stakes ----
+
+void CFSPolyAlignmentSideSlopeDlg::OnOK() {
+  if (!SaveData()) return;
+  MEASURED_POSITION record;
+  CLocation measured;
+  if (!MeasurePosition(record, measured)) return;
+  MeasureAndStake(record, measured);
+}
+
+bool CFSPolyAlignmentSideSlopeDlg::NextStationAfterStake() {
+  if (!IsStationMode()) return true;
+  if (gAllSites.Stakeout.DefaultAutoAdvanceOption == 0) return AdvanceAndSelectStation(false);
+  double next = kNullValue;
+  CLocation at;
+  if (!AdvanceStation(Station(), m_designLocation, next, at)) return false;
+  return SetStation(next, StakeOffset(), at, m_stationInterval);
+}
+
+bool CFSPolyAlignmentSideSlopeDlg::MeasureAndStake(const MEASURED_POSITION& record, const CLocation& measured) {
+  PauseForAttention();
+  if (m_stakeTarget == 1) return StakeHingeAndStore(record, measured);
+  if (m_stakeTarget == 2) return StakeSlopePointAndStore(record, measured);
+  const SlopeFeatureRecord none = BuildFeatureRecord(CString(), kNullValue, kNullValue, kNullValue,
+                                                     CLocation(0.0, 0.0, kNullValue));
+  if (!StakeAndStore(record, measured, Station(), m_designLocation, none)) return false;
+  if (!IsStationMode()) return true;
+  if (IsSharpOutsideVertexHere() && ShowMessageById(kAskAtVertexText, MB_YESNO) == IDYES) return true;
+  return NextStationAfterStake();
+}
+
+bool CFSPolyAlignmentSideSlopeDlg::StakeOnSlope(const MEASURED_POSITION& record, const CLocation& measured,
+                                                bool hinge) {
+  const CLocation target = m_reference.catchCopy;
+  if (!IsPositionValidForStake(measured, target)) return false;
+  const bool cut = IsValidValue(m_slope.hinge.z) && IsValidValue(measured.z) && m_slope.hinge.z < measured.z;
+  CStakeSlopeReport report;
+  report.SetAlignment(GetDesignLine());
+  report.SetPositions(target, measured, record.stTime);
+  report.SetStationOffsetValues(Station(), StakeOffset());
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetHingeStaked(hinge);
+  if (!StakeSlopePointAndStore(report, record, measured, target, hinge ? kHingeReportCaption : kSlopePointReportCaption,
+                               hinge ? kHingeRecordText : kSlopePointRecordText))
+    return false;
+  return NextStationAfterStake();
+}
+
+bool CFSPolyAlignmentSideSlopeDlg::StakeHingeAndStore(const MEASURED_POSITION& record, const CLocation& measured) {
+  return StakeOnSlope(record, measured, true);
+}
+
+bool CFSPolyAlignmentSideSlopeDlg::StakeSlopePointAndStore(const MEASURED_POSITION& record, const CLocation& measured) {
+  return StakeOnSlope(record, measured, false);
+}

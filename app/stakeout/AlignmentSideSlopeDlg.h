@@ -48,8 +48,16 @@ class CFSPolyAlignmentSideSlopeDlg : public CGStationBasedSideSlope {
   bool StepStationForward() override;
   bool StepStationBack() override;
   bool SelectStation(bool withInterval) override;
-  // The store key: the dialog stays open until a stake routine takes the position.
-  void OnOK() override {}
+  // The store key: measures a position and stakes the target there.
+  void OnOK() override;
+  // The stake of the target at the measured position; after a catch-point stake in station mode
+  // the station advances (a sharp outside vertex asks first, 6755).
+  bool MeasureAndStake(const MEASURED_POSITION& record, const CLocation& measured);
+  bool StakeHingeAndStore(const MEASURED_POSITION& record, const CLocation& measured);
+  using CFSStakeSideSlopeDlg::StakeSlopePointAndStore;
+  bool StakeSlopePointAndStore(const MEASURED_POSITION& record, const CLocation& measured);
+  static constexpr UINT kHingeReportCaption = 6757, kSlopePointReportCaption = 6758;
+  static constexpr UINT kHingeRecordText = 6638, kSlopePointRecordText = 5755, kAskAtVertexText = 6755;
 
   virtual void UpdateHingeTarget(const CLocation& position);
   virtual void UpdateSlopePointTarget(const CLocation& position);
@@ -78,6 +86,10 @@ class CFSPolyAlignmentSideSlopeDlg : public CGStationBasedSideSlope {
 
  private:
   bool StepStation(bool forward);
+  // The station after a stake in station mode: the next one automatically or by the operator's
+  // choice; false when that fails.
+  bool NextStationAfterStake();
+  bool StakeOnSlope(const MEASURED_POSITION& record, const CLocation& measured, bool hinge);
   void ApplyBarEvents();
   static int s_firstBar, s_secondBar;
 };

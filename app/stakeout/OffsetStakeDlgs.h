@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/stakeout/OffsetStakeGeometry.h"
+#include "app/geometry/road/RoadTie.h"  // the catch-point report holds a road tie
 #include "app/stakeout/SlopeReports.h"
 #include "app/stakeout/StakeoutDlg.h"
 

@@ -12,6 +12,8 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/OffsetStakeGeometry.h"
 #include "app/stakeout/SlopeDialogs.h"
+#include "app/fieldwork/PickerSupport.h"
+#include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 
@@ -201,4 +203,73 @@ void CFSPointSideSlopeDlg::ClearPlanMapObjects() {
   }
   plan.AddMapPoint(target, kGreen, false, 1);
   plan.AddMapRay(hinge, m_slopeDirection, kGrey, 0);
+}
+
+// ---- the stakes ----
+
+void CFSPointSideSlopeDlg::OnOK() {
+  if (!SaveData()) return;
+  MEASURED_POSITION record;
+  CLocation measured;
+  if (!MeasurePosition(record, measured)) return;
+  MeasureAndStake(record, measured);
+}
+
+SlopeFeatureRecord CFSPointSideSlopeDlg::HingeFeature(const CLocation& at) const {
+  return BuildFeatureRecord(m_hingeName, m_slopeDirection, kNullValue, kNullValue, at);
+}
+
+bool CFSPointSideSlopeDlg::MeasureAndStake(const MEASURED_POSITION& record, const CLocation& measured) {
+  PauseForAttention();
+  if (m_stakeTarget == 1) return StakePointHingeAndStore(record, measured);
+  if (m_stakeTarget == 2) return StakePointSlopePointAndStore(record, measured);
+  return StakeAndStore(record, measured, kNullValue, CLocation(kNullValue, kNullValue, kNullValue),
+                       HingeFeature(m_slope.hinge));
+}
+
+bool CFSPointSideSlopeDlg::StakePointHingeAndStore(const MEASURED_POSITION& record, const CLocation& measured) {
+  const CLocation& hinge = m_slope.hinge;
+  if (!IsPositionValidForStake(measured, hinge)) return false;
+  const bool cut = IsValidValue(hinge.z) && IsValidValue(measured.z) && hinge.z < measured.z;
+  CStakeSlopeReport report;
+  report.SetPositions(hinge, measured, record.stTime);
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetFeature(HingeFeature(hinge));
+  report.SetHingeStaked(true);
+  return StakeSlopePointAndStore(report, record, measured, hinge, kHingeReportCaption, kHingeRecordText);
+}
+
+bool CFSPointSideSlopeDlg::StakePointSlopePointAndStore(const MEASURED_POSITION& record, const CLocation& measured) {
+  const CLocation target = m_slopePoint;
+  if (!IsPositionValidForStake(measured, target)) return false;
+  const CLocation& hinge = m_slope.hinge;
+  const bool cut = IsValidValue(hinge.z) && IsValidValue(measured.z) && hinge.z < measured.z;
+  CFSDocument* document = GetDocument();
+  CPointRecord* point = document && !m_hingeName.IsEmpty() ? document->GetPointDatabase().FindPoint(m_hingeName) : nullptr;
+  const double offset = point ? Distance2D(point->GetPosition(), measured) : kNullValue;
+  CStakeSlopeReport report;
+  report.SetPositions(target, measured, record.stTime);
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetFeature(HingeFeature(target));
+  report.SetStationOffsetValues(kNullValue, offset);
+  return StakeSlopePointAndStore(report, record, measured, target, kSlopePointReportCaption, kSlopePointRecordText);
+}
+
+bool CFSPointSideSlopeDlg::StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured,
+                                                   double station, const CLocation& designLocation,
+                                                   const SlopeFeatureRecord& feature) {
+  marvek::fieldwork::ScopedCounterRelease busy(m_busyCount);
+  double elevation = kNullValue;
+  m_slope.ComputeCatchPoint(measured, m_groundAngle, m_catchPoint, elevation);
+  if (!IsPositionValidForStake(measured, m_catchPoint)) return false;
+  const bool cut = IsValidValue(m_slope.hinge.z) && IsValidValue(measured.z) && m_slope.hinge.z < measured.z;
+  CLocation design = designLocation.IsValid() ? designLocation : m_slope.hinge;
+  if (!IsValidValue(design.z)) design.z = m_slope.hinge.z;
+  CStakeCatchPointReport report;
+  report.SetPositions(m_catchPoint, measured, record.stTime);
+  report.SetStationOffsetValues(station, kNullValue);
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetCatchGeometry(m_slope.direction, m_slope.side == 0, m_slope.hinge, design, measured);
+  report.SetFeature(feature);
+  return StakeRailsAndStore(report, record, measured, m_catchPoint, design);
 }

@@ -30,8 +30,18 @@ class CFSPointSideSlopeDlg : public CFSStakeSideSlopeDlg {
   void RefreshForPosition(const CLocation& position) override;
   void ShowIntervalCaption() override;
   bool UseStakeNavigationBars() override { return true; }
-  // The store key: the dialog stays open until a stake routine takes the position.
-  void OnOK() override {}
+  // The store key: measures a position and stakes the target there.
+  void OnOK() override;
+  bool MeasureAndStake(const MEASURED_POSITION& record, const CLocation& measured);
+  bool StakePointHingeAndStore(const MEASURED_POSITION& record, const CLocation& measured);
+  bool StakePointSlopePointAndStore(const MEASURED_POSITION& record, const CLocation& measured);
+  // The rails at the catch point found at the measured position.
+  bool StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                               const CLocation& designLocation, const SlopeFeatureRecord& feature) override;
+  // The hinge point as the slope's reports carry it.
+  SlopeFeatureRecord HingeFeature(const CLocation& at) const;
+  static constexpr UINT kHingeReportCaption = 6609, kSlopePointReportCaption = 6758;
+  static constexpr UINT kHingeRecordText = 6742, kSlopePointRecordText = 5755;
   virtual bool IsCatchPointTarget() { return m_stakeTarget == 0; }
   virtual bool IsOffsetTarget() { return m_stakeTarget == 2; }
 

@@ -4,13 +4,19 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/fieldwork/PickerSupport.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
+#include "app/stakeout/OffsetStakeDlgs.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/RecordFile.h"
+#include "app/sitedata/report/ReportWriters.h"
 #include "app/stakeout/StakeSettingsDlgs.h"
+#include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/totalstation/TsManager.h"
 #include "app/ui/bars/KeyBar.h"
@@ -157,4 +163,119 @@ void CFSStakeSideSlopeDlg::ShowGuidance(const SlopeGuidance& guidance) {
   values.SetMeasuredElevation(guidance.measuredElevation);
   GetGlobalMap().SetMapTargetPosition(guidance.mapTarget);
   ShowOkKey(guidance.okKey);
+}
+
+// ---- the stakes ----
+
+namespace {
+
+// The record line of a staked point against its design point.
+void AppendSlopeRecord(UINT description, const CLocation& measured, const MEASURED_POSITION& record,
+                       const CLocation& design, const CPointRecord& point) {
+  const double tolerance = gAllSites.Stakeout.HorzTolerance;
+  const double horizontal = Distance2D(measured, design);
+  const double vertical = SubtractOrUnset(design.z, measured.z);
+  const bool inTolerance = IsValidValue(tolerance) && horizontal < tolerance;
+  CMeasureRecord line = MakeDesignRecord(measured, record, inTolerance, design.z, horizontal, vertical, point);
+  line.height1 = tolerance;
+  AppendStakeRecord(description, line);
+}
+
+}  // namespace
+
+bool CFSStakeSideSlopeDlg::StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                                         const CLocation& designLocation, const SlopeFeatureRecord& feature) {
+  if (!IsPositionValidForStake(measured, m_catchPoint)) return false;
+  if (gAllSites.Stakeout.CatchPointMethod == 2)
+    return StakeBatterRailAndStore(record, measured, station, designLocation, feature);
+  CStakeCatchPointReport report;
+  return StakeCatchPointAndStore(report, measured, record, designLocation, feature, station);
+}
+
+bool CFSStakeSideSlopeDlg::StakeCatchPointAndStore(CStakeCatchPointReport& report, const CLocation& measured,
+                                                   const MEASURED_POSITION& record, const CLocation& designLocation,
+                                                   const SlopeFeatureRecord& feature, double station) {
+  marvek::fieldwork::ScopedCounterRelease busy(m_busyCount);
+  const double nail = NailOffset();
+  CLocation lifted = measured;
+  if (IsValidValue(lifted.z)) lifted.z += nail;
+  CLocation found(kNullValue, kNullValue, kNullValue);
+  double slopeElevation = kNullValue;
+  m_slope.ComputeCatchPoint(lifted, m_groundAngle, found, slopeElevation);
+  // A lifted point on the slope's disabled side, or beyond its reach, has no catch point to stake.
+  if (!found.IsValid()) return false;
+  m_catchPoint = measured;
+  if (IsNailOffsetSet(nail)) m_catchPoint.z = slopeElevation;
+  MEASURED_POSITION copy = record;
+  const RTK_POSITION gnss = copy.rtkPosition;
+  CLocation design = designLocation;
+  if (!IsValidValue(design.z)) design.z = m_slope.hinge.z;
+
+  const bool cut = m_slope.isCut;
+  report.SetAlignment(GetDesignLine());
+  report.SetPositions(found, measured, copy.stTime);
+  report.SetStationOffsetValues(station, kNullValue);
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetCatchGeometry(m_slope.direction, m_slope.side == 0, m_slope.hinge, design, m_catchPoint);
+  report.SetFeature(feature);
+  if (!ConfirmTopOfStake(report)) return false;
+  if (!ConfirmStakeReport(report, kCatchReportCaption, ToleranceKeyText(report))) return false;
+  if (!FireStakeEvent(report, copy)) return false;
+  CPointRecord* point = AddCatchPointDesignPoint(found, measured, gnss);
+  if (!point) return false;
+  AppendSlopeRecord(kCatchRecordText, measured, copy, found, *point);
+  if (gAllSites.Stakeout.CatchPointMethod == 1) {
+    CFSStakeoutDualStakeDlg dual(report, this);
+    dual.SetOffsetLine(design, m_slope.direction, m_slope.side == 0);
+    const auto* second = dual.DoModal() == IDOK ? dynamic_cast<const CStakeDualRailReport*>(dual.LastReport()) : nullptr;
+    // A dual stake given up after the catch point was stored still leaves the catch point's entry.
+    if (second)
+      WriteDualStake(*second);
+    else
+      WriteCatchPointStake(report);
+  } else {
+    WriteCatchPointStake(report);
+  }
+  m_searchActive = 0;
+  return true;
+}
+
+bool CFSStakeSideSlopeDlg::StakeRailsAndStore(const CStakeCatchPointReport& report, const MEASURED_POSITION& record,
+                                              const CLocation& measured, const CLocation& catchDesign,
+                                              const CLocation& designLocation) {
+  CFSStakeoutInnerRailDlg inner(report, this);
+  inner.SetOffsetLine(designLocation, m_slope.direction, m_slope.side == 0);
+  const INT_PTR innerResult = inner.DoModal();
+  RedrawMapViews();
+  if (innerResult != IDOK) return false;
+  CFSStakeoutOuterRailDlg outer(report, this, inner.m_innerStakeDirection, inner.m_innerStakeDistance);
+  outer.SetOffsetLine(designLocation, m_slope.direction, m_slope.side == 0);
+  const INT_PTR outerResult = outer.DoModal();
+  RedrawMapViews();
+  if (outerResult != IDOK) return false;
+  MEASURED_POSITION copy = record;
+  CStakeReport& stakeReport = const_cast<CStakeCatchPointReport&>(report);
+  if (!FireStakeEvent(stakeReport, copy)) return false;
+  CPointRecord* point = AddCatchPointDesignPoint(catchDesign, measured, copy.rtkPosition);
+  if (!point) return false;
+  AppendSlopeRecord(kCatchRecordText, measured, copy, catchDesign, *point);
+  if (const auto* rails = dynamic_cast<const CStakeBatterRailReport*>(outer.LastReport())) WriteBatterRailStake(*rails);
+  m_searchActive = 0;
+  return true;
+}
+
+bool CFSStakeSideSlopeDlg::StakeSlopePointAndStore(CStakeSlopeReport& report, const MEASURED_POSITION& record,
+                                                   const CLocation& measured, const CLocation& design, UINT caption,
+                                                   UINT recordText) {
+  if (!IsPositionValidForStake(measured, design)) return false;
+  MEASURED_POSITION copy = record;
+  if (!ConfirmTopOfStake(report)) return false;
+  if (!ConfirmStakeReport(report, caption, ToleranceKeyText(report))) return false;
+  if (!FireStakeEvent(report, copy)) return false;
+  CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
+  if (!point) return false;
+  AppendSlopeRecord(recordText, measured, copy, design, *point);
+  ReportPointStaked(report);
+  m_searchActive = 0;
+  return true;
 }

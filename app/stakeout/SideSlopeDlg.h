@@ -19,6 +19,8 @@
 #include "app/stakeout/GroundProfile.h"
 #include "app/stakeout/SideSlopeGuidance.h"
 #include "app/stakeout/SlopePlane.h"
+#include "app/geometry/road/RoadTie.h"  // the catch-point report holds a road tie
+#include "app/stakeout/SlopeReports.h"
 #include "app/stakeout/StakeoutDlg.h"
 #include "app/ui/bars/Toolbar.h"
 
@@ -27,6 +29,7 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   static constexpr UINT kOkKeyText = 5055;
   static constexpr UINT kCatchLabelText = 6622;
   static constexpr UINT kStationTitleText = 6705;
+  static constexpr UINT kCatchReportCaption = 6751, kCatchRecordText = 15096;
   static constexpr COLORREF kRed = 255, kBlue = 0xFF0000, kGreen = 0xFF00, kGrey = 0x808080, kBlack = 0;
 
   explicit CFSStakeSideSlopeDlg(CWnd* parent = nullptr);
@@ -44,9 +47,32 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   // The hinge, the slopes in use, the ground profile and, when asked, the way from the position
   // to the catch point, in the cross-section view.
   virtual void DrawSectionObjects(bool showStakeGuide);
+  // The catch point staked at the measured position, single or dual by the catch-point method, or
+  // the batter rail (method 2); false, nothing stored, when a check or dialog refuses.
+  virtual bool StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                             const CLocation& designLocation, const SlopeFeatureRecord& feature);
+  virtual bool StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                                       const CLocation& designLocation, const SlopeFeatureRecord& feature) = 0;
   // The slope plane's catch point for a position (on the dialog's ground angle) and the slope's
   // elevation there; false when none.
   virtual bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation);
+
+  // The single or dual catch-point stake: the catch point found with the position lifted by the
+  // nail offset (none: nothing stored), the report confirmed, the design point and the staked
+  // point stored with the record line; the dual stake's second stake, then the work report's
+  // entry (the dual one only when the second stake was confirmed).
+  bool StakeCatchPointAndStore(CStakeCatchPointReport& report, const CLocation& measured,
+                               const MEASURED_POSITION& record, const CLocation& designLocation,
+                               const SlopeFeatureRecord& feature, double station);
+  // The two rail stakes from the rail report (the inner stake first, the outer from its direction
+  // and distance), then the catch point stored at `catchDesign`, the record line and the rail
+  // entry; false when either dialog is cancelled or the store is refused.
+  bool StakeRailsAndStore(const CStakeCatchPointReport& report, const MEASURED_POSITION& record,
+                          const CLocation& measured, const CLocation& catchDesign, const CLocation& designLocation);
+  // A staked point of the slope (the hinge or a point on it) with its report, record line and work
+  // report entry.
+  bool StakeSlopePointAndStore(CStakeSlopeReport& report, const MEASURED_POSITION& record, const CLocation& measured,
+                               const CLocation& design, UINT caption, UINT recordText);
 
   // The position joins the ground profile (in the cross-section view's coordinates).
   void AddProfilePoint(const CLocation& position);

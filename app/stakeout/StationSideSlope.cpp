@@ -6,7 +6,12 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
+#include "platform/core/app/AppServices.h"
 
 using namespace marvek::stakeout;
 using marvek::fieldwork::ScopedCounterRelease;
@@ -119,4 +124,58 @@ bool CGStationBasedSideSlope::AdvanceAndSelectStation(bool withInterval) {
 void CGStationBasedSideSlope::AddDirectionRay(CFSMapCtrl& map, const CLocation& start, COLORREF colour,
                                               double direction) {
   map.AddMapRay(start, direction, colour, 0);
+}
+
+bool CGStationBasedSideSlope::StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured,
+                                            double station, const CLocation& designLocation,
+                                            const SlopeFeatureRecord& feature) {
+  const double staked = IsStationMode() ? station : m_reference.positionStation;
+  if (!CFSStakeSideSlopeDlg::StakeAndStore(record, measured, staked, designLocation, feature)) return false;
+  m_searchActive = 0;
+  return true;
+}
+
+bool CGStationBasedSideSlope::StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured,
+                                                      double station, const CLocation& designLocation,
+                                                      const SlopeFeatureRecord& feature) {
+  ScopedCounterRelease busy(m_busyCount);
+  const ZtRefPtr<CAlignment> design = GetDesignLine();
+  if (!design) return false;
+  CLocation hingeAt = designLocation;
+  double measuredStation = kNullValue, measuredOffset = kNullValue;
+  design->StationOffsetOfPoint(measured, measuredStation, measuredOffset, true);
+  const double tolerance = gAllSites.Stakeout.HorzTolerance;
+  double elevation = kNullValue;
+  if (IsValidValue(measuredStation) && IsValidValue(station) && IsValidValue(tolerance) &&
+      std::fabs(measuredStation - station) < tolerance) {
+    m_slope.ComputeCatchPoint(measured, m_groundAngle, m_catchPoint, elevation);
+    if (!IsPositionValidForStake(measured, m_catchPoint)) return false;
+    if (!IsValidValue(hingeAt.z)) hingeAt.z = m_slope.hinge.z;
+  } else {
+    const CString question = LoadResString(kOffStationCaption) + u"\n" + LoadResString(kOffStationText) + u" " +
+                             LoadResString(kOffStationMore);
+    if (ShowMessage(question.GetString(), MB_OKCANCEL) != IDOK) return false;
+    if (!IsValidValue(measuredStation)) return false;
+    double normal = 0.0;
+    design->PointAtStationOffset(hingeAt, measuredStation, 0.0, nullptr, &normal);
+    if (measuredOffset < 0.0) normal = NormalizeAngle(normal + kPi);
+    m_slope.hinge = hingeAt;
+    m_slope.direction = normal;
+    m_slope.ComputeCatchPoint(measured, m_groundAngle, m_catchPoint, elevation);
+    SetStation(measuredStation, m_reference.offset, hingeAt, m_stationInterval);
+    if (IsSharpOutsideVertex(*design, hingeAt, measuredStation)) {
+      ShowMessageById(6752, MB_OK);
+      return false;
+    }
+    if (!IsPositionValidForStake(measured, m_catchPoint)) return false;
+  }
+  const bool cut = IsValidValue(m_slope.hinge.z) && IsValidValue(measured.z) && m_slope.hinge.z < measured.z;
+  CStakeCatchPointReport report;
+  report.SetAlignment(design);
+  report.SetPositions(m_catchPoint, measured, record.stTime);
+  report.SetStationOffsetValues(station, kNullValue);
+  report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
+  report.SetCatchGeometry(m_slope.direction, m_slope.side == 0, m_slope.hinge, hingeAt, measured);
+  report.SetFeature(feature);
+  return StakeRailsAndStore(report, record, measured, m_catchPoint, hingeAt);
 }

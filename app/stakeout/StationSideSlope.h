@@ -18,6 +18,15 @@ class CGStationBasedSideSlope : public CFSStakeSideSlopeDlg {
   explicit CGStationBasedSideSlope(CWnd* parent = nullptr);
   ~CGStationBasedSideSlope() override;
 
+  // In nearest mode the stake takes the position's station; a stake clears the search.
+  bool StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                     const CLocation& designLocation, const SlopeFeatureRecord& feature) override;
+  // The rails at the catch point: off the staked station the operator is asked first (15097) and
+  // the hinge moves to the measured station; a sharp outside vertex there is said (6752).
+  bool StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                               const CLocation& designLocation, const SlopeFeatureRecord& feature) override;
+  static constexpr UINT kOffStationCaption = 15097, kOffStationText = 130, kOffStationMore = 132;
+
   // The base's switch, then in station mode the chosen station again once a catch point was found.
   void SetIntervalMode(int mode) override;
 

@@ -36,6 +36,10 @@ class Owner : public CFSStakeSideSlopeDlg {
  public:
   explicit Owner(bool navigationBars) : m_bars(navigationBars) {}
   bool UseStakeNavigationBars() override { return m_bars; }
+  bool StakeBatterRailAndStore(const MEASURED_POSITION&, const CLocation&, double, const CLocation&,
+                               const SlopeFeatureRecord&) override {
+    return false;
+  }
 
  private:
   bool m_bars;

@@ -30,7 +30,13 @@ class SlopeDialog : public CFSStakeSideSlopeDlg {
     elevation = 99.0;
     return true;
   }
+  bool StakeBatterRailAndStore(const MEASURED_POSITION&, const CLocation&, double, const CLocation&,
+                               const SlopeFeatureRecord&) override {
+    ++railStakes;
+    return false;
+  }
   std::vector<CLocation> refreshed, asked;
+  int railStakes = 0;
 };
 
 class SideSlopeDlgTest : public marvek::testing::DialogTest {
