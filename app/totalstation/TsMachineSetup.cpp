@@ -13,6 +13,7 @@
 #include "app/totalstation/TsInstrumentRecord.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsReduction.h"
+#include "app/totalstation/TsRoboticWizards.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "libs/stationlink/export/Stationlink.h"
@@ -36,10 +37,23 @@ TsMachineWizards& Wizards() {
   return wizards;
 }
 
-bool RunRoboticWizard() { return Wizards().roboticForMachine && Wizards().roboticForMachine(); }
+bool RunRoboticWizard() {
+  if (Wizards().roboticForMachine) return Wizards().roboticForMachine();
+  CFSTSRoboticForMCWizard wizard;
+  return wizard.DoModal() == IDOK;
+}
 
 bool RunBorrelWizard(bool alternative, double (&window)[4]) {
-  return Wizards().borrel && Wizards().borrel(alternative, window);
+  if (Wizards().borrel) return Wizards().borrel(alternative, window);
+  CFSTSMCSetupForBorrelWizard wizard(alternative);
+  if (wizard.DoModal() != IDOK) return false;
+  // The record takes the page's second, first, third and fourth values.
+  const double* values = wizard.m_window.m_window;
+  window[0] = values[1];
+  window[1] = values[0];
+  window[2] = values[2];
+  window[3] = values[3];
+  return true;
 }
 
 }  // namespace
@@ -81,7 +95,7 @@ bool RunRoboticMachineSetup() {
     }
     if (!WriteStationInfoToInstrument()) return false;
     if (RunRoboticWizard()) return true;
-    if (!Wizards().roboticForMachine || ConfirmAbandonMachineSetup()) return false;
+    if (ConfirmAbandonMachineSetup()) return false;
   }
 }
 
@@ -103,7 +117,7 @@ bool RunBorrelMachineSetup() {
       alternative = menu.TakeSelection() == 2;
     }
     if (RunBorrelWizard(alternative, window)) break;
-    if (!Wizards().borrel || ConfirmAbandonMachineSetup()) return false;
+    if (ConfirmAbandonMachineSetup()) return false;
   }
   TSConnection* connection = CTsManager::CurrentConnection();
   if (!connection) return false;

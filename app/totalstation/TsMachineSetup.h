@@ -10,14 +10,14 @@
 
 struct SCRATCHPADDATA;
 
-// The wizards of the two flows, which the robotic operation's pages make up: true for OK. The
-// Borrel wizard is told whether the alternative start-up was chosen and leaves its search window
-// in the record's order.
+// In place of the two flows' wizards (CFSTSRoboticForMCWizard, CFSTSMCSetupForBorrelWizard): true
+// for OK. The Borrel wizard is told whether the alternative start-up was chosen and leaves its
+// search window in the record's order.
 struct TsMachineWizards {
   std::function<bool()> roboticForMachine;
   std::function<bool(bool alternativeStartup, double (&searchWindow)[4])> borrel;
 };
-// Installs the wizards (empty members: none runs, and the flow ends). Returns the ones before.
+// Installs them (empty members: the robotic operation's wizards). Returns the ones before.
 TsMachineWizards SetTsMachineWizards(TsMachineWizards wizards);
 
 // The record's fields a hand-over to a machine writes: the program's version (2, 10, 1 when it

@@ -79,8 +79,7 @@ void OpenTsTargetSearch() {
 bool RunTsSearchAndLock(bool& cancelled) {
   cancelled = false;
   if (Hooks().searchAndLock) return Hooks().searchAndLock(cancelled);
-  TSConnection* connection = CTsManager::CurrentConnection();
-  return connection && (connection->IsSimulated() || connection->IsTargetLocked());
+  return SearchAndLockTarget(cancelled);
 }
 
 bool NextTsPlaybackPosition(CLocation& position) {

@@ -40,8 +40,7 @@ struct TsManagerHooks {
   // Opens the target search (the default: OpenTsSearch, TsSearch.h).
   std::function<void()> targetSearch;
   // Searches for the target and locks it: true when found; `cancelled` when the operator stopped
-  // the search. The default searches nothing: found when the target is locked already (or the
-  // instrument is simulated).
+  // the search (the default: SearchAndLockTarget, TsSearch.h).
   std::function<bool(bool& cancelled)> searchAndLock;
   // The simulated instrument's next playback position: false when the file cannot be read (the
   // default: TsPlayback.h).

@@ -216,4 +216,18 @@ TEST_F(TsMachineSetupTest, TheMachineControlSetUpByPlatform) {
   EXPECT_EQ(borrel, 1);
 }
 
+TEST_F(TsMachineSetupTest, WithoutReplacementsTheRoboticOperationsWizardsRun) {
+  Make(false);
+  bool shown = false;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    shown = d.Dialog() != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  app.Answer(IDYES);  // 6092: abandoned
+  EXPECT_FALSE(RunRoboticMachineSetup());
+  EXPECT_TRUE(shown);
+  EXPECT_THAT(Texts(), ElementsAre(Text(6092)));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+}
+
 }  // namespace
