@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "app/modes/map/GlobalMap.h"
+#include "app/coordsys/services/TsFaceChange.h"
+#include "app/totalstation/TsAdjustment.h"
 #include "app/totalstation/TsControlPanel.h"
+#include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsPointingDlgs.h"
 #include "app/totalstation/TsRoboticWizards.h"
 #include "app/totalstation/TsSearch.h"
@@ -52,6 +55,8 @@ TEST_F(RoboticScreenshotTest, EveryRoboticDialogScreenshot) {
       {"ts-robotic-instructions-mc.png", [] { return std::make_unique<CFSTRoboticInstructionsForMCDlg>(); }},
       {"ts-exit-remote.png", [] { return std::make_unique<CFSTSExitRemoteDlg>(); }},
       {"ts-control-panel.png", [] { return std::make_unique<CFSTSControlPanelDlg>(); }},
+      {"ts-adjust-menu.png", [] { return std::make_unique<CFSAdjustInstrumentMenuDlg>(); }},
+      {"ts-tenacor-collimation.png", [] { return std::make_unique<CFSTenacorCollimationDlg>(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -91,6 +96,35 @@ TEST_F(RoboticScreenshotTest, TheSearchDialogAndTheKeyBarWithTheItem) {
     d.Press(VK_ESCAPE);
   });
   RunDialog(joystick);
+}
+
+TEST_F(RoboticScreenshotTest, TheCollimationPages) {
+  ConnectRobotic(0);
+  auto faceSource = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
+  const char* pages[] = {"ts-collimation.png", "ts-collimation-face1.png", "ts-collimation-instructions.png",
+                         "ts-collimation-face2.png"};
+  for (const char* page : pages) {
+    driver.Then([page](Driver& d) {
+      Screenshot(d, page);
+      d.Press(VK_RETURN);
+    });
+    if (page != pages[0] && page != pages[2]) {
+      for (int i = 0; i < 2; ++i) driver.Then([](Driver& d) { d.Press(VK_RETURN); });
+    }
+  }
+  driver.Then([](Driver& d) {
+    Screenshot(d, "ts-collimation-results.png");
+    d.Press(VK_RETURN);
+  });
+  CFSHAVACollimationWizard wizard;
+  EXPECT_EQ(RunDialog(wizard), IDOK);
+  CFSTiltAxisCollimationWizard tilt(kTsNull, kTsNull, kTsNull);
+  driver.Then([](Driver& d) {
+    Screenshot(d, "ts-tilt-axis.png");
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(tilt);
+  marvek::coordsys::SetTsFaceInstrumentSource(faceSource);
 }
 
 TEST_F(RoboticScreenshotTest, TheMachineWizardStoresTheTargetChoiceEvenWhenCancelled) {
