@@ -13,6 +13,7 @@
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/stakeout/OffsetStakeGeometry.h"
 #include "app/stakeout/SlopeDialogs.h"
@@ -132,6 +133,9 @@ bool CFSPolyAlignmentSideSlopeDlg::OnKey(unsigned key, unsigned repeat, unsigned
 
 void CFSPolyAlignmentSideSlopeDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) {
   for (UINT text : kOptionTexts) AddMenuItem(items, LoadResString(text), true);
+  CFSDocument* document = GetDocument();
+  const bool road = marvek::shell::MenuServicesInUse().RoadLoaded();
+  AddMenuItem(items, LoadResString(6315), road || (document && document->HasDesignSurface()));
   AddMenuItem(items, LoadResString(6579), true);
   AddMenuItem(items, LoadResString(15050), true);
   AddMenuItem(items, LoadResString(6344), IsStationMode());

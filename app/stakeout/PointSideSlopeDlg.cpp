@@ -171,6 +171,10 @@ void CFSPointSideSlopeDlg::RefreshForPosition(const CLocation& position) {
   RedrawMapViews();
 }
 
+void CFSPointSideSlopeDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) {
+  for (UINT text : {5096u, 6323u, 6579u}) AddMenuItem(items, LoadResString(text), true);
+}
+
 void CFSPointSideSlopeDlg::ClearSectionMapObjects() {
   CFSStakeSideSlopeDlg::ClearSectionMapObjects();
   DrawSectionObjects(true);

@@ -27,6 +27,7 @@ class CFSPointSideSlopeDlg : public CFSStakeSideSlopeDlg {
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
   void ClearPlanMapObjects() override;
   void ClearSectionMapObjects() override;
+  void FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) override;
   void RefreshForPosition(const CLocation& position) override;
   void ShowIntervalCaption() override;
   bool UseStakeNavigationBars() override { return true; }

@@ -15,6 +15,8 @@
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/stakeout/OffsetStakeDlgs.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -230,6 +232,44 @@ TEST_F(AlignmentSideSlopeDlgTest, ScreenshotsOfEachTarget) {
       d.Pump();
       EXPECT_TRUE(d.Screenshot(Shot(names[target])));
     }
+  });
+}
+
+TEST_F(AlignmentSideSlopeDlgTest, ARailStakeOffTheStakedStationAsksFirstAndMovesTheHinge) {
+  gAllSites.Stakeout.CatchPointMethod = 2;
+  gAllSites.Stakeout.HorzTolerance = 0.05;
+  bool innerOpened = false;
+  Open([&](DialogDriver& d) {
+    Feed(CLocation(50.5, -1, 99));  // a catch point at station 50
+    ASSERT_TRUE(dialog().m_catchPoint.IsValid());
+    services.position = CLocation(60, -1, 99);  // the stake measured at station 60
+    d.AnswerMessageBoxes({IDOK});
+    d.Then([&](DialogDriver& inner) {
+      innerOpened = dynamic_cast<CFSStakeoutInnerRailDlg*>(CWnd::FromHandle(inner.Dialog())) != nullptr;
+      inner.Press(VK_ESCAPE);
+    });
+    dialog().SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_NEAR(dialog().Station(), 60.0, 1e-9) << "the hinge moved to the measured station";
+    EXPECT_NEAR(dialog().m_slope.hinge.x, 60.0, 1e-9);
+    EXPECT_EQ(dialog().m_busyCount, 0);
+  });
+  EXPECT_TRUE(innerOpened);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.messageBoxTexts()[0].Find(LoadResString(CGStationBasedSideSlope::kOffStationText)), -1);
+  EXPECT_EQ(site.RecordFile().find("CatchPoint"), std::string::npos) << "the cancelled rail stores nothing";
+}
+
+TEST_F(AlignmentSideSlopeDlgTest, TheOptionMenuOffersTheStationOnlyInStationMode) {
+  Open([&](DialogDriver&) {
+    std::vector<CFSCorvaneMenuItem> items;
+    dialog().FillOptionMenu(items);
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[6].text, LoadResString(6344));
+    EXPECT_TRUE(items[6].enabled);
+    dialog().SetIntervalMode(1);
+    items.clear();
+    dialog().FillOptionMenu(items);
+    EXPECT_FALSE(items[6].enabled);
   });
 }
 
