@@ -168,7 +168,6 @@ constexpr unsigned kThicknessHelpText = 5547, kNoRoadDesignText = 7120;
 constexpr unsigned kOnScreenTitle = 5616, kDesignLabel = 5615, kThicknessLabel = 5014;
 constexpr unsigned kSinglePointsItem = 6309, kNewBreaklineItem = 6310, kContinueBreaklineItem = 15088,
                    kNewInnerBoundaryItem = 6311, kContinueInnerBoundaryItem = 15093, kBoundaryItem = 6312;
-constexpr int kAveragingMethod = 7;
 constexpr int kPointKindMask = 8;
 constexpr COLORREF kSelectedColour = 128;
 
@@ -346,8 +345,7 @@ void CFSMeasureCheckBaseDlg::WriteCheckRecord(CPointRecord& point, const MEASURE
   if (!document) return;
   const CLocation& at = point.GetPosition();
   double station = kNullValue, offset = kNullValue;
-  if (auto* alignment = dynamic_cast<CAlignment*>(GetCurrentObject().Get()))
-    if (!alignment->StationOffsetOfPoint(at, station, offset, false)) station = offset = kNullValue;
+  StationOffsetOn(at, station, offset);
   double first = kNullValue, second = kNullValue, high = kNullValue, low = kNullValue;
   int classification = 0;
   if (m_thickness) {
@@ -373,10 +371,7 @@ void CFSMeasureCheckBaseDlg::WriteCheckRecord(CPointRecord& point, const MEASURE
                                : GetLineMode() == 3 ? kInnerBoundaryRecord
                                : GetLineMode() == 4 ? kBoundaryRecord
                                                     : kBreaklineRecord;
-  if (::MeasurementMode() == kAveragingMethod)
-    LogRecordWithRawByIds(document->GetRecordFile(), kind, description, record, RawShotList());
-  else
-    LogRecordByIds(document->GetRecordFile(), kind, description, record);
+  LogMeasureRecord(record, kind, description);
 }
 
 void CFSMeasureCheckBaseDlg::OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) {

@@ -1,5 +1,6 @@
 #include "app/fieldwork/CheckPlaneModes.h"
 
+#include "app/fieldwork/MeasureMode.h"
 #include "app/fieldwork/SelectModes.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/gnss/PositionService.h"
@@ -75,6 +76,7 @@ BlankModeRequest RunCheckPlaneSettings(CFSBlankMode& mode, int kind) {
 
 void RegisterFieldWorkModes() {
   RegisterSelectAndNavigateModes();
+  RegisterMeasureMode();
   RegisterMode(CFSCheckLevelPlaneMode::kModeId, [](int) { return std::make_unique<CFSCheckLevelPlaneMode>(); });
   RegisterMode(CFSCheckSlopingPlaneMode::kModeId, [](int) { return std::make_unique<CFSCheckSlopingPlaneMode>(); });
   SetBlankModeWork(CFSCheckPlaneMode::kLevelSettingsMode,
@@ -85,6 +87,7 @@ void RegisterFieldWorkModes() {
 
 void RemoveFieldWorkModes() {
   RemoveSelectAndNavigateModes();
+  RemoveMeasureMode();
   UnregisterMode(CFSCheckLevelPlaneMode::kModeId);
   UnregisterMode(CFSCheckSlopingPlaneMode::kModeId);
   SetBlankModeWork(CFSCheckPlaneMode::kLevelSettingsMode, nullptr);

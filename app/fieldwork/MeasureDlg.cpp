@@ -47,7 +47,6 @@ constexpr UINT kStoreText = 5056, kShotText = 5805, kStartText = 12012;
 constexpr UINT kStopText = 12018, kStoreNowText = 12019;
 constexpr unsigned kNoPositionText = 5588;
 constexpr int kStaticMethod = 3;
-constexpr int kAveragingMethod = 7;
 // The option menus' shared entries (the numbers other pieces give the field log, distance and
 // area and the road's vertical offset are other areas' texts here) and the line menus' title.
 constexpr unsigned kFieldLogItem = 31702, kIntervalsItem = 5028, kDistanceAreaItem = 31703,
@@ -348,22 +347,6 @@ int CFSMeasureDlg::ShowLineMenu(const std::vector<unsigned>& texts, const std::f
   if (menu.DoModal() != IDOK) return -1;
   const int chosen = menu.TakeSelection();
   return chosen >= 1 && chosen <= static_cast<int>(texts.size()) ? chosen : -1;
-}
-
-void CFSMeasureDlg::WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
-                                       unsigned description, const CPolyRecord* line) {
-  CFSDocument* document = GetDocument();
-  if (!document) return;
-  double station = kNullValue, offset = kNullValue;
-  if (auto* alignment = dynamic_cast<CAlignment*>(GetCurrentObject().Get()))
-    if (!alignment->StationOffsetOfPoint(point.GetPosition(), station, offset, false)) station = offset = kNullValue;
-  const CMeasureRecord record = line ? MakeMeasureRecordFromPointNamed(measured, station, offset, point,
-                                                                       CString(line->GetName()))
-                                     : MakeMeasureRecordFromPoint(measured, station, offset, point);
-  if (::MeasurementMode() == kAveragingMethod)
-    LogRecordWithRawByIds(document->GetRecordFile(), kind, description, record, RawShotList());
-  else
-    LogRecordByIds(document->GetRecordFile(), kind, description, record);
 }
 
 // ---- the manual shot's help text ----

@@ -98,9 +98,6 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
   void LeaveForFunction(int function);
   // The numbered line menu (title 31701) of the entries' texts; the chosen entry (from 1) or -1.
   int ShowLineMenu(const std::vector<unsigned>& texts, const std::function<bool(int)>& enabled);
-  // The record-file line of a stored point or line vertex (`line` names the line).
-  void WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
-                          unsigned description, const CPolyRecord* line);
 
  private:
   CFSMeasureTitleBar m_titleBar;

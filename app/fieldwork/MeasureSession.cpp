@@ -22,6 +22,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -36,6 +37,7 @@ constexpr unsigned kBoundaryClosedText = 5597;
 constexpr unsigned kLinePointBaseText = 5595;
 constexpr int kWarningSound = 2, kStoredSound = 3, kErrorSound = 6;
 constexpr int kStaticMethod = 3;
+constexpr int kAveragingMethod = 7;
 constexpr COLORREF kLineColour = 255;
 
 // The texts of the line-name prompt by line mode (the survey lines' own: the numbers other pieces
@@ -443,3 +445,29 @@ void CMeasureSession::RebuildLineObjects() {
   m_rubberBand->start->position = m_line ? m_lastStored : CLocation(kNullValue, kNullValue, kNullValue);
 }
 
+
+// ---- the record file ----
+
+void CMeasureSession::StationOffsetOn(const CLocation& position, double& station, double& offset) {
+  station = offset = kNullValue;
+  if (auto* alignment = dynamic_cast<CAlignment*>(SessionObject().Get()))
+    if (!alignment->StationOffsetOfPoint(position, station, offset, false)) station = offset = kNullValue;
+}
+
+void CMeasureSession::LogMeasureRecord(const CMeasureRecord& record, unsigned kind, unsigned description) {
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  if (::MeasurementMode() == kAveragingMethod)
+    LogRecordWithRawByIds(document->GetRecordFile(), kind, description, record, RawShotList());
+  else
+    LogRecordByIds(document->GetRecordFile(), kind, description, record);
+}
+
+void CMeasureSession::WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
+                                         unsigned description, const CPolyRecord* line) {
+  double station = kNullValue, offset = kNullValue;
+  StationOffsetOn(point.GetPosition(), station, offset);
+  LogMeasureRecord(line ? MakeMeasureRecordFromPointNamed(measured, station, offset, point, CString(line->GetName()))
+                        : MakeMeasureRecordFromPoint(measured, station, offset, point),
+                   kind, description);
+}

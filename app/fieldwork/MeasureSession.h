@@ -13,6 +13,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "common/values/RefCount.h"
 
+struct CMeasureRecord;
 class CMapLineObj;
 class CMapPolyObj;
 class CPointRecord;
@@ -106,6 +107,13 @@ class CMeasureSession {
   void RebuildLineObjects();
   // The line check of the store step; false (recording stopped, message shown) when refused.
   bool CheckLineEdge(const CLocation& next);
+  // The station and offset of a position on the host's design object (null without one).
+  void StationOffsetOn(const CLocation& position, double& station, double& offset);
+  // A record-file line of the work order (with the averaged shots under method 7).
+  void LogMeasureRecord(const CMeasureRecord& record, unsigned kind, unsigned description);
+  // The record-file line of a stored point or line vertex (`line` names the line).
+  void WriteMeasureRecord(const CPointRecord& point, const MEASURED_POSITION& measured, unsigned kind,
+                          unsigned description, const CPolyRecord* line);
 
   CPolyRecord* m_line = nullptr;
   int m_lineMode = 0;
