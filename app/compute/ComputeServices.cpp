@@ -1,5 +1,6 @@
 #include "app/compute/ComputeServices.h"
 
+#include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/points/PointLists.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/modes/pickers/PickSource.h"
@@ -51,6 +52,8 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
 int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
   switch (operation) {
     case shell::MenuOperation::EditStakeoutPoints: return EditStakeoutPoints(parent) ? 1 : 0;
+    case shell::MenuOperation::DistanceAndArea: return RunDistanceAndArea();
+    case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }
@@ -66,6 +69,7 @@ struct ComputeServices::Hooks {
   TsSetupScreens previousScreens;
 
   Hooks() {
+    RegisterComputeModes();
     SetCalibrationPointSource(&calibration);
     previousScreens = SetTsSetupScreens({});
     TsSetupScreens screens = previousScreens;
@@ -77,6 +81,7 @@ struct ComputeServices::Hooks {
     stakeout::SetStakeoutServices(previousStakeout);
     SetCalibrationPointSource(previousCalibration);
     modes::SetPickSource(previousPickSource);
+    RemoveComputeModes();
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the computations answer for the layers below them, installed while a ComputeServices
-// lives (the program's assembly keeps one): the menus' stakeout point list, the coordinate entry
+// lives (the program's assembly keeps one): the compute screens of the field functions (their
+// modes registered with the mode factory), the menus' stakeout point list, the coordinate entry
 // and the stakeout list of the map's point picking, the control point list of the GNSS
 // calibration and of the total-station set-up, and the control-point editor of point stakeout.
 // Every hook is put back as it was when the object goes.

@@ -92,9 +92,11 @@ BOOL CFSMapDlg::OnInitDialog() {
     CreateBarWindow(m_topBars[i], u"TopBar%i", static_cast<int>(i) + 1, kFirstTopBarId + static_cast<UINT>(i));
   RECT client{};
   GetClientRect(&client);
-  m_planControl->Create(nullptr, u"MapCtrl", WS_CHILD | WS_VISIBLE, client, this, kPlanControlId);
-  m_sectionControl->Create(nullptr, u"MapXSectCtrl", WS_CHILD, client, this, kSectionControlId);
-  m_profileControl->Create(nullptr, u"MapVProfileCtrl", WS_CHILD, client, this, kProfileControlId);
+  // The views lie under the left bars (they are placed at the bottom of the order): a view that
+  // repaints leaves the bars above it alone.
+  m_planControl->Create(nullptr, u"MapCtrl", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, client, this, kPlanControlId);
+  m_sectionControl->Create(nullptr, u"MapXSectCtrl", WS_CHILD | WS_CLIPSIBLINGS, client, this, kSectionControlId);
+  m_profileControl->Create(nullptr, u"MapVProfileCtrl", WS_CHILD | WS_CLIPSIBLINGS, client, this, kProfileControlId);
   for (std::size_t i = 0; i < m_bottomBars.size(); ++i)
     CreateBarWindow(m_bottomBars[i], u"BottomBar%i", static_cast<int>(i) + 1,
                     kFirstBottomBarId + static_cast<UINT>(i));

@@ -1,0 +1,580 @@
+#include "app/compute/cogo/ComputeModes.h"
+
+#include <cmath>
+
+#include "app/compute/cogo/ReportDialogs.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Units.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeFactory.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/view/MapObjects.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/wizards/DesignSelection.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::compute {
+namespace {
+
+using namespace marvek::modes;
+
+constexpr UINT kClearBitmap = 20718, kReportBitmap = 14426, kUndoBitmap = 14428, kPointListBitmap = 20578,
+               kCloseBitmap = 14427, kIconHelpBitmap = 14462;
+constexpr unsigned kCommandIconHelp = 20518;
+constexpr UINT kBackKeyText = 5027, kOkKeyText = 5031;
+constexpr UINT kInitialPrompt = 31972, kDistancePrompt = 15512, kAreaPrompt = 7164, kVolumePrompt = 7165;
+constexpr UINT kFreePositionName = 31973, kDistanceResult = 5280, kDirectionDegrees = 6152, kDirectionGons = 6153;
+constexpr UINT kAreaResult = 5282, kPerimeterResult = 5283, kDesignsMissing = 7166;
+constexpr UINT kPointListTitle = 7335;
+// The groups' icons.
+constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982;
+constexpr double kSamePoint = 0.0001;
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;  // COLORREF: 0x00BBGGRR
+
+bool SamePlace(const CLocation& a, const CLocation& b) { return Distance2D(a, b) < kSamePoint; }
+
+void ClearMapTarget() { GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue, kNullValue)); }
+
+}  // namespace
+
+// ---- CFSCOGOBaseModeDlg ----
+
+CFSCOGOBaseModeDlg::CFSCOGOBaseModeDlg(int firstModeId, int defaultModeId)
+    : CFSModeDlg(nullptr, firstModeId, defaultModeId, false) {}
+
+void CFSCOGOBaseModeDlg::OnPositionChanged(const void*, const CLocation&, bool) {}
+
+void CFSCOGOBaseModeDlg::EndWithResult(int result) {
+  if (result == kModeResultAccepted)
+    OnOK();
+  else
+    OnCancel();
+}
+
+bool CFSCOGOBaseModeDlg::EndModes(int result) {
+  EndWithResult(result);
+  return true;
+}
+
+// ---- CFSComputeBaseMode ----
+
+CFSComputeBaseMode::CFSComputeBaseMode() : m_results(260) {
+  m_results.m_autoFit = TRUE;
+  m_picker.m_snapToEntities = false;
+  m_picker.m_snapToVertices = false;
+}
+
+CFSComputeBaseMode::~CFSComputeBaseMode() = default;
+
+bool CFSComputeBaseMode::ReportAllowed() { return ComputeReportAllowed(); }
+
+void CFSComputeBaseMode::EnableButton(CFSModeBitmapButton* button, bool enable) {
+  if (!button) return;
+  enable ? button->Enable() : button->Disable();
+  if (button->m_bar && button->m_bar->GetSafeHwnd()) button->m_bar->Invalidate(FALSE);
+}
+
+void CFSComputeBaseMode::AddKeyButton(CFSModeBitmapButton* button) {
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->AddItem(button, 1);
+    keys->Layout();
+  }
+}
+
+bool CFSComputeBaseMode::Create() {
+  if (!CFSMapMode::Create()) return false;
+  m_clearButton = AddModeBitmapButton(m_items, kClearBitmap, kCommandClear, 0);
+  m_reportButton = AddModeBitmapButton(m_items, kReportBitmap, kCommandReport, 0);
+  m_undoButton = AddModeBitmapButton(m_items, kUndoBitmap, kCommandUndo, 0);
+  m_pointListButton = AddModeBitmapButton(m_items, kPointListBitmap, kCommandPointList, 0);
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->HideOkKey();
+    keys->m_pCancelKey->SetText(LoadResString(kBackKeyText), TRUE);
+    keys->SetCancelKeyCommand(kModeCodeRequestPop);
+    if (ReportAllowed()) keys->AddItem(m_reportButton, 1);
+    keys->AddItem(m_clearButton, 1);
+    keys->AddItem(m_undoButton, 1);
+    keys->Layout();
+  }
+  EnableButton(m_reportButton, false);
+  EnableButton(m_undoButton, false);
+  m_resultsBar.AddItem(&m_results, 0);
+  m_resultsBar.AddItem(m_pointListButton, 3);
+  AddTopBar(&m_resultsBar);
+  if (CFSModeToolBar* bar = Toolbar()) bar->AddItem(AddModeBitmapButton(m_items, kIconHelpBitmap, kCommandIconHelp, 0), 3);
+  return true;
+}
+
+bool CFSComputeBaseMode::Enter(CFSBaseMode* previous) {
+  ClearMapTarget();
+  const bool entered = CFSMapMode::Enter(previous);
+  Reset();
+  return entered;
+}
+
+bool CFSComputeBaseMode::Resume() {
+  ClearMapTarget();
+  const bool resumed = CFSMapMode::Resume();
+  PublishMapObjects();
+  return resumed;
+}
+
+bool CFSComputeBaseMode::Deactivate() {
+  ClearMapTarget();
+  return CFSMapMode::Deactivate();
+}
+
+bool CFSComputeBaseMode::Exit() {
+  const bool exited = CFSMapMode::Exit();
+  ClearMapObjects();
+  m_picks.clear();
+  return exited;
+}
+
+bool CFSComputeBaseMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  switch (code) {
+    case kCommandUndo: UndoLastPick(); return true;
+    case kModeCodeTap:
+      if (const CLocation* world = TapPosition(argument); world && PickAtPosition(*world)) OnPicked();
+      return true;
+    case kCommandClear: Reset(); return true;
+    case kCommandReport: ShowReport(); return true;
+    case kCommandPointList:
+      if (PickFromList()) OnPicked();
+      return true;
+    default: return CFSMapMode::OnModeCommand(code, argument);
+  }
+}
+
+const CLocation* CFSComputeBaseMode::TapPosition(std::intptr_t argument) {
+  return reinterpret_cast<const CLocation*>(argument);
+}
+
+bool CFSComputeBaseMode::PickAtPosition(const CLocation& world) { return m_picker.PickAt(world, CString()); }
+
+bool CFSComputeBaseMode::PickFromList() { return m_picker.PickFromList(); }
+
+void CFSComputeBaseMode::Reset() {
+  ClearMapObjects();
+  EnableButton(m_reportButton, false);
+  m_picks.clear();
+}
+
+void CFSComputeBaseMode::ShowPrompt() {
+  if (auto* bar = dynamic_cast<CFSModeToolBarForCaptionOnlyBase*>(Toolbar())) bar->RestoreCaption();
+  ShowResult(m_prompt);
+}
+
+void CFSComputeBaseMode::ShowResult(const CString& text) {
+  m_results.SetText(text);
+  if (!m_resultsBar.ContainsItem(&m_results)) {
+    m_resultsBar.RemoveAllItems();
+    m_resultsBar.AddItem(&m_results, 0);
+    if (m_resultsBar.GetSafeHwnd()) m_resultsBar.Invalidate(FALSE);
+  }
+}
+
+void CFSComputeBaseMode::SetToolbarText(const CString& text) {
+  if (auto* bar = dynamic_cast<CFSModeToolBarForCaptionOnlyBase*>(Toolbar()))
+    bar->SetCaption(text);
+  else if (CFSModeToolBar* plain = Toolbar())
+    plain->SetTitleText(text);
+}
+
+CString CFSComputeBaseMode::GetPickName() const { return m_picker.GetPickName(); }
+
+CString CFSComputeBaseMode::NameOfPick() const {
+  const CString name = GetPickName();
+  if (!name.IsEmpty()) return name;
+  const CLocation& at = m_picker.GetPickLocation();
+  CString text;
+  text.Format(kFreePositionName, FormatCoordinate(at.y, true), FormatCoordinate(at.x, true),
+              FormatElevation(at.z, true));
+  return text;
+}
+
+// ---- CFSComputeInitialMode ----
+
+bool CFSComputeInitialMode::Create() {
+  if (!CFSComputeBaseMode::Create()) return false;
+  m_prompt = LoadResString(kInitialPrompt);
+  m_resultsBar.RemoveAllItems();
+  ShowResult(m_prompt);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeInitialMode::CreateToolbar() { return MakeModeBar("CFSModeToolBarForComputeInitial").release(); }
+
+// ---- CFSComputeDistanceMode ----
+
+bool CFSComputeDistanceMode::Create() {
+  if (!CFSComputeBaseMode::Create()) return false;
+  m_prompt = LoadResString(kDistancePrompt);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeDistanceMode::CreateToolbar() {
+  return MakeModeBar("CFSModeToolBarForComputeDistance").release();
+}
+
+void CFSComputeDistanceMode::Reset() {
+  CFSComputeBaseMode::Reset();
+  m_horizontal = m_heightDifference = m_grade = m_direction = kNullValue;
+  m_firstName.Empty();
+  m_secondName.Empty();
+  ShowPrompt();
+  RedrawPicks();
+}
+
+void CFSComputeDistanceMode::RedrawPicks() {
+  ClearMapObjects();
+  if (!m_picks.empty()) AddMapPoint(m_picks[0], 4, false, kGreen);
+  if (m_picks.size() >= 2) {
+    AddMapPoint(m_picks[1], 4, false, kBlue);
+    AddMapLine(m_picks[0], m_picks[1], kBlue, 1, false, false);
+  }
+  EnableButton(m_reportButton, m_picks.size() >= 2);
+  PublishMapObjects();
+}
+
+bool CFSComputeDistanceMode::OnPicked() {
+  const CLocation p = m_picker.GetPickLocation();
+  if (!m_picks.empty() && SamePlace(p, m_picks[0])) return true;
+  if (m_picks.size() >= 2) {
+    m_picks.pop_back();
+    ClearMapObjects();
+  }
+  m_picks.push_back(p);
+  (m_picks.size() == 1 ? m_firstName : m_secondName) = NameOfPick();
+  RedrawPicks();
+  if (m_picks.size() < 2) return true;
+  const CLocation& a = m_picks[0];
+  const CLocation& b = m_picks[1];
+  m_horizontal = Distance2D(a, b);
+  m_heightDifference = a.IsValid3D() && b.IsValid3D() ? b.z - a.z : kNullValue;
+  m_grade = IsValidValue(m_heightDifference) && m_horizontal != 0 ? m_heightDifference / m_horizontal : kNullValue;
+  double angle = 0;
+  Inverse2D(b, a, angle);
+  m_direction = AzimuthToDisplay(angle);
+  CString text;
+  text.Format(kDistanceResult, FormatDistance(m_horizontal, true), FormatHeight(m_heightDifference, true),
+              FormatNumber(IsValidValue(m_grade) ? m_grade * 100.0 : kNullValue, 3) + u"%");
+  SetToolbarText(text);
+  CString direction;
+  if (GetProjectAngleUnits() != 0) {
+    direction.Format(kDirectionGons, FormatAzimuth(m_direction));
+  } else {
+    double degrees = std::fmod(DirectionToAzimuth(m_direction) * 180.0 / kPi, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    direction.Format(kDirectionDegrees, FormatAzimuth(m_direction), degrees);
+  }
+  ShowResult(direction);
+  return true;
+}
+
+void CFSComputeDistanceMode::ShowReport() {
+  if (m_picks.size() < 2) return;
+  CFSDistanceReportDlg dialog;
+  dialog.SetValues(m_horizontal, m_heightDifference, m_grade, m_direction, m_firstName, m_secondName);
+  dialog.DoModal();
+}
+
+// ---- CFSComputeAreaMode ----
+
+bool CFSComputeAreaMode::Create() {
+  if (!CFSComputeBaseMode::Create()) return false;
+  m_closeButton = AddModeBitmapButton(m_items, kCloseBitmap, kCommandClose, 0);
+  AddKeyButton(m_closeButton);
+  EnableButton(m_closeButton, false);
+  m_prompt = LoadResString(kAreaPrompt);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeAreaMode::CreateToolbar() { return MakeModeBar("CFSModeToolBarForComputeArea").release(); }
+
+bool CFSComputeAreaMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == kCommandClose) {
+    CloseArea();
+    return true;
+  }
+  return CFSComputeBaseMode::OnModeCommand(code, argument);
+}
+
+void CFSComputeAreaMode::CloseArea() {
+  if (!m_area.IsClosed()) m_area.Finish();
+  RefreshArea();
+}
+
+bool CFSComputeAreaMode::PickAtPosition(const CLocation& world) { return m_area.OnTap(world); }
+
+bool CFSComputeAreaMode::PickFromList() { return m_area.PickFromList(); }
+
+bool CFSComputeAreaMode::OnPicked() {
+  RefreshArea();
+  return true;
+}
+
+void CFSComputeAreaMode::Reset() {
+  CFSComputeBaseMode::Reset();
+  m_area.Clear();
+  ShowPrompt();
+  RefreshArea();
+}
+
+void CFSComputeAreaMode::UndoLastPick() {
+  m_area.UndoLast();
+  ShowPrompt();
+  RefreshArea();
+}
+
+void CFSComputeAreaMode::RefreshArea() {
+  const std::size_t vertices = m_area.GetVertices().size();
+  EnableButton(m_undoButton, vertices >= 1);
+  EnableButton(m_closeButton, vertices >= 3 && !m_area.IsClosed());
+  if (m_area.IsClosed()) {
+    CString area, perimeter;
+    area.Format(kAreaResult, FormatArea(m_area.GetArea()));
+    perimeter.Format(kPerimeterResult, FormatDistance(m_area.GetPerimeter(), true));
+    SetToolbarText(area);
+    ShowResult(perimeter);
+    EnableButton(m_reportButton, true);
+  } else {
+    EnableButton(m_reportButton, false);
+  }
+  ClearMapObjects();
+  AddMapObjects(m_area.GetOutlineObjects());
+  PublishMapObjects();
+}
+
+void CFSComputeAreaMode::ShowReport() {
+  if (!IsValidValue(m_area.GetArea()) || !m_area.IsClosed()) return;
+  CFSAreaReportDlg dialog;
+  dialog.SetValues(m_area.GetArea(), m_area.GetPerimeter());
+  dialog.DoModal();
+}
+
+CTriVertexArray CFSComputeAreaMode::BoundaryVertices() const {
+  CTriVertexArray out;
+  for (const CPointLocation& v : m_area.GetVertices()) out.Add(CTriVertex{v.location.x, v.location.y, v.location.z});
+  return out;
+}
+
+// ---- CFSComputeVolumeBetweenSurfacesMode ----
+
+bool CFSComputeVolumeBetweenSurfacesMode::Create() {
+  if (!CFSComputeAreaMode::Create()) return false;
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    CKeyBar::SetOkKeyText(keys, LoadResString(kOkKeyText), true);
+    keys->SetOkKeyCommand(kModeCodeOk);
+    keys->ShowOkKey();
+    keys->m_pOkKey->Disable();
+    keys->RemoveItem(m_reportButton);
+    keys->Layout();
+  }
+  m_prompt = LoadResString(kVolumePrompt);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeVolumeBetweenSurfacesMode::CreateToolbar() {
+  return MakeModeBar("CFSModeToolBarForComputeVolumeBetweenSurfaces").release();
+}
+
+bool CFSComputeVolumeBetweenSurfacesMode::Enter(CFSBaseMode* previous) {
+  for (;;) {
+    CFSDocument* document = GetDocument();
+    if (!document) return false;
+    const bool design = IsSurfaceOnlyDesign(*document);
+    if (design && document->HasSecondSurfaceModel()) break;
+    ShowMessageById(kDesignsMissing);
+    if (!SelectDesign(nullptr, false, !design)) return false;
+  }
+  return CFSComputeAreaMode::Enter(previous);
+}
+
+void CFSComputeVolumeBetweenSurfacesMode::RefreshArea() {
+  CFSComputeAreaMode::RefreshArea();
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    m_area.IsClosed() ? keys->m_pOkKey->Enable() : keys->m_pOkKey->Disable();
+    if (keys->GetSafeHwnd()) keys->Invalidate(FALSE);
+  }
+}
+
+bool CFSComputeVolumeBetweenSurfacesMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == kModeCodeOk) {
+    if (m_area.IsClosed()) ComputeVolumeForBoundary();
+    return true;
+  }
+  return CFSComputeAreaMode::OnModeCommand(code, argument);
+}
+
+void CFSComputeVolumeBetweenSurfacesMode::ComputeVolumeForBoundary() {
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  BoundaryVolumes volumes;
+  if (!ComputeVolumeInBoundary(*document, BoundaryVertices(), volumes)) return;
+  CFSVolumeBetweenSurfacesReportDlg dialog;
+  dialog.SetValues(document->GetSecondDesignName(), volumes.net, volumes.first, volumes.second, volumes.firstArea,
+                   volumes.secondArea, m_area.GetArea(), m_area.GetPerimeter(), document->GetDesignName());
+  if (dialog.DoModal() == IDOK) Reset();
+}
+
+// ---- the groups ----
+
+CFSComputeGroupOpBar::CFSComputeGroupOpBar() { m_vertical = TRUE; }
+
+void CFSComputeGroupOpBar::Fill(const std::vector<Icon>& icons) {
+  RemoveAllIcons();
+  m_owned.clear();
+  for (const Icon& icon : icons) {
+    m_owned.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, icon.bitmap, icon.groupId,
+                                                          icon.helpText));
+    AddIcon(m_owned.back().get());
+  }
+}
+
+void CFSComputeGroupOpBar::SetAllIconsInverted(BOOL inverted) {
+  for (CFSModeIconButton* icon : m_icons) icon->SetInverted(inverted);
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CFSComputeGroupOpBar::SelectModeIcon(int value) {
+  SetAllIconsInverted(FALSE);
+  for (CFSModeIconButton* icon : m_icons)
+    if (icon->m_value == value) icon->SetInverted(TRUE);
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+// Distance and area: the computations built so far, in bar order.
+CFSComputeDistanceAndAreaMode::CFSComputeDistanceAndAreaMode(int groupId) : CFSBaseCompositeMode(groupId) {}
+
+int CFSComputeDistanceAndAreaMode::MapModeId(int requested) {
+  switch (requested) {
+    case 4116: case 4158: return 4158;
+    case 4117: case 4157: return 4157;
+    case 4118: case 4156: return 4156;
+    case 4119: case 4160: return 4160;
+    case 4120: case 4159: return 4159;
+    default: return CFSBaseMode::kNoRequestedMode;
+  }
+}
+
+std::unique_ptr<CFSBaseMode> CFSComputeDistanceAndAreaMode::CreateInnerMode(int groupId) {
+  switch (groupId) {
+    case 4156: return std::make_unique<CFSComputeDistanceMode>();
+    case 4158: return std::make_unique<CFSComputeAreaMode>();
+    default: return nullptr;
+  }
+}
+
+bool CFSComputeDistanceAndAreaMode::Create() {
+  m_opBar.Fill({{kDistanceIcon, 4156, 6873}, {kAreaIcon, 4158, 6874}});
+  if (!CFSBaseCompositeMode::Create()) return false;
+  AddLeftBar(&m_opBar);
+  m_opBar.SelectModeIcon(m_modeId);
+  if (CFSModeToolBar* bar = Toolbar()) bar->AddItem(AddModeBitmapButton(m_groupItems, kIconHelpBitmap, kCommandIconHelp, 0), 3);
+  return true;
+}
+
+bool CFSComputeDistanceAndAreaMode::Enter(CFSBaseMode* previous) {
+  const bool entered = CFSBaseCompositeMode::Enter(previous);
+  HostSetLeftBars();
+  return entered;
+}
+
+bool CFSComputeDistanceAndAreaMode::Resume() {
+  const bool resumed = CFSBaseCompositeMode::Resume();
+  HostSetLeftBars();
+  return resumed;
+}
+
+CFSReviewDesignFeaturesMode::CFSReviewDesignFeaturesMode(int groupId) : CFSBaseCompositeMode(groupId) {}
+
+int CFSReviewDesignFeaturesMode::MapModeId(int requested) {
+  switch (requested) {
+    case 4161: case 4162: case 4163: case 4164: case 4165: case 4166: return requested;
+    case 4115: return 4161;
+    case 4119: return 4166;
+    case 4121: return 4162;
+    case 4122: return 4163;
+    case 4116: return 4164;
+    case 4120: return 4165;
+    default: return CFSBaseMode::kNoRequestedMode;
+  }
+}
+
+std::unique_ptr<CFSBaseMode> CFSReviewDesignFeaturesMode::CreateInnerMode(int groupId) {
+  switch (groupId) {
+    case 4161: return std::make_unique<CFSComputeInitialMode>();
+    case 4162: return std::make_unique<CFSComputeVolumeBetweenSurfacesMode>();
+    case 4164: return std::make_unique<CFSComputeDistanceMode>();
+    case 4165: return std::make_unique<CFSComputeAreaMode>();
+    default: return nullptr;
+  }
+}
+
+bool CFSReviewDesignFeaturesMode::Create() {
+  m_opBar.Fill({{kVolumeIcon, 4162, 7216}, {kDistanceIcon, 4164, 6873}, {kAreaIcon, 4165, 6874}});
+  if (!CFSBaseCompositeMode::Create()) return false;
+  AddLeftBar(&m_opBar);
+  m_opBar.SelectModeIcon(m_modeId);
+  return true;
+}
+
+bool CFSReviewDesignFeaturesMode::Enter(CFSBaseMode* previous) {
+  const bool entered = CFSBaseCompositeMode::Enter(previous);
+  HostSetLeftBars();
+  return entered;
+}
+
+bool CFSReviewDesignFeaturesMode::Resume() {
+  const bool resumed = CFSBaseCompositeMode::Resume();
+  HostSetLeftBars();
+  return resumed;
+}
+
+// ---- registration and the screens ----
+
+namespace {
+constexpr int kDistanceAndAreaIds[] = {4156, 4158};
+constexpr int kReviewIds[] = {4161, 4162, 4164, 4165};
+}  // namespace
+
+void RegisterComputeModes() {
+  for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId})
+    RegisterMode(id, [](int) { return std::make_unique<CFSComputeDistanceMode>(); });
+  RegisterMode(CFSComputeAreaMode::kModeId, [](int) { return std::make_unique<CFSComputeAreaMode>(); });
+  for (int id : kDistanceAndAreaIds)
+    RegisterMode(id, [](int modeId) { return std::make_unique<CFSComputeDistanceAndAreaMode>(modeId); });
+  for (int id : kReviewIds)
+    RegisterMode(id, [](int modeId) { return std::make_unique<CFSReviewDesignFeaturesMode>(modeId); });
+}
+
+void RemoveComputeModes() {
+  for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId, CFSComputeAreaMode::kModeId})
+    UnregisterMode(id);
+  for (int id : kDistanceAndAreaIds) UnregisterMode(id);
+  for (int id : kReviewIds) UnregisterMode(id);
+}
+
+int RunDistanceAndArea() {
+  ClearMapTarget();
+  CFSComputeDistanceAndAreaModeDlg dialog;
+  const int result = static_cast<int>(dialog.DoModal());
+  ClearMapTarget();
+  return result;
+}
+
+int RunReviewDesignFeatures() {
+  ClearMapTarget();
+  CFSReviewDesignFeaturesModeDlg dialog;
+  const int result = static_cast<int>(dialog.DoModal());
+  ClearMapTarget();
+  return result;
+}
+
+}  // namespace marvek::compute

@@ -1,0 +1,252 @@
+#pragma once
+// The compute screens: map dialogs whose modes let the operator pick points (on the map or from
+// the point list) and compute from them. CFSComputeBaseMode holds what every compute mode shares:
+// the clear, report, undo and point-list buttons, the results bar, the picked locations and the
+// point picker. The modes: the start mode (4115), distance (4118, also built for 4105), area
+// (4116) and the volume between the design and the second surface inside a picked boundary
+// (4121). The two mode groups hold one of them at a time and a column of icons that switches
+// between them: distance and area (4156 to 4160), review design features (4161 to 4166).
+//
+// A pick closer than 0.0001 m in plan to an earlier one counts as the same point; a free map
+// position is named by its coordinates (text 6860).
+//
+// User-interface thread only.
+
+#include <memory>
+#include <vector>
+
+#include "app/compute/cogo/DesignTests.h"
+#include "app/foundation/values/Location.h"
+#include "app/modes/framework/CompositeMode.h"
+#include "app/modes/framework/LeftIconBars.h"
+#include "app/modes/framework/MapMode.h"
+#include "app/modes/framework/ModeDlg.h"
+#include "app/modes/pickers/SelectionComponents.h"
+#include "app/ui/bars/Toolbar.h"
+
+class CFSModeBitmapButton;
+
+namespace marvek::compute {
+
+// ---- the dialogs ----
+
+class CFSCOGOBaseModeDlg : public CFSModeDlg {
+ public:
+  CFSCOGOBaseModeDlg(int firstModeId, int defaultModeId);
+  // The compute map does not follow the instrument's position.
+  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
+  // 1 ends with OK, anything else with Cancel.
+  virtual void EndWithResult(int result);
+  bool EndModes(int result) override;
+};
+
+class CFSComputeDistanceAndAreaModeDlg : public CFSCOGOBaseModeDlg {
+ public:
+  static constexpr int kFirstMode = 4156;
+  CFSComputeDistanceAndAreaModeDlg() : CFSCOGOBaseModeDlg(kFirstMode, kFirstMode) {}
+};
+
+class CFSReviewDesignFeaturesModeDlg : public CFSCOGOBaseModeDlg {
+ public:
+  static constexpr int kFirstMode = 4161;
+  CFSReviewDesignFeaturesModeDlg() : CFSCOGOBaseModeDlg(kFirstMode, kFirstMode) {}
+};
+
+// ---- the modes ----
+
+class CFSComputeBaseMode : public CFSMapMode {
+ public:
+  static constexpr unsigned kCommandClear = 20487, kCommandReport = 20488, kCommandUndo = 17185,
+                            kCommandPointList = 20493;
+
+  CFSComputeBaseMode();
+  ~CFSComputeBaseMode() override;
+
+  bool Create() override;
+  bool Exit() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  bool Deactivate() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+
+  virtual void Reset();
+  virtual void ShowReport() {}
+  virtual void UndoLastPick() {}
+  virtual bool PickAtPosition(const CLocation& world);
+  virtual bool PickFromList();
+  virtual bool OnPicked() { return true; }
+  virtual void ShowPrompt();
+
+  void ShowResult(const CString& text);
+  void SetToolbarText(const CString& text);
+  // The name of the point picked last; empty for a free map position.
+  CString GetPickName() const;
+  // The pick's name, or for a free position the name built from its coordinates.
+  CString NameOfPick() const;
+  // The world tap given with a tap code.
+  static const CLocation* TapPosition(std::intptr_t argument);
+
+  const std::vector<CLocation>& Picks() const { return m_picks; }
+  const CString& ResultText() const { return m_results.GetText(); }
+  CFSToolbar& ResultsBar() { return m_resultsBar; }
+  CFSModeBitmapButton* ReportButton() const { return m_reportButton; }
+  CFSModeBitmapButton* UndoButton() const { return m_undoButton; }
+  CFSModeBitmapButton* ClearButton() const { return m_clearButton; }
+  CFSSelectPointComponent& Picker() { return m_picker; }
+
+ protected:
+  // The report may be written only outside the basic mode's internal work order, or in the full
+  // user mode.
+  static bool ReportAllowed();
+  // Adds the button to the key bar at placement 1 and lays the bar out.
+  void AddKeyButton(CFSModeBitmapButton* button);
+  static void EnableButton(CFSModeBitmapButton* button, bool enable);
+
+  CFSToolbar m_resultsBar;
+  ModeItems m_items;
+  CFSModeBitmapButton* m_clearButton = nullptr;
+  CFSModeBitmapButton* m_reportButton = nullptr;
+  CFSModeBitmapButton* m_undoButton = nullptr;
+  CFSModeBitmapButton* m_pointListButton = nullptr;
+  std::vector<CLocation> m_picks;
+  CString m_prompt;
+  CFSTextItem m_results;
+  CFSSelectPointComponent m_picker;
+};
+
+class CFSComputeInitialMode : public CFSComputeBaseMode {
+ public:
+  static constexpr int kModeId = 4115;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+};
+
+class CFSComputeDistanceMode : public CFSComputeBaseMode {
+ public:
+  static constexpr int kModeId = 4118, kFactoryId = 4105;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void Reset() override;
+  void ShowReport() override;
+  bool OnPicked() override;
+
+  CString m_firstName, m_secondName;
+  double m_horizontal = kNullValue, m_heightDifference = kNullValue, m_grade = kNullValue,
+         m_direction = kNullValue;
+
+ private:
+  void RedrawPicks();
+};
+
+class CFSComputeAreaMode : public CFSComputeBaseMode {
+ public:
+  static constexpr int kModeId = 4116;
+  static constexpr unsigned kCommandClose = 10662;
+  bool Create() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void Reset() override;
+  void ShowReport() override;
+  void UndoLastPick() override;
+  bool PickAtPosition(const CLocation& world) override;
+  bool PickFromList() override;
+  bool OnPicked() override;
+  virtual void RefreshArea();
+  void CloseArea();
+
+  CFSSelectAreaComponent& Area() { return m_area; }
+  CFSModeBitmapButton* CloseButton() const { return m_closeButton; }
+
+ protected:
+  // The closed outline's vertices as surface vertices.
+  CTriVertexArray BoundaryVertices() const;
+
+  CFSSelectAreaComponent m_area;
+  CFSModeBitmapButton* m_closeButton = nullptr;
+};
+
+class CFSComputeVolumeBetweenSurfacesMode : public CFSComputeAreaMode {
+ public:
+  static constexpr int kModeId = 4121;
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void RefreshArea() override;
+  // The volume of the closed boundary and its report; Reset after the report's OK.
+  void ComputeVolumeForBoundary();
+};
+
+// ---- the groups ----
+
+// The icon column of a group: the icons of its computations, the running one inverted.
+class CFSComputeGroupOpBar : public CFSLeftMapBar {
+ public:
+  CFSComputeGroupOpBar();
+  void SelectModeIcon(int value) override;
+  void SetAllIconsInverted(BOOL inverted) override;
+  // One icon per row: bitmap, group id, help text, in bar order.
+  struct Icon {
+    UINT bitmap;
+    int groupId;
+    UINT helpText;
+  };
+  void Fill(const std::vector<Icon>& icons);
+
+ private:
+  std::vector<std::unique_ptr<CFSModeIconButton>> m_owned;
+};
+
+class CFSComputeDistanceAndAreaOpBar : public CFSComputeGroupOpBar {};
+class CFSReviewDesignFeaturesOpBar : public CFSComputeGroupOpBar {};
+
+class CFSComputeDistanceAndAreaMode : public CFSBaseCompositeMode {
+ public:
+  explicit CFSComputeDistanceAndAreaMode(int groupId);
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  int GetModeGroup() override { return 4; }
+  std::intptr_t MapRequestArgument(std::intptr_t argument) override { return MapModeId(static_cast<int>(argument)); }
+  std::unique_ptr<CFSBaseMode> CreateInner(int modeId) override { return CreateInnerMode(modeId); }
+  static int MapModeId(int requested);
+  static std::unique_ptr<CFSBaseMode> CreateInnerMode(int groupId);
+
+  CFSComputeDistanceAndAreaOpBar& OpBar() { return m_opBar; }
+
+ private:
+  CFSComputeDistanceAndAreaOpBar m_opBar;
+  ModeItems m_groupItems;
+};
+
+class CFSReviewDesignFeaturesMode : public CFSBaseCompositeMode {
+ public:
+  explicit CFSReviewDesignFeaturesMode(int groupId);
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  int GetModeGroup() override { return 3; }
+  std::intptr_t MapRequestArgument(std::intptr_t argument) override { return MapModeId(static_cast<int>(argument)); }
+  std::unique_ptr<CFSBaseMode> CreateInner(int modeId) override { return CreateInnerMode(modeId); }
+  static int MapModeId(int requested);
+  static std::unique_ptr<CFSBaseMode> CreateInnerMode(int groupId);
+
+  CFSReviewDesignFeaturesOpBar& OpBar() { return m_opBar; }
+
+ private:
+  CFSReviewDesignFeaturesOpBar m_opBar;
+};
+
+// The compute modes and groups with the mode factory; Remove takes them off again.
+void RegisterComputeModes();
+void RemoveComputeModes();
+
+// The two compute screens of the field functions; the map's target is null before and after.
+int RunDistanceAndArea();
+int RunReviewDesignFeatures();
+
+}  // namespace marvek::compute

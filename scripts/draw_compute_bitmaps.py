@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Draws the compute screens' own bitmaps into resources/bitmaps/ (white is the transparent colour):
+the report, close-area and icon-help buttons and the icons of the compute mode groups.
+
+Run it again after changing a drawing; the PNG files are kept in the repository.
+"""
+from pathlib import Path
+
+from PIL import Image, ImageDraw
+
+OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
+WHITE, BLACK, BLUE, GREEN, BROWN = (255, 255, 255), (0, 0, 0), (0, 0, 220), (0, 150, 0), (140, 90, 40)
+
+
+def framed(draw_inside, size=(22, 22)):
+    """A button face: a grey rounded square with a drawing inside."""
+    image = Image.new("RGB", size, WHITE)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle((1, 1, size[0] - 2, size[1] - 2), radius=3, outline=BLACK, fill=(225, 225, 225))
+    draw_inside(draw)
+    return image
+
+
+def report(draw):
+    """A sheet with lines of text."""
+    draw.rectangle((6, 4, 15, 17), outline=BLACK, fill=WHITE)
+    for y in (7, 10, 13):
+        draw.line((8, y, 13, y), fill=BLACK)
+
+
+def close_area(draw):
+    """A polygon closed by a last side in red."""
+    draw.line([(5, 16), (6, 6), (15, 5), (17, 14)], fill=BLACK, width=1)
+    draw.line([(17, 14), (5, 16)], fill=(200, 0, 0), width=2)
+
+
+def icon_help(draw):
+    """A question mark."""
+    draw.arc((7, 4, 15, 11), start=180, end=90, fill=BLACK, width=2)
+    draw.line((11, 11, 11, 14), fill=BLACK, width=2)
+    draw.point((11, 17), fill=BLACK)
+    draw.point((12, 17), fill=BLACK)
+
+
+def distance(draw):
+    """Two points and the line between them."""
+    draw.line((5, 16, 16, 5), fill=BLUE, width=2)
+    draw.ellipse((3, 14, 7, 18), fill=GREEN)
+    draw.ellipse((14, 3, 18, 7), fill=BLUE)
+
+
+def area(draw):
+    """A shaded polygon."""
+    draw.polygon([(4, 16), (6, 5), (16, 4), (18, 15)], outline=BLACK, fill=(150, 190, 255))
+
+
+def volume(draw):
+    """A pile between two surfaces."""
+    draw.polygon([(3, 16), (11, 5), (19, 16)], outline=BROWN, fill=(220, 190, 140))
+    draw.line((2, 17, 19, 17), fill=BLUE, width=2)
+
+
+BUTTONS = {
+    "14426_IDB_MODE_REPORT.png": report,
+    "14427_IDB_MODE_CLOSE_AREA.png": close_area,
+    "14462_IDB_MODE_ICON_HELP.png": icon_help,
+    "31980_IDI_COMPUTE_DISTANCE.png": distance,
+    "31981_IDI_COMPUTE_AREA.png": area,
+    "31982_IDI_COMPUTE_VOLUME.png": volume,
+}
+
+
+def main():
+    for name, drawing in BUTTONS.items():
+        framed(drawing).save(OUT / name)
+
+
+if __name__ == "__main__":
+    main()
