@@ -13,6 +13,7 @@
 
 class TSConnection;
 class MonoDisplayImage;
+struct TS_BLUETOOTHDEVICE;
 struct TS_BLUETOOTHDEVICES;
 
 // The dialogs of the start and the services of the link change that belong to other screens or
@@ -32,6 +33,9 @@ struct TsConnectServices {
   std::function<bool(TS_BLUETOOTHDEVICES& devices, void* cancel)> scanBluetooth;
   // The controller's Bluetooth radio switched off and on again.
   std::function<void()> cycleBluetoothRadio;
+  // The device paired with a PIN, and its serial service opened into `port` (the library's).
+  std::function<bool(TS_BLUETOOTHDEVICE& device, const CString& pin)> pairBluetooth;
+  std::function<bool(TS_BLUETOOTHDEVICE& device, void*& port)> activateBluetooth;
 };
 // Installs services (empty members: the defaults). Returns the ones before.
 TsConnectServices SetTsConnectServices(TsConnectServices services);

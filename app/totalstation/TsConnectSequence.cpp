@@ -362,6 +362,20 @@ bool ScanBluetoothDevices(TS_BLUETOOTHDEVICES& devices) {
   }
 }
 
+namespace {
+
+bool PairBluetoothDevice(TS_BLUETOOTHDEVICE& device, const CString& pin) {
+  if (TsConnectServicesInUse().pairBluetooth) return TsConnectServicesInUse().pairBluetooth(device, pin);
+  return TsAuthenticateBtDevice(&device, pin.GetString());
+}
+
+bool ActivateBluetoothDevice(TS_BLUETOOTHDEVICE& device, void*& port) {
+  if (TsConnectServicesInUse().activateBluetooth) return TsConnectServicesInUse().activateBluetooth(device, port);
+  return TsActivateBtDevice(&device, &port);
+}
+
+}  // namespace
+
 bool ConnectBluetoothInstrument(bool& cancelled, const CString& wanted, CString& pin, TS_BLUETOOTHDEVICE& device,
                                 void*& port) {
   cancelled = false;
@@ -404,11 +418,11 @@ bool ConnectBluetoothInstrument(bool& cancelled, const CString& wanted, CString&
       device = named[static_cast<std::size_t>(select.m_chosen)];
     }
     UpdateConnectStatus(LoadResString(kPairingText));
-    if (!TsAuthenticateBtDevice(&device, pin.GetString())) {
+    if (!PairBluetoothDevice(device, pin)) {
       pin.Empty();
       for (bool paired = false; !paired;) {
         if (!pin.IsEmpty()) {
-          if ((paired = TsAuthenticateBtDevice(&device, pin.GetString()))) break;
+          if ((paired = PairBluetoothDevice(device, pin))) break;
           ShowMessageById(kPinRefusedText);
         }
         CFSEnterPINDlg ask;
@@ -416,7 +430,7 @@ bool ConnectBluetoothInstrument(bool& cancelled, const CString& wanted, CString&
         pin = ask.m_pin;
       }
     }
-    TsActivateBtDevice(&device, &port);
+    ActivateBluetoothDevice(device, port);
     chosen = true;
   }
   if (cancelled) {

@@ -337,4 +337,104 @@ TEST_F(BluetoothScanTest, AScanThatIgnoresCancelIsLeftToFinishOnItsOwn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker's last write
 }
 
+// ---- pairing ----
+
+// The controller's Bluetooth as the test scripts it: the devices a scan finds, the PIN a device
+// takes, what was paired and activated.
+struct ScriptedBluetooth {
+  std::vector<std::pair<std::u16string, std::uint32_t>> devices;  // name, address
+  std::u16string pin = u"4321";
+  std::vector<CString> tried;
+  std::vector<std::uint32_t> activated;
+};
+
+class BluetoothPairingTest : public marvek::testing::DialogTest {
+ protected:
+  BluetoothPairingTest() {
+    ResetAllSitesSettings();
+    auto b = bluetooth;
+    SetTsConnectServices({.scanBluetooth =
+                              [b](TS_BLUETOOTHDEVICES& list, void*) {
+                                list.count = 0;
+                                for (const auto& [name, address] : b->devices) {
+                                  TS_BLUETOOTHDEVICE& d = list.devices[list.count++];
+                                  d = TS_BLUETOOTHDEVICE{};
+                                  d.address[0] = address;
+                                  std::copy(name.begin(), name.end(), d.name);
+                                }
+                                return true;
+                              },
+                          .pairBluetooth =
+                              [b](TS_BLUETOOTHDEVICE&, const CString& pin) {
+                                b->tried.push_back(pin);
+                                return std::u16string(pin.GetString()) == b->pin;
+                              },
+                          .activateBluetooth =
+                              [b](TS_BLUETOOTHDEVICE& d, void*& port) {
+                                b->activated.push_back(d.address[0]);
+                                port = reinterpret_cast<void*>(0x1);
+                                return true;
+                              }});
+  }
+  ~BluetoothPairingTest() override {
+    SetTsConnectServices({});
+    ResetAllSitesSettings();
+  }
+  // The PIN dialog answered with `pin` (null: Cancel).
+  void AnswerPin(const char16_t* pin) {
+    driver.Then([pin](marvek::ui::DialogDriver& d) {
+      if (!pin) return d.Press(VK_ESCAPE);
+      ::SetWindowText(d.Control(kPinEdit), pin);
+      d.Press(VK_RETURN);
+    });
+  }
+  bool Connect(const CString& wanted, CString& pin, TS_BLUETOOTHDEVICE& device) {
+    bool cancelled = false;
+    void* port = nullptr;
+    const CString previous = BeginConnectStatus(u"Bluetooth", u"");
+    const bool connected = ConnectBluetoothInstrument(cancelled, wanted, pin, device, port);
+    EndConnectStatus(previous);
+    for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+    return connected;
+  }
+  static constexpr int kPinEdit = 2793;  // the PIN dialog's edit
+  std::shared_ptr<ScriptedBluetooth> bluetooth = std::make_shared<ScriptedBluetooth>();
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+};
+
+TEST_F(BluetoothPairingTest, TheWantedInstrumentUnderTheMakersNamePairsWithTheStoredPin) {
+  bluetooth->devices = {{u"Corvane 1234", 7}, {u"Other 5678", 8}};
+  CString pin = u"4321";
+  TS_BLUETOOTHDEVICE device{};
+  EXPECT_TRUE(Connect(u"1234", pin, device));
+  EXPECT_THAT(bluetooth->tried, ElementsAre(CString(u"4321")));
+  EXPECT_THAT(bluetooth->activated, ElementsAre(7u));
+  EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(u"4321"));
+  EXPECT_FALSE(gAllSites.TotalStation.BluetoothDeviceInfo.IsEmpty());
+}
+
+TEST_F(BluetoothPairingTest, ARefusedPinIsAskedAgainUntilOneIsTaken) {
+  bluetooth->devices = {{u"1234", 9}};
+  CString pin = u"0000";  // the stored one, refused
+  AnswerPin(u"1111");     // refused too: 7025, then asked again
+  AnswerPin(u"4321");
+  TS_BLUETOOTHDEVICE device{};
+  EXPECT_TRUE(Connect(u"1234", pin, device));
+  EXPECT_THAT(bluetooth->tried, ElementsAre(CString(u"0000"), CString(u"1111"), CString(u"4321")));
+  EXPECT_THAT(tstest::MessageTexts(app), ElementsAre(LoadResString(7025)));
+  EXPECT_EQ(pin, CString(u"4321"));
+  EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(u"4321"));
+}
+
+TEST_F(BluetoothPairingTest, ACancelledPinConnectsNothingAndStoresNothing) {
+  bluetooth->devices = {{u"1234", 9}};
+  CString pin = u"0000";
+  AnswerPin(nullptr);
+  TS_BLUETOOTHDEVICE device{};
+  EXPECT_FALSE(Connect(u"1234", pin, device));
+  EXPECT_TRUE(bluetooth->activated.empty());
+  EXPECT_TRUE(gAllSites.TotalStation.BluetoothDevicePin.IsEmpty());
+}
+
 }  // namespace
