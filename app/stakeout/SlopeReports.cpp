@@ -95,10 +95,14 @@ void CStakeSlopeReport::AddSlopeLabelRow(CItemTextBox& box, int group) const {
   AddTextRow(box, group, label, CString());
 }
 
-bool CStakeSlopeReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+int CStakeSlopeReport::BeginFill(CItemTextBox& box, CCustomStaticBitmap& diagram) const {
   Begin(box, diagram);
   AddToleranceTitle(box, IsWithinHorzTolerance());
-  const int a = AddPlainGroup(box);
+  return AddPlainGroup(box);
+}
+
+bool CStakeSlopeReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
+  const int a = BeginFill(box, diagram);
   if (!AddFeatureRows(box, a)) {
     AddStationRow(box, a, m_alignment.Get(), m_station);
     if (!m_hingeStaked)
@@ -194,9 +198,7 @@ bool CStakeCatchPointReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& 
 }
 
 bool CStakeCatchPointReport::FillCatchPoint(CItemTextBox& box, CCustomStaticBitmap& diagram) {
-  Begin(box, diagram);
-  AddToleranceTitle(box, IsWithinHorzTolerance());
-  const int a = AddPlainGroup(box);
+  const int a = BeginFill(box, diagram);
   AddSlopeLabelRow(box, a);
   AddFeatureOrStationRows(box, a);
   FillStakeMarks(diagram, box, a, true, true);
@@ -258,10 +260,14 @@ void CStakeBatterRailReport::SetRailPicture(CCustomStaticBitmap& diagram, bool o
   SetDiagram(diagram, RailPictureForCode(code));
 }
 
+void CStakeBatterRailReport::FinishRailFill(CItemTextBox& box, CCustomStaticBitmap& diagram, bool outer) {
+  AddHorizontalMissGroup(box);
+  AddGeometryListing(box);
+  SetRailPicture(diagram, outer);
+}
+
 bool CStakeInnerBatterRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
-  Begin(box, diagram);
-  AddToleranceTitle(box, IsWithinHorzTolerance());
-  const int a = AddPlainGroup(box);
+  const int a = BeginFill(box, diagram);
   AddSlopeLabelRow(box, a);
   AddRailRow(box, a, false);
   const int b = AddPlainGroup(box);
@@ -269,30 +275,22 @@ bool CStakeInnerBatterRailReport::FillReport(CItemTextBox& box, CCustomStaticBit
   AddDistanceRowById(box, b, kInnerStakeRow, m_innerStakeDistance);
   AddDistanceRowById(box, b, kSightDistanceRow, m_sightDistance);
   FillStakeMarks(diagram, box, b, true, true);
-  AddHorizontalMissGroup(box);
-  AddGeometryListing(box);
-  SetRailPicture(diagram, false);
+  FinishRailFill(box, diagram, false);
   return true;
 }
 
 bool CStakeOuterBatterRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
-  Begin(box, diagram);
-  AddToleranceTitle(box, IsWithinHorzTolerance());
-  const int a = AddPlainGroup(box);
+  const int a = BeginFill(box, diagram);
   AddRailRow(box, a, true);
   const int b = AddPlainGroup(box);
   AddDistanceRowById(box, b, kRailWidthRow, m_railWidth);
   FillStakeMarks(diagram, box, b, true, true);
-  AddHorizontalMissGroup(box);
-  AddGeometryListing(box);
-  SetRailPicture(diagram, true);
+  FinishRailFill(box, diagram, true);
   return true;
 }
 
 bool CStakeDualRailReport::FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) {
-  Begin(box, diagram);
-  AddToleranceTitle(box, IsWithinHorzTolerance());
-  const int a = AddPlainGroup(box);
+  const int a = BeginFill(box, diagram);
   AddSlopeLabelRow(box, a);
   AddFeatureOrStationRows(box, a);
   FillStakeMarks(diagram, box, a, true, true);

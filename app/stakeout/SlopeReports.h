@@ -37,6 +37,8 @@ class CStakeSlopeReport : public CStakeReport {
   bool AddFeatureRows(CItemTextBox& box, int group) const;
   // The slope as "Cut slope %s" (6627) or "Fill slope %s" (6628).
   void AddSlopeLabelRow(CItemTextBox& box, int group) const;
+  // Empties the box and the diagram's labels, adds the tolerance title and answers a new plain group.
+  int BeginFill(CItemTextBox& box, CCustomStaticBitmap& diagram) const;
 
   double m_slope = kNullValue;
   bool m_slopeInUse = false;
@@ -119,6 +121,8 @@ class CStakeBatterRailReport : public CStakeCatchPointReport {
   void AddRailRow(CItemTextBox& box, int group, bool asDistance) const;
   // The picture of the inner or outer rail on the cut or fill slope; none under vertical method 2.
   void SetRailPicture(CCustomStaticBitmap& diagram, bool outer);
+  // The miss on the ground, the geometry listing and the rail's picture.
+  void FinishRailFill(CItemTextBox& box, CCustomStaticBitmap& diagram, bool outer);
 
   double m_railValues[3] = {kNullValue, kNullValue, kNullValue};
   double m_innerStakeDistance = kNullValue;

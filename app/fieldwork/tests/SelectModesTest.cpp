@@ -44,14 +44,7 @@ using namespace marvek::modes;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAre;
 
-class RootServices : public marvek::testing::DataRootServices {
- public:
-  using DataRootServices::DataRootServices;
-  bool GetMapViewRect(Extents2D& box, int) override {
-    box.Set(1000.0, -1000.0, -1000.0, 1000.0);
-    return true;
-  }
-};
+using RootServices = marvek::testing::WideViewRootServices;
 
 // A mode that ended as the case says, with the id of the mode left.
 class LeftMode : public CFSBlankMode {
@@ -87,7 +80,7 @@ class SelectModesTest : public marvek::testing::DialogTest {
     SetCurrentAlignment(nullptr);
   }
 
-  CPolyRecord* Line(const char16_t* name, std::initializer_list<CLocation> vertices) {
+  CPolyRecord* Line(const char16_t* name, const std::vector<CLocation>& vertices) {
     CPolyRecord* line = doc.NewLine(kLinesSurvey);
     line->SetName(name);
     int n = 0;
@@ -169,14 +162,9 @@ TEST_F(SelectModesTest, ATapTakesOneHitAtOnceThenTheNearestVertexThenTheNearestL
       Polyline(name, shifted);
     }
     for (const auto& [name, vertices] : c.job) {
-      CPolyRecord* line = doc.NewLine(kLinesSurvey);
-      line->SetName(name);
-      int n = 0;
-      for (const CLocation& p : vertices) {
-        CString pointName;
-        pointName.Format(u"%s%d", name, ++n);
-        AppendPointToLine(doc.AddPoint(layer, CLocation(p.x + shift, p.y, 10.0), pointName, CString()), line, doc);
-      }
+      std::vector<CLocation> shifted;
+      for (const CLocation& p : vertices) shifted.push_back(at(p));
+      Line(name, shifted);
     }
     CFSSelectNonNullLineMode mode;
     Start(mode);

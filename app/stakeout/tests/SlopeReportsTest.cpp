@@ -250,11 +250,7 @@ TEST_F(SlopeReportsTest, ADualStakeShowsItsNailOnlyWithItsOffset) {
   EXPECT_DOUBLE_EQ(GetDualStakeLateralOffset(), 0.75);
 }
 
-class ReportFile : public marvek::sitedata::WorkReportHooks {
- public:
-  CString ReportPath() override { return CString(path.string()); }
-  std::filesystem::path path;
-};
+using ReportFile = marvek::stakeout::testing::WorkReportFile;
 
 TEST_F(SlopeReportsTest, TheWorkReportEntriesOfCatchPointDualAndRailStakes) {
   ReportFile file;

@@ -205,11 +205,7 @@ TEST_F(StakeReportTest, TheLineReportShowsAZeroOffsetOnlyAlongTheLine) {
 
 // The work report's entry of a point stake, from the report the stakeout builds: its point name
 // and code, the miss and the stake mark line reach the report file.
-class ReportFile : public marvek::sitedata::WorkReportHooks {
- public:
-  CString ReportPath() override { return CString(path.string()); }
-  std::filesystem::path path;
-};
+using ReportFile = marvek::stakeout::testing::WorkReportFile;
 
 TEST_F(StakeReportTest, ThePointStakesWorkReportEntryCarriesTheReportsValues) {
   ReportFile file;

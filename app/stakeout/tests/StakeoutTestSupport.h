@@ -22,6 +22,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "platform/core/files/Paths.h"
@@ -194,6 +195,13 @@ class OpenSite {
   std::unique_ptr<marvek::testing::RecordingDocumentServices> services;
   std::unique_ptr<CFSDocument> document;
   bool opened = false;
+};
+
+// The work report written to a file of the test's choosing.
+class WorkReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  CString ReportPath() override { return CString(path.string()); }
+  std::filesystem::path path;
 };
 
 // The stake settings the report tests' worked cases are computed with: a working stake length

@@ -43,15 +43,7 @@ namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 using ::testing::ElementsAre;
 
-class RootServices : public marvek::testing::DataRootServices {
- public:
-  using DataRootServices::DataRootServices;
-  // The map shows the whole design drawing.
-  bool GetMapViewRect(Extents2D& box, int) override {
-    box.Set(1000.0, -1000.0, -1000.0, 1000.0);
-    return true;
-  }
-};
+using RootServices = marvek::testing::WideViewRootServices;
 
 class AlignmentPickersTest : public marvek::testing::DialogTest {
  protected:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/foundation/values/Extents2D.h"
 #include "app/sitedata/document/DocumentServices.h"
 
 namespace marvek::testing {
@@ -21,6 +22,16 @@ class DataRootServices : public DocumentServices {
  private:
   CString m_root;
   DocumentServices* m_previous;
+};
+
+// The same with a map view that takes in every drawing entity within 1,000 m of the origin.
+class WideViewRootServices : public DataRootServices {
+ public:
+  using DataRootServices::DataRootServices;
+  bool GetMapViewRect(Extents2D& box, int) override {
+    box.Set(1000.0, -1000.0, -1000.0, 1000.0);
+    return true;
+  }
 };
 
 }  // namespace marvek::testing
