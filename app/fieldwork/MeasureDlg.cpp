@@ -75,6 +75,11 @@ CFSMeasureDlg::CFSMeasureDlg(CWnd* parent) : CFSFieldWorkDlg(parent) {
   if (CFSDocument* document = GetDocument(); document && document->IsRoadLoaded()) UseRoadAlignment();
   FirstToolbar().SetExtraExclusionMask(kHiddenBars);
   SecondToolbar().SetExtraExclusionMask(kHiddenBars);
+  // The dialogs' remembered bars until a measuring function has a pair of its own.
+  int first = 0, second = 0;
+  GetRememberedValueBars(first, second);
+  FirstToolbar().ShowEntry(first);
+  SecondToolbar().ShowEntry(second);
   SetStaticAllowed(true);
 }
 

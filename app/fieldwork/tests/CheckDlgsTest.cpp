@@ -23,7 +23,9 @@
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/document/CutFillModeTolerances.h"
 #include "platform/core/files/Paths.h"
+#include "platform/ui/Fonts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -208,6 +210,43 @@ TEST_F(CheckDlgsTest, TheThicknessCheckNeedsASubgradeSurface) {
   shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_CHECK_THICKNESS);
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "the check closed before it showed";
   EXPECT_THAT(base.calls, ::testing::Not(::testing::Contains("MeasureCheckThickness 0")));
+}
+
+TEST_F(CheckDlgsTest, GradeCheckWithTheLaserBarStatisticsAndOnScreenCheckScreenshot) {
+  ui::SetTestFontMode(false);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const std::filesystem::path shots = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  CutFillModeTolerances().SetDisplayMode(2);
+  shell::testing::RecordingMenuServices base;
+  base.answers[shell::MenuOperation::EnsureDesignSurface] = 1;
+  Surface(u"S1", 1000.0, 100.004);
+  Surface(u"S2", 1005.0, 100.05);
+  CPointRecord* below = Surface(u"S3", 1008.0, 99.9);
+  CFSMeasureCheckGradeDlg dialog;
+  driver.Then([&](DialogDriver& d) {
+    dialog.OnPositionChanged(nullptr, CLocation(1002.0, 2000.0, 100.03), true);
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(shots / "grade-check.png"));
+    dialog.ShowStatisticsReport();
+  });
+  driver.Then([&](DialogDriver& d) {
+    EXPECT_TRUE(d.Screenshot(shots / "check-statistics.png"));
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver&) {
+    CFSOnScreenCheckDlg check(true, &dialog);
+    driver.Then([&](DialogDriver& d) {
+      check.SelectPoint(below);
+      d.Pump();
+      EXPECT_TRUE(d.Screenshot(shots / "on-screen-check.png"));
+      check.EndDialog(IDCANCEL);
+    });
+    check.DoModal();
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  CutFillModeTolerances().ResetCutFillMode();
+  ui::SetTestFontMode(true);
 }
 
 }  // namespace

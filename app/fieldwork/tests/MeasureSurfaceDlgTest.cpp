@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/shell/extensions/ExtensionApi.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/menus/FunctionRunner.h"
@@ -24,6 +26,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/core/files/Paths.h"
+#include "platform/ui/Fonts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -175,6 +178,32 @@ TEST_F(MeasureSurfaceDlgTest, AModuleMayKeepTheDialogClosed) {
   EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(CString(u"Open the measuring screen?")));
   DestroyExtensionModules();
   InitializeAPI_Internal(nullptr);
+}
+
+TEST_F(MeasureSurfaceDlgTest, SurfaceDialogMeasuringALineScreenshot) {
+  ui::SetTestFontMode(false);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const std::filesystem::path shots = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  CFSMeasureSurfaceDlg dialog;
+  dialog.m_promptForName = false;
+  driver.Then([&](DialogDriver& d) {
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(shots / "measure-surface.png"));
+    services.lineName = u"BL1";
+    ASSERT_TRUE(dialog.StartMeasureLine(1, false, true));
+    for (const CLocation& at : {CLocation(1000, 2000, 100), CLocation(1030, 2010, 100.5), CLocation(1055, 2030, 101)}) {
+      services.at = at;
+      dialog.MeasureAndStore(true, false);
+    }
+    dialog.OnPositionChanged(nullptr, CLocation(1070, 2045, 101.2), true);
+    GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView);
+    dialog.RedrawLine();
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(shots / "measure-dialog-line.png"));
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  ui::SetTestFontMode(true);
 }
 
 // ---- the measure-points dialog ----
