@@ -60,6 +60,19 @@ def volume(draw):
     draw.line((2, 17, 19, 17), fill=BLUE, width=2)
 
 
+def total_distance(draw):
+    """A chain of points."""
+    draw.line([(4, 16), (9, 8), (13, 13), (18, 4)], fill=BLUE, width=2)
+    for x, y in ((4, 16), (9, 8), (13, 13), (18, 4)):
+        draw.ellipse((x - 2, y - 2, x + 2, y + 2), fill=BLUE)
+
+
+def angle(draw):
+    """Two legs from a vertex with the arc between them."""
+    draw.line([(17, 5), (5, 16), (18, 16)], fill=BLUE, width=2)
+    draw.arc((-1, 10, 11, 22), start=300, end=360, fill=(200, 0, 0), width=2)
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -67,6 +80,8 @@ BUTTONS = {
     "31980_IDI_COMPUTE_DISTANCE.png": distance,
     "31981_IDI_COMPUTE_AREA.png": area,
     "31982_IDI_COMPUTE_VOLUME.png": volume,
+    "31983_IDI_COMPUTE_TOTAL_DISTANCE.png": total_distance,
+    "31984_IDI_COMPUTE_ANGLE.png": angle,
 }
 
 

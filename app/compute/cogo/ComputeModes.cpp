@@ -28,10 +28,12 @@ constexpr unsigned kCommandIconHelp = 20518;
 constexpr UINT kBackKeyText = 5027, kOkKeyText = 5031;
 constexpr UINT kInitialPrompt = 31972, kDistancePrompt = 15512, kAreaPrompt = 7164, kVolumePrompt = 7165;
 constexpr UINT kFreePositionName = 31973, kDistanceResult = 5280, kDirectionDegrees = 6152, kDirectionGons = 6153;
+constexpr UINT kAnglePrompt = 7163, kAngleResult = 5281, kTotalDistanceResult = 7161, kTotalHeightResult = 7162;
 constexpr UINT kAreaResult = 5282, kPerimeterResult = 5283, kDesignsMissing = 7166;
 constexpr UINT kPointListTitle = 7335;
 // The groups' icons.
-constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982;
+constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982, kTotalDistanceIcon = 31983,
+               kAngleIcon = 31984;
 constexpr double kSamePoint = 0.0001;
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;  // COLORREF: 0x00BBGGRR
@@ -284,6 +286,155 @@ void CFSComputeDistanceMode::ShowReport() {
   dialog.DoModal();
 }
 
+// ---- CFSComputeTotalDistanceMode ----
+
+bool CFSComputeTotalDistanceMode::Create() {
+  if (!CFSComputeDistanceMode::Create()) return false;
+  EnableButton(m_reportButton, false);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeTotalDistanceMode::CreateToolbar() {
+  return MakeModeBar("CFSModeToolBarForComputeTotalDistance").release();
+}
+
+void CFSComputeTotalDistanceMode::Reset() {
+  CFSComputeDistanceMode::Reset();
+  m_totalHorizontal = m_totalSlope = m_totalHeight = kNullValue;
+  EnableButton(m_undoButton, false);
+}
+
+bool CFSComputeTotalDistanceMode::OnPicked() {
+  m_picks.push_back(m_picker.GetPickLocation());
+  EnableButton(m_undoButton, !m_picks.empty());
+  RedrawPolyline();
+  if (m_picks.size() > 1) ComputeTotals();
+  return true;
+}
+
+void CFSComputeTotalDistanceMode::UndoLastPick() {
+  if (m_picks.empty()) return;
+  m_picks.pop_back();
+  if (m_picks.size() > 1) {
+    RedrawPolyline();
+  } else if (m_picks.size() == 1) {
+    ShowPrompt();
+    RedrawPolyline();
+  } else {
+    Reset();
+  }
+  ComputeTotals();
+}
+
+void CFSComputeTotalDistanceMode::RedrawPolyline() {
+  ClearMapObjects();
+  EnableButton(m_reportButton, m_picks.size() >= 2);
+  for (std::size_t i = 0; i < m_picks.size(); ++i) {
+    AddMapPoint(m_picks[i], 4, false, kBlue);
+    if (i > 0) AddMapLine(m_picks[i - 1], m_picks[i], kBlue, 1, false, false);
+  }
+  PublishMapObjects();
+}
+
+void CFSComputeTotalDistanceMode::ComputeTotals() {
+  m_totalHorizontal = m_totalSlope = m_totalHeight = 0;
+  for (std::size_t i = 1; i < m_picks.size(); ++i) {
+    const CLocation& a = m_picks[i - 1];
+    const CLocation& b = m_picks[i];
+    const double horizontal = Distance2D(b, a);
+    m_totalHorizontal += horizontal;
+    m_horizontal = horizontal;
+    const bool heights = a.IsValid3D() && b.IsValid3D();
+    if (IsValidValue(m_totalSlope))
+      m_totalSlope = heights ? m_totalSlope + std::hypot(horizontal, b.z - a.z) : kNullValue;
+    if (IsValidValue(m_totalHeight)) m_totalHeight = heights ? m_totalHeight + (b.z - a.z) : kNullValue;
+  }
+  CString distances, height;
+  distances.Format(kTotalDistanceResult, FormatDistance(m_totalHorizontal, true), FormatDistance(m_totalSlope, true));
+  height.Format(kTotalHeightResult, FormatHeight(m_totalHeight, true));
+  SetToolbarText(distances);
+  ShowResult(height);
+}
+
+void CFSComputeTotalDistanceMode::ShowReport() {
+  if (m_picks.size() < 2) return;
+  CFSTotalDistReportDlg dialog;
+  dialog.SetValues(m_totalHorizontal, m_totalSlope, m_totalHeight);
+  dialog.DoModal();
+}
+
+// ---- CFSComputeAngleMode ----
+
+bool CFSComputeAngleMode::Create() {
+  if (!CFSComputeBaseMode::Create()) return false;
+  m_prompt = LoadResString(kAnglePrompt);
+  return true;
+}
+
+CFSModeToolBar* CFSComputeAngleMode::CreateToolbar() { return MakeModeBar("CFSModeToolBarForComputeAngle").release(); }
+
+void CFSComputeAngleMode::Reset() {
+  CFSComputeBaseMode::Reset();
+  m_angle = kNullValue;
+  ShowPrompt();
+  RedrawPicks();
+}
+
+void CFSComputeAngleMode::UndoLastPick() {
+  if (m_picks.empty()) return;
+  m_picks.pop_back();
+  m_angle = kNullValue;
+  ShowPrompt();
+  RedrawPicks();
+}
+
+void CFSComputeAngleMode::RedrawPicks() {
+  ClearMapObjects();
+  EnableButton(m_undoButton, !m_picks.empty());
+  EnableButton(m_reportButton, m_picks.size() == 3);
+  if (!m_picks.empty()) AddMapPoint(m_picks[0], 4, false, kGreen);
+  if (m_picks.size() >= 2) {
+    AddMapPoint(m_picks[1], 4, false, kBlue);
+    AddMapLine(m_picks[0], m_picks[1], kBlue, 1, false, false);
+  }
+  if (m_picks.size() == 3) {
+    AddMapPoint(m_picks[2], 4, false, kRed);
+    AddMapLine(m_picks[1], m_picks[2], kBlue, 1, false, false);
+  }
+  PublishMapObjects();
+}
+
+bool CFSComputeAngleMode::OnPicked() {
+  if (m_picks.size() == 3) Reset();
+  const CLocation p = m_picker.GetPickLocation();
+  for (const CLocation& earlier : m_picks)
+    if (SamePlace(p, earlier)) return true;
+  m_picks.push_back(p);
+  m_names[m_picks.size() - 1] = NameOfPick();
+  RedrawPicks();
+  if (m_picks.size() < 3) return true;
+  const CLocation& a = m_picks[0];
+  const CLocation& v = m_picks[1];
+  const CLocation& b = m_picks[2];
+  m_angle = 0;
+  const double d1 = Distance2D(v, a), d2 = Distance2D(v, b);
+  if (d1 * d2 != 0) {
+    const double c = ((a.x - v.x) * (b.x - v.x) + (a.y - v.y) * (b.y - v.y)) / (d1 * d2);
+    m_angle = c <= -1 ? kPi : c >= 1 ? 0.0 : std::acos(c);
+  }
+  CString text;
+  text.Format(kAngleResult, FormatAngle(m_angle));
+  ShowResult(text);
+  return true;
+}
+
+void CFSComputeAngleMode::ShowReport() {
+  if (!IsValidValue(m_angle)) return;
+  CFSAngleReportDlg dialog;
+  dialog.SetValues(m_angle, m_names[0], m_names[1], m_names[2]);
+  dialog.DoModal();
+}
+
 // ---- CFSComputeAreaMode ----
 
 bool CFSComputeAreaMode::Create() {
@@ -466,13 +617,18 @@ int CFSComputeDistanceAndAreaMode::MapModeId(int requested) {
 std::unique_ptr<CFSBaseMode> CFSComputeDistanceAndAreaMode::CreateInnerMode(int groupId) {
   switch (groupId) {
     case 4156: return std::make_unique<CFSComputeDistanceMode>();
+    case 4157: return std::make_unique<CFSComputeAngleMode>();
     case 4158: return std::make_unique<CFSComputeAreaMode>();
+    case 4160: return std::make_unique<CFSComputeTotalDistanceMode>();
     default: return nullptr;
   }
 }
 
 bool CFSComputeDistanceAndAreaMode::Create() {
-  m_opBar.Fill({{kDistanceIcon, 4156, 6873}, {kAreaIcon, 4158, 6874}});
+  m_opBar.Fill({{kDistanceIcon, 4156, 6873},
+                {kTotalDistanceIcon, 4160, 7327},
+                {kAreaIcon, 4158, 6874},
+                {kAngleIcon, 4157, 6875}});
   if (!CFSBaseCompositeMode::Create()) return false;
   AddLeftBar(&m_opBar);
   m_opBar.SelectModeIcon(m_modeId);
@@ -513,12 +669,16 @@ std::unique_ptr<CFSBaseMode> CFSReviewDesignFeaturesMode::CreateInnerMode(int gr
     case 4162: return std::make_unique<CFSComputeVolumeBetweenSurfacesMode>();
     case 4164: return std::make_unique<CFSComputeDistanceMode>();
     case 4165: return std::make_unique<CFSComputeAreaMode>();
+    case 4166: return std::make_unique<CFSComputeTotalDistanceMode>();
     default: return nullptr;
   }
 }
 
 bool CFSReviewDesignFeaturesMode::Create() {
-  m_opBar.Fill({{kVolumeIcon, 4162, 7216}, {kDistanceIcon, 4164, 6873}, {kAreaIcon, 4165, 6874}});
+  m_opBar.Fill({{kVolumeIcon, 4162, 7216},
+                {kDistanceIcon, 4164, 6873},
+                {kTotalDistanceIcon, 4166, 7327},
+                {kAreaIcon, 4165, 6874}});
   if (!CFSBaseCompositeMode::Create()) return false;
   AddLeftBar(&m_opBar);
   m_opBar.SelectModeIcon(m_modeId);
@@ -540,14 +700,16 @@ bool CFSReviewDesignFeaturesMode::Resume() {
 // ---- registration and the screens ----
 
 namespace {
-constexpr int kDistanceAndAreaIds[] = {4156, 4158};
-constexpr int kReviewIds[] = {4161, 4162, 4164, 4165};
+constexpr int kDistanceAndAreaIds[] = {4156, 4157, 4158, 4160};
+constexpr int kReviewIds[] = {4161, 4162, 4164, 4165, 4166};
 }  // namespace
 
 void RegisterComputeModes() {
   for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId})
     RegisterMode(id, [](int) { return std::make_unique<CFSComputeDistanceMode>(); });
   RegisterMode(CFSComputeAreaMode::kModeId, [](int) { return std::make_unique<CFSComputeAreaMode>(); });
+  RegisterMode(CFSComputeAngleMode::kModeId, [](int) { return std::make_unique<CFSComputeAngleMode>(); });
+  RegisterMode(CFSComputeTotalDistanceMode::kModeId, [](int) { return std::make_unique<CFSComputeTotalDistanceMode>(); });
   for (int id : kDistanceAndAreaIds)
     RegisterMode(id, [](int modeId) { return std::make_unique<CFSComputeDistanceAndAreaMode>(modeId); });
   for (int id : kReviewIds)
@@ -555,7 +717,8 @@ void RegisterComputeModes() {
 }
 
 void RemoveComputeModes() {
-  for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId, CFSComputeAreaMode::kModeId})
+  for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId, CFSComputeAreaMode::kModeId,
+                 CFSComputeAngleMode::kModeId, CFSComputeTotalDistanceMode::kModeId})
     UnregisterMode(id);
   for (int id : kDistanceAndAreaIds) UnregisterMode(id);
   for (int id : kReviewIds) UnregisterMode(id);

@@ -140,6 +140,41 @@ class CFSComputeDistanceMode : public CFSComputeBaseMode {
   void RedrawPicks();
 };
 
+class CFSComputeTotalDistanceMode : public CFSComputeDistanceMode {
+ public:
+  static constexpr int kModeId = 4119;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void Reset() override;
+  void ShowReport() override;
+  void UndoLastPick() override;
+  bool OnPicked() override;
+  void RedrawPolyline();
+  // The sums along the chain; a total without a height for a segment stays null from there on.
+  void ComputeTotals();
+
+  double m_totalHorizontal = kNullValue, m_totalSlope = kNullValue, m_totalHeight = kNullValue;
+};
+
+class CFSComputeAngleMode : public CFSComputeBaseMode {
+ public:
+  static constexpr int kModeId = 4117;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void Reset() override;
+  void ShowReport() override;
+  void UndoLastPick() override;
+  bool OnPicked() override;
+
+  double m_angle = kNullValue;  // radians, 0 to pi
+  CString m_names[3];           // first, vertex, third
+
+ private:
+  void RedrawPicks();
+};
+
 class CFSComputeAreaMode : public CFSComputeBaseMode {
  public:
   static constexpr int kModeId = 4116;

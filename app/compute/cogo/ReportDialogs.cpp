@@ -21,6 +21,8 @@ constexpr UINT kDistanceTitle = 6873, kAreaTitle = 6874, kVolumeTitle = 7171;
 constexpr UINT kDistanceText = 6845, kDirectionGonsText = 6869, kDirectionDegreesText = 6868,
                kDecimalDegreesText = 6878, kFromToText = 6915;
 constexpr UINT kAreaText = 6872, kVolumeText = 7172;
+constexpr UINT kTotalDistanceTitle = 7170, kTotalDistanceText = 7169, kAngleTitle = 6875, kAngleText = 6870,
+               kAngleNamesText = 6916;
 constexpr double kPi = 3.14159265358979323846;
 
 CString GradePercent(double grade) {
@@ -101,6 +103,48 @@ void CFSDistanceReportDlg::OnOK() {
   ReportDistanceComputed(GetNoteText(), m_horizontal, m_heightDifference,
                          IsValidValue(m_grade) ? m_grade * 100.0 : kNullValue, m_direction, ReportName(m_first),
                          ReportName(m_second));
+  CFSDialog::OnOK();
+}
+
+// ---- total distance ----
+
+CFSTotalDistReportDlg::CFSTotalDistReportDlg() : CFSComputationReportDlg(kTotalDistanceTitle) {}
+
+void CFSTotalDistReportDlg::SetValues(double horizontal, double slope, double height) {
+  m_horizontal = horizontal, m_slope = slope, m_height = height;
+}
+
+BOOL CFSTotalDistReportDlg::OnInitDialog() {
+  m_result.Format(kTotalDistanceText, FormatDistance(m_horizontal, true), FormatDistance(m_slope, true),
+                  FormatHeight(m_height, true));
+  return CFSComputationReportDlg::OnInitDialog();
+}
+
+void CFSTotalDistReportDlg::OnOK() {
+  if (!SaveData()) return;
+  ReportTotalDistance(GetNoteText(), m_horizontal, m_slope, m_height);
+  CFSDialog::OnOK();
+}
+
+// ---- angle ----
+
+CFSAngleReportDlg::CFSAngleReportDlg() : CFSComputationReportDlg(kAngleTitle) {}
+
+void CFSAngleReportDlg::SetValues(double angle, const CString& first, const CString& vertex, const CString& third) {
+  m_angle = angle, m_first = first, m_vertex = vertex, m_third = third;
+}
+
+BOOL CFSAngleReportDlg::OnInitDialog() {
+  CString angle, names;
+  angle.Format(kAngleText, FormatAngle(m_angle));
+  names.Format(kAngleNamesText, ReportName(m_first), ReportName(m_vertex), ReportName(m_third));
+  m_result = angle + u"\n\n" + names;
+  return CFSComputationReportDlg::OnInitDialog();
+}
+
+void CFSAngleReportDlg::OnOK() {
+  if (!SaveData()) return;
+  ReportAngleComputed(GetNoteText(), m_angle, ReportName(m_first), ReportName(m_vertex), ReportName(m_third));
   CFSDialog::OnOK();
 }
 

@@ -51,6 +51,27 @@ class CFSDistanceReportDlg : public CFSComputationReportDlg {
   CString m_first, m_second;
 };
 
+class CFSTotalDistReportDlg : public CFSComputationReportDlg {
+ public:
+  CFSTotalDistReportDlg();
+  void SetValues(double horizontal, double slope, double height);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  double m_horizontal = kNullValue, m_slope = kNullValue, m_height = kNullValue;
+};
+
+class CFSAngleReportDlg : public CFSComputationReportDlg {
+ public:
+  CFSAngleReportDlg();
+  void SetValues(double angle, const CString& first, const CString& vertex, const CString& third);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  double m_angle = kNullValue;
+  CString m_first, m_vertex, m_third;
+};
+
 class CFSAreaReportDlg : public CFSComputationReportDlg {
  public:
   CFSAreaReportDlg();

@@ -206,6 +206,72 @@ TEST_F(ComputeModesTest, TheVolumeBetweenSurfacesOfAPickedBoundaryGoesIntoTheWor
   EXPECT_THAT(written, HasSubstr("44"));
 }
 
+TEST_F(ComputeModesTest, TheAngleAtAVertexOfThreePicks) {
+  CFSComputeDistanceAndAreaModeDlg dialog;
+  std::vector<double> angles;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4157); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Inner<CFSComputeAngleMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    struct Case {
+      CLocation a, v, b;
+    } const cases[] = {{{0, 0}, {10, 0}, {20, 0}},   // the vertex between: pi
+                       {{0, 0}, {20, 0}, {10, 0}},   // the vertex outside: 0
+                       {{10, 0}, {0, 0}, {0, 10}}};  // a right angle
+    for (const Case& c : cases) {
+      Tap(dialog, c.a);  // a fourth pick starts a new angle
+      Tap(dialog, c.v);
+      Tap(dialog, CLocation(c.a.x + 0.00001, c.a.y));  // on the first pick: ignored
+      EXPECT_EQ(mode->Picks().size(), 2u);
+      Tap(dialog, c.b);
+      angles.push_back(mode->m_angle);
+    }
+    EXPECT_TRUE(mode->ReportButton()->m_enabled);
+    dialog.SendModeMessage(CFSComputeBaseMode::kCommandUndo, 0);
+    EXPECT_EQ(mode->Picks().size(), 2u);
+    EXPECT_FALSE(IsValidValue(mode->m_angle));
+    EXPECT_FALSE(mode->ReportButton()->m_enabled);
+    Cancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  ASSERT_EQ(angles.size(), 3u);
+  EXPECT_DOUBLE_EQ(angles[0], 3.14159265358979323846);
+  EXPECT_DOUBLE_EQ(angles[1], 0.0);
+  EXPECT_DOUBLE_EQ(angles[2], 3.14159265358979323846 / 2);
+}
+
+TEST_F(ComputeModesTest, TotalsAlongAChainStayNullAfterAPointWithoutElevation) {
+  source.AddJobPoint(u"P1", {0, 0, 10});
+  source.AddJobPoint(u"P2", {30, 40, 12});
+  source.AddJobPoint(u"P3", {30, 50, kNullValue});
+  source.AddJobPoint(u"P4", {40, 50, 15});
+  CFSComputeDistanceAndAreaModeDlg dialog;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4160); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Inner<CFSComputeTotalDistanceMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    Tap(dialog, {0, 0});
+    Tap(dialog, {30, 40});
+    EXPECT_DOUBLE_EQ(mode->m_totalHorizontal, 50.0);
+    EXPECT_DOUBLE_EQ(mode->m_totalSlope, std::hypot(50.0, 2.0));
+    EXPECT_DOUBLE_EQ(mode->m_totalHeight, 2.0);
+    Tap(dialog, {30, 50});
+    Tap(dialog, {40, 50});
+    EXPECT_DOUBLE_EQ(mode->m_totalHorizontal, 70.0) << "the horizontal total goes on";
+    EXPECT_FALSE(IsValidValue(mode->m_totalSlope));
+    EXPECT_FALSE(IsValidValue(mode->m_totalHeight));
+    for (int i = 0; i < 3; ++i) dialog.SendModeMessage(CFSComputeBaseMode::kCommandUndo, 0);
+    EXPECT_EQ(mode->Picks().size(), 1u);
+    EXPECT_EQ(mode->m_totalHorizontal, 0.0) << "one pick left shows zero totals";
+    EXPECT_EQ(mode->m_totalHeight, 0.0);
+    dialog.SendModeMessage(CFSComputeBaseMode::kCommandUndo, 0);
+    EXPECT_TRUE(mode->Picks().empty());
+    EXPECT_EQ(mode->m_totalHorizontal, 0.0);
+    Cancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
 TEST_F(ComputeModesTest, ComputeScreensScreenshot) {
   ui::SetTestFontMode(false);
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
