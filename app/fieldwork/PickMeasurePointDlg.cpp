@@ -107,7 +107,8 @@ void FSPickMeasurePointDlg::ShowPickedPoint() {
     keys->m_pOkKey->m_commandId = kCmdMeasure;
   }
   if (keys && keys->GetSafeHwnd()) keys->Invalidate(FALSE);
-  RedrawMapViews();
+  // The plan is drawn again with the mark (the dialog's own redraw would drop it).
+  GetGlobalMap().RedrawViews(true, false, false, nullptr);
 }
 
 bool FSPickMeasurePointDlg::AcceptPosition(double x, double y, double z, CLocation& out) {
@@ -205,7 +206,6 @@ void FSPickMeasurePointDlg::MeasurePoint() {
     if (CPointRecord* stored = StoreMeasuredPoint(measured, position, name, code)) m_pickedRecord = stored;
   }
   m_picked = position;
-  RedrawMapViews();
   ShowPickedPoint();
 }
 

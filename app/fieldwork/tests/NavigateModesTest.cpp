@@ -391,7 +391,7 @@ TEST_F(NavigateModesTest, NavigateRoadScreenshot) {
     GetGlobalMap().PanToPosition(CLocation(50.0, 0.0), kPlanView, false);
     if (auto* mode = dynamic_cast<CFSNavigateRoadMode*>(dialog.GetController()->CurrentMode()))
       mode->OnPosition(nullptr, &at, 0, 1);
-    dialog.RedrawMapViews();
+    GetGlobalMap().RedrawViews(true, false, false, nullptr);
     clock.Advance(1000);
     d.Pump();
     EXPECT_TRUE(d.Screenshot(out / "navigate-road.png"));

@@ -213,11 +213,10 @@ TEST_F(PickMeasurePointDlgTest, PickMeasurePointScreenshot) {
                  Extents2D box;
                  box.Set(1010.0, 990.0, 1990.0, 2010.0);
                  GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
-                 dialog.RedrawMapViews();
                },
                [&](DialogDriver& d) {
                  GetGlobalMap().PanToPosition(dialog.GetPickedPosition(), kPlanView, false);
-                 dialog.RedrawMapViews();
+                 dialog.ShowPickedPoint();
                  clock.Advance(1000);
                  d.Pump();
                  EXPECT_TRUE(d.Screenshot(out / "pick-measure-point.png"));
