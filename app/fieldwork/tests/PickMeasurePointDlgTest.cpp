@@ -157,7 +157,13 @@ TEST_F(PickMeasurePointDlgTest, AnEmptyTapDoesNothingAndAfterClearTheOkKeyMeasur
 TEST_F(PickMeasurePointDlgTest, AGnssMeasurementIsStoredAsANamedSurveyPointAndATotalStationsIsNot) {
   const long before = SurveyPoints();
   TestPickDlg gnss;
-  Run(gnss, {[&](DialogDriver&) { gnss.SendMessage(WM_COMMAND, FSPickMeasurePointDlg::kCmdMeasure, 0); }, Close});
+  INT_PTR marks = 0;
+  Run(gnss, {[&](DialogDriver&) {
+               gnss.SendMessage(WM_COMMAND, FSPickMeasurePointDlg::kCmdMeasure, 0);
+               marks = gnss.GetPlanControl().GetObjects().GetSize();
+             },
+             Close});
+  EXPECT_EQ(marks, 1) << "the picked point's mark stays on the plan";
   ASSERT_NE(gnss.GetPickedRecord(), nullptr);
   EXPECT_EQ(CString(gnss.GetPickedRecord()->GetPointName()), u"M1");
   EXPECT_EQ(SurveyPoints(), before + 1);
