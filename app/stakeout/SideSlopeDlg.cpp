@@ -28,28 +28,6 @@ namespace {
 
 bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
-// The settings dialog of the catch-point method in use.
-void EditCatchPointMethodSettings() {
-  switch (gAllSites.Stakeout.CatchPointMethod) {
-    case 0: {
-      CFSSingleCatchPtSettingsDlg dialog;
-      dialog.DoModal();
-      break;
-    }
-    case 1: {
-      CFSDualCatchPtSettingsDlg dialog;
-      dialog.DoModal();
-      break;
-    }
-    case 2: {
-      CFSBatterRailWizard wizard;
-      wizard.DoModal();
-      break;
-    }
-    default: break;
-  }
-}
-
 }  // namespace
 
 CFSStakeSideSlopeDlg::CFSStakeSideSlopeDlg(CWnd* parent)
@@ -84,7 +62,7 @@ bool CFSStakeSideSlopeDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) 
     return true;
   }
   if (key == 0x45 || key == 0x65) {
-    if (CtrlHeld()) EditCatchPointMethodSettings();
+    if (CtrlHeld()) EditCatchPointMethodSettings(gAllSites.Stakeout.CatchPointMethod);
     return true;
   }
   return CFSStakeoutDlg::OnKey(key, repeat, flags);

@@ -202,6 +202,27 @@ void CFSCatchPtStakeMrkDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, kCatchMethodList, m_method);
 }
 
+void EditCatchPointMethodSettings(int method) {
+  switch (method) {
+    case 0: {
+      CFSSingleCatchPtSettingsDlg dialog;
+      dialog.DoModal();
+      break;
+    }
+    case 1: {
+      CFSDualCatchPtSettingsDlg dialog;
+      dialog.DoModal();
+      break;
+    }
+    case 2: {
+      CFSBatterRailWizard wizard;
+      wizard.DoModal();
+      break;
+    }
+    default: break;
+  }
+}
+
 bool CFSCatchPtStakeMrkDlg::SaveData() {
   if (!CFSDialog::SaveData()) return false;
   SetSetting(Stakeout().CatchPointMethod, m_method);
@@ -211,24 +232,7 @@ bool CFSCatchPtStakeMrkDlg::SaveData() {
 BOOL CFSCatchPtStakeMrkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (Clicked(wParam, kCatchSettingsButton)) {
     // The listed method's settings, whatever is stored; they are written on their own OK.
-    switch (m_methods.GetCurSel()) {
-      case 0: {
-        CFSSingleCatchPtSettingsDlg dialog;
-        dialog.DoModal();
-        break;
-      }
-      case 1: {
-        CFSDualCatchPtSettingsDlg dialog;
-        dialog.DoModal();
-        break;
-      }
-      case 2: {
-        CFSBatterRailWizard wizard;
-        wizard.DoModal();
-        break;
-      }
-      default: break;
-    }
+    EditCatchPointMethodSettings(m_methods.GetCurSel());
     return TRUE;
   }
   return CFSDialog::OnCommand(wParam, lParam);

@@ -77,6 +77,10 @@ class CFSCatchPtStakeMrkDlg : public CFSDialog {
   CBaseComboBox m_methods;
 };
 
+// The settings of a catch-point method, run modally: 0 the single stake's, 1 the dual stake's, 2
+// the batter rail wizard; nothing for another method.
+void EditCatchPointMethodSettings(int method);
+
 class CFSDualCatchPtSettingsDlg : public CFSDialog {
  public:
   static constexpr UINT kTemplateId = 20741;
