@@ -23,6 +23,8 @@
 #include "app/modes/framework/ModeController.h"
 #include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeFactory.h"
+#include "app/modes/framework/ModeMenus.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/StationPicker.h"
@@ -355,6 +357,63 @@ class NavigateHostDlg : public CFSModeDlg {
     return true;
   }
 };
+
+TEST_F(NavigateModesTest, TheRoadsMenusOfferTheRoadItemOnlyWithSeveralRoads) {
+  EastRoad engine;
+  CRoadEngine* engineBefore = SetCurrentRoadEngine(&engine);
+  CreateRoadingAlignment();
+  for (int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    Roads roads(count);
+    CFSNavigateRoadMode mode;
+    Start(mode);
+    for (int menuId : {8193, 8195}) {
+      std::unique_ptr<CFSModeMenu> menu(mode.CreateModeMenu(menuId));
+      ASSERT_NE(menu, nullptr) << menuId;
+      const CFSModeMenuItem* item = nullptr;
+      std::vector<const CFSModeMenu*> levels{menu.get()};
+      for (std::size_t i = 0; i < levels.size() && !item; ++i) {
+        for (const auto& entry : levels[i]->Items())
+          if (entry->m_argument == CFSNavigateRoadMode::kModeId) item = entry.get();
+        for (const auto& submenu : levels[i]->Submenus()) levels.push_back(submenu.get());
+      }
+      ASSERT_NE(item, nullptr) << menuId;
+      EXPECT_EQ(item->m_enabled, count > 1) << menuId;
+    }
+    mode.Exit();
+  }
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(engineBefore);
+}
+
+TEST_F(NavigateModesTest, TheSectionViewShowsTheTemplateUnderThePositionOrTheCentrelinesLevel) {
+  EastRoad engine;
+  CRoadEngine* engineBefore = SetCurrentRoadEngine(&engine);
+  CreateRoadingAlignment();
+  Roads roads(1);
+  for (bool withSection : {true, false}) {
+    SCOPED_TRACE(withSection);
+    std::unique_ptr<SectionHooks> sections = withSection ? std::make_unique<SectionHooks>() : nullptr;
+    CFSNavigateRoadMode mode;
+    Start(mode);
+    ASSERT_TRUE(mode.Enter(nullptr));
+    mode.OnModeCommand(kModeCodeViewType, 1);  // the cross-section view
+    const CLocation left(50.5, 2.0, 100.4);
+    mode.OnPosition(nullptr, &left, 0, 1);
+    ASSERT_TRUE(mode.IsSectionValid());
+    const CMapObjectList& objects = mode.MapObjects();
+    if (withSection) {
+      ASSERT_EQ(objects.GetSize(), 2) << "the template segment under the offset and the line to it";
+      auto* toSurface = dynamic_cast<CMapLineObj*>(objects[1]);
+      ASSERT_NE(toSurface, nullptr);
+    } else {
+      EXPECT_EQ(objects.GetSize(), 4) << "the design point, the position's level, and the lines between";
+    }
+    mode.Exit();
+  }
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(engineBefore);
+}
 
 TEST_F(NavigateModesTest, NavigateRoadScreenshot) {
   marvek::ui::SetTestFontMode(false);
