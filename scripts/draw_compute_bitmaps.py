@@ -73,6 +73,13 @@ def angle(draw):
     draw.arc((-1, 10, 11, 22), start=300, end=360, fill=(200, 0, 0), width=2)
 
 
+def thickness(draw):
+    """A slab of a thickness over its area."""
+    draw.polygon([(3, 12), (9, 8), (19, 8), (13, 12)], outline=BLACK, fill=(150, 190, 255))
+    draw.rectangle((3, 12, 13, 16), outline=BLACK, fill=(110, 150, 230))
+    draw.polygon([(13, 12), (19, 8), (19, 12), (13, 16)], outline=BLACK, fill=(90, 130, 210))
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -82,6 +89,7 @@ BUTTONS = {
     "31982_IDI_COMPUTE_VOLUME.png": volume,
     "31983_IDI_COMPUTE_TOTAL_DISTANCE.png": total_distance,
     "31984_IDI_COMPUTE_ANGLE.png": angle,
+    "31985_IDI_COMPUTE_THICKNESS.png": thickness,
 }
 
 

@@ -13,6 +13,9 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/ui/bars/EditBox.h"
+#include "app/ui/bars/TypedEditBoxes.h"
+#include "app/ui/parse/ValueParsers.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/wizards/DesignSelection.h"
 #include "platform/core/app/AppServices.h"
@@ -28,12 +31,13 @@ constexpr unsigned kCommandIconHelp = 20518;
 constexpr UINT kBackKeyText = 5027, kOkKeyText = 5031;
 constexpr UINT kInitialPrompt = 31972, kDistancePrompt = 15512, kAreaPrompt = 7164, kVolumePrompt = 7165;
 constexpr UINT kFreePositionName = 31973, kDistanceResult = 5280, kDirectionDegrees = 6152, kDirectionGons = 6153;
+constexpr UINT kThicknessLabel = 7167, kThicknessVolumeText = 7168, kBackText = 5032;
 constexpr UINT kAnglePrompt = 7163, kAngleResult = 5281, kTotalDistanceResult = 7161, kTotalHeightResult = 7162;
 constexpr UINT kAreaResult = 5282, kPerimeterResult = 5283, kDesignsMissing = 7166;
 constexpr UINT kPointListTitle = 7335;
 // The groups' icons.
 constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982, kTotalDistanceIcon = 31983,
-               kAngleIcon = 31984;
+               kAngleIcon = 31984, kThicknessIcon = 31985;
 constexpr double kSamePoint = 0.0001;
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;  // COLORREF: 0x00BBGGRR
@@ -574,6 +578,154 @@ void CFSComputeVolumeBetweenSurfacesMode::ComputeVolumeForBoundary() {
   if (dialog.DoModal() == IDOK) Reset();
 }
 
+// ---- CFSComputeVolumeOfAreaThicknessMode ----
+
+CFSComputeVolumeOfAreaThicknessMode::CFSComputeVolumeOfAreaThicknessMode()
+    : m_thicknessBox(std::make_unique<CFSVertOffsetEditBox>(LoadResString(kThicknessLabel), 110)),
+      m_group(std::make_unique<CFSEditBoxGroup>()) {}
+
+CFSComputeVolumeOfAreaThicknessMode::~CFSComputeVolumeOfAreaThicknessMode() {
+  if (m_group) m_group->DetachAll();
+}
+
+CFSModeToolBar* CFSComputeVolumeOfAreaThicknessMode::CreateToolbar() {
+  return MakeModeBar("CFSModeToolBarForComputeVolumeOfAreaThickness").release();
+}
+
+bool CFSComputeVolumeOfAreaThicknessMode::Create() {
+  if (!CFSComputeAreaMode::Create()) return false;
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    CKeyBar::SetOkKeyText(keys, LoadResString(kOkKeyText), true);
+    keys->SetOkKeyCommand(kCommandThickness);
+    keys->ShowOkKey();
+    keys->m_pOkKey->Disable();
+    keys->RemoveItem(m_reportButton);
+    keys->Layout();
+  }
+  m_prompt = LoadResString(kVolumePrompt);
+  m_group->AddEditBox(m_thicknessBox.get());
+  m_group->AddCompletionHandler(&OnThicknessComplete, this);
+  return true;
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::OnThicknessComplete(void* context) {
+  auto* mode = static_cast<CFSComputeVolumeOfAreaThicknessMode*>(context);
+  if (mode->m_group->AreAllValid()) mode->ReadThickness();
+}
+
+bool CFSComputeVolumeOfAreaThicknessMode::Deactivate() {
+  m_group->EndEditAll(FALSE);
+  return CFSComputeAreaMode::Deactivate();
+}
+
+bool CFSComputeVolumeOfAreaThicknessMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  switch (code) {
+    case kCommandBack: BackToBoundaryPhase(); return true;
+    case kModeCodeKey:
+      if (m_phase != 1) return CFSComputeAreaMode::OnModeCommand(code, argument);
+      OnEditKey(static_cast<unsigned>(argument));
+      return true;
+    case kCommandThickness:
+      if (m_area.IsClosed()) EnterThicknessPhase();
+      return true;
+    default: return CFSComputeAreaMode::OnModeCommand(code, argument);
+  }
+}
+
+bool CFSComputeVolumeOfAreaThicknessMode::PickAtPosition(const CLocation& world) {
+  if (m_phase == 1) {
+    EndKeying();
+    return false;
+  }
+  return CFSComputeAreaMode::PickAtPosition(world);
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::RefreshArea() {
+  CFSComputeAreaMode::RefreshArea();
+  EnableButton(m_reportButton, false);
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    m_area.IsClosed() ? keys->m_pOkKey->Enable() : keys->m_pOkKey->Disable();
+    if (keys->GetSafeHwnd()) keys->Invalidate(FALSE);
+  }
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::EndKeying() { m_group->OnKeyDown(VK_RETURN, 1, 0); }
+
+void CFSComputeVolumeOfAreaThicknessMode::OnEditKey(unsigned key) {
+  m_group->OnKeyDown(key, 1, 0);
+  EnableButton(m_reportButton, m_group->AreAllValid() != FALSE);
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::ReadThickness() {
+  double thickness = 0;
+  BYTE rewrite = 0;
+  if (!ParseDistanceOrPointPair(m_thicknessBox->GetText(), thickness, kDistanceVertical, rewrite)) return;
+  m_thickness = thickness;
+  ShowThicknessVolume();
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::ShowThicknessVolume() {
+  m_volume = std::fabs(m_area.GetArea() * m_thickness);
+  CString text;
+  text.Format(kThicknessVolumeText, FormatVolume(m_volume));
+  ShowResult(text);
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::EnterThicknessPhase() {
+  m_phase = 1;
+  SetEditBoxVertDistance(m_thickness, m_thicknessBox.get());
+  ShowThicknessVolume();
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->HideOkKey();
+    keys->m_pCancelKey->SetText(LoadResString(kBackText), TRUE);
+    keys->SetCancelKeyCommand(kCommandBack);
+    for (CFSModeBitmapButton* button : {m_undoButton, m_closeButton, m_clearButton, m_pointListButton})
+      EnableButton(button, false);
+    if (ReportAllowed()) keys->AddItem(m_reportButton, 1);
+    EnableButton(m_reportButton, true);
+    keys->Layout();
+  }
+  if (CFSModeToolBar* bar = Toolbar()) {
+    bar->RemoveAllItems();
+    bar->AddItem(m_thicknessBox.get(), 0);
+    bar->Layout();
+    if (bar->GetSafeHwnd()) bar->Invalidate(FALSE);
+  }
+  m_thicknessBox->BeginEdit(kBeginEditWithValue);
+  m_thicknessBox->SelectAll();
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::BackToBoundaryPhase() {
+  m_phase = 0;
+  m_group->EndEditAll(FALSE);
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    CKeyBar::SetOkKeyText(keys, LoadResString(kOkKeyText), true);
+    keys->SetOkKeyCommand(kCommandThickness);
+    keys->m_pCancelKey->SetText(LoadResString(kBackKeyText), TRUE);
+    keys->SetCancelKeyCommand(kModeCodeRequestPop);
+    EnableButton(m_clearButton, true);
+    EnableButton(m_pointListButton, true);
+    keys->RemoveItem(m_reportButton);
+    keys->ShowOkKey();
+    keys->Layout();
+  }
+  if (CFSModeToolBar* bar = Toolbar()) {
+    bar->RemoveItem(m_thicknessBox.get());
+    if (auto* caption = dynamic_cast<CFSModeToolBarForCaptionOnlyBase*>(bar)) caption->RestoreCaption();
+  }
+  RefreshArea();
+}
+
+void CFSComputeVolumeOfAreaThicknessMode::ShowReport() {
+  EndKeying();
+  if (!m_group->AreAllValid()) return;
+  CFSVolumeOfAreaThicknessReportDlg dialog;
+  dialog.SetValues(m_area.GetArea(), m_area.GetPerimeter(), m_thickness, m_volume);
+  if (dialog.DoModal() != IDOK) return;
+  BackToBoundaryPhase();
+  Reset();
+}
+
 // ---- the groups ----
 
 CFSComputeGroupOpBar::CFSComputeGroupOpBar() { m_vertical = TRUE; }
@@ -667,6 +819,7 @@ std::unique_ptr<CFSBaseMode> CFSReviewDesignFeaturesMode::CreateInnerMode(int gr
   switch (groupId) {
     case 4161: return std::make_unique<CFSComputeInitialMode>();
     case 4162: return std::make_unique<CFSComputeVolumeBetweenSurfacesMode>();
+    case 4163: return std::make_unique<CFSComputeVolumeOfAreaThicknessMode>();
     case 4164: return std::make_unique<CFSComputeDistanceMode>();
     case 4165: return std::make_unique<CFSComputeAreaMode>();
     case 4166: return std::make_unique<CFSComputeTotalDistanceMode>();
@@ -676,6 +829,7 @@ std::unique_ptr<CFSBaseMode> CFSReviewDesignFeaturesMode::CreateInnerMode(int gr
 
 bool CFSReviewDesignFeaturesMode::Create() {
   m_opBar.Fill({{kVolumeIcon, 4162, 7216},
+                {kThicknessIcon, 4163, 7226},
                 {kDistanceIcon, 4164, 6873},
                 {kTotalDistanceIcon, 4166, 7327},
                 {kAreaIcon, 4165, 6874}});
@@ -701,7 +855,7 @@ bool CFSReviewDesignFeaturesMode::Resume() {
 
 namespace {
 constexpr int kDistanceAndAreaIds[] = {4156, 4157, 4158, 4160};
-constexpr int kReviewIds[] = {4161, 4162, 4164, 4165, 4166};
+constexpr int kReviewIds[] = {4161, 4162, 4163, 4164, 4165, 4166};
 }  // namespace
 
 void RegisterComputeModes() {

@@ -24,6 +24,8 @@
 #include "app/modes/pickers/SelectionComponents.h"
 #include "app/ui/bars/Toolbar.h"
 
+class CFSEditBox;
+class CFSEditBoxGroup;
 class CFSModeBitmapButton;
 
 namespace marvek::compute {
@@ -214,6 +216,44 @@ class CFSComputeVolumeBetweenSurfacesMode : public CFSComputeAreaMode {
   void RefreshArea() override;
   // The volume of the closed boundary and its report; Reset after the report's OK.
   void ComputeVolumeForBoundary();
+};
+
+class CFSComputeVolumeOfAreaThicknessMode : public CFSComputeAreaMode {
+ public:
+  static constexpr int kModeId = 4122;
+  static constexpr unsigned kCommandThickness = 20510, kCommandBack = 20497;
+
+  CFSComputeVolumeOfAreaThicknessMode();
+  ~CFSComputeVolumeOfAreaThicknessMode() override;
+  bool Create() override;
+  bool Deactivate() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void ShowReport() override;
+  bool PickAtPosition(const CLocation& world) override;
+  void RefreshArea() override;
+  void OnEditKey(unsigned key);
+  // The thickness typed (a length, or two point names: the second's elevation less the first's).
+  void ReadThickness();
+  void EnterThicknessPhase();
+  void BackToBoundaryPhase();
+
+  int Phase() const { return m_phase; }
+  double Thickness() const { return m_thickness; }
+  double Volume() const { return m_volume; }
+  CFSEditBox& ThicknessBox() { return *m_thicknessBox; }
+
+ private:
+  static void OnThicknessComplete(void* context);
+  void ShowThicknessVolume();
+  // Ends the keying as Enter does.
+  void EndKeying();
+
+  double m_thickness = 0, m_volume = 0;
+  int m_phase = 0;  // 0 boundary, 1 thickness
+  std::unique_ptr<CFSEditBox> m_thicknessBox;
+  std::unique_ptr<CFSEditBoxGroup> m_group;
 };
 
 // ---- the groups ----

@@ -21,6 +21,7 @@ constexpr UINT kDistanceTitle = 6873, kAreaTitle = 6874, kVolumeTitle = 7171;
 constexpr UINT kDistanceText = 6845, kDirectionGonsText = 6869, kDirectionDegreesText = 6868,
                kDecimalDegreesText = 6878, kFromToText = 6915;
 constexpr UINT kAreaText = 6872, kVolumeText = 7172;
+constexpr UINT kThicknessTitle = 7173, kThicknessText = 7174;
 constexpr UINT kTotalDistanceTitle = 7170, kTotalDistanceText = 7169, kAngleTitle = 6875, kAngleText = 6870,
                kAngleNamesText = 6916;
 constexpr double kPi = 3.14159265358979323846;
@@ -192,6 +193,26 @@ void CFSVolumeBetweenSurfacesReportDlg::OnOK() {
   const double areas[2] = {m_firstArea, m_secondArea};
   ReportVolumeBetweenSurfaces(GetNoteText(), ReportName(m_design), ReportName(m_secondDesign), volumes, areas,
                               m_boundaryArea, m_boundaryPerimeter);
+  CFSDialog::OnOK();
+}
+
+// ---- volume of an area and a thickness ----
+
+CFSVolumeOfAreaThicknessReportDlg::CFSVolumeOfAreaThicknessReportDlg() : CFSComputationReportDlg(kThicknessTitle) {}
+
+void CFSVolumeOfAreaThicknessReportDlg::SetValues(double area, double perimeter, double thickness, double volume) {
+  m_area = area, m_perimeter = perimeter, m_thickness = thickness, m_volume = volume;
+}
+
+BOOL CFSVolumeOfAreaThicknessReportDlg::OnInitDialog() {
+  m_result.Format(kThicknessText, FormatArea(m_area), FormatDistance(m_perimeter, true),
+                  FormatDistance(m_thickness, true), FormatVolume(m_volume));
+  return CFSComputationReportDlg::OnInitDialog();
+}
+
+void CFSVolumeOfAreaThicknessReportDlg::OnOK() {
+  if (!SaveData()) return;
+  ReportVolumeOfAreaThickness(GetNoteText(), m_area, m_perimeter, m_thickness, m_volume);
   CFSDialog::OnOK();
 }
 

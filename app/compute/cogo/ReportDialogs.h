@@ -95,4 +95,14 @@ class CFSVolumeBetweenSurfacesReportDlg : public CFSComputationReportDlg {
          m_boundaryPerimeter = 0;
 };
 
+class CFSVolumeOfAreaThicknessReportDlg : public CFSComputationReportDlg {
+ public:
+  CFSVolumeOfAreaThicknessReportDlg();
+  void SetValues(double area, double perimeter, double thickness, double volume);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  double m_area = 0, m_perimeter = 0, m_thickness = 0, m_volume = 0;
+};
+
 }  // namespace marvek::compute

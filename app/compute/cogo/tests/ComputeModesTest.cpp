@@ -19,6 +19,8 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/ui/bars/EditBox.h"
+#include "app/ui/controls/EditControls.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -270,6 +272,56 @@ TEST_F(ComputeModesTest, TotalsAlongAChainStayNullAfterAPointWithoutElevation) {
     Cancel(d);
   });
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
+TEST_F(ComputeModesTest, AnAreaTimesAThicknessKeyedInWithItsReport) {
+  std::filesystem::remove(report.path);
+  CFSReviewDesignFeaturesModeDlg dialog;
+  CString reportText;
+  bool reportWithBadText = true;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4163); });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = Inner<CFSComputeVolumeOfAreaThicknessMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    for (const CLocation& corner : {CLocation(0, 0), CLocation(20, 0), CLocation(20, 10), CLocation(0, 10)})
+      Tap(dialog, corner);
+    dialog.SendModeMessage(CFSComputeVolumeOfAreaThicknessMode::kCommandThickness, 0);
+    EXPECT_EQ(mode->Phase(), 0) << "an open boundary has no thickness";
+    dialog.SendModeMessage(CFSComputeAreaMode::kCommandClose, 0);
+    dialog.SendModeMessage(CFSComputeVolumeOfAreaThicknessMode::kCommandThickness, 0);
+    ASSERT_EQ(mode->Phase(), 1);
+    ASSERT_TRUE(mode->ThicknessBox().IsEditing());
+    ::SetWindowText(mode->ThicknessBox().Editor()->GetSafeHwnd(), u"-0.5");
+    dialog.SendModeMessage(kModeCodeKey, VK_RETURN);
+    EXPECT_DOUBLE_EQ(mode->Thickness(), -0.5);
+    EXPECT_DOUBLE_EQ(mode->Volume(), 100.0) << "a negative thickness gives a positive volume";
+    mode->ThicknessBox().BeginEdit(kBeginEditWithValue);
+    ::SetWindowText(mode->ThicknessBox().Editor()->GetSafeHwnd(), u"abc");
+  });
+  driver.AnswerMessageBoxes({IDOK});
+  driver.Then([&](DialogDriver&) {
+    dialog.SendModeMessage(CFSComputeBaseMode::kCommandReport, 0);
+  });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = Inner<CFSComputeVolumeOfAreaThicknessMode>(dialog);
+    reportWithBadText = ::GetDlgItem(::GetActiveWindow(), CFSComputationReportDlg::kResultText) != nullptr;
+    ::SetWindowText(mode->ThicknessBox().Editor()->GetSafeHwnd(), u"0.25");
+    dialog.PostMessage(kModeMessage, CFSComputeBaseMode::kCommandReport, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    reportText = d.Text(CFSComputationReportDlg::kResultText);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Inner<CFSComputeVolumeOfAreaThicknessMode>(dialog);
+    EXPECT_EQ(mode->Phase(), 0);
+    EXPECT_TRUE(mode->Area().GetVertices().empty());
+    Cancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_FALSE(reportWithBadText);
+  EXPECT_THAT(reportText.ToUtf8(), HasSubstr("Volume: 50"));
+  EXPECT_THAT(marvek::testing::ReadFile(report.path), HasSubstr("50"));
 }
 
 TEST_F(ComputeModesTest, ComputeScreensScreenshot) {
