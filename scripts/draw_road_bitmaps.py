@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Draws the road edit bars' own bitmaps into resources/bitmaps/ (white is the transparent colour):
-the marks of the key-in road's two side slopes, the copy-side and side buttons, and the segment
-buttons of the road-feature projection bars.
+"""Draws the road design's own bitmaps into resources/bitmaps/: the edit bars' buttons (white is the
+transparent colour): the marks of the key-in road's two side slopes, the copy-side and side
+buttons, the segment buttons of the road-feature projection bars; and the key-in road's icons.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -71,10 +71,60 @@ BUTTONS = {
 }
 
 
+CLEAR = (255, 255, 255, 0)
+
+
+def icon(draw_inside):
+    """A key-in road icon: 32 x 32 with transparency, the drawing kept to the middle 22 x 22."""
+    image = Image.new("RGBA", (32, 32), CLEAR)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle((5, 5, 26, 26), radius=3, outline=BLACK, fill=(225, 225, 225))
+    draw_inside(draw)
+    return image
+
+
+def road_create(draw):
+    """A road's centre line with a plus: create or edit a road."""
+    draw.line((8, 23, 15, 14, 23, 10), fill=BLACK, width=2)
+    draw.line((19, 17, 19, 25), fill=RED, width=2)
+    draw.line((15, 21, 23, 21), fill=RED, width=2)
+
+
+def template_positions(draw):
+    """A centre line crossed by template marks."""
+    draw.line((8, 16, 24, 16), fill=BLACK, width=2)
+    for x in (11, 16, 21):
+        draw.line((x, 10, x, 22), fill=BLUE, width=2)
+
+
+def station_offset(draw):
+    """A point beside a line, with the offset to it."""
+    draw.line((8, 22, 24, 22), fill=BLACK, width=2)
+    draw.line((16, 22, 16, 12), fill=BLUE)
+    draw.ellipse((13, 8, 19, 14), fill=RED)
+
+
+def deflection(draw):
+    """A point off a line along a turned direction."""
+    draw.line((8, 22, 24, 22), fill=BLACK, width=2)
+    draw.line((10, 22, 21, 11), fill=BLUE)
+    draw.ellipse((19, 8, 25, 14), fill=RED)
+
+
+ICONS = {
+    "14477_IDI_KEYIN_ROAD_CREATE.png": road_create,
+    "14479_IDI_KEYIN_ROAD_TEMPLATES.png": template_positions,
+    "14363_IDI_KEYIN_ROAD_STATION_OFFSET.png": station_offset,
+    "20627_IDI_KEYIN_ROAD_DEFLECTION.png": deflection,
+}
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, drawing in BUTTONS.items():
         framed(drawing).save(OUT / name)
+    for name, drawing in ICONS.items():
+        icon(drawing).save(OUT / name)
 
 
 if __name__ == "__main__":

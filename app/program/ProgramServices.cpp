@@ -8,6 +8,7 @@
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/comms/sync/VLTHTTPClient.h"
+#include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadEditBars.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
@@ -205,6 +206,11 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   using Op = shell::MenuOperation;
   switch (operation) {
     case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
+    // The key-in road function's map dialog, from its initial mode.
+    case Op::KeyInRoad: {
+      FSKeyinRoadModeDlgs dialog;
+      return dialog.DoModal() == IDOK ? 1 : 0;
+    }
     // The measuring entry the measure mode keeps between functions.
     case Op::ClearLastMeasureEntry: gnss::ClearLastMeasureEntry(); return 1;
     // The GNSS precision criteria.
@@ -470,6 +476,7 @@ ProgramAssembly::ProgramAssembly()
   InstallChangeModeWork();
   fieldwork::RegisterFieldWorkModes();
   stakeout::RegisterStakeoutModes();
+  road::RegisterKeyinRoadModes();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.
@@ -489,6 +496,7 @@ ProgramAssembly::~ProgramAssembly() {
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
+  road::RemoveKeyinRoadModes();
   stakeout::RemoveStakeoutModes();
   fieldwork::RemoveFieldWorkModes();
   RemoveChangeModeWork();

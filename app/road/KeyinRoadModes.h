@@ -1,0 +1,111 @@
+#pragma once
+// The key-in road function: one map dialog hosting the key-in road modes, their common base and
+// the icon bar they share (road creation and edit 4168, template positions 4170 and the two
+// point-from-road modes 4142 and 4147), and the initial mode (4167), which shows the current
+// road on the map and picks another one by a tap. User-interface thread only.
+
+#include <memory>
+
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/modes/framework/LeftIconBars.h"
+#include "app/modes/framework/MapMode.h"
+#include "app/modes/framework/ModeDlg.h"
+#include "app/modes/pickers/RoadSelectionComponent.h"
+#include "app/ui/bars/EditBox.h"
+
+inline constexpr int kKeyinRoadInitialMode = 4167, kKeyinRoadCreationEditMode = 4168,
+                     kKeyinRoadEditTemplateMode = 4169, kKeyinRoadTemplatePositionsMode = 4170;
+inline constexpr int kKeyinRoadModeGroup = 5;
+
+// The map dialog of the key-in road modes: OK when the modes end with 1, else Cancel.
+class FSKeyinRoadModeDlgs : public CFSModeDlg {
+ public:
+  FSKeyinRoadModeDlgs();
+  bool EndModes(int result) override;
+};
+
+// The four icon buttons, each asking to switch to its mode.
+class CFSKeyinRoadIconButtonSet : public CFSModeIconButtonSet {
+ public:
+  CFSKeyinRoadIconButtonSet();
+
+ private:
+  ModeItems m_items;
+};
+
+// The left map bar showing the set.
+class CFSKeyinRoadOpBar1 : public CFSModeIconButtonLeftMapBar {
+ public:
+  void SetIconButtonSet(CFSModeIconButtonSet* set) override;
+};
+
+class CFSKeyinRoadBaseMode : public CFSMapMode {
+ public:
+  CFSKeyinRoadBaseMode();
+  ~CFSKeyinRoadBaseMode() override;
+
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Exit() override;
+  bool Deactivate() override;
+  // 2 (Cancel) closes the dialog with Cancel; taps, command 20488 and keys reach the hooks below.
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeGroup() override { return kKeyinRoadModeGroup; }
+
+  virtual CString GetTitle() { return CString(); }
+  // The mode's map objects and the alignment layer's object dropped, the map tool to select.
+  virtual void ResetDisplay();
+  virtual void OnAuxCommand() {}
+  virtual bool OnMapTap(const CLocation& point) {
+    (void)point;
+    return true;
+  }
+  virtual bool Save() { return true; }
+  // Enter or Tab completed the boxes with every box valid.
+  virtual bool OnInputComplete() { return true; }
+  virtual bool OnKey(unsigned key, unsigned repeat, unsigned flags);
+
+  CFSEditBoxGroup& EditBoxes() { return m_editBoxes; }
+  ZtRefPtr<CRoadingAlignment> GetAlignment() const { return m_alignment; }
+
+ protected:
+  // The current road's alignment on the map's alignment layer; none without a road.
+  void ShowRoadAlignment();
+
+  CFSKeyinRoadOpBar1 m_opBar;
+  CFSEditBoxGroup m_editBoxes;
+  ZtRefPtr<CRoadingAlignment> m_alignment;
+  CFSSelectRoadComponent m_roadPicker;
+  CFSKeyinRoadIconButtonSet m_iconButtons;
+
+ private:
+  static void InputComplete(void* context);
+};
+
+class CFSKeyinRoadInitialMode : public CFSKeyinRoadBaseMode {
+ public:
+  CFSKeyinRoadInitialMode();
+  ~CFSKeyinRoadInitialMode() override;
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  int GetModeId() override { return kKeyinRoadInitialMode; }
+  CString GetTitle() override;
+  CFSModeToolBar* CreateToolbar() override;
+  bool OnMapTap(const CLocation& point) override;
+  void OnPublishPlanObjects() override;
+  // The current road selected (road 0 when none is), its roads loaded for picking, its alignment
+  // shown; nothing shown without a road.
+  void RefreshRoad();
+
+ private:
+  CFSToolbar m_promptBar;
+  std::unique_ptr<CFSTextItem> m_prompt;
+};
+
+namespace marvek::road {
+
+void RegisterKeyinRoadModes();
+void RemoveKeyinRoadModes();
+
+}  // namespace marvek::road
