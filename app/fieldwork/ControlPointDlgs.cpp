@@ -181,7 +181,7 @@ BOOL CFSMeasureCtrlPtsDlgBase::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CFSMeasureCtrlPtsDlgBase::OnOK() { Measure(); }
 
-bool CFSMeasureCtrlPtsDlgBase::ChooseNameAndCode(CString& name, CString& code, bool prompt) {
+bool CFSMeasureCtrlPtsDlgBase::ChooseNameAndCode(CString& name, CString& code) {
   if (m_check) {
     if (!m_selected) {
       ShowMessageById(kNoCheckPointText, MB_OK);
@@ -193,7 +193,11 @@ bool CFSMeasureCtrlPtsDlgBase::ChooseNameAndCode(CString& name, CString& code, b
   }
   name = NextControlPointName();
   code = m_titleBar.NextCode();
-  if (!prompt || !m_askNameAndCode) return true;
+  return true;
+}
+
+bool CFSMeasureCtrlPtsDlgBase::PromptNameAndCode(CString& name, CString& code) {
+  if (m_check || !m_askNameAndCode) return true;
   CFSSurveyPointCode dialog(this);
   dialog.m_pointName = name;
   dialog.m_code = code;
@@ -232,6 +236,18 @@ void CFSMeasureCtrlPtsDlgBase::RecordMeasurement(const CString& name, const CStr
     LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, description, line, AveragingShots());
   else
     LogRecordByIds(document->GetRecordFile(), kRecordKind, description, line);
+}
+
+bool CFSMeasureCtrlPtsDlgBase::CheckOrStore(const CString& name, const CString& code, const CLocation& grid,
+                                            const MEASURED_POSITION& measured, bool raw, bool totalStation,
+                                            double height) {
+  if (m_check && !ConfirmCheck(grid)) return false;
+  RecordMeasurement(name, code, grid, measured, raw);
+  if (m_check) {
+    RedrawMapViews();
+    return true;
+  }
+  return StorePoint(name, code, grid, measured, totalStation, height);
 }
 
 bool CFSMeasureCtrlPtsDlgBase::StorePoint(const CString& name, const CString& code, const CLocation& grid,
@@ -316,29 +332,17 @@ bool CFSTsMeasureCtrlPtsDlg::TakeShot(TSOBSERVATION& shot) { return TakeTsMeasur
 bool CFSTsMeasureCtrlPtsDlg::Measure() {
   if (!InstrumentReady()) return false;
   CString name, code;
-  if (!ChooseNameAndCode(name, code, false)) return false;
+  if (!ChooseNameAndCode(name, code)) return false;
   TSOBSERVATION shot;
   if (!TakeShot(shot)) return false;
   MEASURED_POSITION measured;
   CopyMeasuredPosition(measured, CurrentPositionRecord());
   measured.tsObservation = shot;
-  if (!m_check && m_askNameAndCode) {
-    CFSSurveyPointCode dialog(this);
-    dialog.m_pointName = name;
-    dialog.m_code = code;
-    if (dialog.DoModal() != IDOK) return false;
-    name = dialog.m_pointName;
-    code = dialog.m_code;
-  }
+  if (!PromptNameAndCode(name, code)) return false;
   CLocation grid;
   TsObservationToGrid(shot, kNullValue, kNullValue, CTsManager::Station(), grid);
-  if (m_check && !ConfirmCheck(grid)) return false;
-  RecordMeasurement(name, code, grid, measured, ::MeasurementMode() == kAveragingMethod);
-  if (m_check) {
-    RedrawMapViews();
-    return true;
-  }
-  return StorePoint(name, code, grid, measured, true, CTsManager::TargetHeight());
+  return CheckOrStore(name, code, grid, measured, ::MeasurementMode() == kAveragingMethod, true,
+                      CTsManager::TargetHeight());
 }
 
 // ---- with GNSS ----
@@ -353,26 +357,14 @@ bool CFSGpsMeasureCtrlPtsDlg::MeasurePosition(MEASURED_POSITION& measured, CLoca
 
 bool CFSGpsMeasureCtrlPtsDlg::Measure() {
   CString name, code;
-  if (!ChooseNameAndCode(name, code, false)) return false;
+  if (!ChooseNameAndCode(name, code)) return false;
   MEASURED_POSITION measured;
   InitMeasuredPosition(measured);
   CLocation grid;
   if (!MeasurePosition(measured, grid)) return false;
-  if (!m_check && m_askNameAndCode) {
-    CFSSurveyPointCode dialog(this);
-    dialog.m_pointName = name;
-    dialog.m_code = code;
-    if (dialog.DoModal() != IDOK) return false;
-    name = dialog.m_pointName;
-    code = dialog.m_code;
-  }
-  if (m_check && !ConfirmCheck(grid)) return false;
-  RecordMeasurement(name, code, grid, measured, false);
-  if (m_check) {
-    RedrawMapViews();
-    return true;
-  }
-  if (m_moveBase) {
+  if (!PromptNameAndCode(name, code)) return false;
+  if (m_moveBase && !m_check) {
+    RecordMeasurement(name, code, grid, measured, false);
     const RTK_POSITION& p = measured.rtkPosition;
     SetSiteSetting(gSite.MoveBase.Latitude, p.latitude);
     SetSiteSetting(gSite.MoveBase.Longitude, p.longitude);
@@ -384,7 +376,7 @@ bool CFSGpsMeasureCtrlPtsDlg::Measure() {
     EndDialog(IDOK);
     return true;
   }
-  return StorePoint(name, code, grid, measured, false, GetCurrentAntennaHeight());
+  return CheckOrStore(name, code, grid, measured, false, false, GetCurrentAntennaHeight());
 }
 
 void RunMeasureControlPoints() {

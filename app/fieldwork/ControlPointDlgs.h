@@ -72,8 +72,14 @@ class CFSMeasureCtrlPtsDlgBase : public CFSFieldWorkDlg {
   bool StorePoint(const CString& name, const CString& code, const CLocation& grid, const MEASURED_POSITION& measured,
                   bool totalStation, double height);
   // The name and code of the point to measure; false when there is none (check mode without a
-  // chosen point) or the operator cancelled the prompt (`prompt`: ask it).
-  bool ChooseNameAndCode(CString& name, CString& code, bool prompt);
+  // chosen point).
+  bool ChooseNameAndCode(CString& name, CString& code);
+  // A stored point's name and code asked (when the dialog asks them); false for Cancel.
+  bool PromptNameAndCode(CString& name, CString& code);
+  // After a measurement: the check (with its record line), or the record line and the stored
+  // point.
+  bool CheckOrStore(const CString& name, const CString& code, const CLocation& grid, const MEASURED_POSITION& measured,
+                    bool raw, bool totalStation, double height);
 
   // One measurement; false when nothing was measured.
   virtual bool Measure() = 0;

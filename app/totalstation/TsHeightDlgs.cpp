@@ -95,22 +95,39 @@ CFSTsSetupPtInfoDlg::CFSTsSetupPtInfoDlg(const CString& name, const CString& cod
       m_height(gAllSites.TsSetup.InstrumentHeight),
       m_instrumentHeight(gAllSites.TsSetup.InstrumentHeight) {}
 
-BOOL CFSTsSetupPtInfoDlg::OnInitDialog() {
-  if (CFSDocument* document = GetDocument()) m_name = document->NextPointName(m_name);
+void CTsInstrumentHeightField::PrepareKind() {
   TSConnection* connection = CTsManager::CurrentConnection();
   if (connection && connection->IsNerixInstrument()) m_vertical = gAllSites.TsSetup.UsedSlopeHeight ? 0 : 1;
-  CFSDialog::OnInitDialog();
-  if (CWnd* button = GetDlgItem(kKindButton)) {
+}
+
+void CTsInstrumentHeightField::ShowControls(CWnd& page) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (CWnd* button = page.GetDlgItem(m_button)) {
     button->ShowWindow(connection ? SW_SHOW : SW_HIDE);
     button->EnableWindow(connection && connection->IsNerixInstrument());
   }
-  ShowKind();
-  return TRUE;
+  page.SetDlgItemText(m_label, LoadResString(m_vertical ? kVerticalKindText : kSlopeKindText));
 }
 
-CString InstrumentHeightKindText(bool vertical) { return LoadResString(vertical ? kVerticalKindText : kSlopeKindText); }
+bool CTsInstrumentHeightField::OnCommand(CFSDialog& page, WPARAM wParam) {
+  if (LOWORD(wParam) != m_button || HIWORD(wParam) != BN_CLICKED) return false;
+  page.SaveDataQuietly(false);
+  CFSTsInstrumentHeight kind(&page);
+  kind.m_vertical = m_vertical;
+  if (kind.DoModal() == IDOK) m_vertical = kind.m_vertical;
+  m_shown.Empty();
+  page.UpdateData(FALSE);
+  ShowControls(page);
+  return true;
+}
 
-void CFSTsSetupPtInfoDlg::ShowKind() { SetDlgItemText(kKindLabel, InstrumentHeightKindText(m_vertical != 0)); }
+BOOL CFSTsSetupPtInfoDlg::OnInitDialog() {
+  if (CFSDocument* document = GetDocument()) m_name = document->NextPointName(m_name);
+  m_heightField.PrepareKind();
+  CFSDialog::OnInitDialog();
+  m_heightField.ShowControls(*this);
+  return TRUE;
+}
 
 void CFSTsSetupPtInfoDlg::DoDataExchange(CDataExchange* dx) {
   CFSDialog::DoDataExchange(dx);
@@ -118,7 +135,7 @@ void CFSTsSetupPtInfoDlg::DoDataExchange(CDataExchange* dx) {
   if (!m_nameEdit.GetSafeHwnd()) m_nameEdit.SubclassDlgItem(kNameEdit, this);
   DDX_NewPointName(dx, m_name);
   DDX_PointCode(dx, m_code);
-  DDX_InstrumentHeight(dx, kHeightEdit, m_vertical == 0, m_height, m_shownHeight);
+  m_heightField.Exchange(dx, m_height);
 }
 
 void CFSTsSetupPtInfoDlg::OnOK() {
@@ -130,16 +147,7 @@ void CFSTsSetupPtInfoDlg::OnOK() {
 }
 
 BOOL CFSTsSetupPtInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kKindButton && HIWORD(wParam) == BN_CLICKED) {
-    SaveDataQuietly(false);
-    CFSTsInstrumentHeight kind(this);
-    kind.m_vertical = m_vertical;
-    if (kind.DoModal() == IDOK) m_vertical = kind.m_vertical;
-    m_shownHeight.Empty();
-    UpdateData(FALSE);
-    ShowKind();
-    return TRUE;
-  }
+  if (m_heightField.OnCommand(*this, wParam)) return TRUE;
   return CFSDialog::OnCommand(wParam, lParam);
 }
 

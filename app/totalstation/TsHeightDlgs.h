@@ -72,8 +72,25 @@ class CFSTsInstrumentHeight : public CFSDialog {
 // text in `shown`, keeps the vertical height as it was).
 void DDX_InstrumentHeight(CDataExchange* dx, int control, bool slopeForm, double& vertical, CString& shown);
 
-// The label of an instrument height by its kind (6391 vertical, 6392 slope).
-CString InstrumentHeightKindText(bool vertical);
+// An instrument height keyed in on a page in its kind: the edit (DDX_InstrumentHeight), the kind
+// button (hidden without an instrument, enabled for the newer platform, whose kind starts as
+// "UsedSlopeHeight"; it opens CFSTsInstrumentHeight) and the label (6391 vertical, 6392 slope).
+class CTsInstrumentHeightField {
+ public:
+  CTsInstrumentHeightField(int edit, int button, int label) : m_edit(edit), m_button(button), m_label(label) {}
+  // Before the page's data is loaded: the kind; after: the button and label.
+  void PrepareKind();
+  void ShowControls(CWnd& page);
+  void Exchange(CDataExchange* dx, double& height) { DDX_InstrumentHeight(dx, m_edit, m_vertical == 0, height, m_shown); }
+  // The kind button's command: the kind chosen and the height shown in it; false for another one.
+  bool OnCommand(CFSDialog& page, WPARAM wParam);
+
+  int m_vertical = 1;
+
+ private:
+  int m_edit, m_button, m_label;
+  CString m_shown;
+};
 
 // The point information of a new station: a name no point of the site has (the document's next
 // one for the name given), a code and the instrument height in its kind (the kind button only
@@ -92,14 +109,12 @@ class CFSTsSetupPtInfoDlg : public CFSDialog {
 
   CString m_name, m_code;
   double m_height;            // the height being edited
-  int m_vertical = 1;         // the height is keyed in as a vertical height
   double m_instrumentHeight;  // the result
+  CTsInstrumentHeightField m_heightField{kHeightEdit, kKindButton, kKindLabel};
 
  private:
-  void ShowKind();
   CFSPointCodeCombo m_codeBox;
   CFSPointNameEdit m_nameEdit;
-  CString m_shownHeight;
 };
 
 // The station's elevation, required.

@@ -74,33 +74,20 @@ CFSTsMeasureBenchmarkDlg::CFSTsMeasureBenchmarkDlg(CFSTsSetupWizard& wizard, boo
       m_heightSection(instrumentHeightSection) {}
 
 BOOL CFSTsMeasureBenchmarkDlg::OnInitDialog() {
-  TSConnection* connection = CTsManager::CurrentConnection();
-  const bool newer = connection && connection->IsNerixInstrument();
-  if (m_heightSection && newer) m_vertical = gAllSites.TsSetup.UsedSlopeHeight ? 0 : 1;
+  if (m_heightSection) m_heightField.PrepareKind();
   CFSTargetInfoDlg::OnInitDialog();
   if (CKeyBar* keys = GetKeyBar()) CKeyBar::SetOkKeyText(keys, LoadResString(kAcceptKeyText), false);
   for (int id : {kHeightEdit, kKindButton, kKindLabel})
     if (CWnd* control = GetDlgItem(id)) control->ShowWindow(m_heightSection ? SW_SHOW : SW_HIDE);
-  if (m_heightSection) {
-    if (CWnd* button = GetDlgItem(kKindButton)) {
-      button->ShowWindow(connection ? SW_SHOW : SW_HIDE);
-      button->EnableWindow(newer);
-    }
-    ShowKind();
-  }
+  if (m_heightSection) m_heightField.ShowControls(*this);
   return TRUE;
-}
-
-void CFSTsMeasureBenchmarkDlg::ShowKind() {
-  SetDlgItemText(kKindLabel, InstrumentHeightKindText(m_vertical != 0));
 }
 
 void CFSTsMeasureBenchmarkDlg::DoDataExchange(CDataExchange* dx) {
   CFSTargetInfoDlg::DoDataExchange(dx);
   DDX_RequiredElevation(dx, kBenchmarkEdit, m_benchmarkElevation);
   DDX_Check(dx, kAverageBox, m_averageBox);
-  if (m_heightSection)
-    DDX_InstrumentHeight(dx, kHeightEdit, m_vertical == 0, m_wizard.m_instrumentHeight, m_shownInstrumentHeight);
+  if (m_heightSection) m_heightField.Exchange(dx, m_wizard.m_instrumentHeight);
 }
 
 BOOL CFSTsMeasureBenchmarkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -120,16 +107,7 @@ BOOL CFSTsMeasureBenchmarkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return TRUE;
   }
-  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kKindButton) {
-    SaveDataQuietly(false);
-    CFSTsInstrumentHeight kind(this);
-    kind.m_vertical = m_vertical;
-    if (kind.DoModal() == IDOK) m_vertical = kind.m_vertical;
-    m_shownInstrumentHeight.Empty();
-    UpdateData(FALSE);
-    ShowKind();
-    return TRUE;
-  }
+  if (m_heightSection && m_heightField.OnCommand(*this, wParam)) return TRUE;
   return CFSTargetInfoDlg::OnCommand(wParam, lParam);
 }
 
@@ -139,7 +117,7 @@ void CFSTsMeasureBenchmarkDlg::OnOK() {
   TsRepeatedShots().clear();
   TSOBSERVATION shot;
   if (!TakeSetupShot(shot)) return;
-  if (m_heightSection && m_vertical == 0) SetSetting(gAllSites.TsSetup.InstrumentHeight, m_wizard.m_instrumentHeight);
+  if (m_heightSection && m_heightField.m_vertical == 0) SetSetting(gAllSites.TsSetup.InstrumentHeight, m_wizard.m_instrumentHeight);
   const double elevation =
       BenchmarkStationElevation(shot, m_benchmarkElevation, m_wizard.m_instrumentHeight, m_wizard.m_targetHeight);
   if (!IsValidValue(elevation)) return;

@@ -44,13 +44,11 @@ class CFSTsMeasureBenchmarkDlg : public CFSTargetInfoDlg {
   double m_stationElevation = kNullValue;  // the result
   double m_benchmarkElevation = 0.0;
   int m_averageBox = 0;
-  int m_vertical = 1;
+  CTsInstrumentHeightField m_heightField{kHeightEdit, kKindButton, kKindLabel};
 
  private:
-  void ShowKind();
   CFSTsSetupWizard& m_wizard;
   bool m_heightSection;
-  CString m_shownInstrumentHeight;
 };
 
 class CFSTsLandmarkSetupWizard;
