@@ -40,6 +40,12 @@ double DirectionFromTo(const CLocation& from, const CLocation& to) {
 
 // ---- the offset dialog ----
 
+void SetCatchPointTie(CStakeCatchPointReport& report, const ZtRefPtr<CRoadTie>& tie, bool tieSide) {
+  report.SetTie(tie, tieSide);
+}
+
+ZtRefPtr<CRoadTie> GetCatchPointTie(const CStakeCatchPointReport& report) { return report.GetTie(); }
+
 CatchSlope CatchSlopeOf(const CStakeCatchPointReport& report) {
   CatchSlope slope;
   slope.hinge = report.GetHinge();
@@ -153,7 +159,7 @@ std::unique_ptr<CStakeReport> CFSStakeoutOffsetDlg::CopyReport(const MEASURED_PO
   static_cast<CStakeCatchPointReport&>(*report) = m_report;
   report->SetPositions(target, measured, record.stTime);
   report->SetStationOffsetValues(m_report.DesignStation(), m_report.DesignOffset());
-  report->SetTie(m_report.GetTie(), m_report.GetTieSide());
+  SetCatchPointTie(*report, GetCatchPointTie(m_report), m_report.GetTieSide());
   return report;
 }
 

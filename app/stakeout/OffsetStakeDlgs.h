@@ -23,6 +23,10 @@ class CFSStakeSideSlopeDlg;
 
 // What the offset dialogs read of a catch-point report: the slope's geometry.
 marvek::stakeout::CatchSlope CatchSlopeOf(const CStakeCatchPointReport& report);
+// The report's road tie (the old one released, the new one held; null clears it) and its side; a
+// new reference to the report's tie, null without one.
+void SetCatchPointTie(CStakeCatchPointReport& report, const ZtRefPtr<CRoadTie>& tie, bool tieSide);
+ZtRefPtr<CRoadTie> GetCatchPointTie(const CStakeCatchPointReport& report);
 
 class CFSStakeoutOffsetDlg : public CFSStakeoutDlg {
  public:

@@ -273,5 +273,20 @@ TEST_F(AlignmentSideSlopeDlgTest, TheOptionMenuOffersTheStationOnlyInStationMode
   });
 }
 
+TEST_F(AlignmentSideSlopeDlgTest, ACatchPointStakeInStationModeStepsToTheNextStation) {
+  gAllSites.Stakeout.DefaultAutoAdvanceOption = 1;
+  gAllSites.Stakeout.HorzTolerance = 0.05;
+  Open([&](DialogDriver& d) {
+    Feed(CLocation(50, -1, 99));
+    ASSERT_TRUE(dialog().GetKeyBar()->IsOkKeyShown());
+    services.position = CLocation(50, -2, 99);  // at the catch point
+    d.Then([](DialogDriver& box) { box.Press(VK_RETURN); });
+    dialog().SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_NEAR(dialog().Station(), 60.0, 1e-9);
+    EXPECT_EQ(dialog().m_busyCount, 0);
+  });
+  EXPECT_NE(site.RecordFile().find("CatchPoint1"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace marvek::stakeout::testing
