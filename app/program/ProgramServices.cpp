@@ -449,7 +449,7 @@ ProgramAssembly::ProgramAssembly()
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
       m_workOrderHooks(std::make_unique<ProgramWorkOrderHooks>()),
       m_siteHooks(std::make_unique<ProgramSiteHooks>()),
-      m_alignmentHooks(std::make_unique<CMapAlignmentHooks>()),
+      m_alignmentHooks(std::make_unique<stakeout::StakeoutAlignmentHooks>()),
       m_startupServices(std::make_unique<ProgramStartupServices>()),
       m_modeDialogServices(std::make_unique<ProgramModeDialogServices>()),
       m_previousModeDialogServices(modes::SetModeDialogServices(m_modeDialogServices.get())),

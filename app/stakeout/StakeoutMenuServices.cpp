@@ -8,7 +8,10 @@
 #include "app/stakeout/AlignmentSideSlopeDlg.h"
 #include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PointSideSlopeDlg.h"
+#include "app/geometry/planes/Offsets.h"
 #include "app/stakeout/PlaneStakeout.h"
+#include "app/stakeout/RoadSubgradeDlgs.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/SurfaceStakeout.h"
 #include "app/stakeout/SlopeDialogs.h"
@@ -61,6 +64,18 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
 
 bool StakeoutMenuServices::StakePlacementSettingsUnset() { return IsStakePlacementUnset(); }
 bool StakeoutMenuServices::StakeGradeMarkingUnset() { return IsGradeMarkingUnset(); }
+
+bool StakeoutAlignmentHooks::EditVerticalOffset() {
+  CFSDocument* document = GetDocument();
+  if (document && document->IsRoadLoaded()) {
+    CFSRoadSubgradeSettingsDlg dialog;
+    return dialog.DoModal() == IDOK;
+  }
+  FSDefineSurfaceOffsetDlg dialog(nullptr, &marvek::geometry::WorkOrderGradeOffsets(), false);
+  if (dialog.DoModal() != IDOK) return false;
+  marvek::geometry::WorkOrderGradeOffsets().Save(CString(u"Grade"));
+  return true;
+}
 
 void RegisterStakeoutModes() {
   modes::RegisterMode(CFSStakeoutPointMode::kModeId, [](int) { return std::make_unique<CFSStakeoutPointMode>(); });
