@@ -80,6 +80,25 @@ def thickness(draw):
     draw.polygon([(13, 12), (19, 8), (19, 12), (13, 16)], outline=BLACK, fill=(90, 130, 210))
 
 
+def down_out(draw):
+    """A line, a point beside it and the perpendicular to it."""
+    draw.line((3, 17, 19, 5), fill=GREEN, width=2)
+    draw.line((8, 13, 13, 19), fill=(200, 0, 0), width=1)
+    draw.ellipse((12, 17, 16, 21), fill=(200, 0, 0))
+
+
+def start_button(draw):
+    """The letter S on a line's first point."""
+    draw.ellipse((3, 13, 8, 18), fill=BLUE)
+    draw.text((10, 4), "S", fill=BLACK)
+
+
+def end_button(draw):
+    """The letter E on a line's last point."""
+    draw.ellipse((13, 13, 18, 18), fill=GREEN)
+    draw.text((4, 4), "E", fill=BLACK)
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -90,6 +109,9 @@ BUTTONS = {
     "31983_IDI_COMPUTE_TOTAL_DISTANCE.png": total_distance,
     "31984_IDI_COMPUTE_ANGLE.png": angle,
     "31985_IDI_COMPUTE_THICKNESS.png": thickness,
+    "31986_IDI_COMPUTE_DOWN_OUT.png": down_out,
+    "14443_IDB_MODE_LINE_START.png": start_button,
+    "14448_IDB_MODE_LINE_END.png": end_button,
 }
 
 

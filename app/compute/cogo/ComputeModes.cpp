@@ -7,6 +7,8 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeFactory.h"
@@ -31,13 +33,16 @@ constexpr unsigned kCommandIconHelp = 20518;
 constexpr UINT kBackKeyText = 5027, kOkKeyText = 5031;
 constexpr UINT kInitialPrompt = 31972, kDistancePrompt = 15512, kAreaPrompt = 7164, kVolumePrompt = 7165;
 constexpr UINT kFreePositionName = 31973, kDistanceResult = 5280, kDirectionDegrees = 6152, kDirectionGons = 6153;
+constexpr UINT kStartBitmap = 14443, kEndBitmap = 14448;
+constexpr UINT kDownOutStartPrompt = 6154, kDownOutEndPrompt = 6155, kDownOutPointPrompt = 6156, kDownOutResult = 6157;
 constexpr UINT kThicknessLabel = 7167, kThicknessVolumeText = 7168, kBackText = 5032;
 constexpr UINT kAnglePrompt = 7163, kAngleResult = 5281, kTotalDistanceResult = 7161, kTotalHeightResult = 7162;
 constexpr UINT kAreaResult = 5282, kPerimeterResult = 5283, kDesignsMissing = 7166;
 constexpr UINT kPointListTitle = 7335;
 // The groups' icons.
 constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982, kTotalDistanceIcon = 31983,
-               kAngleIcon = 31984, kThicknessIcon = 31985;
+               kAngleIcon = 31984, kThicknessIcon = 31985,
+               kDownOutIcon = 31986;
 constexpr double kSamePoint = 0.0001;
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;  // COLORREF: 0x00BBGGRR
@@ -439,6 +444,178 @@ void CFSComputeAngleMode::ShowReport() {
   dialog.DoModal();
 }
 
+// ---- CFSDownOutBar ----
+
+CFSDownOutBar::CFSDownOutBar() : m_text(260) {
+  m_lineAtBottom = TRUE;
+  m_text.m_autoFit = TRUE;
+  m_startButton = AddModeBitmapButton(m_items, kStartBitmap, kCommandStart, 0);
+  m_endButton = AddModeBitmapButton(m_items, kEndBitmap, kCommandEnd, 0);
+  AddItem(&m_text, 0);
+  AddItem(m_endButton, 2);
+  AddItem(m_startButton, 2);
+}
+
+CFSDownOutBar::~CFSDownOutBar() = default;
+
+void CFSDownOutBar::SetText(const CString& text) {
+  m_text.SetText(text);
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+ZtRefPtr<CAlignment> GetCurrentLine() { return CurrentLine(); }
+
+// ---- CFSComputeDownOutMode ----
+
+CFSComputeDownOutMode::CFSComputeDownOutMode() = default;
+CFSComputeDownOutMode::~CFSComputeDownOutMode() = default;
+
+CFSModeToolBar* CFSComputeDownOutMode::CreateToolbar() {
+  return MakeModeBar("CFSModeToolBarForComputeDownAndOut").release();
+}
+
+bool CFSComputeDownOutMode::Create() {
+  if (!CFSComputeBaseMode::Create()) return false;
+  ClearTopBars();
+  AddTopBar(&m_bar);
+  return true;
+}
+
+bool CFSComputeDownOutMode::Exit() {
+  m_line = nullptr;
+  return CFSComputeBaseMode::Exit();
+}
+
+bool CFSComputeDownOutMode::Enter(CFSBaseMode* previous) {
+  const bool entered = CFSComputeBaseMode::Enter(previous);
+  ClearMapObjects();
+  if (ZtRefPtr<CAlignment> line = GetCurrentLine()) {
+    m_line = line;
+    line->GetStartPoint(m_picks[0]);
+    line->GetEndPoint(m_picks[1]);
+    SetPickTarget(2);
+  }
+  Redraw();
+  return entered;
+}
+
+bool CFSComputeDownOutMode::Resume() {
+  const bool resumed = CFSComputeBaseMode::Resume();
+  SetPickTarget(2);
+  Redraw();
+  return resumed;
+}
+
+bool CFSComputeDownOutMode::Deactivate() {
+  const bool deactivated = CFSComputeBaseMode::Deactivate();
+  if (m_line) SetCurrentLine(m_line.Get());
+  return deactivated;
+}
+
+bool CFSComputeDownOutMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == CFSDownOutBar::kCommandStart || code == CFSDownOutBar::kCommandEnd) {
+    SetPickTarget(code == CFSDownOutBar::kCommandStart ? 0 : 1);
+    return true;
+  }
+  return CFSComputeBaseMode::OnModeCommand(code, argument);
+}
+
+void CFSComputeDownOutMode::SetPickTarget(int target) {
+  if (target == m_target) return;
+  m_target = target;
+  static constexpr UINT kTexts[] = {kDownOutStartPrompt, kDownOutEndPrompt, kDownOutPointPrompt};
+  if (target >= 0 && target <= 2) m_bar.SetText(LoadResString(kTexts[target]));
+  m_bar.m_startButton->SetInverted(target == 0);
+  m_bar.m_endButton->SetInverted(target == 1);
+  if (m_bar.GetSafeHwnd()) m_bar.Invalidate(FALSE);
+}
+
+void CFSComputeDownOutMode::Reset() {
+  CFSComputeBaseMode::Reset();
+  SetPickTarget(1);
+  SetPickTarget(0);
+  m_down = m_out = kNullValue;
+  m_line = nullptr;
+  m_startName.Empty();
+  m_endName.Empty();
+  m_pointName.Empty();
+  m_picks.assign(3, CLocation(kNullValue, kNullValue, kNullValue));
+  Redraw();
+}
+
+bool CFSComputeDownOutMode::OnPicked() {
+  if (m_target < 0 || m_target > 2) return true;
+  const CLocation p = m_picker.GetPickLocation();
+  m_picks[static_cast<std::size_t>(m_target)] = p;
+  Redraw();
+  if (!p.IsValid()) return true;
+  const CString name = NameOfPick();
+  switch (m_target) {
+    case 0:
+      m_startName = name;
+      m_line = nullptr;
+      SetPickTarget(m_picks[1].IsValid() ? 2 : 1);
+      break;
+    case 1:
+      m_endName = name;
+      m_line = nullptr;
+      SetPickTarget(m_picks[0].IsValid() && !LocationsEqual(m_picks[0], m_picks[1]) ? 2 : 0);
+      break;
+    default: m_pointName = name; break;
+  }
+  Redraw();
+  return true;
+}
+
+void CFSComputeDownOutMode::Redraw() {
+  ClearMapObjects();
+  EnableButton(m_reportButton, false);
+  if (m_picks.size() < 3) {
+    PublishMapObjects();
+    return;
+  }
+  const CLocation& start = m_picks[0];
+  const CLocation& end = m_picks[1];
+  const CLocation& point = m_picks[2];
+  if (start.IsValid()) AddMapPoint(start, 4, false, kBlue);
+  if (end.IsValid()) AddMapPoint(end, 4, false, kGreen);
+  if (point.IsValid()) AddMapPoint(point, 4, false, kRed);
+  if (start.IsValid() && end.IsValid()) {
+    AddMapLine(start, end, kGreen, 1, false, false);
+    if (!m_line) {
+      ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
+      line->SetFromPoints({start, end});
+      m_line = line;
+    }
+  }
+  if (start.IsValid() && end.IsValid() && point.IsValid() && !SamePlace(start, end)) {
+    ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
+    line->SetFromPoints({start, end});
+    m_line = line;
+    double station = 0, offset = 0;
+    CLocation foot;
+    line->FootPoint(foot, point, nullptr, 0);
+    if (line->StationOffsetOfPoint(point, station, offset, true) && foot.IsValid()) {
+      AddMapLine(start, foot, kBlue, 1, false, false);
+      AddMapLine(foot, point, kRed, 1, false, false);
+      m_down = station - line->GetStartStation();
+      m_out = offset;
+      CString text;
+      text.Format(kDownOutResult, FormatDistance(m_down, true), FormatDistance(AngleToDisplaySense(m_out), true));
+      m_bar.SetText(text);
+      EnableButton(m_reportButton, true);
+    }
+  }
+  PublishMapObjects();
+}
+
+void CFSComputeDownOutMode::ShowReport() {
+  if (!IsValidValue(m_down) || !IsValidValue(m_out)) return;
+  CFSDownOutReportDlg dialog;
+  dialog.SetValues(m_down, m_out, m_startName, m_endName, m_pointName);
+  dialog.DoModal();
+}
+
 // ---- CFSComputeAreaMode ----
 
 bool CFSComputeAreaMode::Create() {
@@ -770,6 +947,7 @@ std::unique_ptr<CFSBaseMode> CFSComputeDistanceAndAreaMode::CreateInnerMode(int 
   switch (groupId) {
     case 4156: return std::make_unique<CFSComputeDistanceMode>();
     case 4157: return std::make_unique<CFSComputeAngleMode>();
+    case 4159: return std::make_unique<CFSComputeDownOutMode>();
     case 4158: return std::make_unique<CFSComputeAreaMode>();
     case 4160: return std::make_unique<CFSComputeTotalDistanceMode>();
     default: return nullptr;
@@ -780,6 +958,7 @@ bool CFSComputeDistanceAndAreaMode::Create() {
   m_opBar.Fill({{kDistanceIcon, 4156, 6873},
                 {kTotalDistanceIcon, 4160, 7327},
                 {kAreaIcon, 4158, 6874},
+                {kDownOutIcon, 4159, 6876},
                 {kAngleIcon, 4157, 6875}});
   if (!CFSBaseCompositeMode::Create()) return false;
   AddLeftBar(&m_opBar);
@@ -854,7 +1033,7 @@ bool CFSReviewDesignFeaturesMode::Resume() {
 // ---- registration and the screens ----
 
 namespace {
-constexpr int kDistanceAndAreaIds[] = {4156, 4157, 4158, 4160};
+constexpr int kDistanceAndAreaIds[] = {4156, 4157, 4158, 4159, 4160};
 constexpr int kReviewIds[] = {4161, 4162, 4163, 4164, 4165, 4166};
 }  // namespace
 
@@ -863,6 +1042,7 @@ void RegisterComputeModes() {
     RegisterMode(id, [](int) { return std::make_unique<CFSComputeDistanceMode>(); });
   RegisterMode(CFSComputeAreaMode::kModeId, [](int) { return std::make_unique<CFSComputeAreaMode>(); });
   RegisterMode(CFSComputeAngleMode::kModeId, [](int) { return std::make_unique<CFSComputeAngleMode>(); });
+  RegisterMode(CFSComputeDownOutMode::kModeId, [](int) { return std::make_unique<CFSComputeDownOutMode>(); });
   RegisterMode(CFSComputeTotalDistanceMode::kModeId, [](int) { return std::make_unique<CFSComputeTotalDistanceMode>(); });
   for (int id : kDistanceAndAreaIds)
     RegisterMode(id, [](int modeId) { return std::make_unique<CFSComputeDistanceAndAreaMode>(modeId); });
@@ -872,7 +1052,7 @@ void RegisterComputeModes() {
 
 void RemoveComputeModes() {
   for (int id : {CFSComputeDistanceMode::kFactoryId, CFSComputeDistanceMode::kModeId, CFSComputeAreaMode::kModeId,
-                 CFSComputeAngleMode::kModeId, CFSComputeTotalDistanceMode::kModeId})
+                 CFSComputeAngleMode::kModeId, CFSComputeTotalDistanceMode::kModeId, CFSComputeDownOutMode::kModeId})
     UnregisterMode(id);
   for (int id : kDistanceAndAreaIds) UnregisterMode(id);
   for (int id : kReviewIds) UnregisterMode(id);

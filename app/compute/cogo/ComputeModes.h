@@ -18,12 +18,14 @@
 #include "app/compute/cogo/DesignTests.h"
 #include "app/foundation/values/Location.h"
 #include "app/modes/framework/CompositeMode.h"
+#include "common/values/RefCount.h"
 #include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/MapMode.h"
 #include "app/modes/framework/ModeDlg.h"
 #include "app/modes/pickers/SelectionComponents.h"
 #include "app/ui/bars/Toolbar.h"
 
+class CAlignment;
 class CFSEditBox;
 class CFSEditBoxGroup;
 class CFSModeBitmapButton;
@@ -175,6 +177,57 @@ class CFSComputeAngleMode : public CFSComputeBaseMode {
 
  private:
   void RedrawPicks();
+};
+
+// The top bar of the down-and-out screens: the text, and the start and end buttons.
+class CFSDownOutBar : public CFSToolbar {
+ public:
+  static constexpr unsigned kCommandStart = 20489, kCommandEnd = 20490;
+  CFSDownOutBar();
+  ~CFSDownOutBar() override;
+  void SetText(const CString& text);
+  const CString& GetText() const { return m_text.GetText(); }
+
+  CFSModeBitmapButton* m_startButton;
+  CFSModeBitmapButton* m_endButton;
+
+ private:
+  ModeItems m_items;
+  CFSTextItem m_text;
+};
+
+// The program-wide current line with a reference of its own; null when there is none.
+ZtRefPtr<CAlignment> GetCurrentLine();
+
+class CFSComputeDownOutMode : public CFSComputeBaseMode {
+ public:
+  static constexpr int kModeId = 4120;
+  CFSComputeDownOutMode();
+  ~CFSComputeDownOutMode() override;
+  bool Create() override;
+  bool Exit() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  bool Deactivate() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  void Reset() override;
+  void ShowReport() override;
+  bool OnPicked() override;
+  void SetPickTarget(int target);
+
+  int PickTarget() const { return m_target; }
+  CFSDownOutBar& Bar() { return m_bar; }
+  double m_down = kNullValue, m_out = kNullValue;
+  CString m_startName, m_endName, m_pointName;
+
+ private:
+  void Redraw();
+
+  CFSDownOutBar m_bar;
+  ZtRefPtr<CAlignment> m_line;
+  int m_target = -1;
 };
 
 class CFSComputeAreaMode : public CFSComputeBaseMode {

@@ -21,6 +21,7 @@ constexpr UINT kDistanceTitle = 6873, kAreaTitle = 6874, kVolumeTitle = 7171;
 constexpr UINT kDistanceText = 6845, kDirectionGonsText = 6869, kDirectionDegreesText = 6868,
                kDecimalDegreesText = 6878, kFromToText = 6915;
 constexpr UINT kAreaText = 6872, kVolumeText = 7172;
+constexpr UINT kDownOutTitle = 6876, kDownOutText = 6871, kDownOutNamesText = 6917;
 constexpr UINT kThicknessTitle = 7173, kThicknessText = 7174;
 constexpr UINT kTotalDistanceTitle = 7170, kTotalDistanceText = 7169, kAngleTitle = 6875, kAngleText = 6870,
                kAngleNamesText = 6916;
@@ -146,6 +147,29 @@ BOOL CFSAngleReportDlg::OnInitDialog() {
 void CFSAngleReportDlg::OnOK() {
   if (!SaveData()) return;
   ReportAngleComputed(GetNoteText(), m_angle, ReportName(m_first), ReportName(m_vertex), ReportName(m_third));
+  CFSDialog::OnOK();
+}
+
+// ---- down and out ----
+
+CFSDownOutReportDlg::CFSDownOutReportDlg() : CFSComputationReportDlg(kDownOutTitle) {}
+
+void CFSDownOutReportDlg::SetValues(double down, double out, const CString& start, const CString& end,
+                                    const CString& point) {
+  m_down = down, m_out = out, m_start = start, m_end = end, m_point = point;
+}
+
+BOOL CFSDownOutReportDlg::OnInitDialog() {
+  CString values, names;
+  values.Format(kDownOutText, FormatDistance(m_down, true), FormatDistance(AngleToDisplaySense(m_out), true));
+  names.Format(kDownOutNamesText, ReportName(m_start), ReportName(m_end), ReportName(m_point));
+  m_result = values + u"\n\n" + names;
+  return CFSComputationReportDlg::OnInitDialog();
+}
+
+void CFSDownOutReportDlg::OnOK() {
+  if (!SaveData()) return;
+  ReportDownOutComputed(GetNoteText(), m_down, m_out, ReportName(m_start), ReportName(m_end), ReportName(m_point));
   CFSDialog::OnOK();
 }
 

@@ -72,6 +72,18 @@ class CFSAngleReportDlg : public CFSComputationReportDlg {
   CString m_first, m_vertex, m_third;
 };
 
+class CFSDownOutReportDlg : public CFSComputationReportDlg {
+ public:
+  CFSDownOutReportDlg();
+  // `out` as computed (the display sense is applied only to the text).
+  void SetValues(double down, double out, const CString& start, const CString& end, const CString& point);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  double m_down = kNullValue, m_out = kNullValue;
+  CString m_start, m_end, m_point;
+};
+
 class CFSAreaReportDlg : public CFSComputationReportDlg {
  public:
   CFSAreaReportDlg();

@@ -13,6 +13,7 @@
 #include "app/compute/cogo/ReportDialogs.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeController.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
@@ -322,6 +323,47 @@ TEST_F(ComputeModesTest, AnAreaTimesAThicknessKeyedInWithItsReport) {
   EXPECT_FALSE(reportWithBadText);
   EXPECT_THAT(reportText.ToUtf8(), HasSubstr("Volume: 50"));
   EXPECT_THAT(marvek::testing::ReadFile(report.path), HasSubstr("50"));
+}
+
+TEST_F(ComputeModesTest, DownAndOutFromALineAndTheCurrentLineHandedOver) {
+  SetCurrentLine(nullptr);
+  CFSComputeDistanceAndAreaModeDlg dialog;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4159); });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = Inner<CFSComputeDownOutMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->PickTarget(), 0);
+    Tap(dialog, {100, 200});
+    EXPECT_EQ(mode->PickTarget(), 1);
+    Tap(dialog, {100.00001, 200});  // the end on the start: back to the start
+    EXPECT_EQ(mode->PickTarget(), 0);
+    Tap(dialog, {100, 200});
+    EXPECT_EQ(mode->PickTarget(), 2) << "the end is still valid";
+    dialog.SendModeMessage(CFSDownOutBar::kCommandEnd, 0);
+    EXPECT_EQ(mode->PickTarget(), 1);
+    Tap(dialog, {200, 200});
+    EXPECT_EQ(mode->PickTarget(), 2);
+    Tap(dialog, {130, 195});
+    EXPECT_DOUBLE_EQ(mode->m_down, 30.0);
+    EXPECT_DOUBLE_EQ(std::fabs(mode->m_out), 5.0);
+    EXPECT_TRUE(mode->ReportButton()->m_enabled);
+    dialog.SendModeMessage(CFSDownOutBar::kCommandStart, 0);
+    Tap(dialog, {110, 200});  // a new start: the point stays, the result follows
+    EXPECT_DOUBLE_EQ(mode->m_down, 20.0);
+    dialog.SendModeMessage(kModeCodeRequestSwitch, 4156);  // leaving hands the line over
+  });
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4159); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Inner<CFSComputeDownOutMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->PickTarget(), 2) << "the current line gives the start and the end";
+    Tap(dialog, {150, 210});
+    EXPECT_DOUBLE_EQ(mode->m_down, 40.0);
+    EXPECT_DOUBLE_EQ(std::fabs(mode->m_out), 10.0);
+    Cancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  SetCurrentLine(nullptr);
 }
 
 TEST_F(ComputeModesTest, ComputeScreensScreenshot) {
