@@ -7,12 +7,14 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/stakeout/StakeoutReportDlg.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
@@ -22,6 +24,7 @@
 namespace marvek::stakeout::testing {
 namespace {
 
+using marvek::ui::DialogDriver;
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -191,6 +194,27 @@ TEST_F(RoadStakeReportsTest, TheSurfaceReportShowsStationOffsetAndTheMiss) {
   EXPECT_THAT(rows, Contains("  Elevation = 100.000"));
   EXPECT_THAT(rows, Contains("  Cut = 0.200"));
   EXPECT_THAT(rows, Contains("  Distance = 0.500"));
+}
+
+TEST_F(RoadStakeReportsTest, TwoMarkRoadFeatureReportScreenshot) {
+  gAllSites.Stakeout.DefaultVertStakingMethod = 1;
+  gWorkOrder.Roadway.StakeFeatureProjectionType = 1;
+  RoadFeatureStake stake = Stake(4, 3);
+  stake.hasSecondFeature = true;
+  stake.secondElevation = 99.0;
+  stake.segmentB = Segment(section->At(4), section->At(5));
+  stake.staked = Node(u"", 7.0, 100.2);
+  CStakeRoadFeatureReport report;
+  ASSERT_TRUE(report.Initialize(stake));
+  report.SetStakeElevation(101.0);
+  CFSStakeoutReportDlg dialog;
+  dialog.SetReport(&report);
+  driver.Then([](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "stakeout-road-feature-report.png"));
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
 }
 
 }  // namespace

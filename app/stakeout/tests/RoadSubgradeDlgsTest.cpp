@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
@@ -138,6 +140,17 @@ TEST_F(RoadSubgradeDlgsTest, TheVerticalOffsetFunctionWithoutARoadAsksTheSurface
   });
   EXPECT_FALSE(hooks.EditVerticalOffset());
   EXPECT_TRUE(surfaceDialog);
+}
+
+TEST_F(RoadSubgradeDlgsTest, SubgradeDialogScreenshot) {
+  SetWorkOrderSetting(gWorkOrder.Roadway.Subgrade, 0.15);
+  CFSRoadSubgradeSettingsDlg dialog;
+  driver.Then([](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "stakeout-road-subgrade.png"));
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
 }
 
 }  // namespace
