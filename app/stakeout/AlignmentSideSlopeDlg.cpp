@@ -437,6 +437,19 @@ void CFSPolyAlignmentSideSlopeDlg::ClearPlanMapObjects() {
   if (!design || !m_designLocation.IsValid()) return;
   const CLocation& current = GetGlobalMap().GetCurrentPosition();
   const CLocation& target = GetGlobalMap().GetTargetPosition();
+  const double staked = m_reference.stakeStation;
+  if (!plan.IsFixedExtent() && IsValidValue(staked) && !design->IsClosed()) {
+    const bool beyondEnd = staked > design->GetEndStation();
+    if (beyondEnd || staked < design->GetStartStation()) {
+      CLocation end, at;
+      beyondEnd ? design->GetEndPoint(end) : design->GetStartPoint(end);
+      design->PointAtStationOffset(at, staked, 0.0, nullptr, nullptr);
+      if (end.IsValid() && at.IsValid()) {
+        plan.AddMapLine(end, at, kGreen, 0, false, false);
+        if (target.IsValid()) plan.AddMapLine(at, target, kGreen, 0, false, false);
+      }
+    }
+  }
   bool wedgeDrawn = false;
   if (m_stakeTarget != 1 && m_vertexWedge.valid &&
       AngleChangeOver30(m_vertexWedge.normals.smaller, m_vertexWedge.normals.larger)) {

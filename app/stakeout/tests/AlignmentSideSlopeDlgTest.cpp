@@ -288,5 +288,25 @@ TEST_F(AlignmentSideSlopeDlgTest, ACatchPointStakeInStationModeStepsToTheNextSta
   EXPECT_NE(site.RecordFile().find("CatchPoint1"), std::string::npos);
 }
 
+TEST_F(AlignmentSideSlopeDlgTest, AStationBeyondTheEndIsJoinedToTheLineInGreen) {
+  Open([&](DialogDriver&) {
+    auto greenLines = [&] {
+      int count = 0;
+      const CMapObjectList& objects = dialog().GetPlanControl().GetObjects();
+      for (INT_PTR i = 0; i < objects.GetSize(); ++i)
+        count += objects[i]->GetKind() == kMapLine && objects[i]->color == CFSStakeSideSlopeDlg::kGreen;
+      return count;
+    };
+    dialog().SetIntervalMode(1);
+    Feed(CLocation(40, -1, 99));
+    dialog().ClearPlanMapObjects();
+    EXPECT_EQ(greenLines(), 0);
+    Feed(CLocation(110, -1, 99));
+    ASSERT_NEAR(dialog().m_reference.stakeStation, 110.0, 1e-9);
+    dialog().ClearPlanMapObjects();
+    EXPECT_GE(greenLines(), 1);
+  });
+}
+
 }  // namespace
 }  // namespace marvek::stakeout::testing
