@@ -5,6 +5,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
@@ -47,6 +48,15 @@ bool CFSTsSelectCheckPtDlg::LoadData(bool forward) {
   if (!CFSSelectPointDlg::LoadData(forward)) return false;
   if (m_wizard.m_anglesOnly) ShowAcceptKey(*this);
   return true;
+}
+
+void CFSTsSelectCheckPtDlg::OnTsEvent(TSConnection* connection, int event, std::intptr_t value) {
+  TSConnection* current = CTsManager::CurrentConnection();
+  if (current && current->IsServoOn() && !current->IsTargetLocked() && !CTsManager::IsTargetLossExpected())
+    ShowTargetLostPopup();
+  else if (IsTargetLostPopupShown())
+    ClearMapPopupMessage();
+  CFSSelectPointDlg::OnTsEvent(connection, event, value);
 }
 
 bool CFSTsSelectCheckPtDlg::SaveData() {

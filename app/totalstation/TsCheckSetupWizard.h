@@ -22,6 +22,9 @@ class CFSTsSelectCheckPtDlg : public CFSSelectPointDlg {
   // Keeps the chosen point in the wizard; in angles-only mode (the wizard's last page) runs the
   // check, which must end well for the wizard to close.
   bool SaveData() override;
+  // On every instrument event: the target-lost pop-up while the servo is on, no target is locked
+  // and no turn runs; otherwise a shown one is cleared.
+  void OnTsEvent(TSConnection* connection, int event, std::intptr_t value) override;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

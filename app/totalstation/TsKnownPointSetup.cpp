@@ -5,6 +5,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/totalstation/TsConnection.h"
@@ -24,6 +25,9 @@ constexpr unsigned kAcceptText = 5805, kOccupiedStationLabel = 17085, kManualIns
 constexpr int kAverageBox = 1190, kAnglesOnlyBox = 1069;
 constexpr std::int32_t kPlanControlPoints = 1, kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
+constexpr unsigned kCancelKeyText = 12005;
+constexpr int kUsedMarkerSize = 10;
+constexpr COLORREF kUsedMarkerColour = 0x00FF00;  // green
 
 }  // namespace
 
@@ -63,7 +67,11 @@ CFSTsSelectRefPtDlg::CFSTsSelectRefPtDlg(CFSTsSetupOnPtWizard& wizard)
 
 bool CFSTsSelectRefPtDlg::LoadData(bool forward) {
   if (!CFSSelectPointDlg::LoadData(forward)) return false;
+  GetPlanControl().SetInstrumentPosition(m_wizard.m_stationLocation);
   CTsManager::SetStationPoint(m_wizard.m_stationLocation, m_wizard.m_stationName);
+  CTsSetupHelper* helper = m_wizard.Helper();
+  if (CKeyBar* keys = GetKeyBar(); keys && helper && helper->ShotCount() > 0)
+    keys->m_cancelKey.SetText(LoadResString(kCancelKeyText), FALSE);
   m_wizard.m_referencePoint = nullptr;
   SetSelectedPoint(nullptr);
   return true;
@@ -88,6 +96,22 @@ bool CFSTsSelectRefPtDlg::SaveData() {
   if (m_wizard.IsPointUsed(location) && ShowMessageById(kMeasuredAgainText, MB_YESNO | MB_ICONHAND) != IDYES)
     return false;
   return true;
+}
+
+void CFSTsSelectRefPtDlg::ClearPlanMapObjects() {
+  CFSSelectPointDlg::ClearPlanMapObjects();
+  CTsSetupHelper* helper = m_wizard.Helper();
+  if (!helper) return;
+  std::vector<CLocation> used;
+  helper->GetUsedShotPoints(used);
+  CPointRecord* chosen = GetSelectedPoint();
+  for (const CLocation& point : used) {
+    if (chosen && Distance2D(point, chosen->GetPosition()) < 0.0001) continue;
+    CMapPointObj marker;
+    marker.radius = kUsedMarkerSize;
+    marker.color = kUsedMarkerColour;
+    GetPlanControl().AddMapPointObject(point, marker);
+  }
 }
 
 void CFSTsSelectRefPtDlg::OnCancel() {

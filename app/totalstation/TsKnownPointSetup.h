@@ -33,6 +33,8 @@ class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
   bool SaveData() override;
   // With a station and a shot: back to the report; the chosen point is forgotten in any case.
   void OnCancel() override;
+  // The chosen point, and a green marker at every other point the set-up has used.
+  void ClearPlanMapObjects() override;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

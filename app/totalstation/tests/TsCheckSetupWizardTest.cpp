@@ -12,6 +12,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
@@ -37,7 +38,9 @@ class CheckInstrument : public TSDebugConnection {
     turns.push_back({ha, va});
     return true;
   }
+  bool IsTargetLocked() override { return locked; }
   std::vector<std::pair<double, double>> circles, turns;
+  bool locked = true;
 };
 
 class TsCheckSetupWizardTest : public marvek::testing::DialogTest {
@@ -131,6 +134,25 @@ TEST_F(TsCheckSetupWizardTest, TheCheckPointMeasuredAndTheTurnBack) {
 TEST_F(TsCheckSetupWizardTest, TheMenuOfTheTwoChecks) {
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_FALSE(RunCheckSetup());
+}
+
+TEST_F(TsCheckSetupWizardTest, TheCheckPointPageSaysWhenTheTargetIsLost) {
+  LoadTargetLostText();
+  CFSTsCheckSetupWizard wizard(false);
+  CFSTsSelectCheckPtDlg& page = wizard.m_pointPage;
+  instrument->SetServoMode(true);
+  instrument->locked = false;
+  page.OnTsEvent(instrument, 1, 0);
+  EXPECT_TRUE(IsTargetLostPopupShown());
+  instrument->locked = true;
+  page.OnTsEvent(instrument, 1, 0);
+  EXPECT_FALSE(IsTargetLostPopupShown());
+  instrument->locked = false;
+  CTsManager::SetTargetLossExpected(true);  // a turn runs
+  page.OnTsEvent(instrument, 1, 0);
+  EXPECT_FALSE(IsTargetLostPopupShown());
+  CTsManager::SetTargetLossExpected(false);
+  ClearMapPopupMessage();
 }
 
 }  // namespace

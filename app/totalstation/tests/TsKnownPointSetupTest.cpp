@@ -12,6 +12,8 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
@@ -133,6 +135,32 @@ TEST_F(TsKnownPointSetupTest, ACircleGivenUpStoresNothing) {
   EXPECT_FALSE(CTsManager::IsStationOriented());
   EXPECT_FALSE(gAllSites.TsSetup.Valid);
   EXPECT_THAT(app.sounds(), ::testing::Contains(0));
+}
+
+TEST_F(TsKnownPointSetupTest, TheReferencePageMarksTheUsedPointsButTheChosenOneGreen) {
+  MeasureReference();
+  CPointRecord other;
+  other.SetPosition(kReference.x + 50, kReference.y, kReference.z);
+  other.SetPointName(u"P2");
+  CFSTsSelectRefPtDlg& page = wizard.m_referencePage;
+  const auto greenMarkers = [&page] {
+    std::vector<CLocation> found;
+    const CMapObjectList& objects = page.GetPlanControl().GetObjects();
+    for (int i = 0; i < objects.GetSize(); ++i) {
+      auto* point = dynamic_cast<const CMapPointObj*>(objects[i]);
+      if (point && point->color == 0x00FF00 && point->radius == 10) found.push_back(point->position);
+    }
+    return found;
+  };
+  page.SetSelectedPoint(&other);
+  page.ClearPlanMapObjects();
+  const std::vector<CLocation> marked = greenMarkers();
+  ASSERT_EQ(marked.size(), 1u) << "the measured reference";
+  EXPECT_EQ(marked[0].x, kReference.x);
+  EXPECT_EQ(marked[0].y, kReference.y);
+  page.SetSelectedPoint(&reference);
+  page.ClearPlanMapObjects();
+  EXPECT_TRUE(greenMarkers().empty()) << "the chosen point is not marked green";
 }
 
 }  // namespace
