@@ -8,6 +8,10 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/foundation/values/Units.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadTie.h"
+#include "app/geometry/road/SectionLine.h"
+#include "app/stakeout/SlopeReports.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
 #include "common/values/NullValue.h"
@@ -94,6 +98,16 @@ int AddFromToGroup(CItemTextBox& box, const CString& from, const CString& to) {
 }
 
 CString Indented(UINT labelId) { return CString(u" ") + LoadResString(labelId); }
+
+// The four rows from one section position to another: horizontal distance, height difference
+// (both elevations known), slope and slope distance.
+void AddNodePairRows(CItemTextBox& box, int group, const CLocation& a, const CLocation& b) {
+  AddDistanceRow(box, group, Indented(kHorizontalRow), HorizontalSectionDistance(a, b));
+  if (IsValidValue(a.y) && IsValidValue(b.y)) AddDistanceRow(box, group, Indented(kHeightRow), b.y - a.y);
+  const double slope = SectionSlope(a, b);
+  box.AddItem(group, Indented(kSlopeRow), IsValidValue(slope) ? FormatSlopeBySetting(slope) : CString(kNoValue));
+  AddDistanceRow(box, group, Indented(kSlopeDistanceRow), SlopeDistance(a, b));
+}
 
 }  // namespace
 
@@ -341,14 +355,7 @@ void CStakeRoadFeatureReport::FillWalk(CItemTextBox& box, bool moving) {
     }
     const bool onCentre = std::fabs(x) < kOnCentre;
     const CString name = onCentre ? LoadResString(kCentreLineName) : NameOf(node);
-    const int group = AddFromToGroup(box, fromName, name);
-    const CLocation& a = from->sectionPos;
-    const CLocation& b = node->sectionPos;
-    AddDistanceRow(box, group, Indented(kHorizontalRow), HorizontalSectionDistance(a, b));
-    if (IsValidValue(a.y) && IsValidValue(b.y)) AddDistanceRow(box, group, Indented(kHeightRow), b.y - a.y);
-    const double slope = SectionSlope(a, b);
-    box.AddItem(group, Indented(kSlopeRow), IsValidValue(slope) ? FormatSlopeBySetting(slope) : CString(kNoValue));
-    AddDistanceRow(box, group, Indented(kSlopeDistanceRow), SlopeDistance(a, b));
+    AddNodePairRows(box, AddFromToGroup(box, fromName, name), from->sectionPos, node->sectionPos);
     if (moving) {
       from = node;
       fromName = name;
@@ -378,4 +385,128 @@ bool CStakeRoadSurfaceReport::FillReport(CItemTextBox& box, CCustomStaticBitmap&
   AddDistanceRowById(box, c, kDistanceRow,
                      m_measured.IsValid() && m_design.IsValid() ? Distance2D(m_measured, m_design) : kNullValue);
   return true;
+}
+
+// ---- the catch-point report's road listing ----
+
+namespace {
+
+constexpr UINT kCatchPointName = 6622, kHingeName = 6769;
+
+struct RoadListing {
+  ZtRefPtr<CRoadXSection> section;
+  ZtRefPtr<CRoadXSectionTieSegment> tieSegment;
+  bool left = true;
+  CLocation hinge, catchPoint;  // section positions on the report's section line
+};
+
+// One walk: from `from`, over the tie segment's nodes and then the section's second list, towards
+// the centre line; `moving` steps the from-node to each listed node.
+void ListRoadWalk(CItemTextBox& box, const RoadListing& listing, ZtRefPtr<CRoadXSectionNode> from, CString fromName,
+                  bool moving) {
+  const bool left = listing.left;
+  const double hingeX = listing.hinge.x;
+  ZtRefPtr<CRoadXSectionNode> lastTieNode = from;
+  const auto visit = [&](const ZtRefPtr<CRoadXSectionNode>& node, bool inTie) -> bool {
+    const double x = node->sectionPos.x;
+    if (left ? x > kOnCentre : x < -kOnCentre) return false;  // past the centre line: the walk ends
+    if (node->IsSamePosition(*from)) return true;
+    if (left ? x < hingeX : x > hingeX) return true;  // outside the hinge
+    if (std::fabs(x - hingeX) < kOnCentre) return true;
+    if (!inTie && lastTieNode) {
+      const double lastX = lastTieNode->sectionPos.x;
+      if (node->IsSamePosition(*lastTieNode) || (left ? x < lastX : x > lastX) || std::fabs(x - lastX) < kOnCentre)
+        return true;
+    }
+    const CString name = NameOf(node);
+    AddNodePairRows(box, AddFromToGroup(box, fromName, name), from->sectionPos, node->sectionPos);
+    if (inTie) lastTieNode = node;
+    if (moving) {
+      from = node;
+      fromName = name;
+    }
+    return true;
+  };
+  if (listing.tieSegment) {
+    const int count = listing.tieSegment->GetNodeCount();
+    for (int step = 0; step < count; ++step) {
+      const int i = left ? step : count - 1 - step;
+      const ZtRefPtr<CRoadXSectionNode> node = listing.tieSegment->GetNode(i);
+      // The tie's outer end, when it is an open end.
+      if (node->openEnd && i == (left ? 0 : count - 1)) continue;
+      if (!visit(node, true)) return;
+    }
+  }
+  ZtRefPtrArray<CRoadXSectionNode> nodes;
+  if (!listing.section->GetSecondNodes(nodes, false)) return;
+  const int count = static_cast<int>(nodes.GetSize());
+  for (int step = 0; step < count; ++step)
+    if (!visit(nodes[left ? step : count - 1 - step], false)) return;
+}
+
+}  // namespace
+
+void AddCatchPointRoadListing(const CStakeCatchPointReport& report, CItemTextBox& box) {
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  const ZtRefPtr<CRoadCrossSection> any = road ? road->GetCrossSectionAt(report.DesignStation()) : nullptr;
+  RoadListing listing;
+  listing.section = ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(any.Get()));
+  CLocation centreWorld = report.GetDesignLocation(), centreSection;
+  if (listing.section) {
+    if (!listing.section->GetCentreNode(centreWorld, centreSection)) return;
+  } else if (!IsValidValue(centreWorld.z)) {
+    return;
+  }
+  CSectionLine line;
+  line.Set(report.GetSectionDirection(), report.IsSectionReversed(), report.GetDesignLocation());
+  CLocation centre, hinge, catchPoint;
+  line.WorldToSection(centreWorld, centre);
+  line.WorldToSection(report.GetHinge(), hinge);
+  line.WorldToSection(report.GetCatchPoint(), catchPoint);
+  listing.hinge = hinge;
+  listing.catchPoint = catchPoint;
+
+  // The catch point to the centre point.
+  const int first = AddFromToGroup(box, LoadResString(kCentreLineName), LoadResString(kCatchPointName));
+  const bool complete = centre.IsValid() && IsValidValue(centre.y) && catchPoint.IsValid() && IsValidValue(catchPoint.y);
+  AddDistanceRow(box, first, Indented(kHorizontalRow),
+                 centre.IsValid() ? HorizontalSectionDistance(catchPoint, centre) : std::fabs(catchPoint.x));
+  AddDistanceRow(box, first, Indented(kHeightRow), complete ? catchPoint.y - centre.y : kNullValue);
+  double slope = kNullValue;
+  if (complete) {
+    double run = catchPoint.x - centre.x;
+    if (std::fabs(run) < kSmallestRun) run = run < 0.0 ? -kSmallestRun : kSmallestRun;
+    slope = (catchPoint.y - centre.y) / run;
+    if (IsValidValue(hinge.x) && hinge.x < 0.0) slope = -slope;
+  }
+  box.AddItem(first, Indented(kSlopeRow), IsValidValue(slope) ? FormatSlopeBySetting(slope) : CString(kNoValue));
+  AddDistanceRow(box, first, Indented(kSlopeDistanceRow), complete ? SlopeDistance(catchPoint, centre) : kNullValue);
+
+  const ZtRefPtr<CRoadTie> tie = report.GetTie();
+  if (tie) {
+    listing.tieSegment = report.GetTieSide() ? tie->GetFirstLink() : tie->GetSecondLink();
+    listing.left = tie->side == 0;
+  }
+  for (bool moving : {true, false}) {
+    AddTitledGroup(box, moving ? kFirstWalkTitle : kSecondWalkTitle, CString(), CTextItem::kLeft);
+    if (Distance2D(report.GetDesignLocation(), report.GetHinge()) >= kOnCentre)
+      AddNodePairRows(box, AddFromToGroup(box, LoadResString(kCatchPointName), LoadResString(kHingeName)), catchPoint,
+                      hinge);
+    if (!listing.section || !tie) continue;
+    ZtRefPtr<CRoadXSectionNode> from;
+    CString fromName;
+    if (moving) {
+      if (listing.tieSegment)
+        for (int i = 0; i < listing.tieSegment->GetNodeCount() && !from; ++i)
+          if (listing.tieSegment->GetNode(i)->IsAtPosition(hinge)) from = listing.tieSegment->GetNode(i);
+      if (!from) continue;  // the tie has no node at the hinge
+      fromName = LoadResString(kHingeName);
+    } else {
+      CLocation world;
+      listing.section->SectionToWorld(world, catchPoint);
+      from = ZtRefPtr<CRoadXSectionNode>(new CRoadXSectionNode(LoadResString(kCatchPointName), catchPoint, world));
+      fromName = LoadResString(kCatchPointName);
+    }
+    ListRoadWalk(box, listing, from, fromName, moving);
+  }
 }

@@ -89,3 +89,11 @@ class CStakeRoadSurfaceReport : public CStakeReport {
  public:
   bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
 };
+
+class CStakeCatchPointReport;
+
+// The road listing of a catch-point report on a road: the catch point to the centre point, then
+// two walks towards the centre line over the nodes of the report's tie segment and of the
+// road's cross-section at the report's station (node to node from the hinge, then each from the
+// catch point). Nothing without a centre point.
+void AddCatchPointRoadListing(const CStakeCatchPointReport& report, CItemTextBox& box);

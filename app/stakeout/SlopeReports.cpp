@@ -11,6 +11,7 @@
 #include "app/geometry/road/RoadTie.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/sitedata/report/WorkReport.h"
+#include "app/stakeout/RoadStakeReports.h"
 #include "app/stakeout/StakeoutRoutines.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
@@ -178,8 +179,11 @@ void CStakeCatchPointReport::AddNailRows(CItemTextBox& box, CCustomStaticBitmap&
 }
 
 void CStakeCatchPointReport::AddGeometryListing(CItemTextBox& box) const {
-  // A road alignment lists the cross-section instead; that listing belongs to road stakeout.
-  if (m_alignment && !m_alignment->IsPolyAlignment()) return;
+  // A road alignment lists the road's cross-section instead.
+  if (m_alignment && !m_alignment->IsPolyAlignment()) {
+    AddCatchPointRoadListing(*this, box);
+    return;
+  }
   double horizontal = kNullValue, vertical = kNullValue, slope = kNullValue;
   GetCatchDistances(horizontal, vertical, slope);
   const int group = AddTitledGroupWithId(box, kCatchGeometryTitle, CString(), CTextItem::kLeft);

@@ -80,7 +80,7 @@ class CStakeCatchPointReport : public CStakeSlopeReport {
   // 1, else 14522).
   void AddNailRows(CItemTextBox& box, CCustomStaticBitmap& diagram, int group);
   // Group 6625 with the catch distances on a polyline alignment; on a road the road listing
-  // (not built here: nothing is listed).
+  // (AddCatchPointRoadListing, RoadStakeReports.h).
   void AddGeometryListing(CItemTextBox& box) const;
   void AddHorizontalMissGroup(CItemTextBox& box) const;
   // The catch-point fill, which the batter-rail report shares.

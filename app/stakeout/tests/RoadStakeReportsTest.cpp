@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
+#include "app/geometry/road/RoadTie.h"
+#include "app/stakeout/SlopeReports.h"
 #include "app/stakeout/StakeoutReportDlg.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "app/ui/controls/ItemTextBox.h"
@@ -215,6 +220,69 @@ TEST_F(RoadStakeReportsTest, TwoMarkRoadFeatureReportScreenshot) {
     d.Press(VK_ESCAPE);
   });
   RunDialog(dialog);
+}
+
+// The road answers the hand-built section at every station (its second list is its node list).
+class ListedSection : public HandSection {
+ public:
+  bool GetSecondNodes(ZtRefPtrArray<CRoadXSectionNode>& out, bool skipOpenEnds) override {
+    return GetNodes(out, skipOpenEnds);
+  }
+};
+
+class SectionRoad : public marvek::testing::StubRoadEngine {
+ public:
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double) const override {
+    return ZtRefPtr<CRoadCrossSection>(new ListedSection);
+  }
+};
+
+ZtRefPtr<CRoadXSectionTieSegment> TieOf(std::initializer_list<std::pair<double, double>> points, int openEnd) {
+  ZtRefPtr<CRoadXSectionTieSegment> tie(new CRoadXSectionTieSegment(kFillTie));
+  int i = 0;
+  for (const auto& [x, y] : points) {
+    ZtRefPtr<CRoadXSectionNode> node = Node(u"", x, y);
+    node->openEnd = i++ == openEnd;
+    tie->AddNode(node);
+  }
+  return tie;
+}
+
+class CatchPointRoadListingTest : public RoadStakeReportsTest {
+ protected:
+  CatchPointRoadListingTest() : before(SetCurrentRoadEngine(&road)) { CreateRoadingAlignment(); }
+  ~CatchPointRoadListingTest() override {
+    ReleaseRoadingAlignment();
+    SetCurrentRoadEngine(before);
+  }
+  // The walks' group titles after the first walk's title.
+  std::vector<std::string> Walks(double hingeX, double hingeZ, double catchX, double catchZ,
+                                 const ZtRefPtr<CRoadXSectionTieSegment>& segment, int side) {
+    CStakeCatchPointReport report;
+    report.SetAlignment(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()));
+    report.SetStationOffsetValues(120.0, catchX);
+    report.SetCatchGeometry(0.0, false, CLocation(1000.0 + hingeX, 5000.0, hingeZ), CLocation(1000.0, 5000.0, 100.0),
+                            CLocation(1000.0 + catchX, 5000.0, catchZ));
+    ZtRefPtr<CRoadTie> tie(new CRoadTie(segment, nullptr, side, 0, false));
+    report.SetTie(tie, false);
+    report.FillReport(box, diagram);
+    const std::vector<std::string> titles = Titles(box);
+    return std::vector<std::string>(std::find(titles.begin(), titles.end(), "Node to node"), titles.end());
+  }
+  SectionRoad road;
+  CRoadEngine* before;
+};
+
+TEST_F(CatchPointRoadListingTest, ATieOnTheRightIsWalkedFromItsEndAndOneOnTheLeftFromItsStart) {
+  EXPECT_EQ(Walks(7.0, 99.8, 10.0, 98.3, TieOf({{7.0, 99.8}, {8.5, 99.05}, {10.0, 98.3}}, 2), 1),
+            (std::vector<std::string>{"Node to node", "Catch point to Hinge", "Hinge to R1", "R1 to CL",
+                                      "From the feature", "Catch point to Hinge", "Catch point to R1",
+                                      "Catch point to CL"}))
+      << "the open end and the tie's node outside the hinge skipped, L1 past the centre line";
+  EXPECT_EQ(Walks(-8.0, 99.7, -11.0, 98.2, TieOf({{-11.0, 98.2}, {-9.5, 98.95}, {-8.0, 99.7}}, 0), 0),
+            (std::vector<std::string>{"Node to node", "Catch point to Hinge", "Hinge to L1", "L1 to CL",
+                                      "From the feature", "Catch point to Hinge", "Catch point to L1",
+                                      "Catch point to CL"}));
 }
 
 }  // namespace
