@@ -6,6 +6,7 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/geometry/road/RoadXSection.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
@@ -148,6 +149,8 @@ ZtRefPtr<StakeRoadSection> StakeoutServices::RoadSectionAt(double station) {
 }
 
 StakeoutServices& StakeoutServicesInUse() { return g_services ? *g_services : g_defaultServices; }
+
+void StakeoutServices::ClearControlPanelHeldKeys() { ClearDisabledControlPanelCommands(); }
 
 StakeoutServices* SetStakeoutServices(StakeoutServices* services) {
   StakeoutServices* previous = g_services;

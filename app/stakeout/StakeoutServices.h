@@ -49,8 +49,9 @@ class StakeoutServices {
   virtual bool CheckGpsReadyToMeasure();
   virtual bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, const CString& caption);
   virtual bool TurnToPoint(const CLocation& point);
-  // The total-station control panel forgets the keys held down.
-  virtual void ClearControlPanelHeldKeys() {}
+  // The total-station control panel's commands disabled by the field function before are free
+  // again (ClearDisabledControlPanelCommands).
+  virtual void ClearControlPanelHeldKeys();
   // The total station's distance measurement: standard (true) or tracking (false).
   virtual void SetTsStandardMode(bool standard) { (void)standard; }
   // One try of the averaging measurement with search: 1 measured, 0 try again, -1 no further

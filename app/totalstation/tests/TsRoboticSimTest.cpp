@@ -1,0 +1,134 @@
+// The robotic dialogs against the library's simulated instrument on a pseudo-terminal, on the test
+// clock, which a thread of the test moves along (4 ms each real millisecond) so that the dialogs'
+// waits and the library's wait alike: the target search locking a prism beside the pointing,
+// turn-to turning the instrument, and the HA/VA collimation of an older instrument through both
+// faces with its values stored.
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/coordsys/services/TsFaceChange.h"
+#include "app/totalstation/TsAdjustment.h"
+#include "app/totalstation/TsFaceSource.h"
+#include "app/totalstation/TsPointingDlgs.h"
+#include "app/totalstation/TsRoboticState.h"
+#include "app/totalstation/TsSearch.h"
+#include "app/totalstation/tests/TsTestSupport.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using Driver = marvek::ui::DialogDriver;
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+class RoboticSimTest : public marvek::testing::DialogTest {
+ protected:
+  RoboticSimTest() {
+    clock.SetAdvanceOnUiThreadWaits(false);  // the mover thread moves it
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+    faceSource = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
+  }
+  ~RoboticSimTest() override {
+    StopClock();
+    marvek::coordsys::SetTsFaceInstrumentSource(faceSource);
+    CTsManager::Reset();
+    instrument.reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  TSConnection* Connect(const std::string& scene) {
+    std::string error;
+    instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(instrument->Start(tstest::kPort));
+    gAllSites.General.LastUsedComPort = tstest::kPort;
+    EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, tstest::kPort, false, false, false, false));
+    CTsManager::AddLibrary(new TSConstLibrary);
+    TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
+    EXPECT_NE(connection, nullptr);
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    RunClock();
+    return connection;
+  }
+  long Sent(const std::string& command) const { return instrument->Sent(command); }
+  // Moves the clock along from now until the test ends.
+  void RunClock() {
+    running = true;
+    mover = std::thread([this] {
+      while (running) {
+        clock.Advance(4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void StopClock() {
+    running = false;
+    if (mover.joinable()) mover.join();
+  }
+  std::atomic<bool> running{false};
+  std::thread mover;
+
+  std::unique_ptr<stationlink::PtyInstrument> instrument;
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+  marvek::coordsys::TsFaceInstrumentSource faceSource = nullptr;
+};
+
+TEST_F(RoboticSimTest, TheSearchLocksAPrismBesideThePointing) {
+  TSConnection* connection = Connect("profile 0\nprism 1 passive 3 40 0\n");
+  ASSERT_NE(connection, nullptr);
+  bool cancelled = true;
+  EXPECT_TRUE(SearchAndLockTarget(cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_GT(Sent("SEARCH"), 0);
+  EXPECT_TRUE(connection->IsServoOn());
+  EXPECT_TRUE(connection->IsTargetLocked());
+  EXPECT_FALSE(IsTsSearchRunning());
+}
+
+TEST_F(RoboticSimTest, TurnToTurnsTheInstrumentToTheAngles) {
+  TSConnection* connection = Connect("profile 0\n");
+  ASSERT_NE(connection, nullptr);
+  CFSTsTurnToDlg dialog;
+  driver.Then([](Driver& d) {
+    ::SetWindowText(d.Control(1106), u"30");
+    ::SetWindowText(d.Control(1107), u"80");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_NEAR(dialog.m_resultHA, 30 * kDeg, 1e-4);
+  EXPECT_NEAR(dialog.m_resultVA, 80 * kDeg, 1e-4);
+  double ha = 0, va = 0;
+  ASSERT_TRUE(connection->MeasureAngles(ha, va));
+  EXPECT_NEAR(ha, 30 * kDeg, 1e-4);
+}
+
+TEST_F(RoboticSimTest, AnOlderInstrumentsCollimationThroughBothFaces) {
+  TSConnection* connection = Connect("profile 0\ncollimation 0.0001 -0.0002 0 0 0\n");
+  ASSERT_NE(connection, nullptr);
+  CFSHAVACollimationWizard wizard;
+  for (int i = 0; i < 1 + 3 + 1 + 3; ++i) driver.Then([](Driver& d) { d.Press(VK_RETURN); });
+  driver.Then([&](Driver& d) {
+    EXPECT_EQ(wizard.GetCurrentPage(), &wizard.m_results);
+    EXPECT_FALSE(wizard.m_state.error) << wizard.m_state.errorText.ToUtf8();
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(wizard), IDOK);
+  EXPECT_TRUE(wizard.m_state.face1) << "turned back to face 1";
+  EXPECT_EQ(Sent("FLIP"), 2);
+  double ha = 0, va = 0;
+  ASSERT_TRUE(connection->MeasureAngles(ha, va));
+  EXPECT_LT(va, 3.14159265358979323846) << "in face 1";
+}
+
+}  // namespace
