@@ -150,64 +150,49 @@ LRESULT CFSCollimationPage::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   return 0;
 }
 
-CFSHAVACollimationDlg::CFSHAVACollimationDlg(CollimationState& state)
-    : CFSCollimationPage(kTemplateId, state, false, false) {}
+CFSCollimationStartPage::CFSCollimationStartPage(UINT templateId, CollimationState& state, int type)
+    : CFSCollimationPage(templateId, state, false, false), m_type(type) {}
 
-bool CFSHAVACollimationDlg::LoadData(bool forward) {
+bool CFSCollimationStartPage::LoadData(bool forward) {
   TSConnection* connection = Current();
   if (!connection) {
     ShowMessageById(kNoConnectionText);
     return false;
   }
-  if (!m_state.leaving && !connection->StartCollimation(0)) return false;
-  m_state.oldHA = connection->GetCollimationErrorH();
-  m_state.oldVA = connection->GetCollimationErrorV();
-  m_state.oldTilt = connection->GetTiltAxisError();
+  if (!m_state.leaving && !connection->StartCollimation(m_type)) return false;
+  if (m_type == 0) {
+    m_state.oldHA = connection->GetCollimationErrorH();
+    m_state.oldVA = connection->GetCollimationErrorV();
+    m_state.oldTilt = connection->GetTiltAxisError();
+  } else if (!connection->IsNerixInstrument()) {
+    m_state.oldTilt = connection->GetTiltAxisError();  // a newer instrument's came with the collimation
+  }
   if (!CFSDialog::LoadData(forward)) return false;
-  Show(kOldHA, m_state.oldHA);
-  Show(kOldVA, m_state.oldVA);
+  if (m_type == 0) {
+    Show(kOldHA, m_state.oldHA);
+    Show(kOldVA, m_state.oldVA);
+  } else {
+    Show(kOldTilt, m_state.oldTilt);
+  }
   SetKeys(kNextText, 0);
   return true;
 }
 
-void CFSHAVACollimationDlg::DoDataExchange(CDataExchange* dx) {
+void CFSCollimationStartPage::DoDataExchange(CDataExchange* dx) {
   CFSDialog::DoDataExchange(dx);
   DDX_Text(dx, kCountEdit, m_state.count);
   DDV_MinMaxInt(dx, m_state.count, 3, 9);
 }
 
-int CFSHAVACollimationDlg::GetNextPageId() {
+int CFSCollimationStartPage::GetNextPageId() {
   if (!Current()) return -1;
   return UpdateData(TRUE) ? 0 : -1;
 }
+
+CFSHAVACollimationDlg::CFSHAVACollimationDlg(CollimationState& state) : CFSCollimationStartPage(kTemplateId, state, 0) {}
 
 CFSTiltAxisCollimationDlg::CFSTiltAxisCollimationDlg(CollimationState& state)
-    : CFSCollimationPage(kTemplateId, state, false, false) {}
-
-bool CFSTiltAxisCollimationDlg::LoadData(bool forward) {
-  TSConnection* connection = Current();
-  if (!connection) {
-    ShowMessageById(kNoConnectionText);
-    return false;
-  }
-  if (!m_state.leaving && !connection->StartCollimation(1)) return false;
-  if (!connection->IsNerixInstrument()) m_state.oldTilt = connection->GetTiltAxisError();
-  if (!CFSDialog::LoadData(forward)) return false;
-  Show(kOldTilt, m_state.oldTilt);
-  SetKeys(kNextText, 0);
-  return true;
-}
-
-void CFSTiltAxisCollimationDlg::DoDataExchange(CDataExchange* dx) {
-  CFSDialog::DoDataExchange(dx);
-  DDX_Text(dx, kCountEdit, m_state.count);
-  DDV_MinMaxInt(dx, m_state.count, 3, 9);
-}
-
-int CFSTiltAxisCollimationDlg::GetNextPageId() {
-  if (!Current()) return -1;
-  return UpdateData(TRUE) ? 0 : -1;
-}
+    : CFSCollimationStartPage(kTemplateId, state, 1) {}
 
 CFSCollimationMeasurePage::CFSCollimationMeasurePage(UINT templateId, CollimationState& state, bool faceTwo,
                                                      bool tiltAxis)

@@ -57,14 +57,23 @@ class CFSCollimationPage : public CFSDialog {
   bool m_inKey = false, m_inCancel = false;
 };
 
-// The first page: the pointing count (3 to 9) and the current errors.
-class CFSHAVACollimationDlg : public CFSCollimationPage {
+// A first page: starts the instrument's procedure (`type` 0 HA/VA, 1 tilt axis) unless the wizard
+// is being left, shows the current errors and takes the pointing count (3 to 9).
+class CFSCollimationStartPage : public CFSCollimationPage {
  public:
-  static constexpr UINT kTemplateId = 20658;
-  explicit CFSHAVACollimationDlg(CollimationState& state);
+  CFSCollimationStartPage(UINT templateId, CollimationState& state, int type);
   bool LoadData(bool forward) override;
   void DoDataExchange(CDataExchange* dx) override;
   int GetNextPageId() override;
+
+ private:
+  int m_type;
+};
+
+class CFSHAVACollimationDlg : public CFSCollimationStartPage {
+ public:
+  static constexpr UINT kTemplateId = 20658;
+  explicit CFSHAVACollimationDlg(CollimationState& state);
 };
 
 // A face's pointings: Next measures one; the page is left after the count.
@@ -127,13 +136,10 @@ class CFSHAVACollimationResultsDlg : public CFSCollimationResultsPage {
   explicit CFSHAVACollimationResultsDlg(CollimationState& state);
 };
 
-class CFSTiltAxisCollimationDlg : public CFSCollimationPage {
+class CFSTiltAxisCollimationDlg : public CFSCollimationStartPage {
  public:
   static constexpr UINT kTemplateId = 20290;
   explicit CFSTiltAxisCollimationDlg(CollimationState& state);
-  bool LoadData(bool forward) override;
-  void DoDataExchange(CDataExchange* dx) override;
-  int GetNextPageId() override;
 };
 
 class CFSTiltAxisMeasureDlg : public CFSCollimationMeasurePage {

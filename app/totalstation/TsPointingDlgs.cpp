@@ -50,6 +50,21 @@ void SetCloseKey(CFSDialog& dialog) {
 
 }  // namespace
 
+UINT ArrowKeyCommand(UINT key) {
+  switch (key) {
+    case VK_LEFT: return 1044;
+    case VK_RIGHT: return 1045;
+    case VK_DOWN: return 1046;
+    case VK_UP: return 1047;
+    default: return 0;
+  }
+}
+
+UINT ArrowKeyMessageCommand(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return 0;
+  return ArrowKeyCommand(static_cast<UINT>(msg.wParam));
+}
+
 // ---- the face buttons ----------------------------------------------------------------------------------
 
 bool CTsFaceButton::CreateOver(CWnd* dialog, int placeholderId, UINT command) {
@@ -271,14 +286,8 @@ bool CFSTsJoystickDlg::OnArrowKey(UINT key, bool down) {
     s_arrowKeyHeld = false;
     return true;
   }
-  UINT command = 0;
-  switch (key) {
-    case VK_LEFT: command = 1044; break;
-    case VK_UP: command = 1047; break;
-    case VK_RIGHT: command = 1045; break;
-    case VK_DOWN: command = 1046; break;
-    default: return false;
-  }
+  const UINT command = ArrowKeyCommand(key);
+  if (!command) return false;
   ButtonOf(command).SetPressed(true);
   if (s_firstArrowKey) {
     if (ButtonOf(command).GetSafeHwnd()) ButtonOf(command).SetFocus();
@@ -303,9 +312,7 @@ void CFSTsJoystickDlg::OnButtonHeld(CBmpButton& button, bool held) {
 }
 
 BOOL CFSTsJoystickDlg::PreTranslateMessage(MSG* msg) {
-  if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
-      (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT || msg->wParam == VK_UP || msg->wParam == VK_DOWN) &&
-      OnArrowKey(static_cast<UINT>(msg->wParam), msg->message == WM_KEYDOWN))
+  if (ArrowKeyMessageCommand(*msg) && OnArrowKey(static_cast<UINT>(msg->wParam), msg->message == WM_KEYDOWN))
     return TRUE;
   return CFSDialog::PreTranslateMessage(msg);
 }

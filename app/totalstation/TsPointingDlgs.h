@@ -15,6 +15,11 @@
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/ui/Dc.h"
 
+// The direction command of an arrow key (Left 1044, Right 1045, Down 1046, Up 1047), 0 for
+// another key; and of a key message (WM_KEYDOWN or WM_KEYUP), 0 for another message.
+UINT ArrowKeyCommand(UINT key);
+UINT ArrowKeyMessageCommand(const MSG& msg);
+
 // A push button drawn from two faces rendered once: the first while it is active, the second
 // while it is not; pressed, the face is drawn inverted.
 class CTsFaceButton : public CBaseButton {

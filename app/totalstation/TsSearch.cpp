@@ -285,14 +285,8 @@ bool CFSTsSearchDlg::OnArrowKey(UINT key, bool down) {
     MeasureAndRedraw();
     return true;
   }
-  UINT command = 0;
-  switch (key) {
-    case VK_LEFT: command = TsKeyStepper::kLeft; break;
-    case VK_UP: command = TsKeyStepper::kUp; break;
-    case VK_RIGHT: command = TsKeyStepper::kRight; break;
-    case VK_DOWN: command = TsKeyStepper::kDown; break;
-    default: return false;
-  }
+  const UINT command = ArrowKeyCommand(key);
+  if (!command) return false;
   m_stepper.held = true;
   m_stepper.Step(command);
   if (connection->HasCapability14()) MeasureAndRedraw();
@@ -300,9 +294,7 @@ bool CFSTsSearchDlg::OnArrowKey(UINT key, bool down) {
 }
 
 BOOL CFSTsSearchDlg::PreTranslateMessage(MSG* msg) {
-  if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
-      (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT || msg->wParam == VK_UP || msg->wParam == VK_DOWN) &&
-      OnArrowKey(static_cast<UINT>(msg->wParam), msg->message == WM_KEYDOWN))
+  if (ArrowKeyMessageCommand(*msg) && OnArrowKey(static_cast<UINT>(msg->wParam), msg->message == WM_KEYDOWN))
     return TRUE;
   return CFSMapDlg::PreTranslateMessage(msg);
 }

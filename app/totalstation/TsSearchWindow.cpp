@@ -351,21 +351,11 @@ BOOL CFSTSDefineSearchWindowDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CFSTSDefineSearchWindowDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) {
-    UINT command = 0;
-    switch (msg->wParam) {
-      case VK_LEFT: command = TsKeyStepper::kLeft; break;
-      case VK_RIGHT: command = TsKeyStepper::kRight; break;
-      case VK_DOWN: command = TsKeyStepper::kDown; break;
-      case VK_UP: command = TsKeyStepper::kUp; break;
-      default: break;
-    }
-    if (command) {
-      const bool down = msg->message == WM_KEYDOWN;
-      m_stepper.held = down;
-      m_stepper.Step(down ? command : TsKeyStepper::kStop);
-      return TRUE;
-    }
+  if (const UINT command = ArrowKeyMessageCommand(*msg)) {
+    const bool down = msg->message == WM_KEYDOWN;
+    m_stepper.held = down;
+    m_stepper.Step(down ? command : TsKeyStepper::kStop);
+    return TRUE;
   }
   return CFSDialog::PreTranslateMessage(msg);
 }
