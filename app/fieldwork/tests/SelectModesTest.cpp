@@ -27,6 +27,8 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/PickSource.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/modes/pickers/RoadProject.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/modes/view/ViewTransform.h"
@@ -317,6 +319,64 @@ TEST_F(SelectModesTest, ARoadDesignWithoutRoadsHandsOverToTheMeasureMode) {
     mode->Exit();
   }
   EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(7338), LoadResString(7338)));
+}
+
+// Two east-running roads, "Main" at y = 0 and "Ramp" at y = 20.
+class TwoRoads : public CRoadProject {
+ public:
+  TwoRoads() : m_before(SetCurrentRoadProject(this)) {}
+  ~TwoRoads() override { SetCurrentRoadProject(m_before); }
+  int GetRoadCount() const override { return 2; }
+  bool OpenRoad(int index) override {
+    open = index;
+    return index == 0 || index == 1;
+  }
+  void CloseRoad() override { open = -1; }
+  bool GetOpenRoadIndex(int& index) const override {
+    index = open;
+    return open >= 0;
+  }
+  bool GetRoadName(int index, CString& name) const override {
+    name = index == 0 ? u"Main" : u"Ramp";
+    return index == 0 || index == 1;
+  }
+  bool GetAlignmentHandle(std::uintptr_t& handle) const override {
+    handle = static_cast<std::uintptr_t>(open + 1);
+    return open >= 0;
+  }
+  bool GetStationOffset(const CLocation&, double&, double&) const override { return false; }
+  void GetPlanEntities(std::vector<std::unique_ptr<CDxf2dEntity>>& entities, int index) override {
+    auto line = std::make_unique<CDxfPLine>();
+    line->AddVertex(0.0, 20.0 * index, 0.0, 0.0);
+    line->AddVertex(40.0, 20.0 * index, 0.0, 0.0);
+    entities.push_back(std::move(line));
+  }
+  double GetStartStation() const override { return 0.0; }
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double) const override { return nullptr; }
+  int GetLastErrorTextId() const override { return 0; }
+
+  int open = 0;
+
+ private:
+  CRoadProject* m_before;
+};
+
+TEST_F(SelectModesTest, AConfirmedRoadEndsWithOkAndACancelReopensTheRoadOpenBefore) {
+  TwoRoads roads;
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm);
+    roads.open = 0;
+    CFSSelectRoadMode mode;
+    host.posted.clear();
+    Start(mode);
+    ASSERT_TRUE(host.posted.empty()) << "the roads are loaded: no hand-over to the measure mode";
+    EXPECT_EQ(mode.GetSelectedRoad(), 0) << "the open road is selected";
+    ASSERT_TRUE(mode.Component().SelectRoadIndex(1));
+    mode.OnModeCommand(confirm ? kModeCodeOk : kModeCodeCancel, 0);
+    EXPECT_THAT(host.posted, ElementsAre(std::pair<std::intptr_t, std::intptr_t>{kModeCodeRequestPop, confirm ? 1 : 2}));
+    EXPECT_EQ(roads.open, confirm ? 1 : 0);
+    mode.Exit();
+  }
 }
 
 TEST_F(SelectModesTest, TheModesAreRegisteredAndRemoved) {
