@@ -169,6 +169,10 @@ TEST_F(SlopeReportsTest, ACopyKeepsItsTieAndGeometryAfterTheOriginalIsGone) {
   auto original = std::make_unique<CStakeCatchPointReport>(CatchPoint());
   original->SetTie(tie, true);
   original->SetFeature(BuildFeatureRecord(u"H7", 0.3, kNullValue, kNullValue, CLocation(10, 20, 100)));
+  gAllSites.Stakeout.DefaultVertStakingMethod = 2;  // the diagram labels say the cut or fill
+  original->FillReport(box, diagram);
+  const CString label = original->GetDiagramLabel(0);
+  ASSERT_NE(label, u"---");
   const int references = tie->GetRefCount();
   CStakeCatchPointReport copy(*original);
   EXPECT_EQ(tie->GetRefCount(), references + 1);
@@ -176,6 +180,7 @@ TEST_F(SlopeReportsTest, ACopyKeepsItsTieAndGeometryAfterTheOriginalIsGone) {
   EXPECT_EQ(copy.GetTie().Get(), tie.Get());
   EXPECT_TRUE(copy.GetTieSide());
   EXPECT_EQ(copy.GetFeature().name, u"H7");
+  EXPECT_EQ(copy.GetDiagramLabel(0), label);
   EXPECT_DOUBLE_EQ(copy.GetCatchPoint().x, 14.0);
   double horizontal = 0, vertical = 0, slope = 0;
   copy.GetCatchDistances(horizontal, vertical, slope);
