@@ -14,6 +14,7 @@
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/fieldwork/setup/InstrumentSetupMenus.h"
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/FieldWorkMenus.h"
 #include "app/fieldwork/LaserDisplays.h"
@@ -247,6 +248,9 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     }
     // The field functions' station guard (its flags 1, 1, 0).
     case Op::StartTsStationSetup: return StartTsStationSetup(1, true, false, CString()) ? 1 : 0;
+    // The main menu's instrument set-up menus.
+    case Op::TsSetupMenu: fieldwork::OpenTsSetupMenu(parent); return 1;
+    case Op::GpsSetupMenu: fieldwork::OpenGpsSetupMenu(parent); return 1;
     // The main menu's simulated total station (Ctrl+T).
     case Op::ChooseTestInstrument: return ChooseSimulatedInstrument() ? 1 : 0;
     // The global map's redraw, its zoom to everything it shows and its axis directions.

@@ -54,7 +54,7 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     for (const char* shot : {"operator.png", "main-menu.png", "ts-simulated-instrument.png", "about-box.png", "position-output.png", "needs-work-order.png",
                              "work-orders.png", "work-order-map.png",
                              "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
-                             "main-menu-work-order.png", "exit-menu.png"})
+                             "main-menu-work-order.png", "instrument-setup-menu.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
     const std::string text = marvek::testing::ReadFile(log);
     for (const char* landed : {"map resources: not built", "DXF heaps: not built", "map pop-up text: not built"})

@@ -1,0 +1,169 @@
+// The instrument set-up menus: the connect item's text following the connection's events, the
+// measure-up item only with its marker file, the switch to GNSS kept by No and done by Yes with
+// the connection forgotten, the functions menu's items needing an instrument, the control points
+// menu's items by device, the disconnect flow with a refused switch-off, and screenshots.
+
+#include "app/fieldwork/setup/InstrumentSetupMenus.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/gnss/GnssState.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/tests/TsTestSupport.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "app/foundation/files/PathHelpers.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+using marvek::ui::DialogDriver;
+using ::testing::ElementsAre;
+using tstest::MakeCurrentInstrument;
+
+// A simulated instrument whose switch-off the test decides.
+class PoweredInstrument : public TSDebugConnection {
+ public:
+  PoweredInstrument() : TSDebugConnection(3, true, true) {}
+  bool PowerOffInstrument(bool) override {
+    ++powerOffs;
+    return powerOffAnswer;
+  }
+  bool powerOffAnswer = true;
+  int powerOffs = 0;
+};
+
+class InstrumentSetupMenusTest : public marvek::testing::DialogTest {
+ protected:
+  InstrumentSetupMenusTest() {
+    CTsManager::Reset();
+    SetGpsConnectionState(0);
+    SetLastUsedDeviceType(1);
+  }
+  ~InstrumentSetupMenusTest() override {
+    CTsManager::Reset();
+    SetLastUsedDeviceType(lastDeviceBefore);
+    std::filesystem::remove(marker);
+  }
+  // The texts of the menu showing now.
+  static std::vector<CString> Items(DialogDriver& d) {
+    std::vector<CString> texts;
+    if (auto* menu = dynamic_cast<CFSAutoMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+      for (const auto& item : menu->Items()) texts.push_back(item.text);
+    return texts;
+  }
+  static void Shot(DialogDriver& d, const char* name) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / name));
+  }
+
+  const int lastDeviceBefore = gAllSites.General.LastUsedDeviceType;
+  const std::filesystem::path marker = std::filesystem::path((GetExeFolder() + u"EnableMeasureUp.txt").ToUtf8());
+};
+
+TEST_F(InstrumentSetupMenusTest, TheConnectItemFollowsTheConnectionsEventsWithoutReopening) {
+  std::vector<std::vector<CString>> seen;
+  PoweredInstrument* instrument = nullptr;
+  driver.Then([&](DialogDriver& d) {
+    seen.push_back(Items(d));
+    Shot(d, "ts-setup-menu.png");
+    auto* menu = dynamic_cast<CFSTsSetupMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(menu, nullptr);
+    instrument = MakeCurrentInstrument<PoweredInstrument>();
+    menu->OnTsEvent(instrument, 0, 0);  // a new connection
+    seen.push_back(Items(d));
+    instrument->SetLinkLost(true);
+    menu->OnTsEvent(instrument, 8, 0);  // its link lost
+    seen.push_back(Items(d));
+    d.Press(VK_ESCAPE);
+  });
+  marvek::fieldwork::OpenTsSetupMenu(nullptr);
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].size(), 6u) << "no measure-up item without its marker file";
+  EXPECT_EQ(seen[0][0], LoadResString(31801));
+  EXPECT_EQ(seen[1][0], LoadResString(31802));
+  EXPECT_EQ(seen[2][0], LoadResString(31801));
+}
+
+TEST_F(InstrumentSetupMenusTest, TheMeasureUpItemComesWithItsMarkerFile) {
+  {
+    CFSTsSetupMenuDlg without;
+    EXPECT_EQ(without.GetPageCount(), 1);
+  }
+  std::ofstream(marker) << "";
+  CFSTsSetupMenuDlg menu;
+  EXPECT_EQ(menu.GetPageCount(), 2) << "the seventh item on a page of its own";
+}
+
+TEST_F(InstrumentSetupMenusTest, SwitchingToGnssAnsweredNoKeepsTheConnectionAndYesForgetsIt) {
+  MakeCurrentInstrument<PoweredInstrument>();
+  driver.Then([](DialogDriver& d) { d.Press('6'); });
+  driver.AnswerMessageBoxes({IDNO});
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the total-station menu still there
+  marvek::fieldwork::OpenTsSetupMenu(nullptr);
+  EXPECT_NE(CTsManager::CurrentConnection(), nullptr);
+  EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 1);
+
+  std::vector<CString> gnssItems;
+  driver.Then([](DialogDriver& d) { d.Press('6'); });
+  driver.AnswerMessageBoxes({IDYES});
+  driver.Then([&](DialogDriver& d) {  // the GNSS set-up menu follows
+    gnssItems = Items(d);
+    Shot(d, "gnss-setup-menu.png");
+    d.Press(VK_ESCAPE);
+  });
+  marvek::fieldwork::OpenTsSetupMenu(nullptr);
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+  EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 0);
+  ASSERT_EQ(gnssItems.size(), 6u);
+  EXPECT_EQ(gnssItems[0], LoadResString(31809));
+  EXPECT_EQ(gnssItems[5], LoadResString(31814));
+}
+
+TEST_F(InstrumentSetupMenusTest, TheFunctionsThatNeedAnInstrumentSaySoWithoutOne) {
+  driver.Then([](DialogDriver& d) { d.Press('2'); });  // atmosphere
+  driver.AnswerMessageBoxes({IDOK});
+  driver.Then([](DialogDriver& d) {
+    Shot(d, "ts-functions-menu.png");
+    d.Press(VK_ESCAPE);
+  });
+  CFSTsFunctionsMenuDlg menu;
+  menu.DoModal();
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(31833)));
+}
+
+TEST_F(InstrumentSetupMenusTest, TheControlPointsMenuMeasuresOnlyWithARunningRover) {
+  for (const int state : {0, 5}) {
+    SCOPED_TRACE(state);
+    SetGpsConnectionState(state);
+    CFSControlPtsMenuDlg menu;
+    ASSERT_EQ(menu.Items().size(), 2u) << "no receiver marked as the rover: list and measuring only";
+    EXPECT_EQ(menu.Items()[1].enabled != 0, state == 5);
+  }
+  SetGpsConnectionState(0);
+}
+
+TEST_F(InstrumentSetupMenusTest, ARefusedSwitchOffKeepsTheConnection) {
+  PoweredInstrument* instrument = MakeCurrentInstrument<PoweredInstrument>();
+  instrument->powerOffAnswer = false;
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(marvek::fieldwork::DisconnectTs());
+  EXPECT_EQ(CTsManager::CurrentConnection(), instrument);
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(31857)));
+  instrument->powerOffAnswer = true;
+  EXPECT_TRUE(marvek::fieldwork::DisconnectTs());
+  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+  EXPECT_FALSE(marvek::fieldwork::DisconnectTs()) << "nothing left to disconnect";
+}
+
+}  // namespace
