@@ -4,6 +4,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -25,7 +26,7 @@ constexpr unsigned kAcceptText = 5805, kOccupiedStationLabel = 17085, kManualIns
 constexpr int kAverageBox = 1190, kAnglesOnlyBox = 1069;
 constexpr std::int32_t kPlanControlPoints = 1, kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
-constexpr unsigned kCancelKeyText = 12005;
+constexpr unsigned kCancelKeyText = 12005, kSelectPointPrompt = 7007;
 constexpr int kUsedMarkerSize = 10;
 constexpr COLORREF kUsedMarkerColour = 0x00FF00;  // green
 
@@ -112,6 +113,26 @@ void CFSTsSelectRefPtDlg::ClearPlanMapObjects() {
     marker.color = kUsedMarkerColour;
     GetPlanControl().AddMapPointObject(point, marker);
   }
+}
+
+void CFSTsSelectRefPtDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
+  CFSSelectPointDlg::OnPositionChanged(record, position, changed);
+  std::vector<CLocation> used;
+  if (CTsSetupHelper* helper = m_wizard.Helper()) helper->GetUsedShotPoints(used);
+  CPointRecord* chosen = GetSelectedPoint();
+  if (!chosen || used.empty() || !position.IsValid()) {
+    if (m_informationShown) RemoveTopBar(&m_informationBar);
+    m_informationShown = false;
+    m_information.Empty();
+    GetSelectBar().SetTitleText(LoadResString(kSelectPointPrompt));
+    return;
+  }
+  if (!m_informationShown) AddTopBar(&m_informationBar);
+  m_informationShown = true;
+  double direction = kNullValue;
+  const double distance = Inverse2D(chosen->GetPosition(), position, direction);
+  m_information = FormatAzimuth(direction) + u"  " + FormatDistance(distance, true);
+  m_informationBar.TextItem().SetText(m_information);
 }
 
 void CFSTsSelectRefPtDlg::OnCancel() {

@@ -35,12 +35,20 @@ class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
   void OnCancel() override;
   // The chosen point, and a green marker at every other point the set-up has used.
   void ClearPlanMapObjects() override;
+  // With a chosen point and a used shot: the direction and distance from the position to the
+  // point in a top bar; else no bar and the prompt 7007.
+  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
+  bool IsInformationShown() const { return m_informationShown; }
+  const CString& InformationText() const { return m_information; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   CFSTsSetupOnPtWizard& m_wizard;
+  CFSTextBar m_informationBar;
+  bool m_informationShown = false;
+  CString m_information;
 };
 
 // The target height, the average box (1190) and the angle-only box (1069) of a reference shot.

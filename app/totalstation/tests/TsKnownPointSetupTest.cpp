@@ -12,6 +12,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -161,6 +162,27 @@ TEST_F(TsKnownPointSetupTest, TheReferencePageMarksTheUsedPointsButTheChosenOneG
   page.SetSelectedPoint(&reference);
   page.ClearPlanMapObjects();
   EXPECT_TRUE(greenMarkers().empty()) << "the chosen point is not marked green";
+}
+
+TEST_F(TsKnownPointSetupTest, TheReferencePageTellsTheWayToTheChosenPointOnceAShotIsUsed) {
+  CFSTsSelectRefPtDlg& page = wizard.m_referencePage;
+  CPointRecord other;
+  other.SetPosition(1050, 2100, 50);
+  other.SetPointName(u"P2");
+  const CLocation here(1000, 2050, 50);
+  page.SetSelectedPoint(&other);
+  page.OnPositionChanged(nullptr, here, true);
+  EXPECT_FALSE(page.IsInformationShown()) << "no shot used yet";
+  MeasureReference();
+  page.SetSelectedPoint(&other);
+  page.OnPositionChanged(nullptr, here, true);
+  ASSERT_TRUE(page.IsInformationShown());
+  double direction = 0;
+  const double distance = Inverse2D(other.GetPosition(), here, direction);
+  EXPECT_EQ(page.InformationText(), FormatAzimuth(direction) + u"  " + FormatDistance(distance, true));
+  page.SetSelectedPoint(nullptr);
+  page.OnPositionChanged(nullptr, here, true);
+  EXPECT_FALSE(page.IsInformationShown());
 }
 
 }  // namespace
