@@ -4,6 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -25,6 +29,15 @@ class ReportFile : public marvek::sitedata::WorkReportHooks {
   std::filesystem::path path;
 };
 
+void ExpectGolden(const std::string& text, const char* name) {
+  const std::filesystem::path golden = marvek::testing::SourceDir() / "app/stakeout/tests/data" / name;
+  if (std::getenv("MARVEK_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << text;
+    return;
+  }
+  EXPECT_EQ(text, marvek::testing::ReadFile(golden)) << name;
+}
+
 template <class Dialog>
 Dialog* Active(DialogDriver& d) {
   return dynamic_cast<Dialog*>(CWnd::FromHandle(d.Dialog()));
@@ -36,6 +49,7 @@ class SideSlopeStakesTest : public marvek::testing::DialogTest {
   SideSlopeStakesTest() {
     clock.SetAdvanceOnUiThreadWaits(true);
     ResetAllSitesSettings();
+    ResetSiteSettings();
     ResetWorkOrderSettings();
     auto& s = gAllSites.Stakeout;
     s.DefaultVertStakingMethod = 0;
@@ -63,6 +77,7 @@ class SideSlopeStakesTest : public marvek::testing::DialogTest {
     GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
     GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
     ResetWorkOrderSettings();
+    ResetSiteSettings();
     ResetAllSitesSettings();
   }
   // Opens the dialog on the stored slope, feeds the position, runs `step`, then cancels.
@@ -119,6 +134,9 @@ TEST_F(SideSlopeStakesTest, TheNailOffsetLiftsThePointTheCatchPointIsFoundFrom) 
     EXPECT_NE(site.RecordFile().find("CatchPoint"), std::string::npos);
     EXPECT_NE(WorkReport().find("50.00%"), std::string::npos) << WorkReport();
   }
+  // The record lines and the work report of both stakes as stored (MARVEK_UPDATE_GOLDEN=1 writes them).
+  ExpectGolden(site.RecordFile(), "side-slope-catch-point-record.txt");
+  ExpectGolden(WorkReport(), "side-slope-catch-point-report.txt");
 }
 
 TEST_F(SideSlopeStakesTest, ALiftedPointOnTheDisabledSideStoresNothingAndLowersTheBusyCount) {
