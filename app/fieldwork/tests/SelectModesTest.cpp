@@ -26,6 +26,7 @@
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
+#include "app/modes/pickers/PickLists.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/modes/pickers/RoadProject.h"
@@ -244,6 +245,40 @@ TEST_F(SelectModesTest, ATypedNameFindsTheJobLineBeforeTheDesignLine) {
   EXPECT_EQ(mode.GetCurrentLine()->GetDxfType(), kAlignmentFromDxfPolyline);
   EXPECT_FALSE(mode.SelectLineByName(u"Fence"));
   EXPECT_EQ(NameOf(mode.GetCurrentLine()), u"North") << "nothing found changes nothing";
+  mode.Exit();
+}
+
+TEST_F(SelectModesTest, TheListOffersTheNamedLinesWithTheCurrentOnePreselected) {
+  Line(u"Kerb", {{0, 0}, {20, 0}});
+  Polyline(u"North", {{0, 30}, {20, 30}});
+  CFSSelectNonNullLineMode mode;
+  Start(mode);
+  CString preselected;
+  std::vector<CString> names;
+  driver.Then([&](DialogDriver& d) {
+    auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(list, nullptr);
+    std::vector<LineItemData*> items;
+    list->m_list.GetAllItems(items);
+    for (const LineItemData* item : items) names.push_back(item->name);
+    list->m_list.SelectByNameAndKind(u"Kerb", LoadResString(7014));
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(list, nullptr);
+    preselected = list->m_list.GetPreselectedName();
+    d.Press(VK_ESCAPE);
+  });
+  mode.OnModeCommand(12931, 0);
+  EXPECT_EQ(NameOf(mode.GetCurrentLine()), u"Kerb");
+  EXPECT_EQ(mode.GetCurrentLine()->GetDxfType(), kAlignmentFromLine);
+  EXPECT_TRUE(mode.KeyBar()->IsOkKeyShown());
+  mode.OnModeCommand(12931, 0);  // cancelled: the line stays
+  EXPECT_TRUE(driver.finished());
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre(u"Kerb", u"North"));
+  EXPECT_EQ(preselected, u"Kerb");
+  EXPECT_EQ(NameOf(mode.GetCurrentLine()), u"Kerb");
   mode.Exit();
 }
 
