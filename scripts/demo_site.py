@@ -21,8 +21,9 @@ of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Demo/Designs/Plan/Stakeout.csv      points to stake: name, northing, easting, elevation, code
   Demo/Designs/Plan/Road.pro          the road of the drawing as a road project of the design
                                       engine: its centre line as the alignment, a profile through
-                                      the centre line's elevations, one template (lanes, shoulders,
-                                      a cut slope right and a fill slope left)
+                                      the centre line's elevations, two templates at 0 and 60 m
+                                      (lanes, shoulders, a cut slope right and a fill slope left),
+                                      marked as the program's own (key-in road edits it)
   Demo/Designs/Grade/Grade.surface.dxf  a surface design (ezdxf): the finished grade as 3DFACE
                                       triangles over the site
   Demo/Work Orders/Day 1/WorkOrder.ini  a work order on the design "Plan"
@@ -252,7 +253,7 @@ def road_project(path):
             + ' <Text value="" />\n' * 4 +
             ' </LinkSettings>\n'
             ' <CogoSettings first="0" values="0 0 0 0 0 0 0" />\n'
-            ' <ProjectVariables />\n'
+            ' <ProjectVariables>\n  <Variable name="MarvekRoad" type="3" value="Plan" />\n </ProjectVariables>\n'
             ' <Layers>\n  <Layer index="0" name="0" attributes="0 0 0 0 0 0 0" />\n </Layers>\n'
             ' <Records />\n'
             ' <Alignments>\n'
@@ -266,13 +267,14 @@ def road_project(path):
             'headerSecond="0" kind="1">\n%s   </ProfAlign>\n'
             '  </Profile>\n </Profiles>\n'
             ' <Roads>\n  <Road name="Site road" description="" alignment="0">\n'
-            '   <Roadway name="Site road" alignment="0" vertical="1" nextTemplate="2">\n'
+            '   <Roadway name="Site road" alignment="0" vertical="1" nextTemplate="3">\n'
             '    <Template length="0" name="Normal" number="1">\n%s    </Template>\n'
+            '    <Template length="60" name="Bend" number="2">\n%s    </Template>\n'
             '   </Roadway>\n  </Road>\n </Roads>\n'
             ' <CrossSectionSettings first="0" left="50" right="50" values="0 0 0" />\n'
             ' <ShapeGroups>\n  <ShapeGroup type="5" name="MarvekSimpleRoad" shapes="%d">\n%s  </ShapeGroup>\n'
             ' </ShapeGroups>\n'
-            '</EngineProject>\n') % (end, lines.replace("     <", "    <"), pvis, slots, len(ROAD_SHAPES), "".join(shapes))
+            '</EngineProject>\n') % (end, lines.replace("     <", "    <"), pvis, slots, slots, len(ROAD_SHAPES), "".join(shapes))
     # The header: the tag and the engine's sizing words (points, other objects, polyline nodes).
     header = b"MARVEK ENGINE PROJECT 1".ljust(64, b"\0")
     for word in (0, 0, 64, 0, 100000):

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the road design's own bitmaps into resources/bitmaps/: the edit bars' buttons (white is the
 transparent colour): the marks of the key-in road's two side slopes, the copy-side and side
-buttons, the segment buttons of the road-feature projection bars; and the key-in road's icons.
+buttons, the segment buttons of the road-feature projection bars, the template positions' buttons; and
+the key-in road's icons.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -57,7 +58,28 @@ def segment(first, second):
     return inside
 
 
+def template_mark(draw):
+    """A template's cross-section: the mark beside the template arrows."""
+    draw.line((3, 9, 8, 13, 14, 13, 19, 9), fill=BLACK, width=2)
+
+
+def edit_template(draw):
+    """A template's cross-section with a pencil."""
+    draw.line((3, 15, 7, 17, 15, 17, 19, 15), fill=BLACK, width=2)
+    draw.line((9, 12, 17, 4), fill=BLUE, width=3)
+
+
+def delete_template(draw):
+    """A template's cross-section crossed out."""
+    draw.line((3, 13, 7, 15, 15, 15, 19, 13), fill=BLACK, width=2)
+    draw.line((6, 5, 16, 11), fill=RED, width=2)
+    draw.line((6, 11, 16, 5), fill=RED, width=2)
+
+
 BUTTONS = {
+    "20746_IDB_ROAD_TEMPLATE_MARK.png": template_mark,
+    "20721_IDB_ROAD_EDIT_TEMPLATE.png": edit_template,
+    "14487_IDB_ROAD_DELETE_TEMPLATE.png": delete_template,
     "20726_IDB_ROAD_FIRST_SLOPE.png": slope(1),
     "20727_IDB_ROAD_SECOND_SLOPE.png": slope(2),
     "20728_IDB_ROAD_COPY_SIDE.png": copy_side,

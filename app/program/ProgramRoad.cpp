@@ -116,6 +116,8 @@ void ProgramRoad::Close() {
 void ProgramRoad::Install() {
   m_answers = std::make_unique<Answers>(*m_road);
   SetCurrentRoadEngine(m_road.get());
+  // The road alignment over the current road, which the modes show and stake.
+  CreateRoadingAlignment();
   modes::SetCurrentRoadProject(m_answers.get());
   GetGlobalMap().SetRoadDesign(m_answers.get());
   CVexlibRoad* road = m_road.get();
@@ -131,6 +133,7 @@ void ProgramRoad::Uninstall() {
   GetGlobalMap().SetRoadDesign(nullptr);
   GetGlobalMap().ClearMapLayers();
   modes::SetCurrentRoadProject(nullptr);
+  ReleaseRoadingAlignment();
   SetCurrentRoadEngine(nullptr);
   m_answers.reset();
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadXSection.h"
+#include "app/modes/framework/EditBars.h"
 #include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/MapMode.h"
 #include "app/modes/framework/ModeDlg.h"
@@ -101,6 +103,58 @@ class CFSKeyinRoadInitialMode : public CFSKeyinRoadBaseMode {
  private:
   CFSToolbar m_promptBar;
   std::unique_ptr<CFSTextItem> m_prompt;
+};
+
+class CStationBoxAlignment;
+
+// Template positions (4170): a position along the road keyed in or tapped, the templates placed
+// at it or around it, its cross-section, the previous and next template positions, deleting the
+// template placed there and choosing another road of the project.
+class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
+ public:
+  static constexpr unsigned kCmdNextTemplate = 24576, kCmdPreviousTemplate = 24577, kCmdEditTemplate = 24578,
+                            kCmdDeleteTemplate = 24583, kCmdChooseRoad = 20493;
+
+  CFSKeyinRoadViewPositionTemplate();
+  ~CFSKeyinRoadViewPositionTemplate() override;
+  bool Create() override;
+  bool Exit() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Resume() override;
+  bool Deactivate() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kKeyinRoadTemplatePositionsMode; }
+  CString GetTitle() override;
+  CFSModeToolBar* CreateToolbar() override;
+  bool OnMapTap(const CLocation& point) override;
+  bool OnInputComplete() override;
+  void OnPublishPlanObjects() override;
+  virtual void ChooseRoad();
+  virtual void DeleteTemplateAt();
+
+  // The position shown: its label, neighbours, cross-section and map position; a null tolerance
+  // snaps to a template within the road's own tolerance.
+  void ShowPosition(double length, double tolerance = kNullValue);
+  void ShowNextTemplate();
+  void ShowPreviousTemplate();
+  double GetLength() const { return m_length; }
+  const CString& GetLabel() const { return m_positionText->GetText(); }
+  ZtRefPtr<CRoadXSection> GetCrossSection() const { return m_crossSection; }
+
+ private:
+  // The mode cannot run on the current road: the message, then back to the initial mode.
+  bool Refuse(unsigned text, unsigned second = 0);
+
+  CFSToolbar m_topBar;
+  std::unique_ptr<CFSTextItem> m_positionText;
+  CFSModeToolBarWithTemplateStationEdit m_stationBar;
+  ZtRefPtr<CStationBoxAlignment> m_stations;
+  ZtRefPtr<CRoadXSection> m_crossSection;
+  double m_length = kNullValue;
+  double m_previousLength = kNullValue, m_nextLength = kNullValue;
+  CString m_previousName, m_nextName, m_currentName;
+  CLocation m_point{kNullValue, kNullValue, kNullValue};
+  bool m_barsBuilt = false;
 };
 
 namespace marvek::road {

@@ -509,6 +509,7 @@ TEST_F(ProgramServicesTest, ADesignsRoadProjectIsTheCurrentRoadUntilTheDesignClo
   ASSERT_NE(road, nullptr);
   EXPECT_TRUE(m_document->IsRoadLoaded());
   EXPECT_EQ(GetCurrentRoadEngine(), static_cast<CRoadEngine*>(road));
+  EXPECT_TRUE(GetRoadingAlignment()) << "the road alignment over the open road";
   ASSERT_NE(marvek::modes::GetCurrentRoadProject(), nullptr);
   EXPECT_EQ(marvek::modes::GetCurrentRoadProject()->GetRoadCount(), 2);
   EXPECT_EQ(marvek::shell::MenuServicesInUse().RoadCount(), 2);
@@ -546,6 +547,7 @@ TEST_F(ProgramServicesTest, ADesignsRoadProjectIsTheCurrentRoadUntilTheDesignClo
   m_document->DeleteContents();
   EXPECT_EQ(GetCurrentRoad(), nullptr);
   EXPECT_EQ(GetCurrentRoadEngine(), nullptr);
+  EXPECT_FALSE(GetRoadingAlignment());
   EXPECT_EQ(marvek::modes::GetCurrentRoadProject(), nullptr);
   EXPECT_EQ(GetRoadEngineContext(), -1);
   EXPECT_EQ(marvek::shell::MenuServicesInUse().RoadCount(), 0);
