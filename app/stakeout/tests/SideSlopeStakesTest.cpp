@@ -225,6 +225,33 @@ TEST_F(SideSlopeStakesTest, TheHingeIsStakedAgainstItsOwnPoint) {
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(design->GetPosition().x, 0.0);
   EXPECT_NE(site.RecordFile().find("StakeDesign1"), std::string::npos);
+  ExpectGolden(site.RecordFile(), "side-slope-hinge-record.txt");
+  ExpectGolden(WorkReport(), "side-slope-hinge-report.txt");
+}
+
+TEST_F(SideSlopeStakesTest, AConfirmedRailStoresTheCatchPointWithTheRailEntry) {
+  gAllSites.Stakeout.CatchPointMethod = 2;
+  Open(CLocation(4, 1, 98.5), [&](DialogDriver& d) {
+    d.Then([&](DialogDriver& first) {
+      CFSStakeoutInnerRailDlg* inner = Active<CFSStakeoutInnerRailDlg>(first);
+      ASSERT_NE(inner, nullptr);
+      services.position = CLocation(5, 1, 98.0);  // the inner stake
+      first.Then([](DialogDriver& box) { box.Press(VK_RETURN); });
+      first.Then([&](DialogDriver& second) {
+        CFSStakeoutOuterRailDlg* outer = Active<CFSStakeoutOuterRailDlg>(second);
+        ASSERT_NE(outer, nullptr);
+        services.position = CLocation(6, 1, 97.5);  // the outer stake
+        second.Then([](DialogDriver& box) { box.Press(VK_RETURN); });
+        outer->SendMessage(WM_COMMAND, IDOK, 0);
+      });
+      inner->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dialog->m_busyCount, 0);
+  });
+  ASSERT_NE(CatchDesign(), nullptr);
+  ExpectGolden(site.RecordFile(), "side-slope-rail-record.txt");
+  ExpectGolden(WorkReport(), "side-slope-rail-report.txt");
 }
 
 }  // namespace
