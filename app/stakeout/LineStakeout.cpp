@@ -56,7 +56,6 @@ constexpr int kAttentionSound = 6;
 constexpr int kTargetSymbolSize = 10;
 constexpr std::uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
 constexpr int kTargetArrowAndLine = 5;
-constexpr int kBaseMask = 64;
 constexpr int kSelectOnEntry = 5, kSelectFromKey = 1;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -139,7 +138,6 @@ CFSModeToolBar* CFSStakeoutLineMode::CreateToolbar() { return new CFSModeStakeou
 
 bool CFSStakeoutLineMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
-  SetHiddenValueBars(GetHiddenValueBars() | kBaseMask);
   if (CFSModeKeyBar* keys = KeyBar()) {
     keys->m_pCancelKey->SetText(LoadResString(kSoftKeyLeave), TRUE);
     keys->SetCancelKeyCommand(kCommandLeave);
@@ -435,6 +433,17 @@ void CFSStakeoutLineMode::OnPublishPlanObjects() {
   AddMapLine(end, atStation, kGreen, 1, false, false);
   const CLocation target = GetGlobalMap().GetTargetPosition();
   if (target.IsValid()) AddMapLine(atStation, target, kGreen, 1, false, false);
+}
+
+void CFSStakeoutLineMode::OnOptionMenu(std::intptr_t menu) {
+  CFSDocument* document = GetDocument();
+  const bool road = MenuServicesInUse().RoadLoaded();
+  const OptionItem offset{road ? kMenuRoadOffset : kMenuSurfaceOffset, road || (document && document->HasDesignSurface())};
+  if (IsLineStaking())
+    FillOptionMenu(menu, {{kMenuTitle, true}, {kMenuSettings, true}, {kMenuLine, true}, offset, {kMenuLineOptions, true}});
+  else
+    FillOptionMenu(menu, {{kMenuTitle, true}, {kMenuSettings, true}, {kMenuLine, true}, offset, {kMenuLineOptions, true},
+                          {kMenuInterval, true}, {kMenuStation, true}});
 }
 
 bool CFSStakeoutLineMode::OnSoftKeyChar(int key) {

@@ -54,6 +54,7 @@ class CFSStakeoutLineMode : public CFSStakeoutObjMode {
   void OnBeforeMapCommand() override { m_mapCommandBusy = 1; }
   void OnAfterMapCommand() override;
   bool OnSoftKeyChar(int key) override;
+  void OnOptionMenu(std::intptr_t menu) override;
   void StakeAndStore() override;
   void ShowIntervalCaption() override;
   void SetOption(int option) override;

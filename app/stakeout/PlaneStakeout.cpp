@@ -93,12 +93,12 @@ void CFSStakeoutPlaneMode::ShowPlaneTitle() {
 
 bool CFSStakeoutPlaneMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
-  SetHiddenValueBars(GetHiddenValueBars() | kValueBarMask);
+  SetHiddenValueBars(GetHiddenValueBars() | kModeValueBarMask);
   return true;
 }
 
 bool CFSStakeoutPlaneMode::Enter(CFSBaseMode* previous) {
-  SetHiddenValueBars(kValueBarMask);
+  SetHiddenValueBars(kModeValueBarMask);
   GetGlobalMap().GetCoverage().SetSurfaceKind(0);
   if (!CFSStakeoutMode::Enter(previous)) return false;
   if (g_bars[0] >= 0 && FirstToolbar()) FirstToolbar()->ShowEntry(g_bars[0]);
@@ -181,6 +181,14 @@ void CFSStakeoutPlaneMode::EditPlaneOffset() {
     if (dialog.DoModal() == IDOK) m_plane->SaveToWorkOrder();
   }
   LayoutByDisplayMode();
+}
+
+void CFSStakeoutPlaneMode::OnOptionMenu(std::intptr_t menu) {
+  FillOptionMenu(menu, {{kMenuTitle, true},
+                        {kMenuSettings, true},
+                        {kMenuSurfaceOffset, true},
+                        {kMenuPlaneDefinition, true},
+                        {kMenuOtherPlane, true}});
 }
 
 bool CFSStakeoutPlaneMode::OnSoftKeyChar(int key) {

@@ -17,7 +17,7 @@ class FSPlane;
 class CFSStakeoutPlaneMode : public CFSStakeoutMode {
  public:
   static constexpr int kModeId = 4179;
-  static constexpr int kValueBarMask = 1511;
+  static constexpr int kModeValueBarMask = 1511;
 
   CFSStakeoutPlaneMode();
   ~CFSStakeoutPlaneMode() override;
@@ -31,6 +31,7 @@ class CFSStakeoutPlaneMode : public CFSStakeoutMode {
   int GetModeId() override { return kModeId; }
   CFSModeToolBar* CreateToolbar() override;
   bool OnSoftKeyChar(int key) override;
+  void OnOptionMenu(std::intptr_t menu) override;
   void StakeAndStore() override;
 
   // The plane's design elevation under the position with its offset; null without a plane.

@@ -80,7 +80,7 @@ CFSModeToolBar* CFSStakeoutPointMode::CreateToolbar() { return new CFSModeStakeo
 
 bool CFSStakeoutPointMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
-  m_stakeoutMask |= kValueBarMask;
+  SetHiddenValueBars(GetHiddenValueBars() | kPointValueBarMask);
   SetViewState(kViewPlan, kTargetArrowAndLine);
   ClearCurrentObject();
   GetGlobalMap().SetDesignDirectionAvailable(false);
@@ -197,6 +197,17 @@ void CFSStakeoutPointMode::OnPublishPlanObjects() {
   if (gAllSites.General.LastUsedDeviceType == 1 && !IsInApproachView() && CTsManager::IsStationOriented() &&
       current.IsValid())
     AddMapLine(CTsManager::Station(), current, kRed, 1, false, false);
+}
+
+void CFSStakeoutPointMode::OnOptionMenu(std::intptr_t menu) {
+  CFSDocument* document = GetDocument();
+  const bool road = MenuServicesInUse().RoadLoaded();
+  FillOptionMenu(menu, {{kMenuTitle, true},
+                        {kMenuSettings, true},
+                        {kMenuElevation, true},
+                        {kMenuNextPoint, true},
+                        {kMenuCreatePoints, true},
+                        {road ? kMenuRoadOffset : kMenuSurfaceOffset, road || (document && document->HasDesignSurface())}});
 }
 
 bool CFSStakeoutPointMode::OnSoftKeyChar(int key) {

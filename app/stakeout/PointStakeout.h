@@ -24,7 +24,7 @@ class CFSStakeoutPointMode : public CFSStakeoutObjMode {
  public:
   static constexpr int kModeId = 4178;
   static constexpr unsigned kCommandTurn = 14081;
-  static constexpr int kValueBarMask = 0x1A6;
+  static constexpr int kPointValueBarMask = 0x1A6;
 
   CFSStakeoutPointMode();
   ~CFSStakeoutPointMode() override;
@@ -38,6 +38,7 @@ class CFSStakeoutPointMode : public CFSStakeoutObjMode {
   CFSModeToolBar* CreateToolbar() override;
   void OnPublishPlanObjects() override;
   bool OnSoftKeyChar(int key) override;
+  void OnOptionMenu(std::intptr_t menu) override;
   void StakeAndStore() override;
   bool EnterApproachView(const CLocation& target) override;
 

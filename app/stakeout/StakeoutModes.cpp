@@ -15,6 +15,7 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/shell/menus/FunctionMenus.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/stakeout/StakeoutRoutines.h"
@@ -39,6 +40,7 @@ CFSStakeoutMode::~CFSStakeoutMode() = default;
 
 bool CFSStakeoutMode::Create() {
   if (!CFSFieldWorkMode::Create()) return false;
+  SetHiddenValueBars(GetHiddenValueBars() | kValueBarMask);
   SetOkKeyText(kOkKeyText);
   ShowOkKey(true);
   return true;
@@ -107,6 +109,12 @@ bool CFSStakeoutMode::AdvanceStation(double station, const CLocation& position, 
 void CFSStakeoutMode::EditDesignOffset() {
   marvek::AlignmentHooksInUse().EditVerticalOffset();
   if (HostIsCrossSectionViewActive()) HostZoomExtents();
+}
+
+void CFSStakeoutMode::FillOptionMenu(std::intptr_t menu, std::initializer_list<OptionItem> items) {
+  auto* list = reinterpret_cast<std::vector<CFSCorvaneMenuItem>*>(menu);
+  if (!list) return;
+  for (const OptionItem& item : items) AddMenuItem(*list, LoadResString(item.text), item.enabled);
 }
 
 void CFSStakeoutMode::ShowFieldLog() { marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::ShowLog, nullptr); }

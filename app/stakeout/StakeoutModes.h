@@ -7,11 +7,20 @@
 //
 // User-interface thread only.
 
+#include <initializer_list>
+
 #include "app/fieldwork/FieldWorkMode.h"
-#include "app/modes/framework/ModeDlg.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/modes/framework/ModeDlg.h"
 
 class CMapPointObj;
+
+// The texts of the stakeout modes' option menus.
+inline constexpr unsigned kMenuTitle = 5096, kMenuSettings = 19187, kMenuElevation = 19189, kMenuNextPoint = 5120,
+                          kMenuCreatePoints = 7127, kMenuSurfaceOffset = 6315, kMenuRoadOffset = 19188,
+                          kMenuLine = 6322, kMenuLineOptions = 7116, kMenuInterval = 15050, kMenuStation = 6344,
+                          kMenuDistanceAndArea = 19190, kMenuTolerances = 6340, kMenuRoad = 6573,
+                          kMenuPlaneDefinition = 6356, kMenuOtherPlane = 6357;
 
 class CFSStakeoutMode : public CFSFieldWorkMode {
  public:
@@ -19,6 +28,8 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   // The averaging measurement with search.
   static constexpr unsigned kCommandSearch = 0x6400;
   static constexpr UINT kOkKeyText = 5618;
+  // The value bars every stakeout mode hides.
+  static constexpr int kValueBarMask = 64;
 
   CFSStakeoutMode();
   ~CFSStakeoutMode() override;
@@ -52,6 +63,12 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   int GetOption() const { return m_option; }
 
  protected:
+  // The option menu's items (texts by number, each enabled or not) into the dialog's `menu`.
+  struct OptionItem {
+    unsigned text;
+    bool enabled;
+  };
+  static void FillOptionMenu(std::intptr_t menu, std::initializer_list<OptionItem> items);
   // Key '1': the field log viewer. Key '2': the stakeout settings menu, the bars laid out again
   // when the cut/fill display mode changed meanwhile.
   void ShowFieldLog();

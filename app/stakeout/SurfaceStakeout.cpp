@@ -70,7 +70,7 @@ CFSModeToolBar* CFSStakeoutSurfaceMode::CreateToolbar() {
 
 bool CFSStakeoutSurfaceMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
-  SetHiddenValueBars(GetHiddenValueBars() | kValueBarMask);
+  SetHiddenValueBars(GetHiddenValueBars() | kModeValueBarMask);
   return true;
 }
 
@@ -88,7 +88,7 @@ bool CFSStakeoutSurfaceMode::Enter(CFSBaseMode* previous) {
   SetCurrentObjectAndStation(marvek::fieldwork::GetWorkingAlignment());
   m_previousIntervalMode = m_intervalMode;
   SetIntervalMode(1);
-  SetHiddenValueBars(kValueBarMask);
+  SetHiddenValueBars(kModeValueBarMask);
   CFieldWorkValues& values = Values();
   values.SetCutFill(kNullValue);
   values.SetReferenceCutFill(kNullValue);
@@ -169,6 +169,14 @@ void CFSStakeoutSurfaceMode::OnPosition(const void* record, const void* position
   if (!changed) return;
   ShowPositionValues(at, false);
   Refresh();
+}
+
+void CFSStakeoutSurfaceMode::OnOptionMenu(std::intptr_t menu) {
+  CFSDocument* document = GetDocument();
+  FillOptionMenu(menu, {{kMenuTitle, true},
+                        {kMenuSettings, true},
+                        {kMenuSurfaceOffset, document && document->HasDesignSurface()},
+                        {kMenuLine, true}});
 }
 
 bool CFSStakeoutSurfaceMode::OnSoftKeyChar(int key) {
@@ -261,7 +269,7 @@ CFSDisplayCutFillMode::~CFSDisplayCutFillMode() = default;
 
 bool CFSDisplayCutFillMode::Create() {
   if (!CFSStakeoutMode::Create()) return false;
-  SetHiddenValueBars(GetHiddenValueBars() | kValueBarMask);
+  SetHiddenValueBars(GetHiddenValueBars() | kModeValueBarMask);
   return true;
 }
 
@@ -340,6 +348,17 @@ void CFSDisplayCutFillMode::OnPublishSectionObjects() {
   if (!IsValidValue(design) || !m_roadSection->GetNodesAround(offset, before, after)) return;
   AddMapLine(before, after, kRed, 1, false, false);
   AddMapLine(CLocation(offset, m_lastPosition.z), CLocation(offset, design), kGreen, 1, false, false);
+}
+
+void CFSDisplayCutFillMode::OnOptionMenu(std::intptr_t menu) {
+  CFSDocument* document = GetDocument();
+  const bool roadDesign = IsRoadDesign();
+  FillOptionMenu(menu, {{kMenuTitle, true},
+                        {kMenuDistanceAndArea, true},
+                        roadDesign ? OptionItem{kMenuRoadOffset, RoadLoaded()}
+                                   : OptionItem{kMenuSurfaceOffset, document && document->HasDesignSurface()},
+                        {kMenuTolerances, true},
+                        roadDesign ? OptionItem{kMenuRoad, MenuServicesInUse().RoadCount() > 1} : OptionItem{kMenuLine, true}});
 }
 
 bool CFSDisplayCutFillMode::OnSoftKeyChar(int key) {

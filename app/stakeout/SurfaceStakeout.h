@@ -18,7 +18,7 @@
 class CFSStakeoutSurfaceMode : public CFSStakeoutMode {
  public:
   static constexpr int kModeId = 4175;
-  static constexpr int kValueBarMask = 1091;
+  static constexpr int kModeValueBarMask = 1091;
 
   CFSStakeoutSurfaceMode();
   ~CFSStakeoutSurfaceMode() override;
@@ -30,6 +30,7 @@ class CFSStakeoutSurfaceMode : public CFSStakeoutMode {
   int GetModeId() override { return kModeId; }
   CFSModeToolBar* CreateToolbar() override;
   bool OnSoftKeyChar(int key) override;
+  void OnOptionMenu(std::intptr_t menu) override;
   void StakeAndStore() override;
 
   // The design elevation under the position (the road when one is loaded, else the surface).
@@ -63,6 +64,7 @@ class CFSDisplayCutFillMode : public CFSStakeoutSurfaceMode {
   void OnPosition(const void* record, const void* position, std::intptr_t value, std::uint8_t changed) override;
   int GetModeId() override { return kModeId; }
   bool OnSoftKeyChar(int key) override;
+  void OnOptionMenu(std::intptr_t menu) override;
   void OnPublishSectionObjects() override;
 
   // A line alignment (or, with a road, a road alignment) for the station and offset; false when

@@ -14,6 +14,7 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/stakeout/StakeoutMenuServices.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -185,6 +186,29 @@ TEST_F(LineStakeoutTest, ALineStoreRecordsTheMeasuredStationAndAnAdvanceSteps) {
   driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
   mode->OnModeCommand(CFSStakeoutMode::kCommandStore, 0);
   EXPECT_NEAR(mode->StakeStation(), 40.0, 1e-6);
+}
+
+TEST_F(LineStakeoutTest, TheOptionMenuListsTheIntervalAndStationOnlyAtStations) {
+  struct Case {
+    bool stations;
+    std::vector<std::string> texts;
+  } const cases[] = {
+      {true, {"Number keys choose a tool:", "Stakeout settings", "Choose the alignment", "Vertical design offset",
+              "Line options", "Staking interval", "Choose the station"}},
+      {false, {"Number keys choose a tool:", "Stakeout settings", "Choose the alignment", "Vertical design offset",
+               "Line options"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stations);
+    ASSERT_TRUE(Enter(kStraight, 10.0, c.stations));
+    std::vector<CFSCorvaneMenuItem> items;
+    mode->OnOptionMenu(reinterpret_cast<std::intptr_t>(&items));
+    std::vector<std::string> texts;
+    for (const auto& item : items) texts.push_back(item.text.ToUtf8());
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_FALSE(items[3].enabled) << "no design surface";
+    mode->Exit();
+  }
 }
 
 TEST_F(LineStakeoutTest, ACancelledStationChoicePostsTheStoreFromKeyThreeAndPopsOnEntry) {
