@@ -26,7 +26,9 @@ constexpr UINT kHorizontalTitle = 6604, kHorizontalDistanceRow = 6608;
 constexpr UINT kCutSlopeRow = 6627, kFillSlopeRow = 6628;
 constexpr UINT kNailElevationRow = 15503, kNailRow = 38, kAboveText = 12021;
 constexpr UINT kCatchGeometryTitle = 6625;
-constexpr UINT kRailRow = 6614, kInnerStakeRow = 6591, kSightDistanceRow = 6607, kRailWidthRow = 6615;
+// The language file's 6591 reads "Rail width" and 6615 "Inner stake offset" (the work report's
+// labels), so each row takes the number of its own label.
+constexpr UINT kRailRow = 6614, kInnerStakeRow = 6615, kSightDistanceRow = 6607, kRailWidthRow = 6591;
 constexpr UINT kToCatchPointTitle = 6736;
 constexpr int kNailFromTopPicture = 14523, kNailFromGroundPicture = 14522;
 constexpr int kQuadrantBearings = 1;

@@ -225,8 +225,8 @@ TEST_F(SlopeReportsTest, TheRailRowsAndPicturesOfTheRailReports) {
     EXPECT_TRUE(Has(rows, c.railRow));
     EXPECT_EQ(report->DiagramId(), c.picture);
     EXPECT_EQ(Has(rows, "  Fill slope ") || Has(rows, "  Cut slope "), !c.outer) << "the outer report has no slope row";
-    EXPECT_EQ(Has(rows, "  Rail width = "), !c.outer);
-    EXPECT_EQ(Has(rows, "  Inner stake offset = 1.200"), c.outer);
+    EXPECT_EQ(Has(rows, "  Inner stake offset = "), !c.outer) << "the inner report's stake distance";
+    EXPECT_EQ(Has(rows, "  Rail width = 1.200"), c.outer) << "the outer report's rail width";
   }
   CStakeInnerBatterRailReport inner;
   inner.SetSlope(false, 0.5, true);
