@@ -378,7 +378,7 @@ void CFSTSControlPanelDlg::RefreshButtonStates() {
   }
   if (CBmpButton* b = ButtonOf(kPanelDrCommand)) b->m_state = connection->GetDRMode() ? 1 : 0;
   if (CBmpButton* b = ButtonOf(kPanelSearchCommand))
-    b->SetEnabled(!IsControlPanelCommandDisabled(kPanelSearchCommand) && !servo);
+    b->SetEnabled(!IsControlPanelCommandDisabled(kPanelSearchCommand) && connection->IsServoCapable() && !servo);
   for (CBmpButton& button : m_buttons) button.RenderFace();
 }
 

@@ -101,6 +101,21 @@ TEST_F(ControlPanelTest, LayoutAndADisabledButtonOnlySounds) {
   EXPECT_EQ(app.sounds(), (std::vector<int>{0, 0}));
 }
 
+TEST_F(ControlPanelTest, TheServoOnDisablesLaserAndSearchUntilItGoesOff) {
+  ConnectRobotic(0);
+  robotic->TSDebugConnection::SetServoMode(true);
+  WithPanel([&](CFSTSControlPanelDlg& panel, Driver&) {
+    EXPECT_FALSE(panel.ButtonOf(1025)->m_enabled);
+    EXPECT_FALSE(panel.ButtonOf(1030)->m_enabled);
+    EXPECT_EQ(panel.ButtonOf(1029)->m_state, 1);
+    panel.OnPanelCommand(1029);
+    EXPECT_FALSE(robotic->IsServoOn());
+    EXPECT_TRUE(panel.ButtonOf(1025)->m_enabled);
+    EXPECT_TRUE(panel.ButtonOf(1030)->m_enabled);
+    EXPECT_EQ(panel.ButtonOf(1029)->m_state, 0);
+  });
+}
+
 TEST_F(ControlPanelTest, DrWithCapabilitySevenTakesTheLaserAlongAndKeepsItOn) {
   ConnectRobotic(3);
   robotic->capabilities[7] = true;
