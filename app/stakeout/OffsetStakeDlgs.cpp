@@ -104,6 +104,7 @@ BOOL CFSStakeoutOffsetDlg::OnInitDialog() {
 
 void CFSStakeoutOffsetDlg::OnDestroy() {
   GetPlanControl().SetFixedExtent(Extents2D());
+  GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
   CFSStakeoutDlg::OnDestroy();
 }
 

@@ -46,6 +46,11 @@ BOOL CFSStakeSideSlopeDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CFSStakeSideSlopeDlg::OnDestroy() {
+  GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+  CFSStakeoutDlg::OnDestroy();
+}
+
 void CFSStakeSideSlopeDlg::ShowOkKey(bool show) {
   if (CKeyBar* bar = GetKeyBar()) show ? bar->ShowOkKey() : bar->HideOkKey();
 }

@@ -104,5 +104,7 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   CString m_stationTitleFormat;
 
  protected:
+  // The map's target goes with the dialog.
+  void OnDestroy() override;
   void ShowOkKey(bool show);
 };

@@ -104,6 +104,7 @@ TEST_F(PointSideSlopeDlgTest, TheCatchPointTargetGuidesToTheCatchPointAndOffersT
     EXPECT_FALSE(dialog.GetKeyBar()->IsOkKeyShown());
     EXPECT_NEAR(GetGlobalMap().GetTargetPosition().x, 0.0, 1e-12) << "guided to the hinge";
   });
+  EXPECT_FALSE(GetGlobalMap().GetTargetPosition().IsValid()) << "the target goes with the dialog";
 }
 
 TEST_F(PointSideSlopeDlgTest, TheTargetIsChosenFromTheTitleBarsButton) {
