@@ -99,12 +99,17 @@ TsStartupProgress& TsStartup() {
   return progress;
 }
 
-bool StartNerixDriver(NerixDriverStart start) {
+bool InitializeNerixDriver(int port, bool radioPort, bool bluetoothPort, bool defaultLink) {
+  if (TsConnectServicesInUse().initializeDriver)
+    return TsConnectServicesInUse().initializeDriver(port, radioPort, bluetoothPort, defaultLink);
   const auto& ts = gAllSites.TotalStation;
+  return TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, radioPort, bluetoothPort, defaultLink);
+}
+
+bool StartNerixDriver(NerixDriverStart start) {
   const bool bluetooth = start == NerixDriverStart::kBluetooth;
   const int port = bluetooth ? gAllSites.General.LastUsedComPortBT : gAllSites.General.LastUsedComPort;
-  return TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, start == NerixDriverStart::kRadio,
-                                 bluetooth, start == NerixDriverStart::kDefault);
+  return InitializeNerixDriver(port, start == NerixDriverStart::kRadio, bluetooth, start == NerixDriverStart::kDefault);
 }
 
 void StopNerixDriver() {

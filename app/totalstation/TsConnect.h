@@ -36,6 +36,8 @@ struct TsConnectServices {
   // The device paired with a PIN, and its serial service opened into `port` (the library's).
   std::function<bool(TS_BLUETOOTHDEVICE& device, const CString& pin)> pairBluetooth;
   std::function<bool(TS_BLUETOOTHDEVICE& device, void*& port)> activateBluetooth;
+  // The newer-platform driver started on a port with its links (the library's).
+  std::function<bool(int port, bool radioPort, bool bluetoothPort, bool defaultLink)> initializeDriver;
 };
 // Installs services (empty members: the defaults). Returns the ones before.
 TsConnectServices SetTsConnectServices(TsConnectServices services);
@@ -53,6 +55,8 @@ TsStartupProgress& TsStartup();
 // The newer-platform driver: its radio, Bluetooth and default starts on the settings' channel,
 // station address and port ("LastUsedComPortBT" for Bluetooth); stopped with a 500 ms pause.
 enum class NerixDriverStart { kRadio, kBluetooth, kDefault };
+// The driver started on `port` with the settings' radio channel and station address.
+bool InitializeNerixDriver(int port, bool radioPort, bool bluetoothPort, bool defaultLink);
 bool StartNerixDriver(NerixDriverStart start);
 void StopNerixDriver();
 // Under a wait cursor: stopped, then the default start.

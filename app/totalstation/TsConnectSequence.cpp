@@ -232,7 +232,6 @@ bool ConnectTsOverSerialPorts(bool radio, unsigned waitText, bool allPorts, int 
 bool ConnectNerixInstrument(bool radio, bool bluetooth, bool cable, const CString& serialNumber, const CString& btName,
                             bool driverRunning, bool& refused) {
   std::optional<CWaitDialog> wait(std::in_place, LoadResString(kNerixWaitText), false, 0, 100);
-  const auto& ts = gAllSites.TotalStation;
   const int port = gAllSites.General.LastUsedComPort;
   TS_BLUETOOTHDEVICE device{};
   void* btPort = nullptr;
@@ -243,14 +242,14 @@ bool ConnectNerixInstrument(bool radio, bool bluetooth, bool cable, const CStrin
     CString pin = gAllSites.TotalStation.BluetoothDevicePin;
     const CString wanted = btName.IsEmpty() ? serialNumber.Right(4) : btName;
     if (!ConnectBluetoothInstrument(cancelled, wanted, pin, device, btPort)) {
-      TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, false, false, true);
+      InitializeNerixDriver(port, false, false, true);
       EndConnectStatus(previous);
       return false;
     }
-    TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, radio, true, cable);
+    InitializeNerixDriver(port, radio, true, cable);
     EndConnectStatus(previous);
   } else if (!driverRunning) {
-    TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, radio, false, cable);
+    InitializeNerixDriver(port, radio, false, cable);
   }
   if (CTsManager::AutoConnect(refused, radio, driverRunning, bluetooth)) {
     if (TSConnection* current = CTsManager::CurrentConnection()) current->SetBtPortHandle(btPort);
@@ -262,7 +261,7 @@ bool ConnectNerixInstrument(bool radio, bool bluetooth, bool cable, const CStrin
   StopNerixDriver();
   if (ShowMessageById(kNerixRetryText, MB_YESNO) == IDYES)
     return ConnectNerixInstrument(radio, bluetooth, cable, serialNumber, btName, false, refused);
-  TsInitializeNerixDriver(ts.TsRadioChannel, ts.StationAddress, port, false, false, true);
+  InitializeNerixDriver(port, false, false, true);
   return false;
 }
 

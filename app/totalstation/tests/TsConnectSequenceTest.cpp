@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -346,6 +347,7 @@ struct ScriptedBluetooth {
   std::u16string pin = u"4321";
   std::vector<CString> tried;
   std::vector<std::uint32_t> activated;
+  std::vector<std::array<bool, 3>> driverStarts;  // radio, Bluetooth, default link
 };
 
 class BluetoothPairingTest : public marvek::testing::DialogTest {
@@ -373,6 +375,11 @@ class BluetoothPairingTest : public marvek::testing::DialogTest {
                               [b](TS_BLUETOOTHDEVICE& d, void*& port) {
                                 b->activated.push_back(d.address[0]);
                                 port = reinterpret_cast<void*>(0x1);
+                                return true;
+                              },
+                          .initializeDriver =
+                              [b](int, bool radio, bool bt, bool defaultLink) {
+                                b->driverStarts.push_back({radio, bt, defaultLink});
                                 return true;
                               }});
   }
@@ -435,6 +442,17 @@ TEST_F(BluetoothPairingTest, ACancelledPinConnectsNothingAndStoresNothing) {
   EXPECT_FALSE(Connect(u"1234", pin, device));
   EXPECT_TRUE(bluetooth->activated.empty());
   EXPECT_TRUE(gAllSites.TotalStation.BluetoothDevicePin.IsEmpty());
+}
+
+TEST_F(BluetoothPairingTest, ANewerInstrumentNotPairedGetsTheDefaultDriverBack) {
+  bluetooth->devices = {{u"Corvane 1234", 9}};
+  AnswerPin(nullptr);
+  bool refused = false;
+  EXPECT_FALSE(ConnectNerixInstrument(false, true, false, u"SN001234", CString(), false, refused));
+  EXPECT_TRUE(bluetooth->activated.empty());
+  ASSERT_EQ(bluetooth->driverStarts.size(), 1u);
+  EXPECT_EQ(bluetooth->driverStarts[0], (std::array<bool, 3>{false, false, true}));
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
 }
 
 }  // namespace
