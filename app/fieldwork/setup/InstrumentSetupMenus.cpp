@@ -113,7 +113,6 @@ constexpr char16_t kMeasureUpLiteral[] = u"Kerb and Gutter Measure Up";
 // Instrument capabilities as the total-station library reports them.
 constexpr int kCapRemoteCommands = 1;
 constexpr int kCapStationRecord = 6;
-constexpr int kCapNewerPlatform = 11;
 constexpr int kCapRobotic = 16;
 constexpr int kCapBatteryTypes = 24;
 constexpr int kCapMachineControl = 29;
