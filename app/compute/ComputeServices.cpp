@@ -2,6 +2,7 @@
 
 #include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/points/PointLists.h"
+#include "app/compute/volumes/MeasuredDesign.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -54,6 +55,7 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case shell::MenuOperation::EditStakeoutPoints: return EditStakeoutPoints(parent) ? 1 : 0;
     case shell::MenuOperation::DistanceAndArea: return RunDistanceAndArea();
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
+    case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

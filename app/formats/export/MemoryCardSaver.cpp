@@ -125,20 +125,7 @@ void MemoryCardSaverHooks::ShowNoSurfacePoints() {
 
 bool MemoryCardSaverHooks::SaveDesignSurfaceFile(const CString& path) {
   CFSDocument* document = GetDocument();
-  if (document == nullptr) return false;
-  const long long n = document->CountSurfaceVertices(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines);
-  CEngineContext context;
-  if (!context.Create(static_cast<int>(std::clamp(5 * n, 0LL, static_cast<long long>(INT_MAX))))) {
-    ShowMessageById(context.GetErrorText(), MB_OK);
-    return false;
-  }
-  CFSSurfaceVx surface(CString(u"Measured Pile"), 28, 17);
-  if (!marvek::BuildMeasuredSurface(*document, surface)) return false;
-  if (!surface.SaveTinFile(path)) {
-    ShowMessageById(EngineSurfaceErrorText(surface.GetError()), MB_OK);
-    return false;
-  }
-  return true;
+  return document != nullptr && marvek::SaveMeasuredSurface(*document, path);
 }
 
 bool MemoryCardSaverHooks::ChooseDrawing(bool hasLines, bool hasBackground, bool& lineWork, bool& background) {

@@ -159,6 +159,23 @@ bool BuildMeasuredSurface(CFSDocument& document, CFSSurfaceVx& surface) {
   return true;
 }
 
+bool SaveMeasuredSurface(CFSDocument& document, const CString& path) {
+  const long long n = document.CountSurfaceVertices(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines);
+  CEngineContext context;
+  if (!context.Create(static_cast<int>(std::clamp(5 * n, 0LL, static_cast<long long>(INT_MAX))))) {
+    ShowMessageById(context.GetErrorText(), MB_OK);
+    return false;
+  }
+  CFSSurfaceVx surface(CString(u"Measured Pile"), 28, 17);
+  if (!BuildMeasuredSurface(document, surface)) return false;
+  if (!surface.SaveTinFile(path)) {
+    ShowMessageById(EngineSurfaceErrorText(surface.GetError()), MB_OK);
+    return false;
+  }
+  WriteEngineProjectIfEnabled(u"SaveSurface.pro");
+  return true;
+}
+
 bool SaveMeasuredDataDxf(CFSDocument& document) {
   bool facesWanted = false;
   if (gAllSites.Output.ThreeDFaces) {

@@ -39,6 +39,11 @@ bool WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withP
 // triangulated. False after text 7946 around the reason.
 bool BuildMeasuredSurface(CFSDocument& document, CFSSurfaceVx& surface);
 
+// The measured surface ("Measured Pile") written as a terrain-model file: an engine context
+// sized five times the surface's input vertices, BuildMeasuredSurface, the file. False after the
+// context's or the surface's error text.
+bool SaveMeasuredSurface(CFSDocument& document, const CString& path);
+
 // Writes the work order's drawing (see the file comment) under a wait dialog (text 5079). With
 // "3dFaces" open boundaries are closed first and the surface boundary is asked for unless there
 // is exactly one inner boundary; a model that cannot be built is left out (text 5353). With
