@@ -202,7 +202,8 @@ bool CFSStakeSideSlopeDlg::StakeCatchPointAndStore(CStakeCatchPointReport& repor
   report.SetCatchGeometry(m_slope.direction, m_slope.side == 0, m_slope.hinge, design, m_catchPoint);
   report.SetFeature(feature);
   if (!ConfirmTopOfStake(report)) return false;
-  if (!ConfirmStakeReport(report, kCatchReportCaption, ToleranceKeyText(report))) return false;
+  // The report's picture shows the nail, so it is shown only with a nail offset.
+  if (!ConfirmStakeReport(report, kCatchReportCaption, ToleranceKeyText(report), IsNailOffsetSet(nail))) return false;
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddCatchPointDesignPoint(found, measured, gnss);
   if (!point) return false;
