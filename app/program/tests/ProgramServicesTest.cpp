@@ -38,6 +38,8 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/RoadProject.h"
 #include "app/modes/pickers/StationPicker.h"
+#include "app/modes/framework/ModeFactory.h"
+#include "app/road/KeyinRoadModes.h"
 #include "app/road/VexlibRoad.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
@@ -483,6 +485,89 @@ TEST_F(ProgramServicesTest, TheOpenRoadsCrossSectionsComeFromTheEngine) {
   EXPECT_EQ(StationPickerHooksInUse().RoadSectionNodeCount(120), 3);
   EXPECT_NEAR(m_services->RoadDesignElevationAt(CLocation(80, -1.5)), 49.97, 1e-9);
   EXPECT_FALSE(IsValidValue(m_services->RoadDesignElevationAt(CLocation(80, -10))));
+}
+
+namespace {
+
+// A road project written by the program: a road east from (0, 0), 500 m, level at 50 m, with
+// templates "A" at 100 and "B" at 300.
+void WriteKeyinRoadProject(const fs::path& folder) {
+  namespace de = marvek::designengine::testing;
+  int context = 0;
+  ASSERT_EQ(GM_ContextCreate(&context), 0);
+  const int alignment = de::SaveAlignment("KeyH", 0, 0, 90, 0, {{0, 0, 1, 500}});
+  const double pairs[] = {0, 50, 500, 50};
+  int profile = 0, vertical = -1, road = -1, roadway = -1, group = -1;
+  ASSERT_EQ(GM_NewPlineRec(0, 1, 2, pairs, &profile), 0);
+  ASSERT_EQ(GM_PutRecName(profile, 81, "KeyV"), 0);
+  ASSERT_EQ(GM_SaveVal(profile, &vertical), 0);
+  ASSERT_EQ(GM_SaveRoad("Key", "", alignment, &road, nullptr), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, "Key", &roadway), 0);
+  ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
+  const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
+  ASSERT_GE(de::MakeTemplate(road, roadway, group, 100, lanes, lanes, -1, -1, "A"), 0);
+  ASSERT_GE(de::MakeTemplate(road, roadway, group, 300, lanes, lanes, -1, -1, "B"), 0);
+  EXPECT_TRUE(WriteRoadProjectAs(marvek::PathToCString(folder) + u"/", CString(u"road")));
+  GM_ContextDestroy(context);
+}
+
+}  // namespace
+
+// The key-in road's template positions on a road of the program: labels between and at the
+// templates, the neighbours, the ends of the road for taps beyond them.
+TEST_F(ProgramServicesTest, TheKeyinRoadsTemplatePositionsWalkAlongTheRoad) {
+  const fs::path site = marvek::testing::TempDir() / "data" / "Keyin";
+  fs::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
+  WriteKeyinRoadProject(site / "Designs" / "Road");
+  ProgramAssembly assembly;
+  struct Restore {
+    CFSDocument& document;
+    ~Restore() { document.DeleteContents(); }
+  } restore{*m_document};
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Keyin"), CString(u"Road"), CString(), CString(u"Day1"), false));
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  ASSERT_TRUE(GetCurrentRoad()->IsWrittenByProgram());
+  std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* mode = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(made.get());
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(mode->Create());
+  ASSERT_TRUE(mode->Enter(nullptr));
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 100) << "the road starts at its first template";
+  EXPECT_EQ(mode->GetLabel(), CString(u"A"));
+  const struct {
+    double length;
+    const char16_t* label;
+  } positions[] = {{200, u"A <--> B"}, {300, u"B"}, {400, u"B <--"}, {100.0005, u"A"}};
+  for (const auto& p : positions) {
+    mode->ShowPosition(p.length);
+    EXPECT_EQ(mode->GetLabel(), CString(p.label)) << p.length;
+  }
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 100) << "moved onto the template";
+  ASSERT_TRUE(mode->GetCrossSection());
+  mode->ShowPosition(300);
+  m_app.Clear();
+  mode->ShowNextTemplate();
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 300) << "no template after the last";
+  EXPECT_EQ(m_app.sounds().size(), 1u);
+  mode->ShowPreviousTemplate();
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 100);
+  // Taps beyond the end and just after the start; the plan 600 m wide, so that 7 pixels of it
+  // reach no template.
+  Extents2D box;
+  box.Set(100, -100, -50, 550);
+  RECT& view = GetGlobalMap().GetViewRect(kPlanView);
+  const RECT shown = view;
+  view = RECT{0, 0, 320, 200};
+  GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+  EXPECT_TRUE(mode->OnMapTap(CLocation(600, 0)));
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 500);
+  mode->OnMapTap(CLocation(0.004, -1));
+  EXPECT_DOUBLE_EQ(mode->GetLength(), 0) << "within 0.005 of the alignment's start";
+  EXPECT_EQ(mode->GetLabel(), CString(u"--> A"));
+  GetGlobalMap().GetViewRect(kPlanView) = shown;
+  EXPECT_TRUE(mode->Exit());
 }
 
 // A design folder holding a road project opens as the current road: the document, the road
