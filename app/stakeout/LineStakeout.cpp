@@ -334,14 +334,13 @@ bool CFSStakeoutLineMode::SelectLineAndStation(bool askStation, bool onEntry) {
   return true;
 }
 
-CLocation CFSStakeoutLineMode::NearestPointOnLine(const CAlignment& line, const CLocation& position) const {
-  double station = kNullValue, offset = kNullValue;
-  if (!line.StationOffsetOfPoint(position, station, offset, true)) return NullLocation();
+CLocation CFSStakeoutLineMode::NearestPointOnLine(const CAlignment& line, double station) const {
+  if (!IsValidValue(station)) return NullLocation();
   if (!line.IsClosed() && (station < line.GetStartStation() - kStationMatchTolerance ||
                            station > line.GetEndStation() + kStationMatchTolerance))
     return NullLocation();
   CLocation nearest;
-  line.FootPoint(nearest, position, GetDocument(), 0);
+  line.PointAtStationOffset(nearest, station, 0.0, GetDocument(), nullptr);
   return nearest;
 }
 
@@ -354,6 +353,11 @@ void CFSStakeoutLineMode::OnPosition(const void* record, const void* position, s
   if (at.IsValid() || solved) RefreshOkKey();
   CFieldWorkValues& values = Values();
   const ZtRefPtr<CAlignment> line = GetDesignLine();
+  // One search along the line gives the position's station and offset and, in line staking, the
+  // nearest point (the line's point at that station).
+  m_positionStation = m_positionOffset = kNullValue;
+  if (line && at.IsValid() && changed && !line->StationOffsetOfPoint(at, m_positionStation, m_positionOffset, true))
+    m_positionStation = m_positionOffset = kNullValue;
   if (!at.IsValid() || !changed) {
     if (IsLineStaking()) {
       m_stakePoint = NullLocation();
@@ -363,7 +367,7 @@ void CFSStakeoutLineMode::OnPosition(const void* record, const void* position, s
     return;
   }
   if (IsLineStaking()) {
-    const CLocation nearest = line ? NearestPointOnLine(*line, at) : NullLocation();
+    const CLocation nearest = line ? NearestPointOnLine(*line, m_positionStation) : NullLocation();
     m_stakePoint = nearest;
     values.SetCutFill(IsValidValue(at.z) && IsValidValue(nearest.z) ? at.z - nearest.z : kNullValue);
     values.SetDesignElevation(nearest.z);
@@ -402,9 +406,6 @@ void CFSStakeoutLineMode::OnPosition(const void* record, const void* position, s
     values.SetVerticalOffset(document->GetVerticalOffset(), true);
   else
     values.SetVerticalOffset(kNullValue, false);
-  m_positionStation = m_positionOffset = kNullValue;
-  if (line && !line->StationOffsetOfPoint(at, m_positionStation, m_positionOffset, true))
-    m_positionStation = m_positionOffset = kNullValue;
   values.SetStationOffset(line, m_positionStation, m_positionOffset);
   if (IsLineStaking()) ShowTitleStation(m_positionStation);
   ClearMapObjects();
@@ -528,7 +529,7 @@ void CFSStakeoutLineMode::SwitchWay(int option) {
     const CLocation at = GetGlobalMap().GetCurrentPosition();
     double station = kNullValue, offset = kNullValue;
     CLocation nearest = NullLocation();
-    if (line && line->StationOffsetOfPoint(at, station, offset, true)) nearest = NearestPointOnLine(*line, at);
+    if (line && line->StationOffsetOfPoint(at, station, offset, true)) nearest = NearestPointOnLine(*line, station);
     const bool within = IsWithinApproachDistance();
     if (ChooseStationFromPosition(station, offset, at, nearest)) {
       SetOption(kOptionStations);

@@ -95,8 +95,8 @@ class CFSStakeoutLineMode : public CFSStakeoutObjMode {
   void ApplyMapOrientation();
   void LayOutAgain();
   void ShowTitleStation(double station);
-  // The line's point nearest the position, null beyond its ends.
-  CLocation NearestPointOnLine(const CAlignment& line, const CLocation& position) const;
+  // The line's point at the position's station (its nearest point), null beyond its ends.
+  CLocation NearestPointOnLine(const CAlignment& line, double station) const;
 
   CFSDirectionsBar m_directionsBar;
   CFSStakeoutPtBar m_pointBar;
