@@ -166,30 +166,11 @@ constexpr unsigned kPointRecord = 12013, kInnerBoundaryRecord = 5629, kBoundaryR
 constexpr unsigned kGradeReportTitle = 31708, kThicknessReportTitle = 5554, kCloseText = 5027;
 constexpr unsigned kThicknessHelpText = 5547, kNoRoadDesignText = 7120;
 constexpr unsigned kOnScreenTitle = 5616, kDesignLabel = 5615, kThicknessLabel = 5014;
-constexpr unsigned kSinglePointsItem = 6309, kNewBreaklineItem = 6310, kContinueBreaklineItem = 15088,
-                   kNewInnerBoundaryItem = 6311, kContinueInnerBoundaryItem = 15093, kBoundaryItem = 6312;
 constexpr int kPointKindMask = 8;
 constexpr COLORREF kSelectedColour = 128;
 
 int g_gradeCoverageKind = 1, g_thicknessCoverageKind = 3;
 int g_gradeBars[2] = {-1, -1}, g_thicknessBars[2] = {-1, -1};
-
-// The line menu's conditions, as the measure-surface dialog's.
-bool LineOptionEnabled(int option) {
-  CFSDocument* document = GetDocument();
-  if (!document) return option == 1;
-  CLineArray lines;
-  switch (option) {
-    case 3: document->CollectLines(kLinesBreaklines, kOpenLines, lines); return lines.GetSize() > 0;
-    case 5: document->CollectLines(kLinesInnerBoundary, kOpenLines, lines); return lines.GetSize() > 0;
-    case 6: {
-      CPolyRecord* boundary = nullptr;
-      return !(document->GetBoundaryLine(boundary) && boundary && boundary->IsClosed() &&
-               boundary->GetVertexCount() > 2);
-    }
-    default: return option >= 1 && option <= 6;
-  }
-}
 
 }  // namespace
 
@@ -240,12 +221,8 @@ void CFSMeasureCheckBaseDlg::WriteSettingsReport() {
 void CFSMeasureCheckBaseDlg::OnTitleButton() {
   const bool recording = IsRecording();
   StopRecording();
-  const int chosen = ShowLineMenu({kSinglePointsItem, kNewBreaklineItem, kContinueBreaklineItem, kNewInnerBoundaryItem,
-                                   kContinueInnerBoundaryItem, kBoundaryItem},
-                                  [](int option) { return LineOptionEnabled(option); });
-  const int modes[] = {0, 1, 1, 3, 3, 4};
-  const bool fresh[] = {false, true, false, true, false, false};
-  if (chosen >= 1) StartMeasureLine(modes[chosen - 1], false, fresh[chosen - 1]);
+  const int chosen = ShowSurfaceLineMenu();
+  if (chosen >= 1) RunLineOption(chosen);
   if (recording && GetSafeHwnd()) StartRecording(true);
 }
 

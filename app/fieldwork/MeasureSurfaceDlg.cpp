@@ -139,7 +139,7 @@ void CFSMeasureSurfaceDlg::RunOption(int option) {
   }
 }
 
-bool CFSMeasureSurfaceDlg::IsLineOptionEnabled(int option) {
+bool CFSMeasureSurfaceBaseDlg::IsLineOptionEnabled(int option) {
   CFSDocument* document = GetDocument();
   if (!document) return option == 1;
   CLineArray lines;
@@ -155,7 +155,7 @@ bool CFSMeasureSurfaceDlg::IsLineOptionEnabled(int option) {
   }
 }
 
-void CFSMeasureSurfaceDlg::RunLineOption(int option) {
+void CFSMeasureSurfaceBaseDlg::RunLineOption(int option) {
   switch (option) {
     case 1: StartMeasureLine(0, false, false); break;
     case 2: StartMeasureLine(1, false, true); break;
@@ -167,12 +167,16 @@ void CFSMeasureSurfaceDlg::RunLineOption(int option) {
   }
 }
 
+int CFSMeasureSurfaceBaseDlg::ShowSurfaceLineMenu() {
+  return ShowLineMenu({kSinglePointsItem, kNewBreaklineItem, kContinueBreaklineItem, kNewInnerBoundaryItem,
+                       kContinueInnerBoundaryItem, kBoundaryItem},
+                      [this](int option) { return IsLineOptionEnabled(option); });
+}
+
 void CFSMeasureSurfaceDlg::OnTitleButton() {
   const bool recording = IsRecording();
   StopRecording();
-  const int chosen = ShowLineMenu({kSinglePointsItem, kNewBreaklineItem, kContinueBreaklineItem, kNewInnerBoundaryItem,
-                                   kContinueInnerBoundaryItem, kBoundaryItem},
-                                  [this](int option) { return IsLineOptionEnabled(option); });
+  const int chosen = ShowSurfaceLineMenu();
   if (chosen >= 1) RunLineOption(chosen);
   if (chosen >= 2) {
     StopRecording();

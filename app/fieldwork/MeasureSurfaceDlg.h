@@ -21,6 +21,13 @@ class CFSMeasureSurfaceBaseDlg : public CFSMeasureDlg {
   void SaveNextPointName(const CString& name) override;
   // The title by line mode; the layer "Surface" (made when missing) takes the points.
   void UpdateTitle() override;
+
+  // The surface line menu (single points, new or continued break line or inner boundary, the
+  // boundary): whether its entry (1 to 6) can be chosen now, and the entry run.
+  bool IsLineOptionEnabled(int option);
+  void RunLineOption(int option);
+  // Shows the menu; the chosen entry (from 1) or -1.
+  int ShowSurfaceLineMenu();
 };
 
 // The coverage grid's surface between surface dialogs (2, the measured points, at start).
@@ -40,11 +47,6 @@ class CFSMeasureSurfaceDlg : public CFSMeasureSurfaceBaseDlg {
   void OnTitleButton() override;
   void OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) override;
   void OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) override;
-
-  // Whether the line menu's entry (1 to 6) can be chosen now.
-  bool IsLineOptionEnabled(int option);
-  // Runs the line menu's entry.
-  void RunLineOption(int option);
 
  private:
   bool m_previousDrawSurfaceData = false;
