@@ -930,7 +930,27 @@ void CFSComputeGroupOpBar::SelectModeIcon(int value) {
 }
 
 // Distance and area: the computations built so far, in bar order.
-CFSComputeDistanceAndAreaMode::CFSComputeDistanceAndAreaMode(int groupId) : CFSBaseCompositeMode(groupId) {}
+bool CFSComputeModeGroup::Create() {
+  CFSComputeGroupOpBar& bar = OpBarOfGroup();
+  bar.Fill(Icons());
+  if (!CFSBaseCompositeMode::Create()) return false;
+  AddLeftBar(&bar);
+  bar.SelectModeIcon(m_modeId);
+  return true;
+}
+
+bool CFSComputeModeGroup::Enter(CFSBaseMode* previous) {
+  const bool entered = CFSBaseCompositeMode::Enter(previous);
+  HostSetLeftBars();
+  return entered;
+}
+
+bool CFSComputeModeGroup::Resume() {
+  const bool resumed = CFSBaseCompositeMode::Resume();
+  HostSetLeftBars();
+  return resumed;
+}
+
 
 int CFSComputeDistanceAndAreaMode::MapModeId(int requested) {
   switch (requested) {
@@ -954,32 +974,19 @@ std::unique_ptr<CFSBaseMode> CFSComputeDistanceAndAreaMode::CreateInnerMode(int 
   }
 }
 
+std::vector<CFSComputeGroupOpBar::Icon> CFSComputeDistanceAndAreaMode::Icons() const {
+  return {{kDistanceIcon, 4156, 6873},
+          {kTotalDistanceIcon, 4160, 7327},
+          {kAreaIcon, 4158, 6874},
+          {kDownOutIcon, 4159, 6876},
+          {kAngleIcon, 4157, 6875}};
+}
+
 bool CFSComputeDistanceAndAreaMode::Create() {
-  m_opBar.Fill({{kDistanceIcon, 4156, 6873},
-                {kTotalDistanceIcon, 4160, 7327},
-                {kAreaIcon, 4158, 6874},
-                {kDownOutIcon, 4159, 6876},
-                {kAngleIcon, 4157, 6875}});
-  if (!CFSBaseCompositeMode::Create()) return false;
-  AddLeftBar(&m_opBar);
-  m_opBar.SelectModeIcon(m_modeId);
+  if (!CFSComputeModeGroup::Create()) return false;
   if (CFSModeToolBar* bar = Toolbar()) bar->AddItem(AddModeBitmapButton(m_groupItems, kIconHelpBitmap, kCommandIconHelp, 0), 3);
   return true;
 }
-
-bool CFSComputeDistanceAndAreaMode::Enter(CFSBaseMode* previous) {
-  const bool entered = CFSBaseCompositeMode::Enter(previous);
-  HostSetLeftBars();
-  return entered;
-}
-
-bool CFSComputeDistanceAndAreaMode::Resume() {
-  const bool resumed = CFSBaseCompositeMode::Resume();
-  HostSetLeftBars();
-  return resumed;
-}
-
-CFSReviewDesignFeaturesMode::CFSReviewDesignFeaturesMode(int groupId) : CFSBaseCompositeMode(groupId) {}
 
 int CFSReviewDesignFeaturesMode::MapModeId(int requested) {
   switch (requested) {
@@ -1006,28 +1013,12 @@ std::unique_ptr<CFSBaseMode> CFSReviewDesignFeaturesMode::CreateInnerMode(int gr
   }
 }
 
-bool CFSReviewDesignFeaturesMode::Create() {
-  m_opBar.Fill({{kVolumeIcon, 4162, 7216},
-                {kThicknessIcon, 4163, 7226},
-                {kDistanceIcon, 4164, 6873},
-                {kTotalDistanceIcon, 4166, 7327},
-                {kAreaIcon, 4165, 6874}});
-  if (!CFSBaseCompositeMode::Create()) return false;
-  AddLeftBar(&m_opBar);
-  m_opBar.SelectModeIcon(m_modeId);
-  return true;
-}
-
-bool CFSReviewDesignFeaturesMode::Enter(CFSBaseMode* previous) {
-  const bool entered = CFSBaseCompositeMode::Enter(previous);
-  HostSetLeftBars();
-  return entered;
-}
-
-bool CFSReviewDesignFeaturesMode::Resume() {
-  const bool resumed = CFSBaseCompositeMode::Resume();
-  HostSetLeftBars();
-  return resumed;
+std::vector<CFSComputeGroupOpBar::Icon> CFSReviewDesignFeaturesMode::Icons() const {
+  return {{kVolumeIcon, 4162, 7216},
+          {kThicknessIcon, 4163, 7226},
+          {kDistanceIcon, 4164, 6873},
+          {kTotalDistanceIcon, 4166, 7327},
+          {kAreaIcon, 4165, 6874}};
 }
 
 // ---- registration and the screens ----

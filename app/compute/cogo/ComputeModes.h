@@ -332,15 +332,28 @@ class CFSComputeGroupOpBar : public CFSLeftMapBar {
 class CFSComputeDistanceAndAreaOpBar : public CFSComputeGroupOpBar {};
 class CFSReviewDesignFeaturesOpBar : public CFSComputeGroupOpBar {};
 
-class CFSComputeDistanceAndAreaMode : public CFSBaseCompositeMode {
+// A group: the inner computation of its id and the icon column that switches between them.
+class CFSComputeModeGroup : public CFSBaseCompositeMode {
  public:
-  explicit CFSComputeDistanceAndAreaMode(int groupId);
+  explicit CFSComputeModeGroup(int groupId) : CFSBaseCompositeMode(groupId) {}
+  // Fills the icon column, creates the inner mode and shows the running computation's icon.
   bool Create() override;
   bool Enter(CFSBaseMode* previous) override;
   bool Resume() override;
+
+  virtual CFSComputeGroupOpBar& OpBarOfGroup() = 0;
+  virtual std::vector<CFSComputeGroupOpBar::Icon> Icons() const = 0;
+};
+
+class CFSComputeDistanceAndAreaMode : public CFSComputeModeGroup {
+ public:
+  explicit CFSComputeDistanceAndAreaMode(int groupId) : CFSComputeModeGroup(groupId) {}
+  bool Create() override;
   int GetModeGroup() override { return 4; }
   std::intptr_t MapRequestArgument(std::intptr_t argument) override { return MapModeId(static_cast<int>(argument)); }
   std::unique_ptr<CFSBaseMode> CreateInner(int modeId) override { return CreateInnerMode(modeId); }
+  CFSComputeGroupOpBar& OpBarOfGroup() override { return m_opBar; }
+  std::vector<CFSComputeGroupOpBar::Icon> Icons() const override;
   static int MapModeId(int requested);
   static std::unique_ptr<CFSBaseMode> CreateInnerMode(int groupId);
 
@@ -351,15 +364,14 @@ class CFSComputeDistanceAndAreaMode : public CFSBaseCompositeMode {
   ModeItems m_groupItems;
 };
 
-class CFSReviewDesignFeaturesMode : public CFSBaseCompositeMode {
+class CFSReviewDesignFeaturesMode : public CFSComputeModeGroup {
  public:
-  explicit CFSReviewDesignFeaturesMode(int groupId);
-  bool Create() override;
-  bool Enter(CFSBaseMode* previous) override;
-  bool Resume() override;
+  explicit CFSReviewDesignFeaturesMode(int groupId) : CFSComputeModeGroup(groupId) {}
   int GetModeGroup() override { return 3; }
   std::intptr_t MapRequestArgument(std::intptr_t argument) override { return MapModeId(static_cast<int>(argument)); }
   std::unique_ptr<CFSBaseMode> CreateInner(int modeId) override { return CreateInnerMode(modeId); }
+  CFSComputeGroupOpBar& OpBarOfGroup() override { return m_opBar; }
+  std::vector<CFSComputeGroupOpBar::Icon> Icons() const override;
   static int MapModeId(int requested);
   static std::unique_ptr<CFSBaseMode> CreateInnerMode(int groupId);
 

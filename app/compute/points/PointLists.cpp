@@ -238,13 +238,7 @@ void LoadStakeoutPointCopies(PointArray& points) {
   if (!document) return;
   PointArray stakeout;
   document->CollectPoints(kPointsStakeout, stakeout);
-  for (INT_PTR i = 0; i < stakeout.GetSize(); ++i) {
-    CPointRecord* copy = document->MakePointObject();
-    if (!copy) continue;
-    copy->CopyFrom(*stakeout[i], nullptr);
-    copy->SetPointName(stakeout[i]->GetPointName());
-    points.Add(copy);
-  }
+  CFSEditPointsBaseDlg::AppendCopies(stakeout, points);
 }
 
 bool SaveStakeoutPointList(const PointArray& points) {

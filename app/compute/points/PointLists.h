@@ -32,6 +32,8 @@ class CFSEditPointsBaseDlg : public CFSDialog {
   void OnDelete();
 
   PointArray& WorkingCopy() { return m_points; }
+  // Fresh copies (the document's point factory, same names) of `from` appended to `to`.
+  static void AppendCopies(const PointArray& from, PointArray& to);
   bool IsModified() const { return m_modified; }
 
   bool m_hideEdit = false;
@@ -41,8 +43,6 @@ class CFSEditPointsBaseDlg : public CFSDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnDestroy() override;
-  // Fresh copies (the document's point factory, same names) of `from` appended to `to`.
-  static void AppendCopies(const PointArray& from, PointArray& to);
   void RefillList();
 
   CPointListControl m_list;
