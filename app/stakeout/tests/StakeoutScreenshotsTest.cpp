@@ -4,14 +4,18 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/framework/ModeController.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/stakeout/LineStakeout.h"
 #include "app/stakeout/PlaneStakeout.h"
@@ -107,11 +111,72 @@ TEST_F(StakeoutScreenshotsTest, SurfaceStakeoutScreenshot) {
   Shoot(dialog, CLocation(1035.0, 5065.0, 101.27), "stakeout-surface.png");
 }
 
-TEST_F(StakeoutScreenshotsTest, CutFillDisplayScreenshot) {
+// A road along x through the site's lines, its sections flat at 101.0 from -10 to 10 with nodes
+// every 2.5.
+class RoadAlongX : public marvek::testing::StubRoadEngine {
+ public:
+  double GetEndStation() const override { return 200.0; }
+  bool StationOffsetOfPoint(const CLocation& point, double& station, double& offset) const override {
+    station = point.x - 1000.0;
+    offset = 5050.0 - point.y;
+    return true;
+  }
+};
+
+class FlatRoadSection : public StakeRoadSection {
+ public:
+  explicit FlatRoadSection(double station) : m_station(station) {}
+  CLocation GetOrigin() const override { return CLocation(1000.0 + m_station, 5050.0, 101.0); }
+  double GetDirection() const override { return 0.0; }
+  bool IsOffsetInside(double offset) const override { return offset >= -10.0 && offset <= 10.0; }
+  double GetElevationAtOffset(double offset) const override { return 101.0 - 0.02 * std::fabs(offset); }
+  bool GetNodesAround(double offset, CLocation& before, CLocation& after) const override {
+    const double left = std::floor(offset / 2.5) * 2.5;
+    before = CLocation(left, GetElevationAtOffset(left));
+    after = CLocation(left + 2.5, GetElevationAtOffset(left + 2.5));
+    return true;
+  }
+
+ private:
+  double m_station;
+};
+
+class RoadSectionServices : public FakeStakeoutServices {
+ public:
+  ZtRefPtr<StakeRoadSection> RoadSectionAt(double station) override {
+    return ZtRefPtr<StakeRoadSection>(new FlatRoadSection(station));
+  }
+};
+
+TEST_F(StakeoutScreenshotsTest, CutFillDisplayWithARoadSectionScreenshot) {
+  RoadSectionServices sections;
+  RoadAlongX road;
+  CRoadEngine* before = SetCurrentRoadEngine(&road);
+  CreateRoadingAlignment();
   ScopedModeRegistration registration(CFSDisplayCutFillMode::kModeId,
                                       [](int) { return std::make_unique<CFSDisplayCutFillMode>(); });
   CFSDisplayCutFillDlg dialog;
-  Shoot(dialog, CLocation(1044.0, 5055.0, 100.92), "stakeout-cut-fill.png");
+  const CLocation at(1044.0, 5053.0, 101.32);
+  driver.Then([&](DialogDriver&) {
+    auto* display = dynamic_cast<CFSDisplayCutFillMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(display, nullptr);
+    display->SetCurrentObject(ZtRefPtr<ZtRefCount>(GetRoadingAlignment().Get()));
+    dialog.SetActiveView(kCrossSectionView);
+    dialog.OnSectionViewToggled(kCrossSectionView);
+    Position(*display, at);
+    EXPECT_TRUE(display->HasSection());
+    display->PublishMapObjects();
+    dialog.Layout(1, true);
+    dialog.GetSectionControl().OnZoomExtents();
+  });
+  driver.Then([](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "stakeout-cut-fill.png"));
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(before);
 }
 
 TEST_F(StakeoutScreenshotsTest, PlaneStakeoutScreenshot) {
