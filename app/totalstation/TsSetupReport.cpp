@@ -19,7 +19,7 @@ constexpr unsigned kTitle = 5917, kNextText = 5031, kBackText = 5032;
 constexpr unsigned kResectionWithin = 5891, kResectionOut = 5916, kKnownWithin = 6840, kKnownOut = 6841;
 constexpr unsigned kWithinPrompt = 6866, kOutPrompt = 5918;
 constexpr unsigned kMoreItem = 5919, kAcceptItem = 6843, kReviewItem = 5295, kAbandonItem = 5921;
-constexpr unsigned kAcceptOutQuestion = 6867, kAbandonQuestion = 5893, kStationName = 5817;
+constexpr unsigned kAcceptOutQuestion = 6867, kAbandonQuestion = 32603, kStationName = 5817;
 enum Item { kMore = 1, kAccept = 2, kReview = 3, kAbandon = 4 };
 
 }  // namespace

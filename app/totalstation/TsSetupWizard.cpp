@@ -29,7 +29,8 @@ namespace {
 constexpr unsigned kRecordTypeText = 7077, kPointLabel = 7063, kAnglesOnlyLabel = 7064, kBacksightLabel = 7079,
                    kResectionStationLabel = 7080;
 constexpr unsigned kNoLockText = 5821, kNoPlanPositionText = 6836, kTurnWaitText = 5910, kTurnText = 15947;  // 5947 is the face change's wait
-constexpr unsigned kAbandonSetupText = 5893;
+// Yes abandons: a question of its own (5893 asks whether to go on, Yes going on).
+constexpr unsigned kAbandonSetupText = 32603;
 constexpr unsigned kElevationMenuTitle = 6131, kElevationMenuPrompt = 6053, kBenchmarkItem = 6054, kKeyedInItem = 6055;
 constexpr int kStandingMethod = 6, kAveragingMethod = 7, kReflectorlessMethod = 8;
 

@@ -70,7 +70,7 @@ class CFSTsSetupWizard : public CFSWizard {
   // station put back (circle not set) when none is oriented at the end or the set-up was
   // abandoned, or cleared when none was oriented before.
   INT_PTR DoModal() override;
-  // Question 5893: Yes ends the wizard with Cancel.
+  // Question 32603 (abandon the set-up?): Yes ends the wizard with Cancel.
   void ConfirmCancel();
 
   virtual void OnFinishSetup() {}
