@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/fieldwork/CutFillBar.h"
+#include "app/fieldwork/MeasureDlg.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/GnssState.h"
@@ -18,6 +19,11 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapBars.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/MapPopup.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsLibrary.h"
+#include "app/totalstation/TsManager.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -185,6 +191,39 @@ TEST_F(FieldWorkDlgTest, FieldWorkDialogScreenshot) {
                         ("field-work-dialog-mode-" + std::to_string(mode) + ".png");
       EXPECT_TRUE(d.Screenshot(path));
     });
+  }
+}
+
+TEST_F(FieldWorkDlgTest, TheInstrumentsMessageBySortOfLinkShownAndCleared) {
+  auto* instrument = new TSDebugConnection(0, true, true);  // the manager's from here
+  TSDebugConnection& connection = *instrument;
+  CTsManager::AddConnection(instrument);
+  CTsManager::SetCurrentConnection(instrument);
+  for (const bool radio : {true, false}) {
+    SCOPED_TRACE(radio ? "by radio" : "by cable");
+    connection.SetRemote(radio);
+    TestFieldWorkDlg dialog;
+    Run(dialog, [&](DialogDriver&) {
+      dialog.OnTsEvent(&connection, 13, 1);
+      EXPECT_EQ(GetMapPopupText(), LoadResString(radio ? 6955 : 7096));
+      dialog.OnTsEvent(&connection, 13, 0);
+      EXPECT_TRUE(GetMapPopupText().IsEmpty());
+    });
+  }
+  CTsManager::DropCurrentConnection();
+}
+
+// The help text while aiming by hand: the instrument's item 15 presses OK, item 22 Cancel.
+TEST_F(FieldWorkDlgTest, TheManualShotsHelpTextFollowsTheInstrumentsKeys) {
+  struct Case {
+    int item;
+    INT_PTR result;
+  } const cases[] = {{CFSManualMeasureDlg::kOkItem, IDOK}, {CFSManualMeasureDlg::kCancelItem, IDCANCEL}};
+  for (const Case& c : cases) {
+    CFSManualMeasureDlg help;
+    help.m_text = u"Aim at the target.";
+    driver.Then([&](DialogDriver& d) { ::SendMessage(d.Dialog(), kTsDataChangedMessage, c.item, 0); });
+    EXPECT_EQ(RunDialog(help), c.result) << c.item;
   }
 }
 
