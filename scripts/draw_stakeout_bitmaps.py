@@ -177,6 +177,26 @@ def road_stake():
     return image
 
 
+def two_marks(first_cut, second_cut, from_top):
+    """A road feature's stake with two marks: the feature's design (left) and the second
+    feature's (right), each mark above its design for a cut and below it for a fill, measured
+    from the ground or from the top of the stake."""
+    image, draw = canvas(REPORT_SIZE)
+    ground(draw, width=REPORT_SIZE[0])
+    first_design, first_mark = (78, 58) if first_cut else (44, 64)
+    second_design, second_mark = (100, 84) if second_cut else (70, 88)
+    draw.line((5, first_design, 60, first_design), fill=DESIGN, width=2)
+    draw.line((60, first_design, 140, second_design), fill=DESIGN, width=2)
+    stake(draw, 25, 30)
+    mark(draw, 25, first_mark)
+    mark(draw, 25, second_mark)
+    if from_top:
+        arrow(draw, 42, 32, first_mark - 2)
+    else:
+        arrow(draw, 42, 108, first_mark + 2)
+    return image
+
+
 def pole_on_stake():
     image, draw = canvas(REPORT_SIZE)
     ground(draw, width=REPORT_SIZE[0])
@@ -249,6 +269,15 @@ def main():
         "14233_IDB_REPORT_TOP_FILL": report(False, True),
         "14225_IDB_REPORT_NO_MARKS": no_marks(),
         "14177_IDB_REPORT_ROAD": road_stake(),
+        "14178_IDB_REPORT_ROAD_TWO_MARKS": two_marks(True, True, False),
+        "14239_IDB_REPORT_ROAD_GROUND_CUT_CUT": two_marks(True, True, False),
+        "14240_IDB_REPORT_ROAD_GROUND_CUT_FILL": two_marks(True, False, False),
+        "14241_IDB_REPORT_ROAD_GROUND_FILL_CUT": two_marks(False, True, False),
+        "14242_IDB_REPORT_ROAD_GROUND_FILL_FILL": two_marks(False, False, False),
+        "14243_IDB_REPORT_ROAD_TOP_CUT_CUT": two_marks(True, True, True),
+        "14244_IDB_REPORT_ROAD_TOP_CUT_FILL": two_marks(True, False, True),
+        "14245_IDB_REPORT_ROAD_TOP_FILL_CUT": two_marks(False, True, True),
+        "14246_IDB_REPORT_ROAD_TOP_FILL_FILL": two_marks(False, False, True),
         "14054_IDB_STAKE_FROM_GROUND": from_ground(),
         "20711_IDB_STAKE_FROM_TOP": from_top(),
         "14208_IDB_STAKE_GROUND_ONLY": ground_only(),
