@@ -115,6 +115,8 @@ TEST_F(TsSetupReportTest, AbandonAndReview) {
   app.Answer(IDYES);
   EXPECT_EQ(report.Choose(4), std::optional<bool>(true));
   EXPECT_TRUE(wizard.m_abandon);
+  // The question is whether to abandon (Yes abandons), not the circle's "go on with it?".
+  EXPECT_EQ(tstest::MessageTexts(app).back(), LoadResString(32603));
 
   report.m_horizontal = 99;  // replaced by the list's results
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });
