@@ -10,6 +10,7 @@
 #include "app/comms/sync/VLTHTTPClient.h"
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadEditBars.h"
+#include "app/roadstake/FeatureSelection.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -481,6 +482,7 @@ ProgramAssembly::ProgramAssembly()
   fieldwork::RegisterFieldWorkModes();
   stakeout::RegisterStakeoutModes();
   road::RegisterKeyinRoadModes();
+  m_roadFeatureSelection = std::make_unique<roadstake::SharedSelectionLifetime>();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.

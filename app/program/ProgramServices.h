@@ -44,6 +44,9 @@ class WizardSiteDialogServices;
 namespace marvek::road {
 class RoadBarsInstaller;
 }
+namespace marvek::roadstake {
+class SharedSelectionLifetime;
+}
 namespace marvek::sitedata {
 class WorkReportHooks;
 }
@@ -265,6 +268,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramTsAnswers> m_tsAnswers;
   // The road design's edit bars in the mode bar catalogue.
   std::unique_ptr<road::RoadBarsInstaller> m_roadBars;
+  // The road feature selection that road stakeout shares with its selection modes.
+  std::unique_ptr<roadstake::SharedSelectionLifetime> m_roadFeatureSelection;
 };
 
 }  // namespace marvek::program

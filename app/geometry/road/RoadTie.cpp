@@ -43,6 +43,8 @@ CRoadTie::CRoadTie(const ZtRefPtr<CRoadXSectionTieSegment>& fill, const ZtRefPtr
   if (hingeNode) m_hinge = hingeNode->sectionPos;
 }
 
+CRoadTie::CRoadTie(const CRoadTie& other) : ZtRefCount(), m_hinge(0, 0) { Assign(other); }
+
 CRoadXSectionTieSegment* CRoadTie::Selected(int which) const {
   switch (which) {
     case 0: return nullptr;

@@ -15,6 +15,10 @@ class CRoadTie : public ZtRefCount {
   CRoadTie(const ZtRefPtr<CRoadXSectionTieSegment>& fill, const ZtRefPtr<CRoadXSectionTieSegment>& cut, int side,
            int roadwayIndex, const ZtRefPtr<CRoadXSectionNode>& hingeNode);
 
+  // Equal to `other` by Assign: the same segments and hinge node (CopyTo copies them).
+  CRoadTie(const CRoadTie& other);
+  CRoadTie& operator=(const CRoadTie&) = delete;
+
   // The class-wide default tie name (text 44).
   static const CString& DefaultName();
 
@@ -24,6 +28,18 @@ class CRoadTie : public ZtRefCount {
   void SetSecondLink(const ZtRefPtr<CRoadXSectionTieSegment>& link) { m_secondLink = link; }
   void RestoreFirstLink() { m_firstLink = m_designFirst; }
   void RestoreSecondLink() { m_secondLink = m_designSecond; }
+  // Both the current and the designed link become null.
+  void ReleaseFirstSegment() { m_firstLink = m_designFirst = nullptr; }
+  void ReleaseSecondSegment() { m_secondLink = m_designSecond = nullptr; }
+  ZtRefPtr<CRoadXSectionTieSegment> GetDesignFirstSegment() const { return m_designFirst; }
+  ZtRefPtr<CRoadXSectionTieSegment> GetDesignSecondSegment() const { return m_designSecond; }
+  // The designed links become the current ones again.
+  void RevertSegments() {
+    RestoreFirstLink();
+    RestoreSecondLink();
+  }
+  // A tie the operator added at a hinge node (an override tie).
+  bool HasHingeNode() const { return m_hasHingeNode; }
 
   CLocation GetHinge();
   ZtRefPtr<CRoadXSectionNode> GetHingeNode() const;

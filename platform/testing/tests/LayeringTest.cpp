@@ -115,6 +115,12 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
         "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
         "app/modes", "app/coordsys", "app/gnss", "app/totalstation", "app/fieldwork"}},
+      // Road stakeout: road design and everything below it.
+      {"app/roadstake",
+       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
+        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats", "app/formats/dialogs",
+        "app/formats/export", "app/ui", "app/shell", "app/modes/view", "app/modes", "app/coordsys", "app/gnss",
+        "app/totalstation", "app/fieldwork", "app/stakeout", "app/road"}},
       // Road design: above field work and stakeout, below road stakeout and communications.
       {"app/road",
        {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
