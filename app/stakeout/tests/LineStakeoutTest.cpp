@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -186,6 +187,26 @@ TEST_F(LineStakeoutTest, ALineStoreRecordsTheMeasuredStationAndAnAdvanceSteps) {
   driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
   mode->OnModeCommand(CFSStakeoutMode::kCommandStore, 0);
   EXPECT_NEAR(mode->StakeStation(), 40.0, 1e-6);
+}
+
+TEST_F(LineStakeoutTest, AMeasuredPointIsStoredWithItsNameCodeAndStation) {
+  ASSERT_TRUE(Enter(kStraight, 10.0, false));
+  MEASURED_POSITION measured;
+  InitMeasuredPosition(measured);
+  driver.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(CFSSurveyPointCode::kNameEdit), u"P7");
+    d.Press(VK_RETURN);
+  });
+  mode->StoreMeasuredPoint(measured, CLocation(42.0, 2.0, 100.1));
+  EXPECT_TRUE(driver.finished());
+  CPointRecord* point = site.document->FindPoint(kPointsAll, CString(u"P7"));
+  ASSERT_NE(point, nullptr);
+  EXPECT_DOUBLE_EQ(point->GetPosition().x, 42.0);
+  EXPECT_THAT(site.RecordFile(), HasSubstr("P7"));
+
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  mode->StoreMeasuredPoint(measured, CLocation(43.0, 2.0, 100.1));
+  EXPECT_EQ(site.document->FindPoint(kPointsAll, CString(u"P8")), nullptr) << "cancelled: nothing stored";
 }
 
 TEST_F(LineStakeoutTest, TheOptionMenuListsTheIntervalAndStationOnlyAtStations) {
