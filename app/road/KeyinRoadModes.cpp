@@ -139,11 +139,13 @@ CFSKeyinRoadInitialMode::~CFSKeyinRoadInitialMode() {
 
 CString CFSKeyinRoadInitialMode::GetTitle() { return LoadResString(kTextInitialTitle); }
 
-CFSModeToolBar* CFSKeyinRoadInitialMode::CreateToolbar() {
+CFSModeToolBar* CFSKeyinRoadBaseMode::TitleToolbar() {
   ModeBarArgs args;
   args.caption = GetTitle();
   return MakeModeBar("CFSModeToolBarForInitialKeyinRoad", args).release();
 }
+
+CFSModeToolBar* CFSKeyinRoadInitialMode::CreateToolbar() { return TitleToolbar(); }
 
 bool CFSKeyinRoadInitialMode::Create() {
   ClearTopBars();
@@ -247,11 +249,7 @@ CFSKeyinRoadViewPositionTemplate::~CFSKeyinRoadViewPositionTemplate() {
 
 CString CFSKeyinRoadViewPositionTemplate::GetTitle() { return LoadResString(kTextPositionsTitle); }
 
-CFSModeToolBar* CFSKeyinRoadViewPositionTemplate::CreateToolbar() {
-  ModeBarArgs args;
-  args.caption = GetTitle();
-  return MakeModeBar("CFSModeToolBarForInitialKeyinRoad", args).release();
-}
+CFSModeToolBar* CFSKeyinRoadViewPositionTemplate::CreateToolbar() { return TitleToolbar(); }
 
 bool CFSKeyinRoadViewPositionTemplate::Create() {
   if (!CFSKeyinRoadBaseMode::Create()) return false;

@@ -73,6 +73,8 @@ class CFSKeyinRoadBaseMode : public CFSMapMode {
  protected:
   // The current road's alignment on the map's alignment layer; none without a road.
   void ShowRoadAlignment();
+  // The key-in road's title bar with the mode's title.
+  CFSModeToolBar* TitleToolbar();
 
   CFSKeyinRoadOpBar1 m_opBar;
   CFSEditBoxGroup m_editBoxes;

@@ -42,6 +42,21 @@ double TimesDistance(double grade, double distance) {
 
 int Clamped(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
+// The grade of input method `index` (1 the slope bar, 2 and 3 the ratio bars) and its writing.
+double GradeOf(int index, CFSModeToolbarWithPromptAndEdit& slope, CFSModeToolbarWithRiseRunEditsBase& riseRun,
+               CFSModeToolbarWithRiseRunEditsBase& runRise) {
+  if (index == 1) return GetBarSlopeValue(slope);
+  return (index == 2 ? riseRun : runRise).GetValue();
+}
+
+void WriteGrade(int index, double grade, CFSModeToolbarWithPromptAndEdit& slope,
+                CFSModeToolbarWithRiseRunEditsBase& riseRun, CFSModeToolbarWithRiseRunEditsBase& runRise) {
+  if (index == 1)
+    SetBarSlopeText(slope, grade);
+  else
+    (index == 2 ? riseRun : runRise).SetValue(grade);
+}
+
 }  // namespace
 
 // ---- the common part ----
@@ -142,15 +157,11 @@ CFSEditBox* CFSCompoundToolbarForInsertRoadNode::OffsetBox(int index) {
 }
 
 double CFSCompoundToolbarForInsertRoadNode::Grade(int index) {
-  if (index == 1) return GetBarSlopeValue(m_slopeBar);
-  return (index == 2 ? m_riseRunBar : m_runRiseBar).GetValue();
+  return GradeOf(index, m_slopeBar, m_riseRunBar, m_runRiseBar);
 }
 
 void CFSCompoundToolbarForInsertRoadNode::SetGrade(int index, double grade) {
-  if (index == 1)
-    SetBarSlopeText(m_slopeBar, grade);
-  else
-    (index == 2 ? m_riseRunBar : m_runRiseBar).SetValue(grade);
+  WriteGrade(index, grade, m_slopeBar, m_riseRunBar, m_runRiseBar);
 }
 
 double CFSCompoundToolbarForInsertRoadNode::GetVerticalDistance() {
@@ -301,15 +312,11 @@ CFSModeCompoundToolBarForVDistEdit::CFSModeCompoundToolBarForVDistEdit(CFSEditBo
 }
 
 double CFSModeCompoundToolBarForVDistEdit::Grade(int index) {
-  if (index == 1) return GetBarSlopeValue(m_slopeBar);
-  return (index == 2 ? m_riseRunBar : m_runRiseBar).GetValue();
+  return GradeOf(index, m_slopeBar, m_riseRunBar, m_runRiseBar);
 }
 
 void CFSModeCompoundToolBarForVDistEdit::SetGrade(int index, double grade) {
-  if (index == 1)
-    SetBarSlopeText(m_slopeBar, grade);
-  else
-    (index == 2 ? m_riseRunBar : m_runRiseBar).SetValue(grade);
+  WriteGrade(index, grade, m_slopeBar, m_riseRunBar, m_runRiseBar);
 }
 
 double CFSModeCompoundToolBarForVDistEdit::GetVerticalDistance(double horizontalDistance) {

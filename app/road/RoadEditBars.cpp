@@ -41,6 +41,20 @@ double SlopeOf(CFSEditBox& box) {
 
 void WriteSlope(CFSEditBox& box, double slope) { box.SetText(FormatSlope(slope, kPercent)); }
 
+// The key-in road's node layout: the offset box and the vertical value after the pictures that
+// mark them, the input-method button, and at the right undo, insert and delete node.
+template <class AddValue>
+void AddNodeItems(CFSToolbar& bar, ModeItems& items, CFSEditBox& offsetBox, AddValue&& addValue) {
+  bar.AddItem(AddModeBitmapButton(items, kBitmapHorizontal, kRoadCmdIndicator, 0), 0);
+  bar.AddItem(&offsetBox, 0);
+  bar.AddItem(AddModeBitmapButton(items, kBitmapVertical, kRoadCmdIndicator, 0), 0);
+  addValue();
+  bar.AddItem(AddPlainBitmapButton(items, kRoadCmdInputMenu), 0);
+  bar.AddItem(AddModeBitmapButton(items, kBitmapUndo, kRoadCmdUndo, 0), 2);
+  bar.AddItem(AddModeBitmapButton(items, kBitmapInsert, kRoadCmdInsertNode, 0), 2);
+  bar.AddItem(AddModeBitmapButton(items, kBitmapDelete, kRoadCmdDeleteNode, 0), 2);
+}
+
 // The magnitude of a value, the null value kept.
 double Magnitude(double value) { return IsValidValue(value) ? std::fabs(value) : value; }
 double Negated(double value) { return IsValidValue(value) ? -value : value; }
@@ -118,14 +132,7 @@ void CFSSlopeEditBarForKeyinRoadSlopes::ShowSide(bool isRight) {
 CFSSlopeEditBarForKeyinRoadNode::CFSSlopeEditBarForKeyinRoadNode(const CString& caption)
     : CFSModeToolBarWithSlopeEdit(caption, kNodeBoxWidth), m_offsetBox(CString(), kNodeBoxWidth) {
   RemoveAllItems();
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapHorizontal, kRoadCmdIndicator, 0), 0);
-  AddItem(&m_offsetBox, 0);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapVertical, kRoadCmdIndicator, 0), 0);
-  AddItem(&m_box, 0);
-  AddItem(AddPlainBitmapButton(m_modeItems, kRoadCmdInputMenu), 0);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapUndo, kRoadCmdUndo, 0), 2);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapInsert, kRoadCmdInsertNode, 0), 2);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapDelete, kRoadCmdDeleteNode, 0), 2);
+  AddNodeItems(*this, m_modeItems, m_offsetBox, [this] { AddItem(&m_box, 0); });
 }
 
 CFSSlopeEditBarForKeyinRoadNode::~CFSSlopeEditBarForKeyinRoadNode() { ReleaseBoxes(); }
@@ -202,14 +209,7 @@ CFSRiseRunEditBarForPointCreation::CFSRiseRunEditBarForPointCreation(bool runFir
 
 CFSRiseRunEditBarForInsertRoadNode::CFSRiseRunEditBarForInsertRoadNode(bool runFirst, const CString& caption, int width)
     : CFSModeToolbarWithRiseRunEdits(caption, width), m_offsetBox(CString(), kNodeBoxWidth) {
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapHorizontal, kRoadCmdIndicator, 0), 0);
-  AddItem(&m_offsetBox, 0);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapVertical, kRoadCmdIndicator, 0), 0);
-  AddPair(runFirst, 0, m_riseBox, m_runBox, *m_separator);
-  AddItem(AddPlainBitmapButton(m_modeItems, kRoadCmdInputMenu), 0);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapUndo, kRoadCmdUndo, 0), 2);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapInsert, kRoadCmdInsertNode, 0), 2);
-  AddItem(AddModeBitmapButton(m_modeItems, kBitmapDelete, kRoadCmdDeleteNode, 0), 2);
+  AddNodeItems(*this, m_modeItems, m_offsetBox, [&] { AddPair(runFirst, 0, m_riseBox, m_runBox, *m_separator); });
 }
 
 CFSRiseRunEditBarForInsertRoadNode::~CFSRiseRunEditBarForInsertRoadNode() { ReleaseBoxes(); }

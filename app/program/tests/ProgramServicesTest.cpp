@@ -436,25 +436,34 @@ void WriteTwoRoadProject(const fs::path& path) {
   GM_ContextDestroy(context);
 }
 
-// A road east from (0, 0), 300 m, level at 50 m, of one template: lanes 3.0 m at -2 %.
-void WriteTemplatedRoadProject(const fs::path& path) {
+// A road "name" east from (0, 0), `length` m long, level at 50 m, with templates of lanes 3.0 m
+// at -2 % (name and length each), written to `path` (as the program writes its own projects when
+// `programs`).
+void WriteLaneRoadProject(const fs::path& path, const char* name, double length,
+                          const std::vector<std::pair<const char*, double>>& templates, bool programs = false) {
   namespace de = marvek::designengine::testing;
   int context = 0;
   ASSERT_EQ(GM_ContextCreate(&context), 0);
-  const int alignment = de::SaveAlignment("MainH", 0, 0, 90, 0, {{0, 0, 1, 300}});
-  const double pairs[] = {0, 50, 300, 50};
+  const std::string base(name);
+  const int alignment = de::SaveAlignment((base + "H").c_str(), 0, 0, 90, 0, {{0, 0, 1, length}});
+  const double pairs[] = {0, 50, length, 50};
   int profile = 0, vertical = -1, road = -1, roadway = -1, group = -1;
   ASSERT_EQ(GM_NewPlineRec(0, 1, 2, pairs, &profile), 0);
-  ASSERT_EQ(GM_PutRecName(profile, 81, "MainV"), 0);
+  ASSERT_EQ(GM_PutRecName(profile, 81, (base + "V").c_str()), 0);
   ASSERT_EQ(GM_SaveVal(profile, &vertical), 0);
-  ASSERT_EQ(GM_SaveRoad("Main", "", alignment, &road, nullptr), 0);
-  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, "Main", &roadway), 0);
+  ASSERT_EQ(GM_SaveRoad(name, "", alignment, &road, nullptr), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, name, &roadway), 0);
   ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
   const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
-  ASSERT_GE(de::MakeTemplate(road, roadway, group, 0, lanes, lanes, -1, -1), 0);
+  for (const auto& [templateName, at] : templates)
+    ASSERT_GE(de::MakeTemplate(road, roadway, group, at, lanes, lanes, -1, -1, templateName), 0);
   fs::create_directories(path.parent_path());
   int out = 0;
-  EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
+  if (programs)
+    EXPECT_TRUE(WriteRoadProjectAs(marvek::PathToCString(path.parent_path()) + u"/",
+                                   CString::FromUtf8(path.stem().string())));
+  else
+    EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
   GM_ContextDestroy(context);
 }
 
@@ -467,7 +476,7 @@ TEST_F(ProgramServicesTest, TheOpenRoadsCrossSectionsComeFromTheEngine) {
   fs::create_directories(site / "Work Orders" / "Day1");
   std::ofstream(site / "Site.ini") << "[Units]\r\n";
   WriteProjectedJobFile(site / "Lane.dc", u"Lane");
-  WriteTemplatedRoadProject(site / "Designs" / "Road" / "road.pro");
+  WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Main", 300, {{"T", 0}});
   ProgramAssembly assembly;
   struct Restore {
     CFSDocument& document;
@@ -487,31 +496,6 @@ TEST_F(ProgramServicesTest, TheOpenRoadsCrossSectionsComeFromTheEngine) {
   EXPECT_FALSE(IsValidValue(m_services->RoadDesignElevationAt(CLocation(80, -10))));
 }
 
-namespace {
-
-// A road project written by the program: a road east from (0, 0), 500 m, level at 50 m, with
-// templates "A" at 100 and "B" at 300.
-void WriteKeyinRoadProject(const fs::path& folder) {
-  namespace de = marvek::designengine::testing;
-  int context = 0;
-  ASSERT_EQ(GM_ContextCreate(&context), 0);
-  const int alignment = de::SaveAlignment("KeyH", 0, 0, 90, 0, {{0, 0, 1, 500}});
-  const double pairs[] = {0, 50, 500, 50};
-  int profile = 0, vertical = -1, road = -1, roadway = -1, group = -1;
-  ASSERT_EQ(GM_NewPlineRec(0, 1, 2, pairs, &profile), 0);
-  ASSERT_EQ(GM_PutRecName(profile, 81, "KeyV"), 0);
-  ASSERT_EQ(GM_SaveVal(profile, &vertical), 0);
-  ASSERT_EQ(GM_SaveRoad("Key", "", alignment, &road, nullptr), 0);
-  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, "Key", &roadway), 0);
-  ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
-  const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
-  ASSERT_GE(de::MakeTemplate(road, roadway, group, 100, lanes, lanes, -1, -1, "A"), 0);
-  ASSERT_GE(de::MakeTemplate(road, roadway, group, 300, lanes, lanes, -1, -1, "B"), 0);
-  EXPECT_TRUE(WriteRoadProjectAs(marvek::PathToCString(folder) + u"/", CString(u"road")));
-  GM_ContextDestroy(context);
-}
-
-}  // namespace
 
 // The key-in road's template positions on a road of the program: labels between and at the
 // templates, the neighbours, the ends of the road for taps beyond them.
@@ -520,7 +504,7 @@ TEST_F(ProgramServicesTest, TheKeyinRoadsTemplatePositionsWalkAlongTheRoad) {
   fs::create_directories(site / "Work Orders" / "Day1");
   std::ofstream(site / "Site.ini") << "[Units]\r\n";
   WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
-  WriteKeyinRoadProject(site / "Designs" / "Road");
+  WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
   ProgramAssembly assembly;
   struct Restore {
     CFSDocument& document;
