@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -20,6 +21,8 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/PositionService.h"
+#include "app/gnss/tests/PtyRover.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
@@ -346,6 +349,41 @@ TEST_F(ControlPointDlgsTest, ControlPointDialogsScreenshot) {
     d.Pump();
     EXPECT_TRUE(d.Screenshot(folder / "gnss-measure-control-points.png"));
   });
+}
+
+// The base move over the receiver library's simulator: the fix the receiver reports is the new
+// base point the calibration finds in "MoveBase".
+TEST_F(ControlPointDlgsTest, TheBaseMoveTakesTheReceiversFix) {
+  clock.SetAdvanceOnUiThreadWaits(true);
+  ::SetInstrumentKind(0);
+  ::SetMeasurementMode(0);
+  ResetGnssState();
+  TheGpsPositionService().Reset();
+  std::optional<PtyRover> rover(std::in_place);
+  {
+    // The library waits for the receiver in real time.
+    marvek::ScopedClock real(marvek::SystemClock());
+    ASSERT_NO_FATAL_FAILURE(rover->Connect(7));
+  }
+  ASSERT_TRUE(rover->SendReport(302401500, 0.8, 0.15, 420.0));
+  TheGpsPositionService().Tick();
+  CFSGpsMeasureCtrlPtsDlg dialog(false, true);
+  driver.Then([](DialogDriver& d) {
+    d.Then([](DialogDriver& prompt) {
+      ::SetWindowText(prompt.Control(CFSSurveyPointCode::kNameEdit), u"BASE3");
+      prompt.Press(VK_RETURN);
+    });
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_TRUE(dialog.BaseMeasured());
+  EXPECT_NEAR(gSite.MoveBase.Latitude, 0.8, 1e-9);
+  EXPECT_NEAR(gSite.MoveBase.Longitude, 0.15, 1e-9);
+  EXPECT_EQ(gSite.MoveBase.PointName, CString(u"BASE3"));
+  marvek::ScopedClock real(marvek::SystemClock());
+  rover.reset();
+  TheGpsPositionService().Reset();
+  ResetGnssState();
 }
 
 }  // namespace
