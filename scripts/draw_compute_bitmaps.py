@@ -110,6 +110,7 @@ BUTTONS = {
     "31984_IDI_COMPUTE_ANGLE.png": angle,
     "31985_IDI_COMPUTE_THICKNESS.png": thickness,
     "31986_IDI_COMPUTE_DOWN_OUT.png": down_out,
+    "31987_IDI_COMPUTE_VOLUME_IN_BOUNDARIES.png": volume,
     "14443_IDB_MODE_LINE_START.png": start_button,
     "14448_IDB_MODE_LINE_END.png": end_button,
 }

@@ -3,6 +3,7 @@
 #include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/volumes/MeasuredDesign.h"
+#include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -55,6 +56,7 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case shell::MenuOperation::EditStakeoutPoints: return EditStakeoutPoints(parent) ? 1 : 0;
     case shell::MenuOperation::DistanceAndArea: return RunDistanceAndArea();
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
+    case shell::MenuOperation::VolumeEdit: return RunVolumeEdit();
     case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
@@ -72,6 +74,7 @@ struct ComputeServices::Hooks {
 
   Hooks() {
     RegisterComputeModes();
+    RegisterVolumeModes();
     SetCalibrationPointSource(&calibration);
     previousScreens = SetTsSetupScreens({});
     TsSetupScreens screens = previousScreens;
@@ -83,6 +86,7 @@ struct ComputeServices::Hooks {
     stakeout::SetStakeoutServices(previousStakeout);
     SetCalibrationPointSource(previousCalibration);
     modes::SetPickSource(previousPickSource);
+    RemoveVolumeModes();
     RemoveComputeModes();
   }
 };
