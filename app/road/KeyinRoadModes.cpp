@@ -488,12 +488,24 @@ bool CFSKeyinRoadViewPositionTemplate::OnModeCommand(unsigned code, std::intptr_
     case kCmdPreviousTemplate: ShowPreviousTemplate(); return true;
     case kCmdDeleteTemplate: DeleteTemplateAt(); return true;
     case kCmdChooseRoad: ChooseRoad(); return true;
+    case kCmdTemplateList: {
+      CFSRoadPositionTemplateDlg dialog;
+      dialog.DoModal();
+      return true;
+    }
     case kCmdEditTemplate:
       if (m_editBoxes.EndEditAll(TRUE)) PostModeMessage(kModeCodeRequestPush, kKeyinRoadEditTemplateMode);
       return true;
     default: break;
   }
   return CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
+}
+
+CFSRoadPositionTemplateDlg::CFSRoadPositionTemplateDlg() : CFSDialog(kTemplateId) {}
+
+BOOL CFSRoadPositionTemplateDlg::OnInitDialog() {
+  m_list.SubclassDlgItem(kListId, this);
+  return CFSDialog::OnInitDialog();
 }
 
 namespace marvek::road {

@@ -14,6 +14,8 @@
 #include "app/modes/framework/ModeDlg.h"
 #include "app/modes/pickers/RoadSelectionComponent.h"
 #include "app/ui/bars/EditBox.h"
+#include "app/ui/controls/ListControls.h"
+#include "app/ui/dialogs/FSDialog.h"
 
 inline constexpr int kKeyinRoadInitialMode = 4167, kKeyinRoadCreationEditMode = 4168,
                      kKeyinRoadEditTemplateMode = 4169, kKeyinRoadTemplatePositionsMode = 4170;
@@ -114,7 +116,7 @@ class CStationBoxAlignment;
 // template placed there and choosing another road of the project.
 class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
  public:
-  static constexpr unsigned kCmdNextTemplate = 24576, kCmdPreviousTemplate = 24577, kCmdEditTemplate = 24578,
+  static constexpr unsigned kCmdTemplateList = 12931, kCmdNextTemplate = 24576, kCmdPreviousTemplate = 24577, kCmdEditTemplate = 24578,
                             kCmdDeleteTemplate = 24583, kCmdChooseRoad = 20493;
 
   CFSKeyinRoadViewPositionTemplate();
@@ -157,6 +159,19 @@ class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
   CString m_previousName, m_nextName, m_currentName;
   CLocation m_point{kNullValue, kNullValue, kNullValue};
   bool m_barsBuilt = false;
+};
+
+// The list of template positions (command 12931 of the template positions mode); nothing fills it.
+class CFSRoadPositionTemplateListCtrl : public CEasyListCtrl {};
+
+class CFSRoadPositionTemplateDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 20757;
+  static constexpr int kListId = 2798;
+  CFSRoadPositionTemplateDlg();
+  BOOL OnInitDialog() override;
+
+  CFSRoadPositionTemplateListCtrl m_list;
 };
 
 namespace marvek::road {

@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadEditBars.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/dialogs/DialogDriver.h"
 
 namespace {
 
@@ -48,6 +53,19 @@ TEST_F(KeyinRoadModesTest, TheInitialModeIsMadeFromItsIdWithItsBars) {
   ASSERT_NE(initial->KeyBar(), nullptr);
   EXPECT_FALSE(initial->KeyBar()->IsOkKeyShown());
   EXPECT_TRUE(initial->Exit());
+}
+
+TEST_F(KeyinRoadModesTest, ScreenshotOfTheEmptyTemplatePositionList) {
+  CFSRoadPositionTemplateDlg dialog;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    EXPECT_NE(d.Control(CFSRoadPositionTemplateDlg::kListId), nullptr);
+    EXPECT_EQ(dialog.m_list.GetItemCount(), 0) << "nothing fills the list";
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) /
+                             "road-position-template-list.png"));
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
 }
 
 }  // namespace
