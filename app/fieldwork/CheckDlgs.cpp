@@ -26,6 +26,7 @@
 #include "app/ui/bars/Toolbar.h"
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/dialogs/TextViewers.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -57,6 +58,17 @@ CString Formatted(unsigned textId, int first, int second) {
 }
 
 }  // namespace
+
+GradeOffsetPageFactory& GradeOffsetPages() {
+  static GradeOffsetPageFactory factory;
+  return factory;
+}
+
+GradeOffsetPageFactory SetGradeOffsetPageFactory(GradeOffsetPageFactory factory) {
+  GradeOffsetPageFactory previous = std::move(GradeOffsetPages());
+  GradeOffsetPages() = std::move(factory);
+  return previous;
+}
 
 ThicknessTerms ThicknessTermsAt(const CLocation& point, CFSDocument& document) {
   ThicknessTerms terms;
@@ -265,16 +277,23 @@ void CFSMeasureCheckBaseDlg::RunOption(int option) {
 }
 
 void CFSMeasureCheckBaseDlg::RunCheckSettings() {
-  bool confirmed = false;
+  CFSWizard wizard(this);
+  CFSOffsets& offsets = m_thickness ? static_cast<CFSOffsets&>(marvek::geometry::WorkOrderThicknessOffsets())
+                                    : marvek::geometry::WorkOrderGradeOffsets();
+  std::unique_ptr<CFSDialog> offsetPage;
+  std::unique_ptr<CFSDialog> settingsPage;
   if (m_thickness) {
-    CFSThicknessOptsDlg settings(this);
-    confirmed = settings.DoModal() == IDOK;
+    settingsPage = std::make_unique<CFSThicknessOptsDlg>(&wizard);
   } else {
-    CGradeTolerancesDlg settings(this);
-    confirmed = settings.DoModal() == IDOK;
+    if (const marvek::fieldwork::GradeOffsetPageFactory& pages = marvek::fieldwork::GradeOffsetPages())
+      offsetPage = pages(offsets, &wizard);
+    if (offsetPage) wizard.AddPage(offsetPage.get());
+    settingsPage = std::make_unique<CGradeTolerancesDlg>(&wizard);
   }
-  if (!confirmed) return;
+  wizard.AddPage(settingsPage.get());
+  if (wizard.DoModal() != IDOK) return;
   WriteSettingsReport();
+  offsets.Save(CString(m_thickness ? u"Thickness" : u"Grade"));
   SetAlignmentLayerObject(ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(GetCurrentObject().Get())), false, false);
   InitFieldWork();
 }

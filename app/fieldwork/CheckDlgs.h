@@ -7,12 +7,15 @@
 //
 // User-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/fieldwork/MeasureSurfaceDlg.h"
 
 class CFSCutFillItem;
+class CFSDialog;
+class CFSOffsets;
 class CFSDocument;
 class CFSValueItem;
 
@@ -58,6 +61,14 @@ std::vector<CheckSample> CollectCheckSamples(CFSDocument& document, bool thickne
 std::vector<CString> CheckReportLines(const CheckStatistics& statistics, bool thickness, bool roadObject,
                                       double roadOffset);
 
+// The first page of the grade check's settings wizard: the surface offset page on the work
+// order's grade offsets, which stakeout provides (none until it is installed: the wizard then has
+// the tolerance page only). Returns the previous factory.
+using GradeOffsetPageFactory = std::function<std::unique_ptr<CFSDialog>(CFSOffsets& offsets, CWnd* parent)>;
+GradeOffsetPageFactory SetGradeOffsetPageFactory(GradeOffsetPageFactory factory);
+// The factory in use (empty: none).
+GradeOffsetPageFactory& GradeOffsetPages();
+
 }  // namespace marvek::fieldwork
 
 class CFSMeasureCheckBaseDlg : public CFSMeasureSurfaceBaseDlg {
@@ -81,8 +92,9 @@ class CFSMeasureCheckBaseDlg : public CFSMeasureSurfaceBaseDlg {
 
  protected:
   void OnDestroy() override;
-  // The check settings (grade tolerances, or the thickness settings); then the settings go to the
-  // work report and the bars are set up again.
+  // The check settings wizard (grade: the surface offset page, then the tolerances; thickness:
+  // its settings page); on Finish the settings go to the work report, the check's offsets are
+  // saved and the bars are set up again.
   void RunCheckSettings();
   void WriteSettingsReport();
 

@@ -16,6 +16,8 @@
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
 #include "app/fieldwork/setup/InstrumentSetupMenus.h"
+#include "app/fieldwork/CheckDlgs.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/FieldWorkMenus.h"
 #include "app/fieldwork/LaserDisplays.h"
@@ -291,6 +293,13 @@ CString ProgramMenuServices::CurrentRoadName() {
 
 namespace {
 
+// The grade check's surface offset page: the work order's offset question's texts.
+constexpr unsigned kGradeOffsetPageTitle = 6180, kGradeOffsetPageLabel = 5663;
+
+}  // namespace
+
+namespace {
+
 // The detectors of the program's instrument hooks, GNSS first.
 std::vector<gnss::CAutoDetectThread*> Detectors() {
   std::vector<gnss::CAutoDetectThread*> detectors;
@@ -492,9 +501,17 @@ ProgramAssembly::ProgramAssembly()
   m_previousDialup = SetDialupProvider(m_dialup.get());
   // The measured-data export reads field work's working alignment.
   m_previousWorkingAlignmentSource = SetWorkingAlignmentSource(&fieldwork::GetWorkingAlignment);
+  // The grade check's settings begin with stakeout's surface offset page.
+  m_previousGradeOffsetPages = fieldwork::SetGradeOffsetPageFactory([](CFSOffsets& offsets, CWnd* parent) {
+    auto page = std::make_unique<FSDefineSurfaceOffsetDlg>(parent, &offsets, false);
+    page->SetTitle(LoadResString(kGradeOffsetPageTitle));
+    page->SetLabel(LoadResString(kGradeOffsetPageLabel));
+    return std::unique_ptr<CFSDialog>(std::move(page));
+  });
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  fieldwork::SetGradeOffsetPageFactory(std::move(m_previousGradeOffsetPages));
   SetWorkingAlignmentSource(m_previousWorkingAlignmentSource);
   SetDialupProvider(m_previousDialup);
   SetSerialOutputPortCheck(m_previousOutputPortCheck);

@@ -17,6 +17,7 @@
 //
 // User-interface thread only.
 
+#include <functional>
 #include <memory>
 
 #include "app/coordsys/services/TsFaceChange.h"
@@ -25,6 +26,8 @@
 #include "app/shell/services/AppBackends.h"
 
 class CAlignment;
+class CFSDialog;
+class CFSOffsets;
 class CalibrationJobDocumentServices;
 struct TSOBSERVATION;
 class CDesignElevationSource;
@@ -249,6 +252,8 @@ class ProgramAssembly {
   // The dial-up connections of the internet connection check.
   std::unique_ptr<comms::DialupConnectionProvider> m_dialup;
   DialupProvider* m_previousDialup = nullptr;
+  // The grade check's surface offset page before the assembly's.
+  std::function<std::unique_ptr<CFSDialog>(CFSOffsets&, CWnd*)> m_previousGradeOffsetPages;
   // The measured-data export's working alignment before field work's.
   ZtRefPtr<CAlignment> (*m_previousWorkingAlignmentSource)() = nullptr;
   std::unique_ptr<CDesignElevationSource> m_designElevations;

@@ -13,6 +13,9 @@
 #include <sstream>
 
 #include "app/fieldwork/FieldWorkMenus.h"
+#include "app/fieldwork/PointPrompts.h"
+#include "app/fieldwork/SettingsDialogs.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "app/fieldwork/tests/MeasureTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -210,6 +213,44 @@ TEST_F(CheckDlgsTest, TheThicknessCheckNeedsASubgradeSurface) {
   shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_CHECK_THICKNESS);
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "the check closed before it showed";
   EXPECT_THAT(base.calls, ::testing::Not(::testing::Contains("MeasureCheckThickness 0")));
+}
+
+// A page standing in for stakeout's surface offset page.
+class CElevationOffsetStandIn : public CFSElevationOffsetOption {
+ public:
+  using CFSElevationOffsetOption::CFSElevationOffsetOption;
+};
+
+// The template of the wizard page shown in (or as) the window.
+UINT ShownPage(HWND window) {
+  CWnd* shown = CWnd::FromHandle(window);
+  CFSWizard* wizard = dynamic_cast<CFSWizard*>(shown);
+  if (!wizard)
+    if (auto* page = dynamic_cast<CFSDialog*>(shown)) wizard = page->GetWizard();
+  return wizard && wizard->GetCurrentPage() ? wizard->GetCurrentPage()->GetTemplateId() : 0;
+}
+
+TEST_F(CheckDlgsTest, TheGradeSettingsWizardBeginsWithTheOffsetPageOfTheFactory) {
+  int made = 0;
+  GradeOffsetPageFactory before = SetGradeOffsetPageFactory([&](CFSOffsets&, CWnd* parent) {
+    ++made;
+    return std::unique_ptr<CFSDialog>(std::make_unique<CElevationOffsetStandIn>(parent));
+  });
+  std::vector<UINT> pages;
+  CFSMeasureCheckGradeDlg dialog;
+  driver.Then([&](DialogDriver& d) {
+    pages.push_back(ShownPage(d.Dialog()));
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    pages.push_back(ShownPage(d.Dialog()));
+    d.Press(VK_RETURN);
+  });
+  dialog.RunOption(5);
+  SetGradeOffsetPageFactory(std::move(before));
+  EXPECT_EQ(made, 1);
+  EXPECT_THAT(pages, ::testing::ElementsAre(CFSElevationOffsetOption::kTemplateId, CGradeTolerancesDlg::kTemplateId));
+  EXPECT_TRUE(driver.finished());
 }
 
 TEST_F(CheckDlgsTest, GradeCheckWithTheLaserBarStatisticsAndOnScreenCheckScreenshot) {

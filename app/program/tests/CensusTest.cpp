@@ -21,6 +21,7 @@
 
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
+#include "app/fieldwork/CheckDlgs.h"
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/MeasureServices.h"
 #include "app/formats/export/McConfigFile.h"
@@ -94,6 +95,13 @@ std::vector<Slot> Slots() {
       {"document services", [] { return Installed(&SetDocumentServices); }},
       {"drawing files", [] { return Installed(&SetDrawingFiles); }},
       {"geodata folder source", [] { return Installed(&coordsys::SetGeoDataFolderSource); }},
+      {"grade check's offset page",
+       [] {
+         fieldwork::GradeOffsetPageFactory previous = fieldwork::SetGradeOffsetPageFactory(nullptr);
+         const bool installed = static_cast<bool>(previous);
+         fieldwork::SetGradeOffsetPageFactory(std::move(previous));
+         return installed;
+       }},
       {"GNSS settings hooks", [] { return dynamic_cast<gnss::GnssSettingsHooks*>(&settings::Hooks()) != nullptr; }},
       {"GNSS site queries", [] { return Installed(&SetGnssSiteQueries); }},
       {"GNSS total-station services", [] { return Installed(&gnss::SetGnssTsServices); }},
