@@ -130,7 +130,7 @@ CVexlibXSection::CVexlibXSection(const CVexlibRoad& road) : m_road(road), m_cont
 
 CVexlibXSection::~CVexlibXSection() {
   // Freed in the road's context only: a section outliving its project has nothing left to free.
-  if (m_handle != 0 && GetRoadEngineContext() == m_context) GM_FreeXsection(m_handle);
+  if (m_handle != 0 && IsLive()) GM_FreeXsection(m_handle);
   m_ties.RemoveAll();
   m_roadways.RemoveAll();
 }
@@ -454,7 +454,11 @@ class CVexlibXSection::Builder {
   int m_previousSide = -1;
 };
 
+bool CVexlibXSection::IsLive() const { return m_context != 0 && GetRoadEngineContext() == m_context; }
+
 bool CVexlibXSection::BuildRoadways() {
+  // A section kept after its road project closed has no road to ask: it keeps what it holds.
+  if (!IsLive()) return false;
   m_roadways.RemoveAll();
   int roadIndex = -1;
   if (m_polyline == 0 || !m_road.GetRoadIndex(roadIndex)) return false;
@@ -467,6 +471,7 @@ bool CVexlibXSection::BuildRoadways() {
 // ---- tie alternatives -----------------------------------------------------------------------
 
 bool CVexlibXSection::BuildTieAlternatives() {
+  if (!IsLive()) return false;
   int roadIndex = -1;
   if (m_polyline == 0 || !m_road.GetRoadIndex(roadIndex)) return false;
   int lastRoadway = -1, lastTemplate = -1;

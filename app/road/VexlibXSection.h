@@ -6,7 +6,9 @@
 // the map's: the road's cache, the selection, the map and the modes share its one count.
 //
 // Numbers cross to the engine in the road's units; everything handed out is metres. The road's
-// engine context must be current while the section loads, rebuilds and is released.
+// engine context must be current while the section loads, rebuilds and is released; a section
+// held after its road project closed keeps what it holds and refuses to rebuild (it never asks
+// the road again).
 
 #include <memory>
 #include <vector>
@@ -54,6 +56,9 @@ class CVexlibXSection : public CRoadXSection, public CMapCrossSection {
   struct Lookup;
   struct Classified;
   class Builder;
+
+  // The road's project is still open: its context is the road context.
+  bool IsLive() const;
 
   bool ShapeLookup(int node, Lookup& out) const;
   Classified Classify(int node, int count) const;

@@ -390,6 +390,17 @@ TEST_F(VexlibXSectionTest, ARebuildAfterASubgradeChangeRenewsBothListsAndAverage
   EXPECT_NEAR(section->GetElevationAtOffset(0), 99.75, 1e-9);
 }
 
+TEST_F(VexlibXSectionTest, ASectionKeptAfterItsRoadClosedKeepsWhatItHolds) {
+  Open([](RoadProject& p) { p.HandTemplate(); });
+  ZtRefPtr<CVexlibXSection> section = At(250);
+  ASSERT_TRUE(section);
+  road.ClearCrossSectionCache();
+  road.Close();
+  EXPECT_FALSE(section->Rebuild(false)) << "no road to ask";
+  EXPECT_NEAR(section->GetElevationAtOffset(0), 100, 1e-9);
+  EXPECT_EQ(section->GetSegmentCount(), 3);
+}
+
 TEST_F(VexlibXSectionTest, TheMapDrawsTheRoadwaySegmentsAndTheSubgrade) {
   Open([](RoadProject& p) { p.HandTemplate(); });
   gWorkOrder.Roadway.Subgrade = 0.1;
