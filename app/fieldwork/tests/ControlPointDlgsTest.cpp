@@ -27,7 +27,9 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
@@ -384,6 +386,37 @@ TEST_F(ControlPointDlgsTest, TheBaseMoveTakesTheReceiversFix) {
   rover.reset();
   TheGpsPositionService().Reset();
   ResetGnssState();
+}
+
+// The dialog's own shot through the total-station measurement: the simulated instrument takes
+// the manual shot, which the station turns into the stored point.
+TEST_F(ControlPointDlgsTest, TheShotOfTheSimulatedInstrumentIsTheStoredPoint) {
+  class ReadyDlg : public CFSTsMeasureCtrlPtsDlg {
+   protected:
+    bool InstrumentReady() override { return true; }
+  };
+  auto* instrument = new TSDebugConnection(3, true, true);
+  CTsManager::AddConnection(instrument);
+  CTsManager::SetCurrentConnection(instrument);
+  const CLocation target(130, 240, 12);
+  SetTsManagerHooks({.manualShotDialog = [&target](TSOBSERVATION& shot, const CString&) {
+    double ha = 0, va = 0, sd = 0;
+    if (!PointToTsObservation(target, ha, va, sd)) return false;
+    shot.dRawHorzAngle = ha;
+    shot.dRawVertAngle = va;
+    shot.dRawSlopeDist = sd;
+    return true;
+  }});
+  ReadyDlg dialog;
+  dialog.m_askNameAndCode = false;
+  Run(dialog, [](DialogDriver& d) { PressOk(d); });
+  SetTsManagerHooks({});
+  CPointArray points;
+  document->CollectPoints(kPointsControl, points);
+  ASSERT_EQ(points.GetSize(), 1);
+  EXPECT_NEAR(points[0]->GetPosition().x, 130, 1e-6);
+  EXPECT_NEAR(points[0]->GetPosition().y, 240, 1e-6);
+  EXPECT_NEAR(points[0]->GetPosition().z, 12, 1e-6);
 }
 
 }  // namespace
