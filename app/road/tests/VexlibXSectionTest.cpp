@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/formats/dxf/DxfModel.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Units.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/road/RoadTie.h"
 #include "app/geometry/road/RoadUnits.h"
@@ -86,21 +88,28 @@ struct RoadProject {
 class VexlibXSectionTest : public marvek::testing::DialogTest {
  protected:
   VexlibXSectionTest()
-      : m_units(GetRoadUnitCode()), m_roadway(gWorkOrder.Roadway), m_dir(marvek::testing::MakeTempSubdir("vexlib_xs")) {}
+      : m_units(GetRoadUnitCode()), m_warn(gSite.Warnings.WrongPROUnits), m_roadway(gWorkOrder.Roadway),
+        m_dir(marvek::testing::MakeTempSubdir("vexlib_xs")) {}
   ~VexlibXSectionTest() override {
     road.ClearCrossSectionCache();
     road.Close();
     SetRoadUnitCode(m_units);
+    gSite.Warnings.WrongPROUnits = m_warn;
     gWorkOrder.Roadway = m_roadway;
   }
 
   // Writes the project that `build` makes into a design folder of its own and opens it.
   // `programs`: written as the program writes its own road projects.
   template <class Build>
-  void Open(Build&& build, const char* design = "Main", bool programs = false) {
+  void Open(Build&& build, const char* design = "Main", bool programs = false, bool feet = false) {
     const fs::path path = m_dir / design / "road.pro";
     int context = 0;
     ASSERT_EQ(GM_ContextCreate(&context), 0);
+    if (feet) {
+      const int second = 0, third = 0;
+      GM_SetProjectUnits(0, &second, &third);
+      GM_SetConversionFactors(0, kInternationalFoot, 1, 1);
+    }
     {
       RoadProject project;
       build(project);
@@ -129,6 +138,7 @@ class VexlibXSectionTest : public marvek::testing::DialogTest {
 
  private:
   int m_units;
+  bool m_warn;
   decltype(WorkOrderSettings::Roadway) m_roadway;
   fs::path m_dir;
 };
@@ -388,6 +398,20 @@ TEST_F(VexlibXSectionTest, ARebuildAfterASubgradeChangeRenewsBothListsAndAverage
   EXPECT_NE(firstAfter.GetSize(), static_cast<std::intptr_t>(firstBefore.size()));
   EXPECT_NEAR(section->GetAverageNodeSpacing(false), 2.25, 1e-9);
   EXPECT_NEAR(section->GetElevationAtOffset(0), 99.75, 1e-9);
+}
+
+TEST_F(VexlibXSectionTest, AFeetProjectsStationsAreMetresInAMetreSite) {
+  gSite.Warnings.WrongPROUnits = false;
+  Open([](RoadProject& p) { p.HandTemplate(); }, "Feet", false, true);
+  ASSERT_EQ(GetRoadUnitCode(), kRoadUnitFeet);
+  const ZtRefPtr<CVexlibXSection> section = At(100);
+  ASSERT_TRUE(section);
+  double length = 0;
+  ASSERT_TRUE(section->GetLength(length));
+  EXPECT_NEAR(length, 100, 1e-9);
+  EXPECT_NEAR(section->GetStation(), length, 1e-9) << "the road's units, not the document's";
+  // The template's 3.5 lane in feet is 1.0668 m.
+  EXPECT_NEAR(section->GetElevationAtOffset(3.5 * kInternationalFoot), (100 - 0.07) * kInternationalFoot, 1e-9);
 }
 
 TEST_F(VexlibXSectionTest, ASectionKeptAfterItsRoadClosedKeepsWhatItHolds) {
