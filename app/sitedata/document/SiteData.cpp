@@ -475,6 +475,9 @@ bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
     }
     if (match >= 0) {
       taken[match] = true;
+      // A kept point takes the entry's code: the list may have changed it alone.
+      if (newList[match] != old && CString(old->GetName()) != CString(newList[match]->GetName()))
+        old->SetName(newList[match]->GetName());
     } else {
       m_stakeoutPoints.RemoveAt(i);
       DeleteWithTwin(old);

@@ -242,6 +242,26 @@ TEST_F(PointListsTest, RemoveStakeoutPointMatchesExactlyAndAnswersFalseWhenItsSa
   EXPECT_EQ(gSite.PointName.StakeoutPoint, CString(u"P3")) << "an empty list leaves the name";
 }
 
+TEST_F(PointListsTest, AStakeoutPointWhoseCodeAloneChangedKeepsTheNewCode) {
+  ASSERT_TRUE(site.opened);
+  site.AddStakeoutPoint(u"S1", {1.0, 2.0, 3.0}, u"OLD");
+  StoreStakeoutList();
+  CFSEditStakeoutPtsDlg dialog;
+  driver.Then([](DialogDriver& d) {
+    SelectRow(d, 0);
+    d.Tap(CFSEditPointsBaseDlg::kEditButton);
+  });
+  driver.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(kPointCodeCombo), u"NEW");
+    PressOk(d);
+  });
+  driver.Then([](DialogDriver& d) { PressOk(d); });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  ASSERT_EQ(site.document->GetStakeoutPoints().GetSize(), 1);
+  EXPECT_EQ(CString(site.document->GetStakeoutPoints()[0]->GetName()), CString(u"NEW"));
+  EXPECT_THAT(marvek::testing::ReadFile(StakeoutFile()), ::testing::HasSubstr("NEW"));
+}
+
 TEST_F(PointListsTest, StakeoutListScreenshot) {
   ASSERT_TRUE(site.opened);
   ui::SetTestFontMode(false);

@@ -109,6 +109,7 @@ TEST_F(SitePointFilesTest, StakeoutSaveKeepsPointsWhoseNameAndPositionStay) {
   CPointList next;
   next.Add(s1);
   next.Add(Point(u"s2", 0, 20));            // another object, same name (any case) and place: old kept
+  next[1]->SetName(u"KERB");                // with a code of its own, which the kept point takes
   next.Add(Point(u"S3", 0.0001, 20));       // moved by 0.0001: a fresh object
   next.Add(Point(u"S4-NEW", 0, 20));        // renamed: a fresh object
   ASSERT_TRUE(doc.SaveStakeoutPoints(next));
@@ -117,6 +118,7 @@ TEST_F(SitePointFilesTest, StakeoutSaveKeepsPointsWhoseNameAndPositionStay) {
   EXPECT_THAT(Names(now), ElementsAre("S1-MOVED", "S2", "S3", "S4-NEW"));
   EXPECT_EQ(now[0], s1);
   EXPECT_EQ(now[1], s2);
+  EXPECT_EQ(CString(now[1]->GetName()), CString(u"KERB"));
   EXPECT_NE(now[2], next[2]);
   EXPECT_NE(now[3], next[3]);
   EXPECT_THAT(doc.calls, ElementsAre("DeleteJobPoint ~S4", "DeleteJobPoint ~S3"));
