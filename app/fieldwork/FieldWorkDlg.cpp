@@ -14,6 +14,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/StaticSettingsDlg.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/MethodSwitch.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
@@ -121,7 +122,7 @@ INT_PTR CFSFieldWorkDlg::DoModal() {
 }
 
 void CFSFieldWorkDlg::SetMeasureMethod(int method) {
-  ::SetMeasurementMode(method);
+  ::SetGnssMeasureMethod(method);
   if (GetSafeHwnd()) RedrawMapViews();
 }
 

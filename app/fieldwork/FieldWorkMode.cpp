@@ -18,6 +18,7 @@
 #include "app/gnss/GnssSettingsDlgs.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMenus.h"
@@ -519,7 +520,7 @@ bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
 }
 
 void CFSFieldWorkMode::SetMeasureMethod(int method) {
-  ::SetMeasurementMode(method);
+  ::SetGnssMeasureMethod(method);
   if (method < 0 || method > 9) return;
   const MeasureKey& key = kMeasureKeys[method];
   CFSModeKeyBar* keys = KeyBar();

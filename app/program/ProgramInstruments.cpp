@@ -10,6 +10,7 @@
 #include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/StatusDialogs.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
 #include "app/totalstation/TsConnection.h"
@@ -66,7 +67,7 @@ void ProgramInstrumentHooks::SetSimulatedPrecisions(double horizontal, double ve
 
 bool ProgramInstrumentHooks::AreGpsUpdatesPaused() { return GpsUpdatePauseCount() > 0; }
 
-void ProgramInstrumentHooks::SetMeasurementMode(int mode) { ::SetMeasurementMode(mode); }
+void ProgramInstrumentHooks::SetMeasurementMode(int mode) { ::SetGnssMeasureMethod(mode); }
 
 void ProgramInstrumentHooks::RegisterTsHandler(ui::TsHandler handler, void* context) {
   CTsManager::AddHandler(handler, context);

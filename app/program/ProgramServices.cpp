@@ -37,6 +37,7 @@
 #include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/InternetLink.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/PrecisionDlg.h"
 #include "app/gnss/RoverRadio.h"
@@ -68,6 +69,7 @@
 #include "app/totalstation/TsConstLibConnection.h"
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMethodPreparation.h"
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSimulatedChoice.h"
@@ -251,6 +253,9 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     }
     // The field functions' station guard (its flags 1, 1, 0).
     case Op::StartTsStationSetup: return StartTsStationSetup(1, true, false, CString()) ? 1 : 0;
+    // The scanning menu's measuring method and its instrument preparation.
+    case Op::SetGnssMeasureMethod: ::SetGnssMeasureMethod(argument); return 1;
+    case Op::PrepareTsForScanning: return ::PrepareTsForScanning() ? 1 : 0;
     // The main menu's instrument set-up menus.
     case Op::TsSetupMenu: fieldwork::OpenTsSetupMenu(parent); return 1;
     case Op::GpsSetupMenu: fieldwork::OpenGpsSetupMenu(parent); return 1;

@@ -16,6 +16,9 @@
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/Detectors.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/MapHooks.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/program/ProgramInstruments.h"
@@ -24,6 +27,7 @@
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Startup.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
@@ -31,6 +35,7 @@
 #include "app/totalstation/TsReduction.h"
 #include "app/totalstation/TsTargets.h"
 #include "app/foundation/values/MeasuredPosition.h"
+#include "app/ui/InstrumentHooks.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -183,6 +188,18 @@ TEST_F(ProgramTotalStationTest, TheFieldFunctionsStationGuardReachesTheSetUp) {
   EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::StartTsStationSetup, nullptr), 1) << "oriented already";
 }
 
+TEST_F(ProgramTotalStationTest, TheScanningMenusMethodAndPreparationReachTheInstrument) {
+  marvek::shell::MenuServices& menus = marvek::shell::MenuServicesInUse();
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::SetGnssMeasureMethod, nullptr, 4), 1);
+  EXPECT_EQ(MeasurementMode(), 4);
+  EXPECT_TRUE(IsPersistentPopup17Shown()) << "a driving method";
+  MakeCurrent();
+  EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::PrepareTsForScanning, nullptr), 1);
+  EXPECT_EQ(MeasurementMode(), 8) << "reflectorless single shot";
+  EXPECT_FALSE(IsPersistentPopup17Shown());
+  ResetMeasuringMethods();
+}
+
 TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
   marvek::shell::ShellHooks& hooks = marvek::shell::ShellHooksInUse();
   EXPECT_FALSE(hooks.HasTsConnection());
@@ -219,6 +236,19 @@ TEST_F(ProgramTotalStationTest, TheHooksAnswerFromTheCurrentConnection) {
   hooks.TsForgetConnection();
   EXPECT_FALSE(hooks.HasTsConnection());
   EXPECT_EQ(marvek::coordsys::CurrentTsFaceInstrument(), nullptr);
+}
+
+TEST_F(ProgramTotalStationTest, TheToolkitTheMapAndTheRecordFileSeeTheSameConnection) {
+  auto answers = [] {
+    return std::vector<bool>{marvek::shell::ShellHooksInUse().HasTsConnection(),
+                             marvek::ui::InstrumentHooksInUse().HasTsConnection(), MapHooksInUse().HasTsConnection(),
+                             marvek::sitedata::RecordFileHooksInUse().HasTsConnection()};
+  };
+  EXPECT_THAT(answers(), ::testing::Each(false));
+  MakeCurrent();
+  EXPECT_THAT(answers(), ::testing::Each(true));
+  CTsManager::DropCurrentConnection();
+  EXPECT_THAT(answers(), ::testing::Each(false));
 }
 
 TEST_F(ProgramTotalStationTest, TheSettingsHooksReachTheManager) {
