@@ -558,11 +558,7 @@ bool CFSStakeoutLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
 }
 
 void CFSStakeoutLineMode::StakeAndStore() {
-  MEASURED_POSITION measured;
-  CLocation position(0.0, 0.0, kNullValue);
-  if (!MeasurePosition(measured, position)) return;
-  StakeLineAndStore(measured, position);
-  m_robotMeasureRequested = 0;
+  MeasureAndStore([this](const MEASURED_POSITION& measured, const CLocation& position) { StakeLineAndStore(measured, position); });
 }
 
 void CFSStakeoutLineMode::StakeLineAndStore(const MEASURED_POSITION& record, const CLocation& position) {

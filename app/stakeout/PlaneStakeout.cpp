@@ -219,9 +219,7 @@ bool CFSStakeoutPlaneMode::OnSoftKeyChar(int key) {
 }
 
 void CFSStakeoutPlaneMode::StakeAndStore() {
-  MEASURED_POSITION measured;
-  CLocation position(0.0, 0.0, kNullValue);
-  if (MeasurePosition(measured, position)) StakePlaneAndStore(measured, position);
+  MeasureAndStore([this](const MEASURED_POSITION& measured, const CLocation& position) { StakePlaneAndStore(measured, position); });
 }
 
 void CFSStakeoutPlaneMode::StakePlaneAndStore(const MEASURED_POSITION& record, const CLocation& position) {

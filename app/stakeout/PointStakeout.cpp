@@ -270,11 +270,7 @@ bool CFSStakeoutPointMode::EnterApproachView(const CLocation& target) {
 }
 
 void CFSStakeoutPointMode::StakeAndStore() {
-  MEASURED_POSITION measured;
-  CLocation position(0.0, 0.0, kNullValue);
-  if (!MeasurePosition(measured, position)) return;
-  StakePointAndStore(measured, position);
-  m_robotMeasureRequested = 0;
+  MeasureAndStore([this](const MEASURED_POSITION& measured, const CLocation& position) { StakePointAndStore(measured, position); });
 }
 
 void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, const CLocation& position) {

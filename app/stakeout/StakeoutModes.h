@@ -73,6 +73,16 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   // when the cut/fill display mode changed meanwhile.
   void ShowFieldLog();
   void RunStakeoutSettingsMenu();
+  // Measures a position and hands it to `store` (measured record, position); the averaging
+  // request is over once stored.
+  template <class Store>
+  void MeasureAndStore(Store store) {
+    MEASURED_POSITION measured;
+    CLocation position(0.0, 0.0, kNullValue);
+    if (!MeasurePosition(measured, position)) return;
+    store(measured, position);
+    m_robotMeasureRequested = 0;
+  }
   // The OK soft key's caption, shown or hidden.
   void SetOkKeyText(UINT textId);
   void ShowOkKey(bool show);

@@ -210,9 +210,7 @@ bool CFSStakeoutSurfaceMode::SelectSurfaceDesignLine() {
 }
 
 void CFSStakeoutSurfaceMode::StakeAndStore() {
-  MEASURED_POSITION measured;
-  CLocation position(0.0, 0.0, kNullValue);
-  if (MeasurePosition(measured, position)) StakeSurfaceAndStore(measured, position);
+  MeasureAndStore([this](const MEASURED_POSITION& measured, const CLocation& position) { StakeSurfaceAndStore(measured, position); });
 }
 
 void CFSStakeoutSurfaceMode::StakeSurfaceAndStore(const MEASURED_POSITION& record, const CLocation& position) {
