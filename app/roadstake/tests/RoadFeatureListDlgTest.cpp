@@ -1,0 +1,75 @@
+// The road feature list: its row texts and the choice from it that the selection base offers.
+
+#include <gtest/gtest.h>
+
+#include "app/foundation/values/Units.h"
+#include "app/roadstake/RoadFeatureListDlg.h"
+#include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+struct Feet : CUnitContext {
+  int GetDistanceUnit() const override { return 1; }
+};
+
+TEST(RoadFeatureListTexts, GradesInPercentOffsetsInTheProjectUnit) {
+  SettingsKeeper settings;
+  CFSRoadFeatureListDlg dialog;
+  dialog.AddItem(3.048, 0.0235, CString(u"EP"));
+  dialog.AddItem(-1.5, kNullValue, CString());
+  const auto& items = dialog.m_list.m_items;
+  EXPECT_EQ(CRoadFeatureListCtrl::GradeText(*items[0]), CString(u"2.35%"));
+  EXPECT_EQ(CRoadFeatureListCtrl::GradeText(*items[1]), CString(u"---"));
+  EXPECT_EQ(CRoadFeatureListCtrl::OffsetText(*items[1]), CString(u"-1.500"));
+  Feet feet;
+  SetCurrentUnitContext(&feet);
+  EXPECT_EQ(CRoadFeatureListCtrl::OffsetText(*items[0]), CString(u"10.000"));
+  SetCurrentUnitContext(nullptr);
+
+  gSite.Units.GridDirection = 3;
+  dialog.AddItem(5.0, 0.0, CString(u"R"));
+  EXPECT_EQ(CRoadFeatureListCtrl::OffsetText(*items[2]), CString(u"-5.000"));
+}
+
+class RoadFeatureListChoiceTest : public marvek::testing::DialogTest {
+ protected:
+  RoadFeatureListChoiceTest() : section(new TestSection) {
+    mode.m_host = host.Table();
+    mode.m_selection = new CStakeoutFeatureSettingItems;
+    mode.SetCrossSection(section);
+    section->GetNodes(mode.NodeList(), false);
+    mode.BuildFeatureList();
+  }
+  SettingsKeeper settings;
+  RecordingHost host;
+  ZtRefPtr<TestSection> section;
+  TestMode mode;
+};
+
+TEST_F(RoadFeatureListChoiceTest, TheRowAfterTheCurrentNodeIsChosen) {
+  int rows = -1, preselected = -1;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    rows = static_cast<int>(::SendMessage(d.Control(CFSRoadFeatureListDlg::kListId), LVM_GETITEMCOUNT, 0, 0));
+    preselected = d.Selection(CFSRoadFeatureListDlg::kListId);
+    ::SendMessage(d.Control(CFSRoadFeatureListDlg::kListId), WM_KEYDOWN, VK_DOWN, 0);
+    d.Press(VK_RETURN);
+  });
+  ZtRefPtr<CRoadXSectionNode> current = Node(2, -4, 10, u"EPL");
+  ZtRefPtr<CRoadXSectionNode> chosen = mode.ChooseNodeFromList(current.Get(), false, true);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(rows, 6) << "the centre line left out";
+  EXPECT_EQ(preselected, 1);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->nodeId, 3);
+}
+
+TEST_F(RoadFeatureListChoiceTest, ACancelledListChoosesNothing) {
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_FALSE(mode.ChooseNodeFromList(nullptr, false, false));
+  EXPECT_TRUE(driver.finished());
+}
+
+}  // namespace
