@@ -20,6 +20,7 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMethodPreparation.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/ui/InstrumentHooks.h"
 #include "common/files/IniFile.h"
@@ -120,6 +121,8 @@ INT_PTR CFSFieldWorkDlg::DoModal() {
   if (TSConnection* connection = CTsManager::CurrentConnection()) connection->SetSyncSensor(0);
   return result;
 }
+
+void CFSFieldWorkDlg::PrepareInstrumentForFieldWork() { PrepareTsForFieldWork(); }
 
 void CFSFieldWorkDlg::SetMeasureMethod(int method) {
   ::SetGnssMeasureMethod(method);

@@ -104,7 +104,8 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   // current method.
   virtual bool IsTsConnected();
   virtual bool IsTsDrModeOn() { return false; }
-  virtual void PrepareInstrumentForFieldWork() {}
+  // Readies the connected total station for the current method (PrepareTsForFieldWork).
+  virtual void PrepareInstrumentForFieldWork();
 
  private:
   void CreateLaserBar(bool textMode);

@@ -19,6 +19,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/MethodSwitch.h"
+#include "app/totalstation/TsMethodPreparation.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMenus.h"
@@ -518,6 +519,8 @@ bool CFSFieldWorkMode::IsMeasureMethodValid(int method) {
     default: return true;
   }
 }
+
+void CFSFieldWorkMode::PrepareInstrumentForFieldWork() { PrepareTsForFieldWork(); }
 
 void CFSFieldWorkMode::SetMeasureMethod(int method) {
   ::SetGnssMeasureMethod(method);

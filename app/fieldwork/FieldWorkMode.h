@@ -112,7 +112,8 @@ class CFSFieldWorkMode : public CFSMapMode {
   virtual bool IsMeasureMethodSupported(int method);
   virtual bool EnsureMethodHeight(int method);
   virtual bool RunMethodSettings(int method);
-  virtual void PrepareInstrumentForFieldWork() {}
+  // Readies the connected total station for the current method (PrepareTsForFieldWork).
+  virtual void PrepareInstrumentForFieldWork();
   // Shows the numbered method menu of the (text, method) items and takes the chosen one.
   void ChooseFromMethods(const std::vector<std::pair<unsigned, int>>& items, bool totalStation);
   // The selection toolbars' makers of the GNSS value bars.

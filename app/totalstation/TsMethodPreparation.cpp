@@ -6,6 +6,7 @@
 #include "app/gnss/MethodSwitch.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "platform/core/app/AppServices.h"
 
 namespace {
@@ -117,6 +118,14 @@ bool PrepareTsForMethod(TsMethodPreparation* done) {
   CTsManager::SetManualShotEdmMode(ManualShotEdmModeFor(method));
   if (done) *done = result;
   return true;
+}
+
+void PrepareTsForFieldWork() {
+  TsMethodPreparation done;
+  if (!PrepareTsForMethod(&done)) return;
+  if (done.drSwitchedOn) DisableControlPanelCommand(kPanelSearchCommand);
+  if (done.drHandled) DisableControlPanelCommand(kPanelDrCommand);
+  if (done.servoSet) DisableControlPanelCommand(kPanelServoCommand);
 }
 
 bool PrepareTsForScanning() {

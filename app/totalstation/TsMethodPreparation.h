@@ -21,6 +21,11 @@ struct TsMethodPreparation {
 // receives what was done (all false when the result is false).
 bool PrepareTsForMethod(TsMethodPreparation* done = nullptr);
 
+// The field-work dialogs' and modes' preparation: PrepareTsForMethod, then the control panel's
+// commands that would undo it are disabled: search when reflectorless was switched on, the
+// reflectorless switch when its mode was set, the servo switch when the servo was set.
+void PrepareTsForFieldWork();
+
 // Makes reflectorless single shot (method 8) current and prepares the instrument for it under a
 // wait dialog, unless both already hold. Without a connected total station: message 5935 and
 // false.

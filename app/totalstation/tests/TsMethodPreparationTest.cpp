@@ -11,6 +11,7 @@
 
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "platform/core/app/RecordingAppServices.h"
 
@@ -139,6 +140,30 @@ TEST_F(MethodPreparationTest, AChangedTargetRateForcesTheTrackingModeAgain) {
   gAllSites.TotalStation.PrismType = 10;
   ASSERT_TRUE(PrepareTsForMethod());
   EXPECT_EQ(Sent("SET,EDM,1"), once + 1) << "a new rate: the mode is set again";
+}
+
+TEST_F(MethodPreparationTest, FieldWorkDisablesThePanelCommandsThatWouldUndoThePreparation) {
+  struct Case {
+    std::string scene;
+    int method;
+    bool search, dr, servo;
+  } cases[] = {
+      {"profile 2\n", 8, true, true, true},     // reflectorless switched on, servo set off
+      {"profile 1\n", 8, true, true, false},    // an older instrument's servo is no method's setting
+      {"profile 1\n", 5, false, true, true},    // walking: reflectorless off, servo on
+      {"profile 1\n", 6, false, true, false},
+      {"profile 1\n", 2, false, false, false},  // a GNSS method: nothing prepared
+  };
+  for (const Case& c : cases) {
+    ResetRoboticState();
+    Connect(c.scene);
+    SetMeasurementMode(c.method);
+    PrepareTsForFieldWork();
+    EXPECT_EQ(IsControlPanelCommandDisabled(kPanelSearchCommand), c.search) << "method " << c.method;
+    EXPECT_EQ(IsControlPanelCommandDisabled(kPanelDrCommand), c.dr) << "method " << c.method;
+    EXPECT_EQ(IsControlPanelCommandDisabled(kPanelServoCommand), c.servo) << "method " << c.method;
+  }
+  ResetRoboticState();
 }
 
 TEST_F(MethodPreparationTest, ScanningWithoutATotalStationSaysSo) {
