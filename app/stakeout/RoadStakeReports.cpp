@@ -10,6 +10,7 @@
 #include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadTie.h"
+#include "app/geometry/road/RoadwayXSection.h"
 #include "app/geometry/road/SectionLine.h"
 #include "app/stakeout/SlopeReports.h"
 #include "app/ui/controls/ItemTextBox.h"
@@ -400,6 +401,20 @@ struct RoadListing {
   CLocation hinge, catchPoint;  // section positions on the report's section line
 };
 
+// A node's name, else the name of the section's segment that holds its position, else "---".
+CString ListedName(const CRoadXSection& section, const ZtRefPtr<CRoadXSectionNode>& node) {
+  if (!node->name.IsEmpty()) return NameOf(node);
+  ZtRefPtrArray<CRoadwayXSection> roadways;
+  section.CollectRoadways(roadways);
+  for (int r = 0; r < roadways.GetSize(); ++r) {
+    ZtRefPtrArray<CRoadXSectionSegment> segments;
+    roadways[r]->CollectSegments(segments, false, false);
+    for (int i = 0; i < segments.GetSize(); ++i)
+      if (!segments[i]->name.IsEmpty() && segments[i]->ContainsSamePosition(*node)) return segments[i]->name;
+  }
+  return CString(kNoValue);
+}
+
 // One walk: from `from`, over the tie segment's nodes and then the section's second list, towards
 // the centre line; `moving` steps the from-node to each listed node.
 void ListRoadWalk(CItemTextBox& box, const RoadListing& listing, ZtRefPtr<CRoadXSectionNode> from, CString fromName,
@@ -418,7 +433,7 @@ void ListRoadWalk(CItemTextBox& box, const RoadListing& listing, ZtRefPtr<CRoadX
       if (node->IsSamePosition(*lastTieNode) || (left ? x < lastX : x > lastX) || std::fabs(x - lastX) < kOnCentre)
         return true;
     }
-    const CString name = NameOf(node);
+    const CString name = ListedName(*listing.section, node);
     AddNodePairRows(box, AddFromToGroup(box, fromName, name), from->sectionPos, node->sectionPos);
     if (inTie) lastTieNode = node;
     if (moving) {

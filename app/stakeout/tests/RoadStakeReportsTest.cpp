@@ -18,6 +18,7 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/geometry/road/RoadTie.h"
+#include "app/geometry/road/RoadwayXSection.h"
 #include "app/stakeout/SlopeReports.h"
 #include "app/stakeout/StakeoutReportDlg.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -225,6 +226,16 @@ TEST_F(RoadStakeReportsTest, TwoMarkRoadFeatureReportScreenshot) {
 // The road answers the hand-built section at every station (its second list is its node list).
 class ListedSection : public HandSection {
  public:
+  // R1 without its name, on the roadway's segment "Lane".
+  ListedSection() {
+    At(3)->name.Empty();
+    ZtRefPtr<CRoadwayXSection> roadway(new CRoadwayXSection(CString(u"Main"), 0));
+    ZtRefPtr<CRoadXSectionSegment> lane(new CRoadXSectionSegment(CString(u"Lane"), kRoadSegment, false));
+    lane->AddNode(At(2));
+    lane->AddNode(At(3));
+    roadway->AddSegment(lane);
+    AddRoadway(roadway);
+  }
   bool GetSecondNodes(ZtRefPtrArray<CRoadXSectionNode>& out, bool skipOpenEnds) override {
     return GetNodes(out, skipOpenEnds);
   }
@@ -275,10 +286,10 @@ class CatchPointRoadListingTest : public RoadStakeReportsTest {
 
 TEST_F(CatchPointRoadListingTest, ATieOnTheRightIsWalkedFromItsEndAndOneOnTheLeftFromItsStart) {
   EXPECT_EQ(Walks(7.0, 99.8, 10.0, 98.3, TieOf({{7.0, 99.8}, {8.5, 99.05}, {10.0, 98.3}}, 2), 1),
-            (std::vector<std::string>{"Node to node", "Catch point to Hinge", "Hinge to R1", "R1 to CL",
-                                      "From the feature", "Catch point to Hinge", "Catch point to R1",
+            (std::vector<std::string>{"Node to node", "Catch point to Hinge", "Hinge to Lane", "Lane to CL",
+                                      "From the feature", "Catch point to Hinge", "Catch point to Lane",
                                       "Catch point to CL"}))
-      << "the open end and the tie's node outside the hinge skipped, L1 past the centre line";
+      << "the open end and the tie's node outside the hinge skipped, L1 past the centre line, R1 named by its segment";
   EXPECT_EQ(Walks(-8.0, 99.7, -11.0, 98.2, TieOf({{-11.0, 98.2}, {-9.5, 98.95}, {-8.0, 99.7}}, 0), 0),
             (std::vector<std::string>{"Node to node", "Catch point to Hinge", "Hinge to L1", "L1 to CL",
                                       "From the feature", "Catch point to Hinge", "Catch point to L1",
