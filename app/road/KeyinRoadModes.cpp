@@ -7,7 +7,12 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/SectionView.h"
+#include "app/geometry/road/RoadTie.h"
+#include "app/geometry/road/RoadTieMapObjects.h"
+#include "app/road/RoadCompoundBars.h"
 #include "app/road/RoadTemplate.h"
+#include "app/road/TemplateNameDlgs.h"
+#include "app/foundation/values/Units.h"
 #include "app/road/VexlibRoad.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/ScreenGeometry.h"
@@ -501,6 +506,365 @@ bool CFSKeyinRoadViewPositionTemplate::OnModeCommand(unsigned code, std::intptr_
   return CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
 }
 
+// ---- template editing ----
+
+namespace {
+
+constexpr UINT kTextEditTitle = 15269, kTextCancelKey = 12005, kTextOkKey = 5062;
+constexpr UINT kTextDiscard = 15325, kTextInsertNeedsNode = 15326, kTextInsertNothing = 15327;
+// The road project could not be written (the engine refused the write).
+constexpr UINT kRoadTextWriteFailed = 15345;
+constexpr int kPickPixels = 24;
+constexpr double kSamePlace = 0.0001;
+constexpr COLORREF kSideColour = 0x000000, kOtherSideColour = 0xC0C0C0, kSelectedColour = 0x00FF00,
+                   kFirstTieColour = 0x0000FF, kSecondTieColour = 0xFF0000;
+
+bool SidesExchanged() {
+  const int direction = GetCurrentUnitContext().GetGridDirection();
+  return direction == 3 || direction == 4;
+}
+
+}  // namespace
+
+CFSKeyinRoadEditTemplate::CFSKeyinRoadEditTemplate()
+    : m_insertNodeBar(std::make_unique<CFSCompoundToolbarForInsertRoadNode>(&m_editBoxes)),
+      m_slopesBar(std::make_unique<CFSCompoundToolbarForKeyinRoadSlopes>(&m_editBoxes)) {}
+
+CFSKeyinRoadEditTemplate::~CFSKeyinRoadEditTemplate() {
+  ClearTopBars();
+  m_editBoxes.DetachAll();
+  DropUnsavedTemplate();
+}
+
+CString CFSKeyinRoadEditTemplate::GetTitle() { return LoadResString(kTextEditTitle); }
+
+CFSModeToolBar* CFSKeyinRoadEditTemplate::CreateToolbar() { return MakeModeBar("CFSModeToolBarForNodeCode").release(); }
+
+int CFSKeyinRoadEditTemplate::GetSide() const {
+  if (!SidesExchanged()) return m_side;
+  return m_side == -1 ? 0 : -1;
+}
+
+void CFSKeyinRoadEditTemplate::SetSide(int side) { m_side = SidesExchanged() ? (side == -1 ? 0 : -1) : side; }
+
+int CFSKeyinRoadEditTemplate::TemplateIndex(int node, int side) const {
+  if (!m_template) return -1;
+  const int left = m_template->GetRoadShapeNodeCount(-1), right = m_template->GetRoadShapeNodeCount(0);
+  if (side == -1) return node < left ? left - node - 1 : -1;
+  const int index = left > 0 ? node + 1 - left : node;
+  return index < right ? index : -1;
+}
+
+bool CFSKeyinRoadEditTemplate::BelongsToSide(int node) const {
+  return node >= 0 && node < m_nodes.GetSize() && TemplateIndex(node, GetSide()) >= 0;
+}
+
+bool CFSKeyinRoadEditTemplate::Create() {
+  ClearTopBars();
+  ResetDisplay();
+  if (!CFSKeyinRoadBaseMode::Create()) return false;
+  ClearLeftBars();
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->ShowOkKey();
+    keys->m_modeCancelKey.SetTextById(kTextCancelKey, FALSE);
+    keys->SetCancelKeyCommand(kCmdCancel);
+    keys->m_modeOkKey.SetTextById(kTextOkKey, FALSE);
+    keys->SetOkKeyCommand(kCmdSave);
+  }
+  if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar())) m_editBoxes.AddEditBox(bar->GetEditBox());
+  AddTopBar(m_insertNodeBar.get());
+  m_insertNodeBar->RegisterEditBoxes();
+  AddTopBar(m_slopesBar.get());
+  m_slopesBar->RegisterEditBoxes();
+  return true;
+}
+
+bool CFSKeyinRoadEditTemplate::Enter(CFSBaseMode* previous) {
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(previous);
+  m_alignment = GetRoadingAlignment();
+  if (!m_alignment || !positions || !GetCurrentRoad()) return false;
+  if (!CFSKeyinRoadBaseMode::Enter(previous)) return false;
+  m_length = positions->GetLength();
+  if (!LoadTemplate()) return false;
+  SetAlignmentLayerObject(1, m_alignment.Get());
+  LoadCrossSection();
+  SetViewState(kViewSection, 0);
+  if (!Redraw()) {
+    // A position the road cannot show: the template made for it goes again.
+    DropUnsavedTemplate();
+    return false;
+  }
+  return true;
+}
+
+bool CFSKeyinRoadEditTemplate::Exit() {
+  DropUnsavedTemplate();
+  return CFSKeyinRoadBaseMode::Exit();
+}
+
+bool CFSKeyinRoadEditTemplate::Deactivate() {
+  DropUnsavedTemplate();
+  m_editBoxes.EndEditAll(FALSE);
+  return CFSKeyinRoadBaseMode::Deactivate();
+}
+
+void CFSKeyinRoadEditTemplate::DropUnsavedTemplate() {
+  if (m_template && !m_template->IsExisting() && !m_saved) m_template->Cancel();
+  m_template.reset();
+}
+
+bool CFSKeyinRoadEditTemplate::LoadTemplate() {
+  CVexlibRoad* road = GetCurrentRoad();
+  int roadIndex = -1, alignment = -1;
+  if (!road || !road->GetRoadIndex(roadIndex) || !road->GetAlignmentHandle(alignment)) return false;
+  m_template = std::make_unique<RoadTemplate>();
+  m_saved = false;
+  const int index = FindTemplateIndex(alignment, roadIndex, 2, m_length);
+  if (index < 0)
+    m_template->Create(CString(), roadIndex, alignment, m_length);
+  else
+    m_template->Load(index, roadIndex, alignment);
+  ShowSideSlopes();
+  return true;
+}
+
+void CFSKeyinRoadEditTemplate::LoadCrossSection() {
+  CVexlibRoad* road = GetCurrentRoad();
+  road->ClearCrossSectionCache();
+  m_crossSection = road->GetSectionAtLength(m_length);
+  m_nodes.RemoveAll();
+  if (m_crossSection) m_crossSection->GetSecondNodesFresh(m_nodes);
+  if (!m_nodes.IsEmpty()) m_selectedNode = GetSide() != -1 ? static_cast<int>(m_nodes.GetSize()) - 1 : 0;
+}
+
+void CFSKeyinRoadEditTemplate::ShowSideSlopes() {
+  if (!m_template) return;
+  double leftCut = 0, rightCut = 0, leftFill = 0, rightFill = 0;
+  m_template->GetTieSlopes(leftCut, rightCut, leftFill, rightFill);
+  const bool left = GetSide() == -1;
+  m_slopesBar->SetFirstSlope(left ? leftCut : rightCut);
+  m_slopesBar->SetSecondSlope(left ? leftFill : rightFill);
+}
+
+void CFSKeyinRoadEditTemplate::StoreSideSlopes() {
+  CVexlibRoad* road = GetCurrentRoad();
+  if (!m_template || !road) return;
+  road->ClearCrossSectionCache();
+  m_crossSection = road->GetSectionAtLength(m_length);
+  ZtRefPtrArray<CRoadXSectionNode> nodes;
+  if (!m_crossSection || !m_crossSection->GetSecondNodesFresh(nodes) || nodes.IsEmpty()) return;
+  double leftCut = 0, rightCut = 0, leftFill = 0, rightFill = 0;
+  m_template->GetTieSlopes(leftCut, rightCut, leftFill, rightFill);
+  const bool left = GetSide() == -1;
+  const double cut = m_slopesBar->GetFirstSlope(), fill = m_slopesBar->GetSecondSlope();
+  auto same = [](double a, double b) { return a == b || std::fabs(a - b) < kSamePlace; };
+  if (same(left ? leftCut : rightCut, cut) && same(left ? leftFill : rightFill, fill)) return;
+  (left ? leftCut : rightCut) = cut;
+  (left ? leftFill : rightFill) = fill;
+  m_template->SetTieSlopes(leftCut, rightCut, leftFill, rightFill);
+}
+
+bool CFSKeyinRoadEditTemplate::Redraw() {
+  CVexlibRoad* road = GetCurrentRoad();
+  if (!road) return false;
+  HostShowCrossSectionView();
+  road->ClearCrossSectionCache();
+  m_crossSection = road->GetSectionAtLength(m_length);
+  m_nodes.RemoveAll();
+  if (m_crossSection) m_crossSection->GetSecondNodesFresh(m_nodes);
+  PublishMapObjects();
+  CLocation point;
+  double direction = kNullValue;
+  m_alignment->PointAtStationOffset(point, m_length, 0, GetDocument(), &direction);
+  if (!point.IsValid() || !IsValidValue(point.z)) return false;
+  ModeSectionPosition shown;
+  shown.position = point;
+  shown.section = dynamic_cast<CMapCrossSection*>(m_crossSection.Get());
+  shown.station = direction;
+  HostShowPosition(&shown);
+  return true;
+}
+
+void CFSKeyinRoadEditTemplate::OnPublishSectionObjects() {
+  m_objects->RemoveAll();
+  const int side = GetSide();
+  for (std::intptr_t i = 0; i < m_nodes.GetSize(); ++i) {
+    const bool own = TemplateIndex(static_cast<int>(i), side) >= 0;
+    const COLORREF colour = own ? kSideColour : kOtherSideColour;
+    const CLocation& at = m_nodes[i]->sectionPos;
+    CreateMapPointObj(CLocation(at.x, at.y), *m_objects, colour, false, false, 0);
+    const std::intptr_t inward = side == -1 ? i + 1 : i - 1;
+    if (inward >= 0 && inward < m_nodes.GetSize() && TemplateIndex(static_cast<int>(inward), side) >= 0) {
+      const CLocation& from = m_nodes[inward]->sectionPos;
+      AddMapLine(CLocation(from.x, from.y), CLocation(at.x, at.y), colour, 1, false, false);
+    }
+  }
+  if (m_crossSection) {
+    ZtRefPtrArray<CRoadTie>& ties = m_crossSection->GetTies();
+    for (std::intptr_t i = 0; i < ties.GetSize(); ++i) {
+      if (const auto first = ties[i]->GetFirstLink()) AddTieSegmentMapObjects(*m_objects, *first, kFirstTieColour, 1, false, false);
+      if (const auto second = ties[i]->GetSecondLink())
+        AddTieSegmentMapObjects(*m_objects, *second, kSecondTieColour, 1, false, false);
+    }
+  }
+  if (BelongsToSide(m_selectedNode)) {
+    const CRoadXSectionNode& node = *m_nodes[m_selectedNode];
+    if (auto marker = CreateMapPointObj(CLocation(node.sectionPos.x, node.sectionPos.y), *m_objects, kSelectedColour,
+                                        true, false, 0))
+      marker->label = node.name;
+  }
+}
+
+bool CFSKeyinRoadEditTemplate::SelectNodeAt(const CLocation& point) {
+  m_selectedNode = -1;
+  if (m_crossSection && m_nodes.IsEmpty()) return false;
+  const CViewTransform& view = GetGlobalMap().GetViewConverter(kCrossSectionView);
+  const double tolerance =
+      Distance2D(view.ScreenToWorldExact(0, 0), view.ScreenToWorldExact(kPickPixels, 0));
+  double best = 1.7976931348623147e308;
+  for (std::intptr_t i = 0; i < m_nodes.GetSize(); ++i) {
+    const double d = Distance2D(point, m_nodes[i]->sectionPos);
+    if (d < tolerance && !(d > best) && std::fabs(best - d) >= kSamePlace && BelongsToSide(static_cast<int>(i))) {
+      m_selectedNode = static_cast<int>(i);
+      best = d;
+    }
+  }
+  Redraw();
+  return true;
+}
+
+bool CFSKeyinRoadEditTemplate::InsertNode() {
+  if (!m_template || !m_editBoxes.EndEditAll(TRUE)) return false;
+  const double h = m_insertNodeBar->GetHorizontalOffset(), v = m_insertNodeBar->GetVerticalDistance();
+  if (std::fabs(h) < kSamePlace && std::fabs(v) < kSamePlace) {
+    ShowMessageById(kTextInsertNothing, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  const bool hadNodes = !m_nodes.IsEmpty();
+  if (hadNodes && !BelongsToSide(m_selectedNode)) {
+    ShowMessageById(kTextInsertNeedsNode, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  CString code;
+  if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar())) code = bar->GetToolbarEditText();
+  const int after = hadNodes ? TemplateIndex(m_selectedNode, GetSide()) : 0;
+  const std::string name = code.ToUtf8();
+  if (!m_template->InsertNode(GetSide(), after, name.c_str(), h, IsValidValue(v) ? v : 0)) return false;
+  if (hadNodes) {
+    if (GetSide() != -1) ++m_selectedNode;
+  } else {
+    m_selectedNode = GetSide() != -1 ? 1 : 0;
+    StoreSideSlopes();
+  }
+  Redraw();
+  return true;
+}
+
+bool CFSKeyinRoadEditTemplate::DeleteNode() {
+  if (!m_template || !m_crossSection || m_selectedNode < 0) return false;
+  const int index = TemplateIndex(m_selectedNode, GetSide());
+  if (index < 0) return false;
+  const bool removed = m_template->RemoveNode(GetSide(), index);
+  Redraw();
+  if (m_nodes.IsEmpty())
+    m_selectedNode = -1;
+  else if (GetSide() != -1)
+    m_selectedNode = std::max(0, m_selectedNode - 1);
+  if (m_selectedNode >= m_nodes.GetSize()) m_selectedNode = static_cast<int>(m_nodes.GetSize()) - 1;
+  Redraw();
+  return removed;
+}
+
+void CFSKeyinRoadEditTemplate::Undo() {
+  if (!m_template) return;
+  SetSide(m_template->Undo(GetSide()));
+  Redraw();
+  if (m_nodes.IsEmpty())
+    m_selectedNode = -1;
+  else if (m_selectedNode >= m_nodes.GetSize())
+    m_selectedNode = static_cast<int>(m_nodes.GetSize()) - 1;
+  ShowSideSlopes();
+  Redraw();
+}
+
+void CFSKeyinRoadEditTemplate::SwitchSide() {
+  m_editBoxes.OnKeyDown(VK_RETURN, 0, 0);
+  StoreSideSlopes();
+  m_side = m_side == -1 ? 0 : -1;
+  m_selectedNode = -1;
+  m_slopesBar->ShowSide(m_side == 0);
+  ShowSideSlopes();
+  LoadCrossSection();
+  Redraw();
+}
+
+bool CFSKeyinRoadEditTemplate::OnInputComplete() {
+  StoreSideSlopes();
+  Redraw();
+  return true;
+}
+
+void CFSKeyinRoadEditTemplate::Leave(int result) {
+  CVexlibRoad* road = GetCurrentRoad();
+  if (road) road->ClearCrossSectionCache();
+  if (gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(0);
+  PostModeMessage(kModeCodeRequestPop, result);
+}
+
+bool CFSKeyinRoadEditTemplate::Save() {
+  CVexlibRoad* road = GetCurrentRoad();
+  if (!m_template || !road) return false;
+  StoreSideSlopes();
+  if (m_template->CanUndo() || m_template->IsImported()) {
+    ZtRefPtrArray<CRoadXSectionNode> nodes;
+    if (m_crossSection) m_crossSection->GetSecondNodesFresh(nodes);
+    if (!nodes.IsEmpty()) {
+      FSTemplateNameDlg names;
+      names.SetName(m_template->GetName());
+      if (names.DoModal() != IDOK) return false;
+      m_template->Save(names.m_name);
+      if (names.m_writeFile) m_template->Export(names.m_name);
+      if (road->GetCrossSectionCount() == 0) road->CreateCrossSectionLines();
+      road->CreateCrossSectionLineAt(m_length);
+    } else {
+      m_template->Remove();
+      road->DeleteCrossSectionAt(m_length);
+    }
+    m_saved = true;
+    int index = -1;
+    if (road->GetRoadIndex(index)) road->SelectRoad(index);
+    // A failed write keeps the operator here with the template.
+    if (!road->Write(false, nullptr)) {
+      ShowMessageById(kRoadTextWriteFailed, MB_OK | MB_ICONERROR);
+      return false;
+    }
+  }
+  // Nothing changed: a template made for this position goes again, unwritten.
+  DropUnsavedTemplate();
+  Leave(kModeResultAccepted);
+  return true;
+}
+
+void CFSKeyinRoadEditTemplate::Cancel() {
+  if (m_template && m_template->CanUndo() && ShowMessageById(kTextDiscard, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  if (m_template) m_template->Cancel();
+  m_template.reset();
+  Leave(kModeResultCancelled);
+}
+
+bool CFSKeyinRoadEditTemplate::OnModeCommand(unsigned code, std::intptr_t argument) {
+  switch (code) {
+    case kCmdSave: Save(); return true;
+    case kCmdCancel: Cancel(); return true;
+    case kCmdUndo: Undo(); return true;
+    case kCmdInsertNode: InsertNode(); return true;
+    case kCmdDeleteNode: DeleteNode(); return true;
+    case kCmdSwitchSide: SwitchSide(); return true;
+    default: return CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
+  }
+}
+
 CFSRoadPositionTemplateDlg::CFSRoadPositionTemplateDlg() : CFSDialog(kTemplateId) {}
 
 BOOL CFSRoadPositionTemplateDlg::OnInitDialog() {
@@ -513,11 +877,13 @@ namespace marvek::road {
 void RegisterKeyinRoadModes() {
   RegisterMode(kKeyinRoadInitialMode, [](int) { return std::make_unique<CFSKeyinRoadInitialMode>(); });
   RegisterMode(kKeyinRoadTemplatePositionsMode, [](int) { return std::make_unique<CFSKeyinRoadViewPositionTemplate>(); });
+  RegisterMode(kKeyinRoadEditTemplateMode, [](int) { return std::make_unique<CFSKeyinRoadEditTemplate>(); });
 }
 
 void RemoveKeyinRoadModes() {
   UnregisterMode(kKeyinRoadInitialMode);
   UnregisterMode(kKeyinRoadTemplatePositionsMode);
+  UnregisterMode(kKeyinRoadEditTemplateMode);
 }
 
 }  // namespace marvek::road

@@ -161,6 +161,74 @@ class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
   bool m_barsBuilt = false;
 };
 
+class RoadTemplate;
+class CFSCompoundToolbarForInsertRoadNode;
+class CFSCompoundToolbarForKeyinRoadSlopes;
+
+// Template editing (4169), pushed by the template positions mode for its position: the template
+// in force there (a new one when none lies there) drawn in the cross-section view, one side at a
+// time; nodes selected by a tap, inserted after the selected one, deleted; the side's cut and fill
+// slopes; undo; saved into the road (and its template file) or abandoned. A template made on
+// entering and not saved is taken out of the road again.
+class CFSKeyinRoadEditTemplate : public CFSKeyinRoadBaseMode {
+ public:
+  static constexpr unsigned kCmdSave = 1, kCmdCancel = 2, kCmdUndo = 17185, kCmdInsertNode = 24579,
+                            kCmdDeleteNode = 24580, kCmdSwitchSide = 24581;
+
+  CFSKeyinRoadEditTemplate();
+  ~CFSKeyinRoadEditTemplate() override;
+  bool Create() override;
+  bool Enter(CFSBaseMode* previous) override;
+  bool Exit() override;
+  bool Deactivate() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  int GetModeId() override { return kKeyinRoadEditTemplateMode; }
+  CString GetTitle() override;
+  CFSModeToolBar* CreateToolbar() override;
+  bool OnInputComplete() override;
+  void OnPublishSectionObjects() override;
+
+  double GetLength() const { return m_length; }
+  bool SelectNodeAt(const CLocation& point);
+  bool OnMapTap(const CLocation& point) override { return SelectNodeAt(point); }
+  bool InsertNode();
+  bool DeleteNode();
+  void Undo();
+  void SwitchSide();
+  bool Save() override;
+  void Cancel();
+  bool Redraw();
+  // The side as the operator sees it: -1 left, 0 right, exchanged under "GridDirection" 3 or 4.
+  int GetSide() const;
+  void SetSide(int side);
+  // Cross-section node i as template node of side s; -1 when it is not on that side.
+  int TemplateIndex(int node, int side) const;
+  int GetSelectedNode() const { return m_selectedNode; }
+  RoadTemplate* Template() const { return m_template.get(); }
+  CFSCompoundToolbarForInsertRoadNode& InsertNodeBar() { return *m_insertNodeBar; }
+  CFSCompoundToolbarForKeyinRoadSlopes& SlopesBar() { return *m_slopesBar; }
+
+ private:
+  bool LoadTemplate();
+  void LoadCrossSection();
+  void ShowSideSlopes();
+  void StoreSideSlopes();
+  // Takes a template made on entering and never saved out of the road again.
+  void DropUnsavedTemplate();
+  bool BelongsToSide(int node) const;
+  void Leave(int result);
+
+  std::unique_ptr<CFSCompoundToolbarForInsertRoadNode> m_insertNodeBar;
+  std::unique_ptr<CFSCompoundToolbarForKeyinRoadSlopes> m_slopesBar;
+  std::unique_ptr<RoadTemplate> m_template;
+  ZtRefPtr<CRoadXSection> m_crossSection;
+  ZtRefPtrArray<CRoadXSectionNode> m_nodes;
+  double m_length = kNullValue;
+  int m_selectedNode = -1;
+  int m_side = 0;
+  bool m_saved = false;
+};
+
 // The list of template positions (command 12931 of the template positions mode); nothing fills it.
 class CFSRoadPositionTemplateListCtrl : public CEasyListCtrl {};
 

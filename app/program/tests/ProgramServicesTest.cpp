@@ -40,6 +40,8 @@
 #include "app/modes/pickers/StationPicker.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/road/KeyinRoadModes.h"
+#include "app/road/RoadCompoundBars.h"
+#include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/surface/TinFile.h"
@@ -552,6 +554,54 @@ TEST_F(ProgramServicesTest, TheKeyinRoadsTemplatePositionsWalkAlongTheRoad) {
   EXPECT_EQ(mode->GetLabel(), CString(u"--> A"));
   GetGlobalMap().GetViewRect(kPlanView) = shown;
   EXPECT_TRUE(mode->Exit());
+}
+
+// The key-in road's template editing at a position without a template: a template made for it
+// there, its first node on the right selected as node 1, and the template taken out of the road
+// again when the mode is left without saving or saved without a change.
+TEST_F(ProgramServicesTest, TheKeyinRoadsTemplateEditingLeavesNoStrayTemplate) {
+  const fs::path site = marvek::testing::TempDir() / "data" / "Keyin";
+  fs::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
+  WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+  ProgramAssembly assembly;
+  struct Restore {
+    CFSDocument& document;
+    ~Restore() { document.DeleteContents(); }
+  } restore{*m_document};
+  ASSERT_TRUE(m_document->OpenSite(CString(u"Keyin"), CString(u"Road"), CString(), CString(u"Day1"), false));
+  CVexlibRoad* road = GetCurrentRoad();
+  ASSERT_NE(road, nullptr);
+  std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+  ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+  positions->ShowPosition(200);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "left without saving" : "saved without a change");
+    std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadEditTemplateMode);
+    auto* edit = dynamic_cast<CFSKeyinRoadEditTemplate*>(made.get());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->Create());
+    EXPECT_FALSE(edit->Enter(nullptr)) << "only from the template positions";
+    ASSERT_TRUE(edit->Enter(positions));
+    EXPECT_DOUBLE_EQ(edit->GetLength(), 200);
+    EXPECT_EQ(road->GetTemplateCount(), 3) << "a template made for the position";
+    if (pass == 0) {
+      // The empty template's first node on the right becomes node 1.
+      edit->InsertNodeBar().SelectInputMethod(1);
+      edit->InsertNodeBar().SetHorizontalOffset(2.0);
+      SetBarSlopeText(edit->InsertNodeBar().m_slopeBar, -0.02);
+      ASSERT_TRUE(edit->InsertNode());
+      EXPECT_EQ(edit->GetSelectedNode(), 1);
+      EXPECT_EQ(edit->Template()->GetRoadShapeNodeCount(0), 2);
+      EXPECT_TRUE(edit->Exit());
+    } else {
+      EXPECT_TRUE(edit->Save());
+    }
+    EXPECT_EQ(road->GetTemplateCount(), 2) << "no stray template";
+  }
+  EXPECT_TRUE(positions->Exit());
 }
 
 // A design folder holding a road project opens as the current road: the document, the road
