@@ -2,6 +2,7 @@
 
 #include "app/comms/output/Dialup.h"
 #include "app/compute/ComputeServices.h"
+#include "app/comms/email/EmailMenuServices.h"
 #include "app/comms/output/OutputMenuServices.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
@@ -459,6 +460,7 @@ ProgramAssembly::ProgramAssembly()
       m_exportMenus(std::make_unique<ExportMenuServices>()),
       m_programMenus(std::make_unique<ProgramMenuServices>()),
       m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
+      m_emailMenus(std::make_unique<comms::EmailMenuServices>()),
       m_fieldWorkMenus(std::make_unique<fieldwork::FieldWorkMenuServices>()),
       m_stakeoutMenus(std::make_unique<stakeout::StakeoutMenuServices>()),
       m_compute(std::make_unique<compute::ComputeServices>()),

@@ -62,6 +62,7 @@ class DialupProvider;
 }
 namespace marvek::comms {
 class DialupConnectionProvider;
+class EmailMenuServices;
 class OutputMenuServices;
 }
 namespace marvek::stakeout {
@@ -220,6 +221,8 @@ class ProgramAssembly {
   std::unique_ptr<ProgramMenuServices> m_programMenus;
   // The position output's options dialog (the settings menu's serial position output).
   std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
+  // The e-mail menu's send wizard, inbox and set-up wizard.
+  std::unique_ptr<comms::EmailMenuServices> m_emailMenus;
   // Field work's settings dialogs (the settings menu's grade tolerances).
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
   // The stake settings dialogs of the stakeout settings menu, and whether they were chosen yet.

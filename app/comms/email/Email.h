@@ -47,6 +47,7 @@ class ZtEmail : public ZtRefCount {
   void SetSubject(const CString& subject) { m_strSubject = subject; }
   // Appends the attachment (the message holds a reference on it).
   void AddAttachment(const ZtRefPtr<ZtAttachment>& attachment);
+  void RemoveAllAttachments() { m_attachments.RemoveAll(); }
   // Appends the path of every attachment, in the order they were added.
   void GetAttachmentPaths(CStringArray& paths) const;
   const ZtRefPtrArray<ZtAttachment>& Attachments() const { return m_attachments; }

@@ -36,6 +36,8 @@ class CFSEmailLoginDlg : public CFSDialog {
   // whole address (a provider whose servers the user types).
   void Fill(const ZtEmailLogin& login, bool allowAddress);
   ZtEmailLogin Read() const { return m_login; }
+  // Whether the user name may be a whole address, the log-in kept.
+  void AllowAddress(bool allow) { m_allowAddress = allow; }
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;

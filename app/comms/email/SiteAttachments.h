@@ -29,6 +29,8 @@ class CFSWorkOrderAttachment : public CFSEmailAttachment {
  public:
   CFSWorkOrderAttachment(const CString& site, const CString& workOrder)
       : CFSEmailAttachment(kWorkOrder), m_site(site), m_workOrder(workOrder) {}
+  const CString& Site() const { return m_site; }
+  const CString& WorkOrder() const { return m_workOrder; }
 
  protected:
   void Collect(const CString& root, CStringArray& files) override;
@@ -41,6 +43,8 @@ class CFSDesignAttachment : public CFSEmailAttachment {
  public:
   CFSDesignAttachment(const CString& site, const CString& design)
       : CFSEmailAttachment(kDesign), m_site(site), m_design(design) {}
+  const CString& Site() const { return m_site; }
+  const CString& Design() const { return m_design; }
 
  protected:
   void Collect(const CString& root, CStringArray& files) override;
@@ -52,6 +56,7 @@ class CFSDesignAttachment : public CFSEmailAttachment {
 class CFSSiteAttachment : public CFSEmailAttachment {
  public:
   explicit CFSSiteAttachment(const CString& site) : CFSEmailAttachment(kSite), m_site(site) {}
+  const CString& Site() const { return m_site; }
 
  protected:
   void Collect(const CString& root, CStringArray& files) override;
@@ -63,6 +68,7 @@ class CFSSiteAttachment : public CFSEmailAttachment {
 class CFSSiteCalibrationAttachment : public CFSEmailAttachment {
  public:
   explicit CFSSiteCalibrationAttachment(const CString& site) : CFSEmailAttachment(kSiteCalibration), m_site(site) {}
+  const CString& Site() const { return m_site; }
 
  protected:
   void Collect(const CString& root, CStringArray& files) override;

@@ -1,0 +1,16 @@
+#include "app/comms/email/EmailMenuServices.h"
+
+#include "app/comms/email/EmailSendWizard.h"
+#include "app/comms/email/EmailSetupWizard.h"
+
+namespace marvek::comms {
+
+int EmailMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
+  switch (operation) {
+    case shell::MenuOperation::SendEmail: return SendEmailWithWizard(parent, nullptr) ? 1 : 0;
+    case shell::MenuOperation::EmailSettings: return RunEmailSetupWizard(parent) ? 1 : 0;
+    default: return ChainedMenuServices::Run(operation, parent, argument);
+  }
+}
+
+}  // namespace marvek::comms
