@@ -19,6 +19,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/MethodSwitch.h"
+#include "app/totalstation/MethodHeights.h"
 #include "app/totalstation/TsMethodPreparation.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBars.h"
@@ -457,10 +458,7 @@ constexpr int kAveragingMethod = 7, kStaticMethod = 3;
 
 bool CFSFieldWorkMode::IsMeasureMethodSupported(int method) { return method <= 3 || method == 6 || method == 7; }
 
-bool CFSFieldWorkMode::EnsureMethodHeight(int method) {
-  (void)method;
-  return true;
-}
+bool CFSFieldWorkMode::EnsureMethodHeight(int method) { return ::EnsureMethodHeight(method); }
 
 bool CFSFieldWorkMode::RunMethodSettings(int method) {
   RunFieldDialog(method == kAveragingMethod ? static_cast<int>(kAveragingItem) : static_cast<int>(kStaticItem));

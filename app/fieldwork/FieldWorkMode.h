@@ -106,7 +106,7 @@ class CFSFieldWorkMode : public CFSMapMode {
   virtual void RunFieldDialog(int command);
   // Hooks of the measuring methods until their subsystems answer them: whether the instrument
   // supports a method (GNSS methods and total-station methods 6 and 7 by default), the method's
-  // height check (its settings dialog when the height is unset; true by default), the settings
+  // height check (EnsureMethodHeight: its height dialog when the height is unset), the settings
   // dialog a menu item opens before its method is taken (averaging 7, static 3; "not available
   // yet" and false by default), and the instrument's preparation for the method.
   virtual bool IsMeasureMethodSupported(int method);
