@@ -5,6 +5,7 @@
 #include "app/fieldwork/FieldWorkMode.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/MeasureServices.h"
+#include "app/fieldwork/MethodSettings.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/foundation/settings/SettingsStore.h"
@@ -374,6 +375,7 @@ BOOL CFSFieldWorkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCmdExpand: ExpandValueBars(); return TRUE;
     case kCmdCollapse: CollapseValueBars(); return TRUE;
     case kCmdChooseMethod: ChooseMeasureMethod(); return TRUE;
+    case kCmdMethodSettings: marvek::fieldwork::EditMethodSettings(::MeasurementMode(), this); return TRUE;
     default: return CFSMapDlg::OnCommand(wParam, lParam);
   }
 }

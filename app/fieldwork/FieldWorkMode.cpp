@@ -4,6 +4,7 @@
 
 #include "app/fieldwork/ControlPointDlgs.h"
 #include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/MethodSettings.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -346,7 +347,7 @@ bool CFSFieldWorkMode::OnSoftKeyChar(int key) {
 bool CFSFieldWorkMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   switch (code) {
     case kModeCodeHeightButton:
-      RunFieldDialog(kModeCodeHeightButton);  // the current method's settings
+      marvek::fieldwork::EditMethodSettings(::MeasurementMode(), nullptr);  // the current method's settings
       return true;
     case kModeCodeSelection:
       ExpandValueBars();

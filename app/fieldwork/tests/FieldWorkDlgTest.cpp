@@ -20,7 +20,10 @@
 #include "app/modes/map/MapBars.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/gnss/AntennaHeightDlg.h"
 #include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
 #include "app/foundation/util/AppBasics.h"
@@ -211,6 +214,29 @@ TEST_F(FieldWorkDlgTest, TheInstrumentsMessageBySortOfLinkShownAndCleared) {
     });
   }
   CTsManager::DropCurrentConnection();
+}
+
+TEST_F(FieldWorkDlgTest, TheMethodButtonOpensTheMethodsSettings) {
+  struct Case {
+    int kind, method;
+    UINT opens;
+  } const cases[] = {{1, 6, CTsStandingHeightDlg::kTemplateId},
+                     {0, 0, CFSAntennaHeightDlg::kTemplateId},
+                     {1, 8, CFSTsDRSettings::kTemplateId}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ::SetInstrumentKind(c.kind);
+    ::SetMeasurementMode(c.method);
+    TestFieldWorkDlg dialog;
+    UINT opened = 0;
+    driver.Then([&](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, 13908, 0); });
+    driver.Then([&](DialogDriver& d) {
+      if (auto* settings = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()))) opened = settings->GetTemplateId();
+      d.Press(VK_ESCAPE);
+    });
+    Run(dialog, [](DialogDriver&) {});
+    EXPECT_EQ(opened, c.opens);
+  }
 }
 
 // The help text while aiming by hand: the instrument's item 15 presses OK, item 22 Cancel.
