@@ -22,6 +22,7 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMethodPreparation.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/ui/InstrumentHooks.h"
 #include "common/files/IniFile.h"
@@ -88,6 +89,11 @@ CFSFieldWorkDlg::~CFSFieldWorkDlg() {
 
 bool CFSFieldWorkDlg::IsTsConnected() { return marvek::ui::InstrumentHooksInUse().HasTsConnection(); }
 
+bool CFSFieldWorkDlg::IsTsDrModeOn() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  return connection && connection->GetDRMode();
+}
+
 bool CFSFieldWorkDlg::IsMeasureMethodSupported(int method) {
   // GNSS methods 0 to 3 with a receiver, total-station methods 4 to 9 with a total station (9 not
   // in stakeout); what the instrument itself can do is its connection's to say.
@@ -120,6 +126,7 @@ INT_PTR CFSFieldWorkDlg::DoModal() {
   const INT_PTR result = CFSMapDlg::DoModal();
   ClearMapTargetPosition();
   if (TSConnection* connection = CTsManager::CurrentConnection()) connection->SetSyncSensor(0);
+  ClearDisabledControlPanelCommands();
   return result;
 }
 

@@ -99,12 +99,12 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
-  // The instrument's part until the total-station connection answers it: whether a total
-  // station is connected, whether it measures reflectorless now, and its preparation for the
-  // current method.
+  // The instrument's part: whether a total station is connected, whether it measures
+  // reflectorless now, and its preparation for the current method (the control panel's search,
+  // reflectorless and servo commands disabled by what the preparation did, until the dialog
+  // closes).
   virtual bool IsTsConnected();
-  virtual bool IsTsDrModeOn() { return false; }
-  // Readies the connected total station for the current method (PrepareTsForFieldWork).
+  virtual bool IsTsDrModeOn();
   virtual void PrepareInstrumentForFieldWork();
 
  private:

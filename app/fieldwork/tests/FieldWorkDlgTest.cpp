@@ -23,6 +23,7 @@
 #include "app/gnss/AntennaHeightDlg.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsRoboticState.h"
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
@@ -237,6 +238,41 @@ TEST_F(FieldWorkDlgTest, TheMethodButtonOpensTheMethodsSettings) {
     Run(dialog, [](DialogDriver&) {});
     EXPECT_EQ(opened, c.opens);
   }
+}
+
+// The preparation through the instrument itself, the simulated one.
+class PreparingDlg : public CFSFieldWorkDlg {
+ public:
+  using CFSFieldWorkDlg::PrepareInstrumentForFieldWork;
+};
+
+TEST_F(FieldWorkDlgTest, TheInstrumentsPreparationDisablesPanelCommandsUntilTheDialogCloses) {
+  auto* instrument = new TSDebugConnection(0, true, true);  // the manager's from here
+  CTsManager::AddConnection(instrument);
+  CTsManager::SetCurrentConnection(instrument);
+  ::SetInstrumentKind(1);
+  struct Case {
+    int method;
+    bool dr, search;
+  } const cases[] = {{8, true, true}, {6, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ::SetMeasurementMode(c.method);
+    PreparingDlg dialog;
+    bool dr = false, search = false;
+    Run(dialog, [&](DialogDriver&) {
+      ::SetMeasurementMode(c.method);
+      dialog.PrepareInstrumentForFieldWork();
+      dr = IsControlPanelCommandDisabled(kPanelDrCommand);
+      search = IsControlPanelCommandDisabled(kPanelSearchCommand);
+    });
+    EXPECT_EQ(dr, c.dr);
+    EXPECT_EQ(search, c.search);
+    EXPECT_FALSE(IsControlPanelCommandDisabled(kPanelDrCommand)) << "enabled again on closing, Cancel too";
+    EXPECT_FALSE(IsControlPanelCommandDisabled(kPanelSearchCommand));
+  }
+  CTsManager::DropCurrentConnection();
+  ClearDisabledControlPanelCommands();
 }
 
 // The help text while aiming by hand: the instrument's item 15 presses OK, item 22 Cancel.
