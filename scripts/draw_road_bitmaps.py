@@ -76,7 +76,23 @@ def delete_template(draw):
     draw.line((6, 11, 16, 5), fill=RED, width=2)
 
 
+def file_arrow(into):
+    """A template file with an arrow into it (export) or out of it (import)."""
+    def inside(draw):
+        draw.rectangle((11, 4, 18, 17), outline=BLACK, fill=WHITE)
+        y = 10
+        if into:
+            draw.line((3, y, 10, y), fill=BLUE, width=2)
+            draw.polygon([(10, y - 3), (10, y + 3), (13, y)], fill=BLUE)
+        else:
+            draw.line((6, y, 13, y), fill=BLUE, width=2)
+            draw.polygon([(6, y - 3), (6, y + 3), (3, y)], fill=BLUE)
+    return inside
+
+
 BUTTONS = {
+    "20747_IDB_ROAD_IMPORT_TEMPLATE.png": file_arrow(False),
+    "20748_IDB_ROAD_EXPORT_TEMPLATE.png": file_arrow(True),
     "20746_IDB_ROAD_TEMPLATE_MARK.png": template_mark,
     "20721_IDB_ROAD_EDIT_TEMPLATE.png": edit_template,
     "14487_IDB_ROAD_DELETE_TEMPLATE.png": delete_template,

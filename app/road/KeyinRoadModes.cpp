@@ -16,6 +16,7 @@
 #include "app/road/VexlibRoad.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/ScreenGeometry.h"
+#include "app/ui/dialogs/TextViewers.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -512,6 +513,8 @@ namespace {
 
 constexpr UINT kTextEditTitle = 15269, kTextCancelKey = 12005, kTextOkKey = 5062;
 constexpr UINT kTextDiscard = 15325, kTextInsertNeedsNode = 15326, kTextInsertNothing = 15327;
+constexpr UINT kTextCopyToRight = 34, kTextCopyToLeft = 35, kTextNoTemplateFile = 15323;
+constexpr UINT kBitmapImport = 20747, kBitmapExport = 20748;
 // The road project could not be written (the engine refused the write).
 constexpr UINT kRoadTextWriteFailed = 15345;
 constexpr int kPickPixels = 24;
@@ -570,6 +573,8 @@ bool CFSKeyinRoadEditTemplate::Create() {
     keys->SetCancelKeyCommand(kCmdCancel);
     keys->m_modeOkKey.SetTextById(kTextOkKey, FALSE);
     keys->SetOkKeyCommand(kCmdSave);
+    keys->AddItem(AddModeBitmapButton(m_items, kBitmapImport, kCmdImport, 0), 1);
+    keys->AddItem(AddModeBitmapButton(m_items, kBitmapExport, kCmdExport, 0), 1);
   }
   if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar())) m_editBoxes.AddEditBox(bar->GetEditBox());
   AddTopBar(m_insertNodeBar.get());
@@ -798,6 +803,68 @@ void CFSKeyinRoadEditTemplate::SwitchSide() {
   Redraw();
 }
 
+void CFSKeyinRoadEditTemplate::CopySide() {
+  m_editBoxes.OnKeyDown(VK_RETURN, 0, 0);
+  if (!m_template || !m_crossSection) return;
+  const int left = m_template->GetRoadShapeNodeCount(-1), right = m_template->GetRoadShapeNodeCount(0);
+  int target = 0;
+  if (left == 0 && right >= 1) {
+    target = -1;
+  } else if (right == 0 && left >= 1) {
+    target = 0;
+  } else {
+    CFSMenu menu(nullptr);
+    menu.CreatePopup();
+    menu.AppendItemById(1, kTextCopyToRight);
+    menu.AppendItemById(2, kTextCopyToLeft);
+    RECT r{};
+    if (m_slopesBar->GetSafeHwnd()) m_slopesBar->GetWindowRect(&r);
+    CWnd* owner = m_slopesBar->GetSafeHwnd() ? m_slopesBar->GetParent() : nullptr;
+    const int chosen = static_cast<int>(
+        menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTALIGN | TPM_TOPALIGN, r.right, r.bottom, owner));
+    menu.DestroyMenu();
+    if (chosen != 1 && chosen != 2) return;
+    target = chosen == 1 ? 0 : -1;
+  }
+  CopySideTo(target);
+}
+
+void CFSKeyinRoadEditTemplate::CopySideTo(int side) {
+  if (!m_template) return;
+  m_template->Mirror(side);
+  if (side == GetSide()) {
+    ShowSideSlopes();
+    Redraw();
+  } else {
+    SwitchSide();
+  }
+}
+
+void CFSKeyinRoadEditTemplate::ImportTemplate() {
+  FSImportTemplateNameDlg names;
+  if (names.DoModal() != IDOK || !m_template) return;
+  bool exists = false;
+  const CStringArray files = ListTemplateFileNames();
+  for (int i = 0; i < files.GetSize(); ++i) exists = exists || files[i].CompareNoCase(names.m_name) == 0;
+  if (!exists || !m_template->Import(names.m_name)) {
+    CString message;
+    message.Format(LoadResString(kTextNoTemplateFile), names.m_name);
+    ShowMessage(message, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  ShowSideSlopes();
+  Redraw();
+}
+
+void CFSKeyinRoadEditTemplate::ExportTemplate() {
+  FSExportTemplateNameDlg names;
+  names.m_name = m_template ? m_template->GetName() : CString();
+  if (names.DoModal() != IDOK || !m_template) return;
+  m_template->Save(names.m_name);
+  m_template->Export(names.m_name);
+  m_saved = true;
+}
+
 bool CFSKeyinRoadEditTemplate::OnInputComplete() {
   StoreSideSlopes();
   Redraw();
@@ -861,6 +928,9 @@ bool CFSKeyinRoadEditTemplate::OnModeCommand(unsigned code, std::intptr_t argume
     case kCmdInsertNode: InsertNode(); return true;
     case kCmdDeleteNode: DeleteNode(); return true;
     case kCmdSwitchSide: SwitchSide(); return true;
+    case kCmdCopySide: CopySide(); return true;
+    case kCmdImport: ImportTemplate(); return true;
+    case kCmdExport: ExportTemplate(); return true;
     default: return CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
   }
 }

@@ -173,7 +173,8 @@ class CFSCompoundToolbarForKeyinRoadSlopes;
 class CFSKeyinRoadEditTemplate : public CFSKeyinRoadBaseMode {
  public:
   static constexpr unsigned kCmdSave = 1, kCmdCancel = 2, kCmdUndo = 17185, kCmdInsertNode = 24579,
-                            kCmdDeleteNode = 24580, kCmdSwitchSide = 24581;
+                            kCmdDeleteNode = 24580, kCmdSwitchSide = 24581, kCmdCopySide = 24582,
+                            kCmdImport = 24584, kCmdExport = 24585;
 
   CFSKeyinRoadEditTemplate();
   ~CFSKeyinRoadEditTemplate() override;
@@ -195,6 +196,12 @@ class CFSKeyinRoadEditTemplate : public CFSKeyinRoadBaseMode {
   bool DeleteNode();
   void Undo();
   void SwitchSide();
+  // Copies one side onto the other: onto the empty one, else onto the side the menu names (34
+  // the right, 35 the left).
+  void CopySide();
+  void CopySideTo(int side);
+  void ImportTemplate();
+  void ExportTemplate();
   bool Save() override;
   void Cancel();
   bool Redraw();

@@ -595,6 +595,12 @@ TEST_F(ProgramServicesTest, TheKeyinRoadsTemplateEditingLeavesNoStrayTemplate) {
       ASSERT_TRUE(edit->InsertNode());
       EXPECT_EQ(edit->GetSelectedNode(), 1);
       EXPECT_EQ(edit->Template()->GetRoadShapeNodeCount(0), 2);
+      // The right side copied onto the empty left one, which is then shown.
+      edit->CopySide();
+      EXPECT_EQ(edit->Template()->GetRoadShapeNodeCount(-1), 2);
+      EXPECT_EQ(edit->GetSide(), -1);
+      edit->Undo();
+      EXPECT_EQ(edit->Template()->GetRoadShapeNodeCount(-1), 0);
       EXPECT_TRUE(edit->Exit());
     } else {
       EXPECT_TRUE(edit->Save());
