@@ -20,6 +20,7 @@
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/totalstation/TsMethodPreparation.h"
 #include "app/ui/InstrumentHooks.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -274,10 +275,7 @@ CFSTsMeasureCtrlPtsDlg::CFSTsMeasureCtrlPtsDlg(CWnd* parent) : CFSMeasureCtrlPts
   (void)parent;
 }
 
-bool CFSTsMeasureCtrlPtsDlg::IsTsDrModeOn() {
-  TSConnection* connection = CTsManager::CurrentConnection();
-  return connection && connection->GetDRMode();
-}
+bool CFSTsMeasureCtrlPtsDlg::IsTsDrModeOn() { return IsTsInDrMode(); }
 
 BOOL CFSTsMeasureCtrlPtsDlg::OnInitDialog() {
   if (IsTsDrModeOn())

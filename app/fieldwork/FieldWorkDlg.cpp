@@ -89,10 +89,7 @@ CFSFieldWorkDlg::~CFSFieldWorkDlg() {
 
 bool CFSFieldWorkDlg::IsTsConnected() { return marvek::ui::InstrumentHooksInUse().HasTsConnection(); }
 
-bool CFSFieldWorkDlg::IsTsDrModeOn() {
-  TSConnection* connection = CTsManager::CurrentConnection();
-  return connection && connection->GetDRMode();
-}
+bool CFSFieldWorkDlg::IsTsDrModeOn() { return IsTsInDrMode(); }
 
 bool CFSFieldWorkDlg::IsMeasureMethodSupported(int method) {
   // GNSS methods 0 to 3 with a receiver, total-station methods 4 to 9 with a total station (9 not

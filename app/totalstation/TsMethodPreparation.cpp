@@ -95,6 +95,11 @@ int ManualShotEdmModeFor(int method) {
 
 }  // namespace
 
+bool IsTsInDrMode() {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  return connection && connection->GetDRMode();
+}
+
 bool PrepareTsForMethod(TsMethodPreparation* done) {
   TsMethodPreparation result;
   if (done) *done = result;
@@ -134,7 +139,7 @@ bool PrepareTsForScanning() {
     ShowMessageById(kNoTotalStationText, MB_OK);
     return false;
   }
-  if (connection->GetDRMode() && ::MeasurementMode() == kTsDrSingleShot) return true;
+  if (IsTsInDrMode() && ::MeasurementMode() == kTsDrSingleShot) return true;
   CWaitDialog wait(LoadResString(kPreparingText), false, 0, 100);
   SetGnssMeasureMethod(kTsDrSingleShot);
   PrepareTsForMethod();

@@ -14,6 +14,9 @@ struct TsMethodPreparation {
   bool tracking = false;      // the method tracks (1, 2, 4, 5, 9)
 };
 
+// A current total station measures reflectorless now (its own report).
+bool IsTsInDrMode();
+
 // Prepares the current connection for the current method (4 to 9). False, with nothing sent,
 // without a connection, for the GNSS methods 0 to 3, for the driving method 4 on an instrument
 // that has neither the synchronised sensors (capability 6) nor the newer platform (11), and for

@@ -166,6 +166,14 @@ TEST_F(MethodPreparationTest, FieldWorkDisablesThePanelCommandsThatWouldUndoTheP
   ResetRoboticState();
 }
 
+TEST_F(MethodPreparationTest, ReflectorlessModeIsTheInstrumentsOwnReport) {
+  EXPECT_FALSE(IsTsInDrMode()) << "no instrument";
+  TSConstLibConnection* connection = Connect("profile 1\n");
+  EXPECT_FALSE(IsTsInDrMode());
+  ASSERT_TRUE(connection->SetDRMode(true, false, true));
+  EXPECT_TRUE(IsTsInDrMode());
+}
+
 TEST_F(MethodPreparationTest, ScanningWithoutATotalStationSaysSo) {
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
