@@ -103,10 +103,7 @@ bool CFSMeasureMode::Enter(CFSBaseMode* previous) {
     if (RoadCount() == 1) UseRoadAlignment();
   } else {
     if (!HasCurrentObject()) SetCurrentObject(ZtRefPtr<ZtRefCount>(marvek::fieldwork::GetWorkingAlignment().Get()));
-    if (dynamic_cast<CPolyAlignment*>(GetCurrentObject().Get()))
-      SetCurrentObjectAndStation(marvek::fieldwork::GetWorkingAlignment());
-    else
-      UseRoadAlignment();
+    FollowDesignObject();
   }
   SetAlignmentLayerObject(0, GetCurrentObject().Get());
   return true;
@@ -117,14 +114,16 @@ bool CFSMeasureMode::Resume() {
   ShowOkKeyByWorkOrder();
   SetMeasureMethod(::MeasurementMode());
   UseSurfaceLayer();
-  if (HasCurrentObject()) {
-    if (dynamic_cast<CPolyAlignment*>(GetCurrentObject().Get()))
-      SetCurrentObjectAndStation(marvek::fieldwork::GetWorkingAlignment());
-    else
-      UseRoadAlignment();
-  }
+  if (HasCurrentObject()) FollowDesignObject();
   SetAlignmentLayerObject(0, GetCurrentObject().Get());
   return true;
+}
+
+void CFSMeasureMode::FollowDesignObject() {
+  if (dynamic_cast<CPolyAlignment*>(GetCurrentObject().Get()))
+    SetCurrentObjectAndStation(marvek::fieldwork::GetWorkingAlignment());
+  else
+    UseRoadAlignment();
 }
 
 bool CFSMeasureMode::Deactivate() {

@@ -50,6 +50,8 @@ class CFSMeasureMode : public CFSFieldWorkMode, public CMeasureSession {
  private:
   // The OK key shows while a basic work order is open.
   void ShowOkKeyByWorkOrder();
+  // A line's object follows the working alignment, any other is the road's alignment again.
+  void FollowDesignObject();
 };
 
 namespace marvek::fieldwork {

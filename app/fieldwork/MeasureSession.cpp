@@ -392,13 +392,7 @@ bool CMeasureSession::StartMeasureLine(int mode, bool surveyLine, bool newLine) 
   const bool closed = OfferToCloseLine();
   CPolyRecord* line = nullptr;
   if (mode == 0) {
-    m_namePrompt.m_pointName = m_pointName;
-    m_namePrompt.m_code = m_pointCode;
-    if (m_namePrompt.DoModal() == IDOK) {
-      m_promptForName = m_namePrompt.m_promptAgain != 0;
-      m_pointCode = m_namePrompt.m_code;
-      m_pointName = m_namePrompt.m_pointName;
-    } else if (!closed) {
+    if (!AskPointNameAndCode() && !closed) {
       return false;
     }
   } else {
@@ -445,6 +439,16 @@ void CMeasureSession::RebuildLineObjects() {
   m_rubberBand->start->position = m_line ? m_lastStored : CLocation(kNullValue, kNullValue, kNullValue);
 }
 
+
+bool CMeasureSession::AskPointNameAndCode() {
+  m_namePrompt.m_pointName = m_pointName;
+  m_namePrompt.m_code = m_pointCode;
+  if (m_namePrompt.DoModal() != IDOK) return false;
+  m_promptForName = m_namePrompt.m_promptAgain != 0;
+  m_pointCode = m_namePrompt.m_code;
+  m_pointName = m_namePrompt.m_pointName;
+  return true;
+}
 
 // ---- the record file ----
 

@@ -76,6 +76,9 @@ class CMeasureSession {
   CPolyRecord* CreateMeasureLine(bool surveyLine, int mode);
   CPolyRecord* ChooseMeasureLine(int mode, bool surveyLine);
   bool OfferToCloseLine();
+  // The name and code prompt for the next single point; on OK its name, code and prompt-again
+  // box are taken. False on Cancel.
+  bool AskPointNameAndCode();
 
   int GetLineMode() const { return m_lineMode; }
   CPolyRecord* GetCurrentLine() const { return m_line; }

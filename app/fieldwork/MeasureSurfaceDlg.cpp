@@ -256,13 +256,7 @@ void CFSMeasureObjectDlg::RunOption(int option) {
     case 4: {
       const int mode = GetLineMode();
       if (mode == 0) {
-        m_namePrompt.m_pointName = m_pointName;
-        m_namePrompt.m_code = m_pointCode;
-        if (m_namePrompt.DoModal() == IDOK) {
-          m_promptForName = m_namePrompt.m_promptAgain != 0;
-          m_pointCode = m_namePrompt.m_code;
-          m_pointName = m_namePrompt.m_pointName;
-        }
+        AskPointNameAndCode();
       } else if (mode == 1 || mode == 2) {
         // The next survey line, without continuing the old one.
         OfferToCloseLine();

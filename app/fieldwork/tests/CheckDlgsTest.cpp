@@ -102,17 +102,6 @@ TEST(CheckStatistics, TheOffsetLineOnlyFromATenthOfAMillimetre) {
   EXPECT_EQ(CheckReportLines(s, false, true, 0.25).size(), 9u);
 }
 
-// The design surface: an elevation of 100 west of x = 1010, none east of it.
-class DesignWest : public DocumentServices {
- public:
-  DesignWest() : m_previous(SetDocumentServices(this)) {}
-  ~DesignWest() override { SetDocumentServices(m_previous); }
-  double DesignSurfaceElevationAt(double x, double) override { return x < 1010.0 ? 100.0 : kNullValue; }
-
- private:
-  DocumentServices* m_previous;
-};
-
 class CheckDlgsTest : public marvek::testing::DialogTest {
  protected:
   CheckDlgsTest() {

@@ -31,17 +31,6 @@ namespace {
 
 using ui::DialogDriver;
 
-// The design surface: an elevation of 100 west of x = 1010, none east of it.
-class DesignWest : public DocumentServices {
- public:
-  DesignWest() : m_previous(SetDocumentServices(this)) {}
-  ~DesignWest() override { SetDocumentServices(m_previous); }
-  double DesignSurfaceElevationAt(double x, double) override { return x < 1010.0 ? 100.0 : kNullValue; }
-
- private:
-  DocumentServices* m_previous;
-};
-
 class TestMeasureDlg : public CFSMeasureDlg {
  public:
   bool IsSurfaceMeasurement() override { return true; }

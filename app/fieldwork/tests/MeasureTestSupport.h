@@ -1,7 +1,9 @@
 #pragma once
-// What the measuring tests share: the instruments as a test scripts them.
+// What the measuring tests share: the instruments as a test scripts them, and a design surface.
 
 #include "app/fieldwork/MeasureServices.h"
+#include "app/sitedata/document/DocumentServices.h"
+#include "common/values/NullValue.h"
 
 namespace marvek::fieldwork::testing {
 
@@ -44,6 +46,17 @@ class ScriptedMeasureServices : public MeasureServices {
 
  private:
   MeasureServices* m_previous;
+};
+
+// The design surface: an elevation of 100 west of x = 1010, none east of it.
+class DesignWest : public DocumentServices {
+ public:
+  DesignWest() : m_previous(SetDocumentServices(this)) {}
+  ~DesignWest() override { SetDocumentServices(m_previous); }
+  double DesignSurfaceElevationAt(double x, double) override { return x < 1010.0 ? 100.0 : kNullValue; }
+
+ private:
+  DocumentServices* m_previous;
 };
 
 }  // namespace marvek::fieldwork::testing
