@@ -209,7 +209,7 @@ namespace {
 constexpr UINT kTextPositionsTitle = 15270, kTextStation = 6599;
 constexpr UINT kTextNoRoadDesign = 15328, kTextNoRoadDesignDetail = 15329, kTextNoAlignment = 15330,
                kTextNotProgramsProject = 15331, kTextNoProfile = 15332, kTextNoTemplateAround = 15338,
-               kTextDeleteTemplate = 15339, kTextNoTemplateHere = 15340;
+               kTextDeleteTemplate = 15339, kTextNoTemplateHere = 15340, kTextWriteFailed = 15345;
 constexpr UINT kBitmapNext = 14482, kBitmapPrevious = 20720, kBitmapTemplates = 20746, kBitmapEdit = 20721,
                kBitmapDelete = 14487, kBitmapChooseRoad = 20578;
 constexpr unsigned kCmdTemplateMark = 20509;
@@ -459,7 +459,8 @@ void CFSKeyinRoadViewPositionTemplate::DeleteTemplateAt() {
     }
   }
   road->SelectRoad(roadIndex);
-  road->Write(false, nullptr);
+  // A failed write is told; the position is shown again either way.
+  if (!road->Write(false, nullptr)) ShowMessageById(kTextWriteFailed, MB_OK | MB_ICONERROR);
   road->ClearCrossSectionCache();
   if (gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(0);
   ShowPosition(length);
