@@ -14,12 +14,6 @@ namespace marvek::comms {
 
 namespace {
 
-// A message to one control of `dialog`; 0 when it has no such control.
-LRESULT ItemMessage(const CWnd* dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  const CWnd* control = dialog->GetDlgItem(id);
-  return control ? control->SendMessage(message, wParam, lParam) : 0;
-}
-
 inline constexpr unsigned kTextWizardTitle = 15299, kTextDefaultSubject = 15300;
 inline constexpr unsigned kTextMenuTitle = 15287, kTextMenuPrompt = 15288, kTextFirstKind = 15289;
 inline constexpr unsigned kTextNothingAttached = 15293, kTextWorkOrderAttached = 15294, kTextDesignAttached = 15295,

@@ -9,12 +9,6 @@ namespace marvek::comms {
 
 namespace {
 
-// A message to one control of `dialog`; 0 when it has no such control.
-LRESULT ItemMessage(const CWnd* dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  const CWnd* control = dialog->GetDlgItem(id);
-  return control ? control->SendMessage(message, wParam, lParam) : 0;
-}
-
 inline constexpr unsigned kTextNotUnsigned = 7368;
 
 void EnableControl(CWnd* dialog, int id, bool enable) {
@@ -33,6 +27,11 @@ bool BeginsWithNoCase(const CString& text, const CString& prefix) {
 }
 
 }  // namespace
+
+LRESULT ItemMessage(const CWnd* dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  const CWnd* control = dialog->GetDlgItem(id);
+  return control ? control->SendMessage(message, wParam, lParam) : 0;
+}
 
 // ---- the pages -----------------------------------------------------------------------------------
 

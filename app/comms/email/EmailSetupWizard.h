@@ -18,6 +18,9 @@ inline constexpr int kSmtpRequiresAuthCheck = 2773, kSmtpUsesPopLoginCheck = 255
 inline constexpr int kFromAddressEdit = 2564, kFromDisplayNameEdit = 2568;
 inline constexpr int kInboxCountEdit = 1000;
 
+// A message to one control of `dialog`; 0 when it has no such control.
+LRESULT ItemMessage(const CWnd* dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
 // A page of the set-up: it edits the wizard's account and follows its provider.
 class CFSEmailSettingsDlg : public CFSDialog {
  public:
