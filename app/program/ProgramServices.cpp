@@ -12,6 +12,7 @@
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadEditBars.h"
 #include "app/roadstake/FeatureSelection.h"
+#include "app/roadstake/RoadFeatureOrTieMode.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -499,6 +500,7 @@ ProgramAssembly::ProgramAssembly()
   stakeout::RegisterStakeoutModes();
   road::RegisterKeyinRoadModes();
   m_roadFeatureSelection = std::make_unique<roadstake::SharedSelectionLifetime>();
+  roadstake::RegisterRoadStakeModes();
   m_previousFaceSource = coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   m_previousCorrection = SetObservationCorrection(&ApplyTsObservationCorrections);
   // A connected instrument opens the position output's port for good.
@@ -526,6 +528,7 @@ ProgramAssembly::~ProgramAssembly() {
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
+  roadstake::RemoveRoadStakeModes();
   road::RemoveKeyinRoadModes();
   stakeout::RemoveStakeoutModes();
   fieldwork::RemoveFieldWorkModes();

@@ -214,19 +214,17 @@ bool CFSSelectRoadFeatureBaseMode::OnUnmirrorButton() { return SwapMirrorButton(
 
 // ---- the feature list ----
 
+double CFSSelectRoadFeatureBaseMode::NodeListGrade(const ZtRefPtrArray<CRoadXSectionNode>& nodes, std::intptr_t i) {
+  const CLocation& p = nodes[i]->sectionPos;
+  if (OnCentreLine(p.x)) return kNullValue;
+  if (p.x < 0) return i + 1 < nodes.GetSize() ? -Grade(p, nodes[i + 1]->sectionPos, 0.00001) : kNullValue;
+  return i > 0 ? Grade(p, nodes[i - 1]->sectionPos, 0.00001) : kNullValue;
+}
+
 void CFSSelectRoadFeatureBaseMode::BuildFeatureList() {
   m_features.clear();
   if (!m_crossSection || m_nodes.IsEmpty()) return;
-  const std::intptr_t count = m_nodes.GetSize();
-  for (std::intptr_t i = 0; i < count; ++i) {
-    const CLocation& p = m_nodes[i]->sectionPos;
-    double grade = kNullValue;
-    if (!OnCentreLine(p.x)) {
-      if (p.x < 0 && i + 1 < count) grade = -Grade(p, m_nodes[i + 1]->sectionPos, 0.00001);
-      if (p.x > 0 && i > 0) grade = Grade(p, m_nodes[i - 1]->sectionPos, 0.00001);
-    }
-    m_features.push_back({grade, m_nodes[i]});
-  }
+  for (std::intptr_t i = 0; i < m_nodes.GetSize(); ++i) m_features.push_back({NodeListGrade(m_nodes, i), m_nodes[i]});
   if (IsTieChosen() && gWorkOrder.Roadway.Subgrade == 0.0) {
     const CRoadTie& tie = *m_selection->tie;
     for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
@@ -572,6 +570,11 @@ bool CFSSelectRoadFeatureBaseMode::Redraw() {
     }
   }
   PublishSectionObjects();
+  return ShowSectionPosition();
+}
+
+bool CFSSelectRoadFeatureBaseMode::ShowSectionPosition() {
+  if (!m_crossSection) return false;
   const CLocation origin = m_crossSection->GetOrigin();
   if (!origin.IsValid()) return false;
   ModeSectionPosition shown;

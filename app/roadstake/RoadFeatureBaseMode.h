@@ -110,6 +110,11 @@ class CFSSelectRoadFeatureBaseMode : public CFSMapMode {
   virtual double GetPickDistance() const;
   // The grid direction reverses the horizontal sense (settings 3 and 4).
   static bool IsGridReversed();
+  // The grade of node `i` of a node list with its neighbour on the centre-line side, rising away
+  // from the centre line; null on the centre line and without that neighbour.
+  static double NodeListGrade(const ZtRefPtrArray<CRoadXSectionNode>& nodes, std::intptr_t i);
+  // The cross-section's position on the host's plan map; false when it has none.
+  bool ShowSectionPosition();
   bool IsTieChosen() const { return m_selection && m_selection->tie; }
   // Grade labels along the spans of the segments, in the default colour.
   void LabelGrades(const ZtRefPtrArray<CRoadXSectionSegment>& segments);
