@@ -205,7 +205,6 @@ BOOL CFSMeasureCheckBaseDlg::OnInitDialog() {
 }
 
 void CFSMeasureCheckBaseDlg::OnDestroy() {
-  StopRecording();
   if (CFSDocument* document = GetDocument()) document->SetSelectedObject(nullptr);
   CFSMeasureSurfaceBaseDlg::OnDestroy();
 }

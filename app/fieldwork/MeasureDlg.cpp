@@ -147,6 +147,11 @@ void CFSMeasureDlg::OnCancel() {
   CFSFieldWorkDlg::OnCancel();
 }
 
+void CFSMeasureDlg::OnDestroy() {
+  if (IsRecording()) StopRecording();
+  CFSFieldWorkDlg::OnDestroy();
+}
+
 BOOL CFSMeasureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCmdOptionMenu && OptionCount() > 0) {
     // The option menu with recording paused around it.

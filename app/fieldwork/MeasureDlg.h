@@ -78,6 +78,8 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // However the dialog ends, continuous recording ends with it.
+  void OnDestroy() override;
   // Sets the soft keys: the Enter key's text and command.
   void SetEnterKey(UINT text, UINT command);
   // The station/offset and the road's section at the position.

@@ -196,6 +196,17 @@ TEST_F(MeasureDlgTest, TheStaticMethodNeverShowsTheNamePrompt) {
   EXPECT_EQ(CString(document.GetPointDatabase().FindPoint(CString(u"STATIC1"))->GetName()), CString(u"ST"));
 }
 
+TEST_F(MeasureDlgTest, ClosingTheDialogEndsTheRecording) {
+  ::SetMeasurementMode(1);
+  TestMeasureDlg dialog;
+  dialog.m_promptForName = false;
+  Run(dialog, {[&](DialogDriver&) {
+        dialog.StartRecording(true);
+        ASSERT_TRUE(dialog.IsRecording());
+      }});
+  EXPECT_FALSE(IsMeasureRecording()) << "ended with the dialog, not by its Cancel";
+}
+
 TEST_F(MeasureDlgTest, WithoutAPositionSourceNothingIsStored) {
   services.available = false;
   TestMeasureDlg dialog;
