@@ -499,20 +499,32 @@ TEST_F(ProgramServicesTest, TheOpenRoadsCrossSectionsComeFromTheEngine) {
 }
 
 
+// The site "Keyin" open with the program's assembly on a road project of the program: a road of
+// 500 m with templates "A" at 100 and "B" at 300.
+class KeyinRoadSiteTest : public ProgramServicesTest {
+ protected:
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    const fs::path site = marvek::testing::TempDir() / "data" / "Keyin";
+    fs::create_directories(site / "Work Orders" / "Day1");
+    std::ofstream(site / "Site.ini") << "[Units]\r\n";
+    WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
+    WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+    m_assembly = std::make_unique<ProgramAssembly>();
+    ASSERT_TRUE(m_document->OpenSite(CString(u"Keyin"), CString(u"Road"), CString(), CString(u"Day1"), false));
+  }
+  void TearDown() override {
+    m_document->DeleteContents();
+    m_assembly.reset();
+    ProgramServicesTest::TearDown();
+  }
+
+  std::unique_ptr<ProgramAssembly> m_assembly;
+};
+
 // The key-in road's template positions on a road of the program: labels between and at the
 // templates, the neighbours, the ends of the road for taps beyond them.
-TEST_F(ProgramServicesTest, TheKeyinRoadsTemplatePositionsWalkAlongTheRoad) {
-  const fs::path site = marvek::testing::TempDir() / "data" / "Keyin";
-  fs::create_directories(site / "Work Orders" / "Day1");
-  std::ofstream(site / "Site.ini") << "[Units]\r\n";
-  WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
-  WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
-  ProgramAssembly assembly;
-  struct Restore {
-    CFSDocument& document;
-    ~Restore() { document.DeleteContents(); }
-  } restore{*m_document};
-  ASSERT_TRUE(m_document->OpenSite(CString(u"Keyin"), CString(u"Road"), CString(), CString(u"Day1"), false));
+TEST_F(KeyinRoadSiteTest, TheTemplatePositionsWalkAlongTheRoad) {
   ASSERT_NE(GetCurrentRoad(), nullptr);
   ASSERT_TRUE(GetCurrentRoad()->IsWrittenByProgram());
   std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
@@ -559,18 +571,7 @@ TEST_F(ProgramServicesTest, TheKeyinRoadsTemplatePositionsWalkAlongTheRoad) {
 // The key-in road's template editing at a position without a template: a template made for it
 // there, its first node on the right selected as node 1, and the template taken out of the road
 // again when the mode is left without saving or saved without a change.
-TEST_F(ProgramServicesTest, TheKeyinRoadsTemplateEditingLeavesNoStrayTemplate) {
-  const fs::path site = marvek::testing::TempDir() / "data" / "Keyin";
-  fs::create_directories(site / "Work Orders" / "Day1");
-  std::ofstream(site / "Site.ini") << "[Units]\r\n";
-  WriteProjectedJobFile(site / "Keyin.dc", u"Keyin");
-  WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
-  ProgramAssembly assembly;
-  struct Restore {
-    CFSDocument& document;
-    ~Restore() { document.DeleteContents(); }
-  } restore{*m_document};
-  ASSERT_TRUE(m_document->OpenSite(CString(u"Keyin"), CString(u"Road"), CString(), CString(u"Day1"), false));
+TEST_F(KeyinRoadSiteTest, TemplateEditingLeavesNoStrayTemplate) {
   CVexlibRoad* road = GetCurrentRoad();
   ASSERT_NE(road, nullptr);
   std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
