@@ -17,6 +17,7 @@
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/GlobalMap.h"
 #include "platform/core/app/AppServices.h"
@@ -62,7 +63,7 @@ bool GnssCalibrationSource::GetCurrentPosition(double& latitude, double& longitu
 void GnssCalibrationSource::StartConnectTimer(int textId) { StartGpsConnectTimer(textId); }
 bool GnssCalibrationSource::IsUsingNmea() const { return ::IsGpsUsingNmea(); }
 int GnssCalibrationSource::GetMeasurementMode() const { return MeasurementMode(); }
-void GnssCalibrationSource::SetMeasurementMode(int mode) { ::SetMeasurementMode(mode); }
+void GnssCalibrationSource::SetMeasurementMode(int mode) { ::SetGnssMeasureMethod(mode); }
 void GnssCalibrationSource::SetAntennaHeightSlot(int slot) { ::SetAntennaHeightSlot(slot); }
 CLocation GnssCalibrationSource::LastMeasuredGridPosition() const { return gnss::LastMeasuredGridPosition(); }
 bool GnssCalibrationSource::AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) {

@@ -12,6 +12,7 @@
 
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/tests/PtyRover.h"
@@ -112,6 +113,15 @@ TEST_F(StandingOutputTest, WithTheMarkerStandingSetsOneHertzAndAnyOtherMethodRes
   SetGnssMeasureMethod(0);
   EXPECT_EQ(Rate(), 1000);
   SetGnssMeasureMethod(6);
+  EXPECT_EQ(Rate(), m_ownRate);
+}
+
+TEST_F(StandingOutputTest, TheCalibrationsStandingOccupationSwitchesAlike) {
+  PlaceMarker();
+  marvek::gnss::GnssCalibrationSource calibration;
+  calibration.SetMeasurementMode(0);
+  EXPECT_EQ(Rate(), 1000);
+  calibration.SetMeasurementMode(3);
   EXPECT_EQ(Rate(), m_ownRate);
 }
 
