@@ -81,6 +81,10 @@ bool TestClock::WaitForBlockedThreads(std::size_t count, std::uint32_t guardMs) 
   return detail::WaitForBlockedThreads(count, guardMs);
 }
 
+bool TestClock::WaitForTimedWaiters(std::size_t count, std::uint32_t guardMs) const {
+  return detail::WaitForTimedWaiters(this, count, guardMs);
+}
+
 }  // namespace marvek
 
 inline namespace marvek_platform {

@@ -96,6 +96,10 @@ class TestClock final : public Clock {
   // Event) or `guardMs` of real time have passed; true when they are. Lets a test advance the
   // clock only once a worker has started its timed wait. The guard only bounds a failing test.
   static bool WaitForBlockedThreads(std::size_t count, std::uint32_t guardMs = 10000);
+  // Blocks until at least `count` threads sit in a timed wait that only an advance of this clock
+  // can end, or `guardMs` of real time have passed; true when they do. Unlike
+  // WaitForBlockedThreads it does not count threads waiting on anything else in the process.
+  bool WaitForTimedWaiters(std::size_t count, std::uint32_t guardMs = 10000) const;
 
  private:
   std::atomic<std::uint64_t> m_ms;

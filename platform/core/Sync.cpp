@@ -28,6 +28,8 @@ struct WaitBlock {
   bool waitAll = false;
   bool satisfied = false;
   DWORD result = WAIT_TIMEOUT;
+  // The manual clock whose advance alone ends this timed wait, while the thread sleeps on it.
+  const void* timedOn = nullptr;
 };
 
 struct Dispatcher {
@@ -115,7 +117,12 @@ DWORD Wait(std::vector<std::shared_ptr<WaitableObject>>& objects, bool waitAll, 
       continue;
     }
     if (!timed || clock->IsManual()) {
+      if (timed) {
+        block.timedOn = clock;
+        d.waitersChanged.notify_all();
+      }
       block.wake.wait(lock);
+      block.timedOn = nullptr;
     } else {
       const std::uint64_t now = clock->MonotonicMs();
       block.wake.wait_for(lock, std::chrono::milliseconds(deadline > now ? deadline - now : 0));
@@ -198,6 +205,17 @@ bool WaitForBlockedThreads(std::size_t count, std::uint32_t guardMs) {
   std::unique_lock lock(d.mutex);
   return d.waitersChanged.wait_for(lock, std::chrono::milliseconds(guardMs),
                                    [&] { return d.waiters.size() >= count; });
+}
+
+bool WaitForTimedWaiters(const void* clock, std::size_t count, std::uint32_t guardMs) {
+  Dispatcher& d = TheDispatcher();
+  std::unique_lock lock(d.mutex);
+  return d.waitersChanged.wait_for(lock, std::chrono::milliseconds(guardMs), [&] {
+    std::size_t n = 0;
+    for (const WaitBlock* block : d.waiters)
+      if (block->timedOn == clock) ++n;
+    return n >= count;
+  });
 }
 
 void SleepOnClock(std::uint32_t ms) {

@@ -11,6 +11,8 @@ void WakeTimedWaiters();
 
 // See TestClock::WaitForBlockedThreads.
 bool WaitForBlockedThreads(std::size_t count, std::uint32_t guardMs);
+// See TestClock::WaitForTimedWaiters.
+bool WaitForTimedWaiters(const void* clock, std::size_t count, std::uint32_t guardMs);
 
 // Blocks for `ms` milliseconds of the current clock.
 void SleepOnClock(std::uint32_t ms);

@@ -59,6 +59,24 @@ TEST(TestClock, SleepingWorkerWakesOnlyWhenTheClockPassesItsDeadline) {
   EXPECT_TRUE(woke);
 }
 
+TEST(TestClock, TimedWaitersAreThoseThatOnlyThisClockCanWake) {
+  TestClock clock;
+  ScopedClock installed(clock);
+  Event never(EventReset::Manual);
+  Thread waiter("waiter", [&] { never.Wait(); });  // an untimed wait: not the clock's
+  ASSERT_TRUE(TestClock::WaitForBlockedThreads(1));
+  EXPECT_FALSE(clock.WaitForTimedWaiters(1, 50));
+  Thread sleeper("sleeper", [] { Sleep(500); });
+  EXPECT_TRUE(clock.WaitForTimedWaiters(1));
+  TestClock other;
+  EXPECT_FALSE(other.WaitForTimedWaiters(1, 50)) << "another clock has no waiters";
+  clock.Advance(500);
+  sleeper.Join();
+  EXPECT_FALSE(clock.WaitForTimedWaiters(1, 50));
+  never.Set();
+  waiter.Join();
+}
+
 TEST(TestClock, SleepZeroReturnsAtOnce) {
   TestClock clock;
   ScopedClock installed(clock);

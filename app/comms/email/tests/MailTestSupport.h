@@ -31,7 +31,7 @@ template <class Running, class Before = std::nullptr_t>
 void AdvanceWhile(marvek::TestClock& clock, Running running, std::uint64_t& elapsed, std::uint64_t limit,
                   std::uint64_t step, Before before = nullptr) {
   while (running() && elapsed < limit) {
-    if (marvek::TestClock::WaitForBlockedThreads(1, 200)) {
+    if (clock.WaitForTimedWaiters(1, 200)) {
       if constexpr (!std::is_same_v<Before, std::nullptr_t>) before(elapsed);
       clock.Advance(step);
       elapsed += step;
