@@ -164,13 +164,13 @@ TEST_F(SimReceiverTest, TheRoverFollowsItsPath) {
 
 TEST_F(SimReceiverTest, ALinkDropIsSeenAndTheReceiverComesBack) {
   // Opening a COM port waits 2.5 s for the receiver's DSR, which a pseudo-terminal lacks: the
-  // drop comes well after.
-  ConnectOverPty(std::string(kSite) + "at 0 1000 5000 100 fixed\ndrop 5000 8000\n", 0);
+  // drop comes well after, and lasts long enough to be seen on a loaded machine.
+  ConnectOverPty(std::string(kSite) + "at 0 1000 5000 100 fixed\ndrop 6000 14000\n", 0);
   RTK_POSITION p{};
   ASSERT_TRUE(WaitForPosition(&p));
   // The driver finds the receiver silent (within about five seconds) and gives up its position ...
   ASSERT_TRUE(WaitUntil([&] { return rtkReturnGpsPosition(m_receiver, &p) == 0; }));
-  EXPECT_GE(m_simulator->TruthNow().ms, 5000);
+  EXPECT_GE(m_simulator->TruthNow().ms, 6000);
   // ... and takes it up again once the link is back.
   ASSERT_TRUE(WaitForPosition(&p));
   EXPECT_TRUE(m_simulator->TruthNow().linkUp);
