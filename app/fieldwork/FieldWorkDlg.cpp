@@ -21,6 +21,7 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/MethodHeights.h"
 #include "app/totalstation/TsMethodPreparation.h"
 #include "app/totalstation/TsRoboticState.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
@@ -134,10 +135,8 @@ void CFSFieldWorkDlg::SetMeasureMethod(int method) {
   if (GetSafeHwnd()) RedrawMapViews();
 }
 
-bool CFSFieldWorkDlg::IsMeasureMethodValid(int method) {
-  (void)method;
-  return true;
-}
+// As the field-work modes: a method whose height is unset asks for it.
+bool CFSFieldWorkDlg::IsMeasureMethodValid(int method) { return ::EnsureMethodHeight(method, this); }
 
 void CFSFieldWorkDlg::ChooseMeasureMethod() {
   const bool totalStation = ::InstrumentKind() == kTotalStationKind;
