@@ -8,19 +8,9 @@ Run it again after changing a drawing; the PNG files are kept in the repository.
 """
 from pathlib import Path
 
-from PIL import Image, ImageDraw
+from draw_road_bitmaps import BLACK, BLUE, RED, framed
 
 OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
-WHITE, BLACK, RED, BLUE = (255, 255, 255), (0, 0, 0), (200, 0, 0), (0, 0, 200)
-
-
-def framed(draw_inside, size=(22, 22)):
-    """A button face: a grey rounded square with a drawing inside."""
-    image = Image.new("RGB", size, WHITE)
-    draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((1, 1, size[0] - 2, size[1] - 2), radius=3, outline=BLACK, fill=(225, 225, 225))
-    draw_inside(draw)
-    return image
 
 
 def mirror(left_heavy):

@@ -92,6 +92,47 @@ ZtRefPtr<CMapPolyObj> DrawSegmentPolyline(CMapObjectList& list, const CRoadXSect
   return poly;
 }
 
+int FindNearestTieSlope(ZtRefPtrArray<CRoadTie>& ties, const CLocation& point, double tolerance) {
+  double best = 9.99e100;
+  int found = -1;
+  for (std::intptr_t i = 0; i < ties.GetSize(); ++i) {
+    CRoadTie& tie = *ties[i];
+    const double hinge = tie.GetHinge().x;
+    const bool openSide = tie.side == 0 ? point.x <= hinge + tolerance : point.x > hinge - tolerance;
+    if (!openSide) continue;
+    for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
+      if (!link || link->GetNodeCount() < 2) continue;
+      const double d = link->GetMinLineDistance(point);
+      if (d <= tolerance && d < best) {
+        best = d;
+        found = static_cast<int>(i);
+      }
+    }
+  }
+  return found;
+}
+
+void AddTieSpans(CMapObjectList& list, const CRoadTie& tie, bool highlight) {
+  constexpr COLORREF kRed = 255, kBlue = 0xFF0000;
+  for (const auto& [link, colour] : {std::pair{tie.GetFirstLink(), kRed}, std::pair{tie.GetSecondLink(), kBlue}}) {
+    if (!link) continue;
+    const std::intptr_t spans = link->nodes.GetSize() - 1;
+    for (std::intptr_t j = 0; j < spans; ++j) {
+      const CLocation& a = link->nodes[j]->sectionPos;
+      const CLocation& b = link->nodes[j + 1]->sectionPos;
+      const bool outerLast = tie.side == 1 && j == spans - 1, outerFirst = tie.side == 0 && j == 0;
+      if (outerLast || outerFirst) {
+        const CLocation& inner = outerLast ? a : b;
+        const CLocation& outer = outerLast ? b : a;
+        if (auto ray = CreateMapInfiniteLineObj(list, colour, 0, highlight, MapLineDirection(inner, outer), inner))
+          ray->arrow = false;
+      } else {
+        CreateMapLineObj(list, a, b, colour, 0, highlight, false);
+      }
+    }
+  }
+}
+
 namespace marvek::roadstake {
 
 SharedSelection& Shared() {

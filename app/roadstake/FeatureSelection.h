@@ -64,6 +64,15 @@ bool IsNodeNear(const CRoadXSectionNode* node, const CRoadXSectionNode* other, d
 ZtRefPtr<CMapPolyObj> DrawSegmentPolyline(CMapObjectList& list, const CRoadXSectionSegment& segment, COLORREF colour,
                                           int penWidth, bool selected, bool arrow);
 
+// The index of the tie whose slope passes nearest the point within the tolerance, counting only
+// ties whose open side of the hinge (within the tolerance) holds the point; the earlier of equal
+// ties. -1 when none.
+int FindNearestTieSlope(ZtRefPtrArray<CRoadTie>& ties, const CLocation& point, double tolerance);
+
+// The tie's spans in the section view: its first tie segment red, its second blue, the outermost
+// span (the first of a side-0 tie, the last of a side-1 tie) a ray from its inner node outward.
+void AddTieSpans(CMapObjectList& list, const CRoadTie& tie, bool highlight);
+
 namespace marvek::roadstake {
 
 // The state shared while a selection mode dialog is open: the record the modes edit, the

@@ -14,7 +14,7 @@ using namespace marvek::modes;
 namespace {
 
 constexpr unsigned kTextNoTie = 46;
-constexpr COLORREF kRed = 255, kBlue = 0xFF0000;
+constexpr COLORREF kBlue = 0xFF0000;
 constexpr double kSamePlace = 0.0001;
 
 bool OnCentreLine(double x) { return x == 0.0 || std::fabs(x) < kSamePlace; }
@@ -200,25 +200,7 @@ int CFSSelectRoadFeatureOrTieMode::FindTieRightOf(double offset) const {
 }
 
 int CFSSelectRoadFeatureOrTieMode::FindNearestTie(const CLocation& point) {
-  if (!m_ties) return -1;
-  const double tolerance = GetPickDistance();
-  double best = 9.99e100;
-  int found = -1;
-  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) {
-    CRoadTie& tie = *(*m_ties)[i];
-    const double hinge = tie.GetHinge().x;
-    const bool openSide = tie.side == 0 ? point.x <= hinge + tolerance : point.x > hinge - tolerance;
-    if (!openSide) continue;
-    for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
-      if (!link || link->GetNodeCount() < 2) continue;
-      const double d = link->GetMinLineDistance(point);
-      if (d <= tolerance && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-      }
-    }
-  }
-  return found;
+  return m_ties ? FindNearestTieSlope(*m_ties, point, GetPickDistance()) : -1;
 }
 
 bool CFSSelectRoadFeatureOrTieMode::OnTap(const CLocation& point) {
@@ -284,27 +266,7 @@ ZtRefPtr<CRoadXSectionNode> CFSSelectRoadFeatureOrTieMode::ChooseNodeFromList(co
 void CFSSelectRoadFeatureOrTieMode::DrawTies() {
   if (!m_ties) return;
   if (CRoadTie* tie = CurrentTie()) CreateMapPointObj(tie->GetHinge(), *m_objects, kBlue, false, false, 10);
-  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) {
-    const CRoadTie& tie = *(*m_ties)[i];
-    const bool highlight = i == m_currentTie;
-    for (const auto& [link, colour] : {std::pair{tie.GetFirstLink(), kRed}, std::pair{tie.GetSecondLink(), kBlue}}) {
-      if (!link) continue;
-      const std::intptr_t spans = link->nodes.GetSize() - 1;
-      for (std::intptr_t j = 0; j < spans; ++j) {
-        const CLocation& a = link->nodes[j]->sectionPos;
-        const CLocation& b = link->nodes[j + 1]->sectionPos;
-        const bool openLast = tie.side == 1 && j == spans - 1, openFirst = tie.side == 0 && j == 0;
-        if (openLast || openFirst) {
-          const CLocation& from = openLast ? a : b;
-          const CLocation& through = openLast ? b : a;
-          if (auto ray = CreateMapInfiniteLineObj(*m_objects, colour, 0, highlight, MapLineDirection(from, through), from))
-            ray->arrow = false;
-        } else {
-          CreateMapLineObj(*m_objects, a, b, colour, 0, highlight, false);
-        }
-      }
-    }
-  }
+  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) AddTieSpans(*m_objects, *(*m_ties)[i], i == m_currentTie);
 }
 
 namespace marvek::roadstake {

@@ -17,7 +17,6 @@ constexpr unsigned kTextCaption = 6714, kTextListTitle = 6715, kTextSlopes = 671
                    kTextChooseSlope = 7126, kTextTemplateSlope = 7978;
 constexpr unsigned kBitmapMirror = 14504, kBitmapUnmirror = 14505;
 constexpr UINT kListTemplate = 20570;
-constexpr COLORREF kRed = 255, kBlue = 0xFF0000;
 
 bool HasNodes(const ZtRefPtr<CRoadXSectionTieSegment>& s) { return s && s->GetNodeCount() > 0; }
 
@@ -143,49 +142,13 @@ void CFSSelectTieSlopeDlg::ShowSelection(int index) {
 void CFSSelectTieSlopeDlg::ClearSectionMapObjects() {
   CFSSelectXSectionItemDlg::ClearSectionMapObjects();
   CMapObjectList objects;
-  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) {
-    const CRoadTie& tie = *(*m_ties)[i];
-    const bool selected = i == m_selected;
-    for (const auto& [link, colour] : {std::pair{tie.GetFirstLink(), kRed}, std::pair{tie.GetSecondLink(), kBlue}}) {
-      if (!link) continue;
-      const std::intptr_t spans = link->nodes.GetSize() - 1;
-      for (std::intptr_t j = 0; j < spans; ++j) {
-        const CLocation& a = link->nodes[j]->sectionPos;
-        const CLocation& b = link->nodes[j + 1]->sectionPos;
-        const bool outerLast = tie.side == 1 && j == spans - 1, outerFirst = tie.side == 0 && j == 0;
-        if (outerLast || outerFirst) {
-          const CLocation& inner = outerLast ? a : b;
-          const CLocation& outer = outerLast ? b : a;
-          if (auto ray = CreateMapInfiniteLineObj(objects, colour, 0, selected, MapLineDirection(inner, outer), inner))
-            ray->arrow = false;
-        } else {
-          CreateMapLineObj(objects, a, b, colour, 0, selected, false);
-        }
-      }
-    }
-  }
+  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) AddTieSpans(objects, *(*m_ties)[i], i == m_selected);
   SetSectionMapObjects(&objects);
 }
 
 bool CFSSelectTieSlopeDlg::OnMapTap(UINT flags, const CLocation& world) {
   (void)flags;
-  const double tolerance = GetPickDistance();
-  double best = 9.99e100;
-  int found = -1;
-  for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) {
-    CRoadTie& tie = *(*m_ties)[i];
-    const double hinge = tie.GetHinge().x;
-    const bool onSide = tie.side == 0 ? hinge + tolerance >= world.x : hinge - tolerance < world.x;
-    if (!onSide) continue;
-    for (const ZtRefPtr<CRoadXSectionTieSegment>& link : {tie.GetFirstLink(), tie.GetSecondLink()}) {
-      if (!link || link->GetNodeCount() < 2) continue;
-      const double d = link->GetMinLineDistance(world);
-      if (d <= tolerance && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-      }
-    }
-  }
+  const int found = FindNearestTieSlope(*m_ties, world, GetPickDistance());
   ShowSelection(found);
   return true;
 }

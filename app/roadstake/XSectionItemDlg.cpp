@@ -69,6 +69,11 @@ void CFSSelectXSectionItemDlg::OnPositionChanged(const void* record, const CLoca
 }
 
 bool CFSSelectXSectionItemDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  // An edit field of the dialog being keyed in takes its own keys.
+  if (HWND focus = ::GetFocus(); focus && ::IsChild(GetSafeHwnd(), focus)) {
+    char16_t kind[16] = {};
+    if (::GetClassName(focus, kind, 16) > 0 && CString(kind).CompareNoCase(u"Edit") == 0) return false;
+  }
   if (key == kKeyLeft || key == kKeyRight) {
     if (GridReversed()) key = key == kKeyLeft ? kKeyRight : kKeyLeft;
     if (key == kKeyLeft) SelectPreviousItem();

@@ -86,6 +86,22 @@ TEST_F(TieSlopeDlgTest, TheGridDirectionExchangesTheSideWordAndEditedTiesReadAsT
   EXPECT_EQ(CFSSelectXSectionItemDlg::TieText(*section->ties[2]), LoadResString(44));
 }
 
+class PickingDlg : public CFSSelectTieSlopeDlg {
+ public:
+  using CFSSelectTieSlopeDlg::CFSSelectTieSlopeDlg;
+  double GetPickDistance() override { return 0.5; }
+};
+
+TEST_F(TieSlopeDlgTest, ATapChoosesTheSlopeOnTheOpenSideOfItsHinge) {
+  PickingDlg dialog(section);
+  dialog.OnMapTap(0, CLocation(10, 12));
+  EXPECT_EQ(dialog.Selected(), 2) << "far out on the right cut slope's line";
+  dialog.OnMapTap(0, CLocation(-8, 14));
+  EXPECT_EQ(dialog.Selected(), 0);
+  dialog.OnMapTap(0, CLocation(1, 9));
+  EXPECT_EQ(dialog.Selected(), -1) << "on the right cut slope's line, but inside its hinge";
+}
+
 TEST_F(TieSlopeDlgTest, SelectTieFindsTheRoadwaysTieOrAddsAnOverrideTie) {
   CFSSelectTieSlopeDlg dialog(section);
   ZtRefPtr<CRoadTie> edited(new CRoadTie(*section->ties[2]));
@@ -138,6 +154,61 @@ TEST_F(TieSlopeDlgTest, ASectionWithoutTiesClosesAtOnce) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(6773));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+class StepCountingDlg : public CFSSelectXSectionItemDlg {
+ public:
+  using CFSSelectXSectionItemDlg::CFSSelectXSectionItemDlg;
+  void SelectPreviousItem() override { steps.push_back(-1); }
+  void SelectNextItem() override { steps.push_back(+1); }
+  std::vector<int> steps;
+};
+
+class XSectionItemDlgTest : public marvek::testing::DialogTest {
+ protected:
+  SettingsKeeper settings;
+  ZtRefPtr<TestSection> section{new TestSection};
+};
+
+TEST_F(XSectionItemDlgTest, ArrowsStepByTheGridDirectionAndPositionsLeaveTheSectionView) {
+  StepCountingDlg dialog(section);
+  CLocation before, after, tracked;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    dialog.OnKey(39, 0, 0);
+    gSite.Units.GridDirection = 3;
+    dialog.OnKey(39, 0, 0);
+    dialog.OnKey(37, 0, 0);
+    before = dialog.GetSectionPosition();
+    dialog.OnPositionChanged(nullptr, CLocation(1003, 2001, 10), true);
+    after = dialog.GetSectionPosition();
+    dialog.m_tracksPosition = true;  // as map dialogs do by default
+    dialog.OnPositionChanged(nullptr, CLocation(1003, 2001, 10), true);
+    tracked = dialog.GetSectionPosition();
+    d.Press(VK_ESCAPE);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(driver.finished());
+  const std::vector<int> expected = {+1, -1, +1};
+  EXPECT_EQ(dialog.steps, expected);
+  EXPECT_EQ(IsValidValue(after.x), IsValidValue(before.x));
+  if (IsValidValue(before.x)) EXPECT_DOUBLE_EQ(after.x, before.x);
+  EXPECT_NEAR(tracked.x, 3, 1e-9) << "the same position moves a tracking view (its offset on the section)";
+}
+
+TEST_F(XSectionItemDlgTest, ZoomingShowsTheSectionWithAMargin) {
+  StepCountingDlg dialog(section);
+  dialog.ZoomToCrossSection(false, section, false);
+  const Extents2D shown = GetGlobalMap().GetVisibleExtents(kCrossSectionView);
+  EXPECT_LT(shown.left, -7.0);
+  EXPECT_GT(shown.right, 7.0);
+  EXPECT_LT(shown.bottom, 8.5);
+  EXPECT_GT(shown.top, 10.08);
 }
 
 }  // namespace
