@@ -185,6 +185,7 @@ void CFSSelectTieSlopeDlg::OnTieList() {
   std::vector<int> indexes;
   for (std::intptr_t i = 0; i < m_ties->GetSize(); ++i) {
     if (!HasSlope(static_cast<int>(i))) continue;
+    if (i == m_selected) list.m_selectedIndex = static_cast<int>(indexes.size());
     list.m_entries.Add(TieText(*(*m_ties)[i]));
     indexes.push_back(static_cast<int>(i));
   }

@@ -141,6 +141,27 @@ TEST_F(RoadFeatureBaseModeTest, NumberKeysOneToFourChooseTheMenuItems) {
   mode.Exit();
 }
 
+TEST_F(RoadFeatureBaseModeTest, TheMirrorButtonsSwapAndMirrorTheSectionView) {
+  ASSERT_TRUE(mode.Create());
+  ASSERT_TRUE(mode.Enter(nullptr));
+  const auto shown = [this](unsigned command) {
+    for (CFSToolbarItem* item : mode.KeyBar()->Items())
+      if (auto* button = dynamic_cast<CFSModeBitmapButton*>(item); button && button->m_commandId == command) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown(25090)) << "the view is not mirrored";
+  EXPECT_TRUE(mode.OnModeCommand(25090, 0));
+  EXPECT_TRUE(GetGlobalMap().IsCrossSectionMirrored());
+  EXPECT_TRUE(shown(25089));
+  EXPECT_FALSE(shown(25090));
+  host.sectionViewActive = false;
+  EXPECT_FALSE(mode.OnModeCommand(25089, 0)) << "only while the section view shows";
+  EXPECT_TRUE(GetGlobalMap().IsCrossSectionMirrored());
+  EXPECT_TRUE(shown(25090));
+  mode.Deactivate();
+  mode.Exit();
+}
+
 TEST_F(RoadFeatureBaseModeTest, EnterTakesTheSharedSectionAndFailsWithoutOne) {
   TestMode other;
   other.m_host = host.Table();

@@ -7,6 +7,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/TieSlopeDlg.h"
+#include "platform/ui/controls/Controls.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -100,6 +101,23 @@ TEST_F(TieSlopeDlgTest, ATapChoosesTheSlopeOnTheOpenSideOfItsHinge) {
   EXPECT_EQ(dialog.Selected(), 0);
   dialog.OnMapTap(0, CLocation(1, 9));
   EXPECT_EQ(dialog.Selected(), -1) << "on the right cut slope's line, but inside its hinge";
+}
+
+TEST_F(TieSlopeDlgTest, TheTieListOffersTheTiesWithSlopes) {
+  CFSSelectTieSlopeDlg dialog(section);
+  dialog.ShowSelection(0);
+  int rows = -1, preselected = -1;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    rows = static_cast<int>(::SendMessage(d.Control(1081), LB_GETCOUNT, 0, 0));
+    preselected = d.Selection(1081);
+    ::SendMessage(d.Control(1081), LB_SETCURSEL, 1, 0);
+    d.Press(VK_RETURN);
+  });
+  dialog.OnTieList();
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(rows, 2) << "the tie without slopes left out";
+  EXPECT_EQ(preselected, 0);
+  EXPECT_EQ(dialog.Selected(), 2);
 }
 
 TEST_F(TieSlopeDlgTest, SelectTieFindsTheRoadwaysTieOrAddsAnOverrideTie) {
