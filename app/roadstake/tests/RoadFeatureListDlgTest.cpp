@@ -66,6 +66,18 @@ TEST_F(RoadFeatureListChoiceTest, TheRowAfterTheCurrentNodeIsChosen) {
   EXPECT_EQ(chosen->nodeId, 3);
 }
 
+TEST_F(RoadFeatureListChoiceTest, TheUpArrowStopsAtTheFirstRow) {
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    ::SendMessage(d.Control(CFSRoadFeatureListDlg::kListId), WM_KEYDOWN, VK_UP, 0);
+    ::SendMessage(d.Control(CFSRoadFeatureListDlg::kListId), WM_KEYDOWN, VK_UP, 0);
+    d.Press(VK_RETURN);
+  });
+  ZtRefPtr<CRoadXSectionNode> first = Node(1, -7, 8.5);
+  ZtRefPtr<CRoadXSectionNode> chosen = mode.ChooseNodeFromList(first.Get(), false, false);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->nodeId, 1);
+}
+
 TEST_F(RoadFeatureListChoiceTest, ACancelledListChoosesNothing) {
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_FALSE(mode.ChooseNodeFromList(nullptr, false, false));
