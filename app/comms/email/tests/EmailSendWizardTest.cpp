@@ -22,7 +22,7 @@ namespace {
 using namespace marvek::comms;
 using marvek::ui::DialogDriver;
 
-constexpr int kSiteListOfTheChooser = 1799;
+constexpr int kSiteListOfTheChooser = 1799, kDesignListOfTheChooser = 2457;
 
 // A site "Quarry" with the work order "WO7" under a data root of the test, the user-defined
 // servers as the account's provider and an internet check answered on loopback.
@@ -118,6 +118,35 @@ TEST_F(EmailSendWizardTest, TheAttachmentPageHoldsOneItemOfSiteData) {
   EXPECT_EQ(summaries[2], Summary(15296, u"Quarry"));
   EXPECT_EQ(summaries[3], Summary(15293));
   EXPECT_TRUE(message->Attachments().IsEmpty());
+}
+
+TEST_F(EmailSendWizardTest, ADesignChosenAfterAWorkOrderReplacesIt) {
+  std::filesystem::create_directories(root / "Quarry/Designs/Plan");
+  ZtRefPtr<ZtEmail> message = Message(u"office@example.org");
+  message->AddAttachment(ZtRefPtr<ZtAttachment>(new CFSWorkOrderAttachment(u"Quarry", u"WO7")));
+  CString summary;
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([](DialogDriver& d) { d.Tap(kChooseAttachmentButton); });
+  driver.Then([](DialogDriver& d) { d.Press('2'); });  // a design: no site open, so a site first
+  driver.Then([](DialogDriver& d) {
+    ::SendMessage(d.Control(kSiteListOfTheChooser), LB_SETCURSEL, 0, 0);
+    d.Press(VK_RETURN);
+  });
+  driver.Then([](DialogDriver& d) {
+    ::SendMessage(d.Control(kDesignListOfTheChooser), LB_SETCURSEL, 0, 0);
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    summary = d.Text(kAttachmentSummary);
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  CFSEmailSendWizard wizard;
+  wizard.SetEmail(message);
+  EXPECT_EQ(RunDialog(wizard), IDCANCEL);
+  EXPECT_EQ(summary, Summary(15295, u"Plan", u"Quarry"));
+  ASSERT_EQ(message->Attachments().GetSize(), 1);
+  EXPECT_NE(dynamic_cast<CFSDesignAttachment*>(message->Attachments()[0]), nullptr);
 }
 
 TEST_F(EmailSendWizardTest, ANewMessageWithoutAWorkOrderHasNothingAttached) {
