@@ -449,13 +449,8 @@ void CFSStakeoutLineMode::OnOptionMenu(std::intptr_t menu) {
 
 bool CFSStakeoutLineMode::OnSoftKeyChar(int key) {
   const ZtRefPtr<CAlignment> line = GetDesignLine();
+  if (RunLogOrSettingsKey(key)) return true;
   switch (key) {
-    case '1':
-      ShowFieldLog();
-      return true;
-    case '2':
-      RunStakeoutSettingsMenu();
-      return true;
     case '3':
       SelectLineAndStation(m_intervalMode == 0, false);
       return true;

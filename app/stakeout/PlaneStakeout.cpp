@@ -192,13 +192,8 @@ void CFSStakeoutPlaneMode::OnOptionMenu(std::intptr_t menu) {
 }
 
 bool CFSStakeoutPlaneMode::OnSoftKeyChar(int key) {
+  if (RunLogOrSettingsKey(key)) return true;
   switch (key) {
-    case '1':
-      ShowFieldLog();
-      return true;
-    case '2':
-      RunStakeoutSettingsMenu();
-      return true;
     case '3':
       EditPlaneOffset();
       return true;

@@ -211,13 +211,8 @@ void CFSStakeoutPointMode::OnOptionMenu(std::intptr_t menu) {
 }
 
 bool CFSStakeoutPointMode::OnSoftKeyChar(int key) {
+  if (RunLogOrSettingsKey(key)) return true;
   switch (key) {
-    case '1':
-      ShowFieldLog();
-      return true;
-    case '2':
-      RunStakeoutSettingsMenu();
-      return true;
     case '3':
       ChangeStakeElevation();
       return true;

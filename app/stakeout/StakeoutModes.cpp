@@ -126,6 +126,18 @@ void CFSStakeoutMode::RunStakeoutSettingsMenu() {
   if (CutFillModeTolerances().GetDisplayMode() != displayMode) LayoutByDisplayMode();
 }
 
+bool CFSStakeoutMode::RunLogOrSettingsKey(int key) {
+  if (key == '1') {
+    ShowFieldLog();
+    return true;
+  }
+  if (key == '2') {
+    RunStakeoutSettingsMenu();
+    return true;
+  }
+  return false;
+}
+
 void CFSStakeoutMode::SetOkKeyText(UINT textId) {
   if (CFSModeKeyBar* keys = KeyBar()) CKeyBar::SetOkKeyText(keys, LoadResString(textId), true);
 }

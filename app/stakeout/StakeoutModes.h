@@ -73,6 +73,8 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   // when the cut/fill display mode changed meanwhile.
   void ShowFieldLog();
   void RunStakeoutSettingsMenu();
+  // Keys '1' and '2' as above; false for any other key.
+  bool RunLogOrSettingsKey(int key);
   // Measures a position and hands it to `store` (measured record, position); the averaging
   // request is over once stored.
   template <class Store>

@@ -180,13 +180,8 @@ void CFSStakeoutSurfaceMode::OnOptionMenu(std::intptr_t menu) {
 }
 
 bool CFSStakeoutSurfaceMode::OnSoftKeyChar(int key) {
+  if (RunLogOrSettingsKey(key)) return true;
   switch (key) {
-    case '1':
-      ShowFieldLog();
-      return true;
-    case '2':
-      RunStakeoutSettingsMenu();
-      return true;
     case '3':
       EditDesignOffset();
       LayoutByDisplayMode();
