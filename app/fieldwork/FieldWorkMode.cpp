@@ -7,6 +7,7 @@
 #include "app/fieldwork/MethodSettings.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/fieldwork/WorkingAlignment.h"
+#include "app/fieldwork/setup/InstrumentSetupMenus.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
@@ -49,7 +50,6 @@ constexpr UINT kCmdExpand = 13909, kCmdCollapse = 13910, kCmdChooseMethod = 1391
 constexpr int kStationChild = 2;
 constexpr int kSecondDesignChildren = (1 << 7) | (1 << 8);
 constexpr int kNotAvailableText = 5124;
-constexpr int kMeasureControlPointsCommand = 12296;
 
 int g_rememberedFirst = -1;
 int g_rememberedSecond = -1;
@@ -378,8 +378,7 @@ bool CFSFieldWorkMode::OnModeCommand(unsigned code, std::intptr_t argument) {
 }
 
 void CFSFieldWorkMode::RunFieldDialog(int command) {
-  if (command == kMeasureControlPointsCommand) return RunMeasureControlPoints();
-  ShowMessageById(kNotAvailableText, MB_OK);
+  if (!marvek::fieldwork::RunSiteSetupCommand(command)) ShowMessageById(kNotAvailableText, MB_OK);
 }
 
 bool CFSFieldWorkMode::OnFieldCommand(int command) {

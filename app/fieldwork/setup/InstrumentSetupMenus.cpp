@@ -14,7 +14,9 @@
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/shell/about/AboutBox.h"
 #include "app/shell/folders/DataRoot.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/totalstation/TsAdjustment.h"
@@ -335,6 +337,30 @@ bool CalibrateGpsSite() {
     return false;
   }
   return StartGpsCalibration(false, false);
+}
+
+bool RunSiteSetupCommand(int command) {
+  using marvek::shell::MenuOperation;
+  switch (command) {
+    case 12289: {
+      CFSAboutBoxDlg about;
+      about.DoModal();
+      return true;
+    }
+    case 12290: {
+      DetectorsPaused paused;
+      marvek::gnss::StartGpsRoverSession(false, 0, nullptr);
+      return true;
+    }
+    case 12296: RunMeasureControlPoints(); return true;
+    case 12298: EditControlPoints(nullptr); return true;
+    case 12299: marvek::gnss::SetUpGpsBase(); return true;
+    case 12300:
+    case 12311: CalibrateGpsSite(); return true;
+    case 12301: marvek::shell::MenuServicesInUse().Run(MenuOperation::GpsPrecisionSettings, nullptr); return true;
+    case 12312: marvek::shell::MenuServicesInUse().Run(MenuOperation::SendEmail, nullptr); return true;
+    default: return false;
+  }
 }
 
 }  // namespace marvek::fieldwork

@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/shell/menus/tests/RecordingMenuServices.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/GnssState.h"
+#include "app/shell/about/AboutBox.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/tests/TsTestSupport.h"
@@ -164,6 +167,33 @@ TEST_F(InstrumentSetupMenusTest, ARefusedSwitchOffKeepsTheConnection) {
   EXPECT_TRUE(marvek::fieldwork::DisconnectTs());
   EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
   EXPECT_FALSE(marvek::fieldwork::DisconnectTs()) << "nothing left to disconnect";
+}
+
+TEST_F(InstrumentSetupMenusTest, TheBasicScreensSiteSetUpCommandsReachTheirFunctions) {
+  struct ListCounter : CalibrationPointSource {
+    void EditControlPoints() override { ++edits; }
+    int edits = 0;
+  } source;
+  SetCalibrationPointSource(&source);
+  marvek::shell::testing::RecordingMenuServices menus;
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12298));
+  EXPECT_EQ(source.edits, 1) << "the control point list";
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12301));
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12312));
+  EXPECT_THAT(menus.calls, ElementsAre("GpsPrecisionSettings 0", "SendEmail 0"));
+  // The GNSS site set-up without GNSS positions says so.
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12311));
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5772)));
+  bool about = false;
+  driver.Then([&](DialogDriver& d) {
+    about = d.Control(CFSAboutBoxDlg::kNameId) != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12289));
+  EXPECT_TRUE(about);
+  for (const int unbuilt : {12292, 12313, 9999}) EXPECT_FALSE(marvek::fieldwork::RunSiteSetupCommand(unbuilt)) << unbuilt;
+  SetCalibrationPointSource(nullptr);
 }
 
 }  // namespace
