@@ -498,8 +498,7 @@ bool CFSTsSetupMenuDlg::OnItem(int item) {
         marvek::CWaitCursor wait;
         DetectorsPaused paused;
         const bool newer = connection->IsNerixInstrument();
-        connection->Close();
-        ForgetConnection(connection);
+        CTsManager::DropCurrentConnection();
         if (newer) RestartNerixDriver();
       }
       ClearMapPopupMessage();
