@@ -6,6 +6,7 @@
 // callers' sake); blocks come from and go back to the C heap, as CoTaskMemAlloc's do.
 
 #include <cstddef>
+#include <string>
 
 #include "platform/com/ComBase.h"
 
@@ -54,4 +55,26 @@ HRESULT SHGetMalloc(IMalloc** allocator);
 void* CoTaskMemAlloc(std::size_t size);
 void CoTaskMemFree(void* block);
 
+// Special folders: the program files folder and the common program files folder.
+inline constexpr int CSIDL_PROGRAM_FILES = 0x26;
+inline constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x2B;
+
+// The item list of a special folder, allocated with the shell's allocator (the caller frees it
+// there). E_INVALIDARG for a folder the shell does not know or has no path for; E_POINTER for a
+// null `list`.
+HRESULT SHGetSpecialFolderLocation(int folder, LPITEMIDLIST* list);
+// The desktop folder's display name for parsing of an item list made above: its path as a wide
+// text allocated with the shell's allocator (STRRET_WSTR), the caller's to free.
+HRESULT SHGetDisplayNameForParsing(LPCITEMIDLIST list, STRRET* name);
+
 }  // inline namespace marvek_platform
+
+namespace marvek::com {
+
+// The path the shell gives for a special folder: /opt for the program files, /usr/share for the
+// common program files. An empty path makes the shell answer that it has none (for tests).
+void SetSpecialFolderPath(int folder, const std::string& path);
+// Puts the folders above back to their defaults.
+void ResetSpecialFolderPaths();
+
+}  // namespace marvek::com
