@@ -1,0 +1,49 @@
+#pragma once
+// One run of the diagnostics report and its sections. Each section returns its text (UTF-16,
+// lines ended by "\r\n"); sections that can take long take the run's cancel flag, set it from the
+// progress dialog before each item and stop once it is set. A worker without a progress dialog
+// runs every section without one (tests, headless runs).
+
+#include "platform/core/CString.h"
+#include "platform/core/settings/Registry.h"
+
+namespace marvek::healthlog {
+
+class ReportProgress;
+
+enum class ReportKind { kStandard = 0, kDetailed = 1 };
+
+// The system's library folder: the folder of the C library the program runs on, with its
+// separator; empty when it cannot be found.
+CString SystemLibraryFolder();
+
+class CReportWorker {
+ public:
+  explicit CReportWorker(ReportKind kind, ReportProgress* progress = nullptr);
+
+  bool Detailed() const { return m_kind == ReportKind::kDetailed; }
+  ReportProgress& Progress() const { return *m_progress; }
+  // The folder the system libraries are listed from (tests give a fixture folder).
+  void SetSystemFolder(const CString& folder) { m_systemFolder = folder; }
+
+  // The system libraries the set loads (standard) or every shared library (detailed).
+  CString SystemDlls(bool& cancelled);
+  // The maker's common files folder, listed with its subfolders.
+  CString CommonFiles(bool& cancelled);
+  // The maker's products, and in the detailed report the files of their folders.
+  CString Products(bool& cancelled);
+  // The maker's and the partner's settings trees, key by key (detailed report).
+  CString RegistryDump(bool& cancelled);
+  // root\path and all its sub-keys, pre-order; `prefix` ("HKLM\") is printed before the path.
+  CString DumpRegistryKey(HKEY root, const char16_t* prefix, const char16_t* path, bool& cancelled);
+
+ private:
+  // Shows `text` in detail line `control` and copies the dialog's cancel flag into `cancelled`.
+  bool ShowAndTakeCancel(int control, const CString& text, bool& cancelled) const;
+
+  ReportKind m_kind;
+  ReportProgress* m_progress;
+  CString m_systemFolder;
+};
+
+}  // namespace marvek::healthlog
