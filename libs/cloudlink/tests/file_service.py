@@ -11,13 +11,23 @@ object a line on standard input, each answered with one JSON line on standard ou
   {"cmd": "requests"}                      the requests since the last asking (path, query)
   {"cmd": "script", "status": S, "body": B, "mode": M, "headers": {...}}
                                            the next request gets this reply instead; mode
+                                           "pass" (its own answer), "hold" (its own
+                                           answer, once "release" came),
                                            "normal", "break" (closed after part of the body, a
                                            longer length announced), "stall" (part of the body,
                                            then nothing until "release") or "big" ("size" bytes)
-  {"cmd": "release"}                       ends stalled replies
-  {"cmd": "put", "fs": F, "path": P, "data": D}   a file (data as text), "folder": true for a folder
+  {"cmd": "release"}                       ends stalled and held replies
+  {"cmd": "add-space", "shortname": S}     a further file space; {"fileSpaceId": ...}
+  {"cmd": "put", "fs": F, "path": P, "data": D}   a file (data as text), "folder": true for a folder,
+                                           "modifyTime": T its listed time
+  {"cmd": "files", "fs": F}                every path of the file space with its size and times
   {"cmd": "get", "fs": F, "path": P}       {"data": ...} or {"missing": true}
   {"cmd": "entries", "fs": F, "count": N}  N generated files in the folder "Bulk"
+
+Paths are taken without a leading or trailing "/". An upload's "path" is the file's own path (the
+"upfile" name only names the file at the root when the path is empty). A listing names every folder
+below the listed one, also those only implied by the paths of files; a path that is neither a file
+nor a folder lists as "FILE_DOES_NOT_EXIST", a file's own path lists that file.
 """
 import http.server
 import json
@@ -93,6 +103,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             STATE.requests.append({"method": self.command, "path": self.path, "query": query,
                                    "bodyLength": None if body is None else len(body)})
             script = STATE.scripts.pop(0) if STATE.scripts else None
+        if script is not None and script.get("mode") in ("hold", "pass"):
+            if script["mode"] == "hold":
+                STATE.release.wait()
+            script = None
         if script is not None:
             self.send_script(script)
             return
@@ -167,13 +181,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def one_space(self, query):
         for space in STATE.spaces:
             if space["fileSpaceId"] == query.get("filespaceid") or (
-                    space["orgShortname"] == query.get("orgshortname") and
+                    query.get("orgshortname") in (space["orgShortname"], space["orgName"]) and
                     space["shortname"] == query.get("filespaceshortname")):
                 return 200, space
         return 404, refusal("NotFound", "No such file space")
 
     def file_operation(self, operation, query, body, files):
-        path = query.get("path", "")
+        path = query.get("path", "").strip("/")
         with STATE.lock:
             if operation == "getfile":
                 entry = files.get(path)
@@ -181,14 +195,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return 404, {"errorid": "NotFound", "message": "No such file"}
                 return 200, entry["data"]
             if operation == "putfile":
-                name = query.get("upfile", "").strip('"')
-                target = path.rstrip("/") + "/" + name if path else name
+                target = path if path else query.get("upfile", "").strip('"')
                 if target in files and query.get("replace") != "true":
                     return 409, refusal("Exists", "The file exists")
                 files[target] = {"data": body or b"", "modifyTime": query.get("modifytime", STAMP),
                                  "createTime": query.get("createtime", STAMP)}
                 return 200, {"success": "true"}
             if operation == "mkdir":
+                if path in files or any(name.startswith(path + "/") for name in files):
+                    return 409, refusal("FOLDER_ALREADY_EXIST", "The folder exists")
                 files[path] = {"folder": True, "modifyTime": STAMP, "createTime": STAMP}
                 return 200, {"success": "true"}
             if operation == "del":
@@ -219,26 +234,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         entry[key] = query[key]
                 return 200, {"success": "true"}
             if operation == "dir":
-                return 200, {"success": "true", "entries": self.listing(files, query)}
+                entries = self.listing(files, query)
+                if entries is None:
+                    return 404, refusal("FILE_DOES_NOT_EXIST", "No such path")
+                return 200, {"success": "true", "entries": entries}
         return 404, refusal("UnknownOperation", "Unknown operation")
 
     @staticmethod
     def listing(files, query):
-        folder = query.get("path", "").rstrip("/")
-        prefix = folder + "/" if folder else ""
+        folder = query.get("path", "").strip("/")
         recursive = query.get("recursive") == "true"
-        entries = []
-        for name in sorted(files):
+        made = lambda name, entry: {
+            "entryName": name, "isFolder": "true" if entry.get("folder") else "false",
+            "size": len(entry.get("data", b"")), "modifyTime": entry["modifyTime"], "createTime": entry["createTime"]}
+        if folder in files and not files[folder].get("folder"):
+            return [made(folder.rsplit("/", 1)[-1], files[folder])]
+        prefix = folder + "/" if folder else ""
+        found = {}
+        for name in files:
             if not name.startswith(prefix):
                 continue
-            relative = name[len(prefix):]
-            if not recursive and "/" in relative:
-                continue
-            entry = files[name]
-            entries.append({"entryName": relative, "isFolder": "true" if entry.get("folder") else "false",
-                            "size": len(entry.get("data", b"")), "modifyTime": entry["modifyTime"],
-                            "createTime": entry["createTime"]})
-        return entries
+            parts = name[len(prefix):].split("/")
+            for depth in range(1, len(parts)):
+                found.setdefault("/".join(parts[:depth]), {"folder": True, "modifyTime": STAMP, "createTime": STAMP})
+            found["/".join(parts)] = files[name]
+        if folder and not found and folder not in files:
+            return None
+        return [made(relative, found[relative]) for relative in sorted(found)
+                if recursive or "/" not in relative]
 
 
 def command(line):
@@ -251,19 +274,30 @@ def command(line):
         if name == "script":
             STATE.scripts.append(request)
             return {"ok": True}
+        if name == "add-space":
+            space = file_space(len(STATE.spaces) + 1)
+            space["shortname"] = request["shortname"]
+            STATE.spaces.append(space)
+            STATE.files[space["fileSpaceId"]] = {}
+            return {"fileSpaceId": space["fileSpaceId"]}
         if name == "release":
             STATE.release.set()
             return {"ok": True}
         files = STATE.files.setdefault(request.get("fs", ""), {})
+        path = request.get("path", "").strip("/")
         if name == "put":
+            stamp = request.get("modifyTime", STAMP)
             if request.get("folder"):
-                files[request["path"]] = {"folder": True, "modifyTime": STAMP, "createTime": STAMP}
+                files[path] = {"folder": True, "modifyTime": stamp, "createTime": stamp}
             else:
-                files[request["path"]] = {"data": request.get("data", "").encode("utf-8"), "modifyTime": STAMP,
-                                          "createTime": STAMP}
+                files[path] = {"data": request.get("data", "").encode("utf-8"), "modifyTime": stamp,
+                               "createTime": stamp}
             return {"ok": True}
+        if name == "files":
+            return {"files": {name: {"folder": bool(entry.get("folder")), "size": len(entry.get("data", b"")),
+                                     "modifyTime": entry["modifyTime"]} for name, entry in files.items()}}
         if name == "get":
-            entry = files.get(request["path"])
+            entry = files.get(path)
             if entry is None:
                 return {"missing": True}
             return {"data": entry.get("data", b"").decode("utf-8", "replace"), "modifyTime": entry["modifyTime"],

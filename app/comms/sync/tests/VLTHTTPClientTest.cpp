@@ -166,7 +166,7 @@ TEST_F(VLTHTTPClientTest, NamesAndTransfers) {
 
   marvek::testing::WriteFile(folder / "up.dxf", "upload");
   const CString modified = u"2026-12-02-09:00:00.000";
-  EXPECT_TRUE(client->PutFile(CString::FromUtf8((folder / "up.dxf").string()), u"Docs", true, nullptr, &modified));
+  EXPECT_TRUE(client->PutFile(CString::FromUtf8((folder / "up.dxf").string()), u"Docs/up.dxf", true, nullptr, &modified));
   EXPECT_EQ(service.Get("FS-1", "Docs/up.dxf").value_or(""), "upload");
 }
 

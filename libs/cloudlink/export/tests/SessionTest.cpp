@@ -141,7 +141,7 @@ TEST_F(Session, NamesArriveIntactWhateverTheyHold) {
 TEST_F(Session, PutFileSendsTheLastPartAsUpfileInQuotes) {
   LogIn();
   const std::filesystem::path local = marvek::testing::WriteFile(marvek::testing::TempDir() / "up" / "Job 1.dc", "body");
-  EXPECT_EQ(vlt_putfile(&m_session, &m_result, u"FS-1", u"Jobs", Wide(local.string()).c_str(), 0, nullptr,
+  EXPECT_EQ(vlt_putfile(&m_session, &m_result, u"FS-1", u"Jobs/Job 1.dc", Wide(local.string()).c_str(), 0, nullptr,
                         u"2026-12-01-08:00:00.000"),
             0);
   const nlohmann::json request = m_service.Requests().back();
@@ -162,7 +162,7 @@ TEST_F(Session, RefusedUploadLeavesTheServiceError) {
   LogIn();
   const std::filesystem::path local = marvek::testing::WriteFile(marvek::testing::TempDir() / "a.txt", "new");
   m_service.Put("FS-1", "Jobs/a.txt", "old");
-  EXPECT_EQ(vlt_putfile(&m_session, &m_result, u"FS-1", u"Jobs", Wide(local.string()).c_str(), 0, nullptr, nullptr),
+  EXPECT_EQ(vlt_putfile(&m_session, &m_result, u"FS-1", u"Jobs/a.txt", Wide(local.string()).c_str(), 0, nullptr, nullptr),
             -1);
   EXPECT_EQ(Narrow(m_result.errorId), "Exists");
   EXPECT_EQ(m_result.success, 0);
