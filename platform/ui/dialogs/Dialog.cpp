@@ -181,6 +181,11 @@ CDialog::~CDialog() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow();
 }
 
+void CDialog::SetTemplate(DialogTemplate dialogTemplate) {
+  m_template = std::move(dialogTemplate);
+  m_hasTemplate = true;
+}
+
 bool CDialog::ResolveTemplate(DialogTemplate& out) const {
   if (m_hasTemplate) {
     out = m_template;

@@ -128,11 +128,15 @@ class CDialog : public CWnd {
   // Called while a modal loop of this dialog is idle, before the idle hook.
   virtual void OnKickIdle(long count);
 
+  // The template the dialog is made from (its layout resolved); false when the layout is unknown.
+  bool ResolveTemplate(DialogTemplate& out) const;
+  // Makes the dialog from this template from now on.
+  void SetTemplate(DialogTemplate dialogTemplate);
+
   CWnd* m_pParentWnd = nullptr;
 
  private:
   bool MakeWindow(const DialogTemplate& dialogTemplate, CWnd* parent, bool modal);
-  bool ResolveTemplate(DialogTemplate& out) const;
   void PaintCaption();
 
   UINT m_templateId = 0;

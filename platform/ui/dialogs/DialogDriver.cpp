@@ -106,7 +106,16 @@ HWND DialogDriver::Dialog() const {
 
 HWND DialogDriver::Control(int id) const {
   HWND dialog = Dialog();
-  return dialog ? GetDlgItem(dialog, id) : nullptr;
+  if (!dialog) return nullptr;
+  if (HWND control = GetDlgItem(dialog, id)) return control;
+  // A property sheet's controls are those of its shown page, a dialog inside it.
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char16_t name[32] = {};
+    GetClassName(child, name, 32);
+    if (_wcsicmp(name, DialogClassName()) != 0 || !IsWindowVisible(child)) continue;
+    if (HWND control = GetDlgItem(child, id)) return control;
+  }
+  return nullptr;
 }
 
 void DialogDriver::Type(std::u16string_view text) const {

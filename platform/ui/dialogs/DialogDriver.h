@@ -43,7 +43,7 @@ class DialogDriver {
 
   // ---- acting on the active dialog ----
   HWND Dialog() const;          // the active dialog (the owner of an open drop-down list)
-  HWND Control(int id) const;   // the active dialog's control, or null
+  HWND Control(int id) const;   // the active dialog's control (or its shown sheet page's), or null
   void Type(std::u16string_view text) const;  // characters to the focus window
   void Press(UINT virtualKey, bool shift = false) const;
   void Tap(int id) const;                     // the centre of a control
