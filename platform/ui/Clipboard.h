@@ -13,6 +13,9 @@
 
 inline namespace marvek_platform {
 
+// UTF-16 text ending in a NUL; an edit pastes it (WM_PASTE).
+constexpr UINT CF_UNICODETEXT = 13;
+
 UINT RegisterClipboardFormat(LPCWSTR name);
 // Opens the clipboard for `owner` (null: the calling task); FALSE while another has it open.
 BOOL OpenClipboard(HWND owner);

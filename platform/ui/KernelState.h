@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,7 @@ struct Kernel {
   HWND active = nullptr;
   HWND capture = nullptr;
   HCURSOR cursor = nullptr;
+  std::function<void(UINT)> beepObserver;  // tests hear MessageBeep through it
   POINT cursorPos{};
   BYTE asyncKeys[256] = {};  // bit 0x80 down, bit 0x01 pressed since last query
   // Double-tap detection.

@@ -661,11 +661,24 @@ HCURSOR GetCursor() {
 
 UINT GetDoubleClickTime() { return 500; }
 
-void MessageBeep(UINT) {}
+void MessageBeep(UINT type) {
+  std::function<void(UINT)> observer;
+  {
+    Lock lock(K().mutex);
+    observer = K().beepObserver;
+  }
+  if (observer) observer(type);
+}
 
 }  // inline namespace marvek_platform
 
 namespace marvek::ui {
+
+std::function<void(UINT)> SetBeepObserver(std::function<void(UINT)> observer) {
+  Lock lock(K().mutex);
+  std::swap(K().beepObserver, observer);
+  return observer;
+}
 
 // ---- pre-translate chain and loops ----
 

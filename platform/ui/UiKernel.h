@@ -75,6 +75,8 @@ bool PreTranslate(MSG& msg);
 void InjectKey(UINT virtualKey, bool down);
 void InjectKeyPress(UINT virtualKey);  // down and up
 void InjectChar(char16_t ch);          // WM_CHAR to the focus window
+// Called with the type of every MessageBeep (null: none); returns the observer it replaces.
+std::function<void(UINT)> SetBeepObserver(std::function<void(UINT)> observer);
 enum class MouseButton { Left, Right };
 void InjectMouseMove(int screenX, int screenY);
 void InjectMouseButton(MouseButton button, bool down, int screenX, int screenY);

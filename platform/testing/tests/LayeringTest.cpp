@@ -37,6 +37,10 @@ const std::vector<Layer>& Layers() {
       // The database core reaches the database component through its interface header and
       // shares the window system's clipboard and messages with the editor.
       {"csys/database", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h"}},
+      // The editor's windows and records: the window system, the database core and, of the outside
+      // components, only their interface headers.
+      {"csys/editor", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h",
+                       "outside/transformer/Transformer.h"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
       // The web file-service client needs nothing but the platform core (and libcurl).
@@ -331,6 +335,10 @@ TEST(Layering, RulesOfTheTable) {
       {"app/shell/startup/Startup.cpp", "app/comms/email/Email.h", false},
       {"app/program/ProgramServices.cpp", "app/comms/email/Email.h", true},
       {"app/fieldwork/FieldWorkValues.cpp", "app/totalstation/TsManager.h", true},
+      {"csys/editor/sheets/KartdbPropertySheet.cpp", "csys/database/KartdbDocument.h", true},
+      {"csys/editor/sheets/KartdbPropertySheet.cpp", "outside/csdb/CsdbInterfaces.h", true},
+      {"csys/editor/sheets/KartdbPropertySheet.cpp", "outside/csdb/Server.h", false},
+      {"csys/editor/records/KartdbListCtrl.cpp", "app/ui/dialogs/MessageBox.h", false},
       {"app/fieldwork/SelectionToolbar.cpp", "app/sitedata/dialogs/SiteDlg.h", true},
       {"app/totalstation/TsManager.cpp", "app/fieldwork/FieldWorkValues.h", false},
       {"app/fieldwork/FieldWorkValues.cpp", "app/stakeout/StakeoutMode.h", false},

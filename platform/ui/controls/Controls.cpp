@@ -3,12 +3,14 @@
 #include "platform/ui/controls/Controls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/WideChar.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/ControlSupport.h"
 
@@ -374,6 +376,20 @@ class EditControl : public Control {
       case EM_REPLACESEL: {
         const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         Insert(text ? text : u"");
+        return 0;
+      }
+      case WM_PASTE: {
+        // The clipboard's text up to its first NUL replaces the selection.
+        if (Style() & ES_READONLY) return 0;
+        std::vector<std::uint8_t> bytes;
+        if (!OpenClipboard(m_hwnd)) return 0;
+        const bool got = GetClipboardBytes(CF_UNICODETEXT, bytes);
+        CloseClipboard();
+        if (!got) return 0;
+        std::u16string text(bytes.size() / 2, u'\0');
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        Insert(text.c_str());
         return 0;
       }
       case EM_SETLIMITTEXT:

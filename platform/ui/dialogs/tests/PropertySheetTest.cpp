@@ -21,7 +21,7 @@ DialogTemplate PageTemplate(const char16_t* caption, int width) {
   t.caption = caption;
   t.width = width;
   t.height = 80;
-  t.Add(kValue, u"Edit", WS_TABSTOP | WS_BORDER, 10, 10, 80, 20);
+  t.Add(kValue, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10, 10, 80, 20);
   return t;
 }
 

@@ -1,0 +1,34 @@
+// The editor tests' fixture.
+
+#include "csys/editor/tests/EditorTestSupport.h"
+
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+namespace kartdb_editor_test {
+
+EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {
+  std::string error;
+  file_ = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  EXPECT_TRUE(file_) << MARVEK_KARTDB_LANGUAGE_FILE << ": " << error;
+  marvek::SetCurrentLanguageFile(file_);
+  marvek::ui::SetDialogResources(file_.get());
+  scopedServices_ = std::make_unique<marvek::ScopedAppServices>(services);
+  marvek::ui::SetBeepObserver([this](UINT) { ++beeps; });
+}
+
+EditorTest::~EditorTest() {
+  marvek::ui::SetBeepObserver(nullptr);
+  scopedServices_.reset();
+  marvek::ui::SetDialogResources(layoutsBefore_);
+  marvek::SetCurrentLanguageFile(before_);
+}
+
+std::vector<CString> EditorTest::BoxTexts() const {
+  std::vector<CString> texts;
+  for (const auto& m : services.messages()) texts.push_back(m.text);
+  return texts;
+}
+
+}  // namespace kartdb_editor_test

@@ -1,0 +1,36 @@
+#pragma once
+// What the editor's tests share: the window system headless with the coordinate-system programs'
+// texts and layouts, message boxes recorded instead of shown, and beeps heard.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/app/AppServices.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek {
+class LanguageFile;
+}
+
+namespace kartdb_editor_test {
+
+class EditorTest : public marvek::testing::UiTest {
+ protected:
+  EditorTest();
+  ~EditorTest() override;
+
+  // The texts of the boxes shown so far.
+  std::vector<CString> BoxTexts() const;
+
+  marvek::RecordingAppServices services;
+  int beeps = 0;
+
+ private:
+  std::shared_ptr<const marvek::LanguageFile> before_;
+  const marvek::LanguageFile* layoutsBefore_ = nullptr;
+  std::shared_ptr<const marvek::LanguageFile> file_;
+  std::unique_ptr<marvek::ScopedAppServices> scopedServices_;
+};
+
+}  // namespace kartdb_editor_test
