@@ -7,6 +7,8 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadFeatureListDlg.h"
+#include "app/roadstake/SelectRoadFeatureMode.h"
+#include "app/roadstake/StakeOffsetLocationMode.h"
 #include "app/ui/dialogs/MessageDlg.h"
 
 using namespace marvek::modes;
@@ -274,8 +276,17 @@ namespace marvek::roadstake {
 void RegisterRoadStakeModes() {
   marvek::modes::RegisterMode(CFSSelectRoadFeatureOrTieMode::kModeId,
                               [](int) { return std::unique_ptr<CFSBaseMode>(new CFSSelectRoadFeatureOrTieMode); });
+  marvek::modes::RegisterMode(CFSSelectRoadFeatureMode::kModeId,
+                              [](int) { return std::unique_ptr<CFSBaseMode>(new CFSSelectRoadFeatureMode); });
+  marvek::modes::RegisterMode(CFSSelectRoadStakeOffsetLocationMode::kModeId, [](int) {
+    return std::unique_ptr<CFSBaseMode>(new CFSSelectRoadStakeOffsetLocationMode);
+  });
 }
 
-void RemoveRoadStakeModes() { marvek::modes::UnregisterMode(CFSSelectRoadFeatureOrTieMode::kModeId); }
+void RemoveRoadStakeModes() {
+  for (int id : {CFSSelectRoadFeatureOrTieMode::kModeId, CFSSelectRoadFeatureMode::kModeId,
+                 CFSSelectRoadStakeOffsetLocationMode::kModeId})
+    marvek::modes::UnregisterMode(id);
+}
 
 }  // namespace marvek::roadstake

@@ -2,6 +2,9 @@
 // Tests: a hand-built road cross-section, a test mode on the selection base and a host that
 // records what the mode hands it.
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/roadstake/RoadFeatureBaseMode.h"
+#include "platform/testing/TestSupport.h"
 
 namespace marvek::roadstake::testing {
 
@@ -123,5 +127,49 @@ class SettingsKeeper {
   decltype(gWorkOrder.Display) m_display;
   decltype(gSite.Units) m_units;
 };
+
+// The shared selection record and cross-section of a mode dialog, released at the end.
+struct SharedScope {
+  explicit SharedScope(ZtRefPtr<CRoadXSection> section) {
+    Shared().selection = new CStakeoutFeatureSettingItems;
+    Shared().crossSection = std::move(section);
+  }
+  ~SharedScope() {
+    ResetSharedSelection();
+    Shared().selection = nullptr;
+  }
+  CStakeoutFeatureSettingItems& record() { return *Shared().selection; }
+};
+
+// A work order file of the given lines, open for the test and closed (settings reset) at its end.
+class WorkOrderFile {
+ public:
+  explicit WorkOrderFile(const char* name, const std::string& text = "[Roadway]\n")
+      : m_path(marvek::testing::MakeTempSubdir(name) / "WorkOrder.ini") {
+    std::ofstream(m_path) << text;
+    Reload();
+  }
+  ~WorkOrderFile() {
+    CloseWorkOrderSettings();
+    ResetWorkOrderSettings();
+  }
+  // What the file holds now, read again from scratch.
+  void Reload() {
+    CloseWorkOrderSettings();
+    ResetWorkOrderSettings();
+    LoadWorkOrderSettings(CString(m_path.u16string().c_str()));
+  }
+  std::string Text() const { return marvek::testing::ReadFile(m_path); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+inline ZtRefPtr<CRoadXSectionOrigAndOffsetSegment> Segment(const char16_t* name,
+                                                           std::initializer_list<ZtRefPtr<CRoadXSectionNode>> nodes,
+                                                           bool tie = false) {
+  return Chain(ZtRefPtr<CRoadXSectionOrigAndOffsetSegment>(new CRoadXSectionOrigAndOffsetSegment(kRoadSegment, tie, CString(name))),
+               nodes);
+}
 
 }  // namespace marvek::roadstake::testing
