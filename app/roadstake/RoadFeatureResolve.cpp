@@ -375,7 +375,8 @@ bool ReresolveSelection(CFSSelectRoadFeatureBaseMode& mode, bool byPosition, con
     if (r.baseNode) r.baseNode = FindNodeAgain(mode, *r.baseNode, byPosition, fallback);
     if (!r.featureNode) return true;
     const CRoadXSectionNode& feature = *r.featureNode;
-    if (r.projectionType == kProjectDual || r.projectionType == kProjectAdjacent) {
+    // A projection is found again; none is made where there was none (the operator defines it).
+    if ((r.projectionType == kProjectDual || r.projectionType == kProjectAdjacent) && r.firstProjection) {
       const SegmentOffset kept = OffsetOf(r.firstProjection.Get());
       r.firstProjection = nullptr;
       const int stored = gWorkOrder.Roadway.StakeFeatureOffsetAdjacentProjectionUse;
@@ -386,7 +387,7 @@ bool ReresolveSelection(CFSSelectRoadFeatureBaseMode& mode, bool byPosition, con
         if (r.firstProjection) break;
       }
       ApplySegmentOffset(r.firstProjection.Get(), kept, section);
-    } else {
+    } else if (r.projectionType == kProjectDefined) {
       RebuildDefineSegment(mode);
     }
     if (r.secondProjection && r.secondProjection->IsValid()) {
