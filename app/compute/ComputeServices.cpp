@@ -1,6 +1,7 @@
 #include "app/compute/ComputeServices.h"
 
 #include "app/compute/cogo/ComputeModes.h"
+#include "app/compute/creation/PointCreation.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/volumes/MeasuredDesign.h"
 #include "app/compute/volumes/VolumeModes.h"
@@ -55,6 +56,7 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   switch (operation) {
     case shell::MenuOperation::EditStakeoutPoints: return EditStakeoutPoints(parent) ? 1 : 0;
     case shell::MenuOperation::DistanceAndArea: return RunDistanceAndArea();
+    case shell::MenuOperation::CreatePoints: return RunCreatePoints();
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
     case shell::MenuOperation::VolumeEdit: return RunVolumeEdit();
     case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
@@ -75,6 +77,7 @@ struct ComputeServices::Hooks {
   Hooks() {
     RegisterComputeModes();
     RegisterVolumeModes();
+    RegisterPointCreationModes();
     SetCalibrationPointSource(&calibration);
     previousScreens = SetTsSetupScreens({});
     TsSetupScreens screens = previousScreens;
@@ -86,6 +89,7 @@ struct ComputeServices::Hooks {
     stakeout::SetStakeoutServices(previousStakeout);
     SetCalibrationPointSource(previousCalibration);
     modes::SetPickSource(previousPickSource);
+    RemovePointCreationModes();
     RemoveVolumeModes();
     RemoveComputeModes();
   }

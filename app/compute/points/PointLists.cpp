@@ -269,6 +269,22 @@ bool RemoveStakeoutPoint(const CString& name) {
   return removed;
 }
 
+PointRemoval RemoveNewestStakeoutPoint(const CString& name) {
+  PointArray all;
+  LoadStakeoutPointCopies(all);
+  INT_PTR newest = -1;
+  for (INT_PTR i = 0; i < all.GetSize(); ++i)
+    if (name.Compare(all[i]->GetPointName()) == 0) newest = i;
+  PointRemoval result = PointRemoval::kNotFound;
+  if (newest >= 0) {
+    delete all[newest];
+    all.RemoveAt(newest);
+    result = SaveStakeoutPointList(all) ? PointRemoval::kRemoved : PointRemoval::kSaveFailed;
+  }
+  DeletePointCopies(all);
+  return result;
+}
+
 void DeletePointCopies(PointArray& points) {
   for (INT_PTR i = 0; i < points.GetSize(); ++i) delete points[i];
   points.RemoveAll();

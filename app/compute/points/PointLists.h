@@ -93,6 +93,11 @@ bool SaveStakeoutPointList(const PointArray& points);
 // Removes the stakeout points of exactly that name (letter case counts) and saves the list;
 // true only when a point of that name was there and the list was saved.
 bool RemoveStakeoutPoint(const CString& name);
+// What RemoveNewestStakeoutPoint did.
+enum class PointRemoval { kRemoved, kNotFound, kSaveFailed };
+// Removes only the last stakeout point of exactly that name and saves the list; a failed save
+// leaves the list as it was.
+PointRemoval RemoveNewestStakeoutPoint(const CString& name);
 // Deletes every record of the array; the array is left to its owner.
 void DeletePointCopies(PointArray& points);
 

@@ -106,11 +106,14 @@ bool CDxf2dEntity::BulgeToArc(int index, CDxfArc& arc) const {
 }
 
 bool CDxf2dEntity::HitsArcSegment(const CLocation& location, double tolerance) const {
+  CDxfArc arc;
+  return FindPolylineArcAt(location, tolerance, arc);
+}
+
+bool CDxf2dEntity::FindPolylineArcAt(const CLocation& location, double tolerance, CDxfArc& arc) const {
   if (GetVertexCount() < 2) return false;
-  for (int i = 0; i < GetVertexCount(); ++i) {
-    CDxfArc arc;
+  for (int i = 0; i < GetVertexCount(); ++i)
     if (HasBulge(i) && BulgeToArc(i, arc) && arc.HitTest(location, tolerance)) return true;
-  }
   return false;
 }
 

@@ -166,6 +166,9 @@ class CDxf2dEntity : public CDxfEntity {
   bool SameVertices(const CDxf2dEntity& other) const;
   bool BulgeToArc(int index, CDxfArc& arc) const;
   bool HitsArcSegment(const CLocation& location, double tolerance) const;
+  // The first arc segment (from a bulge) that the location hits within the tolerance, as an arc;
+  // false when none does.
+  bool FindPolylineArcAt(const CLocation& location, double tolerance, CDxfArc& arc) const;
 
   bool IsClosed() const { return (m_pflags & kClosed) != 0; }
   void SetClosed(bool closed) {

@@ -146,6 +146,18 @@ bool DxfDrawingFiles::HitEntity(const CDxfEntity& entity, const CLocation& posit
   }
 }
 
+bool DxfDrawingFiles::FindArcAt(const CDxfEntity& entity, const CLocation& position, double tolerance,
+                                CDxfArc& arc) {
+  switch (entity.GetType()) {
+    case kDxfArc:
+      if (!entity.HitTest(position, tolerance)) return false;
+      CDxfArc::CopyGeometry(static_cast<const CDxfArc&>(entity), arc);
+      return true;
+    case kDxfPolyline: return static_cast<const CDxfPLine&>(entity).FindPolylineArcAt(position, tolerance, arc);
+    default: return false;
+  }
+}
+
 bool DxfDrawingFiles::GetEntityVertices(const CDxfEntity& entity, std::vector<CLocation>& vertices) {
   vertices.clear();
   const CDxf2dEntity* source = nullptr;

@@ -22,6 +22,7 @@ class DxfDrawingFiles : public DrawingFiles {
   bool EntityMeetsBox(const CDxfEntity& entity, const Extents2D& box) override;
   bool HitEntity(const CDxfEntity& entity, const CLocation& position, double tolerance, CLocation& hit) override;
   bool GetEntityVertices(const CDxfEntity& entity, std::vector<CLocation>& vertices) override;
+  bool FindArcAt(const CDxfEntity& entity, const CLocation& position, double tolerance, CDxfArc& arc) override;
   void SetLayerVisible(CDxfFile& drawing, const CString& layer, bool visible) override;
 };
 

@@ -94,6 +94,17 @@ bool CFSDocument::PickDesignEntityAt(const CLocation& position, DrawingPick& pic
   return false;
 }
 
+bool CFSDocument::FindDesignArcAt(const CLocation& position, double tolerance, CDxfArc& arc) {
+  const CLocation at = ToDrawingUnits(position);
+  for (const int kind : {kDrawingArc, kDrawingPolyline}) {
+    CDrawingEntityArray entities;
+    CollectVisibleDesignEntities(0, kind, entities);
+    for (INT_PTR i = 0; i < entities.GetSize(); ++i)
+      if (Drawings().FindArcAt(*entities[i], at, ToProjectUnits(tolerance), arc)) return true;
+  }
+  return false;
+}
+
 bool CFSDocument::PickDesignLines(int choice, const CLocation& position, CDrawingEntityArray& out, double tolerance) {
   out.RemoveAll();
   out.SetSize(0, 10);

@@ -24,6 +24,7 @@ class NoDrawingFiles : public DrawingFiles {
   bool EntityMeetsBox(const CDxfEntity&, const Extents2D&) override { return false; }
   bool HitEntity(const CDxfEntity&, const CLocation&, double, CLocation&) override { return false; }
   bool GetEntityVertices(const CDxfEntity&, std::vector<CLocation>&) override { return false; }
+  bool FindArcAt(const CDxfEntity&, const CLocation&, double, CDxfArc&) override { return false; }
   void SetLayerVisible(CDxfFile&, const CString&, bool) override {}
 
   static constexpr int kNoReader = -1;

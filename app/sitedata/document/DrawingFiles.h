@@ -12,6 +12,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
+class CDxfArc;
 class CDxfEntity;
 class CDxfFile;
 class Extents2D;
@@ -68,6 +69,9 @@ class DrawingFiles {
   // A polyline's vertices as they are, an arc's through a temporary polyline; false for the
   // other kinds.
   virtual bool GetEntityVertices(const CDxfEntity& entity, std::vector<CLocation>& vertices) = 0;
+  // The arc that the position hits within `tolerance`: the entity itself when it is an arc, else
+  // the polyline's first arc segment hit (drawing units); false for no hit and other kinds.
+  virtual bool FindArcAt(const CDxfEntity& entity, const CLocation& position, double tolerance, CDxfArc& arc) = 0;
   // Sets the hidden flag of every layer of exactly that name (case counts).
   virtual void SetLayerVisible(CDxfFile& drawing, const CString& layer, bool visible) = 0;
 };

@@ -251,6 +251,9 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool CollectVisibleDesignLines(CDrawingEntityArray& out, int choice);
   // The first polyline, arc or circle in view that the position hits within the tolerance.
   bool PickDesignEntityAt(const CLocation& position, DrawingPick& pick, double tolerance);
+  // The first arc in view that the position (metres) hits within the tolerance (metres): a design
+  // arc, else an arc segment of a design polyline, as an arc in drawing units; false for none.
+  bool FindDesignArcAt(const CLocation& position, double tolerance, CDxfArc& arc);
   // Empties `out`, then appends every polyline in view, then every arc in view, that the
   // position hits within the tolerance; true when any did.
   bool PickDesignLines(int choice, const CLocation& position, CDrawingEntityArray& out, double tolerance);
