@@ -30,6 +30,7 @@ struct Fixture {
     root = mkdtemp(folder);
     setenv("MARVEK_CONFIG_DIR", (root / "hive").c_str(), 1);
     fs::create_directories(root / "hive");
+    fs::create_directories(root / "lib");
     for (int i = 0; i < 4000; ++i)
       std::ofstream(root / "lib" / ("libfixture" + std::to_string(i) + ".so.1")) << "library";
     for (int f = 0; f < 60; ++f) {
@@ -73,6 +74,21 @@ void BM_DetailedListingSections(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DetailedListingSections)->Unit(benchmark::kMillisecond);
+
+// Each section alone: 0 system libraries, 1 common files, 2 registry dump.
+void BM_Section(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  for (auto _ : state) {
+    CReportWorker worker(ReportKind::kDetailed);
+    worker.SetSystemFolder(fixture.LibraryFolder());
+    bool cancelled = false;
+    const CString text = state.range(0) == 0   ? worker.SystemDlls(cancelled)
+                         : state.range(0) == 1 ? worker.CommonFiles(cancelled)
+                                               : worker.RegistryDump(cancelled);
+    state.counters["chars"] = static_cast<double>(text.GetLength());
+  }
+}
+BENCHMARK(BM_Section)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Cancels halfway through and measures from the moment the flag is first seen set.
 class CancellingProgress : public marvek::healthlog::ReportProgress {

@@ -190,6 +190,8 @@ FileOps& CurrentFileOps() {
   return ops ? *ops : system;
 }
 
+bool FileOpsReplaced() { return g_installed.load(std::memory_order_acquire) != nullptr; }
+
 FileOps* SetFileOps(FileOps* ops) { return g_installed.exchange(ops, std::memory_order_acq_rel); }
 
 // ---- fault injection -------------------------------------------------------------------------

@@ -89,6 +89,8 @@ class FileOps {
 
 // The operations in force: the operating system's unless a test installed others.
 FileOps& CurrentFileOps();
+// Whether a test has installed operations of its own.
+bool FileOpsReplaced();
 
 // Installs `ops` for the whole process (nullptr restores the operating system's) and returns the
 // previous one, or nullptr when that was the default.

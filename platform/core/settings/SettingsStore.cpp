@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -219,11 +222,14 @@ std::u16string NormalizePath(std::u16string_view path) {
   return out;
 }
 
-Key* FindKey(HiveData& hive, std::u16string_view path) {
-  for (Key& k : hive.keys) {
+const Key* FindKey(const HiveData& hive, std::u16string_view path) {
+  for (const Key& k : hive.keys) {
     if (SameName(k.path, path)) return &k;
   }
   return nullptr;
+}
+Key* FindKey(HiveData& hive, std::u16string_view path) {
+  return const_cast<Key*>(FindKey(static_cast<const HiveData&>(hive), path));
 }
 
 // The key is `path` itself or below it.
@@ -350,13 +356,82 @@ bool Modify(SettingsHive which, int* error, Change change) {
   return Store(which, hive, wasDamaged ? &damagedText : nullptr, error);
 }
 
-bool Read(SettingsHive which, HiveData& hive, int* error = nullptr) {
+// What tells one state of a hive file from another: a store replaces the file by a new one, so
+// its inode changes with every change, and its size and times with most.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> Identify(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                      st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+// Hives as last parsed, while their files stay as they were: reading one setting would otherwise
+// parse the whole file again, and a listing of a key's values by index parse it once per value.
+// Used only with the operating system's file operations (a test's failing ones see every read).
+// File times are coarse (a clock tick of a few milliseconds), so a file rewritten in place within
+// one tick keeps its identity: a hive written in the last two seconds is not kept.
+class ParsedHives {
+ public:
+  std::shared_ptr<const HiveData> Find(const fs::path& file, const FileIdentity& identity) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_hives.find(file.string());
+    if (found == m_hives.end() || !(found->second.identity == identity)) return nullptr;
+    return found->second.data;
+  }
+  void Keep(const fs::path& file, const FileIdentity& identity, std::shared_ptr<const HiveData> data) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_hives.size() >= kKept) m_hives.clear();
+    m_hives[file.string()] = Entry{identity, std::move(data)};
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  struct Entry {
+    FileIdentity identity;
+    std::shared_ptr<const HiveData> data;
+  };
+  std::mutex m_lock;
+  std::map<std::string, Entry> m_hives;
+};
+
+ParsedHives& TheParsedHives() {
+  static ParsedHives hives;
+  return hives;
+}
+
+bool IsSettled(const FileIdentity& identity) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+  constexpr std::int64_t kSettledNs = 2000000000LL;
+  return nowNs - identity.modifiedNs > kSettledNs && nowNs - identity.changedNs > kSettledNs;
+}
+
+// The hive as it is now, under a shared lock; null with the error when it cannot be read.
+std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = nullptr) {
   HiveLock lock(which, false);
   if (!lock.ok()) {
     if (error) *error = lock.error();
-    return false;
+    return nullptr;
   }
-  return Load(which, hive, error);
+  const fs::path file = SettingsHiveFile(which);
+  const std::optional<FileIdentity> identity = FileOpsReplaced() ? std::nullopt : Identify(file);
+  if (identity) {
+    if (auto kept = TheParsedHives().Find(file, *identity)) return kept;
+  }
+  auto hive = std::make_shared<HiveData>();
+  if (!Load(which, *hive, error)) return nullptr;
+  if (identity && !hive->damaged && IsSettled(*identity)) TheParsedHives().Keep(file, *identity, hive);
+  return hive;
 }
 
 }  // namespace
@@ -371,13 +446,13 @@ std::optional<SettingsKey> SettingsKey::Open(SettingsHive hive, std::u16string_v
     if (error) *error = EINVAL;
     return std::nullopt;
   }
-  HiveData contents;
   int readError = 0;
-  if (!Read(hive, contents, &readError)) {
+  const std::shared_ptr<const HiveData> contents = ReadShared(hive, &readError);
+  if (!contents) {
     if (error) *error = readError != 0 ? readError : EIO;
     return std::nullopt;
   }
-  if (Key* k = FindKey(contents, normal)) return SettingsKey(hive, k->path);
+  if (const Key* k = FindKey(*contents, normal)) return SettingsKey(hive, k->path);
   if (!create) {
     if (error) *error = ENOENT;
     return std::nullopt;
@@ -424,9 +499,9 @@ bool SettingsKey::Delete(SettingsHive hive, std::u16string_view path, int* error
 }
 
 std::optional<SettingsValue> SettingsKey::Get(std::u16string_view name) const {
-  HiveData h;
-  if (!Read(hive_, h)) return std::nullopt;
-  const Key* k = FindKey(h, path_);
+  const std::shared_ptr<const HiveData> h = ReadShared(hive_);
+  if (!h) return std::nullopt;
+  const Key* k = FindKey(*h, path_);
   if (!k) return std::nullopt;
   for (const SettingsValue& v : k->values) {
     if (SameName(v.name, name)) return v;
@@ -453,17 +528,17 @@ std::optional<std::vector<std::uint8_t>> SettingsKey::GetBinary(std::u16string_v
 }
 
 std::vector<SettingsValue> SettingsKey::Values() const {
-  HiveData h;
-  if (!Read(hive_, h)) return {};
-  const Key* k = FindKey(h, path_);
+  const std::shared_ptr<const HiveData> h = ReadShared(hive_);
+  if (!h) return {};
+  const Key* k = FindKey(*h, path_);
   return k ? k->values : std::vector<SettingsValue>{};
 }
 
 std::vector<std::u16string> SettingsKey::SubkeyNames() const {
-  HiveData h;
   std::vector<std::u16string> names;
-  if (!Read(hive_, h)) return names;
-  for (const Key& k : h.keys) {
+  const std::shared_ptr<const HiveData> h = ReadShared(hive_);
+  if (!h) return names;
+  for (const Key& k : h->keys) {
     if (k.path.size() > path_.size() && IsAtOrBelow(k.path, path_) &&
         k.path.find(u'\\', path_.size() + 1) == std::u16string::npos) {
       names.push_back(k.path.substr(path_.size() + 1));

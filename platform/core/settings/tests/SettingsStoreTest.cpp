@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/core/files/File.h"
+
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/tests/FreshSettingsStore.h"
@@ -207,6 +211,26 @@ TEST_F(SettingsStore, FailedRewriteOfADamagedHiveLosesNothing) {
 }
 
 // Two processes writing to the same hive lose none of each other's values.
+TEST_F(SettingsStore, AFileChangedInPlaceIsReadAgain) {
+  auto key = SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, true);
+  ASSERT_TRUE(key.has_value());
+  ASSERT_TRUE(key->SetString(u"Mode", u"aaaa"));
+  ASSERT_EQ(key->GetString(u"Mode"), u"aaaa");
+  // Another program rewrites the file where it lies, to the same length.
+  const fs::path file = SettingsHiveFile(SettingsHive::kCurrentUser);
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(file, text));
+  const std::size_t at = text.find("aaaa");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 4, "bbbb");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  EXPECT_EQ(key->GetString(u"Mode"), u"bbbb");
+  EXPECT_EQ(key->Values().size(), 1u);
+}
+
 TEST_F(SettingsStore, ConcurrentProcessesKeepEveryValue) {
   ASSERT_TRUE(SettingsKey::Open(SettingsHive::kCurrentUser, kProgramKey, true).has_value());
   constexpr int kEach = 15;
