@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <mutex>
 
 #include <fcntl.h>
@@ -400,7 +400,7 @@ class ParsedHives {
     std::shared_ptr<const HiveData> data;
   };
   std::mutex m_lock;
-  std::map<std::string, Entry> m_hives;
+  std::unordered_map<std::string, Entry> m_hives;
 };
 
 ParsedHives& TheParsedHives() {
