@@ -31,6 +31,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/Detectors.h"
@@ -77,6 +78,7 @@
 #include "app/totalstation/TsSimulatedChoice.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "app/ui/dialogs/MessageDlg.h"
+#include "app/ui/dialogs/TextViewers.h"
 #include "platform/core/system/Module.h"
 
 namespace marvek::program {
@@ -214,6 +216,9 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   using Op = shell::MenuOperation;
   switch (operation) {
     case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
+    // The road list of the loaded road design and the main menu's log viewer.
+    case Op::SelectRoad: return ::SelectRoad() ? 1 : 0;
+    case Op::ShowLog: ShowLogDlg(parent); return 1;
     // The key-in road function's map dialog, from its initial mode.
     case Op::KeyInRoad: {
       FSKeyinRoadModeDlgs dialog;

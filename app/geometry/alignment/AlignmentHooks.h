@@ -13,8 +13,9 @@ namespace marvek {
 class AlignmentHooks {
  public:
   virtual ~AlignmentHooks();
-  // The map's cross-section layer of the current road again, when cross-sections are shown.
-  virtual void RebuildCrossSectionLayer() {}
+  // The map's cross-section layer of the current road again, when cross-sections are shown;
+  // false when it could not be built.
+  virtual bool RebuildCrossSectionLayer() { return true; }
   // The point picker over the points of the kinds in `kinds`, with both of its selection
   // options; true with the chosen point's position.
   virtual bool PickPoint(unsigned kinds, CLocation& point);

@@ -6,6 +6,7 @@
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/formats/dxf/DxfLineVertices.h"
 #include "app/formats/dxf/DxfModel.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -275,7 +276,17 @@ bool EnsureRoadSelected() {
   if (!document || !document->IsRoadLoaded()) return false;
   int current = -1;
   if (const CRoadEngine* road = GetCurrentRoadEngine(); road && road->GetCurrentRoadIndex(current)) return true;
-  current = -1;  // no road is current: none to preselect
+  bool chosen = false;
+  return SelectRoad(&chosen) && chosen;
+}
+
+bool SelectRoad(bool* chosen) {
+  if (chosen) *chosen = false;
+  CFSDocument* document = GetDocument();
+  if (!document || !document->IsRoadLoaded()) return false;
+  int current = -1;
+  const CRoadEngine* engine = GetCurrentRoadEngine();
+  if (!engine || !engine->GetCurrentRoadIndex(current)) current = -1;
 
   marvek::AlignmentHooks& hooks = marvek::AlignmentHooksInUse();
   bool filled = false;
@@ -289,8 +300,10 @@ bool EnsureRoadSelected() {
     ShowMessageById(kMsgNoRoadsListed, MB_OK);
     return false;
   }
-  if (!hooks.RunRoadSelection(current)) return false;
-  if (document->HasRoadCrossSections()) hooks.RebuildCrossSectionLayer();
+  if (!hooks.RunRoadSelection(current)) return true;
+  if (chosen) *chosen = true;
+  if (gSite.Display.DrawRoadwayXSectionLines && document->HasRoadCrossSections() && !hooks.RebuildCrossSectionLayer())
+    SetSiteSetting(gSite.Display.DrawRoadwayXSectionLines, false);
   const CRoadEngine* road = GetCurrentRoadEngine();
   ReportRoadChosen(document->GetDesignName(), road ? road->GetCurrentRoadName() : CString());
   return true;

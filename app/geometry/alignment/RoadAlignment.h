@@ -144,7 +144,12 @@ using RoadProjectFactory = std::unique_ptr<CRoadEngine> (*)(const CString& desig
 // Returns the factory installed before; null: none.
 RoadProjectFactory SetRoadProjectFactory(RoadProjectFactory factory) noexcept;
 // True when a road of the document's road design is current, or the operator chose one now in
-// the road selection (the road stakeout's, through the alignment hooks): the map's cross-sections
-// are rebuilt then and the choice goes to the work report. False without a road design, when no
-// road can be listed (with a message) and when the operator cancels.
+// SelectRoad. False without a road design, when no road can be listed (with a message) and when
+// the operator cancels.
 bool EnsureRoadSelected();
+// The road selection (the road stakeout's, through the alignment hooks) over the document's road
+// design, listed under a cancel dialog (13000, 6526) with the current road marked. A chosen road
+// has the map's cross-sections rebuilt, when the design has them (a layer that cannot be built
+// switches "DrawRoadwayXSectionLines" off), and goes to the work report. A list that cannot be
+// filled: text 6788 and false; otherwise true, also when the operator cancels (`chosen` tells).
+bool SelectRoad(bool* chosen = nullptr);

@@ -15,10 +15,7 @@ CMapHooks* g_hooks = nullptr;
 
 bool CMapHooks::HasTsConnection() { return marvek::ui::InstrumentHooksInUse().HasTsConnection(); }
 
-void CMapHooks::ShowLog() {
-  CFSViewLogDlg viewer;
-  viewer.DoModal();
-}
+void CMapHooks::ShowLog() { ShowLogDlg(); }
 
 double CMapHooks::GetDesignElevationAt(const CLocation& point) {
   CFSDocument* document = GetDocument();

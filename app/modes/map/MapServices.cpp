@@ -31,6 +31,6 @@ bool CMapAlignmentHooks::PickPoint(unsigned kinds, CLocation& point) {
   return true;
 }
 
-void CMapAlignmentHooks::RebuildCrossSectionLayer() {
-  if (gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(kShownCrossSections);
+bool CMapAlignmentHooks::RebuildCrossSectionLayer() {
+  return !gSite.Display.DrawRoadwayXSectionLines || GetGlobalMap().RebuildCrossSectionLayer(kShownCrossSections);
 }

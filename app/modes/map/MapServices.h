@@ -40,7 +40,7 @@ class CMapSiteHooks : public marvek::settings::SiteHooks {
 class CMapAlignmentHooks : public marvek::AlignmentHooks {
  public:
   // Rebuilds the cross-section layer while the map draws roadway cross-section lines.
-  void RebuildCrossSectionLayer() override;
+  bool RebuildCrossSectionLayer() override;
   // The point picker over the points of `kinds`; true with the chosen point's position.
   bool PickPoint(unsigned kinds, CLocation& point) override;
 };

@@ -9,6 +9,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 
 class CPointRecord;
+class CPolyRecord;
 
 namespace marvek::modes {
 
@@ -21,5 +22,13 @@ bool PickPointFromList(CFSDocument& document, CPointRecord*& out, const CString&
 // PickPointFromList over every point of the kinds, nothing preselected.
 bool SelectPointByKind(CFSDocument& document, CPointRecord*& out, const CString& title, bool markFlagged,
                        std::uint32_t kinds);
+// Several points of the kinds chosen at once: `preselected` (else the last chosen name) marked
+// when the list opens. Each chosen name's record (null for a name no point of the kinds carries)
+// is appended to `out` in the list's order. False when the list is cancelled.
+bool PickPointsFromList(CFSDocument& document, const CStringArray& preselected, CPointArray& out,
+                        const CString& title, std::uint32_t kinds, bool markFlagged);
+// One line of the kinds (open or closed) chosen by name from a plain list under `title`; false
+// when the list is cancelled.
+bool PickLineFromList(CFSDocument& document, CPolyRecord*& out, const CString& title, std::uint32_t kinds);
 
 }  // namespace marvek::modes

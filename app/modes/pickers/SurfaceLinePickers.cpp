@@ -12,6 +12,8 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/report/ReportWriters.h"
+#include "app/sitedata/surfaces/MeasuredContours.h"
+#include "app/formats/dxf/DxfModel.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/geometry/base/Segment.h"
 #include "app/ui/ScreenGeometry.h"
@@ -100,6 +102,20 @@ bool IsSelfIntersectingEdge(const CPolyRecord& line, const CLocation& next) {
   while (index >= 0 && line.GetNextVertex(index, vertex)) vertices.push_back(vertex);
   if (vertices.size() > 1 && SamePlanPosition(vertices.front(), vertices.back())) vertices.pop_back();
   return IsSelfIntersectingEdge(vertices, next);
+}
+
+bool SegmentCrossesSurfaceLines(const CPolyRecord& line, const CLocation& next) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  CLineArray lines;
+  document->CollectLines(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines, kOpenOrClosedLines, lines);
+  const CLocation start = line.GetEndPoint();
+  bool crosses = false;
+  for (INT_PTR i = 0; i < lines.GetSize() && !crosses; ++i)
+    ForEachSegment(*lines[i], [&](const CLocation& a, const CLocation& b) {
+      if (!crosses && SegmentsIntersect(a, start, next, b)) crosses = true;
+    });
+  return crosses;
 }
 
 // ---- CFSDefineBoundaryBar ----
@@ -384,10 +400,13 @@ void CFSSelectBoundaryDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items
 }
 
 void CFSSelectBoundaryDlg::GenerateContours() {
-  CMapHooks& hooks = MapHooksInUse();
-  double interval = gSite.Misc.ContourDistInterval;
-  if (!hooks.RunContourSettingsDialog(interval)) return;
-  if (!hooks.BuildContours(interval)) return;
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  std::unique_ptr<CDxfFile> drawing = marvek::GenerateContours(
+      *document, [](double& interval) { return MapHooksInUse().RunContourSettingsDialog(interval); });
+  if (!drawing) return;
+  document->SetSelectedObject(drawing.get());
+  m_measuredContours = std::move(drawing);
   m_contoursChanged = true;
   if (!gSite.Display.DrawContours) SetDrawContours(true);
   RedrawMap();

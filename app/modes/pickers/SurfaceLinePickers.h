@@ -9,6 +9,7 @@
 // new line edges too.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/foundation/values/Location.h"
@@ -17,6 +18,7 @@
 #include "app/ui/bars/Toolbar.h"
 #include "platform/core/Collections.h"
 
+class CDxfFile;
 class CPointRecord;
 class CPolyRecord;
 
@@ -31,6 +33,10 @@ bool SegmentsIntersect(const CLocation& edgeStart, const CLocation& newStart, co
 bool IsSelfIntersectingEdge(const std::vector<CLocation>& vertices, const CLocation& next);
 // The same for a line: a closed line is taken without its repeated last vertex.
 bool IsSelfIntersectingEdge(const CPolyRecord& line, const CLocation& next);
+// The segment from the end of `line` to `next` crosses (as SegmentsIntersect) a segment of one of
+// the open work order's boundaries, inner boundaries or break lines, open or closed; false
+// without a document.
+bool SegmentCrossesSurfaceLines(const CPolyRecord& line, const CLocation& next);
 
 // The title of the surface-line dialog: one text across the bar (6332 for a break line, else
 // 5655).
@@ -116,6 +122,8 @@ class CFSSelectBoundaryDlg : public CFSMapDlg {
   void GenerateContours();
 
   LineArray m_selected;
+  // The measured surface's contours the map shows while the dialog is open.
+  std::unique_ptr<CDxfFile> m_measuredContours;
   bool m_contoursShownBefore = false;
   bool m_contoursChanged = false;
 };

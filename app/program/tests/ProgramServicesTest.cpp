@@ -336,11 +336,12 @@ TEST(ProgramAssembly, TheExportMenusAndTheDesignSelectionServeWhileTheAssemblyLi
     EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, LoadResString(13004)));
     // The design selection runs: without a document there is nothing to choose from.
     EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, CString()));
-    // Operations of parts not built yet still reach the stand-ins.
-    EXPECT_EQ(runAlone(MenuOperation::ShowLog), std::make_pair(0, notAvailable));
+    // The road list runs: without a road design there is none to choose.
+    EXPECT_EQ(runAlone(MenuOperation::SelectRoad), std::make_pair(0, CString()));
   }
   EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, notAvailable));
   EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, notAvailable));
+  EXPECT_EQ(runAlone(MenuOperation::SelectRoad), std::make_pair(0, notAvailable));
 }
 
 TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {

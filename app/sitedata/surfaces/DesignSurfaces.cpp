@@ -126,17 +126,8 @@ bool DesignSurfaces::BuildContours(int slot) {
   EngineBusy busy;
   if (!set.Generate(gSite.Misc.ContourDistInterval)) return false;
   if (set.GetContours().empty()) return true;
-  try {
-    auto drawing = std::make_unique<CDxfFile>();
-    CDxfLayer* layer = drawing->AddLayer(CString(u"CONTOURS"));
-    layer->m_colour = 0;
-    for (const CONTOUR& segment : set.GetContours()) AddSegment(*drawing, layer, segment, false);
-    for (const CONTOUR& edge : set.GetHullEdges()) AddSegment(*drawing, layer, edge, true);
-    s->contours = std::move(drawing);
-  } catch (const std::bad_alloc&) {
-    return false;  // no memory for the drawing: the slot stays without contours
-  }
-  return true;
+  s->contours = MakeContourDrawing(set);
+  return s->contours != nullptr;  // none: no memory for the drawing, the slot stays without contours
 }
 
 bool DesignSurfaces::PrepareContourSet(int slot, CContourSet& contours) {
@@ -260,11 +251,29 @@ bool SurfaceDocumentServices::LoadSurfaceDrawing(CFSDocument& document, const CS
 }
 double SurfaceDocumentServices::GradeSurfaceOffset() { return geometry::WorkOrderGradeOffsets().GetValue(); }
 
+std::unique_ptr<CDxfFile> MakeContourDrawing(const CContourSet& contours) {
+  try {
+    auto drawing = std::make_unique<CDxfFile>();
+    CDxfLayer* layer = drawing->AddLayer(CString(u"CONTOURS"));
+    layer->m_colour = 0;
+    for (const CONTOUR& segment : contours.GetContours()) AddSegment(*drawing, layer, segment, false);
+    for (const CONTOUR& edge : contours.GetHullEdges()) AddSegment(*drawing, layer, edge, true);
+    return drawing;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // ---- the default contour interval ----
 
 double GetDefaultContourInterval(const CTinFile& model, const CUnitContext& units) {
   double low = 0.0, high = 0.0;
-  if (!ElevationRange(model, low, high) || high - low <= kFlatSpan) return 0.0;
+  if (!ElevationRange(model, low, high)) return 0.0;
+  return GetDefaultContourInterval(low, high, units);
+}
+
+double GetDefaultContourInterval(double low, double high, const CUnitContext& units) {
+  if (high - low <= kFlatSpan) return 0.0;
   const int unit = units.GetDistanceUnit();
   const double step = unit == 1 || unit == 2 ? 0.1 : 0.05;
   const double metresPerUnit = FromProjectUnits(1.0, &units);

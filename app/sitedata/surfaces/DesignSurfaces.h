@@ -130,6 +130,13 @@ class SurfaceDocumentServices : public DocumentServices {
 // twentieth of the span in the project's units (those of `units`), rounded to a multiple of 0.1
 // in feet projects and of 0.05 in metres, back in metres; a rounding to 0 gives the step itself.
 double GetDefaultContourInterval(const CTinFile& model, const CUnitContext& units);
+// The same for elevations from `low` to `high`.
+double GetDefaultContourInterval(double low, double high, const CUnitContext& units);
+
+// The traced contours and hull edges as a drawing with the layer "CONTOURS" (colour 0): each a
+// two-vertex polyline at elevation 0, the hull edges in colour 1; the layer is there also without
+// contours. Null when there is no memory for it.
+std::unique_ptr<CDxfFile> MakeContourDrawing(const CContourSet& contours);
 
 // A survey-data surface drawing's model-space entities sorted by their layers ("Surface-Data",
 // "Surface-Boundary", "Surface-VolBndry", any case): the outer boundary is the first polyline on

@@ -269,6 +269,11 @@ void CFSEnterItemDlg::DoDataExchange(CDataExchange* dx) {
   DDX_StringText(dx, 2533, m_item);
 }
 
+void ShowLogDlg(CWnd* parent) {
+  CFSViewLogDlg viewer(parent);
+  viewer.DoModal();
+}
+
 // ---- CFSListSelectionDlg ----
 
 CFSListSelectionDlg::CFSListSelectionDlg(UINT templateId) : CFSDialog(templateId, nullptr, true) {}

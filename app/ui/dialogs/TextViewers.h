@@ -129,6 +129,9 @@ class CFSViewLogDlg : public CFSViewWOInstructionsDlg {
   void AddReport(const CString& path);
 };
 
+// The log viewer over `parent`, modally.
+void ShowLogDlg(CWnd* parent = nullptr);
+
 // A prompt and one line of entry.
 class CFSEnterItemDlg : public CFSDialog {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
@@ -62,9 +63,13 @@ class SelectionHooks : public marvek::AlignmentHooks {
     m_road.current = choice;
     return true;
   }
-  void RebuildCrossSectionLayer() override { calls.push_back("cross-sections"); }
+  bool RebuildCrossSectionLayer() override {
+    calls.push_back("cross-sections");
+    return crossSectionsBuilt;
+  }
 
   bool fills = true;
+  bool crossSectionsBuilt = true;
   int choice = -1;
   std::vector<std::string> calls;
   CString progressMessage;
@@ -161,6 +166,8 @@ TEST_F(RoadSelectionTest, ACancelledChoiceChangesNothing) {
 
 TEST_F(RoadSelectionTest, AChosenRoadRebuildsTheCrossSectionsAndIsReported) {
   ASSERT_TRUE(OpenRoadDesign(true));
+  const bool shownBefore = gSite.Display.DrawRoadwayXSectionLines;
+  gSite.Display.DrawRoadwayXSectionLines = true;
   for (bool crossSections : {false, true}) {
     SCOPED_TRACE(crossSections ? "with cross-sections" : "without");
     services.crossSections = crossSections;
@@ -176,6 +183,45 @@ TEST_F(RoadSelectionTest, AChosenRoadRebuildsTheCrossSectionsAndIsReported) {
   EXPECT_NE(text.find("Road chosen"), std::string::npos) << text;
   EXPECT_NE(text.find("Pad"), std::string::npos) << text;
   EXPECT_NE(text.find("Ramp 3"), std::string::npos) << text;
+  gSite.Display.DrawRoadwayXSectionLines = shownBefore;
+}
+
+// The road list from the menu: shown also with a road current (marked), the cross-sections only
+// while they are shown, a layer that cannot be built switching them off, a cancel answering true.
+TEST_F(RoadSelectionTest, TheMenusRoadListMarksTheCurrentRoadAndSwitchesOffCrossSectionsThatFail) {
+  ASSERT_TRUE(OpenRoadDesign(true));
+  services.crossSections = true;
+  const bool shownBefore = gSite.Display.DrawRoadwayXSectionLines;
+  struct Case {
+    const char* name;
+    bool shown;
+    bool builds;
+    int choice;
+    bool chosen;
+    std::vector<std::string> calls;
+    bool shownAfter;
+  };
+  const Case cases[] = {
+      {"shown and built", true, true, 0, true, {"fill", "run 1", "cross-sections"}, true},
+      {"shown, not built: switched off", true, false, 2, true, {"fill", "run 1", "cross-sections"}, false},
+      {"not shown", false, true, 2, true, {"fill", "run 1"}, false},
+      {"cancelled", true, true, -1, false, {"fill", "run 1"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    road.current = 1;
+    hooks.calls.clear();
+    hooks.choice = c.choice;
+    hooks.crossSectionsBuilt = c.builds;
+    gSite.Display.DrawRoadwayXSectionLines = c.shown;
+    bool chosen = !c.chosen;
+    EXPECT_TRUE(SelectRoad(&chosen));
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(hooks.calls, c.calls);
+    EXPECT_EQ(gSite.Display.DrawRoadwayXSectionLines, c.shownAfter);
+    EXPECT_EQ(road.current, c.chosen ? c.choice : 1);
+  }
+  gSite.Display.DrawRoadwayXSectionLines = shownBefore;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/modes/pickers/PickLists.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/PointPickers.h"
+#include "app/ui/dialogs/TextViewers.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -259,6 +260,91 @@ TEST_F(ProgramPickersTest, PickerScreenshots) {
     d.Press(VK_ESCAPE);
   });
   EXPECT_EQ(RunDialog(line), IDCANCEL);
+}
+
+// Several points at once: the names marked, the records in the list's order with null for a
+// name that has gone; the last name preselected when none is given; Cancel leaves all as it was.
+TEST_F(ProgramPickersTest, SeveralPointsAreChosenByNameInTheListsOrder) {
+  CPointRecord* a = Point(u"A", 0.0, u"AA");
+  CPointRecord* b = Point(u"B", 10.0, u"BB");
+  Point(u"C", 20.0, u"CC");
+  gAllSites.PointSelectionList.name = u"C";
+  std::vector<CString> marked;
+  driver.Then([&](DialogDriver& d) {
+    auto* dialog = dynamic_cast<CFSPointSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(dialog, nullptr);
+    for (int row = dialog->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = dialog->m_list.GetNextItem(row, LVNI_SELECTED))
+      marked.push_back(dialog->m_list.GetRowData(row)->name);
+    d.Press(VK_RETURN);
+  });
+  CStringArray preselected;
+  preselected.Add(CString(u"B"));
+  preselected.Add(CString(u"A"));
+  CPointArray chosen;
+  ASSERT_TRUE(marvek::modes::PickPointsFromList(doc, preselected, chosen, u"Pick", kPointsSurvey, false));
+  EXPECT_EQ(marked, (std::vector<CString>{u"A", u"B"}));
+  ASSERT_EQ(chosen.GetSize(), 2);
+  EXPECT_EQ(chosen[0], a);
+  EXPECT_EQ(chosen[1], b);
+  EXPECT_EQ(gAllSites.PointSelectionList.name, u"A");
+
+  // Nothing preselected: the last name; a point taken out of the job while the list is open.
+  marked.clear();
+  driver.Then([&](DialogDriver& d) {
+    auto* dialog = dynamic_cast<CFSPointSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(dialog, nullptr);
+    for (int row = dialog->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = dialog->m_list.GetNextItem(row, LVNI_SELECTED))
+      marked.push_back(dialog->m_list.GetRowData(row)->name);
+    a->SetPointName(u"A2");
+    d.Press(VK_RETURN);
+  });
+  chosen.RemoveAll();
+  ASSERT_TRUE(marvek::modes::PickPointsFromList(doc, CStringArray(), chosen, u"Pick", kPointsSurvey, false));
+  EXPECT_EQ(marked, (std::vector<CString>{u"A"}));
+  ASSERT_EQ(chosen.GetSize(), 1);
+  EXPECT_EQ(chosen[0], nullptr) << "the name has gone";
+
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  gAllSites.PointSelectionList.name = u"B";
+  chosen.RemoveAll();
+  EXPECT_FALSE(marvek::modes::PickPointsFromList(doc, preselected, chosen, u"Pick", kPointsSurvey, false));
+  EXPECT_EQ(chosen.GetSize(), 0);
+  EXPECT_EQ(gAllSites.PointSelectionList.name, u"B");
+}
+
+// A line of the kinds by name in the order the job holds them; Cancel gives false.
+TEST_F(ProgramPickersTest, ALineIsChosenByNameFromThePlainList) {
+  // Lines are stored from their second vertex.
+  const auto line = [&](std::uint32_t kind, const char16_t* name, double y) {
+    CPolyRecord* made = doc.NewLine(kind);
+    made->SetName(name);
+    for (double x : {0.0, 10.0})
+      EXPECT_TRUE(AppendPointToLine(doc.AddPoint(made->GetLayerId(), CLocation(x, y, 1.0), CString(), CString()), made,
+                                    doc));
+    return made;
+  };
+  line(kLinesBreaklines, u"Kerb", 0.0);
+  CPolyRecord* second = line(kLinesBoundary, u"Site", 5.0);
+  line(kLinesSurvey, u"Fence", 10.0);
+  std::vector<CString> entries;
+  driver.Then([&](DialogDriver& d) {
+    auto* dialog = dynamic_cast<CFSListSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(dialog, nullptr);
+    for (INT_PTR i = 0; i < dialog->m_entries.GetSize(); ++i) entries.push_back(dialog->m_entries[i]);
+    dialog->m_list.SetCurSel(1);
+    d.Press(VK_RETURN);
+  });
+  CPolyRecord* chosen = nullptr;
+  ASSERT_TRUE(marvek::modes::PickLineFromList(doc, chosen, u"Line", kLinesBoundary | kLinesBreaklines));
+  EXPECT_EQ(entries, (std::vector<CString>{u"Kerb", u"Site"}));
+  EXPECT_EQ(chosen, second);
+
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  chosen = nullptr;
+  EXPECT_FALSE(marvek::modes::PickLineFromList(doc, chosen, u"Line", kLinesBoundary | kLinesBreaklines));
+  EXPECT_EQ(chosen, nullptr);
 }
 
 }  // namespace

@@ -348,4 +348,40 @@ TEST_F(SurfaceLinePickersTest, BoundariesAreChosenAndDroppedByTapsAndOkNeedsOne)
   EXPECT_EQ(dialog.GetSelectedLines()[0], boundary);
 }
 
+// A new segment from the end of the line being measured against the job's boundaries, inner
+// boundaries and break lines; survey lines do not count, and neither does a start on an end
+// point of a boundary segment or a collinear touch.
+TEST_F(SurfaceLinePickersTest, ANewSegmentIsTestedAgainstTheSurfaceLinesOnly) {
+  const auto line = [&](std::uint32_t kind, std::initializer_list<CLocation> vertices, bool closed) {
+    CPolyRecord* made = doc.NewLine(kind);
+    for (const CLocation& v : vertices) {
+      CPointRecord* point = doc.AddPoint(made->GetLayerId(), v, CString(), CString());
+      EXPECT_TRUE(AppendPointToLine(point, made, doc));
+    }
+    if (closed) EXPECT_TRUE(CloseLine(made));
+    return made;
+  };
+  line(kLinesBoundary, {{0, 0, 1}, {20, 0, 1}, {20, 20, 1}, {0, 20, 1}}, true);
+  line(kLinesBreaklines, {{30, 0, 1}, {30, 20, 1}}, false);
+  line(kLinesSurvey, {{40, 0, 1}, {40, 20, 1}}, false);
+  struct Case {
+    const char* what;
+    CLocation from, to;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {"across the boundary's east edge", {10, 10, 1}, {25, 10, 1}, true},
+      {"across the break line", {25, 10, 1}, {35, 10, 1}, true},
+      {"across the survey line only", {35, 10, 1}, {45, 10, 1}, false},
+      {"from a boundary corner outwards", {20, 20, 1}, {25, 25, 1}, false},
+      {"along the boundary's south edge, touching it", {20, 0, 1}, {25, 0, 1}, false},
+      {"inside, crossing nothing", {5, 5, 1}, {15, 15, 1}, false},
+  };
+  for (const Case& c : cases) {
+    // The line being measured, ending at `from` (a line is stored from its second vertex).
+    CPolyRecord* measured = line(kLinesSurvey, {{c.from.x - 0.5, c.from.y - 0.25, 1}, c.from}, false);
+    EXPECT_EQ(SegmentCrossesSurfaceLines(*measured, c.to), c.crosses) << c.what;
+  }
+}
+
 }  // namespace

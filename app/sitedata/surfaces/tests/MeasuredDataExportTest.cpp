@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -30,6 +32,9 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/sitedata/surfaces/MeasuredContours.h"
+#include "app/geometry/surface/ContourSet.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/sitedata/surfaces/tests/EngineCallRecorder.h"
 #include "app/sitedata/surfaces/tests/SiteRootServices.h"
 #include "common/values/NullValue.h"
@@ -477,6 +482,143 @@ TEST_F(MeasuredExport, FinishingTheWorkOrderSavesThenCloses) {
   EXPECT_FALSE(m_document->IsWorkOrderOpen());
   EXPECT_EQ(Texts(), std::vector<CString>{LoadResString(5355)});
   EXPECT_TRUE(fs::exists(m_path));
+}
+
+// ---- contours of the measured surface ----
+
+// TMPDIR pointed at a folder of the test's own for the life of the object.
+class ScopedTempDir {
+ public:
+  explicit ScopedTempDir(const fs::path& folder) {
+    if (const char* before = std::getenv("TMPDIR")) m_before = before;
+    fs::create_directories(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~ScopedTempDir() {
+    if (m_before.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", m_before.c_str(), 1);
+  }
+
+ private:
+  std::string m_before;
+};
+
+int PolylinesOn(CDxfFile& drawing, const char16_t* layerName) {
+  CDxfLayer* layer = drawing.FindLayer(CString(layerName));
+  int count = 0;
+  for (const auto& entity : drawing.ModelSpace().m_entities)
+    if (entity->GetLayer() == layer && dynamic_cast<CDxfPLine*>(entity.get())) ++count;
+  return count;
+}
+
+// The measured plane traced: the interval asked for starting from the given one (or from the
+// surface's default when null), the drawing on "CONTOURS", the interval kept; a cancelled question
+// gives nothing and keeps the setting; a flat surface gives the layer without contours. The file
+// lies in the user's own temporary folder (owner-only), a link planted at the shared path left
+// alone.
+TEST_F(MeasuredExport, ContoursOfTheMeasuredSurface) {
+  const fs::path temp = marvek::testing::MakeTempSubdir("contour-temp");
+  ScopedTempDir useTemp(temp);
+  const fs::path shared = temp / "~surface.gxr";
+  const fs::path victim = temp / "victim.txt";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, shared);
+  const double intervalBefore = gSite.Misc.ContourDistInterval;
+
+  MeasuredJob();
+  struct Case {
+    const char* name;
+    double given;
+    bool answer;
+    double answered;  // what the question sets; null: keeps the offered one
+    double offered;   // what the question must see
+    bool drawing;
+  };
+  const double defaultInterval = 0.3;  // spans 10.75 to 16.75: a twentieth, rounded to 0.05
+  const Case cases[] = {
+      {"the interval given", 1.0, true, kNullValue, 1.0, true},
+      {"unset: the surface's default", kNullValue, true, kNullValue, defaultInterval, true},
+      {"another answered", 2.0, true, 0.5, 2.0, true},
+      {"cancelled", 1.0, false, kNullValue, 1.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSite.Misc.ContourDistInterval = 7.0;
+    double interval = c.given;
+    std::vector<double> offered;
+    std::unique_ptr<CDxfFile> drawing =
+        marvek::GenerateContoursWithInterval(*m_document, interval, [&](double& asked) {
+          offered.push_back(asked);
+          if (IsValidValue(c.answered)) asked = c.answered;
+          return c.answer;
+        });
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_NEAR(offered[0], c.offered, 1e-9);
+    ASSERT_EQ(drawing != nullptr, c.drawing);
+    const double used = IsValidValue(c.answered) ? c.answered : c.offered;
+    if (!c.drawing) {
+      EXPECT_EQ(gSite.Misc.ContourDistInterval, 7.0);
+      continue;
+    }
+    EXPECT_NEAR(interval, used, 1e-9);
+    EXPECT_NEAR(gSite.Misc.ContourDistInterval, used, 1e-9);
+    ASSERT_NE(drawing->FindLayer(CString(u"CONTOURS")), nullptr);
+    EXPECT_GT(PolylinesOn(*drawing, u"CONTOURS"), 0);
+  }
+
+  EXPECT_TRUE(fs::is_symlink(shared)) << "the planted link stays";
+  std::ifstream in(victim);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+  const fs::path own = temp / ("marvek-" + std::to_string(::geteuid()));
+  EXPECT_TRUE(fs::is_regular_file(own / "~surface.gxr"));
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  OpenWorkOrder("Flat");
+  for (int k = 0; k < 16; ++k) Point(kPointsSurface, ("F" + std::to_string(k)).c_str(), "", 10 + 10 * (k % 4),
+                                     10 + 10 * (k / 4), 12.0);
+  Line(kLinesBoundary, {{5, 5, 12}, {45, 5, 12}, {45, 45, 12}, {5, 45, 12}}, true);
+  std::unique_ptr<CDxfFile> flat = marvek::GenerateContours(*m_document, [](double&) { return true; });
+  ASSERT_NE(flat, nullptr);
+  ASSERT_NE(flat->FindLayer(CString(u"CONTOURS")), nullptr);
+  int contours = 0;
+  for (const auto& entity : flat->ModelSpace().m_entities)
+    if (auto* line = dynamic_cast<CDxfPLine*>(entity.get()); line && line->GetColourField() != 1) ++contours;
+  EXPECT_EQ(contours, 0) << "only the hull's edges";
+  gSite.Misc.ContourDistInterval = intervalBefore;
+}
+
+// The private folder is refused when it is a link or not a folder; then no surface is written.
+TEST_F(MeasuredExport, APrivateTemporaryFolderThatIsALinkIsRefused) {
+  const fs::path temp = marvek::testing::MakeTempSubdir("contour-link");
+  ScopedTempDir useTemp(temp);
+  const fs::path elsewhere = temp / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path own = temp / ("marvek-" + std::to_string(::geteuid()));
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    fs::remove_all(own);
+    if (link)
+      fs::create_directory_symlink(elsewhere, own);
+    else
+      std::ofstream(own) << "x";
+    CString folder(u"x");
+    EXPECT_FALSE(marvek::PrivateTempFolder(folder));
+    EXPECT_TRUE(folder.IsEmpty());
+    EXPECT_TRUE(marvek::MeasuredSurfaceTempPath().IsEmpty());
+    MeasuredJob();
+    CContourSet contours;
+    EXPECT_FALSE(marvek::BuildMeasuredPileContours(*m_document, contours));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
+}
+
+TEST(MeasureKindCode, OneToFourStayOthersAreZero) {
+  const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}, {100, 0}};
+  for (const auto& [value, code] : cases) EXPECT_EQ(marvek::ToMeasureKindCode(value), code) << value;
 }
 
 }  // namespace
