@@ -66,6 +66,8 @@
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/sitedata/surfaces/MeasuredDataExport.h"
+#include "app/sitedata/wizards/DesignFlowHooks.h"
+#include "app/sitedata/wizards/PlaneDesigns.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignSelection.h"
 #include "app/sitedata/wizards/WizardServices.h"
@@ -219,6 +221,7 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     // The road list of the loaded road design and the main menu's log viewer.
     case Op::SelectRoad: return ::SelectRoad() ? 1 : 0;
     case Op::ShowLog: ShowLogDlg(parent); return 1;
+    case Op::ShowSurface: DesignFlowHooksInUse().ShowSurface(parent); return 1;
     // The key-in road function's map dialog, from its initial mode.
     case Op::KeyInRoad: {
       FSKeyinRoadModeDlgs dialog;
@@ -304,6 +307,13 @@ CString ProgramMenuServices::CurrentRoadName() {
 // ---- the assembly ---------------------------------------------------------------------------------
 
 namespace {
+
+// The plane checks define their planes through the design flows.
+class ProgramCheckPlaneServices : public fieldwork::CheckPlaneServices {
+ public:
+  bool EditLevelPlane(FSLevelPlane& plane) override { return DefineLevelPlane(&plane); }
+  bool EditSlopingPlane(FSSlopingPlane& plane) override { return DefineSlopingPlane(&plane); }
+};
 
 // The grade check's surface offset page: the work order's offset question's texts.
 constexpr unsigned kGradeOffsetPageTitle = 6180, kGradeOffsetPageLabel = 5663;
@@ -513,6 +523,8 @@ ProgramAssembly::ProgramAssembly()
   // The internet connection check dials through the dial-up layer (pppd's peers as the phone book).
   m_dialup = std::make_unique<comms::DialupConnectionProvider>();
   m_previousDialup = SetDialupProvider(m_dialup.get());
+  m_checkPlanes = std::make_unique<ProgramCheckPlaneServices>();
+  m_previousCheckPlanes = fieldwork::SetCheckPlaneServices(m_checkPlanes.get());
   // The measured-data export reads field work's working alignment.
   m_previousWorkingAlignmentSource = SetWorkingAlignmentSource(&fieldwork::GetWorkingAlignment);
   // The grade check's settings begin with stakeout's surface offset page.
@@ -526,6 +538,7 @@ ProgramAssembly::ProgramAssembly()
 
 ProgramAssembly::~ProgramAssembly() {
   fieldwork::SetGradeOffsetPageFactory(std::move(m_previousGradeOffsetPages));
+  fieldwork::SetCheckPlaneServices(m_previousCheckPlanes);
   SetWorkingAlignmentSource(m_previousWorkingAlignmentSource);
   SetDialupProvider(m_previousDialup);
   SetSerialOutputPortCheck(m_previousOutputPortCheck);

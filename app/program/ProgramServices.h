@@ -54,6 +54,7 @@ namespace marvek::sitedata {
 class WorkReportHooks;
 }
 namespace marvek::fieldwork {
+class CheckPlaneServices;
 class FieldWorkMenuServices;
 }  // namespace marvek::fieldwork
 
@@ -255,6 +256,9 @@ class ProgramAssembly {
   // The dial-up connections of the internet connection check.
   std::unique_ptr<comms::DialupConnectionProvider> m_dialup;
   DialupProvider* m_previousDialup = nullptr;
+  // The plane checks' plane definitions (the design flows) and the services before them.
+  std::unique_ptr<fieldwork::CheckPlaneServices> m_checkPlanes;
+  fieldwork::CheckPlaneServices* m_previousCheckPlanes = nullptr;
   // The grade check's surface offset page before the assembly's.
   std::function<std::unique_ptr<CFSDialog>(CFSOffsets&, CWnd*)> m_previousGradeOffsetPages;
   // The measured-data export's working alignment before field work's.
