@@ -27,15 +27,6 @@ constexpr unsigned kNoReferenceSurfaceText = 31709;
 MeasureServices g_defaultServices;
 MeasureServices* g_services = nullptr;
 
-// The vertices of a line in order, a closed line's repeated start included.
-std::vector<CLocation> LineVertices(const CPolyRecord& line) {
-  std::vector<CLocation> vertices;
-  int index = 0;
-  CLocation vertex;
-  while (index >= 0 && line.GetNextVertex(index, vertex)) vertices.push_back(vertex);
-  return vertices;
-}
-
 }  // namespace
 
 MeasureServices::~MeasureServices() = default;
@@ -70,16 +61,7 @@ bool MeasureServices::MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocati
 }
 
 bool MeasureServices::EdgeCrossesBoundaryLines(const CLocation& from, const CLocation& to) {
-  CFSDocument* document = GetDocument();
-  if (!document) return false;
-  CLineArray lines;
-  document->CollectLines(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines, kOpenOrClosedLines, lines);
-  for (int i = 0; i < lines.GetSize(); ++i) {
-    const std::vector<CLocation> vertices = LineVertices(*lines[i]);
-    for (std::size_t v = 1; v < vertices.size(); ++v)
-      if (SegmentsIntersect(vertices[v - 1], from, to, vertices[v])) return true;
-  }
-  return false;
+  return SegmentCrossesSurfaceLines(from, to);
 }
 
 bool MeasureServices::EnterLineName(CString& name, unsigned promptText, CWnd* parent) {

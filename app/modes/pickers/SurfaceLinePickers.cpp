@@ -105,11 +105,14 @@ bool IsSelfIntersectingEdge(const CPolyRecord& line, const CLocation& next) {
 }
 
 bool SegmentCrossesSurfaceLines(const CPolyRecord& line, const CLocation& next) {
+  return SegmentCrossesSurfaceLines(line.GetEndPoint(), next);
+}
+
+bool SegmentCrossesSurfaceLines(const CLocation& start, const CLocation& next) {
   CFSDocument* document = GetDocument();
   if (!document) return false;
   CLineArray lines;
   document->CollectLines(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines, kOpenOrClosedLines, lines);
-  const CLocation start = line.GetEndPoint();
   bool crosses = false;
   for (INT_PTR i = 0; i < lines.GetSize() && !crosses; ++i)
     ForEachSegment(*lines[i], [&](const CLocation& a, const CLocation& b) {

@@ -37,6 +37,8 @@ bool IsSelfIntersectingEdge(const CPolyRecord& line, const CLocation& next);
 // the open work order's boundaries, inner boundaries or break lines, open or closed; false
 // without a document.
 bool SegmentCrossesSurfaceLines(const CPolyRecord& line, const CLocation& next);
+// The same for the segment `from`-`to`.
+bool SegmentCrossesSurfaceLines(const CLocation& from, const CLocation& to);
 
 // The title of the surface-line dialog: one text across the bar (6332 for a break line, else
 // 5655).
