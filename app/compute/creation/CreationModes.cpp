@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/PointElevation.h"
 #include "app/compute/points/PointLists.h"
 #include "app/fieldwork/PointPrompts.h"
@@ -256,10 +257,14 @@ void Register() {
 void RegisterCreationModes() {
   Register<CFSFreePointPickMode>();
   Register<CFSCreateRadiusMode>();
+  Register<CFSEndPointsLineArcMode>();
+  Register<CFSMidPointLineArcMode>();
 }
 
 void RemoveCreationModes() {
-  for (int id : {CFSFreePointPickMode::kModeId, CFSCreateRadiusMode::kModeId}) UnregisterMode(id);
+  for (int id : {CFSFreePointPickMode::kModeId, CFSCreateRadiusMode::kModeId, CFSEndPointsLineArcMode::kModeId,
+                 CFSMidPointLineArcMode::kModeId})
+    UnregisterMode(id);
 }
 
 }  // namespace marvek::compute

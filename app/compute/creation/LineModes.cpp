@@ -1,0 +1,298 @@
+#include "app/compute/creation/LineModes.h"
+
+#include <cmath>
+
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/view/MapObjects.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
+#include "platform/core/app/AppServices.h"
+
+namespace marvek::compute {
+namespace {
+
+using namespace marvek::modes;
+
+constexpr UINT kOkKeyText = 5031;
+constexpr UINT kScopeBitmap = 14385;
+constexpr int kWholeLineItem = 7332, kSegmentItem = 7333, kScopeMenuTitle = 41333;
+constexpr UINT kSegmentText = 41318, kWholeLineText = 7334;
+constexpr UINT kEndPointsPrompt = 41130, kMidPointsPrompt = 41131;
+constexpr double kSamePlace = 0.0001;
+constexpr std::uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
+
+bool SameKeyPoint(const CKeyPoint& a, const CKeyPoint& b) {
+  return std::fabs(a.x - b.x) < kSamePlace && std::fabs(a.y - b.y) < kSamePlace;
+}
+
+bool FromDesign(const CPolyAlignment& line) { return line.GetDxfType() != kAlignmentFromLine; }
+
+// Same origin and the same key points.
+bool EqualLines(const CPolyAlignment& a, const CPolyAlignment& b) {
+  if (FromDesign(a) != FromDesign(b)) return false;
+  const auto& ka = a.GetKeyPoints();
+  const auto& kb = b.GetKeyPoints();
+  if (ka.size() != kb.size()) return false;
+  for (std::size_t i = 0; i < ka.size(); ++i)
+    if (!SameKeyPoint(ka[i], kb[i])) return false;
+  return true;
+}
+
+bool SameStoredPlace(const CLocation& a, const CLocation& b) {
+  if (Distance2D(a, b) >= kSamePlace) return false;
+  const bool aHeight = IsValidValue(a.z), bHeight = IsValidValue(b.z);
+  if (aHeight != bHeight) return false;
+  return !aHeight || std::fabs(a.z - b.z) < kSamePlace;
+}
+
+CFSModeToolBar* PromptBar(const char* className, const CString& prompt) {
+  ModeBarArgs args;
+  args.caption = prompt;
+  return MakeModeBar(className, args).release();
+}
+
+void SetKeyPointsAtVertices(CPolyAlignment& line) {
+  line.SetOffsets(line.GetHorizontalOffset(), line.GetVerticalOffset(), line.GetStartStation(), true);
+  line.Update();
+}
+
+}  // namespace
+
+CLocation MiddleOfLine(const CPolyAlignment& line) {
+  CLocation middle(kNullValue, kNullValue, kNullValue);
+  line.PointAtStationOffset(middle, line.GetStartStation() + line.GetTotalLength() / 2.0, 0.0, nullptr, nullptr);
+  return middle;
+}
+
+std::vector<CLocation> LineKeyLocations(const CPolyAlignment& line) {
+  std::vector<CLocation> points;
+  const auto& keys = line.GetKeyPoints();
+  std::size_t count = keys.size();
+  if (line.IsClosed() && count > 1) --count;
+  for (std::size_t i = 0; i < count; ++i) points.emplace_back(keys[i].x, keys[i].y, keys[i].z);
+  return points;
+}
+
+// ---- CFSEndMidPointSelectionBaseMode ----
+
+CFSEndMidPointSelectionBaseMode::CFSEndMidPointSelectionBaseMode() : m_text(480) {
+  m_text.m_autoFit = TRUE;
+  m_offerElevationButton = 1.0;
+}
+
+CFSEndMidPointSelectionBaseMode::~CFSEndMidPointSelectionBaseMode() = default;
+
+bool CFSEndMidPointSelectionBaseMode::Create() {
+  if (!CFSPointCreationBaseMode::Create()) return false;
+  UpdateToolbarItem(GetModeId());
+  if (CFSModeKeyBar* keys = KeyBar()) CKeyBar::SetOkKeyText(keys, LoadResString(kOkKeyText), true);
+  m_scopeButton = AddModeBitmapButton(m_items, kScopeBitmap, kCommandScope, 0);
+  m_resultsBar.AddItem(m_scopeButton, 0);
+  m_text.SetText(LoadResString(m_scope == 1 ? kWholeLineText : kSegmentText));
+  m_resultsBar.AddItem(&m_text, 0);
+  AddKeyButton(m_undoButton);
+  AddKeyButton(m_resetButton);
+  EnableButton(m_undoButton, false);
+  EnableButton(m_resetButton, false);
+  AddTopBar(&m_resultsBar);
+  return true;
+}
+
+bool CFSEndMidPointSelectionBaseMode::Exit() {
+  m_selection.clear();
+  return CFSPointCreationBaseMode::Exit();
+}
+
+bool CFSEndMidPointSelectionBaseMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  if (code == kCommandScope) {
+    RunScopeMenu();
+    return true;
+  }
+  return CFSPointCreationBaseMode::OnModeCommand(code, argument);
+}
+
+void CFSEndMidPointSelectionBaseMode::SetSelectionScope(int scope) {
+  m_scope = scope == 1 ? 1 : 0;
+  m_text.SetText(LoadResString(m_scope == 1 ? kWholeLineText : kSegmentText));
+  if (m_resultsBar.GetSafeHwnd()) m_resultsBar.Invalidate(FALSE);
+}
+
+void CFSEndMidPointSelectionBaseMode::RunScopeMenu() {
+  CFSAutoMenuDlg menu;
+  SetTitleById(&menu, kScopeMenuTitle);
+  AddItemById(&menu, kWholeLineItem, true);
+  AddItemById(&menu, kSegmentItem, true);
+  if (menu.DoModal() != IDOK) return;
+  switch (menu.GetSelection()) {
+    case 1: SetSelectionScope(1); break;
+    case 2: SetSelectionScope(0); break;
+    default: break;
+  }
+}
+
+bool CFSEndMidPointSelectionBaseMode::PickLineAtTap(const CLocation& world) {
+  ZtRefPtr<CPolyAlignment> line;
+  if (PickLineAt(world, line) != LineTapResult::kChosen || !line) {
+    if (m_selection.empty()) ClearMapObjects();
+    RefreshPreview();
+    return false;
+  }
+  SetKeyPointsAtVertices(*line);
+  ShowOkKey(true);
+  if (m_scope == 0) {
+    double station = 0, offset = 0;
+    if (!line->StationOffsetOfPoint(world, station, offset, false)) return false;
+    const auto& keys = line->GetKeyPoints();
+    const CKeyPoint* before = nullptr;
+    const CKeyPoint* after = nullptr;
+    for (const CKeyPoint& key : keys) {
+      if (key.station <= station) before = &key;
+      if (key.station > station && !after) after = &key;
+    }
+    if (!before || !after || !IsValidValue(before->x) || !IsValidValue(after->x)) return false;
+    const CLocation a(before->x, before->y, before->z), b(after->x, after->y, after->z);
+    if (!line->TrimToPoints(a, b)) return false;
+    SetKeyPointsAtVertices(*line);
+  }
+  bool equal = false;
+  for (const auto& selected : m_selection) equal = equal || EqualLines(*selected, *line);
+  if (!equal) m_selection.push_back(line);
+  RefreshPreview();
+  return true;
+}
+
+void CFSEndMidPointSelectionBaseMode::RemoveSelectionAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_selection.size())) return;
+  m_selection.erase(m_selection.begin() + index);
+}
+
+void CFSEndMidPointSelectionBaseMode::UndoLast() {
+  if (!m_selection.empty()) RemoveSelectionAt(static_cast<int>(m_selection.size()) - 1);
+  if (m_selection.empty()) ShowOkKey(false);
+  RefreshPreview();
+}
+
+void CFSEndMidPointSelectionBaseMode::ResetSelection() {
+  CFSPointCreationBaseMode::ResetSelection();
+  m_selection.clear();
+  EnableButton(m_undoButton, false);
+  EnableButton(m_resetButton, false);
+  ShowOkKey(false);
+  RefreshPreview();
+}
+
+void CFSEndMidPointSelectionBaseMode::DrawSelection(int keyPointIcon) {
+  ClearMapObjects();
+  for (const auto& line : m_selection) {
+    for (const CLocation& point : LineKeyLocations(*line)) AddMapPoint(point, keyPointIcon, false, kRed);
+    if (line->GetLine()) CreateMapPolyObj(*m_objects, line->GetLine(), kGreen, false, false);
+  }
+}
+
+// ---- CFSEndPointsLineArcMode ----
+
+CString CFSEndPointsLineArcMode::GetPromptText() { return LoadResString(kEndPointsPrompt); }
+
+CFSModeToolBar* CFSEndPointsLineArcMode::CreateToolbar() {
+  return PromptBar("CFSModeToolBarForEndPointsLineArc", GetPromptText());
+}
+
+bool CFSEndPointsLineArcMode::Create() { return CFSEndMidPointSelectionBaseMode::Create(); }
+
+void CFSEndPointsLineArcMode::RefreshPreview() {
+  DrawSelection(4);
+  const bool any = m_objects && m_objects->GetSize() > 0;
+  EnableButton(m_undoButton, any);
+  EnableButton(m_resetButton, any);
+  PublishMapObjects();
+}
+
+bool CFSEndPointsLineArcMode::StoreResult() {
+  std::vector<CLocation> locations;
+  bool first = true;
+  for (const auto& line : m_selection) {
+    for (CLocation point : LineKeyLocations(*line)) {
+      if (!point.IsValid3D()) {
+        if (!ResolvePointElevation(point, first, false)) return false;
+        first = false;
+      }
+      bool taken = false;
+      for (const CLocation& earlier : locations) taken = taken || SameStoredPlace(earlier, point);
+      if (!taken) locations.push_back(point);
+    }
+  }
+  if (locations.empty()) return false;
+  return StoreCreatedPoints(locations);
+}
+
+// ---- CFSMidPointLineArcMode ----
+
+CString CFSMidPointLineArcMode::GetPromptText() { return LoadResString(kMidPointsPrompt); }
+
+CFSModeToolBar* CFSMidPointLineArcMode::CreateToolbar() {
+  return PromptBar("CFSModeToolBarForMidPointsLineArc", GetPromptText());
+}
+
+bool CFSMidPointLineArcMode::Create() { return CFSEndMidPointSelectionBaseMode::Create(); }
+
+void CFSMidPointLineArcMode::ResetSelection() {
+  m_midPoints.clear();
+  CFSEndMidPointSelectionBaseMode::ResetSelection();
+}
+
+// The last line goes with its mid point (RemoveSelectionAt).
+void CFSMidPointLineArcMode::UndoLast() { CFSEndMidPointSelectionBaseMode::UndoLast(); }
+
+bool CFSMidPointLineArcMode::OnMapTap(const CLocation& world) {
+  const std::size_t before = m_selection.size();
+  if (!PickLineAtTap(world)) return false;
+  if (m_selection.size() > before) UpdateResults();
+  return true;
+}
+
+void CFSMidPointLineArcMode::UpdateResults() {
+  if (m_selection.empty()) return;
+  m_midPoints.push_back(MiddleOfLine(*m_selection.back()));
+  RefreshPreview();
+}
+
+void CFSMidPointLineArcMode::RemoveSelectionAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_selection.size())) return;
+  const CLocation middle = MiddleOfLine(*m_selection[static_cast<std::size_t>(index)]);
+  for (auto it = m_midPoints.begin(); it != m_midPoints.end(); ++it)
+    if (Distance2D(*it, middle) < kSamePlace) {
+      m_midPoints.erase(it);
+      break;
+    }
+  CFSEndMidPointSelectionBaseMode::RemoveSelectionAt(index);
+}
+
+void CFSMidPointLineArcMode::RefreshPreview() {
+  DrawSelection(0);
+  for (const CLocation& middle : m_midPoints) AddMapPoint(middle, 4, false, kBlue);
+  const bool any = m_objects && m_objects->GetSize() > 0;
+  EnableButton(m_undoButton, any);
+  EnableButton(m_resetButton, any);
+  PublishMapObjects();
+}
+
+bool CFSMidPointLineArcMode::StoreResult() {
+  std::vector<CLocation> middles;
+  bool first = true;
+  for (const auto& line : m_selection) {
+    CLocation middle = MiddleOfLine(*line);
+    if (!middle.IsValid3D()) {
+      if (!ResolvePointElevation(middle, first, false)) return false;
+      first = false;
+    }
+    middles.push_back(middle);
+  }
+  if (middles.empty()) return false;
+  m_midPoints = middles;
+  return StoreCreatedPoints(middles);
+}
+
+}  // namespace marvek::compute

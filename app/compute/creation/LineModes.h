@@ -1,0 +1,97 @@
+#pragma once
+// The point-creation modes that store points of lines: the end points and vertices (4146) and the
+// middle (4148) of lines and arcs the operator taps, a line record of the site or a polyline or
+// arc of the design drawings. The scope says what a tap takes: the segment under it between its
+// key points (0) or the whole line (1). A line equal to one taken already is not taken again.
+//
+// User-interface thread only.
+
+#include <vector>
+
+#include "app/compute/creation/PointCreation.h"
+#include "common/values/RefCount.h"
+
+class CPolyAlignment;
+
+namespace marvek::compute {
+
+class CFSEndMidPointSelectionBaseMode : public CFSPointCreationBaseMode {
+ public:
+  static constexpr unsigned kCommandList = 12931, kCommandKeyIn = 17186, kCommandScope = 20481;
+
+  CFSEndMidPointSelectionBaseMode();
+  ~CFSEndMidPointSelectionBaseMode() override;
+  bool Create() override;
+  bool Exit() override;
+  bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  void ResetSelection() override;
+  void UndoLast() override;
+  bool OnMapTap(const CLocation& world) override { return PickLineAtTap(world); }
+
+  virtual void RefreshPreview() {}
+  virtual void UpdateResults() {}
+  virtual void RemoveSelectionAt(int index);
+
+  // The line under the tap (by the scope) appended to the selection unless an equal one is
+  // there; true when a line is selected now.
+  bool PickLineAtTap(const CLocation& world);
+  // 0: the segment under a tap, 1: the whole line.
+  void SetSelectionScope(int scope);
+  // The scope menu: 1 the whole line, 2 one segment; no choice changes nothing.
+  void RunScopeMenu();
+
+  int SelectionScope() const { return m_scope; }
+  const std::vector<ZtRefPtr<CPolyAlignment>>& Selection() const { return m_selection; }
+  const CString& ResultsText() const { return m_text.GetText(); }
+
+ protected:
+  // The preview of the selected lines: green lines, their key points (the last of a closed line
+  // left out) in red with the icon kind.
+  void DrawSelection(int keyPointIcon);
+
+  CFSToolbar m_resultsBar;
+  CFSTextItem m_text;
+  CFSModeBitmapButton* m_scopeButton = nullptr;
+  std::vector<ZtRefPtr<CPolyAlignment>> m_selection;
+  int m_scope = 0;
+};
+
+class CFSEndPointsLineArcMode : public CFSEndMidPointSelectionBaseMode {
+ public:
+  static constexpr int kModeId = 4146;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  CString GetPromptText() override;
+  // The key points of every line, each location once; missing elevations by the chosen method.
+  bool StoreResult() override;
+  void RefreshPreview() override;
+};
+
+class CFSMidPointLineArcMode : public CFSEndMidPointSelectionBaseMode {
+ public:
+  static constexpr int kModeId = 4148;
+  bool Create() override;
+  int GetModeId() override { return kModeId; }
+  CFSModeToolBar* CreateToolbar() override;
+  CString GetPromptText() override;
+  void ResetSelection() override;
+  void UndoLast() override;
+  bool OnMapTap(const CLocation& world) override;
+  bool StoreResult() override;
+  void RefreshPreview() override;
+  void UpdateResults() override;
+  void RemoveSelectionAt(int index) override;
+
+  const std::vector<CLocation>& MidPoints() const { return m_midPoints; }
+
+ private:
+  std::vector<CLocation> m_midPoints;
+};
+
+// The point at half the line's length.
+CLocation MiddleOfLine(const CPolyAlignment& line);
+// The line's key points, the last of a closed line left out.
+std::vector<CLocation> LineKeyLocations(const CPolyAlignment& line);
+
+}  // namespace marvek::compute

@@ -1,0 +1,120 @@
+// The end-point and mid-point modes on survey lines of the site: what a tap takes by the scope,
+// locations stored once, a closed line's vertices once, a segment tapped twice taken once, and
+// mid points at half the length.
+
+#include "app/compute/creation/LineModes.h"
+
+#include <gmock/gmock.h>
+
+#include "app/compute/creation/tests/CreationTestSupport.h"
+#include "app/sitedata/records/PolyRecord.h"
+
+namespace marvek::compute::testing {
+namespace {
+
+using ::testing::IsEmpty;
+using ui::DialogDriver;
+
+class LineModesTest : public PointCreationTest {
+ protected:
+  LineModesTest() {
+    ThePointElevationChoice() = {PointElevationChoice::kNone, kNullValue, true};
+    int32_t layer = -1;
+    document->GetSurveyLayerId(true, layer);
+    auto line = [&](std::initializer_list<CLocation> vertices, bool closed) {
+      CPolyRecord* record = document->NewLine(kLinesSurvey);
+      for (const CLocation& v : vertices) AppendPointToLine(document->AddPoint(layer, v, CString(), CString()), record, *document);
+      if (closed) CloseLine(record);
+    };
+    line({{0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {30, 0, 4}, {40, 0, 5}}, false);
+    line({{100, 100, 7}, {120, 100, 7}, {120, 120, 7}, {100, 120, 7}}, true);
+  }
+};
+
+struct LineCase {
+  const char* what;
+  int modeId;
+  int scope;
+  std::vector<CLocation> taps;
+  std::size_t selected;
+  std::vector<CLocation> stored;
+};
+
+TEST_F(LineModesTest, WhatATapTakesAndWhatIsStored) {
+  ASSERT_TRUE(opened);
+  const std::vector<LineCase> cases = {
+      {"a segment: its two ends", 4146, 0, {{15, 0.1}}, 1, {{10, 0, 2}, {20, 0, 3}}},
+      {"two adjacent segments: the shared vertex once", 4146, 0, {{5, 0.1}, {15, 0.1}}, 2,
+       {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}}},
+      {"a segment tapped twice: taken once", 4146, 0, {{15, 0.1}, {16, -0.1}}, 1, {{10, 0, 2}, {20, 0, 3}}},
+      {"the whole line: every vertex", 4146, 1, {{15, 0.1}}, 1,
+       {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {30, 0, 4}, {40, 0, 5}}},
+      {"a closed line: each vertex once", 4146, 1, {{110, 100.1}}, 1,
+       {{100, 100, 7}, {120, 100, 7}, {120, 120, 7}, {100, 120, 7}}},
+      {"mid point of the whole line", 4148, 1, {{15, 0.1}}, 1, {{20, 0, 3}}},
+      {"mid points of two segments", 4148, 0, {{5, 0.1}, {35, 0.1}}, 2, {{5, 0}, {35, 0}}},
+      {"mid point of a closed line", 4148, 1, {{110, 100.1}}, 1, {{120, 120, 7}}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFSPointCreationModeDlgs dialog;
+    const INT_PTR before = document->GetStakeoutPoints().GetSize();
+    std::size_t selected = 0;
+    driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, c.modeId); });
+    driver.Then([&](DialogDriver&) {
+      auto* mode = Current<CFSEndMidPointSelectionBaseMode>(dialog);
+      ASSERT_NE(mode, nullptr);
+      mode->SetSelectionScope(c.scope);
+      for (const CLocation& tap : c.taps) Tap(dialog, tap);
+      selected = mode->Selection().size();
+      Post(dialog, kModeCodeOk);
+    });
+    AnswerName(u"");  // the free name offered
+    driver.Then([&](DialogDriver& d) {
+      auto* mode = Current<CFSEndMidPointSelectionBaseMode>(dialog);
+      ASSERT_NE(mode, nullptr);
+      EXPECT_THAT(mode->Selection(), IsEmpty()) << "a store empties the selection";
+      PressCancel(d);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_EQ(selected, c.selected);
+    const INT_PTR count = document->GetStakeoutPoints().GetSize() - before;
+    ASSERT_EQ(count, static_cast<INT_PTR>(c.stored.size()));
+    for (std::size_t i = 0; i < c.stored.size(); ++i) {
+      const CLocation at = StakeoutPosition(before + static_cast<INT_PTR>(i));
+      EXPECT_NEAR(at.x, c.stored[i].x, 1e-9) << i;
+      EXPECT_NEAR(at.y, c.stored[i].y, 1e-9) << i;
+      if (IsValidValue(c.stored[i].z)) EXPECT_NEAR(at.z, c.stored[i].z, 1e-9) << i;
+    }
+  }
+}
+
+TEST_F(LineModesTest, ATapAwayFromLinesSelectsNothingAndUndoTakesTheLastLine) {
+  ASSERT_TRUE(opened);
+  CFSPointCreationModeDlgs dialog;
+  std::vector<std::size_t> sizes;
+  bool okAtEnd = true;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSMidPointLineArcMode::kModeId); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Current<CFSMidPointLineArcMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    Tap(dialog, {500, 500});
+    sizes.push_back(mode->Selection().size());
+    Tap(dialog, {5, 0.1});
+    Tap(dialog, {25, 0.1});
+    sizes.push_back(mode->MidPoints().size());
+    mode->UndoLast();
+    sizes.push_back(mode->MidPoints().size());
+    EXPECT_NEAR(mode->MidPoints()[0].x, 5.0, 1e-9);
+    mode->UndoLast();
+    sizes.push_back(mode->Selection().size());
+    okAtEnd = mode->KeyBar()->IsOkKeyShown() != FALSE;
+    PressCancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_THAT(sizes, ::testing::ElementsAre(0u, 2u, 1u, 0u));
+  EXPECT_FALSE(okAtEnd);
+}
+
+}  // namespace
+}  // namespace marvek::compute::testing
