@@ -433,6 +433,19 @@ bool CVxSarnic::ToVertices(std::vector<std::array<double, 4>>& vertices) {
   return NodesOfCopy(m_handle, false, vertices);
 }
 
+bool CVxSarnic::ToLinearVertices(std::vector<std::array<double, 4>>& vertices) {
+  return NodesOfCopy(m_handle, true, vertices);
+}
+
+bool CVxSarnic::SetStartStation(double station) {
+  if (IsNull(station) || station < kValidLimit) {
+    m_status = 11;
+    return false;
+  }
+  m_startStation = station;
+  return true;
+}
+
 bool CVxSarnic::SaveAsHorizontalAlignment(const CString& name, bool replace) {
   char engineName[kEngineNameSize];
   ToEngineName(name, engineName);
@@ -452,6 +465,7 @@ bool CVxSarnic::SaveAsHorizontalAlignment(const CString& name, bool replace) {
   double sarnicStart = 0;
   GM_GetHeaderSarnic(m_handle, &sarnicStart, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      nullptr, nullptr);
+  if (IsValidValue(m_startStation)) sarnicStart = MetresToEngineLength(m_startStation);
   const int result = replacing ? GM_EditHal(alignment, record, sarnicStart) : GM_SaveHal(record, sarnicStart, &alignment);
   if (result != 0) {
     m_status = failure;

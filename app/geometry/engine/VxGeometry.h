@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/geometry/base/TriVertex.h"
+#include "common/values/NullValue.h"
 #include "common/values/RefCount.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -144,10 +145,16 @@ class CVxSarnic : public ZtRefCount {
   bool ToDxfPolyline(CPtrArray& entities);
   // Per node x, y, z and station, in metres.
   bool ToVertices(std::vector<std::array<double, 4>>& vertices);
+  // The same of a copy with its arcs and spirals made chords.
+  bool ToLinearVertices(std::vector<std::array<double, 4>>& vertices);
+  // The station the alignment saved from the sarnic starts at (metres); status 11 for a null one.
+  bool SetStartStation(double station);
+  // Saved with the station set by SetStartStation, else with the sarnic's own start.
   bool SaveAsHorizontalAlignment(const CString& name, bool replace);
 
   int m_status = kVxStatusNone;
   int m_handle = 0;
+  double m_startStation = kNullValue;
   int m_record = -1;
 
  private:

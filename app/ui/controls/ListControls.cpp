@@ -265,12 +265,16 @@ CFSListCtrlEdit* CEditableListCtrl::EditCell(int item, int column) {
   const int format = ColumnFormat(*this, column);
   if (format == LVCFMT_RIGHT) style |= WS_TABSTOP | ES_RIGHT;
   if (format == LVCFMT_CENTER) style |= WS_TABSTOP | ES_CENTER;
-  auto* editor = new CellEditor(this, item, column, GetItemText(item, column));
+  CFSListCtrlEdit* editor = NewCellEditor(item, column, GetItemText(item, column));
   if (!editor->Create(style, cell, this, kEditorId)) {
     delete editor;
     return nullptr;
   }
   return editor;
+}
+
+CFSListCtrlEdit* CEditableListCtrl::NewCellEditor(int item, int column, const CString& text) {
+  return new CellEditor(this, item, column, text);
 }
 
 LRESULT CEditableListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -76,6 +76,9 @@ class CEditableListCtrl : public CEasyListCtrl {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The editor EditCell lays over the cell (not yet created): by default one that stores the
+  // typed text into the cell unless cancelled.
+  virtual CFSListCtrlEdit* NewCellEditor(int item, int column, const CString& text);
 };
 
 class COptionListCtrl : public CEasyListCtrl {

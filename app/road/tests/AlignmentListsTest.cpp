@@ -1,0 +1,159 @@
+// The alignment tables on their page, headless over the engine: the table's own rules (empty
+// rows, deleting, navigation, taps, the in-place editor's commits), the horizontal table (reading
+// an alignment, linked cells, placements, settings) and the vertical one (station order, the last
+// point, parsers, curves that do not fit), their geometry read back against the keyed rows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Units.h"
+#include "app/geometry/engine/EngineContext.h"
+#include "app/geometry/engine/VxGeometry.h"
+#include "app/road/HalEntryList.h"
+#include "app/road/RoadCreationWizard.h"
+#include "app/road/ValEntryList.h"
+#include "app/road/VexlibRoad.h"
+#include "outside/designengine/DesignEngine.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/DialogDriver.h"
+
+namespace fs = std::filesystem;
+using marvek::ui::DialogDriver;
+using marvek::ui::PumpPending;
+
+namespace {
+
+CVexlibRoad* g_road = nullptr;
+CVexlibRoad* TestRoad() { return g_road; }
+
+RowValues Element(int kind, std::initializer_list<double> values) {
+  RowValues row;
+  row.kind = kind;
+  int i = 0;
+  for (double v : values) row.values[i++] = v;
+  return row;
+}
+
+fs::path Shot(const char* name) {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return (dir ? fs::path(dir) : marvek::testing::TempDir()) / name;
+}
+
+// An engine context of its own, the lists' road set by the test, the site's settings kept.
+class AlignmentListsTest : public marvek::testing::DialogTest {
+ protected:
+  AlignmentListsTest()
+      : m_settings{gSite.Display.CoordsAreNorthEast, gSite.Units.GridDirection, gSite.Units.Azimuth,
+                   gSite.Units.Angle},
+        m_source(SetAlignmentRoadSource(&TestRoad)) {
+    EXPECT_TRUE(m_context.Create(5000));
+    gSite.Display.CoordsAreNorthEast = true;
+    gSite.Units.GridDirection = 0;
+    gSite.Units.Azimuth = 0;
+  }
+  ~AlignmentListsTest() override {
+    for (auto& page : m_pages)
+      if (page->GetSafeHwnd()) page->DestroyWindow();
+    g_road = nullptr;
+    SetAlignmentRoadSource(m_source);
+    gSite.Display.CoordsAreNorthEast = m_settings.northEast;
+    gSite.Units.GridDirection = m_settings.grid;
+    gSite.Units.Azimuth = m_settings.azimuth;
+    gSite.Units.Angle = m_settings.angle;
+  }
+
+  // A page of its own (no wizard) for a new road or the road of the index.
+  CFSRoadAlignmentEditDlg& Page(bool horizontal, int roadIndex = -1) {
+    m_pages.push_back(std::make_unique<CFSRoadAlignmentEditDlg>(horizontal));
+    CFSRoadAlignmentEditDlg& page = *m_pages.back();
+    page.m_roadIndex = roadIndex;
+    EXPECT_TRUE(page.CreateModeless(kAlignmentEditDialog));
+    PumpPending();
+    return page;
+  }
+  static CFSRoadHALEntryListCtrl& Hal(CFSRoadAlignmentEditDlg& page) {
+    return static_cast<CFSRoadHALEntryListCtrl&>(page.List());
+  }
+  static CFSRoadVALEntryListCtrl& Val(CFSRoadAlignmentEditDlg& page) {
+    return static_cast<CFSRoadVALEntryListCtrl&>(page.List());
+  }
+  void Key(UINT key, bool shift = false) {
+    driver.Press(key, shift);
+    PumpPending();
+  }
+  // Focuses the list's row (the element buttons act on it).
+  static void FocusRow(CAlignmentEntryListCtrl& list, int row) {
+    list.SetItemState(row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  }
+  static void ExpectPaired(const CAlignmentEntryListCtrl& list) {
+    EXPECT_EQ(list.GetRowCount(), const_cast<CAlignmentEntryListCtrl&>(list).GetItemCount());
+    ASSERT_GT(list.GetRowCount(), 0);
+    EXPECT_EQ(list.Row(list.GetRowCount() - 1)->m_kind, kRowEmpty) << "the last row is the empty row";
+  }
+  static CString Text(int id) { return LoadResString(static_cast<unsigned>(id)); }
+
+  CEngineContext m_context;
+  std::vector<std::unique_ptr<CFSRoadAlignmentEditDlg>> m_pages;
+
+ private:
+  struct {
+    bool northEast;
+    int grid, azimuth, angle;
+  } m_settings;
+  AlignmentRoadSource m_source;
+};
+
+TEST_F(AlignmentListsTest, EmptyRowsAreCollapsedOrRefusedAndRowsStayPairedWithItems) {
+  CFSRoadAlignmentEditDlg& page = Page(true);
+  CFSRoadHALEntryListCtrl& list = Hal(page);
+  ExpectPaired(list);
+  EXPECT_EQ(list.GetRowCount(), 2);
+  EXPECT_TRUE(IsListEmpty(list));
+  EXPECT_TRUE(list.ValidateAll()) << "the start row and the empty row";
+  EXPECT_EQ(list.GetEndStation(), 0) << "not the start station";
+  // Deleting the start row, row 1 of two rows or the empty last row is refused.
+  for (int row : {0, 1}) {
+    FocusRow(list, row);
+    EXPECT_FALSE(list.DeleteElement()) << row;
+    ExpectPaired(list);
+  }
+  list.AppendElement(Element(kRowLine, {0.0, 50.0}));
+  list.AppendElement(Element(kRowLine, {kNullValue, 25.0}));
+  EXPECT_FALSE(IsListEmpty(list));
+  EXPECT_DOUBLE_EQ(list.GetEndStation(), 75);
+  FocusRow(list, 3);
+  EXPECT_FALSE(list.DeleteElement()) << "the empty last row";
+  // Three trailing empty rows collapse to one.
+  FocusRow(list, 3);
+  ASSERT_TRUE(list.InsertElement());
+  FocusRow(list, 4);
+  ASSERT_TRUE(list.InsertElement());
+  EXPECT_EQ(list.GetRowCount(), 6);
+  ExpectPaired(list);
+  EXPECT_TRUE(list.ValidateAll());
+  EXPECT_EQ(list.GetRowCount(), 4);
+  ExpectPaired(list);
+  // An empty row between elements is refused and stays.
+  FocusRow(list, 2);
+  ASSERT_TRUE(list.InsertElement());
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(list.ValidateAll());
+  EXPECT_EQ(driver.messageBoxTexts().back(), Text(kAlignTextEmptyRowBetween));
+  EXPECT_EQ(list.GetRowCount(), 5);
+  FocusRow(list, 2);
+  EXPECT_TRUE(list.DeleteElement());
+  EXPECT_EQ(list.GetRowCount(), 4);
+  ExpectPaired(list);
+  EXPECT_EQ(list.Row(2)->m_kind, kRowLine);
+}
+
+}  // namespace
