@@ -391,7 +391,9 @@ void CAlignmentEntryListCtrl::SelectAndFocus(int row, bool on) {
 }
 
 int CAlignmentEntryListCtrl::PopupMenuAtCell(int row, int column, const std::vector<std::pair<UINT, bool>>& items) {
-  CFSMenu menu(nullptr);
+  // The dialog owns the menu: it measures and draws the items.
+  CWnd* owner = GetParent() ? GetParent() : this;
+  CFSMenu menu(dynamic_cast<CFSDialog*>(owner));
   menu.CreatePopup();
   for (std::size_t i = 0; i < items.size(); ++i)
     menu.AppendItem(items[i].second, static_cast<int>(i + 1), LoadResString(items[i].first));
@@ -402,7 +404,7 @@ int CAlignmentEntryListCtrl::PopupMenuAtCell(int row, int column, const std::vec
   POINT at{x, item.bottom};
   ClientToScreen(&at);
   const int chosen = static_cast<int>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                                          at.x, at.y, this));
+                                                          at.x, at.y, owner));
   menu.DestroyMenu();
   return chosen >= 1 && chosen <= static_cast<int>(items.size()) ? chosen : 0;
 }
@@ -449,6 +451,7 @@ void CAlignmentEntryListCtrl::OnKeyDownInList(UINT key) {
 
 void CAlignmentEntryListCtrl::OnTap(POINT point) {
   int row = -1, column = -1;
+
   if (!HitTestCell(point, &row, &column)) {
     m_currentRow = -1, m_currentColumn = -1;
     return;
@@ -477,7 +480,8 @@ LRESULT CAlignmentEntryListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM 
       }
       break;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a second tap soon after the first is a tap too
       const LRESULT result = CEasyListCtrl::WindowProc(message, wParam, lParam);
       OnTap(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return result;

@@ -78,6 +78,10 @@ class AlignmentListsTest : public marvek::testing::DialogTest {
     page.m_roadIndex = roadIndex;
     EXPECT_TRUE(page.CreateModeless(kAlignmentEditDialog));
     PumpPending();
+    // The list takes the focus from a button (from the name field it moves on to the station).
+    page.GetDlgItem(kViewAlignmentButton)->SetFocus();
+    page.List().SetFocus();
+    PumpPending();
     return page;
   }
   static CFSRoadHALEntryListCtrl& Hal(CFSRoadAlignmentEditDlg& page) {
@@ -100,6 +104,24 @@ class AlignmentListsTest : public marvek::testing::DialogTest {
     EXPECT_EQ(list.Row(list.GetRowCount() - 1)->m_kind, kRowEmpty) << "the last row is the empty row";
   }
   static CString Text(int id) { return LoadResString(static_cast<unsigned>(id)); }
+  // A tap at the middle of a cell.
+  void TapCell(CAlignmentEntryListCtrl& list, int row, int column) {
+    RECT item{};
+    list.GetItemRect(row, &item, LVIR_BOUNDS);
+    int left = item.left;
+    for (int c = 0; c < column; ++c) left += list.GetColumnWidth(c);
+    driver.TapAt(list.GetSafeHwnd(), left + list.GetColumnWidth(column) / 2, (item.top + item.bottom) / 2);
+    PumpPending();
+  }
+  static CFSRoadAlignmentListCtrlEdit* Editor(CAlignmentEntryListCtrl& list) { return list.GetEditor(); }
+  void TypeAndEnd(CAlignmentEntryListCtrl& list, const char16_t* text, UINT key) {
+    ASSERT_NE(Editor(list), nullptr);
+    Editor(list)->SetWindowText(text);
+    Key(key);
+  }
+  void ClosePopupNext() {
+    driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
+  }
 
   CEngineContext m_context;
   std::vector<std::unique_ptr<CFSRoadAlignmentEditDlg>> m_pages;
@@ -154,6 +176,76 @@ TEST_F(AlignmentListsTest, EmptyRowsAreCollapsedOrRefusedAndRowsStayPairedWithIt
   EXPECT_EQ(list.GetRowCount(), 4);
   ExpectPaired(list);
   EXPECT_EQ(list.Row(2)->m_kind, kRowLine);
+}
+
+TEST_F(AlignmentListsTest, AChoiceCellIsMarkedThenOpensItsMenuAndAnIncompleteRowCannotBeLeft) {
+  CFSRoadAlignmentEditDlg& page = Page(true);
+  CFSRoadHALEntryListCtrl& list = Hal(page);
+  // From the name field the focus goes on to the start station's editor.
+  page.GetDlgItem(kAlignmentNameControl)->SetFocus();
+  list.SetFocus();
+  PumpPending();
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_item, 0);
+  EXPECT_EQ(Editor(list)->m_subItem, 1);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Editor(list), nullptr);
+  TapCell(list, 1, 0);
+  EXPECT_TRUE(list.IsMarked(1, 0)) << "the first tap marks the kind cell";
+  EXPECT_EQ(list.GetRowCount(), 2);
+  driver.Then([](DialogDriver& d) { EXPECT_TRUE(d.TapMenuItem(1)); });  // "Line"
+  TapCell(list, 1, 0);
+  EXPECT_TRUE(driver.finished());
+  ASSERT_EQ(list.GetRowCount(), 3) << "a new empty row follows";
+  ExpectPaired(list);
+  EXPECT_EQ(list.Row(1)->m_kind, kRowLine);
+  EXPECT_EQ(list.Row(1)->GetAzimuth(), 0) << "a line on row 1 heads north";
+  // The cursor went on to the azimuth, whose editor is open.
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 1);
+  TypeAndEnd(list, Editor(list)->m_initialText.GetString(), VK_TAB);
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 2) << "Tab moves to the length";
+  // Leaving the row without a length: the warning, and the cursor back on the length.
+  ClosePopupNext();
+  TypeAndEnd(list, u"", VK_UP);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  EXPECT_EQ(list.GetCurrentRow(), 1);
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_item, 1);
+  EXPECT_EQ(Editor(list)->m_subItem, 2);
+  // A text that does not read: the warning and the same cell again, nothing stored.
+  ClosePopupNext();
+  TypeAndEnd(list, u"abc", VK_RETURN);
+  EXPECT_TRUE(driver.finished());
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 2);
+  EXPECT_FALSE(IsValidValue(list.Row(1)->GetLength()));
+  TypeAndEnd(list, u"30", VK_RETURN);
+  EXPECT_DOUBLE_EQ(list.Row(1)->GetLength(), 30);
+  EXPECT_EQ(list.GetItemText(1, 2), FormatDistance(30));
+  EXPECT_TRUE(list.IsMarked(2, 0)) << "Enter past the last column goes to the next row's kind";
+}
+
+TEST_F(AlignmentListsTest, CommittingTheAlternativeTextKeepsTheCellsOwnText) {
+  CFSRoadAlignmentEditDlg& page = Page(true);
+  CFSRoadHALEntryListCtrl& list = Hal(page);
+  list.AppendElement(Element(kRowLine, {30.0, 100.0}));
+  list.AppendElement(Element(kRowLine, {kNullValue, 50.0}));
+  EXPECT_EQ(list.GetItemText(2, 1), Text(15397)) << "tangent";
+  TapCell(list, 2, 1);
+  ASSERT_NE(Editor(list), nullptr);
+  const CString real = FormatAzimuth(road_lists::AzimuthDegreesToDirection(30.0));
+  EXPECT_EQ(Editor(list)->m_alternativeText, real) << "the azimuth the tangent element really has";
+  EXPECT_EQ(Editor(list)->GetWindowText(), real);
+  TypeAndEnd(list, real.GetString(), VK_RETURN);
+  EXPECT_EQ(list.GetItemText(2, 1), Text(15397));
+  EXPECT_FALSE(IsValidValue(list.Row(2)->GetAzimuth())) << "still tangent";
+  TapCell(list, 2, 1);
+  TypeAndEnd(list, u"45", VK_RETURN);
+  EXPECT_NEAR(list.Row(2)->GetAzimuth(), 45, 1e-9);
+  EXPECT_EQ(list.GetItemText(2, 1), FormatAzimuth(road_lists::AzimuthDegreesToDirection(45.0)));
 }
 
 }  // namespace
