@@ -248,4 +248,91 @@ TEST_F(AlignmentListsTest, CommittingTheAlternativeTextKeepsTheCellsOwnText) {
   EXPECT_EQ(list.GetItemText(2, 1), FormatAzimuth(road_lists::AzimuthDegreesToDirection(45.0)));
 }
 
+// The rows of a road keyed in, for both tables.
+const RowValues kHorizontalRows[] = {
+    Element(kRowLine, {90.0, 100.0}),
+    Element(kRowEntrySpiral, {kNullValue, 1, 200.0, 40.0}),
+    Element(kRowArc, {kNullValue, 1, 200.0, 60.0}),
+    Element(kRowExitSpiral, {kNullValue, 1, 200.0, 40.0}),
+    Element(kRowLine, {kNullValue, 50.0}),
+    Element(kRowArc, {kNullValue, -1, 300.0, 50.0}),
+    Element(kRowSpiralBetweenArcs, {kNullValue, 30.0}),
+    Element(kRowArc, {kNullValue, -1, 150.0, 40.0}),
+    Element(kRowLine, {kNullValue, 20.0}),
+};
+const RowValues kVerticalRows[] = {
+    Element(kRowPointRadius, {1050.0, 102.0, 500.0}),
+    Element(kRowPointLength, {1120.0, 99.0, 40.0}),
+    Element(kRowPoint, {1180.0, 101.0}),
+};
+
+void Fill(CFSRoadHALEntryListCtrl& list) {
+  SetStartStation(list, 1000);
+  list.Row(0)->SetNorth(5000);
+  list.Row(0)->SetEast(2000);
+  for (const RowValues& row : kHorizontalRows) {
+    const int at = list.AppendElement(row);
+    list.Propagate(at, 2);
+    list.Propagate(at, 3);
+  }
+}
+
+void Fill(CFSRoadVALEntryListCtrl& list) {
+  SetStartStation(list, 1000);
+  list.Row(0)->SetElevation(100);
+  for (const RowValues& row : kVerticalRows) list.AppendElement(row);
+}
+
+void ExpectRows(const CAlignmentEntryListCtrl& read, const CAlignmentEntryListCtrl& keyed) {
+  ASSERT_EQ(read.GetRowCount(), keyed.GetRowCount());
+  for (int row = 0; row < read.GetRowCount(); ++row) {
+    SCOPED_TRACE(row);
+    const CGridRow& a = *read.Row(row);
+    const CGridRow& b = *keyed.Row(row);
+    ASSERT_EQ(a.m_kind, b.m_kind);
+    for (int cell = 1; cell < CGridRow::kCells; ++cell) {
+      if (!IsValidValue(b.m_value[cell])) {
+        EXPECT_FALSE(IsValidValue(a.m_value[cell])) << cell;
+        continue;
+      }
+      const double tolerance = cell == 1 && a.m_kind >= kRowLine && a.m_kind <= kRowSpiralBetweenArcs ? 1e-9 : 1e-6;
+      EXPECT_NEAR(a.m_value[cell], b.m_value[cell], tolerance) << cell;
+    }
+  }
+}
+
+TEST_F(AlignmentListsTest, AKeyedRoadIsSavedAndReadBackToTheSameRows) {
+  CFSRoadAlignmentEditDlg& horizontalPage = Page(true);
+  CFSRoadHALEntryListCtrl& horizontal = Hal(horizontalPage);
+  Fill(horizontal);
+  EXPECT_TRUE(horizontal.ValidateAll());
+  EXPECT_DOUBLE_EQ(horizontal.GetEndStation(), 1430);
+  ASSERT_TRUE(horizontal.SaveAlignment(u"KeyH", false)) << horizontal.GetErrorCode();
+  CFSRoadAlignmentEditDlg& verticalPage = Page(false);
+  CFSRoadVALEntryListCtrl& vertical = Val(verticalPage);
+  Fill(vertical);
+  EXPECT_TRUE(vertical.ValidateAll());
+  EXPECT_DOUBLE_EQ(vertical.GetEndStation(), 1180);
+  ASSERT_TRUE(vertical.SaveAlignment(u"KeyV", false)) << vertical.GetErrorCode();
+  int h = -1, v = -1, road = -1, roadways = -1, roadway = -1;
+  ASSERT_EQ(GM_GetHalIndex("KeyH", &h), 0);
+  ASSERT_EQ(GM_GetValIndex("KeyV", &v), 0);
+  ASSERT_EQ(GM_SaveRoad("Key", "", h, &road, &roadways), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, h, v, "Key", &roadway), 0);
+  const fs::path folder = marvek::testing::MakeTempSubdir("keyed_road");
+  const CString design = CString::FromUtf8(folder.string() + "/Key/");
+  ASSERT_TRUE(WriteRoadProjectAs(design, u"Key"));
+
+  CVexlibRoad opened;
+  ASSERT_TRUE(opened.Open(design));
+  g_road = &opened;
+  ExpectRows(Hal(Page(true, 0)), horizontal);
+  ExpectRows(Val(Page(false, 0)), vertical);
+  // The end of the road where the rows put it.
+  EXPECT_NEAR(opened.GetEndLength(), 1430, 1e-6);
+  g_road = nullptr;
+  for (auto& page : m_pages) page->DestroyWindow();
+  opened.Close();
+}
+
 }  // namespace
