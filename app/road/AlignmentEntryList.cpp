@@ -37,7 +37,7 @@ bool IsArcOrSpiral(int kind) { return kind >= kRowArc && kind <= kRowExitSpiral;
 // The pending commit of an editor that has just closed (handled once its window is gone).
 struct PendingCommit {
   int row = -1, column = -1, endKey = 0;
-  bool hasText = false;
+  bool hasText = false, shift = false;
   CString text;
 };
 PendingCommit g_pending;
@@ -249,7 +249,7 @@ void CAlignmentEntryListCtrl::MoveToCell(int row, int column) {
   if (row + 1 < rows) EnsureVisible(row + 1, FALSE);
   EnsureVisible(row, FALSE);
   if (IsCellLocked(row, column)) {
-    if ((::GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+    if (IsShiftDown()) {
       int c = column - 1;
       while (c >= 0 && IsCellLocked(row, c)) --c;
       MoveToCell(row, c);
@@ -412,7 +412,7 @@ int CAlignmentEntryListCtrl::PopupMenuAtCell(int row, int column, const std::vec
 // ---- keys, taps, focus and the editor's end ----------------------------------------------------------
 
 void CAlignmentEntryListCtrl::OnKeyDownInList(UINT key) {
-  const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool shift = IsShiftDown();
   const int row = m_currentRow, column = m_currentColumn;
   switch (key) {
     case VK_TAB:
@@ -504,7 +504,7 @@ LRESULT CAlignmentEntryListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM 
     case kMsgCommitEdit: {
       const PendingCommit commit = g_pending;
       g_pending = PendingCommit{};
-      CommitEdit(commit.row, commit.column, commit.hasText ? &commit.text : nullptr, commit.endKey);
+      CommitEdit(commit.row, commit.column, commit.hasText ? &commit.text : nullptr, commit.endKey, commit.shift);
       return 0;
     }
     case kMsgEditAgain:
@@ -524,6 +524,7 @@ BOOL CAlignmentEntryListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM 
   g_pending.column = info->item.iSubItem;
   g_pending.endKey = static_cast<int>(info->item.lParam);
   g_pending.hasText = info->item.pszText != nullptr;
+  g_pending.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
   g_pending.text = info->item.pszText ? CString(info->item.pszText) : CString();
   if (m_editor && g_pending.hasText) g_pending.text = m_editor->CommittedText(g_pending.text);
   m_editor = nullptr;
@@ -532,7 +533,11 @@ BOOL CAlignmentEntryListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM 
   return TRUE;
 }
 
-void CAlignmentEntryListCtrl::CommitEdit(int row, int column, const CString* typed, int endKey) {
+bool CAlignmentEntryListCtrl::IsShiftDown() const {
+  return m_shiftOfKey >= 0 ? m_shiftOfKey != 0 : (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+void CAlignmentEntryListCtrl::CommitEdit(int row, int column, const CString* typed, int endKey, bool shift) {
   if (row < 0 || row >= GetRowCount()) return;
   if (typed) {
     CString text = *typed;
@@ -554,7 +559,9 @@ void CAlignmentEntryListCtrl::CommitEdit(int row, int column, const CString* typ
     }
   } else if (key != 0 && key != VK_ESCAPE) {
     m_currentRow = row, m_currentColumn = column;
+    m_shiftOfKey = shift ? 1 : 0;
     SendMessage(WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    m_shiftOfKey = -1;
   }
   Invalidate();
 }

@@ -212,7 +212,9 @@ class CAlignmentEntryListCtrl : public CEditableListCtrl {
   int PopupMenuAtCell(int row, int column, const std::vector<std::pair<UINT, bool>>& items);
   void OnKeyDownInList(UINT key);
   void OnTap(POINT point);
-  void CommitEdit(int row, int column, const CString* text, int endKey);
+  void CommitEdit(int row, int column, const CString* text, int endKey, bool shift);
+  // Shift as it was when the key that moves the cursor was pressed.
+  bool IsShiftDown() const;
 
   ZtRefPtrArray<CGridRow> m_rows;
   int m_currentRow = 0;
@@ -221,6 +223,7 @@ class CAlignmentEntryListCtrl : public CEditableListCtrl {
   int m_markRow = -1, m_markColumn = -1;
   CFSRoadAlignmentListCtrlEdit* m_editor = nullptr;
   CString m_pendingAlternative;
+  int m_shiftOfKey = -1;  // 0 or 1 while a key ending an edit is replayed
 };
 
 class CVexlibRoad;

@@ -113,6 +113,15 @@ class AlignmentListsTest : public marvek::testing::DialogTest {
     driver.TapAt(list.GetSafeHwnd(), left + list.GetColumnWidth(column) / 2, (item.top + item.bottom) / 2);
     PumpPending();
   }
+  static CString Caption(CAlignmentEntryListCtrl& list, int column) {
+    LVCOLUMN info{};
+    char16_t text[64] = {};
+    info.mask = LVCF_TEXT;
+    info.pszText = text;
+    info.cchTextMax = 64;
+    list.GetColumn(column, &info);
+    return CString(text);
+  }
   static CFSRoadAlignmentListCtrlEdit* Editor(CAlignmentEntryListCtrl& list) { return list.GetEditor(); }
   void TypeAndEnd(CAlignmentEntryListCtrl& list, const char16_t* text, UINT key) {
     ASSERT_NE(Editor(list), nullptr);
@@ -333,6 +342,165 @@ TEST_F(AlignmentListsTest, AKeyedRoadIsSavedAndReadBackToTheSameRows) {
   g_road = nullptr;
   for (auto& page : m_pages) page->DestroyWindow();
   opened.Close();
+}
+
+TEST_F(AlignmentListsTest, ReadingTellsTangentElementsByTheirTurn) {
+  struct Case {
+    double turn;  // of the second line against the first (degrees)
+    bool tangent;
+  } cases[] = {{0.0009, true}, {-0.00009, true}, {-0.0002, false}, {0.002, false}};
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    CFSRoadAlignmentEditDlg& page = Page(true);
+    CFSRoadHALEntryListCtrl& list = Hal(page);
+    list.AppendElement(Element(kRowLine, {90.0, 100.0}));
+    list.AppendElement(Element(kRowLine, {90.0 + c.turn, 100.0}));
+    names.push_back("T" + std::to_string(names.size()));
+    ASSERT_TRUE(list.SaveAlignment(CString::FromUtf8(names.back()), false));
+    int h = -1, road = -1, roadways = -1, roadway = -1;
+    ASSERT_EQ(GM_GetHalIndex(names.back().c_str(), &h), 0);
+    ASSERT_EQ(GM_SaveRoad(names.back().c_str(), "", h, &road, &roadways), 0);
+    ASSERT_EQ(GM_SaveRoadway(road, -1, h, -1, names.back().c_str(), &roadway), 0);
+  }
+  const CString design = CString::FromUtf8(marvek::testing::MakeTempSubdir("tangents").string() + "/T/");
+  ASSERT_TRUE(WriteRoadProjectAs(design, u"T"));
+  CVexlibRoad opened;
+  ASSERT_TRUE(opened.Open(design));
+  g_road = &opened;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].turn);
+    ASSERT_TRUE(opened.SelectRoad(i));
+    CFSRoadHALEntryListCtrl& list = Hal(Page(true, i));
+    ASSERT_EQ(list.GetRowCount(), 4);
+    if (cases[i].tangent) {
+      EXPECT_FALSE(IsValidValue(list.Row(2)->GetAzimuth()));
+      EXPECT_EQ(list.GetItemText(2, 1), Text(15397));
+    } else {
+      EXPECT_NEAR(list.Row(2)->GetAzimuth(), 90.0 + cases[i].turn, 1e-9);
+    }
+  }
+  g_road = nullptr;
+  for (auto& page : m_pages) page->DestroyWindow();
+  opened.Close();
+}
+
+TEST_F(AlignmentListsTest, LinkedCellsFollowTheArcAndTheCursorStepsOverLockedOnes) {
+  CFSRoadAlignmentEditDlg& page = Page(true);
+  CFSRoadHALEntryListCtrl& list = Hal(page);
+  list.AppendElement(Element(kRowLine, {0.0, 100.0}));
+  list.AppendElement(Element(kRowEntrySpiral, {kNullValue, 1, 100.0, 30.0}));
+  const int arc = list.AppendElement(Element(kRowArc, {kNullValue, -1, 250.0, 50.0}));
+  list.Propagate(arc, 2);
+  list.Propagate(arc, 3);
+  // The spiral before the arc turns as the arc and meets its radius; both cells locked.
+  EXPECT_EQ(list.Row(2)->GetDirection(), -1);
+  EXPECT_DOUBLE_EQ(list.Row(2)->GetRadius(), 250);
+  EXPECT_FALSE(list.Row(2)->IsFree(2));
+  EXPECT_FALSE(list.Row(2)->IsFree(3));
+  EXPECT_EQ(list.GetItemText(2, 2), Text(6575));
+  EXPECT_EQ(list.GetItemText(2, 3), FormatDistance(250));
+  // Tab from the azimuth skips to the length; Shift+Tab from there back to the azimuth.
+  list.MoveToCell(2, 1);
+  ASSERT_NE(Editor(list), nullptr);
+  TypeAndEnd(list, Editor(list)->m_initialText.GetString(), VK_TAB);
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 4);
+  ASSERT_NE(Editor(list), nullptr);
+  Editor(list)->SetWindowText(Editor(list)->m_initialText);
+  Key(VK_TAB, true);
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 1);
+  Key(VK_ESCAPE);
+
+  // Two arcs around a spiral between them turn the same way.
+  list.AppendElement(Element(kRowSpiralBetweenArcs, {kNullValue, 30.0}));
+  const int second = list.AppendElement(Element(kRowArc, {kNullValue, -1, 150.0, 40.0}));
+  list.MoveToCell(arc, 2);
+  EXPECT_TRUE(list.IsMarked(arc, 2));
+  driver.Then([](DialogDriver& d) { EXPECT_TRUE(d.TapMenuItem(1)); });  // "Right"
+  list.MoveToCell(arc, 2);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(list.Row(arc)->GetDirection(), 1);
+  EXPECT_EQ(list.Row(second)->GetDirection(), 1);
+  EXPECT_EQ(list.GetItemText(second, 2), Text(6576));
+  EXPECT_EQ(list.Row(2)->GetDirection(), 1) << "the locked spiral follows its arc";
+}
+
+TEST_F(AlignmentListsTest, PlacementsAreRefusedWithTheirMessages) {
+  struct Case {
+    std::vector<int> before;  // the kinds of rows 1 on
+    int kind;
+    int message;  // 0: allowed
+  } cases[] = {
+      {{kRowLine, kRowArc, kRowSpiralBetweenArcs}, kRowLine, 7298},
+      {{kRowLine, kRowArc, kRowSpiralBetweenArcs}, kRowEntrySpiral, 7298},
+      {{kRowLine, kRowArc, kRowSpiralBetweenArcs}, kRowExitSpiral, 7298},
+      {{kRowLine, kRowArc, kRowSpiralBetweenArcs}, kRowArc, 0},
+      {{kRowLine, kRowEntrySpiral}, kRowEntrySpiral, 15398},
+      {{kRowLine, kRowExitSpiral}, kRowExitSpiral, 15399},
+      {{kRowLine}, kRowSpiralBetweenArcs, 14502},
+      {{}, kRowSpiralBetweenArcs, 14502},
+      {{kRowLine, kRowArc}, kRowSpiralBetweenArcs, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 100 + static_cast<int>(c.before.size()));
+    CFSRoadHALEntryListCtrl& list = Hal(Page(true));
+    for (int kind : c.before) list.AppendElement(Element(kind, {0.0, 10.0, 100.0, 10.0}));
+    const std::size_t boxes = driver.messageBoxTexts().size();
+    if (c.message) driver.AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(list.CanSetKind(list.GetRowCount() - 1, c.kind), c.message == 0);
+    ASSERT_EQ(driver.messageBoxTexts().size(), boxes + (c.message ? 1 : 0));
+    if (c.message) EXPECT_EQ(driver.messageBoxTexts().back(), Text(c.message));
+  }
+}
+
+// Gons shown, the x axis reversed ("GridDirection" 3).
+class GonsReversedUnits : public CUnitContext {
+ public:
+  int GetAngleUnit() const override { return 1; }
+  int GetGridDirection() const override { return grid; }
+  int grid = 1;
+};
+
+TEST_F(AlignmentListsTest, AzimuthsCoordinatesAndDirectionsFollowTheSiteSettings) {
+  GonsReversedUnits units;
+  SetCurrentUnitContext(&units);
+  {
+    CFSRoadHALEntryListCtrl& list = Hal(Page(true));
+    list.AppendElement(Element(kRowArc, {30.0, -1, 100.0, 20.0}));
+    EXPECT_TRUE(list.GetItemText(1, 1).ToUtf8().starts_with("33.333")) << list.GetItemText(1, 1).ToUtf8();
+  }
+  units.grid = 3;
+  gSite.Units.GridDirection = 3;
+  {
+    CFSRoadHALEntryListCtrl& list = Hal(Page(true));
+    list.AppendElement(Element(kRowArc, {30.0, -1, 100.0, 20.0}));
+    // 30 degrees east of north shows as 30 degrees west of it: 366.6667 gons.
+    EXPECT_TRUE(list.GetItemText(1, 1).ToUtf8().starts_with("366.666")) << list.GetItemText(1, 1).ToUtf8();
+    EXPECT_EQ(DirectionForGrid(-1), 1) << "a left turn shown is a right turn of the geometry";
+    EXPECT_NEAR(road_lists::DirectionToAzimuthDegrees(road_lists::AzimuthDegreesToDirection(30.0)), 30.0, 1e-9);
+  }
+  EXPECT_NEAR(AzimuthDegreesToDirection(90.0), 0.0, 1e-12) << "the site's own conversion is another";
+  SetCurrentUnitContext(nullptr);
+  gSite.Units.GridDirection = 0;
+
+  // North/east order off: column 2 is the east coordinate; an empty coordinate fails the build.
+  gSite.Display.CoordsAreNorthEast = false;
+  CFSRoadHALEntryListCtrl& list = Hal(Page(true));
+  list.AppendElement(Element(kRowLine, {0.0, 10.0}));
+  TapCell(list, 0, 2);
+  EXPECT_EQ(Caption(list, 2), Text(6556)) << "East";
+  TypeAndEnd(list, u"123", VK_RETURN);
+  EXPECT_DOUBLE_EQ(list.Row(0)->GetEast(), 123);
+  EXPECT_DOUBLE_EQ(list.Row(0)->GetNorth(), 0);
+  ASSERT_NE(Editor(list), nullptr);
+  EXPECT_EQ(Editor(list)->m_subItem, 3);
+  TypeAndEnd(list, u"", VK_ESCAPE);
+  TapCell(list, 0, 3);
+  TypeAndEnd(list, u"", VK_RETURN);
+  EXPECT_FALSE(IsValidValue(list.Row(0)->GetNorth()));
+  EXPECT_FALSE(list.BuildGeometry()) << "no north coordinate";
+  Key(VK_ESCAPE);
 }
 
 }  // namespace
