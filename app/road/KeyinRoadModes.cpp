@@ -947,12 +947,14 @@ namespace marvek::road {
 
 void RegisterKeyinRoadModes() {
   RegisterMode(kKeyinRoadInitialMode, [](int) { return std::make_unique<CFSKeyinRoadInitialMode>(); });
+  RegisterMode(kKeyinRoadCreationEditMode, [](int) { return std::make_unique<CFSKeyinRoadCreationEditMode>(); });
   RegisterMode(kKeyinRoadTemplatePositionsMode, [](int) { return std::make_unique<CFSKeyinRoadViewPositionTemplate>(); });
   RegisterMode(kKeyinRoadEditTemplateMode, [](int) { return std::make_unique<CFSKeyinRoadEditTemplate>(); });
 }
 
 void RemoveKeyinRoadModes() {
   UnregisterMode(kKeyinRoadInitialMode);
+  UnregisterMode(kKeyinRoadCreationEditMode);
   UnregisterMode(kKeyinRoadTemplatePositionsMode);
   UnregisterMode(kKeyinRoadEditTemplateMode);
 }

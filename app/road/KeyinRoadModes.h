@@ -8,6 +8,7 @@
 
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
+#include "app/modes/framework/BlankModes.h"
 #include "app/modes/framework/EditBars.h"
 #include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/MapMode.h"
@@ -107,6 +108,30 @@ class CFSKeyinRoadInitialMode : public CFSKeyinRoadBaseMode {
  private:
   CFSToolbar m_promptBar;
   std::unique_ptr<CFSTextItem> m_prompt;
+};
+
+// Road creation and edit (4168): a new road keyed in through the road creation wizard (in the
+// current road project when this program wrote it, else in a new design named after it), or the
+// current road's alignments edited (its cross-section lines made again at every template);
+// always ends in the initial mode. A road project with several roads has one chosen first (4104).
+class CFSKeyinRoadCreationEditMode : public CFSBlankMode {
+ public:
+  static constexpr int kSelectRoadMode = 4104;
+  CFSKeyinRoadCreationEditMode();
+  ~CFSKeyinRoadCreationEditMode() override;
+  bool Enter(CFSBaseMode* previous) override;
+  int GetModeId() override { return kKeyinRoadCreationEditMode; }
+  int GetModeGroup() override { return kKeyinRoadModeGroup; }
+  // False when the road is not made (the road selected before is selected again).
+  bool CreateNewRoad();
+  bool EditRoad();
+  ZtRefPtr<CRoadingAlignment> GetAlignment() const { return m_alignment; }
+
+ private:
+  bool ShowAlignment();
+  void ShowOnAlignmentLayer();
+
+  ZtRefPtr<CRoadingAlignment> m_alignment;
 };
 
 class CStationBoxAlignment;
