@@ -4,6 +4,7 @@
 // assembly lives.
 
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/RoadProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -436,37 +437,6 @@ void WriteTwoRoadProject(const fs::path& path) {
   fs::create_directories(path.parent_path());
   int out = 0;
   EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
-  GM_ContextDestroy(context);
-}
-
-// A road "name" east from (0, 0), `length` m long, level at 50 m, with templates of lanes 3.0 m
-// at -2 % (name and length each), written to `path` (as the program writes its own projects when
-// `programs`).
-void WriteLaneRoadProject(const fs::path& path, const char* name, double length,
-                          const std::vector<std::pair<const char*, double>>& templates, bool programs = false) {
-  namespace de = marvek::designengine::testing;
-  int context = 0;
-  ASSERT_EQ(GM_ContextCreate(&context), 0);
-  const std::string base(name);
-  const int alignment = de::SaveAlignment((base + "H").c_str(), 0, 0, 90, 0, {{0, 0, 1, length}});
-  const double pairs[] = {0, 50, length, 50};
-  int profile = 0, vertical = -1, road = -1, roadway = -1, group = -1;
-  ASSERT_EQ(GM_NewPlineRec(0, 1, 2, pairs, &profile), 0);
-  ASSERT_EQ(GM_PutRecName(profile, 81, (base + "V").c_str()), 0);
-  ASSERT_EQ(GM_SaveVal(profile, &vertical), 0);
-  ASSERT_EQ(GM_SaveRoad(name, "", alignment, &road, nullptr), 0);
-  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, name, &roadway), 0);
-  ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
-  const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
-  for (const auto& [templateName, at] : templates)
-    ASSERT_GE(de::MakeTemplate(road, roadway, group, at, lanes, lanes, -1, -1, templateName), 0);
-  fs::create_directories(path.parent_path());
-  int out = 0;
-  if (programs)
-    EXPECT_TRUE(WriteRoadProjectAs(marvek::PathToCString(path.parent_path()) + u"/",
-                                   CString::FromUtf8(path.stem().string())));
-  else
-    EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
   GM_ContextDestroy(context);
 }
 

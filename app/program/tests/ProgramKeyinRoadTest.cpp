@@ -1,0 +1,230 @@
+// The key-in road's creation and edit mode in the program on a site of its own, the road creation
+// wizard driven as an operator would: a new road without a design open (a new design named after
+// it, recorded as the work order's design), an existing road edited (its cross-section lines made
+// again at both templates), and the ways out that leave the road chosen before current.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/modes/framework/ModeFactory.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/tests/JobFileFixture.h"
+#include "app/program/tests/ProjectionFixture.h"
+#include "app/program/tests/RoadProjectFixture.h"
+#include "app/road/HalEntryList.h"
+#include "app/road/KeyinRoadModes.h"
+#include "app/road/RoadCreationWizard.h"
+#include "app/road/VexlibRoad.h"
+#include "app/sitedata/dialogs/WorkOrders.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/dialogs/DialogDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::ui::DialogDriver;
+
+constexpr int kDesignNameEdit = 1103;
+
+class KeyinServices : public marvek::program::ProgramDocumentServices {
+ public:
+  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
+};
+
+// The page of the wizard shown now.
+CFSRoadAlignmentEditDlg* ShownPage(DialogDriver& d) {
+  return dynamic_cast<CFSRoadAlignmentEditDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+}
+
+// A site "<name>" with work order "Day1", its road project written as asked.
+class ProgramKeyinRoadTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramKeyinRoadTest() {
+    marvek::coordsys::test::RegisterComponents();
+    WriteProgramDatabase();
+    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
+    ResetSiteSettings();
+    m_previous = marvek::SetDocumentServices(&m_services);
+    m_document.emplace();
+    m_assembly.emplace();
+  }
+  ~ProgramKeyinRoadTest() override {
+    m_mode.reset();
+    m_document->DeleteContents();
+    m_assembly.reset();
+    m_document.reset();
+    TheCoordinateSystemSelect().Close();
+    marvek::SetDocumentServices(m_previous);
+    ResetSiteSettings();
+  }
+  fs::path Site(const char* name) { return marvek::testing::TempDir() / "data" / name; }
+  void MakeSite(const char* name) {
+    fs::remove_all(Site(name));
+    fs::create_directories(Site(name) / "Work Orders" / "Day1");
+    std::ofstream(Site(name) / "Site.ini") << "[Units]\r\n";
+    WriteProjectedJobFile(Site(name) / (std::string(name) + ".dc"), CString::FromUtf8(name).GetString());
+  }
+  bool Open(const char* site, const char16_t* design) {
+    return m_document->OpenSite(CString::FromUtf8(site), CString(design), CString(), CString(u"Day1"), false);
+  }
+  CFSBaseMode* Mode() {
+    m_mode = marvek::modes::MakeMode(kKeyinRoadCreationEditMode);
+    EXPECT_TRUE(m_mode && m_mode->Create());
+    return m_mode.get();
+  }
+  // The horizontal page gets a line and its name; the vertical page is left empty; the save
+  // page takes the road's name.
+  void ScriptNewRoad(const char16_t* roadName) {
+    driver
+        .Then([](DialogDriver& d) {
+          CFSRoadAlignmentEditDlg* page = ShownPage(d);
+          ASSERT_NE(page, nullptr);
+          ASSERT_TRUE(page->IsHorizontal());
+          RowValues line;
+          line.kind = kRowLine;
+          line.values[0] = 90, line.values[1] = 250;
+          page->List().AppendElement(line);
+          d.Focus(kAlignmentNameControl);
+          d.Type(u"NewH");
+          d.Press(VK_RETURN);
+        })
+        .Then([](DialogDriver& d) {
+          ASSERT_NE(ShownPage(d), nullptr);
+          EXPECT_FALSE(ShownPage(d)->IsHorizontal());
+          d.Press(VK_RETURN);
+        })
+        .Then([roadName](DialogDriver& d) {
+          EXPECT_TRUE(d.Enabled(1000));
+          d.Focus(1000);
+          d.Type(roadName);
+          d.Press(VK_RETURN);
+        });
+  }
+
+  std::optional<marvek::program::ProgramAssembly> m_assembly;
+  std::optional<CFSDocument> m_document;
+  std::unique_ptr<CFSBaseMode> m_mode;
+
+ private:
+  KeyinServices m_services;
+  marvek::DocumentServices* m_previous = nullptr;
+};
+
+TEST_F(ProgramKeyinRoadTest, WithoutADesignANewRoadBecomesTheWorkOrdersNewDesign) {
+  MakeSite("KeyNew");
+  ASSERT_TRUE(Open("KeyNew", u""));
+  ASSERT_EQ(GetCurrentRoad(), nullptr);
+  ScriptNewRoad(u"Fresh");
+  driver.Then([](DialogDriver& d) {
+    EXPECT_EQ(d.Text(kDesignNameEdit), CString(u"Fresh")) << "the design is named after the road";
+    d.Press(VK_RETURN);
+  });
+  EXPECT_TRUE(Mode()->Enter(nullptr));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  EXPECT_EQ(m_document->GetDesignName(), CString(u"Fresh"));
+  CVexlibRoad* road = GetCurrentRoad();
+  ASSERT_NE(road, nullptr);
+  EXPECT_TRUE(road->IsWrittenByProgram());
+  EXPECT_EQ(road->GetSelectedRoadName(), CString(u"Fresh"));
+  EXPECT_EQ(road->GetAlignmentName(), CString(u"NewH"));
+  EXPECT_NEAR(road->GetEndLength(), 250, 1e-6);
+  int profile = 0;
+  EXPECT_FALSE(road->GetProfileHandle(profile, 0) && profile >= 0) << "no vertical alignment";
+  EXPECT_TRUE(fs::exists(Site("KeyNew") / "Designs" / "Fresh" / "Fresh.pro"));
+  CString top, sub;
+  ASSERT_TRUE(GetWorkOrderDesignFolders(u"KeyNew", u"Day1", top, sub));
+  EXPECT_EQ(top, CString(u"Fresh"));
+}
+
+TEST_F(ProgramKeyinRoadTest, EditingARoadMakesItsCrossSectionLinesAgainAtBothTemplates) {
+  MakeSite("KeyEdit");
+  WriteLaneRoadProject(Site("KeyEdit") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+  ASSERT_TRUE(Open("KeyEdit", u"Road"));
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  GetCurrentRoad()->DeleteAllCrossSections();
+  ASSERT_EQ(GetCurrentRoad()->GetCrossSectionCount(), 0);
+  driver.Then([](DialogDriver& d) { d.Press('2'); })  // edit the current road
+      .Then([](DialogDriver& d) {
+        CFSRoadAlignmentEditDlg* page = ShownPage(d);
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(d.Enabled(kAlignmentNameControl)) << "the road's own alignment";
+        EXPECT_EQ(d.Text(kAlignmentNameControl), CString(u"KeyH"));
+        EXPECT_EQ(page->List().GetRowCount(), 3) << "the start, the line and the empty row";
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_FALSE(d.Enabled(kAlignmentNameControl)) << "the road has a profile";
+        EXPECT_EQ(d.Text(kAlignmentNameControl), CString(u"KeyV"));
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_FALSE(d.Enabled(1000));
+        EXPECT_EQ(d.Text(1000), CString(u"Key"));
+        d.Press(VK_RETURN);
+      });
+  EXPECT_TRUE(Mode()->Enter(nullptr));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  CVexlibRoad* road = GetCurrentRoad();
+  ASSERT_NE(road, nullptr);
+  // Lines at the alignment's two ends and at each template.
+  EXPECT_EQ(road->GetCrossSectionCount(), 4);
+  EXPECT_EQ(road->GetTemplateCount(), 2);
+  EXPECT_EQ(road->GetSelectedRoadName(), CString(u"Key"));
+}
+
+TEST_F(ProgramKeyinRoadTest, CancellingTheWizardOrTheDesignNameLeavesThePreviousRoadCurrent) {
+  MakeSite("KeyBack");
+  WriteLaneRoadProject(Site("KeyBack") / "Designs" / "Road" / "road.pro", "Old", 400, {{"A", 0}}, false);
+  ASSERT_TRUE(Open("KeyBack", u"Road"));
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  // The wizard cancelled on its first page, after the question.
+  driver.Then([](DialogDriver& d) { d.Press('1'); })
+      .Then([](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .AnswerMessageBoxes({IDNO})
+      .Then([](DialogDriver& d) {
+        ASSERT_NE(ShownPage(d), nullptr) << "No keeps the page";
+        d.Press(VK_ESCAPE);
+      })
+      .AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(Mode()->Enter(nullptr));
+  EXPECT_TRUE(driver.finished());
+  ASSERT_EQ(driver.messageBoxTexts().size(), 2u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(15406));
+  int index = -1;
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  EXPECT_TRUE(GetCurrentRoad()->GetRoadIndex(index));
+  EXPECT_EQ(GetCurrentRoad()->GetSelectedRoadName(), CString(u"Old"));
+
+  // The design name refused twice: No asks again, Yes gives up.
+  driver.Then([](DialogDriver& d) { d.Press('1'); });
+  ScriptNewRoad(u"Gone");
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .AnswerMessageBoxes({IDNO})
+      .Then([](DialogDriver& d) {
+        EXPECT_EQ(d.Text(kDesignNameEdit), CString(u"Gone"));
+        d.Press(VK_ESCAPE);
+      })
+      .AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(Mode()->Enter(nullptr));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_FALSE(fs::exists(Site("KeyBack") / "Designs" / "Gone"));
+  EXPECT_EQ(m_document->GetDesignName(), CString(u"Road"));
+  ASSERT_NE(GetCurrentRoad(), nullptr);
+  EXPECT_TRUE(GetCurrentRoad()->GetRoadIndex(index));
+  EXPECT_EQ(GetCurrentRoad()->GetSelectedRoadName(), CString(u"Old")) << "the old project's road, not the new";
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Road projects for the program's tests, written in an engine context of their own.
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+// A road "name" east from (0, 0), `length` m long, level at 50 m, with templates of lanes 3.0 m
+// at -2 % (name and length each), written to `path` (as the program writes its own projects when
+// `programs`).
+void WriteLaneRoadProject(const std::filesystem::path& path, const char* name, double length,
+                          const std::vector<std::pair<const char*, double>>& templates, bool programs = false);
