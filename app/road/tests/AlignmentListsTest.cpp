@@ -503,4 +503,97 @@ TEST_F(AlignmentListsTest, AzimuthsCoordinatesAndDirectionsFollowTheSiteSettings
   Key(VK_ESCAPE);
 }
 
+TEST_F(AlignmentListsTest, VerticalStationsRiseAndTheLastPointHasNoCurve) {
+  struct Case {
+    std::vector<double> stations;  // rows 0 on, points without curve
+    int outOfOrder;                // the first row out of order, -1 none
+  } cases[] = {{{1000, 1050, 1050, 1100}, -1}, {{1000, 1000, 1100}, 0}, {{1000, 1050, 1050}, 2},
+               {{1000, 1100, 1050, 1200}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outOfOrder);
+    CFSRoadVALEntryListCtrl& list = Val(Page(false));
+    SetStartStation(list, c.stations[0]);
+    for (std::size_t i = 1; i < c.stations.size(); ++i) list.AppendElement(Element(kRowPoint, {c.stations[i], 100.0}));
+    int found = -1;
+    for (int row = 0; row < list.GetRowCount() && found < 0; ++row)
+      if (!list.IsStationInOrder(row)) found = row;
+    EXPECT_EQ(found, c.outOfOrder);
+    if (c.outOfOrder < 0) continue;
+    ClosePopupNext();
+    EXPECT_FALSE(list.ValidateAll());
+    EXPECT_TRUE(driver.finished()) << "the warning 7404";
+    EXPECT_EQ(list.GetCurrentRow(), c.outOfOrder);
+    Key(VK_ESCAPE);
+  }
+  // The last point with a curve: error 12 until it has none.
+  CFSRoadVALEntryListCtrl& list = Val(Page(false));
+  SetStartStation(list, 1000);
+  list.AppendElement(Element(kRowPoint, {1050.0, 101.0}));
+  list.AppendElement(Element(kRowPointRadius, {1100.0, 100.0, 500.0}));
+  EXPECT_FALSE(list.ValidateAll());
+  EXPECT_EQ(list.GetErrorCode(), 12);
+  list.ClearError();
+  EXPECT_FALSE(list.BuildGeometry());
+  EXPECT_EQ(list.GetErrorCode(), 12);
+  EXPECT_EQ(list.GetEndStation(), 0);
+  list.SetRow(2, kRowPoint, nullptr);
+  list.Row(2)->SetStation(1100);
+  list.Row(2)->SetElevation(100);
+  list.ClearError();
+  EXPECT_TRUE(list.ValidateAll());
+  EXPECT_TRUE(list.BuildGeometry());
+  EXPECT_DOUBLE_EQ(list.GetEndStation(), 1100);
+  // Two rows build nothing.
+  CFSRoadVALEntryListCtrl& empty = Val(Page(false));
+  EXPECT_FALSE(empty.BuildGeometry());
+  EXPECT_EQ(empty.GetErrorCode(), 12);
+}
+
+TEST_F(AlignmentListsTest, AVerticalCurveTooLongForItsNeighboursIsRefused) {
+  CFSRoadVALEntryListCtrl& list = Val(Page(false));
+  SetStartStation(list, 1000);
+  list.Row(0)->SetElevation(100);
+  list.AppendElement(Element(kRowPointRadius, {1050.0, 102.0, 2000.0}));  // 166 m of curve in 50 and 70 m
+  list.AppendElement(Element(kRowPoint, {1120.0, 99.0}));
+  EXPECT_FALSE(list.DoesCurveFit(1));
+  ClosePopupNext();
+  EXPECT_FALSE(list.ValidateAll());
+  EXPECT_TRUE(driver.finished()) << "the warning 15403";
+  EXPECT_EQ(list.GetCurrentRow(), 1);
+  Key(VK_ESCAPE);
+  list.Row(1)->m_value[3] = 500;  // 41 m
+  EXPECT_TRUE(list.DoesCurveFit(1));
+  EXPECT_TRUE(list.ValidateAll());
+}
+
+TEST_F(AlignmentListsTest, TheVerticalStartElevationIsACoordinateAndTheOthersElevations) {
+  CFSRoadVALEntryListCtrl& list = Val(Page(false));
+  list.AppendElement(Element(kRowPointLength, {100.0, 50.0, 20.0}));
+  struct Case {
+    int row, column;
+    const char16_t* typed;
+    bool reads;
+    double value;
+  } cases[] = {{0, 2, u"12.5", true, 12.5},  {1, 2, u"7.25", true, 7.25}, {1, 3, u"0", false, 0},
+               {1, 3, u"-4", false, 0},      {1, 1, u"1+20", true, 120},  {0, 2, u"", true, kNullValue},
+               {1, 3, u"30", true, 30},      {2, 1, u"5", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    CString text(c.typed);
+    double value = 0;
+    EXPECT_EQ(list.ParseCell(c.row, c.column, text, value), c.reads);
+    if (!c.reads) continue;
+    EXPECT_EQ(value, c.value);
+    if (!IsValidValue(value)) continue;
+    const CString shown = c.column == 1   ? FormatStation(value)
+                          : c.column == 3 ? FormatDistance(value)
+                          : c.row == 0    ? FormatCoordinate(value)
+                                          : FormatElevation(value);
+    EXPECT_EQ(text, shown);
+  }
+  // An empty start elevation breaks the start row's rule: not stored.
+  EXPECT_FALSE(list.StoreCellValue(0, 2, kNullValue));
+  EXPECT_TRUE(list.StoreCellValue(1, 2, kNullValue)) << "a point's elevation may be left for later";
+}
+
 }  // namespace
