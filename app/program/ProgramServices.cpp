@@ -13,6 +13,7 @@
 #include "app/road/RoadEditBars.h"
 #include "app/roadstake/FeatureSelection.h"
 #include "app/roadstake/RoadFeatureOrTieMode.h"
+#include "app/roadstake/SelectRoadDlg.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
@@ -486,7 +487,7 @@ ProgramAssembly::ProgramAssembly()
       m_previousGeoidChooser(SetGeoidFileChooser(&TheGeoidFileDialogChooser())),
       m_workOrderHooks(std::make_unique<ProgramWorkOrderHooks>()),
       m_siteHooks(std::make_unique<ProgramSiteHooks>()),
-      m_alignmentHooks(std::make_unique<stakeout::StakeoutAlignmentHooks>()),
+      m_alignmentHooks(std::make_unique<roadstake::RoadStakeAlignmentHooks>()),
       m_startupServices(std::make_unique<ProgramStartupServices>()),
       m_modeDialogServices(std::make_unique<ProgramModeDialogServices>()),
       m_previousModeDialogServices(modes::SetModeDialogServices(m_modeDialogServices.get())),
