@@ -195,6 +195,10 @@ class CKARTDBDoc {
  protected:
   // Reports a failed open or save by text number.
   virtual void ReportSaveLoadException(const CString& path, unsigned textId);
+  // The record map of a document that adds, deletes and pastes records: `EnterWrapper` enters
+  // (or replaces) the wrapper of a record, `RemoveWrapper` takes the record out.
+  void EnterWrapper(const tKartlibDatabaseRecord* record, CKARTDBRecord* wrapper) { recordMap_[record] = wrapper; }
+  void RemoveWrapper(const tKartlibDatabaseRecord* record) { recordMap_.erase(record); }
 
  private:
   void ReleaseWrappers();

@@ -5,6 +5,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/KartdbDocument.h"
+#include "csys/editor/sheets/DialogFonts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/LengthConverter.h"
@@ -98,20 +99,11 @@ CKARTDBPropertyPage::~CKARTDBPropertyPage() {
 }
 
 BOOL CKARTDBPropertyPage::OnInitDialog() {
-  const CString& face = GetAppManager().GetDefaultFontName();
-  if (!face.IsEmpty()) {
-    LOGFONT font{};
-    ::GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    const int length = std::min(face.GetLength(), static_cast<int>(LF_FACESIZE) - 1);
-    std::copy(face.GetString(), face.GetString() + length, font.lfFaceName);
-    font.lfFaceName[length] = 0;
-    dialogFont_ = std::make_unique<CFont>();
-    if (dialogFont_->CreateFontIndirect(&font)) {
-      for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        ::SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*dialogFont_)), FALSE);
-      if (sheet && sheet->GetTabControl())
-        sheet->GetTabControl()->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*dialogFont_)), TRUE);
-    }
+  dialogFont_ = kartdb_editor::FontOfFace(GetAppManager().GetDefaultFontName());
+  if (dialogFont_) {
+    kartdb_editor::SetFontOnChildren(m_hWnd, *dialogFont_);
+    if (sheet && sheet->GetTabControl())
+      sheet->GetTabControl()->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*dialogFont_)), TRUE);
   }
   created = 1;
   onPath = 1;

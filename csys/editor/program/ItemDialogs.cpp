@@ -1,0 +1,297 @@
+// The name dialogs (duplicate, rename, paste conflict), the dependants' confirmation and the
+// group choosers.
+
+#include "csys/editor/program/ItemDialogs.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/RecordWrapper.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/KartdbExchange.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/ui/controls/Controls.h"
+
+using namespace kartdb_editor;
+
+namespace {
+
+void ShowText(unsigned textId, unsigned icon = MB_ICONEXCLAMATION) {
+  CString text;
+  text.LoadString(textId);
+  ::ShowMessage(text.GetString(), MB_OK | icon);
+}
+
+CString ListText(HWND list, int index) {
+  const int length = static_cast<int>(::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
+  std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
+  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  return CString(text.c_str());
+}
+
+}  // namespace
+
+// ---- the name dialogs ----
+
+CCopyItemDialog::CCopyItemDialog(CKARTDBRecord* record, CKARTDBRecordArray* namesArray_, CKARTDBDoc2* document_,
+                                 CWnd* parent)
+    : CDialog(kNameDialog, parent), document(document_), source(record), namesArray(namesArray_) {
+  m_nIDHelp = kDuplicateCommand;
+  if (record) {
+    fromName = record->GetDisplayName();
+    fromExportName = record->GetExportName();
+  }
+}
+
+BOOL CCopyItemDialog::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  CKARTDBAppManager& settings = GetAppManager();
+  dialogFont_ = FontOfFace(settings.GetDefaultFontName());
+  if (dialogFont_) SetFontOnChildren(m_hWnd, *dialogFont_);
+  exportNameFont_ = FontOfFace(settings.GetAsciiFontName());
+  if (exportNameFont_)
+    for (int id : {kFromExportName, kToExportName})
+      if (CWnd* control = GetDlgItem(id)) control->SetFont(exportNameFont_.get());
+  return result;
+}
+
+void CCopyItemDialog::DoDataExchange(CDataExchange* dx) {
+  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kToExportName, this);
+  DDX_UnicodeEditControl(dx, kToName, nameEdit_, &exportNameEdit_);
+  DDX_WideText(dx, kFromName, fromName);
+  DDX_Name(dx, kToName, toName);
+  DDX_NarrowText(dx, kFromExportName, fromExportName);
+  DDX_ExportName(dx, kToExportName, toExportName);
+}
+
+void CCopyItemDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  const int empty = toName.IsEmpty() ? kToName : toExportName.IsEmpty() ? kToExportName : 0;
+  if (empty) {
+    ShowText(kTextNameEmpty);
+    GotoDlgCtrl(GetDlgItem(empty));
+    return;
+  }
+  if (!ValidateNames()) return;
+  ApplyNames();
+  EndDialog(IDOK);
+}
+
+int CCopyItemDialog::CheckNamesFree(const CKARTDBRecord* except) {
+  if (!namesArray) return 1;
+  int taken = 0;
+  for (int i = 0; i < namesArray->GetCount() && !taken; ++i)
+    if (namesArray->GetAt(i) != except && namesArray->GetAt(i)->GetDisplayName() == toName) taken = kToName;
+  for (int i = 0; i < namesArray->GetCount() && !taken; ++i)
+    if (namesArray->GetAt(i) != except && namesArray->GetAt(i)->GetExportName() == toExportName) taken = kToExportName;
+  if (!taken) return 1;
+  ShowText(kTextNameTaken);
+  GotoDlgCtrl(GetDlgItem(taken));
+  return 0;
+}
+
+int CCopyItemDialog::ValidateNames() { return CheckNamesFree(nullptr); }
+
+void CCopyItemDialog::ApplyNames() {
+  if (!source) return;
+  copy = source->MakeCopy();
+  copy->SetNames(toName, toExportName);
+  if (namesArray) namesArray->Add(copy);
+  if (!document) return;
+  if (auto* datums = dynamic_cast<CKARTDBDatumGroupRecord*>(copy)) {
+    for (int i = 0; i < datums->members.GetCount(); ++i)
+      document->AddRecord(datums->members[i]->record, datums->members[i]);
+  } else if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(copy)) {
+    document->AddRecord(group->record, group);
+    for (int i = 0; i < group->zones.GetCount(); ++i) {
+      auto* zone = static_cast<CKARTDBZoneRecord*>(group->zones[i]);
+      zone->SetOwnerGroup(group);
+      document->AddRecord(zone->record, zone);
+    }
+  } else {
+    document->AddRecord(copy->record, copy);
+  }
+  document->SetModifiedFlag(true);
+}
+
+CRenameItemDialog::CRenameItemDialog(CKARTDBRecord* record, CKARTDBRecordArray* namesArray_, CKARTDBDoc2* document_,
+                                     CWnd* parent)
+    : CCopyItemDialog(record, namesArray_, document_, parent) {
+  m_nIDHelp = kRenameCommand;
+  toName = fromName;
+  toExportName = fromExportName;
+}
+
+BOOL CRenameItemDialog::OnInitDialog() {
+  const BOOL result = CCopyItemDialog::OnInitDialog();
+  CString title;
+  title.LoadString(kTextRename);
+  SetWindowText(title.GetString());
+  return result;
+}
+
+int CRenameItemDialog::ValidateNames() { return CheckNamesFree(source); }
+
+void CRenameItemDialog::ApplyNames() {
+  // A datum group gives the names to each of its methods (SetNames does so).
+  if (source) source->SetNames(toName, toExportName);
+  if (document) document->SetModifiedFlag(true);
+}
+
+CPasteNameConflictDialog::CPasteNameConflictDialog(CKARTDBRecord* pastedRecord, CKARTDBRecord* existingRecord,
+                                                   CKARTDBRecordArray* namesArray_, CKARTDBDoc2* document_,
+                                                   CWnd* parent)
+    : CRenameItemDialog(pastedRecord, namesArray_, document_, parent), existing(existingRecord) {
+  if (pastedRecord && existingRecord) {
+    if (pastedRecord->GetDisplayName() == existingRecord->GetDisplayName()) toName = tWString();
+    if (pastedRecord->GetExportName() == existingRecord->GetExportName()) toExportName = tString();
+  }
+}
+
+BOOL CPasteNameConflictDialog::OnInitDialog() {
+  const BOOL result = CRenameItemDialog::OnInitDialog();
+  CString format, title;
+  format.LoadString(kTextNameConflict);
+  const tKartlibDatabaseRecord* kindOf = existing ? existing->record : nullptr;
+  if (auto* group = dynamic_cast<CKARTDBDatumGroupRecord*>(existing))
+    kindOf = group->members.GetCount() ? group->members[0]->record : nullptr;
+  CString kind = GetRecordKindName(kindOf);
+  if (existing && kind.IsEmpty() && (existing->kindCode >> 28) == 0x3) kind.LoadString(244);
+  title = format;
+  title.Replace(u"%1", kind.GetString());
+  SetWindowText(title.GetString());
+  SetForegroundWindow(m_hWnd);
+  if (!toName.IsEmpty() && toExportName.IsEmpty()) {
+    GotoDlgCtrl(GetDlgItem(kToExportName));
+    return FALSE;
+  }
+  return result;
+}
+
+// ---- dependants ----
+
+CDependantRecords::CDependantRecords(CKARTDBDoc2* document, std::vector<Pair> pairs, unsigned titleId,
+                                     unsigned messageId, UINT helpContext, CWnd* parent)
+    : CDialog(kDependantsDialog, parent),
+      document_(document),
+      pairs_(std::move(pairs)),
+      titleId_(titleId),
+      messageId_(messageId) {
+  if (helpContext) m_nIDHelp = helpContext;
+}
+
+CString CDependantRecords::Describe(const tKartlibDatabaseRecord* record) const {
+  CString text = GetRecordKindName(record);
+  if (!record) return text;
+  CString description(record->name.GetString());
+  if (record->GetFamily() == RecordFamily::kDatum) {
+    if (CKARTDBRecord* wrapper = document_ ? document_->WrapperOf(record) : nullptr)
+      description += CString(u" (") + CString(wrapper->GetDisplayName().GetString()) + u")";
+  } else if (record->GetFamily() == RecordFamily::kZone) {
+    if (const RecordReference* group = record->GetReference(RecordRole::kZoneGroup); group && group->record)
+      description += CString(u" (") + CString(group->record->name.GetString()) + u")";
+  }
+  return text + u" " + description;
+}
+
+BOOL CDependantRecords::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  CString text;
+  if (titleId_ && text.LoadString(titleId_)) SetWindowText(text.GetString());
+  if (messageId_ && text.LoadString(messageId_)) SetDlgItemText(kDependantsMessage, text.GetString());
+  CString dependsOn;
+  dependsOn.LoadString(kTextDependsOn);
+  for (const Pair& pair : pairs_) {
+    CString line = Describe(pair.record);
+    const int list = pair.dependsOn ? kDependentRecords : kSelectedRecords;
+    if (pair.dependsOn) line += CString(u"  ") + dependsOn + Describe(pair.dependsOn);
+    ::SendMessage(::GetDlgItem(m_hWnd, list), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+  }
+  return result;
+}
+
+// ---- group choosers ----
+
+CSelectZoneGroup::CSelectZoneGroup(CKARTDBDoc2* document, CWnd* parent)
+    : CDialog(kZoneGroupDialog, parent), document_(document) {}
+
+BOOL CSelectZoneGroup::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  CKARTDBRecordArray groups(true);
+  if (document_) document_->CollectZoneGroups(groups, true, false);
+  for (int i = 0; i < groups.GetCount(); ++i)
+    ::SendMessage(::GetDlgItem(m_hWnd, kZoneGroupList), LB_ADDSTRING, 0,
+                  reinterpret_cast<LPARAM>(groups[i]->GetDisplayName().GetString()));
+  return result;
+}
+
+void CSelectZoneGroup::OnOK() {
+  HWND list = ::GetDlgItem(m_hWnd, kZoneGroupList);
+  const int selected = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+  if (selected < 0) {
+    ShowText(kTextChooseZoneGroup);
+    GotoDlgCtrl(CWnd::FromHandle(list));
+    return;
+  }
+  groupName = ListText(list, selected);
+  EndDialog(IDOK);
+}
+
+CSelectDatumGroup::CSelectDatumGroup(CKARTDBDoc2* document, int32_t methodCode, CWnd* parent)
+    : CDialog(kDatumGroupDialog, parent), document_(document), methodCode_(methodCode) {}
+
+void CSelectDatumGroup::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, kCreateNewGroup, createNew); }
+
+BOOL CSelectDatumGroup::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  if (!document_) return result;
+  for (int i = 0; i < document_->datumGroupWrappers.GetCount(); ++i)
+    static_cast<CKARTDBDatumGroupRecord*>(document_->datumGroupWrappers[i])->csibVersion = document_->csibVersion;
+  CKARTDBRecordArray groups(true);
+  document_->CollectRecords(document_->datumGroupWrappers, groups, false);
+  for (int i = 0; i < groups.GetCount(); ++i)
+    ::SendMessage(::GetDlgItem(m_hWnd, kDatumGroupList), LB_ADDSTRING, 0,
+                  reinterpret_cast<LPARAM>(groups[i]->GetDisplayName().GetString()));
+  return result;
+}
+
+BOOL CSelectDatumGroup::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kCreateNewGroup && HIWORD(wParam) == BN_CLICKED) {
+    UpdateData(TRUE);
+    ::EnableWindow(::GetDlgItem(m_hWnd, kDatumGroupList), createNew ? FALSE : TRUE);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CSelectDatumGroup::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (createNew) {
+    groupName.Empty();
+    EndDialog(IDOK);
+    return;
+  }
+  HWND list = ::GetDlgItem(m_hWnd, kDatumGroupList);
+  const int selected = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+  if (selected < 0) {
+    ShowText(kTextChooseDatumGroup);
+    GotoDlgCtrl(CWnd::FromHandle(list));
+    return;
+  }
+  groupName = ListText(list, selected);
+  for (int i = 0; document_ && i < document_->datumGroupWrappers.GetCount(); ++i) {
+    auto* group = static_cast<CKARTDBDatumGroupRecord*>(document_->datumGroupWrappers[i]);
+    if (CString(group->GetDisplayName().GetString()) != groupName) continue;
+    if (group->FindMember(methodCode_)) {
+      ShowText(kTextMethodInGroup);
+      GotoDlgCtrl(CWnd::FromHandle(list));
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}

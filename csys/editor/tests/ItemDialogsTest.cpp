@@ -1,0 +1,302 @@
+// The name dialogs, the dependants' confirmation, the group choosers and the editor document's
+// edit and add.
+
+#include <gmock/gmock.h>
+
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+using marvek::ui::DialogDriver;
+using namespace kartdb_editor;
+
+tEllipsoidRecord* Ellipsoid(const char16_t* name, const char* exportName) {
+  return new tEllipsoidRecord(tWString(name), tString(exportName), false, -1, 6378137.0, 298.257223563);
+}
+
+tKartlibDatabaseRecord* Zone(const char16_t* name, const char* exportName, tKartlibDatabaseRecord* group) {
+  ZoneCommonValues common;
+  common.name = tWString(name);
+  common.exportName = tString(exportName);
+  common.zoneGroup = group;
+  return new tTransverseMercatorZoneRecord(common, 0.0, 0.15, 0.0, 500000.0, 0.9996);
+}
+
+// Answers every edit as told and logs what it was asked.
+class RecordingEditor : public RecordEditor {
+ public:
+  int answer = kIdOk;
+  std::vector<bool> readOnly;
+  int EditEllipsoid(HWND__*, CKARTDBEllipsoidRecord&, bool ro) override {
+    readOnly.push_back(ro);
+    return answer;
+  }
+  int EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool ro) override {
+    readOnly.push_back(ro);
+    return answer;
+  }
+  int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return kIdCancel; }
+  int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) override { return kIdCancel; }
+  int EditZone(HWND__*, CKARTDBZoneRecord&, bool ro, bool) override {
+    readOnly.push_back(ro);
+    return answer;
+  }
+};
+
+class ItemDialogsTest : public EditorTest {
+ protected:
+  ItemDialogsTest() : before_(SetRecordEditor(&editor)) {
+    document.database = std::make_unique<tKartlibDatabase>();
+    document.database->AddRecord(Ellipsoid(u"Clarke", "CLARKE"));
+    document.database->AddRecord(Ellipsoid(u"Bessel", "BESSEL"));
+    group_ = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
+    document.database->AddRecord(group_);
+    document.database->AddRecord(Zone(u"Zone 31", "UTM31", group_));
+    document.database->AddRecord(Zone(u"Zone 32", "UTM32", group_));
+    document.openMode = 1;
+    document.BuildRecordWrappers();
+  }
+  ~ItemDialogsTest() override { SetRecordEditor(before_); }
+
+  CKARTDBRecord* EllipsoidWrapper(int i) { return document.ellipsoidWrappers[i]; }
+  CKARTDBZoneGroupRecord* Group() { return static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[0]); }
+
+  RecordingEditor editor;
+  CKARTDBDoc2 document;
+
+ private:
+  RecordEditor* before_;
+  tZoneGroupRecord* group_ = nullptr;
+};
+
+void SetNames(DialogDriver& d, const char16_t* name, const char16_t* exportName) {
+  ::SetWindowText(d.Control(kToName), name);
+  ::SetWindowText(d.Control(kToExportName), exportName);
+}
+
+TEST_F(ItemDialogsTest, DuplicatingAGroupAddsItAndCopiesOfItsSystemsButListsOnlyTheGroup) {
+  CKARTDBRecordArray names(false);
+  names.Add(Group());
+  CCopyItemDialog dialog(Group(), &names, &document, nullptr);
+  CString from, to;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    from = d.Text(kFromName);
+    to = d.Text(kToName);
+    SetNames(d, u"UTM copy", u"UTM2");
+    d.Tap(IDOK);
+  });
+  const uint32_t before = document.database->GetRecordCount();
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(from, u"UTM");
+  EXPECT_EQ(to, u"");
+  ASSERT_NE(dialog.copy, nullptr);
+  EXPECT_EQ(names.GetCount(), 2);
+  EXPECT_EQ(names[1], dialog.copy);
+  EXPECT_EQ(document.database->GetRecordCount(), before + 3);
+  auto* copy = static_cast<CKARTDBZoneGroupRecord*>(dialog.copy);
+  EXPECT_EQ(CString(copy->GetDisplayName().GetString()), u"UTM copy");
+  ASSERT_EQ(copy->zones.GetCount(), 2);
+  const tValueDynamicArray zones = document.database->GetZonesOfGroup(copy->record);
+  EXPECT_EQ(zones.GetCount(), 2u) << "the copied systems belong to the copied group";
+  for (int i = 0; i < copy->zones.GetCount(); ++i) {
+    EXPECT_TRUE(copy->zones[i]->IsUserRecord());
+    EXPECT_EQ(document.WrapperOf(copy->zones[i]->record), copy->zones[i]);
+  }
+  EXPECT_TRUE(document.IsModified());
+  dialog.copy->Release();  // the names array does not own it here
+}
+
+TEST_F(ItemDialogsTest, RenameChecksTheOtherRecordsOnly) {
+  struct Case {
+    const char* name;
+    const char16_t* newName;
+    const char16_t* newExport;
+    INT_PTR result;
+    int focus;  // after the refusal
+  };
+  const Case cases[] = {
+      {"its own names", u"Clarke", u"CLARKE", IDOK, 0},
+      {"another record's export name", u"Clarke 1866", u"BESSEL", IDCANCEL, kToExportName},
+      {"another record's name", u"Bessel", u"B2", IDCANCEL, kToName},
+      {"an empty export name", u"Clarke", u"", IDCANCEL, kToExportName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Clear();
+    CRenameItemDialog dialog(EllipsoidWrapper(0), &document.ellipsoidWrappers, &document, nullptr);
+    CString title, shownName;
+    int focus = 0;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+            title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+            shownName = d.Text(kToName);
+            SetNames(d, c.newName, c.newExport);
+            d.Tap(IDOK);
+          })
+        .Then([&](DialogDriver& d) {
+          if (!d.Dialog()) return;
+          focus = d.FocusId();
+          d.Tap(IDCANCEL);
+        });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(title, u"Rename");
+    EXPECT_EQ(shownName, u"Clarke");
+    if (c.focus) {
+      EXPECT_EQ(focus, c.focus);
+      ASSERT_EQ(BoxTexts().size(), 1u);
+    }
+  }
+}
+
+TEST_F(ItemDialogsTest, AConflictOverTheExportNameOpensOnTheEmptiedExportName) {
+  CKARTDBEllipsoidRecord pasted(Ellipsoid(u"Krassowsky", "CLARKE"), 0x10000000, true);
+  CPasteNameConflictDialog dialog(&pasted, EllipsoidWrapper(0), &document.ellipsoidWrappers, &document, nullptr);
+  CString title, name, exportName;
+  int focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+    name = d.Text(kToName);
+    exportName = d.Text(kToExportName);
+    focus = d.FocusId();
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(name, u"Krassowsky");
+  EXPECT_EQ(exportName, u"");
+  EXPECT_EQ(focus, kToExportName);
+  EXPECT_EQ(title, u"Name Conflict - Rename New Ellipsoid Record.");
+}
+
+TEST_F(ItemDialogsTest, TheConflictDialogRefusesANameOfTheArrayEvenThePastedRecordsOwn) {
+  CKARTDBEllipsoidRecord pasted(Ellipsoid(u"Clarke", "CLARKE"), 0x10000000, true);
+  CKARTDBRecordArray names(false);
+  names.Add(EllipsoidWrapper(0));
+  names.Add(&pasted);
+  CPasteNameConflictDialog dialog(&pasted, EllipsoidWrapper(0), &names, &document, nullptr);
+  DialogDriver driver;
+  int focus = 0;
+  driver.Then([&](DialogDriver& d) {
+          SetNames(d, u"Clarke", u"NEW");
+          d.Tap(IDOK);
+        })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CString taken;
+  taken.LoadString(kTextNameTaken);
+  EXPECT_THAT(BoxTexts(), ElementsAre(taken));
+  EXPECT_EQ(focus, kToName);
+}
+
+TEST_F(ItemDialogsTest, DependantsNameTheSystemWithItsGroup) {
+  CKARTDBRecord* zone = Group()->zones[0];
+  CDependantRecords dialog(&document, {{zone->record, nullptr}, {Group()->record, zone->record}}, 0, 0, 0);
+  CString selected, dependent, title;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+    auto text = [](HWND list) {
+      char16_t buffer[200] = {};
+      ::SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer));
+      return CString(buffer);
+    };
+    selected = text(d.Control(kSelectedRecords));
+    dependent = text(d.Control(kDependentRecords));
+    d.Tap(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(title, u"Confirm Edit");
+  EXPECT_EQ(selected, u"Coordinate System Zone 31 (UTM)");
+  EXPECT_EQ(dependent, u"Coordinate System Group UTM  - depends on Coordinate System Zone 31 (UTM)");
+}
+
+TEST_F(ItemDialogsTest, GroupChoosers) {
+  {
+    CSelectZoneGroup dialog(&document, nullptr);
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(IDOK); })  // nothing chosen: 216
+        .Then([](DialogDriver& d) { ::SendMessage(d.Control(kZoneGroupList), LB_SETCURSEL, 0, 0); })
+        .Then([](DialogDriver& d) { d.Tap(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.groupName, u"UTM");
+    CString text;
+    text.LoadString(kTextChooseZoneGroup);
+    EXPECT_THAT(BoxTexts(), ElementsAre(text));
+  }
+  {
+    services.Clear();
+    CSelectDatumGroup dialog(&document, 0x40000001, nullptr);
+    DialogDriver driver;
+    bool listEnabled = true;
+    driver.Then([](DialogDriver& d) { d.Tap(kCreateNewGroup); })
+        .Then([&](DialogDriver& d) {
+          listEnabled = d.Enabled(kDatumGroupList);
+          d.Tap(IDOK);
+        });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(listEnabled);
+    EXPECT_EQ(dialog.groupName, u"");
+    EXPECT_THAT(BoxTexts(), ElementsAre()) << "a new group asks nothing of the list";
+  }
+}
+
+TEST_F(ItemDialogsTest, EditRecordAsksForDependantsAndMarksTheDocumentOnlyForARealEdit) {
+  // A group with systems depending on it: Cancel in the confirmation leaves it unedited.
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  EXPECT_EQ(document.EditRecord(Group(), false), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(editor.readOnly, ElementsAre());
+
+  struct Case {
+    const char* name;
+    int openMode;
+    bool readOnly;
+    int answer;
+    bool editedReadOnly;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"opened to edit", 1, false, kIdOk, false, true},
+      {"read-only asked", 1, true, kIdOk, true, false},
+      {"not opened to edit", 0, false, kIdOk, true, false},
+      {"cancelled", 1, false, kIdCancel, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.readOnly.clear();
+    editor.answer = c.answer;
+    document.openMode = c.openMode;
+    document.SetModifiedFlag(false);
+    EXPECT_EQ(document.EditRecord(EllipsoidWrapper(1), c.readOnly), c.answer);
+    EXPECT_THAT(editor.readOnly, ElementsAre(c.editedReadOnly));
+    EXPECT_EQ(document.IsModified(), c.modified);
+  }
+}
+
+TEST_F(ItemDialogsTest, AnAddedRecordIsTheUsersAndFoundByKeyAndWrapper) {
+  auto* record = new tEllipsoidRecord(tWString(u"Hayford"), tString("HAYFORD"), true, 7, 6378388.0, 297.0);
+  auto* wrapper = new CKARTDBEllipsoidRecord(record, 0x10000000, true);
+  document.AddRecord(record, wrapper);
+  EXPECT_FALSE(record->IsSystem());
+  EXPECT_EQ(wrapper->ownsRecord, 0);
+  EXPECT_EQ(document.WrapperOf(record), wrapper);
+  EXPECT_EQ(document.FindRecordByKey(record->GetKey()), wrapper);
+  wrapper->Release();
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
