@@ -7,6 +7,7 @@
 #include "csys/database/KartdbDocument.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/RecordWrapper.h"
+#include "platform/ui/controls/ListSort.h"
 
 namespace {
 
@@ -108,6 +109,17 @@ UINT CKARTDBListCtrl::GetItemMenu(int index) const {
 
 int CKARTDBListCtrl::GetSingleSelection() const {
   return GetSelectedCount() == 1 ? GetNextItem(-1, LVNI_SELECTED) : -1;
+}
+
+void CKARTDBListCtrl::SortByName() {
+  SortListItems(
+      *this,
+      [](LPARAM first, LPARAM second, LPARAM) {
+        const CString a(reinterpret_cast<const RecordItem*>(first)->record->GetDisplayName().GetString());
+        const CString b(reinterpret_cast<const RecordItem*>(second)->record->GetDisplayName().GetString());
+        return a.CompareNoCase(b.GetString());
+      },
+      0);
 }
 
 bool CKARTDBListCtrl::OnReflectedNotify(UINT code, LPARAM lParam, LRESULT* result) {

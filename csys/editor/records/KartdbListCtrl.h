@@ -54,6 +54,8 @@ class CKARTDBListCtrl : public CListCtrlEx {
   UINT GetItemMenu(int index) const;
   // The one selected item, else -1.
   int GetSingleSelection() const;
+  // Orders the items by their records' display names, ignoring letter case.
+  void SortByName();
 
   int FillEllipsoids(CKARTDBDoc& document, UINT itemMenuId);
   int FillGeoids(CKARTDBDoc& document, UINT itemMenuId);

@@ -1,0 +1,88 @@
+// KartdbEdit: the coordinate-system database editor.
+//
+//   KartdbEdit [FILE] [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//
+// Opens FILE (else the system database) to be edited and shows it in the editor's window on a
+// 1024 x 768 desktop screen. Exit codes: 0 after the window closed, 1 when the language file or
+// the display cannot be opened, 2 for a bad command line.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "csys/database/AppManager.h"
+#include "csys/editor/program/EditorWindow.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "platform/com/Activation.h"
+#include "platform/core/files/Paths.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/ProgramDisplay.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+// fontconfig keeps blocks of its configuration for the life of the process in ways the leak
+// checker cannot see; they are not ours to free. Read only by sanitizer builds.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+int main(int argc, char** argv) {
+  // The display's options, and one file.
+  std::vector<char*> displayArgs{argv[0]};
+  std::string file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool takesValue = arg == "--script" || arg == "--screenshots" || arg == "--scale";
+    if (arg.rfind("--", 0) == 0) {
+      displayArgs.push_back(argv[i]);
+      if (takesValue && i + 1 < argc) displayArgs.push_back(argv[++i]);
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      std::fprintf(stderr, "KartdbEdit: more than one file given: %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  marvek::ui::ProgramDisplayOptions options;
+  options.scale = 1;
+  std::string error;
+  if (!marvek::ui::ParseProgramDisplayOptions(static_cast<int>(displayArgs.size()), displayArgs.data(), options,
+                                              error)) {
+    std::fprintf(stderr, "KartdbEdit: %s\n", error.c_str());
+    return 2;
+  }
+  marvek::ui::SetScreenSize(1024, 768);
+  marvek::ui::ProgramDisplay display;
+  if (!display.Open(options, "KartdbEdit", error)) {
+    std::fprintf(stderr, "KartdbEdit: %s\n", error.c_str());
+    return 1;
+  }
+  std::shared_ptr<const marvek::LanguageFile> texts =
+      marvek::LoadLanguageResourceFile(marvek::ProgramPath(), "_PC", "Kartdb", "");
+  if (!texts) {
+    std::fprintf(stderr, "KartdbEdit: Kartdb_PC.ltk is missing beside the program\n");
+    display.Close();
+    return 1;
+  }
+  marvek::SetCurrentLanguageFile(texts);
+  marvek::ui::SetDialogResources(texts.get());
+  marvek::ui::DialogAppServices services;
+  marvek::ScopedAppServices scopedServices(services);
+  CoInitialize(nullptr);
+  GetAppManager().Init();
+  {
+    CKARTDBDoc2 document;
+    document.openMode = 1;
+    const CString path = file.empty() ? CKARTDBDoc::GetSystemDatabasePath()
+                                      : CString(marvek::Utf8ToUtf16(file).c_str());
+    // A file that cannot be read leaves an empty document; the document has said why.
+    document.OnOpenDocument(path);
+    document.SetPathName(path);
+    CEditorWindow window(document);
+    window.DoModal();
+  }
+  CoUninitialize();
+  marvek::ui::SetDialogResources(nullptr);
+  marvek::SetCurrentLanguageFile(nullptr);
+  display.Close();
+  return 0;
+}

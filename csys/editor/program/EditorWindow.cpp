@@ -1,0 +1,182 @@
+// The editor's window: tabs, lists and the record commands.
+
+#include "csys/editor/program/EditorWindow.h"
+
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+constexpr UINT kItemMenu = 171;
+constexpr UINT kGroupMenu = 172;
+constexpr UINT kMethodMenu = 175;
+constexpr UINT kZoneGroupMenu = 188;
+
+bool HasRightPane(int tab) { return tab == 1 || tab == 3; }
+
+}  // namespace
+
+CEditorWindow::CEditorWindow(CKARTDBDoc2& document) : CDialog(kLayout), document_(document) {}
+
+BOOL CEditorWindow::OnInitDialog() {
+  CDialog::OnInitDialog();
+  tabs_.SubclassDlgItem(kTabs, this);
+  left_.SubclassDlgItem(kLeftList, this);
+  right_.SubclassDlgItem(kRightList, this);
+  CString names;
+  names.LoadString(kTextTabs);
+  int start = 0;
+  for (int i = 0; i < 5; ++i) {
+    int end = names.Find(u'\n', start);
+    if (end < 0) end = names.GetLength();
+    tabs_.InsertItem(i, names.Mid(start, end - start).GetString());
+    start = end + 1;
+  }
+  for (CKARTDBListCtrl* list : {&left_, &right_}) list->InsertTitleColumn(0, LVCFMT_LEFT, true);
+  CString title, format;
+  format.LoadString(kTextTitle);
+  title = format;
+  title.Replace(u"%1", document_.GetPathName().GetString());
+  SetWindowText(title.GetString());
+  ShowTab(0);
+  return TRUE;
+}
+
+void CEditorWindow::ShowTab(int tab) {
+  tab_ = tab < 0 || tab > 4 ? 0 : tab;
+  if (tabs_.GetCurSel() != tab_) tabs_.SetCurSel(tab_);
+  active_ = &left_;
+  Refill();
+}
+
+void CEditorWindow::Refill() {
+  left_.DeleteAllItems();
+  right_.DeleteAllItems();
+  switch (tab_) {
+    case 0: left_.FillEllipsoids(document_, kItemMenu); break;
+    case 1: left_.FillDatumGroups(document_, kGroupMenu); break;
+    case 2: left_.FillGeoids(document_, kItemMenu); break;
+    case 3: left_.FillZoneGroups(document_, kZoneGroupMenu); break;
+    default: left_.FillSites(document_, kItemMenu); break;
+  }
+  left_.SortByName();
+  right_.ShowWindow(HasRightPane(tab_) ? SW_SHOW : SW_HIDE);
+  if (left_.GetItemCount()) left_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  FillRight();
+  UpdateCommands();
+}
+
+void CEditorWindow::FillRight() {
+  right_.DeleteAllItems();
+  if (!HasRightPane(tab_)) return;
+  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
+  if (auto* datums = dynamic_cast<CKARTDBDatumGroupRecord*>(group))
+    right_.FillDatumMethods(document_, *datums, kMethodMenu);
+  else if (auto* zones = dynamic_cast<CKARTDBZoneGroupRecord*>(group))
+    right_.FillZones(document_, *zones, kItemMenu, CKARTDBListCtrl::kWithNewerZones);
+  right_.SortByName();
+}
+
+void CEditorWindow::UpdateCommands() {
+  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
+  const bool datumMethod = active_ == &right_ && tab_ == 1;
+  GetDlgItem(kPropertiesCommand)->EnableWindow(active_->CanShowProperties());
+  GetDlgItem(kEditCommand)->EnableWindow(active_->CanEditSelected() && !dynamic_cast<CKARTDBDatumGroupRecord*>(record));
+  GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
+  GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
+}
+
+CKARTDBRecordArray* CEditorWindow::NamesArrayOf(CKARTDBRecord* record) {
+  if (auto* zone = dynamic_cast<CKARTDBZoneRecord*>(record))
+    if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(zone->ownerGroup)) return &group->zones;
+  switch (tab_) {
+    case 0: return &document_.ellipsoidWrappers;
+    case 1: return &document_.datumGroupWrappers;
+    case 2: return &document_.geoidWrappers;
+    case 3: return &document_.zoneGroupWrappers;
+    default: return &document_.siteWrappers;
+  }
+}
+
+void CEditorWindow::Duplicate() {
+  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
+  if (!record) return;
+  CCopyItemDialog dialog(record, NamesArrayOf(record), &document_, this);
+  if (dialog.DoModal() != IDOK) return;
+  ShowChanged(dialog.copy);
+}
+
+void CEditorWindow::Rename() {
+  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
+  if (!record) return;
+  CRenameItemDialog dialog(record, NamesArrayOf(record), &document_, this);
+  if (dialog.DoModal() == IDOK) ShowChanged(record);
+}
+
+void CEditorWindow::ShowChanged(CKARTDBRecord* record) {
+  // A coordinate system's list follows the group chosen on the left, which stays chosen.
+  CKARTDBListCtrl* list = active_;
+  if (list == &right_) FillRight();
+  else Refill();
+  active_ = list;
+  for (int i = 0; i < list->GetItemCount(); ++i) {
+    const bool changed = list->GetRecord(i) == record;
+    list->SetItemState(i, changed ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (changed) list->EnsureVisible(i, FALSE);
+  }
+  UpdateCommands();
+}
+
+BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
+    switch (LOWORD(wParam)) {
+      case kPropertiesCommand: active_->ShowProperties(); return TRUE;
+      case kEditCommand:
+        active_->EditSelected();
+        UpdateCommands();
+        return TRUE;
+      case kDuplicateCommand: Duplicate(); return TRUE;
+      case kRenameCommand: Rename(); return TRUE;
+      default: break;
+    }
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CEditorWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (!hdr) return FALSE;
+  if (hdr->hwndFrom == tabs_.m_hWnd && hdr->code == TCN_SELCHANGE) {
+    ShowTab(tabs_.GetCurSel());
+    return TRUE;
+  }
+  const bool fromLeft = hdr->hwndFrom == left_.m_hWnd, fromRight = hdr->hwndFrom == right_.m_hWnd;
+  if (!fromLeft && !fromRight) return CDialog::OnNotify(wParam, lParam, result);
+  if (hdr->code == NM_CLICK || hdr->code == NM_SETFOCUS || hdr->code == LVN_ITEMCHANGED) {
+    active_ = fromLeft ? &left_ : &right_;
+    if (fromLeft && hdr->code == LVN_ITEMCHANGED) FillRight();
+    UpdateCommands();
+  } else if (hdr->code == NM_DBLCLK) {
+    active_ = fromLeft ? &left_ : &right_;
+    active_->ShowProperties();
+  }
+  *result = 0;
+  return TRUE;
+}
+
+void CEditorWindow::OnCancel() {
+  if (document_.IsModified() && !document_.readOnly) {
+    CString format, question;
+    format.LoadString(kTextSave);
+    question = format;
+    question.Replace(u"%1", document_.GetPathName().GetString());
+    const int answer = ::ShowMessage(question.GetString(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES && !document_.OnSaveDocument(document_.GetPathName())) return;
+  }
+  EndDialog(IDCANCEL);
+}

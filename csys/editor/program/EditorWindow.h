@@ -1,0 +1,58 @@
+#pragma once
+// The editor's window over one database: five record tabs (ellipsoids, datum transformations,
+// geoid models, coordinate systems, sites) over two lists, the right one holding the methods or
+// the coordinate systems of the group chosen on the left, and the record commands Properties,
+// Edit, Duplicate and Rename for the list last used.
+
+#include "csys/editor/records/KartdbListCtrl.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+class CKARTDBDoc2;
+
+class CEditorWindow : public CDialog {
+ public:
+  static constexpr UINT kLayout = 140;
+  static constexpr int kTabs = 2100;
+  static constexpr int kLeftList = 2101;
+  static constexpr int kRightList = 2102;
+  static constexpr UINT kPropertiesCommand = 32771;
+  static constexpr UINT kEditCommand = 32857;
+  static constexpr UINT kDuplicateCommand = 32820;
+  static constexpr UINT kRenameCommand = 32789;
+  static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
+  static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
+  static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
+
+  explicit CEditorWindow(CKARTDBDoc2& document);
+
+  // The tab shown (0-4) and the lists it fills.
+  void ShowTab(int tab);
+  int GetTab() const { return tab_; }
+  // Fills the right list with the group chosen on the left (tabs 1 and 3).
+  void FillRight();
+  void Refill();
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnCancel() override;
+
+  CKARTDBListCtrl& LeftList() { return left_; }
+  CKARTDBListCtrl& RightList() { return right_; }
+
+ private:
+  void UpdateCommands();
+  void Duplicate();
+  void Rename();
+  // Refills the list last used after its record changed, the record selected.
+  void ShowChanged(CKARTDBRecord* record);
+  // The array within which the record's names must be unique.
+  CKARTDBRecordArray* NamesArrayOf(CKARTDBRecord* record);
+
+  CKARTDBDoc2& document_;
+  CTabCtrl tabs_;
+  CKARTDBListCtrl left_;
+  CKARTDBListCtrl right_;
+  CKARTDBListCtrl* active_ = &left_;
+  int tab_ = 0;
+};

@@ -1,0 +1,83 @@
+// The built KartdbEdit program over a copy of the system database, headless through its demo
+// script: it shows every tab, duplicates a coordinate-system group and, told not to save,
+// leaves the file as it was; the screenshots stay in the build folder for a look. A bad command
+// line and a missing file end as they should.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::testing::MakeTempSubdir;
+using marvek::testing::ReadFile;
+using marvek::testing::RunCommand;
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// The program's command with the database component registered in a configuration folder of
+// the test's own.
+class KartdbEditProgramTest : public ::testing::Test {
+ protected:
+  KartdbEditProgramTest() : folder(MakeTempSubdir("kartdb-edit")), bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()) {
+    const std::string env = "MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " ASAN_OPTIONS=detect_leaks=0";
+    int status = 0;
+    const std::string output =
+        RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so"), status);
+    EXPECT_EQ(ExitCode(status), 0) << output;
+    command = "env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
+  }
+
+  fs::path folder;
+  fs::path bin;
+  std::string command;
+};
+
+TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
+  const fs::path database = folder / "demo.cst";
+  fs::copy_file(bin / "template.cst", database);
+  const fs::path shots = marvek::testing::BinaryDir() / "kartdb-edit-screenshots";
+  std::error_code error;
+  fs::remove_all(shots, error);
+  fs::create_directories(shots);
+  const fs::path script = marvek::testing::SourceDir() / "resources/demo/kartdb-edit-script.txt";
+  int status = 0;
+  const std::string output = RunCommand(command + " " + Quote(database) + " --headless --script " + Quote(script) +
+                                            " --screenshots " + Quote(shots),
+                                        status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  for (const char* name : {"ellipsoids", "datum-transformations", "geoid-models", "coordinate-systems",
+                           "duplicate-record", "duplicated", "sites", "save-question"})
+    EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
+  EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
+}
+
+TEST_F(KartdbEditProgramTest, CommandLineFaults) {
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int exitCode;
+  };
+  const fs::path quit = marvek::testing::WriteFile(folder / "quit.txt", "key ENTER\nkey ESC\nquit\n");
+  const Case cases[] = {
+      {"two files", "a.cst b.cst --headless", 2},
+      {"an unknown option", "--frobnicate", 2},
+      // A file that cannot be read is said so, and the window opens empty.
+      {"a missing file", Quote(folder / "missing.cst") + " --headless --script " + Quote(quit), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const std::string output = RunCommand(command + " " + c.arguments + " 2>&1", status);
+    EXPECT_EQ(ExitCode(status), c.exitCode) << output;
+  }
+}
+
+}  // namespace
