@@ -3,6 +3,7 @@
 #include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/creation/PointCreation.h"
 #include "app/compute/points/PointLists.h"
+#include "app/compute/scan/ScanWizards.h"
 #include "app/compute/volumes/MeasuredDesign.h"
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
@@ -60,6 +61,14 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
     case shell::MenuOperation::VolumeEdit: return RunVolumeEdit();
     case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
+    case shell::MenuOperation::StockpileScan: {
+      CFSStockpileScanWizard wizard;
+      return wizard.DoModal() == IDOK ? 1 : 0;
+    }
+    case shell::MenuOperation::ProfileScan: {
+      CFSProfileScanWizard wizard;
+      return wizard.DoModal() == IDOK ? 1 : 0;
+    }
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

@@ -141,34 +141,45 @@ bool CMapGridTable::CanBuild(const MapGridCorners& corners, const CLocation& pos
          plane.IntersectLine(corners.points[3].location, position, crossing);
 }
 
+bool CMapGridTable::CornerBox(const MapGridCorners& corners, const CLocation& position, double cellSizeX,
+                              double cellSizeY, Extents2D& box) {
+  CFSVProfilePlane plane;
+  plane.Define(corners.points[0].location, corners.points[1].location, position);
+  CLocation a, b, crossing3, crossing4, c3, c4;
+  if (!plane.IsDefined() || !plane.IntersectLine(corners.points[2].location, position, crossing3) ||
+      !plane.IntersectLine(corners.points[3].location, position, crossing4))
+    return false;
+  plane.WorldToPlane(corners.points[0].location, a);
+  plane.WorldToPlane(corners.points[1].location, b);
+  plane.WorldToPlane(crossing3, c3);
+  plane.WorldToPlane(crossing4, c4);
+  box.left = std::min(a.x, b.x);
+  box.right = std::max(a.x, b.x) + cellSizeX;
+  box.bottom = std::min(c3.y, c4.y);
+  box.top = std::max(c3.y, c4.y) + cellSizeY;
+  return true;
+}
+
 bool CMapGridTable::Build(const MapGridCorners& corners, const CLocation& position, double cellSizeX,
                           double cellSizeY) {
   CriticalSectionLock lock(m_lock);
   ZtRefPtr<CFSVProfilePlane> plane(new CFSVProfilePlane());
   plane->Define(corners.points[0].location, corners.points[1].location, position);
   m_plane = plane;
-  CLocation a, b, crossing3, crossing4, c3, c4;
-  plane->WorldToPlane(corners.points[0].location, a);
-  plane->WorldToPlane(corners.points[1].location, b);
+  CLocation crossing3, crossing4;
   const bool crosses3 = plane->IntersectLine(corners.points[2].location, position, crossing3);
   const bool crosses4 = plane->IntersectLine(corners.points[3].location, position, crossing4);
   m_corners.points[0] = corners.points[0];
   m_corners.points[1] = corners.points[1];
   m_corners.points[2] = CPointLocation(crosses3 ? crossing3 : CLocation(kNullValue, kNullValue), {}, {});
   m_corners.points[3] = CPointLocation(crosses4 ? crossing4 : CLocation(kNullValue, kNullValue), {}, {});
-  if (!plane->IsDefined() || !crosses3 || !crosses4) {
+  Extents2D box;
+  if (!CornerBox(corners, position, cellSizeX, cellSizeY, box)) {
     // Without the plane or the sight-line crossings there is no box to build.
     m_builder = CMapGridTableBuilder();
     Clear();
     return false;
   }
-  plane->WorldToPlane(crossing3, c3);
-  plane->WorldToPlane(crossing4, c4);
-  Extents2D box;
-  box.left = std::min(a.x, b.x);
-  box.right = std::max(a.x, b.x) + cellSizeX;
-  box.bottom = std::min(c3.y, c4.y);
-  box.top = std::max(c3.y, c4.y) + cellSizeY;
   m_builder.Setup(box, cellSizeX, cellSizeY);
   if (!AllocateStrips()) return false;
   m_originX = m_builder.extents.left;

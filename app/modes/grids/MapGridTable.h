@@ -142,6 +142,9 @@ class CMapGridTable : public ZtRefCount {
   // Builds the grid over that plane: along from the first two corners (one cell more), height
   // from the two sight-line crossings (one cell more).
   virtual bool Build(const MapGridCorners& corners, const CLocation& position, double cellSizeX, double cellSizeY);
+  // The box (plane along and height) Build lays its cells over; false when it has none.
+  static bool CornerBox(const MapGridCorners& corners, const CLocation& position, double cellSizeX,
+                        double cellSizeY, Extents2D& box);
   virtual void SetTargetMode(bool on);
   // The cell's point in the world; false and a null point for an invalid cell.
   virtual bool GetCellWorldPoint(int cell, CLocation& world);
