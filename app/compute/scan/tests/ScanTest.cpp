@@ -410,5 +410,108 @@ TEST_F(ScanTest, TheRangeGoesToTheInstrumentOnEnteringAndBackOnLeaving) {
   EXPECT_EQ(instrument.rangeMaximum, 100);
 }
 
+// ---- the profile scan ----
+
+TEST_F(ScanTest, AProfileRunConvergesOnTheStationsAndMakesAColumnLineWithAFreeName) {
+  instrument.face = ScanFace{21.0, 0.0, 0.0};
+  // A survey line already named as the second column would be.
+  CPolyRecord* existing = document->NewLine(kLinesSurvey);
+  existing->SetName(u"P2");
+  std::int32_t layer = -1;
+  document->GetSurveyLayerId(true, layer);
+  AppendPointToLine(document->AddPoint(layer, CLocation(50, 50, 0), u"E1", CString()), existing, *document);
+  AppendPointToLine(document->AddPoint(layer, CLocation(51, 50, 0), u"E2", CString()), existing, *document);
+
+  ProfileScanDefinition& scan = GetProfileScan();
+  scan.topPoint = NamedLocation(CLocation(0, 20, 4), u"TOP", CString());
+  ZtRefPtr<CPolyAlignment> alignment(new CPolyAlignment);
+  alignment->SetFromTwoPoints(CLocation(-5, 20, 0), CLocation(5, 20, 0));
+  alignment->Update();
+  scan.alignment = alignment;
+  scan.lineName = u"P1";
+  scan.stationInterval = 5;
+  scan.vInterval = 2;
+  scan.stationTolerance = 0.1;
+  ASSERT_TRUE(scan.grid->BuildAlongAlignment(ZtRefPtr<CAlignment>(alignment.Get()), scan.topPoint,
+                                             instrument.position, 5, 2));
+  CFSProfileScanMapDlg screen;
+  CMapGridTable& grid = *scan.grid;
+  driver.Then([&](DialogDriver& d) { RunUntil(d, [&] { return WorkerDone(screen); }); })
+      .Then([&](DialogDriver&) { screen.EndDialog(IDCANCEL); })
+      .AnswerMessageBoxes({IDOK});
+  RunDialog(screen);
+  EXPECT_TRUE(screen.IsFinished());
+  EXPECT_GT(grid.GetMeasuredCount(), 0);
+  for (int cell = 0; cell < grid.GetCellCount(); ++cell) {
+    CPointRecord* point = screen.GetCellPoint(cell);
+    if (!point) continue;
+    CLocation target;
+    ASSERT_TRUE(grid.GetCellWorldPoint(cell, target));
+    double cellStation = 0, station = 0, offset = 0;
+    ASSERT_TRUE(alignment->StationOffsetOfPoint(target, cellStation, offset, true));
+    ASSERT_TRUE(alignment->StationOffsetOfPoint(point->GetPosition(), station, offset, true));
+    EXPECT_LT(std::fabs(station - cellStation), 0.1) << cell;
+    EXPECT_NEAR(point->GetPosition().y, 21.0, 1e-9);
+  }
+  EXPECT_EQ(screen.ColumnLineName(0), CString(u"P1"));
+  EXPECT_EQ(screen.ColumnLineName(1), CString(u"P3"));
+  EXPECT_EQ(document->FindLine(kLinesSurvey, u"P2"), existing);
+  EXPECT_EQ(existing->GetVertexCount(), 2);
+  CPolyRecord* first = document->FindLine(kLinesSurvey, u"P1");
+  ASSERT_NE(first, nullptr);
+  std::vector<int> cells;
+  grid.GetMeasuredCellsOfColumn(0, cells);
+  EXPECT_EQ(first->GetVertexCount(), static_cast<int>(cells.size()));
+}
+
+// ---- the wizard's pages ----
+
+TEST_F(ScanTest, TheStockpileWizardWantsFourCornersAndIntervalsItCanMeasure) {
+  ScanPickers pickers;
+  const CLocation corners[4] = {{-5, 20, 0}, {5, 20, 0}, {0, 20, 4}, {0, 20, 0}};
+  int picked = 0;
+  pickers.pickPoint = [&](CWnd*, UINT, NamedLocation& point) {
+    point = NamedLocation(corners[picked % 4], CString(), CString());
+    ++picked;
+    return true;
+  };
+  CFSStockpileScanWizard wizard(pickers);
+  CString pageAfterCorners;
+  auto command = [](DialogDriver& d, UINT id) { ::SendMessage(d.Dialog(), WM_COMMAND, id, 0); };
+  driver
+      .Then([&](DialogDriver& d) {
+        command(d, 1074);
+        command(d, 1076);
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) {
+        command(d, 1075);
+        command(d, 1077);
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) { d.Press(VK_RETURN); })  // the settings as they are
+      .Then([&](DialogDriver& d) {
+        ::SetWindowText(d.Control(CFSStockpileScanParamsDlg::kHIntervalEdit), u"0");
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) {
+        ::SetWindowText(d.Control(CFSStockpileScanParamsDlg::kHIntervalEdit), u"0.001");
+        ::SetWindowText(d.Control(CFSStockpileScanParamsDlg::kVIntervalEdit), u"0.001");
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .AnswerMessageBoxes({IDOK, IDOK, IDOK});
+  RunDialog(wizard);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 3u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], CString(u"Please define all four corners."));
+  EXPECT_EQ(driver.messageBoxTexts()[1], CString(u"The intervals must be greater than 0."));
+  EXPECT_THAT(driver.messageBoxTexts()[2].ToUtf8(), HasSubstr("more than 100,000"));
+  // The grid was not built from the refused intervals.
+  EXPECT_EQ(GetStockpileScan().grid->GetCellCount(), 0);
+  EXPECT_EQ(GetStockpileScan().corners[1].location.x, 5);
+}
+
 }  // namespace
 }  // namespace marvek::compute::testing
