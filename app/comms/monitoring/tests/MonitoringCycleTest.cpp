@@ -1,0 +1,314 @@
+// The monitoring cycle on the status page: points judged against the tolerances, failed points,
+// a stop while the instrument turns, a restart continuing the numbering, the waits between
+// cycles, the status reports, the battery and link mails, and the work report read back.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/comms/monitoring/tests/MonitoringTestSupport.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "platform/core/system/Power.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+
+namespace {
+
+using namespace marvek::comms;
+using namespace marvek::comms::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const CLocation kStation(1000, 2000, 100);
+
+// The work report of the tests, in a folder of their own.
+class TempWorkReport : public marvek::sitedata::WorkReportHooks {
+ public:
+  TempWorkReport() : m_path(marvek::testing::MakeTempSubdir("monitoring-report") / "Report.txt") {
+    std::filesystem::remove(m_path);
+    m_previous = marvek::sitedata::SetWorkReportHooks(this);
+  }
+  ~TempWorkReport() override { marvek::sitedata::SetWorkReportHooks(m_previous); }
+  CString ReportPath() override { return CString::FromUtf8(m_path.string()); }
+  std::string Text() const { return std::filesystem::exists(m_path) ? marvek::testing::ReadFile(m_path) : std::string(); }
+
+ private:
+  std::filesystem::path m_path;
+  marvek::sitedata::WorkReportHooks* m_previous = nullptr;
+};
+
+class MonitoringCycle : public marvek::testing::DialogTest {
+ protected:
+  MonitoringCycle() {
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+    ResetMonitoringFlags();
+    gAllSites.TotalStation.PrismType = 5;
+    gAllSites.TotalStation.CustomPrismConstant1 = 0;
+    gEmail.to = {u"office", u"example.org"};
+    auto& m = gSite.AutomatedMeasurements;
+    m.HTolerance = 0.025;
+    m.VTolerance = 0.025;
+    m.TimeInterval = 0;
+    m.UseEmail = true;
+    previousPower = marvek::SetPowerProvider(std::unique_ptr<marvek::PowerProvider>(power = new marvek::ManualPowerProvider));
+    power->status.acLineStatus = 1;
+    power->status.batteryLifePercent = 90;
+  }
+  ~MonitoringCycle() override {
+    page.reset();
+    CTsManager::Reset();
+    marvek::SetPowerProvider(std::move(previousPower));
+    ResetSiteSettings();
+    ResetAllSitesSettings();
+    ResetMonitoringFlags();
+    CStringArray none;
+    SetMonitoringPointNames(none);
+  }
+
+  TargetInstrument* Connect() {
+    auto* instrument = new TargetInstrument;
+    CTsManager::AddConnection(instrument);
+    CTsManager::SetCurrentConnection(instrument);
+    CTsManager::SetStationPoint(kStation, CString(u"S"));
+    CTsManager::SetBacksightPoint(CLocation(1000, 2500, 100), CString(u"B"));
+    CTsManager::SetInstrumentHeight(0);
+    CTsManager::SetTargetHeight(0);
+    return instrument;
+  }
+  // Points named P1, P2, ... at the positions.
+  void MakePoints(std::initializer_list<CLocation> positions) {
+    CStringArray names;
+    for (const CLocation& at : positions) {
+      auto point = std::make_unique<CPointRecord>();
+      CString name;
+      name.Format(u"P%d", static_cast<int>(records.size()) + 1);
+      point->SetPointName(name);
+      point->SetPosition(at.x, at.y, at.z);
+      names.Add(name);
+      pointers.push_back(point.get());
+      records.push_back(std::move(point));
+    }
+    SetMonitoringPointNames(names);
+  }
+  // The page made and shown: monitoring starts.
+  CFSPointMonitoringStatusDlg& Show() {
+    page = std::make_unique<CFSPointMonitoringStatusDlg>(&pointers);
+    EXPECT_TRUE(page->CreateModeless(kMonitoringStatusTemplate));
+    return *page;
+  }
+  bool Serve(std::function<bool()> done) { return ServeUntil(clock, std::move(done)); }
+  bool StopAfterCycles(int cycles) {
+    const bool reached = Serve([&] { return page->CycleNumber() > cycles; });
+    page->OnStop();
+    return Serve([&] { return page->WorkerEnded(); }) && reached;
+  }
+  CString Cell(int row, int column) { return page->List().GetItemText(row, column); }
+  static CString Text(unsigned id) { return LoadResString(id); }
+  static CString Format1(unsigned id, const CString& a) {
+    CString text;
+    text.Format(id, a);
+    return text;
+  }
+
+  RecordedMails mails;
+  TempWorkReport report;
+  marvek::ManualPowerProvider* power = nullptr;
+  std::unique_ptr<marvek::PowerProvider> previousPower;
+  std::vector<std::unique_ptr<CPointRecord>> records;
+  std::vector<CPointRecord*> pointers;
+  std::unique_ptr<CFSPointMonitoringStatusDlg> page;
+};
+
+TEST_F(MonitoringCycle, EachMeasurementIsJudgedByBothTolerancesAsTheListAndMailsShow) {
+  struct Case {
+    const char* name;
+    CLocation measured, reference;
+    int option;
+    bool within;
+  };
+  const CLocation r(1000, 2100, 50);
+  const Case cases[] = {
+      {"on the spot", r, r, 0, true},
+      {"exactly at both tolerances", CLocation(1000.25, 2100, 50.25), r, 0, true},
+      {"just past the horizontal one", CLocation(1000.2501, 2100, 50), r, 0, false},
+      {"just past the vertical one", CLocation(1000, 2100, 49.7499), r, 1, false},
+      {"a reference without elevation", CLocation(1000, 2100, 50), CLocation(1000, 2100, kNullValue), 1, false},
+  };
+  gSite.AutomatedMeasurements.HTolerance = 0.25;  // exact in binary, as the differences are
+  gSite.AutomatedMeasurements.VTolerance = 0.25;
+  MakePoints({r});
+  Show();  // no instrument: the worker ends at once
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mails.Clear();
+    gSite.AutomatedMeasurements.ErrorReportingOption = c.option;
+    page->EvaluatePoint(c.measured, 0, 3, u"P1", c.reference);
+    EXPECT_EQ(Cell(0, 1), Text(c.within ? 8068 : 8069));
+    EXPECT_EQ(mails.Mails().size(), c.within ? 0u : 1u);
+  }
+}
+
+TEST_F(MonitoringCycle, ThreePointsOverTwoCyclesWithOneFailingTheFirstTime) {
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101), b(990, 2020, 99), c(1005, 1990, 100);
+  MakePoints({a, b, c});
+  const CLocation moved(b.x + 0.1, b.y, b.z);
+  instrument->Aim({a, moved, CLocation(kNullValue, kNullValue, kNullValue), a, b, c});
+  instrument->onTurn = [&] {
+    if (instrument->turns.load() == 7) page->OnStop();  // the third cycle's first turn
+  };
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_EQ(page->CycleNumber(), 2);
+  CString cycle2;
+  cycle2.Format(8071, 2);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Cell(row, 1), Text(8068)) << row;
+    EXPECT_EQ(Cell(row, 2), cycle2) << row;
+  }
+  const auto texts = mails.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_THAT(texts[0].ToUtf8(), HasSubstr("P2"));
+  EXPECT_EQ(texts[1], Format1(8111, u"P3"));
+  EXPECT_EQ(mails.Mails()[1].subject, Text(8077));
+  EXPECT_EQ(mails.Mails()[1].to, CString(u"office@example.org"));
+  const std::string written = report.Text();
+  EXPECT_THAT(written, HasSubstr(Text(8066).ToUtf8())) << "the failed point reported";
+  EXPECT_THAT(written, HasSubstr(Text(5687).ToUtf8())) << "the moved point reported";
+  EXPECT_EQ(page->StatusText(), Text(8099));
+  EXPECT_EQ(page->Phase(), MonitoringPhase::Stopped);
+}
+
+TEST_F(MonitoringCycle, AStopDuringTheTurnPutsTheRowBackAndARestartGoesOnCounting) {
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  gSite.AutomatedMeasurements.TimeInterval = 1;
+  instrument->Aim({a, a});
+  const auto waitingAfter = [&](int cycle) {
+    return Serve([&] { return page->Phase() == MonitoringPhase::Waiting && page->CycleNumber() == cycle; });
+  };
+  Show();
+  ASSERT_TRUE(waitingAfter(1));
+  page->OnStop();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  const CString status = Cell(0, 1), cycle = Cell(0, 2);
+  EXPECT_EQ(status, Text(8068));
+  // The next turn is stopped: the row and the count are put back.
+  instrument->onTurn = [&] { page->OnStop(); };
+  page->OnStart();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_EQ(page->CycleNumber(), 1);
+  EXPECT_EQ(Cell(0, 1), status);
+  EXPECT_EQ(Cell(0, 2), cycle);
+  // Started again, the numbering goes on.
+  instrument->onTurn = nullptr;
+  page->OnStart();
+  ASSERT_TRUE(waitingAfter(2));
+  CString cycle2;
+  cycle2.Format(8071, 2);
+  EXPECT_EQ(Cell(0, 2), cycle2);
+  page->OnStop();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+}
+
+TEST_F(MonitoringCycle, TheSimulatedInstrumentFindsEveryPointInPlace) {
+  TargetInstrument* instrument = Connect();
+  instrument->simulated = true;
+  MakePoints({CLocation(1010, 2010, 101), CLocation(990, 2020, 99)});
+  Show();
+  ASSERT_TRUE(StopAfterCycles(1));
+  EXPECT_EQ(Cell(0, 1), Text(8068));
+  EXPECT_EQ(Cell(1, 1), Text(8068));
+  EXPECT_TRUE(mails.Mails().empty());
+}
+
+TEST_F(MonitoringCycle, NoTotalStationEndsTheRunAtOnce) {
+  MakePoints({CLocation(1010, 2010, 101)});
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_EQ(page->CycleNumber(), 0);
+  EXPECT_EQ(Cell(0, 1), Text(5206));
+  EXPECT_EQ(page->StatusText(), Text(8099));
+}
+
+TEST_F(MonitoringCycle, TheLowBatteryMailGoesOutOncePerRunAndNeverForAnUnknownLevel) {
+  struct Case {
+    const char* name;
+    int percent;
+    bool mailed;
+  };
+  const Case cases[] = {{"19 %", 19, true}, {"unknown", 255, false}, {"20 %", 20, false}};
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonitoringFlags();
+    mails.Clear();
+    power->status.acLineStatus = 0;
+    power->status.batteryLifePercent = static_cast<std::uint8_t>(c.percent);
+    page->CheckControllerBattery();
+    page->CheckControllerBattery();
+    EXPECT_EQ(mails.Texts(), c.mailed ? std::vector<CString>{Text(8100)} : std::vector<CString>{});
+  }
+}
+
+TEST_F(MonitoringCycle, ALostLinkAndItsReturnAreMailedInPairs) {
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  TargetInstrument* instrument = Connect();
+  page->CheckInstrumentLink();
+  instrument->SetLinkLost(true);
+  page->CheckInstrumentLink();
+  page->CheckInstrumentLink();
+  instrument->SetLinkLost(false);
+  page->CheckInstrumentLink();
+  page->CheckInstrumentLink();
+  EXPECT_THAT(mails.Texts(), ElementsAre(Text(8101), Text(6038)));
+}
+
+TEST_F(MonitoringCycle, StatusReportsGoOutWhenMoreThanTheirIntervalHasPassed) {
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  auto& m = gSite.AutomatedMeasurements;
+  m.EmailProgress = true;
+  m.EmailProgressTimeInterval = 0;  // a report before every point
+  instrument->Aim({a, a, a});
+  Show();
+  ASSERT_TRUE(StopAfterCycles(2));
+  int reports = 0;
+  for (const auto& mail : mails.Mails()) reports += mail.subject == Text(8102) ? 1 : 0;
+  EXPECT_GE(reports, 2);
+}
+
+TEST_F(MonitoringCycle, TheWaitCountsFromTheCycleStartAndServesTestMails) {
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  gSite.AutomatedMeasurements.TimeInterval = 1;
+  instrument->Aim({a, a});
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->Phase() == MonitoringPhase::Waiting; }));
+  const std::uint32_t waitSeen = GetTickCountSafe();
+  marvek::ui::InjectKey(VK_CONTROL, true);
+  marvek::ui::PumpPending();
+  page->OnKey(77, 1, 0);
+  marvek::ui::InjectKey(VK_CONTROL, false);
+  marvek::ui::PumpPending();
+  ASSERT_TRUE(Serve([&] { return page->CycleNumber() == 2; }));
+  // The first cycle took 4 s (two 2-second waits), so the next starts 56 s after the wait began.
+  EXPECT_LE(GetTickCountSafe() - waitSeen, 60000u);
+  page->OnStop();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_GE(mails.Mails().size(), 5u) << "the test mails";
+}
+
+}  // namespace
