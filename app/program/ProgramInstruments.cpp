@@ -1,5 +1,6 @@
 #include "app/program/ProgramInstruments.h"
 
+#include "app/comms/monitoring/MonitoringState.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/fieldwork/ControlPointDlgs.h"
 #include "app/fieldwork/SettingsDialogs.h"
@@ -265,6 +266,8 @@ bool ProgramMapHooks::RunGradeTolerancesDialog() {
   CGradeTolerancesDlg dialog;
   return dialog.DoModal() == IDOK;
 }
+
+bool ProgramMapHooks::IsPointMonitoringRunning() { return comms::IsPointMonitoringActive(); }
 
 void ProgramMapHooks::SetSimulatedGpsPosition(const CLocation& position) {
   Simulation().SetPosition(position);

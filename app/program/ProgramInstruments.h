@@ -151,6 +151,8 @@ class ProgramMapHooks : public CMapHooks {
   // The display options' settings: field work's coverage grid and grade tolerances dialogs.
   bool RunCoverageSizeDialog() override;
   bool RunGradeTolerancesDialog() override;
+  // The monitoring status page shows.
+  bool IsPointMonitoringRunning() override;
 };
 
 // The GNSS operation's answers to the mode framework, the map, the site calibration, the site

@@ -1,5 +1,7 @@
 #include "app/program/ProgramMap.h"
 
+#include "app/comms/monitoring/MonitoringState.h"
+
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
 
@@ -12,5 +14,7 @@ void ProgramShellHooks::ShowMapPopupMessage(const CString& text, int timeoutMs, 
 }
 
 void ProgramShellHooks::ClearMapPopupMessage() { ::ClearMapPopupMessage(); }
+
+bool ProgramShellHooks::IsPointMonitoringRunning() { return comms::IsPointMonitoringActive(); }
 
 }  // namespace marvek::program

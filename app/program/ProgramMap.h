@@ -16,6 +16,8 @@ class ProgramShellHooks : public shell::ShellHooks {
   bool RunMapIdle() override;
   void ShowMapPopupMessage(const CString& text, int timeoutMs, std::function<void()> action) override;
   void ClearMapPopupMessage() override;
+  // The monitoring status page shows.
+  bool IsPointMonitoringRunning() override;
 };
 
 }  // namespace marvek::program

@@ -1,5 +1,6 @@
 #include "app/program/ProgramTotalStation.h"
 
+#include "app/comms/monitoring/MonitoringState.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
@@ -79,6 +80,7 @@ ProgramTsAnswers::ProgramTsAnswers()
   m_previousManualShot = hooks.manualShotDialog;
   m_previousAveragedShot = hooks.averagedShot;
   m_previousAveragedAngle = hooks.averagedAngle;
+  m_previousMonitoringRunning = hooks.pointMonitoringRunning;
   hooks.runTargetSelection = [] {
     int type = 0;
     return SelectTsTarget(type);
@@ -86,6 +88,8 @@ ProgramTsAnswers::ProgramTsAnswers()
   hooks.manualShotDialog = &RunTsManualShot;
   hooks.averagedShot = &RunTsAveragedMeasurement;
   hooks.averagedAngle = &AverageAnglesManually;
+  // Unattended point monitoring asks no questions of the instrument layer.
+  hooks.pointMonitoringRunning = [] { return comms::IsPointMonitoringActive(); };
   SetTsManagerHooks(std::move(hooks));
 }
 
@@ -96,6 +100,7 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   hooks.manualShotDialog = std::move(m_previousManualShot);
   hooks.averagedShot = std::move(m_previousAveragedShot);
   hooks.averagedAngle = std::move(m_previousAveragedAngle);
+  hooks.pointMonitoringRunning = std::move(m_previousMonitoringRunning);
   SetTsManagerHooks(std::move(hooks));
   SetTsConnectServices(std::move(*m_previousConnectServices));
   SetStationPickerHooks(m_previousStationPicker);

@@ -38,6 +38,7 @@ class ProgramTsAnswers {
   std::function<bool(TSOBSERVATION&, const CString&)> m_previousManualShot;
   std::function<bool(TSOBSERVATION&, int&)> m_previousAveragedShot;
   std::function<bool(double&)> m_previousAveragedAngle;
+  std::function<bool()> m_previousMonitoringRunning;
 };
 
 }  // namespace marvek::program

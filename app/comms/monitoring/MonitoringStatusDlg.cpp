@@ -235,6 +235,7 @@ BOOL CFSPointMonitoringStatusDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kCmdStopMonitoring: OnStop(); return TRUE;
     case kCmdStartMonitoring: OnStart(); return TRUE;
+    case kShowMapCommand: OnShowMap(); return TRUE;
     case kViewLogCommand: OnViewLog(); return TRUE;
     default: return CFSDialog::OnCommand(wParam, lParam);
   }

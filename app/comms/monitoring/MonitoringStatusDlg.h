@@ -107,6 +107,8 @@ class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun {
   void UpdateKeys();
   void OnStop();
   void OnStart();
+  // The monitoring map over the page while it runs.
+  void OnShowMap();
   void OnViewLog();
   CPointMonitoringListControl& List() { return m_list; }
   CFSStatusTitleBar& StatusTitleBar() { return m_titleBar; }

@@ -1,10 +1,17 @@
 // E-mail in the program: the e-mail menu's items and the internet settings menu's account item
-// reach the send wizard and the set-up wizard through the program's menu services.
+// reach the send wizard and the set-up wizard through the program's menu services; the field
+// function of point monitoring opens its wizard, and the shell and the map see the run.
 
 #include <gtest/gtest.h>
 
 #include "app/comms/email/EmailSendWizard.h"
 #include "app/comms/email/EmailSetupWizard.h"
+#include "app/comms/monitoring/MonitoringStatusDlg.h"
+#include "app/compute/points/PointLists.h"
+#include "app/modes/map/MapHooks.h"
+#include "app/shell/menus/FunctionRunner.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/settings/SettingsMenus.h"
@@ -46,6 +53,31 @@ TEST_F(ProgramEmailTest, TheEmailMenusReachTheWizards) {
   marvek::shell::ShowInternetSettingsMenu(nullptr);
   EXPECT_TRUE(accountShown);
   EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(ProgramEmailTest, FieldFunctionTwentySixOpensTheMonitoringWizard) {
+  bool pointsShown = false;
+  driver.Then([&](DialogDriver& d) {
+    pointsShown = d.Control(marvek::compute::CFSEditPointsBaseDlg::kListId) != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  marvek::shell::RunFieldFunction(nullptr, marvek::shell::FSF_POINT_MONITORING);
+  EXPECT_TRUE(pointsShown);
+  EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(ProgramEmailTest, TheShellTheMapAndTheInstrumentSeeAMonitoringRun) {
+  const auto seen = [] {
+    return std::vector<bool>{marvek::shell::ShellHooksInUse().IsPointMonitoringRunning(),
+                             MapHooksInUse().IsPointMonitoringRunning(), IsPointMonitoringRunning()};
+  };
+  EXPECT_EQ(seen(), (std::vector<bool>{false, false, false}));
+  {
+    marvek::comms::CFSPointMonitoringStatusDlg page;
+    ASSERT_TRUE(page.CreateModeless(marvek::comms::kMonitoringStatusTemplate));
+    EXPECT_EQ(seen(), (std::vector<bool>{true, true, true}));
+  }
+  EXPECT_EQ(seen(), (std::vector<bool>{false, false, false}));
 }
 
 }  // namespace
