@@ -289,26 +289,63 @@ TEST_F(MonitoringCycle, StatusReportsGoOutWhenMoreThanTheirIntervalHasPassed) {
   EXPECT_GE(reports, 2);
 }
 
-TEST_F(MonitoringCycle, TheWaitCountsFromTheCycleStartAndServesTestMails) {
+TEST_F(MonitoringCycle, ACycleLongerThanTheIntervalIsFollowedAtOnce) {
+  TargetInstrument* instrument = Connect();
+  // 31 points of over 2 s each: the first cycle outlasts its minute.
+  std::vector<CLocation> at;
+  for (int i = 0; i < 31; ++i) at.push_back(CLocation(1010 + i, 2010, 101));
+  CStringArray names;
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    auto point = std::make_unique<CPointRecord>();
+    CString name;
+    name.Format(u"P%d", static_cast<int>(i) + 1);
+    point->SetPointName(name);
+    point->SetPosition(at[i].x, at[i].y, at[i].z);
+    names.Add(name);
+    pointers.push_back(point.get());
+    records.push_back(std::move(point));
+    instrument->Aim({at[i]});
+  }
+  SetMonitoringPointNames(names);
+  gSite.AutomatedMeasurements.TimeInterval = 1;
+  instrument->Aim({at[0]});
+  bool waited = false;
+  Show();
+  ASSERT_TRUE(Serve([&] {
+    waited = waited || page->Phase() == MonitoringPhase::Waiting;
+    return instrument->turns.load() >= 32;
+  }));
+  page->OnStop();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_FALSE(waited);
+}
+
+TEST_F(MonitoringCycle, CtrlMAsksForTheTestMailsWhichTheWaitSends) {
   TargetInstrument* instrument = Connect();
   const CLocation a(1010, 2010, 101);
   MakePoints({a});
-  gSite.AutomatedMeasurements.TimeInterval = 1;
-  instrument->Aim({a, a});
+  gSite.AutomatedMeasurements.TimeInterval = 5;
+  gSite.AutomatedMeasurements.UseEmail = false;  // the test mails go regardless
+  instrument->Aim({a});
   Show();
   ASSERT_TRUE(Serve([&] { return page->Phase() == MonitoringPhase::Waiting; }));
-  const std::uint32_t waitSeen = GetTickCountSafe();
+  EXPECT_TRUE(mails.Mails().empty());
   marvek::ui::InjectKey(VK_CONTROL, true);
   marvek::ui::PumpPending();
   page->OnKey(77, 1, 0);
   marvek::ui::InjectKey(VK_CONTROL, false);
   marvek::ui::PumpPending();
-  ASSERT_TRUE(Serve([&] { return page->CycleNumber() == 2; }));
-  // The first cycle took 4 s (two 2-second waits), so the next starts 56 s after the wait began.
-  EXPECT_LE(GetTickCountSafe() - waitSeen, 60000u);
+  ASSERT_TRUE(Serve([&] { return mails.Mails().size() >= 5; }));
   page->OnStop();
   ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
-  EXPECT_GE(mails.Mails().size(), 5u) << "the test mails";
+  const auto texts = mails.Texts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], Text(5834) + u"\n" + Text(5835) + u"\n" + Text(8095) + u"\n" + Text(8100) + u"\n" +
+                          Text(8101) + u"\n" + Text(6038));
+  EXPECT_EQ(texts[1], Format1(8111, u"failed_point"));
+  EXPECT_EQ(mails.Mails()[2].subject, Text(8102));
+  EXPECT_THAT(texts[3].ToUtf8(), HasSubstr("fake_point"));
+  EXPECT_THAT(texts[4].ToUtf8(), HasSubstr("fake_point"));
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// The monitoring wizard headless: the page order with what each page stores, the points page's
+// list (names whose point is gone, equal names, an empty list), the intervals shown in hours,
+// the prisms that rule averaging out, the e-mail page's account check and the review's lines
+// with the set-up block of the work report.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "app/comms/email/EmailProviders.h"
+#include "app/comms/email/EmailSetupWizard.h"
+#include "app/comms/monitoring/MonitoringState.h"
+#include "app/comms/monitoring/MonitoringWizard.h"
+#include "app/compute/points/tests/PointTestSupport.h"
+#include "app/foundation/settings/AccountSettings.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "app/totalstation/TsManager.h"
+#include "app/ui/controls/ItemTextBox.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+using namespace marvek::comms;
+using marvek::ui::DialogDriver;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class ReportInFolder : public marvek::sitedata::WorkReportHooks {
+ public:
+  explicit ReportInFolder(const std::filesystem::path& path) : m_path(path) {
+    m_previous = marvek::sitedata::SetWorkReportHooks(this);
+  }
+  ~ReportInFolder() override { marvek::sitedata::SetWorkReportHooks(m_previous); }
+  CString ReportPath() override { return CString::FromUtf8(m_path.string()); }
+  std::string Text() const { return std::filesystem::exists(m_path) ? marvek::testing::ReadFile(m_path) : std::string(); }
+
+ private:
+  std::filesystem::path m_path;
+  marvek::sitedata::WorkReportHooks* m_previous;
+};
+
+class MonitoringWizardTest : public marvek::testing::DialogTest {
+ protected:
+  MonitoringWizardTest() {
+    marvek::ui::RegisterStandardControls();
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetMonitoringFlags();
+    gAllSites.TotalStation.PrismType = 2;
+    auto& m = gSite.AutomatedMeasurements;
+    m.UseEmail = m.EmailProgress = false;
+    std::int32_t layer = 0;
+    site.document->GetSurveyLayerId(true, layer);
+    site.document->AddPoint(layer, CLocation(10, 20, 3), u"P1", u"");
+    site.document->AddPoint(layer, CLocation(15, 25, 4), u"P2", u"");
+    site.document->AddPoint(layer, CLocation(16, 26, 5), u"P003", u"");
+  }
+  ~MonitoringWizardTest() override {
+    CStringArray none;
+    SetMonitoringPointNames(none);
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetMonitoringFlags();
+  }
+  void StoreNames(std::initializer_list<const char16_t*> names) {
+    CStringArray list;
+    for (const char16_t* name : names) list.Add(name);
+    SetMonitoringPointNames(list);
+  }
+  int PageNumber() const { return wizard ? wizard->FindPage(wizard->GetCurrentPage()) + 1 : 0; }
+  void Step(std::vector<int>& pages, std::function<void(DialogDriver&)> act) {
+    driver.Then([this, &pages, act](DialogDriver& d) {
+      pages.push_back(PageNumber());
+      if (act) act(d);
+    });
+  }
+  static void Next(DialogDriver& d) { d.Press(VK_RETURN); }
+  static void Back(DialogDriver& d) { d.Press(VK_ESCAPE); }
+  static CString Names() {
+    CStringArray names;
+    GetMonitoringPointNames(names);
+    CString joined;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) joined += (i ? u"," : u"") + names[i];
+    return joined;
+  }
+
+  marvek::compute::testing::OpenPointSite site;
+  ReportInFolder report{site.root / "Report.txt"};
+  CFSPointMonitoringWizard* wizard = nullptr;
+};
+
+TEST_F(MonitoringWizardTest, ThePagesInOrderEachStoringWhatItShows) {
+  StoreNames({u"P2", u"Gone", u"P1"});
+  auto& m = gSite.AutomatedMeasurements;
+  m.TimeInterval = 90;
+  m.TimeUnit = 1;
+  gAllSites.TotalStation.PrismType = 8;
+  m.UseAveragingMode = true;
+  CFSPointMonitoringWizard monitoring;
+  wizard = &monitoring;
+  std::vector<int> pages;
+  int listed = 0;
+  CString intervalShown;
+  bool averagingEnabled = true;
+  std::vector<CString> review;
+  Step(pages, [&](DialogDriver& d) {
+    listed = static_cast<int>(monitoring.m_pointsPage.Points().GetSize());
+    Next(d);
+  });
+  Step(pages, Next);  // target height
+  Step(pages, [&](DialogDriver& d) {
+    intervalShown = d.Text(kIntervalEdit);
+    averagingEnabled = d.Enabled(kAveragingCheck);
+    Next(d);
+  });
+  Step(pages, Next);  // no e-mails
+  Step(pages, [&](DialogDriver& d) {
+    for (const auto& group : monitoring.m_reviewPage.Box().Groups())
+      for (const CTextItem& item : group->m_items) review.push_back(item.m_label + u"=" + item.m_value);
+    Next(d);
+  });
+  Step(pages, [&](DialogDriver& d) {
+    // Without an instrument the worker ends at once; then Back ends the wizard.
+    for (int i = 0; i < 1000 && !monitoring.m_statusPage.WorkerEnded(); ++i) {
+      marvek::ui::PumpPending();
+      ::Sleep(1);
+    }
+    marvek::ui::PumpPending();
+    Back(d);
+  });
+  EXPECT_EQ(RunDialog(monitoring), IDCANCEL);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(listed, 2) << "the name without a point is dropped";
+  EXPECT_EQ(Names(), CString(u"P2,P1"));
+  EXPECT_EQ(m.NumOfPoints, 2);
+  EXPECT_EQ(intervalShown, CString(u"1"));
+  EXPECT_EQ(m.TimeInterval, 60);
+  EXPECT_FALSE(averagingEnabled);
+  EXPECT_FALSE(m.UseAveragingMode);
+  ASSERT_EQ(review.size(), 8u);
+  EXPECT_EQ(review[0], LoadResString(15466) + u"=2");
+  EXPECT_EQ(review[4], LoadResString(8061) + u"=" + [] {
+    CString hours;
+    hours.Format(8089, 1);
+    return hours;
+  }());
+  const std::string written = report.Text();
+  EXPECT_THAT(written, HasSubstr(LoadResString(7991).ToUtf8()));
+  EXPECT_THAT(written, HasSubstr(LoadResString(8089).ToUtf8().substr(3)));
+  EXPECT_FALSE(IsPointMonitoringActive());
+}
+
+TEST_F(MonitoringWizardTest, AnEmptyListIsRefused) {
+  StoreNames({u"Gone"});
+  CFSPointMonitoringWizard monitoring;
+  wizard = &monitoring;
+  std::vector<int> pages;
+  bool okShown = true;
+  Step(pages, [&](DialogDriver&) {
+    okShown = monitoring.GetCurrentPage()->GetKeyBar()->IsOkKeyShown() != FALSE;
+    monitoring.Next();
+  });
+  Step(pages, Back);
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(RunDialog(monitoring), IDCANCEL);
+  EXPECT_FALSE(okShown);
+  EXPECT_EQ(pages, (std::vector<int>{1, 1}));
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(8078)));
+}
+
+TEST_F(MonitoringWizardTest, ChosenPointsWhoseNamesCompareEqualAreTakenOnce) {
+  CFSPointMonitoringPtsDlg page;
+  CPointRecord* p3 = site.document->FindPoint(kPointsAll, u"P003");
+  CPointRecord* p1 = site.document->FindPoint(kPointsAll, u"P1");
+  CPointRecord* p3Again = site.AddControlPoint(u"P3", CLocation(50, 60, 7));  // a list of its own
+  ASSERT_TRUE(p3 && p1 && p3Again);
+  page.TakeChosenPoints({p3, p1, p3Again});
+  ASSERT_EQ(CString(p3Again->GetPointName()), CString(u"P3"));
+  ASSERT_EQ(page.Points().GetSize(), 2);
+  EXPECT_EQ(CString(page.Points()[0]->GetPointName()), CString(u"P003"));
+  EXPECT_EQ(page.Points()[0]->GetPosition().x, 16) << "the first chosen kept";
+  EXPECT_EQ(CString(page.Points()[1]->GetPointName()), CString(u"P1"));
+  EXPECT_NE(page.Points()[1], p1) << "a copy";
+}
+
+TEST_F(MonitoringWizardTest, AlertsWithoutAnAccountOfferTheSetUpAndStayWhenItIsCancelled) {
+  ResetEmailProviders();
+  InitEmailProviders();
+  gEmail.provider = nullptr;
+  gEmail.to = {u"office", u"example.org"};
+  StoreNames({u"P1"});
+  gSite.AutomatedMeasurements.UseEmail = true;
+  CFSPointMonitoringWizard monitoring;
+  wizard = &monitoring;
+  std::vector<int> pages;
+  bool setupShown = false, recipientEnabled = false;
+  Step(pages, Next);
+  Step(pages, Next);
+  Step(pages, Next);
+  Step(pages, [&](DialogDriver& d) {
+    recipientEnabled = d.Enabled(kRecipientEdit);
+    Next(d);
+  });
+  driver.Then([&](DialogDriver& d) {
+    setupShown = d.Control(kProviderList) != nullptr;
+    d.Press(VK_ESCAPE);  // the set-up wizard cancelled
+  });
+  Step(pages, Back);
+  Step(pages, Back);
+  Step(pages, Back);
+  Step(pages, Back);
+  EXPECT_EQ(RunDialog(monitoring), IDCANCEL);
+  EXPECT_TRUE(setupShown);
+  EXPECT_TRUE(recipientEnabled);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 4, 3, 2, 1}));
+  EXPECT_TRUE(gSite.AutomatedMeasurements.UseEmail) << "stored on leaving, backwards too";
+  ResetEmailProviders();
+}
+
+}  // namespace
