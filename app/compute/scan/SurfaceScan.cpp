@@ -15,6 +15,7 @@
 #include "app/modes/framework/ModeDialogs.h"
 #include "app/modes/grids/MapGridTable.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/RecordFile.h"
@@ -259,8 +260,11 @@ bool CFSSurfaceScanMapDlg::LoadData(bool forward) {
   std::error_code error;
   if (std::filesystem::exists(marker, error)) {
     m_log = std::make_unique<BufferedFile>();
-    const CString path = GetDataRootFromMainWindow() + u"scanxyz.new";
-    if (!m_log->Open(path.GetString(), WindowsFile::kWrite | WindowsFile::kCreate)) m_log.reset();
+    const CString path = DocumentServicesInUse().GetDataRootFolder() + u"scanxyz.new";
+    if (m_log->Open(path.GetString(), WindowsFile::kWrite | WindowsFile::kCreate))
+      m_log->SetNulTerminated(false);  // plain text lines ending in CR LF
+    else
+      m_log.reset();
   }
   StartSurfaceScan();
   return true;

@@ -14,6 +14,7 @@
 #include "app/compute/scan/tests/ScanTestSupport.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/grids/MapGridTable.h"
 #include "app/modes/map/MapCtrl.h"
@@ -356,6 +357,58 @@ TEST_F(ScanTest, LeavingTheScreenStopsAndJoinsTheWorker) {
   RunDialog(*screen);
   EXPECT_FALSE(screen->HasWorker());
   screen.reset();
+}
+
+namespace {
+class FeetUnits final : public CUnitContext {
+ public:
+  int GetDistanceUnit() const override { return 1; }
+};
+}  // namespace
+
+TEST_F(ScanTest, WithTheLogMarkerEveryShotIsLoggedInFeet) {
+  const fs::path marker = ProgramFolder() / "EnableSurfaceScanLog.txt";
+  std::ofstream(marker) << "";
+  struct RemoveMarker {
+    fs::path path;
+    ~RemoveMarker() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } removeMarker{marker};
+  std::ofstream(root / "scanxyz.new") << "old content\r\n";
+  BuildStockpileGrid();
+  instrument.emptyShots = 1;  // the first shot gives nothing: logged as unset, then 0
+  FeetUnits feet;
+  const CUnitContext* before = &GetCurrentUnitContext();
+  SetCurrentUnitContext(&feet);
+  CFSStockpileScanMapDlg screen;
+  CMapGridTable& grid = *GetStockpileScan().grid;
+  std::string expected;
+  driver
+      .Then([&](DialogDriver& d) {
+        RunUntil(d, [&] { return WorkerDone(screen); });
+        // One line a shot: the empty one as unset and 0, the others in feet.
+        const double f = 3.280839895013123;
+        for (const ScanShot& shot : instrument.taken) {
+          char line[128];
+          if (shot.valid)
+            std::snprintf(line, sizeof line, "%f,%f,%f\r\n", shot.position.x * f, shot.position.y * f,
+                          shot.position.z * f);
+          else
+            std::snprintf(line, sizeof line, "%f,%f,%f\r\n", kNullValue, kNullValue, 0.0);
+          expected += line;
+        }
+        screen.OnPageHidden();
+      })
+      .Then([&](DialogDriver&) { screen.EndDialog(IDCANCEL); })
+      .AnswerMessageBoxes({IDOK});
+  RunDialog(screen);
+  SetCurrentUnitContext(before);
+  EXPECT_GE(instrument.taken.size(), 9u);
+  EXPECT_FALSE(instrument.taken.front().valid);
+  EXPECT_EQ(marvek::testing::ReadFile(root / "scanxyz.new"), expected);
+  (void)grid;
 }
 
 // ---- the settings page ----

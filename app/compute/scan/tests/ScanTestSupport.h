@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "app/compute/scan/ScanInstrument.h"
 
@@ -74,6 +75,7 @@ class RayCastInstrument final : public ScanInstrument {
     shot.Clear();
     if (emptyShots > 0) {
       --emptyShots;
+      taken.push_back(shot);
       return true;
     }
     CLocation hit;
@@ -94,6 +96,7 @@ class RayCastInstrument final : public ScanInstrument {
       shot.flags = m_stamp;
     }
     m_last = shot;
+    taken.push_back(shot);
     return true;
   }
   bool TakeMeasurement(ScanShot& shot) override {
@@ -133,6 +136,7 @@ class RayCastInstrument final : public ScanInstrument {
   std::atomic<int> turns{0}, shots{0}, failShots{0}, emptyShots{0}, staleShots{0}, rangeWrites{0};
   double rangeMinimum = kNullValue, rangeMaximum = kNullValue, standardDeviation = kNullValue;
   double measuredDistance = kNullValue;
+  std::vector<ScanShot> taken;  // every shot given, in order (read once the worker has ended)
   int edmMode = 1;
 
  private:
