@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/EditorWindow.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/com/Activation.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   {
     CKARTDBDoc2 document;
     document.openMode = 1;
+    CEditorRecordEditor editors(&document);
+    RecordEditor* before = SetRecordEditor(&editors);
     const CString path = file.empty() ? CKARTDBDoc::GetSystemDatabasePath()
                                       : CString(marvek::Utf8ToUtf16(file).c_str());
     // A file that cannot be read leaves an empty document; the document has said why.
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
     document.SetPathName(path);
     CEditorWindow window(document);
     window.DoModal();
+    SetRecordEditor(before);
   }
   CoUninitialize();
   marvek::ui::SetDialogResources(nullptr);

@@ -1,0 +1,14 @@
+// The record editors of the editor program.
+
+#include "csys/editor/program/EditorRecordEditor.h"
+
+#include "csys/editor/records/EditEllipsoid.h"
+
+int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& wrapper, bool readOnly) {
+  CEditEllipsoid dialog(document_, wrapper, readOnly, parent ? CWnd::FromHandle(parent) : nullptr);
+  return static_cast<int>(dialog.DoModal());
+}
+
+int CEditorRecordEditor::EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool) { return kIdCancel; }
+int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) { return kIdCancel; }
+int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) { return kIdCancel; }
