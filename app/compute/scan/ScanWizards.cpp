@@ -45,7 +45,6 @@ enum : unsigned {
   kTextPoints = 15445,
   kTextTimeEstimate = 7408,
   kTextStart = 12012,
-  kTextCellsMarked = 15456,
   kTextStockpileComplete = 15457,
   kTextStockpileEnded = 15360,
   kTextKindMeasure = 5628,
@@ -379,11 +378,6 @@ int CFSStockpileScanEstimatesDlg::GetNextPageId() {
 
 CFSStockpileScanMapDlg::CFSStockpileScanMapDlg() { m_grid = GetStockpileScan().grid; }
 
-const CFSVProfilePlane* CFSStockpileScanMapDlg::GetScanPlaneView() {
-  ZtRefPtr<CFSVProfilePlane> plane = m_grid->GetPlane();
-  return plane.Get();
-}
-
 CMapGridTable& CFSStockpileScanMapDlg::GetScanGrid() { return *m_grid; }
 
 MapGridCorners CFSStockpileScanMapDlg::GetScanCorners() { return m_grid->GetCorners(); }
@@ -440,19 +434,6 @@ void CFSStockpileScanMapDlg::RecordScan() {
   ReportStockpileScanEnded(static_cast<unsigned>(MeasuredPointCount()));
 }
 
-int CFSStockpileScanMapDlg::GetBackPageId() {
-  StopWorker();
-  RecordScan();
-  return static_cast<int>(CFSScanDiagramDlg::kTemplateId);
-}
-
-bool CFSStockpileScanMapDlg::Validate() {
-  if (!CFSSurfaceScanMapDlg::Validate()) return false;
-  if (m_grid->GetTargetCount() > 0 && ShowMessageById(kTextCellsMarked, MB_YESNO) != IDYES) return false;
-  StopWorker();
-  RecordScan();
-  return true;
-}
 
 CFSStockpileScanWizard::CFSStockpileScanWizard(ScanPickers pickers)
     : m_pickers(std::move(pickers)), m_diagram(*this) {}
@@ -627,11 +608,6 @@ int CFSProfileScanEstimatesDlg::GetNextPageId() {
 
 CFSProfileScanMapDlg::CFSProfileScanMapDlg() { m_grid = GetProfileScan().grid; }
 
-const CFSVProfilePlane* CFSProfileScanMapDlg::GetScanPlaneView() {
-  ZtRefPtr<CFSVProfilePlane> plane = m_grid->GetPlane();
-  return plane.Get();
-}
-
 CMapGridTable& CFSProfileScanMapDlg::GetScanGrid() { return *m_grid; }
 
 double CFSProfileScanMapDlg::RepeatThreshold(double tolerance) { return std::max(tolerance / 20.0, 0.01); }
@@ -787,19 +763,6 @@ void CFSProfileScanMapDlg::RecordScan() {
   ReportProfileScanEnded(static_cast<unsigned>(MeasuredPointCount()));
 }
 
-int CFSProfileScanMapDlg::GetBackPageId() {
-  StopWorker();
-  RecordScan();
-  return static_cast<int>(CFSScanDiagramDlg::kTemplateId);
-}
-
-bool CFSProfileScanMapDlg::Validate() {
-  if (!CFSSurfaceScanMapDlg::Validate()) return false;
-  if (m_grid->GetTargetCount() > 0 && ShowMessageById(kTextCellsMarked, MB_YESNO) != IDYES) return false;
-  StopWorker();
-  RecordScan();
-  return true;
-}
 
 CFSProfileScanWizard::CFSProfileScanWizard(ScanPickers pickers) : m_pickers(std::move(pickers)), m_diagram(*this) {}
 

@@ -158,7 +158,6 @@ class CFSStockpileScanEstimatesDlg : public CFSReportTextDlg {
 class CFSStockpileScanMapDlg : public CFSSurfaceScanMapDlg {
  public:
   CFSStockpileScanMapDlg();
-  const CFSVProfilePlane* GetScanPlaneView() override;
   CMapGridTable& GetScanGrid() override;
   MapGridCorners GetScanCorners();
   void ResetScan() override;
@@ -166,12 +165,12 @@ class CFSStockpileScanMapDlg : public CFSSurfaceScanMapDlg {
   CPointRecord* StoreScanPoint(const ScanShot& shot) override;
   void ShowScanComplete() override;
   void ClearProfileMapObjects() override;
-  int GetBackPageId() override;
-  bool Validate() override;
+
+ protected:
+  // The points recorded and the work report's entry.
+  void RecordScan() override;
 
  private:
-  // The points recorded and the work report's entry.
-  void RecordScan();
   ZtRefPtr<CGrowableMapGridTable> m_grid;
   CString m_pointName, m_code;
 };
@@ -243,7 +242,6 @@ class CFSProfileScanMapDlg : public CFSSurfaceScanMapDlg {
   static constexpr int kMaxTries = 50;
 
   CFSProfileScanMapDlg();
-  const CFSVProfilePlane* GetScanPlaneView() override;
   CMapGridTable& GetScanGrid() override;
   void ResetScan() override;
   void MeasureMarkedCells() override;
@@ -254,9 +252,6 @@ class CFSProfileScanMapDlg : public CFSSurfaceScanMapDlg {
   void EndScanRun(int cell) override;
   void ShowScanComplete() override;
   void ClearProfileMapObjects() override;
-  int GetBackPageId() override;
-  bool Validate() override;
-
   // The threshold under which a shot's station repeats one already had: a twentieth of the
   // tolerance, at least 0.01.
   static double RepeatThreshold(double tolerance);
@@ -265,8 +260,10 @@ class CFSProfileScanMapDlg : public CFSSurfaceScanMapDlg {
   // The column's survey line made again from the points of its measured cells.
   void RebuildColumnLine(int column);
 
+ protected:
+  void RecordScan() override;
+
  private:
-  void RecordScan();
   ZtRefPtr<CBaselineMapGridTable> m_grid;
   CString m_pointName;
   std::map<int, CString> m_lineNames;

@@ -41,6 +41,7 @@ enum : unsigned {
   kTextFinishedTitle = 15452,
   kTextTimeLeft = 15454,
   kTextMeasuredCount = 15455,
+  kTextCellsMarked = 15456,
 };
 constexpr UINT kBitmapSettings = 14500, kBitmapClearMarks = 20718, kBitmapIconHelp = 14462;
 constexpr unsigned kNewerWaitMs = 500, kOlderWaitMs = 300;
@@ -288,6 +289,22 @@ void CFSSurfaceScanMapDlg::OnDestroy() {
   m_log.reset();
   GetProfileControl().SetGridTable(nullptr);
   CFSMapDlg::OnDestroy();
+}
+
+const CFSVProfilePlane* CFSSurfaceScanMapDlg::GetScanPlaneView() { return GetScanGrid().GetPlane().Get(); }
+
+int CFSSurfaceScanMapDlg::GetBackPageId() {
+  StopWorker();
+  RecordScan();
+  return static_cast<int>(kScanDiagramTemplate);
+}
+
+bool CFSSurfaceScanMapDlg::Validate() {
+  if (!CFSMapDlg::Validate()) return false;
+  if (GetScanGrid().GetTargetCount() > 0 && ShowMessageById(kTextCellsMarked, MB_YESNO) != IDYES) return false;
+  StopWorker();
+  RecordScan();
+  return true;
 }
 
 void CFSSurfaceScanMapDlg::RestoreSearchRange() {

@@ -43,6 +43,8 @@ inline constexpr UINT kCmdScanIconHelp = 13922;
 inline constexpr UINT kCmdWizardBack = 1873;
 inline constexpr UINT kCmdWizardFinish = 1875;
 inline constexpr UINT kMsgScanFinished = 37433;
+// The layout of the scans' diagram pages, where Back from the measuring screen goes.
+inline constexpr UINT kScanDiagramTemplate = 14476;
 // A run's worker ended without finishing the grid.
 inline constexpr UINT kMsgScanWorkerEnded = 0xA7A0;
 // The worker asks the user-interface thread for a step.
@@ -134,8 +136,9 @@ class CFSSurfaceScanMapDlg : public CFSMapDlg {
   ~CFSSurfaceScanMapDlg() override;
 
   // ---- what a scan answers ----
-  virtual const CFSVProfilePlane* GetScanPlaneView() = 0;
   virtual CMapGridTable& GetScanGrid() = 0;
+  // The grid's plane.
+  virtual const CFSVProfilePlane* GetScanPlaneView();
   // Clears the current cell, the averages and both flags; the "Surface" layer found or made.
   virtual void ResetScan();
   virtual void MeasureMarkedCells();
@@ -176,8 +179,14 @@ class CFSSurfaceScanMapDlg : public CFSMapDlg {
   BOOL OnInitDialog() override;
   bool LoadData(bool forward) override;
   void OnPageHidden() override;
+  // Back: the points recorded, then the scan's diagram page.
+  int GetBackPageId() override;
+  // Finish: after the question when cells are still marked, the points recorded.
+  bool Validate() override;
 
  protected:
+  // Writes the measured points to the record file and the scan's end to the work report.
+  virtual void RecordScan() = 0;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
