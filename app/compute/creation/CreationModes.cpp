@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/compute/creation/BatchModes.h"
 #include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/PointElevation.h"
 #include "app/compute/points/PointLists.h"
@@ -259,11 +260,16 @@ void RegisterCreationModes() {
   Register<CFSCreateRadiusMode>();
   Register<CFSEndPointsLineArcMode>();
   Register<CFSMidPointLineArcMode>();
+  Register<CFSSelectTempLineMode>();
+  Register<CFSSelectMultipleTempLinesMode>();
+  Register<CFSOffsetPointsMode>();
+  Register<CFSSubdivideLineMode>();
 }
 
 void RemoveCreationModes() {
   for (int id : {CFSFreePointPickMode::kModeId, CFSCreateRadiusMode::kModeId, CFSEndPointsLineArcMode::kModeId,
-                 CFSMidPointLineArcMode::kModeId})
+                 CFSMidPointLineArcMode::kModeId, CFSSelectTempLineMode::kModeId,
+                 CFSSelectMultipleTempLinesMode::kModeId, CFSOffsetPointsMode::kModeId, CFSSubdivideLineMode::kModeId})
     UnregisterMode(id);
 }
 

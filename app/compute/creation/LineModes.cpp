@@ -54,12 +54,28 @@ CFSModeToolBar* PromptBar(const char* className, const CString& prompt) {
   return MakeModeBar(className, args).release();
 }
 
-void SetKeyPointsAtVertices(CPolyAlignment& line) {
-  line.SetOffsets(line.GetHorizontalOffset(), line.GetVerticalOffset(), line.GetStartStation(), true);
+}  // namespace
+
+void SetKeyPointsAtVertices(CPolyAlignment& line, bool on) {
+  line.SetOffsets(line.GetHorizontalOffset(), line.GetVerticalOffset(), line.GetStartStation(), on);
   line.Update();
 }
 
-}  // namespace
+bool CutToSegmentAt(CPolyAlignment& line, const CLocation& world) {
+  double station = 0, offset = 0;
+  if (!line.StationOffsetOfPoint(world, station, offset, false)) return false;
+  const CKeyPoint* before = nullptr;
+  const CKeyPoint* after = nullptr;
+  for (const CKeyPoint& key : line.GetKeyPoints()) {
+    if (key.station <= station) before = &key;
+    if (key.station > station && !after) after = &key;
+  }
+  if (!before || !after || !IsValidValue(before->x) || !IsValidValue(after->x)) return false;
+  const CLocation a(before->x, before->y, before->z), b(after->x, after->y, after->z);
+  if (!line.TrimToPoints(a, b)) return false;
+  SetKeyPointsAtVertices(line, true);
+  return true;
+}
 
 CLocation MiddleOfLine(const CPolyAlignment& line) {
   CLocation middle(kNullValue, kNullValue, kNullValue);
@@ -140,23 +156,9 @@ bool CFSEndMidPointSelectionBaseMode::PickLineAtTap(const CLocation& world) {
     RefreshPreview();
     return false;
   }
-  SetKeyPointsAtVertices(*line);
+  SetKeyPointsAtVertices(*line, true);
   ShowOkKey(true);
-  if (m_scope == 0) {
-    double station = 0, offset = 0;
-    if (!line->StationOffsetOfPoint(world, station, offset, false)) return false;
-    const auto& keys = line->GetKeyPoints();
-    const CKeyPoint* before = nullptr;
-    const CKeyPoint* after = nullptr;
-    for (const CKeyPoint& key : keys) {
-      if (key.station <= station) before = &key;
-      if (key.station > station && !after) after = &key;
-    }
-    if (!before || !after || !IsValidValue(before->x) || !IsValidValue(after->x)) return false;
-    const CLocation a(before->x, before->y, before->z), b(after->x, after->y, after->z);
-    if (!line->TrimToPoints(a, b)) return false;
-    SetKeyPointsAtVertices(*line);
-  }
+  if (m_scope == 0 && !CutToSegmentAt(*line, world)) return false;
   bool equal = false;
   for (const auto& selected : m_selection) equal = equal || EqualLines(*selected, *line);
   if (!equal) m_selection.push_back(line);

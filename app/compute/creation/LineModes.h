@@ -89,6 +89,11 @@ class CFSMidPointLineArcMode : public CFSEndMidPointSelectionBaseMode {
   std::vector<CLocation> m_midPoints;
 };
 
+// The key points at the line's vertices on or off, the line recomputed.
+void SetKeyPointsAtVertices(CPolyAlignment& line, bool on);
+// The line cut to the part between the key points at or before and after the tap's station;
+// false when the tap has no station or a key point is missing or the cut fails.
+bool CutToSegmentAt(CPolyAlignment& line, const CLocation& world);
 // The point at half the line's length.
 CLocation MiddleOfLine(const CPolyAlignment& line);
 // The line's key points, the last of a closed line left out.
