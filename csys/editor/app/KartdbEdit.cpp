@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   {
     CKARTDBDoc2 document;
     document.openMode = 1;
+    // A user's start shows the records of every CSIB version.
+    document.csibVersion = 10.3;
     CEditorRecordEditor editors(&document);
     RecordEditor* before = SetRecordEditor(&editors);
     const CString path = file.empty() ? CKARTDBDoc::GetSystemDatabasePath()

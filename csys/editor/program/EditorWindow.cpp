@@ -2,12 +2,15 @@
 
 #include "csys/editor/program/EditorWindow.h"
 
+#include "csys/database/DynamicArray.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
+
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,56 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kEditCommand)->EnableWindow(active_->CanEditSelected() && !dynamic_cast<CKARTDBDatumGroupRecord*>(record));
   GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
   GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
+  const bool editing = document_.openMode == 1 && !document_.readOnly;
+  GetDlgItem(kNewCommand)->EnableWindow(editing && tab_ == 0 && active_ == &left_);
+  GetDlgItem(kDeleteCommand)->EnableWindow(editing && record && record->IsUserRecord());
+  // The no-transformation method and WGS 84's ellipsoid stay visible.
+  const bool keptVisible = record && (record->kindCode == 0x40000001 ||
+                                      (record->kindCode == 0x10000000 &&
+                                       record->GetDisplayName() == tWString(u"World Geodetic System 1984")));
+  GetDlgItem(kHideCommand)->EnableWindow(editing && record && !keptVisible);
+  GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
+  CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CEditorWindow::NewRecord() {
+  CKARTDBRecord* made = tab_ == 0 ? document_.NewEllipsoid() : nullptr;
+  if (made) ShowChanged(made);
+}
+
+void CEditorWindow::Delete() {
+  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
+  if (!record || !document_.DeleteRecord(record)) return;
+  // The lists go before the record's wrappers are gone: the items hold references of their own.
+  Refill();
+}
+
+void CEditorWindow::ToggleHidden() {
+  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
+  if (!record) return;
+  // A datum group stands for its methods, a coordinate-system group for itself and its systems.
+  std::vector<CKARTDBRecord*> records;
+  if (auto* datums = dynamic_cast<CKARTDBDatumGroupRecord*>(record)) {
+    for (int i = 0; i < datums->members.GetCount(); ++i) records.push_back(datums->members[i]);
+  } else {
+    records.push_back(record);
+    if (auto* zones = dynamic_cast<CKARTDBZoneGroupRecord*>(record))
+      for (int i = 0; i < zones->zones.GetCount(); ++i) records.push_back(zones->zones[i]);
+  }
+  tValueDynamicArray toHide;
+  for (CKARTDBRecord* r : records) {
+    if (!r->record) continue;
+    if (r->IsHidden()) document_.UnhideRecord(r);
+    else toHide.Add(r->record);
+  }
+  if (toHide.GetCount()) document_.HideRecords(toHide);
+  document_.SetModifiedFlag(true);
+  ShowChanged(record);
+}
+
+void CEditorWindow::Save() {
+  if (document_.OnSaveDocument(document_.GetPathName())) document_.SetModifiedFlag(false);
+  UpdateCommands();
 }
 
 CKARTDBRecordArray* CEditorWindow::NamesArrayOf(CKARTDBRecord* record) {
@@ -141,6 +194,14 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kDuplicateCommand: Duplicate(); return TRUE;
       case kRenameCommand: Rename(); return TRUE;
+      case kNewCommand: NewRecord(); return TRUE;
+      case kDeleteCommand: Delete(); return TRUE;
+      case kHideCommand: ToggleHidden(); return TRUE;
+      case kSaveCommand: Save(); return TRUE;
+      case kHiddenRecordsCommand:
+        document_.showHidden = IsDlgButtonChecked(kHiddenRecordsCommand) == BST_CHECKED ? 1 : 0;
+        Refill();
+        return TRUE;
       default: break;
     }
   }

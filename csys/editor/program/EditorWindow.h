@@ -2,7 +2,8 @@
 // The editor's window over one database: five record tabs (ellipsoids, datum transformations,
 // geoid models, coordinate systems, sites) over two lists, the right one holding the methods or
 // the coordinate systems of the group chosen on the left, and the record commands Properties,
-// Edit, Duplicate and Rename for the list last used.
+// Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids), the
+// hidden records shown or not, and Save.
 
 #include "csys/editor/records/KartdbListCtrl.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -19,6 +20,11 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kEditCommand = 32857;
   static constexpr UINT kDuplicateCommand = 32820;
   static constexpr UINT kRenameCommand = 32789;
+  static constexpr UINT kNewCommand = 32826;
+  static constexpr UINT kDeleteCommand = 32778;
+  static constexpr UINT kHideCommand = 32779;
+  static constexpr UINT kHiddenRecordsCommand = 32774;
+  static constexpr UINT kSaveCommand = 57603;
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
@@ -44,6 +50,10 @@ class CEditorWindow : public CDialog {
   void UpdateCommands();
   void Duplicate();
   void Rename();
+  void NewRecord();
+  void Delete();
+  void ToggleHidden();
+  void Save();
   // Refills the list last used after its record changed, the record selected.
   void ShowChanged(CKARTDBRecord* record);
   // The array within which the record's names must be unique.

@@ -2,8 +2,12 @@
 
 #include "csys/editor/program/KartdbDoc2.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
 
 int CKARTDBDoc2::EditRecord(CKARTDBRecord* wrapper, bool readOnly) {
@@ -34,4 +38,105 @@ void CKARTDBDoc2::AddRecord(tKartlibDatabaseRecord* record, CKARTDBRecord* wrapp
   // The database owns the record from now on.
   if (wrapper && wrapper->record == record) wrapper->ownsRecord = 0;
   EnterWrapper(record, wrapper);
+}
+
+namespace {
+
+std::vector<CDependantRecords::Pair> PairsOf(const DependantLists& lists) {
+  std::vector<CDependantRecords::Pair> pairs;
+  for (uint32_t i = 0; i < lists.records.GetCount(); ++i)
+    pairs.push_back({lists.records[i], i < lists.causes.GetCount() ? lists.causes[i] : nullptr});
+  return pairs;
+}
+
+}  // namespace
+
+bool CKARTDBDoc2::RemoveFromItsList(CKARTDBRecord* wrapper) {
+  for (CKARTDBRecordArray* list : {&siteWrappers, &zoneGroupWrappers, &ellipsoidWrappers, &geoidWrappers})
+    if (list->RemoveRecord(wrapper)) return true;
+  for (int i = 0; i < zoneGroupWrappers.GetCount(); ++i)
+    if (static_cast<CKARTDBZoneGroupRecord*>(zoneGroupWrappers[i])->zones.RemoveRecord(wrapper)) return true;
+  for (int i = 0; i < datumGroupWrappers.GetCount(); ++i)
+    if (static_cast<CKARTDBDatumGroupRecord*>(datumGroupWrappers[i])->members.RemoveRecord(wrapper)) return true;
+  return false;
+}
+
+int CKARTDBDoc2::DeleteRecords(const std::vector<CKARTDBRecord*>& wrappers) {
+  if (!database) return 0;
+  tValueDynamicArray records;
+  for (CKARTDBRecord* wrapper : wrappers) {
+    if (auto* group = dynamic_cast<CKARTDBDatumGroupRecord*>(wrapper)) {
+      for (int i = 0; i < group->members.GetCount(); ++i) records.Add(group->members[i]->record);
+    } else if (wrapper && wrapper->record) {
+      records.Add(wrapper->record);
+    }
+  }
+  std::vector<CKARTDBRecord*> doomed;  // each with a reference of this operation
+  const int answer = database->DeleteRecords(
+      records,
+      [&](const DependantLists& lists, void*) {
+        CDependantRecords confirm(this, PairsOf(lists), kTextConfirmDelete, kTextDeleteWarning, 0,
+                                  CWnd::FromHandle(GetFrame()));
+        if (confirm.DoModal() != IDOK) return 0;
+        for (uint32_t i = 0; i < lists.records.GetCount(); ++i) {
+          CKARTDBRecord* wrapper = WrapperOf(lists.records[i]);
+          if (!wrapper || std::find(doomed.begin(), doomed.end(), wrapper) != doomed.end()) continue;
+          wrapper->InternalAddRef();
+          doomed.push_back(wrapper);
+        }
+        return 1;
+      },
+      nullptr);
+  if (!answer) return 0;
+  for (CKARTDBRecord* wrapper : doomed) {
+    RemoveWrapper(wrapper->record);
+    wrapper->record = nullptr;  // the database deleted it
+    RemoveFromItsList(wrapper);
+    wrapper->InternalRelease();
+  }
+  for (int i = datumGroupWrappers.GetCount() - 1; i >= 0; --i) {
+    auto* group = static_cast<CKARTDBDatumGroupRecord*>(datumGroupWrappers[i]);
+    if (group->members.GetCount() == 0) datumGroupWrappers.RemoveRecord(group);
+  }
+  SetModifiedFlag(true);
+  return answer;
+}
+
+int CKARTDBDoc2::HideRecords(const tValueDynamicArray& records) {
+  if (!database) return 0;
+  const DependantLists lists = database->CollectDependants(records);
+  const bool more = lists.records.GetCount() > records.GetCount();
+  if (more) {
+    CDependantRecords confirm(this, PairsOf(lists), kTextConfirmHide, kTextHideWarning, kHideCommand,
+                              CWnd::FromHandle(GetFrame()));
+    if (confirm.DoModal() != IDOK) return 0;
+  }
+  for (uint32_t i = 0; i < lists.records.GetCount(); ++i) lists.records[i]->isHidden = 1;
+  SetModifiedFlag(true);
+  return more ? 2 : 1;
+}
+
+void CKARTDBDoc2::UnhideRecord(CKARTDBRecord* wrapper) {
+  if (!wrapper || !wrapper->record) return;
+  wrapper->SetHidden(false);
+  // What it refers to is shown too: a visible record never refers to a hidden one.
+  for (RecordRole role : {RecordRole::kEllipsoid, RecordRole::kDatum, RecordRole::kGeoid, RecordRole::kZoneGroup,
+                          RecordRole::kZone})
+    if (const RecordReference* reference = wrapper->record->GetReference(role); reference && reference->record)
+      reference->record->isHidden = 0;
+  SetModifiedFlag(true);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewEllipsoid() {
+  if (!database) return nullptr;
+  auto* record = new tEllipsoidRecord(tWString(), tString(), false, -1);
+  auto* wrapper = new CKARTDBEllipsoidRecord(record, 0x10000000, true);
+  if (EditRecord(wrapper, false) != kIdOk) {
+    wrapper->Release();  // it owns the record still
+    return nullptr;
+  }
+  ellipsoidWrappers.Add(wrapper);
+  AddRecord(record, wrapper);
+  SetModifiedFlag(true);
+  return wrapper;
 }

@@ -5,6 +5,8 @@
 // the document modified. Added records become the user's own and enter the database and the
 // record map.
 
+#include <vector>
+
 #include "csys/database/KartdbDocument.h"
 
 class CKARTDBDoc2 : public CKARTDBDoc {
@@ -12,8 +14,33 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // Help context of the edit command, for the confirmation.
   static constexpr unsigned kEditCommand = 32857;
 
+  // Texts of the confirmations.
+  static constexpr unsigned kTextConfirmDelete = 241;
+  static constexpr unsigned kTextDeleteWarning = 239;
+  static constexpr unsigned kTextConfirmHide = 291;
+  static constexpr unsigned kTextHideWarning = 292;
+  static constexpr unsigned kHideCommand = 32779;
+
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to
   // the wrapper.
   void AddRecord(tKartlibDatabaseRecord* record, CKARTDBRecord* wrapper);
+
+  // Deletes the records (a datum group stands for its methods) with everything depending on
+  // them, after "Confirm Delete" (asked even when nothing depends on them); predefined records
+  // stay. Their wrappers leave their lists and the record map; datum groups left without
+  // methods go. Nonzero when records were deleted.
+  int DeleteRecords(const std::vector<CKARTDBRecord*>& wrappers);
+  int DeleteRecord(CKARTDBRecord* wrapper) { return DeleteRecords({wrapper}); }
+  // Hides the records and what depends on them ("Confirm Hide" when that is more): 0 cancelled,
+  // 1 hidden, 2 hidden with dependants.
+  int HideRecords(const tValueDynamicArray& records);
+  // Shows the record again, with every record it depends on.
+  void UnhideRecord(CKARTDBRecord* wrapper);
+  // A new ellipsoid edited in its dialog; added and returned on OK, else none.
+  CKARTDBRecord* NewEllipsoid();
+
+ private:
+  // Takes the wrapper out of the list or group holding it; true when one held it.
+  bool RemoveFromItsList(CKARTDBRecord* wrapper);
 };

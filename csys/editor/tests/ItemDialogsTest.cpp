@@ -298,5 +298,83 @@ TEST_F(ItemDialogsTest, AnAddedRecordIsTheUsersAndFoundByKeyAndWrapper) {
   wrapper->Release();
 }
 
+TEST_F(ItemDialogsTest, DeletingAsksFirstAndTakesTheRecordsWithTheirDependants) {
+  // Nothing depends on an ellipsoid here: asked all the same; Cancel keeps it.
+  {
+    DialogDriver driver;
+    CString title;
+    driver.Then([&](DialogDriver& d) {
+      title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+      d.Tap(IDCANCEL);
+    });
+    EXPECT_EQ(document.DeleteRecord(EllipsoidWrapper(0)), 0);
+    EXPECT_EQ(title, u"Confirm Delete");
+    EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 2);
+  }
+  const uint32_t before = document.database->GetRecordCount();
+  CKARTDBRecord* group = Group();
+  tKartlibDatabaseRecord* groupRecord = group->record;
+  DialogDriver driver;
+  int listed = 0;
+  driver.Then([&](DialogDriver& d) {
+    listed = static_cast<int>(::SendMessage(d.Control(kSelectedRecords), LB_GETCOUNT, 0, 0) +
+                              ::SendMessage(d.Control(kDependentRecords), LB_GETCOUNT, 0, 0));
+    d.Tap(IDOK);
+  });
+  EXPECT_NE(document.DeleteRecord(group), 0);
+  EXPECT_EQ(listed, 3) << "the group and its two systems";
+  EXPECT_EQ(document.database->GetRecordCount(), before - 3);
+  EXPECT_EQ(document.zoneGroupWrappers.GetCount(), 0);
+  EXPECT_EQ(document.WrapperOf(groupRecord), nullptr);
+  EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(ItemDialogsTest, HidingTakesTheDependantsAlongAndShowingBringsBackWhatARecordNeeds) {
+  tValueDynamicArray asked;
+  asked.Add(Group()->record);
+  {
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+    EXPECT_EQ(document.HideRecords(asked), 0);
+    EXPECT_FALSE(Group()->IsHidden());
+  }
+  DialogDriver driver;
+  CString title;
+  driver.Then([&](DialogDriver& d) {
+    title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+    d.Tap(IDOK);
+  });
+  EXPECT_EQ(document.HideRecords(asked), 2);
+  EXPECT_EQ(title, u"Confirm Hide");
+  EXPECT_TRUE(Group()->IsHidden());
+  EXPECT_TRUE(Group()->zones[0]->IsHidden());
+  EXPECT_TRUE(Group()->zones[1]->IsHidden());
+  document.UnhideRecord(Group()->zones[0]);
+  EXPECT_FALSE(Group()->zones[0]->IsHidden());
+  EXPECT_FALSE(Group()->IsHidden()) << "a visible system never refers to a hidden group";
+  EXPECT_TRUE(Group()->zones[1]->IsHidden());
+
+  tValueDynamicArray alone;
+  alone.Add(EllipsoidWrapper(1)->record);
+  EXPECT_EQ(document.HideRecords(alone), 1) << "nothing depends on it: nothing asked";
+  EXPECT_TRUE(EllipsoidWrapper(1)->IsHidden());
+}
+
+TEST_F(ItemDialogsTest, ANewEllipsoidIsAddedOnlyWhenItsDialogIsAccepted) {
+  const uint32_t before = document.database->GetRecordCount();
+  editor.answer = kIdCancel;
+  EXPECT_EQ(document.NewEllipsoid(), nullptr);
+  EXPECT_EQ(document.database->GetRecordCount(), before);
+  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 2);
+  editor.answer = kIdOk;
+  CKARTDBRecord* made = document.NewEllipsoid();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(document.database->GetRecordCount(), before + 1);
+  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 3);
+  EXPECT_TRUE(made->IsUserRecord());
+  EXPECT_EQ(document.WrapperOf(made->record), made);
+  EXPECT_THAT(editor.readOnly, ElementsAre(false, false));
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
