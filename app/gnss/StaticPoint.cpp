@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/gnss/AntennaHeightDlg.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/StaticSettingsDlg.h"
 #include "app/shell/services/FSApp.h"
+#include "app/ui/SharedResources.h"
 #include "app/ui/dialogs/BusyDialogs.h"
+#include "app/ui/dialogs/MessageDlg.h"
+#include "platform/core/Clock.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/app/MessageBoxTypes.h"
 #include "libs/roverlink/export/Roverlink.h"
 
 namespace marvek::gnss {
@@ -17,6 +28,26 @@ constexpr int kStaticTitleText = 5407;
 constexpr int kStaticMessageText = 5408;
 constexpr int kPositionLostText = 5402;
 constexpr unsigned kStepMs = 100;
+constexpr int kHoldSteps = 150;
+constexpr unsigned kBenchStepMs = 333;
+constexpr int kBenchTitle = 6512, kBenchWaitText = 6513, kAntennaPromptText = 5034, kDoneText = 5035,
+              kHeightText = 6505, kBackText = 5032, kBenchNotPreciseText = 5385, kNoReceiverText = 5184;
+constexpr int kResultDone = 6, kResultHeight = 2132, kResultBack = 2;
+constexpr int kWarningSound = 6;
+
+// Running minima and maxima of the bench's samples.
+struct Extremes {
+  bool any = false;
+  double low[6] = {}, high[6] = {};
+  void Add(const double (&v)[6]) {
+    for (int i = 0; i < 6; ++i) {
+      low[i] = any ? std::min(low[i], v[i]) : v[i];
+      high[i] = any ? std::max(high[i], v[i]) : v[i];
+    }
+    any = true;
+  }
+  double Mid(int i) const { return (low[i] + high[i]) / 2; }
+};
 
 PointNamePrompt& Prompt() {
   static PointNamePrompt prompt;
@@ -116,6 +147,99 @@ bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString
   measured.rtkPosition.verticalPrecision = average.vertical / n;
   grid = CLocation(average.x / n, average.y / n, average.z / n);
   return true;
+}
+
+bool MeasureStaticPointWithSettings(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code) {
+  CFSStaticRecordingSettingsDlg settings;
+  if (settings.DoModal() != IDOK) return false;
+  return MeasureStaticGpsPoint(measured, grid, name, code);
+}
+
+bool HoldStaticMode(bool& cancelled) {
+  cancelled = false;
+  StaticMode mode;
+  if (!mode.Start()) return false;
+  CCancelDialog dialog;
+  const bool shown = dialog.CreateById(kStaticTitleText, kStaticMessageText, true, 0, kHoldSteps);
+  for (int step = 0; step < kHoldSteps; ++step) {
+    if (shown) {
+      dialog.SetProgress(step);
+      if (dialog.CheckCancel()) {
+        cancelled = true;
+        break;
+      }
+    }
+    if (!IsCurrentPositionValid()) {
+      StartGpsConnectTimer(kPositionLostText);
+      return false;
+    }
+    PumpMessagesFor(kStepMs);
+  }
+  return true;
+}
+
+bool RecordBenchPosition(CLocation& point, CLocation& sigmas, const BenchSampleSource& source) {
+  point = CLocation(kNullValue, kNullValue, kNullValue);
+  sigmas = CLocation(0, 0, 0);
+  if ((GnssReceiver() == nullptr && !IsGpsSimulationActive()) ||
+      (!IsCurrentPositionValid() && !IsLastGnssPositionValid())) {
+    ShowMessageById(kNoReceiverText, MB_OK);
+    return false;
+  }
+  const int seconds = std::max(gSite.Arvelo.BenchTime, 0);
+  CString message;
+  message.Format(LoadResString(kBenchWaitText).GetString(), ui::FormatIntervalText(seconds).GetString());
+  CCancelDialog dialog;
+  const bool shown = dialog.Create(LoadResString(kBenchTitle), message, true, 0, seconds);
+  const std::uint64_t start = CurrentClock().MonotonicMs();
+  const std::uint64_t duration = static_cast<std::uint64_t>(seconds) * 1000u;
+  Extremes extremes;
+  for (;;) {
+    const std::uint64_t elapsed = CurrentClock().MonotonicMs() - start;
+    if (elapsed >= duration) break;
+    if (shown) dialog.SetProgress(static_cast<int>(elapsed / 1000));
+    // Cancel is heard on every pass, with or without a valid position.
+    if (shown && dialog.CheckCancel()) return false;
+    const RTK_POSITION p = source ? source() : CurrentPositionRecord().rtkPosition;
+    if (p.valid) {
+      if (p.horizontalPrecision > gAllSites.GPS.LocationGpsHorzAccuracy ||
+          p.verticalPrecision > gAllSites.GPS.LocationGpsVertAccuracy) {
+        if (dialog.m_hWnd) dialog.DestroyWindow();
+        ShowMessageById(kBenchNotPreciseText, MB_OK);
+        return false;
+      }
+      extremes.Add({p.latitude, p.longitude, p.height, p.sigmaNorth, p.sigmaEast, p.sigmaUp});
+    }
+    // An invalid position waits the same step: the loop never spins waiting for the receiver.
+    PumpMessagesFor(kBenchStepMs);
+  }
+  if (dialog.m_hWnd) dialog.DestroyWindow();
+  if (!extremes.any) return false;
+  point = CLocation(extremes.Mid(0), extremes.Mid(1), extremes.Mid(2));
+  sigmas = CLocation(extremes.Mid(3), extremes.Mid(4), extremes.Mid(5));
+  return true;
+}
+
+bool MeasureBenchPosition(CLocation& point, CLocation& sigmas) {
+  for (;;) {
+    CFSMessageDlg prompt;
+    prompt.SetTitle(LoadResString(kBenchTitle).GetString());
+    CString text;
+    text.Format(LoadResString(kAntennaPromptText).GetString(), FormatHeight(GetCurrentAntennaHeight(), true).GetString(),
+                u"");
+    prompt.SetText(text);
+    prompt.AddButtonById(nullptr, kDoneText, kResultDone);
+    prompt.AddButtonById(nullptr, kHeightText, kResultHeight);
+    prompt.AddButtonById(nullptr, kBackText, kResultBack);
+    PlayNotifySound(kWarningSound);
+    const INT_PTR result = prompt.DoModal();
+    if (result == kResultHeight) {
+      EditAntennaHeight();
+      continue;
+    }
+    if (result != kResultDone) return false;
+    return RecordBenchPosition(point, sigmas);
+  }
 }
 
 }  // namespace marvek::gnss

@@ -27,4 +27,27 @@ PointNamePrompt SetPointNamePrompt(PointNamePrompt prompt);
 // exceed "StaticMode" "HorzAccuracy" or "VertAccuracy".
 bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code);
 
+// The static recording settings first (stored on OK), then MeasureStaticGpsPoint with them;
+// false after Cancel.
+bool MeasureStaticPointWithSettings(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code);
+
+// Holds the receiver static on the point for 15 s (150 steps of 100 ms) under a cancel dialog
+// (5407, 5408), switched as MeasureStaticGpsPoint does. A cancel ends the hold early with
+// `cancelled` set (true); a position lost on the way starts the connection message 5402 and
+// gives false, as does a receiver that refuses static mode.
+bool HoldStaticMode(bool& cancelled);
+
+// Bench measurement of the current position: after the antenna height prompt (title 6512, text
+// 5034: Done, Height (the height edited, then asked again), Back (false)) and with a receiver and
+// a valid position (else 5184), the positions over the site's "Arvelo" "BenchTime" seconds (text
+// 6513 under a cancel dialog, every 333 ms, an invalid position waiting as long) give the
+// midpoints of their extremes: latitude, longitude and height (radians, metres) into `point`,
+// sigma north, east and up into `sigmas`. False when the operator cancels or goes back, when a
+// position is less precise than the location-grade pair (5385), or when no valid position came.
+bool MeasureBenchPosition(CLocation& point, CLocation& sigmas);
+// The same without the prompt: the measurement alone, of the current position or of the samples
+// `source` gives.
+using BenchSampleSource = std::function<RTK_POSITION()>;
+bool RecordBenchPosition(CLocation& point, CLocation& sigmas, const BenchSampleSource& source = {});
+
 }  // namespace marvek::gnss

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/tests/PtyRover.h"
+#include "platform/core/Clock.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/UiTest.h"
 
 namespace {
@@ -34,6 +37,7 @@ class StaticPointTest : public marvek::testing::DialogTest {
     marvek::gnss::SetPointNamePrompt(nullptr);
     TheGpsPositionService().Reset();
     ResetSiteSettings();
+    ResetAllSitesSettings();
     ResetGnssState();
   }
   // The simulated receiver at (100, 200, 10), moving by the scripted steps at each tick.
@@ -93,6 +97,102 @@ TEST_F(StaticPointTest, WithoutAReceiverOrAPositionNothingIsMeasured) {
   ASSERT_TRUE(StartGpsPositionService());
   EXPECT_FALSE(MeasureStaticGpsPoint(measured, grid, name, code));
   EXPECT_TRUE(TheGpsPositionService().IsConnectTimerPending());  // the lost position's message
+}
+
+// ---- static hold and bench ----
+
+TEST_F(StaticPointTest, TheStaticHoldRunsItsFifteenSecondsOrEndsAtCancelOrALostPosition) {
+  Simulate({});
+  bool cancelled = true;
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  ASSERT_TRUE(marvek::gnss::HoldStaticMode(cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_GE(marvek::CurrentClock().MonotonicMs() - start, 15000u);
+
+  // Cancel pressed while the receiver's positions come in.
+  int ticks = 0;
+  TheGpsPositionService().Simulation().SetStepSource([&] {
+    if (++ticks == 3) ::PostMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    return 5;
+  });
+  const std::uint64_t cancelStart = marvek::CurrentClock().MonotonicMs();
+  EXPECT_TRUE(marvek::gnss::HoldStaticMode(cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_LT(marvek::CurrentClock().MonotonicMs() - cancelStart, 15000u);
+
+  InvalidateCurrentPosition();
+  EXPECT_FALSE(marvek::gnss::HoldStaticMode(cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(TheGpsPositionService().IsConnectTimerPending());
+}
+
+// The settings dialog first: Cancel measures nothing, OK measures with what it stored.
+TEST_F(StaticPointTest, TheStaticSettingsComeFirstAndTheirCancelMeasuresNothing) {
+  Simulate({});
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_FALSE(marvek::gnss::MeasureStaticPointWithSettings(measured, grid, name, code));
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  ASSERT_TRUE(marvek::gnss::MeasureStaticPointWithSettings(measured, grid, name, code));
+  EXPECT_GE(marvek::CurrentClock().MonotonicMs() - start, 2000u) << "the stored two seconds";
+  EXPECT_NEAR(grid.x, 100, 1e-9);
+}
+
+// A position of the bench: valid with a latitude, or invalid.
+RTK_POSITION BenchSample(double latitude, bool valid = true, double horizontal = 0.1) {
+  RTK_POSITION p{};
+  p.valid = valid ? 1 : 0;
+  p.latitude = latitude;
+  p.longitude = latitude / 10;
+  p.height = 100 + latitude;
+  p.sigmaNorth = static_cast<float>(latitude / 100);
+  p.horizontalPrecision = horizontal;
+  p.verticalPrecision = 0.1;
+  return p;
+}
+
+// The midpoints of the extremes (10, 14 and 11 give 12, not the mean); invalid samples wait their
+// step too, and Cancel is heard while the receiver has no valid position; a position less precise
+// than the location-grade pair ends the bench.
+TEST_F(StaticPointTest, TheBenchTakesTheMidpointsOfItsExtremesAndHearsCancelWithoutAPosition) {
+  Simulate({});
+  gSite.Arvelo.BenchTime = 3;
+  gAllSites.GPS.LocationGpsHorzAccuracy = gAllSites.GPS.LocationGpsVertAccuracy = 0.5;
+  std::vector<RTK_POSITION> samples = {BenchSample(10), BenchSample(0, false), BenchSample(14), BenchSample(11)};
+  std::vector<std::uint64_t> times;
+  std::size_t next = 0;
+  const auto source = [&] {
+    times.push_back(marvek::CurrentClock().MonotonicMs());
+    return next < samples.size() ? samples[next++] : BenchSample(0, false);
+  };
+  CLocation point, sigmas;
+  ASSERT_TRUE(marvek::gnss::RecordBenchPosition(point, sigmas, source));
+  EXPECT_DOUBLE_EQ(point.x, 12.0);
+  EXPECT_DOUBLE_EQ(point.y, 1.2);
+  EXPECT_DOUBLE_EQ(point.z, 112.0);
+  EXPECT_NEAR(sigmas.x, 0.12, 1e-6);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 333u) << "sample " << i;
+
+  // Nothing but invalid positions, then Cancel: the bench ends at once.
+  gSite.Arvelo.BenchTime = 600;
+  int invalid = 0;
+  const auto lost = [&] {
+    if (++invalid == 3) ::PostMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    return BenchSample(0, false);
+  };
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  EXPECT_FALSE(marvek::gnss::RecordBenchPosition(point, sigmas, lost));
+  EXPECT_LT(marvek::CurrentClock().MonotonicMs() - start, 10'000u) << "not the whole bench time";
+  EXPECT_FALSE(point.IsValid());
+
+  // A position over the location-grade pair: text 5385.
+  driver.AnswerMessageBoxes({IDOK});
+  gSite.Arvelo.BenchTime = 3;
+  samples = {BenchSample(10), BenchSample(11, true, 0.6)};
+  next = 0;
+  EXPECT_FALSE(marvek::gnss::RecordBenchPosition(point, sigmas, source));
+  ASSERT_FALSE(driver.messageBoxTexts().empty());
+  EXPECT_EQ(driver.messageBoxTexts().back(), CString(marvek::LoadResText(5385).c_str()));
 }
 
 // The receiver of the library's simulator, on the real clock.
