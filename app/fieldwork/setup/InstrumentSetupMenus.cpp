@@ -106,6 +106,7 @@ enum Text : int {
 };
 
 constexpr int kCloseText = 5027;
+constexpr int kNotAvailableText = 5124;
 constexpr int kWorkOrderAskText = 5057;  // asked; Yes opens the work-order menu
 constexpr int kNoGnssText = 5772;
 constexpr int kRoverConnected = 5;  // the GNSS connection state of a running rover
@@ -311,9 +312,34 @@ bool ShowControlPointsMenu(CWnd* parent) {
       dialog.DoModal();
       break;
     }
+    case 4: ShowReferencePoints(parent); break;
     default: break;
   }
   return true;
+}
+
+namespace {
+
+ReferencePointView& TheReferencePointView() {
+  static ReferencePointView view;
+  return view;
+}
+
+}  // namespace
+
+ReferencePointView SetReferencePointView(ReferencePointView view) {
+  ReferencePointView previous = std::move(TheReferencePointView());
+  TheReferencePointView() = std::move(view);
+  return previous;
+}
+
+void ShowReferencePoints(CWnd* parent) {
+  BeginGpsUpdatePause();
+  if (const ReferencePointView& view = TheReferencePointView())
+    view(parent);
+  else
+    ShowMessageById(kNotAvailableText, MB_OK);
+  EndGpsUpdatePause();
 }
 
 // ---- the GNSS calibration's entry --------------------------------------------------------------
@@ -671,11 +697,12 @@ CFSControlPtsMenuDlg::CFSControlPtsMenuDlg() {
   Add(kMeasureControlItem, GpsConnectionState() == kRoverConnected);
   if (gAllSites.General.LastUsedDeviceType == 0 && GpsRoverFlag()) {
     Add(kCheckControlItem);
+    Add(kReferencePointsItem);
   }
 }
 
 bool CFSControlPtsMenuDlg::OnItem(int item) {
-  if (item < 1 || item > 3) return false;
+  if (item < 1 || item > 4) return false;
   m_chosen = item;
   EndDialog(IDOK);
   return true;

@@ -10,6 +10,8 @@
 //
 // User-interface thread only.
 
+#include <functional>
+
 #include "app/shell/menus/FunctionMenus.h"
 
 class TSConnection;
@@ -39,6 +41,12 @@ bool ShowControlPointsMenu(CWnd* parent);
 bool MeasureControlPoints(CWnd* parent);
 // The site's control point list.
 void EditControlPoints(CWnd* parent);
+// The reference point view over `parent`, with the GNSS position updates paused while it runs.
+// The view belongs to the computations; until they install it, text 5124 says it is not there.
+void ShowReferencePoints(CWnd* parent);
+using ReferencePointView = std::function<void(CWnd* parent)>;
+// Installs the view (null: the default); returns the one before.
+ReferencePointView SetReferencePointView(ReferencePointView view);
 
 // The GNSS calibration's entry: a note when no rover is running, the control point list first
 // for a site without data, then the site calibration with the two flags passed on.

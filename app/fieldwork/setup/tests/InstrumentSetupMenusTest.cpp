@@ -16,6 +16,7 @@
 #include "app/shell/menus/tests/RecordingMenuServices.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/PositionService.h"
 #include "app/shell/about/AboutBox.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
@@ -154,6 +155,23 @@ TEST_F(InstrumentSetupMenusTest, TheControlPointsMenuMeasuresOnlyWithARunningRov
     EXPECT_EQ(menu.Items()[1].enabled != 0, state == 5);
   }
   SetGpsConnectionState(0);
+}
+
+// The reference point view runs with the GNSS position updates paused, and says it is not there
+// while the computations have not installed it.
+TEST_F(InstrumentSetupMenusTest, TheReferencePointViewRunsWithThePositionUpdatesPaused) {
+  int pausedInView = -1;
+  marvek::fieldwork::ReferencePointView before = marvek::fieldwork::SetReferencePointView([&](CWnd*) { pausedInView = GpsUpdatePauseCount(); });
+  const int pausedBefore = GpsUpdatePauseCount();
+  marvek::fieldwork::ShowReferencePoints(nullptr);
+  EXPECT_EQ(pausedInView, pausedBefore + 1);
+  EXPECT_EQ(GpsUpdatePauseCount(), pausedBefore);
+  marvek::fieldwork::SetReferencePointView(nullptr);
+  driver.AnswerMessageBoxes({IDOK});
+  marvek::fieldwork::ShowReferencePoints(nullptr);
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5124)));
+  EXPECT_EQ(GpsUpdatePauseCount(), pausedBefore);
+  marvek::fieldwork::SetReferencePointView(std::move(before));
 }
 
 TEST_F(InstrumentSetupMenusTest, ARefusedSwitchOffKeepsTheConnection) {
