@@ -1,9 +1,11 @@
 # Computations: a stakeout list of 100,000 points opened (copies), searched by name and saved
 # (the CSV file rewritten); the volume wizard's method 1 over 200,000 surface points against a
 # design of about 100,000 triangles in five boundaries; the point creation's store of one point and
-# of 1,000 into a stakeout list of 50,000.
+# of 1,000 into a stakeout list of 50,000; a scanned point stored in a site of 100,000 points and
+# a profile column's line of 200 points made again.
 add_executable(bench_app_compute ${CMAKE_CURRENT_LIST_DIR}/app_compute/StakeoutListBench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/app_compute/VolumeWizardBench.cpp
-                                 ${CMAKE_CURRENT_LIST_DIR}/app_compute/PointCreationBench.cpp)
+                                 ${CMAKE_CURRENT_LIST_DIR}/app_compute/PointCreationBench.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/app_compute/ScanPointBench.cpp)
 target_link_libraries(bench_app_compute PRIVATE app_compute marvek_testsupport benchmark::benchmark_main)
 marvek_target(bench_app_compute)

@@ -718,22 +718,26 @@ void CFSProfileScanMapDlg::RebuildColumnLine(int column) {
   if (cells.empty()) return;
   const CString& name = ColumnLineName(column);
   if (name.IsEmpty()) return;
-  if (CPolyRecord* old = m_document->FindLine(kLinesSurvey, name)) {
-    if (m_document->RemoveLineRecord(old)) delete old;
+  std::vector<CPointRecord*> points;
+  for (int c : cells)
+    if (CPointRecord* point = GetCellPoint(c)) points.push_back(point);
+  RebuildScanLine(*m_document, name, points);
+  m_lastRebuiltColumn = column;
+}
+
+void RebuildScanLine(CFSDocument& document, const CString& name, const std::vector<CPointRecord*>& points) {
+  if (CPolyRecord* old = document.FindLine(kLinesSurvey, name)) {
+    if (document.RemoveLineRecord(old)) delete old;
   }
-  CPolyRecord* line = m_document->NewLine(kLinesSurvey);
+  CPolyRecord* line = document.NewLine(kLinesSurvey);
   if (!line) return;
   line->SetName(name.GetString());
-  bool stored = false;
-  for (int c : cells) {
-    CPointRecord* point = GetCellPoint(c);
-    if (!point) continue;
+  for (CPointRecord* point : points) {
     point->SetName(name.GetString());
-    if (AppendPointToLine(point, line, *m_document)) stored = true;
+    AppendPointToLine(point, line, document);
   }
-  // A line of one vertex is not stored by the document: it is this screen's to delete.
-  if (!stored || line->GetVertexCount() < 2) delete line;
-  m_lastRebuiltColumn = column;
+  // A line of fewer than two vertices is not stored by the document: it is ours to delete.
+  if (line->GetVertexCount() < 2) delete line;
 }
 
 void CFSProfileScanMapDlg::ShowScanComplete() {

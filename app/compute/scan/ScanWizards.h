@@ -270,6 +270,10 @@ class CFSProfileScanMapDlg : public CFSSurfaceScanMapDlg {
   int m_lastRebuiltColumn = -1;
 };
 
+// The survey line of that name made again through the points in order, each taking the line's name
+// as its code; a line of that name already there is removed first.
+void RebuildScanLine(CFSDocument& document, const CString& name, const std::vector<CPointRecord*>& points);
+
 class CFSProfileScanWizard : public CFSWizard {
  public:
   explicit CFSProfileScanWizard(ScanPickers pickers = DefaultScanPickers());
