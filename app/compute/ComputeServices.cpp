@@ -4,9 +4,11 @@
 #include "app/compute/creation/PointCreation.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/scan/ScanWizards.h"
+#include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/MeasuredDesign.h"
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/fieldwork/MeasureServices.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -51,6 +53,18 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
 };
 
+// Field work's name of a new measured line: the line-name dialog, its kind by the prompt (break
+// lines 1, survey lines 2, boundaries 4).
+class ComputeMeasureServices : public fieldwork::MeasureServices {
+ public:
+  bool EnterLineName(CString& name, unsigned promptText, CWnd* parent) override {
+    int kind = 4;
+    if (promptText == 7009) kind = 1;
+    if (promptText == 31706 || promptText == 31707) kind = 2;
+    return compute::EnterLineName(name, promptText, kind, parent);
+  }
+};
+
 }  // namespace
 
 int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int argument) {
@@ -81,6 +95,8 @@ struct ComputeServices::Hooks {
   CalibrationPointSource* previousCalibration = &TheCalibrationPointSource();
   ComputeStakeoutServices stakeoutServices;
   stakeout::StakeoutServices* previousStakeout = stakeout::SetStakeoutServices(&stakeoutServices);
+  ComputeMeasureServices measureServices;
+  fieldwork::MeasureServices* previousMeasure = fieldwork::SetMeasureServices(&measureServices);
   TsSetupScreens previousScreens;
 
   Hooks() {
@@ -95,6 +111,7 @@ struct ComputeServices::Hooks {
   }
   ~Hooks() {
     SetTsSetupScreens(std::move(previousScreens));
+    fieldwork::SetMeasureServices(previousMeasure);
     stakeout::SetStakeoutServices(previousStakeout);
     SetCalibrationPointSource(previousCalibration);
     modes::SetPickSource(previousPickSource);

@@ -131,7 +131,6 @@ std::vector<Slot> Slots() {
 // Slots, and start-up's "not built" lines (by their beginning), that wait for work not landed
 // yet: one line each, naming the work that will install it.
 const std::vector<std::string> kAwaiting = {
-    "measure services: the line-name prompt [17d+7h]",
     // start-up and shut-down
 };
 
