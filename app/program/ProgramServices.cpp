@@ -13,6 +13,7 @@
 #include "app/road/RoadEditBars.h"
 #include "app/roadstake/FeatureSelection.h"
 #include "app/roadstake/RoadFeatureOrTieMode.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SelectRoadDlg.h"
 #include "app/coordsys/database/GeoDataFolders.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
@@ -223,6 +224,12 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::SelectRoad: return ::SelectRoad() ? 1 : 0;
     case Op::ShowLog: ShowLogDlg(parent); return 1;
     case Op::ShowSurface: DesignFlowHooksInUse().ShowSurface(parent); return 1;
+    // The roadway stakeout dialog of the stake kind (field function 6 and the road-stakeout menu).
+    case Op::StakeoutRoadway: {
+      CFSStakeoutRoadwayDlg dialog(parent);
+      dialog.SetStakeKind(argument);
+      return dialog.DoModal() == IDOK ? 1 : 0;
+    }
     // The key-in road function's map dialog, from its initial mode.
     case Op::KeyInRoad: {
       FSKeyinRoadModeDlgs dialog;

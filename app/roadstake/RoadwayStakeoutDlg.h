@@ -1,0 +1,119 @@
+#pragma once
+// The roadway stakeout dialog: the plan and cross-section views of the current road with the two
+// value bars of field work, on the station-based side-slope dialog. It stakes one of three kinds
+// (a road feature, the side slope with its catch point and batter rails, the road surface) at a
+// chosen station (interval mode 0) or at the station of each position (interval mode 1), and
+// computes the design position of what it stakes. Its start runs the kind's preparation; what a
+// position shows and what the store key stakes are the later parts of road stakeout.
+//
+// User-interface thread only.
+
+#include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/roadstake/FeatureSelection.h"
+#include "app/stakeout/StationSideSlope.h"
+#include "app/ui/bars/TitleBars.h"
+
+class CRoadXSection;
+
+// What the roadway dialog stakes.
+inline constexpr int kStakeRoadFeature = 0, kStakeBatterRail = 1, kStakeRoadSurface = 2;
+
+// The title bar: the title (87 pixels), the stake mode button (17746) and the button with the
+// menu text (17745).
+class CFSStakeRoadTitleBar : public CFSHeightBar {
+ public:
+  static constexpr UINT kCmdMode = 17746, kCmdMenu = 17745;
+  CFSStakeRoadTitleBar();
+  ~CFSStakeRoadTitleBar() override;
+  void SetButtonText(const CString& text);
+  void FrameTitle(bool framed);
+
+  CFSBitmapButton m_modeButton;
+  CFSBitmapButton m_menuButton;
+};
+
+class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
+ public:
+  // Flag bits.
+  static constexpr unsigned kNoTarget = 1, kRoadWasEdited = 2, kTakePendingTie = 4, kTakeAlternativeTie = 8;
+  // The value kinds the bars never show here (6, 7 and 8), the position's station and offset
+  // pair (0 and 1) and the dual projection's kind 5.
+  static constexpr int kAlwaysExcluded = 0x1C0, kPositionKinds = 0x3, kDualKind = 0x20;
+  static constexpr UINT kTextButtonOne = 6745, kTextButtonTwo = 6825, kTextNoSections = 7120;
+
+  explicit CFSStakeoutRoadwayDlg(CWnd* parent = nullptr);
+  ~CFSStakeoutRoadwayDlg() override;
+
+  // The first position, the road, the feature settings, interval mode, the kind's preparation,
+  // then the field-work loop: IDOK or IDCANCEL (2 when the dialog does not open).
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+
+  void SetStakeKind(int kind);
+  int GetStakeKind() const { return m_stakeKind; }
+  bool IsBatterRailKind() const { return m_stakeKind == kStakeBatterRail; }
+  // The value kinds the two bars may not show, a bar on kind 5 moved to the lowest free kind
+  // unless the dual projection of a node feature is staked.
+  void UpdateExcludedValueKinds();
+  int ExcludedValueKinds() const { return m_excludedKinds; }
+
+  // Where the stake starts in interval mode (the position's station) and the kind's preparation
+  // (station, slope or feature); false stops the dialog from opening.
+  virtual bool StartAtPosition(const CLocation& position);
+  virtual bool PrepareStakeKind(int kind, int intervalMode);
+
+  // ---- the design position ----
+  // The design position of the current stake, world or cross-section coordinates (the latter
+  // for a road feature only); null in x, y and z when there is none.
+  void GetRoadDesignPosition(bool world, CLocation& out);
+  void GetFeaturePosition(CLocation& out, bool world, bool secondProjection);
+  void ApplyHorizontalOffset(CLocation& out, const CLocation& sectionPoint, bool secondProjection,
+                             double horizontalOffset);
+  // The surface point at the target station and offset of a road that is only an alignment.
+  void GetAlignmentSurfacePosition(CLocation& out);
+  // 0 when the current tie's hinge lies left of the centre line, else 2; false without a tie.
+  bool GetTieSide(int& side) const;
+  static void GetTieHingePoint(CLocation& out, CRoadTie& tie, const CRoadXSection& section);
+
+  // ---- the base's operations ----
+  bool IsCatchPointTarget() override { return IsBatterRailKind(); }
+  bool AcceptStation(bool withInterval, double station, double offset) override;
+  bool StepStationForward() override { return false; }
+  bool StepStationBack() override { return false; }
+  bool StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
+                               const CLocation& designLocation, const SlopeFeatureRecord& feature) override;
+
+  // The value kinds of the two bars kept from one roadway dialog to the next (4 and 0 at first).
+  static void GetValueBarMemory(int& first, int& second);
+  static void SetValueBarMemory(int first, int second);
+
+  CFSStakeRoadTitleBar m_titleBar;
+  CString m_buttonTextOne, m_buttonTextTwo;
+  bool m_keyedElevationInUse = false;
+  ZtRefPtr<CRoadXSection> m_crossSection;
+  bool m_intervalSettingsActive = false;
+  ZtRefPtr<CStakeoutFeatureSettingItems> m_intervalSettings;
+  ZtRefPtr<CStakeoutFeatureSettingItems> m_featureSettings;
+  int m_elevationSource = 2;  // 0 none, 1 the keyed elevation, 2 the road's
+  double m_keyedElevation = kNullValue;
+  CLocation m_tieHinge{0, 0, kNullValue};
+  ZtRefPtr<CRoadTie> m_tie, m_pendingTie, m_alternativeTie;
+  unsigned m_flags = 0;
+  SlopeSetting m_cutSlope, m_fillSlope;
+  bool m_slopeOnLeft = true;
+  bool m_sectionZoomPending = false;
+  // The chosen stake station's point on the alignment and the section line's azimuth there,
+  // pointing to the target's side.
+  CLocation m_targetPoint{kNullValue, kNullValue, kNullValue};
+  double m_directionAngle = kNullValue;
+
+ protected:
+  // The road and its cross-sections as the document has them (seams for tests).
+  virtual bool EnsureRoad();
+  virtual bool RoadHasCrossSections();
+  void OnDestroy() override;
+
+ private:
+  int m_stakeKind = kStakeRoadFeature;
+  int m_excludedKinds = kAlwaysExcluded;
+};
