@@ -4,8 +4,15 @@
 // progress dialog before each item and stop once it is set. A worker without a progress dialog
 // runs every section without one (tests, headless runs).
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
+#include "tools/healthlog/Drives.h"
+#include "tools/healthlog/SerialPorts.h"
+#include "tools/healthlog/SystemFacts.h"
 
 namespace marvek::healthlog {
 
@@ -26,6 +33,26 @@ class CReportWorker {
   // The folder the system libraries are listed from (tests give a fixture folder).
   void SetSystemFolder(const CString& folder) { m_systemFolder = folder; }
 
+  // Where the system facts come from: a record given by a test, else the running system read
+  // through `sources`; the serial ports likewise.
+  void SetSystemFacts(const SystemFacts& facts) { m_facts = facts; }
+  void SetFactsSources(const FactsSources& sources) { m_sources = sources; }
+  void SetSerialSources(const SerialSources& sources) { m_serialSources = sources; }
+  void SetDriveSources(const DriveSources& sources) { m_driveSources = sources; }
+
+  // The computer: operating system, processor, folders, memory, locales, time zone, platform
+  // pieces, serial ports and the user's rights.
+  CString SystemInformation();
+  // "Type <vendor>, Family f, Model m, Stepping s, Speed ~n MHz".
+  CString ProcessorDescription();
+  std::string CpuVendor();
+  int CpuFamily();
+  int CpuModel();
+  int CpuStepping();
+  int CpuSpeedMhz();
+  // The free space of each local drive, and in the detailed report of network and RAM drives.
+  CString DriveSpace();
+
   // The system libraries the set loads (standard) or every shared library (detailed).
   CString SystemDlls(bool& cancelled);
   // The maker's common files folder, listed with its subfolders.
@@ -41,7 +68,13 @@ class CReportWorker {
   // Shows `text` in detail line `control` and copies the dialog's cancel flag into `cancelled`.
   bool ShowAndTakeCancel(int control, const CString& text, bool& cancelled) const;
 
+  const SystemFacts& Facts();
+
   ReportKind m_kind;
+  std::optional<SystemFacts> m_facts;
+  FactsSources m_sources;
+  SerialSources m_serialSources;
+  DriveSources m_driveSources;
   ReportProgress* m_progress;
   CString m_systemFolder;
 };

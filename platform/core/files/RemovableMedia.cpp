@@ -18,8 +18,18 @@ std::mutex g_mutex;
 bool g_configured = false;
 RemovableMediaConfig g_config;
 
-// Mount points in mountinfo write blanks, tabs, newlines and backslashes as octal escapes.
-std::string Unescape(const std::string& text) {
+bool IsBelow(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing "/" of the root
+    if (p == path.end() || *p != *r) return false;
+  }
+  return p != path.end();  // strictly below
+}
+
+}  // namespace
+
+std::string UnescapeMountField(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
@@ -31,17 +41,6 @@ std::string Unescape(const std::string& text) {
   }
   return out;
 }
-
-bool IsBelow(const fs::path& path, const fs::path& root) {
-  auto p = path.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // a trailing "/" of the root
-    if (p == path.end() || *p != *r) return false;
-  }
-  return p != path.end();  // strictly below
-}
-
-}  // namespace
 
 RemovableMediaConfig DefaultRemovableMediaConfig() {
   RemovableMediaConfig config;
@@ -72,7 +71,7 @@ std::vector<fs::path> ListRemovableMedia() {
       std::istringstream fields(line);
       std::string id, parent, device, root, mountPoint;
       if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
-      const fs::path point = Unescape(mountPoint);
+      const fs::path point = UnescapeMountField(mountPoint);
       for (const fs::path& r : config.roots) {
         if (IsBelow(point, r)) {
           result.push_back(point);

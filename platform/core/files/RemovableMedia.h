@@ -8,6 +8,7 @@
 // tests). Everything is injectable through `SetRemovableMediaConfig`.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace marvek {
@@ -22,6 +23,10 @@ struct RemovableMediaConfig {
 RemovableMediaConfig DefaultRemovableMediaConfig();
 // Replaces the configuration in force (the default until then).
 void SetRemovableMediaConfig(const RemovableMediaConfig& config);
+
+// A field of the mount table as written: blanks, tabs, newlines and backslashes are octal
+// escapes ("\040"), decoded here.
+std::string UnescapeMountField(const std::string& text);
 
 // The folders of the cards present, sorted, without duplicates.
 std::vector<std::filesystem::path> ListRemovableMedia();
