@@ -8,6 +8,7 @@
 #include "app/foundation/values/Extents2D.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/road/EngineNames.h"
 #include "app/road/HalEntryList.h"
 #include "app/road/ValEntryList.h"
@@ -31,6 +32,7 @@ constexpr UINT kRoadNameControl = 1000, kHorizontalNameStatic = 2834, kVerticalN
 constexpr double kStationTolerance = 0.005;
 constexpr int kNextMarker = 999;
 constexpr int kProfileMarkerSize = 10;
+constexpr UINT kMsgZoomToAlignment = WM_APP + 0x164;
 
 CString Joined(UINT textId, const CString& detail) {
   CString text = LoadResString(textId);
@@ -427,11 +429,21 @@ BOOL CFSViewRoadAlignmentDlg::OnInitDialog() {
     if (m_horizontal) CreateMapPointObj(at, m_objects, RGB(255, 0, 0), false, true, 0);
     else CreateMapSizedPointObj(at, m_objects, kProfileMarkerSize, RGB(255, 0, 0), false, true);
   }
+  m_box = box;
+  PostMessage(kMsgZoomToAlignment, 0, 0);  // once the dialog is laid out and its views sized
+  return TRUE;
+}
+
+LRESULT CFSViewRoadAlignmentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kMsgZoomToAlignment) return CFSMapDlg::WindowProc(message, wParam, lParam);
+  const int view = m_horizontal ? kPlanView : kProfileView;
+  GetGlobalMap().ZoomViewToBox(0, &m_box, view);
+  // After the views are redrawn (which empties the shown objects), the alignment's.
+  RedrawMapViews();
   if (m_horizontal) SetMapObjects(&m_objects);
   else SetProfileMapObjects(&m_objects);
-  GetGlobalMap().ZoomViewToBox(0, &box, view);
-  RedrawMapViews();
-  return TRUE;
+  GetGlobalMap().Redraw(view);
+  return 0;
 }
 
 void CFSViewRoadAlignmentDlg::OnCancel() {

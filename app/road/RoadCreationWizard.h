@@ -119,10 +119,14 @@ class CFSViewRoadAlignmentDlg : public CFSMapDlg {
   void OnCancel() override;
   const CMapObjectList& Objects() const { return m_objects; }
 
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
   bool m_horizontal;
   std::vector<std::vector<CKeyPoint>> m_lines;
   std::vector<CKeyPoint> m_keyPoints;
   CMapObjectList m_objects;
   Extents2D m_savedBox;
+  Extents2D m_box;
 };
