@@ -218,6 +218,15 @@ bool CAlignmentEntryListCtrl::CanSetKind(int row, int kind) {
   return row >= 0 && (kind != kRowEmpty || row == GetRowCount() - 1);
 }
 
+bool CAlignmentEntryListCtrl::ValidateRow(int row, int& missingColumn) {
+  if (row < 0 || row >= GetRowCount()) return false;
+  if (IsRowComplete(row, missingColumn)) return true;
+  ShowWarningPopupById(kAlignTextIncompleteRow);
+  SetItemState(row, 0, LVIS_SELECTED);
+  m_currentRow = row;
+  return false;
+}
+
 bool CAlignmentEntryListCtrl::IsCellInRow(int row, int column) {
   (void)row;
   (void)column;

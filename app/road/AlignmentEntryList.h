@@ -128,7 +128,8 @@ class CAlignmentEntryListCtrl : public CEditableListCtrl {
   virtual void FreeGeometry() = 0;
   virtual bool ParseCell(int row, int column, CString& text, double& value);
   virtual bool CanSetKind(int row, int kind);
-  virtual bool ValidateRow(int row, int& missingColumn) = 0;
+  // An incomplete row: warning 7382, the row deselected and made current.
+  virtual bool ValidateRow(int row, int& missingColumn);
   virtual bool IsRowComplete(int row, int& missingColumn) = 0;
   virtual bool IsCellInRow(int row, int column);
   virtual bool IsChoiceCell(int row, int column);

@@ -380,15 +380,6 @@ bool CFSRoadHALEntryListCtrl::IsRowComplete(int row, int& missingColumn) {
   }
 }
 
-bool CFSRoadHALEntryListCtrl::ValidateRow(int row, int& missingColumn) {
-  if (row < 0 || row >= GetRowCount()) return false;
-  if (IsRowComplete(row, missingColumn)) return true;
-  ShowWarningPopupById(kAlignTextIncompleteRow);
-  SetItemState(row, 0, LVIS_SELECTED);
-  SetCurrentCell(row, GetCurrentColumn());
-  return false;
-}
-
 // ---- menus and linked cells -----------------------------------------------------------------------------
 
 void CFSRoadHALEntryListCtrl::OpenKindMenu(int row) {

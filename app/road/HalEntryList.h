@@ -32,7 +32,6 @@ class CFSRoadHALEntryListCtrl : public CAlignmentEntryListCtrl {
   void FreeGeometry() override;
   bool ParseCell(int row, int column, CString& text, double& value) override;
   bool CanSetKind(int row, int kind) override;
-  bool ValidateRow(int row, int& missingColumn) override;
   bool IsRowComplete(int row, int& missingColumn) override;
   bool IsCellInRow(int row, int column) override;
   bool IsChoiceCell(int row, int column) override;

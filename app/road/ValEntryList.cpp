@@ -217,15 +217,6 @@ bool CFSRoadVALEntryListCtrl::IsRowComplete(int row, int& missingColumn) {
   return false;
 }
 
-bool CFSRoadVALEntryListCtrl::ValidateRow(int row, int& missingColumn) {
-  if (row < 0 || row >= GetRowCount()) return false;
-  if (IsRowComplete(row, missingColumn)) return true;
-  ShowWarningPopupById(kAlignTextIncompleteRow);
-  SetItemState(row, 0, LVIS_SELECTED);
-  SetCurrentCell(row, GetCurrentColumn());
-  return false;
-}
-
 bool CFSRoadVALEntryListCtrl::IsStationInOrder(int row) {
   const int rows = GetRowCount();
   if (rows < 3 || Row(row)->m_kind == kRowEmpty) return true;

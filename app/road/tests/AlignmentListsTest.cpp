@@ -17,6 +17,7 @@
 #include "app/geometry/engine/EngineContext.h"
 #include "app/geometry/engine/VxGeometry.h"
 #include "app/road/HalEntryList.h"
+#include "app/road/tests/AlignmentTestSupport.h"
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/ValEntryList.h"
 #include "app/road/VexlibRoad.h"
@@ -32,21 +33,13 @@ using marvek::ui::PumpPending;
 
 namespace {
 
+using marvek::road::testing::Element;
+using marvek::road::testing::Shot;
+
 CVexlibRoad* g_road = nullptr;
 CVexlibRoad* TestRoad() { return g_road; }
 
-RowValues Element(int kind, std::initializer_list<double> values) {
-  RowValues row;
-  row.kind = kind;
-  int i = 0;
-  for (double v : values) row.values[i++] = v;
-  return row;
-}
 
-fs::path Shot(const char* name) {
-  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
-  return (dir ? fs::path(dir) : marvek::testing::TempDir()) / name;
-}
 
 // An engine context of its own, the lists' road set by the test, the site's settings kept.
 class AlignmentListsTest : public marvek::testing::DialogTest {

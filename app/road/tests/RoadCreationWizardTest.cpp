@@ -17,6 +17,7 @@
 #include "app/geometry/engine/EngineContext.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/road/HalEntryList.h"
+#include "app/road/tests/AlignmentTestSupport.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/ValEntryList.h"
@@ -34,23 +35,15 @@ using marvek::ui::DialogDriver;
 
 namespace {
 
+using marvek::road::testing::Element;
+using marvek::road::testing::Shot;
+
 constexpr int kRoadName = 1000;
 
 CVexlibRoad* g_road = nullptr;
 CVexlibRoad* TestRoad() { return g_road; }
 
-fs::path Shot(const char* name) {
-  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
-  return (dir ? fs::path(dir) : marvek::testing::TempDir()) / name;
-}
 
-RowValues Element(int kind, std::initializer_list<double> values) {
-  RowValues row;
-  row.kind = kind;
-  int i = 0;
-  for (double v : values) row.values[i++] = v;
-  return row;
-}
 
 CFSRoadAlignmentEditDlg* ShownPage(DialogDriver& d) {
   return dynamic_cast<CFSRoadAlignmentEditDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
