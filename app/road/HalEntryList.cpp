@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr UINT kTextKindColumn = 6029, kTextStation = 6599, kTextNorth = 6555, kTextEast = 6556,
+constexpr UINT kTextKindColumn = 40006, kTextStation = 6599, kTextNorth = 6555, kTextEast = 6556,
                kTextAzimuth = 6367, kTextNorthAzimuth = 5043, kTextSouthAzimuth = 5047, kTextLength = 15389,
-               kTextRadius = 15390, kTextDirection = 7326, kTextStart = 15391, kTextLine = 5151, kTextArc = 15392,
+               kTextRadius = 15390, kTextDirection = 7326, kTextStart = 15391, kTextLine = 40007, kTextArc = 15392,
                kTextEntrySpiral = 15393, kTextExitSpiral = 15394, kTextSpiralBetween = 15395, kTextEmptyRow = 15396,
                kTextLeft = 6575, kTextRight = 6576, kTextTangent = 15397, kTextLineAfterBetween = 7298,
                kTextEntryAfterEntry = 15398, kTextExitAfterExit = 15399, kTextBetweenNotAfterArc = 14502;

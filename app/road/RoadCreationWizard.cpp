@@ -27,7 +27,7 @@ constexpr UINT kTextHorizontalTitle = 15404, kTextVerticalTitle = 15405, kTextCa
                kTextVerticalNameUsed = 15416, kTextViewHorizontal = 15417, kTextViewVertical = 15418,
                kTextNoVertical = 15419, kTextNoRoadName = 15420, kTextRoadNameUsed = 15421,
                kTextHorizontalNotSaved = 15422, kTextVerticalNotSaved = 15423, kTextRoadNotSaved = 15424,
-               kTextEndStation = 7405, kTextBack = 5032;
+               kTextEndStation = 7405, kTextBack = 5032, kTextSaveTitle = 40008;
 constexpr UINT kRoadNameControl = 1000, kHorizontalNameStatic = 2834, kVerticalNameStatic = 2835;
 constexpr double kStationTolerance = 0.005;
 constexpr int kNextMarker = 999;
@@ -251,6 +251,7 @@ void CFSRoadAlignmentSaveDlg::DoDataExchange(CDataExchange* dx) {
 
 bool CFSRoadAlignmentSaveDlg::LoadData(bool forward) {
   if (!m_nameEdit.GetSafeHwnd()) m_nameEdit.SubclassDlgItem(kRoadNameControl, this);
+  SetTitle(LoadResString(kTextSaveTitle));
   CVexlibRoad* road = CurrentAlignmentRoad();
   int index = -1;
   if (road && road->GetRoadIndex(index)) {

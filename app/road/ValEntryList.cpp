@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kTextKindColumn = 6029, kTextStation = 6599, kTextStationSuffix = 15400, kTextElevation = 6557,
+constexpr UINT kTextKindColumn = 40006, kTextStation = 6599, kTextStationSuffix = 15400, kTextElevation = 6557,
                kTextCurveLength = 15389, kTextCurveRadius = 15390, kTextStart = 15391, kTextPoint = 7401,
                kTextPointRadius = 15401, kTextPointLength = 15402, kTextEmptyRow = 15396, kTextStationsOutOfOrder = 7404,
                kTextCurveDoesNotFit = 15403;
