@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/comms/monitoring/tests/MonitoringTestSupport.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/totalstation/TsAveraging.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
@@ -189,7 +193,7 @@ TEST_F(MonitoringCycle, AStopDuringTheTurnPutsTheRowBackAndARestartGoesOnCountin
   TargetInstrument* instrument = Connect();
   const CLocation a(1010, 2010, 101);
   MakePoints({a});
-  gSite.AutomatedMeasurements.TimeInterval = 1;
+  gSite.AutomatedMeasurements.TimeInterval = 60;  // a wait no clock jump of the test passes over
   instrument->Aim({a, a});
   const auto waitingAfter = [&](int cycle) {
     return Serve([&] { return page->Phase() == MonitoringPhase::Waiting && page->CycleNumber() == cycle; });
@@ -324,7 +328,7 @@ TEST_F(MonitoringCycle, CtrlMAsksForTheTestMailsWhichTheWaitSends) {
   TargetInstrument* instrument = Connect();
   const CLocation a(1010, 2010, 101);
   MakePoints({a});
-  gSite.AutomatedMeasurements.TimeInterval = 5;
+  gSite.AutomatedMeasurements.TimeInterval = 60;
   gSite.AutomatedMeasurements.UseEmail = false;  // the test mails go regardless
   instrument->Aim({a});
   Show();
@@ -346,6 +350,150 @@ TEST_F(MonitoringCycle, CtrlMAsksForTheTestMailsWhichTheWaitSends) {
   EXPECT_EQ(mails.Mails()[2].subject, Text(8102));
   EXPECT_THAT(texts[3].ToUtf8(), HasSubstr("fake_point"));
   EXPECT_THAT(texts[4].ToUtf8(), HasSubstr("fake_point"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace marvek::comms;
+using namespace marvek::comms::testing;
+
+// The status report's battery lines by what the instrument and the controller answer.
+TEST_F(MonitoringCycle, StatusReportsTellBothBatteries) {
+  struct Case {
+    const char* name;
+    std::function<void(TargetInstrument&, marvek::ManualPowerProvider&)> setup;
+    CString instrument, controller;
+  };
+  const std::vector<Case> cases = {
+      {"levels of both", [](TargetInstrument& i, marvek::ManualPowerProvider& p) {
+         i.batteryLevel = 64;
+         p.status.acLineStatus = 0;
+         p.status.batteryLifePercent = 41;
+       }, u"64%", u"41%"},
+      {"the controller on mains power", [](TargetInstrument&, marvek::ManualPowerProvider& p) {
+         p.status.acLineStatus = 1;
+         p.status.batteryLifePercent = 41;
+       }, u"80%", LoadResString(5400)},
+      {"the controller's level unknown", [](TargetInstrument&, marvek::ManualPowerProvider& p) {
+         p.status.acLineStatus = 0;
+         p.status.batteryLifePercent = 255;
+       }, u"80%", LoadResString(5400)},
+      {"the instrument on external power", [](TargetInstrument& i, marvek::ManualPowerProvider&) {
+         i.batteryExternal = true;
+       }, LoadResString(15223), LoadResString(5400)},
+      {"no answer from the instrument", [](TargetInstrument& i, marvek::ManualPowerProvider&) {
+         i.batteryAnswers = false;
+       }, LoadResString(15223), LoadResString(5400)},
+      {"behind the old remote radio", [](TargetInstrument& i, marvek::ManualPowerProvider&) {
+         i.remoteRadio = true;
+         i.SetRemote(true);
+         i.radioFirmware = u"626-08.00";
+       }, LoadResString(5206), LoadResString(5400)},
+      {"behind a newer remote radio", [](TargetInstrument& i, marvek::ManualPowerProvider&) {
+         i.remoteRadio = true;
+         i.SetRemote(true);
+         i.radioFirmware = u"626-08.01";
+       }, u"80%", LoadResString(5400)},
+  };
+  Show();  // no points, no instrument yet: the worker ends at once
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    TargetInstrument* instrument = Connect();
+    power->status = marvek::PowerStatus{};
+    power->status.acLineStatus = 1;
+    c.setup(*instrument, *power);
+    mails.Clear();
+    page->SendStatusReport();
+    ASSERT_EQ(mails.Mails().size(), 1u);
+    EXPECT_EQ(mails.Mails()[0].subject, LoadResString(8102));
+    EXPECT_EQ(mails.Mails()[0].text, Format1(8103, c.instrument) + Format1(8104, c.controller))
+        << "an empty list gives the two battery lines alone";
+  }
+  CTsManager::Reset();
+  mails.Clear();
+  page->SendStatusReport();
+  EXPECT_TRUE(mails.Mails().empty()) << "no report without an instrument";
+}
+
+TEST_F(MonitoringCycle, MovedPointAlertsInBothFormsWithAndWithoutAveraging) {
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  const CString d1 = FormatDistance(0.012), d2 = FormatDistance(-0.034), h = FormatHeight(0.056);
+  struct Case {
+    const char* name;
+    bool northEast, averaging, distances;
+    CString text;
+  };
+  CString eastNorth, northEast, distances;
+  eastNorth.Format(8110, u"P7", d1, d2, h);
+  northEast.Format(8108, u"P7", d2, d1, h);
+  distances.Format(8109, u"P7", d1, d2, h);
+  const Case cases[] = {
+      {"east first", false, false, false, eastNorth},
+      {"north first", true, false, false, northEast},
+      {"distances", false, false, true, distances},
+      {"east first with averaging", false, true, false, eastNorth + FormatAveragingSummary()},
+      {"distances with averaging", false, true, true, distances + FormatAveragingSummary()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSite.Display.CoordsAreNorthEast = c.northEast;
+    gSite.AutomatedMeasurements.UseAveragingMode = c.averaging;
+    mails.Clear();
+    if (c.distances)
+      page->SendMovedPointDistancesEmail(u"P7", 0.012, -0.034, 0.056);
+    else
+      page->SendMovedPointEmail(u"P7", 0.012, -0.034, 0.056);
+    ASSERT_EQ(mails.Texts().size(), 1u);
+    EXPECT_EQ(mails.Texts()[0], c.text);
+    EXPECT_EQ(mails.Mails()[0].subject, LoadResString(8077));
+  }
+  gSite.Display.CoordsAreNorthEast = false;
+  TsAveraging().withinTolerance = true;
+  CString summary = LoadResString(8105);
+  CString details;
+  details.Format(8107, FormatAngle(TsAveraging().sigmaHa, -1), FormatAngle(TsAveraging().sigmaVa, -1),
+                 FormatLength(TsAveraging().sigmaSd), FormatDistance(TsAveraging().horizontalPrecision),
+                 FormatHeight(TsAveraging().verticalPrecision));
+  EXPECT_EQ(FormatAveragingSummary(), summary + details);
+  ResetTsAveraging();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace marvek::comms;
+using namespace marvek::comms::testing;
+
+// The page goes while its worker waits for the next cycle, and while it turns the instrument:
+// the worker is stopped and waited for first (the sanitizers see nothing freed under it).
+TEST_F(MonitoringCycle, ThePageGoingStopsItsWorkerFirst) {
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  gSite.AutomatedMeasurements.TimeInterval = 60;
+  instrument->Aim({a, a});
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->Phase() == MonitoringPhase::Waiting; }));
+  EXPECT_TRUE(IsPointMonitoringActive());
+  page.reset();
+  EXPECT_FALSE(IsPointMonitoringActive());
+
+  std::atomic<bool> turning{false}, going{false};
+  instrument->onTurn = [&] {
+    turning = true;
+    for (int i = 0; i < 5000 && !going; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Show();
+  ASSERT_TRUE(Serve([&] { return turning.load(); }));
+  going = true;
+  page.reset();
+  EXPECT_FALSE(IsPointMonitoringActive());
 }
 
 }  // namespace
