@@ -9,7 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include "app/comms/email/EmailProviders.h"
+#include "app/comms/email/tests/MailTestSupport.h"
 #include "app/comms/monitoring/tests/MonitoringTestSupport.h"
+#include "app/foundation/util/InternetConnection.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/totalstation/TsAveraging.h"
@@ -494,6 +497,56 @@ TEST_F(MonitoringCycle, ThePageGoingStopsItsWorkerFirst) {
   going = true;
   page.reset();
   EXPECT_FALSE(IsPointMonitoringActive());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace marvek::comms;
+using namespace marvek::comms::testing;
+
+// A run whose alert goes to Debian's aiosmtpd: the moved point's mail arrives and the indicator
+// stays hidden; a recipient the server refuses shows it.
+TEST_F(MonitoringCycle, AlertsReachTheMailServerAndARefusalShowsTheIndicator) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("aiosmtpd"), "Debian's python3-aiosmtpd is not installed");
+  SetMonitoringMailSender(nullptr);  // the real unattended send
+  LoopbackListener internet;
+  const CString previousCheck = InternetCheckAddress();
+  SetInternetCheckAddress(CString::FromUtf8("http://127.0.0.1:" + std::to_string(internet.Port()) + "/"));
+  const auto received = marvek::testing::MakeTempSubdir("monitoring-mail") / "received.eml";
+  std::filesystem::remove(received);
+  marvek::testing::ChildProcess server("/usr/bin/python3", {"-c", kAiosmtpd, received.string()});
+  ZtRefPtr<ZtEmailProvider> provider(new ZtEmailProvider);
+  provider->servers.smtp = ServerEndpoint{u"127.0.0.1", std::atoi(server.ReadLine().c_str())};
+  gEmail.provider = provider;
+  gEmail.pop = {u"ana", u"s3cret", true};
+  gEmail.from = ZtEmailAddress::FromText(u"ana@example.com");
+  marvek::ScopedClock realTime(marvek::SystemClock());
+
+  TargetInstrument* instrument = Connect();
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  gSite.AutomatedMeasurements.TimeInterval = 60;
+  instrument->Aim({CLocation(a.x + 0.2, a.y, a.z)});
+  Show();
+  ASSERT_TRUE(ServeUntil(clock, [&] { return page->Phase() == MonitoringPhase::Waiting; }));
+  ASSERT_TRUE(std::filesystem::exists(received));
+  const std::string mail = marvek::testing::ReadFile(received);
+  EXPECT_THAT(mail, HasSubstr("office@example.org"));
+  EXPECT_THAT(mail, HasSubstr("P1"));
+  EXPECT_FALSE(page->StatusTitleBar().IsMailFailedIndicatorShown());
+  // While the worker waits, an instrument warning is mailed from the user-interface thread.
+  gEmail.to = {u"refused", u"example.org"};
+  EXPECT_FALSE(page->SendMonitoringEmail(u"text", CString()));
+  EXPECT_TRUE(page->StatusTitleBar().IsMailFailedIndicatorShown());
+  gEmail.to = {u"office", u"example.org"};
+  EXPECT_TRUE(page->SendMonitoringEmail(u"text", CString()));
+  EXPECT_FALSE(page->StatusTitleBar().IsMailFailedIndicatorShown()) << "the next success hides it";
+  page->OnStop();
+  ASSERT_TRUE(ServeUntil(clock, [&] { return page->WorkerEnded(); }));
+  SetInternetCheckAddress(previousCheck);
+  gEmail.provider = nullptr;
 }
 
 }  // namespace
