@@ -154,12 +154,14 @@ void CFSStatusTitleBar::ShowMailFailedIndicator() {
   AddItem(&m_indicator, 2);
   m_indicatorShown = true;
   Layout();
+  if (GetSafeHwnd()) Invalidate();
 }
 
 void CFSStatusTitleBar::HideMailFailedIndicator() {
   if (m_indicatorShown) RemoveItem(&m_indicator);
   m_indicatorShown = false;
   Layout();
+  if (GetSafeHwnd()) Invalidate();
 }
 
 // ---- the page ----
@@ -573,7 +575,6 @@ bool CFSPointMonitoringStatusDlg::SendMonitoringEmail(CString text, CString subj
   const bool sent = Sender() ? Sender()(*this, message) : SendEmailUnattended(*this, message);
   OnPage([this, sent] {
     sent ? m_titleBar.HideMailFailedIndicator() : m_titleBar.ShowMailFailedIndicator();
-    if (m_titleBar.GetSafeHwnd()) m_titleBar.Invalidate();
   });
   return sent;
 }

@@ -38,6 +38,8 @@ constexpr unsigned kPointsTitle = 8059, kPointsCaption = 8060, kRemoveLabel = 79
 constexpr unsigned kPointsLabel = 15466, kHorizontalLabel = 7993, kVerticalLabel = 7994, kIntervalLabel = 8061,
                    kAlertsLabel = 7995, kAveragingLabel = 7996, kReportsLabel = 7997, kOptionLabel = 7998;
 constexpr int kAveragingOffPrisms[] = {8, 13};
+constexpr UINT kHelpBitmap = 15689;
+constexpr unsigned kChooseLabel = 8090;
 
 auto& Settings() { return gSite.AutomatedMeasurements; }
 
@@ -148,6 +150,8 @@ BOOL CFSPointMonitoringPtsDlg::OnInitDialog() {
     for (CPointRecord* point : FindMonitoringPoints())
       if (CPointRecord* copy = CopyOfPoint(*document, *point)) m_points.Add(copy);
   const BOOL result = CFSEditPointsBaseDlg::OnInitDialog();
+  if (CKeyBar* keys = GetKeyBar(); keys && GetWizard()) keys->m_pOkKey->SetTextById(kNextLabel, TRUE);
+  SetDlgItemText(kAddButton, LoadResString(kChooseLabel));
   SetDlgItemText(kDeleteButton, LoadResString(kRemoveLabel));
   ShowOkKeyByList();
   return result;
@@ -285,6 +289,8 @@ CFSPointMonitoringEmailSettingsDlg::CFSPointMonitoringEmailSettingsDlg(CWnd* par
 
 BOOL CFSPointMonitoringEmailSettingsDlg::OnInitDialog() {
   const BOOL result = CFSDialog::OnInitDialog();
+  if (m_helpButton.SubclassDlgItem(kMailHelpButton, this) && m_helpButton.LoadBitmaps(kHelpBitmap))
+    m_helpButton.SizeToContent();
   FillUnitCombo(this, kIntervalUnitCombo, m_unit);
   UpdateData(FALSE);
   EnableControls();

@@ -12,6 +12,7 @@
 #include "app/ui/dialogs/NameExchange.h"
 #include "app/ui/dialogs/TextViewers.h"
 #include "app/ui/dialogs/Wizard.h"
+#include "platform/ui/controls/CommonControls.h"
 
 namespace marvek::comms {
 
@@ -75,6 +76,7 @@ class CFSPointMonitoringEmailSettingsDlg : public CFSDialog {
   int m_unit;
   bool m_alerts, m_reports;
   MailAddressEntry m_recipient;
+  CBitmapButton m_helpButton;
 
  private:
   void EnableControls();

@@ -222,3 +222,76 @@ TEST_F(MonitoringWizardTest, AlertsWithoutAnAccountOfferTheSetUpAndStayWhenItIsC
 }
 
 }  // namespace
+
+namespace {
+
+using namespace marvek::comms;
+using marvek::ui::DialogDriver;
+
+std::filesystem::path ScreenshotFolder() {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+}
+
+TEST_F(MonitoringWizardTest, MonitoringScreenshot) {
+  marvek::ui::SetTestFontMode(false);  // the pictures are for people
+  const auto folder = ScreenshotFolder();
+  StoreNames({u"P1", u"P2", u"P003"});
+  gSite.AutomatedMeasurements.UseEmail = true;
+  gEmail.to = {u"office", u"example.org"};
+  // The wizard's set-up pages (the e-mail page shown, then left backwards).
+  {
+    CFSPointMonitoringWizard monitoring;
+    wizard = &monitoring;
+    std::vector<int> pages;
+    for (const char* picture : {"monitoring-points.png", "monitoring-target-height.png", "monitoring-settings.png"})
+      Step(pages, [&folder, picture](DialogDriver& d) {
+        EXPECT_TRUE(d.Screenshot(folder / picture));
+        Next(d);
+      });
+    Step(pages, [&](DialogDriver& d) {
+      EXPECT_TRUE(d.Screenshot(folder / "monitoring-email.png"));
+      monitoring.ShowPage(&monitoring.m_reviewPage, true);
+    });
+    Step(pages, [&](DialogDriver& d) {
+      EXPECT_TRUE(d.Screenshot(folder / "monitoring-review.png"));
+      d.Press(VK_ESCAPE);
+    });
+    Step(pages, [&](DialogDriver& d) {
+      monitoring.OnCancel();
+      (void)d;
+    });
+    RunDialog(monitoring);
+    wizard = nullptr;
+  }
+  // The status page with a point in place, one moved and one being measured.
+  {
+    std::vector<CPointRecord*> points;
+    CFSPointMonitoringStatusDlg page(&points);
+    driver.Then([&](DialogDriver& d) {
+      for (int i = 0; i < 1000 && !page.WorkerEnded(); ++i) {
+        marvek::ui::PumpPending();
+        ::Sleep(1);
+      }
+      marvek::ui::PumpPending();
+      CString cycle;
+      cycle.Format(8071, 12);
+      const unsigned states[] = {8068, 8069, 8067};
+      const char16_t* values[3][3] = {{u"0.004", u"-0.002", u"0.001"}, {u"0.031", u"0.012", u"-0.040"},
+                                      {u"--", u"--", u"--"}};
+      for (int row = 0; row < 3; ++row) {
+        page.List().SetItemText(row, 1, LoadResString(states[row]));
+        page.List().SetItemText(row, 2, cycle);
+        for (int column = 0; column < 3; ++column) page.List().SetItemText(row, column + 3, values[row][column]);
+      }
+      page.StatusTitleBar().ShowMailFailedIndicator();
+      ::UpdateWindow(d.Dialog());
+      EXPECT_TRUE(d.Screenshot(folder / "monitoring-status.png"));
+      page.EndDialog(IDCANCEL);  // on its own the page has no wizard to go back in
+    });
+    RunDialog(page);
+  }
+  marvek::ui::SetTestFontMode(true);
+}
+
+}  // namespace
