@@ -1,0 +1,106 @@
+// The open and save dialogs: folders first, files by filter ignoring case, folders opened, names
+// checked and completed.
+
+#include <gmock/gmock.h>
+
+#include "platform/core/app/AppServices.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/dialogs/FileDialog.h"
+#include "platform/ui/dialogs/tests/DialogTestSupport.h"
+
+namespace marvek::ui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+namespace fs = std::filesystem;
+
+class FileDialogTest : public DialogTest {
+ protected:
+  FileDialogTest() : folder(marvek::testing::MakeTempSubdir("file-dialog")) {
+    fs::create_directories(folder / "grids");
+    for (const char* name : {"a.TXT", "b.txt", "c.dat", "grids/inner.txt"}) marvek::testing::WriteFile(folder / name, "x");
+  }
+  CString Folder() const { return CString(marvek::Utf8ToUtf16(folder.string()).c_str()); }
+  std::vector<CString> Texts() const {
+    std::vector<CString> texts;
+    for (const auto& m : services.messages()) texts.push_back(m.text);
+    return texts;
+  }
+
+  fs::path folder;
+  RecordingAppServices services;
+  ScopedAppServices scoped{services};
+};
+
+void TypeName(DialogDriver& d, const char16_t* name) {
+  ::SetWindowText(d.Control(CFileDialog::kFileName), name);
+  d.Tap(IDOK);
+}
+
+TEST_F(FileDialogTest, FoldersFirstThenTheFilesOfTheFilterAndFoldersOpened) {
+  const std::u16string initial = Folder().GetString();
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, u"Text Files|*.TXT|All Files|*.*||");
+  dialog.m_ofn.lpstrInitialDir = initial.c_str();
+  std::vector<CString> textFiles, allFiles, inner;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          textFiles = dialog.GetEntries();
+          ::SendMessage(d.Control(CFileDialog::kFilters), CB_SETCURSEL, 1, 0);
+          ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CFileDialog::kFilters, CBN_SELCHANGE), 0);
+        })
+      .Then([&](DialogDriver& d) {
+        allFiles = dialog.GetEntries();
+        TypeName(d, u"grids");  // a folder's name opens it
+      })
+      .Then([&](DialogDriver& d) {
+        inner = dialog.GetEntries();
+        TypeName(d, u"inner.txt");
+      });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(textFiles, ElementsAre(u"[..]", u"[grids]", u"a.TXT", u"b.txt"));
+  EXPECT_THAT(allFiles, ElementsAre(u"[..]", u"[grids]", u"a.TXT", u"b.txt", u"c.dat"));
+  EXPECT_THAT(inner, ElementsAre(u"[..]", u"inner.txt"));
+  EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16((folder / "grids" / "inner.txt").string()).c_str()));
+  EXPECT_EQ(dialog.GetFileName(), u"inner.txt");
+}
+
+TEST_F(FileDialogTest, NamesAreCheckedAndCompletedAsTheFlagsSay) {
+  const std::u16string initial = Folder().GetString();
+  struct Case {
+    const char* name;
+    BOOL open;
+    DWORD flags;
+    const char16_t* typed;
+    std::vector<int> answers;  // of the boxes
+    INT_PTR result;
+    fs::path chosen;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"a missing file to open", TRUE, OFN_FILEMUSTEXIST, u"missing.txt", {}, IDCANCEL, {}, 1},
+      {"a file to open", TRUE, OFN_FILEMUSTEXIST, u"b.txt", {}, IDOK, folder / "b.txt", 0},
+      {"a new file with the default extension", FALSE, OFN_OVERWRITEPROMPT, u"out", {}, IDOK, folder / "out.csw", 0},
+      {"an existing file kept", FALSE, OFN_OVERWRITEPROMPT, u"c.dat", {IDNO}, IDCANCEL, {}, 1},
+      {"an existing file replaced", FALSE, OFN_OVERWRITEPROMPT, u"c.dat", {IDYES}, IDOK, folder / "c.dat", 1},
+      {"a missing folder", FALSE, OFN_PATHMUSTEXIST, u"nowhere/out.csw", {}, IDCANCEL, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Clear();
+    for (int answer : c.answers) services.Answer(answer);
+    CFileDialog dialog(c.open, u"csw", nullptr, c.flags, u"Exports|*.csw|All Files|*.*||");
+    dialog.m_ofn.lpstrInitialDir = initial.c_str();
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) { TypeName(d, c.typed); }).Then([](DialogDriver& d) {
+      if (d.Dialog()) d.Tap(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(static_cast<int>(Texts().size()), c.boxes);
+    if (c.result == IDOK) EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16(c.chosen.string()).c_str()));
+  }
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
