@@ -295,3 +295,83 @@ void CSelectDatumGroup::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+// ---- the site's datum ----
+
+CSiteDatumDialog::CSiteDatumDialog(CKARTDBDoc2* document, const CString& siteName, CWnd* parent)
+    : CDialog(kLayout, parent), document_(document), siteName_(siteName) {}
+
+BOOL CSiteDatumDialog::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  SetDlgItemText(kSiteName, siteName_.GetString());
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  CKARTDBRecordArray groups(true);
+  if (document_) {
+    for (int i = 0; i < document_->datumGroupWrappers.GetCount(); ++i)
+      static_cast<CKARTDBDatumGroupRecord*>(document_->datumGroupWrappers[i])->csibVersion = document_->csibVersion;
+    document_->CollectRecords(document_->datumGroupWrappers, groups, false);
+  }
+  if (groups.GetCount() == 0) {
+    SetForegroundWindow(m_hWnd);
+    ShowText(kTextNoDatums, MB_ICONSTOP);
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  // The groups stay alive in the document's array; the list keeps their addresses.
+  for (int i = 0; i < groups.GetCount(); ++i) {
+    const int row = static_cast<int>(::SendMessage(datums, LB_ADDSTRING, 0,
+                                                   reinterpret_cast<LPARAM>(groups[i]->GetDisplayName().GetString())));
+    ::SendMessage(datums, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(groups[i]));
+  }
+  ::SendMessage(datums, LB_SETCURSEL, 0, 0);
+  FillMethods();
+  return result;
+}
+
+void CSiteDatumDialog::FillMethods() {
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  ::SendMessage(methods, LB_RESETCONTENT, 0, 0);
+  const int row = static_cast<int>(::SendMessage(datums, LB_GETCURSEL, 0, 0));
+  auto* group = row < 0 ? nullptr
+                        : reinterpret_cast<CKARTDBDatumGroupRecord*>(::SendMessage(datums, LB_GETITEMDATA, row, 0));
+  for (int i = 0; group && i < group->members.GetCount(); ++i) {
+    const int at = static_cast<int>(::SendMessage(
+        methods, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group->members[i]->GetDisplayName().GetString())));
+    ::SendMessage(methods, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(group->members[i]));
+  }
+  if (group && group->members.GetCount()) ::SendMessage(methods, LB_SETCURSEL, 0, 0);
+  ChooseMethod();
+}
+
+void CSiteDatumDialog::ChooseMethod() {
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  const int row = static_cast<int>(::SendMessage(methods, LB_GETCURSEL, 0, 0));
+  chosen = row < 0 ? nullptr : reinterpret_cast<CKARTDBRecord*>(::SendMessage(methods, LB_GETITEMDATA, row, 0));
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), chosen ? TRUE : FALSE);
+}
+
+void CSiteDatumDialog::ViewMethod() {
+  if (::SendMessage(::GetDlgItem(m_hWnd, kDatums), LB_GETCURSEL, 0, 0) < 0) return ShowText(kTextNoGroup);
+  if (!chosen) return ShowText(kTextNoMethod);
+  if (document_) document_->EditRecord(chosen, true);
+  SetFocus();
+}
+
+BOOL CSiteDatumDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == kDatums && code == LBN_SELCHANGE) {
+    FillMethods();
+    return TRUE;
+  }
+  if (id == kMethods && code == LBN_SELCHANGE) {
+    ChooseMethod();
+    return TRUE;
+  }
+  if (id == kViewMethod && code == BN_CLICKED) {
+    ViewMethod();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}

@@ -140,6 +140,35 @@ class CSelectZoneGroup : public CDialog {
 
 // The datum transformation group a new method joins (dialog 2176); an empty name after OK asks
 // for a new group.
+// The datum transformation of a site made from a coordinate system (dialog 1097): a datum group,
+// then one of its methods; "..." shows the method read-only. Without datum groups it says so
+// (313) and ends with Cancel.
+class CSiteDatumDialog : public CDialog {
+ public:
+  static constexpr UINT kLayout = 1097;
+  static constexpr int kSiteName = 2162;
+  static constexpr int kMethods = 2164;
+  static constexpr int kDatums = 2165;
+  static constexpr int kViewMethod = 2223;
+  static constexpr unsigned kTextNoGroup = 167;
+  static constexpr unsigned kTextNoMethod = 294;
+  static constexpr unsigned kTextNoDatums = 313;
+
+  CSiteDatumDialog(CKARTDBDoc2* document, const CString& siteName, CWnd* parent);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CKARTDBRecord* chosen = nullptr;  // the method chosen; null while none
+
+ private:
+  void FillMethods();
+  void ChooseMethod();
+  void ViewMethod();
+
+  CKARTDBDoc2* document_;
+  CString siteName_;
+};
+
 class CSelectDatumGroup : public CDialog {
  public:
   CSelectDatumGroup(CKARTDBDoc2* document, int32_t methodCode, CWnd* parent);

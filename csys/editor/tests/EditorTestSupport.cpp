@@ -16,9 +16,12 @@ EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore
   marvek::ui::SetDialogResources(file_.get());
   scopedServices_ = std::make_unique<marvek::ScopedAppServices>(services);
   marvek::ui::SetBeepObserver([this](UINT) { ++beeps; });
+  // The editor's desktop screen.
+  marvek::ui::SetScreenSize(1024, 768);
 }
 
 EditorTest::~EditorTest() {
+  marvek::ui::SetScreenSize(320, 240);
   marvek::ui::SetBeepObserver(nullptr);
   scopedServices_.reset();
   marvek::ui::SetDialogResources(layoutsBefore_);

@@ -3,11 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/sheets/EditCreateGridFile.h"
+#include "platform/testing/TestSupport.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 
 namespace kartdb_editor_test {
@@ -374,6 +377,119 @@ TEST_F(ItemDialogsTest, ANewEllipsoidIsAddedOnlyWhenItsDialogIsAccepted) {
   EXPECT_TRUE(made->IsUserRecord());
   EXPECT_EQ(document.WrapperOf(made->record), made);
   EXPECT_THAT(editor.readOnly, ElementsAre(false, false));
+}
+
+TEST_F(ItemDialogsTest, ASiteDatumIsChosenByGroupThenMethodAndNoGroupsEndTheDialog) {
+  {
+    CSiteDatumDialog dialog(&document, CString(u"Site 1"), nullptr);
+    DialogDriver driver;  // no step: the dialog ends by itself
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CString text;
+    text.LoadString(CSiteDatumDialog::kTextNoDatums);
+    EXPECT_THAT(BoxTexts(), ElementsAre(text));
+    EXPECT_EQ(services.messages()[0].type & MB_ICONSTOP, MB_ICONSTOP);
+  }
+  services.Clear();
+  document.DeleteContents();
+  document.database = std::make_unique<tKartlibDatabase>();
+  document.database->AddRecord(Ellipsoid(u"International", "INTL"));
+  for (auto* datum : {static_cast<tDatumConversionRecord*>(new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1)),
+                      static_cast<tDatumConversionRecord*>(new tSevenParameterRecord(tWString(u"ED50"), tString("ED50"), false, -1)),
+                      static_cast<tDatumConversionRecord*>(new tMolodenskyRecord(tWString(u"NAD27"), tString("NAD27"), false, -1))}) {
+    datum->ellipsoid.record = document.database->GetRecord(0);
+    document.database->AddRecord(datum);
+  }
+  document.BuildRecordWrappers();
+  CSiteDatumDialog dialog(&document, CString(u"Site 1"), nullptr);
+  std::vector<CString> firstMethods;
+  bool okAtStart = false;
+  int methodsOfSecond = 0;
+  DialogDriver driver;
+  auto rows = [](HWND list) {
+    std::vector<CString> texts;
+    for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+      char16_t buffer[100] = {};
+      ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer));
+      texts.emplace_back(buffer);
+    }
+    return texts;
+  };
+  driver.Then([&](DialogDriver& d) {
+          firstMethods = rows(d.Control(CSiteDatumDialog::kMethods));
+          okAtStart = d.Enabled(IDOK);
+          ::SendMessage(d.Control(CSiteDatumDialog::kDatums), LB_SETCURSEL, 1, 0);
+          ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CSiteDatumDialog::kDatums, LBN_SELCHANGE), 0);
+        })
+      .Then([&](DialogDriver& d) {
+        methodsOfSecond = static_cast<int>(rows(d.Control(CSiteDatumDialog::kMethods)).size());
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(firstMethods.size(), 2u);
+  EXPECT_TRUE(okAtStart);
+  EXPECT_EQ(methodsOfSecond, 1);
+  ASSERT_NE(dialog.chosen, nullptr);
+  EXPECT_EQ(CString(dialog.chosen->record->name.GetString()), u"NAD27");
+}
+
+TEST_F(ItemDialogsTest, AGridFromATextFileNeedsTheFileAShortNameAndAShortDescription) {
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("grid-input");
+  const std::filesystem::path input = marvek::testing::WriteFile(folder / "heights.txt", "0 0 0\n");
+  const CString file(marvek::Utf8ToUtf16(input.string()).c_str());
+  struct Case {
+    const char* name;
+    bool withDescription;
+    CString input;
+    const char16_t* grid;
+    const char16_t* description;
+    unsigned text;  // 0: accepted
+    int focus;
+  };
+  const Case cases[] = {
+      {"a missing file", true, CString(u"/no/such.txt"), u"GRID", u"", CEditCreateGridFile::kTextFileMissing,
+       CEditCreateGridFile::kInputFile},
+      {"a name of 8 characters", true, file, u"ABCDEFGH", u"", 0, 0},
+      {"a name of 9 characters", true, file, u"ABCDEFGHI", u"", CEditCreateGridFile::kTextGridName,
+       CEditCreateGridFile::kGridName},
+      {"no name", true, file, u"", u"", CEditCreateGridFile::kTextGridName, CEditCreateGridFile::kGridName},
+      {"a description of 32 characters", true, file, u"GRID", u"abcdefghijklmnopqrstuvwxyz 12345", 0, 0},
+      {"a description of 33 characters", true, file, u"GRID", u"abcdefghijklmnopqrstuvwxyz 123456",
+       CEditCreateGridFile::kTextDescription, CEditCreateGridFile::kDescription},
+      {"no description asked", false, file, u"GRID", nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Clear();
+    CEditCreateGridFile dialog(c.withDescription, nullptr);
+    bool descriptionShown = true;
+    int focus = 0;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+            descriptionShown = d.Visible(CEditCreateGridFile::kDescription);
+            ::SetWindowText(d.Control(CEditCreateGridFile::kInputFile), c.input.GetString());
+            ::SetWindowText(d.Control(CEditCreateGridFile::kGridName), c.grid);
+            if (c.description) ::SetWindowText(d.Control(CEditCreateGridFile::kDescription), c.description);
+            d.Tap(IDOK);
+          })
+        .Then([&](DialogDriver& d) {
+          focus = d.FocusId();
+          d.Tap(IDCANCEL);
+        });
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_EQ(descriptionShown, c.withDescription);
+    if (c.text) {
+      CString text;
+      text.LoadString(c.text);
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_THAT(BoxTexts(), ElementsAre(text));
+      EXPECT_EQ(focus, c.focus);
+    } else {
+      EXPECT_EQ(result, IDOK);
+      EXPECT_EQ(dialog.gridName, c.grid);
+      if (!c.withDescription) EXPECT_EQ(dialog.description, u"Default");
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// Pictures of the editor's sheets and dialogs on the desktop screen, for a look: written to
+// <build>/kartdb-editor-screenshots/ as each one shows.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "csys/database/DatumRecords.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/records/EditEllipsoid.h"
+#include "csys/editor/sheets/EditCreateGridFile.h"
+#include "csys/editor/sheets/KartdbPropertySheet.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/Fonts.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+using marvek::ui::DialogDriver;
+namespace fs = std::filesystem;
+
+DialogTemplate NamePage(const char16_t* caption) {
+  DialogTemplate t;
+  t.caption = caption;
+  t.width = 360;
+  t.height = 140;
+  t.Add(0, u"Static", WS_VISIBLE, 10, 14, 100, 16, u"Name:");
+  t.Add(100, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER, 120, 11, 220, 22);
+  t.Add(0, u"Static", WS_VISIBLE, 10, 48, 100, 16, u"Value:");
+  t.Add(101, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER, 120, 45, 120, 22);
+  return t;
+}
+
+class SamplePage : public CKARTDBPropertyPage {
+ public:
+  SamplePage(const char16_t* caption, CKARTDBPropertySheet& sheet_) : CKARTDBPropertyPage(NamePage(caption), &sheet_) {}
+  void ApplyToRecord() override {}
+  int ValidatePage() override { return 1; }
+};
+
+class ScreenshotsTest : public EditorTest {
+ protected:
+  ScreenshotsTest() : folder(marvek::testing::BinaryDir() / "kartdb-editor-screenshots") {
+    // The pictures are for people: the real faces, not the tests' fixed-metric font.
+    marvek::ui::SetTestFontMode(false);
+    fs::create_directories(folder);
+    document.database = std::make_unique<tKartlibDatabase>();
+    auto* ellipsoid = new tEllipsoidRecord(tWString(u"International 1924"), tString("INTL"), false, -1, 6378388.0, 297.0);
+    document.database->AddRecord(ellipsoid);
+    auto* datum = new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1);
+    datum->ellipsoid.record = ellipsoid;
+    document.database->AddRecord(datum);
+    auto* group = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
+    document.database->AddRecord(group);
+    ZoneCommonValues common;
+    common.name = tWString(u"ED50 / UTM zone 31N");
+    common.exportName = tString("ED50 31N");
+    common.zoneGroup = group;
+    common.datum = datum;
+    document.database->AddRecord(new tTransverseMercatorZoneRecord(common, 0.0, 0.05, 0.0, 500000.0, 0.9996));
+    document.openMode = 1;
+    document.BuildRecordWrappers();
+  }
+
+  // Runs the dialog and takes its picture once it shows, then cancels it.
+  void Shoot(const char* name, const std::function<INT_PTR()>& run, int close = IDCANCEL) {
+    SCOPED_TRACE(name);
+    DialogDriver driver;
+    bool written = false;
+    driver.Then([&](DialogDriver& d) {
+      written = d.Screenshot(folder / (std::string(name) + ".png"));
+      d.Tap(close);
+    });
+    run();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_TRUE(written);
+  }
+
+  ~ScreenshotsTest() override { marvek::ui::SetTestFontMode(true); }
+
+  fs::path folder;
+  CKARTDBDoc2 document;
+};
+
+TEST_F(ScreenshotsTest, SheetsAndDialogs) {
+  CKARTDBRecord* ellipsoid = document.ellipsoidWrappers[0];
+  CKARTDBRecord* group = document.zoneGroupWrappers[0];
+  Shoot("property-sheet", [&] {
+    CKARTDBPropertySheet sheet(0, &document, false, nullptr);
+    sheet.SetTitle(CString(u"Sample Properties"));
+    SamplePage a(u"General", sheet), b(u"Values", sheet);
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    return sheet.DoModal();
+  });
+  Shoot("wizard", [&] {
+    CKARTDBPropertySheet sheet(0, &document, false, nullptr);
+    sheet.SetTitle(CString(u"Sample Wizard"));
+    sheet.SetWizardMode();
+    SamplePage a(u"First", sheet), b(u"Second", sheet);
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    return sheet.DoModal();
+  });
+  Shoot("duplicate-record", [&] {
+    CCopyItemDialog dialog(ellipsoid, &document.ellipsoidWrappers, &document, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("rename-record", [&] {
+    CRenameItemDialog dialog(ellipsoid, &document.ellipsoidWrappers, &document, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("paste-name-conflict", [&] {
+    CKARTDBEllipsoidRecord pasted(new tEllipsoidRecord(tWString(u"Hayford"), tString("INTL"), false, -1, 6378388.0, 297.0),
+                                  0x10000000, true);
+    CPasteNameConflictDialog dialog(&pasted, ellipsoid, &document.ellipsoidWrappers, &document, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("confirm-edit", [&] {
+    CKARTDBZoneGroupRecord& zones = static_cast<CKARTDBZoneGroupRecord&>(*group);
+    CDependantRecords dialog(&document, {{group->record, nullptr}, {zones.zones[0]->record, group->record}}, 0, 0, 0);
+    return dialog.DoModal();
+  });
+  Shoot("select-zone-group", [&] {
+    CSelectZoneGroup dialog(&document, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("select-datum-group", [&] {
+    CSelectDatumGroup dialog(&document, 0x40000003, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("site-datum", [&] {
+    CSiteDatumDialog dialog(&document, CString(u"Quarry"), nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("create-grid-file", [&] {
+    CEditCreateGridFile dialog(true, nullptr);
+    return dialog.DoModal();
+  });
+  Shoot("ellipsoid", [&] {
+    CEditEllipsoid dialog(&document, static_cast<CKARTDBEllipsoidRecord&>(*ellipsoid), false);
+    return dialog.DoModal();
+  });
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
