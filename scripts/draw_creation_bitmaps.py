@@ -112,6 +112,18 @@ def end_points(draw):
     dot(draw, 18, 6)
 
 
+def first_line(draw):
+    """The first line, in blue."""
+    draw.line((4, 17, 18, 5), fill=BLUE, width=3)
+    draw.text((4, 3), "1", fill=BLACK)
+
+
+def second_line(draw):
+    """The second line, in green."""
+    draw.line((4, 5, 18, 17), fill=GREEN, width=3)
+    draw.text((13, 3), "2", fill=BLACK)
+
+
 def elevation(draw):
     """A height arrow beside a point."""
     dot(draw, 7, 16, BLUE)
@@ -134,6 +146,8 @@ ICONS = {
     "14357_IDI_CREATE_KEY_IN.png": key_in,
     "14355_IDI_CREATE_END_POINTS.png": end_points,
     "14437_IDB_CREATE_ELEVATION.png": elevation,
+    "41402_IDB_CREATE_FIRST_LINE.png": first_line,
+    "41403_IDB_CREATE_SECOND_LINE.png": second_line,
 }
 
 

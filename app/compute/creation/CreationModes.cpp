@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/compute/creation/BatchModes.h"
+#include "app/compute/creation/IntersectionMode.h"
 #include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/PointElevation.h"
 #include "app/compute/points/PointLists.h"
@@ -264,12 +265,14 @@ void RegisterCreationModes() {
   Register<CFSSelectMultipleTempLinesMode>();
   Register<CFSOffsetPointsMode>();
   Register<CFSSubdivideLineMode>();
+  Register<CFSSelectIntersectLinesMode>();
 }
 
 void RemoveCreationModes() {
   for (int id : {CFSFreePointPickMode::kModeId, CFSCreateRadiusMode::kModeId, CFSEndPointsLineArcMode::kModeId,
                  CFSMidPointLineArcMode::kModeId, CFSSelectTempLineMode::kModeId,
-                 CFSSelectMultipleTempLinesMode::kModeId, CFSOffsetPointsMode::kModeId, CFSSubdivideLineMode::kModeId})
+                 CFSSelectMultipleTempLinesMode::kModeId, CFSOffsetPointsMode::kModeId, CFSSubdivideLineMode::kModeId,
+                 CFSSelectIntersectLinesMode::kModeId})
     UnregisterMode(id);
 }
 

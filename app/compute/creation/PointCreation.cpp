@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/compute/creation/CreationModes.h"
+#include "app/compute/creation/IntersectionMode.h"
 #include "app/compute/points/PointLists.h"
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/util/AppBasics.h"
@@ -101,6 +102,7 @@ std::vector<CString>& CreatedPointNames() {
 void ResetPointCreationState() {
   OpBarSelection() = 1;
   CreatedPointNames().clear();
+  LastIntersectionElevation() = kNullValue;
 }
 
 // ---- CFSPointCreationModeDlgs ----

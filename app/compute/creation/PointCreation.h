@@ -36,7 +36,7 @@ namespace marvek::compute {
 int& OpBarSelection();
 // Names of the points the single-point modes stored, most recent last.
 std::vector<CString>& CreatedPointNames();
-// Both back to their start values (for tests).
+// These and the last elevation keyed for intersections back to their start values (for tests).
 void ResetPointCreationState();
 
 // ---- the dialog ----
