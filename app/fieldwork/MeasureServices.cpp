@@ -73,11 +73,10 @@ bool MeasureServices::EnterLineName(CString& name, unsigned promptText, CWnd* pa
 }
 
 bool MeasureServices::SelectAlignment(CWnd* parent) {
-  CFSSelectAlignmentDlg dialog(parent);
-  dialog.SetAlignment(dynamic_cast<CPolyAlignment*>(GetWorkingAlignment().Get()));
-  if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
-  SetWorkingAlignment(dialog.GetAlignment());
-  return true;
+  // The measuring dialogs' choice: the surface at an offset offered, the choice optional and the
+  // elevation question skipped.
+  return fieldwork::SelectAlignment(
+      kAlignmentOfferSurfaceAtOffset | kAlignmentChoiceOptional | kAlignmentSkipElevationQuestion, parent);
 }
 
 bool MeasureServices::EnsureReferenceSurface(CWnd* parent) {

@@ -3,13 +3,18 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/PositionService.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/app/MessageBoxTypes.h"
 
 namespace marvek::fieldwork {
 
 namespace {
 constexpr char16_t kWorkingAlignmentSection[] = u"WorkingAlignment";
+constexpr int kNoAlignmentText = 5644;
 }  // namespace
 
 ZtRefPtr<CAlignment> GetWorkingAlignment() { return ::CurrentAlignment(); }
@@ -34,6 +39,29 @@ bool LoadWorkingAlignment(CIniFile& file) {
   alignment->SetStakingInterval(gAllSites.Stakeout.DefaultLineStationInterval);
   ::SetCurrentAlignment(alignment.Get());
   return true;
+}
+
+bool SelectAlignment(unsigned flags, CWnd* parent) {
+  CFSSelectAlignmentDlg dialog(parent, true);
+  dialog.SetAlignment(dynamic_cast<CPolyAlignment*>(GetWorkingAlignment().Get()));
+  dialog.m_offerSurfaceAtOffset = (flags & kAlignmentOfferSurfaceAtOffset) != 0;
+  dialog.m_mustSelect = (flags & kAlignmentChoiceOptional) == 0;
+  dialog.m_askOnlyWhenChanged = (flags & kAlignmentAskOnlyWhenChanged) != 0;
+  dialog.m_skipElevationQuestion = (flags & kAlignmentSkipElevationQuestion) != 0;
+  if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
+  const ZtRefPtr<CPolyAlignment> chosen = dialog.GetAlignment();
+  SetWorkingAlignment(chosen.Get());
+  return true;
+}
+
+bool ChooseStakingInterval(CAlignment* alignment, CWnd* parent) {
+  if (!alignment) {
+    ShowMessageById(kNoAlignmentText, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  CFSStakingIntervalDlg dialog(parent);
+  dialog.SetAlignment(alignment);
+  return dialog.DoModal() == IDOK;
 }
 
 }  // namespace marvek::fieldwork

@@ -63,12 +63,7 @@ bool StakeoutServices::EditControlPoint(CPointRecord& point, const CString& capt
 }
 
 bool StakeoutServices::SelectAlignment(int options, CWnd* parent) {
-  (void)options;
-  CFSSelectAlignmentDlg dialog(parent);
-  const ZtRefPtr<CAlignment> working = fieldwork::GetWorkingAlignment();
-  dialog.SetAlignment(dynamic_cast<CPolyAlignment*>(working.Get()));
-  if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
-  return fieldwork::SetWorkingAlignment(dialog.GetAlignment());
+  return fieldwork::SelectAlignment(static_cast<unsigned>(options), parent);
 }
 
 bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
@@ -87,11 +82,7 @@ bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& statio
   return true;
 }
 
-bool StakeoutServices::ChooseStakingInterval(CAlignment& line) {
-  CFSStakingIntervalDlg dialog;
-  dialog.SetAlignment(&line);
-  return dialog.DoModal() == IDOK;
-}
+bool StakeoutServices::ChooseStakingInterval(CAlignment& line) { return fieldwork::ChooseStakingInterval(&line, nullptr); }
 
 int StakeoutServices::SelectPlaneType(CWnd* parent) {
   (void)parent;
