@@ -4,6 +4,7 @@
 #include "app/compute/ComputeServices.h"
 #include "app/comms/email/EmailMenuServices.h"
 #include "app/comms/output/OutputMenuServices.h"
+#include "app/comms/sync/SyncMenuServices.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/comms/output/PositionLogger.h"
@@ -485,6 +486,7 @@ ProgramAssembly::ProgramAssembly()
       m_programMenus(std::make_unique<ProgramMenuServices>()),
       m_outputMenus(std::make_unique<comms::OutputMenuServices>()),
       m_emailMenus(std::make_unique<comms::EmailMenuServices>()),
+      m_syncMenus(std::make_unique<comms::SyncMenuServices>()),
       m_fieldWorkMenus(std::make_unique<fieldwork::FieldWorkMenuServices>()),
       m_stakeoutMenus(std::make_unique<stakeout::StakeoutMenuServices>()),
       m_compute(std::make_unique<compute::ComputeServices>()),

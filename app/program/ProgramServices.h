@@ -65,6 +65,7 @@ namespace marvek::comms {
 class DialupConnectionProvider;
 class EmailMenuServices;
 class OutputMenuServices;
+class SyncMenuServices;
 }
 namespace marvek::stakeout {
 class StakeoutMenuServices;
@@ -224,6 +225,8 @@ class ProgramAssembly {
   std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
   // The e-mail menu's send wizard, inbox and set-up wizard.
   std::unique_ptr<comms::EmailMenuServices> m_emailMenus;
+  // The cloud synchronisation's settings dialog.
+  std::unique_ptr<comms::SyncMenuServices> m_syncMenus;
   // Field work's settings dialogs (the settings menu's grade tolerances).
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;
   // The stake settings dialogs of the stakeout settings menu, and whether they were chosen yet.
