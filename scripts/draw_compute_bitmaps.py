@@ -99,6 +99,28 @@ def end_button(draw):
     draw.text((4, 4), "E", fill=BLACK)
 
 
+def break_line(draw):
+    """A line bent at three points over the ground."""
+    draw.line([(3, 15), (8, 8), (13, 12), (19, 5)], fill=(200, 0, 0), width=2)
+    for x, y in ((3, 15), (8, 8), (13, 12), (19, 5)):
+        draw.ellipse((x - 1, y - 1, x + 1, y + 1), fill=BLACK)
+
+
+def outer_boundary(draw):
+    """A closed outline with its points."""
+    corners = [(4, 5), (17, 4), (18, 17), (5, 16)]
+    draw.polygon(corners, outline=(200, 0, 0))
+    for x, y in corners:
+        draw.ellipse((x - 1, y - 1, x + 1, y + 1), fill=BLACK)
+
+
+def volume_boundary(draw):
+    """A closed outline inside a grey one."""
+    draw.rectangle((2, 2, 19, 19), outline=(150, 150, 150))
+    corners = [(6, 7), (15, 6), (15, 15), (7, 14)]
+    draw.polygon(corners, outline=(200, 0, 0))
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -111,6 +133,9 @@ BUTTONS = {
     "31985_IDI_COMPUTE_THICKNESS.png": thickness,
     "31986_IDI_COMPUTE_DOWN_OUT.png": down_out,
     "31987_IDI_COMPUTE_VOLUME_IN_BOUNDARIES.png": volume,
+    "41516_IDI_VOLUME_DEFINE_BREAK_LINE.png": break_line,
+    "41517_IDI_VOLUME_DEFINE_OUTER_BOUNDARY.png": outer_boundary,
+    "41518_IDI_VOLUME_DEFINE_VOLUME_BOUNDARY.png": volume_boundary,
     "14443_IDB_MODE_LINE_START.png": start_button,
     "14448_IDB_MODE_LINE_END.png": end_button,
 }

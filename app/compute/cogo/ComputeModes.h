@@ -104,8 +104,12 @@ class CFSComputeBaseMode : public CFSMapMode {
   static bool ReportAllowed();
   // Adds the button to the key bar at placement 1 and lays the bar out.
   void AddKeyButton(CFSModeBitmapButton* button);
+
+ public:
+  // Enables or disables the button and repaints its bar.
   static void EnableButton(CFSModeBitmapButton* button, bool enable);
 
+ protected:
   CFSToolbar m_resultsBar;
   ModeItems m_items;
   CFSModeBitmapButton* m_clearButton = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/compute/volumes/VolumeWizard.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -26,6 +27,8 @@ using namespace marvek::modes;
 
 constexpr UINT kBackKeyText = 5027, kDoneKeyText = 5035;
 constexpr UINT kComputeVolumeIcon = 31987, kComputeVolumeHelp = 5090;
+constexpr UINT kBreakLineIcon = 41516, kOuterBoundaryIcon = 41517, kVolumeBoundaryIcon = 41518;
+constexpr UINT kBreakLineHelp = 41519, kOuterBoundaryHelp = 41520, kVolumeBoundaryHelp = 41521;
 constexpr UINT kStartPrompt = 31978, kBoundaryPrompt = 5715, kCloseQuestion = 7362, kNoElevation = 7123;
 constexpr int kMethodItems[] = {12314, 12315, 12316};
 constexpr std::int32_t kElevationPointKinds = 350;
@@ -51,6 +54,12 @@ CFSVolumeEditDataBaseMode::CFSVolumeEditDataBaseMode() : m_prompt(260) {
   m_promptBar.m_lineAtBottom = TRUE;
   m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kComputeVolumeIcon,
                                                              CFSComputeVolumeMode::kModeId, kComputeVolumeHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kBreakLineIcon,
+                                                             CFSDefineBreakLineMode::kModeId, kBreakLineHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kOuterBoundaryIcon,
+                                                             CFSDefineOuterBoundaryMode::kModeId, kOuterBoundaryHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kVolumeBoundaryIcon,
+                                                             CFSDefineVolumeBoundaryMode::kModeId, kVolumeBoundaryHelp));
   for (auto& icon : m_ownedIcons) m_icons.Add(icon.get());
   m_opBar.m_vertical = TRUE;
 }
@@ -69,7 +78,7 @@ bool CFSVolumeEditDataBaseMode::Create() {
   m_promptBar.AddItem(&m_prompt, 0);
   m_opBar.SetIconButtonSet(&m_icons);
   m_opBar.ResetButtons();
-  m_opBar.RefreshButton(kComputeVolumeIcon);
+  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon}) m_opBar.RefreshButton(icon);
   AddLeftBar(&m_opBar);
   return true;
 }
@@ -308,11 +317,13 @@ bool CFSComputeVolumeMode::RunVolumeWizard() {
 void RegisterVolumeModes() {
   RegisterMode(CFSVolumeEditInitialMode::kModeId, [](int) { return std::make_unique<CFSVolumeEditInitialMode>(); });
   RegisterMode(CFSComputeVolumeMode::kModeId, [](int) { return std::make_unique<CFSComputeVolumeMode>(); });
+  RegisterSurfaceLineModes();
 }
 
 void RemoveVolumeModes() {
   UnregisterMode(CFSVolumeEditInitialMode::kModeId);
   UnregisterMode(CFSComputeVolumeMode::kModeId);
+  RemoveSurfaceLineModes();
 }
 
 int RunVolumeEdit() {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "app/compute/volumes/LineNameDlg.h"
+#include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/compute/volumes/VolumeWizard.h"
 #include "app/geometry/surface/tests/EngineSurfaceTestSupport.h"
 #include "app/modes/framework/ModeController.h"
@@ -81,7 +83,7 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
     prompt = initial->PromptText();
-    ASSERT_EQ(initial->OpBar().Icons().size(), 1u);
+    ASSERT_EQ(initial->OpBar().Icons().size(), 4u);
     initial->OpBar().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
@@ -141,6 +143,120 @@ TEST_F(VolumeModesTest, TheOptionDialogKeepsASignedOffsetAndWantsAnElevationForM
   EXPECT_EQ(second.m_method, 2);
   EXPECT_DOUBLE_EQ(second.m_elevation, 12.5);
   EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("elevation"));
+}
+
+// ---- the line modes ----
+
+class SurfaceLineModesTest : public VolumeModesTest {
+ protected:
+  SurfaceLineModesTest() {
+    ResetLastLineNames();
+    std::int32_t layer = -1;
+    document->GetSurfaceLayerId(true, layer);
+    for (const CLocation& at : {CLocation(100, 100, 1), CLocation(120, 100, 1), CLocation(120, 120, 1),
+                                CLocation(100, 120, 1), CLocation(110, 90, 1), CLocation(110, 130, 1), CLocation(10, 10, 1)})
+      points.push_back(document->AddPoint(layer, at, CString(), CString()));
+    source.job = points;
+  }
+  ~SurfaceLineModesTest() override {
+    source.job.clear();  // the document's points, not the source's to delete
+    ResetLastLineNames();
+  }
+  CFSDefineSurfaceLineMode* LineMode(CFSModeDlg& dialog) {
+    return dynamic_cast<CFSDefineSurfaceLineMode*>(dialog.GetController()->CurrentMode());
+  }
+  // The icon of the line mode, then the name dialog answered with `name` (Esc when empty).
+  void StartLineMode(CFSModeDlg& dialog, int icon, const char16_t* name) {
+    driver.Then([&dialog, icon](DialogDriver&) {
+      auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
+      ASSERT_NE(initial, nullptr);
+      initial->OpBar().Icons()[static_cast<std::size_t>(icon)]->SendCommand();
+    });
+    driver.Then([name](DialogDriver& d) {
+      if (*name == u'\0') {
+        d.Press(VK_ESCAPE);
+        return;
+      }
+      ::SetWindowText(d.Control(CFSEnterLineNameDlg::kNameCombo), name);
+      d.Press(VK_RETURN);
+    });
+  }
+  std::vector<CPointRecord*> points;
+};
+
+TEST_F(SurfaceLineModesTest, ABoundaryTappedRoundAndBackOntoItsFirstPointIsClosedAndStored) {
+  CFSVolumeEditDataModeDlg dialog;
+  CString prompt;
+  std::size_t afterBackStep = 0;
+  int modeAfter = 0;
+  StartLineMode(dialog, 2, u"OB1");
+  driver.Then([&](DialogDriver&) {
+    CFSDefineSurfaceLineMode* mode = LineMode(dialog);
+    ASSERT_NE(mode, nullptr);
+    prompt = mode->PromptText();
+    Tap(dialog, {100, 100});
+    Tap(dialog, {120, 100});
+    Tap(dialog, {120, 120});
+    Tap(dialog, {120, 100});  // the second-last vertex again: nothing
+    afterBackStep = mode->Vertices().size();
+    Tap(dialog, {100, 120});
+    Tap(dialog, {100, 100});  // the first again: close?
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver&) {
+    modeAfter = dialog.GetController()->CurrentMode()->GetModeId();
+    ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(afterBackStep, 3u);
+  EXPECT_THAT(prompt.ToUtf8(), HasSubstr("OB1"));
+  EXPECT_EQ(modeAfter, CFSVolumeEditInitialMode::kModeId);
+  CPolyRecord* stored = document->FindLine(kLinesBoundary, u"OB1");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->IsClosed());
+  EXPECT_EQ(*LastLineName(4, false), CString(u"OB1"));
+}
+
+TEST_F(SurfaceLineModesTest, ABreakLineMayNotCrossABoundaryButCrossesSurveyLines) {
+  CPolyRecord* survey = document->NewLine(kLinesSurvey);
+  survey->SetName(u"S1");
+  std::int32_t layer = -1;
+  document->GetSurveyLayerId(true, layer);
+  AppendPointToLine(document->AddPoint(layer, CLocation(105, 80, 0), CString(), CString()), survey, *document);
+  AppendPointToLine(document->AddPoint(layer, CLocation(115, 80, 0), CString(), CString()), survey, *document);
+  CFSVolumeEditDataModeDlg dialog;
+  std::size_t vertices = 0;
+  StartLineMode(dialog, 1, u"BL1");
+  driver.Then([&](DialogDriver&) {
+    Tap(dialog, {110, 90});
+    Tap(dialog, {10, 10});  // across the open boundary of the fixture from (0, 0) to (20, 20)...
+    dialog.PostMessage(kModeMessage, kModeCodeOk, 0);  // one vertex: refused
+  });
+  driver.AnswerMessageBoxes({IDOK, IDOK}).Then([&](DialogDriver&) {
+    Tap(dialog, {110, 130});  // across nothing but the survey line's extent
+    vertices = LineMode(dialog)->Vertices().size();
+    dialog.PostMessage(kModeMessage, kModeCodeOk, 0);
+  });
+  driver.Then([&](DialogDriver&) { ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+  RunDialog(dialog);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 2u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], CString(u"The edge crosses an existing boundary or break line."));
+  EXPECT_EQ(driver.messageBoxTexts()[1], CString(u"A break line needs at least two points."));
+  EXPECT_EQ(vertices, 2u);
+  CPolyRecord* stored = document->FindLine(kLinesBreaklines, u"BL1");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetVertexCount(), 2);
+}
+
+TEST_F(SurfaceLineModesTest, CancellingTheNameReturnsToTheStartMode) {
+  CFSVolumeEditDataModeDlg dialog;
+  int modeAfter = 0;
+  StartLineMode(dialog, 3, u"");
+  driver.Then([&](DialogDriver&) {
+    modeAfter = dialog.GetController()->CurrentMode()->GetModeId();
+    ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(modeAfter, CFSVolumeEditInitialMode::kModeId);
 }
 
 }  // namespace
