@@ -513,7 +513,7 @@ bool CFSKeyinRoadViewPositionTemplate::OnModeCommand(unsigned code, std::intptr_
 namespace {
 
 constexpr UINT kTextEditTitle = 15269, kTextCancelKey = 12005, kTextOkKey = 5062;
-constexpr UINT kTextDiscard = 15325, kTextInsertNeedsNode = 15326, kTextInsertNothing = 15327;
+constexpr UINT kTextOverwriteFile = 15324, kTextDiscard = 15325, kTextInsertNeedsNode = 15326, kTextInsertNothing = 15327;
 constexpr UINT kTextCopyToRight = 34, kTextCopyToLeft = 35, kTextNoTemplateFile = 15323;
 constexpr UINT kBitmapImport = 20747, kBitmapExport = 20748;
 // The road project could not be written (the engine refused the write).
@@ -861,9 +861,81 @@ void CFSKeyinRoadEditTemplate::ExportTemplate() {
   FSExportTemplateNameDlg names;
   names.m_name = m_template ? m_template->GetName() : CString();
   if (names.DoModal() != IDOK || !m_template) return;
+  SaveTemplateAs(names.m_name, false);
   m_template->Save(names.m_name);
-  m_template->Export(names.m_name);
   m_saved = true;
+}
+
+bool CFSKeyinRoadEditTemplate::SaveTemplateAs(CString name, bool askAgain) {
+  if (!m_template) return false;
+  auto hasFile = [](const CString& wanted) {
+    const CStringArray files = ListTemplateFileNames();
+    for (int i = 0; i < files.GetSize(); ++i)
+      if (files[i].CompareNoCase(wanted) == 0) return true;
+    return false;
+  };
+  while (hasFile(name)) {
+    CString question;
+    question.Format(LoadResString(kTextOverwriteFile), name.GetString());
+    if (ShowMessage(question, MB_YESNO | MB_ICONQUESTION) == IDYES) break;
+    if (askAgain) {
+      FSTemplateNameDlg names;
+      names.SetName(m_template->GetName());
+      names.m_startTicked = true;
+      if (names.DoModal() != IDOK) return false;
+      if (!names.m_writeFile) {
+        m_template->Save(names.m_name);
+        return true;
+      }
+      name = names.m_name;
+    } else {
+      FSExportTemplateNameDlg names;
+      names.m_name = name;
+      if (names.DoModal() != IDOK) return false;
+      name = names.m_name;
+    }
+  }
+  m_template->Save(name);
+  m_template->Export(name);
+  return true;
+}
+
+void CFSKeyinRoadEditTemplate::ChooseNodeCode() {
+  m_editBoxes.EndEditAll(TRUE);
+  CFSDocument* document = GetDocument();
+  auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar());
+  if (!document || !bar) return;
+  std::vector<CString> codes;
+  const CStringArray& list = document->GetCodeList();
+  for (int i = 0; i < list.GetSize(); ++i) codes.push_back(list[i]);
+  // Neighbours swapped until a pass swaps none, without regard to case.
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+      if (codes[i - 1].CompareNoCase(codes[i]) > 0) {
+        std::swap(codes[i - 1], codes[i]);
+        swapped = true;
+      }
+    }
+  }
+  if (codes.empty()) return;
+  const CString current = bar->GetToolbarEditText();
+  CWnd* owner = bar->GetSafeHwnd() ? bar->GetParent() : nullptr;
+  CFSMenu menu(dynamic_cast<CFSDialog*>(owner));  // the dialog measures and draws the items
+  menu.CreatePopup();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    CString shown = codes[i];
+    shown.Replace(u"&", u"&&");
+    menu.AppendItem(true, static_cast<int>(i + 1), shown);
+    if (!current.IsEmpty() && codes[i].CompareNoCase(current) == 0)
+      menu.CheckMenuItem(static_cast<UINT>(i + 1), MF_BYCOMMAND | MF_CHECKED);
+  }
+  RECT r{};
+  if (bar->GetSafeHwnd()) bar->GetWindowRect(&r);
+  const int chosen = static_cast<int>(
+      menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTALIGN | TPM_TOPALIGN, r.right, r.bottom, owner));
+  menu.DestroyMenu();
+  if (chosen >= 1 && chosen <= static_cast<int>(codes.size())) bar->SetEditText(codes[static_cast<std::size_t>(chosen - 1)]);
 }
 
 bool CFSKeyinRoadEditTemplate::OnInputComplete() {
@@ -890,8 +962,11 @@ bool CFSKeyinRoadEditTemplate::Save() {
       FSTemplateNameDlg names;
       names.SetName(m_template->GetName());
       if (names.DoModal() != IDOK) return false;
-      m_template->Save(names.m_name);
-      if (names.m_writeFile) m_template->Export(names.m_name);
+      if (names.m_writeFile) {
+        if (!SaveTemplateAs(names.m_name, true)) return false;
+      } else {
+        m_template->Save(names.m_name);
+      }
       if (road->GetCrossSectionCount() == 0) road->CreateCrossSectionLines();
       road->CreateCrossSectionLineAt(m_length);
     } else {
@@ -926,6 +1001,7 @@ bool CFSKeyinRoadEditTemplate::OnModeCommand(unsigned code, std::intptr_t argume
     case kCmdSave: Save(); return true;
     case kCmdCancel: Cancel(); return true;
     case kCmdUndo: Undo(); return true;
+    case kModeCodeOpenModeMenu: ChooseNodeCode(); return true;
     case kCmdInsertNode: InsertNode(); return true;
     case kCmdDeleteNode: DeleteNode(); return true;
     case kCmdSwitchSide: SwitchSide(); return true;

@@ -227,6 +227,13 @@ class CFSKeyinRoadEditTemplate : public CFSKeyinRoadBaseMode {
   void CopySideTo(int side);
   void ImportTemplate();
   void ExportTemplate();
+  // The node code of the next node chosen from the site's code list (sorted, the bar's code
+  // ticked).
+  void ChooseNodeCode();
+  // Saves the template under the name with its template file; a file of that name is overwritten
+  // only on Yes (No asks for another name: the save dialog with `askAgain`, else the export
+  // dialog). False when the operator gives up.
+  bool SaveTemplateAs(CString name, bool askAgain);
   bool Save() override;
   void Cancel();
   bool Redraw();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,10 +22,14 @@
 #include "app/program/tests/RoadProjectFixture.h"
 #include "app/road/HalEntryList.h"
 #include "app/road/KeyinRoadModes.h"
+#include "app/road/RoadCompoundBars.h"
+#include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/road/RoadCreationWizard.h"
+#include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
 #include "app/sitedata/dialogs/WorkOrders.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -225,6 +230,138 @@ TEST_F(ProgramKeyinRoadTest, CancellingTheWizardOrTheDesignNameLeavesThePrevious
   ASSERT_NE(GetCurrentRoad(), nullptr);
   EXPECT_TRUE(GetCurrentRoad()->GetRoadIndex(index));
   EXPECT_EQ(GetCurrentRoad()->GetSelectedRoadName(), CString(u"Old")) << "the old project's road, not the new";
+}
+
+// The data root's template file of the name.
+fs::path TemplateFile(const char* name) { return marvek::testing::TempDir() / "data" / (std::string(name) + ".rtl"); }
+
+TEST_F(ProgramKeyinRoadTest, ATemplateFileIsWrittenOverOnlyOnYes) {
+  MakeSite("KeyFiles");
+  WriteLaneRoadProject(Site("KeyFiles") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+  ASSERT_TRUE(Open("KeyFiles", u"Road"));
+  for (const char* name : {"Wide", "Wider", "Narrow"}) fs::remove(TemplateFile(name));
+  std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+  ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+  positions->ShowPosition(100);
+  std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadEditTemplateMode);
+  auto* edit = dynamic_cast<CFSKeyinRoadEditTemplate*>(made.get());
+  ASSERT_TRUE(edit && edit->Create() && edit->Enter(positions));
+
+  EXPECT_TRUE(edit->SaveTemplateAs(u"Wide", false)) << "no file of the name: written without a question";
+  ASSERT_TRUE(fs::exists(TemplateFile("Wide")));
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  // No: the export dialog asks for another name.
+  driver.AnswerMessageBoxes({IDNO}).Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(1000), u"Wider");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_TRUE(edit->SaveTemplateAs(u"wide", false));
+  EXPECT_TRUE(fs::exists(TemplateFile("Wider")));
+  CString question;
+  question.Format(LoadResString(15324), u"wide");
+  EXPECT_EQ(driver.messageBoxTexts().back(), question);
+  // Yes writes over it.
+  const auto before = fs::last_write_time(TemplateFile("Wide"));
+  driver.AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(edit->SaveTemplateAs(u"Wide", true));
+  EXPECT_GE(fs::last_write_time(TemplateFile("Wide")), before);
+  // No from the save: the name dialog again, its box ticked; cleared, the template is saved
+  // into the road without a file.
+  driver.AnswerMessageBoxes({IDNO}).Then([](DialogDriver& d) {
+    EXPECT_EQ(d.Check(1069), BST_CHECKED);
+    ::SetWindowText(d.Control(1000), u"Narrow");
+    d.Tap(1069);
+    d.Press(VK_RETURN);
+  });
+  EXPECT_TRUE(edit->SaveTemplateAs(u"Wide", true));
+  EXPECT_FALSE(fs::exists(TemplateFile("Narrow")));
+  EXPECT_EQ(edit->Template()->GetName(), CString(u"Narrow"));
+  // Cancelled: given up.
+  driver.AnswerMessageBoxes({IDNO}).Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_FALSE(edit->SaveTemplateAs(u"Wide", true));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(edit->Exit());
+  EXPECT_TRUE(positions->Exit());
+}
+
+TEST_F(ProgramKeyinRoadTest, AFailedWriteIsToldAndLeavesTheRoadAsChosen) {
+  MakeSite("KeyFull");
+  WriteLaneRoadProject(Site("KeyFull") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+  ASSERT_TRUE(Open("KeyFull", u"Road"));
+  const CString failed = LoadResString(15345);
+  marvek::FaultInjectingFileOps faults;
+  faults.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC, true);
+  {
+    SCOPED_TRACE("edit");
+    marvek::FileOps* before = nullptr;
+    driver.Then([](DialogDriver& d) { d.Press('2'); })
+        .Then([](DialogDriver& d) { d.Press(VK_RETURN); })
+        .Then([](DialogDriver& d) { d.Press(VK_RETURN); })
+        .Then([&](DialogDriver& d) {
+          before = marvek::SetFileOps(&faults);  // the disk full from Finish on
+          d.Press(VK_RETURN);
+        })
+        .AnswerMessageBoxes({IDOK});
+    EXPECT_TRUE(Mode()->Enter(nullptr));
+    marvek::SetFileOps(before);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.messageBoxTexts().back(), failed);
+    int index = -1;
+    ASSERT_NE(GetCurrentRoad(), nullptr);
+    EXPECT_TRUE(GetCurrentRoad()->GetRoadIndex(index));
+  }
+  {
+    SCOPED_TRACE("new road in the project");
+    driver.Then([](DialogDriver& d) { d.Press('1'); });
+    ScriptNewRoad(u"Second");
+    driver.AnswerMessageBoxes({IDOK});
+    marvek::ScopedFileOps full(faults);
+    EXPECT_TRUE(Mode()->Enter(nullptr));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.messageBoxTexts().back(), failed);
+    ASSERT_NE(GetCurrentRoad(), nullptr);
+    EXPECT_EQ(GetCurrentRoad()->GetSelectedRoadName(), CString(u"Key")) << "the road chosen before";
+  }
+  {
+    SCOPED_TRACE("template deleted");
+    std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+    auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+    ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+    positions->ShowPosition(300);
+    driver.AnswerMessageBoxes({IDYES, IDOK});
+    marvek::ScopedFileOps full(faults);
+    positions->DeleteTemplateAt();
+    EXPECT_EQ(driver.messageBoxTexts().back(), failed);
+    EXPECT_DOUBLE_EQ(positions->GetLength(), 300) << "the position shown again";
+    EXPECT_TRUE(positions->Exit());
+  }
+  {
+    SCOPED_TRACE("template saved");
+    std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+    auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+    ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+    positions->ShowPosition(200);  // a new template
+    std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadEditTemplateMode);
+    auto* edit = dynamic_cast<CFSKeyinRoadEditTemplate*>(made.get());
+    ASSERT_TRUE(edit && edit->Create() && edit->Enter(positions));
+    edit->InsertNodeBar().SelectInputMethod(1);
+    edit->InsertNodeBar().SetHorizontalOffset(1.0);
+    SetBarSlopeText(edit->InsertNodeBar().m_slopeBar, -0.02);
+    ASSERT_TRUE(edit->InsertNode());
+    driver.Then([](DialogDriver& d) {
+      ::SetWindowText(d.Control(1000), u"Mid");
+      if (d.Check(1069) == BST_CHECKED) d.Tap(1069);  // into the road only
+      d.Press(VK_RETURN);
+    });
+    driver.AnswerMessageBoxes({IDOK});
+    marvek::ScopedFileOps full(faults);
+    EXPECT_FALSE(edit->Save()) << "stays in the template editing";
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.messageBoxTexts().back(), failed);
+    EXPECT_TRUE(edit->Exit());
+    EXPECT_TRUE(positions->Exit());
+  }
 }
 
 }  // namespace
