@@ -6,6 +6,7 @@
 #include "app/compute/creation/IntersectionMode.h"
 #include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/PointElevation.h"
+#include "app/compute/creation/StationModes.h"
 #include "app/compute/points/PointLists.h"
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/util/AppBasics.h"
@@ -266,13 +267,17 @@ void RegisterCreationModes() {
   Register<CFSOffsetPointsMode>();
   Register<CFSSubdivideLineMode>();
   Register<CFSSelectIntersectLinesMode>();
+  Register<CFSSelectStartEndPtMode>();
+  Register<CFSDownOutPointMode>();
+  Register<CFSLineStationOffsetMode>();
 }
 
 void RemoveCreationModes() {
   for (int id : {CFSFreePointPickMode::kModeId, CFSCreateRadiusMode::kModeId, CFSEndPointsLineArcMode::kModeId,
                  CFSMidPointLineArcMode::kModeId, CFSSelectTempLineMode::kModeId,
                  CFSSelectMultipleTempLinesMode::kModeId, CFSOffsetPointsMode::kModeId, CFSSubdivideLineMode::kModeId,
-                 CFSSelectIntersectLinesMode::kModeId})
+                 CFSSelectIntersectLinesMode::kModeId, CFSSelectStartEndPtMode::kModeId, CFSDownOutPointMode::kModeId,
+                 CFSLineStationOffsetMode::kModeId})
     UnregisterMode(id);
 }
 
