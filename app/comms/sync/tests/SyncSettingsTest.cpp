@@ -18,6 +18,7 @@
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/DialogDriver.h"
 
 namespace {
@@ -262,6 +263,15 @@ TEST_F(SyncSettingsTest, SettingsDialogScreenshots) {
     d.Press(VK_ESCAPE);
   });
   EXPECT_EQ(RunDialog(naming), IDCANCEL);
+  // The progress of a run's transfers.
+  marvek::comms::CFSVLTSyncCancelDlg progress;
+  ASSERT_TRUE(progress.CreateById(13000, 15527, true, 0, 100));
+  ::SendMessage(progress.GetSafeHwnd(), marvek::comms::kMsgSyncRange, 0, 5);
+  auto record = std::make_unique<marvek::comms::SYNC_PROGRESS>(marvek::comms::SYNC_PROGRESS{6, 2, 2, 5, u"plan.dxf"});
+  ::SendMessage(progress.GetSafeHwnd(), marvek::comms::kMsgSyncProgress, 0, reinterpret_cast<LPARAM>(record.release()));
+  progress.PumpWaitingMessages();
+  EXPECT_TRUE(marvek::ui::SaveScreenPng(folder / "cloud-sync-progress.png"));
+  progress.DestroyWindow();
   marvek::ui::SetTestFontMode(true);
 }
 
