@@ -6,6 +6,7 @@
 #include "app/compute/scan/ScanWizards.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/MeasuredDesign.h"
+#include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/fieldwork/MeasureServices.h"
@@ -75,6 +76,8 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
     case shell::MenuOperation::VolumeEdit: return RunVolumeEdit();
     case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
+    case shell::MenuOperation::EnterLineName: return RunEnterSurfaceLineName(argument, parent);
+    case shell::MenuOperation::DefineSurfaceLine: return RunDefineSurfaceLine(argument);
     case shell::MenuOperation::StockpileScan: {
       CFSStockpileScanWizard wizard;
       return wizard.DoModal() == IDOK ? 1 : 0;

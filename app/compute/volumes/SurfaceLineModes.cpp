@@ -54,7 +54,34 @@ int NameKindOf(int modeId) {
   }
 }
 
+// The name given before the screen opened in a line mode (the field functions ask it first).
+CString& PresetLineName() {
+  static CString name;
+  return name;
+}
+
 }  // namespace
+
+int RunEnterSurfaceLineName(int namingKind, CWnd* parent) {
+  CString name;
+  if (!EnterLineName(name, namingKind == 1 ? 7009u : 5596u, namingKind, parent)) return 0;
+  PresetLineName() = name;
+  return 1;
+}
+
+int RunDefineSurfaceLine(int lineKind) {
+  int mode = 0;
+  switch (lineKind) {
+    case 8: mode = CFSDefineBreakLineMode::kModeId; break;
+    case 1: mode = CFSDefineOuterBoundaryMode::kModeId; break;
+    case 2: mode = CFSDefineVolumeBoundaryMode::kModeId; break;
+    default: return 0;
+  }
+  CFSCOGOBaseModeDlg dialog(mode, CFSVolumeEditInitialMode::kModeId);
+  const INT_PTR result = dialog.DoModal();
+  PresetLineName().Empty();
+  return static_cast<int>(result);
+}
 
 bool CFSDefineSurfaceLineMode::Create() {
   if (!CFSVolumeEditDataBaseMode::Create()) return false;
@@ -78,7 +105,10 @@ CFSModeToolBar* CFSDefineSurfaceLineMode::CreateToolbar() {
 }
 
 bool CFSDefineSurfaceLineMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
+  if (!previous && !PresetLineName().IsEmpty()) {
+    m_lineName = PresetLineName();
+    PresetLineName().Empty();
+  } else if (!previous) {
     PushMode(CFSEnterLineNameMode::kModeId);
     return true;
   }

@@ -88,6 +88,12 @@ class CFSAskLineNameMode : public CFSEnterLineNameMode {
   bool Enter(CFSBaseMode* previous) override;
 };
 
+// The field functions' line definition: the name asked first (naming kind 1 break lines, 3 volume
+// boundaries, 4 the outer boundary; nonzero when named), then the volume edit-data screen in the
+// line mode of the kind (8, 2 or 1) with that name.
+int RunEnterSurfaceLineName(int namingKind, CWnd* parent);
+int RunDefineSurfaceLine(int lineKind);
+
 void RegisterSurfaceLineModes();
 void RemoveSurfaceLineModes();
 

@@ -259,5 +259,31 @@ TEST_F(SurfaceLineModesTest, CancellingTheNameReturnsToTheStartMode) {
   EXPECT_EQ(modeAfter, CFSVolumeEditInitialMode::kModeId);
 }
 
+TEST_F(SurfaceLineModesTest, TheFieldFunctionsNameTheLineFirstThenOpenItsMode) {
+  driver.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(CFSEnterLineNameDlg::kNameCombo), u"VB9");
+    d.Press(VK_RETURN);
+  });
+  CWnd* none = nullptr;
+  EXPECT_EQ(RunEnterSurfaceLineName(3, none), 1);
+  int modeId = 0;
+  CString name;
+  driver.Then([&](DialogDriver& d) {
+    if (auto* mode = dynamic_cast<CFSDefineSurfaceLineMode*>(CFSMapDlg::TopMapDialog()
+                                                                 ? dynamic_cast<CFSModeDlg*>(CFSMapDlg::TopMapDialog())
+                                                                       ->GetController()
+                                                                       ->CurrentMode()
+                                                                 : nullptr)) {
+      modeId = mode->GetModeId();
+      name = mode->LineName();
+    }
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });
+  RunDefineSurfaceLine(2);
+  EXPECT_EQ(modeId, CFSDefineVolumeBoundaryMode::kModeId);
+  EXPECT_EQ(name, CString(u"VB9"));
+}
+
 }  // namespace
 }  // namespace marvek::compute::testing
