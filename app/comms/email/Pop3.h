@@ -56,6 +56,7 @@ class ZtPop3Client {
 
   void Configure(const ZtRefPtr<ZtEmailProvider>& provider, const EmailAccount& login);
   void SetPageSize(int size) { m_pageSize = size; }
+  int PageSize() const { return m_pageSize; }
   void SetRequireTls(bool on) { m_requireTls = on; }
   void SetWorkFolder(const std::filesystem::path& folder) { m_folder = folder; }
 

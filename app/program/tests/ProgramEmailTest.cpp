@@ -1,5 +1,5 @@
 // E-mail in the program: the e-mail menu's items and the internet settings menu's account item
-// reach the send wizard and the set-up wizard through the program's menu services; the field
+// reach the send wizard, the inbox and the set-up wizard through the program's menu services; the field
 // function of point monitoring opens its wizard, and the shell and the map see the run.
 
 #include <gtest/gtest.h>
@@ -39,13 +39,15 @@ class ProgramEmailTest : public marvek::testing::DialogTest {
 };
 
 TEST_F(ProgramEmailTest, TheEmailMenusReachTheWizards) {
-  bool sendShown = false, setupShown = false, accountShown = false;
+  bool sendShown = false, setupShown = false, accountShown = false, inboxSetupShown = false;
   ChooseAndCancel('1', marvek::comms::kSendToEdit, sendShown);
+  ChooseAndCancel('2', marvek::comms::kProviderList, inboxSetupShown);  // no account yet: its set-up first
   ChooseAndCancel('3', marvek::comms::kProviderList, setupShown);
   driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
   marvek::shell::CFSEmailMenuDlg menu;
   RunDialog(menu);
   EXPECT_TRUE(sendShown);
+  EXPECT_TRUE(inboxSetupShown);
   EXPECT_TRUE(setupShown);
 
   ChooseAndCancel('2', marvek::comms::kProviderList, accountShown);

@@ -309,75 +309,6 @@ TEST_F(Pop3, ACancelOrASilentServerEndsTheFetch) {
 
 namespace {
 
-// Debian's dovecot serving POP3 on a free port of 127.0.0.1 from a configuration of its own: the
-// user "ana" (password "s3cret") with a Maildir of the given messages; with certificates, STLS
-// is offered and the log-in refused before it.
-class Dovecot {
- public:
-  Dovecot(const std::vector<std::string>& messages, const std::filesystem::path& certificates) {
-    m_folder = marvek::testing::MakeTempSubdir("dovecot");
-    // The mailbox's owner: dovecot refuses to serve mail as root.
-    const bool root = ::geteuid() == 0;
-    const unsigned uid = root ? 65534 : ::geteuid(), gid = root ? 65534 : ::getegid();
-    // The mail and the users lie where dovecot's own users may read them: a new folder of /tmp
-    // (the test's temporary folder is private).
-    char name[] = "/tmp/marvek-dovecot-XXXXXX";
-    m_mail = ::mkdtemp(name) != nullptr ? std::filesystem::path(name) : m_folder / "mail";
-    for (const char* sub : {"cur", "new", "tmp"}) std::filesystem::create_directories(m_mail / "ana/Maildir" / sub);
-    for (std::size_t i = 0; i < messages.size(); ++i)
-      marvek::testing::WriteFile(m_mail / "ana/Maildir/new" / (std::to_string(1000 + i) + ".test"), messages[i]);
-    // The auth process reads the users as dovecot's own user: beside the mail, not in the test's
-    // private folder.
-    marvek::testing::WriteFile(m_mail / "passwd", "ana:{PLAIN}s3cret\n");
-    int status = 0;
-    marvek::testing::RunCommand("chmod -R a+rX '" + m_mail.string() + "' && chown -R " + std::to_string(uid) + ":" +
-                                    std::to_string(gid) + " '" + m_mail.string() + "'",
-                                status);
-    m_port = LoopbackListener(false).Port();  // a free port, closed again for dovecot
-    std::string conf = "base_dir = " + (m_folder / "run").string() + "\nstate_dir = " + (m_folder / "state").string() +
-                       "\nlog_path = " + (m_folder / "log").string() +
-                       "\nprotocols = pop3\nlisten = 127.0.0.1\nfirst_valid_uid = 1\nauth_mechanisms = plain\n"
-                       "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + (m_mail / "passwd").string() +
-                       "\n}\nuserdb {\n  driver = static\n  args = uid=" + std::to_string(uid) + " gid=" +
-                       std::to_string(gid) + " home=" + m_mail.string() +
-                       "/%u\n}\nmail_location = maildir:~/Maildir\npop3_uidl_format = %08Xu%08Xv\n"
-                       "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " +
-                       std::to_string(m_port) + "\n  }\n}\nservice imap-login {\n  inet_listener imap {\n    port = 0\n  }\n}\n";
-    if (certificates.empty()) {
-      conf += "ssl = no\ndisable_plaintext_auth = no\n";
-    } else {
-      conf += "ssl = required\nssl_cert = <" + (certificates / "server.pem").string() + "\nssl_key = <" +
-              (certificates / "server.key").string() + "\n";
-    }
-    marvek::testing::WriteFile(m_folder / "dovecot.conf", conf);
-    m_server = std::make_unique<marvek::testing::ChildProcess>(
-        "/usr/sbin/dovecot", std::vector<std::string>{"-F", "-c", (m_folder / "dovecot.conf").string()});
-    for (int i = 0; i < 100 && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ~Dovecot() {
-    m_server.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_mail, ignored);
-  }
-  int Port() const { return m_port; }
-  bool Listening() const {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(m_port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return ok;
-  }
-  std::string Log() const { return marvek::testing::ReadFile(m_folder / "log"); }
-
- private:
-  std::filesystem::path m_folder, m_mail;
-  int m_port = 0;
-  std::unique_ptr<marvek::testing::ChildProcess> m_server;
-};
-
 TEST_F(Pop3, DovecotListsPreviewsRetrievesAndDeletes) {
   MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") &&
                           std::filesystem::exists("/usr/lib/dovecot/pop3"),
@@ -400,7 +331,7 @@ TEST_F(Pop3, DovecotListsPreviewsRetrievesAndDeletes) {
   marvek::testing::ScopedEnv caFile("SSL_CERT_FILE", (certificates / "ca.pem").c_str());
   for (const bool tls : {false, true}) {
     SCOPED_TRACE(tls ? "STLS" : "in clear");
-    Dovecot server(messages, tls ? certificates : std::filesystem::path());
+    marvek::comms::testing::Dovecot server(messages, tls ? certificates : std::filesystem::path());
     ASSERT_TRUE(server.Listening()) << server.Log();
     const std::size_t postsBefore = recorder.Pump().size();
     ZtPop3Client client;
