@@ -79,6 +79,13 @@ class ProgramPickersTest : public marvek::testing::DialogTest {
     return point;
   }
 
+  // The names of the list's marked rows, in order.
+  static std::vector<CString> Marked(const CFSPointSortListCtrl& list) {
+    std::vector<CString> names;
+    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED))
+      names.push_back(list.GetRowData(row)->name);
+    return names;
+  }
   // The list's rows by name, and the selected one (-1: none).
   static std::vector<CString> Rows(const CFSPointSortListCtrl& list, int& selected) {
     std::vector<CString> names;
@@ -273,9 +280,7 @@ TEST_F(ProgramPickersTest, SeveralPointsAreChosenByNameInTheListsOrder) {
   driver.Then([&](DialogDriver& d) {
     auto* dialog = dynamic_cast<CFSPointSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
     ASSERT_NE(dialog, nullptr);
-    for (int row = dialog->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
-         row = dialog->m_list.GetNextItem(row, LVNI_SELECTED))
-      marked.push_back(dialog->m_list.GetRowData(row)->name);
+    marked = Marked(dialog->m_list);
     d.Press(VK_RETURN);
   });
   CStringArray preselected;
@@ -294,9 +299,7 @@ TEST_F(ProgramPickersTest, SeveralPointsAreChosenByNameInTheListsOrder) {
   driver.Then([&](DialogDriver& d) {
     auto* dialog = dynamic_cast<CFSPointSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
     ASSERT_NE(dialog, nullptr);
-    for (int row = dialog->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
-         row = dialog->m_list.GetNextItem(row, LVNI_SELECTED))
-      marked.push_back(dialog->m_list.GetRowData(row)->name);
+    marked = Marked(dialog->m_list);
     a->SetPointName(u"A2");
     d.Press(VK_RETURN);
   });
