@@ -57,7 +57,6 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
       CFSStakeoutHostDlg dialog(parent, CFSStakeoutPlaneMode::kModeId);
       return static_cast<int>(dialog.DoModal());
     }
-    case Op::EnsureDesignSurface: return EnsureDesignSurface(parent) ? 1 : 0;
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

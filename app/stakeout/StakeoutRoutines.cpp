@@ -47,7 +47,6 @@ constexpr UINT kStaticCaption = 5618, kRecordKind = 5618;
 constexpr int kLineEndQuestion = 6343;
 constexpr int kSearchCaption = 5973, kSearchText = 5277;
 constexpr DWORD kSearchRetryMs = 1000;
-constexpr int kNoSurfaceText = 5006, kStillNoSurfaceText = 5005;
 
 bool Set(double value) { return value > kSetLimit; }
 
@@ -310,15 +309,10 @@ void RunAveragingWithSearch(CWnd* owner, bool& standardMode) {
 }
 
 bool EnsureDesignSurface(CWnd* parent) {
-  const auto hasSurface = [] {
-    CFSDocument* document = GetDocument();
-    return document && document->HasDesignSurface();
-  };
-  for (int text = kNoSurfaceText; !hasSurface(); text = kStillNoSurfaceText) {
-    if (ShowMessageById(text, MB_YESNO) != IDYES) return false;
-    if (shell::MenuServicesInUse().Run(shell::MenuOperation::SelectDesign, parent, 1) == 0) return false;
-  }
-  return true;
+  CFSDocument* document = GetDocument();
+  if (document && document->HasDesignSurface()) return true;
+  // The design selection's own guard (the program's menu services answer it).
+  return shell::MenuServicesInUse().Run(shell::MenuOperation::EnsureDesignSurface, parent) != 0;
 }
 
 bool CheckCoordinateSystemForGnss() {

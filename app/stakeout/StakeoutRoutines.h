@@ -117,8 +117,8 @@ void LeaveStandardMode(bool& standardMode);
 bool& ModesStandardModeFlag();
 bool& DialogsStandardModeFlag();
 
-// A road or a triangulated design surface is there; otherwise the operator may choose a design
-// (5006), asked again while the chosen one gives no surface (5005). False when declined.
+// A road or a triangulated design surface is there; otherwise the design selection's guard runs
+// (the menu operation EnsureDesignSurface, which the program answers). False when it fails.
 bool EnsureDesignSurface(CWnd* parent);
 
 // A total station is connected, the receiver delivers grid positions or the site has a

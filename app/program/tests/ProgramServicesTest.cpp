@@ -337,8 +337,9 @@ TEST(ProgramAssembly, TheExportMenusAndTheDesignSelectionServeWhileTheAssemblyLi
     EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, LoadResString(13004)));
     // The design selection runs: without a document there is nothing to choose from.
     EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, CString()));
-    // The road list runs: without a road design there is none to choose.
+    // The road list and the design surface's guard run: without a document nothing is there.
     EXPECT_EQ(runAlone(MenuOperation::SelectRoad), std::make_pair(0, CString()));
+    EXPECT_EQ(runAlone(MenuOperation::EnsureDesignSurface), std::make_pair(0, CString()));
   }
   EXPECT_EQ(runAlone(MenuOperation::ExportMachineConfiguration), std::make_pair(0, notAvailable));
   EXPECT_EQ(runAlone(MenuOperation::SelectDesign), std::make_pair(0, notAvailable));

@@ -11,6 +11,7 @@
 #include "app/sitedata/folders/DataFolders.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/core/app/MessageBoxTypes.h"
 
 namespace marvek {
 namespace {
@@ -156,6 +157,64 @@ bool EnsureSecondDesign(CWnd* parent) {
     }
     ShowMessageById(IDS_SECOND_DESIGN_WITHOUT_SURFACE);
   }
+}
+
+bool EnsureDesignSurface(CWnd* parent) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  if (document->HasDesignSurface()) return true;
+  CStringArray designs;
+  ListDesigns(document->GetSiteName(), designs);
+  if (designs.GetSize() == 0) {
+    ShowMessageById(IDS_SITE_WITHOUT_DESIGNS, MB_OK);
+    return false;
+  }
+  if (!document->GetDesignName().IsEmpty()) {
+    ShowMessageById(IDS_DESIGN_WITHOUT_SURFACE, MB_OK);
+    return false;
+  }
+  if (ShowMessageById(IDS_CHOOSE_DESIGN_WITH_SURFACE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  for (;;) {
+    DesignChoice choice(parent, *document, false);
+    if (!choice.Run()) break;
+    if (!LoadSecondDesign(*document, choice.Design(), choice.SecondDesign())) break;
+    RefreshDesignLayers();
+    SetWorkOrderDesignFolders(document->GetSiteName(), document->GetWorkOrderName(), document->GetDesignName(),
+                              document->GetSecondDesignName());
+    if (document->HasDesignSurface()) break;
+    ShowMessageById(IDS_DESIGN_WITHOUT_SURFACE, MB_OK);
+  }
+  return document->HasDesignSurface();
+}
+
+bool EnsureSecondSurface(CWnd* parent) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  if (document->HasSecondSurfaceModel()) return true;
+  CStringArray designs;
+  ListDesigns(document->GetSiteName(), designs);
+  if (designs.GetSize() == 0) {
+    ShowMessageById(IDS_NO_DESIGNS_FOR_SECOND, MB_OK);
+    return false;
+  }
+  if (!document->GetSecondDesignName().IsEmpty()) ShowMessageById(IDS_SECOND_DESIGN_WITHOUT_SURFACE, MB_OK);
+  if (ShowMessageByIds(IDS_CHOOSE_REFERENCE_SURFACE, IDS_REFERENCE_SURFACE_TITLE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return false;
+  for (;;) {
+    DesignChoice choice(parent, *document, true);
+    if (!choice.Run()) break;
+    if (!document->OpenDesign(choice.Design()) || !document->OpenSecondDesign(choice.SecondDesign())) {
+      document->CloseSecondDesign();
+      break;
+    }
+    if (document->HasSecondSurfaceModel()) {
+      SetWorkOrderDesignFolders(document->GetSiteName(), document->GetWorkOrderName(), document->GetDesignName(),
+                                document->GetSecondDesignName());
+      break;
+    }
+    ShowMessageById(IDS_SECOND_DESIGN_WITHOUT_SURFACE, MB_OK);
+  }
+  return document->HasSecondSurfaceModel();
 }
 
 void AppendDesignChangeToReport(const CString& oldDesign, const CString& newDesign, const CString& oldSecondDesign,

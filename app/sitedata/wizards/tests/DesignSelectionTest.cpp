@@ -184,6 +184,69 @@ TEST_F(DesignSelectionTest, ASecondDesignThatCannotBeMadeUsable) {
   EXPECT_EQ(BoxIds({5375, 7355}), (std::vector<int>{7355, 5375}));
 }
 
+// A design surface: there already; a named design without one told without a question; without
+// a design the question, then designs chosen until one has a surface; a site without designs.
+TEST_F(DesignSelectionTest, ADesignSurfaceIsEnsuredOrItsLackTold) {
+  EXPECT_TRUE(marvek::EnsureDesignSurface(nullptr)) << "Top has its surface";
+
+  documentServices.surfaceLoaded = false;
+  document.DeleteContents();
+  ASSERT_TRUE(document.OpenSite(u"Road", u"Bare", CString(), u"Job", false));
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(marvek::EnsureDesignSurface(nullptr));
+  EXPECT_EQ(BoxIds({5005, 5006}), (std::vector<int>{5005})) << "told, not asked";
+
+  document.DeleteContents();
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), u"Job", false));
+  driver.AnswerMessageBoxes({IDOK, IDOK})
+      .Then([](DialogDriver& d) { Choose(d, 0, u"Bare"); })
+      .Then([this](DialogDriver& d) {
+        documentServices.surfaceLoaded = true;
+        Choose(d, 0, u"Top");
+      });
+  EXPECT_TRUE(marvek::EnsureDesignSurface(nullptr));
+  EXPECT_EQ(BoxIds({5005, 5006}), (std::vector<int>{5005, 5006, 5005}));
+  EXPECT_EQ(document.GetDesignName(), CString(u"Top"));
+  EXPECT_EQ(Recorded(), std::make_pair(std::u16string(u"Top"), std::u16string()));
+
+  documentServices.surfaceLoaded = false;
+  document.DeleteContents();
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), u"Job", false));
+  driver.AnswerMessageBoxes({IDCANCEL});
+  EXPECT_FALSE(marvek::EnsureDesignSurface(nullptr)) << "the question declined";
+
+  fs::remove_all(root / "Road/Designs");
+  fs::create_directories(root / "Road/Designs");
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(marvek::EnsureDesignSurface(nullptr));
+  EXPECT_EQ(driver.messageBoxTexts().back(), Text(5004));
+}
+
+// The reference surface: asked (5377 under 5378) after 7355 for a named second design without a
+// model, chosen again while the choice has none; Cancel at the question or the list gives false.
+TEST_F(DesignSelectionTest, AReferenceSurfaceIsChosenUntilOneHasAModel) {
+  documentServices.surfaceLoaded = false;
+  ASSERT_TRUE(document.OpenSecondDesign(u"Bare"));
+  driver.AnswerMessageBoxes({IDOK, IDOK, IDOK})
+      .Then([](DialogDriver& d) { Choose(d, 1, u"Bare"); })
+      .Then([this](DialogDriver& d) {
+        documentServices.surfaceLoaded = true;
+        Choose(d, 1, u"Base");
+      });
+  EXPECT_TRUE(marvek::EnsureSecondSurface(nullptr));
+  EXPECT_EQ(BoxIds({7355, 5377}), (std::vector<int>{7355, 5377, 7355}));
+  EXPECT_EQ(document.GetSecondDesignName(), CString(u"Base"));
+  EXPECT_EQ(Recorded(), std::make_pair(std::u16string(u"Top"), std::u16string(u"Base")));
+  EXPECT_TRUE(marvek::EnsureSecondSurface(nullptr)) << "loaded now: nothing asked";
+
+  document.CloseSecondDesign();
+  documentServices.surfaceLoaded = false;
+  driver.AnswerMessageBoxes({IDCANCEL});
+  EXPECT_FALSE(marvek::EnsureSecondSurface(nullptr));
+  driver.AnswerMessageBoxes({IDOK}).Then([](DialogDriver& d) { PressCancel(d); });
+  EXPECT_FALSE(marvek::EnsureSecondSurface(nullptr));
+}
+
 TEST_F(DesignSelectionTest, TheDesignChangeModeChoosesBothDesignsWithoutTheView) {
   driver.Then([](DialogDriver& d) {
     EXPECT_TRUE(::IsWindowEnabled(d.Control(kDesignTabs)));
