@@ -2,6 +2,7 @@
 
 #include "csys/editor/program/EditorRecordEditor.h"
 
+#include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
 
 int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& wrapper, bool readOnly) {
@@ -10,5 +11,8 @@ int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& w
 }
 
 int CEditorRecordEditor::EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool) { return kIdCancel; }
-int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) { return kIdCancel; }
+int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord& wrapper, bool readOnly) {
+  CEditDatumSheet sheet(document_, wrapper, readOnly);
+  return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
+}
 int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) { return kIdCancel; }

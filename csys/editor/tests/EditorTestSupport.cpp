@@ -2,11 +2,23 @@
 
 #include "csys/editor/tests/EditorTestSupport.h"
 
+#include "platform/com/Activation.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace kartdb_editor_test {
+
+void RegisterComponent() {
+  CLSID clsid{};
+  if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord", &clsid))) return;
+  // Unsynced, as nothing here needs it to survive a power cut.
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps scoped(noSync);
+  std::string error;
+  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+}
 
 EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {
   std::string error;

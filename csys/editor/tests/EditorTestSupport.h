@@ -15,6 +15,10 @@ class LanguageFile;
 
 namespace kartdb_editor_test {
 
+// Registers the database component's server library unless it is registered; a test failure
+// when it cannot be.
+void RegisterComponent();
+
 class EditorTest : public marvek::testing::UiTest {
  protected:
   EditorTest();
