@@ -196,36 +196,6 @@ bool CFSStakeoutRoadwayDlg::StartAtPosition(const CLocation& position) {
   return true;
 }
 
-bool CFSStakeoutRoadwayDlg::PrepareStakeKind(int kind, int intervalMode) {
-  (void)intervalMode;
-  if (kind != kStakeRoadFeature) return true;
-  // The road feature on the cross-section at the stake station (the current position's, the
-  // road's start without one).
-  const CRoadEngine* road = GetCurrentRoadEngine();
-  if (!road) return false;
-  double station = m_reference.station, offset = kNullValue;
-  if (!IsValidValue(station) && !road->StationOffsetOfPoint(GetGlobalMap().GetCurrentPosition(), station, offset))
-    station = road->GetStartStation();
-  station = std::clamp(station, road->GetStartStation(), road->GetEndStation());
-  m_crossSection = dynamic_cast<CRoadXSection*>(road->GetCrossSectionAt(station).Get());
-  if (!m_crossSection) return false;
-  m_reference.station = station;
-  marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
-  if (!shared.selection) return false;
-  shared.selection->CopyFrom(m_featureSettings);
-  shared.crossSection = m_crossSection;
-  bool chosen = false;
-  {
-    CFSSelectRoadFeatureModeDlgs dialog;
-    chosen = dialog.DoModal() == IDOK;
-  }
-  if (chosen) m_featureSettings->CopyFrom(shared.selection);
-  // The shared state points into this dialog's section: released at once.
-  marvek::roadstake::ResetSharedSelection();
-  if (chosen) UpdateExcludedValueKinds();
-  return chosen;
-}
-
 bool CFSStakeoutRoadwayDlg::AcceptStation(bool withInterval, double station, double offset) {
   (void)withInterval;
   (void)station;

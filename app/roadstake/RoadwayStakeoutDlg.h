@@ -62,6 +62,26 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   virtual bool StartAtPosition(const CLocation& position);
   virtual bool PrepareStakeKind(int kind, int intervalMode);
 
+  // ---- the stake station and slope choices ----
+  // The station choice (the road alignment's station picker from the target station); the
+  // target moved there; for a slope or the surface of a road without cross-sections the slope or
+  // elevation choice follows (its cancel brings the station choice back). False when cancelled.
+  virtual bool SelectStakeStation(int kind, bool slopeOrElevation);
+  // Kind 1: the tie slope dialog on the current cross-section (a road with cross-sections) or the
+  // alignment slope dialog (without); true for other kinds. `backKey` names the cancel key Back.
+  bool ChooseSideSlope(int kind, bool backKey);
+  // The surface slope or elevation dialog at the target; OK moves the target to its station and
+  // offset. `applyOnly` moves without asking.
+  bool RunSlopeOrElevationDialog(bool applyOnly, int kind);
+  // The stake target position from the choice; false for a feature kind without a feature node.
+  bool RefreshStakeTarget();
+  // The target at a station and offset: the cross-section there, the alignment point, the
+  // direction towards the target's side, the slope's side.
+  void MoveToStation(double station, double offset, const CLocation& point, double elevation);
+  // The road feature mode on the current cross-section with the current feature settings; OK
+  // takes the selection back. The shared state is released afterwards.
+  virtual bool RunSelectRoadFeatureMode();
+
   // ---- the design position ----
   // The design position of the current stake, world or cross-section coordinates (the latter
   // for a road feature only); null in x, y and z when there is none.
@@ -106,11 +126,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // pointing to the target's side.
   CLocation m_targetPoint{kNullValue, kNullValue, kNullValue};
   double m_directionAngle = kNullValue;
+  CLocation m_stakeTarget{kNullValue, kNullValue, kNullValue};
 
  protected:
   // The road and its cross-sections as the document has them (seams for tests).
   virtual bool EnsureRoad();
   virtual bool RoadHasCrossSections();
+  // The dialogs of the choices (seams for tests): the station picker, the tie slope dialog, the
+  // alignment slope dialog and the surface slope or elevation dialog; IDOK or IDCANCEL.
+  virtual bool RunStationChoice(double& station, double& offset, CLocation& point);
+  virtual INT_PTR RunChoiceDialog(CDialog& dialog) { return dialog.DoModal(); }
   void OnDestroy() override;
 
  private:

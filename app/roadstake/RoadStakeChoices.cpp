@@ -1,0 +1,260 @@
+// The roadway dialog's choices before and while it stakes: the stake station, the side slope
+// and the slope or elevation of an alignment-only road.
+
+#include <cmath>
+
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadXSection.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadFeatureModeDlgs.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/roadstake/SlopeOrElevationDlg.h"
+#include "app/roadstake/TieSlopeDlg.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/stakeout/SlopeDialogs.h"
+#include "app/stakeout/StakeoutServices.h"
+#include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/MessageDlg.h"
+
+namespace {
+
+constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508;
+constexpr double kZero = 0.0001;
+
+// Raised for the life of a choice: positions arriving meanwhile are dropped.
+class Busy {
+ public:
+  explicit Busy(int& count) : m_count(count) { ++m_count; }
+  ~Busy() { --m_count; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  int& m_count;
+};
+
+ZtRefPtr<CRoadXSection> SectionAt(const CRoadEngine& road, double station) {
+  return ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(road.GetCrossSectionAt(station).Get()));
+}
+
+void NameCancelKeyBack(CFSDialog& dialog) {
+  if (CKeyBar* keys = dialog.GetKeyBar(); keys && keys->m_pCancelKey) keys->m_pCancelKey->SetTextById(kTextBack, FALSE);
+}
+
+}  // namespace
+
+bool CFSStakeoutRoadwayDlg::PrepareStakeKind(int kind, int intervalMode) {
+  Busy busy(m_busyCount);
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  const bool sections = RoadHasCrossSections();
+  // Each turn waits for an answer of the operator; a cancelled choice ends it or asks again.
+  for (;;) {
+    if (!m_crossSection && GetIntervalMode() == 1 && (kind == kStakeRoadFeature || (kind == kStakeBatterRail && sections))) {
+      if (!road) return false;
+      // The section of the nearer road end (the last of equal ones).
+      const ZtRefPtr<CRoadXSection> first = SectionAt(*road, road->GetStartStation());
+      const ZtRefPtr<CRoadXSection> last = SectionAt(*road, road->GetEndStation());
+      if (!first && !last) return false;
+      const CLocation here = GetGlobalMap().GetCurrentPosition();
+      if (first && last)
+        m_crossSection = Distance2D(first->GetOrigin(), here) < Distance2D(last->GetOrigin(), here) ? first : last;
+      else
+        m_crossSection = first ? first : last;
+    }
+    if (intervalMode == 0) {
+      if (!SelectStakeStation(kind, kind == kStakeRoadSurface || (kind == kStakeBatterRail && !sections))) return false;
+      if (!m_crossSection) {
+        if (kind == kStakeRoadFeature || (kind == kStakeRoadSurface && sections)) continue;
+        if (kind == kStakeRoadSurface) return true;
+      }
+    }
+    if (intervalMode == 1 && kind == kStakeBatterRail && !sections && !RunSlopeOrElevationDialog(false, kind)) return false;
+    if (kind == kStakeBatterRail) {
+      const unsigned kept = m_flags;
+      if (intervalMode != 1) m_flags &= ~(kRoadWasEdited | kTakePendingTie | kTakeAlternativeTie);
+      while (!ChooseSideSlope(kind, !sections)) {
+        // The tie bits as they were; the missing target stays marked.
+        m_flags = (kept & ~kNoTarget) | (m_flags & kNoTarget);
+        if (intervalMode == 1 && sections) return false;
+        if (!SelectStakeStation(kind, !sections)) return false;
+      }
+    }
+    if (kind == kStakeRoadFeature && (!m_featureSettings || !m_featureSettings->featureNode)) {
+      if (!RunSelectRoadFeatureMode()) {
+        if (intervalMode == 1) return false;
+        intervalMode = 0;
+        continue;
+      }
+    }
+    RefreshStakeTarget();
+    return true;
+  }
+}
+
+bool CFSStakeoutRoadwayDlg::RunStationChoice(double& station, double& offset, CLocation& point) {
+  const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment();
+  if (!road) return false;
+  CLocation linePoint;
+  return marvek::stakeout::StakeoutServicesInUse().SelectStationAndInterval(*road, station, offset, point, linePoint,
+                                                                           m_keyPointOptionA != 0,
+                                                                           m_keyPointOptionB != 0);
+}
+
+bool CFSStakeoutRoadwayDlg::SelectStakeStation(int kind, bool slopeOrElevation) {
+  Busy busy(m_busyCount);
+  const double startStation = m_reference.station, startOffset = m_reference.offset;
+  const CLocation startPoint = m_targetPoint;
+  const bool sections = RoadHasCrossSections();
+  for (;;) {
+    double station = m_reference.station, offset = IsValidValue(m_reference.offset) ? m_reference.offset : 0.0;
+    CLocation point(kNullValue, kNullValue, kNullValue);
+    if (IsValidValue(station))
+      if (const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment())
+        road->PointAtStationOffset(point, station, 0.0, GetDocument(), nullptr);
+    if (!RunStationChoice(station, offset, point)) return false;
+    MoveToStation(station, offset, point, kNullValue);
+    // The surface of a road with cross-sections needs a target where the station has a section
+    // (a station without one is asked again by the preparation).
+    const bool placed = !(kind == kStakeRoadSurface && sections && m_crossSection) || m_stakeTarget.IsValid();
+    if (!placed) {
+      if (!IsValidValue(startStation) || GetIntervalMode() != 0) return false;
+      MoveToStation(startStation, startOffset, startPoint, kNullValue);
+      continue;
+    }
+    if (slopeOrElevation && (kind == kStakeBatterRail || kind == kStakeRoadSurface) && !sections &&
+        !RunSlopeOrElevationDialog(false, kind))
+      continue;
+    return true;
+  }
+}
+
+void CFSStakeoutRoadwayDlg::MoveToStation(double station, double offset, const CLocation& point, double elevation) {
+  (void)point;
+  (void)elevation;
+  m_reference.station = station;
+  m_reference.offset = offset;
+  m_targetPoint = CLocation(kNullValue, kNullValue, kNullValue);
+  m_directionAngle = kNullValue;
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  if (road && IsValidValue(station)) {
+    CLocation centre;
+    double direction = kNullValue;
+    if (road->PointAtStation(station, centre, direction)) {
+      m_targetPoint = centre;
+      const bool left = IsValidValue(offset) && offset < 0 && std::fabs(offset) >= kZero;
+      m_directionAngle = left ? NormalizeAngle(direction + kPi) : direction;
+      m_slope.side = left ? 0 : 2;
+    }
+    m_crossSection = RoadHasCrossSections() ? SectionAt(*road, station) : nullptr;
+  }
+  RefreshStakeTarget();
+}
+
+bool CFSStakeoutRoadwayDlg::RefreshStakeTarget() {
+  const bool sections = RoadHasCrossSections();
+  switch (m_stakeKind) {
+    case kStakeRoadFeature:
+      if (!m_featureSettings || !m_featureSettings->featureNode) return false;
+      GetRoadDesignPosition(true, m_stakeTarget);
+      return true;
+    case kStakeRoadSurface:
+      GetRoadDesignPosition(true, m_stakeTarget);
+      if (!m_stakeTarget.IsValid3D() && !sections) GetAlignmentSurfacePosition(m_stakeTarget);
+      return true;
+    default:
+      if (!m_stakeTarget.IsValid3D() && !sections) GetAlignmentSurfacePosition(m_stakeTarget);
+      return true;
+  }
+}
+
+bool CFSStakeoutRoadwayDlg::ChooseSideSlope(int kind, bool backKey) {
+  if (kind != kStakeBatterRail) return true;
+  if (RoadHasCrossSections()) {
+    if (!m_tie && m_pendingTie) m_tie = m_pendingTie;
+    if (!m_crossSection) {
+      ShowMessageById(kTextNoSection, MB_OK | MB_ICONINFORMATION);
+      return false;
+    }
+    CFSSelectTieSlopeDlg dialog(m_crossSection, this);
+    if (m_tie) dialog.SelectTie(m_tie.Get());
+    if (backKey) NameCancelKeyBack(dialog);
+    if (RunChoiceDialog(dialog) != IDOK || !dialog.SelectedTie()) {
+      if (!m_tie) m_flags |= kNoTarget;
+      return false;
+    }
+    m_tie = dialog.SelectedTie();
+    GetTieHingePoint(m_tieHinge, *m_tie, *m_crossSection);
+    int side = 0;
+    m_slope.side = GetTieSide(side) ? side : 0;
+    if (const ZtRefPtr<CRoadXSectionTieSegment> cut = m_tie->GetFirstLink(); cut && IsValidValue(cut->GetTieSlope()))
+      m_slope.cutSlope = cut->GetTieSlope();
+    if (const ZtRefPtr<CRoadXSectionTieSegment> fill = m_tie->GetSecondLink(); fill && IsValidValue(fill->GetTieSlope()))
+      m_slope.fillSlope = fill->GetTieSlope();
+    m_flags &= ~kNoTarget;
+    return true;
+  }
+  CFSDefineAlignmentSlopeDlg dialog;
+  dialog.m_caption = LoadResString(kTextAlignmentSlope);
+  dialog.m_slopes.cutGradient = m_cutSlope.slope;
+  dialog.m_slopes.cutInUse = m_cutSlope.use;
+  dialog.m_slopes.fillGradient = m_fillSlope.slope;
+  dialog.m_slopes.fillInUse = m_fillSlope.use;
+  dialog.m_side = m_slopeOnLeft ? 0 : 2;
+  // A target off the alignment decides the side.
+  dialog.m_hideSide = IsValidValue(m_reference.offset) && std::fabs(m_reference.offset) >= kZero;
+  if (backKey) NameCancelKeyBack(dialog);
+  if (RunChoiceDialog(dialog) != IDOK) return false;
+  m_cutSlope = SlopeSetting{dialog.m_slopes.cutGradient, dialog.m_slopes.cutInUse};
+  m_fillSlope = SlopeSetting{dialog.m_slopes.fillGradient, dialog.m_slopes.fillInUse};
+  m_slopeOnLeft = dialog.m_side == 0;
+  SaveRoadSlopes(m_slopeOnLeft, m_cutSlope, m_fillSlope);
+  // The alignment's slope at the target: hinged at the alignment point, down the target's side.
+  m_slope.cutSlope = m_cutSlope.slope;
+  m_slope.useCutSlope = m_cutSlope.use;
+  m_slope.fillSlope = m_fillSlope.slope;
+  m_slope.useFillSlope = m_fillSlope.use;
+  if (!dialog.m_hideSide) m_slope.side = dialog.m_side;
+  m_slope.hinge = m_targetPoint;
+  m_slope.direction = m_directionAngle;
+  return true;
+}
+
+bool CFSStakeoutRoadwayDlg::RunSlopeOrElevationDialog(bool applyOnly, int kind) {
+  bool ok = true;
+  if (applyOnly) {
+    MoveToStation(m_reference.station, m_reference.offset, m_targetPoint, kNullValue);
+  } else {
+    CFSSelectSurfaceSlopeOrElevationDlg dialog(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), m_targetPoint,
+                                               m_reference.station, m_reference.offset, this);
+    dialog.m_choice = gWorkOrder.Roadway.HALVALElevationType == 0 ? 1 : 0;
+    if (GetIntervalMode() == 1) {
+      dialog.m_stationEnabled = false;
+      if (kind != kStakeBatterRail) dialog.m_offsetEnabled = false;
+    }
+    if (kind == kStakeBatterRail) dialog.m_hideNoElevation = true;
+    ok = RunChoiceDialog(dialog) == IDOK;
+    if (ok) MoveToStation(dialog.m_station, dialog.m_offset, m_targetPoint, kNullValue);
+  }
+  return ok;
+}
+
+bool CFSStakeoutRoadwayDlg::RunSelectRoadFeatureMode() {
+  if (!m_crossSection || !m_featureSettings) return false;
+  marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
+  if (!shared.selection) return false;
+  Busy busy(m_busyCount);
+  shared.selection->CopyFrom(m_featureSettings);
+  shared.crossSection = m_crossSection;
+  bool chosen = false;
+  {
+    CFSSelectRoadFeatureModeDlgs dialog;
+    chosen = RunChoiceDialog(dialog) == IDOK;
+  }
+  if (chosen) m_featureSettings->CopyFrom(shared.selection);
+  // The shared state points into this dialog's section: released at once.
+  marvek::roadstake::ResetSharedSelection();
+  if (chosen) UpdateExcludedValueKinds();
+  return chosen;
+}
