@@ -221,9 +221,14 @@ void CFSRoadAlignmentEditDlg::ViewAlignment() {
 bool CFSRoadAlignmentEditDlg::SaveAlignmentFromPage(const CString& name) {
   CVexlibRoad* road = CurrentAlignmentRoad();
   int index = -1, handle = -1;
-  const bool editExisting = m_roadIndex >= 0 && road && road->GetRoadIndex(index) &&
-                            (m_horizontal || road->GetProfileHandle(handle, 0));
-  return m_list->SaveAlignment(name, editExisting);
+  // An alignment this page saved already (a Finish that failed further on) is replaced, not
+  // saved a second time under its name.
+  const bool editExisting = (m_roadIndex >= 0 && road && road->GetRoadIndex(index) &&
+                             (m_horizontal || road->GetProfileHandle(handle, 0))) ||
+                            (!m_savedName.IsEmpty() && m_savedName.CompareNoCase(name) == 0);
+  if (!m_list->SaveAlignment(name, editExisting)) return false;
+  m_savedName = name;
+  return true;
 }
 
 void CFSRoadAlignmentEditDlg::GetListErrorText(CString& text) {

@@ -60,6 +60,7 @@ class CFSRoadAlignmentEditDlg : public CFSDialog {
   bool m_horizontal;
   std::unique_ptr<CAlignmentEntryListCtrl> m_list;
   CFSAlphaEdit m_nameEdit;
+  CString m_savedName;  // the alignment this page saved into the engine's project
 };
 
 class CFSRoadAlignmentSaveDlg : public CFSDialog {

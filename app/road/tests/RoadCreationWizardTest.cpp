@@ -11,6 +11,7 @@
 #include "app/modes/map/MapCtrl.h"
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -279,6 +280,121 @@ TEST_F(RoadCreationWizardTest, OnlyTheHorizontalPageAsksBeforeTheWizardIsCancell
   EXPECT_EQ(driver.messageBoxTexts()[0], Text(15406));
   int index = -1;
   EXPECT_NE(GM_GetHalIndex("CH", &index), 0) << "nothing saved before Finish";
+}
+
+TEST_F(RoadCreationWizardTest, ARoadWithoutProfileGetsOneAndKeepsItsAlignment) {
+  const int alignment = marvek::designengine::testing::SaveAlignment("BareH", 0, 0, 90, 0, {{0, 0, 1, 300}});
+  int road = -1, roadways = -1, roadway = -1;
+  ASSERT_EQ(GM_SaveRoad("Bare", "", alignment, &road, &roadways), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, -1, "Bare", &roadway), 0);
+  const CString design = CString::FromUtf8(marvek::testing::MakeTempSubdir("bare_road").string() + "/Bare/");
+  ASSERT_TRUE(WriteRoadProjectAs(design, u"Bare"));
+  CVexlibRoad opened;
+  ASSERT_TRUE(opened.Open(design));
+  g_road = &opened;
+  int before = -1;
+  ASSERT_TRUE(opened.GetAlignmentHandle(before));
+  CFSRoadCreationWizard wizard;
+  wizard.m_roadIndex = 0;
+  driver
+      .Then([](DialogDriver& d) {
+        EXPECT_FALSE(d.Enabled(kAlignmentNameControl));
+        EXPECT_EQ(d.Text(kAlignmentNameControl), CString(u"BareH"));
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_TRUE(d.Enabled(kAlignmentNameControl)) << "a road without profile may get one";
+        CFSRoadAlignmentEditDlg* page = ShownPage(d);
+        ASSERT_NE(page, nullptr);
+        page->List().Row(0)->SetElevation(10);
+        page->List().AppendElement(Element(kRowPoint, {300.0, 12.0}));
+        d.Focus(kAlignmentNameControl);
+        d.Type(u"BareV");
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_FALSE(d.Enabled(kRoadName));
+        EXPECT_EQ(d.Text(kRoadName), CString(u"Bare"));
+        d.Press(VK_RETURN);
+      });
+  ASSERT_EQ(RunDialog(wizard), IDOK);
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  EXPECT_EQ(wizard.m_roadIndex, 0);
+  int horizontal = -1, profile = -1, v1 = 0, v2 = 0, v3 = 0, keyed = -1;
+  char name[17] = {};
+  ASSERT_EQ(GM_GetRoadway(0, 0, &horizontal, &profile, &v1, &v2, &v3, name), 0);
+  ASSERT_EQ(GM_GetValIndex("BareV", &keyed), 0);
+  EXPECT_EQ(profile, keyed);
+  EXPECT_EQ(horizontal, before) << "the alignment replaced in place: the road not re-pointed";
+  int count = 0;
+  GM_GetNumberRoad(&count);
+  EXPECT_EQ(count, 1);
+  g_road = nullptr;
+  opened.Close();
+}
+
+TEST_F(RoadCreationWizardTest, SavesRefusedAtTheEnginesLimitKeepTheWizardOnItsPage) {
+  std::vector<int> filler;
+  auto fill = [&] {
+    // Polylines count toward the limit of the objects alignments are saved as.
+    const double pairs[] = {0, 0, 1, 1};
+    for (int i = 0; i < 200000; ++i) {
+      int record = 0;
+      if (GM_NewPlineRec(0, 0, 2, pairs, &record) != 0) return;
+      filler.push_back(record);
+    }
+  };
+  auto release = [&](std::size_t count) {
+    for (; count > 0 && !filler.empty(); --count) {
+      GM_DeleteRecs(1, &filler.back());
+      filler.pop_back();
+    }
+  };
+  CFSRoadCreationWizard wizard;
+  driver
+      .Then([](DialogDriver& d) {
+        ShownPage(d)->List().AppendElement(Element(kRowLine, {90.0, 100.0}));
+        d.Focus(kAlignmentNameControl);
+        d.Type(u"FH");
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        CFSRoadAlignmentEditDlg* page = ShownPage(d);
+        page->List().Row(0)->SetElevation(10);
+        page->List().AppendElement(Element(kRowPoint, {100.0, 11.0}));
+        d.Focus(kAlignmentNameControl);
+        d.Type(u"FV");
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) {
+        d.Focus(kRoadName);
+        d.Type(u"Full");
+        fill();
+        d.Press(VK_RETURN);
+      })
+      .AnswerMessageBoxes({IDOK})
+      .Then([&](DialogDriver& d) {
+        EXPECT_TRUE(LastBox().ToUtf8().starts_with(Text(15422).ToUtf8())) << LastBox().ToUtf8();
+        EXPECT_EQ(d.Text(kRoadName), CString(u"Full")) << "still the save page";
+        release(1);  // room for the horizontal alignment only
+        d.Press(VK_RETURN);
+      })
+      .AnswerMessageBoxes({IDOK})
+      .Then([&](DialogDriver& d) {
+        EXPECT_TRUE(LastBox().ToUtf8().starts_with(Text(15423).ToUtf8())) << LastBox().ToUtf8();
+        release(filler.size());
+        d.Press(VK_RETURN);  // the horizontal alignment saved before is replaced, not saved twice
+      });
+  EXPECT_EQ(RunDialog(wizard), IDOK);
+  EXPECT_EQ(driver.messageBoxTexts().size(), 2u);
+  int road = -1, found = 0;
+  ASSERT_EQ(GM_FindNameRoad("Full", &road, &found), 0);
+  EXPECT_EQ(found, 1);
+  int horizontal = -1, profile = -1, v1 = 0, v2 = 0, v3 = 0, keyed = -1;
+  char name[17] = {};
+  ASSERT_EQ(GM_GetRoadway(road, 0, &horizontal, &profile, &v1, &v2, &v3, name), 0);
+  ASSERT_EQ(GM_GetHalIndex("FH", &keyed), 0);
+  EXPECT_EQ(horizontal, keyed);
 }
 
 }  // namespace
