@@ -14,6 +14,12 @@
 #include "platform/core/system/Module.h"
 #include "platform/testing/TestSupport.h"
 
+#include <unistd.h>
+
+namespace marvek::testing {
+std::filesystem::path& TempDirStorage();  // what TempDir() gives; the test main sets it for tests
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +62,21 @@ struct Peer {
   }
 };
 
+// The tests' temporary folder (device folders, the service's certificates) in the system's own.
+struct TemporaryRoot {
+  fs::path root = fs::temp_directory_path() / ("marvek-bench-" + std::to_string(::getpid()) + "-sync-transfer");
+  TemporaryRoot() {
+    fs::create_directories(root);
+    marvek::testing::TempDirStorage() = root;
+  }
+  ~TemporaryRoot() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+};
+
 void BM_UploadThenDownload(benchmark::State& state) {
+  static const TemporaryRoot temporary;  // one for the run: the service's certificates stay in it
   const std::string absence = cloudlink::testing::FileServiceAbsence();
   if (!absence.empty()) {
     state.SkipWithError(absence.c_str());
