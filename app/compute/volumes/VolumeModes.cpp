@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/compute/cogo/DesignTests.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
+#include "app/modes/framework/ModeMenus.h"
 #include "app/compute/volumes/VolumeWizard.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -101,8 +103,20 @@ bool CFSVolumeEditDataBaseMode::OnModeCommand(unsigned code, std::intptr_t argum
       if (const auto* world = reinterpret_cast<const CLocation*>(argument)) OnMapTap(*world);
       return true;
     case CFSComputeBaseMode::kCommandClear: ClearEditMapObjects(); return true;
+    case kModeCodeOpenModeMenu:
+      if (std::unique_ptr<CFSModeMenu> menu{CreateModeMenu(static_cast<int>(argument))}) HostRunModeMenu(menu.get());
+      return true;
     default: return CFSMapMode::OnModeCommand(code, argument);
   }
+}
+
+CFSModeMenu* CFSVolumeEditDataBaseMode::CreateModeMenu(int menuId) {
+  if (menuId != kMenuComputeVolumeType) return CFSMapMode::CreateModeMenu(menuId);
+  auto* menu = new CFSCogoComputeVolumeTypeMenu();
+  const CFSDocument* document = GetDocument();
+  menu->m_firstTypeAllowed = document && (IsRoadDesign(*document) || IsSurfaceOnlyDesign(*document));
+  menu->Build();
+  return menu;
 }
 
 void CFSVolumeEditDataBaseMode::ClearEditMapObjects() {

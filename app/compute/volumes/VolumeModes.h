@@ -32,6 +32,9 @@ class CFSVolumeEditDataBaseMode : public CFSMapMode {
   bool Enter(CFSBaseMode* previous) override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
   virtual void ClearEditMapObjects();
+  // 8198: the compute-volume-type menu, its first type only with a design (a road, or a
+  // triangulated surface).
+  CFSModeMenu* CreateModeMenu(int menuId) override;
   virtual void OnOk() {}
   virtual bool OnMapTap(const CLocation& world) {
     (void)world;

@@ -13,6 +13,7 @@
 #include "app/compute/volumes/VolumeWizard.h"
 #include "app/geometry/surface/tests/EngineSurfaceTestSupport.h"
 #include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeMenus.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -143,6 +144,17 @@ TEST_F(VolumeModesTest, TheOptionDialogKeepsASignedOffsetAndWantsAnElevationForM
   EXPECT_EQ(second.m_method, 2);
   EXPECT_DOUBLE_EQ(second.m_elevation, 12.5);
   EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("elevation"));
+}
+
+TEST_F(VolumeModesTest, TheVolumeTypeMenuOffersTheDesignMethodOnlyWithADesign) {
+  CFSComputeVolumeMode mode;
+  std::unique_ptr<CFSModeMenu> menu(mode.CreateModeMenu(kMenuComputeVolumeType));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 3u);
+  EXPECT_FALSE(menu->Items()[0]->m_enabled);  // the site has no design
+  EXPECT_TRUE(menu->Items()[1]->m_enabled);
+  EXPECT_EQ(menu->Items()[2]->m_argument, 12316);
+  EXPECT_EQ(mode.CreateModeMenu(kMenuSettings), nullptr);
 }
 
 // ---- the line modes ----
