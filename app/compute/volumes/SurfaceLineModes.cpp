@@ -2,12 +2,12 @@
 
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/foundation/util/AppBasics.h"
-#include "app/foundation/values/PlaneGeometry.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/PickSource.h"
+#include "app/modes/pickers/SurfaceLinePickers.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -36,14 +36,6 @@ enum : unsigned {
 constexpr UINT kUndoBitmap = 14428;
 constexpr std::uint32_t kVertexKinds = 1144;
 constexpr std::uint32_t kGrey = 0xA0A0A0, kRed = 0x0000FF;
-
-// The segments cross somewhere other than at the shared ends of the new edge: a new side that
-// starts or ends on a vertex of another line only touches it there.
-bool EdgesCross(const CLocation& from, const CLocation& to, const CLocation& a, const CLocation& b) {
-  CLocation at;
-  if (!IntersectSegments2D(from, to, a, b, at)) return false;
-  return !IsSamePoint2D(at, from) && !IsSamePoint2D(at, to);
-}
 
 int NameKindOf(int modeId) {
   switch (modeId) {
@@ -150,33 +142,15 @@ void CFSDefineSurfaceLineMode::UndoLastVertex() {
 }
 
 bool CFSDefineSurfaceLineMode::EdgeCrossesOwnLine(const CLocation& position) const {
-  if (m_vertices.size() < 3) return false;
-  const CLocation& last = m_vertices.back()->GetPosition();
-  for (std::size_t i = 0; i + 2 < m_vertices.size(); ++i)
-    if (EdgesCross(last, position, m_vertices[i]->GetPosition(), m_vertices[i + 1]->GetPosition())) return true;
-  return false;
+  std::vector<CLocation> vertices;
+  for (const CPointRecord* vertex : m_vertices) vertices.push_back(vertex->GetPosition());
+  return IsSelfIntersectingEdge(vertices, position);
 }
 
 bool CFSDefineSurfaceLineMode::NewEdgeCrossesLines(const CLocation& position, unsigned textId, unsigned titleId) const {
-  CFSDocument* document = GetDocument();
-  if (m_vertices.empty() || !document) return false;
-  const CLocation& last = m_vertices.back()->GetPosition();
-  CLineArray lines;
-  document->CollectLines(kLinesAll & ~static_cast<std::uint32_t>(kLinesSurvey), kOpenOrClosedLines, lines);
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-    int index = 0;
-    CLocation previous, vertex;
-    bool first = true;
-    while (index >= 0 && lines[i]->GetNextVertex(index, vertex)) {
-      if (!first && EdgesCross(last, position, previous, vertex)) {
-        ShowMessageByIds(static_cast<int>(textId), static_cast<int>(titleId), MB_OK | MB_ICONSTOP);
-        return true;
-      }
-      previous = vertex;
-      first = false;
-    }
-  }
-  return false;
+  if (m_vertices.empty() || !SegmentCrossesSurfaceLines(m_vertices.back()->GetPosition(), position)) return false;
+  ShowMessageByIds(static_cast<int>(textId), static_cast<int>(titleId), MB_OK | MB_ICONSTOP);
+  return true;
 }
 
 void CFSDefineSurfaceLineMode::AddSurfaceLineVertex(const CLocation& world) {

@@ -33,7 +33,8 @@ class CFSDefineSurfaceLineMode : public CFSVolumeEditDataBaseMode {
   bool StoreSurfaceLine();
   void UndoLastVertex();
 
-  // The edge from the last vertex to `position` meets an edge before the last one.
+  // The edge from the last vertex to `position` crosses an edge before the last one (edges that
+  // only share a vertex do not cross).
   bool EdgeCrossesOwnLine(const CLocation& position) const;
   // The edge from the last vertex to `position` crosses a line of the document (survey lines
   // aside); the message (with its title) is shown then.

@@ -228,6 +228,27 @@ TEST_F(SurfaceLineModesTest, ABoundaryTappedRoundAndBackOntoItsFirstPointIsClose
   EXPECT_EQ(*LastLineName(4, false), CString(u"OB1"));
 }
 
+TEST_F(SurfaceLineModesTest, ABoundaryCrossingItselfAsksBeforeItIsStoredAsItIs) {
+  CFSVolumeEditDataModeDlg dialog;
+  std::size_t afterNo = 0;
+  StartLineMode(dialog, 2, u"BOW");
+  driver.Then([&](DialogDriver&) {
+    Tap(dialog, {100, 100});
+    Tap(dialog, {120, 120});
+    Tap(dialog, {120, 100});
+    Tap(dialog, {100, 120});  // across the first side
+  });
+  driver.AnswerMessageBoxes({IDNO}).Then([&](DialogDriver&) {
+    afterNo = LineMode(dialog)->Vertices().size();
+    ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(afterNo, 3u);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_THAT(driver.messageBoxTexts()[0].ToUtf8(), HasSubstr("cross itself"));
+  EXPECT_EQ(document->FindLine(kLinesBoundary, u"BOW"), nullptr);
+}
+
 TEST_F(SurfaceLineModesTest, ABreakLineMayNotCrossABoundaryButCrossesSurveyLines) {
   CPolyRecord* survey = document->NewLine(kLinesSurvey);
   survey->SetName(u"S1");
