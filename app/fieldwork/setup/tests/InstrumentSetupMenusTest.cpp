@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -18,6 +20,10 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
 #include "app/shell/about/AboutBox.h"
+#include "app/shell/services/FSApp.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsConnect.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/tests/TsTestSupport.h"
@@ -161,7 +167,8 @@ TEST_F(InstrumentSetupMenusTest, TheControlPointsMenuMeasuresOnlyWithARunningRov
 // while the computations have not installed it.
 TEST_F(InstrumentSetupMenusTest, TheReferencePointViewRunsWithThePositionUpdatesPaused) {
   int pausedInView = -1;
-  marvek::fieldwork::ReferencePointView before = marvek::fieldwork::SetReferencePointView([&](CWnd*) { pausedInView = GpsUpdatePauseCount(); });
+  marvek::fieldwork::ReferencePointView before =
+      marvek::fieldwork::SetReferencePointView([&](CWnd*) { pausedInView = GpsUpdatePauseCount(); });
   const int pausedBefore = GpsUpdatePauseCount();
   marvek::fieldwork::ShowReferencePoints(nullptr);
   EXPECT_EQ(pausedInView, pausedBefore + 1);
@@ -172,6 +179,100 @@ TEST_F(InstrumentSetupMenusTest, TheReferencePointViewRunsWithThePositionUpdates
   EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5124)));
   EXPECT_EQ(GpsUpdatePauseCount(), pausedBefore);
   marvek::fieldwork::SetReferencePointView(std::move(before));
+}
+
+// The order of a disconnection's steps, written into one log by the detectors, the instrument,
+// the position output and the newer platform's driver.
+class OrderLog {
+ public:
+  std::vector<std::string> entries;
+  void Add(std::string entry) { entries.push_back(std::move(entry)); }
+};
+
+class LoggedDetector : public marvek::shell::AutoDetector {
+ public:
+  LoggedDetector(OrderLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  void Pause() override { m_log.Add("pause " + m_name); }
+  void Resume() override { m_log.Add("resume " + m_name); }
+  void WaitUntilIdle() override { m_log.Add("idle " + m_name); }
+
+ private:
+  OrderLog& m_log;
+  std::string m_name;
+};
+
+class LoggedDetectors : public marvek::shell::ShellHooks {
+ public:
+  explicit LoggedDetectors(OrderLog& log) : m_gps(log, "gnss"), m_ts(log, "ts") {}
+  marvek::shell::AutoDetector* GpsDetector() override { return &m_gps; }
+  marvek::shell::AutoDetector* TsDetector() override { return &m_ts; }
+
+ private:
+  LoggedDetector m_gps, m_ts;
+};
+
+class LoggedInstrument : public TSDebugConnection {
+ public:
+  LoggedInstrument(OrderLog* log, int kind) : TSDebugConnection(kind, true, true), m_log(log) {}
+  ~LoggedInstrument() override { m_log->Add("delete"); }
+  bool PowerOffInstrument(bool) override {
+    m_log->Add("power off");
+    return true;
+  }
+  bool Close() override {
+    m_log->Add("close");
+    return TSDebugConnection::Close();
+  }
+
+ private:
+  OrderLog* m_log;
+};
+
+// Detectors paused and idle before the instrument is touched, the capability of the newer
+// platform read while the connection lives (the driver is started again only for it), the
+// position output closed before the connection goes, the detectors resumed last.
+TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndANewerInstrument) {
+  clock.SetAdvanceOnUiThreadWaits(true);
+  CFSApp app;
+  OrderLog log;
+  LoggedDetectors detectors(log);
+  marvek::shell::ScopedShellHooks useDetectors(detectors);
+  const bool outputBefore = gSite.ComPortOutput.EnableOutput;
+  gSite.ComPortOutput.EnableOutput = true;
+  ::TsConnectServices services;
+  services.closePositionOutput = [&] { log.Add("output closed"); };
+  services.initializeDriver = [&](int, bool, bool, bool) {
+    log.Add("driver started");
+    return true;
+  };
+  ::TsConnectServices before = ::SetTsConnectServices(services);
+  // The connection being current holds its own pause of the detectors (taken when it was made
+  // current, given back when it no longer is).
+  const std::vector<std::string> start = {"pause gnss", "pause ts",      "pause gnss",  "idle gnss", "pause ts",
+                                          "idle ts",    "power off",     "close",       "output closed",
+                                          "resume gnss", "resume ts",    "delete"};
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<std::string> end;
+  };
+  const Case cases[] = {
+      {"older", 0, {"resume gnss", "resume ts"}},
+      {"newer", 2, {"driver started", "resume gnss", "resume ts"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.entries.clear();
+    MakeCurrentInstrument<LoggedInstrument>(&log, c.kind);
+    driver.AnswerMessageBoxes({IDOK});  // the newer instrument's cable
+    ASSERT_TRUE(marvek::fieldwork::DisconnectTs());
+    std::vector<std::string> expected = start;
+    expected.insert(expected.end(), c.end.begin(), c.end.end());
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+  }
+  ::SetTsConnectServices(std::move(before));
+  gSite.ComPortOutput.EnableOutput = outputBefore;
 }
 
 TEST_F(InstrumentSetupMenusTest, ARefusedSwitchOffKeepsTheConnection) {
