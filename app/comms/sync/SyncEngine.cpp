@@ -38,36 +38,12 @@ bool StartsWithNoCase(const CString& text, const CString& prefix) {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-// The last non-empty part of a folder text.
-CString LastPart(const CString& folder) {
-  int end = folder.GetLength();
-  while (end > 0 && IsSeparator(folder[end - 1])) --end;
-  int start = end;
-  while (start > 0 && !IsSeparator(folder[start - 1])) --start;
-  return folder.Mid(start, end - start);
-}
 
 fs::path Native(const CString& path) { return fs::path(path.ToUtf8()); }
 CString Text(const fs::path& path) { return CString::FromUtf8(path.string()); }
 
-SyncDate DateOfFields(int year, int month, int day, int hour, int minute, int second) {
-  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > marvek::DaysInMonth(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    return SyncDate::Invalid();
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  DATE days = 0.0;
-  if (!SystemTimeToVariantTime(&time, &days)) return SyncDate::Invalid();
-  return SyncDate::Valid(days);
-}
-
 SyncDate DateOfSystemTime(const SYSTEMTIME& time) {
-  return DateOfFields(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+  return SyncDate::OfFields(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
 }
 
 // The local date and time now, to the second.
@@ -108,7 +84,7 @@ int FieldOf(const char16_t* text, int length, int start, int count) {
 
 // "modifyTime" read by character positions: yyyy?mm?dd?hh?mm?ss.
 SyncDate DateOfServiceTime(const char16_t* text, int length) {
-  return DateOfFields(FieldOf(text, length, 0, 4), FieldOf(text, length, 5, 2), FieldOf(text, length, 8, 2),
+  return SyncDate::OfFields(FieldOf(text, length, 0, 4), FieldOf(text, length, 5, 2), FieldOf(text, length, 8, 2),
                       FieldOf(text, length, 11, 2), FieldOf(text, length, 14, 2), FieldOf(text, length, 17, 2));
 }
 
@@ -238,7 +214,7 @@ ZtVLTSyncEngine::RemoteLayout ZtVLTSyncEngine::Layout(const ZtVLTSettings& setti
   layout.workgroup.Trim();
   layout.base = layout.workgroup.IsEmpty() ? CString() : CString(u"/") + layout.workgroup;
   layout.device = settings.GetDeviceName();
-  layout.dataName = LastPart(m_dataRoot);
+  layout.dataName = LastFolderPart(m_dataRoot);
   return layout;
 }
 

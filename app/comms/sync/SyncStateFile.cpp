@@ -129,16 +129,7 @@ SyncDate ParseSyncDate(const CString& text) {
   if (std::sscanf(utf8.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &end) != 6 ||
       end != static_cast<int>(utf8.size()))
     return SyncDate::Invalid();
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  DATE days = 0.0;
-  if (year < 100 || !SystemTimeToVariantTime(&time, &days)) return SyncDate::Invalid();
-  return SyncDate::Valid(days);
+  return SyncDate::OfFields(year, month, day, hour, minute, second);
 }
 
 void ReadSyncStateText(std::string_view bytes, SyncFileList& records) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/core/Time.h"
+
 namespace {
 
 constexpr const char16_t* kActionTexts[] = {u"INVALID",          u"DOWNLOAD", u"UPLOAD", u"DELETEBOTH", u"DELETEVLTFILE",
@@ -17,14 +19,6 @@ double Continuous(double days) {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-// The last non-empty part of a folder.
-CString LastPart(const CString& folder) {
-  int end = folder.GetLength();
-  while (end > 0 && IsSeparator(folder[end - 1])) --end;
-  int start = end;
-  while (start > 0 && !IsSeparator(folder[start - 1])) --start;
-  return folder.Mid(start, end - start);
-}
 
 bool StartsWithNoCase(const CString& text, const CString& prefix) {
   return !prefix.IsEmpty() && text.GetLength() >= prefix.GetLength() &&
@@ -44,6 +38,29 @@ FILESYNC_ACTION ReadActionText(const CString& text) {
                                  kSyncDeleteDeviceFile, kSyncNone})
     if (text.CompareNoCase(kActionTexts[action]) == 0) return action;
   return kSyncInvalid;
+}
+
+CString LastFolderPart(const CString& folder) {
+  int end = folder.GetLength();
+  while (end > 0 && IsSeparator(folder[end - 1])) --end;
+  int start = end;
+  while (start > 0 && !IsSeparator(folder[start - 1])) --start;
+  return folder.Mid(start, end - start);
+}
+
+SyncDate SyncDate::OfFields(int year, int month, int day, int hour, int minute, int second) {
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > marvek::DaysInMonth(year, month) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    return Invalid();
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(year);
+  time.wMonth = static_cast<WORD>(month);
+  time.wDay = static_cast<WORD>(day);
+  time.wHour = static_cast<WORD>(hour);
+  time.wMinute = static_cast<WORD>(minute);
+  time.wSecond = static_cast<WORD>(second);
+  DATE days = 0.0;
+  return SystemTimeToVariantTime(&time, &days) ? Valid(days) : Invalid();
 }
 
 bool SyncDate::IsEarlierThan(const SyncDate& other) const {
@@ -99,5 +116,5 @@ CString SyncFile::GetDisplayFolder(const CString& dataRoot, const CString& geoDa
   else if (StartsWithNoCase(m_localFolder, dataRoot))
     root = dataRoot;
   if (root.IsEmpty()) return m_localFolder;
-  return CString(u"./") + LastPart(root) + u"/" + m_localFolder.Mid(root.GetLength());
+  return CString(u"./") + LastFolderPart(root) + u"/" + m_localFolder.Mid(root.GetLength());
 }

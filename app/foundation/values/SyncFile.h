@@ -43,6 +43,9 @@ class SyncDate {
   static SyncDate Valid(double days) { return SyncDate(days, Status::kValid); }
   static SyncDate Invalid() { return SyncDate(0.0, Status::kInvalid); }
   static SyncDate Null() { return SyncDate(0.0, Status::kNull); }
+  // The local date and time of calendar fields; invalid for fields out of range (years 100 to
+  // 9999, the days of the month).
+  static SyncDate OfFields(int year, int month, int day, int hour, int minute, int second);
 
   double Days() const { return m_days; }
   Status GetStatus() const { return m_status; }
@@ -59,6 +62,9 @@ class SyncDate {
   double m_days = 0.0;
   Status m_status = Status::kValid;
 };
+
+// The last non-empty part of a folder text ("/" and "\\" both separate).
+CString LastFolderPart(const CString& folder);
 
 class SyncFile : public ZtRefCount {
  public:

@@ -34,16 +34,7 @@ constexpr std::int64_t kSecondTicks = 10000000;
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 
 SyncDate Date(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  DATE days = 0;
-  SystemTimeToVariantTime(&time, &days);
-  return SyncDate::Valid(days);
+  return SyncDate::OfFields(year, month, day, hour, minute, second);
 }
 
 // One posted message: 0x50B with its count, or a progress record's fields.
