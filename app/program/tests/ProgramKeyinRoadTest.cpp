@@ -24,6 +24,8 @@
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadCompoundBars.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
+#include "app/modes/framework/EditBars.h"
+#include "app/modes/map/MapDlg.h"
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
@@ -281,6 +283,47 @@ TEST_F(ProgramKeyinRoadTest, ATemplateFileIsWrittenOverOnlyOnYes) {
   driver.AnswerMessageBoxes({IDNO}).Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_FALSE(edit->SaveTemplateAs(u"Wide", true));
   EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(edit->Exit());
+  EXPECT_TRUE(positions->Exit());
+}
+
+TEST_F(ProgramKeyinRoadTest, TheNodeCodeIsChosenFromTheSitesSortedCodes) {
+  MakeSite("KeyCodes");
+  WriteLaneRoadProject(Site("KeyCodes") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}}, true);
+  ASSERT_TRUE(Open("KeyCodes", u"Road"));
+  CStringArray& codes = m_document->GetCodeList();
+  codes.RemoveAll();
+  for (const char16_t* code : {u"kerb", u"Edge", u"CL&T"}) codes.Add(code);
+  std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+  ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+  positions->ShowPosition(100);
+  std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadEditTemplateMode);
+  auto* edit = dynamic_cast<CFSKeyinRoadEditTemplate*>(made.get());
+  ASSERT_TRUE(edit && edit->Create() && edit->Enter(positions));
+  // The node-code bar on a screen of its own, as the mode dialog shows it.
+  CFSDialog host(kMapDialogTemplate);
+  ASSERT_TRUE(host.CreateModeless(kMapDialogTemplate));
+  auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(edit->Toolbar());
+  ASSERT_NE(bar, nullptr);
+  const RECT r{0, 0, 320, bar->m_height};
+  ASSERT_TRUE(bar->Create(nullptr, u"TopBar1", WS_CHILD | WS_VISIBLE, r, &host, CFSMapDlg::kFirstTopBarId));
+  const struct {
+    int position;
+    const char16_t* code;
+  } choices[] = {{0, u"CL&T"}, {1, u"Edge"}, {2, u"kerb"}};
+  for (const auto& c : choices) {
+    driver.Then([&](DialogDriver& d) { EXPECT_TRUE(d.TapMenuItem(c.position)); });
+    edit->ChooseNodeCode();
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(bar->GetToolbarEditText(), CString(c.code));
+  }
+  // Cancelled: the code stays.
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  edit->ChooseNodeCode();
+  EXPECT_EQ(bar->GetToolbarEditText(), CString(u"kerb"));
+  bar->DestroyWindow();
+  host.DestroyWindow();
   EXPECT_TRUE(edit->Exit());
   EXPECT_TRUE(positions->Exit());
 }
