@@ -313,8 +313,21 @@ bool CFSKeyinRoadViewPositionTemplate::Enter(CFSBaseMode* previous) {
   SetAlignmentLayerObject(1, m_alignment.Get());
   m_stations = new RoadStations(m_alignment);
   m_stationBar.SetAlignment(m_stations.Get());
-  ShowPosition(road->GetStartLength());
+  double length = road->GetStartLength();
+  if (auto* edited = dynamic_cast<CFSKeyinRoadEditTemplate*>(previous)) {
+    length = edited->GetLength();  // back from template editing: its position
+  } else {
+    m_enteredPlanBox = GetGlobalMap().GetVisibleExtents(kPlanView);
+    m_enteredSectionBox = GetGlobalMap().GetVisibleExtents(kCrossSectionView);
+  }
+  ShowPosition(length);
   return true;
+}
+
+void CFSKeyinRoadViewPositionTemplate::AfterEnter() {
+  CFSKeyinRoadBaseMode::AfterEnter();
+  Extents2D box;
+  if (CVexlibRoad* road = GetCurrentRoad(); road && road->GetExtents(box)) GetGlobalMap().ZoomViewToBox(0, &box, kPlanView);
 }
 
 bool CFSKeyinRoadViewPositionTemplate::Resume() {
@@ -328,10 +341,20 @@ bool CFSKeyinRoadViewPositionTemplate::Resume() {
   m_alignment = GetRoadingAlignment();
   if (m_alignment) SetAlignmentLayerObject(1, m_alignment.Get());
   ShowPosition(road->GetStartLength());
+  CFSMap& map = GetGlobalMap();
+  Extents2D box;
+  if (HostIsCrossSectionViewActive() && !m_leftSectionBox.IsEmpty()) map.ZoomViewToWindow(m_leftSectionBox, false, kCrossSectionView);
+  else if (!HostIsCrossSectionViewActive() && !m_leftPlanBox.IsEmpty()) map.ZoomViewToWindow(m_leftPlanBox, false, kPlanView);
+  else if (road->GetExtents(box)) map.ZoomViewToBox(0, &box, kPlanView);
   return true;
 }
 
 bool CFSKeyinRoadViewPositionTemplate::Deactivate() {
+  CFSMap& map = GetGlobalMap();
+  m_leftPlanBox = map.GetVisibleExtents(kPlanView);
+  m_leftSectionBox = map.GetVisibleExtents(kCrossSectionView);
+  if (!m_enteredPlanBox.IsEmpty()) map.ZoomViewToWindow(m_enteredPlanBox, false, kPlanView);
+  if (!m_enteredSectionBox.IsEmpty()) map.ZoomViewToWindow(m_enteredSectionBox, false, kCrossSectionView);
   m_editBoxes.EndEditAll(FALSE);
   return CFSKeyinRoadBaseMode::Deactivate();
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "app/foundation/values/Extents2D.h"
+
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
 #include "app/modes/framework/BlankModes.h"
@@ -151,6 +153,8 @@ class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
   bool Enter(CFSBaseMode* previous) override;
   bool Resume() override;
   bool Deactivate() override;
+  // The plan shows the whole road.
+  void AfterEnter() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
   int GetModeId() override { return kKeyinRoadTemplatePositionsMode; }
   CString GetTitle() override;
@@ -184,6 +188,9 @@ class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
   CString m_previousName, m_nextName, m_currentName;
   CLocation m_point{kNullValue, kNullValue, kNullValue};
   bool m_barsBuilt = false;
+  // The plan and cross-section boxes when the mode was entered afresh (put back when it is left)
+  // and when it was last left (put back when it resumes).
+  Extents2D m_enteredPlanBox, m_enteredSectionBox, m_leftPlanBox, m_leftSectionBox;
 };
 
 class RoadTemplate;

@@ -26,6 +26,8 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/EditBars.h"
 #include "app/modes/map/MapDlg.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/foundation/values/Extents2D.h"
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
@@ -326,6 +328,51 @@ TEST_F(ProgramKeyinRoadTest, TheNodeCodeIsChosenFromTheSitesSortedCodes) {
   host.DestroyWindow();
   EXPECT_TRUE(edit->Exit());
   EXPECT_TRUE(positions->Exit());
+}
+
+// The plan box shown: its centre and size.
+void ExpectBox(const Extents2D& shown, const Extents2D& wanted) {
+  EXPECT_NEAR((shown.left + shown.right) / 2, (wanted.left + wanted.right) / 2, 1e-6);
+  EXPECT_NEAR((shown.top + shown.bottom) / 2, (wanted.top + wanted.bottom) / 2, 1e-6);
+  EXPECT_TRUE(shown.Contains(wanted.left, wanted.bottom) && shown.Contains(wanted.right, wanted.top));
+}
+
+TEST_F(ProgramKeyinRoadTest, TemplatePositionsKeepTheirViewAndComeBackAtTheEditedTemplate) {
+  MakeSite("KeyView");
+  WriteLaneRoadProject(Site("KeyView") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true);
+  ASSERT_TRUE(Open("KeyView", u"Road"));
+  CFSMap& map = GetGlobalMap();
+  RECT& view = map.GetViewRect(kPlanView);
+  const RECT shown = view;
+  view = RECT{0, 0, 320, 200};
+  Extents2D entered, moved;
+  entered.Set(1000, 900, 1000, 1160);
+  moved.Set(60, -20, 180, 308);
+  map.ZoomViewToWindow(entered, false, kPlanView);
+  entered = map.GetVisibleExtents(kPlanView);
+  std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+  ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+  positions->AfterEnter();
+  EXPECT_TRUE(map.GetVisibleExtents(kPlanView).Contains(250, 0)) << "the road shown whole";
+  map.ZoomViewToWindow(moved, false, kPlanView);
+  moved = map.GetVisibleExtents(kPlanView);
+  ASSERT_TRUE(positions->Deactivate());
+  ExpectBox(map.GetVisibleExtents(kPlanView), entered);
+  ASSERT_TRUE(positions->Resume());
+  ExpectBox(map.GetVisibleExtents(kPlanView), moved);
+  // Back from template editing at 300: the position edited.
+  positions->ShowPosition(300);
+  std::unique_ptr<CFSBaseMode> made = marvek::modes::MakeMode(kKeyinRoadEditTemplateMode);
+  auto* edit = dynamic_cast<CFSKeyinRoadEditTemplate*>(made.get());
+  ASSERT_TRUE(positions->Deactivate());
+  ASSERT_TRUE(edit && edit->Create() && edit->Enter(positions));
+  EXPECT_TRUE(edit->Exit());
+  ASSERT_TRUE(positions->Enter(edit));
+  EXPECT_DOUBLE_EQ(positions->GetLength(), 300);
+  EXPECT_EQ(positions->GetLabel(), CString(u"B"));
+  EXPECT_TRUE(positions->Exit());
+  view = shown;
 }
 
 TEST_F(ProgramKeyinRoadTest, AFailedWriteIsToldAndLeavesTheRoadAsChosen) {
