@@ -15,6 +15,17 @@
 
 class CRoadXSection;
 
+// The plan distance from the position to its station-line point, positive on the left of the
+// station line (through `linePoint` in `direction`), 0 on it; `reversed` turns the sign. Null
+// when a point lacks x or y.
+double ComputeAheadBack(const CLocation& position, double direction, const CLocation& linePoint,
+                        const CLocation& stationLinePoint, bool reversed);
+// The signed in/out distance along the station line between the position's station-line point
+// S and the stake target X, seen from the target point T: 0 within 0.0001, minus the sum of the
+// distances from T when S and X lie on both sides of T, positive when S is nearer T than X is.
+// Null when a point lacks x or y.
+double ComputeInOut(const CLocation& target, const CLocation& stationLinePoint, const CLocation& stake);
+
 // What the roadway dialog stakes.
 inline constexpr int kStakeRoadFeature = 0, kStakeBatterRail = 1, kStakeRoadSurface = 2;
 
@@ -82,6 +93,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // takes the selection back. The shared state is released afterwards.
   virtual bool RunSelectRoadFeatureMode();
 
+  // ---- the position flow ----
+  // For each position: its station and offset, the target station in interval mode, the values
+  // of the stake kind (a road feature, the road surface; the side slope's are still to come).
+  void UpdateFromPosition(const CLocation& position) override;
+  void RefreshForPosition(const CLocation& position) override { UpdateFromPosition(position); }
+  void ComputeStationOffset(const CLocation& position);
+  void UpdateCrossSectionView(const CLocation& position);
+  void ShowRoadFeatureValues(const CLocation& position);
+  void ShowRoadSurfaceValues(const CLocation& position);
+
   // ---- the design position ----
   // The design position of the current stake, world or cross-section coordinates (the latter
   // for a road feature only); null in x, y and z when there is none.
@@ -127,6 +148,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   CLocation m_targetPoint{kNullValue, kNullValue, kNullValue};
   double m_directionAngle = kNullValue;
   CLocation m_stakeTarget{kNullValue, kNullValue, kNullValue};
+  // The position against the road: the station and offset shown, the position's own, the
+  // direction towards the target's side, where the position's line meets the target's station
+  // line and how far ahead or back of it the position lies.
+  double m_displayStation = kNullValue, m_displayOffset = kNullValue;
+  double m_positionStation = kNullValue, m_positionOffset = kNullValue;
+  double m_offsetDirection = 0.0;
+  CLocation m_stationLinePoint{kNullValue, kNullValue, kNullValue};
+  double m_aheadBack = 0.0;
+  // The values shown last, which the stake routines read back.
+  double m_shownInOut = kNullValue, m_shownCutFill = kNullValue, m_shownDesignElevation = kNullValue;
 
  protected:
   // The road and its cross-sections as the document has them (seams for tests).

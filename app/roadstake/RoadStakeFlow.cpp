@@ -1,0 +1,226 @@
+// The roadway dialog's flow of positions: the position against the road and the target, and the
+// values it shows for a road feature or the road surface.
+
+#include <cmath>
+
+#include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Extents2D.h"
+#include "app/foundation/values/PlaneGeometry.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadXSection.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/bars/KeyBar.h"
+
+namespace {
+
+constexpr double kSamePlace = 0.0001;
+constexpr double kNearTarget = 2.0, kNearBox = 2.2, kOwnSection = 4.0;
+const CLocation kNoPoint(kNullValue, kNullValue, kNullValue);
+
+double Difference(double a, double b) { return IsValidValue(a) && IsValidValue(b) ? a - b : kNullValue; }
+
+}  // namespace
+
+double ComputeAheadBack(const CLocation& position, double direction, const CLocation& linePoint,
+                        const CLocation& stationLinePoint, bool reversed) {
+  if (!position.IsValid() || !stationLinePoint.IsValid() || !linePoint.IsValid() || !IsValidValue(direction))
+    return kNullValue;
+  const double distance = Distance2D(position, stationLinePoint);
+  const CLocation along = PolarPoint(direction, 100.0, linePoint);
+  const double cross = (along.x - linePoint.x) * (position.y - linePoint.y) - (along.y - linePoint.y) * (position.x - linePoint.x);
+  if (cross == 0.0 || distance == 0.0) return 0.0;
+  const double signedDistance = cross > 0 ? distance : -distance;
+  return reversed ? -signedDistance : signedDistance;
+}
+
+double ComputeInOut(const CLocation& target, const CLocation& stationLinePoint, const CLocation& stake) {
+  if (!target.IsValid() || !stationLinePoint.IsValid() || !stake.IsValid()) return kNullValue;
+  const double a = Distance2D(stationLinePoint, target), b = Distance2D(stake, target),
+               c = Distance2D(stationLinePoint, stake);
+  if (c < kSamePlace) return 0.0;
+  if (c > a && c > b) return -(a + b);
+  if (b > a) return c;
+  return -c;
+}
+
+void CFSStakeoutRoadwayDlg::ComputeStationOffset(const CLocation& position) {
+  m_offsetDirection = 0.0;
+  m_positionStation = m_positionOffset = kNullValue;
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  if (road) road->StationOffsetOfPoint(position, m_positionStation, m_positionOffset);
+  CLocation centre;
+  double direction = kNullValue;
+  if (GetIntervalMode() == 1) {
+    m_targetPoint = kNoPoint;
+    m_displayStation = m_positionStation;
+    m_displayOffset = m_stakeKind == kStakeBatterRail ? m_reference.offset : m_positionOffset;
+    if (road && IsValidValue(m_positionStation) && road->PointAtStation(m_positionStation, centre, direction)) {
+      m_targetPoint = centre;
+      m_offsetDirection = direction;
+    }
+  } else {
+    m_displayStation = m_reference.station;
+    m_displayOffset = m_reference.offset;
+    if (road && IsValidValue(m_reference.station) && road->PointAtStation(m_reference.station, centre, direction))
+      m_offsetDirection = direction;
+  }
+  if (m_slope.side == 0) m_offsetDirection = NormalizeAngle(m_offsetDirection + kPi);
+  m_stationLinePoint = kNoPoint;
+  if (m_targetPoint.IsValid() && position.IsValid()) {
+    CLocation meet;
+    if (IntersectRays(m_targetPoint, position, m_offsetDirection, m_offsetDirection + kPi / 2, meet)) m_stationLinePoint = meet;
+  }
+  m_aheadBack = 0.0;
+  if (GetIntervalMode() == 0) {
+    const double aheadBack = ComputeAheadBack(position, m_offsetDirection, m_targetPoint, m_stationLinePoint, m_slope.side == 0);
+    m_aheadBack = IsValidValue(aheadBack) ? aheadBack : 0.0;
+  }
+}
+
+void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
+  m_catchPoint = kNoPoint;
+  m_slope.hinge = kNoPoint;
+  m_slope.direction = kNullValue;
+  const bool interval = GetIntervalMode() == 1;
+  const bool sections = RoadHasCrossSections();
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  if ((interval && m_stakeKind == kStakeRoadSurface) ||
+      (m_stakeKind == kStakeRoadFeature && gWorkOrder.Roadway.StakeFeatureHorizontalOffsetType == 1)) {
+    double station = kNullValue, offset = kNullValue;
+    if (road && road->StationOffsetOfPoint(position, station, offset)) m_slope.side = offset < 0 ? 0 : 2;
+  }
+  ComputeStationOffset(position);
+  if (interval && IsValidValue(m_positionStation)) {
+    const CLocation target = m_targetPoint;
+    MoveToStation(m_positionStation, m_stakeKind == kStakeBatterRail ? m_displayOffset : m_positionOffset, target,
+                  kNullValue);
+  }
+  // The surface under the position, once the target has moved to the position's station.
+  if (interval && m_stakeKind == kStakeRoadSurface) {
+    m_stakeTarget = position;
+    CFSDocument* document = GetDocument();
+    if (sections && document) {
+      m_stakeTarget.z = GetDesignElevationAt(position, *document);
+    } else {
+      CLocation surface;
+      GetAlignmentSurfacePosition(surface);
+      m_stakeTarget.z = surface.z;
+    }
+  }
+  UpdateCrossSectionView(position);
+  if (m_stakeKind == kStakeRoadFeature || (m_stakeKind == kStakeRoadSurface && !interval)) ShowRoadFeatureValues(position);
+  else if (m_stakeKind == kStakeRoadSurface) ShowRoadSurfaceValues(position);
+}
+
+void CFSStakeoutRoadwayDlg::UpdateCrossSectionView(const CLocation& position) {
+  if (!GetSafeHwnd()) return;
+  CLocation origin = m_targetPoint;
+  double direction = m_offsetDirection;
+  ZtRefPtr<CRoadXSection> section = m_crossSection;
+  const bool sections = RoadHasCrossSections();
+  const bool noElevation = gWorkOrder.Roadway.HALVALElevationType == 0;
+  if (GetIntervalMode() == 1 && ((!section && sections) || (!sections && noElevation))) {
+    CloseCrossSectionView();
+    return;
+  }
+  const bool own = GetIntervalMode() == 0 && std::fabs(m_aheadBack) < kOwnSection;
+  if (GetIntervalMode() == 0 && !own) {
+    const CRoadEngine* road = GetCurrentRoadEngine();
+    section = road && IsValidValue(m_positionStation)
+                  ? ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(road->GetCrossSectionAt(m_positionStation).Get()))
+                  : nullptr;
+    if (section) {
+      origin = section->GetOrigin();
+      direction = section->GetDirection();
+    } else if (sections || noElevation || !road || !IsValidValue(m_positionStation) ||
+               !road->PointAtStation(m_positionStation, origin, direction)) {
+      CloseCrossSectionView();
+      return;
+    }
+    if (origin.IsValid() && m_slope.side == 0) direction = NormalizeAngle(direction + kPi);
+  }
+  (void)position;
+  if (!origin.IsValid()) {
+    CloseCrossSectionView();
+    return;
+  }
+  ShowCrossSection(origin, m_slope.side == 0, ZtRefPtr<CMapCrossSection>(dynamic_cast<CMapCrossSection*>(section.Get())),
+                   direction, own);
+}
+
+void CFSStakeoutRoadwayDlg::ShowRoadFeatureValues(const CLocation& position) {
+  CLocation target;
+  GetRoadDesignPosition(true, target);
+  m_stakeTarget = target;
+  CFSMap& map = GetGlobalMap();
+  map.SetMapTargetPosition(target);
+  const bool interval = GetIntervalMode() == 1;
+  const double design = target.IsValid() && (!interval || IsValidValue(m_positionStation)) ? target.z : kNullValue;
+  const double cutFill = Difference(position.z, design);
+  const double inOut = ComputeInOut(m_targetPoint, m_stationLinePoint, target);
+  CFSDocument* document = GetDocument();
+  const double verticalOffset = document ? document->GetVerticalOffset() : kNullValue;
+  if (interval && !IsValidValue(m_positionStation)) map.SetMapTargetPosition(kNoPoint);
+  const bool fixed = GetSafeHwnd() && GetPlanControl().IsFixedExtent();
+  CFieldWorkValues& values = Values();
+  values.SetNavigation(fixed, position, target);
+  values.SetAheadBackInOut(m_aheadBack, inOut);
+  values.SetCutFill(cutFill);
+  values.SetDesignElevation(design);
+  values.SetMeasuredElevation(position.z);
+  values.SetVerticalOffset(verticalOffset, true);
+  values.SetStationOffset(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), m_positionStation, m_positionOffset);
+  if (m_stakeKind == kStakeRoadFeature && m_featureSettings && m_featureSettings->projectionType == kProjectDual) {
+    CLocation reference;
+    GetFeaturePosition(reference, true, true);
+    values.SetReferenceCutFill(Difference(position.z, reference.z));
+    values.SetReferenceSurfaceElevation(reference.z);
+  }
+  const bool ready = target.IsValid() && position.IsValid();
+  if (CKeyBar* keys = GetKeyBar()) ready ? keys->ShowOkKey() : keys->HideOkKey();
+  m_shownInOut = kNullValue;
+  m_shownCutFill = cutFill;
+  m_shownDesignElevation = design;
+  if (GetSafeHwnd()) {
+    CFSMapCtrl& plan = GetPlanControl();
+    const bool near = ready && Distance2D(target, position) < kNearTarget && !interval &&
+                      (gWorkOrder.Roadway.StakeFeatureHorizontalOffsetType != 1 || m_stakeKind != kStakeRoadFeature);
+    if (near) {
+      Extents2D box;
+      box.Set(target.y + kNearBox, target.y - kNearBox, target.x - kNearBox, target.x + kNearBox);
+      plan.SetFixedExtent(box);
+    } else if (plan.IsFixedExtent()) {
+      plan.ToggleFixedExtent();
+    }
+    RedrawMapViews();
+  }
+}
+
+void CFSStakeoutRoadwayDlg::ShowRoadSurfaceValues(const CLocation& position) {
+  if (GetIntervalMode() == 0) {
+    ShowRoadFeatureValues(position);
+    return;
+  }
+  GetGlobalMap().SetMapTargetPosition(kNoPoint);
+  CFSDocument* document = GetDocument();
+  const bool sections = RoadHasCrossSections();
+  const double design = sections && document ? GetDesignElevationAt(position, *document) : m_stakeTarget.z;
+  const double cutFill = Difference(position.z, design);
+  CFieldWorkValues& values = Values();
+  values.SetNavigation(false, position, CLocation(position.x, position.y, design));
+  values.SetAheadBackInOut(kNullValue, kNullValue);
+  values.SetCutFill(cutFill);
+  values.SetDesignElevation(design);
+  values.SetMeasuredElevation(position.z);
+  values.SetVerticalOffset(document ? document->GetVerticalOffset() : kNullValue, true);
+  values.SetStationOffset(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), m_positionStation, m_positionOffset);
+  const bool ready = IsValidValue(m_positionStation) && !(sections && !m_crossSection);
+  if (CKeyBar* keys = GetKeyBar()) ready ? keys->ShowOkKey() : keys->HideOkKey();
+  m_shownInOut = kNullValue;
+  m_shownCutFill = cutFill;
+  m_shownDesignElevation = design;
+  if (GetSafeHwnd()) RedrawMapViews();
+}

@@ -1,0 +1,151 @@
+// The roadway dialog's values for each position: ahead/back and in/out against the target's
+// station line, cut/fill to a road feature in station mode, and the surface under the position
+// in interval mode.
+
+#include <gtest/gtest.h>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "app/ui/bars/KeyBar.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+// The test section at a station of the road below, its offsets to the north.
+class NorthSection : public TestSection {
+ public:
+  explicit NorthSection(double station) { SetPlacement(CLocation(900 + station, 2000), kPi / 2); }
+  void SectionToWorld(CLocation& out, const CLocation& section) const override {
+    CRoadXSection::SectionToWorld(out, section);
+  }
+};
+
+// An east-running road from x = 900 (station 0) to 1100, positive offsets to the north; the
+// centre line at elevation 100 rising 1 in 100.
+class NorthRoad : public marvek::testing::StubRoadEngine {
+ public:
+  NorthRoad() : m_before(SetCurrentRoadEngine(this)) {}
+  ~NorthRoad() override { SetCurrentRoadEngine(m_before); }
+  double GetEndStation() const override { return 200; }
+  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
+    if (p.x < 900 || p.x > 1100) return false;
+    station = p.x - 900;
+    offset = p.y - 2000;
+    return true;
+  }
+  bool PointAtStation(double station, CLocation& point, double& direction) const override {
+    point = CLocation(900 + station, 2000, 100 + station / 100);
+    direction = kPi / 2;
+    return true;
+  }
+
+ private:
+  CRoadEngine* m_before;
+};
+
+class FlowDlg : public CFSStakeoutRoadwayDlg {
+ public:
+  bool RoadHasCrossSections() override { return sections; }
+  using CFSStakeoutRoadwayDlg::m_reference;
+  bool sections = true;
+};
+
+class RoadStakeFlowTest : public marvek::testing::DialogTest {
+ protected:
+  RoadStakeFlowTest() { ResetAllSitesSettings(); }
+  ~RoadStakeFlowTest() override {
+    GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+    ResetAllSitesSettings();
+  }
+  SettingsKeeper settings;
+  NorthRoad road;
+};
+
+TEST_F(RoadStakeFlowTest, ARoadFeatureInStationModeGivesItsNavigationAndCutFill) {
+  struct Case {
+    const char* what;
+    CLocation position;
+    double aheadBack, inOut, cutFill;
+  } cases[] = {
+      {"on the target", {1000, 2002, 10.54}, 0, 0, 0.5},
+      {"east of the station line, short of the target", {1003, 2001, 10.0}, -3, 1, -0.04},
+      {"west of it, past the target", {997, 2003, 10.0}, 3, -1, -0.04},
+      {"on the other side of the centre line", {1000, 1998, 10.0}, 0, -4, -0.04},
+  };
+  gAllSites.Stakeout.IntervalMode = 0;
+  FlowDlg dialog;
+  dialog.SetStakeKind(kStakeRoadFeature);
+  dialog.m_featureSettings = new CStakeoutFeatureSettingItems;
+  dialog.m_featureSettings->featureNode = Node(5, 2, 10.04);
+  dialog.MoveToStation(100, 0, CLocation(1000, 2000), kNullValue);
+  dialog.m_crossSection = new NorthSection(100);
+  for (const Case& c : cases) {
+    dialog.UpdateFromPosition(c.position);
+    CFieldWorkValues& values = dialog.Values();
+    EXPECT_NEAR(values.GetAheadBack(), c.aheadBack, 1e-9) << c.what;
+    EXPECT_NEAR(values.GetInOut(), c.inOut, 1e-9) << c.what;
+    EXPECT_NEAR(values.GetCutFill(), c.cutFill, 1e-9) << c.what;
+    EXPECT_NEAR(values.GetDesignElevation(), 10.04, 1e-9) << c.what;
+    CLocation current, target;
+    BYTE grid = 0;
+    values.GetNavigation(current, target, grid);
+    EXPECT_NEAR(target.x, 1000, 1e-9) << c.what;
+    EXPECT_NEAR(target.y, 2002, 1e-9) << c.what << ": 2 m to the north of the station";
+    EXPECT_NEAR(values.GetStation(), c.position.x - 900, 1e-9) << c.what;
+    EXPECT_TRUE(dialog.GetKeyBar()->IsOkKeyShown()) << c.what;
+    EXPECT_NEAR(dialog.m_shownCutFill, c.cutFill, 1e-9) << c.what;
+  }
+}
+
+TEST_F(RoadStakeFlowTest, TheSurfaceInIntervalModeIsUnderThePositionAtItsStation) {
+  gAllSites.Stakeout.IntervalMode = 1;
+  gWorkOrder.Roadway.HALVALElevationType = 2;
+  gWorkOrder.Roadway.HALVALDefinedVD = 0.25;
+  gWorkOrder.Roadway.Subgrade = 0;
+  FlowDlg dialog;
+  dialog.sections = false;
+  dialog.SetStakeKind(kStakeRoadSurface);
+  struct Case {
+    const char* what;
+    CLocation position;
+    double station, design;
+    bool ready;
+  } cases[] = {
+      {"on the road", {1050, 2001, 101}, 150, 101.75, true},
+      {"off its end", {1150, 2001, 101}, kNullValue, kNullValue, false},
+  };
+  for (const Case& c : cases) {
+    dialog.UpdateFromPosition(c.position);
+    CFieldWorkValues& values = dialog.Values();
+    if (IsValidValue(c.station)) {
+      EXPECT_DOUBLE_EQ(dialog.m_reference.station, c.station) << c.what << ": the target follows";
+      EXPECT_NEAR(values.GetDesignElevation(), c.design, 1e-9) << c.what;
+      EXPECT_NEAR(values.GetCutFill(), c.position.z - c.design, 1e-9) << c.what;
+    } else {
+      EXPECT_FALSE(IsValidValue(values.GetStation())) << c.what;
+    }
+    EXPECT_FALSE(IsValidValue(values.GetAheadBack())) << c.what << ": no station line to navigate by";
+    EXPECT_EQ(dialog.GetKeyBar()->IsOkKeyShown() != FALSE, c.ready) << c.what;
+  }
+}
+
+TEST(RoadStakeValues, InOutAlongTheStationLine) {
+  const CLocation t(0, 0), x(0, 2);
+  struct Case {
+    CLocation s;
+    double inOut;
+  } cases[] = {{{0, 2.00005}, 0}, {{0, 1}, 1}, {{0, 3}, -1}, {{0, -2}, -4}};
+  for (const Case& c : cases) EXPECT_NEAR(ComputeInOut(t, c.s, x), c.inOut, 1e-9) << c.s.y;
+  EXPECT_FALSE(IsValidValue(ComputeInOut(t, CLocation(kNullValue, kNullValue), x)));
+  EXPECT_NEAR(ComputeAheadBack(CLocation(3, 1), kPi / 2, t, CLocation(0, 1), false), -3, 1e-9);
+  EXPECT_NEAR(ComputeAheadBack(CLocation(3, 1), kPi / 2, t, CLocation(0, 1), true), 3, 1e-9);
+  EXPECT_DOUBLE_EQ(ComputeAheadBack(CLocation(0, 1), kPi / 2, t, CLocation(0, 1), false), 0);
+}
+
+}  // namespace
