@@ -90,6 +90,8 @@ void DownloadEmailJob(EmailJobParams& params) {
   CFSEmailListDlg& inbox = *params.inbox;
   const ZtMailHeaderNode* header = inbox.m_selectedHeader;
   if (!header) return;
+  inbox.m_messageText.Empty();
+  inbox.m_attachmentName.Empty();
   bool ok = false, cleared = false;
   const std::filesystem::path file = inbox.m_loadStored || inbox.m_saveRaw ? StoredMessagePath() : inbox.MessageFile();
   inbox.Client().DownloadMessage(header->number, params.window, params.cancel, file, inbox.m_loadStored,

@@ -11,6 +11,7 @@
 #include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "common/text/MimeText.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/controls/Controls.h"
 
@@ -125,6 +126,117 @@ TEST_F(InboxTest, TwentyFiveMessagesTenAPage) {
   expect(4, u"   1-5", false, true, 5);
   EXPECT_EQ(gEmail.numberOfMessages, 5);
   EXPECT_NE(marvek::testing::ReadFile(path).find("NumberOfMessages=5"), std::string::npos);
+}
+
+std::string WithAttachment(const std::string& subject, const std::string& name, const std::string& base64) {
+  return "From: s@example.com\r\nSubject: " + subject + "\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+         "--b\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n--b\r\n"
+         "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+         "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n" + base64 + "\r\n\r\n--b--\r\n";
+}
+
+// Three messages: site data zipped, a plain file, and text alone. Each is read, the first two
+// fetched; with "DeleteEmail" on the first is deleted after its question, the second kept.
+TEST_F(InboxTest, ReadingAndFetchingMoveTheSiteDataAndAskToDelete) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
+                      "Debian's dovecot-pop3d is not installed");
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  const auto root = marvek::testing::MakeTempSubdir("inbox-root");
+  const CString previousRoot = marvek::PublishedDataRootFolder();
+  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  const std::string zip = marvek::comms::testing::ZipOfOneFile(root.parent_path(), "Quarry/Points.csv", "1,2,3\r\n");
+  ASSERT_FALSE(zip.empty());
+  marvek::comms::testing::Dovecot server(
+      {WithAttachment("site data", "Site.zip", Base64Encode(zip)), WithAttachment("a note", "notes.txt", Base64Encode("just text")),
+       "From: s@example.com\r\nSubject: hello\r\n\r\nNo file today.\r\n"},
+      std::filesystem::path());
+  ASSERT_TRUE(server.Listening()) << server.Log();
+  UseServer(server.Port());
+  gEmail.deleteEmail = true;
+  CFSEmailListDlg inbox;
+  ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4) << server.Log();
+  std::vector<bool> fetchOffered;
+  std::vector<int> rows;
+  CString summaryCaption;
+  const auto select = [&](int row) {
+    inbox.List().SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    inbox.List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  };
+  const auto offered = [&](DialogDriver& d) {
+    CFSDialog* dialog = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()));
+    fetchOffered.push_back(dialog && dialog->GetKeyBar() && dialog->GetKeyBar()->IsOkKeyShown());
+  };
+  driver.Then([&](DialogDriver& d) {
+    rows.push_back(static_cast<int>(inbox.List().Headers().size()));
+    select(0);
+    d.Press(VK_RETURN);  // read the site data's message
+  });
+  driver.Then([&](DialogDriver& d) {
+    offered(d);
+    d.Press(VK_RETURN);  // fetch it
+  });
+  driver.Then([&](DialogDriver& d) {
+    summaryCaption = d.Text(0);
+    if (auto* summary = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()))) summaryCaption = summary->m_caption;
+    d.Press(VK_RETURN);  // the summary; then the delete question
+  });
+  driver.Then([&](DialogDriver& d) {
+    rows.push_back(static_cast<int>(inbox.List().Headers().size()));
+    select(0);
+    d.Press(VK_RETURN);  // read the note's message
+  });
+  driver.Then([&](DialogDriver& d) {
+    offered(d);
+    d.Press(VK_RETURN);  // fetch: the file told, then the other delete question
+  });
+  driver.Then([&](DialogDriver& d) {
+    rows.push_back(static_cast<int>(inbox.List().Headers().size()));
+    select(1);
+    d.Press(VK_RETURN);  // the message without a file
+  });
+  driver.Then([&](DialogDriver& d) {
+    offered(d);
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  driver.AnswerMessageBoxes({IDYES, IDOK, IDNO});
+  RunDialog(inbox);
+  EXPECT_EQ(rows, (std::vector<int>{3, 2, 2}));
+  EXPECT_EQ(fetchOffered, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(summaryCaption, LoadResString(15240));
+  EXPECT_EQ(marvek::testing::ReadFile(root / "Quarry/Points.csv"), "1,2,3\r\n");
+  EXPECT_EQ(marvek::testing::ReadFile(root / "notes.txt"), "just text");
+  ASSERT_EQ(driver.messageBoxTexts().size(), 3u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(15286));
+  EXPECT_EQ(driver.messageBoxTexts()[2], LoadResString(15285));
+  marvek::PublishDataRootFolder(previousRoot);
+}
+
+TEST_F(InboxTest, WithoutDeleteEmailNoQuestionIsAsked) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
+                      "Debian's dovecot-pop3d is not installed");
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  const auto root = marvek::testing::MakeTempSubdir("inbox-root-kept");
+  const CString previousRoot = marvek::PublishedDataRootFolder();
+  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  marvek::comms::testing::Dovecot server({WithAttachment("a note", "notes.txt", Base64Encode("just text"))},
+                                         std::filesystem::path());
+  ASSERT_TRUE(server.Listening()) << server.Log();
+  UseServer(server.Port());
+  gEmail.deleteEmail = false;
+  CFSEmailListDlg inbox;
+  ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4) << server.Log();
+  driver.Then([&](DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([&](DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  driver.AnswerMessageBoxes({IDOK});
+  RunDialog(inbox);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "only the saved file is told";
+  CString told;
+  told.Format(15236, u"notes.txt", marvek::PublishedDataRootFolder());
+  EXPECT_EQ(driver.messageBoxTexts()[0], told);
+  EXPECT_EQ(inbox.List().Headers().size(), 1u);
+  marvek::PublishDataRootFolder(previousRoot);
 }
 
 }  // namespace
