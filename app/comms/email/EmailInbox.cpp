@@ -12,11 +12,13 @@
 #include "app/foundation/util/TextLayout.h"
 #include "app/gnss/InternetLink.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/SharedImages.h"
 #include "app/ui/dialogs/TextViewers.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/WinUser.h"
 
 namespace marvek::comms {
@@ -493,6 +495,9 @@ BOOL CFSDownloadedMsgDlg::OnInitDialog() {
   m_caption = m_inbox.m_loadStored ? CString(kStoredMessageName)
                                    : (m_header.subject.IsEmpty() ? LoadResString(kTextNoSubject) : m_header.subject);
   const BOOL result = CFSDialog::OnInitDialog();
+  if (CWnd* picture = GetDlgItem(kMessagePicture))
+    if (CBitmap* bitmap = marvek::ui::SharedBitmap(kMessageBitmap))
+      ::SendMessage(picture->GetSafeHwnd(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap->GetSafeHandle()));
   CString bare = m_inbox.m_messageText;
   bare.Remove(u'\r');
   bare.Remove(u'\n');

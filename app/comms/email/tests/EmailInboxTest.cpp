@@ -13,6 +13,8 @@
 #include "app/foundation/util/AppBasics.h"
 #include "common/text/MimeText.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace {
@@ -237,6 +239,85 @@ TEST_F(InboxTest, WithoutDeleteEmailNoQuestionIsAsked) {
   EXPECT_EQ(driver.messageBoxTexts()[0], told);
   EXPECT_EQ(inbox.List().Headers().size(), 1u);
   marvek::PublishDataRootFolder(previousRoot);
+}
+
+// Ctrl+S keeps the message as it came in the data folder without unpacking it; Ctrl+L reads it
+// back from there, and a fetch from that reading unpacks the stored file, which stays.
+TEST_F(InboxTest, TheStoredMessageOfCtrlSAndCtrlL) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
+                      "Debian's dovecot-pop3d is not installed");
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  const auto root = marvek::testing::MakeTempSubdir("inbox-root-stored");
+  const CString previousRoot = marvek::PublishedDataRootFolder();
+  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  const std::string zip = marvek::comms::testing::ZipOfOneFile(root.parent_path(), "Quarry/Stored.csv", "4,5,6\r\n");
+  marvek::comms::testing::Dovecot server({WithAttachment("site data", "Site.zip", Base64Encode(zip))},
+                                         std::filesystem::path());
+  ASSERT_TRUE(server.Listening()) << server.Log();
+  UseServer(server.Port());
+  gEmail.deleteEmail = true;  // never asked while storing or reading the stored message
+  CFSEmailListDlg inbox;
+  ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4) << server.Log();
+  bool storedWritten = false, unpackedBySave = true;
+  CString title;
+  driver.Then([&](DialogDriver&) {
+    marvek::ui::InjectKey(VK_CONTROL, true);
+    marvek::ui::PumpPending();
+    inbox.OnKey('S', 1, 0);
+    storedWritten = std::filesystem::exists(root / "MarvekEmail.msg");
+    unpackedBySave = std::filesystem::exists(root / "Quarry/Stored.csv");
+    inbox.OnKey('L', 1, 0);
+    marvek::ui::InjectKey(VK_CONTROL, false);
+    marvek::ui::PumpPending();
+  });
+  driver.Then([&](DialogDriver& d) {
+    if (auto* message = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()))) title = message->m_caption;
+    d.Press(VK_RETURN);  // fetch from the stored message
+  });
+  driver.Then([&](DialogDriver& d) { d.Press(VK_RETURN); });  // the summary
+  driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  RunDialog(inbox);
+  EXPECT_TRUE(storedWritten);
+  EXPECT_FALSE(unpackedBySave);
+  EXPECT_EQ(title, CString(kStoredMessageName));
+  EXPECT_EQ(marvek::testing::ReadFile(root / "Quarry/Stored.csv"), "4,5,6\r\n");
+  EXPECT_TRUE(std::filesystem::exists(root / "MarvekEmail.msg")) << "the stored file stays";
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+  marvek::PublishDataRootFolder(previousRoot);
+}
+
+TEST_F(InboxTest, InboxScreenshot) {
+  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
+                      "Debian's dovecot-pop3d is not installed");
+  marvek::ui::SetTestFontMode(false);  // the pictures are for people
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const auto folder = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  marvek::comms::testing::Dovecot server(
+      {WithAttachment("Quarry design", "Site.zip", Base64Encode("PK")), WithAttachment("Day 1 points", "points.csv",
+                                                                                     Base64Encode("1,2,3")),
+       "From: office@example.org\r\nSubject: Tomorrow\r\n\r\nWe start at seven.\r\n"},
+      std::filesystem::path());
+  ASSERT_TRUE(server.Listening()) << server.Log();
+  UseServer(server.Port());
+  CFSEmailListDlg inbox;
+  ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4) << server.Log();
+  driver.Then([&](DialogDriver& d) {
+    EXPECT_TRUE(d.Screenshot(folder / "email-inbox.png"));
+    CFSEmailCancelDlg progress;
+    progress.CreateById(13000, kTextFetchingStart, true, 0, 100);
+    progress.SetProgress(40);
+    EXPECT_TRUE(d.Screenshot(folder / "email-receive-progress.png"));
+    progress.DestroyWindow();
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    EXPECT_TRUE(d.Screenshot(folder / "email-message.png"));
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  RunDialog(inbox);
+  marvek::ui::SetTestFontMode(true);
 }
 
 }  // namespace
