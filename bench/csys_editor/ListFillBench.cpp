@@ -1,0 +1,88 @@
+// The editor's record lists filled as the selection wizard's pages fill them: the largest
+// coordinate-system group of the seed system database, and 3,000 sites. Each fill should take
+// well under 50 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/records/KartdbListCtrl.h"
+#include "platform/com/Activation.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+namespace {
+
+bool Registered() {
+  static const bool registered = [] {
+    CLSID clsid{};
+    if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid))) return true;
+    return SUCCEEDED(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false));
+  }();
+  return registered;
+}
+
+// A window holding the list, as a wizard page does.
+struct ListWindow {
+  ListWindow() {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_VISIBLE;
+    t.width = 400;
+    t.height = 300;
+    parent.CreateIndirect(t, nullptr);
+    list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 400, 300}, &parent, 1);
+  }
+  ~ListWindow() {
+    list.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  CDialog parent;
+  CKARTDBListCtrl list;
+};
+
+void BM_FillLargestSeedGroup(benchmark::State& state) {
+  if (!Registered()) return state.SkipWithError("the database component could not be registered");
+  CoInitialize(nullptr);
+  CKARTDBDoc2 document;
+  document.csibVersion = 10.3;
+  if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
+  CKARTDBZoneGroupRecord* largest = nullptr;
+  for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i) {
+    auto* group = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
+    if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
+  }
+  if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
+  ListWindow window;
+  for (auto _ : state) {
+    window.list.DeleteAllItems();
+    benchmark::DoNotOptimize(window.list.FillZones(document, *largest, 171, CKARTDBListCtrl::kWithNewerZones));
+    window.list.SortByName();
+  }
+  state.counters["rows"] = window.list.GetItemCount();
+}
+BENCHMARK(BM_FillLargestSeedGroup)->Unit(benchmark::kMillisecond);
+
+void BM_FillThousandsOfSites(benchmark::State& state) {
+  CKARTDBDoc2 document;
+  document.database = std::make_unique<tKartlibDatabase>();
+  for (int i = 0; i < 3000; ++i) {
+    auto* site = new tLatLongSiteRecord;
+    const std::u16string name = u"Site " + std::u16string(marvek::Utf8ToUtf16(std::to_string(i)));
+    site->name = tWString(name.c_str());
+    site->exportName = tString(("SITE" + std::to_string(i)).c_str());
+    document.database->AddRecord(site);
+  }
+  document.BuildRecordWrappers();
+  ListWindow window;
+  for (auto _ : state) {
+    window.list.DeleteAllItems();
+    benchmark::DoNotOptimize(window.list.FillSites(document, 171));
+    window.list.SortByName();
+  }
+  state.counters["rows"] = window.list.GetItemCount();
+}
+BENCHMARK(BM_FillThousandsOfSites)->Unit(benchmark::kMillisecond);
+
+}  // namespace
