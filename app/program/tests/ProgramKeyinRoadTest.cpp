@@ -16,6 +16,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeFactory.h"
+#include "app/modes/framework/ModeMessage.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/JobFileFixture.h"
 #include "app/program/tests/ProjectionFixture.h"
@@ -192,6 +193,33 @@ TEST_F(ProgramKeyinRoadTest, EditingARoadMakesItsCrossSectionLinesAgainAtBothTem
   EXPECT_EQ(road->GetCrossSectionCount(), 4);
   EXPECT_EQ(road->GetTemplateCount(), 2);
   EXPECT_EQ(road->GetSelectedRoadName(), CString(u"Key"));
+}
+
+// The select-road mode 4104 left as the operator left it.
+class LeftSelectRoadMode : public CFSBlankMode {
+ public:
+  explicit LeftSelectRoadMode(bool cancelled) {
+    if (cancelled) OnModeCommand(marvek::modes::kModeCodeRequestPop, marvek::modes::kModeResultCancelled);
+  }
+  int GetModeId() override { return CFSKeyinRoadCreationEditMode::kSelectRoadMode; }
+};
+
+TEST_F(ProgramKeyinRoadTest, BackFromTheRoadChoiceTheChosenRoadIsEditedUnlessItWasCancelled) {
+  MakeSite("KeyPick");
+  WriteLaneRoadProject(Site("KeyPick") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}}, true);
+  ASSERT_TRUE(Open("KeyPick", u"Road"));
+  LeftSelectRoadMode cancelled(true);
+  EXPECT_FALSE(Mode()->Enter(&cancelled)) << "no wizard, no menu";
+  EXPECT_EQ(driver.messageBoxTexts().size(), 0u);
+  LeftSelectRoadMode chosen(false);
+  driver.Then([](DialogDriver& d) {
+    ASSERT_NE(ShownPage(d), nullptr) << "the wizard on the chosen road, no menu";
+    EXPECT_EQ(d.Text(kAlignmentNameControl), CString(u"KeyH"));
+    d.Press(VK_ESCAPE);
+  });
+  driver.AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(Mode()->Enter(&chosen));
+  EXPECT_TRUE(driver.finished());
 }
 
 TEST_F(ProgramKeyinRoadTest, CancellingTheWizardOrTheDesignNameLeavesThePreviousRoadCurrent) {
