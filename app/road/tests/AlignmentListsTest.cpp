@@ -22,6 +22,7 @@
 #include "app/road/ValEntryList.h"
 #include "app/road/VexlibRoad.h"
 #include "outside/designengine/DesignEngine.h"
+#include "outside/sarnic/Sarnic.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -228,6 +229,15 @@ TEST_F(AlignmentListsTest, AChoiceCellIsMarkedThenOpensItsMenuAndAnIncompleteRow
   EXPECT_DOUBLE_EQ(list.Row(1)->GetLength(), 30);
   EXPECT_EQ(list.GetItemText(1, 2), FormatDistance(30));
   EXPECT_TRUE(list.IsMarked(2, 0)) << "Enter past the last column goes to the next row's kind";
+  // A line on row 2 starts tangent.
+  driver.Then([](DialogDriver& d) { EXPECT_TRUE(d.TapMenuItem(1)); });
+  TapCell(list, 2, 0);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_EQ(list.Row(2)->m_kind, kRowLine);
+  EXPECT_FALSE(IsValidValue(list.Row(2)->GetAzimuth()));
+  EXPECT_EQ(list.GetItemText(2, 1), Text(15397));
+  Key(VK_ESCAPE);
+  ExpectPaired(list);
 }
 
 TEST_F(AlignmentListsTest, CommittingTheAlternativeTextKeepsTheCellsOwnText) {
@@ -374,6 +384,47 @@ TEST_F(AlignmentListsTest, ReadingTellsTangentElementsByTheirTurn) {
   }
   g_road = nullptr;
   for (auto& page : m_pages) page->DestroyWindow();
+  opened.Close();
+}
+
+// A horizontal alignment with a segment of no length: the reading stops there, the rows read so
+// far stay, and no operation reaches a geometry.
+TEST_F(AlignmentListsTest, AnAlignmentThatCannotBeReadLeavesItsRowsAndNoGeometry) {
+  const double pairs[] = {0, 0, 100, 0, 100, 0, 100, 50};
+  int record = 0, h = -1, road = -1, roadways = -1, roadway = -1;
+  ASSERT_EQ(GM_NewPlineRec(0, 0, 4, pairs, &record), 0);
+  ASSERT_EQ(GM_PutRecName(record, 81, "PointH"), 0);
+  ASSERT_EQ(GM_SaveHal(record, 0, &h), 0);
+  ASSERT_EQ(GM_SaveRoad("Point", "", h, &road, &roadways), 0);
+  ASSERT_EQ(GM_SaveRoadway(road, -1, h, -1, "Point", &roadway), 0);
+  const CString design = CString::FromUtf8(marvek::testing::MakeTempSubdir("point_segment").string() + "/P/");
+  ASSERT_TRUE(WriteRoadProjectAs(design, u"P"));
+  CVexlibRoad opened;
+  ASSERT_TRUE(opened.Open(design));
+  g_road = &opened;
+  int first = 0, last = 0, count = 0;
+  ASSERT_EQ(GM_SarnicHead(opened.GetAlignmentPolyline(), &first, &last, &count), 0);
+  SRNC_Segment segment{};
+  int kinds = 0;
+  for (int node = first; node != last && node != 0;) {
+    if (SRNC_GetSegmentSarnic(opened.GetAlignmentPolyline(), node, &segment) == 0 && segment.kind == 1) ++kinds;
+    int next = 0;
+    GM_SarnicNode(opened.GetAlignmentPolyline(), node, nullptr, nullptr, nullptr, nullptr, nullptr, &next);
+    node = next;
+  }
+  if (kinds == 0) GTEST_SKIP() << "the engine joins no point segment into the polyline";
+  CFSRoadAlignmentEditDlg& page = Page(true, 0);
+  CFSRoadHALEntryListCtrl& list = Hal(page);
+  EXPECT_EQ(list.GetGeometry(), nullptr);
+  EXPECT_GE(list.GetRowCount(), 2) << "the rows read so far";
+  EXPECT_FALSE(list.BuildGeometry());
+  EXPECT_FALSE(list.SaveAlignment(u"Again", false));
+  EXPECT_EQ(list.GetErrorCode(), -1);
+  CString error;
+  list.GetErrorText(error);
+  EXPECT_TRUE(error.IsEmpty());
+  g_road = nullptr;
+  for (auto& p : m_pages) p->DestroyWindow();
   opened.Close();
 }
 
