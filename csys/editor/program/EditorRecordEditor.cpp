@@ -4,13 +4,17 @@
 
 #include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
+#include "csys/editor/records/EditZoneGroup.h"
 
 int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& wrapper, bool readOnly) {
   CEditEllipsoid dialog(document_, wrapper, readOnly, parent ? CWnd::FromHandle(parent) : nullptr);
   return static_cast<int>(dialog.DoModal());
 }
 
-int CEditorRecordEditor::EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool) { return kIdCancel; }
+int CEditorRecordEditor::EditZoneGroup(HWND__* parent, CKARTDBZoneGroupRecord& wrapper, bool readOnly) {
+  CEditZoneGroup dialog(document_, wrapper, readOnly, parent ? CWnd::FromHandle(parent) : nullptr);
+  return static_cast<int>(dialog.DoModal());
+}
 int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord& wrapper, bool readOnly) {
   CEditDatumSheet sheet(document_, wrapper, readOnly);
   return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;

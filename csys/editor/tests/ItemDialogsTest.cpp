@@ -8,6 +8,9 @@
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/records/EditZoneGroup.h"
+#include "csys/database/AppManager.h"
+#include "csys/database/ZoneRecord.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "platform/testing/TestSupport.h"
@@ -490,6 +493,63 @@ TEST_F(ItemDialogsTest, AGridFromATextFileNeedsTheFileAShortNameAndAShortDescrip
       if (!c.withDescription) EXPECT_EQ(dialog.description, u"Default");
     }
   }
+}
+
+TEST_F(ItemDialogsTest, AGroupsDefaultsGoToItsSystemsOnlyWhenAsked) {
+  using G = CEditZoneGroup;
+  for (bool apply : {false, true}) {
+    SCOPED_TRACE(apply);
+    services.Clear();
+    CEditZoneGroup dialog(&document, *Group(), false);
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+      ::SendMessage(d.Control(G::kHorizontalUnits), CB_SETCURSEL, 7, 0);  // US survey feet
+      ::SendMessage(d.Control(G::kNorthPositive), BM_SETCHECK, BST_UNCHECKED, 0);
+      ::SendMessage(d.Control(G::kApplyToSystems), BM_SETCHECK, apply ? BST_CHECKED : BST_UNCHECKED, 0);
+      ::SetWindowText(d.Control(G::kName), u"UTM North");
+      d.Tap(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    const auto* group = static_cast<const tZoneGroupRecord*>(Group()->record);
+    EXPECT_EQ(group->parameters.GetHorizontalUnits(), 7);
+    EXPECT_NE(group->parameters.IsSouthPositive(), 0);
+    EXPECT_EQ(CString(Group()->GetDisplayName().GetString()), u"UTM North");
+    const auto* zone = static_cast<const tZoneRecord*>(Group()->zones[0]->record);
+    EXPECT_EQ(zone->grid.GetHorizontalUnits() == 7, apply);
+  }
+}
+
+TEST_F(ItemDialogsTest, ANewGroupStartsWithTheProgramsUnitsAndNeedsAFreeName) {
+  using G = CEditZoneGroup;
+  document.DeleteContents();
+  document.database = std::make_unique<tKartlibDatabase>();
+  document.database->AddRecord(new tZoneGroupRecord(tWString(u"Local"), tString("LOCAL"), false, -1));
+  document.BuildRecordWrappers();
+  CKARTDBZoneGroupRecord fresh(new tZoneGroupRecord, true);
+  CEditZoneGroup dialog(&document, fresh, false);
+  int horizontal = -1;
+  bool applyEnabled = true;
+  int focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          horizontal = static_cast<int>(::SendMessage(d.Control(G::kHorizontalUnits), CB_GETCURSEL, 0, 0));
+          applyEnabled = d.Enabled(G::kApplyToSystems);
+          ::SetWindowText(d.Control(G::kName), u"Local");
+          ::SetWindowText(d.Control(G::kExportName), u"LOCAL2");
+          d.Tap(IDOK);
+        })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(horizontal, GetAppManager().DistanceConverter().GetUnits());
+  EXPECT_FALSE(applyEnabled);
+  EXPECT_EQ(focus, G::kName);
+  CString taken;
+  taken.LoadString(kTextNameTaken);
+  EXPECT_THAT(BoxTexts(), ElementsAre(taken));
 }
 
 }  // namespace
