@@ -93,6 +93,20 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // takes the selection back. The shared state is released afterwards.
   virtual bool RunSelectRoadFeatureMode();
 
+  // ---- keys and station stepping ----
+  // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '5' chooses a
+  // station, '6' the road feature again; the others are the side-slope dialog's.
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+  // One staking interval on (up) or back (down) from the target station, kept within the road;
+  // nothing in interval mode or without an interval.
+  void StationUp() { StepStation(true); }
+  void StationDown() { StepStation(false); }
+  // The target moved to the station; the feature found again on its cross-section (back to the
+  // previous station when it cannot be), then the values for the current position.
+  bool StepToStation(double station, const CLocation& position);
+  // The feature found again on the current cross-section; false when it is lost there.
+  bool ValidateFeatureSelection();
+
   // ---- the position flow ----
   // For each position: its station and offset, the target station in interval mode, the values
   // of the stake kind (a road feature, the road surface; the side slope's are still to come).
@@ -119,8 +133,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // ---- the base's operations ----
   bool IsCatchPointTarget() override { return IsBatterRailKind(); }
   bool AcceptStation(bool withInterval, double station, double offset) override;
-  bool StepStationForward() override { return false; }
-  bool StepStationBack() override { return false; }
+  bool StepStationForward() override { return StepStation(true); }
+  bool StepStationBack() override { return StepStation(false); }
   bool StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
                                const CLocation& designLocation, const SlopeFeatureRecord& feature) override;
 
@@ -170,6 +184,7 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   void OnDestroy() override;
 
  private:
+  bool StepStation(bool up);
   int m_stakeKind = kStakeRoadFeature;
   int m_excludedKinds = kAlwaysExcluded;
 };
