@@ -397,7 +397,10 @@ bool CFSRoadCreationWizard::SaveRoad(const CString& horizontalName, const CStrin
 
 // ---- the view ------------------------------------------------------------------------------------------------
 
-CFSViewRoadAlignmentDlg::CFSViewRoadAlignmentDlg(bool horizontal) : m_horizontal(horizontal) {}
+CFSViewRoadAlignmentDlg::CFSViewRoadAlignmentDlg(bool horizontal) : m_horizontal(horizontal) {
+  m_title.SetFullWidthText(LoadResString(horizontal ? kTextViewHorizontal : kTextViewVertical));
+  SetTitleBar(&m_title);
+}
 
 CFSViewRoadAlignmentDlg::~CFSViewRoadAlignmentDlg() {
   m_objects.RemoveAll();
@@ -412,7 +415,6 @@ void CFSViewRoadAlignmentDlg::SetAlignment(std::vector<std::vector<CKeyPoint>> l
 BOOL CFSViewRoadAlignmentDlg::OnInitDialog() {
   CFSMapDlg::OnInitDialog();
   if (m_lines.empty()) return FALSE;
-  SetTitleById(m_horizontal ? kTextViewHorizontal : kTextViewVertical);
   if (CKeyBar* keys = GetKeyBar()) {
     keys->HideOkKey();
     if (keys->m_pCancelKey) keys->m_pCancelKey->SetTextById(kTextBack, TRUE);

@@ -16,6 +16,7 @@
 #include "app/modes/map/MapDlg.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/road/AlignmentEntryList.h"
+#include "app/ui/bars/TitleBars.h"
 #include "app/ui/controls/EditControls.h"
 #include "app/ui/dialogs/Wizard.h"
 
@@ -125,6 +126,7 @@ class CFSViewRoadAlignmentDlg : public CFSMapDlg {
 
  private:
   bool m_horizontal;
+  CFSMapTextOnlyTitleBar m_title;
   std::vector<std::vector<CKeyPoint>> m_lines;
   std::vector<CKeyPoint> m_keyPoints;
   CMapObjectList m_objects;
