@@ -124,6 +124,18 @@ def second_line(draw):
     draw.text((13, 3), "2", fill=BLACK)
 
 
+def turn(clockwise):
+    """A quarter-turn arrow."""
+    def draw_turn(draw):
+        if clockwise:
+            draw.arc((4, 4, 18, 18), start=180, end=90, fill=BLACK, width=2)
+            draw.polygon([(11, 15), (11, 21), (7, 18)], fill=BLACK)
+        else:
+            draw.arc((4, 4, 18, 18), start=90, end=0, fill=BLACK, width=2)
+            draw.polygon([(11, 15), (11, 21), (15, 18)], fill=BLACK)
+    return draw_turn
+
+
 def elevation(draw):
     """A height arrow beside a point."""
     dot(draw, 7, 16, BLUE)
@@ -147,6 +159,8 @@ ICONS = {
     "14355_IDI_CREATE_END_POINTS.png": end_points,
     "14437_IDB_CREATE_ELEVATION.png": elevation,
     "41402_IDB_CREATE_FIRST_LINE.png": first_line,
+    "14394_IDB_CREATE_TURN_CLOCKWISE.png": turn(True),
+    "14395_IDB_CREATE_TURN_COUNTER_CLOCKWISE.png": turn(False),
     "41403_IDB_CREATE_SECOND_LINE.png": second_line,
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/compute/creation/BatchModes.h"
+#include "app/compute/creation/DirectionModes.h"
 #include "app/compute/creation/IntersectionMode.h"
 #include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/PointElevation.h"
@@ -270,6 +271,10 @@ void RegisterCreationModes() {
   Register<CFSSelectStartEndPtMode>();
   Register<CFSDownOutPointMode>();
   Register<CFSLineStationOffsetMode>();
+  Register<CFSDeflectionFromLineMode>();
+  Register<CFSPointInDirectionMode>();
+  Register<CFSPointCreationSelectPointMode>();
+  Register<CFSPointCreationDeletePointsMode>();
 }
 
 void RemoveCreationModes() {
@@ -277,7 +282,8 @@ void RemoveCreationModes() {
                  CFSMidPointLineArcMode::kModeId, CFSSelectTempLineMode::kModeId,
                  CFSSelectMultipleTempLinesMode::kModeId, CFSOffsetPointsMode::kModeId, CFSSubdivideLineMode::kModeId,
                  CFSSelectIntersectLinesMode::kModeId, CFSSelectStartEndPtMode::kModeId, CFSDownOutPointMode::kModeId,
-                 CFSLineStationOffsetMode::kModeId})
+                 CFSLineStationOffsetMode::kModeId, CFSDeflectionFromLineMode::kModeId, CFSPointInDirectionMode::kModeId,
+                 CFSPointCreationSelectPointMode::kModeId, CFSPointCreationDeletePointsMode::kModeId})
     UnregisterMode(id);
 }
 

@@ -651,5 +651,10 @@ namespace {
 bool g_intervalFollowsGrid = false;
 }  // namespace
 
+double GetDefaultLineStationInterval() {
+  const int unit = GetCurrentUnitContext().GetDistanceUnit();
+  return unit == 1 || unit == 2 ? LengthUnitToMetres(25.0, unit) : 10.0;
+}
+
 bool IntervalFollowsGrid() { return g_intervalFollowsGrid; }
 void SetIntervalFollowsGrid(bool raised) { g_intervalFollowsGrid = raised; }

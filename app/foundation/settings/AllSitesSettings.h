@@ -191,6 +191,10 @@ extern AllSitesSettings gAllSites;
 bool IntervalFollowsGrid();
 void SetIntervalFollowsGrid(bool raised);
 
+// The line station interval when neither a line nor the setting gives one: 25 project units when
+// the site's distances are in feet, else 10 m (in metres).
+double GetDefaultLineStationInterval();
+
 // The key table of "AllSites.ini".
 const marvek::settings::SettingsTable& AllSitesTable();
 
