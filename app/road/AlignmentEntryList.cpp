@@ -173,6 +173,7 @@ void CAlignmentEntryListCtrl::SetCellMark(int item, int column, BOOL set) {
 
 void CAlignmentEntryListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
   CEasyListCtrl::DrawItem(item);
+
   if (!m_marked || static_cast<int>(item->itemID) != m_markRow) return;
   // The marker: a small triangle at the left of the marked cell.
   int left = item->rcItem.left;

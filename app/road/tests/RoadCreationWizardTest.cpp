@@ -101,12 +101,14 @@ TEST_F(RoadCreationWizardTest, ANewRoadWithoutProfileIsStoredWithItsRoadwayAndTh
           const int arc = list.AppendElement(Element(kRowArc, {kNullValue, 1, 200.0, 60.0}));
           list.Propagate(arc, 2);
           list.Propagate(arc, 3);
+          d.Focus(kViewAlignmentButton);  // (from the name field the focus would move on to the station)
           list.SetFocus();
           list.MoveToCell(list.GetRowCount() - 1, 0);  // the empty row's kind marked
+          d.Pump();
+          EXPECT_TRUE(list.IsMarked(list.GetRowCount() - 1, 0));
           ::SendMessage(page->GetSafeHwnd(), WM_COMMAND, kCmdAlignmentChanged, 0);
           EXPECT_EQ(d.Text(kEndStationControl), Text(7405) + u" " + FormatStation(190));
-          d.Focus(kAlignmentNameControl);
-          d.Type(name + u"H");
+          ::SetWindowText(d.Control(kAlignmentNameControl), (name + u"H").c_str());
           if (azimuth == 0) EXPECT_TRUE(d.Screenshot(Shot("road-wizard-horizontal.png")));
           d.Tap(kViewAlignmentButton);
         })
