@@ -4,6 +4,7 @@
 
 #include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
+#include "csys/editor/records/EditGeoid.h"
 #include "csys/editor/records/EditZoneGroup.h"
 
 int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& wrapper, bool readOnly) {
@@ -19,4 +20,7 @@ int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord& wrapper, b
   CEditDatumSheet sheet(document_, wrapper, readOnly);
   return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
 }
-int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) { return kIdCancel; }
+int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord& wrapper, bool readOnly) {
+  CEditGeoidSheet sheet(document_, wrapper, readOnly);
+  return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
+}

@@ -13,6 +13,7 @@
 #include "csys/database/RangeCheck.h"
 #include "csys/editor/sheets/DialogFonts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
+#include "csys/editor/sheets/ResourceFiles.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
@@ -45,6 +46,12 @@ CString WithArgument(unsigned textId, const CString& argument) {
 int Selection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
 
 }  // namespace
+
+using kartdb_editor::FillNameList;
+using kartdb_editor::InResourceDirectory;
+using kartdb_editor::ResourceFilesOf;
+using kartdb_editor::SelectedNameInList;
+using kartdb_editor::SelectNameInList;
 
 // ---- the common page ----
 
@@ -236,15 +243,9 @@ void CEditMolodensky::ApplyToRecord() {
 CEditSevenParameters::CEditSevenParameters(CKARTDBPropertySheet* sheet_, CKARTDBDatumMethodRecord& wrapper)
     : CEditDatumPage(kLayout, sheet_, wrapper),
       distance_(GetAppManager().DistanceConverter()),
-      angle_(GetAppManager().AngleConverter()),
+      angle_(SignedAngleConverter(8)),
       number_(GetAppManager().FirstRealConverter()) {
   distance_.SetDecimals(6);
-  angle_.SetDecimals(8);
-  // Rotations are signed angles: read and shown as plain angles, never as directions brought
-  // into a turn (a rotation of -1e-5 would come back as 2 pi - 1e-5); directions in degrees.
-  angle_.SetPlainAngle(1);
-  if (angle_.GetUnits() == tAngleConverter::kAzimuth || angle_.GetUnits() == tAngleConverter::kBearing)
-    angle_.SetUnits(tAngleConverter::kDegrees);
   number_.SetDecimals(8);
 }
 
@@ -363,56 +364,6 @@ void CEditSevenParameters::ApplyToRecord() {
 
 // ---- pages choosing files ----
 
-std::vector<tWString> CEditDatumFilePage::FilesOf(const char16_t* extension) {
-  const std::string folder = marvek::Utf16ToUtf8(GetAppManager().GetResourceDirectory().GetString());
-  std::vector<tWString> names;
-  const std::u16string wanted = std::u16string(u".") + extension;
-  for (const auto& entry : marvek::ListFolder(folder, "*", marvek::kListFiles)) {
-    if (entry.isHidden) continue;
-    const std::u16string name = marvek::Utf8ToUtf16(entry.name);
-    if (name.size() > wanted.size() &&
-        CString(name.substr(name.size() - wanted.size()).c_str()).CompareNoCase(wanted.c_str()) == 0)
-      names.emplace_back(name.c_str());
-  }
-  return names;
-}
-
-void CEditDatumFilePage::FillList(int id, const std::vector<tWString>& names, bool emptyFirst) {
-  HWND list = ::GetDlgItem(m_hWnd, id);
-  for (const tWString& name : names) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
-  if (emptyFirst) ::SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u""));
-}
-
-bool CEditDatumFilePage::SelectName(int id, const tWString& name) {
-  HWND list = ::GetDlgItem(m_hWnd, id);
-  const CString wanted(name.GetString());
-  const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row) {
-    char16_t buffer[300] = {};
-    if (::SendMessage(list, LB_GETTEXTLEN, row, 0) >= 299) continue;
-    ::SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(buffer));
-    if (CString(buffer).Left(wanted.GetLength()).CompareNoCase(wanted.GetString()) == 0) {
-      ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-      return true;
-    }
-  }
-  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  return false;
-}
-
-tWString CEditDatumFilePage::SelectedName(int id) const {
-  HWND list = ::GetDlgItem(m_hWnd, id);
-  const int row = Selection(list);
-  if (row < 0 || ::SendMessage(list, LB_GETTEXTLEN, row, 0) >= 299) return tWString();
-  char16_t buffer[300] = {};
-  ::SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(buffer));
-  return tWString(buffer);
-}
-
-CString CEditDatumFilePage::InResourceDirectory(const tWString& name) {
-  return GetAppManager().GetResourceDirectory() + u"\\" + CString(name.GetString());
-}
-
 bool CEditDatumFilePage::CheckFile(int id, const tWString& name, bool existence) {
   if (existence && !FileExistsAsPlainFile(tWString(InResourceDirectory(name).GetString())))
     return ShowFieldError(id, kTextFileMissing), false;
@@ -423,15 +374,15 @@ bool CEditDatumFilePage::CheckFile(int id, const tWString& name, bool existence)
 BOOL CEditMultipleRegression::OnInitDialog() {
   const BOOL result = CEditDatumPage::OnInitDialog();
   if (!started_) return result;
-  const std::vector<tWString> files = FilesOf(u"mrp");
-  FillList(kFiles, files, false);
+  const std::vector<tWString> files = ResourceFilesOf(u"mrp");
+  FillNameList(Item(kFiles), files, false);
   if (files.empty()) {
     CancelSheet(WithArgument(kTextNoRegressionFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
     return result;
   }
   const auto* datum = dynamic_cast<const tMultipleRegressionRecord*>(wrapper_.record);
   const tWString file = datum ? datum->parametersFileName : tWString();
-  if (!SelectName(kFiles, file) && !file.IsEmpty())
+  if (!SelectNameInList(Item(kFiles), file) && !file.IsEmpty())
     ::ShowMessage(WithArgument(kTextNoRegressionFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
   if (sheet && sheet->readOnly) GetDlgItem(kFiles)->EnableWindow(FALSE);
   return result;
@@ -439,32 +390,32 @@ BOOL CEditMultipleRegression::OnInitDialog() {
 
 int CEditMultipleRegression::ValidatePage() {
   if (!CEditDatumPage::ValidatePage()) return 0;
-  const tWString file = SelectedName(kFiles);
+  const tWString file = SelectedNameInList(Item(kFiles));
   return CheckFile(kFiles, file, true) && CheckFile(kFiles, file, false);
 }
 
 void CEditMultipleRegression::ApplyToRecord() {
   CEditDatumPage::ApplyToRecord();
-  if (auto* datum = dynamic_cast<tMultipleRegressionRecord*>(wrapper_.record)) datum->parametersFileName = SelectedName(kFiles);
+  if (auto* datum = dynamic_cast<tMultipleRegressionRecord*>(wrapper_.record)) datum->parametersFileName = SelectedNameInList(Item(kFiles));
 }
 
 BOOL CEditDatumGrid::OnInitDialog() {
   const BOOL result = CEditDatumPage::OnInitDialog();
   if (!started_) return result;
-  const std::vector<tWString> files = FilesOf(u"dgf");
-  FillList(kLatitude, files, false);
-  FillList(kLongitude, files, false);
-  FillList(kHeight, files, true);
+  const std::vector<tWString> files = ResourceFilesOf(u"dgf");
+  FillNameList(Item(kLatitude), files, false);
+  FillNameList(Item(kLongitude), files, false);
+  FillNameList(Item(kHeight), files, true);
   if (files.empty()) {
     CancelSheet(WithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
     return result;
   }
   const auto* datum = dynamic_cast<const tDatumGridRecord*>(wrapper_.record);
   if (!datum) return result;
-  const bool latitude = SelectName(kLatitude, datum->latitudeGridFileName);
-  const bool longitude = SelectName(kLongitude, datum->longitudeGridFileName);
-  const bool height = datum->heightGridFileName.IsEmpty() ? SelectName(kHeight, tWString()) || true
-                                                           : SelectName(kHeight, datum->heightGridFileName);
+  const bool latitude = SelectNameInList(Item(kLatitude), datum->latitudeGridFileName);
+  const bool longitude = SelectNameInList(Item(kLongitude), datum->longitudeGridFileName);
+  const bool height = datum->heightGridFileName.IsEmpty() ? SelectNameInList(Item(kHeight), tWString()) || true
+                                                           : SelectNameInList(Item(kHeight), datum->heightGridFileName);
   if (!datum->latitudeGridFileName.IsEmpty()) {
     auto missing = [](const tWString& file) {
       ::ShowMessage(WithArgument(kTextNoGridFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
@@ -480,7 +431,7 @@ BOOL CEditDatumGrid::OnInitDialog() {
 
 int CEditDatumGrid::ValidatePage() {
   if (!CEditDatumPage::ValidatePage()) return 0;
-  const tWString latitude = SelectedName(kLatitude), longitude = SelectedName(kLongitude), height = SelectedName(kHeight);
+  const tWString latitude = SelectedNameInList(Item(kLatitude)), longitude = SelectedNameInList(Item(kLongitude)), height = SelectedNameInList(Item(kHeight));
   for (bool existence : {true, false}) {
     if (!CheckFile(kLatitude, latitude, existence) || !CheckFile(kLongitude, longitude, existence)) return 0;
     if (!height.IsEmpty() && !CheckFile(kHeight, height, existence)) return 0;
@@ -491,9 +442,9 @@ int CEditDatumGrid::ValidatePage() {
 void CEditDatumGrid::ApplyToRecord() {
   CEditDatumPage::ApplyToRecord();
   if (auto* datum = dynamic_cast<tDatumGridRecord*>(wrapper_.record)) {
-    datum->latitudeGridFileName = SelectedName(kLatitude);
-    datum->longitudeGridFileName = SelectedName(kLongitude);
-    datum->heightGridFileName = SelectedName(kHeight);
+    datum->latitudeGridFileName = SelectedNameInList(Item(kLatitude));
+    datum->longitudeGridFileName = SelectedNameInList(Item(kLongitude));
+    datum->heightGridFileName = SelectedNameInList(Item(kHeight));
   }
 }
 

@@ -122,16 +122,9 @@ class CEditDatumFilePage : public CEditDatumPage {
   using CEditDatumPage::CEditDatumPage;
 
  protected:
-  // The names of the resource directory's plain files matching "*.<extension>", sorted.
-  static std::vector<tWString> FilesOf(const char16_t* extension);
-  // Fills the list, with an empty first entry when asked.
-  void FillList(int id, const std::vector<tWString>& names, bool emptyFirst);
-  // Selects the first entry beginning with `name`, letter case ignored; false when none does.
-  bool SelectName(int id, const tWString& name);
-  tWString SelectedName(int id) const;
+  HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   // Checks a chosen name: an existing plain file (170), then a short name (336).
   bool CheckFile(int id, const tWString& name, bool existence);
-  static CString InResourceDirectory(const tWString& name);
 };
 
 class CEditMultipleRegression : public CEditDatumFilePage {

@@ -7,6 +7,7 @@
 #include "csys/database/AppManager.h"
 #include "csys/database/RangeCheck.h"
 #include "csys/editor/sheets/NameEdits.h"
+#include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/NumberConverter.h"
 #include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
@@ -141,6 +142,16 @@ void DDX_ConvertedAngle(CDataExchange* dx, int id, double& value, tRealConverter
 
 void DDX_ConvertedNumber(CDataExchange* dx, int id, double& value, tRealConverter& converter, unsigned textId) {
   ExchangeConverted(dx, id, value, converter, textId, false);
+}
+
+tAngleConverter SignedAngleConverter(int decimals) {
+  tAngleConverter converter(GetAppManager().AngleConverter());
+  converter.SetDecimals(decimals);
+  // A direction would be brought into a turn: a rotation of -1e-5 would come back as 2 pi - 1e-5.
+  converter.SetPlainAngle(1);
+  if (converter.GetUnits() == tAngleConverter::kAzimuth || converter.GetUnits() == tAngleConverter::kBearing)
+    converter.SetUnits(tAngleConverter::kDegrees);
+  return converter;
 }
 
 CString FormatPlainDouble(double value) {

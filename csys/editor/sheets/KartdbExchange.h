@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs/DataExchange.h"
 
 class CUnicodeEdit;
+class tAngleConverter;
 class tConverter;
 class tRealConverter;
 struct RangeCheck;
@@ -46,6 +47,10 @@ void DDX_ConvertedNumber(CDataExchange* dx, int id, double& value, tRealConverte
 void DDX_PlainDouble(CDataExchange* dx, int id, double& value);
 // The text DDX_PlainDouble shows for a value.
 CString FormatPlainDouble(double value);
+
+// A copy of the settings' angle converter for signed angles (rotations): read and shown as
+// plain angles, directions in degrees, with `decimals` decimals.
+tAngleConverter SignedAngleConverter(int decimals);
 
 // Kinds of the values a range check reports on, for the form of the limits.
 enum RangeValueKind : int {

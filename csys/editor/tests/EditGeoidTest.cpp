@@ -1,0 +1,129 @@
+// The geoid model sheet: the grid page's files from the resource directory and its checks, the
+// site-calibrated page's values and range check, the names unique among the geoid models.
+
+#include <gmock/gmock.h>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/records/EditGeoid.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/testing/TestSupport.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+using marvek::ui::DialogDriver;
+namespace fs = std::filesystem;
+
+class EditGeoidTest : public EditorTest {
+ protected:
+  EditGeoidTest() : folder_(marvek::testing::MakeTempSubdir("geoid-files")), before_(GetAppManager().GetResourceDirectory()) {
+    GetAppManager().SetResourceDirectory(CString(marvek::Utf8ToUtf16(folder_.string()).c_str()));
+    document.database = std::make_unique<tKartlibDatabase>();
+    document.openMode = 1;
+  }
+  ~EditGeoidTest() override { GetAppManager().SetResourceDirectory(before_); }
+
+  CKARTDBGeoidRecord& Geoid(const char16_t* name) {
+    for (int i = 0; i < document.geoidWrappers.GetCount(); ++i)
+      if (document.geoidWrappers[i]->GetDisplayName() == tWString(name))
+        return static_cast<CKARTDBGeoidRecord&>(*document.geoidWrappers[i]);
+    throw std::runtime_error("no such geoid");
+  }
+  CString Text(unsigned id, const CString& argument = CString()) {
+    CString text;
+    text.LoadString(id);
+    text.Replace(u"%1", argument.GetString());
+    return text;
+  }
+  CString InFolder(const char* name) {
+    return CString(marvek::Utf8ToUtf16(folder_.string()).c_str()) + u"\\" + CString(marvek::Utf8ToUtf16(name).c_str());
+  }
+  void File(const char* name) { marvek::testing::WriteFile(folder_ / name, "x"); }
+
+  CKARTDBDoc2 document;
+
+ private:
+  fs::path folder_;
+  CString before_;
+};
+
+TEST_F(EditGeoidTest, AGridModelChoosesAnExistingShortNamedFile) {
+  auto* grid = new tGeoidGridRecord(tWString(u"EGM96"), tString("EGM96"), false, -1);
+  grid->gridFileName = tWString(u"missing.ggf");
+  document.database->AddRecord(grid);
+  document.BuildRecordWrappers();
+  {  // no grid file at all
+    CEditGeoidSheet sheet(&document, Geoid(u"EGM96"), false);
+    DialogDriver driver;
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(BoxTexts(), ElementsAre(Text(252, GetAppManager().GetResourceDirectory())));
+  }
+  services.Clear();
+  for (const char* name : {"egm96.ggf", "verylongname.ggf", "notes.txt"}) File(name);
+  CEditGeoidSheet sheet(&document, Geoid(u"EGM96"), false);
+  int rows = 0, focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          rows = static_cast<int>(::SendMessage(d.Control(CEditGeoidGrid::kFiles), LB_GETCOUNT, 0, 0));
+          d.Tap(IDOK);  // nothing chosen
+        })
+      .Then([&](DialogDriver& d) {
+        ::SendMessage(d.Control(CEditGeoidGrid::kFiles), LB_SETCURSEL, 1, 0);  // verylongname.ggf
+        d.Tap(IDOK);
+      })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        ::SendMessage(d.Control(CEditGeoidGrid::kFiles), LB_SETCURSEL, 0, 0);
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(focus, CEditGeoidGrid::kFiles);
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(251, InFolder("missing.ggf")), Text(170), Text(336)));
+  EXPECT_EQ(CString(grid->gridFileName.GetString()), u"egm96.ggf");
+}
+
+TEST_F(EditGeoidTest, ASiteCalibratedModelKeepsItsSignedRotationsAndChecksItsRanges) {
+  auto* plane = new tSiteCalibrationGeoidRecord(tWString(u"Quarry"), tString("QUARRY"), false, -1);
+  plane->origin = tPoint3D(1000, 2000, 30);
+  plane->translationZ = 0.5;
+  plane->rotationX = -2e-6;
+  plane->rotationY = 3e-6;
+  plane->scale = 1.0;
+  document.database->AddRecord(plane);
+  document.database->AddRecord(new tGeoidGridRecord(tWString(u"EGM96"), tString("EGM96"), false, -1));
+  document.BuildRecordWrappers();
+  CEditGeoidSheet sheet(&document, Geoid(u"Quarry"), false);
+  int rangeFocus = 0, nameFocus = 0;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { ::SetWindowText(d.Control(1094), u"7000000"); })
+      .Then([](DialogDriver& d) { d.Tap(IDOK); })
+      .Then([&](DialogDriver& d) {
+        rangeFocus = d.FocusId();
+        ::SetWindowText(d.Control(1094), u"1500");
+        ::SetWindowText(d.Control(CEditGeoidPage::kExportName), u"EGM96");
+        d.Tap(IDOK);
+      })
+      .Then([&](DialogDriver& d) {
+        nameFocus = d.FocusId();
+        ::SetWindowText(d.Control(CEditGeoidPage::kExportName), u"QUARRY2");
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(rangeFocus, 1094);
+  EXPECT_EQ(nameFocus, CEditGeoidPage::kExportName);
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_EQ(BoxTexts()[1], Text(168));
+  EXPECT_NEAR(plane->origin.x, 1500, 1e-6);
+  EXPECT_NEAR(plane->rotationX, -2e-6, 1e-12) << "a negative rotation stays negative";
+  EXPECT_EQ(std::string(plane->exportName.GetString()), "QUARRY2");
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
