@@ -121,6 +121,15 @@ bool IsGlobalCppName(std::string name) {
                              "construction vtable for ", "guard variable for "}) {
     if (name.rfind(prefix, 0) == 0) name = name.substr(std::strlen(prefix));
   }
+  // A template function's deduced return type comes first ("decltype (...) std::operator<=>...").
+  if (name.rfind("decltype (", 0) == 0) {
+    std::size_t depth = 0, at = std::strlen("decltype ");
+    for (; at < name.size(); ++at) {
+      if (name[at] == '(') ++depth;
+      if (name[at] == ')' && --depth == 0) break;
+    }
+    name = at + 1 < name.size() ? name.substr(at + 2) : std::string();
+  }
   name = name.substr(0, name.find('('));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty() || name.find("::") != std::string::npos) return false;
