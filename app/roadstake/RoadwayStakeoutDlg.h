@@ -13,6 +13,8 @@
 #include "app/stakeout/StationSideSlope.h"
 #include "app/ui/bars/TitleBars.h"
 
+class CStakeReport;
+
 class CRoadXSection;
 
 // The plan distance from the position to its station-line point, positive on the left of the
@@ -92,6 +94,19 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The road feature mode on the current cross-section with the current feature settings; OK
   // takes the selection back. The shared state is released afterwards.
   virtual bool RunSelectRoadFeatureMode();
+
+  // ---- stake and store ----
+  // The store key: a position measured and the stake routine of the kind run on it.
+  void OnOK() override;
+  void StakeAndStoreRoad(const CLocation& measured, const MEASURED_POSITION& record);
+  // The road feature at the measured position: the report shown and confirmed, the store offered
+  // to the extension modules, the staked point stored (its code the feature's name), the record
+  // line and the work report's section; then the next station. True when a point was stored and
+  // the dialog stays at its station.
+  bool StakeRoadFeature(const MEASURED_POSITION& record, const CLocation& measured);
+  // The next station with the feature found again there; false (the old station kept) when
+  // there is none or the feature is lost there.
+  bool AdvanceAfterStore();
 
   // ---- keys and station stepping ----
   // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '5' chooses a
@@ -181,6 +196,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // alignment slope dialog and the surface slope or elevation dialog; IDOK or IDCANCEL.
   virtual bool RunStationChoice(double& station, double& offset, CLocation& point);
   virtual INT_PTR RunChoiceDialog(CDialog& dialog) { return dialog.DoModal(); }
+  // The report confirmed by the operator (a seam for tests): true to store.
+  virtual bool ConfirmReport(CStakeReport& report);
   void OnDestroy() override;
 
  private:

@@ -1,0 +1,158 @@
+// The roadway dialog's store key for a road feature: measure, report, store, log, move on.
+
+#include <cmath>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/road/RoadXSection.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/RecordFile.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/stakeout/RoadStakeReports.h"
+#include "app/stakeout/StakeoutRoutines.h"
+
+using namespace marvek::stakeout;
+
+namespace {
+
+constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596;
+constexpr double kSamePlace = 0.0001;
+
+class Busy {
+ public:
+  explicit Busy(int& count) : m_count(count) { ++m_count; }
+  ~Busy() { --m_count; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  int& m_count;
+};
+
+}  // namespace
+
+void CFSStakeoutRoadwayDlg::OnOK() {
+  if (!SaveData()) return;
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  CLocation measured(0, 0, kNullValue);
+  if (!MeasurePosition(record, measured)) return;
+  StakeAndStoreRoad(measured, record);
+}
+
+void CFSStakeoutRoadwayDlg::StakeAndStoreRoad(const CLocation& measured, const MEASURED_POSITION& record) {
+  PauseForAttention();
+  // The side slope's and the surface's stakes are still to come.
+  if (m_stakeKind == kStakeRoadFeature) StakeRoadFeature(record, measured);
+}
+
+bool CFSStakeoutRoadwayDlg::ConfirmReport(CStakeReport& report) {
+  return ConfirmStakeReport(report, kTextReportCaption, ToleranceKeyText(report));
+}
+
+bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, const CLocation& measured) {
+  MEASURED_POSITION copy = record;
+  if (!m_featureSettings || !m_featureSettings->featureNode || !m_crossSection) return false;
+  const CStakeoutFeatureSettingItems& r = *m_featureSettings;
+  CLocation design;
+  GetRoadDesignPosition(true, design);
+  if (!IsPositionValidForStake(measured, design)) return false;
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  const ZtRefPtr<CRoadingAlignment> alignment = GetRoadingAlignment();
+  if (!road || !alignment) return false;
+  double station = kNullValue, offset = kNullValue;
+  road->StationOffsetOfPoint(design, station, offset);
+  station = m_reference.station;
+  if (GetSafeHwnd()) RedrawMapViews();
+  // The side of the measured point: the road's, else (station mode) its station-line point's.
+  double positionStation = kNullValue, positionOffset = kNullValue;
+  if (!road->StationOffsetOfPoint(measured, positionStation, positionOffset)) {
+    if (GetIntervalMode() == 1 || !m_stationLinePoint.IsValid() ||
+        !road->StationOffsetOfPoint(m_stationLinePoint, positionStation, positionOffset))
+      return false;
+  }
+  CLocation section;
+  m_crossSection->WorldToSection(section, measured, false);
+  if (!section.IsValid()) return false;
+  RoadFeatureStake stake;
+  stake.mode = r.featureKind;
+  stake.section = m_crossSection;
+  stake.feature = r.featureNode;
+  stake.alignment = ZtRefPtr<CAlignment>(alignment.Get());
+  stake.design = design;
+  stake.staked = new CRoadXSectionNode(-1, LoadResString(kTextStaked), CLocation(section.x, section.y), measured);
+  stake.time = copy.stTime;
+  stake.station = station;
+  stake.offset = offset;
+  if (r.featureKind != kFeatureNode) {
+    stake.segmentA = ZtRefPtr<CRoadXSectionSegment>(r.firstSegment.Get());
+    stake.segmentB = ZtRefPtr<CRoadXSectionSegment>(r.secondSegment.Get());
+  } else {
+    stake.segmentA = ZtRefPtr<CRoadXSectionSegment>(r.firstProjection.Get());
+    CLocation second;
+    if (r.projectionType == kProjectDual) GetFeaturePosition(second, true, true);
+    if (r.projectionType == kProjectDual && second.IsValid()) {
+      stake.hasSecondFeature = true;
+      stake.secondElevation = second.z;
+      stake.segmentB = ZtRefPtr<CRoadXSectionSegment>(r.secondProjection.Get());
+    }
+  }
+  CStakeRoadFeatureReport report;
+  if (!report.Initialize(stake)) return false;
+  if (!ConfirmTopOfStake(report)) return false;
+  if (!ConfirmReport(report)) return false;
+  if (!FireStakeEvent(report, copy)) return false;
+  CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
+  if (!point) return false;
+  // Every stake of one feature carries the feature's name as its code.
+  point->SetName(r.featureNode->name.Left(16).GetString());
+  const double tolerance = gAllSites.Stakeout.HorzTolerance;
+  const double horizontal = Distance2D(measured, design);
+  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
+  CMeasureRecord line = MakeDesignRecord(measured, copy, IsValidValue(tolerance) && horizontal < tolerance, design.z,
+                                         horizontal, vertical, *point);
+  line.height1 = tolerance;
+  AppendStakeRecord(kTextRecord, line);
+  const StakeMarks marks = report.Marks(), second = report.SecondMarks();
+  const double heights[4] = {marks.elevation, marks.distance, second.elevation, second.distance};
+  ReportRoadFeatureStaked(report, StakeReportLine(*alignment), r.featureNode->name, r.featureNode->sectionPos.y,
+                          stake.hasSecondFeature, heights, report.LateralOffset());
+  m_searchActive = 0;
+  Busy busy(m_busyCount);
+  if (GetIntervalMode() == 1) return true;
+  if (gAllSites.Stakeout.DefaultAutoAdvanceOption != 0) return AdvanceAfterStore();
+  // The next station as the operator confirms or changes it; the feature must be found there.
+  for (;;) {
+    const double next = alignment->NextIntervalStation(m_reference.station);
+    if (IsValidValue(next) && std::fabs(next - m_reference.station) >= kSamePlace) {
+      CLocation at;
+      alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
+      MoveToStation(next, m_reference.offset, at, kNullValue);
+    }
+    if (!SelectStakeStation(m_stakeKind, false)) {
+      // No further station: the stakeout ends with what was stored.
+      if (GetSafeHwnd()) EndDialog(IDOK);
+      return true;
+    }
+    if (ValidateFeatureSelection()) return false;
+  }
+}
+
+bool CFSStakeoutRoadwayDlg::AdvanceAfterStore() {
+  const double station = m_reference.station, offset = m_reference.offset;
+  const CLocation point = m_targetPoint;
+  const ZtRefPtr<CRoadingAlignment> alignment = GetRoadingAlignment();
+  if (!alignment) return false;
+  const double next = alignment->NextIntervalStation(station);
+  if (!IsValidValue(next) || std::fabs(next - station) < kSamePlace) return false;
+  CLocation at;
+  alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
+  MoveToStation(next, offset, at, kNullValue);
+  if (m_stakeKind != kStakeRoadFeature || ValidateFeatureSelection()) return true;
+  MoveToStation(station, offset, point, kNullValue);
+  return false;
+}

@@ -1,0 +1,157 @@
+// The store key of a road feature: the report against the design, the staked point with the
+// feature's name as its code, the record line and the work report's section; a cancelled report
+// or a feature missing stores nothing.
+
+#include <gtest/gtest.h>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "app/stakeout/RoadStakeReports.h"
+#include "app/stakeout/tests/StakeoutTestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+class NorthSection : public TestSection {
+ public:
+  explicit NorthSection(double station) { SetPlacement(CLocation(900 + station, 2000), kPi / 2); }
+  void SectionToWorld(CLocation& out, const CLocation& section) const override {
+    CRoadXSection::SectionToWorld(out, section);
+  }
+};
+
+class NorthRoad : public marvek::testing::StubRoadEngine {
+ public:
+  NorthRoad() : m_before(SetCurrentRoadEngine(this)) {}
+  ~NorthRoad() override { SetCurrentRoadEngine(m_before); }
+  double GetEndStation() const override { return 200; }
+  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
+    if (p.x < 900 || p.x > 1100) return false;
+    station = p.x - 900;
+    offset = p.y - 2000;
+    return true;
+  }
+  bool PointAtStation(double station, CLocation& point, double& direction) const override {
+    point = CLocation(900 + station, 2000, 100);
+    direction = kPi / 2;
+    return true;
+  }
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
+    return ZtRefPtr<CRoadCrossSection>(new NorthSection(station));
+  }
+
+ private:
+  CRoadEngine* m_before;
+};
+
+class StoreDlg : public CFSStakeoutRoadwayDlg {
+ public:
+  bool RoadHasCrossSections() override { return true; }
+  bool RunStationChoice(double&, double&, CLocation&) override { return false; }
+  bool ConfirmReport(CStakeReport& report) override {
+    shown = dynamic_cast<CStakeRoadFeatureReport*>(&report);
+    if (shown) {
+      station = shown->DesignStation();
+      offset = shown->DesignOffset();
+      feature = shown->GetFeatureName();
+    }
+    return confirm;
+  }
+  bool confirm = true;
+  const CStakeRoadFeatureReport* shown = nullptr;
+  double station = kNullValue, offset = kNullValue;
+  CString feature;
+};
+
+class ReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  CString ReportPath() override { return CString(path.string()); }
+  std::filesystem::path path;
+};
+
+class RoadStakeStoreTest : public marvek::testing::DialogTest {
+ protected:
+  RoadStakeStoreTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    ResetAllSitesSettings();
+    gAllSites.Stakeout.IntervalMode = 0;
+    gAllSites.Stakeout.DefaultVertStakingMethod = 0;
+    gAllSites.Stakeout.HorzTolerance = 0.05;
+    gAllSites.Stakeout.DefaultAutoAdvanceOption = 0;
+    CreateRoadingAlignment();
+    report.path = marvek::testing::MakeTempSubdir("road-feature-stakes") / "Day1-Report.txt";
+    marvek::sitedata::SetWorkReportHooks(&report);
+  }
+  ~RoadStakeStoreTest() override {
+    marvek::sitedata::SetWorkReportHooks(nullptr);
+    ReleaseRoadingAlignment();
+    GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+    ResetAllSitesSettings();
+  }
+  std::unique_ptr<StoreDlg> Dialog(bool feature) {
+    auto dialog = std::make_unique<StoreDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    if (feature) {
+      // A node feature with its horizontal "Define Segment", as the feature mode accepts one.
+      dialog->m_featureSettings->featureNode = Node(5, 2, 10.04, u"EPR-2");
+      dialog->m_featureSettings->firstProjection =
+          Segment(u"Define Segment", {Node(-1, 1, 10.04), Node(-2, 3, 10.04)});
+    }
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    return dialog;
+  }
+  CPointRecord* Stored() { return site.document->FindPoint(kPointsStakeDesign, CString(u"StakeDesign1")); }
+  std::string WorkReport() const { return marvek::testing::ReadFile(report.path); }
+
+  marvek::stakeout::testing::OpenSite site;
+  SettingsKeeper settings;
+  NorthRoad road;
+  ReportFile report;
+};
+
+TEST_F(RoadStakeStoreTest, AStakedFeatureIsStoredWithItsNameReportedAndLogged) {
+  auto dialog = Dialog(true);
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  const CLocation measured(1000.02, 2002.01, 10.54);
+  EXPECT_TRUE(dialog->StakeRoadFeature(record, measured)) << "stored; no further station chosen";
+  ASSERT_NE(dialog->shown, nullptr);
+  EXPECT_EQ(dialog->feature, CString(u"EPR-2"));
+  EXPECT_NEAR(dialog->station, 100, 1e-9) << "the target station";
+  EXPECT_NEAR(dialog->offset, 2, 1e-9) << "the design's offset from the alignment";
+  CPointRecord* point = Stored();
+  ASSERT_NE(point, nullptr);
+  EXPECT_NEAR(point->GetPosition().x, 1000, 1e-9) << "the design position";
+  EXPECT_NEAR(point->GetPosition().y, 2002, 1e-9);
+  EXPECT_NEAR(point->GetPosition().z, 10.04, 1e-9);
+  EXPECT_EQ(CString(point->GetName()), CString(u"EPR-2")) << "the feature's name as its code";
+  EXPECT_NE(site.RecordFile().find("StakeDesign1"), std::string::npos) << site.RecordFile();
+  EXPECT_NE(WorkReport().find("EPR-2"), std::string::npos) << WorkReport();
+  EXPECT_EQ(dialog->m_busyCount, 0);
+}
+
+TEST_F(RoadStakeStoreTest, ACancelledReportOrAMissingFeatureStoresNothing) {
+  for (const auto& [feature, confirm] : {std::pair{true, false}, std::pair{false, true}}) {
+    auto dialog = Dialog(feature);
+    dialog->confirm = confirm;
+    MEASURED_POSITION record;
+    InitMeasuredPosition(record);
+    EXPECT_FALSE(dialog->StakeRoadFeature(record, CLocation(1000.02, 2002.01, 10.54))) << feature << confirm;
+    EXPECT_EQ(Stored(), nullptr);
+    EXPECT_EQ(site.RecordFile().find("StakeDesign"), std::string::npos);
+    EXPECT_EQ(WorkReport().find("EPR-2"), std::string::npos);
+  }
+}
+
+}  // namespace
