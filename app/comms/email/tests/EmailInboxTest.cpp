@@ -11,6 +11,7 @@
 #include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/InternetConnection.h"
 #include "common/text/MimeText.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
@@ -318,6 +319,46 @@ TEST_F(InboxTest, InboxScreenshot) {
   driver.Then([&](DialogDriver& d) { d.Press(VK_ESCAPE); });
   RunDialog(inbox);
   marvek::ui::SetTestFontMode(true);
+}
+
+// A server that refuses the user name: the listing fails, its error is shown and the e-mail
+// set-up is offered (cancelled here, so the run ends without an inbox).
+TEST_F(InboxTest, ARefusedListingOffersTheSetUp) {
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  marvek::comms::testing::LoopbackListener internet, pop;
+  const CString previousCheck = InternetCheckAddress();
+  SetInternetCheckAddress(CString::FromUtf8("http://127.0.0.1:" + std::to_string(internet.Port()) + "/"));
+  std::vector<std::string> lines;
+  std::thread server([&] {
+    const int fd = pop.Accept();
+    if (fd < 0) return;
+    marvek::comms::testing::SendRaw(fd, "+OK ready\r\n");
+    marvek::comms::testing::PeerLines in(fd);
+    std::string line;
+    while (in.Next(line, 20000)) {
+      lines.push_back(line);
+      if (line == "CAPA") marvek::comms::testing::SendRaw(fd, "+OK\r\nUSER\r\n.\r\n");
+      else if (line.rfind("USER", 0) == 0) marvek::comms::testing::SendRaw(fd, "-ERR no such user\r\n");
+      else if (line == "QUIT") {
+        marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+        break;
+      } else marvek::comms::testing::SendRaw(fd, "-ERR\r\n");
+    }
+    ::close(fd);
+  });
+  UseServer(pop.Port());
+  bool setupShown = false;
+  driver.Then([&](DialogDriver& d) {
+    setupShown = d.Control(kProviderList) != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(ReceiveEmail(nullptr));
+  server.join();
+  EXPECT_TRUE(setupShown);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(kTextLoginRefused));
+  SetInternetCheckAddress(previousCheck);
 }
 
 }  // namespace
