@@ -7,6 +7,9 @@
 #include "app/comms/monitoring/MonitoringMapDlgs.h"
 #include "app/comms/monitoring/MonitoringStatusDlg.h"
 #include "app/compute/points/tests/PointTestSupport.h"
+#include "app/fieldwork/MeasureServices.h"
+#include "app/fieldwork/PointPrompts.h"
+#include "app/sitedata/wizards/BasicModeWorkOrder.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
@@ -15,6 +18,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 
 namespace {
@@ -159,6 +163,63 @@ TEST_F(MonitoringMapTest, MonitoringMapScreenshot) {
     RunDialog(map);
   }
   marvek::ui::SetTestFontMode(true);
+}
+
+// A position at hand for every measurement, and the interface mode the test asks for.
+class FixedPosition : public marvek::fieldwork::MeasureServices {
+ public:
+  bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd*, bool, bool) override {
+    (void)measured;
+    grid = CLocation(100, 200, 30);
+    return true;
+  }
+};
+class UserModeOf : public marvek::BasicModeServices {
+ public:
+  explicit UserModeOf(int mode) : m_mode(mode) {}
+  int UserMode() override { return m_mode; }
+
+ private:
+  int m_mode;
+};
+
+TEST_F(MonitoringMapTest, AMeasuredPointIsStoredInTheSurveyLayerOnlyInTheFullMode) {
+  FixedPosition position;
+  marvek::fieldwork::MeasureServices* previous = marvek::fieldwork::SetMeasureServices(&position);
+  for (const int mode : {2, 0}) {
+    SCOPED_TRACE(mode);
+    UserModeOf userMode(mode);
+    marvek::BasicModeServices* previousMode = marvek::SetBasicModeServices(&userMode);
+    FSMeasureMonitoringPointDlg measure;
+    bool prompted = false;
+    driver.Then([&](DialogDriver&) {
+      measure.Measure();
+      marvek::ui::PumpPending();
+    });
+    if (mode == 2)
+      driver.Then([&](DialogDriver& d) {
+        prompted = true;
+        ::SetWindowText(d.Control(CFSSurveyPointCode::kNameEdit), u"M1");
+        d.Press(VK_RETURN);
+      });
+    driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+    RunDialog(measure);
+    marvek::SetBasicModeServices(previousMode);
+    EXPECT_EQ(prompted, mode == 2);
+    EXPECT_EQ(measure.m_created.size(), mode == 2 ? 1u : 0u);
+    if (mode == 2 && !measure.m_created.empty()) {
+      CPointRecord* point = measure.m_created.front();
+      EXPECT_EQ(CString(point->GetPointName()), CString(u"M1"));
+      EXPECT_EQ(point->GetPosition().x, 100);
+      std::int32_t survey = -1;
+      site.document->GetSurveyLayerId(false, survey);
+      EXPECT_EQ(point->GetHeader()->layerId, survey);
+      const std::string record =
+          marvek::testing::ReadFile(site.root / "North" / "Work Orders" / "Day1" / "Output" / "Day1-Record.txt");
+      EXPECT_NE(record.find("M1"), std::string::npos);
+    }
+  }
+  marvek::fieldwork::SetMeasureServices(previous);
 }
 
 }  // namespace

@@ -294,4 +294,25 @@ TEST_F(MonitoringWizardTest, MonitoringScreenshot) {
   marvek::ui::SetTestFontMode(true);
 }
 
+// A judged point goes to the work report and, with the open work order, to its record file.
+TEST_F(MonitoringWizardTest, AJudgedPointIsReportedAndRecorded) {
+  StoreNames({u"P1"});
+  std::vector<CPointRecord*> points = {site.document->FindPoint(kPointsAll, u"P1")};
+  CFSPointMonitoringStatusDlg page(&points);
+  ASSERT_TRUE(page.CreateModeless(kMonitoringStatusTemplate));
+  for (int i = 0; i < 1000 && !page.WorkerEnded(); ++i) {
+    marvek::ui::PumpPending();
+    ::Sleep(1);
+  }
+  page.EvaluatePoint(CLocation(10.2, 20, 3), 0, 7, u"P1", CLocation(10, 20, 3));
+  const std::string record =
+      marvek::testing::ReadFile(site.root / "North" / "Work Orders" / "Day1" / "Output" / "Day1-Record.txt");
+  EXPECT_NE(record.find("P1"), std::string::npos);
+  EXPECT_NE(record.find(LoadResString(7990).ToUtf8()), std::string::npos);
+  const std::string written = report.Text();
+  EXPECT_NE(written.find(LoadResString(7992).ToUtf8()), std::string::npos);
+  EXPECT_NE(written.find(LoadResString(5687).ToUtf8()), std::string::npos);
+  EXPECT_EQ(page.List().GetItemText(0, 1), LoadResString(8069));
+}
+
 }  // namespace
