@@ -519,9 +519,11 @@ TEST_F(MonitoringCycle, AlertsReachTheMailServerAndARefusalShowsTheIndicator) {
   marvek::testing::ChildProcess server("/usr/bin/python3", {"-c", kAiosmtpd, received.string()});
   ZtRefPtr<ZtEmailProvider> provider(new ZtEmailProvider);
   provider->servers.smtp = ServerEndpoint{u"127.0.0.1", std::atoi(server.ReadLine().c_str())};
+  provider->servers.smtpRequiresAuth = provider->servers.smtpUsesPopAuth = true;
   gEmail.provider = provider;
   gEmail.pop = {u"ana", u"s3cret", true};
   gEmail.from = ZtEmailAddress::FromText(u"ana@example.com");
+  gEmail.requireTls = false;  // aiosmtpd here speaks in clear
   marvek::ScopedClock realTime(marvek::SystemClock());
 
   TargetInstrument* instrument = Connect();
