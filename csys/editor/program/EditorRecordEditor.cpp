@@ -5,6 +5,7 @@
 #include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
 #include "csys/editor/records/EditGeoid.h"
+#include "csys/editor/records/EditZone.h"
 #include "csys/editor/records/EditZoneGroup.h"
 
 int CEditorRecordEditor::EditEllipsoid(HWND__* parent, CKARTDBEllipsoidRecord& wrapper, bool readOnly) {
@@ -23,4 +24,10 @@ int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord& wrapper, b
 int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord& wrapper, bool readOnly) {
   CEditGeoidSheet sheet(document_, wrapper, readOnly);
   return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
+}
+
+int CEditorRecordEditor::EditZone(HWND__*, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard) {
+  CEditZoneSheet sheet(document_, wrapper, readOnly, wizard);
+  const INT_PTR result = sheet.DoModal();
+  return result == ID_WIZFINISH ? kIdOk : static_cast<int>(result);
 }

@@ -14,6 +14,7 @@ class CEditorRecordEditor : public RecordEditor {
   int EditZoneGroup(HWND__* parent, CKARTDBZoneGroupRecord& wrapper, bool readOnly) override;
   int EditDatum(HWND__* parent, CKARTDBDatumMethodRecord& wrapper, bool readOnly) override;
   int EditGeoid(HWND__* parent, CKARTDBGeoidRecord& wrapper, bool readOnly) override;
+  int EditZone(HWND__* parent, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard) override;
 
  private:
   CKARTDBDoc* document_;

@@ -1,0 +1,589 @@
+// The coordinate-system sheet and its pages.
+
+#include "csys/editor/records/EditZone.h"
+
+#include <algorithm>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/DatumRecords.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KartdbDocument.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/RangeCheck.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/sheets/KartdbExchange.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+constexpr unsigned kTextNameEmpty = 143;
+constexpr unsigned kTextNameTaken = 168;
+constexpr unsigned kTextNoGroup = 167;
+constexpr unsigned kTextNoMethod = 294;
+constexpr unsigned kTextChooseDatum = 200;
+constexpr unsigned kTextChooseMethod = 201;
+constexpr unsigned kTextChooseGeoidMethod = 203;
+constexpr unsigned kTextChooseModel = 204;
+constexpr unsigned kTextNoModels = 205;
+constexpr unsigned kTextNoHorizontalUnits = 206;
+constexpr unsigned kTextNoVerticalUnits = 207;
+constexpr unsigned kTextNone = 240;
+constexpr unsigned kTextNoDatums = 313;
+constexpr unsigned kTextUnits = 65534;
+constexpr unsigned kTextFirstGeoidMethod = 196;  // 196-199
+
+tZoneRecord* ZoneOf(const CKARTDBRecord& wrapper) { return dynamic_cast<tZoneRecord*>(wrapper.record); }
+
+void AddRow(HWND list, const char16_t* text, const void* data) {
+  const int row = static_cast<int>(::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+  ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(data));
+}
+
+template <typename T>
+T* RowData(HWND list, int row) {
+  return row < 0 ? nullptr : reinterpret_cast<T*>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+}
+
+int Selection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
+
+CString RowText(HWND list, int row) {
+  const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  std::u16string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
+  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+  return CString(text.c_str());
+}
+
+// The first row whose text begins with `prefix`, letter case ignored; -1 for none.
+int RowBeginningWith(HWND list, const CString& prefix) {
+  const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    if (RowText(list, row).Left(prefix.GetLength()).CompareNoCase(prefix.GetString()) == 0) return row;
+  return -1;
+}
+
+void FillUnits(HWND combo) {
+  CString units;
+  units.LoadString(kTextUnits);
+  int start = 0;
+  while (start < units.GetLength()) {
+    int end = units.Find(u'\n', start);
+    if (end < 0) end = units.GetLength();
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(units.Mid(start, end - start).GetString()));
+    start = end + 1;
+  }
+}
+
+void Tell(unsigned textId) {
+  CString text;
+  text.LoadString(textId);
+  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+// ---- the system's names, datum and units ----
+
+CEditZone::CEditZone(CKARTDBPropertySheet* sheet_, CKARTDBZoneRecord& wrapper)
+    : CKARTDBPropertyPage(kLayout, sheet_), wrapper_(wrapper) {}
+
+BOOL CEditZone::OnInitDialog() {
+  name = wrapper_.GetDisplayName();
+  exportName = wrapper_.GetExportName();
+  isNew = name.IsEmpty();
+  const tZoneRecord* zone = ZoneOf(wrapper_);
+  if (zone) {
+    horizontal = zone->grid.GetHorizontalUnits();
+    vertical = zone->grid.GetVerticalUnits();
+  }
+  if (isNew) {
+    horizontal = GetAppManager().DistanceConverter().GetUnits();
+    vertical = GetAppManager().HeightConverter().GetUnits();
+  }
+  FillUnits(::GetDlgItem(m_hWnd, kHorizontalUnits));
+  FillUnits(::GetDlgItem(m_hWnd, kVerticalUnits));
+  CKARTDBDoc* document = sheet ? sheet->document : nullptr;
+  CKARTDBRecordArray groups(true);
+  if (document) {
+    for (int i = 0; i < document->datumGroupWrappers.GetCount(); ++i)
+      static_cast<CKARTDBDatumGroupRecord*>(document->datumGroupWrappers[i])->csibVersion = document->csibVersion;
+    document->CollectRecords(document->datumGroupWrappers, groups, !wrapper_.IsHidden());
+  }
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  for (int i = 0; i < groups.GetCount(); ++i) AddRow(datums, groups[i]->GetDisplayName().GetString(), groups[i]);
+  const BOOL result = CKARTDBPropertyPage::OnInitDialog();
+  if (groups.GetCount() == 0) {
+    started_ = false;
+    SetForegroundWindow(m_hWnd);
+    CString text;
+    text.LoadString(kTextNoDatums);
+    ::ShowMessage(text.GetString(), MB_OK | MB_ICONSTOP);
+    if (sheet) {
+      sheet->PressButton(PSBTN_CANCEL);
+      sheet->ShowWindow(SW_HIDE);
+    }
+    return result;
+  }
+  CString none;
+  none.LoadString(kTextNone);
+  ::SendMessage(datums, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(none.GetString()));
+  ::SendMessage(datums, LB_SETITEMDATA, 0, 0);
+  const tKartlibDatabaseRecord* datum = zone ? zone->datum.record : nullptr;
+  if (!datum && isNew && document)
+    if (CKARTDBRecord* fallback = document->FindDefaultDatum()) datum = fallback->record;
+  int row = datum ? RowBeginningWith(datums, CString(datum->name.GetString())) : -1;
+  ::SendMessage(datums, LB_SETCURSEL, static_cast<WPARAM>(row < 0 ? 0 : row), 0);
+  FillDatumMethods();
+  if (isNew && ::SendMessage(::GetDlgItem(m_hWnd, kMethods), LB_GETCOUNT, 0, 0) > 0)
+    ::SendMessage(::GetDlgItem(m_hWnd, kMethods), LB_SETCURSEL, 0, 0);
+  if (sheet && sheet->readOnly)
+    for (int id : {kName, kExportName, kDatums, kMethods, kHorizontalUnits, kVerticalUnits})
+      GetDlgItem(id)->EnableWindow(FALSE);
+  return result;
+}
+
+void CEditZone::FillDatumMethods() {
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  ::SendMessage(methods, LB_RESETCONTENT, 0, 0);
+  const int row = Selection(datums);
+  if (row < 0) return;
+  auto* group = RowData<CKARTDBDatumGroupRecord>(datums, row);
+  if (!group) {
+    ::EnableWindow(methods, FALSE);
+    return;
+  }
+  if (!(sheet && sheet->readOnly)) ::EnableWindow(methods, TRUE);
+  const tZoneRecord* zone = ZoneOf(wrapper_);
+  bool ownChosen = false;
+  for (int i = 0; i < group->members.GetCount(); ++i) {
+    CKARTDBRecord* member = group->members[i];
+    AddRow(methods, member->GetDisplayName().GetString(), member);
+    const int at = static_cast<int>(::SendMessage(methods, LB_GETCOUNT, 0, 0)) - 1;
+    const bool own = zone && member->record == zone->datum.record;
+    const auto* datum = dynamic_cast<const tDatumConversionRecord*>(member->record);
+    if (!ownChosen && (own || (datum && datum->isPreferredMethod))) ::SendMessage(methods, LB_SETCURSEL, at, 0);
+    ownChosen = ownChosen || own;
+  }
+  if (group->members.GetCount() == 1) ::SendMessage(methods, LB_SETCURSEL, 0, 0);
+}
+
+void CEditZone::DoDataExchange(CDataExchange* dx) {
+  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
+  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
+  DDX_Name(dx, kName, name);
+  DDX_ExportName(dx, kExportName, exportName);
+  DDX_CBIndex(dx, kHorizontalUnits, horizontal);
+  DDX_CBIndex(dx, kVerticalUnits, vertical);
+}
+
+BOOL CEditZone::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == kDatums && code == LBN_SELCHANGE) {
+    SetModified(TRUE);
+    FillDatumMethods();
+    return TRUE;
+  }
+  if (id == kViewDatum && code == BN_CLICKED) {
+    HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+    if (!RowData<CKARTDBRecord>(datums, Selection(datums))) return Tell(kTextNoGroup), TRUE;
+    HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+    CKARTDBRecord* method = RowData<CKARTDBRecord>(methods, Selection(methods));
+    if (!method) return Tell(kTextNoMethod), TRUE;
+    if (sheet && sheet->document) sheet->document->EditRecord(method, true);
+    SetFocus();
+    return TRUE;
+  }
+  if (code == EN_CHANGE || code == LBN_SELCHANGE || code == CBN_SELCHANGE) SetModified(TRUE);
+  return CKARTDBPropertyPage::OnCommand(wParam, lParam);
+}
+
+int CEditZone::ValidatePage() {
+  if (!started_) return 0;
+  if (name.IsEmpty()) return ShowFieldError(kName, kTextNameEmpty), 0;
+  if (exportName.IsEmpty()) return ShowFieldError(kExportName, kTextNameEmpty), 0;
+  if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(wrapper_.ownerGroup)) {
+    for (int i = 0; i < group->zones.GetCount(); ++i)
+      if (group->zones[i] != &wrapper_ && group->zones[i]->GetDisplayName() == name)
+        return ShowFieldError(kName, kTextNameTaken), 0;
+    for (int i = 0; i < group->zones.GetCount(); ++i)
+      if (group->zones[i] != &wrapper_ && group->zones[i]->GetExportName() == exportName)
+        return ShowFieldError(kExportName, kTextNameTaken), 0;
+  }
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  const int row = Selection(datums);
+  if (row < 0) return ShowFieldError(kDatums, kTextChooseDatum), 0;
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  chosen = nullptr;
+  if (RowData<CKARTDBRecord>(datums, row)) {
+    chosen = RowData<CKARTDBRecord>(methods, Selection(methods));
+    if (!chosen) return ShowFieldError(kMethods, kTextChooseMethod), 0;
+  }
+  if (horizontal < 0) return ShowFieldError(kHorizontalUnits, kTextNoHorizontalUnits), 0;
+  if (vertical < 0) return ShowFieldError(kVerticalUnits, kTextNoVerticalUnits), 0;
+  return 1;
+}
+
+void CEditZone::ApplyToRecord() {
+  tZoneRecord* zone = ZoneOf(wrapper_);
+  if (!zone) return;
+  tKartlibDatabaseRecord* datum = chosen ? chosen->record : nullptr;
+  // Sites on this system lose a datum it no longer has.
+  if (!datum && zone->datum.record && sheet && sheet->document) sheet->document->ApplyToDependentSites(zone, nullptr);
+  zone->datum.record = datum;
+  zone->datum.index = -1;
+  zone->grid.SetHorizontalUnits(horizontal);
+  zone->grid.SetVerticalUnits(vertical);
+  wrapper_.SetNames(name, exportName);
+  if (isNew && wrapper_.ownerGroup) wrapper_.SetOwnerGroup(wrapper_.ownerGroup);
+}
+
+// ---- geoid model ----
+
+CEditGeoidModel::CEditGeoidModel(CKARTDBPropertySheet* sheet_, CKARTDBZoneRecord& wrapper)
+    : CKARTDBPropertyPage(kLayout, sheet_), wrapper_(wrapper) {}
+
+int CEditGeoidModel::Method() const {
+  return static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, kMethods), LB_GETCURSEL, 0, 0));
+}
+
+CKARTDBRecord* CEditGeoidModel::SelectedModel() const {
+  HWND models = ::GetDlgItem(m_hWnd, kModels);
+  return RowData<CKARTDBRecord>(models, Selection(models));
+}
+
+BOOL CEditGeoidModel::OnInitDialog() {
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  for (unsigned i = 0; i < 4; ++i) {
+    CString text;
+    text.LoadString(kTextFirstGeoidMethod + i);
+    ::SendMessage(methods, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+  }
+  const tZoneRecord* zone = ZoneOf(wrapper_);
+  const bool isNew = wrapper_.GetDisplayName().IsEmpty();
+  separation = zone && !isNew ? zone->constantSeparation : 1e308;
+  const BOOL result = CKARTDBPropertyPage::OnInitDialog();
+  const bool readOnly = sheet && sheet->readOnly;
+  auto enable = [this](int id, bool on) { GetDlgItem(id)->EnableWindow(on ? TRUE : FALSE); };
+  if (isNew) {
+    enable(kSeparation, false);
+    ::SendMessage(methods, LB_SETCURSEL, kGrid, 0);
+    FillModels(nullptr);
+    if (!SelectedModel()) {
+      ::SendMessage(methods, LB_SETCURSEL, kNoGeoid, 0);
+      FillModels(nullptr);
+    }
+  } else if (separation != 1e308) {
+    ::SendMessage(methods, LB_SETCURSEL, kSeparationOnly, 0);
+    FillModels(nullptr);
+  } else {
+    enable(kSeparation, false);
+    const tKartlibDatabaseRecord* geoid = zone ? zone->geoid.record : nullptr;
+    int method = -1;
+    if (!geoid) method = kNoGeoid;
+    else if (dynamic_cast<const tGeoidGridRecord*>(geoid)) method = kGrid;
+    else if (dynamic_cast<const tSiteCalibrationGeoidRecord*>(geoid)) method = kSiteCalibrated;
+    if (method < 0) {
+      for (int id : {kMethods, kModels, kSeparation}) enable(id, false);
+    } else {
+      ::SendMessage(methods, LB_SETCURSEL, static_cast<WPARAM>(method), 0);
+      FillModels(geoid);
+    }
+  }
+  if (readOnly)
+    for (int id : {kMethods, kModels, kSeparation}) enable(id, false);
+  return result;
+}
+
+void CEditGeoidModel::FillModels(const tKartlibDatabaseRecord* wanted) {
+  HWND models = ::GetDlgItem(m_hWnd, kModels);
+  ::SendMessage(models, LB_RESETCONTENT, 0, 0);
+  SetDlgItemText(kFile, u"");
+  const int method = Method();
+  if (method != kGrid && method != kSiteCalibrated) {
+    ::EnableWindow(models, FALSE);
+    return;
+  }
+  CKARTDBDoc* document = sheet ? sheet->document : nullptr;
+  CKARTDBRecordArray geoids(true);
+  if (document) document->CollectRecords(document->geoidWrappers, geoids, !wrapper_.IsHidden());
+  for (int i = 0; i < geoids.GetCount(); ++i) {
+    const tKartlibDatabaseRecord* record = geoids[i]->record;
+    const bool kind = method == kGrid ? dynamic_cast<const tGeoidGridRecord*>(record) != nullptr
+                                      : dynamic_cast<const tSiteCalibrationGeoidRecord*>(record) != nullptr;
+    if (kind) AddRow(models, geoids[i]->GetDisplayName().GetString(), geoids[i]);
+  }
+  const int rows = static_cast<int>(::SendMessage(models, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    CKARTDBRecord* model = RowData<CKARTDBRecord>(models, row);
+    if ((wanted && model->record == wanted) || (!wanted && RowText(models, row) == u"EGM96 (Global)"))
+      ::SendMessage(models, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
+  if (auto* grid = dynamic_cast<const tGeoidGridRecord*>(SelectedModel() ? SelectedModel()->record : nullptr))
+    SetDlgItemText(kFile, grid->gridFileName.GetString());
+}
+
+void CEditGeoidModel::OnMethodChanged() {
+  SetModified(TRUE);
+  FillModels(nullptr);
+  if (sheet && sheet->readOnly) return;
+  const int method = Method();
+  HWND models = ::GetDlgItem(m_hWnd, kModels);
+  if (method == kSeparationOnly) {
+    GetDlgItem(kSeparation)->EnableWindow(TRUE);
+    ::EnableWindow(models, FALSE);
+    return;
+  }
+  if (method == kGrid || method == kSiteCalibrated) {
+    const bool any = ::SendMessage(models, LB_GETCOUNT, 0, 0) > 0;
+    ::EnableWindow(models, any ? TRUE : FALSE);
+    if (!any) Tell(kTextNoModels);
+  }
+  separation = 1e308;
+  UpdateData(FALSE);
+  GetDlgItem(kSeparation)->EnableWindow(FALSE);
+}
+
+void CEditGeoidModel::DoDataExchange(CDataExchange* dx) { DDX_Height(dx, kSeparation, separation); }
+
+BOOL CEditGeoidModel::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == kMethods && code == LBN_SELCHANGE) {
+    OnMethodChanged();
+    return TRUE;
+  }
+  if (id == kModels && code == LBN_SELCHANGE) {
+    SetModified(TRUE);
+    const auto* grid = dynamic_cast<const tGeoidGridRecord*>(SelectedModel() ? SelectedModel()->record : nullptr);
+    SetDlgItemText(kFile, grid ? grid->gridFileName.GetString() : u"");
+    return TRUE;
+  }
+  if (id == kViewModel && code == BN_CLICKED) {
+    if (CKARTDBRecord* model = SelectedModel(); model && sheet && sheet->document) sheet->document->EditRecord(model, true);
+    else Tell(kTextChooseModel);
+    return TRUE;
+  }
+  return CKARTDBPropertyPage::OnCommand(wParam, lParam);
+}
+
+int CEditGeoidModel::ValidatePage() {
+  const int method = Method();
+  if (method < 0) return ShowFieldError(kMethods, kTextChooseGeoidMethod), 0;
+  if (method == kSeparationOnly && separation == 1e308) return ShowFieldError(kSeparation, kTextNullEntries), 0;
+  if ((method == kGrid || method == kSiteCalibrated) && !SelectedModel()) {
+    const bool any = ::SendMessage(::GetDlgItem(m_hWnd, kModels), LB_GETCOUNT, 0, 0) > 0;
+    return ShowFieldError(any ? kModels : kMethods, kTextChooseModel), 0;
+  }
+  return 1;
+}
+
+void CEditGeoidModel::ApplyToRecord() {
+  tZoneRecord* zone = ZoneOf(wrapper_);
+  if (!zone) return;
+  const int method = Method();
+  CKARTDBRecord* model = SelectedModel();
+  zone->geoid.record = (method == kGrid || method == kSiteCalibrated) && model ? model->record : nullptr;
+  zone->constantSeparation = method == kSeparationOnly ? separation : 1e308;
+  zone->geoid.index = -1;
+}
+
+// ---- projection ----
+
+namespace {
+
+enum class ValueKind { kLatitude, kLongitude, kAngle, kLength, kHeight, kFactor };
+
+ValueKind KindOf(ZoneField field) {
+  using F = ZoneField;
+  switch (field) {
+    case F::kCentralLatitude:
+    case F::kNorthernParallel:
+    case F::kSouthernParallel:
+    case F::kPointOneLatitude:
+    case F::kPointTwoLatitude: return ValueKind::kLatitude;
+    case F::kCentralLongitude:
+    case F::kPointOneLongitude:
+    case F::kPointTwoLongitude:
+    case F::kFerroConstant: return ValueKind::kLongitude;
+    case F::kFalseNorthing:
+    case F::kFalseEasting: return ValueKind::kLength;
+    case F::kHeightAboveEllipsoid:
+    case F::kHeightAboveGeoid: return ValueKind::kHeight;
+    case F::kScaleFactor: return ValueKind::kFactor;
+    default: return ValueKind::kAngle;
+  }
+}
+
+const ZoneKind* KindOfWrapper(const CKARTDBZoneRecord& wrapper) {
+  const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(wrapper.record);
+  return zone ? &zone->Kind() : nullptr;
+}
+
+constexpr unsigned kTextProjectionLabels = 43640;  // south azimuth, then north, south, east, west positive
+constexpr unsigned kTextFirstField = 43650;         // the labels of the values, by field
+constexpr unsigned kTextFirstTitle = 43680;         // the projections' titles, in the kinds' table order
+
+CString Text(unsigned id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+std::u16string TitleOf(const ZoneKind& kind) {
+  const auto kinds = ZoneKinds();
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    if (kinds[i] == &kind) return Text(kTextFirstTitle + static_cast<unsigned>(i)).GetString();
+  return {};
+}
+
+DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const std::u16string& title) {
+  DialogTemplate t;
+  t.caption = Text(kTextProjectionLabels + 5).GetString();
+  t.width = 420;
+  t.height = std::max(300, 150 + 26 * static_cast<int>(fields.size()));
+  const DWORD shown = WS_VISIBLE;
+  t.Add(CEditProjection::kTitle, u"Static", shown, 10, 10, 400, 18, title);
+  auto label = [](unsigned i) { return std::u16string(Text(kTextProjectionLabels + i).GetString()); };
+  t.Add(CEditProjection::kSouthAzimuth, u"Button", shown | WS_TABSTOP | 0x3, 10, 34, 300, 20, label(0));
+  t.Add(CEditProjection::kNorthPositive, u"Button", shown | WS_TABSTOP | WS_GROUP | 0x9, 10, 60, 120, 20, label(1));
+  t.Add(CEditProjection::kSouthPositive, u"Button", shown | 0x9, 140, 60, 120, 20, label(2));
+  t.Add(CEditProjection::kEastPositive, u"Button", shown | WS_TABSTOP | WS_GROUP | 0x9, 10, 84, 120, 20, label(3));
+  t.Add(CEditProjection::kWestPositive, u"Button", shown | 0x9, 140, 84, 120, 20, label(4));
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int y = 118 + 26 * static_cast<int>(i);
+    t.Add(CEditProjection::kFirstValue + 100 + static_cast<int>(i), u"Static", shown | WS_GROUP, 10, y + 3, 200, 16,
+          Text(kTextFirstField + static_cast<unsigned>(fields[i])).GetString());
+    t.Add(CEditProjection::kFirstValue + static_cast<int>(i), u"Edit", shown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+          215, y, 195, 22);
+  }
+  return t;
+}
+
+std::vector<ZoneField> FieldsOf(const CKARTDBZoneRecord& wrapper) {
+  std::vector<ZoneField> fields;
+  if (const ZoneKind* kind = KindOfWrapper(wrapper))
+    for (auto part : {kind->firstPart, kind->secondPart})
+      for (ZoneField field : part)
+        if (field < ZoneField::kDoubleCount && std::find(fields.begin(), fields.end(), field) == fields.end())
+          fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+bool CEditProjection::HasPage(const CKARTDBZoneRecord& wrapper) { return KindOfWrapper(wrapper) != nullptr; }
+
+CEditProjection::CEditProjection(CKARTDBPropertySheet* sheet_, CKARTDBZoneRecord& wrapper)
+    : CKARTDBPropertyPage(ProjectionTemplate(FieldsOf(wrapper), KindOfWrapper(wrapper) ? TitleOf(*KindOfWrapper(wrapper))
+                                                                                        : std::u16string()),
+                          sheet_),
+      fields(FieldsOf(wrapper)),
+      wrapper_(wrapper),
+      angle_(SignedAngleConverter(8)) {}
+
+BOOL CEditProjection::OnInitDialog() {
+  if (const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(wrapper_.record)) {
+    southAzimuth = zone->grid.IsSouthAzimuth() ? 1 : 0;
+    southPositive = zone->grid.IsSouthPositive() ? 1 : 0;
+    westPositive = zone->grid.IsWestPositive() ? 1 : 0;
+    values.clear();
+    for (ZoneField field : fields) values.push_back(zone->Value(field));
+  }
+  const BOOL result = CKARTDBPropertyPage::OnInitDialog();
+  CKARTDBAppManager& settings = GetAppManager();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    CWnd* label = GetDlgItem(kFirstValue + 100 + static_cast<int>(i));
+    const ValueKind kind = KindOf(fields[i]);
+    if (!label) continue;
+    if (kind == ValueKind::kLength) CKARTDBAppManager::AppendUnitsToLabel(settings.GetDistanceUnitLabel(), label->m_hWnd);
+    if (kind == ValueKind::kHeight) CKARTDBAppManager::AppendUnitsToLabel(settings.GetHeightUnitLabel(), label->m_hWnd);
+    if (kind == ValueKind::kAngle) CKARTDBAppManager::AppendUnitsToLabel(settings.GetAngleUnitLabel(), label->m_hWnd);
+  }
+  if (sheet && sheet->readOnly) {
+    for (int id : {kSouthAzimuth, kNorthPositive, kSouthPositive, kEastPositive, kWestPositive})
+      GetDlgItem(id)->EnableWindow(FALSE);
+    for (std::size_t i = 0; i < fields.size(); ++i) GetDlgItem(kFirstValue + static_cast<int>(i))->EnableWindow(FALSE);
+  }
+  return result;
+}
+
+void CEditProjection::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, kSouthAzimuth, southAzimuth);
+  DDX_Radio(dx, kNorthPositive, southPositive);
+  DDX_Radio(dx, kEastPositive, westPositive);
+  values.resize(fields.size(), 1e308);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int id = kFirstValue + static_cast<int>(i);
+    switch (KindOf(fields[i])) {
+      case ValueKind::kLatitude: DDX_Latitude(dx, id, values[i]); break;
+      case ValueKind::kLongitude: DDX_Longitude(dx, id, values[i]); break;
+      case ValueKind::kAngle: DDX_Angle(dx, id, values[i], &angle_); break;
+      case ValueKind::kLength: DDX_Distance(dx, id, values[i]); break;
+      case ValueKind::kHeight: DDX_Height(dx, id, values[i]); break;
+      case ValueKind::kFactor: DDX_Number(dx, id, values[i]); break;
+    }
+  }
+}
+
+int CEditProjection::ValidatePage() {
+  // The common ranges by the value's kind: latitudes, longitudes, false northings and eastings,
+  // scale factors; every value must be set.
+  constexpr double kPi = 3.14159265358979323846;
+  RangeCheck check;
+  std::vector<int> controls, kinds;
+  for (std::size_t i = 0; i < fields.size() && check.IsValid(); ++i) {
+    controls.push_back(kFirstValue + static_cast<int>(i));
+    const ValueKind kind = KindOf(fields[i]);
+    double low = -1e300, high = 1e300;
+    int rangeKind = kRangePlain;
+    switch (kind) {
+      case ValueKind::kLatitude: low = -kPi / 2, high = kPi / 2, rangeKind = kRangeLatitude; break;
+      case ValueKind::kLongitude: low = -kPi, high = kPi, rangeKind = kRangeLongitude; break;
+      case ValueKind::kLength:
+        high = fields[i] == ZoneField::kFalseNorthing ? 20000000.0 : 30000000.0;
+        low = -high;
+        rangeKind = kRangeDistance;
+        break;
+      case ValueKind::kFactor: low = 0.05, high = 1.95; break;
+      case ValueKind::kHeight: rangeKind = kRangeHeight; break;
+      case ValueKind::kAngle: rangeKind = kRangeAngle; break;
+    }
+    kinds.push_back(rangeKind);
+    check.minimum = low;
+    check.maximum = high;
+    CheckValueInRange(values[i], static_cast<int32_t>(i), check);
+  }
+  if (check.IsValid()) return 1;
+  if (CWnd* control = ShowRangeError(this, check, static_cast<int>(controls.size()), controls.data(), kinds.data()))
+    focusControl = control->m_hWnd;
+  return 0;
+}
+
+void CEditProjection::ApplyToRecord() {
+  auto* zone = dynamic_cast<tProjectionZoneRecord*>(wrapper_.record);
+  if (!zone) return;
+  zone->grid.SetSouthAzimuth(southAzimuth);
+  zone->grid.SetSouthPositive(southPositive);
+  zone->grid.SetWestPositive(westPositive);
+  for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) zone->SetValue(fields[i], values[i]);
+}
+
+// ---- the sheet ----
+
+CEditZoneSheet::CEditZoneSheet(CKARTDBDoc* document_, CKARTDBZoneRecord& wrapper, bool readOnly_, bool wizard)
+    : CKARTDBPropertySheet(kCaption, document_, &wrapper, readOnly_) {
+  if (wizard) SetWizardMode();
+  zone_ = std::make_unique<CEditZone>(this, wrapper);
+  geoid_ = std::make_unique<CEditGeoidModel>(this, wrapper);
+  AddPage(zone_.get());
+  AddPage(geoid_.get());
+  if (CEditProjection::HasPage(wrapper)) {
+    projection_ = std::make_unique<CEditProjection>(this, wrapper);
+    AddPage(projection_.get());
+  } else {
+    readOnly = 1;
+  }
+}

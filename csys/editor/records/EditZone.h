@@ -1,0 +1,122 @@
+#pragma once
+// The coordinate-system sheet: the system's names, datum transformation and units
+// (`CEditZone`), its geoid model or constant separation (`CEditGeoidModel`), and the projection
+// page of its kind (`CEditProjection`), whose parameters come from the kind's table entry: each
+// field shown and checked by its kind (latitudes, longitudes, angles, lengths, heights, factors)
+// with the common south-azimuth flag and positive directions. A new system is edited as a wizard.
+
+#include <memory>
+#include <vector>
+
+#include "csys/editor/sheets/KartdbPropertySheet.h"
+#include "csys/editor/sheets/NameEdits.h"
+#include "csys/geodetic/base/AngleConverter.h"
+#include "csys/geodetic/base/String.h"
+#include "platform/ui/Dc.h"
+
+class CKARTDBZoneRecord;
+class tKartlibDatabaseRecord;
+class tZoneRecord;
+enum class ZoneField : uint8_t;
+
+class CEditZone : public CKARTDBPropertyPage {
+ public:
+  static constexpr UINT kLayout = 1064;
+  static constexpr int kName = 1001;
+  static constexpr int kDatums = 1002;
+  static constexpr int kHorizontalUnits = 1003;
+  static constexpr int kVerticalUnits = 1004;
+  static constexpr int kMethods = 1005;
+  static constexpr int kExportName = 1006;
+  static constexpr int kViewDatum = 2223;
+
+  CEditZone(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int ValidatePage() override;
+  void ApplyToRecord() override;
+  void FillDatumMethods();
+
+  tWString name;
+  tString exportName;
+  int horizontal = -1;
+  int vertical = -1;
+  bool isNew = false;
+  CKARTDBRecord* chosen = nullptr;  // the datum method; null for "None"
+
+ private:
+  CKARTDBZoneRecord& wrapper_;
+  CUnicodeEdit nameEdit_;
+  CExportNameEdit exportNameEdit_;
+  bool started_ = true;
+};
+
+class CEditGeoidModel : public CKARTDBPropertyPage {
+ public:
+  static constexpr UINT kLayout = 1065;
+  static constexpr int kMethods = 1021;
+  static constexpr int kModels = 1019;
+  static constexpr int kViewModel = 2224;
+  static constexpr int kFile = 1023;
+  static constexpr int kSeparation = 1024;
+  enum Method { kNoGeoid = 0, kGrid = 1, kSeparationOnly = 2, kSiteCalibrated = 3 };
+
+  CEditGeoidModel(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int ValidatePage() override;
+  void ApplyToRecord() override;
+
+  double separation = 1e308;
+
+ private:
+  int Method() const;
+  // Lists the models of the method's kind, selecting `wanted` (else "EGM96 (Global)").
+  void FillModels(const tKartlibDatabaseRecord* wanted);
+  CKARTDBRecord* SelectedModel() const;
+  void OnMethodChanged();
+
+  CKARTDBZoneRecord& wrapper_;
+};
+
+class CEditProjection : public CKARTDBPropertyPage {
+ public:
+  static constexpr int kTitle = 1005;
+  static constexpr int kSouthAzimuth = 1015;
+  static constexpr int kNorthPositive = 1105;
+  static constexpr int kSouthPositive = 1106;
+  static constexpr int kEastPositive = 1107;
+  static constexpr int kWestPositive = 1108;
+  static constexpr int kFirstValue = 1200;
+
+  CEditProjection(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int ValidatePage() override;
+  void ApplyToRecord() override;
+  // Whether the kind has a page here (every kind with a table entry).
+  static bool HasPage(const CKARTDBZoneRecord& wrapper);
+
+  int southAzimuth = 0;
+  int southPositive = 0;
+  int westPositive = 0;
+  std::vector<ZoneField> fields;
+  std::vector<double> values;
+
+ private:
+  CKARTDBZoneRecord& wrapper_;
+  tAngleConverter angle_;
+};
+
+class CEditZoneSheet : public CKARTDBPropertySheet {
+ public:
+  static constexpr unsigned kCaption = 142;
+  CEditZoneSheet(CKARTDBDoc* document, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard);
+
+ private:
+  std::unique_ptr<CEditZone> zone_;
+  std::unique_ptr<CEditGeoidModel> geoid_;
+  std::unique_ptr<CEditProjection> projection_;
+};
