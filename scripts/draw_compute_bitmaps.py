@@ -121,6 +121,14 @@ def volume_boundary(draw):
     draw.polygon(corners, outline=(200, 0, 0))
 
 
+def delete_points(draw):
+    """Two points, one struck out."""
+    draw.ellipse((4, 12, 8, 16), fill=BLACK)
+    draw.ellipse((13, 5, 17, 9), fill=BLACK)
+    draw.line((11, 3, 19, 11), fill=(200, 0, 0), width=2)
+    draw.line((19, 3, 11, 11), fill=(200, 0, 0), width=2)
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -136,6 +144,7 @@ BUTTONS = {
     "41516_IDI_VOLUME_DEFINE_BREAK_LINE.png": break_line,
     "41517_IDI_VOLUME_DEFINE_OUTER_BOUNDARY.png": outer_boundary,
     "41518_IDI_VOLUME_DEFINE_VOLUME_BOUNDARY.png": volume_boundary,
+    "41523_IDI_VOLUME_DELETE_POINTS.png": delete_points,
     "14443_IDB_MODE_LINE_START.png": start_button,
     "14448_IDB_MODE_LINE_END.png": end_button,
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/compute/cogo/DesignTests.h"
+#include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/modes/framework/ModeMenus.h"
 #include "app/compute/volumes/VolumeWizard.h"
@@ -31,6 +32,7 @@ constexpr UINT kBackKeyText = 5027, kDoneKeyText = 5035;
 constexpr UINT kComputeVolumeIcon = 31987, kComputeVolumeHelp = 5090;
 constexpr UINT kBreakLineIcon = 41516, kOuterBoundaryIcon = 41517, kVolumeBoundaryIcon = 41518;
 constexpr UINT kBreakLineHelp = 41519, kOuterBoundaryHelp = 41520, kVolumeBoundaryHelp = 41521;
+constexpr UINT kDeletePointsIcon = 41523, kDeletePointsHelp = 41522;
 constexpr UINT kStartPrompt = 31978, kBoundaryPrompt = 5715, kCloseQuestion = 7362, kNoElevation = 7123;
 constexpr int kMethodItems[] = {12314, 12315, 12316};
 constexpr std::int32_t kElevationPointKinds = 350;
@@ -62,6 +64,8 @@ CFSVolumeEditDataBaseMode::CFSVolumeEditDataBaseMode() : m_prompt(260) {
                                                              CFSDefineOuterBoundaryMode::kModeId, kOuterBoundaryHelp));
   m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kVolumeBoundaryIcon,
                                                              CFSDefineVolumeBoundaryMode::kModeId, kVolumeBoundaryHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kDeletePointsIcon,
+                                                             CFSDeletePointsMode::kModeId, kDeletePointsHelp));
   for (auto& icon : m_ownedIcons) m_icons.Add(icon.get());
   m_opBar.m_vertical = TRUE;
 }
@@ -80,7 +84,8 @@ bool CFSVolumeEditDataBaseMode::Create() {
   m_promptBar.AddItem(&m_prompt, 0);
   m_opBar.SetIconButtonSet(&m_icons);
   m_opBar.ResetButtons();
-  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon}) m_opBar.RefreshButton(icon);
+  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon, kDeletePointsIcon})
+    m_opBar.RefreshButton(icon);
   AddLeftBar(&m_opBar);
   return true;
 }
@@ -331,12 +336,14 @@ bool CFSComputeVolumeMode::RunVolumeWizard() {
 void RegisterVolumeModes() {
   RegisterMode(CFSVolumeEditInitialMode::kModeId, [](int) { return std::make_unique<CFSVolumeEditInitialMode>(); });
   RegisterMode(CFSComputeVolumeMode::kModeId, [](int) { return std::make_unique<CFSComputeVolumeMode>(); });
+  RegisterMode(CFSDeletePointsMode::kModeId, [](int) { return std::make_unique<CFSDeletePointsMode>(); });
   RegisterSurfaceLineModes();
 }
 
 void RemoveVolumeModes() {
   UnregisterMode(CFSVolumeEditInitialMode::kModeId);
   UnregisterMode(CFSComputeVolumeMode::kModeId);
+  UnregisterMode(CFSDeletePointsMode::kModeId);
   RemoveSurfaceLineModes();
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/compute/volumes/VolumeWizard.h"
@@ -84,7 +85,7 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
     prompt = initial->PromptText();
-    ASSERT_EQ(initial->OpBar().Icons().size(), 4u);
+    ASSERT_EQ(initial->OpBar().Icons().size(), 5u);
     initial->OpBar().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
@@ -316,6 +317,47 @@ TEST_F(SurfaceLineModesTest, TheFieldFunctionsNameTheLineFirstThenOpenItsMode) {
   RunDefineSurfaceLine(2);
   EXPECT_EQ(modeId, CFSDefineVolumeBoundaryMode::kModeId);
   EXPECT_EQ(name, CString(u"VB9"));
+}
+
+// ---- point deletion ----
+
+TEST_F(VolumeModesTest, PointsAreMarkedByTapsDeletedAfterTheQuestionAndUndone) {
+  source.AddJobPoint(u"11", CLocation(200, 200, 1));
+  source.AddJobPoint(u"12", CLocation(210, 200, 2.5));
+  CFSVolumeEditDataModeDlg dialog;
+  std::size_t markedAfterUntap = 0;
+  CString prompt, currentAfterUntap;
+  bool okShown = false;
+  driver.Then([&](DialogDriver&) {
+    auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(initial, nullptr);
+    initial->OpBar().Icons()[4]->SendCommand();
+  });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = dynamic_cast<CFSDeletePointsMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(mode, nullptr);
+    Tap(dialog, {200, 200});
+    Tap(dialog, {210, 200});
+    prompt = mode->PromptText();
+    Tap(dialog, {210, 200});  // again: unmarked, the first is current
+    markedAfterUntap = mode->Component().GetMarked().size();
+    currentAfterUntap = mode->PromptText();
+    okShown = mode->KeyBar()->IsOkKeyShown() != FALSE;
+    dialog.PostMessage(kModeMessage, kModeCodeOk, 0);
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver&) {
+    EXPECT_EQ(source.FindJobPoint(u"11"), nullptr);
+    dialog.PostMessage(kModeMessage, CFSDeletePointsMode::kCommandUndo, 0);
+  });
+  driver.Then([&](DialogDriver&) { ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+  RunDialog(dialog);
+  EXPECT_EQ(prompt, CString(u"Point 12, elevation 2.500"));
+  EXPECT_EQ(markedAfterUntap, 1u);
+  EXPECT_THAT(currentAfterUntap.ToUtf8(), HasSubstr("Point 11"));
+  EXPECT_TRUE(okShown);
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(CString(u"Delete point 11?")));
+  ASSERT_NE(source.FindJobPoint(u"11"), nullptr);  // undone
+  EXPECT_NE(source.FindJobPoint(u"12"), nullptr);
 }
 
 }  // namespace
