@@ -15,6 +15,9 @@
 #include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/InternetConnection.h"
+#include "app/comms/email/EmailLogin.h"
+#include "app/comms/email/tests/MailTestSupport.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/totalstation/TsManager.h"
 #include "app/ui/controls/ItemTextBox.h"
@@ -313,6 +316,58 @@ TEST_F(MonitoringWizardTest, AJudgedPointIsReportedAndRecorded) {
   EXPECT_NE(written.find(LoadResString(7992).ToUtf8()), std::string::npos);
   EXPECT_NE(written.find(LoadResString(5687).ToUtf8()), std::string::npos);
   EXPECT_EQ(page.List().GetItemText(0, 1), LoadResString(8069));
+}
+
+// With an account set up, leaving the e-mail page needs a kept SMTP log-in and a connection: a
+// cancelled log-in or no connection keeps the page.
+TEST_F(MonitoringWizardTest, TheEmailPageStaysWithoutALogInOrAConnection) {
+  struct Case {
+    const char* name;
+    bool loginKept;
+    bool reachable;
+    std::vector<int> pages;
+    std::vector<CString> boxes;
+  };
+  const Case cases[] = {
+      {"the log-in prompt cancelled", false, true, {1, 2, 3, 4, 4}, {}},
+      {"no connection", true, false, {1, 2, 3, 4, 4}, {LoadResString(6239)}},
+      {"both at hand", true, true, {1, 2, 3, 4, 5}, {}},
+  };
+  StoreNames({u"P1"});
+  const CString previousCheck = InternetCheckAddress();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    marvek::comms::testing::LoopbackListener internet(c.reachable);
+    SetInternetCheckAddress(CString::FromUtf8("http://127.0.0.1:" + std::to_string(internet.Port()) + "/"));
+    ZtRefPtr<ZtEmailProvider> provider(new ZtEmailProvider);
+    provider->servers.pop = ServerEndpoint{u"pop.site.test", 110};
+    provider->servers.smtp = ServerEndpoint{u"127.0.0.1", 25};
+    provider->servers.smtpRequiresAuth = provider->servers.smtpUsesPopAuth = true;
+    gEmail.provider = provider;
+    gEmail.pop = {u"ana", c.loginKept ? u"s3cret" : u"", c.loginKept};
+    gEmail.to = {u"office", u"example.org"};
+    gSite.AutomatedMeasurements.UseEmail = true;
+    CFSPointMonitoringWizard monitoring;
+    wizard = &monitoring;
+    std::vector<int> pages;
+    Step(pages, Next);
+    Step(pages, Next);
+    Step(pages, Next);
+    Step(pages, Next);
+    if (!c.loginKept)
+      driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the log-in prompt
+    Step(pages, [&](DialogDriver&) { monitoring.OnCancel(); });
+    if (!c.reachable) driver.AnswerMessageBoxes({IDCANCEL});
+    const std::size_t boxesBefore = driver.messageBoxTexts().size();
+    RunDialog(monitoring);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(std::vector<CString>(driver.messageBoxTexts().begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                   driver.messageBoxTexts().end()),
+              c.boxes);
+    wizard = nullptr;
+  }
+  SetInternetCheckAddress(previousCheck);
+  gEmail.provider = nullptr;
 }
 
 }  // namespace
