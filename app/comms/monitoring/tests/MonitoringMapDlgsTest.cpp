@@ -13,6 +13,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
+#include "app/modes/pickers/PickLists.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/totalstation/TsManager.h"
 #include "platform/testing/UiTest.h"
@@ -220,6 +221,38 @@ TEST_F(MonitoringMapTest, AMeasuredPointIsStoredInTheSurveyLayerOnlyInTheFullMod
     }
   }
   marvek::fieldwork::SetMeasureServices(previous);
+}
+
+// Clear, then the list: nothing comes preselected; the points chosen there become the chosen
+// list in order, and the map is centred on the last of them.
+TEST_F(MonitoringMapTest, TheListReplacesTheChosenPointsAndCentresTheLast) {
+  CFSSelectMultiplePointsDlg dialog;
+  dialog.m_chosen = {p1};
+  LRESULT preselected = -1;
+  CLocation centre;
+  driver.Then([&](DialogDriver& d) {
+    ::SendMessage(d.Dialog(), WM_COMMAND, kCmdClearChosen, 0);
+    ::SendMessage(d.Dialog(), WM_COMMAND, kCmdChooseFromList, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    HWND list = d.Control(CFSPointSelectionDlg::kListId);
+    preselected = ::SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0);
+    LVITEM state{};
+    state.stateMask = state.state = LVIS_SELECTED;
+    for (int row = 0; row < 2; ++row) ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    const CViewTransform& view = GetGlobalMap().GetViewConverter(kPlanView);
+    centre = CLocation((view.GetWindowMinX() + view.GetWindowMaxX()) / 2.0, (view.GetWindowMinY() + view.GetWindowMaxY()) / 2.0);
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(preselected, 0);
+  ASSERT_EQ(dialog.m_chosen.size(), 2u);
+  const CPointRecord* last = dialog.m_chosen.back();
+  EXPECT_NEAR(centre.x, last->GetPosition().x, 1e-6);
+  EXPECT_NEAR(centre.y, last->GetPosition().y, 1e-6);
 }
 
 }  // namespace
