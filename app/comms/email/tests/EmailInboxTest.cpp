@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <mutex>
+#include <thread>
+
 #include "app/comms/email/EmailProviders.h"
 #include "app/comms/email/EmailSetupWizard.h"
 #include "app/comms/email/tests/MailTestSupport.h"
@@ -359,6 +362,62 @@ TEST_F(InboxTest, ARefusedListingOffersTheSetUp) {
   ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(kTextLoginRefused));
   SetInternetCheckAddress(previousCheck);
+}
+
+// While the inbox is open the session is kept alive: a NOOP once the 4 minutes have passed.
+TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
+  marvek::comms::testing::LoopbackListener pop;
+  std::mutex mutex;
+  std::vector<std::uint64_t> noopsAt;
+  std::thread server([&] {
+    const int fd = pop.Accept();
+    if (fd < 0) return;
+    marvek::comms::testing::SendRaw(fd, "+OK ready\r\n");
+    marvek::comms::testing::PeerLines in(fd);
+    std::string line;
+    const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
+    while (in.Next(line, 20000)) {
+      if (line == "CAPA") marvek::comms::testing::SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
+      else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+      else if (line == "STAT") marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
+      else if (line.rfind("LIST", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
+      else if (line.rfind("TOP", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n" + message + ".\r\n");
+      else if (line == "NOOP") {
+        std::lock_guard lock(mutex);
+        noopsAt.push_back(clock.MonotonicMs());
+        marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+      } else if (line == "QUIT") {
+        marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+        break;
+      } else marvek::comms::testing::SendRaw(fd, "-ERR\r\n");
+    }
+    ::close(fd);
+  });
+  UseServer(pop.Port());
+  std::uint64_t openedAt = 0;
+  {
+    CFSEmailListDlg inbox;
+    ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4);
+    openedAt = clock.MonotonicMs();
+    driver.Then([&](DialogDriver& d) {
+      clock.Advance(kKeepAliveMs);
+      d.Pump();
+      for (int i = 0; i < 200; ++i) {
+        {
+          std::lock_guard lock(mutex);
+          if (!noopsAt.empty()) break;
+        }
+        d.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      d.Press(VK_ESCAPE);
+    });
+    RunDialog(inbox);
+  }
+  server.join();
+  std::lock_guard lock(mutex);
+  ASSERT_FALSE(noopsAt.empty());
+  EXPECT_GE(noopsAt.front() - openedAt, kKeepAliveMs);
 }
 
 }  // namespace
