@@ -23,18 +23,6 @@ namespace {
 constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508;
 constexpr double kZero = 0.0001;
 
-// Raised for the life of a choice: positions arriving meanwhile are dropped.
-class Busy {
- public:
-  explicit Busy(int& count) : m_count(count) { ++m_count; }
-  ~Busy() { --m_count; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  int& m_count;
-};
-
 ZtRefPtr<CRoadXSection> SectionAt(const CRoadEngine& road, double station) {
   return ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(road.GetCrossSectionAt(station).Get()));
 }
@@ -46,7 +34,7 @@ void NameCancelKeyBack(CFSDialog& dialog) {
 }  // namespace
 
 bool CFSStakeoutRoadwayDlg::PrepareStakeKind(int kind, int intervalMode) {
-  Busy busy(m_busyCount);
+  BusyCountScope busy(m_busyCount);
   const CRoadEngine* road = GetCurrentRoadEngine();
   const bool sections = RoadHasCrossSections();
   // Each turn waits for an answer of the operator; a cancelled choice ends it or asks again.
@@ -103,7 +91,7 @@ bool CFSStakeoutRoadwayDlg::RunStationChoice(double& station, double& offset, CL
 }
 
 bool CFSStakeoutRoadwayDlg::SelectStakeStation(int kind, bool slopeOrElevation) {
-  Busy busy(m_busyCount);
+  BusyCountScope busy(m_busyCount);
   const double startStation = m_reference.station, startOffset = m_reference.offset;
   const CLocation startPoint = m_targetPoint;
   const bool sections = RoadHasCrossSections();
@@ -244,7 +232,7 @@ bool CFSStakeoutRoadwayDlg::RunSelectRoadFeatureMode() {
   if (!m_crossSection || !m_featureSettings) return false;
   marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
   if (!shared.selection) return false;
-  Busy busy(m_busyCount);
+  BusyCountScope busy(m_busyCount);
   shared.selection->CopyFrom(m_featureSettings);
   shared.crossSection = m_crossSection;
   bool chosen = false;

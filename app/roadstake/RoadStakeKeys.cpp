@@ -14,17 +14,6 @@ namespace {
 
 constexpr double kNoInterval = 0.0001;
 
-class Busy {
- public:
-  explicit Busy(int& count) : m_count(count) { ++m_count; }
-  ~Busy() { --m_count; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  int& m_count;
-};
-
 }  // namespace
 
 bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
@@ -41,7 +30,7 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
   }
   if (key == '5') {
     if (interval) return true;
-    Busy busy(m_busyCount);
+    BusyCountScope busy(m_busyCount);
     const bool sections = RoadHasCrossSections();
     const double station = m_reference.station, offset = m_reference.offset;
     const CLocation point = m_targetPoint;
@@ -83,7 +72,7 @@ bool CFSStakeoutRoadwayDlg::StepStation(bool up) {
 }
 
 bool CFSStakeoutRoadwayDlg::StepToStation(double station, const CLocation& position) {
-  Busy busy(m_busyCount);
+  BusyCountScope busy(m_busyCount);
   const double keptStation = m_reference.station, keptOffset = m_reference.offset;
   const CLocation keptPoint = m_targetPoint;
   const bool sections = RoadHasCrossSections();

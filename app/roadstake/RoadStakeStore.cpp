@@ -22,17 +22,6 @@ namespace {
 constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596;
 constexpr double kSamePlace = 0.0001;
 
-class Busy {
- public:
-  explicit Busy(int& count) : m_count(count) { ++m_count; }
-  ~Busy() { --m_count; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  int& m_count;
-};
-
 }  // namespace
 
 void CFSStakeoutRoadwayDlg::OnOK() {
@@ -122,7 +111,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   ReportRoadFeatureStaked(report, StakeReportLine(*alignment), r.featureNode->name, r.featureNode->sectionPos.y,
                           stake.hasSecondFeature, heights, report.LateralOffset());
   m_searchActive = 0;
-  Busy busy(m_busyCount);
+  BusyCountScope busy(m_busyCount);
   if (GetIntervalMode() == 1) return true;
   if (gAllSites.Stakeout.DefaultAutoAdvanceOption != 0) return AdvanceAfterStore();
   // The next station as the operator confirms or changes it; the feature must be found there.

@@ -28,6 +28,19 @@ double ComputeAheadBack(const CLocation& position, double direction, const CLoca
 // Null when a point lacks x or y.
 double ComputeInOut(const CLocation& target, const CLocation& stationLinePoint, const CLocation& stake);
 
+// The busy counter raised for the life of a choice or a store: the positions that arrive
+// meanwhile are dropped.
+class BusyCountScope {
+ public:
+  explicit BusyCountScope(int& count) : m_count(count) { ++m_count; }
+  ~BusyCountScope() { --m_count; }
+  BusyCountScope(const BusyCountScope&) = delete;
+  BusyCountScope& operator=(const BusyCountScope&) = delete;
+
+ private:
+  int& m_count;
+};
+
 // What the roadway dialog stakes.
 inline constexpr int kStakeRoadFeature = 0, kStakeBatterRail = 1, kStakeRoadSurface = 2;
 

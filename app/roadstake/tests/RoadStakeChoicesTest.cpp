@@ -10,7 +10,6 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SlopeOrElevationDlg.h"
@@ -22,45 +21,6 @@
 namespace {
 
 using namespace marvek::roadstake::testing;
-
-// The test section placed at a station of the road below.
-class StationSection : public TestSection {
- public:
-  explicit StationSection(double station) : m_station(station) { SetPlacement(CLocation(900 + station, 2000), kPi / 2); }
-  CLocation GetOrigin() const override { return CLocation(900 + m_station, 2000, 10.08); }
-  double GetStation() const override { return m_station; }
-
- private:
-  double m_station;
-};
-
-// An east-running road from station 0 (x = 900) to 200 with cross-sections at the stations given.
-class SectionRoad : public marvek::testing::StubRoadEngine {
- public:
-  SectionRoad() : m_before(SetCurrentRoadEngine(this)) {}
-  ~SectionRoad() override { SetCurrentRoadEngine(m_before); }
-  double GetEndStation() const override { return 200; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    if (p.x < 900 || p.x > 1100) return false;
-    station = p.x - 900;
-    offset = p.y - 2000;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    point = CLocation(900 + station, 2000, 100);
-    direction = kPi / 2;
-    return true;
-  }
-  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
-    for (double s : sections)
-      if (s == station) return ZtRefPtr<CRoadCrossSection>(new StationSection(station));
-    return nullptr;
-  }
-  std::vector<double> sections;
-
- private:
-  CRoadEngine* m_before;
-};
 
 // The choices answered by the test: stations in turn (none left: cancelled), each dialog by its
 // kind, the road feature mode by a flag.
@@ -128,7 +88,7 @@ class RoadStakeChoicesTest : public marvek::testing::DialogTest {
   }
 
   SettingsKeeper settings;
-  SectionRoad road;
+  TestRoad road;
 };
 
 TEST_F(RoadStakeChoicesTest, IntervalModeOffTheRoadTakesTheNearerEndsSection) {

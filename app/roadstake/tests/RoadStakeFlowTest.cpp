@@ -6,7 +6,6 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
@@ -17,38 +16,6 @@ namespace {
 
 using namespace marvek::roadstake::testing;
 
-// The test section at a station of the road below, its offsets to the north.
-class NorthSection : public TestSection {
- public:
-  explicit NorthSection(double station) { SetPlacement(CLocation(900 + station, 2000), kPi / 2); }
-  void SectionToWorld(CLocation& out, const CLocation& section) const override {
-    CRoadXSection::SectionToWorld(out, section);
-  }
-};
-
-// An east-running road from x = 900 (station 0) to 1100, positive offsets to the north; the
-// centre line at elevation 100 rising 1 in 100.
-class NorthRoad : public marvek::testing::StubRoadEngine {
- public:
-  NorthRoad() : m_before(SetCurrentRoadEngine(this)) {}
-  ~NorthRoad() override { SetCurrentRoadEngine(m_before); }
-  double GetEndStation() const override { return 200; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    if (p.x < 900 || p.x > 1100) return false;
-    station = p.x - 900;
-    offset = p.y - 2000;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    point = CLocation(900 + station, 2000, 100 + station / 100);
-    direction = kPi / 2;
-    return true;
-  }
-
- private:
-  CRoadEngine* m_before;
-};
-
 class FlowDlg : public CFSStakeoutRoadwayDlg {
  public:
   bool RoadHasCrossSections() override { return sections; }
@@ -58,13 +25,16 @@ class FlowDlg : public CFSStakeoutRoadwayDlg {
 
 class RoadStakeFlowTest : public marvek::testing::DialogTest {
  protected:
-  RoadStakeFlowTest() { ResetAllSitesSettings(); }
+  RoadStakeFlowTest() {
+    ResetAllSitesSettings();
+    road.rise = 0.01;
+  }
   ~RoadStakeFlowTest() override {
     GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
     ResetAllSitesSettings();
   }
   SettingsKeeper settings;
-  NorthRoad road;
+  TestRoad road;
 };
 
 TEST_F(RoadStakeFlowTest, ARoadFeatureInStationModeGivesItsNavigationAndCutFill) {
@@ -84,7 +54,7 @@ TEST_F(RoadStakeFlowTest, ARoadFeatureInStationModeGivesItsNavigationAndCutFill)
   dialog.m_featureSettings = new CStakeoutFeatureSettingItems;
   dialog.m_featureSettings->featureNode = Node(5, 2, 10.04);
   dialog.MoveToStation(100, 0, CLocation(1000, 2000), kNullValue);
-  dialog.m_crossSection = new NorthSection(100);
+  dialog.m_crossSection = new StationSection(100);
   for (const Case& c : cases) {
     dialog.UpdateFromPosition(c.position);
     CFieldWorkValues& values = dialog.Values();

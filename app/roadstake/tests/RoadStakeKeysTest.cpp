@@ -8,7 +8,6 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
@@ -17,56 +16,6 @@
 namespace {
 
 using namespace marvek::roadstake::testing;
-
-// The test section at a station, its offsets to the north; without node 5 where asked.
-class StationSection : public TestSection {
- public:
-  StationSection(double station, bool withoutNode5) {
-    SetPlacement(CLocation(900 + station, 2000), kPi / 2);
-    if (!withoutNode5) return;
-    for (std::intptr_t i = road->nodes.GetSize() - 1; i >= 0; --i)
-      if (road->nodes[i]->nodeId == 5) road->nodes.RemoveAt(i);
-  }
-  void SectionToWorld(CLocation& out, const CLocation& section) const override {
-    CRoadXSection::SectionToWorld(out, section);
-  }
-};
-
-class StationRoad : public marvek::testing::StubRoadEngine {
- public:
-  StationRoad() : m_before(SetCurrentRoadEngine(this)) {}
-  ~StationRoad() override { SetCurrentRoadEngine(m_before); }
-  double GetEndStation() const override { return 200; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    if (p.x < 900 || p.x > 1100) return false;
-    station = p.x - 900;
-    offset = p.y - 2000;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    if (station < 0 || station > 200) return false;
-    point = CLocation(900 + station, 2000, 100);
-    direction = kPi / 2;
-    return true;
-  }
-  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
-    return ZtRefPtr<CRoadCrossSection>(new StationSection(station, lost.count(station) > 0));
-  }
-  // One zone without equations.
-  bool InternalToZoneStation(double station, double& zoneStation, int& zone) const override {
-    zoneStation = station;
-    zone = 1;
-    return true;
-  }
-  bool ZoneToInternalStation(double zoneStation, int, double& station) const override {
-    station = zoneStation;
-    return true;
-  }
-  std::set<double> lost;
-
- private:
-  CRoadEngine* m_before;
-};
 
 class KeysDlg : public CFSStakeoutRoadwayDlg {
  public:
@@ -81,6 +30,7 @@ class RoadStakeKeysTest : public marvek::testing::DialogTest {
     gAllSites.Stakeout.IntervalMode = 0;
     CreateRoadingAlignment();
     GetRoadingAlignment()->SetStakingInterval(20);
+    road.everyStation = true;
   }
   ~RoadStakeKeysTest() override {
     ReleaseRoadingAlignment();
@@ -97,7 +47,7 @@ class RoadStakeKeysTest : public marvek::testing::DialogTest {
   }
 
   SettingsKeeper settings;
-  StationRoad road;
+  TestRoad road;
 };
 
 TEST_F(RoadStakeKeysTest, TheStationKeysStepOneIntervalWithinTheRoad) {

@@ -7,7 +7,6 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
@@ -21,38 +20,6 @@
 namespace {
 
 using namespace marvek::roadstake::testing;
-
-class NorthSection : public TestSection {
- public:
-  explicit NorthSection(double station) { SetPlacement(CLocation(900 + station, 2000), kPi / 2); }
-  void SectionToWorld(CLocation& out, const CLocation& section) const override {
-    CRoadXSection::SectionToWorld(out, section);
-  }
-};
-
-class NorthRoad : public marvek::testing::StubRoadEngine {
- public:
-  NorthRoad() : m_before(SetCurrentRoadEngine(this)) {}
-  ~NorthRoad() override { SetCurrentRoadEngine(m_before); }
-  double GetEndStation() const override { return 200; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    if (p.x < 900 || p.x > 1100) return false;
-    station = p.x - 900;
-    offset = p.y - 2000;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    point = CLocation(900 + station, 2000, 100);
-    direction = kPi / 2;
-    return true;
-  }
-  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
-    return ZtRefPtr<CRoadCrossSection>(new NorthSection(station));
-  }
-
- private:
-  CRoadEngine* m_before;
-};
 
 class StoreDlg : public CFSStakeoutRoadwayDlg {
  public:
@@ -89,6 +56,7 @@ class RoadStakeStoreTest : public marvek::testing::DialogTest {
     gAllSites.Stakeout.HorzTolerance = 0.05;
     gAllSites.Stakeout.DefaultAutoAdvanceOption = 0;
     CreateRoadingAlignment();
+    road.everyStation = true;
     report.path = marvek::testing::MakeTempSubdir("road-feature-stakes") / "Day1-Report.txt";
     marvek::sitedata::SetWorkReportHooks(&report);
   }
@@ -116,7 +84,7 @@ class RoadStakeStoreTest : public marvek::testing::DialogTest {
 
   marvek::stakeout::testing::OpenSite site;
   SettingsKeeper settings;
-  NorthRoad road;
+  TestRoad road;
   ReportFile report;
 };
 

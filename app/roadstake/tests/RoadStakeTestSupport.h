@@ -4,16 +4,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/geometry/road/RoadwayXSection.h"
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/ChoiceMenu.h"
 #include "app/roadstake/RoadFeatureBaseMode.h"
+#include "platform/testing/UiTest.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek::roadstake::testing {
@@ -54,6 +61,69 @@ class TestSection : public CRoadXSection {
 
   ZtRefPtr<CRoadwayXSection> roadway;
   ZtRefPtr<CRoadXSectionSegment> leftTie, road, rightTie;
+};
+
+// The hand-built section placed at a station of TestRoad, its offsets to the north; without
+// node 5 where asked.
+class StationSection : public TestSection {
+ public:
+  explicit StationSection(double station, bool withoutNode5 = false) : m_station(station) {
+    SetPlacement(CLocation(900 + station, 2000), kPi / 2);
+    if (!withoutNode5) return;
+    for (std::intptr_t i = road->nodes.GetSize() - 1; i >= 0; --i)
+      if (road->nodes[i]->nodeId == 5) road->nodes.RemoveAt(i);
+  }
+  void SectionToWorld(CLocation& out, const CLocation& section) const override {
+    CRoadXSection::SectionToWorld(out, section);
+  }
+  CLocation GetOrigin() const override { return CLocation(900 + m_station, 2000, 10.08); }
+  double GetStation() const override { return m_station; }
+
+ private:
+  double m_station;
+};
+
+// An east-running road from x = 900 (station 0) to 1100 (station 200), positive offsets to the
+// north, its centre line at elevation 100 rising `rise` per metre of station, one zone, made
+// the current road for its life. Cross-sections at the stations listed, or at every station.
+class TestRoad : public ::marvek::testing::StubRoadEngine {
+ public:
+  TestRoad() : m_before(SetCurrentRoadEngine(this)) {}
+  ~TestRoad() override { SetCurrentRoadEngine(m_before); }
+  double GetEndStation() const override { return 200; }
+  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
+    if (!located || p.x < 900 || p.x > 1100) return false;
+    station = p.x - 900;
+    offset = p.y - 2000;
+    return true;
+  }
+  bool PointAtStation(double station, CLocation& point, double& direction) const override {
+    if (station < 0 || station > 200) return false;
+    point = CLocation(900 + station, 2000, 100 + rise * station);
+    direction = kPi / 2;
+    return true;
+  }
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double station) const override {
+    if (!everyStation && !std::count(sections.begin(), sections.end(), station)) return nullptr;
+    return ZtRefPtr<CRoadCrossSection>(new StationSection(station, lost.count(station) > 0));
+  }
+  bool InternalToZoneStation(double station, double& zoneStation, int& zone) const override {
+    zoneStation = station;
+    zone = 1;
+    return true;
+  }
+  bool ZoneToInternalStation(double zoneStation, int, double& station) const override {
+    station = zoneStation;
+    return true;
+  }
+
+  bool located = true, everyStation = false;
+  double rise = 0.0;
+  std::vector<double> sections;
+  std::set<double> lost;
+
+ private:
+  CRoadEngine* m_before;
 };
 
 // The base with its pure operations answered: stepping moves the selection's feature node.
@@ -171,5 +241,43 @@ inline ZtRefPtr<CRoadXSectionOrigAndOffsetSegment> Segment(const char16_t* name,
   return Chain(ZtRefPtr<CRoadXSectionOrigAndOffsetSegment>(new CRoadXSectionOrigAndOffsetSegment(kRoadSegment, tie, CString(name))),
                nodes);
 }
+
+// A selection mode on the hand-built section with the shared record, its host recorded; the
+// mode is left and the menu script dropped at the end.
+template <class Mode>
+class SelectionModeTest : public ::marvek::testing::DialogTest {
+ protected:
+  SelectionModeTest() : section(new TestSection), shared(section) {
+    mode.m_host = host.Table();
+    GetGlobalMap().SetCrossSectionMirrored(false);
+  }
+  ~SelectionModeTest() override {
+    SetChoiceMenuScript(nullptr);
+    if (entered) {
+      mode.Deactivate();
+      mode.Exit();
+    }
+  }
+  void Start() {
+    ASSERT_TRUE(mode.Create());
+    ASSERT_TRUE(mode.Enter(nullptr));
+    entered = true;
+  }
+  void Tap(double x, double y) {
+    CLocation at(x, y);
+    mode.OnModeCommand(modes::kModeCodeTap, reinterpret_cast<std::intptr_t>(&at));
+  }
+  bool Posted(std::intptr_t code, std::intptr_t argument) const {
+    return std::find(host.posted.begin(), host.posted.end(), std::make_pair(code, argument)) != host.posted.end();
+  }
+  CStakeoutFeatureSettingItems& r() { return *mode.m_selection; }
+
+  SettingsKeeper settings;
+  RecordingHost host;
+  ZtRefPtr<TestSection> section;
+  SharedScope shared;
+  Mode mode;
+  bool entered = false;
+};
 
 }  // namespace marvek::roadstake::testing

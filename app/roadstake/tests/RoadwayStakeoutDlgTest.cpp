@@ -11,7 +11,6 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
@@ -39,31 +38,6 @@ class RoadwayDlg : public CFSStakeoutRoadwayDlg {
   bool roadChosen = true, sections = true, prepares = true;
   std::vector<CLocation> starts;
   std::vector<std::pair<int, int>> prepared;
-};
-
-// An east-running road along y = 2000 from x = 900 to 1100: stations are x - 900, offsets
-// positive to the north; the centre line rises 1 in 100.
-class EastRoad : public marvek::testing::StubRoadEngine {
- public:
-  EastRoad() : m_before(SetCurrentRoadEngine(this)) {}
-  ~EastRoad() override { SetCurrentRoadEngine(m_before); }
-  double GetStartStation() const override { return 0; }
-  double GetEndStation() const override { return 200; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    if (!located || p.x < 900 || p.x > 1100) return false;
-    station = p.x - 900;
-    offset = p.y - 2000;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    point = CLocation(900 + station, 2000, 100 + station / 100);
-    direction = kPi / 2;
-    return true;
-  }
-  bool located = true;
-
- private:
-  CRoadEngine* m_before;
 };
 
 class RoadwayStakeoutDlgTest : public marvek::testing::DialogTest {
@@ -272,7 +246,8 @@ TEST_F(RoadDesignPositionTest, AFeatureNodeMovesByItsOffsetToItsSideAndDownItsPr
 }
 
 TEST_F(RoadDesignPositionTest, ARandomOffsetFollowsTheOperatorAcrossTheProjection) {
-  EastRoad road;
+  TestRoad road;
+  road.rise = 0.01;
   gWorkOrder.Roadway.StakeFeatureHorizontalOffsetType = 1;
   struct Case {
     const char* what;
@@ -307,7 +282,8 @@ TEST_F(RoadDesignPositionTest, ARandomOffsetFollowsTheOperatorAcrossTheProjectio
 }
 
 TEST_F(RoadDesignPositionTest, TheSurfaceOfAnAlignmentByEachElevationMethod) {
-  EastRoad road;
+  TestRoad road;
+  road.rise = 0.01;
   struct Case {
     const char* what;
     int method;

@@ -26,42 +26,9 @@ class FeatureMode : public CFSSelectRoadFeatureMode {
   std::function<int()> tieDialog;
 };
 
-class SelectRoadFeatureModeTest : public marvek::testing::DialogTest {
+class SelectRoadFeatureModeTest : public SelectionModeTest<FeatureMode> {
  protected:
-  SelectRoadFeatureModeTest() : section(new TestSection), shared(section) {
-    mode.m_host = host.Table();
-    GetGlobalMap().SetCrossSectionMirrored(false);
-  }
-  ~SelectRoadFeatureModeTest() override {
-    marvek::roadstake::SetChoiceMenuScript(nullptr);
-    if (entered) {
-      mode.Deactivate();
-      mode.Exit();
-    }
-  }
-  void Start() {
-    ASSERT_TRUE(mode.Create());
-    ASSERT_TRUE(mode.Enter(nullptr));
-    entered = true;
-  }
-  void Tap(double x, double y) {
-    CLocation at(x, y);
-    mode.OnModeCommand(kModeCodeTap, reinterpret_cast<std::intptr_t>(&at));
-  }
   void Command(unsigned code) { mode.OnModeCommand(code, 0); }
-  bool Posted(std::intptr_t code, std::intptr_t argument) const {
-    for (const auto& p : host.posted)
-      if (p == std::make_pair(code, argument)) return true;
-    return false;
-  }
-  CStakeoutFeatureSettingItems& r() { return *mode.m_selection; }
-
-  SettingsKeeper settings;
-  RecordingHost host;
-  ZtRefPtr<TestSection> section;
-  SharedScope shared;
-  FeatureMode mode;
-  bool entered = false;
 };
 
 TEST_F(SelectRoadFeatureModeTest, TheFirstNodeIsCompletedFromTheStoredProjectionOrSentOnToTheOffsetLocation) {

@@ -47,44 +47,13 @@ class CurbSection : public CRoadXSection {
   CLocation GetOrigin() const override { return CLocation(1000, 2000, 10.08); }
 };
 
-class StakeOffsetLocationModeTest : public marvek::testing::DialogTest {
+class StakeOffsetLocationModeTest : public SelectionModeTest<OffsetMode> {
  protected:
-  StakeOffsetLocationModeTest() : section(new TestSection), shared(section) {
-    mode.m_host = host.Table();
-    GetGlobalMap().SetCrossSectionMirrored(false);
-  }
-  ~StakeOffsetLocationModeTest() override {
-    marvek::roadstake::SetChoiceMenuScript(nullptr);
-    if (entered) {
-      mode.Deactivate();
-      mode.Exit();
-    }
-  }
-  void Start() {
-    ASSERT_TRUE(mode.Create());
-    ASSERT_TRUE(mode.Enter(nullptr));
-    entered = true;
-  }
-  void Tap(double x, double y) {
-    CLocation at(x, y);
-    mode.OnModeCommand(kModeCodeTap, reinterpret_cast<std::intptr_t>(&at));
-  }
-  bool Posted(std::intptr_t code, std::intptr_t argument) const {
-    return std::find(host.posted.begin(), host.posted.end(), std::make_pair(code, argument)) != host.posted.end();
-  }
-  CStakeoutFeatureSettingItems& r() { return *mode.m_selection; }
   double FarEnd(const CRoadXSectionSegment* s) {
     if (!s) return 99;
     const ZtRefPtr<CRoadXSectionNode> first = s->GetFirstNode();
     return first->IsSamePosition(*r().featureNode) ? s->GetLastNode()->sectionPos.y : first->sectionPos.y;
   }
-
-  SettingsKeeper settings;
-  RecordingHost host;
-  ZtRefPtr<TestSection> section;
-  SharedScope shared;
-  OffsetMode mode;
-  bool entered = false;
 };
 
 TEST_F(StakeOffsetLocationModeTest, TheProjectionBarShowsTheStoredDefineBarAndCarriesTheValueAcross) {
