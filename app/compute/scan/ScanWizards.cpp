@@ -87,6 +87,15 @@ bool TooManyCells(long long cells) {
   return true;
 }
 
+// The spacing, the scanning range and the estimated time of a scan's report entry.
+void FillScanSpacing(marvek::sitedata::ScanEstimate& estimate, double along, double up, long long seconds) {
+  estimate.distance15355 = along;
+  estimate.height15356 = up;
+  estimate.distance15357 = gSite.Scanning.MinDistance;
+  estimate.distance15358 = gSite.Scanning.MaxDistance;
+  estimate.seconds = seconds;
+}
+
 CLocation PlanePoint(const CFSVProfilePlane& plane, const CLocation& world) {
   CLocation inPlane(kNullValue, kNullValue, kNullValue);
   if (!plane.WorldToPlane(world, inPlane)) return CLocation(kNullValue, kNullValue, kNullValue);
@@ -365,11 +374,7 @@ int CFSStockpileScanEstimatesDlg::GetNextPageId() {
   for (const auto& corner : scan.corners) estimate.points.emplace_back(corner.name, corner.location);
   estimate.text1 = scan.firstName;
   estimate.text2 = scan.code;
-  estimate.distance15355 = scan.hInterval;
-  estimate.height15356 = scan.vInterval;
-  estimate.distance15357 = gSite.Scanning.MinDistance;
-  estimate.distance15358 = gSite.Scanning.MaxDistance;
-  estimate.seconds = m_seconds;
+  FillScanSpacing(estimate, scan.hInterval, scan.vInterval, m_seconds);
   ReportStockpileScanEstimate(estimate);
   return 0;
 }
@@ -407,10 +412,7 @@ bool CFSStockpileScanMapDlg::AcceptShot(const ScanShot& shot) {
 }
 
 CPointRecord* CFSStockpileScanMapDlg::StoreScanPoint(const ScanShot& shot) {
-  if (!m_document) return nullptr;
-  m_pointName = m_document->NextPointName(m_pointName);
-  return m_document->AddMeasuredPoint(m_surfaceLayer, shot.position, m_pointName, m_code,
-                                      CLocation(kNullValue, kNullValue, kNullValue), 0);
+  return AddSurfacePoint(shot, m_pointName, m_code);
 }
 
 void CFSStockpileScanMapDlg::ShowScanComplete() {
@@ -595,11 +597,7 @@ int CFSProfileScanEstimatesDlg::GetNextPageId() {
     estimate.endStation = scan.alignment->GetEndStation();
   }
   estimate.text1 = scan.lineName;
-  estimate.distance15355 = scan.stationInterval;
-  estimate.height15356 = scan.vInterval;
-  estimate.distance15357 = gSite.Scanning.MinDistance;
-  estimate.distance15358 = gSite.Scanning.MaxDistance;
-  estimate.seconds = m_seconds;
+  FillScanSpacing(estimate, scan.stationInterval, scan.vInterval, m_seconds);
   ReportProfileScanEstimate(estimate);
   return 0;
 }
@@ -683,10 +681,7 @@ bool CFSProfileScanMapDlg::MeasureCell(int cell, ScanShot& shot) {
 }
 
 CPointRecord* CFSProfileScanMapDlg::StoreScanPoint(const ScanShot& shot) {
-  if (!m_document) return nullptr;
-  m_pointName = m_document->NextPointName(m_pointName);
-  return m_document->AddMeasuredPoint(m_surfaceLayer, shot.position, m_pointName, CString(),
-                                      CLocation(kNullValue, kNullValue, kNullValue), 0);
+  return AddSurfacePoint(shot, m_pointName, CString());
 }
 
 int CFSProfileScanMapDlg::ColumnOf(int cell) {

@@ -498,6 +498,13 @@ bool CFSSurfaceScanMapDlg::AcceptShot(const ScanShot& shot) {
   return shot.valid && IsWithinScanRange(shot.slopeDistance);
 }
 
+CPointRecord* CFSSurfaceScanMapDlg::AddSurfacePoint(const ScanShot& shot, CString& name, const CString& code) {
+  if (!m_document) return nullptr;
+  name = m_document->NextPointName(name);
+  return m_document->AddMeasuredPoint(m_surfaceLayer, shot.position, name, code,
+                                      CLocation(kNullValue, kNullValue, kNullValue), 0);
+}
+
 std::uint32_t CFSSurfaceScanMapDlg::HandleOf(CPointRecord* point) {
   if (!point) return 0;
   const std::uint32_t handle = m_nextHandle++;

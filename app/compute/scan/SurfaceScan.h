@@ -201,6 +201,9 @@ class CFSSurfaceScanMapDlg : public CFSMapDlg {
   // for `toGo` points and the measured count.
   void UpdateScanInfo(unsigned elapsedMs, int toGo);
   void ShowScanInfo(unsigned averageMs, int toGo);
+  // The shot's point on the "Surface" layer under the next free name after `name` (which takes
+  // it); null when it could not be stored.
+  CPointRecord* AddSurfacePoint(const ScanShot& shot, CString& name, const CString& code);
   // The handle a cell keeps for a point.
   std::uint32_t HandleOf(CPointRecord* point);
   void ForgetHandle(std::uint32_t handle);
