@@ -1,10 +1,14 @@
 // KartdbEdit: the coordinate-system database editor.
 //
-//   KartdbEdit [FILE] [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//   KartdbEdit [FILE] [/SETUP] [/DATA=FOLDER] [/UPGRADE] [--headless] [--script FILE]
+//              [--screenshots DIR] [--scale N]
 //
 // Opens FILE (else the system database) to be edited and shows it in the editor's window on a
-// 1024 x 768 desktop screen. Exit codes: 0 after the window closed, 1 when the language file or
-// the display cannot be opened, 2 for a bad command line.
+// 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
+// database to FILE and /UPGRADE upgrades FILE onto the system database, both without a window.
+// Exit codes: 0 after the window closed or a run done, 1 when the language file or the display
+// cannot be opened or a run failed, 2 for a bad command line or a DATA= folder that does not
+// exist, 20 for a DATA= name that is no folder.
 
 #include <cstdio>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/EditorRecordEditor.h"
+#include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/EditorWindow.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/com/Activation.h"
@@ -27,21 +32,27 @@
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-  // The display's options, and one file.
+  // The display's options ("--"), and the program's own arguments.
   std::vector<char*> displayArgs{argv[0]};
-  std::string file;
+  std::vector<std::string> own;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--script" || arg == "--screenshots" || arg == "--scale";
     if (arg.rfind("--", 0) == 0) {
       displayArgs.push_back(argv[i]);
       if (takesValue && i + 1 < argc) displayArgs.push_back(argv[++i]);
-    } else if (file.empty()) {
-      file = arg;
     } else {
-      std::fprintf(stderr, "KartdbEdit: more than one file given: %s\n", arg.c_str());
-      return 2;
+      own.push_back(arg);
     }
+  }
+  const KartdbCommandLine command = kartdb_editor::ParseKartdbCommandLine(own);
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "KartdbEdit: %s\n", command.error.c_str());
+    return 2;
+  }
+  if (command.automation) {
+    std::fprintf(stderr, "KartdbEdit: automation starts are not served yet\n");
+    return 1;
   }
   marvek::ui::ProgramDisplayOptions options;
   options.scale = 1;
@@ -70,6 +81,9 @@ int main(int argc, char** argv) {
   marvek::ScopedAppServices scopedServices(services);
   CoInitialize(nullptr);
   GetAppManager().Init();
+  // An interactive start makes the editor's class and file type known to other programs.
+  kartdb_editor::RegisterEditorClass(CString(marvek::Utf8ToUtf16(marvek::ProgramPath().string()).c_str()));
+  int exitCode = 0;
   {
     CKARTDBDoc2 document;
     document.openMode = 1;
@@ -77,18 +91,21 @@ int main(int argc, char** argv) {
     document.csibVersion = 10.3;
     CEditorRecordEditor editors(&document);
     RecordEditor* before = SetRecordEditor(&editors);
-    const CString path = file.empty() ? CKARTDBDoc::GetSystemDatabasePath()
-                                      : CString(marvek::Utf8ToUtf16(file).c_str());
-    // A file that cannot be read leaves an empty document; the document has said why.
-    document.OnOpenDocument(path);
-    document.SetPathName(path);
-    CEditorWindow window(document);
-    window.DoModal();
+    exitCode = kartdb_editor::ProcessCommandLine(command, document);
+    if (exitCode < 0) {
+      exitCode = 0;
+      const CString path = command.file.IsEmpty() ? CKARTDBDoc::GetSystemDatabasePath() : command.file;
+      // A file that cannot be read leaves an empty document; the document has said why.
+      document.OnOpenDocument(path);
+      document.SetPathName(path);
+      CEditorWindow window(document);
+      window.DoModal();
+    }
     SetRecordEditor(before);
   }
   CoUninitialize();
   marvek::ui::SetDialogResources(nullptr);
   marvek::SetCurrentLanguageFile(nullptr);
   display.Close();
-  return 0;
+  return exitCode;
 }

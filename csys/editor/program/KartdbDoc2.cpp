@@ -140,3 +140,34 @@ CKARTDBRecord* CKARTDBDoc2::NewEllipsoid() {
   SetModifiedFlag(true);
   return wrapper;
 }
+
+bool CKARTDBDoc2::NewDatabase() {
+  std::unique_ptr<tKartlibDatabase> fresh = OpenSystemDatabase();
+  if (!fresh) return false;
+  DeleteContents();
+  database = std::move(fresh);
+  fileTime = FILETIME{0, 0};
+  readOnly = 0;
+  BuildRecordWrappers();
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CKARTDBDoc2::UpgradeDatabase(bool askNothing) {
+  if (!database) return false;
+  std::unique_ptr<tKartlibDatabase> fresh = OpenSystemDatabase();
+  if (!fresh) return false;
+  auto asker = [this, askNothing](unsigned title, unsigned message) {
+    return [this, askNothing, title, message](const DependantLists& lists, void*) -> int {
+      if (askNothing || lists.records.GetCount() == 0) return 1;
+      CDependantRecords confirm(this, PairsOf(lists), title, message, 0, CWnd::FromHandle(GetFrame()));
+      return confirm.DoModal() == IDOK ? 1 : 0;
+    };
+  };
+  if (!database->Upgrade(*fresh, asker(297, 298), asker(261, 262), this)) return false;
+  DeleteContents();
+  database = std::move(fresh);
+  BuildRecordWrappers();
+  SetModifiedFlag(true);
+  return true;
+}

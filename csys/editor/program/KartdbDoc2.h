@@ -39,6 +39,13 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   void UnhideRecord(CKARTDBRecord* wrapper);
   // A new ellipsoid edited in its dialog; added and returned on OK, else none.
   CKARTDBRecord* NewEllipsoid();
+  // A new database: the records of the system database (364 when it cannot be read); false when
+  // none was made.
+  bool NewDatabase();
+  // Carries the user's records onto the current system database, asking first where records are
+  // turned or changed (298/297, 262/261) unless `askNothing`; true when the document now holds
+  // the upgraded database (modified, to be saved).
+  bool UpgradeDatabase(bool askNothing);
 
  private:
   // Takes the wrapper out of the list or group holding it; true when one held it.

@@ -32,7 +32,8 @@ class KartdbEditProgramTest : public ::testing::Test {
     const std::string output =
         RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so"), status);
     EXPECT_EQ(ExitCode(status), 0) << output;
-    command = "env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
+    // Started in its own folder, where its system database "template.cst" lies.
+    command = "cd " + Quote(bin) + " && env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
   }
 
   fs::path folder;
@@ -69,6 +70,8 @@ TEST_F(KartdbEditProgramTest, CommandLineFaults) {
   const Case cases[] = {
       {"two files", "a.cst b.cst --headless", 2},
       {"an unknown option", "--frobnicate", 2},
+      {"a resource directory that does not exist", "/DATA=" + Quote(folder / "nowhere") + " --headless --script " + Quote(quit), 2},
+      {"a resource directory that is a file", "/DATA=" + Quote(quit) + " --headless --script " + Quote(quit), 20},
       // A file that cannot be read is said so, and the window opens empty.
       {"a missing file", Quote(folder / "missing.cst") + " --headless --script " + Quote(quit), 0},
   };
@@ -78,6 +81,16 @@ TEST_F(KartdbEditProgramTest, CommandLineFaults) {
     const std::string output = RunCommand(command + " " + c.arguments + " 2>&1", status);
     EXPECT_EQ(ExitCode(status), c.exitCode) << output;
   }
+}
+
+TEST_F(KartdbEditProgramTest, ASetupRunWritesANewDatabaseWithoutAWindow) {
+  const fs::path target = folder / "new.csd";
+  int status = 0;
+  const std::string output =
+      RunCommand(command + " /SETUP " + Quote(target) + " --headless --screenshots " + Quote(folder / "none") + " 2>&1", status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_GT(fs::file_size(target), 0u);
 }
 
 }  // namespace

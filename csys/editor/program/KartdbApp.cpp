@@ -1,0 +1,97 @@
+// The editor program's command line and registration.
+
+#include "csys/editor/program/KartdbApp.h"
+
+#include "csys/database/AppManager.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "platform/core/WideChar.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/files/Paths.h"
+#include "platform/core/settings/Registry.h"
+
+namespace kartdb_editor {
+
+namespace {
+
+void Tell(unsigned textId) {
+  CString text;
+  text.LoadString(textId);
+  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool SetDefault(const std::u16string& subKey, const std::u16string& value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  const LSTATUS status = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+KartdbCommandLine ParseKartdbCommandLine(const std::vector<std::string>& arguments) {
+  KartdbCommandLine command;
+  for (const std::string& argument : arguments) {
+    // "/" also begins every absolute path here: only the program's own flags count as flags.
+    const bool leader = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+    const CString flag(marvek::Utf8ToUtf16(leader ? argument.substr(1) : std::string()).c_str());
+    if (leader && flag.CompareNoCase(u"SETUP") == 0) command.setup = true;
+    else if (leader && flag.GetLength() >= 5 && flag.Left(5).CompareNoCase(u"DATA=") == 0)
+      command.dataDirectory = flag.Mid(5);
+    else if (leader && flag.CompareNoCase(u"UPGRADE") == 0) command.upgrade = true;
+    else if (leader && (flag.CompareNoCase(u"Automation") == 0 || flag.CompareNoCase(u"Embedding") == 0))
+      command.automation = true;
+    else if (!command.file.IsEmpty()) command.error = "more than one file given: " + argument;
+    else command.file = CString(marvek::Utf8ToUtf16(argument).c_str());
+  }
+  return command;
+}
+
+bool RegisterEditorClass(const CString& programPath) {
+  const std::u16string path = programPath.GetString();
+  const std::u16string icon = path + u",0";
+  const std::u16string clsid = kEditorClsid;
+  const std::u16string classKey = u"CLSID\\" + clsid;
+  const std::pair<std::u16string, std::u16string> rows[] = {
+      {u"Corvane.KARTDB.1", u"Kartdb Manager"},
+      {u"Corvane.KARTDB.1\\CLSID", clsid},
+      {u"Corvane.KARTDB.1\\DefaultIcon", icon},
+      {u"Corvane.KARTDBEditor\\CurVer", u"Corvane.KARTDBEditor.2"},
+      {u"Corvane.KARTDBEditor", u"Kartdb Manager"},
+      {u"Corvane.KARTDBEditor.2\\CLSID", clsid},
+      {u"Corvane.KARTDBEditor.2\\DefaultIcon", icon},
+      {classKey + u"\\InprocHandler32", u"ole32.dll"},
+      {classKey + u"\\LocalServer32", path},
+      {classKey + u"\\ProgID", u"Corvane.KARTDBEditor.2"},
+      {classKey + u"\\DefaultIcon", icon},
+      {classKey + u"\\Version", u"2.0"},
+      {classKey + u"\\VersionIndependentProgID", u"Corvane.KARTDBEditor"},
+  };
+  bool written = true;
+  for (const auto& [key, value] : rows) written = SetDefault(key, value) && written;
+  return written;
+}
+
+int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document) {
+  if (!command.dataDirectory.IsEmpty()) {
+    const std::string folder = marvek::Utf16ToUtf8(command.dataDirectory.GetString());
+    if (!marvek::FileExists(folder) && !marvek::FolderExists(folder)) return Tell(kTextNoDirectory), 2;
+    if (!marvek::FolderExists(folder)) return Tell(kTextNotADirectory), 20;
+    GetAppManager().SetResourceDirectory(command.dataDirectory);
+  }
+  if (command.setup) {
+    if (command.file.IsEmpty()) return 1;
+    return document.NewDatabase() && document.OnSaveDocument(command.file) ? 0 : 1;
+  }
+  if (command.upgrade) {
+    if (command.file.IsEmpty() || !document.OnOpenDocument(command.file)) return 1;
+    if (!document.UpgradeDatabase(true)) return 1;
+    return document.OnSaveDocument(command.file) ? 0 : 1;
+  }
+  return -1;
+}
+
+}  // namespace kartdb_editor

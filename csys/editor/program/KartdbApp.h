@@ -1,0 +1,41 @@
+#pragma once
+// The editor program's start: its command line (the display's "--" options aside, the flags
+// SETUP, DATA=<folder>, UPGRADE, Automation and Embedding after "/" or "-", compared ignoring
+// case; any other argument, an absolute path included, is the one file name), the registration of its automation class and file type at an
+// interactive start, and the runs that end without a window.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/CString.h"
+
+class CKARTDBDoc2;
+
+struct KartdbCommandLine {
+  CString file;
+  bool setup = false;
+  bool upgrade = false;
+  bool automation = false;  // "Automation" or "Embedding"
+  CString dataDirectory;
+  std::string error;  // a second file name
+};
+
+namespace kartdb_editor {
+
+constexpr const char16_t* kEditorClsid = u"{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
+constexpr unsigned kTextNotADirectory = 158;
+constexpr unsigned kTextNoDirectory = 159;
+
+// The program's own arguments (after argv[0], the display options left out).
+KartdbCommandLine ParseKartdbCommandLine(const std::vector<std::string>& arguments);
+
+// Writes the editor's automation class, its ProgIDs and its icon entries under the classes root,
+// every value overwritten; `programPath` stands for "%3". False when a key cannot be written.
+bool RegisterEditorClass(const CString& programPath);
+
+// What the command line asks before a window opens. Returns -1 to go on with the window, else
+// the process's exit code: 2 (DATA= names nothing), 20 (DATA= names no folder), 0 after SETUP
+// or UPGRADE (1 when they fail).
+int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document);
+
+}  // namespace kartdb_editor

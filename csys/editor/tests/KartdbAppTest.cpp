@@ -1,0 +1,111 @@
+// The editor program's command line, its registration and the runs without a window.
+
+#include <gmock/gmock.h>
+
+#include "csys/database/AppManager.h"
+#include "csys/editor/program/KartdbApp.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/testing/TestSupport.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+using kartdb_editor::ParseKartdbCommandLine;
+
+std::u16string DefaultValue(const std::u16string& subKey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
+  char16_t buffer[300] = {};
+  DWORD size = sizeof(buffer);
+  DWORD type = 0;
+  RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  return buffer;
+}
+
+TEST(KartdbCommandLineTest, FlagsAreReadIgnoringCaseWithEitherLeader) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool setup, upgrade, automation;
+    const char16_t* data;
+    const char16_t* file;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"/setup", "new.csd"}, true, false, false, u"", u"new.csd", false},
+      {{"-UPGRADE", "old.csd"}, false, true, false, u"", u"old.csd", false},
+      {{"/Data=/srv/geodata"}, false, false, false, u"/srv/geodata", u"", false},
+      {{"-Automation"}, false, false, true, u"", u"", false},
+      {{"/Embedding"}, false, false, true, u"", u"", false},
+      {{"a.csd", "b.csd"}, false, false, false, u"", u"a.csd", true},
+      {{"/srv/sites/site.csd", "/UPGRADE"}, false, true, false, u"", u"/srv/sites/site.csd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const KartdbCommandLine command = ParseKartdbCommandLine(c.arguments);
+    EXPECT_EQ(command.setup, c.setup);
+    EXPECT_EQ(command.upgrade, c.upgrade);
+    EXPECT_EQ(command.automation, c.automation);
+    EXPECT_EQ(command.dataDirectory, c.data);
+    EXPECT_EQ(command.file, c.file);
+    EXPECT_EQ(!command.error.empty(), c.error);
+  }
+}
+
+class KartdbAppTest : public EditorTest {};
+
+TEST_F(KartdbAppTest, TheEditorsClassIsRegisteredUnderItsProgIdsAndClassId) {
+  ASSERT_TRUE(kartdb_editor::RegisterEditorClass(CString(u"/opt/kartdb/KartdbEdit")));
+  const std::u16string clsid = kartdb_editor::kEditorClsid;
+  const std::pair<std::u16string, std::u16string> rows[] = {
+      {u"Corvane.KARTDB.1", u"Kartdb Manager"},
+      {u"Corvane.KARTDB.1\\CLSID", clsid},
+      {u"Corvane.KARTDB.1\\DefaultIcon", u"/opt/kartdb/KartdbEdit,0"},
+      {u"Corvane.KARTDBEditor\\CurVer", u"Corvane.KARTDBEditor.2"},
+      {u"Corvane.KARTDBEditor", u"Kartdb Manager"},
+      {u"Corvane.KARTDBEditor.2\\CLSID", clsid},
+      {u"CLSID\\" + clsid + u"\\LocalServer32", u"/opt/kartdb/KartdbEdit"},
+      {u"CLSID\\" + clsid + u"\\ProgID", u"Corvane.KARTDBEditor.2"},
+      {u"CLSID\\" + clsid + u"\\Version", u"2.0"},
+      {u"CLSID\\" + clsid + u"\\VersionIndependentProgID", u"Corvane.KARTDBEditor"},
+  };
+  for (const auto& [key, value] : rows) EXPECT_EQ(DefaultValue(key), value) << marvek::Utf16ToUtf8(key);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Corvane.KARTDB.1");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Corvane.KARTDBEditor");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Corvane.KARTDBEditor.2");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, (u"CLSID\\" + clsid).c_str());
+}
+
+TEST_F(KartdbAppTest, TheResourceDirectoryFlagNeedsAnExistingFolder) {
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("kartdb-data");
+  const std::filesystem::path file = marvek::testing::WriteFile(folder / "plain.txt", "x");
+  const CString before = GetAppManager().GetResourceDirectory();
+  struct Case {
+    std::filesystem::path path;
+    int exitCode;
+    unsigned text;
+  };
+  for (const Case& c : {Case{folder / "missing", 2, kartdb_editor::kTextNoDirectory},
+                        Case{file, 20, kartdb_editor::kTextNotADirectory}, Case{folder, -1, 0}}) {
+    SCOPED_TRACE(c.path.string());
+    services.Clear();
+    KartdbCommandLine command;
+    command.dataDirectory = CString(marvek::Utf8ToUtf16(c.path.string()).c_str());
+    CKARTDBDoc2 document;
+    EXPECT_EQ(kartdb_editor::ProcessCommandLine(command, document), c.exitCode);
+    if (c.text) {
+      CString text;
+      text.LoadString(c.text);
+      EXPECT_THAT(BoxTexts(), ElementsAre(text));
+    } else {
+      EXPECT_EQ(GetAppManager().GetResourceDirectory(), command.dataDirectory);
+    }
+  }
+  GetAppManager().SetResourceDirectory(before);
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
