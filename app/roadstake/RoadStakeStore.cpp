@@ -19,7 +19,7 @@ using namespace marvek::stakeout;
 
 namespace {
 
-constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596;
+constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596, kTextSurfaceCaption = 6748;
 constexpr double kSamePlace = 0.0001;
 
 }  // namespace
@@ -35,12 +35,13 @@ void CFSStakeoutRoadwayDlg::OnOK() {
 
 void CFSStakeoutRoadwayDlg::StakeAndStoreRoad(const CLocation& measured, const MEASURED_POSITION& record) {
   PauseForAttention();
-  // The side slope's and the surface's stakes are still to come.
+  // The side slope's stakes are still to come.
   if (m_stakeKind == kStakeRoadFeature) StakeRoadFeature(record, measured);
+  if (m_stakeKind == kStakeRoadSurface) StakeRoadSurface(record, measured);
 }
 
-bool CFSStakeoutRoadwayDlg::ConfirmReport(CStakeReport& report) {
-  return ConfirmStakeReport(report, kTextReportCaption, ToleranceKeyText(report));
+bool CFSStakeoutRoadwayDlg::ConfirmReport(CStakeReport& report, UINT caption) {
+  return ConfirmStakeReport(report, caption, ToleranceKeyText(report));
 }
 
 bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, const CLocation& measured) {
@@ -93,7 +94,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   CStakeRoadFeatureReport report;
   if (!report.Initialize(stake)) return false;
   if (!ConfirmTopOfStake(report)) return false;
-  if (!ConfirmReport(report)) return false;
+  if (!ConfirmReport(report, kTextReportCaption)) return false;
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
   if (!point) return false;
@@ -129,6 +130,49 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
     }
     if (ValidateFeatureSelection()) return false;
   }
+}
+
+bool CFSStakeoutRoadwayDlg::StakeRoadSurface(const MEASURED_POSITION& record, const CLocation& measured) {
+  MEASURED_POSITION copy = record;
+  CLocation design;
+  GetRoadDesignPosition(true, design);
+  if (!IsPositionValidForStake(measured, design)) return false;
+  if (GetSafeHwnd()) RedrawMapViews();
+  const ZtRefPtr<CRoadingAlignment> alignment = GetRoadingAlignment();
+  CStakeRoadSurfaceReport report;
+  report.SetAlignment(ZtRefPtr<CAlignment>(alignment.Get()));
+  report.SetPositions(design, measured, copy.stTime);
+  double station = m_reference.station, offset = m_reference.offset;
+  // In interval mode the report's own station and offset of the design on the alignment.
+  if (GetIntervalMode() == 1 && !report.GetStationOffset(station, offset)) station = offset = kNullValue;
+  report.SetStationOffsetValues(station, offset);
+  if (!ConfirmTopOfStake(report)) return false;
+  if (!ConfirmReport(report, kTextSurfaceCaption)) return false;
+  if (!FireStakeEvent(report, copy)) return false;
+  CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
+  if (!point) return false;
+  const double tolerance = gAllSites.Stakeout.HorzTolerance;
+  const double horizontal = Distance2D(measured, design);
+  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
+  CMeasureRecord line = MakeDesignRecord(measured, copy, IsValidValue(tolerance) && horizontal < tolerance, design.z,
+                                         horizontal, vertical, *point);
+  line.height1 = tolerance;
+  AppendStakeRecord(kTextRecord, line);
+  if (alignment) ReportRoadSurfaceStaked(report, StakeReportLine(*alignment), design.z);
+  m_searchActive = 0;
+  if (GetIntervalMode() == 1) return false;
+  if (gAllSites.Stakeout.DefaultAutoAdvanceOption != 0) return AdvanceAfterStore();
+  if (!RoadHasCrossSections()) return RunSlopeOrElevationDialog(false, m_stakeKind);
+  if (alignment) {
+    const double next = alignment->NextIntervalStation(m_reference.station);
+    if (IsValidValue(next) && std::fabs(next - m_reference.station) >= kSamePlace) {
+      CLocation at;
+      alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
+      MoveToStation(next, m_reference.offset, at, kNullValue);
+    }
+  }
+  if (!SelectStakeStation(m_stakeKind, true) && GetSafeHwnd()) EndDialog(IDOK);
+  return false;
 }
 
 bool CFSStakeoutRoadwayDlg::AdvanceAfterStore() {

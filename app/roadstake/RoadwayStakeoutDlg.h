@@ -117,6 +117,9 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // line and the work report's section; then the next station. True when a point was stored and
   // the dialog stays at its station.
   bool StakeRoadFeature(const MEASURED_POSITION& record, const CLocation& measured);
+  // The road surface at the measured position, reported, offered, stored and logged as a
+  // feature is; the next station after it. False: nothing stored, or the dialog moved on.
+  bool StakeRoadSurface(const MEASURED_POSITION& record, const CLocation& measured);
   // The next station with the feature found again there; false (the old station kept) when
   // there is none or the feature is lost there.
   bool AdvanceAfterStore();
@@ -210,7 +213,7 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   virtual bool RunStationChoice(double& station, double& offset, CLocation& point);
   virtual INT_PTR RunChoiceDialog(CDialog& dialog) { return dialog.DoModal(); }
   // The report confirmed by the operator (a seam for tests): true to store.
-  virtual bool ConfirmReport(CStakeReport& report);
+  virtual bool ConfirmReport(CStakeReport& report, UINT caption);
   void OnDestroy() override;
 
  private:

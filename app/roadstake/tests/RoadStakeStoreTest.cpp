@@ -25,7 +25,8 @@ class StoreDlg : public CFSStakeoutRoadwayDlg {
  public:
   bool RoadHasCrossSections() override { return true; }
   bool RunStationChoice(double&, double&, CLocation&) override { return false; }
-  bool ConfirmReport(CStakeReport& report) override {
+  bool ConfirmReport(CStakeReport& report, UINT caption) override {
+    captions.push_back(caption);
     shown = dynamic_cast<CStakeRoadFeatureReport*>(&report);
     if (shown) {
       station = shown->DesignStation();
@@ -35,6 +36,7 @@ class StoreDlg : public CFSStakeoutRoadwayDlg {
     return confirm;
   }
   bool confirm = true;
+  std::vector<UINT> captions;
   const CStakeRoadFeatureReport* shown = nullptr;
   double station = kNullValue, offset = kNullValue;
   CString feature;
@@ -120,6 +122,23 @@ TEST_F(RoadStakeStoreTest, ACancelledReportOrAMissingFeatureStoresNothing) {
     EXPECT_EQ(site.RecordFile().find("StakeDesign"), std::string::npos);
     EXPECT_EQ(WorkReport().find("EPR-2"), std::string::npos);
   }
+}
+
+TEST_F(RoadStakeStoreTest, TheSurfaceInIntervalModeReportsItsOwnStationAndStoresThePoint) {
+  gAllSites.Stakeout.IntervalMode = 1;
+  auto dialog = std::make_unique<StoreDlg>();
+  dialog->SetStakeKind(kStakeRoadSurface);
+  dialog->MoveToStation(100, 1.0, CLocation(1000, 2000), kNullValue);
+  dialog->m_reference.offset = 1.0;
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  dialog->StakeRoadSurface(record, CLocation(1000.01, 2001.0, 10.5));
+  EXPECT_EQ(dialog->captions, (std::vector<UINT>{6748}));
+  CPointRecord* point = Stored();
+  ASSERT_NE(point, nullptr);
+  EXPECT_NEAR(point->GetPosition().x, 1000, 1e-9);
+  EXPECT_NEAR(point->GetPosition().y, 2001, 1e-9) << "at the target offset";
+  EXPECT_NE(site.RecordFile().find("StakeDesign1"), std::string::npos);
 }
 
 }  // namespace
