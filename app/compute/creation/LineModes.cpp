@@ -6,7 +6,13 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeBars.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/pickers/PickLists.h"
+#include "app/sitedata/document/DrawingFiles.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/core/app/AppServices.h"
@@ -17,7 +23,8 @@ namespace {
 using namespace marvek::modes;
 
 constexpr UINT kOkKeyText = 5031;
-constexpr UINT kScopeBitmap = 14385;
+constexpr UINT kScopeBitmap = 14385, kKeyInBitmap = 14337, kListBitmap = 20578;
+constexpr UINT kListTitle = 7435, kDesignKind = 5498;
 constexpr int kWholeLineItem = 7332, kSegmentItem = 7333, kScopeMenuTitle = 41333;
 constexpr UINT kSegmentText = 41318, kWholeLineText = 7334;
 constexpr UINT kEndPointsPrompt = 41130, kMidPointsPrompt = 41131;
@@ -52,6 +59,17 @@ CFSModeToolBar* PromptBar(const char* className, const CString& prompt) {
   ModeBarArgs args;
   args.caption = prompt;
   return MakeModeBar(className, args).release();
+}
+
+// The kind text of a line record by its layer kind.
+CString KindText(std::uint32_t kind) {
+  switch (kind) {
+    case 1: return LoadResString(7012);
+    case 2: return LoadResString(7011);
+    case 4: return LoadResString(7014);
+    case 8: return LoadResString(7009);
+    default: return CString();
+  }
 }
 
 }  // namespace
@@ -106,9 +124,13 @@ bool CFSEndMidPointSelectionBaseMode::Create() {
   UpdateToolbarItem(GetModeId());
   if (CFSModeKeyBar* keys = KeyBar()) CKeyBar::SetOkKeyText(keys, LoadResString(kOkKeyText), true);
   m_scopeButton = AddModeBitmapButton(m_items, kScopeBitmap, kCommandScope, 0);
+  m_keyInButton = AddModeBitmapButton(m_items, kKeyInBitmap, kCommandKeyIn, 0);
+  m_listButton = AddModeBitmapButton(m_items, kListBitmap, kCommandList, 0);
   m_resultsBar.AddItem(m_scopeButton, 0);
   m_text.SetText(LoadResString(m_scope == 1 ? kWholeLineText : kSegmentText));
   m_resultsBar.AddItem(&m_text, 0);
+  m_resultsBar.AddItem(m_keyInButton, 2);
+  if (m_scope == 1) m_resultsBar.AddItem(m_listButton, 2);
   AddKeyButton(m_undoButton);
   AddKeyButton(m_resetButton);
   EnableButton(m_undoButton, false);
@@ -123,17 +145,114 @@ bool CFSEndMidPointSelectionBaseMode::Exit() {
 }
 
 bool CFSEndMidPointSelectionBaseMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  if (code == kCommandScope) {
-    RunScopeMenu();
-    return true;
+  switch (code) {
+    case kCommandScope: RunScopeMenu(); return true;
+    case kCommandList:
+      if (m_scope == 1) LineListSelection();
+      return true;
+    case kCommandKeyIn: KeyInLine(); return true;
+    default: return CFSPointCreationBaseMode::OnModeCommand(code, argument);
   }
-  return CFSPointCreationBaseMode::OnModeCommand(code, argument);
 }
 
 void CFSEndMidPointSelectionBaseMode::SetSelectionScope(int scope) {
   m_scope = scope == 1 ? 1 : 0;
   m_text.SetText(LoadResString(m_scope == 1 ? kWholeLineText : kSegmentText));
-  if (m_resultsBar.GetSafeHwnd()) m_resultsBar.Invalidate(FALSE);
+  if (m_listButton) {
+    const bool shown = m_resultsBar.ContainsItem(m_listButton) != FALSE;
+    if (m_scope == 1 && !shown) m_resultsBar.AddItem(m_listButton, 2);
+    if (m_scope == 0 && shown) m_resultsBar.RemoveItem(m_listButton);
+  }
+  if (m_resultsBar.GetSafeHwnd()) {
+    m_resultsBar.Layout();
+    m_resultsBar.Invalidate(FALSE);
+  }
+}
+
+void CFSEndMidPointSelectionBaseMode::KeyInLine() {
+  CFSDefineLineSegDlg dialog;
+  if (dialog.DoModal() != IDOK) return;
+  ZtRefPtr<CPolyAlignment> line = dialog.TakeAlignment();
+  if (!line) return;
+  SetKeyPointsAtVertices(*line, true);
+  m_selection.push_back(line);
+  RefreshPreview();
+  UpdateResults();
+  ShowOkKey(true);
+}
+
+void CFSEndMidPointSelectionBaseMode::LineListSelection() {
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  CFSLineSelectionDlg list(true);
+  list.m_prompt = LoadResString(kListTitle);
+  const CString designKind = LoadResString(kDesignKind);
+  CDrawingEntityArray entities;
+  if (gSite.Display.DrawForeground) document->HasDesignLines(entities);
+  CLineArray lines;
+  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
+  auto selectedAs = [this](const CString& name, bool design) {
+    for (const auto& line : m_selection) {
+      CString own;
+      line->GetName(own);
+      if (FromDesign(*line) == design && !own.IsEmpty() && own.CompareNoCase(name) == 0) return true;
+    }
+    return false;
+  };
+  for (INT_PTR i = 0; i < entities.GetSize(); ++i) {
+    const CString name = marvek::GetDrawingFiles().GetEntityName(*entities[i]);
+    list.AddLine(designKind, name, static_cast<int>(i), selectedAs(name, true));
+  }
+  const int lineBase = static_cast<int>(entities.GetSize());
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    if (lines[i]->HasNoSegments()) continue;
+    const CString name(lines[i]->GetName());
+    list.AddLine(KindText(document->GetLineKind(lines[i])), name, lineBase + static_cast<int>(i), selectedAs(name, false));
+  }
+  list.m_list.SetSortColumn(gAllSites.LineSelectionList.SortColumn);
+  LineSortAscending() = gAllSites.LineSelectionList.SortAscending;
+  if (list.DoModal() != IDOK) return;
+  SetLineSelectionSort(list.m_list.GetSortColumn(), LineSortAscending());
+  std::vector<LineItemData*> rows;
+  list.GetResults(rows);
+  auto checked = [&rows](int index) {
+    for (const LineItemData* row : rows)
+      if (row->index == index) return row->selected;
+    return false;
+  };
+  auto build = [&](int index) -> ZtRefPtr<CPolyAlignment> {
+    if (index < lineBase) return CFSSelectAlignmentDlg::FromDesignEntity(*entities[index]);
+    return CFSSelectAlignmentDlg::FromLine(*lines[index - lineBase]);
+  };
+  const int count = lineBase + static_cast<int>(lines.GetSize());
+  for (int index = 0; index < count; ++index) {
+    const bool design = index < lineBase;
+    if (!design && lines[index - lineBase]->HasNoSegments()) continue;
+    const CString name = design ? marvek::GetDrawingFiles().GetEntityName(*entities[index])
+                                : CString(lines[index - lineBase]->GetName());
+    if (name.IsEmpty()) continue;
+    const bool wasSelected = selectedAs(name, design);
+    if (wasSelected && !checked(index)) {
+      for (int i = static_cast<int>(m_selection.size()) - 1; i >= 0; --i) {
+        CString own;
+        m_selection[static_cast<std::size_t>(i)]->GetName(own);
+        if (FromDesign(*m_selection[static_cast<std::size_t>(i)]) == design && own.CompareNoCase(name) == 0)
+          RemoveSelectionAt(i);
+      }
+    } else if (!wasSelected && checked(index)) {
+      ShowOkKey(true);
+      ZtRefPtr<CPolyAlignment> line = build(index);
+      if (!line) continue;
+      SetKeyPointsAtVertices(*line, true);
+      bool equal = false;
+      for (const auto& selected : m_selection) equal = equal || EqualLines(*selected, *line);
+      if (!equal) {
+        m_selection.push_back(line);
+        UpdateResults();
+      }
+    }
+  }
+  RefreshPreview();
 }
 
 void CFSEndMidPointSelectionBaseMode::RunScopeMenu() {

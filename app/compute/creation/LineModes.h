@@ -39,6 +39,11 @@ class CFSEndMidPointSelectionBaseMode : public CFSPointCreationBaseMode {
   void SetSelectionScope(int scope);
   // The scope menu: 1 the whole line, 2 one segment; no choice changes nothing.
   void RunScopeMenu();
+  // The list of named lines (whole lines only): the selected ones checked; unchecking removes,
+  // checking adds the whole line unless an equal one is selected.
+  void LineListSelection();
+  // A line keyed in point by point, appended.
+  void KeyInLine();
 
   int SelectionScope() const { return m_scope; }
   const std::vector<ZtRefPtr<CPolyAlignment>>& Selection() const { return m_selection; }
@@ -52,6 +57,8 @@ class CFSEndMidPointSelectionBaseMode : public CFSPointCreationBaseMode {
   CFSToolbar m_resultsBar;
   CFSTextItem m_text;
   CFSModeBitmapButton* m_scopeButton = nullptr;
+  CFSModeBitmapButton* m_keyInButton = nullptr;
+  CFSModeBitmapButton* m_listButton = nullptr;
   std::vector<ZtRefPtr<CPolyAlignment>> m_selection;
   int m_scope = 0;
 };

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "app/compute/creation/tests/CreationTestSupport.h"
+#include "app/modes/pickers/PickLists.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace marvek::compute::testing {
@@ -23,6 +24,7 @@ class LineModesTest : public PointCreationTest {
     document->GetSurveyLayerId(true, layer);
     auto line = [&](std::initializer_list<CLocation> vertices, bool closed) {
       CPolyRecord* record = document->NewLine(kLinesSurvey);
+      record->SetName(closed ? u"SQUARE" : u"ROW");
       for (const CLocation& v : vertices) AppendPointToLine(document->AddPoint(layer, v, CString(), CString()), record, *document);
       if (closed) CloseLine(record);
     };
@@ -114,6 +116,52 @@ TEST_F(LineModesTest, ATapAwayFromLinesSelectsNothingAndUndoTakesTheLastLine) {
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
   EXPECT_THAT(sizes, ::testing::ElementsAre(0u, 2u, 1u, 0u));
   EXPECT_FALSE(okAtEnd);
+}
+
+TEST_F(LineModesTest, TheListChecksTheSelectedLinesAddsTheCheckedAndRemovesTheUnchecked) {
+  ASSERT_TRUE(opened);
+  CFSPointCreationModeDlgs dialog;
+  std::vector<std::size_t> sizes;
+  std::vector<std::vector<std::string>> kinds;
+  auto tapRow = [this, &kinds](DialogDriver& d, int row) {
+    auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < list->m_list.GetItemCount(); ++i) shown.push_back(list->m_list.GetItemText(i, 1).ToUtf8());
+    kinds.push_back(shown);
+    clock.Advance(1000);
+    RECT r{};
+    list->m_list.GetItemRect(row, &r, LVIR_LABEL);
+    d.TapAt(list->m_list.GetSafeHwnd(), r.left + 4, (r.top + r.bottom) / 2);
+    d.Pump();
+  };
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSEndPointsLineArcMode::kModeId); });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = Current<CFSEndPointsLineArcMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    dialog.SendModeMessage(CFSEndMidPointSelectionBaseMode::kCommandList, 0);  // segments: no list
+    sizes.push_back(mode->Selection().size());
+    mode->SetSelectionScope(1);
+    Tap(dialog, {15, 0.1});  // ROW by a tap
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandList);
+  });
+  driver.Then([&](DialogDriver& d) {
+    tapRow(d, 0);
+    tapRow(d, 1);  // both rows toggled: one on, one off
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Current<CFSEndPointsLineArcMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    sizes.push_back(mode->Selection().size());
+    PressCancel(d);
+  });
+  RunDialog(dialog);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], 0u);
+  EXPECT_EQ(sizes[1], 1u) << "one line checked, the other unchecked";
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_THAT(kinds[0], ::testing::Each(std::string("Survey line")));
 }
 
 }  // namespace
