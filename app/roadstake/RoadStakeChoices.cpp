@@ -229,17 +229,23 @@ bool CFSStakeoutRoadwayDlg::RunSlopeOrElevationDialog(bool applyOnly, int kind) 
 }
 
 bool CFSStakeoutRoadwayDlg::RunSelectRoadFeatureMode() {
+  CFSSelectRoadFeatureModeDlgs dialog;
+  return RunFeatureSelection(dialog);
+}
+
+bool CFSStakeoutRoadwayDlg::RunSelectRoadFeatureOffsetMode() {
+  CFSSelectRoadFeatureOffsetModeDlgs dialog;
+  return RunFeatureSelection(dialog);
+}
+
+bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog) {
   if (!m_crossSection || !m_featureSettings) return false;
   marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
   if (!shared.selection) return false;
   BusyCountScope busy(m_busyCount);
   shared.selection->CopyFrom(m_featureSettings);
   shared.crossSection = m_crossSection;
-  bool chosen = false;
-  {
-    CFSSelectRoadFeatureModeDlgs dialog;
-    chosen = RunChoiceDialog(dialog) == IDOK;
-  }
+  const bool chosen = RunChoiceDialog(dialog) == IDOK;
   if (chosen) m_featureSettings->CopyFrom(shared.selection);
   // The shared state points into this dialog's section: released at once.
   marvek::roadstake::ResetSharedSelection();

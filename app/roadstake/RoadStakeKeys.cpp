@@ -9,10 +9,12 @@
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SelectRoadFeatureMode.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/dialogs/MessageDlg.h"
 
 namespace {
 
 constexpr double kNoInterval = 0.0001;
+constexpr UINT kTextNoFeature = 7979;
 
 }  // namespace
 
@@ -47,6 +49,15 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
   if (key == '6' && m_stakeKind == kStakeRoadFeature) {
     if (RunSelectRoadFeatureMode()) {
       m_intervalSettingsActive = false;
+      RefreshStakeTarget();
+      UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
+    }
+    return true;
+  }
+  if (key == '7' && m_stakeKind == kStakeRoadFeature) {
+    if (interval && m_intervalSettingsActive) {
+      ShowMessageById(kTextNoFeature, MB_OK | MB_ICONINFORMATION);
+    } else if (RunSelectRoadFeatureOffsetMode()) {
       RefreshStakeTarget();
       UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
     }

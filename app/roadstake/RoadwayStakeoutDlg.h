@@ -107,6 +107,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The road feature mode on the current cross-section with the current feature settings; OK
   // takes the selection back. The shared state is released afterwards.
   virtual bool RunSelectRoadFeatureMode();
+  // The stake offset location mode on its own for the current feature.
+  virtual bool RunSelectRoadFeatureOffsetMode();
 
   // ---- stake and store ----
   // The store key: a position measured and the stake routine of the kind run on it.
@@ -126,7 +128,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
 
   // ---- keys and station stepping ----
   // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '5' chooses a
-  // station, '6' the road feature again; the others are the side-slope dialog's.
+  // station, '6' the road feature again, '7' its stake offset location; the others are the
+  // side-slope dialog's.
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
   // One staking interval on (up) or back (down) from the target station, kept within the road;
   // nothing in interval mode or without an interval.
@@ -218,6 +221,7 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
 
  private:
   bool StepStation(bool up);
+  bool RunFeatureSelection(CDialog& dialog);
   int m_stakeKind = kStakeRoadFeature;
   int m_excludedKinds = kAlwaysExcluded;
 };

@@ -9,6 +9,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -20,6 +21,15 @@ using namespace marvek::roadstake::testing;
 class KeysDlg : public CFSStakeoutRoadwayDlg {
  public:
   bool RoadHasCrossSections() override { return true; }
+  // The stake offset location mode answered: the offset changed on the shared record.
+  INT_PTR RunChoiceDialog(CDialog& dialog) override {
+    offsetModeRun = dynamic_cast<CFSSelectRoadFeatureOffsetModeDlgs*>(&dialog) != nullptr;
+    sharedSection = marvek::roadstake::Shared().crossSection.Get();
+    marvek::roadstake::Shared().selection->horizontalOffset = 1.5;
+    return IDOK;
+  }
+  bool offsetModeRun = false;
+  const CRoadXSection* sharedSection = nullptr;
   using CFSStakeoutRoadwayDlg::m_reference;
 };
 
@@ -96,6 +106,17 @@ TEST_F(RoadStakeKeysTest, AStationThatLosesTheFeatureIsNotTaken) {
   EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 5);
   EXPECT_NEAR(dialog->m_stakeTarget.x, 1000, 1e-9);
   EXPECT_EQ(dialog->m_busyCount, 0);
+}
+
+TEST_F(RoadStakeKeysTest, KeySevenRedefinesTheStakeOffsetLocationOfTheFeature) {
+  SharedScope shared(nullptr);
+  auto dialog = Dialog(100);
+  EXPECT_TRUE(dialog->OnKey('7', 0, 0));
+  EXPECT_TRUE(dialog->offsetModeRun);
+  EXPECT_EQ(dialog->sharedSection, dialog->m_crossSection.Get()) << "on the target's section";
+  EXPECT_DOUBLE_EQ(dialog->m_featureSettings->horizontalOffset, 1.5) << "taken back on OK";
+  EXPECT_FALSE(marvek::roadstake::Shared().crossSection) << "released at once";
+  EXPECT_NEAR(dialog->m_stakeTarget.y, 2003.5, 1e-9) << "1.5 further from the centre line";
 }
 
 }  // namespace
