@@ -5,6 +5,7 @@
 #include "csys/database/DynamicArray.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/AboutDialog.h"
 #include "csys/editor/program/ExportDialogs.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
@@ -199,6 +200,11 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kDeleteCommand: Delete(); return TRUE;
       case kHideCommand: ToggleHidden(); return TRUE;
       case kSaveCommand: Save(); return TRUE;
+      case kAboutCommand: {
+        CAboutDlg about(&document_, this);
+        about.DoModal();
+        return TRUE;
+      }
       case kExportCommand: {
         static constexpr int kContents[] = {1, 2, 4, 5, 7};
         kartdb_editor::ExportRecords(document_, {&left_, kContents[tab_], &right_}, this);

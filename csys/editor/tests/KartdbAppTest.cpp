@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/program/AboutDialog.h"
 #include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -52,6 +53,18 @@ TEST(KartdbCommandLineTest, FlagsAreReadIgnoringCaseWithEitherLeader) {
     EXPECT_EQ(command.dataDirectory, c.data);
     EXPECT_EQ(command.file, c.file);
     EXPECT_EQ(!command.error.empty(), c.error);
+  }
+}
+
+TEST(AboutVersionTest, VersionsShowTheirFirstTwoPartsAndTheRestWhenSet) {
+  struct Case {
+    const char* version;
+    const char16_t* shown;
+  };
+  for (const Case& c : {Case{"2.3.0.0", u"2.03"}, Case{"31.6.1.2", u"31.06  (1.02)"}, Case{nullptr, u"?"},
+                        Case{"seven", u"?"}}) {
+    SCOPED_TRACE(c.version ? c.version : "none");
+    EXPECT_EQ(CAboutDlg::FormatVersion(c.version), c.shown);
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
                                             " --screenshots " + Quote(shots),
                                         status);
   EXPECT_EQ(ExitCode(status), 0) << output;
-  for (const char* name : {"ellipsoids", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "geoid-models", "coordinate-systems",
+  for (const char* name : {"ellipsoids", "about", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "geoid-models", "coordinate-systems",
                            "duplicate-record", "duplicated", "export", "sites", "save-question"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
