@@ -32,6 +32,20 @@ enum : unsigned {
   IDS_OFFSET_CLOSE_FAILED_AT = 30138,
 };
 
+// Where a walk for the segment at `station` may start. On a line whose stations were computed
+// from its lengths (not fixed, not read from linked points) they grow along the line, so every
+// segment more than one before the first whose end reaches the station ends before it and would
+// refuse the station; elsewhere the walk starts at the first segment.
+template <class Segments>
+std::size_t FirstCandidate(const Segments& segments, double station, bool ordered) {
+  if (!ordered) return 0;
+  const auto first = std::partition_point(segments.begin(), segments.end(), [station](const auto& segment) {
+    return segment->GetEndStation() + kStationTolerance < station;
+  });
+  const auto index = static_cast<std::size_t>(first - segments.begin());
+  return index > 0 ? index - 1 : 0;
+}
+
 double DirectionInTurn(double x, double y) {
   double a = std::atan2(y, x);
   if (a < 0.0) a += kTwoPi;
@@ -190,40 +204,53 @@ bool CPolyRecord::MakeOffsetCopy(CString& errors, double distance, const CPolyRe
   return target.GetSegmentCount() > 0;
 }
 
+bool CPolyRecord::OrderedStations() const {
+  return GetData()->stationsFixed == 0 && GetData()->kind != kLinePointLinked;
+}
+
+std::size_t CPolyRecord::SegmentAtStation(double station, CLocation& point, double& nx, double& ny) const {
+  const auto& h = GetData()->horizontal;
+  // The first segment that gives the point, as a walk from the start finds it; the walk from the
+  // candidate is checked by a walk from the start when it finds none.
+  const std::size_t from = FirstCandidate(h, station, OrderedStations());
+  for (std::size_t i = from; i < h.size(); ++i)
+    if (h[i]->PointAtStation(station, point, nx, ny)) return i;
+  for (std::size_t i = 0; i < from; ++i)
+    if (h[i]->PointAtStation(station, point, nx, ny)) return i;
+  return h.size();
+}
+
 bool CPolyRecord::ElevationAtStation(double station, double& elevation, double& grade) const {
   elevation = kNullValue;
   grade = kNullValue;
-  for (const auto& segment : GetData()->vertical) {
-    if (segment->ElevationAtStation(station, elevation, grade)) return true;
-  }
+  const auto& v = GetData()->vertical;
+  const std::size_t from = FirstCandidate(v, station, OrderedStations());
+  for (std::size_t i = from; i < v.size(); ++i)
+    if (v[i]->ElevationAtStation(station, elevation, grade)) return true;
+  for (std::size_t i = 0; i < from; ++i)
+    if (v[i]->ElevationAtStation(station, elevation, grade)) return true;
   elevation = kNullValue;
   grade = kNullValue;
   return false;
 }
 
 bool CPolyRecord::PointAtStation(double station, CLocation& position, double& nx, double& ny) const {
-  for (const auto& segment : GetData()->horizontal) {
-    if (!segment->PointAtStation(station, position, nx, ny)) continue;
-    if (!HasNoVerticalSegments()) {
-      double elevation = kNullValue, grade = kNullValue;
-      if (!ElevationAtStation(station, elevation, grade)) {
-        position.z = kNullValue;
-        return false;
-      }
-      position.z = elevation;
+  if (SegmentAtStation(station, position, nx, ny) == GetData()->horizontal.size()) return false;
+  if (!HasNoVerticalSegments()) {
+    double elevation = kNullValue, grade = kNullValue;
+    if (!ElevationAtStation(station, elevation, grade)) {
+      position.z = kNullValue;
+      return false;
     }
-    return true;
+    position.z = elevation;
   }
-  return false;
+  return true;
 }
 
 int CPolyRecord::PointAtStationOffset(double station, double offset, double heightOffset, CLocation& centre,
                                       CLocation& position, double& nx, double& ny) const {
   const auto& h = GetData()->horizontal;
-  size_t a = 0;
-  for (; a < h.size(); ++a) {
-    if (h[a]->PointAtStation(station, centre, nx, ny)) break;
-  }
+  const size_t a = SegmentAtStation(station, centre, nx, ny);
   if (a == h.size()) return 0;
   const CSegment& A = *h[a];
   position = OffsetAlongVector(offset, nx, ny, centre);

@@ -200,6 +200,11 @@ class CPolyRecord : public CRecord {
   bool MakeOffsetLine(CPolyRecord& target, CString& errors, double offset) const;
 
  private:
+  // Whether the stations were computed from the lengths, so that they grow along the line.
+  bool OrderedStations() const;
+  // The index of the first horizontal segment that gives the point at `station` (its point and
+  // normal written), or the segment count when none does.
+  std::size_t SegmentAtStation(double station, CLocation& point, double& nx, double& ny) const;
   void CopySegmentsFrom(const CPolyRecord& source, bool detached);
   void MoveStart(const CLocation& position, CPointRecord* anchor);
   explicit CPolyRecord(CPolyRecordData* shared);

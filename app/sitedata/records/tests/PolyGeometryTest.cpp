@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/foundation/values/Extents2D.h"
 #include "app/geometry/base/ArcSegment.h"
@@ -136,6 +137,45 @@ TEST_F(PolyGeometry, PointAndElevationAtStation) {
   ASSERT_EQ(line.GetVerticalSegmentCount(), 1);
   EXPECT_FALSE(line.PointAtStation(4, p, nx, ny));
   EXPECT_FALSE(IsValidValue(p.z));
+}
+
+// The segment at a station is found by its station on long lines; the answer is the one a walk
+// from the first segment gives, at the joins (within the station tolerance), on a segment of no
+// length and off the ends.
+TEST_F(PolyGeometry, TheSegmentAtAStationIsTheFirstThatTakesIt) {
+  CPolyRecord line;
+  for (int i = 0; i < 200; ++i) {
+    line.AppendVertex(CLocation(10.0 * i, (i % 2) * 3.0, 100.0 + i));
+    if (i == 50) line.AppendVertex(CLocation(10.0 * i, (i % 2) * 3.0, 100.0 + i));  // no length
+  }
+  std::vector<double> stations = {-1.0, -0.00005, 0.0, 1990.0 * 2.0, 1e9};
+  double along = 0.0;
+  for (int i = 0; i < line.GetSegmentCount(); ++i) {
+    along = line.GetSegment(i)->GetEndStation();
+    for (double d : {-0.0002, -0.00005, 0.0, 0.00005, 0.0002, 1.0}) stations.push_back(along + d);
+  }
+  for (double station : stations) {
+    CLocation walked, found;
+    double wx = 0, wy = 0, fx = 0, fy = 0;
+    bool any = false;
+    for (int i = 0; i < line.GetSegmentCount() && !any; ++i)
+      any = line.GetSegment(i)->PointAtStation(station, walked, wx, wy);
+    double z = 0, grade = 0, walkedZ = kNullValue, walkedGrade = kNullValue;
+    bool anyZ = false;
+    for (int i = 0; i < line.GetVerticalSegmentCount() && !anyZ; ++i)
+      anyZ = line.GetVerticalSegment(i)->ElevationAtStation(station, walkedZ, walkedGrade);
+    EXPECT_EQ(line.ElevationAtStation(station, z, grade), anyZ) << station;
+    if (anyZ) {
+      EXPECT_EQ(z, walkedZ) << station;
+      EXPECT_EQ(grade, walkedGrade) << station;
+    }
+    ASSERT_EQ(line.PointAtStation(station, found, fx, fy), any && anyZ) << station;
+    if (!any) continue;
+    EXPECT_EQ(found.x, walked.x) << station;
+    EXPECT_EQ(found.y, walked.y) << station;
+    EXPECT_EQ(fx, wx) << station;
+    EXPECT_EQ(fy, wy) << station;
+  }
 }
 
 TEST_F(PolyGeometry, StationOffsetMitresCorners) {
