@@ -54,9 +54,23 @@ class InboxTest : public marvek::testing::DialogTest {
     ASSERT_TRUE(LoadAllSitesSettings(CString::FromUtf8(path.string())));
   }
   void TearDown() override {
+    if (rootPublished) marvek::PublishDataRootFolder(previousRoot);
     gEmail.provider = nullptr;
     CloseAllSitesFile();
   }
+  static bool HaveDovecot() {
+    return std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3");
+  }
+  // A data folder of the test's own, published while the test runs.
+  std::filesystem::path UseDataRoot(const char* name) {
+    const auto root = marvek::testing::MakeTempSubdir(name);
+    previousRoot = marvek::PublishedDataRootFolder();
+    rootPublished = true;
+    marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+    return root;
+  }
+  CString previousRoot;
+  bool rootPublished = false;
   static std::vector<std::string> Mailbox(int count) {
     std::vector<std::string> messages;
     for (int i = 1; i <= count; ++i)
@@ -84,8 +98,7 @@ class InboxTest : public marvek::testing::DialogTest {
 };
 
 TEST_F(InboxTest, TwentyFiveMessagesTenAPage) {
-  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
-                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(HaveDovecot(), "Debian's dovecot-pop3d is not installed");
   marvek::ScopedClock realTime(marvek::SystemClock());  // the server answers in real time
   marvek::comms::testing::Dovecot server(Mailbox(25), std::filesystem::path());
   ASSERT_TRUE(server.Listening()) << server.Log();
@@ -144,12 +157,9 @@ std::string WithAttachment(const std::string& subject, const std::string& name, 
 // Three messages: site data zipped, a plain file, and text alone. Each is read, the first two
 // fetched; with "DeleteEmail" on the first is deleted after its question, the second kept.
 TEST_F(InboxTest, ReadingAndFetchingMoveTheSiteDataAndAskToDelete) {
-  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
-                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(HaveDovecot(), "Debian's dovecot-pop3d is not installed");
   marvek::ScopedClock realTime(marvek::SystemClock());
-  const auto root = marvek::testing::MakeTempSubdir("inbox-root");
-  const CString previousRoot = marvek::PublishedDataRootFolder();
-  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  const auto root = UseDataRoot("inbox-root");
   const std::string zip = marvek::comms::testing::ZipOfOneFile(root.parent_path(), "Quarry/Points.csv", "1,2,3\r\n");
   ASSERT_FALSE(zip.empty());
   marvek::comms::testing::Dovecot server(
@@ -215,16 +225,12 @@ TEST_F(InboxTest, ReadingAndFetchingMoveTheSiteDataAndAskToDelete) {
   ASSERT_EQ(driver.messageBoxTexts().size(), 3u);
   EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(15286));
   EXPECT_EQ(driver.messageBoxTexts()[2], LoadResString(15285));
-  marvek::PublishDataRootFolder(previousRoot);
 }
 
 TEST_F(InboxTest, WithoutDeleteEmailNoQuestionIsAsked) {
-  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
-                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(HaveDovecot(), "Debian's dovecot-pop3d is not installed");
   marvek::ScopedClock realTime(marvek::SystemClock());
-  const auto root = marvek::testing::MakeTempSubdir("inbox-root-kept");
-  const CString previousRoot = marvek::PublishedDataRootFolder();
-  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  const auto root = UseDataRoot("inbox-root-kept");
   marvek::comms::testing::Dovecot server({WithAttachment("a note", "notes.txt", Base64Encode("just text"))},
                                          std::filesystem::path());
   ASSERT_TRUE(server.Listening()) << server.Log();
@@ -242,18 +248,14 @@ TEST_F(InboxTest, WithoutDeleteEmailNoQuestionIsAsked) {
   told.Format(15236, u"notes.txt", marvek::PublishedDataRootFolder());
   EXPECT_EQ(driver.messageBoxTexts()[0], told);
   EXPECT_EQ(inbox.List().Headers().size(), 1u);
-  marvek::PublishDataRootFolder(previousRoot);
 }
 
 // Ctrl+S keeps the message as it came in the data folder without unpacking it; Ctrl+L reads it
 // back from there, and a fetch from that reading unpacks the stored file, which stays.
 TEST_F(InboxTest, TheStoredMessageOfCtrlSAndCtrlL) {
-  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
-                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(HaveDovecot(), "Debian's dovecot-pop3d is not installed");
   marvek::ScopedClock realTime(marvek::SystemClock());
-  const auto root = marvek::testing::MakeTempSubdir("inbox-root-stored");
-  const CString previousRoot = marvek::PublishedDataRootFolder();
-  marvek::PublishDataRootFolder(CString::FromUtf8(root.string() + "/"));
+  const auto root = UseDataRoot("inbox-root-stored");
   const std::string zip = marvek::comms::testing::ZipOfOneFile(root.parent_path(), "Quarry/Stored.csv", "4,5,6\r\n");
   marvek::comms::testing::Dovecot server({WithAttachment("site data", "Site.zip", Base64Encode(zip))},
                                          std::filesystem::path());
@@ -287,12 +289,10 @@ TEST_F(InboxTest, TheStoredMessageOfCtrlSAndCtrlL) {
   EXPECT_EQ(marvek::testing::ReadFile(root / "Quarry/Stored.csv"), "4,5,6\r\n");
   EXPECT_TRUE(std::filesystem::exists(root / "MarvekEmail.msg")) << "the stored file stays";
   EXPECT_TRUE(driver.messageBoxTexts().empty());
-  marvek::PublishDataRootFolder(previousRoot);
 }
 
 TEST_F(InboxTest, InboxScreenshot) {
-  MARVEK_REQUIRE_PEER(std::filesystem::exists("/usr/sbin/dovecot") && std::filesystem::exists("/usr/lib/dovecot/pop3"),
-                      "Debian's dovecot-pop3d is not installed");
+  MARVEK_REQUIRE_PEER(HaveDovecot(), "Debian's dovecot-pop3d is not installed");
   marvek::ui::SetTestFontMode(false);  // the pictures are for people
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
   const auto folder = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
