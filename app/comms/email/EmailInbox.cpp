@@ -47,12 +47,6 @@ std::filesystem::path StoredMessagePath() {
   return std::filesystem::path(PublishedDataRootFolder().ToUtf8()) / CString(kStoredMessageName).ToUtf8();
 }
 
-// The one job's cancel dialog, known to the job functions' posts through its window.
-CFSEmailCancelDlg*& RunningDialog() {
-  static CFSEmailCancelDlg* dialog = nullptr;
-  return dialog;
-}
-
 }  // namespace
 
 CString FormatInboxPageText(int first, int last) {

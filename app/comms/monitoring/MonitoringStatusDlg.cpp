@@ -451,7 +451,11 @@ bool CFSPointMonitoringStatusDlg::RunCycles() {
 void CFSPointMonitoringStatusDlg::WaitForNextCycle(std::uint32_t cycleStart, std::uint32_t& lastReport) {
   const std::uint32_t interval = static_cast<std::uint32_t>(Settings().TimeInterval) * kMinute;
   const std::uint32_t passed = GetTickCountSafe() - cycleStart;
-  if (passed >= interval) return;
+  if (passed >= interval) {
+    // A cycle without points and without an interval would spin: it waits one slice.
+    if (PointCount() == 0) ::Sleep(500);
+    return;
+  }
   const std::uint32_t remaining = interval - passed;
   m_phase.store(static_cast<int>(MonitoringPhase::Waiting));
   const auto showWaiting = [this](std::uint32_t left) {

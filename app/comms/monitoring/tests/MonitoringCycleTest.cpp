@@ -236,6 +236,16 @@ TEST_F(MonitoringCycle, TheSimulatedInstrumentFindsEveryPointInPlace) {
   EXPECT_TRUE(mails.Mails().empty());
 }
 
+TEST_F(MonitoringCycle, WithoutPointsOrIntervalTheCyclesStillWait) {
+  Connect();
+  Show();
+  const std::uint64_t start = clock.MonotonicMs();
+  ASSERT_TRUE(Serve([&] { return page->CycleNumber() >= 4; }));
+  page->OnStop();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  EXPECT_GE(clock.MonotonicMs() - start, 1500u) << "a slice between the empty cycles";
+}
+
 TEST_F(MonitoringCycle, NoTotalStationEndsTheRunAtOnce) {
   MakePoints({CLocation(1010, 2010, 101)});
   Show();
