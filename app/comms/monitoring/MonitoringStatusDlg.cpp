@@ -86,6 +86,19 @@ bool ValidValue(double value) { return IsValidValue(value); }
 
 }  // namespace
 
+namespace {
+
+MonitoringAveraging& Averaging() {
+  static MonitoringAveraging averaging;
+  return averaging;
+}
+
+}  // namespace
+
+MonitoringAveraging SetMonitoringAveraging(MonitoringAveraging averaging) {
+  return std::exchange(Averaging(), std::move(averaging));
+}
+
 MonitoringMailSender SetMonitoringMailSender(MonitoringMailSender sender) {
   return std::exchange(Sender(), std::move(sender));
 }
@@ -421,11 +434,19 @@ bool CFSPointMonitoringStatusDlg::RunCycles() {
       ::Sleep(2000);
       TSOBSERVATION observation;
       CLocation measured = reference;
+      const bool averaging = Settings().UseAveragingMode && Averaging().measure;
+      m_averaged = false;
       if (connection->IsSimulated()) {
+        if (Settings().UseAveragingMode && Averaging().rehearse) {
+          Averaging().rehearse(observation, *this);
+          m_averaged = true;
+        }
         UpdateSimulatedPointing();
         ::Sleep(2000);
       } else {
-        if (!TakeMonitoringTsShot(observation)) {
+        const bool taken = averaging ? Averaging().measure(observation, *this) : TakeMonitoringTsShot(observation);
+        m_averaged = averaging && taken;
+        if (!taken) {
           ReportFailedPoint(cycle, name, i);
           continue;
         }
@@ -486,7 +507,7 @@ void CFSPointMonitoringStatusDlg::EvaluatePoint(const CLocation& measured, int r
   const bool heights = HeightDifference(reference, measured, dh);
   const double sd = heights ? std::sqrt(hd * hd + dh * dh) : kNullValue;
   const bool within = heights && hd <= settings.HTolerance && std::fabs(dh) <= settings.VTolerance;
-  const bool averagingOk = !settings.UseAveragingMode || TsAveraging().withinTolerance;
+  const bool averagingOk = !settings.UseAveragingMode || !m_averaged || TsAveraging().withinTolerance;
   const bool good = within && averagingOk;
   if (good) {
     SetCell(row, 1, Text(kTextWithin));

@@ -20,11 +20,13 @@
 #include "app/comms/email/Email.h"
 #include "app/comms/email/EmailSend.h"
 #include "app/foundation/values/Location.h"
+#include "app/ui/MonitoringStatus.h"
 #include "app/ui/controls/ListControls.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/core/Thread.h"
 
 class CPointRecord;
+struct TSOBSERVATION;
 
 namespace marvek::comms {
 
@@ -68,12 +70,21 @@ class CFSStatusTitleBar : public CFSDefaultTitleBar {
 using MonitoringMailSender = std::function<bool(MonitoringSendRun& run, const ZtRefPtr<ZtEmail>& message)>;
 MonitoringMailSender SetMonitoringMailSender(MonitoringMailSender sender);
 
+// The averaged measurement of one monitored point (a real instrument), and its rehearsal on the
+// simulated instrument; the total-station layer installs them. Without one, a point is measured
+// with a single shot and its judgement does not consult an averaging result.
+struct MonitoringAveraging {
+  std::function<bool(TSOBSERVATION& observation, ui::MonitoringStatus& page)> measure;
+  std::function<void(TSOBSERVATION& observation, ui::MonitoringStatus& page)> rehearse;
+};
+MonitoringAveraging SetMonitoringAveraging(MonitoringAveraging averaging);
+
 // The averaging details appended to the moved-point alerts, from the last averaging.
 CString FormatAveragingSummary();
 // The set-up test message (8075, 8076) to the stored recipient with the progress dialog.
 bool SendSetupTestEmail();
 
-class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun {
+class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun, public ui::MonitoringStatus {
  public:
   // `points`: the monitored points in list order (the wizard's; they outlive the page).
   explicit CFSPointMonitoringStatusDlg(const std::vector<CPointRecord*>* points = nullptr, CWnd* parent = nullptr);
@@ -120,6 +131,9 @@ class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun {
   // MonitoringSendRun
   HWND Window() override { return GetSafeHwnd(); }
   bool Running() override { return IsRunning(); }
+  // ui::MonitoringStatus
+  void SetMonitoringStatusText(const CString& text) override { SetStatusText(text); }
+  bool IsMonitoringRunning() override { return IsRunning(); }
 
   BOOL OnInitDialog() override;
   bool LoadData(bool forward) override;
@@ -165,6 +179,7 @@ class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun {
   std::atomic<HWND> m_mapView{nullptr};
   CLocation m_lastMeasured{kNullValue, kNullValue, kNullValue};
   CLocation m_lastReference{kNullValue, kNullValue, kNullValue};
+  bool m_averaged = false;  // the point being judged was measured with averaging
 };
 
 }  // namespace marvek::comms

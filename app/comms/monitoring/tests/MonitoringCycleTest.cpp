@@ -246,6 +246,50 @@ TEST_F(MonitoringCycle, WithoutPointsOrIntervalTheCyclesStillWait) {
   EXPECT_GE(clock.MonotonicMs() - start, 1500u) << "a slice between the empty cycles";
 }
 
+// With averaging on, the point is measured by the installed averaged measurement, which reports
+// on the page; a result outside its limits counts as moved. Without one, a single shot measures
+// and no earlier averaging result is consulted.
+TEST_F(MonitoringCycle, AveragingOutsideItsLimitsCountsAsMoved) {
+  struct Case {
+    const char* name;
+    bool installed;
+    unsigned status;
+  };
+  const Case cases[] = {{"averaged outside its limits", true, 8069}, {"no averaged measurement installed", false, 8068}};
+  gSite.AutomatedMeasurements.UseAveragingMode = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    records.clear();
+    pointers.clear();
+    TargetInstrument* instrument = Connect();
+    const CLocation a(1010, 2010, 101);
+    MakePoints({a});
+    instrument->Aim({a});
+    gSite.AutomatedMeasurements.TimeInterval = 60;
+    TsAveraging().withinTolerance = false;  // what an earlier averaging left
+    CString shown;
+    MonitoringAveraging averaging;
+    if (c.installed)
+      averaging.measure = [&](TSOBSERVATION& observation, marvek::ui::MonitoringStatus& status) {
+        status.SetMonitoringStatusText(u"Averaging 1 of 3");
+        shown = u"Averaging 1 of 3";
+        TsAveraging().withinTolerance = false;
+        return TakeMonitoringTsShot(observation) && status.IsMonitoringRunning();
+      };
+    const MonitoringAveraging previous = SetMonitoringAveraging(averaging);
+    Show();
+    ASSERT_TRUE(Serve([&] { return page->Phase() == MonitoringPhase::Waiting; }));
+    page->OnStop();
+    ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+    SetMonitoringAveraging(previous);
+    EXPECT_EQ(Cell(0, 1), Text(c.status));
+    EXPECT_EQ(!shown.IsEmpty(), c.installed);
+    page.reset();
+  }
+  ResetTsAveraging();
+}
+
 TEST_F(MonitoringCycle, NoTotalStationEndsTheRunAtOnce) {
   MakePoints({CLocation(1010, 2010, 101)});
   Show();
