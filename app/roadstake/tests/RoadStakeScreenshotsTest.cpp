@@ -1,0 +1,66 @@
+// The road feature selection dialogs at 320 x 240 on the hand-built section: a segment feature
+// being built in the road feature mode and a dual projection drawn in the stake offset location
+// mode. Each writes its picture where MARVEK_SCREENSHOT_DIR says.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/modes/framework/ModeController.h"
+#include "app/roadstake/RoadFeatureModeDlgs.h"
+#include "app/roadstake/RoadFeatureOrTieMode.h"
+#include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::ui::DialogDriver;
+using namespace marvek::roadstake::testing;
+
+class RoadStakeScreenshotsTest : public marvek::testing::DialogTest {
+ protected:
+  RoadStakeScreenshotsTest() : shared(new TestSection) { marvek::roadstake::RegisterRoadStakeModes(); }
+  ~RoadStakeScreenshotsTest() override { marvek::roadstake::RemoveRoadStakeModes(); }
+  // Runs the mode dialog and takes the picture once its mode has drawn.
+  void Shoot(CFSModeDlg& dialog, const char* file) {
+    driver.Then([&dialog](DialogDriver&) {
+      ASSERT_NE(dialog.GetController()->CurrentMode(), nullptr) << "the mode did not start";
+      dialog.Layout(1, true);
+    });
+    driver.Then([file, &dialog](DialogDriver& d) {
+      const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+      EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / file));
+      dialog.EndDialog(IDCANCEL);
+    });
+    RunDialog(dialog);
+    for (const auto& e : driver.errors()) ADD_FAILURE() << e;
+  }
+
+  SettingsKeeper settings;
+  SharedScope shared;
+};
+
+TEST_F(RoadStakeScreenshotsTest, ASegmentFeatureBeingBuiltScreenshot) {
+  CStakeoutFeatureSettingItems& r = shared.record();
+  r.featureKind = kFeatureSegment;
+  r.featureNode = Node(3, -2, 10.04);
+  r.firstSegment = Segment(u"Custom Segment 1", {Node(3, -2, 10.04), Node(6, 4, 10, u"EPR")});
+  r.horizontalOffset = 1.0;
+  CFSSelectRoadFeatureModeDlgs dialog;
+  Shoot(dialog, "road-feature-segment.png");
+}
+
+TEST_F(RoadStakeScreenshotsTest, ADualProjectionScreenshot) {
+  CStakeoutFeatureSettingItems& r = shared.record();
+  r.projectionType = kProjectDual;
+  r.horizontalOffset = 1.5;
+  r.featureNode = Node(2, -4, 10, u"EPL");
+  r.baseNode = Node(2, -4, 10, u"EPL");
+  r.firstProjection = Segment(u"Right Segment", {Node(2, -4, 10, u"EPL"), Node(3, -2, 10.04)});
+  r.secondProjection = Segment(u"Dual Segment 2", {Node(1, -7, 8.5), Node(2, -4, 10, u"EPL")}, true);
+  CFSSelectRoadFeatureOffsetModeDlgs dialog;
+  Shoot(dialog, "road-stake-offset-dual.png");
+}
+
+}  // namespace
