@@ -30,7 +30,7 @@ constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031;
 constexpr UINT kReverseBitmap = 20717, kScopeBitmap = 14385;
 constexpr UINT kOneLineText = 7319, kSegmentText = 41318, kWholeLineText = 7334;
 constexpr int kWholeLineItem = 7332, kSegmentItem = 7333, kScopeMenuTitle = 41333;
-constexpr UINT kOffsetTitle = 41133, kOffsetPrompt = 5570, kSubdivideTitle = 41137;
+constexpr UINT kOffsetTitle = 41133, kSubdivideTitle = 41137;
 constexpr int kIntervalItem = 7342, kVerticesItem = 7343, kByDistanceItem = 7344, kByCountItem = 7345,
               kOptionTitle = 41334;
 constexpr UINT kDistanceLabel = 7344, kCountLabel = 7345;
@@ -57,11 +57,6 @@ int TwoItemMenu(int titleId, int first, int second) {
 void DrawLine(CFSMapMode& mode, CMapObjectList& objects, const CPolyAlignment& line) {
   for (const CLocation& point : LineKeyLocations(line)) mode.AddMapPoint(point, 4, false, kRed);
   if (line.GetLine()) CreateMapPolyObj(objects, line.GetLine(), kGreen, false, false);
-}
-
-bool ReadDistance(const CString& text, double& metres) {
-  BYTE rewrite = 0;
-  return ParseDistanceOrPointPair(text, metres, kDistanceHorizontal, rewrite);
 }
 
 // The number of interval stations of an interval along a length (CollectStakePoints' rule).
@@ -381,15 +376,8 @@ bool CFSOffsetPointsMode::Create() {
   ClearTopBars();
   if (!CFSPointCreationBaseMode::Create()) return false;
   UpdateToolbarItem(kModeId);
-  if (CFSModeKeyBar* keys = KeyBar()) {
-    keys->m_pCancelKey->SetText(LoadResString(kDialogBackText), TRUE);
-    keys->SetCancelKeyCommand(kModeCodeCancel);
-    keys->Layout();
-  }
-  ModeBarArgs args;
-  args.caption = LoadResString(kOffsetPrompt);
-  args.width = 110;
-  m_offsetBar.reset(static_cast<CFSModeToolBarWithHOffsetEdit*>(MakeModeBar("CFSModeToolBarWithHOffsetEdit", args).release()));
+  SetBackKey(kDialogBackText);
+  m_offsetBar = MakeOffsetToolbar();
   if (m_offsetBar) {
     AddTopBar(m_offsetBar.get());
     m_editBoxes.AddEditBox(m_offsetBar->GetEditBox());
@@ -405,16 +393,8 @@ bool CFSOffsetPointsMode::Exit() {
 }
 
 bool CFSOffsetPointsMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(CFSSelectTempLineMode::kModeId);
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(previous);
-  if (!selection) {
-    PostModeMessage(kModeCodeRequestPush, CFSSelectTempLineMode::kModeId);
-    return true;
-  }
+  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(EnterFromSelection(previous, CFSSelectTempLineMode::kModeId));
+  if (!selection) return true;
   if (ZtRefPtr<CPolyAlignment> line = selection->GetChosenTempLine()) m_line = line;
   if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar())) bar->SetEditText(FormatLength(m_interval));
   if (m_offsetBar) m_offsetBar->SetEditText(FormatCoordinate(AngleToDisplaySense(m_offset)));
@@ -424,10 +404,7 @@ bool CFSOffsetPointsMode::Enter(CFSBaseMode* previous) {
 
 bool CFSOffsetPointsMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   switch (code) {
-    case kModeCodeOk:
-      RouteKey(13);
-      if (m_editBoxes.AreAllValid()) StoreResult();
-      return true;
+    case kModeCodeOk: StoreWhenEditsValid(); return true;
     case kModeCodeCancel: PostModeMessage(kModeCodeRequestPush, CFSSelectTempLineMode::kModeId); return true;
     case kCommandOption:
       switch (TwoItemMenu(kOptionTitle, kIntervalItem, kVerticesItem)) {
@@ -455,9 +432,9 @@ void CFSOffsetPointsMode::SetValues(double interval, double offset) {
 
 bool CFSOffsetPointsMode::ReadEdits() {
   double value = 0;
-  if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar()); bar && ReadDistance(bar->GetToolbarEditText(), value))
+  if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar()); bar && ReadHorizontalDistance(bar->GetToolbarEditText(), value))
     m_interval = value;
-  if (m_offsetBar && ReadDistance(m_offsetBar->GetToolbarEditText(), value)) m_offset = AngleToDisplaySense(value);
+  if (m_offsetBar && ReadHorizontalDistance(m_offsetBar->GetToolbarEditText(), value)) m_offset = AngleToDisplaySense(value);
   Preview();
   return true;
 }
@@ -523,11 +500,7 @@ bool CFSSubdivideLineMode::Create() {
   ClearTopBars();
   if (!CFSPointCreationBaseMode::Create()) return false;
   UpdateToolbarItem(kModeId);
-  if (CFSModeKeyBar* keys = KeyBar()) {
-    keys->m_pCancelKey->SetText(LoadResString(kDialogBackText), TRUE);
-    keys->SetCancelKeyCommand(kModeCodeCancel);
-    keys->Layout();
-  }
+  SetBackKey(kDialogBackText);
   m_distanceText.SetText(LoadResString(kDistanceLabel));
   m_countText.SetText(LoadResString(kCountLabel));
   m_distanceBar.AddItem(AddModeBitmapButton(m_items, kScopeBitmap, kCommandOption, 0), 0);
@@ -560,15 +533,7 @@ void CFSSubdivideLineMode::ShowOptionBar() {
 }
 
 bool CFSSubdivideLineMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(CFSSelectMultipleTempLinesMode::kModeId);
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  if (!dynamic_cast<CFSSelectMultipleTempLinesMode*>(previous)) {
-    PostModeMessage(kModeCodeRequestPush, CFSSelectMultipleTempLinesMode::kModeId);
-    return true;
-  }
+  if (!EnterFromSelection(previous, CFSSelectMultipleTempLinesMode::kModeId)) return true;
   if (previous->IsCancelled()) return false;
   ShowOptionBar();
   ComputePoints();
@@ -577,10 +542,7 @@ bool CFSSubdivideLineMode::Enter(CFSBaseMode* previous) {
 
 bool CFSSubdivideLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   switch (code) {
-    case kModeCodeOk:
-      RouteKey(13);
-      if (m_editBoxes.AreAllValid()) StoreResult();
-      return true;
+    case kModeCodeOk: StoreWhenEditsValid(); return true;
     case kModeCodeCancel:
       PostModeMessage(kModeCodeRequestPush, CFSSelectMultipleTempLinesMode::kModeId);
       return true;

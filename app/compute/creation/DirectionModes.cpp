@@ -31,16 +31,9 @@ using namespace marvek::modes;
 constexpr double kPi = 3.14159265358979323846;
 constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031, kDeleteKeyText = 5059;
 constexpr UINT kTurnClockwiseIcon = 14394, kTurnCounterClockwiseIcon = 14395;
-constexpr UINT kDistancePrompt = 5570;
 constexpr UINT kDeflectionTitle = 41136, kDirectionTitle = 41141, kClosureQuestion = 15105;
 constexpr UINT kSelectPointPrompt = 6735, kDeletePrompt = 7354, kDeleteTitle = 41142;
 constexpr std::uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
-
-CLocation PointAt(const CPolyAlignment& line, double station, double offset) {
-  CLocation point(kNullValue, kNullValue, kNullValue);
-  line.PointAtStationOffset(point, station, offset, nullptr, nullptr);
-  return point;
-}
 
 CLocation Polar(const CLocation& from, double direction, double distance) {
   return CLocation(from.x + distance * std::cos(direction), from.y + distance * std::sin(direction), from.z);
@@ -78,7 +71,7 @@ double StationIntervalFor(const CPolyAlignment& line) {
 
 double OffsetDirectionAt(const CPolyAlignment& line, double station, double distance) {
   const double d = !IsValidValue(distance) || std::fabs(distance) < 0.0001 ? 10.0 : distance;
-  const CLocation p0 = PointAt(line, station, 0), p1 = PointAt(line, station, d);
+  const CLocation p0 = LinePointAt(line, station, 0), p1 = LinePointAt(line, station, d);
   return std::atan2(p1.y - p0.y, p1.x - p0.x);
 }
 
@@ -101,20 +94,13 @@ bool CFSAngleDistanceModeBase::Create() {
   ClearTopBars();
   if (!CFSPointCreationBaseMode::Create()) return false;
   UpdateToolbarItem(GetModeId());
-  if (CFSModeKeyBar* keys = KeyBar()) {
-    keys->m_pCancelKey->SetText(LoadResString(kDialogBackText), TRUE);
-    keys->SetCancelKeyCommand(kModeCodeCancel);
-    keys->Layout();
-  }
+  SetBackKey(kDialogBackText);
   if (CFSModeToolbarWithPromptAndEdit* bar = PromptBar()) {
     bar->AddItem(AddModeBitmapButton(m_turnButtons, kTurnClockwiseIcon, kCommandTurnClockwise, 0), 2);
     bar->AddItem(AddModeBitmapButton(m_turnButtons, kTurnCounterClockwiseIcon, kCommandTurnCounterClockwise, 0), 2);
     m_editBoxes.AddEditBox(bar->GetEditBox());
   }
-  ModeBarArgs args;
-  args.caption = LoadResString(kDistancePrompt);
-  args.width = 110;
-  m_distanceBar.reset(static_cast<CFSModeToolBarWithHOffsetEdit*>(MakeModeBar("CFSModeToolBarWithHOffsetEdit", args).release()));
+  m_distanceBar = MakeOffsetToolbar();
   if (m_distanceBar) {
     AddTopBar(m_distanceBar.get());
     m_editBoxes.AddEditBox(m_distanceBar->GetEditBox());
@@ -132,10 +118,7 @@ bool CFSAngleDistanceModeBase::OnModeCommand(unsigned code, std::intptr_t argume
   switch (code) {
     case kCommandTurnClockwise:
     case kCommandTurnCounterClockwise: Turn(code); return true;
-    case kModeCodeOk:
-      RouteKey(13);
-      if (m_editBoxes.AreAllValid()) StoreResult();
-      return true;
+    case kModeCodeOk: StoreWhenEditsValid(); return true;
     default: return CFSPointCreationBaseMode::OnModeCommand(code, argument);
   }
 }
@@ -164,9 +147,7 @@ bool CFSAngleDistanceModeBase::ReadEdits() {
   }
   if (m_distanceBar) {
     double value = 0;
-    BYTE rewrite = 0;
-    if (ParseDistanceOrPointPair(m_distanceBar->GetToolbarEditText(), value, kDistanceHorizontal, rewrite))
-      m_distance = value;
+    if (ReadHorizontalDistance(m_distanceBar->GetToolbarEditText(), value)) m_distance = value;
   }
   RefreshPreview();
   return true;
@@ -186,16 +167,8 @@ bool CFSDeflectionFromLineMode::Exit() {
 }
 
 bool CFSDeflectionFromLineMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(CFSSelectTempLineMode::kModeId);
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(previous);
-  if (!selection) {
-    PostModeMessage(kModeCodeRequestPush, CFSSelectTempLineMode::kModeId);
-    return true;
-  }
+  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(EnterFromSelection(previous, CFSSelectTempLineMode::kModeId));
+  if (!selection) return true;
   if (ZtRefPtr<CPolyAlignment> line = selection->GetChosenTempLine()) {
     m_line = line;
     ChooseStation();
@@ -240,7 +213,7 @@ void CFSDeflectionFromLineMode::RefreshPreview() {
   ClearMapObjects();
   if (m_line) {
     SetAlignmentLayerObject(0, m_line.Get());
-    const CLocation b = PointAt(*m_line, m_station, 0);
+    const CLocation b = LinePointAt(*m_line, m_station, 0);
     m_newPoint = Polar(b, m_reference + m_angle, m_distance);
     AddMapPoint(m_newPoint, 4, true, kGreen);
     CLocation start, end;
@@ -288,16 +261,9 @@ bool CFSPointInDirectionMode::Exit() {
 }
 
 bool CFSPointInDirectionMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(CFSPointCreationSelectPointMode::kModeId);
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  auto* picker = dynamic_cast<CFSPointCreationSelectPointMode*>(previous);
-  if (!picker) {
-    PostModeMessage(kModeCodeRequestPush, CFSPointCreationSelectPointMode::kModeId);
-    return true;
-  }
+  auto* picker = dynamic_cast<CFSPointCreationSelectPointMode*>(
+      EnterFromSelection(previous, CFSPointCreationSelectPointMode::kModeId));
+  if (!picker) return true;
   if (!picker->IsCancelled()) {
     m_origin = picker->ChosenPosition();
     m_originName = picker->ChosenName();

@@ -15,6 +15,7 @@
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
+#include "app/ui/parse/ValueParsers.h"
 #include "platform/core/app/AppServices.h"
 
 namespace marvek::compute {
@@ -95,10 +96,27 @@ bool CutToSegmentAt(CPolyAlignment& line, const CLocation& world) {
   return true;
 }
 
+CLocation LinePointAt(const CPolyAlignment& line, double station, double offset) {
+  CLocation point(kNullValue, kNullValue, kNullValue);
+  line.PointAtStationOffset(point, station, offset, nullptr, nullptr);
+  return point;
+}
+
+bool ReadHorizontalDistance(const CString& text, double& metres) {
+  BYTE rewrite = 0;
+  return ParseDistanceOrPointPair(text, metres, kDistanceHorizontal, rewrite);
+}
+
+std::unique_ptr<CFSModeToolBarWithHOffsetEdit> MakeOffsetToolbar() {
+  ModeBarArgs args;
+  args.caption = LoadResString(5570);
+  args.width = 110;
+  return std::unique_ptr<CFSModeToolBarWithHOffsetEdit>(
+      static_cast<CFSModeToolBarWithHOffsetEdit*>(MakeModeBar("CFSModeToolBarWithHOffsetEdit", args).release()));
+}
+
 CLocation MiddleOfLine(const CPolyAlignment& line) {
-  CLocation middle(kNullValue, kNullValue, kNullValue);
-  line.PointAtStationOffset(middle, line.GetStartStation() + line.GetTotalLength() / 2.0, 0.0, nullptr, nullptr);
-  return middle;
+  return LinePointAt(line, line.GetStartStation() + line.GetTotalLength() / 2.0, 0.0);
 }
 
 std::vector<CLocation> LineKeyLocations(const CPolyAlignment& line) {

@@ -6,11 +6,13 @@
 //
 // User-interface thread only.
 
+#include <memory>
 #include <vector>
 
 #include "app/compute/creation/PointCreation.h"
 #include "common/values/RefCount.h"
 
+class CFSModeToolBarWithHOffsetEdit;
 class CPolyAlignment;
 
 namespace marvek::compute {
@@ -101,6 +103,12 @@ void SetKeyPointsAtVertices(CPolyAlignment& line, bool on);
 // The line cut to the part between the key points at or before and after the tap's station;
 // false when the tap has no station or a key point is missing or the cut fails.
 bool CutToSegmentAt(CPolyAlignment& line, const CLocation& world);
+// The line's point at the station and offset (null when it has none).
+CLocation LinePointAt(const CPolyAlignment& line, double station, double offset);
+// A horizontal distance typed, or of two point names; false when the text does not read.
+bool ReadHorizontalDistance(const CString& text, double& metres);
+// The offset entry bar of the modes (prompt 5570, 110 wide).
+std::unique_ptr<CFSModeToolBarWithHOffsetEdit> MakeOffsetToolbar();
 // The point at half the line's length.
 CLocation MiddleOfLine(const CPolyAlignment& line);
 // The line's key points, the last of a closed line left out.

@@ -205,6 +205,32 @@ void CFSPointCreationBaseMode::ToggleBars() {
   UpdateToolbarItem(GetModeId());
 }
 
+void CFSPointCreationBaseMode::SetBackKey(UINT textId) {
+  if (CFSModeKeyBar* keys = KeyBar()) {
+    keys->m_pCancelKey->SetText(LoadResString(textId), TRUE);
+    keys->SetCancelKeyCommand(kModeCodeCancel);
+    keys->Layout();
+  }
+}
+
+void CFSPointCreationBaseMode::StoreWhenEditsValid() {
+  RouteKey(13);
+  if (!m_editBoxes.GetEditingBox() && m_editBoxes.AreAllValid()) StoreResult();
+}
+
+CFSBaseMode* CFSPointCreationBaseMode::EnterFromSelection(CFSBaseMode* previous, int selectionModeId) {
+  if (!previous) {
+    PushMode(selectionModeId);
+    return nullptr;
+  }
+  CFSPointCreationBaseMode::Enter(previous);
+  if (previous->GetModeId() != selectionModeId) {
+    PostModeMessage(kModeCodeRequestPush, selectionModeId);
+    return nullptr;
+  }
+  return previous;
+}
+
 void CFSPointCreationBaseMode::EditBoxGroupComplete(void* context) {
   auto* mode = static_cast<CFSPointCreationBaseMode*>(context);
   if (mode->m_editBoxes.AreAllValid()) mode->ReadEdits();

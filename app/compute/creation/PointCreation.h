@@ -169,6 +169,14 @@ class CFSPointCreationBaseMode : public CFSMapMode {
   void SetLeftBarsFromSelection();
   void ToggleBars();
   static void EditBoxGroupComplete(void* context);
+  // The first soft key's text, sending the cancel command.
+  void SetBackKey(UINT textId);
+  // Ends the edit in progress and stores when every entry holds a valid value.
+  void StoreWhenEditsValid();
+  // The entry into a mode that works on what a selection mode chose: without a previous mode the
+  // selection is pushed, from another mode it is requested; the selection mode when the mode came
+  // back from it, else null.
+  CFSBaseMode* EnterFromSelection(CFSBaseMode* previous, int selectionModeId);
 
   CFSModeBitmapButton* m_undoButton = nullptr;
   CFSModeBitmapButton* m_resetButton = nullptr;

@@ -25,21 +25,10 @@ using namespace marvek::modes;
 
 constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031;
 constexpr UINT kStartEndTitle = 41135, kPromptStart = 6154, kPromptEnd = 6155;
-constexpr UINT kDownOutTitle = 41134, kDownPrompt = 15067, kOffsetPrompt = 5570;
+constexpr UINT kDownOutTitle = 41134, kDownPrompt = 15067;
 constexpr UINT kStationTitle = 7139, kStationPrompt = 6599, kStationSideText = 15104;
 constexpr double kSamePlace = 0.0001;
 constexpr std::uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
-
-bool ReadDistance(const CString& text, double& metres) {
-  BYTE rewrite = 0;
-  return ParseDistanceOrPointPair(text, metres, kDistanceHorizontal, rewrite);
-}
-
-CLocation PointAt(const CPolyAlignment& line, double station, double offset) {
-  CLocation point(kNullValue, kNullValue, kNullValue);
-  line.PointAtStationOffset(point, station, offset, nullptr, nullptr);
-  return point;
-}
 
 // The straight line from start to end.
 ZtRefPtr<CPolyAlignment> LineOf(const CLocation& start, const CLocation& end) {
@@ -52,13 +41,13 @@ ZtRefPtr<CPolyAlignment> LineOf(const CLocation& start, const CLocation& end) {
 }  // namespace
 
 CLocation StationOffsetPoint(const CPolyAlignment& line, double station, double offset) {
-  const CLocation linePoint = PointAt(line, station, 0);
+  const CLocation linePoint = LinePointAt(line, station, 0);
   ZtRefPtr<CPolyAlignment> clone = line.Clone();
   clone->SetOffsets(offset, 0.0, line.GetStartStation(), true);
   CLocation first, second;
   int kind = 0;
   if (offset == 0 || !clone->GetCornerPoints(station, true, first, second, kind) || (kind != 1 && kind != 2))
-    return PointAt(line, station, offset);
+    return LinePointAt(line, station, offset);
   const bool takeSecond = (kind == 1 && offset < 0) || (kind == 2 && offset >= 0);
   CLocation point = takeSecond ? second : first;
   if (kind == 1) {
@@ -209,15 +198,8 @@ bool CFSDownOutPointMode::Create() {
   ClearTopBars();
   if (!CFSPointCreationBaseMode::Create()) return false;
   UpdateToolbarItem(GetModeId());
-  if (CFSModeKeyBar* keys = KeyBar()) {
-    keys->m_pCancelKey->SetText(LoadResString(kDialogBackText), TRUE);
-    keys->SetCancelKeyCommand(kModeCodeCancel);
-    keys->Layout();
-  }
-  ModeBarArgs args;
-  args.caption = LoadResString(kOffsetPrompt);
-  args.width = 110;
-  m_offsetBar.reset(static_cast<CFSModeToolBarWithHOffsetEdit*>(MakeModeBar("CFSModeToolBarWithHOffsetEdit", args).release()));
+  SetBackKey(kDialogBackText);
+  m_offsetBar = MakeOffsetToolbar();
   if (m_offsetBar) {
     m_offsetBar->SetEditText(FormatCoordinate(AngleToDisplaySense(m_out)));
     AddTopBar(m_offsetBar.get());
@@ -237,15 +219,7 @@ bool CFSDownOutPointMode::Exit() {
 }
 
 bool CFSDownOutPointMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(static_cast<int>(LineSelectionMode()));
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  if (previous->GetModeId() != static_cast<int>(LineSelectionMode())) {
-    PostModeMessage(kModeCodeRequestPush, LineSelectionMode());
-    return true;
-  }
+  if (!EnterFromSelection(previous, static_cast<int>(LineSelectionMode()))) return true;
   // The start and end point mode left its line as the current line.
   if (ZtRefPtr<CAlignment> current = CurrentLine())
     if (auto* poly = dynamic_cast<CPolyAlignment*>(current.Get())) m_line = ZtRefPtr<CPolyAlignment>(poly);
@@ -257,10 +231,7 @@ bool CFSDownOutPointMode::Enter(CFSBaseMode* previous) {
 
 bool CFSDownOutPointMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   switch (code) {
-    case kModeCodeOk:
-      RouteKey(13);
-      if (!m_editBoxes.GetEditingBox() && m_editBoxes.AreAllValid()) StoreResult();
-      return true;
+    case kModeCodeOk: StoreWhenEditsValid(); return true;
     case kModeCodeCancel: PostModeMessage(kModeCodeRequestPush, LineSelectionMode()); return true;
     default: return CFSPointCreationBaseMode::OnModeCommand(code, argument);
   }
@@ -285,9 +256,9 @@ void CFSDownOutPointMode::SetValues(double down, double out) {
 
 bool CFSDownOutPointMode::ReadEdits() {
   double value = 0;
-  if (CFSModeToolbarWithPromptAndEdit* bar = PromptBar(); bar && ReadDistance(bar->GetToolbarEditText(), value))
+  if (CFSModeToolbarWithPromptAndEdit* bar = PromptBar(); bar && ReadHorizontalDistance(bar->GetToolbarEditText(), value))
     m_down = value;
-  if (m_offsetBar && ReadDistance(m_offsetBar->GetToolbarEditText(), value)) m_out = AngleToDisplaySense(value);
+  if (m_offsetBar && ReadHorizontalDistance(m_offsetBar->GetToolbarEditText(), value)) m_out = AngleToDisplaySense(value);
   RefreshPreview();
   return true;
 }
@@ -297,8 +268,8 @@ void CFSDownOutPointMode::RefreshPreview() {
   if (m_line) {
     if (m_line->GetLine()) CreateMapPolyObj(*m_objects, m_line->GetLine(), kGreen, true, false);
     if (m_down > 0) {
-      m_linePoint = PointAt(*m_line, m_down, 0);
-      m_newPoint = PointAt(*m_line, m_down, m_out);
+      m_linePoint = LinePointAt(*m_line, m_down, 0);
+      m_newPoint = LinePointAt(*m_line, m_down, m_out);
       AddMapPoint(m_newPoint, 4, true, kRed);
       if (m_line->GetLine()) CreateMapPolyObj(*m_objects, m_line->GetLine(), kBlue, true, false);
       CLocation end;
@@ -345,16 +316,8 @@ bool CFSLineStationOffsetMode::Create() {
 }
 
 bool CFSLineStationOffsetMode::Enter(CFSBaseMode* previous) {
-  if (!previous) {
-    PushMode(CFSSelectTempLineMode::kModeId);
-    return true;
-  }
-  CFSPointCreationBaseMode::Enter(previous);
-  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(previous);
-  if (!selection) {
-    PostModeMessage(kModeCodeRequestPush, CFSSelectTempLineMode::kModeId);
-    return true;
-  }
+  auto* selection = dynamic_cast<CFSSelectTempLineMode*>(EnterFromSelection(previous, CFSSelectTempLineMode::kModeId));
+  if (!selection) return true;
   if (ZtRefPtr<CPolyAlignment> line = selection->GetChosenTempLine()) {
     m_line = line;
     OnElevationChoiceChanged();
@@ -381,7 +344,7 @@ void CFSLineStationOffsetMode::RefreshPreview() {
   ClearMapObjects();
   SetAlignmentLayerObject(0, m_line.Get());
   if (m_line) {
-    m_linePoint = PointAt(*m_line, m_down, 0);
+    m_linePoint = LinePointAt(*m_line, m_down, 0);
     m_newPoint = StationOffsetPoint(*m_line, m_down, m_out);
     AddMapPoint(m_linePoint, 4, true, kBlue);
     AddMapPoint(m_newPoint, 4, true, kRed);
