@@ -1,14 +1,19 @@
-// The road feature selection dialogs at 320 x 240 on the hand-built section: a segment feature
-// being built in the road feature mode and a dual projection drawn in the stake offset location
-// mode. Each writes its picture where MARVEK_SCREENSHOT_DIR says.
+// The road stakeout's dialogs at 320 x 240 on the hand-built section: a segment feature being
+// built in the road feature mode, a dual projection drawn in the stake offset location mode and
+// the roadway dialog near its target. Each writes its picture where MARVEK_SCREENSHOT_DIR says.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/modes/map/GlobalMap.h"
+
 #include "app/modes/framework/ModeController.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadFeatureOrTieMode.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -61,6 +66,46 @@ TEST_F(RoadStakeScreenshotsTest, ADualProjectionScreenshot) {
   r.secondProjection = Segment(u"Dual Segment 2", {Node(1, -7, 8.5), Node(2, -4, 10, u"EPL")}, true);
   CFSSelectRoadFeatureOffsetModeDlgs dialog;
   Shoot(dialog, "road-stake-offset-dual.png");
+}
+
+// The roadway dialog staking a node 2 m off the centre line at station 100, the position near it.
+class ShotRoadwayDlg : public CFSStakeoutRoadwayDlg {
+ public:
+  bool EnsureRoad() override { return true; }
+  bool RoadHasCrossSections() override { return true; }
+  bool PrepareStakeKind(int, int) override {
+    m_featureSettings->featureNode = Node(5, 2, 10.04, u"EPR-2");
+    m_featureSettings->firstProjection = Segment(u"Define Segment", {Node(-1, 1, 10.04), Node(-2, 3, 10.04)});
+    MoveToStation(100, 2.0, CLocation(1000, 2000), kNullValue);
+    return true;
+  }
+};
+
+TEST_F(RoadStakeScreenshotsTest, TheRoadwayDialogScreenshot) {
+  clock.SetAdvanceOnUiThreadWaits(true);
+  marvek::stakeout::testing::OpenSite site;
+  marvek::stakeout::testing::FakeStakeoutServices services;
+  TestRoad road;
+  road.everyStation = true;
+  CreateRoadingAlignment();
+  gAllSites.Stakeout.IntervalMode = 0;
+  ShotRoadwayDlg dialog;
+  const CLocation near(1001.2, 2002.6, 10.3);
+  driver.Then([&](DialogDriver&) {
+    GetGlobalMap().UpdateCurrentPosition(near, true, 0.0);
+    dialog.UpdateFromPosition(near);
+  });
+  driver.Then([&dialog](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "roadway-stakeout.png"));
+    dialog.EndDialog(IDCANCEL);
+  });
+  RunDialog(dialog);
+  for (const auto& e : driver.errors()) ADD_FAILURE() << e;
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+  GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+  ReleaseRoadingAlignment();
+  ResetAllSitesSettings();
 }
 
 }  // namespace
