@@ -9,7 +9,9 @@
 #include "app/gnss/AntennaHeightDlg.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/PositionChecks.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/StatusDialogs.h"
 #include "app/gnss/StaticSettingsDlg.h"
 #include "app/shell/services/FSApp.h"
 #include "app/ui/SharedResources.h"
@@ -34,6 +36,39 @@ constexpr int kBenchTitle = 6512, kBenchWaitText = 6513, kAntennaPromptText = 50
               kHeightText = 6505, kBackText = 5032, kBenchNotPreciseText = 5385, kNoReceiverText = 5184;
 constexpr int kResultDone = 6, kResultHeight = 2132, kResultBack = 2;
 constexpr int kWarningSound = 6;
+constexpr int kHoldPromptText = 6045, kHoldBodyText = 6046, kCancelText = 12005, kNotFixedText = 5037;
+constexpr int kPrecisionTitle = 7003, kPrecisionText = 5038, kPrecisionValuesText = 5039, kMeasureAgainText = 5040,
+              kAcceptText = 5041;
+constexpr int kResultAgain = 6, kResultAccept = 7, kResultGiveUp = 2;
+constexpr int kDoneSound = 1;
+
+// The prompt text of a prompt kind; 0 for none.
+int PromptTextOf(int kind) {
+  switch (kind) {
+    case 0: return 7002;
+    case 2: return 7016;
+    case 4: return 5840;
+    case 5: return 42003;
+    case 1:
+    case 3: return kHoldPromptText;
+    default: return 0;
+  }
+}
+
+// The antenna prompt; its result (6 Done, 2132 Height, 2 Back or Cancel).
+INT_PTR AskAntennaOnPoint(int titleText, int bodyText, const CString& prompt, int thirdText) {
+  CFSMessageDlg dialog;
+  if (titleText != 0) dialog.SetTitle(LoadResString(static_cast<unsigned>(titleText)).GetString());
+  CString text;
+  text.Format(LoadResString(static_cast<unsigned>(bodyText)).GetString(),
+              FormatHeight(GetCurrentAntennaHeight(), true).GetString(), prompt.GetString());
+  dialog.SetText(text);
+  dialog.AddButtonById(nullptr, kDoneText, kResultDone);
+  dialog.AddButtonById(nullptr, kHeightText, kResultHeight);
+  dialog.AddButtonById(nullptr, thirdText, kResultBack);
+  PlayNotifySound(kWarningSound);
+  return dialog.DoModal();
+}
 
 // Running minima and maxima of the bench's samples.
 struct Extremes {
@@ -149,6 +184,62 @@ bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString
   return true;
 }
 
+bool MeasureGpsPointWithPrompt(int promptKind, bool back, MEASURED_POSITION& measured) {
+  const int promptText = PromptTextOf(promptKind);
+  const CString prompt = promptText != 0 ? LoadResString(static_cast<unsigned>(promptText)) : CString();
+  const int bodyText = promptText == kHoldPromptText ? kHoldBodyText : kAntennaPromptText;
+  for (;;) {
+    const INT_PTR result = AskAntennaOnPoint(0, bodyText, prompt, back ? kBackText : kCancelText);
+    if (result == kResultHeight) {
+      EditAntennaHeight();
+      continue;
+    }
+    if (result != kResultDone) return false;
+    if (GnssReceiver() == nullptr && !IsGpsSimulationActive()) {
+      PlayNotifySound(kWarningSound);
+      ShowMessageById(kNoReceiverText, MB_OK);
+      return false;
+    }
+    const auto notFixed = [] {
+      PlayNotifySound(kWarningSound);
+      ShowMessageById(kNotFixedText, MB_OK);
+      if (!IsGpsSimulationActive()) {
+        CFSReceiverStatusDlg status;
+        status.DoModal();
+      }
+    };
+    if (!CountsAsFixed(CurrentPositionRecord().rtkPosition)) {
+      notFixed();
+      continue;
+    }
+    bool cancelled = false;
+    if (!HoldStaticMode(cancelled)) return false;
+    if (cancelled) continue;
+    if (!CountsAsFixed(CurrentPositionRecord().rtkPosition)) {
+      notFixed();
+      continue;
+    }
+    CopyMeasuredPosition(measured, CurrentPositionRecord());
+    const RTK_POSITION& p = measured.rtkPosition;
+    if (!IsPrecisionOutOfTolerance(p.horizontalPrecision, p.verticalPrecision)) {
+      PlayNotifySound(kDoneSound);
+      return true;
+    }
+    CFSMessageDlg question;
+    question.SetTitle(LoadResString(kPrecisionTitle).GetString());
+    CString values;
+    values.Format(LoadResString(kPrecisionValuesText).GetString(), FormatDistance(p.horizontalPrecision, true).GetString(),
+                  FormatHeight(p.verticalPrecision, true).GetString(), prompt.GetString());
+    question.SetText(LoadResString(kPrecisionText) + values);
+    question.AddButtonById(nullptr, kMeasureAgainText, kResultAgain);
+    question.AddButtonById(nullptr, kAcceptText, kResultAccept);
+    question.AddButtonById(nullptr, kCancelText, kResultGiveUp);
+    const INT_PTR answer = question.DoModal();
+    if (answer == kResultAccept) return true;
+    if (answer != kResultAgain) return false;
+  }
+}
+
 bool MeasureStaticPointWithSettings(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code) {
   CFSStaticRecordingSettingsDlg settings;
   if (settings.DoModal() != IDOK) return false;
@@ -222,17 +313,7 @@ bool RecordBenchPosition(CLocation& point, CLocation& sigmas, const BenchSampleS
 
 bool MeasureBenchPosition(CLocation& point, CLocation& sigmas) {
   for (;;) {
-    CFSMessageDlg prompt;
-    prompt.SetTitle(LoadResString(kBenchTitle).GetString());
-    CString text;
-    text.Format(LoadResString(kAntennaPromptText).GetString(), FormatHeight(GetCurrentAntennaHeight(), true).GetString(),
-                u"");
-    prompt.SetText(text);
-    prompt.AddButtonById(nullptr, kDoneText, kResultDone);
-    prompt.AddButtonById(nullptr, kHeightText, kResultHeight);
-    prompt.AddButtonById(nullptr, kBackText, kResultBack);
-    PlayNotifySound(kWarningSound);
-    const INT_PTR result = prompt.DoModal();
+    const INT_PTR result = AskAntennaOnPoint(kBenchTitle, kAntennaPromptText, CString(), kBackText);
     if (result == kResultHeight) {
       EditAntennaHeight();
       continue;

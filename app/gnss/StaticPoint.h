@@ -27,6 +27,15 @@ PointNamePrompt SetPointNamePrompt(PointNamePrompt prompt);
 // exceed "StaticMode" "HorzAccuracy" or "VertAccuracy".
 bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code);
 
+// A GNSS point measured after the antenna prompt of `promptKind` (0, 2, 4 and 5 the calibration's
+// prompts; 1 and 3 the occupation's, whose text says the point is held 15 s; above 5 none): Done,
+// Height (the height edited, then asked again) and Back (`back`) or Cancel. Done needs a receiver
+// (5184) and a fixed solution (5037, and the receiver status while not simulated; asked again),
+// holds the point static (a cancelled hold asks again), then copies the current position into
+// `measured`. A position less precise than the tolerance of its correction mode asks (7003):
+// measure again, accept or give up. False for Back or Cancel, a failed hold or a give-up.
+bool MeasureGpsPointWithPrompt(int promptKind, bool back, MEASURED_POSITION& measured);
+
 // The static recording settings first (stored on OK), then MeasureStaticGpsPoint with them;
 // false after Cancel.
 bool MeasureStaticPointWithSettings(MEASURED_POSITION& measured, CLocation& grid, CString& name, CString& code);

@@ -11,8 +11,11 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/gnss/tests/PtyRover.h"
+#include "app/ui/dialogs/MessageDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/UiTest.h"
@@ -136,6 +139,79 @@ TEST_F(StaticPointTest, TheStaticSettingsComeFirstAndTheirCancelMeasuresNothing)
   ASSERT_TRUE(marvek::gnss::MeasureStaticPointWithSettings(measured, grid, name, code));
   EXPECT_GE(marvek::CurrentClock().MonotonicMs() - start, 2000u) << "the stored two seconds";
   EXPECT_NEAR(grid.x, 100, 1e-9);
+}
+
+// Taps the button of a message dialog that gives `result`.
+void Answer(marvek::ui::DialogDriver& d, int result) {
+  auto* dialog = dynamic_cast<CFSMessageDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+  ASSERT_NE(dialog, nullptr);
+  ::PostMessage(d.Dialog(), WM_COMMAND, static_cast<WPARAM>(dialog->ButtonIdOfResult(result)), 0);
+}
+
+constexpr int kDone = 6, kHeight = 2132, kBack = 2, kAgain = 6, kAccept = 7, kGiveUp = 2;
+
+// The prompted point: Back, Done through the 15 s hold, the precision question's three answers, a
+// float solution asking again, the height edited before asking again.
+TEST_F(StaticPointTest, APromptedPointIsHeldAndItsPrecisionAskedAbout) {
+  ResetMeasuringMethods();
+  SetMeasurementMode(0);  // standing: its height dialog
+  Simulate({});
+  gAllSites.GPS.HorzAccuracy = 0.05;
+  gAllSites.GPS.VertAccuracy = 0.08;
+  TheGpsPositionService().Simulation().SetPrecisions(0.01, 0.02);
+  TheGpsPositionService().Tick();
+  MEASURED_POSITION out;
+  driver.Then([](marvek::ui::DialogDriver& d) { Answer(d, kBack); });
+  EXPECT_FALSE(marvek::gnss::MeasureGpsPointWithPrompt(0, true, out));
+
+  driver.Then([](marvek::ui::DialogDriver& d) { Answer(d, kDone); });
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  ASSERT_TRUE(marvek::gnss::MeasureGpsPointWithPrompt(0, true, out));
+  EXPECT_GE(marvek::CurrentClock().MonotonicMs() - start, 15000u) << "held static";
+  EXPECT_DOUBLE_EQ(out.rtkPosition.horizontalPrecision, 0.01);
+
+  TheGpsPositionService().Simulation().SetPrecisions(0.2, 0.02);
+  TheGpsPositionService().Tick();
+  struct Case {
+    const char* what;
+    int answer;
+    bool result;
+  };
+  const Case cases[] = {{"accepted", kAccept, true}, {"given up", kGiveUp, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CString> titles;
+    driver.Then([](marvek::ui::DialogDriver& d) { Answer(d, kDone); })
+        .Then([&](marvek::ui::DialogDriver& d) {
+          if (auto* question = dynamic_cast<CFSMessageDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+            titles.push_back(question->GetText().Left(LoadResString(5038).GetLength()));
+          Answer(d, c.answer);
+        });
+    EXPECT_EQ(marvek::gnss::MeasureGpsPointWithPrompt(2, false, out), c.result);
+    EXPECT_THAT(titles, ::testing::ElementsAre(LoadResString(5038)));
+  }
+  // Measure again: the prompt once more, then Cancel.
+  driver.Then([](marvek::ui::DialogDriver& d) { Answer(d, kDone); })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kAgain); })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kBack); });
+  EXPECT_FALSE(marvek::gnss::MeasureGpsPointWithPrompt(4, false, out));
+
+  // A float solution: 5037, then the prompt again; the height dialog before the prompt again.
+  TheGpsPositionService().Simulation().SetLevel(1);
+  TheGpsPositionService().Tick();
+  ASSERT_EQ(CurrentPositionRecord().rtkPosition.solutionType, 4);
+  driver
+      .Then([this](marvek::ui::DialogDriver& d) {
+        driver.AnswerMessageBoxes({IDOK});  // 5037, once the prompt has been answered
+        Answer(d, kDone);
+      })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kHeight); })
+      .Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kBack); });
+  EXPECT_FALSE(marvek::gnss::MeasureGpsPointWithPrompt(1, true, out));
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::Contains(CString(marvek::LoadResText(5037).c_str())));
+  EXPECT_TRUE(driver.finished());
+  ResetMeasuringMethods();
 }
 
 // A position of the bench: valid with a latitude, or invalid.
