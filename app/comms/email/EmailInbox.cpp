@@ -145,11 +145,13 @@ LRESULT CFSEmailCancelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     }
     case kMsgReceiveError: {
       const auto record = TakeEmailRecord<ZtErrorRecord>(lParam);
-      ShowTitledMessage(record->message, record->title);
+      // After the operator's cancel the job's failure is no news: the cancel is told once.
+      if (!IsCancelled()) ShowTitledMessage(record->message, record->title);
       return 0;
     }
     case kMsgAttachmentUnpacked: OnSiteData(*TakeEmailRecord<ZtNameList>(lParam)); return 0;
     case kMsgAttachmentKept: OnSingleFile(*TakeEmailRecord<ZtNameList>(lParam)); return 0;
+    case kMsgSendFinished: TakeEmailRecord<ZtProgressRecord>(lParam); return 0;  // a cancelled fetch's end
     default: return CCancelDialog::WindowProc(message, wParam, lParam);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -418,6 +419,59 @@ TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
   std::lock_guard lock(mutex);
   ASSERT_FALSE(noopsAt.empty());
   EXPECT_GE(noopsAt.front() - openedAt, kKeepAliveMs);
+}
+
+// Cancelling while a message is read: the server falls silent after the preview's status; the
+// cancel dialog's Cancel ends the job, the cancel is told and the list is read again.
+TEST_F(InboxTest, ACancelledReadIsToldAndTheListReloaded) {
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  marvek::comms::testing::LoopbackListener pop;
+  std::atomic<int> listings{0};
+  std::thread server([&] {
+    for (int connection = 0; connection < 2; ++connection) {
+      const int fd = pop.Accept();
+      if (fd < 0) return;
+      marvek::comms::testing::SendRaw(fd, "+OK ready\r\n");
+      marvek::comms::testing::PeerLines in(fd);
+      std::string line;
+      const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
+      while (in.Next(line, 20000)) {
+        if (line == "CAPA") marvek::comms::testing::SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
+        else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+        else if (line == "STAT") {
+          ++listings;
+          marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
+        } else if (line.rfind("LIST", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
+        else if (line == "TOP 1 1") marvek::comms::testing::SendRaw(fd, "+OK\r\n" + message + ".\r\n");
+        else if (line.rfind("TOP", 0) == 0) {
+          marvek::comms::testing::SendRaw(fd, "+OK\r\n");  // and nothing more: the operator cancels
+          for (int i = 0; i < 200; ++i) {
+            if (HWND wait = ::FindWindow(nullptr, LoadResString(13000).GetString())) {
+              ::PostMessage(wait, WM_COMMAND, IDCANCEL, 0);
+              break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        } else if (line == "QUIT") {
+          marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+          break;
+        } else marvek::comms::testing::SendRaw(fd, "-ERR\r\n");
+      }
+      ::close(fd);
+    }
+  });
+  UseServer(pop.Port());
+  {
+    CFSEmailListDlg inbox;
+    ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4);
+    driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // read: cancelled, then the list again
+    driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+    driver.AnswerMessageBoxes({IDOK});
+    RunDialog(inbox);
+  }
+  server.join();
+  EXPECT_EQ(listings.load(), 2) << "the list read again";
+  EXPECT_EQ(driver.messageBoxTexts(), std::vector<CString>{LoadResString(43020)}) << "the cancel told once";
 }
 
 }  // namespace
