@@ -22,6 +22,18 @@ namespace {
 constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596, kTextSurfaceCaption = 6748;
 constexpr double kSamePlace = 0.0001;
 
+// The record line of a staked point against its design point.
+void AppendRoadStakeRecord(const CLocation& measured, const MEASURED_POSITION& record, const CLocation& design,
+                           const CPointRecord& point) {
+  const double tolerance = gAllSites.Stakeout.HorzTolerance;
+  const double horizontal = Distance2D(measured, design);
+  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
+  CMeasureRecord line = MakeDesignRecord(measured, record, IsValidValue(tolerance) && horizontal < tolerance, design.z,
+                                         horizontal, vertical, point);
+  line.height1 = tolerance;
+  AppendStakeRecord(kTextRecord, line);
+}
+
 }  // namespace
 
 void CFSStakeoutRoadwayDlg::OnOK() {
@@ -100,13 +112,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   if (!point) return false;
   // Every stake of one feature carries the feature's name as its code.
   point->SetName(r.featureNode->name.Left(16).GetString());
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = Distance2D(measured, design);
-  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
-  CMeasureRecord line = MakeDesignRecord(measured, copy, IsValidValue(tolerance) && horizontal < tolerance, design.z,
-                                         horizontal, vertical, *point);
-  line.height1 = tolerance;
-  AppendStakeRecord(kTextRecord, line);
+  AppendRoadStakeRecord(measured, copy, design, *point);
   const StakeMarks marks = report.Marks(), second = report.SecondMarks();
   const double heights[4] = {marks.elevation, marks.distance, second.elevation, second.distance};
   ReportRoadFeatureStaked(report, StakeReportLine(*alignment), r.featureNode->name, r.featureNode->sectionPos.y,
@@ -151,13 +157,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadSurface(const MEASURED_POSITION& record, co
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
   if (!point) return false;
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = Distance2D(measured, design);
-  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
-  CMeasureRecord line = MakeDesignRecord(measured, copy, IsValidValue(tolerance) && horizontal < tolerance, design.z,
-                                         horizontal, vertical, *point);
-  line.height1 = tolerance;
-  AppendStakeRecord(kTextRecord, line);
+  AppendRoadStakeRecord(measured, copy, design, *point);
   if (alignment) ReportRoadSurfaceStaked(report, StakeReportLine(*alignment), design.z);
   m_searchActive = 0;
   if (GetIntervalMode() == 1) return false;
