@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "app/compute/creation/PointCreation.h"
 #include "app/compute/creation/PointElevation.h"
 #include "app/compute/points/PointDialogs.h"
+#include "app/formats/dxf/DxfModel.h"
+#include "app/formats/dxf/SiteDrawingFiles.h"
+#include "app/foundation/values/Units.h"
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Extents2D.h"
@@ -62,6 +66,24 @@ class OffsetHooks : public AlignmentHooks {
   AlignmentHooks* m_previous;
 };
 
+// Runs scripts/dxf_arc_centres.py: per arc and bulge the tap at its middle, its centre and radius
+// (drawing units); false when the script could not be run.
+inline bool WriteArcDrawing(const std::filesystem::path& drawing, std::vector<std::vector<double>>& rows) {
+  const std::string command = "/usr/bin/python3 " +
+                              (marvek::testing::SourceDir() / "scripts/dxf_arc_centres.py").string() + " " +
+                              drawing.string();
+  int status = 0;
+  std::istringstream out(marvek::testing::RunCommand(command, status));
+  if (status != 0) return false;
+  for (std::string text; std::getline(out, text);) {
+    std::istringstream fields(text);
+    std::vector<double> values(5);
+    for (double& v : values) fields >> v;
+    if (fields) rows.push_back(values);
+  }
+  return true;
+}
+
 class PointCreationTest : public marvek::testing::DialogTest {
  protected:
   PointCreationTest() {
@@ -80,6 +102,12 @@ class PointCreationTest : public marvek::testing::DialogTest {
     ResetPointElevationChoice();
   }
   ~PointCreationTest() override {
+    if (m_arcDesign) {
+      SetCurrentUnitContext(nullptr);
+      CFSSiteData::DeleteDrawings(document->GetDesignDrawings());
+      SetDrawingFiles(m_previousFiles);
+      gSite.Display.DrawForeground = m_drawForeground;
+    }
     ResetPointCreationState();
     ResetPointElevationChoice();
     RemovePointCreationModes();
@@ -145,6 +173,23 @@ class PointCreationTest : public marvek::testing::DialogTest {
     for (const CString& name : CreatedPointNames()) names.push_back(name.ToUtf8());
     return names;
   }
+  // The ezdxf drawing of arcs and bulged polylines as the design drawing, in feet; the rows of
+  // WriteArcDrawing. Undone by the destructor.
+  bool LoadArcDesign(std::vector<std::vector<double>>& rows) {
+    const std::filesystem::path path = root / "arcs.dxf";
+    if (!WriteArcDrawing(path, rows)) return false;
+    m_previousFiles = SetDrawingFiles(&m_files);
+    CDxfFile* drawing = nullptr;
+    bool damaged = false;
+    if (m_files.Read(PathToCString(path), false, drawing, damaged) != 0) return false;
+    document->GetDesignDrawings().Add(drawing);
+    document->SetUnits(1, 0, 0);
+    SetCurrentUnitContext(document.get());
+    m_drawForeground = gSite.Display.DrawForeground;
+    gSite.Display.DrawForeground = true;
+    m_arcDesign = true;
+    return true;
+  }
   void LoadDesignSurface(double elevation) {
     services->surfaceLoaded = true;
     services->surfaceElevation = elevation;
@@ -158,6 +203,11 @@ class PointCreationTest : public marvek::testing::DialogTest {
   std::unique_ptr<CFSDocument> document;
   bool opened = false;
   CString stakeoutNameBefore = gSite.PointName.StakeoutPoint;
+
+ private:
+  DxfDrawingFiles m_files;
+  DrawingFiles* m_previousFiles = nullptr;
+  bool m_arcDesign = false, m_drawForeground = false;
 };
 
 }  // namespace marvek::compute::testing

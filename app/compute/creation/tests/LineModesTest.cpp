@@ -164,5 +164,40 @@ TEST_F(LineModesTest, TheListChecksTheSelectedLinesAddsTheCheckedAndRemovesTheUn
   EXPECT_THAT(kinds[0], ::testing::Each(std::string("Survey line")));
 }
 
+TEST_F(LineModesTest, MidPointsOfDesignArcsAndOfBulgedSegmentsLieAtTheirMiddles) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
+  ASSERT_TRUE(opened);
+  constexpr double kFoot = 0.3048;
+  std::vector<std::vector<double>> rows;
+  ASSERT_TRUE(LoadArcDesign(rows));
+  ASSERT_EQ(rows.size(), 5u);
+  CFSPointCreationModeDlgs dialog;
+  std::vector<std::string> misses;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSMidPointLineArcMode::kModeId); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Current<CFSMidPointLineArcMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      // The two arcs whole, the bulges of the polylines as the segment under the tap.
+      mode->SetSelectionScope(i < 2 ? 1 : 0);
+      const CLocation tap(rows[i][0] * kFoot, rows[i][1] * kFoot);
+      Tap(dialog, tap);
+      if (mode->MidPoints().size() != i + 1) {
+        misses.push_back("no line at row " + std::to_string(i));
+        continue;
+      }
+      const CLocation& middle = mode->MidPoints().back();
+      // A drawing arc becomes an arc segment through its end points (degrees in the file):
+      // its middle comes within a few nanometres; the bulges' within one.
+      const double tolerance = i < 2 ? 5e-9 : 1e-9;
+      if (std::abs(middle.x - tap.x) > tolerance || std::abs(middle.y - tap.y) > tolerance)
+        misses.push_back("row " + std::to_string(i) + " off by " + std::to_string(Distance2D(middle, tap) * 1e9) + " nm");
+    }
+    PressCancel(d);
+  });
+  RunDialog(dialog);
+  EXPECT_THAT(misses, IsEmpty());
+}
+
 }  // namespace
 }  // namespace marvek::compute::testing

@@ -395,39 +395,13 @@ TEST(ArcRadiusText, TwoDecimalsRightAlignedInSixteenCharactersOrDashes) {
   for (const Case& c : cases) EXPECT_EQ(FormatArcRadius(c.radius).ToUtf8(), c.text) << c.radius;
 }
 
-// Runs the drawing script: per arc the tap, centre and radius in drawing units.
-bool WriteArcDrawing(const fs::path& drawing, std::vector<std::vector<double>>& rows) {
-  const std::string command = "/usr/bin/python3 " +
-                              (marvek::testing::SourceDir() / "scripts/dxf_arc_centres.py").string() + " " +
-                              drawing.string();
-  int status = 0;
-  std::istringstream out(marvek::testing::RunCommand(command, status));
-  if (status != 0) return false;
-  for (std::string text; std::getline(out, text);) {
-    std::istringstream fields(text);
-    std::vector<double> values(5);
-    for (double& v : values) fields >> v;
-    if (fields) rows.push_back(values);
-  }
-  return true;
-}
-
 TEST_F(PointCreationTest, ArcCentresOfAFeetDesignMatchEzdxfsAndAreStoredWithUndo) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
   ASSERT_TRUE(opened);
   constexpr double kFoot = 0.3048;
-  const fs::path path = root / "arcs.dxf";
   std::vector<std::vector<double>> rows;
-  ASSERT_TRUE(WriteArcDrawing(path, rows));
+  ASSERT_TRUE(LoadArcDesign(rows));
   ASSERT_EQ(rows.size(), 5u);
-  DxfDrawingFiles files;
-  DrawingFiles* previousFiles = SetDrawingFiles(&files);
-  CDxfFile* drawing = nullptr;
-  bool damaged = false;
-  ASSERT_EQ(files.Read(PathToCString(path), false, drawing, damaged), 0);
-  document->GetDesignDrawings().Add(drawing);
-  document->SetUnits(1, 0, 0);  // feet
-  SetCurrentUnitContext(document.get());
   ThePointElevationChoice() = {PointElevationChoice::kKeyed, 4.0, true};
 
   CFSPointCreationModeDlgs dialog;
@@ -470,9 +444,6 @@ TEST_F(PointCreationTest, ArcCentresOfAFeetDesignMatchEzdxfsAndAreStoredWithUndo
   ASSERT_EQ(radiusTexts.size(), 2u);
   EXPECT_EQ(radiusTexts[0].ToUtf8().find("---") != std::string::npos, true);
   EXPECT_NE(radiusTexts[1].ToUtf8().find("          166.48"), std::string::npos) << radiusTexts[1].ToUtf8();
-  SetCurrentUnitContext(nullptr);
-  CFSSiteData::DeleteDrawings(document->GetDesignDrawings());
-  SetDrawingFiles(previousFiles);
 }
 
 TEST_F(PointCreationTest, TheFieldFunctionsCreatePointsItemOpensTheScreen) {
