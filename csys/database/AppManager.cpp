@@ -152,21 +152,33 @@ void CKARTDBAppManager::LoadSettings(HKEY root) {
   if (comctl32IsNew_ && ReadDword(key.Get(), u"FlatToolBars", value)) flatToolBars_ = static_cast<int32_t>(value);
   ReadText(key.Get(), u"Default Font", defaultFontName_);
   ReadText(key.Get(), u"Ascii Font", asciiFontName_);
-  if (ReadDword(key.Get(), u"Angle Units", value) && value <= 7) {
-    angle_.SetUnits(static_cast<int32_t>(value));
-    LoadUnitLabel(angleUnitLabel_, kAngleLabelsText, AngleUnitToLabelIndex(static_cast<int32_t>(value)));
-  }
+  if (ReadDword(key.Get(), u"Angle Units", value) && value <= 7) SetAngleUnits(static_cast<int32_t>(value), false);
   if (ReadDword(key.Get(), u"Angle Format", value) && value <= 2) SetAngleFormat(static_cast<int32_t>(value), false);
   if (ReadDword(key.Get(), u"Lat/Long Format", value) && value <= 2)
     SetLatLongFormat(static_cast<int32_t>(value), false);
-  if (ReadDword(key.Get(), u"Distance Units", value) && value <= 12) {
-    distance_.SetUnits(static_cast<int32_t>(value));
-    LoadUnitLabel(distanceUnitLabel_, kLengthLabelsText, static_cast<int>(value));
-  }
-  if (ReadDword(key.Get(), u"Height Units", value) && value <= 12) {
-    height_.SetUnits(static_cast<int32_t>(value));
-    LoadUnitLabel(heightUnitLabel_, kLengthLabelsText, static_cast<int>(value));
-  }
+  if (ReadDword(key.Get(), u"Distance Units", value) && value <= 12) SetDistanceUnits(static_cast<int32_t>(value), false);
+  if (ReadDword(key.Get(), u"Height Units", value) && value <= 12) SetHeightUnits(static_cast<int32_t>(value), false);
+}
+
+void CKARTDBAppManager::SetDistanceUnits(int32_t unit, bool persist) {
+  if (unit < 0 || unit > 12) return;
+  if (persist) WriteProgramDword(u"Distance Units", static_cast<uint32_t>(unit));
+  distance_.SetUnits(unit);
+  LoadUnitLabel(distanceUnitLabel_, kLengthLabelsText, static_cast<int>(unit));
+}
+
+void CKARTDBAppManager::SetHeightUnits(int32_t unit, bool persist) {
+  if (unit < 0 || unit > 12) return;
+  if (persist) WriteProgramDword(u"Height Units", static_cast<uint32_t>(unit));
+  height_.SetUnits(unit);
+  LoadUnitLabel(heightUnitLabel_, kLengthLabelsText, static_cast<int>(unit));
+}
+
+void CKARTDBAppManager::SetAngleUnits(int32_t unit, bool persist) {
+  if (unit < 0 || unit > 7) return;
+  if (persist) WriteProgramDword(u"Angle Units", static_cast<uint32_t>(unit));
+  angle_.SetUnits(unit);
+  LoadUnitLabel(angleUnitLabel_, kAngleLabelsText, AngleUnitToLabelIndex(unit));
 }
 
 bool CKARTDBAppManager::SetResourceDirectory(const CString& directory) {

@@ -53,6 +53,12 @@ class CKARTDBAppManager {
   // key when that key exists.
   void SetAngleFormat(int32_t layout, bool persist);
   void SetLatLongFormat(int32_t layout, bool persist);
+  // A length unit 0-12 or an angle unit (0, 3, 6, 7) for the converter and its label; `persist`
+  // writes "Distance Units", "Height Units" or "Angle Units" as SetAngleFormat does. Others are
+  // ignored.
+  void SetDistanceUnits(int32_t unit, bool persist);
+  void SetHeightUnits(int32_t unit, bool persist);
+  void SetAngleUnits(int32_t unit, bool persist);
   // A caller's units for the rest of the process, the registry untouched: byte 0 the distance
   // unit, byte 1 the height unit (each 0-12, else E_INVALIDARG and nothing changes), byte 2 the
   // angle unit, byte 3 the angle layout (low four bits) and lat/long layout (high four bits).

@@ -8,6 +8,8 @@
 #include "csys/editor/program/AboutDialog.h"
 #include "csys/editor/program/ExportDialogs.h"
 #include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/program/OptionsSheet.h"
+#include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -48,6 +50,8 @@ BOOL CEditorWindow::OnInitDialog() {
   title.Replace(u"%1", document_.GetPathName().GetString());
   SetWindowText(title.GetString());
   ShowTab(0);
+  // Without a resource directory the options ask for one first.
+  if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   return TRUE;
 }
 
@@ -200,6 +204,12 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kDeleteCommand: Delete(); return TRUE;
       case kHideCommand: ToggleHidden(); return TRUE;
       case kSaveCommand: Save(); return TRUE;
+      case kOptionsCommand: {
+        CToolsOptionsSheet options(this);
+        // The lists follow the units the options choose.
+        if (options.DoModal() == IDOK) Refill();
+        return TRUE;
+      }
       case kAboutCommand: {
         CAboutDlg about(&document_, this);
         about.DoModal();

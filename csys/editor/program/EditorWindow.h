@@ -27,6 +27,7 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kSaveCommand = 57603;
   static constexpr UINT kExportCommand = 32828;
   static constexpr UINT kAboutCommand = 57664;
+  static constexpr UINT kOptionsCommand = 32786;
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file

@@ -6,9 +6,11 @@
 #include "csys/editor/program/AboutDialog.h"
 #include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/OptionsSheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/controls/Controls.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -118,6 +120,57 @@ TEST_F(KartdbAppTest, TheResourceDirectoryFlagNeedsAnExistingFolder) {
     }
   }
   GetAppManager().SetResourceDirectory(before);
+}
+
+TEST_F(KartdbAppTest, TheOptionsKeepTheDirectoryPageUntilItNamesAFolderAndWriteTheUnits) {
+  using marvek::ui::DialogDriver;
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("kartdb-options");
+  const std::filesystem::path file = marvek::testing::WriteFile(folder / "plain.txt", "x");
+  CKARTDBAppManager& settings = GetAppManager();
+  const CString before = settings.GetResourceDirectory();
+  const int32_t distanceBefore = settings.DistanceConverter().GetUnits();
+  const int32_t angleBefore = settings.AngleConverter().GetUnits();
+  CToolsOptionsSheet sheet(nullptr);
+  std::vector<int> focus;
+  bool degreesFormat = true;
+  DialogDriver driver;
+  auto typeFolder = [](const std::filesystem::path& path) {
+    return [path](DialogDriver& d) {
+      ::SetWindowText(d.Control(CEditDirectoryOptions::kDirectory), marvek::Utf8ToUtf16(path.string()).c_str());
+    };
+  };
+  driver.Then(typeFolder(folder / "missing"))
+      .Then([&](DialogDriver&) { sheet.SetActivePage(1); })
+      .Then([&](DialogDriver& d) { focus.push_back(d.FocusId()); })
+      .Then(typeFolder(file))
+      .Then([&](DialogDriver&) { sheet.SetActivePage(1); })
+      .Then([&](DialogDriver& d) { focus.push_back(d.FocusId()); })
+      .Then(typeFolder(folder))
+      .Then([&](DialogDriver&) { sheet.SetActivePage(1); })
+      .Then([&](DialogDriver& d) {
+        ::SendMessage(d.Control(CToolsOptionsUnits::kDistance), CB_SETCURSEL, 1, 0);  // feet
+        ::SendMessage(d.Control(CToolsOptionsUnits::kAngle), CB_SETCURSEL, 1, 0);     // grads
+        CWnd::FromHandle(::GetParent(d.Control(CToolsOptionsUnits::kAngle)))
+            ->SendMessage(WM_COMMAND, MAKEWPARAM(CToolsOptionsUnits::kAngle, CBN_SELCHANGE), 0);
+      })
+      .Then([&](DialogDriver& d) {
+        degreesFormat = d.Enabled(CToolsOptionsUnits::kFirstAngleFormat);
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  CString missing, notFolder;
+  missing.LoadString(kartdb_editor::kTextNoDirectory);
+  notFolder.LoadString(kartdb_editor::kTextNotADirectory);
+  EXPECT_THAT(BoxTexts(), ElementsAre(missing, notFolder));
+  EXPECT_THAT(focus, ElementsAre(CEditDirectoryOptions::kDirectory, CEditDirectoryOptions::kDirectory));
+  EXPECT_FALSE(degreesFormat) << "grads have no degrees format";
+  EXPECT_EQ(settings.GetResourceDirectory(), CString(marvek::Utf8ToUtf16(folder.string()).c_str()));
+  EXPECT_EQ(settings.DistanceConverter().GetUnits(), 1);
+  EXPECT_EQ(settings.AngleConverter().GetUnits(), 3);
+  settings.SetResourceDirectory(before);
+  settings.SetDistanceUnits(distanceBefore, false);
+  settings.SetAngleUnits(angleBefore, false);
 }
 
 }  // namespace

@@ -50,11 +50,14 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
   fs::create_directories(shots);
   const fs::path script = marvek::testing::SourceDir() / "resources/demo/kartdb-edit-script.txt";
   int status = 0;
-  const std::string output = RunCommand(command + " " + Quote(database) + " --headless --script " + Quote(script) +
+  // With a resource directory of its own the program starts on its lists, not on the options.
+  fs::create_directories(folder / "geodata");
+  const std::string output = RunCommand(command + " " + Quote(database) + " /DATA=" + Quote(folder / "geodata") +
+                                            " --headless --script " + Quote(script) +
                                             " --screenshots " + Quote(shots),
                                         status);
   EXPECT_EQ(ExitCode(status), 0) << output;
-  for (const char* name : {"ellipsoids", "about", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "geoid-models", "coordinate-systems",
+  for (const char* name : {"ellipsoids", "about", "options-directory", "options-units", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "geoid-models", "coordinate-systems",
                            "duplicate-record", "duplicated", "export", "sites", "save-question"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
