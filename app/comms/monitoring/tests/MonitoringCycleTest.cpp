@@ -290,6 +290,39 @@ TEST_F(MonitoringCycle, AveragingOutsideItsLimitsCountsAsMoved) {
   ResetTsAveraging();
 }
 
+// The status line to the open map: a repeated text (in any case) is not sent again, and the
+// stopped text goes as the map's own stopped text.
+class TitleRecorder : public CWnd {
+ public:
+  std::vector<CString> titles;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kMsgMonitoringTitle) {
+      titles.push_back(*reinterpret_cast<const CString*>(wParam));
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MonitoringCycle, TheStatusLineGoesToTheMapOnceAndTheStoppedTextAsTheMapsOwn) {
+  Show();
+  ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+  TitleRecorder map;
+  ASSERT_TRUE(map.CreateEx(0, u"STATIC", u"", 0, 0, 0, 0, 0, nullptr, 0));
+  page->SetMapView(&map);
+  page->SetStatusText(u"Cycle 3: turning to P1");
+  page->SetStatusText(u"CYCLE 3: TURNING TO P1");
+  page->SetStatusText(Text(8097));
+  page->SetStatusText(Text(8099));
+  page->SetMapView(nullptr);
+  page->SetStatusText(u"Cycle 4");
+  EXPECT_EQ(map.titles, (std::vector<CString>{u"Cycle 3: turning to P1", Text(8097), Text(8098)}));
+  EXPECT_EQ(page->StatusText(), CString(u"Cycle 4"));
+  map.DestroyWindow();
+}
+
 TEST_F(MonitoringCycle, NoTotalStationEndsTheRunAtOnce) {
   MakePoints({CLocation(1010, 2010, 101)});
   Show();
