@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -365,34 +366,46 @@ TEST_F(InboxTest, ARefusedListingOffersTheSetUp) {
   SetInternetCheckAddress(previousCheck);
 }
 
+// One message served to `connections` connections in turn; `special` sees every line first and
+// answers it itself when it returns true.
+void ServeOneMessage(marvek::comms::testing::LoopbackListener& pop, int connections,
+                     const std::function<bool(const std::string& line, int fd)>& special) {
+  using marvek::comms::testing::SendRaw;
+  const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
+  for (int connection = 0; connection < connections; ++connection) {
+    const int fd = pop.Accept();
+    if (fd < 0) return;
+    SendRaw(fd, "+OK ready\r\n");
+    marvek::comms::testing::PeerLines in(fd);
+    std::string line;
+    while (in.Next(line, 20000)) {
+      if (special(line, fd)) continue;
+      if (line == "CAPA") SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
+      else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) SendRaw(fd, "+OK\r\n");
+      else if (line == "STAT" || line.rfind("LIST", 0) == 0) SendRaw(fd, "+OK 1 40\r\n");
+      else if (line == "TOP 1 1") SendRaw(fd, "+OK\r\n" + message + ".\r\n");
+      else if (line == "QUIT") {
+        SendRaw(fd, "+OK\r\n");
+        break;
+      } else SendRaw(fd, "-ERR\r\n");
+    }
+    ::close(fd);
+  }
+}
+
 // While the inbox is open the session is kept alive: a NOOP once the 4 minutes have passed.
 TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
   marvek::comms::testing::LoopbackListener pop;
   std::mutex mutex;
   std::vector<std::uint64_t> noopsAt;
   std::thread server([&] {
-    const int fd = pop.Accept();
-    if (fd < 0) return;
-    marvek::comms::testing::SendRaw(fd, "+OK ready\r\n");
-    marvek::comms::testing::PeerLines in(fd);
-    std::string line;
-    const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
-    while (in.Next(line, 20000)) {
-      if (line == "CAPA") marvek::comms::testing::SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
-      else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n");
-      else if (line == "STAT") marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
-      else if (line.rfind("LIST", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
-      else if (line.rfind("TOP", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n" + message + ".\r\n");
-      else if (line == "NOOP") {
-        std::lock_guard lock(mutex);
-        noopsAt.push_back(clock.MonotonicMs());
-        marvek::comms::testing::SendRaw(fd, "+OK\r\n");
-      } else if (line == "QUIT") {
-        marvek::comms::testing::SendRaw(fd, "+OK\r\n");
-        break;
-      } else marvek::comms::testing::SendRaw(fd, "-ERR\r\n");
-    }
-    ::close(fd);
+    ServeOneMessage(pop, 1, [&](const std::string& line, int fd) {
+      if (line != "NOOP") return false;
+      std::lock_guard lock(mutex);
+      noopsAt.push_back(clock.MonotonicMs());
+      marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+      return true;
+    });
   });
   UseServer(pop.Port());
   std::uint64_t openedAt = 0;
@@ -428,37 +441,19 @@ TEST_F(InboxTest, ACancelledReadIsToldAndTheListReloaded) {
   marvek::comms::testing::LoopbackListener pop;
   std::atomic<int> listings{0};
   std::thread server([&] {
-    for (int connection = 0; connection < 2; ++connection) {
-      const int fd = pop.Accept();
-      if (fd < 0) return;
-      marvek::comms::testing::SendRaw(fd, "+OK ready\r\n");
-      marvek::comms::testing::PeerLines in(fd);
-      std::string line;
-      const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
-      while (in.Next(line, 20000)) {
-        if (line == "CAPA") marvek::comms::testing::SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
-        else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK\r\n");
-        else if (line == "STAT") {
-          ++listings;
-          marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
-        } else if (line.rfind("LIST", 0) == 0) marvek::comms::testing::SendRaw(fd, "+OK 1 40\r\n");
-        else if (line == "TOP 1 1") marvek::comms::testing::SendRaw(fd, "+OK\r\n" + message + ".\r\n");
-        else if (line.rfind("TOP", 0) == 0) {
-          marvek::comms::testing::SendRaw(fd, "+OK\r\n");  // and nothing more: the operator cancels
-          for (int i = 0; i < 200; ++i) {
-            if (HWND wait = ::FindWindow(nullptr, LoadResString(13000).GetString())) {
-              ::PostMessage(wait, WM_COMMAND, IDCANCEL, 0);
-              break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          }
-        } else if (line == "QUIT") {
-          marvek::comms::testing::SendRaw(fd, "+OK\r\n");
+    ServeOneMessage(pop, 2, [&](const std::string& line, int fd) {
+      if (line == "STAT") ++listings;  // answered as usual
+      if (line.rfind("TOP", 0) != 0 || line == "TOP 1 1") return false;
+      marvek::comms::testing::SendRaw(fd, "+OK\r\n");  // and nothing more: the operator cancels
+      for (int i = 0; i < 200; ++i) {
+        if (HWND wait = ::FindWindow(nullptr, LoadResString(13000).GetString())) {
+          ::PostMessage(wait, WM_COMMAND, IDCANCEL, 0);
           break;
-        } else marvek::comms::testing::SendRaw(fd, "-ERR\r\n");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      ::close(fd);
-    }
+      return true;
+    });
   });
   UseServer(pop.Port());
   {
