@@ -151,6 +151,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   void ShowRoadFeatureValues(const CLocation& position);
   void ShowRoadSurfaceValues(const CLocation& position);
 
+  // ---- the map drawing ----
+  // Plan: the station line (a grey ray), the cross-section in purple and the stake target in
+  // green; near the target (a fixed extent) the target with its distance from the position.
+  void ClearPlanMapObjects() override;
+  // Cross-section: the road feature's projection (red, the dual projection's reference blue) or
+  // the surface target.
+  void ClearSectionMapObjects() override;
+  void DrawCrossSectionOnPlan(const CRoadXSection* section);
+  void DrawFeatureProjection();
+
   // ---- the design position ----
   // The design position of the current stake, world or cross-section coordinates (the latter
   // for a road feature only); null in x, y and z when there is none.
