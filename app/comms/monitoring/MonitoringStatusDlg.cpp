@@ -450,7 +450,8 @@ bool CFSPointMonitoringStatusDlg::RunCycles() {
           ReportFailedPoint(cycle, name, i);
           continue;
         }
-        TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), measured);
+        // The station set-up belongs to the user-interface thread: the grid point is made there.
+        OnPage([&] { TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), measured); });
       }
       OnPage([this, &measured, &reference] {
         m_lastMeasured = measured;
