@@ -99,6 +99,7 @@ bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* dialog,
 }
 
 CLocation LastMeasuredGridPosition() { return g_lastMeasuredGrid; }
+void SetLastMeasuredGridPosition(const CLocation& grid) { g_lastMeasuredGrid = grid; }
 
 bool CheckGpsReadyToMeasure() {
   if (GnssReceiver() == nullptr && !IsGpsSimulationActive()) {

@@ -30,6 +30,7 @@ bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* dialog,
 
 // The grid position of the last GNSS measurement (null before one).
 CLocation LastMeasuredGridPosition();
+void SetLastMeasuredGridPosition(const CLocation& grid);
 
 // The receiver can measure now: false with text 5184 without a receiver; without a valid fix
 // younger than 10 s the main window is sent 0x800F (which shows 5387) and the answer is false.

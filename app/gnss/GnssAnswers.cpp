@@ -67,10 +67,7 @@ void GnssCalibrationSource::SetMeasurementMode(int mode) { ::SetGnssMeasureMetho
 void GnssCalibrationSource::SetAntennaHeightSlot(int slot) { ::SetAntennaHeightSlot(slot); }
 CLocation GnssCalibrationSource::LastMeasuredGridPosition() const { return gnss::LastMeasuredGridPosition(); }
 bool GnssCalibrationSource::AcquirePosition(int kind, bool backText, MEASURED_POSITION& measured) {
-  (void)kind;
-  (void)backText;
-  CLocation grid;
-  return gnss::AcquirePosition(measured, grid, nullptr, true, true, true);
+  return MeasureGpsPointWithPrompt(kind, backText, measured);
 }
 bool GnssCalibrationSource::MeasureStatic(const CString& name, const CString& code, bool firstOccupation,
                                           MEASURED_POSITION& measured) {

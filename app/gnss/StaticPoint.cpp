@@ -6,6 +6,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/AntennaHeightDlg.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/GnssState.h"
@@ -220,6 +221,7 @@ bool MeasureGpsPointWithPrompt(int promptKind, bool back, MEASURED_POSITION& mea
       continue;
     }
     CopyMeasuredPosition(measured, CurrentPositionRecord());
+    SetLastMeasuredGridPosition(CurrentPosition());
     const RTK_POSITION& p = measured.rtkPosition;
     if (!IsPrecisionOutOfTolerance(p.horizontalPrecision, p.verticalPrecision)) {
       PlayNotifySound(kDoneSound);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/coordsys/calibration/CalibrationGnss.h"
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/shell/menus/FunctionRunner.h"
@@ -30,6 +31,8 @@
 #include "app/gnss/PositionService.h"
 #include "app/gnss/tests/PtyRover.h"
 #include "app/sitedata/document/DocumentServices.h"
+#include "app/ui/dialogs/MessageDlg.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/UiTest.h"
 
 namespace {
@@ -429,14 +432,28 @@ TEST_F(AcquisitionTest, TheCalibrationMeasuresThroughItsGnssSource) {
   EXPECT_EQ(CurrentHeightSlot(), 2);
   EXPECT_FALSE(gnss.IsUsingNmea());
   MEASURED_POSITION position;
+  // The antenna prompt, then Done: without a receiver 5184.
+  const auto done = [](marvek::ui::DialogDriver& d) {
+    auto* prompt = dynamic_cast<CFSMessageDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(prompt, nullptr);
+    ::PostMessage(d.Dialog(), WM_COMMAND, static_cast<WPARAM>(prompt->ButtonIdOfResult(6)), 0);
+  };
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    driver.AnswerMessageBoxes({IDOK});
+    done(d);
+  });
   EXPECT_FALSE(gnss.AcquirePosition(0, true, position));  // no fix
+  EXPECT_EQ(driver.messageBoxTexts().back(), CString(marvek::LoadResText(5184).c_str()));
   FixNow();
+  gAllSites.GPS.HorzAccuracy = gAllSites.GPS.VertAccuracy = 1.0;
+  driver.Then(done);
   ASSERT_TRUE(gnss.AcquirePosition(0, true, position));
   EXPECT_EQ(position.rtkPosition.solutionType, 5);
   EXPECT_EQ(gnss.LastMeasuredGridPosition().x, 100);
   EXPECT_EQ(gnss.LastMeasuredGridPosition().y, 200);
   ResetMeasuringMethods();
   SetCalibrationGnss(nullptr);
+  ResetAllSitesSettings();
 }
 
 TEST(LastMeasureEntry, ClearingEmptiesBothNumbersAndTexts) {

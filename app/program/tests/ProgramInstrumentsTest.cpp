@@ -17,6 +17,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/GpsStatusItem.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/ui/dialogs/MessageDlg.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeGnss.h"
 #include "app/modes/map/MapGnss.h"
@@ -208,13 +209,40 @@ TEST_F(ProgramInstrumentsTest, TheApplicationsDetectorPausesReachBothDetectorsOf
   EXPECT_FALSE(marvek::shell::ShellHooksInUse().StartGpsRoverSession(false, 0, nullptr));  // none remembered
 }
 
-TEST_F(ProgramInstrumentsTest, TheCalibrationMeasuresTheCurrentFixThroughTheAcquisition) {
+// The calibration's measuring through the program: the antenna prompt (Done), then the fix held.
+class ProgramCalibrationTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramCalibrationTest() {
+    clock.SetAdvanceOnUiThreadWaits(true);
+    ResetGnssState();
+    ResetMeasuringMethods();
+    ResetAllSitesSettings();
+  }
+  ~ProgramCalibrationTest() override {
+    ResetMeasuringMethods();
+    ResetGnssState();
+    ResetAllSitesSettings();
+  }
+  void PressDone() {
+    driver.Then([](marvek::ui::DialogDriver& d) {
+      auto* prompt = dynamic_cast<CFSMessageDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(prompt, nullptr);
+      ::PostMessage(d.Dialog(), WM_COMMAND, static_cast<WPARAM>(prompt->ButtonIdOfResult(6)), 0);
+    });
+  }
+};
+
+TEST_F(ProgramCalibrationTest, TheCalibrationMeasuresTheCurrentFixAfterItsPrompt) {
   TheGpsPositionService().Reset();
   ProgramAssembly assembly;
   MEASURED_POSITION measured;
-  EXPECT_FALSE(TheCalibrationGnss().AcquirePosition(0, false, measured));  // no fix
+  PressDone();
+  driver.AnswerMessageBoxes({IDOK});  // no receiver
+  EXPECT_FALSE(TheCalibrationGnss().AcquirePosition(0, false, measured));
   MapHooksInUse().SetSimulatedGpsPosition(CLocation(5, 6, 7));
   TheGpsPositionService().Tick();
+  gAllSites.GPS.HorzAccuracy = gAllSites.GPS.VertAccuracy = 1.0;
+  PressDone();
   ASSERT_TRUE(TheCalibrationGnss().AcquirePosition(0, false, measured));
   EXPECT_EQ(measured.rtkPosition.solutionType, 5);
   EXPECT_EQ(TheCalibrationGnss().LastMeasuredGridPosition().x, CurrentPosition().x);
