@@ -2,25 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include "components/orbview/globe/Globe.h"
+#include "components/orbview/tests/MemorySurface.h"
 
 namespace {
 
 using marvek::orbview::Globe;
-
-class Surface {
- public:
-  Surface(int w, int h) : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(nullptr, w, h)) {
-    previous = SelectObject(dc, bitmap);
-  }
-  ~Surface() {
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
 
 void Paint(benchmark::State& state, double zoom, bool rebuild) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -28,7 +14,7 @@ void Paint(benchmark::State& state, double zoom, bool rebuild) {
   globe.properties.centralLatitude = 0.8;
   globe.properties.centralLongitude = 0.2;
   globe.properties.zoomFactor = zoom;
-  Surface surface(w, h);
+  marvek::orbview::MemorySurface surface(w, h);
   const RECT bounds{0, 0, w, h};
   globe.Draw(surface.dc, bounds);
   for (auto _ : state) {

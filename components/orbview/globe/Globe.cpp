@@ -68,7 +68,15 @@ Globe::Globe() : random([] { return std::rand(); }) {}
 
 Globe::~Globe() {
   ReleaseWindowDC();
+  ReleaseBitmaps();
   if (m_pen) DeleteObject(m_pen);
+}
+
+void Globe::ReleaseBitmaps() {
+  if (m_picture) DeleteObject(m_picture);
+  if (m_surfaceBitmap) DeleteObject(m_surfaceBitmap);
+  m_picture = m_surfaceBitmap = nullptr;
+  m_surfaceWidth = m_surfaceHeight = 0;
 }
 
 Globe::Palette Globe::BuildPalette() const {
@@ -159,19 +167,28 @@ HRESULT Globe::Draw(HDC target, const RECT& bounds) {
     m_raster.ReleaseRows();
     m_raster.target = SegmentTarget::None;
     rebuild = false;
+    if (m_picture) DeleteObject(m_picture);
+    m_picture = nullptr;
   }
   if (paletteChanged) {
     m_palette = BuildPalette();
     paletteChanged = false;
+    if (m_picture) DeleteObject(m_picture);
+    m_picture = nullptr;
   }
 
   const ViewState& view = m_raster.View();
   const int width = view.width, height = view.height;
+  if (!m_surfaceBitmap || m_surfaceWidth != width || m_surfaceHeight != height) {
+    if (m_surfaceBitmap) DeleteObject(m_surfaceBitmap);
+    m_surfaceBitmap = CreateCompatibleBitmap(target, width, height);
+    m_surfaceWidth = width;
+    m_surfaceHeight = height;
+  }
   m_surface = CreateCompatibleDC(target);
-  HBITMAP surfaceBitmap = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ previousBitmap = SelectObject(m_surface, surfaceBitmap);
-  {
-    // The palette indices become RGB at the copy: the platform draws in 32 bits.
+  HGDIOBJ previousBitmap = SelectObject(m_surface, m_surfaceBitmap);
+  if (!m_picture) {
+    // The palette indices become RGB once per image and palette: the platform draws in 32 bits.
     std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width) * height);
     const std::size_t stride = m_raster.Stride();
     const std::uint8_t* image = m_raster.Image();
@@ -180,13 +197,14 @@ HRESULT Globe::Draw(HDC target, const RECT& bounds) {
         const COLORREF c = m_palette[std::min<int>(image[y * stride + x], 80)];
         rgb[static_cast<std::size_t>(y) * width + x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
       }
-    HBITMAP picture = CreateBitmap(width, height, 1, 32, rgb.data());
+    m_picture = CreateBitmap(width, height, 1, 32, rgb.data());
+  }
+  {
     HDC source = CreateCompatibleDC(target);
-    HGDIOBJ previous = SelectObject(source, picture);
+    HGDIOBJ previous = SelectObject(source, m_picture);
     BitBlt(m_surface, 0, 0, width, height, source, 0, 0, SRCCOPY);
     SelectObject(source, previous);
     DeleteDC(source);
-    DeleteObject(picture);
   }
   SelectPen();
   m_raster.target = SegmentTarget::Paint;
@@ -201,7 +219,6 @@ HRESULT Globe::Draw(HDC target, const RECT& bounds) {
   RestorePen();
   BitBlt(target, bounds.left, bounds.top, width, height, m_surface, 0, 0, SRCCOPY);
   SelectObject(m_surface, previousBitmap);
-  DeleteObject(surfaceBitmap);
   DeleteDC(m_surface);
   m_surface = nullptr;
   return S_OK;

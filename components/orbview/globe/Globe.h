@@ -95,8 +95,14 @@ class Globe {
   template <class Point>
   void DrawSteppedLine(double delta, Point point);
 
+  // The shaded image in RGB and the surface bitmap, kept between paints: the first until the
+  // image or the palette changes, the second until the size does.
+  void ReleaseBitmaps();
   Rasterizer m_raster;
   Palette m_palette{};
+  HBITMAP m_picture = nullptr;
+  HBITMAP m_surfaceBitmap = nullptr;
+  int m_surfaceWidth = 0, m_surfaceHeight = 0;
   HDC m_surface = nullptr;
   HPEN m_pen = nullptr;
   HGDIOBJ m_previousPen = nullptr;

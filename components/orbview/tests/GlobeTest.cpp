@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "components/orbview/globe/Globe.h"
+#include "components/orbview/tests/MemorySurface.h"
 #include "platform/testing/TestSupport.h"
 
 namespace marvek::orbview {
@@ -20,24 +21,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 
-// A memory surface to paint into.
-class Surface {
- public:
-  Surface(int w, int h) : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(nullptr, w, h)) {
-    previous = SelectObject(dc, bitmap);
-  }
-  ~Surface() {
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
 int Paint(Globe& g, int w, int h) {
-  Surface s(w, h);
+  MemorySurface s(w, h);
   const RECT r{0, 0, w, h};
   return static_cast<int>(g.Draw(s.dc, r));
 }
