@@ -325,7 +325,14 @@ BOOL CSiteDatumDialog::OnInitDialog() {
   }
   ::SendMessage(datums, LB_SETCURSEL, 0, 0);
   FillMethods();
+  tooltip_.Create(this, TTS_ALWAYSTIP);
+  tooltip_.AddTool(GetDlgItem(kViewMethod), 303u);
   return result;
+}
+
+BOOL CSiteDatumDialog::PreTranslateMessage(MSG* msg) {
+  tooltip_.RelayEvent(msg);
+  return CDialog::PreTranslateMessage(msg);
 }
 
 void CSiteDatumDialog::FillMethods() {

@@ -13,6 +13,7 @@
 #include "csys/editor/sheets/NameEdits.h"
 #include "csys/geodetic/base/String.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CKARTDBDoc2;
@@ -157,6 +158,7 @@ class CSiteDatumDialog : public CDialog {
   CSiteDatumDialog(CKARTDBDoc2* document, const CString& siteName, CWnd* parent);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CKARTDBRecord* chosen = nullptr;  // the method chosen; null while none
 
@@ -167,6 +169,7 @@ class CSiteDatumDialog : public CDialog {
 
   CKARTDBDoc2* document_;
   CString siteName_;
+  CToolTipCtrl tooltip_;
 };
 
 class CSelectDatumGroup : public CDialog {

@@ -94,6 +94,9 @@ BOOL CEditDatumPage::OnInitDialog() {
   if (exportNameFont_) GetDlgItem(kExportName)->SetFont(exportNameFont_.get());
   if (!isNew || (sheet && sheet->readOnly))
     for (int id : {kName, kExportName, kEllipsoids}) GetDlgItem(id)->EnableWindow(FALSE);
+  AddTip(kViewEllipsoid, 300);
+  AddTip(kName, 302);
+  AddTip(kExportName, 301);
   if (ellipsoids.GetCount() == 0) {
     CString text;
     text.LoadString(kTextNoEllipsoids);

@@ -66,6 +66,9 @@ BOOL CEditEllipsoid::OnInitDialog() {
   if (exportNameFont_) GetDlgItem(kExportName)->SetFont(exportNameFont_.get());
   for (int label : {kSemiMajorLabel, kSemiMinorLabel})
     if (CWnd* control = GetDlgItem(label)) CKARTDBAppManager::AppendUnitsToLabel(settings.GetDistanceUnitLabel(), control->m_hWnd);
+  tooltip_.Create(this, TTS_ALWAYSTIP);
+  tooltip_.AddTool(GetDlgItem(kName), 302u);
+  tooltip_.AddTool(GetDlgItem(kExportName), 301u);
   if (readOnly) {
     for (int id : {kName, kExportName, kSemiMajor, kSemiMinor, kFlattening, kEccentricity})
       if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
@@ -74,6 +77,11 @@ BOOL CEditEllipsoid::OnInitDialog() {
     SetWindowText((GetWindowText() + suffix).GetString());
   }
   return result;
+}
+
+BOOL CEditEllipsoid::PreTranslateMessage(MSG* msg) {
+  tooltip_.RelayEvent(msg);
+  return CDialog::PreTranslateMessage(msg);
 }
 
 void CEditEllipsoid::DoDataExchange(CDataExchange* dx) {

@@ -10,6 +10,7 @@
 #include "csys/geodetic/base/LengthConverter.h"
 #include "csys/geodetic/base/String.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CKARTDBDoc;
@@ -35,6 +36,7 @@ class CEditEllipsoid : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   void OnFlatteningKillFocus();
   void OnEccentricityKillFocus();
@@ -63,4 +65,5 @@ class CEditEllipsoid : public CDialog {
   std::unique_ptr<CFont> dialogFont_;
   std::unique_ptr<CFont> exportNameFont_;
   bool showing_ = false;
+  CToolTipCtrl tooltip_;
 };

@@ -45,6 +45,8 @@ BOOL CEditGeoidPage::OnInitDialog() {
   exportNameFont_ = kartdb_editor::FontOfFace(GetAppManager().GetAsciiFontName());
   if (exportNameFont_) GetDlgItem(kExportName)->SetFont(exportNameFont_.get());
   if (sheet && sheet->readOnly) GetDlgItem(kName)->EnableWindow(FALSE);
+  AddTip(kName, 302);
+  AddTip(kExportName, 301);
   return result;
 }
 

@@ -140,6 +140,9 @@ BOOL CEditZone::OnInitDialog() {
   if (sheet && sheet->readOnly)
     for (int id : {kName, kExportName, kDatums, kMethods, kHorizontalUnits, kVerticalUnits})
       GetDlgItem(id)->EnableWindow(FALSE);
+  AddTip(kName, 302);
+  AddTip(kExportName, 301);
+  AddTip(kViewDatum, 303);
   return result;
 }
 
@@ -294,6 +297,7 @@ BOOL CEditGeoidModel::OnInitDialog() {
   }
   if (readOnly)
     for (int id : {kMethods, kModels, kSeparation}) enable(id, false);
+  AddTip(kViewModel, 304);
   return result;
 }
 

@@ -105,6 +105,7 @@ BOOL CKARTDBPropertyPage::OnInitDialog() {
     if (sheet && sheet->GetTabControl())
       sheet->GetTabControl()->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*dialogFont_)), TRUE);
   }
+  if (!tooltip.m_hWnd) tooltip.Create(this, TTS_ALWAYSTIP);
   created = 1;
   onPath = 1;
   leavingBack = 0;
@@ -175,6 +176,15 @@ LRESULT CKARTDBPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     return 0;
   }
   return CPropertyPageEx2::WindowProc(message, wParam, lParam);
+}
+
+BOOL CKARTDBPropertyPage::PreTranslateMessage(MSG* msg) {
+  tooltip.RelayEvent(msg);
+  return CPropertyPageEx2::PreTranslateMessage(msg);
+}
+
+void CKARTDBPropertyPage::AddTip(int controlId, unsigned textId) {
+  if (CWnd* control = GetDlgItem(controlId)) tooltip.AddTool(control, textId);
 }
 
 void CKARTDBPropertyPage::ShowFieldError(CWnd* control, unsigned textId) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
 class CKARTDBDoc;
@@ -73,6 +74,10 @@ class CKARTDBPropertyPage : public CPropertyPageEx2 {
   LRESULT OnWizardBack() override;
   BOOL OnWizardFinish() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Every message passes the page's tooltip first.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // A tip of text `textId` on the control.
+  void AddTip(int controlId, unsigned textId);
 
   // The control becomes the focus control and gets the focus; a text other than 0 is shown with
   // the exclamation icon.
@@ -92,6 +97,7 @@ class CKARTDBPropertyPage : public CPropertyPageEx2 {
   int onPath = 0;
   int leavingBack = 0;
   HWND focusControl = nullptr;
+  CToolTipCtrl tooltip;  // shows its tips even while the page is inactive
 
  private:
   // Runs one exchange; a failed one makes its control the focus control and fails on.

@@ -13,6 +13,7 @@
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/UiKernel.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -283,6 +284,26 @@ TEST_F(EditDatumTest, ASevenParameterScaleOutOfRangeIsToldInPartsPerMillion) {
   expected.Format(format.GetString(), u"-250000.000000", u"250000.000000");
   EXPECT_THAT(BoxTexts(), ElementsAre(expected));
   EXPECT_EQ(focus, 1012);
+}
+
+TEST_F(EditDatumTest, TheEllipsoidButtonNamesItsCommandInATip) {
+  AddDatum<tMolodenskyRecord>(u"ED50", AddEllipsoid());
+  document.BuildRecordWrappers();
+  CEditDatumSheet sheet(&document, Method(), true);
+  CString tip;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) {
+          RECT r{};
+          ::GetWindowRect(d.Control(CEditDatumPage::kViewEllipsoid), &r);
+          marvek::ui::InjectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        })
+      .Then([&](DialogDriver&) { clock.Advance(CToolTipCtrl::kDefaultDelayMs + 10); })
+      .Then([&](DialogDriver& d) {
+        tip = static_cast<CKARTDBPropertyPage*>(sheet.GetPage(0))->tooltip.GetShownText();
+        d.Tap(IDCANCEL);
+      });
+  sheet.DoModal();
+  EXPECT_EQ(tip, Text(300));
 }
 
 }  // namespace
