@@ -11,6 +11,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PointTexts.h"
 #include "common/values/NullValue.h"
@@ -185,16 +186,6 @@ TEST_F(PositionChecksTest, GpsTimeAsLocalTime) {
   }
 }
 
-// A site whose grid runs in one of the four directions.
-class Grid : public CUnitContext {
- public:
-  explicit Grid(int direction) : m_direction(direction) {}
-  int GetGridDirection() const override { return m_direction; }
-
- private:
-  int m_direction;
-};
-
 TEST_F(PositionChecksTest, BearingTextsByCompassPoint) {
   const double pi = 3.14159265358979323846;
   const auto at = [&](double azimuthDegrees) {
@@ -218,8 +209,7 @@ TEST_F(PositionChecksTest, BearingTextsByCompassPoint) {
   EXPECT_EQ(FormatBearingText(origin, origin).Left(4), CString(u"--- ")) << "coincident: no direction";
   EXPECT_NE(FormatBearingText(origin, origin).Find(u"0"), -1) << "and the distance 0";
   // A grid running south and west turns the compass.
-  Grid reversed(2);
-  SetCurrentUnitContext(&reversed);
+  marvek::testing::AxisSetting reversed(2);
   EXPECT_EQ(FormatBearingText(origin, at(45)).Left(3), CString(u"SW "));
 }
 
@@ -231,15 +221,13 @@ TEST_F(PositionChecksTest, DifferenceTextsByGridDirection) {
   };
   const Case cases[] = {{1, u"N", u"E"}, {2, u"S", u"W"}, {3, u"N", u"W"}, {4, u"S", u"E"}};
   for (const Case& c : cases) {
-    Grid grid(c.grid);
-    SetCurrentUnitContext(&grid);
+    marvek::testing::AxisSetting grid(c.grid);
     const CString text = FormatDifferenceText(from, to);
     EXPECT_EQ(text.Left(2), CString(c.north) + u" ") << c.grid << ": " << text.ToUtf8();
     EXPECT_NE(text.Find(CString(u"  ") + c.east + u" "), -1) << c.grid;
     EXPECT_NE(text.Find(u"4"), -1);
     EXPECT_NE(text.Find(u"3"), -1);
   }
-  SetCurrentUnitContext(nullptr);
   EXPECT_TRUE(FormatDifferenceText(from, CLocation(kNullValue, kNullValue)).IsEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/foundation/values/tests/AxisSetting.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsSetupHelpers.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
@@ -16,15 +17,6 @@
 namespace {
 
 using marvek::totalstation::FormatTurnText;
-
-class Grid : public CUnitContext {
- public:
-  explicit Grid(int direction) : m_direction(direction) {}
-  int GetGridDirection() const override { return m_direction; }
-
- private:
-  int m_direction;
-};
 
 class TurnTextTest : public tstest::SettingsDialogTest {
  protected:
@@ -61,8 +53,7 @@ TEST_F(TurnTextTest, TheAcrossOffsetFollowsTheGridDirectionAndTheLink) {
                         {2, false, -across}};
   using namespace marvek::totalstation;
   for (const Case& c : cases) {
-    Grid grid(c.grid);
-    SetCurrentUnitContext(&grid);
+    marvek::testing::AxisSetting grid(c.grid);
     tstest::RecordingInstrument* instrument = Connect();
     instrument->radioLink = c.radio;
     const unsigned alongId = along < 0 ? IDS_TURN_TOWARDS : IDS_TURN_AWAY;
