@@ -62,6 +62,22 @@ TEST(OrbviewGlobe, CachedRepaintAndRebuilds) {
   EXPECT_EQ(paints, 4);
 }
 
+TEST(OrbviewGlobe, BoundsAwayFromTheOrigin) {
+  // The image goes to the surface's corner and the final copy to the bounds' top-left.
+  Globe g;
+  g.properties.appearance3D = false;
+  g.properties.backColor = 0x102030;
+  MemorySurface s(60, 50);
+  const RECT bounds{10, 10, 50, 40};
+  ASSERT_EQ(g.Draw(s.dc, bounds), S_OK);
+  EXPECT_EQ(g.View().width, 40);
+  EXPECT_EQ(g.View().height, 30);
+  EXPECT_EQ(GetPixel(s.dc, 5, 5), 0u);                      // outside the bounds: untouched
+  EXPECT_EQ(GetPixel(s.dc, 55, 45), 0u);
+  EXPECT_NE(GetPixel(s.dc, 10 + 20, 10 + 15), 0u);          // the globe's centre
+  EXPECT_EQ(GetPixel(s.dc, 10, 10), 0x102030u);             // the background corner
+}
+
 TEST(OrbviewGlobe, PaletteRamps) {
   Globe g;
   g.properties.backColor = 0x123456;

@@ -10,6 +10,7 @@
 #include "components/orbview/data/MapTables.h"
 #include "components/orbview/map/ShapeTable.h"
 #include "platform/testing/ExportedNames.h"
+#include "platform/testing/TestSupport.h"
 
 namespace marvek::orbview {
 namespace {
@@ -108,6 +109,19 @@ TEST(OrbviewMapTables, StateBordersLieInTheUnitedStates) {
       EXPECT_TRUE(contiguous || alaska) << lat << ", " << lon;
     }
   });
+}
+
+TEST(OrbviewMapTables, SourceIsWhatTheScriptWrote) {
+  // The tables are data written by scripts/orbview_map_tables.py, never edited by hand: the
+  // checksum the script recorded beside itself still matches.
+  const auto root = marvek::testing::SourceDir();
+  const std::string recorded = marvek::testing::ReadFile(root / "scripts/orbview_map_tables.sha256");
+  ASSERT_GE(recorded.size(), 64u);
+  int status = -1;
+  const std::string actual = marvek::testing::RunCommand(
+      "sha256sum '" + (root / "components/orbview/data/MapTables.cpp").string() + "'", status);
+  ASSERT_EQ(status, 0) << actual;
+  EXPECT_EQ(actual.substr(0, 64), recorded.substr(0, 64));
 }
 
 TEST(OrbviewMapTables, LibraryExportsOnlyTheTables) {
