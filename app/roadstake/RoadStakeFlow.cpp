@@ -110,9 +110,122 @@ void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
       m_stakeTarget.z = surface.z;
     }
   }
+  if (m_stakeKind == kStakeBatterRail && !sections) DefineSlopeAtStation(m_displayStation, m_displayOffset);
   UpdateCrossSectionView(position);
   if (m_stakeKind == kStakeRoadFeature || (m_stakeKind == kStakeRoadSurface && !interval)) ShowRoadFeatureValues(position);
   else if (m_stakeKind == kStakeRoadSurface) ShowRoadSurfaceValues(position);
+  else ShowBatterRailValues(m_flags & kNoTarget ? kNoPoint : position);
+}
+
+void CFSStakeoutRoadwayDlg::DefineSlopeAtStation(double station, double offset) {
+  const CRoadEngine* road = GetCurrentRoadEngine();
+  const ZtRefPtr<CRoadXSection> section =
+      road && IsValidValue(station)
+          ? ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(road->GetCrossSectionAt(station).Get()))
+          : nullptr;
+  if (section) {
+    if (!m_tie) return;
+    GetTieHingePoint(m_tieHinge, *m_tie, *section);
+    m_slope.hinge = m_tieHinge;
+    m_slope.direction = m_offsetDirection;
+    return;
+  }
+  if (m_stakeKind != kStakeBatterRail || RoadHasCrossSections()) return;
+  GetAlignmentSurfacePosition(m_slope.hinge);
+  m_tieHinge = m_slope.hinge;
+  const bool onAlignment = !IsValidValue(offset) || std::fabs(offset) < kSamePlace;
+  m_slope.side = onAlignment ? (m_slopeOnLeft ? 0 : 2) : (offset < 0 ? 0 : 2);
+  m_slope.direction = m_offsetDirection;
+  m_slope.cutSlope = m_cutSlope.slope;
+  m_slope.useCutSlope = m_cutSlope.use;
+  m_slope.fillSlope = m_fillSlope.slope;
+  m_slope.useFillSlope = m_fillSlope.use;
+}
+
+bool CFSStakeoutRoadwayDlg::FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation) {
+  if (!RoadHasCrossSections()) return CGStationBasedSideSlope::FindCatchPoint(position, catchPoint, slopeElevation);
+  catchPoint = kNoPoint;
+  slopeElevation = kNullValue;
+  if (!m_tie || !m_crossSection) return false;
+  CLocation ground;
+  m_crossSection->WorldToSection(ground, position, false);
+  if (!ground.IsValid()) return false;
+  CLocation found;
+  double tieElevation = kNullValue, slope = kNullValue;
+  if (!m_tie->ComputeCatchPoint(CLocation(ground.x, ground.y), found, tieElevation, slope) || !found.IsValid()) return false;
+  m_crossSection->SectionToWorld(catchPoint, CLocation(found.x, found.y));
+  catchPoint.z = found.y;
+  slopeElevation = tieElevation;
+  return catchPoint.IsValid();
+}
+
+void CFSStakeoutRoadwayDlg::ShowBatterRailValues(const CLocation& position) {
+  m_catchPoint = kNoPoint;
+  DefineSlopeAtStation(m_displayStation, m_displayOffset);
+  double direction = m_offsetDirection;
+  int tieSide = 0;
+  if (GetTieSide(tieSide) && tieSide != m_slope.side) direction = NormalizeAngle(direction + kPi);
+  CFieldWorkValues& values = Values();
+  CFSMap& map = GetGlobalMap();
+  const bool sections = RoadHasCrossSections();
+  if ((!m_tie || !m_crossSection) && sections) {
+    m_shownInOut = m_shownCutFill = m_shownDesignElevation = kNullValue;
+    m_stationLinePoint = kNoPoint;
+    map.SetMapTargetPosition(kNoPoint);
+    values.SetNavigation(false, position, kNoPoint);
+    values.SetAheadBackInOut(kNullValue, kNullValue);
+    values.SetCutFill(kNullValue);
+    values.SetDesignElevation(kNullValue);
+    values.SetMeasuredElevation(position.z);
+    values.SetStationOffset(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), m_positionStation, m_positionOffset);
+    return;
+  }
+  const CLocation hinge = m_slope.hinge;
+  // Within a quarter turn of the slope's direction, seen from the hinge.
+  bool outward = false;
+  if (hinge.IsValid() && m_stationLinePoint.IsValid()) {
+    const double b = std::atan2(m_stationLinePoint.y - hinge.y, m_stationLinePoint.x - hinge.x);
+    outward = std::ceil((direction - kPi / 2 - b) / (2 * kPi)) == std::floor((direction + kPi / 2 - b) / (2 * kPi));
+  }
+  double design = kNullValue;
+  if (outward && std::fabs(m_aheadBack) < kOwnSection && position.IsValid3D()) {
+    CLocation raised = position;
+    raised.z += NailOffset();
+    CLocation found;
+    double elevation = kNullValue;
+    if (FindCatchPoint(raised, found, elevation)) {
+      m_catchPoint = found;
+      m_stakeTarget = found;
+      design = elevation;
+    }
+  }
+  const double cutFill = Difference(position.z, design);
+  const double inOut = ComputeInOut(m_targetPoint, m_stationLinePoint, m_stakeTarget);
+  double aheadBack = m_aheadBack;
+  CLocation target = m_stakeTarget;
+  if (!outward || (std::fabs(m_aheadBack) > 10.0 && hinge.IsValid() && Distance2D(position, hinge) > 25.0)) {
+    target = hinge;
+    aheadBack = kNullValue;
+    map.SetMapTargetPosition(hinge);
+  } else if (!IsValidValue(inOut) || std::fabs(m_aheadBack) >= kOwnSection) {
+    target = m_stationLinePoint;
+    map.SetMapTargetPosition(m_stationLinePoint);
+  } else {
+    map.SetMapTargetPosition(Distance2D(position, m_stakeTarget) < kNearTarget ? kNoPoint : m_stakeTarget);
+  }
+  values.SetNavigation(true, position, target);
+  values.SetAheadBackInOut(aheadBack, inOut);
+  values.SetCutFill(cutFill);
+  values.SetDesignElevation(design);
+  values.SetMeasuredElevation(position.z);
+  values.SetStationOffset(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), m_positionStation, m_positionOffset);
+  CFSDocument* document = GetDocument();
+  values.SetVerticalOffset(!sections && document ? document->GetVerticalOffset() : kNullValue, !sections);
+  if (CKeyBar* keys = GetKeyBar()) IsValidValue(design) && position.IsValid() ? keys->ShowOkKey() : keys->HideOkKey();
+  m_shownInOut = inOut;
+  m_shownCutFill = cutFill;
+  m_shownDesignElevation = design;
+  if (GetSafeHwnd()) RedrawMapViews();
 }
 
 void CFSStakeoutRoadwayDlg::UpdateCrossSectionView(const CLocation& position) {

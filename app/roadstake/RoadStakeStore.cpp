@@ -47,8 +47,10 @@ void CFSStakeoutRoadwayDlg::OnOK() {
 
 void CFSStakeoutRoadwayDlg::StakeAndStoreRoad(const CLocation& measured, const MEASURED_POSITION& record) {
   PauseForAttention();
-  // The side slope's stakes are still to come.
   if (m_stakeKind == kStakeRoadFeature) StakeRoadFeature(record, measured);
+  // The side slope: the side-slope dialog's catch-point, dual or rail stake at the catch point.
+  if (m_stakeKind == kStakeBatterRail)
+    CGStationBasedSideSlope::StakeAndStore(record, measured, m_reference.station, m_slope.hinge, SlopeFeatureRecord{});
   if (m_stakeKind == kStakeRoadSurface) StakeRoadSurface(record, measured);
 }
 

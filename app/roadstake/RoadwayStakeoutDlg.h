@@ -150,6 +150,15 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   void UpdateCrossSectionView(const CLocation& position);
   void ShowRoadFeatureValues(const CLocation& position);
   void ShowRoadSurfaceValues(const CLocation& position);
+  // The side slope's values: the catch point of the chosen tie (or of the alignment's slope) for
+  // the position within a quarter turn of the slope's direction and 4 m of the station line;
+  // navigation to the hinge from far away, to the station line, or to the catch point.
+  void ShowBatterRailValues(const CLocation& position);
+  // The slope plane at a station: the chosen tie's hinge on the cross-section there, or the
+  // alignment's slope from its surface point.
+  void DefineSlopeAtStation(double station, double offset);
+  // On a road with cross-sections the chosen tie's catch point for the position.
+  bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation) override;
 
   // ---- the map drawing ----
   // Plan: the station line (a grey ray), the cross-section in purple and the stake target in

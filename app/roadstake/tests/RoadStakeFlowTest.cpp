@@ -119,3 +119,58 @@ TEST(RoadStakeValues, InOutAlongTheStationLine) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+// A cut slope rising 1 in 3 and a fill slope falling 1 in 2 from the right edge (4, 10).
+ZtRefPtr<CRoadTie> RightTie() {
+  const auto link = [](int kind, double y) {
+    return Chain(ZtRefPtr<CRoadXSectionTieSegment>(new CRoadXSectionTieSegment(kind)), {Node(60, 4, 10), Node(61, 7, y)});
+  };
+  ZtRefPtr<CRoadTie> tie(new CRoadTie(link(kFillTie, 8.5), link(kCutTie, 11), 1, 0, false));
+  tie->name = u"Right 0";
+  return tie;
+}
+
+TEST_F(RoadStakeFlowTest, TheSideSlopeNavigatesToTheCatchPointOnlyFromItsOwnSide) {
+  struct Case {
+    const char* what;
+    CLocation position;
+    double targetY;  // the navigation target's y
+    bool aheadBackShown;
+    double design;   // 99: none
+  } cases[] = {
+      {"above the cut slope, at the station", {1000, 2006, 11}, 2007, true, 10 + 2.0 / 3},
+      {"behind the hinge", {1000, 2002, 10}, 2004, false, 99},
+      {"far along the road", {1030, 2006, 11}, 2004, false, 99},
+  };
+  road.everyStation = true;
+  gAllSites.Stakeout.IntervalMode = 0;
+  gAllSites.Stakeout.CatchPointMethod = 0;
+  gAllSites.Stakeout.SingleStakeVerticalOffsetToNail = 0;
+  FlowDlg dialog;
+  dialog.SetStakeKind(kStakeBatterRail);
+  dialog.MoveToStation(100, 2.0, CLocation(1000, 2000), kNullValue);
+  dialog.m_tie = RightTie();
+  for (const Case& c : cases) {
+    dialog.UpdateFromPosition(c.position);
+    CFieldWorkValues& values = dialog.Values();
+    CLocation current, target;
+    BYTE grid = 0;
+    values.GetNavigation(current, target, grid);
+    EXPECT_NEAR(target.x, 1000, 1e-9) << c.what;
+    EXPECT_NEAR(target.y, c.targetY, 1e-9) << c.what;
+    EXPECT_EQ(IsValidValue(values.GetAheadBack()), c.aheadBackShown) << c.what;
+    if (c.design == 99) {
+      EXPECT_FALSE(IsValidValue(values.GetDesignElevation())) << c.what;
+    } else {
+      EXPECT_NEAR(values.GetDesignElevation(), c.design, 1e-9) << c.what << ": the slope at the position";
+      EXPECT_NEAR(values.GetCutFill(), c.position.z - c.design, 1e-9) << c.what;
+      EXPECT_NEAR(dialog.m_stakeTarget.y, 2007, 1e-9) << c.what << ": the catch point 3 m out, 1 m up";
+    }
+  }
+}
+
+}  // namespace
