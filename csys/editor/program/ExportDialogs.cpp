@@ -6,6 +6,7 @@
 #include "csys/database/RecordExporter.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/KartdbListCtrl.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/geodetic/base/WStringArray.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -25,12 +26,6 @@ namespace kartdb_editor {
 
 namespace {
 
-void Tell(unsigned textId, const CString& argument = CString()) {
-  CString text;
-  text.LoadString(textId);
-  text.Replace(u"%1", argument.GetString());
-  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-}
 
 // The records of the list's selected items in order: a datum group gives its methods, a
 // coordinate-system group its systems and then itself.
@@ -62,8 +57,8 @@ bool ExportRecords(CKARTDBDoc2& document, const ExportViews& views, CWnd* owner)
   if (choose.choice == CFileExportDialog::kSelected) {
     if ((views.leftContent == 2 || views.leftContent == 5) && views.left->GetSelectedCount() == 1 && views.right)
       chosen = views.right;
-    if (views.leftContent == 1) return Tell(kTextNoEllipsoidExport), false;
-    if (chosen->GetSelectedCount() == 0) return Tell(kTextNoneSelected), false;
+    if (views.leftContent == 1) return ShowText(kTextNoEllipsoidExport), false;
+    if (chosen->GetSelectedCount() == 0) return ShowText(kTextNoneSelected), false;
   }
   CString filter;
   filter.LoadString(kTextExportFilter);
@@ -79,7 +74,7 @@ bool ExportRecords(CKARTDBDoc2& document, const ExportViews& views, CWnd* owner)
                            : exporter.ExportDatabase(*document.database, supportFiles, choose.IncludesPredefined(),
                                                      choose.IncludesUserDefined());
   marvek::EndWaitCursor();
-  if (!written) return Tell(kTextExportFailed, path), false;
+  if (!written) return ShowText(kTextExportFailed, MB_ICONEXCLAMATION, path), false;
   std::vector<CString> files;
   for (uint32_t i = 0; i < supportFiles.GetCount(); ++i) files.emplace_back(supportFiles.GetAt(i)->GetString());
   if (!files.empty()) {

@@ -13,6 +13,7 @@
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -21,18 +22,7 @@ using namespace kartdb_editor;
 
 namespace {
 
-void ShowText(unsigned textId, unsigned icon = MB_ICONEXCLAMATION) {
-  CString text;
-  text.LoadString(textId);
-  ::ShowMessage(text.GetString(), MB_OK | icon);
-}
 
-CString ListText(HWND list, int index) {
-  const int length = static_cast<int>(::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
-  std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  return CString(text.c_str());
-}
 
 }  // namespace
 
@@ -238,7 +228,7 @@ void CSelectZoneGroup::OnOK() {
     GotoDlgCtrl(CWnd::FromHandle(list));
     return;
   }
-  groupName = ListText(list, selected);
+  groupName = ListRowText(list, selected);
   EndDialog(IDOK);
 }
 
@@ -283,7 +273,7 @@ void CSelectDatumGroup::OnOK() {
     GotoDlgCtrl(CWnd::FromHandle(list));
     return;
   }
-  groupName = ListText(list, selected);
+  groupName = ListRowText(list, selected);
   for (int i = 0; document_ && i < document_->datumGroupWrappers.GetCount(); ++i) {
     auto* group = static_cast<CKARTDBDatumGroupRecord*>(document_->datumGroupWrappers[i]);
     if (CString(group->GetDisplayName().GetString()) != groupName) continue;

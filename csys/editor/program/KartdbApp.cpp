@@ -4,6 +4,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
@@ -13,11 +14,6 @@ namespace kartdb_editor {
 
 namespace {
 
-void Tell(unsigned textId) {
-  CString text;
-  text.LoadString(textId);
-  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-}
 
 bool SetDefault(const std::u16string& subKey, const std::u16string& value) {
   HKEY key = nullptr;
@@ -78,8 +74,8 @@ bool RegisterEditorClass(const CString& programPath) {
 int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document) {
   if (!command.dataDirectory.IsEmpty()) {
     const std::string folder = marvek::Utf16ToUtf8(command.dataDirectory.GetString());
-    if (!marvek::FileExists(folder) && !marvek::FolderExists(folder)) return Tell(kTextNoDirectory), 2;
-    if (!marvek::FolderExists(folder)) return Tell(kTextNotADirectory), 20;
+    if (!marvek::FileExists(folder) && !marvek::FolderExists(folder)) return ShowText(kTextNoDirectory), 2;
+    if (!marvek::FolderExists(folder)) return ShowText(kTextNotADirectory), 20;
     GetAppManager().SetResourceDirectory(command.dataDirectory);
   }
   if (command.setup) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
@@ -22,17 +23,6 @@ constexpr unsigned kTextUnits = 65534;
 constexpr unsigned kTextAngleUnits = 271;
 constexpr int32_t kAngleCodes[] = {0, 3, 6, 7};
 
-void FillCombo(HWND combo, unsigned textId) {
-  CString names;
-  names.LoadString(textId);
-  int start = 0;
-  while (start < names.GetLength()) {
-    int end = names.Find(u'\n', start);
-    if (end < 0) end = names.GetLength();
-    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names.Mid(start, end - start).GetString()));
-    start = end + 1;
-  }
-}
 
 }  // namespace
 
@@ -85,9 +75,9 @@ void CEditDirectoryOptions::OnOK() { GetAppManager().SetResourceDirectory(direct
 // ---- units ----
 
 BOOL CToolsOptionsUnits::OnInitDialog() {
-  FillCombo(::GetDlgItem(m_hWnd, kDistance), kTextUnits);
-  FillCombo(::GetDlgItem(m_hWnd, kHeight), kTextUnits);
-  FillCombo(::GetDlgItem(m_hWnd, kAngle), kTextAngleUnits);
+  kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, kDistance), kTextUnits);
+  kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, kHeight), kTextUnits);
+  kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, kAngle), kTextAngleUnits);
   CKARTDBAppManager& settings = GetAppManager();
   distance = settings.DistanceConverter().GetUnits();
   height = settings.HeightConverter().GetUnits();

@@ -12,6 +12,7 @@
 #include "csys/database/KindWrappers.h"
 #include "csys/database/RangeCheck.h"
 #include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/sheets/ResourceFiles.h"
 #include "platform/core/Exceptions.h"
@@ -36,12 +37,6 @@ constexpr unsigned kTextNoGridFile = 256;
 constexpr unsigned kTextNoEllipsoids = 312;
 constexpr unsigned kTextNotShortName = 336;
 
-CString WithArgument(unsigned textId, const CString& argument) {
-  CString text;
-  text.LoadString(textId);
-  text.Replace(u"%1", argument.GetString());
-  return text;
-}
 
 int Selection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
 
@@ -380,13 +375,13 @@ BOOL CEditMultipleRegression::OnInitDialog() {
   const std::vector<tWString> files = ResourceFilesOf(u"mrp");
   FillNameList(Item(kFiles), files, false);
   if (files.empty()) {
-    CancelSheet(WithArgument(kTextNoRegressionFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
+    CancelSheet(kartdb_editor::TextWithArgument(kTextNoRegressionFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
     return result;
   }
   const auto* datum = dynamic_cast<const tMultipleRegressionRecord*>(wrapper_.record);
   const tWString file = datum ? datum->parametersFileName : tWString();
   if (!SelectNameInList(Item(kFiles), file) && !file.IsEmpty())
-    ::ShowMessage(WithArgument(kTextNoRegressionFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
+    ::ShowMessage(kartdb_editor::TextWithArgument(kTextNoRegressionFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
   if (sheet && sheet->readOnly) GetDlgItem(kFiles)->EnableWindow(FALSE);
   return result;
 }
@@ -410,7 +405,7 @@ BOOL CEditDatumGrid::OnInitDialog() {
   FillNameList(Item(kLongitude), files, false);
   FillNameList(Item(kHeight), files, true);
   if (files.empty()) {
-    CancelSheet(WithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
+    CancelSheet(kartdb_editor::TextWithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()), MB_ICONEXCLAMATION);
     return result;
   }
   const auto* datum = dynamic_cast<const tDatumGridRecord*>(wrapper_.record);
@@ -421,7 +416,7 @@ BOOL CEditDatumGrid::OnInitDialog() {
                                                            : SelectNameInList(Item(kHeight), datum->heightGridFileName);
   if (!datum->latitudeGridFileName.IsEmpty()) {
     auto missing = [](const tWString& file) {
-      ::ShowMessage(WithArgument(kTextNoGridFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
+      ::ShowMessage(kartdb_editor::TextWithArgument(kTextNoGridFile, InResourceDirectory(file)).GetString(), MB_OK | MB_ICONEXCLAMATION);
     };
     if (!latitude) missing(datum->latitudeGridFileName);
     if (!longitude) missing(datum->longitudeGridFileName);

@@ -11,6 +11,7 @@
 #include "csys/database/KartdbDocument.h"
 #include "csys/database/RangeCheck.h"
 #include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "platform/core/Exceptions.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr unsigned kTextNameEmpty = 143;
 constexpr unsigned kTextNameTaken = 168;
 
-void Complain(unsigned textId) {
-  CString text;
-  text.LoadString(textId);
-  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-}
 
 tEllipsoidRecord* EllipsoidOf(const CKARTDBRecord& wrapper) { return dynamic_cast<tEllipsoidRecord*>(wrapper.record); }
 
@@ -141,7 +137,7 @@ void CEditEllipsoid::OnFlatteningKillFocus() {
   if (typed < 0 || typed > 100000) {
     lastEdited = 0;
     UpdateData(FALSE);  // the previous 1/f again
-    Complain(kTextFlatteningRange);
+    kartdb_editor::ShowText(kTextFlatteningRange);
     GotoDlgCtrl(GetDlgItem(kFlattening));
     return;
   }
@@ -156,7 +152,7 @@ void CEditEllipsoid::OnEccentricityKillFocus() {
   if (typed < 0 || typed > 1) {
     lastEdited = 0;
     UpdateData(FALSE);
-    Complain(kTextEccentricityRange);
+    kartdb_editor::ShowText(kTextEccentricityRange);
     GotoDlgCtrl(GetDlgItem(kEccentricity));
     return;
   }
@@ -192,10 +188,7 @@ void CEditEllipsoid::OnOK() {
     return;
   }
   if (!UpdateData(TRUE)) return;
-  auto refuse = [this](unsigned textId, int control) {
-    Complain(textId);
-    GotoDlgCtrl(GetDlgItem(control));
-  };
+  auto refuse = [this](unsigned textId, int control) { kartdb_editor::RefuseField(*this, textId, control); };
   if (name.IsEmpty()) return refuse(kTextNameEmpty, kName);
   if (exportName.IsEmpty()) return refuse(kTextNameEmpty, kExportName);
   if (document_) {

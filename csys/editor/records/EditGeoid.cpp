@@ -9,6 +9,7 @@
 #include "csys/database/KindWrappers.h"
 #include "csys/database/RangeCheck.h"
 #include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/sheets/ResourceFiles.h"
 #include "platform/core/app/AppServices.h"
@@ -23,12 +24,6 @@ constexpr unsigned kTextRecordFileMissing = 251;
 constexpr unsigned kTextNoGridFiles = 252;
 constexpr unsigned kTextNotShortName = 336;
 
-CString WithArgument(unsigned textId, const CString& argument) {
-  CString text;
-  text.LoadString(textId);
-  text.Replace(u"%1", argument.GetString());
-  return text;
-}
 
 }  // namespace
 
@@ -94,7 +89,7 @@ BOOL CEditGeoidGrid::OnInitDialog() {
   const std::vector<tWString> files = kartdb_editor::ResourceFilesOf(u"ggf");
   kartdb_editor::FillNameList(list, files, false);
   if (files.empty()) {
-    ::ShowMessage(WithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()).GetString(),
+    ::ShowMessage(kartdb_editor::TextWithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()).GetString(),
                   MB_OK | MB_ICONEXCLAMATION);
     if (sheet) {
       sheet->PressButton(PSBTN_CANCEL);
@@ -103,7 +98,7 @@ BOOL CEditGeoidGrid::OnInitDialog() {
     return result;
   }
   if (!isNew && !kartdb_editor::SelectNameInList(list, file))
-    ::ShowMessage(WithArgument(kTextRecordFileMissing, kartdb_editor::InResourceDirectory(file)).GetString(),
+    ::ShowMessage(kartdb_editor::TextWithArgument(kTextRecordFileMissing, kartdb_editor::InResourceDirectory(file)).GetString(),
                   MB_OK | MB_ICONEXCLAMATION);
   return result;
 }

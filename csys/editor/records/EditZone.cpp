@@ -12,6 +12,7 @@
 #include "csys/database/RangeCheck.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -48,38 +49,16 @@ T* RowData(HWND list, int row) {
 
 int Selection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
 
-CString RowText(HWND list, int row) {
-  const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-  std::u16string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
-  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-  return CString(text.c_str());
-}
 
 // The first row whose text begins with `prefix`, letter case ignored; -1 for none.
 int RowBeginningWith(HWND list, const CString& prefix) {
   const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)
-    if (RowText(list, row).Left(prefix.GetLength()).CompareNoCase(prefix.GetString()) == 0) return row;
+    if (kartdb_editor::ListRowText(list, row).Left(prefix.GetLength()).CompareNoCase(prefix.GetString()) == 0) return row;
   return -1;
 }
 
-void FillUnits(HWND combo) {
-  CString units;
-  units.LoadString(kTextUnits);
-  int start = 0;
-  while (start < units.GetLength()) {
-    int end = units.Find(u'\n', start);
-    if (end < 0) end = units.GetLength();
-    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(units.Mid(start, end - start).GetString()));
-    start = end + 1;
-  }
-}
 
-void Tell(unsigned textId) {
-  CString text;
-  text.LoadString(textId);
-  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-}
 
 }  // namespace
 
@@ -101,8 +80,8 @@ BOOL CEditZone::OnInitDialog() {
     horizontal = GetAppManager().DistanceConverter().GetUnits();
     vertical = GetAppManager().HeightConverter().GetUnits();
   }
-  FillUnits(::GetDlgItem(m_hWnd, kHorizontalUnits));
-  FillUnits(::GetDlgItem(m_hWnd, kVerticalUnits));
+  kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, kHorizontalUnits), kTextUnits);
+  kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, kVerticalUnits), kTextUnits);
   CKARTDBDoc* document = sheet ? sheet->document : nullptr;
   CKARTDBRecordArray groups(true);
   if (document) {
@@ -191,10 +170,10 @@ BOOL CEditZone::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kViewDatum && code == BN_CLICKED) {
     HWND datums = ::GetDlgItem(m_hWnd, kDatums);
-    if (!RowData<CKARTDBRecord>(datums, Selection(datums))) return Tell(kTextNoGroup), TRUE;
+    if (!RowData<CKARTDBRecord>(datums, Selection(datums))) return kartdb_editor::ShowText(kTextNoGroup), TRUE;
     HWND methods = ::GetDlgItem(m_hWnd, kMethods);
     CKARTDBRecord* method = RowData<CKARTDBRecord>(methods, Selection(methods));
-    if (!method) return Tell(kTextNoMethod), TRUE;
+    if (!method) return kartdb_editor::ShowText(kTextNoMethod), TRUE;
     if (sheet && sheet->document) sheet->document->EditRecord(method, true);
     SetFocus();
     return TRUE;
@@ -322,7 +301,7 @@ void CEditGeoidModel::FillModels(const tKartlibDatabaseRecord* wanted) {
   const int rows = static_cast<int>(::SendMessage(models, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row) {
     CKARTDBRecord* model = RowData<CKARTDBRecord>(models, row);
-    if ((wanted && model->record == wanted) || (!wanted && RowText(models, row) == u"EGM96 (Global)"))
+    if ((wanted && model->record == wanted) || (!wanted && kartdb_editor::ListRowText(models, row) == u"EGM96 (Global)"))
       ::SendMessage(models, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
   if (auto* grid = dynamic_cast<const tGeoidGridRecord*>(SelectedModel() ? SelectedModel()->record : nullptr))
@@ -343,7 +322,7 @@ void CEditGeoidModel::OnMethodChanged() {
   if (method == kGrid || method == kSiteCalibrated) {
     const bool any = ::SendMessage(models, LB_GETCOUNT, 0, 0) > 0;
     ::EnableWindow(models, any ? TRUE : FALSE);
-    if (!any) Tell(kTextNoModels);
+    if (!any) kartdb_editor::ShowText(kTextNoModels);
   }
   separation = 1e308;
   UpdateData(FALSE);
@@ -367,7 +346,7 @@ BOOL CEditGeoidModel::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kViewModel && code == BN_CLICKED) {
     if (CKARTDBRecord* model = SelectedModel(); model && sheet && sheet->document) sheet->document->EditRecord(model, true);
-    else Tell(kTextChooseModel);
+    else kartdb_editor::ShowText(kTextChooseModel);
     return TRUE;
   }
   return CKARTDBPropertyPage::OnCommand(wParam, lParam);

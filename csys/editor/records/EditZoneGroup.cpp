@@ -8,6 +8,7 @@
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneRecord.h"
 #include "csys/editor/sheets/DialogFonts.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "platform/core/app/AppServices.h"
@@ -41,18 +42,7 @@ BOOL CEditZoneGroup::OnInitDialog() {
     horizontal = group->parameters.GetHorizontalUnits();
     vertical = group->parameters.GetVerticalUnits();
   }
-  CString units;
-  units.LoadString(kTextUnits);
-  for (int id : {kHorizontalUnits, kVerticalUnits}) {
-    HWND list = ::GetDlgItem(m_hWnd, id);
-    int start = 0;
-    while (start <= units.GetLength()) {
-      int end = units.Find(u'\n', start);
-      if (end < 0) end = units.GetLength();
-      if (end > start) ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(units.Mid(start, end - start).GetString()));
-      start = end + 1;
-    }
-  }
+  for (int id : {kHorizontalUnits, kVerticalUnits}) kartdb_editor::FillComboFromText(::GetDlgItem(m_hWnd, id), kTextUnits);
   if (isNew) {
     horizontal = GetAppManager().DistanceConverter().GetUnits();
     vertical = GetAppManager().HeightConverter().GetUnits();
@@ -89,12 +79,7 @@ void CEditZoneGroup::DoDataExchange(CDataExchange* dx) {
 
 void CEditZoneGroup::OnOK() {
   if (!UpdateData(TRUE)) return;
-  auto refuse = [this](unsigned textId, int control) {
-    CString text;
-    text.LoadString(textId);
-    ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-    GotoDlgCtrl(GetDlgItem(control));
-  };
+  auto refuse = [this](unsigned textId, int control) { kartdb_editor::RefuseField(*this, textId, control); };
   if (name.IsEmpty()) return refuse(kTextNameEmpty, kName);
   if (exportName.IsEmpty()) return refuse(kTextNameEmpty, kExportName);
   if (document_) {

@@ -2,6 +2,8 @@
 
 #include "csys/editor/sheets/EditCreateGridFile.h"
 
+#include "csys/editor/sheets/EditorTexts.h"
+
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/files/Paths.h"
@@ -52,12 +54,7 @@ void CEditCreateGridFile::Browse() {
 
 void CEditCreateGridFile::OnOK() {
   if (!UpdateData(TRUE)) return;
-  auto refuse = [this](unsigned textId, int control) {
-    CString text;
-    text.LoadString(textId);
-    ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
-    GotoDlgCtrl(GetDlgItem(control));
-  };
+  auto refuse = [this](unsigned textId, int control) { kartdb_editor::RefuseField(*this, textId, control); };
   if (inputFile.IsEmpty() || !marvek::FileExists(marvek::Utf16ToUtf8(inputFile.GetString())))
     return refuse(kTextFileMissing, kInputFile);
   if (gridName.IsEmpty() || gridName.GetLength() > 8) return refuse(kTextGridName, kGridName);

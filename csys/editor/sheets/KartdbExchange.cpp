@@ -6,6 +6,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/RangeCheck.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/NameEdits.h"
 #include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/NumberConverter.h"
@@ -18,11 +19,6 @@ namespace {
 
 void Complain(const CString& text) { ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION); }
 
-void ComplainById(unsigned textId) {
-  CString text;
-  text.LoadString(textId);
-  Complain(text);
-}
 
 CString ControlText(HWND control) {
   CString text;
@@ -36,7 +32,7 @@ void SetControlText(HWND control, const char16_t* text) { ::SetWindowText(contro
 void ParseInto(CDataExchange* dx, HWND control, double& value, tRealConverter& converter, unsigned textId) {
   const CString text = ControlText(control);
   if (converter.Parse(tWString(text.GetString())).GetCode() != 0) {
-    ComplainById(textId);
+    kartdb_editor::ShowText(textId);
     dx->Fail();
   }
   value = converter.GetValue();

@@ -3,6 +3,7 @@
 #include "csys/editor/sheets/ResourceFiles.h"
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/files/Paths.h"
 #include "platform/ui/controls/Controls.h"
@@ -32,23 +33,12 @@ void FillNameList(HWND list, const std::vector<tWString>& names, bool emptyFirst
   if (emptyFirst) ::SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u""));
 }
 
-namespace {
-
-CString RowText(HWND list, int row) {
-  const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-  if (length < 0) return CString();
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-  return CString(text.c_str());
-}
-
-}  // namespace
 
 bool SelectNameInList(HWND list, const tWString& name) {
   const CString wanted(name.GetString());
   const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)
-    if (RowText(list, row).Left(wanted.GetLength()).CompareNoCase(wanted.GetString()) == 0) {
+    if (ListRowText(list, row).Left(wanted.GetLength()).CompareNoCase(wanted.GetString()) == 0) {
       ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
       return true;
     }
@@ -58,7 +48,7 @@ bool SelectNameInList(HWND list, const tWString& name) {
 
 tWString SelectedNameInList(HWND list) {
   const int row = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
-  return row < 0 ? tWString() : tWString(RowText(list, row).GetString());
+  return row < 0 ? tWString() : tWString(ListRowText(list, row).GetString());
 }
 
 }  // namespace kartdb_editor
