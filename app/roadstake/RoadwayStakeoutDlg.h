@@ -126,6 +126,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // there is none or the feature is lost there.
   bool AdvanceAfterStore();
 
+  // ---- the title bar's choices ----
+  // 17745: another stake kind (6572, 6571, 6630), prepared; a failed preparation puts back the
+  // kind, its target, tie and interval mode. 7120 for a feature on a road without cross-sections.
+  void ChangeStakeKind();
+  bool ChangeStakeKindTo(int kind);
+  // 17746: station mode (6728) or interval mode (6729); station mode that cannot be prepared
+  // leaves interval mode on.
+  void ChangeIntervalMode();
+  bool ChangeIntervalModeTo(int mode);
+
   // ---- keys and station stepping ----
   // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '5' chooses a
   // station, '6' the road feature again, '7' its stake offset location; the others are the
@@ -237,6 +247,7 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The report confirmed by the operator (a seam for tests): true to store.
   virtual bool ConfirmReport(CStakeReport& report, UINT caption);
   void OnDestroy() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   bool StepStation(bool up);
