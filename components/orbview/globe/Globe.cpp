@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -68,15 +69,7 @@ Globe::Globe() : random([] { return std::rand(); }) {}
 
 Globe::~Globe() {
   ReleaseWindowDC();
-  ReleaseBitmaps();
   if (m_pen) DeleteObject(m_pen);
-}
-
-void Globe::ReleaseBitmaps() {
-  if (m_picture) DeleteObject(m_picture);
-  if (m_surfaceBitmap) DeleteObject(m_surfaceBitmap);
-  m_picture = m_surfaceBitmap = nullptr;
-  m_surfaceWidth = m_surfaceHeight = 0;
 }
 
 Globe::Palette Globe::BuildPalette() const {
@@ -167,45 +160,36 @@ HRESULT Globe::Draw(HDC target, const RECT& bounds) {
     m_raster.ReleaseRows();
     m_raster.target = SegmentTarget::None;
     rebuild = false;
-    if (m_picture) DeleteObject(m_picture);
-    m_picture = nullptr;
+    m_rgb.clear();
   }
   if (paletteChanged) {
     m_palette = BuildPalette();
     paletteChanged = false;
-    if (m_picture) DeleteObject(m_picture);
-    m_picture = nullptr;
+    m_rgb.clear();
   }
 
   const ViewState& view = m_raster.View();
   const int width = view.width, height = view.height;
-  if (!m_surfaceBitmap || m_surfaceWidth != width || m_surfaceHeight != height) {
-    if (m_surfaceBitmap) DeleteObject(m_surfaceBitmap);
-    m_surfaceBitmap = CreateCompatibleBitmap(target, width, height);
-    m_surfaceWidth = width;
-    m_surfaceHeight = height;
-  }
-  m_surface = CreateCompatibleDC(target);
-  HGDIOBJ previousBitmap = SelectObject(m_surface, m_surfaceBitmap);
-  if (!m_picture) {
+  if (m_rgb.empty()) {
     // The palette indices become RGB once per image and palette: the platform draws in 32 bits.
-    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width) * height);
+    try {
+      m_rgb.resize(static_cast<std::size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+      m_rgb.clear();
+      return E_OUTOFMEMORY;
+    }
     const std::size_t stride = m_raster.Stride();
     const std::uint8_t* image = m_raster.Image();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const COLORREF c = m_palette[std::min<int>(image[y * stride + x], 80)];
-        rgb[static_cast<std::size_t>(y) * width + x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+        m_rgb[static_cast<std::size_t>(y) * width + x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
       }
-    m_picture = CreateBitmap(width, height, 1, 32, rgb.data());
   }
-  {
-    HDC source = CreateCompatibleDC(target);
-    HGDIOBJ previous = SelectObject(source, m_picture);
-    BitBlt(m_surface, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    SelectObject(source, previous);
-    DeleteDC(source);
-  }
+  // The paint surface: a memory DC whose bitmap starts as the globe image.
+  m_surface = CreateCompatibleDC(target);
+  HBITMAP surfaceBitmap = CreateBitmap(width, height, 1, 32, m_rgb.data());
+  HGDIOBJ previousBitmap = SelectObject(m_surface, surfaceBitmap);
   SelectPen();
   m_raster.target = SegmentTarget::Paint;
   m_raster.paintLine = [this](int x0, int y0, int x1, int y1) {
@@ -219,6 +203,7 @@ HRESULT Globe::Draw(HDC target, const RECT& bounds) {
   RestorePen();
   BitBlt(target, bounds.left, bounds.top, width, height, m_surface, 0, 0, SRCCOPY);
   SelectObject(m_surface, previousBitmap);
+  DeleteObject(surfaceBitmap);
   DeleteDC(m_surface);
   m_surface = nullptr;
   return S_OK;

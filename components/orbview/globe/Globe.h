@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "components/orbview/projection/Projection.h"
 #include "components/orbview/raster/Rasterizer.h"
@@ -95,14 +96,11 @@ class Globe {
   template <class Point>
   void DrawSteppedLine(double delta, Point point);
 
-  // The shaded image in RGB and the surface bitmap, kept between paints: the first until the
-  // image or the palette changes, the second until the size does.
-  void ReleaseBitmaps();
   Rasterizer m_raster;
   Palette m_palette{};
-  HBITMAP m_picture = nullptr;
-  HBITMAP m_surfaceBitmap = nullptr;
-  int m_surfaceWidth = 0, m_surfaceHeight = 0;
+  // The shaded image in RGB, kept until the image or the palette changes; each paint's surface
+  // bitmap is made from it.
+  std::vector<std::uint32_t> m_rgb;
   HDC m_surface = nullptr;
   HPEN m_pen = nullptr;
   HGDIOBJ m_previousPen = nullptr;
