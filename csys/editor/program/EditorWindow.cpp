@@ -98,7 +98,7 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
   GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
   const bool editing = document_.openMode == 1 && !document_.readOnly;
-  GetDlgItem(kNewCommand)->EnableWindow(editing && tab_ == 0 && active_ == &left_);
+  GetDlgItem(kNewCommand)->EnableWindow(editing && (tab_ == 0 || tab_ == 2 || tab_ == 3) && active_ == &left_);
   GetDlgItem(kDeleteCommand)->EnableWindow(editing && record && record->IsUserRecord());
   // The no-transformation method and WGS 84's ellipsoid stay visible.
   const bool keptVisible = record && (record->kindCode == 0x40000001 ||
@@ -110,7 +110,10 @@ void CEditorWindow::UpdateCommands() {
 }
 
 void CEditorWindow::NewRecord() {
-  CKARTDBRecord* made = tab_ == 0 ? document_.NewEllipsoid() : nullptr;
+  CKARTDBRecord* made = tab_ == 0   ? document_.NewEllipsoid()
+                        : tab_ == 2 ? document_.NewGeoidModel()
+                        : tab_ == 3 ? document_.NewZoneGroup()
+                                    : nullptr;
   if (made) ShowChanged(made);
 }
 

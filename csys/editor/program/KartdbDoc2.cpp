@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
@@ -127,18 +128,30 @@ void CKARTDBDoc2::UnhideRecord(CKARTDBRecord* wrapper) {
   SetModifiedFlag(true);
 }
 
-CKARTDBRecord* CKARTDBDoc2::NewEllipsoid() {
-  if (!database) return nullptr;
-  auto* record = new tEllipsoidRecord(tWString(), tString(), false, -1);
-  auto* wrapper = new CKARTDBEllipsoidRecord(record, 0x10000000, true);
-  if (EditRecord(wrapper, false) != kIdOk) {
-    wrapper->Release();  // it owns the record still
+CKARTDBRecord* CKARTDBDoc2::AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray& list) {
+  if (!database || EditRecord(wrapper, false) != kIdOk) {
+    wrapper->Release();  // it owns its record still
     return nullptr;
   }
-  ellipsoidWrappers.Add(wrapper);
-  AddRecord(record, wrapper);
+  list.Add(wrapper);
+  AddRecord(wrapper->record, wrapper);
   SetModifiedFlag(true);
   return wrapper;
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewEllipsoid() {
+  return AddNew(new CKARTDBEllipsoidRecord(new tEllipsoidRecord(tWString(), tString(), false, -1), 0x10000000, true),
+                ellipsoidWrappers);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewGeoidModel() {
+  return AddNew(new CKARTDBGeoidRecord(new tGeoidGridRecord(tWString(), tString(), false, -1), true), geoidWrappers);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewZoneGroup() {
+  auto* group = new CKARTDBZoneGroupRecord(new tZoneGroupRecord(tWString(), tString(), false, -1), true);
+  group->csibVersion = csibVersion;
+  return AddNew(group, zoneGroupWrappers);
 }
 
 bool CKARTDBDoc2::NewDatabase() {

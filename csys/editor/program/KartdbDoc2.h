@@ -37,8 +37,11 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   int HideRecords(const tValueDynamicArray& records);
   // Shows the record again, with every record it depends on.
   void UnhideRecord(CKARTDBRecord* wrapper);
-  // A new ellipsoid edited in its dialog; added and returned on OK, else none.
+  // A new ellipsoid, geoid grid model or coordinate-system group edited in its dialog or sheet;
+  // added and returned on OK, else none (the record discarded).
   CKARTDBRecord* NewEllipsoid();
+  CKARTDBRecord* NewGeoidModel();
+  CKARTDBRecord* NewZoneGroup();
   // A new database: the records of the system database (364 when it cannot be read); false when
   // none was made.
   bool NewDatabase();
@@ -48,6 +51,8 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   bool UpgradeDatabase(bool askNothing);
 
  private:
+  // Edits the new wrapper of a new record; on OK it joins `list` and the database.
+  CKARTDBRecord* AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray& list);
   // Takes the wrapper out of the list or group holding it; true when one held it.
   bool RemoveFromItsList(CKARTDBRecord* wrapper);
 };

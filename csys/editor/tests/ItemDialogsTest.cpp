@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/KindWrappers.h"
@@ -49,7 +51,10 @@ class RecordingEditor : public RecordEditor {
     return answer;
   }
   int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return kIdCancel; }
-  int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) override { return kIdCancel; }
+  int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool ro) override {
+    readOnly.push_back(ro);
+    return answer;
+  }
   int EditZone(HWND__*, CKARTDBZoneRecord&, bool ro, bool) override {
     readOnly.push_back(ro);
     return answer;
@@ -366,20 +371,36 @@ TEST_F(ItemDialogsTest, HidingTakesTheDependantsAlongAndShowingBringsBackWhatARe
   EXPECT_TRUE(EllipsoidWrapper(1)->IsHidden());
 }
 
-TEST_F(ItemDialogsTest, ANewEllipsoidIsAddedOnlyWhenItsDialogIsAccepted) {
-  const uint32_t before = document.database->GetRecordCount();
-  editor.answer = kIdCancel;
-  EXPECT_EQ(document.NewEllipsoid(), nullptr);
-  EXPECT_EQ(document.database->GetRecordCount(), before);
-  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 2);
-  editor.answer = kIdOk;
-  CKARTDBRecord* made = document.NewEllipsoid();
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(document.database->GetRecordCount(), before + 1);
-  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 3);
-  EXPECT_TRUE(made->IsUserRecord());
-  EXPECT_EQ(document.WrapperOf(made->record), made);
-  EXPECT_THAT(editor.readOnly, ElementsAre(false, false));
+TEST_F(ItemDialogsTest, NewRecordsAreAddedOnlyWhenTheirEditorIsAccepted) {
+  struct Case {
+    const char* name;
+    std::function<CKARTDBRecord*(CKARTDBDoc2&)> make;
+    std::function<CKARTDBRecordArray&(CKARTDBDoc2&)> list;
+  };
+  const Case cases[] = {
+      {"ellipsoid", [](CKARTDBDoc2& d) { return d.NewEllipsoid(); }, [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.ellipsoidWrappers; }},
+      {"geoid model", [](CKARTDBDoc2& d) { return d.NewGeoidModel(); }, [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.geoidWrappers; }},
+      {"coordinate-system group", [](CKARTDBDoc2& d) { return d.NewZoneGroup(); },
+       [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.zoneGroupWrappers; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.readOnly.clear();
+    const uint32_t before = document.database->GetRecordCount();
+    const int listed = c.list(document).GetCount();
+    editor.answer = kIdCancel;
+    EXPECT_EQ(c.make(document), nullptr);
+    EXPECT_EQ(document.database->GetRecordCount(), before);
+    EXPECT_EQ(c.list(document).GetCount(), listed);
+    editor.answer = kIdOk;
+    CKARTDBRecord* made = c.make(document);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(document.database->GetRecordCount(), before + 1);
+    EXPECT_EQ(c.list(document).GetCount(), listed + 1);
+    EXPECT_TRUE(made->IsUserRecord());
+    EXPECT_EQ(document.WrapperOf(made->record), made);
+    EXPECT_THAT(editor.readOnly, ElementsAre(false, false));
+  }
 }
 
 TEST_F(ItemDialogsTest, ASiteDatumIsChosenByGroupThenMethodAndNoGroupsEndTheDialog) {
