@@ -469,4 +469,50 @@ TEST_F(InboxTest, ACancelledReadIsToldAndTheListReloaded) {
   EXPECT_EQ(driver.messageBoxTexts(), std::vector<CString>{LoadResString(43020)}) << "the cancel told once";
 }
 
+// No POP3 server yet: the set-up wizard runs, and its Finish starts the receive run again, which
+// lists the mailbox it names.
+TEST_F(InboxTest, TheSetUpsFinishStartsTheRunAgain) {
+  marvek::ScopedClock realTime(marvek::SystemClock());
+  ResetEmailProviders();
+  InitEmailProviders();
+  marvek::comms::testing::LoopbackListener internet, pop;
+  const CString previousCheck = InternetCheckAddress();
+  SetInternetCheckAddress(CString::FromUtf8("http://127.0.0.1:" + std::to_string(internet.Port()) + "/"));
+  std::thread server([&] { ServeOneMessage(pop, 1, [](const std::string&, int) { return false; }); });
+  gEmail.provider = FindEmailProvider(LoadResString(kTextProviderUserDefined));
+  gEmail.provider->servers.pop = ServerEndpoint{CString(), 110};
+  const auto text = [](DialogDriver& d, int id, const CString& value) { ::SetWindowText(d.Control(id), value.GetString()); };
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // the user's own servers
+  driver.Then([&](DialogDriver& d) {
+    text(d, kServerEdit, u"127.0.0.1");
+    text(d, kPortEdit, CString::FromUtf8(std::to_string(pop.Port())));
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    text(d, kLoginUserNameEdit, u"ana");
+    text(d, kLoginPasswordEdit, u"s3cret");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    text(d, kServerEdit, u"smtp.site.test");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    text(d, kFromAddressEdit, u"ana@site.test");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // Finish
+  int rows = -1;
+  driver.Then([&](DialogDriver& d) {
+    if (auto* inbox = dynamic_cast<CFSEmailListDlg*>(CWnd::FromHandle(d.Dialog())))
+      rows = static_cast<int>(inbox->List().Headers().size());
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_TRUE(ReceiveEmail(nullptr));
+  server.join();
+  EXPECT_EQ(rows, 1) << "the inbox of the new account";
+  SetInternetCheckAddress(previousCheck);
+  ResetEmailProviders();
+}
+
 }  // namespace
