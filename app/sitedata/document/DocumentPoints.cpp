@@ -3,6 +3,7 @@
 
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/Layers.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -67,6 +68,16 @@ bool CFSDocument::CachedLayerId(CachedLayer which, bool create, int32_t& id) {
   return cached != -1;
 }
 
+// Whether a job point of layer `layer` belongs to the layers of `mask`.
+bool CFSDocument::IsJobLayerInMask(uint32_t mask, int32_t layer) {
+  for (int i = 0; i < kLayerCount; ++i) {
+    if ((mask & kLayerBits[i]) == 0) continue;
+    int32_t id = -1;
+    if (CachedLayerId(static_cast<CachedLayer>(i), false, id) && layer == id) return true;
+  }
+  return false;
+}
+
 void CFSDocument::CollectPoints(uint32_t mask, CPointArray& out) {
   out.RemoveAll();
   CollectSitePoints(mask & kPointsFileLists, out);
@@ -88,8 +99,23 @@ void CFSDocument::CollectPoints(uint32_t mask, CPointArray& out) {
 
 CPointRecord* CFSDocument::FindPoint(uint32_t mask, const CString& name) {
   if (name.IsEmpty()) return nullptr;
+  // The site's lists first, then the job, as CollectPoints orders them.
   CPointArray points;
-  CollectPoints(mask, points);
+  CollectSitePoints(mask & kPointsFileLists, points);
+  for (int i = 0; i < points.GetSize(); ++i) {
+    if (name.CompareNoCase(points[i]->GetPointName()) == 0) return points[i];
+  }
+  if ((mask & kPointsJob) == 0) return nullptr;
+  // A name has one entry in the job's name index, so the job's point of that name is found there
+  // instead of by a walk over every point; the walk stays for names the index does not take.
+  if (IsValidPointName(name, false)) {
+    CPointDatabase::Entry* entry = GetPointDatabase().Find(name);
+    if (entry == nullptr) return nullptr;
+    CPointRecord* point = entry->GetValue();
+    if (name.CompareNoCase(point->GetPointName()) == 0)
+      return IsJobLayerInMask(mask, point->GetLayerId()) ? point : nullptr;
+  }
+  CollectPoints(mask & ~kPointsFileLists, points);
   for (int i = 0; i < points.GetSize(); ++i) {
     if (name.CompareNoCase(points[i]->GetPointName()) == 0) return points[i];
   }

@@ -356,6 +356,7 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
  private:
   enum CachedLayer { kSurfaceLayer, kSurveyLayer, kStakedLayer, kStakeDesignLayer, kCatchPointsLayer, kLayerCount };
   bool CachedLayerId(CachedLayer which, bool create, int32_t& id);
+  bool IsJobLayerInMask(uint32_t mask, int32_t layer);
   bool AskForBoundary(bool& goOnWithout, bool offerGoOn);
   void ResetLayerCache();
   void TellJobMissing(unsigned textId);

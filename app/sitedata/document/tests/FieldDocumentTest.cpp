@@ -264,6 +264,20 @@ TEST(FieldDocument, CollectsPointsByKind) {
   EXPECT_FALSE(f.doc.GetStakedLayerId(false, staked));  // collecting made no layer
   EXPECT_EQ(f.doc.FindPoint(kPointsAll, CString(u"s1")), s1);
   EXPECT_EQ(f.doc.FindPoint(kPointsAll, CString()), nullptr);
+  // Job points by name: any case, only in the layers asked for, and only the name itself (the
+  // name order takes "J01" and "J1" as one place, the name does not).
+  struct Lookup {
+    uint32_t mask;
+    const char16_t* name;
+    CPointRecord* expected;
+  };
+  const Lookup lookups[] = {
+      {kPointsAll, u"j1", job},        {kPointsSurvey, u"J1", job},       {kPointsStaked, u"J1", nullptr},
+      {kPointsFileLists, u"J1", nullptr}, {kPointsAll, u"J01", nullptr},   {kPointsAll, u"J2", nullptr},
+      {kPointsAll, u"not a valid name!", nullptr},
+  };
+  for (const Lookup& l : lookups)
+    EXPECT_EQ(f.doc.FindPoint(l.mask, CString(l.name)), l.expected) << CString(l.name).ToUtf8() << " " << l.mask;
 }
 
 TEST(FieldDocument, NamesSkipThoseOfTheSiteLists) {
