@@ -3,8 +3,10 @@
 
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "components/orbview/globe/Globe.h"
+#include "components/orbview/tests/MemorySurface.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
@@ -96,6 +98,53 @@ TEST_F(OrbviewPicture, LineAndTextFromPaint) {
   EXPECT_NE(seen, nullptr);
   w.DestroyWindow();
   DeleteObject(font);
+}
+
+TEST_F(OrbviewPicture, TextOnlyOnTheNearSideAndWithAFont) {
+  HFONT font = CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+  // Whether text at (lat, lon) from the Paint hook changes the picture of a flat globe.
+  const auto drawsText = [&](double lat, double lon, HFONT withFont) {
+    const auto paint = [&](bool text) {
+      Globe g;
+      g.properties.appearance3D = false;
+      g.properties.showNationalBorders = g.properties.showRivers = false;
+      g.font = withFont;
+      g.onPaint = [&] {
+        if (text) g.DrawText(u"Xx", lat, lon);
+      };
+      MemorySurface s(120, 120);
+      const RECT r{0, 0, 120, 120};
+      g.Draw(s.dc, r);
+      std::vector<COLORREF> pixels;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) pixels.push_back(GetPixel(s.dc, x, y));
+      return pixels;
+    };
+    return paint(true) != paint(false);
+  };
+  EXPECT_TRUE(drawsText(0.1, 0.1, font));
+  EXPECT_FALSE(drawsText(0.1, 3.0, font));     // the far side
+  EXPECT_FALSE(drawsText(0.1, 0.1, nullptr));  // no font
+  // Outside a paint and without a window there is nowhere to draw.
+  Globe g;
+  g.font = font;
+  g.Raster().SetView(ViewState::Build(120, 120, 0.0, 0.0, 1.0));
+  g.DrawText(u"Xx", 0.0, 0.0);
+  EXPECT_EQ(g.PaintDC(), nullptr);
+  DeleteObject(font);
+}
+
+TEST_F(OrbviewPicture, AreaRectangleRunsEastOverTheDateLine) {
+  Globe g;
+  g.Raster().SetView(ViewState::Build(200, 200, 0.15, std::numbers::pi, 1.0));
+  g.Raster().boundsMode = true;
+  g.DrawAreaRectangle(0.1, 3.0, 0.2, -3.0);  // -6.0 apart: the second longitude becomes 3.28
+  const SegmentBounds b = g.Raster().bounds;
+  ASSERT_TRUE(b.Touched());
+  // About 0.28 rad wide and 0.1 rad high around the view's centre, not the long way round.
+  EXPECT_NEAR(b.maxX - b.minX, 100 * 0.28, 3);
+  EXPECT_NEAR(b.maxY - b.minY, 100 * 0.1, 3);
+  EXPECT_NEAR((b.minX + b.maxX) / 2, 100, 3);
 }
 
 }  // namespace
