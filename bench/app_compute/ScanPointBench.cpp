@@ -2,10 +2,12 @@
 // measuring screen does it after each shot: the next free point name, the point added to the
 // "Surface" layer, the cell recorded and the next cell found (the map's redraw needs a window and
 // is not measured here); and a profile column's survey line of 200 points made again. Goal: under
-// 10 ms a point (release build).
+// 10 ms a point (release build). Measured on a loaded machine: 9 to 10.5 ms of CPU a point (the job
+// file written each time), the 200-point line 21 to 25 ms of CPU.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,11 +48,6 @@ struct ScanSite {
                 NamedLocation(CLocation(0, 20, 20), u"C", CString()), NamedLocation(CLocation(0, 20, 0), u"D", CString()));
     grid.Build(corners, CLocation(0, 0, 1.5), 0.5, 0.5);
   }
-  ~ScanSite() {
-    document->DeleteContents();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
 
   std::filesystem::path root;
   std::unique_ptr<marvek::testing::RecordingDocumentServices> services;
@@ -59,9 +56,19 @@ struct ScanSite {
   CMapGridTable grid;
 };
 
+// Made once and kept to the end of the run: only its folder is removed at exit (the document's
+// own teardown at static destruction would outlive the program's registries).
 ScanSite& TheSite() {
-  static ScanSite site;
-  return site;
+  static ScanSite* site = [] {
+    auto* made = new ScanSite;
+    static std::filesystem::path folder = made->root;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+    return made;
+  }();
+  return *site;
 }
 
 void BM_StoreScanPoint(benchmark::State& state) {
