@@ -114,6 +114,8 @@ void Rasterizer::AddRimArc(double sx, double sy, double a0, double ex, double ey
   const double step = std::min(5.0 * zoom * std::max(m_view.width, m_view.height), 0.05);
   if (!(step > 0.0) || !Finite(a0, a1, sx, ex)) return;
   const double k0 = std::ceil(a0 / step), k1 = std::ceil(a1 / step);
+  // A step only a zoom far below the control's least could make: no arc of millions of edges.
+  if (k1 - k0 > 1.0e6) return;
   double px = sx, py = sy;
   for (double k = k0; k <= k1; k += 1.0) {
     const double x = std::cos(k * step), y = std::sin(k * step);
