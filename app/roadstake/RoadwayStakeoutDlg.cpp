@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kBitmapMode = 14176, kBitmapMenu = 20705;
+constexpr UINT kBitmapMode = 14176, kBitmapNearest = 14175, kBitmapMenu = 20705;
 constexpr int kTitleWidth = 87;
 constexpr int kDualProjectionKind = 5, kValueKinds = 11;
 constexpr double kZero = 0.0001;
@@ -100,7 +100,30 @@ BOOL CFSStakeoutRoadwayDlg::OnInitDialog() {
   FirstToolbar().ShowEntry(s_firstBar);
   SecondToolbar().ShowEntry(s_secondBar);
   UpdateExcludedValueKinds();
+  SetAlignmentLayerObject(ZtRefPtr<CAlignment>(GetRoadingAlignment().Get()), false, false);
+  ShowIntervalCaption();
+  UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
   return ok;
+}
+
+void CFSStakeoutRoadwayDlg::OnCancel() {
+  m_tie = nullptr;
+  m_flags &= ~(kRoadWasEdited | kTakeAlternativeTie);
+  if (CRoadEngine* road = GetCurrentRoadEngine()) road->SetStakeout(false);
+  CGStationBasedSideSlope::OnCancel();
+}
+
+void CFSStakeoutRoadwayDlg::ShowIntervalCaption() {
+  CString station;
+  if (const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment(); road && IsValidValue(m_reference.station))
+    road->FormatStation(station, m_reference.station, 1);
+  const CString kind = m_stakeKind == kStakeRoadFeature   ? m_buttonTextTwo
+                       : m_stakeKind == kStakeRoadSurface ? m_buttonTextOne
+                                                          : LoadResString(kCatchLabelText);
+  m_titleBar.SetButtonText(kind);
+  m_titleBar.m_modeButton.SetBitmap(GetIntervalMode() == 1 ? kBitmapNearest : kBitmapMode);
+  m_titleBar.SetTitleText(station.IsEmpty() ? station : station + u" ");
+  if (m_titleBar.GetSafeHwnd()) m_titleBar.Invalidate(TRUE);
 }
 
 void CFSStakeoutRoadwayDlg::OnDestroy() {

@@ -74,6 +74,10 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // then the field-work loop: IDOK or IDCANCEL (2 when the dialog does not open).
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
+  // The tie and the road's stakeout state released, then the base's cancel.
+  void OnCancel() override;
+  // The title: the stake kind and the target station; the mode button by interval mode.
+  void ShowIntervalCaption() override;
 
   void SetStakeKind(int kind);
   int GetStakeKind() const { return m_stakeKind; }

@@ -89,4 +89,13 @@ TEST_F(RoadStakeModesTest, ARoadFeatureNeedsCrossSections) {
   EXPECT_TRUE(dialog->prepared.empty());
 }
 
+TEST_F(RoadStakeModesTest, TheTitleBarNamesTheStakeKind) {
+  for (const auto& [kind, text] : {std::pair{kStakeRoadFeature, 6825u}, std::pair{kStakeRoadSurface, 6745u},
+                                   std::pair{kStakeBatterRail, 6622u}}) {
+    auto dialog = Dialog(0);
+    dialog->SetStakeKind(kind);
+    EXPECT_EQ(dialog->m_titleBar.m_menuButton.m_text, LoadResString(text)) << kind;
+  }
+}
+
 }  // namespace
