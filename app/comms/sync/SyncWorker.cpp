@@ -169,10 +169,14 @@ bool RunSyncStep(HANDLE cancelEvent, SYNC_RUN_CONTEXT& context, const SyncThread
     if (context.status != ZtVLTSyncEngine::kStatusLoginFailed) return false;
     dialog.DestroyWindow();
     ShowMessageByIds(kTextLoginRefused, kTextLoginRefusedTitle, MB_OK | MB_ICONSTOP);
+    // The settings file is open for the dialog and left as the caller had it (a listing keeps it
+    // open, a synchronisation closed it for its run).
+    const bool wasOpen = IsAllSitesSettingsOpen();
     ReopenAllSitesFile();
     CFSVLTSettingsDlg settings(nullptr);
-    if (settings.DoModal() != IDOK) return false;
-    CloseAllSitesFile();
+    const bool accepted = settings.DoModal() == IDOK;
+    if (!wasOpen) CloseAllSitesFile();
+    if (!accepted) return false;
     runSettings = *settings.GetSettings();
     CreateProgress(dialog, context);
   }
