@@ -411,6 +411,7 @@ TEST_F(SyncWorkerTest, ARefusedLogInOpensTheSettingsAndTriesAgain) {
   dialog.DestroyWindow();
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(userNames, (std::vector<CString>{u"alice", u"bob"})) << "the second run has the dialog's settings";
+  EXPECT_TRUE(IsAllSitesSettingsOpen()) << "the settings file is left open as the step found it";
   ASSERT_EQ(driver.messageBoxTexts().size(), 2u);
   EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(42533));
   EXPECT_TRUE(driver.finished());
