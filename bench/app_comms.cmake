@@ -1,11 +1,13 @@
 # Communications: the sync analysis's merge of 20,000 state-file records into 20,000 entries and
 # the whole analysis of 20,000 device files against a listing read from a file; 1,000 files of 10 KB
-# uploaded and downloaded on loopback through TLS (the tests' own file service); the e-mail's
+# uploaded and downloaded on loopback through TLS (the tests' own file service); the choices list
+# filled with 20,000 files and painted; the e-mail's
 # zipping of a site folder beside zip, and parsing a large received message.
 find_package(nlohmann_json REQUIRED)
 add_executable(bench_app_comms ${CMAKE_CURRENT_LIST_DIR}/app_comms/SyncMergeBench.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/app_comms/SyncAnalysisBench.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/app_comms/SyncTransferBench.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/app_comms/SyncChoicesBench.cpp
                                ${CMAKE_SOURCE_DIR}/libs/cloudlink/tests/FileService.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/app_comms/EmailBench.cpp)
 target_link_libraries(bench_app_comms PRIVATE app_comms cloudlink_core marvek_testsupport nlohmann_json::nlohmann_json

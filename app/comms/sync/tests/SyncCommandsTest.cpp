@@ -118,7 +118,7 @@ class SyncCommandsTest : public marvek::testing::DialogTest {
   }
   void TearDown() override {
     marvek::gnss::HangUpInternetConnection();
-    if (previousDialup) marvek::SetDialupProvider(nullptr);
+    if (dialupInstalled) marvek::SetDialupProvider(previousDialup);
     document.reset();
     documents.reset();
     SetInternetCheckAddress(previousCheck);
@@ -185,6 +185,7 @@ class SyncCommandsTest : public marvek::testing::DialogTest {
   }
   void UseDialup() {
     previousDialup = marvek::SetDialupProvider(&dialup);
+    dialupInstalled = true;
     SetInternetCheckAddress(u"http://127.0.0.1:1/");  // nothing answers: the line is dialled
     gAllSites.VRS.DefaultDialupConnection = u"office";
   }
@@ -210,6 +211,7 @@ class SyncCommandsTest : public marvek::testing::DialogTest {
   marvek::comms::SyncMenuServices menus;
   RecordingDialup dialup;
   marvek::DialupProvider* previousDialup = nullptr;
+  bool dialupInstalled = false;
   std::vector<CString> choicesTitles, reportTitles;
 };
 
