@@ -4,32 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "app/fieldwork/CheckDlgs.h"
-#include "app/geometry/surface/TinFile.h"
-#include "app/geometry/surface/tests/TinTestSupport.h"
-#include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
-#include "platform/core/files/Paths.h"
+#include "bench/app_fieldwork/DesignedJob.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench_fieldwork::kX0;
+using bench_fieldwork::kY0;
 constexpr int kPoints = 50000;
-constexpr double kX0 = 480000, kY0 = 5200000;
 
-struct CheckedJob {
-  marvek::SurfaceDocumentServices services;
-  CFSDocument document;
-  fs::path folder = fs::temp_directory_path() / "bench-check-statistics";
-  CheckedJob() {
-    fs::create_directories(folder);
-    const fs::path model = folder / "design.gxr";
-    WriteTinFile(model, tin_test::GridSurface({201, 501, kX0, kY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
-    marvek::SetDocumentServices(&services);
-    document.CreateJob(CString((folder / "internal.fsj").u16string().c_str()));
-    document.LoadSurfaceModel(marvek::PathToCString(model), SurfaceSlot::kDesign);
+struct CheckedJob : bench_fieldwork::DesignedJob {
+  CheckedJob() : DesignedJob("bench-check-statistics") {
     std::int32_t layer = -1;
     document.GetSurfaceLayerId(true, layer);
     // Points over the whole model, 5 cm above or below it in turn.
@@ -40,11 +25,6 @@ struct CheckedJob {
       name.Format(u"S%d", i);
       document.AddPoint(layer, CLocation(x, y, z), name, CString());
     }
-  }
-  ~CheckedJob() {
-    document.DeleteContents();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 };
 

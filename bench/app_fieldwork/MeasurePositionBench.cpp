@@ -8,46 +8,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 #include "app/fieldwork/MeasureMode.h"
-#include "app/geometry/surface/TinFile.h"
-#include "app/geometry/surface/tests/TinTestSupport.h"
-#include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/ui/ScreenGeometry.h"
-#include "platform/core/files/Paths.h"
+#include "bench/app_fieldwork/DesignedJob.h"
 #include "platform/ui/UiKernel.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench_fieldwork::kX0;
+using bench_fieldwork::kY0;
 constexpr int kPositions = 10000;
-constexpr double kX0 = 480000, kY0 = 5200000;
 
 struct MeasuringScreen {
-  marvek::SurfaceDocumentServices services;
-  CFSDocument document;
-  fs::path folder = fs::temp_directory_path() / "bench-measure-position";
+  bench_fieldwork::DesignedJob job{(SetLogicalScreenSize(), "bench-measure-position")};
   CFSMeasureMode mode;
   MeasuringScreen() {
-    SetLogicalScreenSize();
-    fs::create_directories(folder);
-    const fs::path model = folder / "design.gxr";
-    WriteTinFile(model, tin_test::GridSurface({201, 501, kX0, kY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
-    marvek::SetDocumentServices(&services);
-    document.CreateJob(CString((folder / "internal.fsj").u16string().c_str()));
-    document.LoadSurfaceModel(marvek::PathToCString(model), SurfaceSlot::kDesign);
     mode.Create();
     marvek::ui::PumpPending();
   }
   ~MeasuringScreen() {
     mode.Exit();
-    document.DeleteContents();
     marvek::ui::ResetWindowSystem();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 };
 
