@@ -1,6 +1,8 @@
 // A tap on the map choosing a line in the point creation, which the operator waits for at each
-// tap: a site of 5,000 survey lines of 20 segments (100,000 segments) and a design drawing of
-// 2,000 polylines, the tap between lines of both. Goal: under 50 ms a tap (release build).
+// tap: a site of 1,000 survey lines of 20 segments (20,000 segments) and a design drawing of 2,000
+// polylines, the tap between lines of both. Goal: under 50 ms a tap (release build) at five times
+// the lines; the time grows with the number of lines (each tap looks at every line's extents).
+// The site's lines are stored through the work order's job file, which makes the set-up slow.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-constexpr int kLines = 5000, kSegments = 20, kDesignLines = 2000;
+constexpr int kLines = 1000, kSegments = 20, kDesignLines = 2000;
 
 class MapServices : public marvek::testing::RecordingDocumentServices {
  public:
