@@ -11,6 +11,7 @@
 #include "app/gnss/StaticPoint.h"
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/InstrumentHooks.h"
@@ -22,7 +23,6 @@ namespace marvek::fieldwork {
 namespace {
 
 constexpr unsigned kNotAvailableText = 5124;
-constexpr unsigned kNoReferenceSurfaceText = 31709;
 
 MeasureServices g_defaultServices;
 MeasureServices* g_services = nullptr;
@@ -80,11 +80,10 @@ bool MeasureServices::SelectAlignment(CWnd* parent) {
 }
 
 bool MeasureServices::EnsureReferenceSurface(CWnd* parent) {
-  (void)parent;
   CFSDocument* document = GetDocument();
   if (document && document->HasSecondSurfaceModel()) return true;
-  ShowMessageById(kNoReferenceSurfaceText, MB_OK | MB_ICONSTOP);
-  return false;
+  // The design selection's guard chooses one (the program's menu services answer it).
+  return shell::MenuServicesInUse().Run(shell::MenuOperation::EnsureSecondSurface, parent) != 0;
 }
 
 bool MeasureServices::SelectRoad(CWnd* parent) {

@@ -36,7 +36,8 @@ class MeasureServices {
   virtual bool EnterLineName(CString& name, unsigned promptText, CWnd* parent);
   // The operator picks the working alignment; false on Cancel.
   virtual bool SelectAlignment(CWnd* parent);
-  // A reference (sub-grade) surface is loaded; the default tells the operator to load one.
+  // A reference (sub-grade) surface is loaded; the default has the operator choose a second design
+  // with one (the menu operation EnsureSecondSurface).
   virtual bool EnsureReferenceSurface(CWnd* parent);
   // The road of the road design; false on Cancel.
   virtual bool SelectRoad(CWnd* parent);

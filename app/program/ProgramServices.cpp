@@ -222,6 +222,7 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
   switch (operation) {
     case Op::SelectDesign: return SelectDesign(parent, true, true) ? 1 : 0;
     case Op::EnsureDesignSurface: return EnsureDesignSurface(parent) ? 1 : 0;
+    case Op::EnsureSecondSurface: return EnsureSecondSurface(parent) ? 1 : 0;
     // The road list of the loaded road design and the main menu's log viewer.
     case Op::SelectRoad: return ::SelectRoad() ? 1 : 0;
     case Op::ShowLog: ShowLogDlg(parent); return 1;

@@ -198,9 +198,10 @@ TEST_F(CheckDlgsTest, TheFunctionRunnerOpensTheGradeCheck) {
 TEST_F(CheckDlgsTest, TheThicknessCheckNeedsASubgradeSurface) {
   shell::testing::RecordingMenuServices base;
   FieldWorkMenuServices fieldWork;
-  driver.AnswerMessageBoxes({IDOK});
   shell::FunctionRunner().Run(nullptr, shell::FSF_MEASURE_CHECK_THICKNESS);
-  ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "the check closed before it showed";
+  // The design selection's guard is asked for a second design with a surface; refused, the check
+  // closes before it shows.
+  EXPECT_THAT(base.calls, ::testing::Contains("EnsureSecondSurface 0"));
   EXPECT_THAT(base.calls, ::testing::Not(::testing::Contains("MeasureCheckThickness 0")));
 }
 

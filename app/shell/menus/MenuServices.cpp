@@ -49,6 +49,7 @@ const char* const kNames[] = {
       "UpdateWorkOrderRecord",
       "StartTsStationSetup",
       "EnsureDesignSurface",
+      "EnsureSecondSurface",
       "EditStakeoutPoints",
       "SelectRoad",
       "PrepareTsForScanning",

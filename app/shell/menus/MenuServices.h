@@ -56,6 +56,7 @@ enum class MenuOperation : int {
   // stakeout and measuring
   StartTsStationSetup,  // nonzero: the station is set up
   EnsureDesignSurface,  // nonzero: a surface or a road is there
+  EnsureSecondSurface,  // nonzero: the second design's surface model is there
   EditStakeoutPoints,
   SelectRoad,
   PrepareTsForScanning,  // nonzero: ready
