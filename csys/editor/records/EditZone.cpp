@@ -445,6 +445,64 @@ DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const st
   return t;
 }
 
+// A kind's own value check: the fields in the order of its indices and the check over their
+// values in that order.
+struct KindCheck {
+  const ZoneKind* kind;
+  std::vector<ZoneField> order;
+  RangeCheck (*check)(const double* v);
+};
+
+const std::vector<KindCheck>& KindChecks() {
+  using F = ZoneField;
+  using namespace zone_kinds;
+  const std::vector<ZoneField> standard{F::kCentralLatitude, F::kCentralLongitude, F::kFalseNorthing, F::kFalseEasting,
+                                        F::kScaleFactor};
+  const std::vector<ZoneField> conic{F::kCentralLatitude,   F::kCentralLongitude, F::kNorthernParallel,
+                                     F::kSouthernParallel, F::kFalseNorthing,    F::kFalseEasting};
+  auto tm = [](const double* v) { return CheckTransverseMercatorParameters(v[0], v[1], v[2], v[3], v[4]); };
+  static const std::vector<KindCheck> checks{
+      {&kTransverseMercator, standard, tm},
+      {&kCassini, standard, tm},
+      {&kMercator, standard, tm},
+      {&kDoubleStereographic, standard,
+       [](const double* v) { return CheckDoubleStereographicParameters(v[0], v[1], v[2], v[3], v[4]); }},
+      {&kLambertOneParallel, standard,
+       [](const double* v) { return CheckLambertOneParallelParameters(v[0], v[1], v[2], v[3], v[4]); }},
+      {&kPolarStereographic, {F::kCentralLongitude, F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
+       [](const double* v) { return CheckPolarStereographicParameters(v[0], v[1], v[2], v[3]); }},
+      {&kPlane,
+       {F::kCentralLatitude, F::kCentralLongitude, F::kHeightAboveEllipsoid, F::kHeightAboveGeoid, F::kRotation,
+        F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
+       [](const double* v) { return CheckPlaneParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }},
+      {&kLambertTwoParallel, conic,
+       [](const double* v) { return CheckLambertTwoParallelParameters(v[0], v[1], v[2], v[3], v[4], v[5]); }},
+      {&kAlbers, conic, [](const double* v) { return CheckAlbersParameters(v[0], v[1], v[2], v[3], v[4], v[5]); }},
+      {&kObliqueMercatorAngle,
+       {F::kCentralLatitude, F::kCentralLongitude, F::kAzimuth, F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
+       [](const double* v) { return CheckObliqueMercatorAzimuthParameters(v[0], v[1], v[2], v[3], v[4], v[5]); }},
+      {&kObliqueMercatorTwoPoints,
+       {F::kCentralLatitude, F::kPointOneLatitude, F::kPointOneLongitude, F::kPointTwoLatitude, F::kPointTwoLongitude,
+        F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
+       [](const double* v) {
+         return CheckObliqueMercatorTwoPointsParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+       }},
+      {&kKrovak, {F::kFerroConstant}, [](const double* v) { return CheckKrovakParameters(v[0]); }},
+  };
+  return checks;
+}
+
+int RangeKindOf(ZoneField field) {
+  switch (KindOf(field)) {
+    case ValueKind::kLatitude: return kRangeLatitude;
+    case ValueKind::kLongitude: return kRangeLongitude;
+    case ValueKind::kAngle: return kRangeAngle;
+    case ValueKind::kLength: return kRangeDistance;
+    case ValueKind::kHeight: return kRangeHeight;
+    default: return kRangePlain;
+  }
+}
+
 std::vector<ZoneField> FieldsOf(const CKARTDBZoneRecord& wrapper) {
   std::vector<ZoneField> fields;
   if (const ZoneKind* kind = KindOfWrapper(wrapper))
@@ -512,8 +570,27 @@ void CEditProjection::DoDataExchange(CDataExchange* dx) {
 }
 
 int CEditProjection::ValidatePage() {
-  // The common ranges by the value's kind: latitudes, longitudes, false northings and eastings,
-  // scale factors; every value must be set.
+  // The kind's own check where it has one, its values in the order of its indices.
+  const ZoneKind* kind = KindOfWrapper(wrapper_);
+  for (const KindCheck& entry : KindChecks()) {
+    if (entry.kind != kind) continue;
+    std::vector<double> ordered;
+    std::vector<int> controls, kinds;
+    for (ZoneField field : entry.order) {
+      const auto at = std::find(fields.begin(), fields.end(), field);
+      const std::size_t i = static_cast<std::size_t>(at - fields.begin());
+      ordered.push_back(at == fields.end() ? 1e308 : values[i]);
+      controls.push_back(at == fields.end() ? 0 : kFirstValue + static_cast<int>(i));
+      kinds.push_back(RangeKindOf(field));
+    }
+    const RangeCheck result = entry.check(ordered.data());
+    if (result.IsValid()) return 1;
+    if (CWnd* control = ShowRangeError(this, result, static_cast<int>(controls.size()), controls.data(), kinds.data()))
+      focusControl = control->m_hWnd;
+    return 0;
+  }
+  // Otherwise the common ranges by the value's kind: latitudes, longitudes, false northings and
+  // eastings, scale factors; every value must be set.
   constexpr double kPi = 3.14159265358979323846;
   RangeCheck check;
   std::vector<int> controls, kinds;
