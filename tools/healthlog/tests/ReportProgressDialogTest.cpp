@@ -1,0 +1,191 @@
+#include "tools/healthlog/ReportProgressDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/core/Thread.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace marvek::healthlog {
+namespace {
+
+const std::filesystem::path kBin = std::filesystem::path(MARVEK_HEALTHLOG_LANGUAGE_FILE).parent_path();
+
+// The report's language file of `abbreviation` (ENU: the English one) as the texts and layouts.
+class ScopedHealthlogTexts {
+ public:
+  explicit ScopedHealthlogTexts(const std::string& abbreviation = "ENU") : m_before(CurrentLanguageFile()) {
+    const auto path = kBin / (abbreviation == "ENU" ? "Healthlog_PC.ltk" : "Healthlog_PC" + abbreviation + ".ltk");
+    std::string error;
+    m_file = LanguageFile::Load(path, error);
+    EXPECT_TRUE(m_file) << path << ": " << error;
+    SetCurrentLanguageFile(m_file);
+    ui::SetDialogResources(m_file.get());
+  }
+  ~ScopedHealthlogTexts() {
+    ui::SetDialogResources(nullptr);
+    SetCurrentLanguageFile(m_before);
+  }
+
+ private:
+  std::shared_ptr<const LanguageFile> m_before;
+  std::shared_ptr<const LanguageFile> m_file;
+};
+
+class ProgressDialogTest : public marvek::testing::UiTest {
+ protected:
+  // The report runs on a desktop screen.
+  ProgressDialogTest() { ui::SetScreenSize(1024, 768); }
+  ~ProgressDialogTest() override { ui::SetScreenSize(320, 240); }
+
+  // Opens the dialog as the report does: modeless, then shown by its own set-up.
+  std::unique_ptr<ReportProgressDialog> Open(bool detailed) {
+    auto dialog = std::make_unique<ReportProgressDialog>(detailed);
+    EXPECT_TRUE(dialog->Create(kReportProgressDialog));
+    return dialog;
+  }
+  static HICON Indicator(const ReportProgressDialog& dialog, int row) {
+    return reinterpret_cast<HICON>(
+        ::SendMessage(::GetDlgItem(dialog, IndicatorOfRow(row)), STM_GETIMAGE, IMAGE_ICON, 0));
+  }
+  static void Pump() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+
+  ScopedHealthlogTexts texts;
+};
+
+TEST_F(ProgressDialogTest, OpensWithRowOneDoneAndTheDetailedRowsGreyedInAStandardReport) {
+  for (bool detailed : {false, true}) {
+    auto dialog = Open(detailed);
+    ASSERT_TRUE(dialog->DoneIcon() && dialog->RunningIcon());
+    EXPECT_TRUE(::IsWindowVisible(*dialog)) << detailed;
+    EXPECT_EQ(Indicator(*dialog, 1), dialog->DoneIcon()) << detailed;
+    for (int row = 2; row <= 6; ++row) EXPECT_EQ(Indicator(*dialog, row), nullptr) << row;
+    for (int label : {kLabelCommonFiles, kLabelRegistry})
+      EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(*dialog, label)) != FALSE, detailed) << label;
+    for (int label : {1015}) EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(*dialog, label)));
+    for (int id : {1004, 1005, 1006, 1007, 1008, 1009}) {
+      const DWORD style = static_cast<DWORD>(::GetWindowLong(::GetDlgItem(*dialog, id), GWL_STYLE));
+      EXPECT_EQ(style & (SS_ICON | SS_CENTERIMAGE), SS_ICON | SS_CENTERIMAGE) << id;
+    }
+    CString caption;
+    dialog->GetWindowText(caption);
+    EXPECT_EQ(std::u16string(caption.GetString()), u"Corvane Diagnostic Report");
+  }
+}
+
+TEST_F(ProgressDialogTest, CancelSetsTheFlagOnceAndDisablesItself) {
+  auto dialog = Open(true);
+  HWND cancel = ::GetDlgItem(*dialog, IDCANCEL);
+  EXPECT_FALSE(dialog->Cancelled());
+  for (int press = 1; press <= 2; ++press) {
+    ::SendMessage(*dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+    EXPECT_TRUE(dialog->Cancelled()) << press;
+    EXPECT_FALSE(::IsWindowEnabled(cancel)) << press;
+    EXPECT_TRUE(::IsWindow(*dialog)) << "the dialog stays until its run ends";
+  }
+}
+
+TEST_F(ProgressDialogTest, TheWorkerSetsDetailsAndMarksWhileTheWindowThreadWaits) {
+  auto dialog = Open(false);
+  ReportProgress& progress = *dialog;
+  Thread worker("report", [&] {
+    progress.Mark(2, false);
+    progress.SetDetail(kStatusSystemFiles, CString(u"libc.so.6"));
+    progress.Mark(2, true);
+    progress.Mark(3, false);
+    progress.SetDetail(kStatusSharedComponents, CString(u"Corvane.Share.Catalogue"));
+    progress.SetDetail(kStatusSystemFiles, CString(u""));
+    progress.SetDetail(9999, CString(u"no such line"));  // ignored
+    progress.Mark(7, true);                                 // likewise
+  });
+  const void* handles[] = {worker.Handle()};
+  for (;;) {
+    const DWORD woke = ::MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+    if (woke != WAIT_OBJECT_0 + 1) break;
+    Pump();
+  }
+  worker.Join();
+  CString text;
+  dialog->GetDlgItemText(kStatusSharedComponents, text);
+  EXPECT_EQ(std::u16string(text.GetString()), u"Corvane.Share.Catalogue");
+  dialog->GetDlgItemText(kStatusSystemFiles, text);
+  EXPECT_EQ(std::u16string(text.GetString()), u"");
+  EXPECT_EQ(Indicator(*dialog, 2), dialog->DoneIcon());
+  EXPECT_EQ(Indicator(*dialog, 3), dialog->RunningIcon());
+  EXPECT_EQ(Indicator(*dialog, 4), nullptr);
+}
+
+TEST_F(ProgressDialogTest, TheAnimationRunsRoundItsFramesOnTheTimerUntilTheWindowCloses) {
+  auto dialog = Open(true);
+  const FrameAnimation& animation = dialog->Animation();
+  ASSERT_GT(animation.FrameCount(), 1);
+  EXPECT_EQ(animation.FrameShown(), 0);
+  for (int step = 1; step <= animation.FrameCount(); ++step) {
+    clock.Advance(kScanFrameMs);
+    Pump();
+    EXPECT_EQ(animation.FrameShown(), step % animation.FrameCount()) << step;
+  }
+  dialog->DestroyWindow();
+  EXPECT_EQ(animation.FrameCount(), 0);
+}
+
+TEST_F(ProgressDialogTest, LooksAsStoredInBothKinds) {
+  const struct {
+    bool detailed;
+    const char* picture;
+  } cases[] = {{false, "progress-standard.png"}, {true, "progress-detailed.png"}};
+  for (const auto& c : cases) {
+    auto dialog = Open(c.detailed);
+    dialog->Mark(2, true);
+    dialog->Mark(3, false);
+    dialog->SetDetail(kStatusSharedComponents, CString(u"Corvane.Share.Catalogue"));
+    EXPECT_TRUE(MatchesPicture(*dialog, marvek::testing::SourceDir() / "tools/healthlog/tests/data/pictures" / c.picture));
+  }
+}
+
+// The numbers of the English texts, from their source.
+std::set<std::uint32_t> EnglishNumbers() {
+  std::set<std::uint32_t> numbers;
+  std::ifstream in(marvek::testing::SourceDir() / "resources/lang/en/healthlog.txt");
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') numbers.insert(static_cast<std::uint32_t>(std::stoul(line)));
+  return numbers;
+}
+
+TEST(HealthlogLanguageFiles, EveryLanguageHasEveryTextTheLayoutAndThePictures) {
+  const std::set<std::uint32_t> numbers = EnglishNumbers();
+  ASSERT_FALSE(numbers.empty());
+  for (const char* abbreviation : {"ENU", "DEU", "ESN", "FRA", "NLD", "PTG", "SVE", "ITA", "JPN", "KOR", "RUS", "CHS", "CHT"}) {
+    const std::string name = std::string(abbreviation) == "ENU" ? "Healthlog_PC.ltk" : "Healthlog_PC" + std::string(abbreviation) + ".ltk";
+    std::string error;
+    const auto file = LanguageFile::Load(kBin / name, error);
+    ASSERT_TRUE(file) << name << ": " << error;
+    EXPECT_EQ(file->language(), abbreviation);
+    EXPECT_EQ(file->textCount(), numbers.size()) << name;
+    for (std::uint32_t n : numbers) {
+      const std::u16string* text = file->FindText(n);
+      EXPECT_TRUE(text && !text->empty()) << name << " " << n;
+    }
+    EXPECT_TRUE(file->FindDialog(kReportProgressDialog)) << name;
+    for (UINT picture : {kRunningIcon, kDoneIcon, kFirstScanFrame}) EXPECT_TRUE(file->FindBitmap(picture)) << name << " " << picture;
+  }
+}
+
+}  // namespace
+}  // namespace marvek::healthlog
