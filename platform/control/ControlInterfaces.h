@@ -1,0 +1,136 @@
+#pragma once
+// The interfaces of the control framework with their identifiers: connection points, the
+// property-change sink, streams and stream persistence. Members that the framework does not serve
+// answer E_NOTIMPL where it implements them.
+
+#include <cstdint>
+
+#include "platform/com/Automation.h"
+#include "platform/com/ComBase.h"
+
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHResult(0x80040200);
+inline constexpr HRESULT CONNECT_E_ADVISELIMIT = MakeHResult(0x80040201);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHResult(0x80040202);
+inline constexpr HRESULT STG_E_INVALIDFUNCTION = MakeHResult(0x80030001);
+inline constexpr HRESULT STG_E_READFAULT = MakeHResult(0x8003001E);
+inline constexpr HRESULT STG_E_INVALIDPOINTER = MakeHResult(0x80030009);
+inline constexpr HRESULT STG_E_MEDIUMFULL = MakeHResult(0x80030070);
+
+struct IConnectionPoint;
+struct IEnumConnections;  // not served: EnumConnections answers E_NOTIMPL
+
+struct IEnumConnectionPoints : IUnknown {
+  static constexpr IID iid = MakeGuid("B196B285-BAB4-101A-B69C-00AA00341D07");
+  virtual HRESULT Next(ULONG count, IConnectionPoint** points, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumConnectionPoints** copy) = 0;
+
+ protected:
+  ~IEnumConnectionPoints() = default;
+};
+
+struct IConnectionPointContainer : IUnknown {
+  static constexpr IID iid = MakeGuid("B196B284-BAB4-101A-B69C-00AA00341D07");
+  virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) = 0;
+  // The point of the outgoing interface `riid`, or CONNECT_E_NOCONNECTION.
+  virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) = 0;
+
+ protected:
+  ~IConnectionPointContainer() = default;
+};
+
+struct IConnectionPoint : IUnknown {
+  static constexpr IID iid = MakeGuid("B196B286-BAB4-101A-B69C-00AA00341D07");
+  virtual HRESULT GetConnectionInterface(IID* iid) = 0;
+  virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) = 0;
+  // Connects `sink` (asked for the point's interface) and gives its cookie, never 0.
+  virtual HRESULT Advise(IUnknown* sink, DWORD* cookie) = 0;
+  // Disconnects the sink of `cookie`; an unknown cookie is CONNECT_E_NOCONNECTION.
+  virtual HRESULT Unadvise(DWORD cookie) = 0;
+  virtual HRESULT EnumConnections(IEnumConnections** connections) = 0;
+
+ protected:
+  ~IConnectionPoint() = default;
+};
+
+// What a container implements to hear of property changes. OnRequestEdit answering S_FALSE
+// refuses the change.
+struct IPropertyNotifySink : IUnknown {
+  static constexpr IID iid = MakeGuid("9BFBBC02-EFF1-101A-84ED-00AA00341D07");
+  virtual HRESULT OnChanged(DISPID id) = 0;
+  virtual HRESULT OnRequestEdit(DISPID id) = 0;
+
+ protected:
+  ~IPropertyNotifySink() = default;
+};
+
+// ---- Streams --------------------------------------------------------------------------------------
+
+union LARGE_INTEGER {
+  int64_t QuadPart;
+};
+union ULARGE_INTEGER {
+  uint64_t QuadPart;
+};
+
+inline constexpr DWORD STREAM_SEEK_SET = 0;
+inline constexpr DWORD STREAM_SEEK_CUR = 1;
+inline constexpr DWORD STREAM_SEEK_END = 2;
+
+struct STATSTG {
+  LPOLESTR pwcsName = nullptr;
+  DWORD type = 0;
+  ULARGE_INTEGER cbSize{};
+  DWORD grfMode = 0;
+  CLSID clsid{};
+};
+inline constexpr DWORD STGTY_STREAM = 2;
+inline constexpr DWORD STATFLAG_NONAME = 1;
+
+struct ISequentialStream : IUnknown {
+  static constexpr IID iid = MakeGuid("0C733A30-2A1C-11CE-ADE5-00AA0044773D");
+  // Reads up to `count` bytes; fewer at the end (S_OK with the count read).
+  virtual HRESULT Read(void* data, ULONG count, ULONG* read) = 0;
+  virtual HRESULT Write(const void* data, ULONG count, ULONG* written) = 0;
+
+ protected:
+  ~ISequentialStream() = default;
+};
+
+struct IStream : ISequentialStream {
+  static constexpr IID iid = MakeGuid("0000000C-0000-0000-C000-000000000046");
+  virtual HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) = 0;
+  virtual HRESULT SetSize(ULARGE_INTEGER size) = 0;
+  virtual HRESULT CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) = 0;
+  virtual HRESULT Commit(DWORD flags) = 0;
+  virtual HRESULT Revert() = 0;
+  virtual HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) = 0;
+  virtual HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) = 0;
+  virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
+  virtual HRESULT Clone(IStream** copy) = 0;
+
+ protected:
+  ~IStream() = default;
+};
+
+struct IPersist : IUnknown {
+  static constexpr IID iid = MakeGuid("0000010C-0000-0000-C000-000000000046");
+  virtual HRESULT GetClassID(CLSID* clsid) = 0;
+
+ protected:
+  ~IPersist() = default;
+};
+
+// An object that saves itself into a stream and loads itself from one (the form objects held by
+// a property take).
+struct IPersistStream : IPersist {
+  static constexpr IID iid = MakeGuid("00000109-0000-0000-C000-000000000046");
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+
+ protected:
+  ~IPersistStream() = default;
+};

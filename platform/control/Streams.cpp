@@ -1,0 +1,118 @@
+#include "platform/control/Streams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/com/ComObject.h"
+
+namespace marvek::control {
+namespace {
+
+// Streams are addressed by 32-bit counts per call; the buffer itself stays below this size.
+constexpr uint64_t kMaxStreamSize = uint64_t{1} << 31;
+
+class MemoryStream : public IStream {
+ public:
+  explicit MemoryStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+  void* InterfaceFor(REFIID riid) {
+    if (riid == IStream::iid || riid == ISequentialStream::iid) return static_cast<IStream*>(this);
+    return nullptr;
+  }
+
+  HRESULT Read(void* data, ULONG count, ULONG* read) override {
+    if (!data && count) return STG_E_INVALIDPOINTER;
+    const uint64_t left = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
+    const ULONG n = static_cast<ULONG>(std::min<uint64_t>(count, left));
+    if (n) std::memcpy(data, m_bytes.data() + m_position, n);
+    m_position += n;
+    if (read) *read = n;
+    return S_OK;
+  }
+  HRESULT Write(const void* data, ULONG count, ULONG* written) override {
+    if (written) *written = 0;
+    if (!data && count) return STG_E_INVALIDPOINTER;
+    const uint64_t end = m_position + count;
+    if (end > kMaxStreamSize) return STG_E_MEDIUMFULL;
+    if (end > m_bytes.size()) m_bytes.resize(end);
+    if (count) std::memcpy(m_bytes.data() + m_position, data, count);
+    m_position = end;
+    if (written) *written = count;
+    return S_OK;
+  }
+  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+    int64_t base = 0;
+    switch (origin) {
+      case STREAM_SEEK_SET: base = 0; break;
+      case STREAM_SEEK_CUR: base = static_cast<int64_t>(m_position); break;
+      case STREAM_SEEK_END: base = static_cast<int64_t>(m_bytes.size()); break;
+      default: return STG_E_INVALIDFUNCTION;
+    }
+    const int64_t target = base + move.QuadPart;
+    if (target < 0 || static_cast<uint64_t>(target) > kMaxStreamSize) return STG_E_INVALIDFUNCTION;
+    m_position = static_cast<uint64_t>(target);
+    if (position) position->QuadPart = m_position;
+    return S_OK;
+  }
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    if (size.QuadPart > kMaxStreamSize) return STG_E_MEDIUMFULL;
+    m_bytes.resize(size.QuadPart);
+    return S_OK;
+  }
+  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT Commit(DWORD) override { return S_OK; }
+  HRESULT Revert() override { return S_OK; }
+  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = m_bytes.size();
+    return S_OK;
+  }
+  HRESULT Clone(IStream** copy) override {
+    if (!copy) return STG_E_INVALIDPOINTER;
+    const HRESULT hr = CreateMemoryStream(copy, m_bytes);
+    if (SUCCEEDED(hr)) {
+      LARGE_INTEGER at{static_cast<int64_t>(m_position)};
+      (*copy)->Seek(at, STREAM_SEEK_SET, nullptr);
+    }
+    return hr;
+  }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  uint64_t m_position = 0;
+};
+
+}  // namespace
+
+HRESULT CreateMemoryStream(IStream** stream, std::vector<uint8_t> bytes) {
+  return com::CreateComObject<MemoryStream>(nullptr, IStream::iid, reinterpret_cast<void**>(stream), std::move(bytes));
+}
+
+std::vector<uint8_t> StreamBytes(IStream* stream) {
+  std::vector<uint8_t> bytes;
+  if (!stream || FAILED(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr))) return bytes;
+  uint8_t chunk[4096];
+  ULONG read = 0;
+  while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &read)) && read > 0) bytes.insert(bytes.end(), chunk, chunk + read);
+  return bytes;
+}
+
+HRESULT ReadExactly(IStream* stream, void* data, ULONG count) {
+  ULONG read = 0;
+  const HRESULT hr = stream->Read(data, count, &read);
+  if (FAILED(hr)) return hr;
+  return read == count ? S_OK : STG_E_READFAULT;
+}
+
+HRESULT WriteExactly(IStream* stream, const void* data, ULONG count) {
+  ULONG written = 0;
+  const HRESULT hr = stream->Write(data, count, &written);
+  if (FAILED(hr)) return hr;
+  return written == count ? S_OK : STG_E_MEDIUMFULL;
+}
+
+}  // namespace marvek::control

@@ -1,0 +1,21 @@
+#pragma once
+// Streams in memory: a growable byte buffer with a seek position, as IStream.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/control/ControlInterfaces.h"
+
+namespace marvek::control {
+
+// A new empty stream in memory, or one holding `bytes`, positioned at the start.
+HRESULT CreateMemoryStream(IStream** stream, std::vector<uint8_t> bytes = {});
+
+// All the bytes of `stream` from its start; the position is left at the end.
+std::vector<uint8_t> StreamBytes(IStream* stream);
+
+// Reads exactly `count` bytes: a stream that ends first is STG_E_READFAULT.
+HRESULT ReadExactly(IStream* stream, void* data, ULONG count);
+HRESULT WriteExactly(IStream* stream, const void* data, ULONG count);
+
+}  // namespace marvek::control
