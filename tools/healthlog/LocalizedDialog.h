@@ -3,12 +3,31 @@
 // and the font a dialog gives its controls when the user's interface language needs other glyphs
 // than the system's language.
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 #include "platform/core/locale/LocaleTypes.h"
 
+namespace marvek {
+class LanguageFile;
+}
+
 namespace marvek::healthlog {
+
+// The abbreviations of the report's language files that serve `language`, best first: its own
+// ("DEA" for German (Austria)), then its language's ("DEU"; Traditional Chinese "CHT" for
+// Taiwan, Hong Kong and Macao, else "CHS"). English, the file without an abbreviation, is last
+// and not listed.
+std::vector<std::string> ReportLanguageAbbreviations(LANGID language);
+
+// The report's language file for `language` (0: the user's interface language) beside the
+// program: the first of ReportLanguageAbbreviations that is there, else the English file; null
+// when none loads or a lookup fails (its errno in `error`).
+std::unique_ptr<LanguageFile> LoadReportLanguageFile(const std::filesystem::path& programPath, LANGID language,
+                                                     int* error = nullptr);
 
 class CLocalizedDialog {
  public:

@@ -9,6 +9,7 @@
 
 #include "platform/core/Thread.h"
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/core/locale/LocaleTable.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -184,6 +185,38 @@ TEST(HealthlogLanguageFiles, EveryLanguageHasEveryTextTheLayoutAndThePictures) {
     }
     EXPECT_TRUE(file->FindDialog(kReportProgressDialog)) << name;
     for (UINT picture : {kRunningIcon, kDoneIcon, kFirstScanFrame}) EXPECT_TRUE(file->FindBitmap(picture)) << name << " " << picture;
+  }
+}
+
+}  // namespace
+}  // namespace marvek::healthlog
+
+namespace marvek::healthlog {
+namespace {
+
+TEST(HealthlogLanguageFiles, ASubLanguageTakesItsLanguagesFileElseEnglish) {
+  const struct {
+    LANGID language;
+    const char* file;
+  } cases[] = {
+      {static_cast<LANGID>(LocaleIdFromPosix("de_AT")), "Healthlog_PCDEU.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("de_DE")), "Healthlog_PCDEU.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("pt_BR")), "Healthlog_PCPTG.ltk"},
+      {0x0C04, "Healthlog_PCCHT.ltk"},  // Hong Kong
+      {static_cast<LANGID>(LocaleIdFromPosix("zh_TW")), "Healthlog_PCCHT.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("zh_CN")), "Healthlog_PCCHS.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("ja_JP")), "Healthlog_PCJPN.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("xx_YY")), "Healthlog_PC.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("tr_TR")), "Healthlog_PC.ltk"},  // no Turkish file
+      {0x1404, "Healthlog_PCCHT.ltk"},                                         // Macao
+      {0x0007, "Healthlog_PCDEU.ltk"},                                         // German, neutral
+  };
+  for (const auto& c : cases) {
+    int error = -1;
+    const auto file = LoadReportLanguageFile(kBin / "Healthlog", c.language, &error);
+    ASSERT_TRUE(file) << c.language;
+    EXPECT_EQ(file->path().filename().string(), c.file) << std::hex << c.language;
+    EXPECT_EQ(error, 0);
   }
 }
 
