@@ -225,7 +225,7 @@ class ProgramAssembly {
   std::unique_ptr<comms::OutputMenuServices> m_outputMenus;
   // The e-mail menu's send wizard, inbox and set-up wizard.
   std::unique_ptr<comms::EmailMenuServices> m_emailMenus;
-  // The cloud synchronisation's settings dialog.
+  // The sync menu's pickers and synchronisation runs, and the cloud settings dialog.
   std::unique_ptr<comms::SyncMenuServices> m_syncMenus;
   // Field work's settings dialogs (the settings menu's grade tolerances).
   std::unique_ptr<fieldwork::FieldWorkMenuServices> m_fieldWorkMenus;

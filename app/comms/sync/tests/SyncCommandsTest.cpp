@@ -1,6 +1,6 @@
 // The synchronisation commands end to end through the shell's sync menu and the sync menu
 // services, against the tests' own file service over the real libcloudlink.so: each item's scope
-// synchronised with the site reopened as it was; the choices cancelled (nothing sent, no report);
+// synchronised with the site reopened as it was; the analysis cancelled (no choices); the choices cancelled (nothing sent, no report);
 // a refused log-in given up; the settings dialog first when the password is not kept; a dial-up
 // line a picker dialled kept after a cancel and hung up after a choice; the GNSS updates paused
 // once around every command.
@@ -13,13 +13,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/comms/email/tests/MailTestSupport.h"
 #include "app/comms/sync/SyncMenuServices.h"
 #include "app/comms/sync/SyncSettings.h"
+#include "app/comms/sync/SyncWorker.h"
 #include "app/comms/sync/VLTHTTPClient.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -27,6 +31,7 @@
 #include "app/gnss/InternetLink.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/ui/dialogs/BusyDialogs.h"
 #include "libs/cloudlink/tests/FileService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/files/Paths.h"
@@ -286,6 +291,43 @@ TEST_F(SyncCommandsTest, CancelsAndRefusalsTransferNothingAndReopenTheSite) {
     EXPECT_EQ(titles, std::vector<UINT>{expected});
   }
   GetCloudSettings()->savePassword = true;
+}
+
+TEST_F(SyncCommandsTest, ACancelledAnalysisShowsNoChoicesAndReopensTheSite) {
+  const std::string before = DocumentNames();
+  // The analysis's log-in is held by the service until the operator's Cancel has been seen.
+  service.Command({{"cmd", "script"}, {"mode", "hold"}});
+  std::atomic<bool> cancelled{false};
+  std::thread operatorHand([&] {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < guard) {
+      HWND progress = nullptr;
+      ::EnumWindows(
+          [](HWND window, LPARAM found) -> BOOL {
+            if (!dynamic_cast<marvek::comms::CFSVLTSyncCancelDlg*>(CWnd::FromHandlePermanent(window))) return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&progress));
+      auto* dialog = progress ? dynamic_cast<CCancelDialog*>(CWnd::FromHandlePermanent(progress)) : nullptr;
+      if (dialog && !cancelled) ::PostMessage(progress, WM_COMMAND, IDCANCEL, 0);
+      if (dialog && dialog->IsCancelled()) {
+        cancelled = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the cancel event set after the flag
+    service.Command({{"cmd", "release"}});
+  });
+  RunMenuItem('4');  // no step for a choices dialog: none may open
+  RunMenu();
+  operatorHand.join();
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(OnDevice("Quarry/Work Orders/WO1/wo.txt")) << "nothing received";
+  EXPECT_EQ(DocumentNames(), before);
+  EXPECT_TRUE(IsAllSitesSettingsOpen());
+  ExpectPausesBalanced(1);
 }
 
 TEST_F(SyncCommandsTest, APickersLineIsKeptAfterACancelAndHungUpAfterAChoice) {
