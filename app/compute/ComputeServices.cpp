@@ -2,6 +2,7 @@
 
 #include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/creation/PointCreation.h"
+#include "app/compute/planes/PlaneDialogs.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/scan/ScanWizards.h"
 #include "app/compute/volumes/LineNameDlg.h"
@@ -10,6 +11,7 @@
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/fieldwork/MeasureServices.h"
+#include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -42,9 +44,17 @@ class ComputeCalibrationPoints : public CalibrationPointSource {
 };
 
 // Point stakeout's editor of a point without elevation: the point itself, among the points of
-// the kinds, under the caption.
+// the kinds, under the caption; plane stakeout's three-point plane dialog (its change of kind
+// counts as a cancel, so that the kind is asked again).
 class ComputeStakeoutServices : public stakeout::StakeoutServices {
  public:
+  bool DefinePlane(FSPlane& plane, CWnd* parent) override {
+    if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane)) {
+      FSDefineThreePointPlaneDlg dialog(*three, parent);
+      return dialog.DoModal() == IDOK;
+    }
+    return stakeout::StakeoutServices::DefinePlane(plane, parent);
+  }
   bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) override {
     PointArray list;
     if (CFSDocument* document = GetDocument()) document->CollectPoints(static_cast<uint32_t>(kindMask), list);

@@ -5,9 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include "app/compute/planes/PlaneDialogs.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/points/tests/PointTestSupport.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/totalstation/TsStationSetup.h"
@@ -64,6 +66,28 @@ TEST_F(ComputeServicesTest, EveryHookOpensItsDialogWhileTheServicesLive) {
   TsSetupScreens after = SetTsSetupScreens({});
   EXPECT_FALSE(static_cast<bool>(after.editControlPoints));
   SetTsSetupScreens(std::move(after));
+}
+
+TEST_F(ComputeServicesTest, PlaneStakeoutDefinesAThreePointPlaneInItsDialog) {
+  ASSERT_TRUE(site.opened);
+  ComputeServices services;
+  FSThreePointPlane plane;
+  plane.a = CLocation(0, 0, 10), plane.b = CLocation(10, 0, 11), plane.c = CLocation(0, 10, 12);
+  bool shown = false;
+  driver.Then([&](DialogDriver& d) {
+    shown = dynamic_cast<FSDefineThreePointPlaneDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdFinish, 0);
+  });
+  EXPECT_TRUE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr));
+  EXPECT_TRUE(shown);
+  FSThreePointPlane stored;
+  EXPECT_TRUE(stored.LoadFromWorkOrder()) << "kept in the work order";
+  EXPECT_DOUBLE_EQ(stored.c.z, 12.0);
+
+  driver.Then([](DialogDriver& d) {
+    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
+  });
+  EXPECT_FALSE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr)) << "the kind is asked again";
 }
 
 TEST_F(ComputeServicesTest, TheKeyedPositionBecomesThePick) {

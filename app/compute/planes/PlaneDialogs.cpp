@@ -1,0 +1,167 @@
+#include "app/compute/planes/PlaneDialogs.h"
+
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/planes/Plane.h"
+#include "app/geometry/planes/PlaneElevation.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/view/MapObjects.h"
+#include "app/sitedata/records/PointRecord.h"
+#include "app/ui/bars/KeyBar.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/core/app/MessageBoxTypes.h"
+
+namespace {
+
+constexpr unsigned kNoElevationText = 6360;
+constexpr unsigned kMeasureKeyText = 5805, kFinishKeyText = 5031;
+constexpr int kMarkStyle = 10;
+constexpr COLORREF kBlue = 0xFF0000;
+constexpr std::uint32_t kAnyKind = 0xFFFFFFFFu;
+
+CLocation NullLocation() { return CLocation(kNullValue, kNullValue, kNullValue); }
+
+}  // namespace
+
+FSDefineThreePointPlaneDlg::FSDefineThreePointPlaneDlg(FSThreePointPlane& plane, CWnd* parent)
+    : FSPickMeasurePointDlg(parent), m_plane(plane), m_points{plane.a, plane.b, plane.c} {}
+
+FSDefineThreePointPlaneDlg::~FSDefineThreePointPlaneDlg() = default;
+
+BOOL FSDefineThreePointPlaneDlg::OnInitDialog() {
+  const BOOL result = FSPickMeasurePointDlg::OnInitDialog();
+  m_bar.SetTitleText(LoadResString(kTitleText));
+  return result;
+}
+
+bool FSDefineThreePointPlaneDlg::AllPointsSet() const {
+  return m_points[0].IsValid() && m_points[1].IsValid() && m_points[2].IsValid();
+}
+
+void FSDefineThreePointPlaneDlg::ShowPickedPoint() {
+  if (!GetSafeHwnd()) return;
+  ClearShownViewObjects();
+  for (int i = 0; i < 3; ++i) {
+    if (!m_points[i].IsValid()) continue;
+    ZtRefPtr<CMapPointObj> mark = GetPlanControl().AddMapPoint(m_points[i], kBlue, true, kMarkStyle);
+    if (mark) mark->label = m_names[i];
+  }
+  if (CKeyBar* keys = GetKeyBar()) {
+    const bool all = AllPointsSet();
+    CKeyBar::SetOkKeyText(keys, LoadResString(all ? kFinishKeyText : kMeasureKeyText), false);
+    keys->m_pOkKey->m_commandId = all ? kCmdFinish : kCmdMeasure;
+    if (keys->GetSafeHwnd()) keys->Invalidate(FALSE);
+  }
+  GetGlobalMap().RedrawViews(true, false, false, nullptr);
+}
+
+void FSDefineThreePointPlaneDlg::OfferPoint(const CLocation& position, const CString& name) {
+  for (int i = 0; i < 3; ++i) {
+    if (m_points[i].IsValid() && LocationsEqual(m_points[i], position)) {
+      m_points[i] = NullLocation();
+      m_names[i].Empty();
+      ShowPickedPoint();
+      return;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (m_points[i].IsValid()) continue;
+    m_points[i] = position;
+    m_names[i] = name;
+    ShowPickedPoint();
+    return;
+  }
+}
+
+bool FSDefineThreePointPlaneDlg::OnMapTap(UINT flags, const CLocation& world) {
+  (void)flags;
+  CPointRecord* record = GetGlobalMap().HitTest(world, 0.0, kAnyKind);
+  if (!record) return true;
+  const CLocation& at = record->GetPosition();
+  if (!at.IsValid3D()) {
+    ShowMessageById(kNoElevationText, MB_OK);
+    return true;
+  }
+  OfferPoint(at, CString(record->GetPointName()));
+  return true;
+}
+
+void FSDefineThreePointPlaneDlg::TakeBasePick(bool toggle) {
+  const CLocation picked = m_picked;
+  const CString name = m_pickedRecord ? CString(m_pickedRecord->GetPointName()) : CString();
+  m_picked = NullLocation();
+  m_pickedRecord = nullptr;
+  if (!picked.IsValid3D()) {
+    ShowPickedPoint();
+    return;
+  }
+  if (toggle) {
+    OfferPoint(picked, name);
+    return;
+  }
+  // A measured point always fills the first free slot.
+  for (int i = 0; i < 3; ++i) {
+    if (m_points[i].IsValid()) continue;
+    m_points[i] = picked;
+    m_names[i] = name;
+    break;
+  }
+  ShowPickedPoint();
+}
+
+void FSDefineThreePointPlaneDlg::MeasurePoint() {
+  m_picked = NullLocation();
+  m_pickedRecord = nullptr;
+  FSPickMeasurePointDlg::MeasurePoint();
+  TakeBasePick(false);
+}
+
+void FSDefineThreePointPlaneDlg::ClearPickedPoint() {
+  for (int i = 0; i < 3; ++i) {
+    m_points[i] = NullLocation();
+    m_names[i].Empty();
+  }
+  m_picked = NullLocation();
+  m_pickedRecord = nullptr;
+  ShowPickedPoint();
+}
+
+BOOL FSDefineThreePointPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdChangePlane:
+      EndDialog(kCmdChangePlane);
+      return TRUE;
+    case kCmdFinish:
+      OnOK();
+      return TRUE;
+    case FSPickMeasurePointBar::kCmdList:
+      m_picked = NullLocation();
+      m_pickedRecord = nullptr;
+      ChoosePointFromList();
+      TakeBasePick(true);
+      return TRUE;
+    default:
+      return FSPickMeasurePointDlg::OnCommand(wParam, lParam);
+  }
+}
+
+void FSDefineThreePointPlaneDlg::OnOK() {
+  // Points on one line in plan leave the slope undefined: the plane would give the last point's
+  // elevation everywhere. Two points at one position with different heights still make a plane.
+  if (!AllPointsSet() || !m_points[0].IsValid3D() || !m_points[1].IsValid3D() || !m_points[2].IsValid3D()) {
+    ShowMessageById(kMissingPointsText, MB_OK);
+    return;
+  }
+  if (marvek::geometry::ArePlanePointsCollinear(m_points[0], m_points[1], m_points[2])) {
+    ShowMessageById(kCollinearText, MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_plane.a = m_points[0];
+  m_plane.b = m_points[1];
+  m_plane.c = m_points[2];
+  {
+    marvek::CWaitCursor wait;
+    m_plane.SaveToWorkOrder();
+  }
+  EndDialog(IDOK);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The three-point plane's dialog: points A, B and C tapped on the plan, chosen from the list or
+// measured, marked in blue with their names; a tap on a point already taken takes it off again.
+// OK keeps the plane in the work order, unless the points lie on one line in plan, which would
+// give no slope at all (refused with 46500, the dialog stays open), or while a point is missing
+// (46501).
+//
+// User-interface thread only.
+
+#include "app/fieldwork/PickMeasurePointDlg.h"
+
+class FSThreePointPlane;
+
+class FSDefineThreePointPlaneDlg : public FSPickMeasurePointDlg {
+ public:
+  // Ends the dialog with its own code (the caller's way back to the plane type).
+  static constexpr UINT kCmdChangePlane = 17186;
+  static constexpr UINT kCmdFinish = 1877;
+  static constexpr unsigned kTitleText = 6362, kCollinearText = 46500, kMissingPointsText = 46501;
+
+  explicit FSDefineThreePointPlaneDlg(FSThreePointPlane& plane, CWnd* parent = nullptr);
+  ~FSDefineThreePointPlaneDlg() override;
+
+  BOOL OnInitDialog() override;
+  bool OnMapTap(UINT flags, const CLocation& world) override;
+  // Marks A, B and C; the OK key finishes once all three are there, else measures.
+  void ShowPickedPoint() override;
+  void ClearPickedPoint() override;
+  void MeasurePoint() override;
+
+  // A point offered by a tap or the list: the first of A, B, C at its position is taken off;
+  // else it fills the first unset one; with all three set nothing changes.
+  void OfferPoint(const CLocation& position, const CString& name);
+
+  const CLocation& Point(int index) const { return m_points[index]; }
+  const CString& PointName(int index) const { return m_names[index]; }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+
+ private:
+  bool AllPointsSet() const;
+  // Takes the base's pick (a measured or listed point) into the slots and clears it.
+  void TakeBasePick(bool toggle);
+
+  FSThreePointPlane& m_plane;
+  CLocation m_points[3];
+  CString m_names[3];
+};

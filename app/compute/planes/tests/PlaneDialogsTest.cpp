@@ -1,0 +1,152 @@
+// The three-point plane's dialog over an open site: points offered by taps fill A, B and C and a
+// second tap on one takes it off; the OK key finishes only with all three; Clear and the change
+// of plane kind; OK keeps a plane in the work order but refuses points on one line in plan,
+// leaving the work order's file as it was.
+
+#include "app/compute/planes/PlaneDialogs.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/geometry/planes/Plane.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/document/tests/RecordingDocumentServices.h"
+#include "app/ui/bars/KeyBar.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+
+namespace marvek::compute::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ui::DialogDriver;
+
+constexpr double N = kNullValue;
+
+class PlaneDialogsTest : public marvek::testing::DialogTest {
+ protected:
+  PlaneDialogsTest() : root(marvek::testing::MakeTempSubdir("plane-dialogs")) {
+    fs::create_directories(root / "North" / "Designs" / "Pad");
+    fs::create_directories(root / "North" / "Work Orders" / "Day1");
+    std::ofstream(root / "North" / "Site.ini") << "[Units]\r\n";
+    std::ofstream(WorkOrderFile(), std::ios::binary) << "[Three Point Plane]\r\nThreePointPlanePointA_X=7\r\n";
+    services = std::make_unique<marvek::testing::RecordingDocumentServices>(PathToCString(root) + u"/");
+    document = std::make_unique<CFSDocument>();
+    EXPECT_TRUE(document->OpenSite(CString(u"North"), CString(u"Pad"), CString(), CString(u"Day1"), false));
+  }
+  ~PlaneDialogsTest() override {
+    document->DeleteContents();
+    document.reset();
+    services.reset();
+  }
+  fs::path WorkOrderFile() const { return root / "North" / "Work Orders" / "Day1" / "WorkOrder.ini"; }
+  static UINT OkCommand(FSDefineThreePointPlaneDlg& dialog) { return dialog.GetKeyBar()->m_pOkKey->m_commandId; }
+  static void Close(DialogDriver& d) { ::EndDialog(d.Dialog(), IDCANCEL); }
+
+  fs::path root;
+  std::unique_ptr<marvek::testing::RecordingDocumentServices> services;
+  std::unique_ptr<CFSDocument> document;
+};
+
+TEST_F(PlaneDialogsTest, OkKeepsAPlaneAndRefusesPointsOnOneLineInPlan) {
+  struct Case {
+    const char* what;
+    CLocation a, b, c;
+    bool accepted;
+  } const cases[] = {
+      {"a triangle", {0, 0, 10}, {10, 0, 10.5}, {0, 10, 9.5}, true},
+      {"two at one position, heights apart", {0, 0, 10}, {0, 0, 12}, {10, 5, 11}, true},
+      {"on one line, rising", {0, 0, 10}, {10, 0, 11}, {20, 0, 12}, false},
+      {"on one slanting line", {100, 200, 5}, {103, 204, 6}, {109, 212, 2}, false},
+      {"all at one position", {5, 5, 1}, {5, 5, 2}, {5, 5, 3}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = marvek::testing::ReadFile(WorkOrderFile());
+    FSThreePointPlane plane;
+    plane.a = c.a, plane.b = c.b, plane.c = c.c;
+    FSDefineThreePointPlaneDlg dialog(plane);
+    UINT okCommand = 0;
+    driver.Then([&](DialogDriver& d) {
+      okCommand = OkCommand(dialog);
+      ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdFinish, 0);
+    });
+    if (!c.accepted) driver.AnswerMessageBoxes({IDOK}).Then(Close);
+    const INT_PTR result = RunDialog(dialog);
+    EXPECT_EQ(okCommand, FSDefineThreePointPlaneDlg::kCmdFinish);
+    if (c.accepted) {
+      EXPECT_EQ(result, IDOK);
+      FSThreePointPlane stored;
+      EXPECT_TRUE(stored.LoadFromWorkOrder());
+      for (auto [got, want] : {std::pair{stored.a, c.a}, std::pair{stored.b, c.b}, std::pair{stored.c, c.c}}) {
+        EXPECT_DOUBLE_EQ(got.x, want.x);
+        EXPECT_DOUBLE_EQ(got.y, want.y);
+        EXPECT_DOUBLE_EQ(got.z, want.z);
+      }
+    } else {
+      EXPECT_EQ(result, IDCANCEL) << "the dialog stays open";
+      ASSERT_FALSE(driver.messageBoxTexts().empty());
+      EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("one line"));
+      EXPECT_EQ(marvek::testing::ReadFile(WorkOrderFile()), before) << "the work order is untouched";
+    }
+  }
+}
+
+TEST_F(PlaneDialogsTest, TapsFillTheFirstFreePointAndASecondTapTakesItOff) {
+  FSThreePointPlane plane;
+  FSDefineThreePointPlaneDlg dialog(plane);
+  UINT okBefore = 0, okWithThree = 0, okAfterClear = 0;
+  CString names[3];
+  CLocation first;
+  driver.Then([&](DialogDriver& d) {
+    okBefore = OkCommand(dialog);
+    dialog.OfferPoint(CLocation(0, 0, 1), u"P1");
+    dialog.OfferPoint(CLocation(10, 0, 2), u"P2");
+    dialog.OfferPoint(CLocation(0, 0, 1), u"P1");  // A again: taken off
+    first = dialog.Point(0);
+    dialog.OfferPoint(CLocation(0, 10, 3), u"P3");  // fills A before C
+    dialog.OfferPoint(CLocation(5, 5, 4), u"P4");
+    dialog.OfferPoint(CLocation(9, 9, 9), u"P9");  // all three set: nothing changes
+    okWithThree = OkCommand(dialog);
+    for (int i = 0; i < 3; ++i) names[i] = dialog.PointName(i);
+    dialog.SendMessage(WM_COMMAND, FSPickMeasurePointBar::kCmdClear, 0);
+    okAfterClear = OkCommand(dialog);
+    Close(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_EQ(okBefore, FSPickMeasurePointDlg::kCmdMeasure);
+  EXPECT_FALSE(first.IsValid());
+  EXPECT_EQ(names[0], CString(u"P3"));
+  EXPECT_EQ(names[1], CString(u"P2"));
+  EXPECT_EQ(names[2], CString(u"P4"));
+  EXPECT_EQ(okWithThree, FSDefineThreePointPlaneDlg::kCmdFinish);
+  EXPECT_EQ(okAfterClear, FSPickMeasurePointDlg::kCmdMeasure);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(dialog.Point(i).IsValid());
+  EXPECT_FALSE(plane.a.IsValid()) << "Cancel leaves the plane unchanged";
+}
+
+TEST_F(PlaneDialogsTest, TheChangeOfKindEndsWithItsOwnCodeAndOkWantsThreePoints) {
+  FSThreePointPlane plane;
+  plane.a = CLocation(1, 2, 3);
+  FSDefineThreePointPlaneDlg change(plane);
+  driver.Then([](DialogDriver& d) {
+    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
+  });
+  EXPECT_EQ(RunDialog(change), static_cast<INT_PTR>(FSDefineThreePointPlaneDlg::kCmdChangePlane));
+
+  const std::string before = marvek::testing::ReadFile(WorkOrderFile());
+  FSDefineThreePointPlaneDlg incomplete(plane);
+  driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0); });
+  driver.AnswerMessageBoxes({IDOK}).Then(Close);
+  EXPECT_EQ(RunDialog(incomplete), IDCANCEL);
+  EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("three points"));
+  EXPECT_EQ(marvek::testing::ReadFile(WorkOrderFile()), before);
+}
+
+}  // namespace
+}  // namespace marvek::compute::testing
