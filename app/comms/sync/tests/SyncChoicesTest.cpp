@@ -351,10 +351,6 @@ TEST_F(SyncChoicesTest, TheReportListsWhatWasNotDoneFirstInRed) {
     for (int row = 0; row < report.m_list.GetItemCount(); ++row) colours.push_back(report.m_list.GetCellTextColor(row, 1));
     cancelShown = report.GetKeyBar() && report.GetKeyBar()->IsCancelKeyShown();
     title = report.GetWindowTextString();
-    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
-    marvek::ui::SetTestFontMode(false);
-    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "cloud-sync-report.png"));
-    marvek::ui::SetTestFontMode(true);
     d.Press(VK_RETURN);
   });
   EXPECT_EQ(RunDialog(report), IDOK);
@@ -389,6 +385,14 @@ TEST_F(SyncChoicesTest, ChoicesScreenshots) {
   });
   driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  // The report of the run: one download failed.
+  for (const char* name : {"old.csv", "Site.ini"}) Item(name).done = true;
+  CFSVLTReportDlg report(nullptr, engine);
+  driver.Then([&](DialogDriver& d) {
+    EXPECT_TRUE(d.Screenshot(folder / "cloud-sync-report.png"));
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(report), IDOK);
   marvek::ui::SetTestFontMode(true);
 }
 
