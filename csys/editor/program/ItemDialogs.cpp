@@ -74,11 +74,8 @@ void CCopyItemDialog::OnOK() {
 
 int CCopyItemDialog::CheckNamesFree(const CKARTDBRecord* except) {
   if (!namesArray) return 1;
-  int taken = 0;
-  for (int i = 0; i < namesArray->GetCount() && !taken; ++i)
-    if (namesArray->GetAt(i) != except && namesArray->GetAt(i)->GetDisplayName() == toName) taken = kToName;
-  for (int i = 0; i < namesArray->GetCount() && !taken; ++i)
-    if (namesArray->GetAt(i) != except && namesArray->GetAt(i)->GetExportName() == toExportName) taken = kToExportName;
+  const TakenName found = FindTakenName(*namesArray, except, toName, toExportName);
+  const int taken = found == TakenName::kName ? kToName : found == TakenName::kExportName ? kToExportName : 0;
   if (!taken) return 1;
   ShowText(kTextNameTaken);
   GotoDlgCtrl(GetDlgItem(taken));

@@ -61,12 +61,9 @@ int CEditGeoidPage::ValidatePage() {
   if (name.IsEmpty()) return ShowFieldError(kName, kTextNameEmpty), 0;
   if (exportName.IsEmpty()) return ShowFieldError(kExportName, kTextNameEmpty), 0;
   if (sheet && sheet->document) {
-    const CKARTDBRecordArray& geoids = sheet->document->geoidWrappers;
-    for (int i = 0; i < geoids.GetCount(); ++i)
-      if (geoids[i] != &wrapper_ && geoids[i]->GetDisplayName() == name) return ShowFieldError(kName, kTextNameTaken), 0;
-    for (int i = 0; i < geoids.GetCount(); ++i)
-      if (geoids[i] != &wrapper_ && geoids[i]->GetExportName() == exportName)
-        return ShowFieldError(kExportName, kTextNameTaken), 0;
+    const TakenName taken = FindTakenName(sheet->document->geoidWrappers, &wrapper_, name, exportName);
+    if (taken != TakenName::kNone)
+      return ShowFieldError(taken == TakenName::kName ? kName : kExportName, kTextNameTaken), 0;
   }
   return 1;
 }

@@ -187,12 +187,9 @@ int CEditZone::ValidatePage() {
   if (name.IsEmpty()) return ShowFieldError(kName, kTextNameEmpty), 0;
   if (exportName.IsEmpty()) return ShowFieldError(kExportName, kTextNameEmpty), 0;
   if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(wrapper_.ownerGroup)) {
-    for (int i = 0; i < group->zones.GetCount(); ++i)
-      if (group->zones[i] != &wrapper_ && group->zones[i]->GetDisplayName() == name)
-        return ShowFieldError(kName, kTextNameTaken), 0;
-    for (int i = 0; i < group->zones.GetCount(); ++i)
-      if (group->zones[i] != &wrapper_ && group->zones[i]->GetExportName() == exportName)
-        return ShowFieldError(kExportName, kTextNameTaken), 0;
+    const TakenName taken = FindTakenName(group->zones, &wrapper_, name, exportName);
+    if (taken != TakenName::kNone)
+      return ShowFieldError(taken == TakenName::kName ? kName : kExportName, kTextNameTaken), 0;
   }
   HWND datums = ::GetDlgItem(m_hWnd, kDatums);
   const int row = Selection(datums);

@@ -83,11 +83,8 @@ void CEditZoneGroup::OnOK() {
   if (name.IsEmpty()) return refuse(kTextNameEmpty, kName);
   if (exportName.IsEmpty()) return refuse(kTextNameEmpty, kExportName);
   if (document_) {
-    const CKARTDBRecordArray& groups = document_->zoneGroupWrappers;
-    for (int i = 0; i < groups.GetCount(); ++i)
-      if (groups[i] != &wrapper_ && groups[i]->GetDisplayName() == name) return refuse(kTextNameTaken, kName);
-    for (int i = 0; i < groups.GetCount(); ++i)
-      if (groups[i] != &wrapper_ && groups[i]->GetExportName() == exportName) return refuse(kTextNameTaken, kExportName);
+    const TakenName taken = FindTakenName(document_->zoneGroupWrappers, &wrapper_, name, exportName);
+    if (taken != TakenName::kNone) return refuse(kTextNameTaken, taken == TakenName::kName ? kName : kExportName);
   }
   if (horizontal < 0) return refuse(kTextNoHorizontalUnits, kHorizontalUnits);
   if (vertical < 0) return refuse(kTextNoVerticalUnits, kVerticalUnits);

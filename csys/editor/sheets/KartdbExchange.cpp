@@ -6,6 +6,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/RangeCheck.h"
+#include "csys/database/RecordWrapper.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/NameEdits.h"
 #include "csys/geodetic/base/AngleConverter.h"
@@ -138,6 +139,15 @@ void DDX_ConvertedAngle(CDataExchange* dx, int id, double& value, tRealConverter
 
 void DDX_ConvertedNumber(CDataExchange* dx, int id, double& value, tRealConverter& converter, unsigned textId) {
   ExchangeConverted(dx, id, value, converter, textId, false);
+}
+
+TakenName FindTakenName(const CKARTDBRecordArray& records, const CKARTDBRecord* except, const tWString& name,
+                        const tString& exportName) {
+  for (int i = 0; i < records.GetCount(); ++i)
+    if (records[i] != except && records[i]->GetDisplayName() == name) return TakenName::kName;
+  for (int i = 0; i < records.GetCount(); ++i)
+    if (records[i] != except && records[i]->GetExportName() == exportName) return TakenName::kExportName;
+  return TakenName::kNone;
 }
 
 tAngleConverter SignedAngleConverter(int decimals) {

@@ -9,6 +9,8 @@
 #include "csys/geodetic/base/String.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
+class CKARTDBRecord;
+class CKARTDBRecordArray;
 class CUnicodeEdit;
 class tAngleConverter;
 class tConverter;
@@ -47,6 +49,12 @@ void DDX_ConvertedNumber(CDataExchange* dx, int id, double& value, tRealConverte
 void DDX_PlainDouble(CDataExchange* dx, int id, double& value);
 // The text DDX_PlainDouble shows for a value.
 CString FormatPlainDouble(double value);
+
+// Which of the two names a record of `records` other than `except` already has (exact
+// comparison, the display name first).
+enum class TakenName { kNone, kName, kExportName };
+TakenName FindTakenName(const CKARTDBRecordArray& records, const CKARTDBRecord* except, const tWString& name,
+                        const tString& exportName);
 
 // A copy of the settings' angle converter for signed angles (rotations): read and shown as
 // plain angles, directions in degrees, with `decimals` decimals.
