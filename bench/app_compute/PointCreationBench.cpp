@@ -1,7 +1,8 @@
 // The point creation's store, which the operator waits for after naming the points: the stakeout
 // list of 50,000 points copied, the new points named (each free name looked up against the
 // document and the working list) and appended, and the list saved (its CSV file rewritten).
-// One point and a batch of 1,000. Goal: under 200 ms for one point (release build).
+// One point and a batch of 1,000. Goal: under 200 ms for one point (release build). Then 100 lines
+// of 1 km subdivided into 99,900 points (equal locations stored once) and stored the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 
 #include <unistd.h>
 
+#include "app/compute/creation/BatchModes.h"
 #include "app/compute/creation/PointCreation.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/compute/points/PointLists.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
@@ -58,6 +61,44 @@ Site& TheSite() {
   return site;
 }
 
+// Puts the site's list back to its 50,000 points.
+void TrimList() {
+  marvek::compute::PointArray all;
+  marvek::compute::LoadStakeoutPointCopies(all);
+  while (all.GetSize() > kPoints) {
+    delete all[all.GetSize() - 1];
+    all.RemoveAt(all.GetSize() - 1);
+  }
+  marvek::compute::SaveStakeoutPointList(all);
+  marvek::compute::DeletePointCopies(all);
+}
+
+void SubdivideAndStore(benchmark::State& state) {
+  TheSite();
+  marvek::compute::LineList lines;
+  for (int i = 0; i < 100; ++i) {
+    ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
+    line->SetFromPoints({{700000.0, 5000000.0 + i * 10.0, 5.0}, {701000.0, 5000000.0 + i * 10.0, 6.0}});
+    line->Update();
+    lines.push_back(line);
+  }
+  marvek::compute::StoreOptions options;
+  options.storeEqualOnce = true;
+  for (auto _ : state) {
+    const std::vector<CLocation> points = marvek::compute::ComputeSubdivisionPoints(lines, false, 998, 0);
+    marvek::compute::PointArray working;
+    marvek::compute::LoadStakeoutPointCopies(working);
+    std::vector<CString> names;
+    if (!marvek::compute::AppendAndSaveCreatedPoints(working, points, CString(u"D1"), CString(), options, names))
+      state.SkipWithError("the stakeout list was not saved");
+    marvek::compute::DeletePointCopies(working);
+    state.PauseTiming();
+    TrimList();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(SubdivideAndStore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Stores `count` points named from "N1" on, then takes them off again (outside the timing).
 void StoreBatch(benchmark::State& state) {
   TheSite();
@@ -73,14 +114,7 @@ void StoreBatch(benchmark::State& state) {
     marvek::compute::DeletePointCopies(working);
     if (!saved) state.SkipWithError("the stakeout list was not saved");
     state.PauseTiming();
-    marvek::compute::PointArray all;
-    marvek::compute::LoadStakeoutPointCopies(all);
-    while (all.GetSize() > kPoints) {
-      delete all[all.GetSize() - 1];
-      all.RemoveAt(all.GetSize() - 1);
-    }
-    marvek::compute::SaveStakeoutPointList(all);
-    marvek::compute::DeletePointCopies(all);
+    TrimList();
     state.ResumeTiming();
   }
 }

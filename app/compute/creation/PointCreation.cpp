@@ -1,6 +1,10 @@
 #include "app/compute/creation/PointCreation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "app/compute/creation/CreationModes.h"
 #include "app/compute/creation/IntersectionMode.h"
@@ -306,19 +310,49 @@ bool AppendAndSaveCreatedPoints(PointArray& working, const std::vector<CLocation
   names.clear();
   CFSDocument* document = GetDocument();
   if (!document) return false;
-  std::vector<CLocation> kept;
+  // The locations kept so far by cells of the comparison distance, so that a batch of many
+  // points is compared with its neighbours only.
+  std::unordered_map<std::uint64_t, std::vector<CLocation>> kept;
+  auto cellOf = [](double x, double y) {
+    const auto cx = static_cast<std::int64_t>(std::floor(x / kSamePlace));
+    const auto cy = static_cast<std::int64_t>(std::floor(y / kSamePlace));
+    return std::pair(cx, cy);
+  };
+  auto key = [](std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(cy);
+  };
+  auto keptBefore = [&](const CLocation& location) {
+    const auto [cx, cy] = cellOf(location.x, location.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        if (auto it = kept.find(key(cx + dx, cy + dy)); it != kept.end())
+          for (const CLocation& earlier : it->second)
+            if (SameStoredPoint(earlier, location)) return true;
+    return false;
+  };
+  // The working list's names (any case), so that every free name of a long batch is found
+  // without walking the list again.
+  std::unordered_set<std::u16string> taken;
+  auto upper = [](CString text) { return std::u16string(text.MakeUpper().GetString()); };
+  for (INT_PTR i = 0; i < working.GetSize(); ++i) taken.insert(upper(working[i]->GetPointName()));
+  auto freeName = [&](const CString& proposal) {
+    CString candidate = document->GetUniquePointName(proposal, nullptr);
+    for (int walk = 0; walk < 1000000 && taken.count(upper(candidate)) != 0; ++walk)
+      candidate = document->GetUniquePointName(document->GeneratePointName(candidate), nullptr);
+    return candidate;
+  };
   CString running = name;
   for (const CLocation& location : locations) {
-    if (options.storeEqualOnce) {
-      bool equal = false;
-      for (const CLocation& earlier : kept) equal = equal || SameStoredPoint(earlier, location);
-      if (equal) continue;
-      kept.push_back(location);
+    if (options.storeEqualOnce && location.IsValid()) {
+      if (keptBefore(location)) continue;
+      const auto [cx, cy] = cellOf(location.x, location.y);
+      kept[key(cx, cy)].push_back(location);
     }
-    if (options.uniqueNames) running = document->GetUniquePointName(running, &working);
+    if (options.uniqueNames) running = freeName(running);
     CPointRecord* point = document->NewPointRecord(options.uniqueNames ? running : name, code, location);
     if (!point) continue;
     working.Add(point);
+    taken.insert(upper(point->GetPointName()));
     names.push_back(point->GetPointName());
   }
   return SaveStakeoutPointList(working);
