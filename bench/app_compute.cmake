@@ -1,9 +1,9 @@
 # Computations: a stakeout list of 100,000 points opened (copies), searched by name and saved
 # (the CSV file rewritten); the volume wizard's method 1 over 200,000 surface points against a
 # design of about 100,000 triangles in five boundaries; the point creation's store of one point and
-# of 1,000 into a stakeout list of 50,000, and 100 lines subdivided into 99,900 points and stored; a scanned point stored in a site of 100,000 points and
-# a profile column's line of 200 points made again; a tap choosing a line among 1,000 survey lines
-# and 2,000 design polylines.
+# of 1,000 into a stakeout list of 50,000, and 100 lines subdivided into 99,900 points and stored;
+# a scanned point stored in a site of 100,000 points and a profile column's line of 200 points made
+# again; a tap choosing a line among 1,000 survey lines and 2,000 design polylines.
 add_executable(bench_app_compute ${CMAKE_CURRENT_LIST_DIR}/app_compute/StakeoutListBench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/app_compute/VolumeWizardBench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/app_compute/PointCreationBench.cpp
