@@ -134,3 +134,90 @@ struct IPersistStream : IPersist {
  protected:
   ~IPersistStream() = default;
 };
+
+// ---- Storages, property bags and the persistence of controls --------------------------------------
+
+inline constexpr HRESULT STG_E_FILENOTFOUND = MakeHResult(0x80030002);
+inline constexpr HRESULT STG_E_FILEALREADYEXISTS = MakeHResult(0x80030050);
+inline constexpr DWORD STGM_READ = 0x0;
+inline constexpr DWORD STGM_WRITE = 0x1;
+inline constexpr DWORD STGM_READWRITE = 0x2;
+inline constexpr DWORD STGM_SHARE_EXCLUSIVE = 0x10;
+inline constexpr DWORD STGM_CREATE = 0x1000;
+
+struct IEnumSTATSTG;  // not served
+struct IErrorLog;     // not used: errors are the results
+
+// A storage of named streams (no sub-storages here).
+struct IStorage : IUnknown {
+  static constexpr IID iid = MakeGuid("0000000B-0000-0000-C000-000000000046");
+  // With STGM_CREATE an existing stream of the name is replaced, else STG_E_FILEALREADYEXISTS.
+  virtual HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** stream) = 0;
+  // The stream of the name at its start, or STG_E_FILENOTFOUND.
+  virtual HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, IStream** stream) = 0;
+  virtual HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** storage) = 0;
+  virtual HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, void* exclude, DWORD reserved,
+                              IStorage** storage) = 0;
+  virtual HRESULT CopyTo(DWORD excludeCount, const IID* exclude, void* excludeNames, IStorage* target) = 0;
+  virtual HRESULT MoveElementTo(const OLECHAR* name, IStorage* target, const OLECHAR* newName, DWORD flags) = 0;
+  virtual HRESULT Commit(DWORD flags) = 0;
+  virtual HRESULT Revert() = 0;
+  virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** elements) = 0;
+  virtual HRESULT DestroyElement(const OLECHAR* name) = 0;
+  virtual HRESULT RenameElement(const OLECHAR* oldName, const OLECHAR* newName) = 0;
+  virtual HRESULT SetElementTimes(const OLECHAR* name, const void* created, const void* accessed,
+                                  const void* modified) = 0;
+  virtual HRESULT SetClass(REFCLSID clsid) = 0;
+  virtual HRESULT SetStateBits(DWORD bits, DWORD mask) = 0;
+  virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
+
+ protected:
+  ~IStorage() = default;
+};
+
+// Named values, as a container keeps a control's properties in text form.
+struct IPropertyBag : IUnknown {
+  static constexpr IID iid = MakeGuid("55272A00-42CB-11CE-8135-00AA004BB851");
+  // Fills `value` (its type on entry is the type wanted, VT_EMPTY for any); a missing name is
+  // E_INVALIDARG.
+  virtual HRESULT Read(const OLECHAR* name, VARIANT* value, IErrorLog* log) = 0;
+  virtual HRESULT Write(const OLECHAR* name, VARIANT* value) = 0;
+
+ protected:
+  ~IPropertyBag() = default;
+};
+
+struct IPersistStreamInit : IPersist {
+  static constexpr IID iid = MakeGuid("7FD52380-4E07-101B-AE2D-08002B2EC713");
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+  virtual HRESULT InitNew() = 0;
+
+ protected:
+  ~IPersistStreamInit() = default;
+};
+
+struct IPersistStorage : IPersist {
+  static constexpr IID iid = MakeGuid("0000010A-0000-0000-C000-000000000046");
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT InitNew(IStorage* storage) = 0;
+  virtual HRESULT Load(IStorage* storage) = 0;
+  virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+  virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+  virtual HRESULT HandsOffStorage() = 0;
+
+ protected:
+  ~IPersistStorage() = default;
+};
+
+struct IPersistPropertyBag : IPersist {
+  static constexpr IID iid = MakeGuid("37D84F60-42CB-11CE-8135-00AA004BB851");
+  virtual HRESULT InitNew() = 0;
+  virtual HRESULT Load(IPropertyBag* bag, IErrorLog* log) = 0;
+  virtual HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
+
+ protected:
+  ~IPersistPropertyBag() = default;
+};

@@ -4,6 +4,7 @@
 
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
+#include "platform/control/Persistence.h"
 #include "platform/control/Streams.h"
 
 namespace marvek::control {
@@ -210,6 +211,43 @@ HRESULT LoadPropertyMap(const PropertyMap& map, void* object, IDispatch* dispatc
     com::Variant value;
     hr = ReadVariant(stream, &value, entry.objectClass);
     if (FAILED(hr)) return hr;
+    if (FAILED(PutProperty(dispatch, entry.id, value))) return E_FAIL;
+  }
+  return S_OK;
+}
+
+}  // namespace marvek::control
+
+namespace marvek::control {
+
+HRESULT SavePropertyBag(const PropertyMap& map, void* object, IDispatch* dispatch, IPropertyBag* bag) {
+  if (!bag || !dispatch) return E_POINTER;
+  for (const PropertyMapEntry& entry : map.entries) {
+    com::Variant value;
+    HRESULT hr = S_OK;
+    if (entry.Raw()) {
+      value.vt = VT_I4;
+      value.lVal = static_cast<LONG>(entry.getRaw(object));
+    } else {
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      hr = dispatch->Invoke(entry.id, IID_NULL, 1024, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+    }
+    if (SUCCEEDED(hr)) hr = bag->Write(entry.name, &value);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT LoadPropertyBag(const PropertyMap& map, void* object, IDispatch* dispatch, IPropertyBag* bag) {
+  if (!bag || !dispatch) return E_POINTER;
+  for (const PropertyMapEntry& entry : map.entries) {
+    com::Variant value;
+    if (entry.Raw()) value.vt = VT_I4;
+    if (FAILED(bag->Read(entry.name, &value, nullptr))) continue;  // not in the bag: the default stays
+    if (entry.Raw()) {
+      if (entry.setRaw) entry.setRaw(object, static_cast<DWORD>(value.lVal));
+      continue;
+    }
     if (FAILED(PutProperty(dispatch, entry.id, value))) return E_FAIL;
   }
   return S_OK;

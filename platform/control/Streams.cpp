@@ -116,3 +116,104 @@ HRESULT WriteExactly(IStream* stream, const void* data, ULONG count) {
 }
 
 }  // namespace marvek::control
+
+#include <map>
+#include <string>
+
+#include "platform/com/Automation.h"
+
+namespace marvek::control {
+namespace {
+
+class MemoryStorage : public IStorage {
+ public:
+  void* InterfaceFor(REFIID riid) { return riid == IStorage::iid ? static_cast<IStorage*>(this) : nullptr; }
+  HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** stream) override {
+    if (!name || !stream) return STG_E_INVALIDPOINTER;
+    *stream = nullptr;
+    const std::u16string key(name);
+    if (m_streams.contains(key) && !(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
+    com::ComPtr<IStream> created;
+    const HRESULT hr = CreateMemoryStream(created.Put());
+    if (FAILED(hr)) return hr;
+    m_streams[key] = created;
+    *stream = created.Detach();
+    return S_OK;
+  }
+  HRESULT OpenStream(const OLECHAR* name, void*, DWORD, DWORD, IStream** stream) override {
+    if (!name || !stream) return STG_E_INVALIDPOINTER;
+    *stream = nullptr;
+    auto found = m_streams.find(name);
+    if (found == m_streams.end()) return STG_E_FILENOTFOUND;
+    found->second->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    found->second->AddRef();
+    *stream = found->second.Get();
+    return S_OK;
+  }
+  HRESULT CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage**) override { return E_NOTIMPL; }
+  HRESULT OpenStorage(const OLECHAR*, IStorage*, DWORD, void*, DWORD, IStorage**) override { return E_NOTIMPL; }
+  HRESULT CopyTo(DWORD, const IID*, void*, IStorage*) override { return E_NOTIMPL; }
+  HRESULT MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override { return E_NOTIMPL; }
+  HRESULT Commit(DWORD) override { return S_OK; }
+  HRESULT Revert() override { return S_OK; }
+  HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG**) override { return E_NOTIMPL; }
+  HRESULT DestroyElement(const OLECHAR* name) override {
+    if (!name) return STG_E_INVALIDPOINTER;
+    return m_streams.erase(name) ? S_OK : STG_E_FILENOTFOUND;
+  }
+  HRESULT RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
+  HRESULT SetElementTimes(const OLECHAR*, const void*, const void*, const void*) override { return E_NOTIMPL; }
+  HRESULT SetClass(REFCLSID clsid) override {
+    m_clsid = clsid;
+    return S_OK;
+  }
+  HRESULT SetStateBits(DWORD, DWORD) override { return E_NOTIMPL; }
+  HRESULT Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = 1;  // STGTY_STORAGE
+    stat->clsid = m_clsid;
+    return S_OK;
+  }
+
+ private:
+  std::map<std::u16string, com::ComPtr<IStream>, std::less<>> m_streams;
+  CLSID m_clsid{};
+};
+
+class MemoryPropertyBag : public IPropertyBag {
+ public:
+  void* InterfaceFor(REFIID riid) { return riid == IPropertyBag::iid ? static_cast<IPropertyBag*>(this) : nullptr; }
+  HRESULT Read(const OLECHAR* name, VARIANT* value, IErrorLog*) override {
+    if (!name || !value) return E_POINTER;
+    auto found = m_values.find(name);
+    if (found == m_values.end()) return E_INVALIDARG;
+    const VARTYPE wanted = value->vt;
+    VariantClear(value);
+    if (wanted == VT_EMPTY || wanted == found->second.vt) return VariantCopy(value, &found->second);
+    return VariantChangeType(value, &found->second, 0, wanted);
+  }
+  HRESULT Write(const OLECHAR* name, VARIANT* value) override {
+    if (!name || !value) return E_POINTER;
+    com::Variant copy;
+    const HRESULT hr = VariantCopyInd(&copy, value);
+    if (FAILED(hr)) return hr;
+    m_values[name] = copy;
+    return S_OK;
+  }
+
+ private:
+  std::map<std::u16string, com::Variant, std::less<>> m_values;
+};
+
+}  // namespace
+
+HRESULT CreateMemoryStorage(IStorage** storage) {
+  return com::CreateComObject<MemoryStorage>(nullptr, IStorage::iid, reinterpret_cast<void**>(storage));
+}
+
+HRESULT CreateMemoryPropertyBag(IPropertyBag** bag) {
+  return com::CreateComObject<MemoryPropertyBag>(nullptr, IPropertyBag::iid, reinterpret_cast<void**>(bag));
+}
+
+}  // namespace marvek::control

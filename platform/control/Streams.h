@@ -19,3 +19,12 @@ HRESULT ReadExactly(IStream* stream, void* data, ULONG count);
 HRESULT WriteExactly(IStream* stream, const void* data, ULONG count);
 
 }  // namespace marvek::control
+
+namespace marvek::control {
+
+// A new empty storage of named streams in memory.
+HRESULT CreateMemoryStorage(IStorage** storage);
+// A new empty property bag in memory; it keeps copies of the values written.
+HRESULT CreateMemoryPropertyBag(IPropertyBag** bag);
+
+}  // namespace marvek::control

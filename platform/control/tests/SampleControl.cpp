@@ -41,7 +41,7 @@ Sample::~Sample() {
 void* Sample::InterfaceFor(REFIID riid) {
   if (riid == IDispatch::iid) return static_cast<IDispatch*>(this);
   if (riid == IConnectionPointContainer::iid) return static_cast<IConnectionPointContainer*>(this);
-  return nullptr;
+  return PersistInterfaceFor(riid);
 }
 
 namespace {

@@ -11,11 +11,13 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/Dispatch.h"
 #include "platform/control/ConnectionPoints.h"
+#include "platform/control/Persistence.h"
 #include "platform/control/PropertyMap.h"
 
 namespace marvek::control::testing {
 
 inline constexpr IID kSampleEventsIid = MakeGuid("5A1E0C01-7D2B-4C11-9E40-00A0C9110001");
+inline constexpr CLSID kSampleClsid = MakeGuid("5A1E0C01-7D2B-4C11-9E40-00A0C9110003");
 inline constexpr CLSID kBlobClsid = MakeGuid("5A1E0C01-7D2B-4C11-9E40-00A0C9110002");
 inline constexpr DISPID kDispidBackColor = -501;
 inline constexpr DISPID kDispidCaption = -518;
@@ -36,19 +38,24 @@ class Blob : public com::DispatchFromTable<Blob>, public IPersistStream {
   LONG number = 0;
 };
 
-class Sample : public com::DispatchFromTable<Sample>, public ConnectionPointContainer {
+class Sample : public com::DispatchFromTable<Sample>,
+               public ConnectionPointContainer,
+               public PersistPropertyMap<Sample> {
  public:
   Sample() { SetConnectionPoints({&events, &notify}); }
   ~Sample();
   void* InterfaceFor(REFIID riid);
   const com::DispatchTable& DispatchTableFor() const;
   static const PropertyMap& Map();
+  static const CLSID& ClassId() { return kSampleClsid; }
+  IDispatch* MapDispatch() { return this; }
 
   // A put through the protocol: refused by a sink, nothing changes and no sink is told.
   template <class Change>
   HRESULT Put(DISPID id, Change change) {
     if (!RequestEdit(notify, id)) return S_FALSE;
     change();
+    SetDirty(true);
     Changed(notify, id);
     return S_OK;
   }
