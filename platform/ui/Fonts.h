@@ -5,7 +5,8 @@
 // program (DejaVu): "MS Sans Serif", "Microsoft Sans Serif", "Arial", "Tahoma", "Verdana",
 // "Segoe UI", "System" and an empty name give "DejaVu Sans"; "Courier New", "Courier",
 // "Lucida Console", "Consolas" give "DejaVu Sans Mono"; "Times New Roman" gives "DejaVu Serif";
-// "Arial Narrow" gives "DejaVu Sans Condensed". Any other name goes to fontconfig as it stands
+// "Arial Narrow" gives "DejaVu Sans Condensed"; "MS Shell Dlg" gives "DejaVu Sans"; "SimSun",
+// "MingLiU", "MS PGothic" and "Dotum" give "Noto Sans CJK SC", "TC", "JP" and "KR". Any other name goes to fontconfig as it stands
 // (private fonts added with AddFontResourceEx are found by their family names), which falls
 // back to its default face. Heights follow Windows: lfHeight < 0 is the character (em) height
 // in pixels, lfHeight > 0 the cell height (ascent + descent), 0 means 16.

@@ -356,6 +356,11 @@ std::u16string MapFaceName(const std::u16string& face) {
       {u"SEGOE UI", u"DejaVu Sans"},
       {u"SYSTEM", u"DejaVu Sans"},
       {u"ARIAL NARROW", u"DejaVu Sans Condensed"},
+      // The faces of the East Asian interface languages, each to its own glyph forms.
+      {u"SIMSUN", u"Noto Sans CJK SC"},
+      {u"MINGLIU", u"Noto Sans CJK TC"},
+      {u"MS PGOTHIC", u"Noto Sans CJK JP"},
+      {u"DOTUM", u"Noto Sans CJK KR"},
       {u"COURIER NEW", u"DejaVu Sans Mono"},
       {u"COURIER", u"DejaVu Sans Mono"},
       {u"LUCIDA CONSOLE", u"DejaVu Sans Mono"},

@@ -151,11 +151,12 @@ class LanguageFileParser {
       ++m_headerLines;
       return true;
     }
-    if (m_openDialog && keyword != "control" && keyword != "end")
+    if (m_openDialog && keyword != "control" && keyword != "end" && keyword != "font")
       return Fail("dialog " + std::to_string(m_file.m_dialogs.back().id) + " is not closed by \"end\"");
     if (!keyword.empty() && keyword.front() >= '0' && keyword.front() <= '9') return Text(line);
     if (keyword == "dialog") return Dialog(fields);
     if (keyword == "control") return Control(fields);
+    if (keyword == "font") return Font(fields);
     if (keyword == "end") {
       if (!m_openDialog || fields.size() != 1) return Fail("\"end\" outside a dialog");
       m_openDialog = false;
@@ -195,6 +196,18 @@ class LanguageFileParser {
     }
     m_file.m_dialogs.push_back(std::move(dialog));
     m_openDialog = true;
+    return true;
+  }
+
+  // "font<TAB>point size<TAB>face", right after its dialog line.
+  bool Font(const std::vector<std::string_view>& fields) {
+    if (!m_openDialog || !m_file.m_dialogs.back().controls.empty() || m_file.m_dialogs.back().fontPointSize != 0)
+      return Fail("a font line follows its dialog line, once");
+    if (fields.size() != 3) return Fail("a font line has 3 fields: font, point size, face");
+    DialogLayout& dialog = m_file.m_dialogs.back();
+    if (!ParseInt(fields[1], dialog.fontPointSize) || dialog.fontPointSize <= 0 || dialog.fontPointSize > 72)
+      return Fail("bad font point size");
+    if (fields[2].empty() || !DecodeText(fields[2], dialog.fontFace)) return Fail("bad font face");
     return true;
   }
 

@@ -40,7 +40,11 @@ struct DialogLayout {
   std::uint32_t style = 0;
   int x = 0, y = 0, width = 0, height = 0;  // pixels
   std::uint32_t captionId = 0;              // text number of the caption; 0 for none
-  std::vector<DialogControl> controls;      // in tab order, as written
+  // The font of the dialog and its controls (a "font" line after the dialog line); a point size
+  // of 0: none, the controls get the stock GUI font.
+  int fontPointSize = 0;
+  std::u16string fontFace;
+  std::vector<DialogControl> controls;  // in tab order, as written
 };
 
 struct BitmapResource {

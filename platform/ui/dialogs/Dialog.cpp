@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs/Dialog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "platform/core/Exceptions.h"
@@ -161,6 +162,8 @@ DialogTemplate DialogTemplate::FromLayout(const marvek::DialogLayout& layout) {
   t.width = layout.width;
   t.height = layout.height;
   t.centred = (layout.style & DS_CENTER) != 0 || (layout.x == 0 && layout.y == 0);
+  t.fontPointSize = layout.fontPointSize;
+  t.fontFace = layout.fontFace;
   CString text;
   if (layout.captionId && text.LoadString(layout.captionId)) t.caption = text.GetString();
   for (const auto& c : layout.controls) {
@@ -179,6 +182,7 @@ CDialog::CDialog(DialogTemplate dialogTemplate, CWnd* parent)
     : m_pParentWnd(parent), m_template(std::move(dialogTemplate)), m_hasTemplate(true) {}
 CDialog::~CDialog() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow();
+  if (m_templateFont) DeleteObject(m_templateFont);
 }
 
 void CDialog::SetTemplate(DialogTemplate dialogTemplate) {
@@ -229,6 +233,21 @@ bool CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent, bool modal) {
   if (modal) BeginModal(m_hWnd);
   m_pParentWnd = parent;
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (t.fontPointSize > 0 && !t.fontFace.empty()) {
+    // As the dialog manager does with a template's font: made once, at 96 pixels per inch, and
+    // sent to the dialog and to each control before WM_INITDIALOG.
+    if (m_templateFont) DeleteObject(m_templateFont);
+    LOGFONT logFont{};
+    logFont.lfHeight = -((t.fontPointSize * 96 + 36) / 72);
+    logFont.lfWeight = FW_NORMAL;
+    const std::size_t length = std::min(t.fontFace.size(), std::size(logFont.lfFaceName) - 1);
+    std::copy_n(t.fontFace.begin(), length, logFont.lfFaceName);
+    m_templateFont = CreateFontIndirect(&logFont);
+    if (m_templateFont) {
+      font = m_templateFont;
+      SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+  }
   for (const auto& item : t.items) {
     DWORD itemStyle = item.style | WS_CHILD;
     HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), itemStyle, item.x, item.y,

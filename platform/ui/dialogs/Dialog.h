@@ -42,6 +42,10 @@ struct DialogTemplate {
   int x = 0, y = 0, width = 0, height = 0;  // the client area; x and y ignored when centred
   bool centred = true;                      // centred on the screen
   std::u16string caption;
+  // The font of the dialog and its controls, sent with WM_SETFONT before WM_INITDIALOG; a point
+  // size of 0: none, every control gets the stock GUI font.
+  int fontPointSize = 0;
+  std::u16string fontFace;
   std::vector<DialogItemTemplate> items;  // in tab order
 
   DialogTemplate& Add(int id, std::u16string className, DWORD style, int x, int y, int width, int height,
@@ -144,6 +148,7 @@ class CDialog : public CWnd {
   bool m_hasTemplate = false;
   UINT m_defId = IDOK;
   HWND m_lastFocus = nullptr;
+  HFONT m_templateFont = nullptr;  // made from the template's font; freed with the object
 };
 
 }  // inline namespace marvek_platform

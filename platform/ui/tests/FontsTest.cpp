@@ -46,7 +46,10 @@ TEST_F(Fonts, WindowsFaceNamesMapToTheInstalledFreeFaces) {
     const char16_t* mapped;
   } cases[] = {{u"Tahoma", u"DejaVu Sans"},           {u"ms sans serif", u"DejaVu Sans"},
                {u"", u"DejaVu Sans"},                 {u"Courier New", u"DejaVu Sans Mono"},
-               {u"Times New Roman", u"DejaVu Serif"}, {u"Some Private Face", u"Some Private Face"}};
+               {u"Times New Roman", u"DejaVu Serif"}, {u"Some Private Face", u"Some Private Face"},
+               {u"MS Shell Dlg", u"DejaVu Sans"},     {u"SimSun", u"Noto Sans CJK SC"},
+               {u"MingLiU", u"Noto Sans CJK TC"},     {u"ms pgothic", u"Noto Sans CJK JP"},
+               {u"Dotum", u"Noto Sans CJK KR"}};
   for (const Case& c : cases) EXPECT_EQ(MapFaceName(c.asked), std::u16string(c.mapped)) << "case " << (&c - cases);
   EXPECT_EQ(FaceOf(u"Tahoma"), CString(u"DejaVu Sans"));
   EXPECT_EQ(FaceOf(u"Courier New"), CString(u"DejaVu Sans Mono"));

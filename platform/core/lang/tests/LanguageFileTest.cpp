@@ -95,6 +95,12 @@ TEST(LanguageFileTest, RefusesBadFilesNamingTheLine) {
       {kHeader + "dialog\t9\t-\t0\t0\t0\t10\t10\t0\n5\tx\n", "line 5"},
       {kHeader + "dialog\t9\t-\t0\t0\t0\t-10\t10\t0\nend\n", "bad dialog rectangle"},
       {kHeader + "dialog\t9\tA\t0\t0\t0\t1\t1\t0\nend\ndialog\t10\ta\t0\t0\t0\t1\t1\t0\nend\n", "duplicate dialog name"},
+      {kHeader + "font\t8\tTahoma\n", "follows its dialog line"},
+      {kHeader + "dialog\t9\t-\t0\t0\t0\t1\t1\t0\ncontrol\t1\tBUTTON\t0\t0\t0\t1\t1\t0\nfont\t8\tTahoma\nend\n",
+       "follows its dialog line"},
+      {kHeader + "dialog\t9\t-\t0\t0\t0\t1\t1\t0\nfont\t8\tTahoma\nfont\t9\tTahoma\nend\n", "once"},
+      {kHeader + "dialog\t9\t-\t0\t0\t0\t1\t1\t0\nfont\t0\tTahoma\nend\n", "bad font point size"},
+      {kHeader + "dialog\t9\t-\t0\t0\t0\t1\t1\t0\nfont\t8\nend\n", "3 fields"},
       {kHeader + "bitmap\t3\t-\tpng\t0g\n", "bad bitmap bytes"},
       {kHeader + "bitmap\t3\t-\tgif\t00\n", "png or bmp"},
       {kHeader + "bitmap\t3\t-\tpng\t00\nbitmap\t3\t-\tpng\t01\n", "duplicate bitmap number 3"},
@@ -113,6 +119,7 @@ TEST(LanguageFileTest, ReadsDialogLayoutsAndBitmaps) {
                             "control\t2479\tBUTTON\t0x50010000\t10\t190\t90\t40\t5035\n"
                             "end\n"
                             "dialog\t20585\t-\t0\t20\t60\t280\t120\t0\n"
+                            "font\t9\tMS PGothic\n"
                             "end\n"
                             "bitmap\t20540\tEnterKey\tpng\t89504E47\n"
                             "bitmap\t20539\t-\tbmp\t424D\n");
@@ -133,6 +140,9 @@ TEST(LanguageFileTest, ReadsDialogLayoutsAndBitmaps) {
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE(status->name.empty());
   EXPECT_TRUE(status->controls.empty());
+  EXPECT_EQ(status->fontPointSize, 9);
+  EXPECT_EQ(status->fontFace, u"MS PGothic");
+  EXPECT_EQ(message->fontPointSize, 0);  // none: the stock GUI font
   EXPECT_EQ(file->FindDialog(1), nullptr);
   EXPECT_EQ(file->FindDialog(""), nullptr);  // unnamed dialogs are not found by an empty name
 

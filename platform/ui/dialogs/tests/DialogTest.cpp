@@ -248,6 +248,60 @@ TEST_F(DialogTest, DialogFromALanguageFileLayout) {
   SetDialogResources(nullptr);
 }
 
+// A dialog that notes the font it is given and whether that came before WM_INITDIALOG.
+class FontNotingDialog : public CDialog {
+ public:
+  using CDialog::CDialog;
+  HFONT font = nullptr;
+  bool fontBeforeInit = false;
+  bool initialised = false;
+  HFONT controlFontAtInit = nullptr;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETFONT) {
+      font = reinterpret_cast<HFONT>(wParam);
+      fontBeforeInit = !initialised;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  BOOL OnInitDialog() override {
+    initialised = true;
+    controlFontAtInit = reinterpret_cast<HFONT>(::SendMessage(::GetDlgItem(m_hWnd, 10), WM_GETFONT, 0, 0));
+    return CDialog::OnInitDialog();
+  }
+};
+
+TEST_F(DialogTest, ALayoutsFontReachesTheDialogAndItsControlsBeforeInitialisation) {
+  marvek::testing::ScopedLanguageFile layouts(
+      "901\tOffset:\n"
+      "dialog\t4010\t-\t0x80C00000\t0\t0\t160\t80\t0\nfont\t9\tTahoma\n"
+      "control\t10\tSTATIC\t0x10000000\t4\t6\t50\t16\t901\nend\n"
+      "dialog\t4011\t-\t0x80C00000\t0\t0\t160\t80\t0\n"
+      "control\t10\tSTATIC\t0x10000000\t4\t6\t50\t16\t901\nend\n");
+  ASSERT_TRUE(layouts.file());
+  SetDialogResources(layouts.file().get());
+  HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+  {
+    FontNotingDialog dialog(4010);
+    ASSERT_TRUE(dialog.Create(4010));
+    ASSERT_NE(dialog.font, nullptr);
+    EXPECT_TRUE(dialog.fontBeforeInit);
+    EXPECT_EQ(dialog.controlFontAtInit, dialog.font);
+    EXPECT_NE(static_cast<HGDIOBJ>(dialog.font), stock);
+    LOGFONT made{};
+    ASSERT_GT(GetObject(dialog.font, sizeof made, &made), 0);
+    EXPECT_EQ(made.lfHeight, -12);  // 9 points at 96 pixels per inch
+    EXPECT_EQ(std::u16string(made.lfFaceName), u"Tahoma");
+  }
+  {
+    FontNotingDialog dialog(4011);
+    ASSERT_TRUE(dialog.Create(4011));
+    EXPECT_EQ(dialog.font, nullptr);  // none for the dialog, the stock font for its controls
+    EXPECT_EQ(static_cast<HGDIOBJ>(dialog.controlFontAtInit), stock);
+  }
+  SetDialogResources(nullptr);
+}
+
 TEST_F(DialogTest, MessageBoxesAnsweredByTheDriver) {
   DialogAppServices services;
   ScopedAppServices scoped(services);
