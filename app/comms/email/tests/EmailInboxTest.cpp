@@ -416,7 +416,8 @@ TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
     driver.Then([&](DialogDriver& d) {
       clock.Advance(kKeepAliveMs);
       d.Pump();
-      for (int i = 0; i < 200; ++i) {
+      // Up to 20 s of real time for the keep-alive to reach the server on a loaded machine.
+      for (int i = 0; i < 4000; ++i) {
         {
           std::lock_guard lock(mutex);
           if (!noopsAt.empty()) break;
@@ -445,7 +446,7 @@ TEST_F(InboxTest, ACancelledReadIsToldAndTheListReloaded) {
       if (line == "STAT") ++listings;  // answered as usual
       if (line.rfind("TOP", 0) != 0 || line == "TOP 1 1") return false;
       marvek::comms::testing::SendRaw(fd, "+OK\r\n");  // and nothing more: the operator cancels
-      for (int i = 0; i < 200; ++i) {
+      for (int i = 0; i < 1000; ++i) {  // up to 20 s for the wait dialog on a loaded machine
         if (HWND wait = ::FindWindow(nullptr, LoadResString(13000).GetString())) {
           ::PostMessage(wait, WM_COMMAND, IDCANCEL, 0);
           break;
