@@ -129,6 +129,15 @@ def delete_points(draw):
     draw.line((19, 3, 11, 11), fill=(200, 0, 0), width=2)
 
 
+def delete_lines(draw):
+    """A line with its points, struck out."""
+    draw.line([(3, 16), (9, 9), (15, 14)], fill=BLACK, width=1)
+    for x, y in ((3, 16), (9, 9), (15, 14)):
+        draw.ellipse((x - 1, y - 1, x + 1, y + 1), fill=BLACK)
+    draw.line((11, 2, 19, 10), fill=(200, 0, 0), width=2)
+    draw.line((19, 2, 11, 10), fill=(200, 0, 0), width=2)
+
+
 BUTTONS = {
     "14426_IDB_MODE_REPORT.png": report,
     "14427_IDB_MODE_CLOSE_AREA.png": close_area,
@@ -145,6 +154,7 @@ BUTTONS = {
     "41517_IDI_VOLUME_DEFINE_OUTER_BOUNDARY.png": outer_boundary,
     "41518_IDI_VOLUME_DEFINE_VOLUME_BOUNDARY.png": volume_boundary,
     "41523_IDI_VOLUME_DELETE_POINTS.png": delete_points,
+    "41524_IDI_VOLUME_DELETE_LINES.png": delete_lines,
     "14443_IDB_MODE_LINE_START.png": start_button,
     "14448_IDB_MODE_LINE_END.png": end_button,
 }

@@ -85,6 +85,7 @@ int ComputeMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case shell::MenuOperation::CreatePoints: return RunCreatePoints();
     case shell::MenuOperation::ReviewDesignFeatures: return RunReviewDesignFeatures();
     case shell::MenuOperation::VolumeEdit: return RunVolumeEdit();
+    case shell::MenuOperation::DeleteLines: return RunDeleteLines();
     case shell::MenuOperation::CreateDesignFromMeasuredData: return CreateDesignFromMeasuredSurface() ? 1 : 0;
     case shell::MenuOperation::EnterLineName: return RunEnterSurfaceLineName(argument, parent);
     case shell::MenuOperation::DefineSurfaceLine: return RunDefineSurfaceLine(argument);

@@ -33,6 +33,7 @@ constexpr UINT kComputeVolumeIcon = 31987, kComputeVolumeHelp = 5090;
 constexpr UINT kBreakLineIcon = 41516, kOuterBoundaryIcon = 41517, kVolumeBoundaryIcon = 41518;
 constexpr UINT kBreakLineHelp = 41519, kOuterBoundaryHelp = 41520, kVolumeBoundaryHelp = 41521;
 constexpr UINT kDeletePointsIcon = 41523, kDeletePointsHelp = 41522;
+constexpr UINT kDeleteLinesIcon = 41524, kDeleteLinesHelp = 5167;
 constexpr UINT kStartPrompt = 31978, kBoundaryPrompt = 5715, kCloseQuestion = 7362, kNoElevation = 7123;
 constexpr int kMethodItems[] = {12314, 12315, 12316};
 constexpr std::int32_t kElevationPointKinds = 350;
@@ -66,6 +67,8 @@ CFSVolumeEditDataBaseMode::CFSVolumeEditDataBaseMode() : m_prompt(260) {
                                                              CFSDefineVolumeBoundaryMode::kModeId, kVolumeBoundaryHelp));
   m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kDeletePointsIcon,
                                                              CFSDeletePointsMode::kModeId, kDeletePointsHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kDeleteLinesIcon,
+                                                             CFSDeleteLinesMode::kModeId, kDeleteLinesHelp));
   for (auto& icon : m_ownedIcons) m_icons.Add(icon.get());
   m_opBar.m_vertical = TRUE;
 }
@@ -84,7 +87,8 @@ bool CFSVolumeEditDataBaseMode::Create() {
   m_promptBar.AddItem(&m_prompt, 0);
   m_opBar.SetIconButtonSet(&m_icons);
   m_opBar.ResetButtons();
-  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon, kDeletePointsIcon})
+  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon, kDeletePointsIcon,
+                    kDeleteLinesIcon})
     m_opBar.RefreshButton(icon);
   AddLeftBar(&m_opBar);
   return true;
@@ -337,6 +341,7 @@ void RegisterVolumeModes() {
   RegisterMode(CFSVolumeEditInitialMode::kModeId, [](int) { return std::make_unique<CFSVolumeEditInitialMode>(); });
   RegisterMode(CFSComputeVolumeMode::kModeId, [](int) { return std::make_unique<CFSComputeVolumeMode>(); });
   RegisterMode(CFSDeletePointsMode::kModeId, [](int) { return std::make_unique<CFSDeletePointsMode>(); });
+  RegisterMode(CFSDeleteLinesMode::kModeId, [](int) { return std::make_unique<CFSDeleteLinesMode>(); });
   RegisterSurfaceLineModes();
 }
 
@@ -344,11 +349,17 @@ void RemoveVolumeModes() {
   UnregisterMode(CFSVolumeEditInitialMode::kModeId);
   UnregisterMode(CFSComputeVolumeMode::kModeId);
   UnregisterMode(CFSDeletePointsMode::kModeId);
+  UnregisterMode(CFSDeleteLinesMode::kModeId);
   RemoveSurfaceLineModes();
 }
 
 int RunVolumeEdit() {
   CFSVolumeEditDataModeDlg dialog;
+  return static_cast<int>(dialog.DoModal());
+}
+
+int RunDeleteLines() {
+  CFSCOGOBaseModeDlg dialog(CFSDeleteLinesMode::kModeId, CFSVolumeEditInitialMode::kModeId);
   return static_cast<int>(dialog.DoModal());
 }
 

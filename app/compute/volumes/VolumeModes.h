@@ -121,5 +121,7 @@ class CFSComputeVolumeMode : public CFSVolumeEditDataBaseMode {
 void RegisterVolumeModes();
 void RemoveVolumeModes();
 int RunVolumeEdit();
+// The volume edit-data screen started in its line deletion mode (the runner's delete-lines item).
+int RunDeleteLines();
 
 }  // namespace marvek::compute

@@ -85,7 +85,7 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
     prompt = initial->PromptText();
-    ASSERT_EQ(initial->OpBar().Icons().size(), 5u);
+    ASSERT_EQ(initial->OpBar().Icons().size(), 6u);
     initial->OpBar().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
@@ -358,6 +358,108 @@ TEST_F(VolumeModesTest, PointsAreMarkedByTapsDeletedAfterTheQuestionAndUndone) {
   EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(CString(u"Delete point 11?")));
   ASSERT_NE(source.FindJobPoint(u"11"), nullptr);  // undone
   EXPECT_NE(source.FindJobPoint(u"12"), nullptr);
+}
+
+// ---- line deletion ----
+
+// Two break lines A-B-C and C-D over named job points, A also a control point's name.
+class LineDeletionTest : public VolumeModesTest {
+ protected:
+  LineDeletionTest() {
+    int32_t layer = -1;
+    document->GetSurveyLayerId(true, layer);
+    for (auto [name, x] : {std::pair{u"A", 100.0}, {u"B", 110.0}, {u"C", 120.0}, {u"D", 130.0}})
+      document->AddPoint(layer, CLocation(x, 100, 5), name, CString());
+    marvek::testing::RecordingDocumentServices::AddListPoint(document->GetControlPoints(), u"A", CLocation(100, 100, 5));
+    first = MakeLine(u"L1", {u"A", u"B", u"C"});
+    second = MakeLine(u"L2", {u"C", u"D"});
+  }
+  CPolyRecord* MakeLine(const char16_t* name, std::initializer_list<const char16_t*> vertices) {
+    CPolyRecord* line = document->NewLine(kLinesBreaklines);
+    line->SetName(name);
+    for (const char16_t* vertex : vertices) AppendPointToLine(JobPoint(vertex), line, *document);
+    return line;
+  }
+  CPointRecord* JobPoint(const char16_t* name) { return document->GetPointDatabase().FindPoint(name); }
+  bool Stored(CPolyRecord* line) { return document->GetRecordDatabase().FindRecord(line).HasNext(); }
+  std::string JobPointNames() {
+    std::string names;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"})
+      if (JobPoint(name)) names += CString(name).ToUtf8();
+    return names;
+  }
+
+  CPolyRecord* first = nullptr;
+  CPolyRecord* second = nullptr;
+};
+
+TEST_F(LineDeletionTest, ALineGoesWithThePointsNoOtherLineOrListNeedsAndComesBackWithThem) {
+  struct Case {
+    bool withPoints;
+    const char* pointsLeft;
+  } const cases[] = {
+      {false, "ABCD"},
+      {true, "ACD"},  // A is listed, C is on the other line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withPoints);
+    CLineDeletion deleted;
+    ASSERT_TRUE(deleted.Delete(first, c.withPoints));
+    EXPECT_FALSE(Stored(first));
+    EXPECT_TRUE(Stored(second));
+    EXPECT_EQ(JobPointNames(), c.pointsLeft);
+    EXPECT_FALSE(deleted.Delete(first, c.withPoints)) << "a line out of the document";
+    ASSERT_TRUE(deleted.Undo());
+    EXPECT_FALSE(deleted.Undo());
+    EXPECT_TRUE(Stored(first));
+    EXPECT_EQ(JobPointNames(), "ABCD");
+    CPointArray vertices;
+    GetLineVertices(first, vertices);
+    ASSERT_EQ(vertices.GetSize(), 3);
+    EXPECT_EQ(vertices[1], JobPoint(u"B")) << "the line's own point record is back";
+  }
+  // Left on the stack: freed with the keeper, points and all (LeakSanitizer watches).
+  CLineDeletion left;
+  EXPECT_TRUE(left.Delete(second, true));
+  EXPECT_EQ(JobPointNames(), "ABC");
+}
+
+TEST_F(LineDeletionTest, TheModeDeletesATappedLineAndUndoesIt) {
+  CFSCOGOBaseModeDlg dialog(CFSDeleteLinesMode::kModeId, CFSVolumeEditInitialMode::kModeId);
+  CPolyRecord* tapped = nullptr;
+  CString prompt;
+  bool okShown = false, undoAfterDelete = false, stackAfterUndo = true;
+  std::string pointsAfterDelete;
+  driver.Then([&](DialogDriver&) {
+    auto* mode = dynamic_cast<CFSDeleteLinesMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(mode, nullptr);
+    Tap(dialog, {105, 100});
+    tapped = mode->CurrentLine();
+    prompt = mode->PromptText();
+    okShown = mode->KeyBar()->IsOkKeyShown() != FALSE;
+    dialog.PostMessage(kModeMessage, kModeCodeOk, 0);
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver&) {
+    auto* mode = dynamic_cast<CFSDeleteLinesMode*>(dialog.GetController()->CurrentMode());
+    undoAfterDelete = mode->CanUndo();
+    pointsAfterDelete = JobPointNames();
+    dialog.PostMessage(kModeMessage, CFSDeleteLinesMode::kCommandUndo, 0);
+  });
+  driver.Then([&](DialogDriver&) {
+    auto* mode = dynamic_cast<CFSDeleteLinesMode*>(dialog.GetController()->CurrentMode());
+    stackAfterUndo = mode->CanUndo();
+    ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(tapped, first);
+  EXPECT_EQ(prompt, CString(u"Line: L1"));
+  EXPECT_TRUE(okShown);
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(CString(u"Delete the points of the line as well?")));
+  EXPECT_TRUE(undoAfterDelete);
+  EXPECT_EQ(pointsAfterDelete, "ACD");
+  EXPECT_FALSE(stackAfterUndo);
+  EXPECT_TRUE(Stored(first));
+  EXPECT_EQ(JobPointNames(), "ABCD");
 }
 
 }  // namespace
