@@ -4,6 +4,7 @@
 
 #include "app/fieldwork/MeasureServices.h"
 #include "app/fieldwork/MeasuredLines.h"
+#include "app/fieldwork/RoadSectionView.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -19,6 +20,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/PointPickers.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/shell/extensions/ExtensionEvents.h"
@@ -43,6 +45,8 @@ namespace {
 using marvek::fieldwork::MeasureServicesInUse;
 
 constexpr UINT kCloseText = 5054, kCloseCommand = IDCANCEL;
+// The section view's design segment and the line from the measured point down or up to it.
+constexpr COLORREF kSectionDesignColour = 0x0000FF, kSectionGuideColour = 0x00FF00;
 constexpr UINT kStoreText = 5056, kShotText = 5805, kStartText = 12012;
 constexpr UINT kStopText = 12018, kStoreNowText = 12019;
 constexpr unsigned kNoPositionText = 5588;
@@ -201,11 +205,37 @@ bool CFSMeasureDlg::IsMeasureMethodValid(int method) {
 // ---- the position ----
 
 void CFSMeasureDlg::UpdateStationAndSection(const CLocation& position) {
+  m_sectionReference = nullptr;
   auto* object = dynamic_cast<CAlignment*>(GetCurrentObject().Get());
-  if (!object) return;
-  double station = kNullValue, offset = kNullValue;
-  if (!object->StationOffsetOfPoint(position, station, offset, false)) station = offset = kNullValue;
-  Values().SetStationOffset(ZtRefPtr<CAlignment>(object), station, offset);
+  double station = kNullValue;
+  if (object) {
+    double offset = kNullValue;
+    if (!object->StationOffsetOfPoint(position, station, offset, false)) station = offset = kNullValue;
+    Values().SetStationOffset(ZtRefPtr<CAlignment>(object), station, offset);
+    // A line's alignment has no road section; the road's alignment has the road's.
+    if (!dynamic_cast<CPolyAlignment*>(object)) m_sectionReference = marvek::fieldwork::RoadSectionAt(station);
+  }
+  if (!GetSafeHwnd()) return;
+  CLocation origin;
+  double direction = kNullValue;
+  // The section line runs through the centreline point of the station, so that the section's
+  // offsets and the position's agree.
+  if (m_sectionReference && marvek::fieldwork::RoadSectionLineAt(station, origin, direction))
+    ShowCrossSection(origin, false, m_sectionReference, direction, false);
+  else
+    CloseCrossSectionView();
+}
+
+void CFSMeasureDlg::ClearSectionMapObjects() {
+  CFSFieldWorkDlg::ClearSectionMapObjects();
+  CFSMapCtrl& control = GetSectionControl();
+  const CMapCrossSection* section = control.GetCrossSectionObject();
+  if (!section) return;
+  const CLocation at = control.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
+  marvek::fieldwork::SectionGuide guide;
+  if (!IsValidValue(at.y) || !marvek::fieldwork::FindSectionGuide(*section, at.x, guide)) return;
+  control.AddMapLine(guide.from, guide.to, kSectionDesignColour, 0, false, false);
+  control.AddMapLine(CLocation(at.x, at.y), CLocation(at.x, guide.elevation), kSectionGuideColour, 0, false, false);
 }
 
 void CFSMeasureDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
@@ -231,6 +261,7 @@ void CFSMeasureDlg::OnPositionChanged(const void* record, const CLocation& posit
     return;
   }
   UpdateStationAndSection(position);
+  if (m_sectionReference && !m_line && GetSafeHwnd() && IsSectionViewActive()) RedrawMapViews();
   if (!position.IsValid3D()) return;
   const bool wasRecording = IsMeasureRecording();
   if (!CheckReadyToMeasure(record)) {

@@ -19,6 +19,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/ui/dialogs/TextViewers.h"
 
+class CMapCrossSection;
 class CMapLineObj;
 class CMapPolyObj;
 class CPointRecord;
@@ -39,6 +40,9 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
   void OnCancel() override;
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void ClearPlanMapObjects() override;
+  // Over the road's section: its design segment under the position in red, and a green line
+  // from the measured point to the design elevation at its offset.
+  void ClearSectionMapObjects() override;
 
   // ---- the session's host ----
   CWnd* SessionWindow() override { return this; }
@@ -82,7 +86,8 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
   void OnDestroy() override;
   // Sets the soft keys: the Enter key's text and command.
   void SetEnterKey(UINT text, UINT command);
-  // The station/offset and the road's section at the position.
+  // The station/offset on the design object at the position; over the road's alignment the
+  // road's section there is shown in the section view, which closes otherwise.
   void UpdateStationAndSection(const CLocation& position);
 
   // ---- what the measuring functions share ----
@@ -103,6 +108,8 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
 
  private:
   CFSMeasureTitleBar m_titleBar;
+  // The road's section at the last position's station, kept for the section view.
+  ZtRefPtr<CMapCrossSection> m_sectionReference;
 };
 
 // The help text shown while the operator aims a total station by hand: the connection's item 15

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/fieldwork/MeasureServices.h"
+#include "app/fieldwork/RoadSectionView.h"
 #include "app/fieldwork/SelectModes.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/fieldwork/WorkingAlignment.h"
@@ -16,9 +17,12 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeFactory.h"
+#include "app/modes/framework/ModeHost.h"
+#include "app/modes/map/SectionView.h"
 #include "app/modes/framework/ModeMenus.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/RoadProject.h"
+#include "app/modes/pickers/StationPicker.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -34,6 +38,9 @@ constexpr int kSelectLineCommand = 12305;
 constexpr UINT kCmdStore = 20491, kCmdStartRecording = 20495, kCmdStopRecording = 20496;
 constexpr UINT kLeaveText = 5054, kStartText = 12012, kStopText = 12018, kStoreNowText = 12019;
 constexpr unsigned kNoPositionText = 5588;
+// The design point's mark in the section view.
+constexpr int kSectionMarkSize = 10;
+constexpr std::uint32_t kSectionMarkColour = 0x0000FF;
 constexpr unsigned kRecordKind = 5628, kPointRecord = 12013, kInnerBoundaryRecord = 5629, kBoundaryRecord = 5630,
                    kBreaklineRecord = 7009;
 
@@ -230,13 +237,7 @@ void CFSMeasureMode::OnPosition(const void* record, const void* position, std::i
     ::StartGpsConnectTimer(static_cast<int>(kNoPositionText));
     return;
   }
-  if (auto* object = dynamic_cast<CAlignment*>(GetCurrentObject().Get())) {
-    double station = kNullValue, offset = kNullValue;
-    if (!object->StationOffsetOfPoint(*at, station, offset, false)) station = offset = kNullValue;
-    values.SetStationOffset(ZtRefPtr<CAlignment>(object), station, offset);
-  } else {
-    values.SetStationOffset(nullptr, kNullValue, kNullValue);
-  }
+  UpdateStationAndSection(*at);
   if (!at->IsValid3D()) return;
   const bool wasRecording = IsMeasureRecording();
   const bool ready = ::InstrumentKind() == 1 || marvek::fieldwork::MeasureServicesInUse().CheckGpsReadyToMeasure(true);
@@ -245,6 +246,46 @@ void CFSMeasureMode::OnPosition(const void* record, const void* position, std::i
     return;
   }
   if (IsMeasureRecording()) RecordPosition(record, *at, design, reference);
+}
+
+void CFSMeasureMode::UpdateStationAndSection(const CLocation& position) {
+  CFieldWorkValues& values = Values();
+  m_roadSection = nullptr;
+  m_sectionPoint = CLocation(kNullValue, kNullValue, kNullValue);
+  double direction = kNullValue;
+  if (auto* object = dynamic_cast<CAlignment*>(GetCurrentObject().Get())) {
+    double station = kNullValue, offset = kNullValue;
+    if (!object->StationOffsetOfPoint(position, station, offset, false)) station = offset = kNullValue;
+    values.SetStationOffset(ZtRefPtr<CAlignment>(object), station, offset);
+    if (!dynamic_cast<CPolyAlignment*>(object)) {
+      m_roadSection = marvek::fieldwork::RoadSectionAt(station);
+      if (!marvek::fieldwork::RoadSectionLineAt(station, m_sectionPoint, direction))
+        m_sectionPoint = CLocation(kNullValue, kNullValue, kNullValue);
+    }
+  } else {
+    values.SetStationOffset(nullptr, kNullValue, kNullValue);
+  }
+  if (!m_sectionPoint.IsValid3D()) {
+    m_sectionShown = false;
+    HostLayout();
+    return;
+  }
+  m_sectionLine.Set(direction, false, m_sectionPoint);
+  ModeSectionPosition section;
+  section.position = m_sectionPoint;
+  section.section = m_roadSection.Get();
+  section.station = direction;
+  HostShowPosition(&section);
+  m_sectionShown = true;
+  if (ViewState() == kViewSection) PublishMapObjects();
+}
+
+void CFSMeasureMode::OnPublishSectionObjects() {
+  m_objects->RemoveAll();
+  if (m_roadSection || StationPickerHooksInUse().HasRoadCrossSections() || !m_sectionPoint.IsValid3D()) return;
+  CLocation at;
+  if (!m_sectionLine.WorldToSection(m_sectionPoint, at)) return;
+  AddMapPoint(CLocation(at.x, at.y), kSectionMarkSize, false, kSectionMarkColour);
 }
 
 void CFSMeasureMode::OnPointStored(CPointRecord& point, const MEASURED_POSITION& measured) {

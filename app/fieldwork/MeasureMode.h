@@ -8,6 +8,9 @@
 
 #include "app/fieldwork/FieldWorkMode.h"
 #include "app/fieldwork/MeasureSession.h"
+#include "app/geometry/road/SectionLine.h"
+
+class CMapCrossSection;
 
 class CFSMeasureMode : public CFSFieldWorkMode, public CMeasureSession {
  public:
@@ -32,6 +35,15 @@ class CFSMeasureMode : public CFSFieldWorkMode, public CMeasureSession {
   bool IsMeasureMethodValid(int method) override;
   void SetMeasureMethod(int method) override;
 
+  // Without a road section to draw, the design object's point at the position's station as a
+  // red mark on the section line.
+  void OnPublishSectionObjects() override;
+  // The design object's point at the last position's station (null when none) and the road's
+  // section there (none over a line's alignment or where the road has none).
+  const CLocation& SectionPoint() const { return m_sectionPoint; }
+  CMapCrossSection* RoadSection() const { return m_roadSection.Get(); }
+  bool IsSectionShown() const { return m_sectionShown; }
+
   // The layer "Surface" (made when missing) becomes current and takes the points.
   void UseSurfaceLayer();
 
@@ -48,10 +60,17 @@ class CFSMeasureMode : public CFSFieldWorkMode, public CMeasureSession {
   void OnLinePointStored(CPolyRecord& line, CPointRecord& point, const MEASURED_POSITION& measured) override;
 
  private:
+  // The station/offset on the design object and the section view at the position.
+  void UpdateStationAndSection(const CLocation& position);
   // The OK key shows while a basic work order is open.
   void ShowOkKeyByWorkOrder();
   // A line's object follows the working alignment, any other is the road's alignment again.
   void FollowDesignObject();
+
+  CSectionLine m_sectionLine;
+  ZtRefPtr<CMapCrossSection> m_roadSection;
+  CLocation m_sectionPoint{0.0, 0.0, kNullValue};
+  bool m_sectionShown = false;
 };
 
 namespace marvek::fieldwork {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/fieldwork/RoadSectionView.h"
 #include "app/fieldwork/SelectModes.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/PolyAlignment.h"
@@ -382,17 +383,10 @@ void CFSNavigateRoadMode::OnPublishSectionObjects() {
   if (!m_sectionLine.WorldToSection(m_position, at)) return;
   const CLocation position(at.x, at.y);
   if (m_sectionValid && m_crossSection) {
-    std::vector<CSectionNode> nodes;
-    m_crossSection->GetAllNodes(true, nodes);
-    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-      const CLocation& a = nodes[i].section;
-      const CLocation& b = nodes[i + 1].section;
-      if (position.x < std::fmin(a.x, b.x) || position.x > std::fmax(a.x, b.x) || a.x == b.x) continue;
-      const double surface = a.y + (b.y - a.y) * (position.x - a.x) / (b.x - a.x);
-      AddMapLine(CLocation(a.x, a.y), CLocation(b.x, b.y), kRed, kNormalPen, false, false);
-      AddMapLine(position, CLocation(position.x, surface), kGreen, kNormalPen, false, false);
-      return;
-    }
+    marvek::fieldwork::SectionGuide guide;
+    if (!marvek::fieldwork::FindSectionGuide(*m_crossSection, position.x, guide)) return;
+    AddMapLine(guide.from, guide.to, kRed, kNormalPen, false, false);
+    AddMapLine(position, CLocation(position.x, guide.elevation), kGreen, kNormalPen, false, false);
     return;
   }
   CFSDocument* document = GetDocument();

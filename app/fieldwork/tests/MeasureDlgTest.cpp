@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/fieldwork/tests/RoadTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/fieldwork/MeasuredLines.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/shell/extensions/ExtensionApi.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/menus/FunctionRunner.h"
@@ -90,6 +95,47 @@ class MeasureDlgTest : public marvek::testing::DialogTest {
   const decltype(gWorkOrder.GPS) intervalsBefore = gWorkOrder.GPS;
   const decltype(gSite.GPS) siteIntervalsBefore = gSite.GPS;
 };
+
+// Over the road's alignment the section view shows the road's section at the station, with the
+// design segment under the position in red and a green line from the measured point to it; it
+// closes without a design object.
+TEST_F(MeasureDlgTest, OverTheRoadTheSectionViewShowsTheDesignUnderThePosition) {
+  EastRoad engine;
+  CRoadEngine* engineBefore = SetCurrentRoadEngine(&engine);
+  CreateRoadingAlignment();
+  SectionHooks sections;
+  TestMeasureDlg dialog;
+  const CLocation at(50.5, 2.0, 100.4);  // offset -2 on the crown's left slope
+  Run(dialog, {[&](DialogDriver&) {
+    GetGlobalMap().UpdateCurrentPosition(at, true, 0.0);
+    Move(dialog, at.x, at.y, at.z);
+    EXPECT_FALSE(dialog.IsCrossSectionShown()) << "no design object";
+    dialog.UseRoadAlignment();
+    Move(dialog, at.x, at.y, at.z);
+    ASSERT_TRUE(dialog.IsCrossSectionShown());
+    EXPECT_DOUBLE_EQ(dialog.Values().GetStation(), 50.5);
+    dialog.ClearSectionMapObjects();
+    const CMapObjectList& objects = dialog.GetSectionControl().GetObjects();
+    ASSERT_EQ(objects.GetSize(), 2);
+    auto* design = dynamic_cast<CMapLineObj*>(objects[0]);
+    auto* guide = dynamic_cast<CMapLineObj*>(objects[1]);
+    ASSERT_TRUE(design && guide);
+    EXPECT_EQ(design->color, 0x0000FFu);
+    EXPECT_DOUBLE_EQ(design->start->position.x, -3.5);
+    EXPECT_DOUBLE_EQ(design->end->position.x, 0.0);
+    EXPECT_EQ(guide->color, 0x00FF00u);
+    EXPECT_NEAR(guide->start->position.x, -2.0, 1e-9);
+    EXPECT_NEAR(guide->start->position.y, 100.4, 1e-9);
+    EXPECT_NEAR(guide->end->position.x, -2.0, 1e-9);
+    EXPECT_NEAR(guide->end->position.y, 100.0 + 0.1 * 1.5 / 3.5, 1e-9);
+    dialog.SetCurrentObject(nullptr);
+    Move(dialog, at.x, at.y, at.z);
+    EXPECT_FALSE(dialog.IsCrossSectionShown()) << "the object released";
+  }});
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(engineBefore);
+}
 
 TEST_F(MeasureDlgTest, StoresAPointAndNeverTheSamePositionTwice) {
   TestMeasureDlg dialog;

@@ -12,13 +12,16 @@
 #include "app/fieldwork/MeasuredLines.h"
 #include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "app/fieldwork/tests/MeasureTestSupport.h"
+#include "app/fieldwork/tests/RoadTestSupport.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/gnss/GnssState.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
@@ -142,6 +145,46 @@ TEST_F(MeasureModeTest, TheValuesOfAPositionAndTheSelectLineRequest) {
   host.posted.clear();
   EXPECT_TRUE(mode.OnFieldCommand(12305));
   EXPECT_THAT(host.posted, Contains(std::pair<std::intptr_t, std::intptr_t>{kModeCodeRequestPush, 4106}));
+}
+
+// The section line goes through the road's centreline at the position's station; where the road
+// has no section to draw, the section view marks the centreline point in red.
+TEST_F(MeasureModeTest, OverTheRoadTheSectionFollowsTheStationAndMarksTheCentreline) {
+  EastRoad engine;
+  CRoadEngine* engineBefore = SetCurrentRoadEngine(&engine);
+  CreateRoadingAlignment();
+  ASSERT_TRUE(mode.Create());
+  ASSERT_TRUE(mode.Enter(nullptr));
+  mode.OnModeCommand(kModeCodeViewType, 1);  // the cross-section view
+  mode.UseRoadAlignment();
+  for (bool withSections : {true, false}) {
+    SCOPED_TRACE(withSections);
+    std::unique_ptr<SectionHooks> sections = withSections ? std::make_unique<SectionHooks>() : nullptr;
+    Move(50.5, 2.0, 100.4);
+    ASSERT_TRUE(mode.IsSectionShown());
+    EXPECT_DOUBLE_EQ(mode.SectionPoint().x, 50.5);
+    EXPECT_DOUBLE_EQ(mode.SectionPoint().y, 0.0);
+    EXPECT_DOUBLE_EQ(mode.SectionPoint().z, 100.0);
+    EXPECT_DOUBLE_EQ(mode.Values().GetStation(), 50.5);
+    EXPECT_EQ(mode.RoadSection() != nullptr, withSections);
+    const CMapObjectList& objects = mode.MapObjects();
+    if (withSections) {
+      EXPECT_EQ(objects.GetSize(), 0) << "the road draws its own section";
+      continue;
+    }
+    ASSERT_EQ(objects.GetSize(), 1);
+    auto* mark = dynamic_cast<CMapPointObj*>(objects[0]);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NEAR(mark->position.x, 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(mark->position.y, 100.0);
+    EXPECT_EQ(mark->color, 0x0000FFu);
+  }
+  mode.SetCurrentObject(nullptr);
+  Move(50.5, 2.0, 100.4);
+  EXPECT_FALSE(mode.IsSectionShown()) << "without a design object";
+  EXPECT_FALSE(mode.SectionPoint().IsValid3D());
+  ReleaseRoadingAlignment();
+  SetCurrentRoadEngine(engineBefore);
 }
 
 TEST_F(MeasureModeTest, TheStoreKeyStoresOnePointAndTheProgramRegistersTheMode) {

@@ -14,6 +14,7 @@
 #include "app/fieldwork/SelectModes.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/fieldwork/tests/FieldWorkTestSupport.h"
+#include "app/fieldwork/tests/RoadTestSupport.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
@@ -66,22 +67,6 @@ class LeftMode : public CFSBlankMode {
 
  private:
   int m_id;
-};
-
-// A road running east along y = 0 at elevation 100: station = x, offset = -y (right positive).
-class EastRoad : public marvek::testing::StubRoadEngine {
- public:
-  double GetEndStation() const override { return 1000.0; }
-  bool StationOffsetOfPoint(const CLocation& p, double& station, double& offset) const override {
-    station = p.x;
-    offset = -p.y;
-    return true;
-  }
-  bool PointAtStation(double station, CLocation& point, double& direction) const override {
-    point = CLocation(station, 0.0, 100.0);
-    direction = 1.5 * kPi;  // towards positive offsets: south
-    return true;
-  }
 };
 
 class Roads : public CRoadProject {
@@ -308,43 +293,6 @@ TEST_F(NavigateModesTest, LeftOfTheCentrelineTheDirectionTurnsAndTheSubgradeOffs
   ReleaseRoadingAlignment();
   SetCurrentRoadEngine(engineBefore);
 }
-
-// A road cross-section at any station: a crowned carriageway with shoulders, offsets -6 to 6.
-class CrownedSection : public CMapCrossSection {
- public:
-  explicit CrownedSection(double station) : m_station(station) {}
-  int GetSegmentCount() const override { return 1; }
-  void GetNodes(int, int, std::vector<CSectionNode>& out) const override {
-    out.clear();
-    for (const auto& [offset, z] : {std::pair{-6.0, 99.5}, {-3.5, 100.0}, {0.0, 100.1}, {3.5, 100.0}, {6.0, 99.5}}) {
-      CSectionNode node;
-      node.section = CLocation(offset, z);
-      node.world = CLocation(m_station, -offset, z);
-      out.push_back(node);
-    }
-  }
-  Extents2D GetExtents() const override {
-    Extents2D box;
-    box.Set(6.0, -6.0, 99.5, 100.1);
-    return box;
-  }
-
- private:
-  double m_station;
-};
-
-class SectionHooks : public CStationPickerHooks {
- public:
-  SectionHooks() : m_previous(SetStationPickerHooks(this)) {}
-  ~SectionHooks() override { SetStationPickerHooks(m_previous); }
-  bool HasRoadCrossSections() override { return true; }
-  ZtRefPtr<CMapCrossSection> RoadSectionAt(double station) override {
-    return ZtRefPtr<CMapCrossSection>(new CrownedSection(station));
-  }
-
- private:
-  CStationPickerHooks* m_previous;
-};
 
 class NavigateHostDlg : public CFSModeDlg {
  public:
