@@ -283,6 +283,14 @@ void CFSFieldWorkDlg::Layout() {
     m_laserText->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 
+bool CFSFieldWorkDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  if (key == '1' && m_logKeyEnabled) {
+    ShowLog();
+    return true;
+  }
+  return CFSMapDlg::OnKey(key, repeat, flags);
+}
+
 bool CFSFieldWorkDlg::OnMapTap(UINT flags, const CLocation& world) {
   // While the bars or the text display fill the dialog the tap goes on.
   if (m_expanded || m_laserText) return false;

@@ -31,6 +31,8 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   bool OnMapTap(UINT flags, const CLocation& world) override;
+  // Key '1' opens the field log while the log key is enabled.
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
   // The warning frame of the value bars and the map's turn with the object, then the map's own.
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void Layout() override;
@@ -86,6 +88,10 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   bool HasGradeCheckStyle() const { return m_gradeCheckStyle; }
   // The GNSS method menu may offer static measuring.
   void SetStaticAllowed(bool allowed) { m_staticAllowed = allowed; }
+  // Key '1' opens the field log (on at start); a dialog whose key '1' means something else turns
+  // it off.
+  void SetLogKeyEnabled(bool enabled) { m_logKeyEnabled = enabled; }
+  bool IsLogKeyEnabled() const { return m_logKeyEnabled; }
   void ResetCutFillBeepMute();
 
   CFieldWorkValues& Values() { return m_values; }
@@ -120,6 +126,7 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   ZtRefPtr<ZtRefCount> m_currentObject;
   bool m_gradeCheckStyle = false;
   bool m_staticAllowed = false;
+  bool m_logKeyEnabled = true;
   bool m_adopted = false;
   RECT m_laserRect{};
   BOOL m_frameShown = FALSE;

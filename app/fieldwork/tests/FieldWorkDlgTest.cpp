@@ -20,6 +20,7 @@
 #include "app/modes/map/MapBars.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/gnss/AntennaHeightDlg.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsHeightDlgs.h"
@@ -107,6 +108,17 @@ TEST_F(FieldWorkDlgTest, TheWorkingAlignmentIsTheDialogsObject) {
     EXPECT_EQ(dialog.Values().GetOwnerDialog(), &dialog);
   }
   SetCurrentAlignment(nullptr);
+}
+
+TEST_F(FieldWorkDlgTest, KeyOneOpensTheFieldLogWhileTheLogKeyIsEnabled) {
+  marvek::testing::FakeMapHooks hooks;
+  CFSFieldWorkDlg dialog;
+  EXPECT_TRUE(dialog.IsLogKeyEnabled());
+  EXPECT_TRUE(dialog.OnKey('1', 1, 0));
+  EXPECT_EQ(hooks.logsShown, 1);
+  dialog.SetLogKeyEnabled(false);
+  dialog.OnKey('1', 1, 0);
+  EXPECT_EQ(hooks.logsShown, 1) << "the key left to the dialog";
 }
 
 TEST_F(FieldWorkDlgTest, TheLaserBarIsMutedWhileTheDialogIsCovered) {
