@@ -2,6 +2,7 @@
 
 #include "app/comms/output/Dialup.h"
 #include "app/compute/ComputeServices.h"
+#include "app/compute/volumes/VolumeModes.h"
 #include "app/comms/email/EmailMenuServices.h"
 #include "app/comms/output/OutputMenuServices.h"
 #include "app/comms/sync/SyncMenuServices.h"
@@ -126,6 +127,8 @@ bool ProgramDocumentServices::ImportSiteCalibration(CFSDocument& document, const
 bool ProgramDocumentServices::IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) {
   return ::IsSelfIntersectingEdge(line, position);
 }
+
+bool ProgramDocumentServices::RunDeleteDataMenu(bool lines) { return compute::RunDeleteDataMenu(lines); }
 // ---- GNSS -----------------------------------------------------------------------------------------
 
 void ProgramDocumentServices::BeginGpsUpdatePause() { ::BeginGpsUpdatePause(); }

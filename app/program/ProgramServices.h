@@ -120,6 +120,8 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   // ---- lines ----
   // The pickers' test: the edge from the line's last vertex to the position crosses another.
   bool IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) override;
+  // The volume edit-data screen's delete-data menu.
+  bool RunDeleteDataMenu(bool lines) override;
   // ---- GNSS: the position service ----
   void BeginGpsUpdatePause() override;
   void EndGpsUpdatePause() override;

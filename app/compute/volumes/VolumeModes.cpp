@@ -19,6 +19,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -361,6 +362,46 @@ int RunVolumeEdit() {
 int RunDeleteLines() {
   CFSCOGOBaseModeDlg dialog(CFSDeleteLinesMode::kModeId, CFSVolumeEditInitialMode::kModeId);
   return static_cast<int>(dialog.DoModal());
+}
+
+namespace {
+
+// A numbered menu of two items under a title and a prompt: the item chosen (1 or 2), 0 for none.
+int RunTwoItemMenu(unsigned title, unsigned prompt, unsigned first, unsigned second) {
+  CFSAutoMenuDlg menu;
+  menu.SetTitleText(LoadResString(title));
+  menu.SetPrompt(LoadResString(prompt));
+  menu.AddItem(LoadResString(first), true);
+  menu.AddItem(LoadResString(second), true);
+  if (menu.DoModal() != IDOK) return 0;
+  return menu.GetSelection();
+}
+
+}  // namespace
+
+bool RunDeleteDataMenu(bool lines) {
+  enum : unsigned {
+    kTitle = 46510,
+    kPrompt = 46511,
+    kDeleteNow = 5264,
+    kGoBack = 5265,
+    kKindTitle = 5258,
+    kKindPrompt = 46512,
+    kPointsItem = 41522,
+    kLinesItem = 5167,
+  };
+  if (RunTwoItemMenu(kTitle, kPrompt, kDeleteNow, kGoBack) != 1) return false;
+  int mode = CFSDeletePointsMode::kModeId;
+  if (lines) {
+    switch (RunTwoItemMenu(kKindTitle, kKindPrompt, kPointsItem, kLinesItem)) {
+      case 1: break;
+      case 2: mode = CFSDeleteLinesMode::kModeId; break;
+      default: return false;
+    }
+  }
+  CFSCOGOBaseModeDlg dialog(mode, CFSVolumeEditInitialMode::kModeId);
+  dialog.DoModal();
+  return true;
 }
 
 }  // namespace marvek::compute

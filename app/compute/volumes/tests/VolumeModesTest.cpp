@@ -23,6 +23,7 @@
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace marvek::compute::testing {
@@ -460,6 +461,50 @@ TEST_F(LineDeletionTest, TheModeDeletesATappedLineAndUndoesIt) {
   EXPECT_FALSE(stackAfterUndo);
   EXPECT_TRUE(Stored(first));
   EXPECT_EQ(JobPointNames(), "ABCD");
+}
+
+TEST_F(LineDeletionTest, TheDeleteDataMenuOpensThePointsOrTheLinesMode) {
+  struct Case {
+    const char* what;
+    bool lines;
+    std::vector<char> keys;  // per menu: its digit, or 0 for Cancel
+    bool result;
+    int mode;  // 0: no screen
+  } const cases[] = {
+      {"go back", true, {'2'}, false, 0},
+      {"cancelled", false, {0}, false, 0},
+      {"points only", false, {'1'}, true, CFSDeletePointsMode::kModeId},
+      {"points", true, {'1', '1'}, true, CFSDeletePointsMode::kModeId},
+      {"lines", true, {'1', '2'}, true, CFSDeleteLinesMode::kModeId},
+      {"kind cancelled", true, {'1', 0}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CString> titles;
+    for (char key : c.keys)
+      driver.Then([&titles, key](DialogDriver& d) {
+        auto* menu = dynamic_cast<CFSAutoMenuDlg*>(CWnd::FromHandle(d.Dialog()));
+        ASSERT_NE(menu, nullptr);
+        titles.push_back(menu->m_title);
+        if (key)
+          d.Press(key);
+        else
+          ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+      });
+    int shownMode = 0;
+    if (c.mode)
+      driver.Then([&](DialogDriver& d) {
+        auto* dialog = dynamic_cast<CFSModeDlg*>(CWnd::FromHandle(d.Dialog()));
+        ASSERT_NE(dialog, nullptr);
+        shownMode = dialog->GetController()->CurrentMode()->GetModeId();
+        ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+      });
+    EXPECT_EQ(RunDeleteDataMenu(c.lines), c.result);
+    for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+    EXPECT_EQ(shownMode, c.mode);
+    ASSERT_EQ(titles.size(), c.keys.size());
+    EXPECT_EQ(titles[0], CString(u"Delete data"));
+  }
 }
 
 }  // namespace
