@@ -5,6 +5,8 @@
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleInfo.h"
 #include "platform/core/locale/LocaleTable.h"
+#include "platform/ui/WinGdi.h"
+#include "platform/ui/WinUser.h"
 
 namespace marvek::healthlog {
 namespace {
@@ -88,6 +90,100 @@ bool CLocalizedDialog::ChooseInterfaceFont(BYTE& charset, std::u16string& face, 
     case kRussian: face = u"Microsoft Sans Serif"; pointSize = 8; return true;
     default: return false;
   }
+}
+
+}  // namespace marvek::healthlog
+
+namespace marvek::healthlog {
+
+namespace {
+
+bool WritesEastAsian(LANGID language) {
+  const unsigned primary = Primary(language);
+  return primary == kChinese || primary == kJapanese || primary == kKorean;
+}
+
+}  // namespace
+
+CLocalizedDialog::~CLocalizedDialog() {
+  if (GetSafeHwnd()) DestroyWindow();
+  if (m_interfaceFont) ::DeleteObject(m_interfaceFont);
+}
+
+bool CLocalizedDialog::LoadTemplate(const std::filesystem::path& programPath, UINT id, LANGID language) {
+  m_loaded = false;
+  if (language == 0) language = GetUserDefaultUILanguage();
+  std::shared_ptr<const LanguageFile> file = LoadReportLanguageFile(programPath, language);
+  const DialogLayout* layout = file ? file->FindDialog(id) : nullptr;
+  if (!layout) return false;
+  UseTemplate(DialogTemplate::FromLayout(*layout, file.get()), language);
+  m_file = std::move(file);
+  return true;
+}
+
+const LanguageFile* CLocalizedDialog::Resources() const { return m_file ? m_file.get() : ui::DialogResources(); }
+
+void CLocalizedDialog::UseTemplate(DialogTemplate dialogTemplate, LANGID language) {
+  m_template = std::move(dialogTemplate);
+  m_loaded = true;
+  if (m_language == 0) m_language = language;
+}
+
+BOOL CLocalizedDialog::Create(CWnd* parent) {
+  if (!m_loaded) return FALSE;
+  AdjustTemplateFont();
+  return CreateIndirect(m_template, parent);
+}
+
+INT_PTR CLocalizedDialog::DoModal() {
+  if (!m_loaded) return -1;
+  AdjustTemplateFont();
+  SetTemplate(m_template);
+  return CDialog::DoModal();
+}
+
+void CLocalizedDialog::AdjustTemplateFont() {
+  if (!m_loaded || m_template.fontPointSize == 0) return;
+  const LANGID interfaceLanguage = m_language ? m_language : GetUserDefaultUILanguage();
+  if (!WritesEastAsian(GetSystemDefaultLangID()) && !WritesEastAsian(interfaceLanguage)) return;
+  const std::u16string& face = m_template.fontFace;
+  if (face != u"MS Shell Dlg" && face != u"MS Sans Serif" && face != u"Microsoft Sans Serif" && face != u"Helv") return;
+  HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
+  if (!stock) stock = ::GetStockObject(SYSTEM_FONT);
+  LOGFONT logFont{};
+  if (!stock || ::GetObject(stock, sizeof logFont, &logFont) <= 0) return;
+  const int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+  m_template.fontPointSize = (height * 72 + 48) / 96;  // at 96 pixels per inch, rounded
+  m_template.fontFace = logFont.lfFaceName;
+}
+
+void CLocalizedDialog::OnSetFont() {
+  if (m_interfaceFont) return;
+  BYTE charset = 1;
+  std::u16string face;
+  int pointSize = 8;
+  if (!ChooseInterfaceFont(charset, face, pointSize)) return;
+  LOGFONT logFont{};
+  const std::size_t length = std::min(face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
+  std::copy_n(face.begin(), length, logFont.lfFaceName);
+  logFont.lfCharSet = charset;
+  logFont.lfOutPrecision = 4;    // true-type faces
+  logFont.lfClipPrecision = 0x40;
+  logFont.lfHeight = -(pointSize * 96 / 72);
+  m_interfaceFont = ::CreateFontIndirect(&logFont);
+}
+
+BOOL CLocalizedDialog::OnInitDialog() {
+  if (m_interfaceFont) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      ::SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_interfaceFont), TRUE);
+  }
+  return CDialog::OnInitDialog();
+}
+
+LRESULT CLocalizedDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFONT) OnSetFont();
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace marvek::healthlog

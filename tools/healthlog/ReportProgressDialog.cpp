@@ -14,10 +14,7 @@ constexpr int kIndicators[] = {1004, 1005, 1006, 1007, 1009, 1008};  // rows 1 t
 constexpr DWORD kIndicatorStyle = SS_ICON | SS_CENTERIMAGE;
 constexpr UINT_PTR kAnimationTimer = 1;
 
-HICON LoadMark(UINT id) {
-  const LanguageFile* file = ui::DialogResources();
-  return file ? ui::LoadBundleIcon(*file, id) : nullptr;
-}
+HICON LoadMark(const LanguageFile* file, UINT id) { return file ? ui::LoadBundleIcon(*file, id) : nullptr; }
 
 BOOL SetStockFont(HWND child, LPARAM font) {
   ::SendMessage(child, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
@@ -30,9 +27,8 @@ int IndicatorOfRow(int row) { return row >= 1 && row <= 6 ? kIndicators[row - 1]
 
 FrameAnimation::~FrameAnimation() { Close(); }
 
-bool FrameAnimation::Open(HWND control, UINT first, UINT_PTR timerId, UINT intervalMs) {
+bool FrameAnimation::Open(const LanguageFile* file, HWND control, UINT first, UINT_PTR timerId, UINT intervalMs) {
   Close();
-  const LanguageFile* file = ui::DialogResources();
   if (!control || !file) return false;
   for (UINT id = first;; ++id) {
     HBITMAP frame = ui::LoadBundleBitmap(*file, id);
@@ -66,10 +62,14 @@ void FrameAnimation::Close() {
 }
 
 ReportProgressDialog::ReportProgressDialog(bool detailed)
-    : CDialog(kReportProgressDialog),
-      m_detailed(detailed),
-      m_doneIcon(LoadMark(kDoneIcon)),
-      m_runningIcon(LoadMark(kRunningIcon)) {}
+    : m_detailed(detailed) {
+  LoadMarks();
+}
+
+void ReportProgressDialog::LoadMarks() {
+  if (!m_doneIcon) m_doneIcon = LoadMark(Resources(), kDoneIcon);
+  if (!m_runningIcon) m_runningIcon = LoadMark(Resources(), kRunningIcon);
+}
 
 ReportProgressDialog::~ReportProgressDialog() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -90,6 +90,8 @@ void ReportProgressDialog::Mark(int row, bool done) {
 }
 
 BOOL ReportProgressDialog::OnInitDialog() {
+  CLocalizedDialog::OnInitDialog();
+  LoadMarks();  // from the layout's own file when it was loaded after construction
   for (int id : kIndicators) {
     HWND indicator = Control(id);
     if (!indicator) continue;
@@ -105,7 +107,7 @@ BOOL ReportProgressDialog::OnInitDialog() {
     for (int label : {kLabelCommonFiles, kLabelRegistry})
       if (HWND l = Control(label)) ::EnableWindow(l, FALSE);
   }
-  m_animation.Open(Control(kAnimationControl), kFirstScanFrame, kAnimationTimer, kScanFrameMs);
+  m_animation.Open(Resources(), Control(kAnimationControl), kFirstScanFrame, kAnimationTimer, kScanFrameMs);
   HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
   if (!font) font = ::GetStockObject(SYSTEM_FONT);
   if (font) ::EnumChildWindows(m_hWnd, SetStockFont, reinterpret_cast<LPARAM>(font));
@@ -120,7 +122,7 @@ BOOL ReportProgressDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   // The dialog ends with its run, never by a command of its own.
   if (LOWORD(wParam) == IDOK) return TRUE;
-  return CDialog::OnCommand(wParam, lParam);
+  return CLocalizedDialog::OnCommand(wParam, lParam);
 }
 
 void ReportProgressDialog::OnCancel() {
@@ -133,12 +135,12 @@ void ReportProgressDialog::OnTimer(UINT_PTR id) {
     m_animation.Advance();
     return;
   }
-  CDialog::OnTimer(id);
+  CLocalizedDialog::OnTimer(id);
 }
 
 void ReportProgressDialog::OnDestroy() {
   m_animation.Close();
-  CDialog::OnDestroy();
+  CLocalizedDialog::OnDestroy();
 }
 
 }  // namespace marvek::healthlog

@@ -39,8 +39,8 @@ class FrameAnimation {
   FrameAnimation(const FrameAnimation&) = delete;
   FrameAnimation& operator=(const FrameAnimation&) = delete;
 
-  // Loads the frames from the dialog resources and shows the first; false when there is none.
-  bool Open(HWND control, UINT first, UINT_PTR timerId, UINT intervalMs);
+  // Loads the frames from `file` and shows the first; false when there is none.
+  bool Open(const LanguageFile* file, HWND control, UINT first, UINT_PTR timerId, UINT intervalMs);
   // The next frame (on the parent's WM_TIMER with the timer's id).
   void Advance();
   // Stops the timer and frees the frames.
@@ -58,7 +58,7 @@ class FrameAnimation {
   int m_shown = -1;
 };
 
-class ReportProgressDialog : public CDialog, public CLocalizedDialog, public ReportProgress {
+class ReportProgressDialog : public CLocalizedDialog, public ReportProgress {
  public:
   explicit ReportProgressDialog(bool detailed);
   ~ReportProgressDialog() override;
@@ -83,6 +83,7 @@ class ReportProgressDialog : public CDialog, public CLocalizedDialog, public Rep
 
  private:
   HWND Control(int id) const;
+  void LoadMarks();
 
   bool m_detailed;
   std::atomic<bool> m_cancelled{false};  // written once by the user-interface thread

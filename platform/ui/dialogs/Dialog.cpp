@@ -154,7 +154,7 @@ DialogTemplate& DialogTemplate::Add(int id, std::u16string className, DWORD styl
   return *this;
 }
 
-DialogTemplate DialogTemplate::FromLayout(const marvek::DialogLayout& layout) {
+DialogTemplate DialogTemplate::FromLayout(const marvek::DialogLayout& layout, const marvek::LanguageFile* texts) {
   DialogTemplate t;
   t.style = layout.style ? layout.style : t.style;
   t.x = layout.x;
@@ -164,11 +164,15 @@ DialogTemplate DialogTemplate::FromLayout(const marvek::DialogLayout& layout) {
   t.centred = (layout.style & DS_CENTER) != 0 || (layout.x == 0 && layout.y == 0);
   t.fontPointSize = layout.fontPointSize;
   t.fontFace = layout.fontFace;
-  CString text;
-  if (layout.captionId && text.LoadString(layout.captionId)) t.caption = text.GetString();
+  const auto textOf = [texts](std::uint32_t id) {
+    if (id == 0) return std::u16string();
+    if (texts) return texts->Text(id);
+    CString text;
+    return text.LoadString(id) ? std::u16string(text.GetString()) : std::u16string();
+  };
+  t.caption = textOf(layout.captionId);
   for (const auto& c : layout.controls) {
-    std::u16string label;
-    if (c.textId && text.LoadString(c.textId)) label = text.GetString();
+    const std::u16string label = textOf(c.textId);
     t.Add(c.id, marvek::Utf8ToUtf16(c.className), c.style, c.x, c.y, c.width, c.height, label);
   }
   return t;

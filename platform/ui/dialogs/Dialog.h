@@ -51,8 +51,9 @@ struct DialogTemplate {
   DialogTemplate& Add(int id, std::u16string className, DWORD style, int x, int y, int width, int height,
                       std::u16string text = {}, DWORD exStyle = 0);
 
-  // A layout of the language file, with the texts it names by number (CString::LoadString).
-  static DialogTemplate FromLayout(const marvek::DialogLayout& layout);
+  // A layout of the language file, with the texts it names by number (CString::LoadString), or
+  // from `texts` when given.
+  static DialogTemplate FromLayout(const marvek::DialogLayout& layout, const marvek::LanguageFile* texts = nullptr);
 };
 
 }  // inline namespace marvek_platform

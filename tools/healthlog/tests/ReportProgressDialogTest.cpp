@@ -51,7 +51,8 @@ class ProgressDialogTest : public marvek::testing::UiTest {
   // Opens the dialog as the report does: modeless, then shown by its own set-up.
   std::unique_ptr<ReportProgressDialog> Open(bool detailed) {
     auto dialog = std::make_unique<ReportProgressDialog>(detailed);
-    EXPECT_TRUE(dialog->Create(kReportProgressDialog));
+    EXPECT_TRUE(dialog->LoadTemplate(kBin / "Healthlog", kReportProgressDialog, 0x0409));
+    EXPECT_TRUE(dialog->Create(nullptr));
     return dialog;
   }
   static HICON Indicator(const ReportProgressDialog& dialog, int row) {
