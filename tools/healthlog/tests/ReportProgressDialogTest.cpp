@@ -49,9 +49,9 @@ class ProgressDialogTest : public marvek::testing::UiTest {
   ~ProgressDialogTest() override { ui::SetScreenSize(320, 240); }
 
   // Opens the dialog as the report does: modeless, then shown by its own set-up.
-  std::unique_ptr<ReportProgressDialog> Open(bool detailed) {
+  std::unique_ptr<ReportProgressDialog> Open(bool detailed, LANGID language = 0x0409) {
     auto dialog = std::make_unique<ReportProgressDialog>(detailed);
-    EXPECT_TRUE(dialog->LoadTemplate(kBin / "Healthlog", kReportProgressDialog, 0x0409));
+    EXPECT_TRUE(dialog->LoadTemplate(kBin / "Healthlog", kReportProgressDialog, language));
     EXPECT_TRUE(dialog->Create(nullptr));
     return dialog;
   }
@@ -149,10 +149,14 @@ TEST_F(ProgressDialogTest, TheAnimationRunsRoundItsFramesOnTheTimerUntilTheWindo
 TEST_F(ProgressDialogTest, LooksAsStoredInBothKinds) {
   const struct {
     bool detailed;
+    LANGID language;
     const char* picture;
-  } cases[] = {{false, "progress-standard.png"}, {true, "progress-detailed.png"}};
+  } cases[] = {{false, 0x0409, "progress-standard.png"},
+               {true, 0x0409, "progress-detailed.png"},
+               {false, 0x0411, "progress-standard-japanese.png"},
+               {true, 0x0411, "progress-detailed-japanese.png"}};
   for (const auto& c : cases) {
-    auto dialog = Open(c.detailed);
+    auto dialog = Open(c.detailed, c.language);
     dialog->Mark(2, true);
     dialog->Mark(3, false);
     dialog->SetDetail(kStatusSharedComponents, CString(u"Corvane.Share.Catalogue"));
