@@ -148,6 +148,39 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     return S_OK;
   }
 
+  HRESULT SetUp(IUnknown* system, IUnknown* datum, IUnknown* geoid, LONG* status) override {
+    com::ComPtr<csdb::ICsib> csib;
+    if (HRESULT hr = csdb::CreateCsibObject(nullptr, csdb::ICsib::iid, csib.PutVoid()); FAILED(hr)) return Fail(status, hr);
+    com::Variant block;
+    if (HRESULT hr = csib->Build(system, datum, geoid, &block); FAILED(hr)) return Fail(status, hr);
+    com::Variant result;
+    return Load(block, &result, status);
+  }
+
+  HRESULT CombinedScaleFactor(double latitude, double longitude, double height, double* factor, LONG* status) override {
+    if (!factor) return E_POINTER;
+    auto failed = [status](HRESULT hr) {
+      if (status) *status = 1;
+      return hr;
+    };
+    std::lock_guard lock(m_lock);
+    if (m_system < 0) return failed(E_UNEXPECTED);
+    Use use(m_context);
+    GeodeticPosition at{latitude, longitude, height, 0, 1, 0};
+    if (!GeodeticLibIsInsideArea(m_system, &at)) return failed(ConversionError(geocode::kOutsideArea));
+    if (HasGeoid()) {
+      at = GeodeticPosition{latitude, longitude, 0, height, 0, 1};
+      if (int16_t code = Ok(GeodeticLibOrthometricToEllipsoidal(m_system, &at))) return failed(ConversionError(code));
+      at.hasOrthometricHeight = 0;
+    }
+    at.longitude += m_longitudeShift;
+    double combined = 0;
+    if (int16_t code = Ok(GeodeticLibCombinedScale(m_system, &at, &combined))) return failed(ConversionError(code));
+    *factor = combined;
+    if (status) *status = 0;
+    return S_OK;
+  }
+
   // The WGS 84 axes for the geometry objects.
   static void Axes(double& a, double& b) {
     a = kWgs84A;

@@ -57,6 +57,17 @@ struct ICoordinateTransformer : IUnknown {
   // or E_INVALIDARG (a kind not known) or E_UNEXPECTED (nothing loaded).
   virtual HRESULT Convert(LONG fromKind, double a, double b, double c, LONG toKind, double* x, double* y, double* z,
                           LONG* status) = 0;  // slot 4
+  // Builds the block of a system record through the database component's block object, with
+  // `datum` and `geoid` used instead of the system's own (null: its own; to have none, the
+  // record's own is put to null first), and loads it as Load does (statuses 0, 4 and 5 as
+  // there; a block that cannot be built: status 4 and the component's answer).
+  virtual HRESULT SetUp(IUnknown* system, IUnknown* datum, IUnknown* geoid, LONG* status) = 0;  // slot 5
+  // The combined scale factor (point scale times R / (R + h)) at a position on the system's
+  // datum, radians and metres; the height is above the geoid when the system has one, else
+  // above the ellipsoid. Failure: status 1, `factor` untouched, and E_UNEXPECTED (nothing
+  // loaded) or kConversionFailed with the library's code (outside the area: -18).
+  virtual HRESULT CombinedScaleFactor(double latitude, double longitude, double height, double* factor,
+                                      LONG* status) = 0;  // slot 6
  protected:
   ~ICoordinateTransformer() = default;
 };

@@ -78,6 +78,9 @@ class RecordingTransformer : public ICoordinateTransformer {
     *status = 0;
     return S_OK;
   }
+  // The field program calls neither.
+  HRESULT SetUp(IUnknown*, IUnknown*, IUnknown*, LONG*) override { return E_NOTIMPL; }
+  HRESULT CombinedScaleFactor(double, double, double, double*, LONG*) override { return E_NOTIMPL; }
 };
 
 class RecordingGeometry : public IGeometryAttach, public IGeometryMeasure {

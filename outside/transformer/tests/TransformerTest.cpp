@@ -13,9 +13,12 @@
 #include <string>
 #include <atomic>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "csys/geodetic/lib/Computations.h"
+#include "csys/geodetic/lib/CsibBlock.h"
+#include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/tests/GridFixture.h"
 #include "outside/csdb/CsibObject.h"
 #include "outside/csdb/CsibTrailer.h"
@@ -378,6 +381,138 @@ TEST(TransformerTest, GroundScaleFromTheSiteLocation) {
   ASSERT_EQ(t->Convert(4, 50 * kDegree, 12 * kDegree, 0, 8, &g[0], &g[1], &g[2], &s), S_OK);
   EXPECT_NEAR(g[0], p[0], 1e-6);
   EXPECT_NEAR(g[1], p[1], 1e-6);
+}
+
+// A seven-parameter datum on International 1924 and a constant separation of 48.3 m.
+struct OtherDatumAndGeoid {
+  ComPtr<IDatabaseRecord> ellipsoid = Make(u"EllipsoidRecord", u"International 1924");
+  ComPtr<IDatabaseRecord> datum = Make(u"SevenParameterDatumRecord", u"ED50");
+  ComPtr<IDatabaseRecord> geoid = Make(u"ConstantSeparationGeoidRecord", u"48.3");
+  OtherDatumAndGeoid() {
+    R(ellipsoid).Values()[u"Semi-Major Axis"] = Variant(6378388.0);
+    R(ellipsoid).Values()[u"Ellipsoid Form"] = Variant(LONG{3});
+    R(ellipsoid).Values()[u"Second Parameter"] = Variant(297.0);
+    R(datum).SetReference(u"Ellipsoid", ellipsoid.Get());
+    auto& v = R(datum).Values();
+    for (auto [name, value] : {std::pair{u"Translation X", -87.0}, {u"Translation Y", -98.0}, {u"Translation Z", -121.0},
+                               {u"Rotation X", 1e-6}, {u"Rotation Y", -2e-6}, {u"Rotation Z", 3e-6}, {u"Scale", 1.000001}})
+      v[name] = Variant(value);
+    v[u"Direction"] = Variant(LONG{1});
+    R(geoid).Values()[u"Separation"] = Variant(48.3);
+  }
+};
+
+TEST(TransformerTest, SetUpConvertsAsTheBlockTheDatabaseBuilds) {
+  Fixture f;
+  OtherDatumAndGeoid other;
+  auto zone = f.Zone();
+  R(zone).SetReference(u"Geoid", other.geoid.Get());
+  ComPtr<ICsib> csib;
+  ASSERT_EQ(CreateCsibObject(nullptr, ICsib::iid, csib.PutVoid()), S_OK);
+  // The system's own, another datum and geoid given, and none (the record's own put to null).
+  struct Case {
+    const char* what;
+    IUnknown* datum;
+    IUnknown* geoid;
+    bool withoutOwn;
+  } cases[] = {
+      {"its own", nullptr, nullptr, false},
+      {"another datum and geoid", other.datum.Get(), other.geoid.Get(), false},
+      {"another datum, its own geoid", other.datum.Get(), nullptr, false},
+      {"no geoid", nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.withoutOwn) R(zone).SetReference(u"Geoid", nullptr);
+    Variant block;
+    ASSERT_EQ(csib->Build(zone.Get(), c.datum, c.geoid, &block), S_OK);
+    ComPtr<ICoordinateTransformer> loaded, set;
+    ASSERT_EQ(CreateTransformer(nullptr, ICoordinateTransformer::iid, loaded.PutVoid()), S_OK);
+    ASSERT_EQ(CreateTransformer(nullptr, ICoordinateTransformer::iid, set.PutVoid()), S_OK);
+    LONG s = 1;
+    Variant out;
+    ASSERT_EQ(loaded->Load(block, &out, &s), S_OK);
+    s = 1;
+    ASSERT_EQ(set->SetUp(zone.Get(), c.datum, c.geoid, &s), S_OK);
+    EXPECT_EQ(s, 0);
+    for (auto [lat, lon] : {std::pair{48.0, 8.0}, {52.5, 11.25}}) {
+      double a[3] = {}, b[3] = {};
+      ASSERT_EQ(loaded->Convert(1, lat * kDegree, lon * kDegree, 300, 9, &a[0], &a[1], &a[2], &s), S_OK);
+      ASSERT_EQ(set->Convert(1, lat * kDegree, lon * kDegree, 300, 9, &b[0], &b[1], &b[2], &s), S_OK);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]) << lat << " " << k;
+    }
+  }
+  // With the geoid gone and not given, the elevation is the ellipsoidal height on the datum.
+  ComPtr<ICoordinateTransformer> t;
+  ASSERT_EQ(CreateTransformer(nullptr, ICoordinateTransformer::iid, t.PutVoid()), S_OK);
+  LONG s = 1;
+  ASSERT_EQ(t->SetUp(zone.Get(), nullptr, nullptr, &s), S_OK);
+  double n = 0, e = 0, z = 0;
+  ASSERT_EQ(t->Convert(1, 48 * kDegree, 8 * kDegree, 300, 9, &n, &e, &z, &s), S_OK);
+  EXPECT_NEAR(z, 300, 1e-6);
+  // A record that is not a system: status 4.
+  s = 1;
+  EXPECT_TRUE(FAILED(t->SetUp(other.ellipsoid.Get(), nullptr, nullptr, &s)));
+  EXPECT_EQ(s, 4);
+}
+
+TEST(TransformerTest, CombinedScaleFactorIsTheLibrarysAtTheEllipsoidalHeight) {
+  Fixture f;
+  OtherDatumAndGeoid other;
+  auto zone = f.Zone();
+  ComPtr<ICoordinateTransformer> t;
+  ASSERT_EQ(CreateTransformer(nullptr, ICoordinateTransformer::iid, t.PutVoid()), S_OK);
+  // Before a set-up: status 1, the factor untouched.
+  double factor = -7;
+  LONG s = 0;
+  EXPECT_EQ(t->CombinedScaleFactor(50 * kDegree, 12 * kDegree, 100, &factor, &s), E_UNEXPECTED);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(factor, -7);
+  // The library's factor on a system of its own, at the ellipsoidal height (the height given
+  // plus the separation where there is a geoid).
+  auto libraryFactor = [](IUnknown* record, double lat, double lon, double h) {
+    std::vector<std::uint8_t> block;
+    EXPECT_EQ(BuildSystemBlock(record, nullptr, nullptr, -1.0, block), S_OK);
+    GeodeticContext* context = GeodeticLibCreateContext();
+    GeodeticLibUseContext(context);
+    GeodeticLibInit();
+    const int16_t system = GeodeticLibReadCSIB(block.data(), block.size());
+    EXPECT_GE(system, 0);
+    GeodeticPosition at{lat * kDegree, lon * kDegree, h, 0, 1, 0};
+    double k = 0;
+    EXPECT_EQ(GeodeticLibCombinedScale(system, &at, &k), 0);
+    GeodeticLibCloseSystem(system);
+    GeodeticLibUseContext(nullptr);
+    GeodeticLibDestroyContext(context);
+    return k;
+  };
+  struct Case {
+    const char* what;
+    IUnknown* geoid;
+    double separation;
+  } cases[] = {{"without a geoid", nullptr, 0.0}, {"with a geoid", other.geoid.Get(), 48.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(t->SetUp(zone.Get(), nullptr, c.geoid, &s), S_OK);
+    for (auto [lat, lon, h] : {std::tuple{50.0, 12.0, 1500.0}, {47.0, 8.5, 0.0}, {55.0, 6.0, -20.0}}) {
+      s = 1;
+      ASSERT_EQ(t->CombinedScaleFactor(lat * kDegree, lon * kDegree, h, &factor, &s), S_OK);
+      EXPECT_EQ(s, 0);
+      EXPECT_NEAR(factor, libraryFactor(zone.Get(), lat, lon, h + c.separation), 1e-15) << lat;
+    }
+  }
+  // Outside the system's area: status 1, the factor untouched.
+  R(zone).Values()[u"Has Area"] = Variant::Bool(true);
+  R(zone).Values()[u"Area South Latitude"] = Variant(45 * kDegree);
+  R(zone).Values()[u"Area North Latitude"] = Variant(56 * kDegree);
+  R(zone).Values()[u"Area West Longitude"] = Variant(5 * kDegree);
+  R(zone).Values()[u"Area East Longitude"] = Variant(14 * kDegree);
+  ASSERT_EQ(t->SetUp(zone.Get(), nullptr, nullptr, &s), S_OK);
+  factor = -7;
+  s = 0;
+  EXPECT_EQ(t->CombinedScaleFactor(60 * kDegree, 12 * kDegree, 0, &factor, &s), ConversionError(-18));
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(factor, -7);
 }
 
 // cct over points (latitude, longitude in degrees; handed over longitude first unless the
