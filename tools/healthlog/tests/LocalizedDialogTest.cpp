@@ -21,8 +21,9 @@ TEST(LocalizedDialog, CharsetForLanguage) {
   for (const auto& [language, charset] : cases) EXPECT_EQ(CLocalizedDialog::CharsetForLanguage(language), charset) << language;
 }
 
-// The system language from a locale file of the test's own.
-class InterfaceFont : public ::testing::Test {
+// The system language from a locale file of the test's own, while the fixture lives.
+template <class Base>
+class OnSystemLanguage : public Base {
  protected:
   void System(const char* lang) {
     const auto file = marvek::testing::MakeTempSubdir("locale") / "locale";
@@ -31,6 +32,8 @@ class InterfaceFont : public ::testing::Test {
   }
   void TearDown() override { SetSystemLocaleFileForTesting({}); }
 };
+
+class InterfaceFont : public OnSystemLanguage<::testing::Test> {};
 
 TEST_F(InterfaceFont, ByTheSystemAndTheInterfaceLanguage) {
   struct Case {
@@ -81,14 +84,8 @@ TEST_F(InterfaceFont, TheLanguageIsChosenOnceFromTheUser) {
 }
 
 // Dialogs of a layout in a given font, on a system of a given language.
-class LocalizedDialogWindows : public marvek::testing::UiTest {
+class LocalizedDialogWindows : public OnSystemLanguage<marvek::testing::UiTest> {
  protected:
-  void System(const char* lang) {
-    const auto file = marvek::testing::MakeTempSubdir("locale") / "locale";
-    std::ofstream(file) << "LANG=" << lang << "\n";
-    SetSystemLocaleFileForTesting(file);
-  }
-  void TearDown() override { SetSystemLocaleFileForTesting({}); }
 
   static DialogTemplate Layout(const char16_t* face, int pointSize) {
     DialogTemplate t;
