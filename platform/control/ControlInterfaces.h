@@ -221,3 +221,40 @@ struct IPersistPropertyBag : IPersist {
  protected:
   ~IPersistPropertyBag() = default;
 };
+
+struct ISupportErrorInfo : IUnknown {
+  static constexpr IID iid = MakeGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
+  // S_OK when the interface reports its errors through the error object, else S_FALSE.
+  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+
+ protected:
+  ~ISupportErrorInfo() = default;
+};
+
+// The member ids of the stock properties.
+enum StockDispid : DISPID {
+  DISPID_AUTOSIZE = -500,
+  DISPID_BACKCOLOR = -501,
+  DISPID_BACKSTYLE = -502,
+  DISPID_BORDERCOLOR = -503,
+  DISPID_BORDERSTYLE = -504,
+  DISPID_BORDERWIDTH = -505,
+  DISPID_DRAWMODE = -507,
+  DISPID_DRAWSTYLE = -508,
+  DISPID_DRAWWIDTH = -509,
+  DISPID_FILLCOLOR = -510,
+  DISPID_FILLSTYLE = -511,
+  DISPID_FONT = -512,
+  DISPID_FORECOLOR = -513,
+  DISPID_ENABLED = -514,
+  DISPID_HWND = -515,
+  DISPID_TABSTOP = -516,
+  DISPID_TEXT = -517,
+  DISPID_CAPTION = -518,
+  DISPID_BORDERVISIBLE = -519,
+  DISPID_APPEARANCE = -520,
+  DISPID_MOUSEPOINTER = -521,
+  DISPID_MOUSEICON = -522,
+  DISPID_PICTURE = -523,
+  DISPID_VALID = -524,
+};

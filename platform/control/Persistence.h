@@ -2,8 +2,8 @@
 // IPersistStreamInit, IPersistStorage (the stream "Contents") and IPersistPropertyBag (each
 // property under its name) over a control's property map, with the dirty mark.
 //
-// `Derived` gives `static const PropertyMap& Map()`, `IDispatch* MapDispatch()` (the interface
-// its properties are read and written through) and `static const CLSID& ClassId()`. It may hide
+// `Derived` gives `Map()` (its PropertyMap), `IDispatch* MapDispatch()` (the interface its
+// properties are read and written through) and `ClassId()`, static or per object. It may hide
 // `BeginInitNew()` and `BeginLoad()` (S_OK to go on) for the rules of its own first load.
 
 #include "platform/com/ComObject.h"
@@ -30,7 +30,7 @@ class PersistPropertyMap : public IPersistStreamInit, public IPersistStorage, pu
 
   HRESULT GetClassID(CLSID* clsid) override {
     if (!clsid) return E_POINTER;
-    *clsid = Derived::ClassId();
+    *clsid = Self()->ClassId();
     return S_OK;
   }
   HRESULT IsDirty() override { return m_dirty ? S_OK : S_FALSE; }
@@ -40,12 +40,12 @@ class PersistPropertyMap : public IPersistStreamInit, public IPersistStorage, pu
   HRESULT Load(IStream* stream) override {
     HRESULT hr = Self()->BeginLoad();
     if (FAILED(hr)) return hr;
-    hr = LoadPropertyMap(Derived::Map(), Self(), Self()->MapDispatch(), stream);
+    hr = LoadPropertyMap(Self()->Map(), Self(), Self()->MapDispatch(), stream);
     if (SUCCEEDED(hr)) m_dirty = false;
     return hr;
   }
   HRESULT Save(IStream* stream, BOOL clearDirty) override {
-    const HRESULT hr = SavePropertyMap(Derived::Map(), Self(), Self()->MapDispatch(), stream);
+    const HRESULT hr = SavePropertyMap(Self()->Map(), Self(), Self()->MapDispatch(), stream);
     if (SUCCEEDED(hr) && clearDirty) m_dirty = false;
     return hr;
   }
@@ -70,12 +70,12 @@ class PersistPropertyMap : public IPersistStreamInit, public IPersistStorage, pu
   HRESULT Load(IPropertyBag* bag, IErrorLog*) override {
     HRESULT hr = Self()->BeginLoad();
     if (FAILED(hr)) return hr;
-    hr = LoadPropertyBag(Derived::Map(), Self(), Self()->MapDispatch(), bag);
+    hr = LoadPropertyBag(Self()->Map(), Self(), Self()->MapDispatch(), bag);
     if (SUCCEEDED(hr)) m_dirty = false;
     return hr;
   }
   HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL) override {
-    const HRESULT hr = SavePropertyBag(Derived::Map(), Self(), Self()->MapDispatch(), bag);
+    const HRESULT hr = SavePropertyBag(Self()->Map(), Self(), Self()->MapDispatch(), bag);
     if (SUCCEEDED(hr) && clearDirty) m_dirty = false;
     return hr;
   }

@@ -5,6 +5,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
 #include "platform/control/Persistence.h"
+#include "platform/control/StandardFont.h"
 #include "platform/control/Streams.h"
 
 namespace marvek::control {
@@ -95,9 +96,10 @@ HRESULT ReadObject(IStream* stream, VARIANT* value, const CLSID* objectClass) {
   // A class other than the entry's, or one that cannot be made: its data cannot be skipped.
   if (!objectClass || clsid != *objectClass) return E_FAIL;
   com::ComPtr<IPersistStream> persist;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStream::iid, persist.PutVoid()))) {
-    return E_FAIL;
-  }
+  const HRESULT made = clsid == CLSID_StdFont
+                          ? CreateStandardFont(IPersistStream::iid, persist.PutVoid())
+                          : CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStream::iid, persist.PutVoid());
+  if (FAILED(made)) return E_FAIL;
   hr = persist->Load(stream);
   if (FAILED(hr)) return hr;
   IDispatch* dispatch = nullptr;

@@ -274,10 +274,12 @@ const com::DispatchTable& StandardFont::DispatchTableFor() const {
   return table;
 }
 
-// The class is there for CoCreateInstance and the property-map reader in every process.
-const com::LinkedClass<StandardFont> kStandardFontClass{CLSID_StdFont, u"StdFont"};
-
 }  // namespace
+
+HRESULT CreateStandardFont(REFIID riid, void** font) {
+  return com::CreateComObject<StandardFont>(nullptr, riid, font);
+}
+
 }  // namespace marvek::control
 
 inline namespace marvek_platform {

@@ -1,7 +1,8 @@
 #pragma once
 // The standard font object: a face, a size in points and its styles, with the window system's
 // font made from them on demand; IFont, IFontDisp (the automation properties by their member
-// ids) and IPersistStream. The class is linked into every process that loads this library.
+// ids) and IPersistStream. It is made directly (no class registration: this library may be
+// loaded while the activation's table is busy loading a server).
 //
 // Its stream form, little-endian: a version byte 1, the character set (2 bytes), a flags byte
 // (0x02 italic, 0x04 underline, 0x08 strikethrough), the weight (2 bytes), the size in
@@ -76,6 +77,11 @@ struct FONTDESC {
   BOOL fUnderline = FALSE;
   BOOL fStrikethrough = FALSE;
 };
+
+namespace marvek::control {
+// A new standard font of the default settings (Arial, 8 points), asked for `riid`.
+HRESULT CreateStandardFont(REFIID riid, void** font);
+}  // namespace marvek::control
 
 inline namespace marvek_platform {
 // A new standard font of `description`, asked for `riid`.

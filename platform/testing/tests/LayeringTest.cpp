@@ -136,7 +136,7 @@ const std::vector<Layer>& Layers() {
        {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
         "app/formats/dialogs"}},
       // The stand-alone components and the diagnostics tool sit beside the libraries.
-      {"components", {"platform/core", "platform/com", "platform/ui", "common"}},
+      {"components", {"platform/core", "platform/com", "platform/ui", "platform/control", "common"}},
       {"tools", {"platform/core", "platform/com", "platform/ui", "common"}},
       // The program's assembly sits above every library of app/.
       {"app/program",
