@@ -1,11 +1,13 @@
 // The measure mode of the basic screens: its OK key by the open basic work order, its soft keys
 // while recording, points stored on "Surface" by the distance moved, the values it publishes, the
-// select-line request and its registration.
+// select-line request, its registration, the section view over the road and its picture.
 
 #include "app/fieldwork/MeasureMode.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "app/fieldwork/CheckPlaneModes.h"
@@ -19,8 +21,12 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -28,6 +34,7 @@
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
 
 namespace marvek::fieldwork::testing {
 namespace {
@@ -185,6 +192,57 @@ TEST_F(MeasureModeTest, OverTheRoadTheSectionFollowsTheStationAndMarksTheCentrel
   EXPECT_FALSE(mode.SectionPoint().IsValid3D());
   ReleaseRoadingAlignment();
   SetCurrentRoadEngine(engineBefore);
+}
+
+class MeasureHostDlg : public CFSModeDlg {
+ public:
+  MeasureHostDlg() : CFSModeDlg(nullptr, CFSMeasureMode::kModeId, CFSMeasureMode::kModeId, false) {}
+  bool EndModes(int result) override {
+    if (result == kModeResultAccepted)
+      OnOK();
+    else
+      OnCancel();
+    return true;
+  }
+};
+
+TEST_F(MeasureModeTest, MeasureModeScreenshot) {
+  marvek::ui::SetTestFontMode(false);
+  marvek::testing::FakeMapHooks mapHooks;
+  ScopedModeRegistration registration(CFSMeasureMode::kModeId, [](int) { return std::make_unique<CFSMeasureMode>(); });
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const std::filesystem::path out = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  MeasureHostDlg dialog;
+  driver.Then([&](ui::DialogDriver&) {
+    auto* measure = dynamic_cast<CFSMeasureMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(measure, nullptr);
+    measure->m_promptForName = false;
+    services.lineName = u"BL1";
+    ASSERT_TRUE(measure->StartMeasureLine(1, false, true));
+    for (const CLocation& at : {CLocation(1000.0, 2000.0, 100.2), CLocation(1030.0, 2010.0, 100.5),
+                                CLocation(1055.0, 2030.0, 101.0)}) {
+      services.at = at;
+      measure->MeasureAndStore(true, false);
+    }
+    services.at = CLocation(1070.0, 2045.0, 101.2);
+    GetGlobalMap().UpdateCurrentPosition(services.at, true, 0.0);
+    measure->OnPosition(nullptr, &services.at, 0, 1);
+    measure->RedrawLine();
+    EXPECT_EQ(PointCount(), 3);
+  });
+  driver.Then([&](ui::DialogDriver& d) {
+    Extents2D box;
+    box.Set(2055.0, 1990.0, 990.0, 1080.0);
+    GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+    if (auto* measure = dynamic_cast<CFSMeasureMode*>(dialog.GetController()->CurrentMode())) measure->RedrawLine();
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(out / "measure-mode.png"));
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+  marvek::ui::SetTestFontMode(true);
 }
 
 TEST_F(MeasureModeTest, TheStoreKeyStoresOnePointAndTheProgramRegistersTheMode) {
