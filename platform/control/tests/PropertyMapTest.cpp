@@ -40,13 +40,19 @@ void PutClass(Bytes& bytes, const CLSID& clsid) {
 
 // The stream of the sample's map with extent 9, colour 0x00123456, `caption`, Enabled false and
 // the blob given by its class and number (no number for a null class).
-Bytes SampleStream(std::u16string_view caption, const CLSID& blobClass, LONG number) {
+// The version, extent 9 and `colour`, up to the caption's type word.
+Bytes StreamHead(int32_t colour) {
   Bytes bytes;
   Put<uint32_t>(bytes, 0x0300);
   Put<uint32_t>(bytes, 9);
   Put<uint16_t>(bytes, VT_I4);
-  Put<int32_t>(bytes, 0x00123456);
+  Put<int32_t>(bytes, colour);
   Put<uint16_t>(bytes, VT_BSTR);
+  return bytes;
+}
+
+Bytes SampleStream(std::u16string_view caption, const CLSID& blobClass, LONG number) {
+  Bytes bytes = StreamHead(0x00123456);
   PutText(bytes, caption);
   Put<uint16_t>(bytes, VT_BOOL);
   Put<uint16_t>(bytes, 0);
@@ -84,24 +90,14 @@ TEST_F(PropertyMapTest, StreamsRoundTripByteForByteThroughTheSetters) {
 }
 
 TEST_F(PropertyMapTest, TheReaderRefusesWhatItCannotReadSafely) {
-  Bytes pastEnd;
-  Put<uint32_t>(pastEnd, 0x0300);
-  Put<uint32_t>(pastEnd, 9);
-  Put<uint16_t>(pastEnd, VT_I4);
-  Put<int32_t>(pastEnd, 1);
-  Put<uint16_t>(pastEnd, VT_BSTR);
+  Bytes pastEnd = StreamHead(1);
   Put<uint32_t>(pastEnd, 0xFFFFFFF0u);  // a count far past the stream's end
   Put<uint32_t>(pastEnd, 0x00410041);
 
   Bytes odd = SampleStream(u"", CLSID{}, 0);
   odd[4 + 4 + 6 + 2] = 3;  // the caption's count: 3 bytes
 
-  Bytes unterminated;
-  Put<uint32_t>(unterminated, 0x0300);
-  Put<uint32_t>(unterminated, 9);
-  Put<uint16_t>(unterminated, VT_I4);
-  Put<int32_t>(unterminated, 1);
-  Put<uint16_t>(unterminated, VT_BSTR);
+  Bytes unterminated = StreamHead(1);
   PutText(unterminated, u"AB", false);
   Put<uint16_t>(unterminated, VT_BOOL);
   Put<uint16_t>(unterminated, 0xFFFF);
