@@ -9,6 +9,7 @@
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/PointListPick.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/SiteData.h"
@@ -21,6 +22,7 @@ namespace marvek::compute {
 namespace {
 
 using namespace marvek::modes;
+using marvek::modes::CPickSource;
 
 enum : unsigned {
   kTextDeleteKey = 5059,
@@ -34,6 +36,8 @@ enum : unsigned {
   kTextUnnamedLine = 5306,
   kTextDeleteLinePoints = 5308,
   kTextLineList = 7179,
+  kTextLineVertex = 5312,
+  kTextNotDeleted = 5313,
 };
 constexpr UINT kUndoBitmap = 14428, kClearBitmap = 20718, kListBitmap = 20578;
 constexpr std::uint32_t kBlue = 0xFF0000, kRed = 0x0000FF;
@@ -88,8 +92,56 @@ CString TwoValues(const CString& first, const CString& second) {
 
 }  // namespace
 
-CFSDeletePointsMode::CFSDeletePointsMode() : m_component(std::make_unique<CFSDeletePointsComponent>()) {
-  m_component->m_kindMask = kJobPoints;
+CFSDeleteReferencePointsComponent::CFSDeleteReferencePointsComponent(CPickSource* source)
+    : CFSDeletePointsComponent(source) {
+  m_kindMask = static_cast<std::int32_t>(kPointsReference);
+}
+
+bool CFSDeleteReferencePointsComponent::Finish() {
+  CFSDocument* document = GetDocument();
+  const std::vector<CPointRecord*> marked = m_marked;
+  ClearPick();
+  m_marked.clear();
+  if (!document) return true;
+  for (CPointRecord* point : marked) {
+    const CString name(point->GetPointName());
+    CString text;
+    if (Source().IsLineVertex(name)) {
+      text.Format(LoadResString(kTextLineVertex).GetString(), name.GetString());
+      if (ShowMessage(text.GetString(), MB_YESNO) != IDYES) continue;
+    }
+    document->RemoveReferencePoint(point);
+    const CPointList& left = document->GetReferencePoints();
+    bool stillListed = false;
+    for (INT_PTR i = 0; i < left.GetSize() && !stillListed; ++i) stillListed = left[i] == point;
+    if (stillListed) {
+      text.Format(LoadResString(kTextNotDeleted).GetString(), name.GetString());
+      ShowMessage(text.GetString(), MB_OK);
+      continue;
+    }
+    // Out of the list: the record is ours, kept for undo.
+    m_deleted.push_back(point);
+    m_followsItsLink.push_back(false);
+    GetGlobalMap().OnMapPointRemoved(*point);
+  }
+  return true;
+}
+
+void CFSDeleteReferencePointsComponent::UndoLast() {
+  CFSDocument* document = GetDocument();
+  if (m_deleted.empty() || !document) return;
+  bool ignored = false;
+  const std::unique_ptr<CPointRecord> point = TakeLastDeleted(ignored);
+  CLocation reference(0.0, 0.0, 0.0);
+  if (const auto* arvelo = dynamic_cast<const CFSArveloPointRecord*>(point.get())) reference = arvelo->GetReferencePosition();
+  document->AddReferencePoint(point->GetPosition(), CString(point->GetPointName()), CString(point->GetName()),
+                              reference);
+}
+
+CFSDeletePointsMode::CFSDeletePointsMode(bool referenceOnly)
+    : m_component(referenceOnly ? std::make_unique<CFSDeleteReferencePointsComponent>()
+                                : std::make_unique<CFSDeletePointsComponent>()) {
+  if (!referenceOnly) m_component->m_kindMask = kJobPoints;
 }
 
 CFSDeletePointsMode::~CFSDeletePointsMode() = default;
@@ -204,6 +256,9 @@ void CFSDeletePointsMode::Undo() {
   DocumentServicesInUse().RedrawMap();
   ShowSelection();
 }
+
+CFSViewRefPointsModeDlg::CFSViewRefPointsModeDlg()
+    : CFSCOGOBaseModeDlg(CFSDeletePointsMode::kReferenceModeId, CFSDeletePointsMode::kReferenceModeId) {}
 
 // ---- CLineDeletion ----
 

@@ -15,12 +15,24 @@
 
 namespace marvek::compute {
 
+// The reference points' deletion: marked reference points taken out of the reference list (and
+// its file), undone by adding them to the list again.
+class CFSDeleteReferencePointsComponent : public CFSDeletePointsComponent {
+ public:
+  explicit CFSDeleteReferencePointsComponent(marvek::modes::CPickSource* source = nullptr);
+  bool Finish() override;
+  void UndoLast() override;
+};
+
 class CFSDeletePointsMode : public CFSVolumeEditDataBaseMode {
  public:
-  static constexpr int kModeId = 4128;
+  // Both variants answer the job points' mode id; the reference points' variant is registered
+  // under its own.
+  static constexpr int kModeId = 4128, kReferenceModeId = 4129;
   static constexpr unsigned kCommandUndo = 17185, kCommandList = 20493;
 
-  CFSDeletePointsMode();
+  // `referenceOnly`: the reference points of the site instead of the job's points.
+  explicit CFSDeletePointsMode(bool referenceOnly = false);
   ~CFSDeletePointsMode() override;
   bool Create() override;
   bool Enter(CFSBaseMode* previous) override;
@@ -69,6 +81,12 @@ class CLineDeletion {
 
  private:
   std::vector<CPolyRecord*> m_lines;
+};
+
+// The reference points of the site on the map, with their deletion (first mode 4129).
+class CFSViewRefPointsModeDlg : public CFSCOGOBaseModeDlg {
+ public:
+  CFSViewRefPointsModeDlg();
 };
 
 class CFSDeleteLinesMode : public CFSVolumeEditDataBaseMode {

@@ -342,6 +342,7 @@ void RegisterVolumeModes() {
   RegisterMode(CFSVolumeEditInitialMode::kModeId, [](int) { return std::make_unique<CFSVolumeEditInitialMode>(); });
   RegisterMode(CFSComputeVolumeMode::kModeId, [](int) { return std::make_unique<CFSComputeVolumeMode>(); });
   RegisterMode(CFSDeletePointsMode::kModeId, [](int) { return std::make_unique<CFSDeletePointsMode>(); });
+  RegisterMode(CFSDeletePointsMode::kReferenceModeId, [](int) { return std::make_unique<CFSDeletePointsMode>(true); });
   RegisterMode(CFSDeleteLinesMode::kModeId, [](int) { return std::make_unique<CFSDeleteLinesMode>(); });
   RegisterSurfaceLineModes();
 }
@@ -350,6 +351,7 @@ void RemoveVolumeModes() {
   UnregisterMode(CFSVolumeEditInitialMode::kModeId);
   UnregisterMode(CFSComputeVolumeMode::kModeId);
   UnregisterMode(CFSDeletePointsMode::kModeId);
+  UnregisterMode(CFSDeletePointsMode::kReferenceModeId);
   UnregisterMode(CFSDeleteLinesMode::kModeId);
   RemoveSurfaceLineModes();
 }

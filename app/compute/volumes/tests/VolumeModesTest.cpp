@@ -361,6 +361,56 @@ TEST_F(VolumeModesTest, PointsAreMarkedByTapsDeletedAfterTheQuestionAndUndone) {
   EXPECT_NE(source.FindJobPoint(u"12"), nullptr);
 }
 
+// The site's reference points under a tap; the kinds asked noted.
+class ReferencePointSource : public marvek::testing::FakePickSource {
+ public:
+  CPointRecord* HitPoint(const CLocation& position, std::uint32_t kinds) override {
+    hitKinds.push_back(kinds);
+    const CPointList& points = GetDocument()->GetReferencePoints();
+    for (INT_PTR i = 0; i < points.GetSize(); ++i)
+      if (Distance2D(points[i]->GetPosition(), position) < 1.0) return points[i];
+    return nullptr;
+  }
+  std::vector<std::uint32_t> hitKinds;
+};
+
+TEST_F(VolumeModesTest, TheReferencePointsScreenDeletesReferencePointsAndUndoRecreatesThem) {
+  ReferencePointSource references;
+  CPickSource* previous = SetPickSource(&references);
+  ASSERT_NE(document->AddReferencePoint(CLocation(300, 300, 1), u"R1", u"BASE", CLocation(1, 2, 3)), nullptr);
+  ASSERT_NE(document->AddReferencePoint(CLocation(310, 300, 2), u"R2", u"", CLocation(0, 0, 0)), nullptr);
+  auto names = [&] {
+    std::string out;
+    const CPointList& points = document->GetReferencePoints();
+    for (INT_PTR i = 0; i < points.GetSize(); ++i) out += CString(points[i]->GetPointName()).ToUtf8() + " ";
+    return out;
+  };
+  CFSViewRefPointsModeDlg dialog;
+  std::string afterDelete;
+  driver.Then([&](DialogDriver&) {
+    ASSERT_NE(dynamic_cast<CFSDeletePointsMode*>(dialog.GetController()->CurrentMode()), nullptr);
+    Tap(dialog, {300, 300});
+    dialog.PostMessage(kModeMessage, kModeCodeOk, 0);
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver&) {
+    afterDelete = names();
+    dialog.PostMessage(kModeMessage, CFSDeletePointsMode::kCommandUndo, 0);
+  });
+  driver.Then([&](DialogDriver&) { ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+  RunDialog(dialog);
+  SetPickSource(previous);
+  EXPECT_EQ(afterDelete, "R2 ");
+  EXPECT_EQ(names(), "R2 R1 ");
+  EXPECT_THAT(references.hitKinds, ::testing::ElementsAre(0x200u));
+  const CPointList& points = document->GetReferencePoints();
+  ASSERT_EQ(points.GetSize(), 2);
+  auto* restored = dynamic_cast<CFSArveloPointRecord*>(points[1]);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_DOUBLE_EQ(restored->GetPosition().z, 1.0);
+  EXPECT_EQ(CString(restored->GetName()), CString(u"BASE"));
+  EXPECT_DOUBLE_EQ(restored->GetReferencePosition().y, 2.0);
+}
+
 // ---- line deletion ----
 
 // Two break lines A-B-C and C-D over named job points, A also a control point's name.
