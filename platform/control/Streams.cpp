@@ -217,3 +217,89 @@ HRESULT CreateMemoryPropertyBag(IPropertyBag** bag) {
 }
 
 }  // namespace marvek::control
+
+#include <cerrno>
+
+#include "platform/core/files/File.h"
+
+namespace marvek::control {
+namespace {
+
+// The result of a failed file call: never a success, even when the file gave no error number.
+HRESULT FileFailure(int error) { return error == 0 ? STG_E_READFAULT : HRESULT_FROM_WIN32(static_cast<uint32_t>(error)); }
+
+class FileStream : public IStream {
+ public:
+  void* InterfaceFor(REFIID riid) {
+    if (riid == IStream::iid || riid == ISequentialStream::iid) return static_cast<IStream*>(this);
+    return nullptr;
+  }
+  File file;
+
+  HRESULT Read(void* data, ULONG count, ULONG* read) override {
+    if (read) *read = 0;
+    if (!data && count) return STG_E_INVALIDPOINTER;
+    size_t got = 0;
+    if (!file.Read(data, count, got)) return STG_E_READFAULT;
+    if (read) *read = static_cast<ULONG>(got);
+    return S_OK;
+  }
+  HRESULT Write(const void* data, ULONG count, ULONG* written) override {
+    if (written) *written = 0;
+    if (!data && count) return STG_E_INVALIDPOINTER;
+    if (!file.Write(data, count)) return file.LastError() == ENOSPC ? STG_E_MEDIUMFULL : FileFailure(file.LastError());
+    if (written) *written = count;
+    return S_OK;
+  }
+  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+    File::Origin from = File::Origin::kBegin;
+    if (origin == STREAM_SEEK_CUR) {
+      from = File::Origin::kCurrent;
+    } else if (origin == STREAM_SEEK_END) {
+      from = File::Origin::kEnd;
+    } else if (origin != STREAM_SEEK_SET) {
+      return STG_E_INVALIDFUNCTION;
+    }
+    const int64_t at = file.Seek(move.QuadPart, from);
+    if (at < 0) return STG_E_INVALIDFUNCTION;
+    if (position) position->QuadPart = static_cast<uint64_t>(at);
+    return S_OK;
+  }
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    return file.SetSize(static_cast<int64_t>(size.QuadPart)) ? S_OK : STG_E_MEDIUMFULL;
+  }
+  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT Commit(DWORD) override { return file.Flush() ? S_OK : STG_E_MEDIUMFULL; }
+  HRESULT Revert() override { return S_OK; }
+  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    const int64_t size = file.Size();
+    stat->cbSize.QuadPart = size < 0 ? 0 : static_cast<uint64_t>(size);
+    return S_OK;
+  }
+  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+}  // namespace
+
+HRESULT CreateFileStream(const std::filesystem::path& path, DWORD mode, IStream** stream) {
+  if (!stream) return STG_E_INVALIDPOINTER;
+  *stream = nullptr;
+  com::ComPtr<IStream> made;
+  HRESULT hr = com::CreateComObject<FileStream>(nullptr, IStream::iid, made.PutVoid());
+  if (FAILED(hr)) return hr;
+  unsigned flags = File::kBinary;
+  const DWORD access = mode & 0x3;
+  flags |= access == STGM_READ ? File::kRead : access == STGM_WRITE ? File::kWrite : File::kReadWrite;
+  if (mode & STGM_CREATE) flags |= File::kCreate;
+  File& file = static_cast<FileStream*>(made.Get())->file;
+  if (!file.Open(path, flags)) return file.LastError() == ENOENT ? STG_E_FILENOTFOUND : FileFailure(file.LastError());
+  *stream = made.Detach();
+  return S_OK;
+}
+
+}  // namespace marvek::control

@@ -28,3 +28,14 @@ HRESULT CreateMemoryStorage(IStorage** storage);
 HRESULT CreateMemoryPropertyBag(IPropertyBag** bag);
 
 }  // namespace marvek::control
+
+#include <filesystem>
+
+namespace marvek::control {
+
+// A stream over a file: `mode` is STGM_READ, STGM_WRITE or STGM_READWRITE, with STGM_CREATE to
+// make (or empty) the file. A file that cannot be opened is STG_E_FILENOTFOUND when missing,
+// else the system's error; a failed write is never reported as written.
+HRESULT CreateFileStream(const std::filesystem::path& path, DWORD mode, IStream** stream);
+
+}  // namespace marvek::control

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/control/Colors.h"
 #include "platform/control/Persistence.h"
 #include "platform/control/Streams.h"
 #include "platform/control/tests/SampleControl.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/ui/WinGdi.h"
 
 namespace {
@@ -154,6 +159,38 @@ TEST(OleTranslateColorTest, SystemColoursRgbAndInvalidForms) {
     EXPECT_EQ(rgb, c.rgb) << std::hex << c.colour;
   }
   EXPECT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));  // the rows above tell colours apart
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileStreamTest, AControlSavedToAFileLoadsBack) {
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("filestream");
+  const auto path = folder / "control.bin";
+
+  ComPtr<IStream> missing;
+  EXPECT_EQ(marvek::control::CreateFileStream(folder / "none.bin", STGM_READ, missing.Put()), STG_E_FILENOTFOUND);
+
+  ComPtr<IStream> stream;
+  ASSERT_EQ(marvek::control::CreateFileStream(path, STGM_READWRITE | STGM_CREATE, stream.Put()), S_OK);
+  ASSERT_EQ(marvek::control::WriteExactly(stream.Get(), "\x01\x02\x03\x04\x05", 5), S_OK);
+  ULARGE_INTEGER at{};
+  ASSERT_EQ(stream->Seek(LARGE_INTEGER{1}, STREAM_SEEK_SET, &at), S_OK);
+  EXPECT_EQ(at.QuadPart, 1u);
+  uint8_t back[8] = {};
+  ULONG read = 0;
+  ASSERT_EQ(stream->Read(back, 8, &read), S_OK);
+  EXPECT_EQ(read, 4u);
+  EXPECT_EQ(back[0], 2);
+  EXPECT_EQ(marvek::control::StreamBytes(stream.Get()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  stream.Reset();
+
+  ComPtr<IStream> reader;
+  ASSERT_EQ(marvek::control::CreateFileStream(path, STGM_READ, reader.Put()), S_OK);
+  EXPECT_EQ(marvek::control::StreamBytes(reader.Get()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_NE(reader->Write("x", 1, nullptr), S_OK);  // opened for reading only
+  reader.Reset();
 }
 
 }  // namespace
