@@ -1,0 +1,110 @@
+// The site's ground scale factor at its location through the transformer component, against
+// PROJ's point scale on the zone's ellipsoid.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "csys/database/ComponentAccess.h"
+#include "csys/database/DatumRecords.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KartlibDatabase.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/database/ZoneRecord.h"
+#include "csys/editor/records/SiteScaleFactor.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/com/Activation.h"
+#include "platform/core/files/FileOps.h"
+#include "platform/testing/TestSupport.h"
+
+#ifdef MARVEK_HAVE_PROJ
+#include <proj.h>
+#endif
+
+namespace kartdb_editor_test {
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+constexpr double kA = 6378388.0;
+constexpr double kE2 = (2 - 1 / 297.0) / 297.0;
+
+void RegisterTransformer() {
+  CLSID clsid{};
+  if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.Core.Geodetic.CoordinateTransformer", &clsid))) return;
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps scoped(noSync);
+  std::string error;
+  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_TRANSFORMER_LIBRARY, false, &error), S_OK) << error;
+}
+
+// A transverse Mercator zone (3 degrees east, 0.9996) on International 1924 through a datum with
+// no shifts, its geoid a grid whose file is not there.
+struct Zone {
+  tKartlibDatabase database;
+  tTransverseMercatorZoneRecord* zone = nullptr;
+  Zone() {
+    auto* ellipsoid = new tEllipsoidRecord(tWString(u"International"), tString("INTL"), false, -1, kA, 297.0);
+    database.AddRecord(ellipsoid);
+    auto* datum = new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1);
+    datum->ellipsoid.record = ellipsoid;
+    database.AddRecord(datum);
+    auto* grid = new tGeoidGridRecord(tWString(u"Missing"), tString("MISSING"), false, -1);
+    database.AddRecord(grid);
+    auto* group = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
+    database.AddRecord(group);
+    ZoneCommonValues common;
+    common.name = tWString(u"ED50 / UTM 31N");
+    common.exportName = tString("ED50UTM31");
+    common.zoneGroup = group;
+    common.datum = datum;
+    common.geoid = grid;
+    zone = new tTransverseMercatorZoneRecord(common, 0.0, 3 * kDegree, 0.0, 500000.0, 0.9996);
+    database.AddRecord(zone);
+  }
+};
+
+class SiteScaleFactorTest : public ::testing::Test {
+ protected:
+  SiteScaleFactorTest() {
+    RegisterComponent();
+    RegisterTransformer();
+  }
+  ~SiteScaleFactorTest() override { ReleaseClassFactoryCache(); }
+  Zone z;
+};
+
+TEST_F(SiteScaleFactorTest, OneOverTheCombinedFactorAgreesWithProj) {
+#ifndef MARVEK_HAVE_PROJ
+  GTEST_SKIP() << "PROJ is not installed";
+#else
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* tm = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=intl");
+  ASSERT_NE(tm, nullptr);
+  const SiteReferenceChoice none{false, nullptr};
+  for (auto [lat, lon, h] : {std::tuple{45.0, 3.0, 0.0}, {50.0, 6.0, 1500.0}, {38.5, -1.2, 250.0}, {60.0, 8.9, -30.0}}) {
+    double factor = -7;
+    ASSERT_EQ(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, none, lat * kDegree, lon * kDegree, h, factor), S_OK)
+        << lat;
+    const PJ_FACTORS f = proj_factors(tm, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+    const double s = std::sin(lat * kDegree);
+    const double radius = kA * std::sqrt(1 - kE2) / (1 - kE2 * s * s);
+    EXPECT_NEAR(factor, 1 / (f.meridional_scale * radius / (radius + h)), 1e-9) << lat;
+  }
+  proj_destroy(tm);
+  proj_context_destroy(context);
+#endif
+}
+
+TEST_F(SiteScaleFactorTest, AFailedComputationKeepsTheFactor) {
+  // The system's own geoid has no file: the transformer refuses the system.
+  double factor = 0.99987;
+  EXPECT_TRUE(FAILED(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, SiteReferenceChoice{}, 45 * kDegree,
+                                              3 * kDegree, 0, factor)));
+  EXPECT_EQ(factor, 0.99987);
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
