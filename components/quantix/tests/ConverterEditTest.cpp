@@ -191,3 +191,63 @@ TEST(ConverterEditTest, FontPutStoresACloneAndPutByReferenceTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+class RefusingSink : public IPropertyNotifySink {
+ public:
+  void* InterfaceFor(REFIID riid) {
+    return riid == IPropertyNotifySink::iid ? static_cast<IPropertyNotifySink*>(this) : nullptr;
+  }
+  HRESULT OnChanged(DISPID id) override {
+    changed.push_back(id);
+    return S_OK;
+  }
+  HRESULT OnRequestEdit(DISPID) override { return refuse ? S_FALSE : S_OK; }
+  bool refuse = true;
+  std::vector<DISPID> changed;
+};
+
+TEST(ConverterEditTest, SettersRunTheProtocolAndBooleansReadBackAsAutomationBooleans) {
+  ComPtr<IConverterEdit> edit = MakeEdit(Kind(u"SpeedEdit"));
+  ComPtr<IConnectionPointContainer> container;
+  edit->QueryInterface(IConnectionPointContainer::iid, container.PutVoid());
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(IPropertyNotifySink::iid, point.Put()), S_OK);
+  ComPtr<IUnknown> unknown;
+  ASSERT_EQ(marvek::com::CreateComObject<RefusingSink>(nullptr, IUnknown::iid, unknown.PutVoid()), S_OK);
+  IPropertyNotifySink* raw = nullptr;
+  unknown->QueryInterface(IPropertyNotifySink::iid, reinterpret_cast<void**>(&raw));
+  auto* sink = static_cast<RefusingSink*>(raw);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(unknown.Get(), &cookie), S_OK);
+
+  Bstr caption(u"3 km/h");
+  EXPECT_EQ(edit->put_Caption(caption.Get()), S_FALSE);
+  Bstr now;
+  edit->get_Caption(now.Put());
+  EXPECT_TRUE(now.IsNull());
+  ComPtr<IPersistStreamInit> persist;
+  edit->QueryInterface(IPersistStreamInit::iid, persist.PutVoid());
+  EXPECT_EQ(persist->IsDirty(), S_FALSE);
+  EXPECT_TRUE(sink->changed.empty());
+
+  sink->refuse = false;
+  struct Case {
+    VARIANT_BOOL put;
+    VARIANT_BOOL read;
+  };
+  for (const Case& c : {Case{5, VARIANT_TRUE}, Case{VARIANT_TRUE, VARIANT_TRUE}, Case{0, VARIANT_FALSE},
+                        Case{-32768, VARIANT_TRUE}}) {
+    ASSERT_EQ(edit->put_BorderVisible(c.put), S_OK);
+    VARIANT_BOOL read = 1;
+    edit->get_BorderVisible(&read);
+    EXPECT_EQ(read, c.read) << c.put;
+  }
+  EXPECT_EQ(sink->changed, std::vector<DISPID>(4, DISPID_BORDERVISIBLE));
+  EXPECT_EQ(persist->IsDirty(), S_OK);
+  point->Unadvise(cookie);
+  raw->Release();
+}
+
+}  // namespace
