@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/foundation/values/Units.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/ui/ScreenGeometry.h"
@@ -72,6 +73,19 @@ class FieldWorkTest : public marvek::testing::DialogTest {
 
   std::shared_ptr<const LanguageFile> m_layouts;
   CFSDialog host;
+};
+
+// A mode dialog running one mode that closes with OK or Cancel as the mode ends.
+class ModeHostDlg : public CFSModeDlg {
+ public:
+  explicit ModeHostDlg(int modeId) : CFSModeDlg(nullptr, modeId, modeId, false) {}
+  bool EndModes(int result) override {
+    if (result == marvek::modes::kModeResultAccepted)
+      OnOK();
+    else
+      OnCancel();
+    return true;
+  }
 };
 
 }  // namespace marvek::fieldwork::testing

@@ -194,17 +194,6 @@ TEST_F(MeasureModeTest, OverTheRoadTheSectionFollowsTheStationAndMarksTheCentrel
   SetCurrentRoadEngine(engineBefore);
 }
 
-class MeasureHostDlg : public CFSModeDlg {
- public:
-  MeasureHostDlg() : CFSModeDlg(nullptr, CFSMeasureMode::kModeId, CFSMeasureMode::kModeId, false) {}
-  bool EndModes(int result) override {
-    if (result == kModeResultAccepted)
-      OnOK();
-    else
-      OnCancel();
-    return true;
-  }
-};
 
 TEST_F(MeasureModeTest, MeasureModeScreenshot) {
   marvek::ui::SetTestFontMode(false);
@@ -212,7 +201,7 @@ TEST_F(MeasureModeTest, MeasureModeScreenshot) {
   ScopedModeRegistration registration(CFSMeasureMode::kModeId, [](int) { return std::make_unique<CFSMeasureMode>(); });
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
   const std::filesystem::path out = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
-  MeasureHostDlg dialog;
+  ModeHostDlg dialog(CFSMeasureMode::kModeId);
   driver.Then([&](ui::DialogDriver&) {
     auto* measure = dynamic_cast<CFSMeasureMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(measure, nullptr);

@@ -294,17 +294,6 @@ TEST_F(NavigateModesTest, LeftOfTheCentrelineTheDirectionTurnsAndTheSubgradeOffs
   SetCurrentRoadEngine(engineBefore);
 }
 
-class NavigateHostDlg : public CFSModeDlg {
- public:
-  explicit NavigateHostDlg(int modeId) : CFSModeDlg(nullptr, modeId, modeId, false) {}
-  bool EndModes(int result) override {
-    if (result == kModeResultAccepted)
-      OnOK();
-    else
-      OnCancel();
-    return true;
-  }
-};
 
 TEST_F(NavigateModesTest, TheRoadsMenusOfferTheRoadItemOnlyWithSeveralRoads) {
   EastRoad engine;
@@ -377,7 +366,7 @@ TEST_F(NavigateModesTest, NavigateRoadScreenshot) {
                                       [](int) { return std::make_unique<CFSNavigateRoadMode>(); });
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
   const std::filesystem::path out = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
-  NavigateHostDlg dialog(CFSNavigateRoadMode::kModeId);
+  ModeHostDlg dialog(CFSNavigateRoadMode::kModeId);
   const CLocation at(50.5, 2.0, 100.4);
   driver.Then([&](DialogDriver&) {
     auto* mode = dynamic_cast<CFSNavigateRoadMode*>(dialog.GetController()->CurrentMode());
