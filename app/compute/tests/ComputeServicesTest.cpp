@@ -7,8 +7,10 @@
 
 #include "app/compute/planes/PlaneDialogs.h"
 #include "app/compute/points/PointLists.h"
+#include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/points/tests/PointTestSupport.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/modes/framework/ModeController.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/stakeout/StakeoutServices.h"
@@ -88,6 +90,19 @@ TEST_F(ComputeServicesTest, PlaneStakeoutDefinesAThreePointPlaneInItsDialog) {
     ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
   });
   EXPECT_FALSE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr)) << "the kind is asked again";
+}
+
+TEST_F(ComputeServicesTest, TheRunnersDeleteLinesItemOpensTheLineDeletionMode) {
+  ASSERT_TRUE(site.opened);
+  ComputeServices services;
+  int mode = 0;
+  driver.Then([&](DialogDriver& d) {
+    if (auto* dialog = dynamic_cast<CFSModeDlg*>(CWnd::FromHandle(d.Dialog())))
+      if (CFSBaseMode* current = dialog->GetController()->CurrentMode()) mode = current->GetModeId();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  shell::MenuServicesInUse().Run(shell::MenuOperation::DeleteLines, nullptr);
+  EXPECT_EQ(mode, CFSDeleteLinesMode::kModeId);
 }
 
 TEST_F(ComputeServicesTest, TheKeyedPositionBecomesThePick) {
