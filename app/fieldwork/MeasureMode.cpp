@@ -266,8 +266,9 @@ void CFSMeasureMode::UpdateStationAndSection(const CLocation& position) {
     values.SetStationOffset(nullptr, kNullValue, kNullValue);
   }
   if (!m_sectionPoint.IsValid3D()) {
+    // The screen is laid out again once, when the section goes.
+    if (m_sectionShown) HostLayout();
     m_sectionShown = false;
-    HostLayout();
     return;
   }
   m_sectionLine.Set(direction, false, m_sectionPoint);
