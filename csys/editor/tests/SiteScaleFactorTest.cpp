@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -16,6 +17,8 @@
 #include "csys/database/ZoneRecord.h"
 #include "csys/editor/records/SiteScaleFactor.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
+#include "outside/csdb/tests/RecordTestSupport.h"
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
@@ -45,13 +48,14 @@ void RegisterTransformer() {
 struct Zone {
   tKartlibDatabase database;
   tTransverseMercatorZoneRecord* zone = nullptr;
+  tGeoidGridRecord* grid = nullptr;
   Zone() {
     auto* ellipsoid = new tEllipsoidRecord(tWString(u"International"), tString("INTL"), false, -1, kA, 297.0);
     database.AddRecord(ellipsoid);
     auto* datum = new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1);
     datum->ellipsoid.record = ellipsoid;
     database.AddRecord(datum);
-    auto* grid = new tGeoidGridRecord(tWString(u"Missing"), tString("MISSING"), false, -1);
+    grid = new tGeoidGridRecord(tWString(u"Missing"), tString("MISSING"), false, -1);
     database.AddRecord(grid);
     auto* group = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
     database.AddRecord(group);
@@ -104,6 +108,32 @@ TEST_F(SiteScaleFactorTest, AFailedComputationKeepsTheFactor) {
   EXPECT_TRUE(FAILED(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, SiteReferenceChoice{}, 45 * kDegree,
                                               3 * kDegree, 0, factor)));
   EXPECT_EQ(factor, 0.99987);
+}
+
+TEST_F(SiteScaleFactorTest, WithAGeoidTheHeightIsAboveIt) {
+  // A geoid 30 m above the ellipsoid over the zone's area.
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("site-scale-geoid");
+  gridtest::GridSpec spec = gridtest::Regular(30, -10, 1, 41, 31);
+  spec.value = [](int, int) { return 30.0; };
+  marvek::testing::WriteFile(folder / "n30.ggf", gridtest::MakeGrid(spec));
+  marvek::csdb::test::GeoDataFolder geoData(folder);
+  z.grid->gridFileName = tWString(u"n30.ggf");
+  const SiteReferenceChoice none{false, nullptr};
+  struct Case {
+    const char* what;
+    SiteReferenceChoice geoid;
+  } cases[] = {{"the system's own", SiteReferenceChoice{}}, {"chosen", SiteReferenceChoice{false, z.grid}}};
+  for (const Case& c : cases) {
+    for (auto [lat, lon, h] : {std::tuple{45.0, 3.0, 0.0}, {50.0, 6.0, 1500.0}}) {
+      double withGeoid = 0, above = 0;
+      ASSERT_EQ(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, c.geoid, lat * kDegree, lon * kDegree, h, withGeoid),
+                S_OK)
+          << c.what;
+      ASSERT_EQ(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, none, lat * kDegree, lon * kDegree, h + 30, above),
+                S_OK);
+      EXPECT_NEAR(withGeoid, above, 1e-12) << c.what << " " << lat;
+    }
+  }
 }
 
 }  // namespace
