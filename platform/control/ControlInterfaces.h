@@ -258,3 +258,21 @@ enum StockDispid : DISPID {
   DISPID_PICTURE = -523,
   DISPID_VALID = -524,
 };
+
+// The property pages an object offers, as an allocated array the caller frees with CoTaskMemFree.
+struct CAUUID {
+  ULONG cElems = 0;
+  GUID* pElems = nullptr;
+};
+
+struct ISpecifyPropertyPages : IUnknown {
+  static constexpr IID iid = MakeGuid("B196B28B-BAB4-101A-B69C-00AA00341D07");
+  virtual HRESULT GetPages(CAUUID* pages) = 0;
+
+ protected:
+  ~ISpecifyPropertyPages() = default;
+};
+
+// The stock property pages.
+inline constexpr CLSID CLSID_StockFontPage = MakeGuid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+inline constexpr CLSID CLSID_StockColorPage = MakeGuid("7EBDAAE1-8120-11CF-899F-00AA00688B10");

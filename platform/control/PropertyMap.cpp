@@ -1,8 +1,10 @@
 #include "platform/control/PropertyMap.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/com/Activation.h"
+#include "platform/com/Shell.h"
 #include "platform/com/ComObject.h"
 #include "platform/control/Persistence.h"
 #include "platform/control/StandardFont.h"
@@ -252,6 +254,26 @@ HRESULT LoadPropertyBag(const PropertyMap& map, void* object, IDispatch* dispatc
     }
     if (FAILED(PutProperty(dispatch, entry.id, value))) return E_FAIL;
   }
+  return S_OK;
+}
+
+}  // namespace marvek::control
+
+namespace marvek::control {
+
+HRESULT PropertyPagesOf(const PropertyMap& map, CAUUID* pages) {
+  if (!pages) return E_POINTER;
+  *pages = CAUUID{};
+  std::vector<GUID> found;
+  for (const PropertyMapEntry& entry : map.entries) {
+    if (entry.page && std::find(found.begin(), found.end(), *entry.page) == found.end()) found.push_back(*entry.page);
+  }
+  if (found.empty()) return S_OK;
+  auto* array = static_cast<GUID*>(CoTaskMemAlloc(found.size() * sizeof(GUID)));
+  if (!array) return E_OUTOFMEMORY;
+  std::copy(found.begin(), found.end(), array);
+  pages->cElems = static_cast<ULONG>(found.size());
+  pages->pElems = array;
   return S_OK;
 }
 

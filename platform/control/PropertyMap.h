@@ -26,6 +26,8 @@ struct PropertyMapEntry {
   // A raw entry: 4 bytes of the control's own, read and written by these (no dispatch call).
   DWORD (*getRaw)(void* object) = nullptr;
   void (*setRaw)(void* object, DWORD value) = nullptr;
+  // The property page that edits the property (CLSID_StockColorPage, ...), or null.
+  const CLSID* page = nullptr;
   bool Raw() const { return getRaw != nullptr; }
 };
 
@@ -44,5 +46,8 @@ HRESULT LoadPropertyMap(const PropertyMap& map, void* object, IDispatch* dispatc
 HRESULT WriteVariant(IStream* stream, const VARIANT& value);
 // `objectClass` as in PropertyMapEntry. `value` is cleared first and filled only on success.
 HRESULT ReadVariant(IStream* stream, VARIANT* value, const CLSID* objectClass);
+
+// The pages the map names, each once, in the order the map first names it.
+HRESULT PropertyPagesOf(const PropertyMap& map, CAUUID* pages);
 
 }  // namespace marvek::control

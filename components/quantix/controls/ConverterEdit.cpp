@@ -60,6 +60,7 @@ void* ConverterEdit::InterfaceFor(REFIID riid) {
   if (riid == m_kind.dualIid || riid == IDispatch::iid) return static_cast<IConverterEdit*>(this);
   if (riid == IConnectionPointContainer::iid) return static_cast<IConnectionPointContainer*>(this);
   if (riid == ISupportErrorInfo::iid) return static_cast<ISupportErrorInfo*>(this);
+  if (riid == ISpecifyPropertyPages::iid) return static_cast<ISpecifyPropertyPages*>(this);
   if (void* persist = PersistInterfaceFor(riid)) {
     return riid == IPersistPropertyBag::iid ? nullptr : persist;  // the family keeps no property bags
   }
@@ -73,6 +74,8 @@ void* ConverterEdit::InterfaceFor(REFIID riid) {
   }
   return nullptr;
 }
+
+HRESULT ConverterEdit::GetPages(CAUUID* pages) { return marvek::control::PropertyPagesOf(Map(), pages); }
 
 HRESULT ConverterEdit::InterfaceSupportsErrorInfo(REFIID riid) {
   return riid == m_kind.dualIid || riid == m_kind.converterIid ? S_OK : S_FALSE;
@@ -230,12 +233,13 @@ const PropertyMap& ConverterEdit::Map() const {
   static const PropertyMapEntry cy{.name = u"_cy",
                                    .getRaw = [](void* self) { return Edit(self)->extentHeight; },
                                    .setRaw = [](void* self, DWORD value) { Edit(self)->extentHeight = value; }};
-  static const PropertyMapEntry back{.name = u"BackColor", .id = DISPID_BACKCOLOR};
+  static const PropertyMapEntry back{.name = u"BackColor", .id = DISPID_BACKCOLOR, .page = &CLSID_StockColorPage};
   static const PropertyMapEntry border{.name = u"BorderVisible", .id = DISPID_BORDERVISIBLE};
   static const PropertyMapEntry caption{.name = u"Caption", .id = DISPID_CAPTION};
   static const PropertyMapEntry enabled{.name = u"Enabled", .id = DISPID_ENABLED};
-  static const PropertyMapEntry font{.name = u"Font", .id = DISPID_FONT, .objectClass = &CLSID_StdFont};
-  static const PropertyMapEntry fore{.name = u"ForeColor", .id = DISPID_FORECOLOR};
+  static const PropertyMapEntry font{
+      .name = u"Font", .id = DISPID_FONT, .objectClass = &CLSID_StdFont, .page = &CLSID_StockFontPage};
+  static const PropertyMapEntry fore{.name = u"ForeColor", .id = DISPID_FORECOLOR, .page = &CLSID_StockColorPage};
   static const PropertyMapEntry valid{.name = u"Valid", .id = DISPID_VALID};
   static const PropertyMapEntry usual[] = {cx, cy, back, border, caption, enabled, font, fore, valid};
   static const PropertyMapEntry fontLast[] = {cx, cy, back, border, caption, enabled, fore, valid, font};

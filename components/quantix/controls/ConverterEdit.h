@@ -55,7 +55,8 @@ struct IConverterEdit : IDispatch {
 class ConverterEdit : public marvek::com::DispatchFromTable<ConverterEdit, IConverterEdit>,
                       public marvek::control::ConnectionPointContainer,
                       public marvek::control::PersistPropertyMap<ConverterEdit>,
-                      public ISupportErrorInfo {
+                      public ISupportErrorInfo,
+                      public ISpecifyPropertyPages {
  public:
   explicit ConverterEdit(const EditKind& kind);
   ~ConverterEdit();
@@ -83,6 +84,8 @@ class ConverterEdit : public marvek::com::DispatchFromTable<ConverterEdit, IConv
   HRESULT get_Valid(VARIANT_BOOL* value) override;
 
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
+  // The stock colour page, then the stock font page.
+  HRESULT GetPages(CAUUID* pages) override;
 
   // The extent in HIMETRIC (0.01 mm), persisted raw.
   DWORD extentWidth = 5080;

@@ -5,6 +5,7 @@
 
 #include "components/quantix/controls/ConverterEdit.h"
 #include "components/quantix/objects/Interfaces.h"
+#include "platform/com/Shell.h"
 #include "platform/control/Streams.h"
 
 namespace {
@@ -53,6 +54,14 @@ TEST(ConverterEditTest, EveryControlAnswersItsInterfacesAndHandsTheConverterOn) 
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(kind.dualIid), S_OK);
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(kind.converterIid), S_OK);
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IDispatch::iid), S_FALSE);
+
+    ComPtr<ISpecifyPropertyPages> specify;
+    ASSERT_EQ(edit->QueryInterface(ISpecifyPropertyPages::iid, specify.PutVoid()), S_OK);
+    CAUUID pages;
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    EXPECT_EQ(std::vector<GUID>(pages.pElems, pages.pElems + pages.cElems),
+              (std::vector<GUID>{CLSID_StockColorPage, CLSID_StockFontPage}));
+    CoTaskMemFree(pages.pElems);
 
     ComPtr<IConnectionPointContainer> container;
     ASSERT_EQ(edit->QueryInterface(IConnectionPointContainer::iid, container.PutVoid()), S_OK);
