@@ -239,16 +239,31 @@ bool CFSStakeoutRoadwayDlg::RunSelectRoadFeatureOffsetMode() {
 }
 
 bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog) {
-  if (!m_crossSection || !m_featureSettings) return false;
+  if (!m_featureSettings) return false;
+  return RunFeatureSelection(dialog, m_featureSettings);
+}
+
+bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog, const ZtRefPtr<CStakeoutFeatureSettingItems>& record) {
+  if (!m_crossSection || !record) return false;
   marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
   if (!shared.selection) return false;
   BusyCountScope busy(m_busyCount);
-  shared.selection->CopyFrom(m_featureSettings);
+  shared.selection->CopyFrom(record);
   shared.crossSection = m_crossSection;
   const bool chosen = RunChoiceDialog(dialog) == IDOK;
-  if (chosen) m_featureSettings->CopyFrom(shared.selection);
+  if (chosen) record->CopyFrom(shared.selection);
   // The shared state points into this dialog's section: released at once.
   marvek::roadstake::ResetSharedSelection();
   if (chosen) UpdateExcludedValueKinds();
   return chosen;
+}
+
+bool CFSStakeoutRoadwayDlg::RunFeatureModeOn(const ZtRefPtr<CStakeoutFeatureSettingItems>& record) {
+  CFSSelectRoadFeatureModeDlgs dialog;
+  return RunFeatureSelection(dialog, record);
+}
+
+bool CFSStakeoutRoadwayDlg::RunOffsetModeOn(const ZtRefPtr<CStakeoutFeatureSettingItems>& record) {
+  CFSSelectRoadFeatureOffsetModeDlgs dialog;
+  return RunFeatureSelection(dialog, record);
 }

@@ -92,11 +92,19 @@ void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
     double station = kNullValue, offset = kNullValue;
     if (road && road->StationOffsetOfPoint(position, station, offset)) m_slope.side = offset < 0 ? 0 : 2;
   }
+  const double oldStation = m_positionStation;
   ComputeStationOffset(position);
   if (interval && IsValidValue(m_positionStation)) {
     const CLocation target = m_targetPoint;
     MoveToStation(m_positionStation, m_stakeKind == kStakeBatterRail ? m_displayOffset : m_positionOffset, target,
                   kNullValue);
+    // A new station within the road: the feature found again on its cross-section.
+    const ZtRefPtr<CRoadingAlignment> alignment = GetRoadingAlignment();
+    if (m_stakeKind == kStakeRoadFeature && alignment && m_positionStation != oldStation &&
+        m_positionStation > alignment->GetStartStation() && m_positionStation < alignment->GetEndStation()) {
+      BusyCountScope busy(m_busyCount);
+      ValidateFeatureSelection(true);
+    }
   }
   // The surface under the position, once the target has moved to the position's station.
   if (interval && m_stakeKind == kStakeRoadSurface) {

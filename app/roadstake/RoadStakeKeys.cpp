@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/ChoiceMenu.h"
 #include "app/roadstake/RoadFeatureResolve.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SelectRoadFeatureMode.h"
@@ -14,7 +16,8 @@
 namespace {
 
 constexpr double kNoInterval = 0.0001;
-constexpr UINT kTextNoFeature = 7979;
+constexpr UINT kTextNoFeature = 7979, kTextDefineLocation = 7427, kTextChooseAgain = 6744, kTextSetAside = 5064,
+               kTextOtherStation = 46000;
 
 }  // namespace
 
@@ -101,18 +104,81 @@ bool CFSStakeoutRoadwayDlg::StepToStation(double station, const CLocation& posit
   return true;
 }
 
-bool CFSStakeoutRoadwayDlg::ValidateFeatureSelection() {
-  if (!m_featureSettings || !m_crossSection) return false;
-  // The feature mode's own re-resolution, on a copy: a feature lost on this section stays as it
-  // was for the station it came from.
+ZtRefPtr<CStakeoutFeatureSettingItems> CFSStakeoutRoadwayDlg::ResolveOnSection(
+    const ZtRefPtr<CStakeoutFeatureSettingItems>& record, bool byPosition, bool& resolved, bool& incomplete) {
+  // The feature mode's own re-resolution, on a copy: the record stays as it was for the station
+  // it came from.
   CFSSelectRoadFeatureMode resolver;
   resolver.m_selection = new CStakeoutFeatureSettingItems;
-  resolver.m_selection->CopyFrom(m_featureSettings);
+  resolver.m_selection->CopyFrom(record);
   resolver.SetCrossSection(m_crossSection);
   FillSelectionNodes(resolver);
-  ReresolveSelection(resolver, false, OffsetOf(resolver.m_selection->firstSegment.Get()));
-  if (!resolver.m_selection->featureNode) return false;
-  m_featureSettings->CopyFrom(resolver.m_selection);
+  ReresolveSelection(resolver, byPosition, OffsetOf(resolver.m_selection->firstSegment.Get()));
+  const CStakeoutFeatureSettingItems& work = *resolver.m_selection;
+  const bool baseLost = work.horizontalOffsetType == 0 && record->baseNode && !work.baseNode;
+  incomplete = work.featureNode && (baseLost || !IsProjectionComplete(work));
+  resolved = work.featureNode && !incomplete;
+  return resolver.m_selection;
+}
+
+bool CFSStakeoutRoadwayDlg::TakeResolvedFeature(const ZtRefPtr<CStakeoutFeatureSettingItems>& work) {
+  if (!m_featureSettings) m_featureSettings = new CStakeoutFeatureSettingItems;
+  m_featureSettings->CopyFrom(work);
   RefreshStakeTarget();
   return true;
+}
+
+int CFSStakeoutRoadwayDlg::AskFeatureAction() {
+  const UINT second = GetIntervalMode() == 1 ? kTextSetAside : kTextOtherStation;
+  const int chosen = marvek::roadstake::RunChoiceMenu({LoadResString(kTextChooseAgain), LoadResString(second)}, 0,
+                                                      POINT{0, 0}, this);
+  return chosen - 1;
+}
+
+bool CFSStakeoutRoadwayDlg::ValidateFeatureSelection(bool byPosition) {
+  // Each turn of the loop follows an answer of the operator.
+  for (;;) {
+    if (!m_crossSection) return false;
+    const bool setAside = m_intervalSettingsActive && GetIntervalMode() == 1 && m_intervalSettings;
+    const ZtRefPtr<CStakeoutFeatureSettingItems> record = setAside ? m_intervalSettings : m_featureSettings;
+    if (!record) return false;
+    bool resolved = false, incomplete = false;
+    const ZtRefPtr<CStakeoutFeatureSettingItems> work = ResolveOnSection(record, byPosition, resolved, incomplete);
+    if (resolved) {
+      m_intervalSettingsActive = false;
+      m_intervalSettings = nullptr;
+      return TakeResolvedFeature(work);
+    }
+    if (GetIntervalMode() == 1) {
+      // A feature set aside waits for a station that has it.
+      if (m_intervalSettingsActive) return true;
+      if (incomplete) {
+        ShowMessageById(kTextDefineLocation, MB_OK | MB_ICONINFORMATION);
+        if (RunOffsetModeOn(work)) TakeResolvedFeature(work);
+        continue;
+      }
+      const int action = AskFeatureAction();
+      if (action == 1) {
+        if (!m_intervalSettings) m_intervalSettings = new CStakeoutFeatureSettingItems;
+        m_intervalSettings->CopyFrom(m_featureSettings);
+        if (m_featureSettings) m_featureSettings->Clear();
+        m_intervalSettingsActive = true;
+        m_stakeTarget = CLocation(kNullValue, kNullValue, kNullValue);
+      } else if (action == 0 && RunFeatureModeOn(work)) {
+        TakeResolvedFeature(work);
+      }
+      continue;
+    }
+    if (incomplete) {
+      do {
+        ShowMessageById(kTextDefineLocation, MB_OK | MB_ICONINFORMATION);
+      } while (!RunOffsetModeOn(work));
+      return TakeResolvedFeature(work);
+    }
+    for (;;) {
+      const int action = AskFeatureAction();
+      if (action == 1 && SelectStakeStation(m_stakeKind, false)) break;  // found again there, or asked again
+      if (action == 0 && RunFeatureModeOn(work)) return TakeResolvedFeature(work);
+    }
+  }
 }

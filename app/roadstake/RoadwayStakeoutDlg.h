@@ -152,8 +152,15 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The target moved to the station; the feature found again on its cross-section (back to the
   // previous station when it cannot be), then the values for the current position.
   bool StepToStation(double station, const CLocation& position);
-  // The feature found again on the current cross-section; false when it is lost there.
-  bool ValidateFeatureSelection();
+  // The feature found again on the current cross-section (matched by its nodes' positions, or by
+  // their indexes when `byPosition` is false). Where it is lost the operator chooses: a part of
+  // the projection missing opens the stake offset location mode (7427); otherwise the feature is
+  // chosen again, or in station mode another station, or in interval mode the feature is set aside
+  // until a later station has it again. False only without a cross-section.
+  bool ValidateFeatureSelection(bool byPosition = true);
+  // What to do with a feature lost at the station: 0 choose it again, 1 another station (station
+  // mode) or set it aside (interval mode), -1 cancelled (a seam for tests).
+  virtual int AskFeatureAction();
 
   // ---- the position flow ----
   // For each position: its station and offset, the target station in interval mode, the values
@@ -256,6 +263,16 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
  private:
   bool StepStation(bool up);
   bool RunFeatureSelection(CDialog& dialog);
+  // The mode on `record`: OK puts the operator's choice into it, a cancel leaves it as it was.
+  bool RunFeatureSelection(CDialog& dialog, const ZtRefPtr<CStakeoutFeatureSettingItems>& record);
+  bool RunFeatureModeOn(const ZtRefPtr<CStakeoutFeatureSettingItems>& record);
+  bool RunOffsetModeOn(const ZtRefPtr<CStakeoutFeatureSettingItems>& record);
+  // A copy of `record` found again on the current cross-section; `incomplete` when its feature
+  // node was found but its base node or a projection segment was not.
+  ZtRefPtr<CStakeoutFeatureSettingItems> ResolveOnSection(const ZtRefPtr<CStakeoutFeatureSettingItems>& record,
+                                                         bool byPosition, bool& resolved, bool& incomplete);
+  // The resolved copy made the current feature.
+  bool TakeResolvedFeature(const ZtRefPtr<CStakeoutFeatureSettingItems>& work);
   int m_stakeKind = kStakeRoadFeature;
   int m_excludedKinds = kAlwaysExcluded;
 };

@@ -1,6 +1,6 @@
 // The roadway dialog's station keys: one staking interval on or back within the road, nothing in
 // interval mode, without an interval or for the plain '=' key, and a road feature found again at
-// the new station (or the station kept where the feature is lost).
+// the new station (or chosen again by the operator where it is lost).
 
 #include <gtest/gtest.h>
 
@@ -97,15 +97,120 @@ TEST_F(RoadStakeKeysTest, NoStepInIntervalModeOrWithoutAnInterval) {
   EXPECT_DOUBLE_EQ(interval->m_reference.station, 100);
 }
 
-TEST_F(RoadStakeKeysTest, AStationThatLosesTheFeatureIsNotTaken) {
+// The operator's answers where the feature is lost: the feature action menu, the feature mode
+// (a new feature node, 6), the offset location mode and the station choice.
+class LostFeatureDlg : public KeysDlg {
+ public:
+  int AskFeatureAction() override {
+    ++asked;
+    if (answers.empty()) return 0;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  INT_PTR RunChoiceDialog(CDialog& dialog) override {
+    if (dynamic_cast<CFSSelectRoadFeatureOffsetModeDlgs*>(&dialog)) return KeysDlg::RunChoiceDialog(dialog);
+    ++featureModeRuns;
+    marvek::roadstake::Shared().selection->featureNode = Node(6, 4, 10);
+    return IDOK;
+  }
+  bool RunStationChoice(double& station, double& offset, CLocation& point) override {
+    ++stationChoices;
+    if (!stationOffered) return false;
+    stationOffered = false;
+    station = 140;
+    offset = 0;
+    point = CLocation(1040, 2000);
+    return true;
+  }
+  std::vector<int> answers;
+  bool stationOffered = true;
+  int asked = 0, featureModeRuns = 0, stationChoices = 0;
+};
+
+TEST_F(RoadStakeKeysTest, AFeatureLostAtAStationInStationModeIsChosenAgainOrAnotherStationTaken) {
+  struct Case {
+    const char* what;
+    std::vector<int> answers;
+    bool stationOffered;
+    int asked, featureModeRuns, stationChoices;
+    double station;
+    int node;
+    double targetY;
+  } cases[] = {
+      {"chosen again", {0}, true, 1, 1, 0, 120, 6, 2004},
+      {"a cancelled menu is asked again", {-1, 0}, true, 2, 1, 0, 120, 6, 2004},
+      {"another station that has the feature", {1}, true, 1, 0, 1, 140, 5, 2002},
+      {"a cancelled station choice asks again", {1, 0}, false, 2, 1, 1, 120, 6, 2004},
+  };
+  SharedScope shared(nullptr);
   road.lost = {120};
-  auto dialog = Dialog(100);
-  EXPECT_FALSE(dialog->StepToStation(120, CLocation(1020, 2000)));
-  EXPECT_DOUBLE_EQ(dialog->m_reference.station, 100) << "back to the station it came from";
+  for (const Case& c : cases) {
+    auto dialog = std::make_unique<LostFeatureDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    dialog->answers = c.answers;
+    dialog->stationOffered = c.stationOffered;
+    EXPECT_TRUE(dialog->StepToStation(120, CLocation(1020, 2000))) << c.what;
+    EXPECT_EQ(dialog->asked, c.asked) << c.what;
+    EXPECT_EQ(dialog->featureModeRuns, c.featureModeRuns) << c.what;
+    EXPECT_EQ(dialog->stationChoices, c.stationChoices) << c.what;
+    EXPECT_DOUBLE_EQ(dialog->m_reference.station, c.station) << c.what;
+    ASSERT_TRUE(dialog->m_featureSettings->featureNode) << c.what;
+    EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, c.node) << c.what;
+    EXPECT_NEAR(dialog->m_stakeTarget.x, 900 + c.station, 1e-9) << c.what;
+    EXPECT_NEAR(dialog->m_stakeTarget.y, c.targetY, 1e-9) << c.what;
+    EXPECT_EQ(dialog->m_busyCount, 0) << c.what;
+  }
+}
+
+TEST_F(RoadStakeKeysTest, AFeatureWhoseBaseNodeIsLostOpensTheOffsetLocationMode) {
+  SharedScope shared(nullptr);
+  road.lost = {120};
+  auto dialog = std::make_unique<LostFeatureDlg>();
+  dialog->SetStakeKind(kStakeRoadFeature);
+  dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+  dialog->m_featureSettings->featureNode = Node(6, 4, 10, u"EPR");
+  dialog->m_featureSettings->baseNode = Node(5, 2, 10.04);
+  dialog->MoveToStation(120, 0.0, CLocation(1020, 2000), kNullValue);
+  EXPECT_TRUE(dialog->ValidateFeatureSelection(true));
+  EXPECT_TRUE(dialog->offsetModeRun);
+  EXPECT_EQ(dialog->asked, 0) << "no feature action: the feature is there";
+  ASSERT_TRUE(dialog->m_featureSettings->featureNode);
+  EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 6);
+  EXPECT_DOUBLE_EQ(dialog->m_featureSettings->horizontalOffset, 1.5) << "the operator's offset taken";
+}
+
+TEST_F(RoadStakeKeysTest, InIntervalModeALostFeatureSetAsideComesBackAtAStationThatHasIt) {
+  SharedScope shared(nullptr);
+  gAllSites.Stakeout.IntervalMode = 1;
+  road.lost = {120};
+  auto dialog = std::make_unique<LostFeatureDlg>();
+  dialog->SetStakeKind(kStakeRoadFeature);
+  dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+  dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+  dialog->answers = {1};
+  dialog->MoveToStation(120, 0.0, CLocation(1020, 2000), kNullValue);
+  EXPECT_TRUE(dialog->ValidateFeatureSelection(true));
+  EXPECT_EQ(dialog->asked, 1);
+  EXPECT_TRUE(dialog->m_intervalSettingsActive) << "set aside";
+  EXPECT_FALSE(dialog->m_featureSettings->featureNode);
+  EXPECT_FALSE(dialog->m_stakeTarget.IsValid()) << "nothing to stake here";
+
+  EXPECT_TRUE(dialog->ValidateFeatureSelection(true)) << "still lost: no question";
+  EXPECT_EQ(dialog->asked, 1);
+  EXPECT_TRUE(dialog->m_intervalSettingsActive);
+
+  dialog->MoveToStation(140, 0.0, CLocation(1040, 2000), kNullValue);
+  EXPECT_TRUE(dialog->ValidateFeatureSelection(true));
+  EXPECT_EQ(dialog->asked, 1);
+  EXPECT_FALSE(dialog->m_intervalSettingsActive) << "current again";
   ASSERT_TRUE(dialog->m_featureSettings->featureNode);
   EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 5);
-  EXPECT_NEAR(dialog->m_stakeTarget.x, 1000, 1e-9);
-  EXPECT_EQ(dialog->m_busyCount, 0);
+  EXPECT_NEAR(dialog->m_stakeTarget.x, 1040, 1e-9);
+  EXPECT_NEAR(dialog->m_stakeTarget.y, 2002, 1e-9);
 }
 
 TEST_F(RoadStakeKeysTest, KeySevenRedefinesTheStakeOffsetLocationOfTheFeature) {
