@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
 #include "app/modes/map/GlobalMap.h"
@@ -31,6 +32,17 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
   if (key == VK_OEM_PLUS) return true;  // the plain '=' key
   if (key == VK_SUBTRACT || key == VK_OEM_MINUS) {
     if (!interval) StationDown();
+    return true;
+  }
+  if (key == '4') {
+    // The staking interval of the road, outside interval mode.
+    if (interval) return true;
+    const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment();
+    if (!road) return true;
+    BusyCountScope busy(m_busyCount);
+    CFSStakingIntervalDlg dialog(this);
+    dialog.SetAlignment(road.Get());
+    RunChoiceDialog(dialog);
     return true;
   }
   if (key == '5') {

@@ -141,9 +141,9 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   bool ChangeIntervalModeTo(int mode);
 
   // ---- keys and station stepping ----
-  // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '5' chooses a
-  // station, '6' the road feature again, '7' its stake offset location; the others are the
-  // side-slope dialog's.
+  // '+' (the keypad's, or Shift with the plus key) and '-' step the station, '4' sets the road's
+  // staking interval, '5' chooses a station, '6' the road feature again, '7' its stake offset
+  // location ('4' and '5' outside interval mode); the others are the side-slope dialog's.
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
   // One staking interval on (up) or back (down) from the target station, kept within the road;
   // nothing in interval mode or without an interval.

@@ -8,6 +8,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
@@ -211,6 +212,39 @@ TEST_F(RoadStakeKeysTest, InIntervalModeALostFeatureSetAsideComesBackAtAStationT
   EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 5);
   EXPECT_NEAR(dialog->m_stakeTarget.x, 1040, 1e-9);
   EXPECT_NEAR(dialog->m_stakeTarget.y, 2002, 1e-9);
+}
+
+// The staking interval dialog answered: the interval it proposes and the one the operator keys.
+class IntervalDlg : public KeysDlg {
+ public:
+  INT_PTR RunChoiceDialog(CDialog& dialog) override {
+    auto* interval = dynamic_cast<CFSStakingIntervalDlg*>(&dialog);
+    if (!interval) return IDCANCEL;
+    proposed = interval->m_interval;
+    busy = m_busyCount;
+    return IDOK;
+  }
+  double proposed = kNullValue;
+  int busy = 0;
+};
+
+TEST_F(RoadStakeKeysTest, KeyFourSetsTheRoadsStakingIntervalOutsideIntervalMode) {
+  struct Case {
+    const char* what;
+    int intervalMode;
+    bool shown;
+  } cases[] = {{"station mode", 0, true}, {"interval mode: nothing", 1, false}};
+  for (const Case& c : cases) {
+    gAllSites.Stakeout.IntervalMode = c.intervalMode;
+    IntervalDlg dialog;
+    EXPECT_TRUE(dialog.OnKey('4', 0, 0)) << c.what;
+    EXPECT_EQ(IsValidValue(dialog.proposed), c.shown) << c.what;
+    if (c.shown) {
+      EXPECT_DOUBLE_EQ(dialog.proposed, 20) << c.what << ": the road's own interval";
+      EXPECT_EQ(dialog.busy, 1) << c.what << ": positions dropped while it is open";
+    }
+    EXPECT_EQ(dialog.m_busyCount, 0) << c.what;
+  }
 }
 
 TEST_F(RoadStakeKeysTest, KeySevenRedefinesTheStakeOffsetLocationOfTheFeature) {
