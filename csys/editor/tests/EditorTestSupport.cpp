@@ -10,14 +10,18 @@
 
 namespace kartdb_editor_test {
 
-void RegisterComponent() {
+void RegisterServer(const char16_t* progId, const char* library) {
   CLSID clsid{};
-  if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord", &clsid))) return;
+  if (SUCCEEDED(::CLSIDFromProgID(progId, &clsid))) return;
   // Unsynced, as nothing here needs it to survive a power cut.
   marvek::NoSyncFileOps noSync;
   marvek::ScopedFileOps scoped(noSync);
   std::string error;
-  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+  ASSERT_EQ(marvek::com::RegisterServerLibrary(library, false, &error), S_OK) << error;
+}
+
+void RegisterComponent() {
+  RegisterServer(u"Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord", MARVEK_CSDB_LIBRARY);
 }
 
 EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {

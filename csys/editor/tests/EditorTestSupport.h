@@ -15,8 +15,9 @@ class LanguageFile;
 
 namespace kartdb_editor_test {
 
-// Registers the database component's server library unless it is registered; a test failure
-// when it cannot be.
+// Registers a server library unless its ProgID is registered; a test failure when it cannot be.
+void RegisterServer(const char16_t* progId, const char* library);
+// The database component's server library.
 void RegisterComponent();
 
 class EditorTest : public marvek::testing::UiTest {

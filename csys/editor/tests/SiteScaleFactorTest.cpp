@@ -19,8 +19,6 @@
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "csys/geodetic/lib/tests/GridFixture.h"
 #include "outside/csdb/tests/RecordTestSupport.h"
-#include "platform/com/Activation.h"
-#include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 
 #ifdef MARVEK_HAVE_PROJ
@@ -33,15 +31,6 @@ namespace {
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kA = 6378388.0;
 constexpr double kE2 = (2 - 1 / 297.0) / 297.0;
-
-void RegisterTransformer() {
-  CLSID clsid{};
-  if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.Core.Geodetic.CoordinateTransformer", &clsid))) return;
-  marvek::NoSyncFileOps noSync;
-  marvek::ScopedFileOps scoped(noSync);
-  std::string error;
-  ASSERT_EQ(marvek::com::RegisterServerLibrary(MARVEK_TRANSFORMER_LIBRARY, false, &error), S_OK) << error;
-}
 
 // A transverse Mercator zone (3 degrees east, 0.9996) on International 1924 through a datum with
 // no shifts, its geoid a grid whose file is not there.
@@ -74,7 +63,7 @@ class SiteScaleFactorTest : public ::testing::Test {
  protected:
   SiteScaleFactorTest() {
     RegisterComponent();
-    RegisterTransformer();
+    RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
   }
   ~SiteScaleFactorTest() override { ReleaseClassFactoryCache(); }
   Zone z;
