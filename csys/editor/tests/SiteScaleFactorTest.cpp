@@ -32,11 +32,12 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kA = 6378388.0;
 constexpr double kE2 = (2 - 1 / 297.0) / 297.0;
 
-// A transverse Mercator zone (3 degrees east, 0.9996) on International 1924 through a datum with
-// no shifts, its geoid a grid whose file is not there.
+// A transverse Mercator zone (3 degrees east, 0.9996) and a conic zone on two parallels on
+// International 1924 through a datum with no shifts, their geoid a grid whose file is not there.
 struct Zone {
   tKartlibDatabase database;
   tTransverseMercatorZoneRecord* zone = nullptr;
+  tLambertTwoParallelZoneRecord* conic = nullptr;
   tGeoidGridRecord* grid = nullptr;
   Zone() {
     auto* ellipsoid = new tEllipsoidRecord(tWString(u"International"), tString("INTL"), false, -1, kA, 297.0);
@@ -56,6 +57,11 @@ struct Zone {
     common.geoid = grid;
     zone = new tTransverseMercatorZoneRecord(common, 0.0, 3 * kDegree, 0.0, 500000.0, 0.9996);
     database.AddRecord(zone);
+    common.name = tWString(u"ED50 / Conic");
+    common.exportName = tString("ED50LCC");
+    conic = new tLambertTwoParallelZoneRecord(common, 46.5 * kDegree, 3 * kDegree, 49 * kDegree, 44 * kDegree, 6600000.0,
+                                              700000.0);
+    database.AddRecord(conic);
   }
 };
 
@@ -74,19 +80,28 @@ TEST_F(SiteScaleFactorTest, OneOverTheCombinedFactorAgreesWithProj) {
   GTEST_SKIP() << "PROJ is not installed";
 #else
   PJ_CONTEXT* context = proj_context_create();
-  PJ* tm = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=intl");
-  ASSERT_NE(tm, nullptr);
   const SiteReferenceChoice none{false, nullptr};
-  for (auto [lat, lon, h] : {std::tuple{45.0, 3.0, 0.0}, {50.0, 6.0, 1500.0}, {38.5, -1.2, 250.0}, {60.0, 8.9, -30.0}}) {
-    double factor = -7;
-    ASSERT_EQ(ComputeGroundScaleFactor(*z.zone, SiteReferenceChoice{}, none, lat * kDegree, lon * kDegree, h, factor), S_OK)
-        << lat;
-    const PJ_FACTORS f = proj_factors(tm, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
-    const double s = std::sin(lat * kDegree);
-    const double radius = kA * std::sqrt(1 - kE2) / (1 - kE2 * s * s);
-    EXPECT_NEAR(factor, 1 / (f.meridional_scale * radius / (radius + h)), 1e-9) << lat;
+  struct Case {
+    const tKartlibDatabaseRecord* zone;
+    const char* proj;
+  } cases[] = {
+      {z.zone, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=intl"},
+      {z.conic, "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=intl"},
+  };
+  for (const Case& c : cases) {
+    PJ* projection = proj_create(context, c.proj);
+    ASSERT_NE(projection, nullptr) << c.proj;
+    for (auto [lat, lon, h] : {std::tuple{45.0, 3.0, 0.0}, {50.0, 6.0, 1500.0}, {38.5, -1.2, 250.0}, {52.0, 8.9, -30.0}}) {
+      double factor = -7;
+      ASSERT_EQ(ComputeGroundScaleFactor(*c.zone, SiteReferenceChoice{}, none, lat * kDegree, lon * kDegree, h, factor), S_OK)
+          << c.proj << " " << lat;
+      const PJ_FACTORS f = proj_factors(projection, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+      const double s = std::sin(lat * kDegree);
+      const double radius = kA * std::sqrt(1 - kE2) / (1 - kE2 * s * s);
+      EXPECT_NEAR(factor, 1 / (f.meridional_scale * radius / (radius + h)), 1e-9) << c.proj << " " << lat;
+    }
+    proj_destroy(projection);
   }
-  proj_destroy(tm);
   proj_context_destroy(context);
 #endif
 }
