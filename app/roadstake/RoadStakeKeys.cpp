@@ -12,13 +12,16 @@
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SelectRoadFeatureMode.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/MessageDlg.h"
 
 namespace {
 
 constexpr double kNoInterval = 0.0001;
 constexpr UINT kTextNoFeature = 7979, kTextDefineLocation = 7427, kTextChooseAgain = 6744, kTextSetAside = 5064,
-               kTextOtherStation = 46000;
+               kTextOtherStation = 46000, kTextStakingInterval = 15050, kTextChooseStation = 6344,
+               kTextTieSlope = 6743, kTextSideSlope = 15506, kTextOffsetLocation = 7415, kTextSurfaceSlope = 7121,
+               kTextSlopeOrElevation = 15507;
 
 }  // namespace
 
@@ -79,6 +82,21 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
     return true;
   }
   return CGStationBasedSideSlope::OnKey(key, repeat, flags);
+}
+
+void CFSStakeoutRoadwayDlg::FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) {
+  for (UINT text : {5096u, 6323u, 6578u}) AddMenuItem(items, LoadResString(text), true);
+  const bool stations = GetIntervalMode() != 1;
+  AddMenuItem(items, LoadResString(kTextStakingInterval), stations);
+  AddMenuItem(items, LoadResString(kTextChooseStation), stations);
+  const bool sections = RoadHasCrossSections();
+  if (m_stakeKind == kStakeBatterRail) AddMenuItem(items, LoadResString(sections ? kTextTieSlope : kTextSideSlope), true);
+  if (m_stakeKind == kStakeRoadFeature) {
+    AddMenuItem(items, LoadResString(kTextChooseAgain), true);
+    AddMenuItem(items, LoadResString(kTextOffsetLocation), true);
+  }
+  if (!sections && m_stakeKind == kStakeRoadSurface) AddMenuItem(items, LoadResString(kTextSurfaceSlope), true);
+  if (!sections && m_stakeKind == kStakeBatterRail) AddMenuItem(items, LoadResString(kTextSlopeOrElevation), true);
 }
 
 bool CFSStakeoutRoadwayDlg::StepStation(bool up) {

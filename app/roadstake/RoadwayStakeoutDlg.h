@@ -145,6 +145,11 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // staking interval, '5' chooses a station, '6' the road feature again, '7' its stake offset
   // location ('4' and '5' outside interval mode); the others are the side-slope dialog's.
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+  // The option menu, its items in the order of the number keys they press: the base's three,
+  // the staking interval and the station (outside interval mode), then by stake kind the side
+  // slope, or the feature and its stake offset location, and on a road without cross-sections
+  // the slope or elevation.
+  void FillOptionMenu(std::vector<CFSCorvaneMenuItem>& items) override;
   // One staking interval on (up) or back (down) from the target station, kept within the road;
   // nothing in interval mode or without an interval.
   void StationUp() { StepStation(true); }

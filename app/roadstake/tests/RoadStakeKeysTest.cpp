@@ -7,11 +7,13 @@
 #include <set>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -244,6 +246,46 @@ TEST_F(RoadStakeKeysTest, KeyFourSetsTheRoadsStakingIntervalOutsideIntervalMode)
       EXPECT_EQ(dialog.busy, 1) << c.what << ": positions dropped while it is open";
     }
     EXPECT_EQ(dialog.m_busyCount, 0) << c.what;
+  }
+}
+
+// The option menu by stake kind and road: the texts of its items, each item pressing the number
+// key of its place (from 1), '4' and '5' off in interval mode.
+class MenuDlg : public KeysDlg {
+ public:
+  bool RoadHasCrossSections() override { return sections; }
+  bool sections = true;
+};
+
+TEST_F(RoadStakeKeysTest, TheOptionMenuFollowsTheStakeKindAndTheRoad) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool sections;
+    std::vector<UINT> extra;
+  } cases[] = {
+      {"a feature", kStakeRoadFeature, true, {6744, 7415}},
+      {"a tie slope", kStakeBatterRail, true, {6743}},
+      {"the side slope of a road without cross-sections", kStakeBatterRail, false, {15506, 15507}},
+      {"the surface", kStakeRoadSurface, true, {}},
+      {"the surface of a road without cross-sections", kStakeRoadSurface, false, {7121}},
+  };
+  for (const Case& c : cases) {
+    for (int mode : {0, 1}) {
+      gAllSites.Stakeout.IntervalMode = mode;
+      MenuDlg dialog;
+      dialog.sections = c.sections;
+      dialog.SetStakeKind(c.kind);
+      std::vector<CFSCorvaneMenuItem> items;
+      dialog.FillOptionMenu(items);
+      std::vector<UINT> texts = {5096, 6323, 6578, 15050, 6344};
+      texts.insert(texts.end(), c.extra.begin(), c.extra.end());
+      ASSERT_EQ(items.size(), texts.size()) << c.what;
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(items[i].text, LoadResString(texts[i])) << c.what << " item " << i;
+        EXPECT_EQ(items[i].enabled, mode == 0 || (i != 3 && i != 4)) << c.what << " item " << i << " mode " << mode;
+      }
+    }
   }
 }
 
