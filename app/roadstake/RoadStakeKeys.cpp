@@ -72,6 +72,27 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
     }
     return true;
   }
+  if (key == '6' && m_stakeKind != kStakeRoadFeature) {
+    // The side slope chosen again, or the surface's slope or elevation of a road without
+    // cross-sections (a road with them gives the surface itself).
+    BusyCountScope busy(m_busyCount);
+    bool chosen = false;
+    if (m_stakeKind == kStakeBatterRail) {
+      chosen = ChooseSideSlope(m_stakeKind, false);
+      if (chosen) m_flags &= ~kTakePendingTie;
+    } else if (!RoadHasCrossSections()) {
+      chosen = RunSlopeOrElevationDialog(false, m_stakeKind);
+    }
+    if (chosen) UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
+    return true;
+  }
+  if (key == '7' && m_stakeKind != kStakeRoadFeature) {
+    if (m_stakeKind == kStakeBatterRail && !RoadHasCrossSections()) {
+      BusyCountScope busy(m_busyCount);
+      if (RunSlopeOrElevationDialog(false, m_stakeKind)) UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
+    }
+    return true;
+  }
   if (key == '7' && m_stakeKind == kStakeRoadFeature) {
     if (interval && m_intervalSettingsActive) {
       ShowMessageById(kTextNoFeature, MB_OK | MB_ICONINFORMATION);

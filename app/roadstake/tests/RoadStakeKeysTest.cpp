@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -13,6 +15,8 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/roadstake/SlopeOrElevationDlg.h"
+#include "app/roadstake/TieSlopeDlg.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -286,6 +290,45 @@ TEST_F(RoadStakeKeysTest, TheOptionMenuFollowsTheStakeKindAndTheRoad) {
         EXPECT_EQ(items[i].enabled, mode == 0 || (i != 3 && i != 4)) << c.what << " item " << i << " mode " << mode;
       }
     }
+  }
+}
+
+// Keys 6 and 7 of the side slope and the surface: the dialogs they open, all cancelled.
+class SlopeKeysDlg : public MenuDlg {
+ public:
+  INT_PTR RunChoiceDialog(CDialog& dialog) override {
+    if (dynamic_cast<CFSSelectTieSlopeDlg*>(&dialog)) opened.push_back("tie slope");
+    else if (dynamic_cast<CFSSelectSurfaceSlopeOrElevationDlg*>(&dialog)) opened.push_back("slope or elevation");
+    else opened.push_back("alignment slope");
+    return IDCANCEL;
+  }
+  std::vector<std::string> opened;
+};
+
+TEST_F(RoadStakeKeysTest, KeysSixAndSevenChooseTheSlopeOfTheSideSlopeOrTheSurface) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool sections;
+    unsigned key;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"the tie slope again", kStakeBatterRail, true, '6', {"tie slope"}},
+      {"the alignment's slope again", kStakeBatterRail, false, '6', {"alignment slope"}},
+      {"the slope or elevation of the side slope", kStakeBatterRail, false, '7', {"slope or elevation"}},
+      {"a road with cross-sections: no slope or elevation", kStakeBatterRail, true, '7', {}},
+      {"the surface's slope or elevation", kStakeRoadSurface, false, '6', {"slope or elevation"}},
+      {"the surface of a road with cross-sections: nothing", kStakeRoadSurface, true, '6', {}},
+      {"the surface: no key 7", kStakeRoadSurface, false, '7', {}},
+  };
+  for (const Case& c : cases) {
+    SlopeKeysDlg dialog;
+    dialog.sections = c.sections;
+    dialog.SetStakeKind(c.kind);
+    dialog.MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    EXPECT_TRUE(dialog.OnKey(c.key, 0, 0)) << c.what;
+    EXPECT_EQ(dialog.opened, c.opened) << c.what;
+    EXPECT_EQ(dialog.m_busyCount, 0) << c.what;
   }
 }
 
