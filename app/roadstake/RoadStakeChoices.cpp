@@ -251,7 +251,12 @@ bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog, const ZtRefPtr<
   shared.selection->CopyFrom(record);
   shared.crossSection = m_crossSection;
   const bool chosen = RunChoiceDialog(dialog) == IDOK;
-  if (chosen) record->CopyFrom(shared.selection);
+  if (chosen) {
+    record->CopyFrom(shared.selection);
+    // The side of the stake: that of the base node, or of the feature without one.
+    const ZtRefPtr<CRoadXSectionNode> node = record->baseNode ? record->baseNode : record->featureNode;
+    if (node) m_slope.side = node->sectionPos.x <= -kZero ? 0 : 2;
+  }
   // The shared state points into this dialog's section: released at once.
   marvek::roadstake::ResetSharedSelection();
   if (chosen) UpdateExcludedValueKinds();

@@ -332,6 +332,44 @@ TEST_F(RoadStakeKeysTest, KeysSixAndSevenChooseTheSlopeOfTheSideSlopeOrTheSurfac
   }
 }
 
+// The feature mode answered with a feature node and a base node.
+class SideDlg : public KeysDlg {
+ public:
+  INT_PTR RunChoiceDialog(CDialog&) override {
+    marvek::roadstake::Shared().selection->featureNode = feature;
+    marvek::roadstake::Shared().selection->baseNode = base;
+    return IDOK;
+  }
+  ZtRefPtr<CRoadXSectionNode> feature, base;
+};
+
+TEST_F(RoadStakeKeysTest, AFeatureChosenInTheModeSetsTheSideOfTheStake) {
+  struct Case {
+    const char* what;
+    double featureOffset;
+    bool withBase;
+    double baseOffset;
+    int side;
+  } cases[] = {
+      {"a feature on the right", 2, false, 0, 2},
+      {"a feature on the left", -2, false, 0, 0},
+      {"on the centre line: right", -0.00005, false, 0, 2},
+      {"the base node decides", 2, true, -4, 0},
+  };
+  SharedScope shared(nullptr);
+  for (const Case& c : cases) {
+    auto dialog = std::make_unique<SideDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    dialog->m_slope.side = 1;
+    dialog->feature = Node(9, c.featureOffset, 10);
+    if (c.withBase) dialog->base = Node(8, c.baseOffset, 10);
+    EXPECT_TRUE(dialog->RunSelectRoadFeatureMode()) << c.what;
+    EXPECT_EQ(dialog->m_slope.side, c.side) << c.what;
+  }
+}
+
 TEST_F(RoadStakeKeysTest, KeySevenRedefinesTheStakeOffsetLocationOfTheFeature) {
   SharedScope shared(nullptr);
   auto dialog = Dialog(100);
