@@ -39,9 +39,10 @@ const std::vector<Layer>& Layers() {
       // shares the window system's clipboard and messages with the editor.
       {"csys/database", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h"}},
       // The editor's windows and records: the window system, the database core and, of the outside
-      // components, only their interface headers.
+      // components, only their interface headers (and, for its tests, the database component's
+      // record makers).
       {"csys/editor", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h",
-                       "outside/transformer/Transformer.h"}},
+                       "outside/transformer/Transformer.h", "outside/csdb/tests/RecordTestSupport.h"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
       // The web file-service client needs nothing but the platform core (and libcurl).
