@@ -19,16 +19,18 @@ namespace {
 int32_t g_lastLineId = 1;
 
 // Every live line data object, and for each point record the line data objects that use it.
+// These registers are never destroyed: a line held by another object of static lifetime (the
+// position service's current line) is deleted at exit after them.
 std::list<CPolyRecordData*>& AllLineData() {
-  static std::list<CPolyRecordData*> all;
-  return all;
+  static auto* all = new std::list<CPolyRecordData*>;
+  return *all;
 }
 
 // Guards AllLineData: a line that is no stored record (an alignment's display line, the copy the
 // map layer's worker draws) may be made or deleted on another thread.
 std::mutex& AllLineDataMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 // For each point record, the line data objects that use it with the number of their references
@@ -112,8 +114,8 @@ class PointLineIndex {
 };
 
 PointLineIndex& PointIndex() {
-  static PointLineIndex index;
-  return index;
+  static auto* index = new PointLineIndex;
+  return *index;
 }
 
 std::vector<CPolyRecordData*> LinesUsing(CPointRecord* point) {
