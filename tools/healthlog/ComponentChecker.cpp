@@ -15,7 +15,6 @@
 namespace marvek::healthlog {
 namespace {
 
-constexpr std::size_t kVersionChars = 16;
 constexpr DWORD kEveryContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
                                 CLSCTX_REMOTE_SERVER;
 
@@ -174,14 +173,13 @@ CString CComponentChecker::CheckInprocServer(const char16_t* clsidText, const CL
       if (m_firstServerPath.CompareNoCase(serverPath) != 0)
         text += UnexpectedFileName(progIdLine, m_firstServerPath, serverPath);
     } else {
-      char16_t fileVersion[kVersionChars] = {};
-      char16_t productVersion[kVersionChars] = {};
-      m_result = GetFileVersionText(value, fileVersion, kVersionChars, productVersion, kVersionChars);
+      const FileVersions versions = ReadFileVersions(value);
+      m_result = versions.result;
       if (FAILED(m_result)) {
         text += FormatVersionError(progIdLine, serverPath, m_result);
       } else {
-        text += FormatVersionLine(serverPath, fileVersion, productVersion);
-        RecordVersion(fileVersion);
+        text += FormatVersionLine(serverPath, versions.file, versions.product);
+        RecordVersion(versions.file);
       }
       m_firstServerPath = serverPath;
     }
@@ -221,14 +219,13 @@ CString CComponentChecker::CheckLocalServer(const char16_t* title, const char16_
   CString value;
   if (!ReadServerPath(key, progIdLine, value, text)) return text;
   const CString serverPath = LongPathOr(value, m_result);
-  char16_t fileVersion[kVersionChars] = {};
-  char16_t productVersion[kVersionChars] = {};
-  m_result = GetFileVersionText(value, fileVersion, kVersionChars, productVersion, kVersionChars);
+  const FileVersions versions = ReadFileVersions(value);
+  m_result = versions.result;
   if (FAILED(m_result)) {
     text += FormatVersionError(progIdLine, serverPath, m_result);
     return text;
   }
-  text += FormatVersionLine(serverPath, fileVersion, productVersion, m_detailed ? progIdLine.GetString() : nullptr);
+  text += FormatVersionLine(serverPath, versions.file, versions.product, m_detailed ? progIdLine.GetString() : nullptr);
   m_firstServerPath = serverPath;
   TryCreate(clsid, progIdLine, CString(), text);
   return text;

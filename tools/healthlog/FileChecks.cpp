@@ -24,20 +24,12 @@ constexpr char16_t kFileTableHeader[] =
     u"File                  Version         Date (DD/MM/YYYY)    Size        Allowed Access\r\n";
 constexpr char16_t kCurrentVersionKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr char16_t kMakerFolder[] = u"Corvane/";
-constexpr std::size_t kVersionChars = 16;
 
 const char16_t* OrEmpty(const char16_t* text) { return text ? text : u""; }
 
 bool EndsWithSeparator(const CString& path) {
   const int length = path.GetLength();
   return length > 0 && (path[length - 1] == u'/' || path[length - 1] == u'\\');
-}
-
-// A file's modification time on the FILETIME scale.
-FILETIME FileTimeFromUnixNs(std::int64_t ns) {
-  const std::int64_t epochTicks = -kFileTimeEpochDays * kFileTimeTicksPerDay;
-  const std::int64_t ticks = (ns >= 0 ? ns / 100 : -((-ns + 99) / 100)) + epochTicks;
-  return TicksToFileTime(ticks < 0 ? 0 : ticks);
 }
 
 // Whether the effective user may `mode` the path; -1 with errno when the check itself fails.
@@ -215,14 +207,10 @@ CString ListFolderFiles(const CString& folder, ReportProgress& progress, bool& c
     cancelled = progress.Cancelled();
     if (cancelled) break;
     const CString path = base + name;
-    char16_t fileVersion[kVersionChars] = {};
-    char16_t productVersion[kVersionChars] = {};
     // A link to a folder is listed with its date and size; it has no version.
-    if (entry.isFolder ||
-        FAILED(GetFileVersionText(path, fileVersion, kVersionChars, productVersion, kVersionChars)))
-      fileVersion[0] = 0;
+    const FileVersions versions = entry.isFolder ? FileVersions{} : ReadFileVersions(path);
     CString row;
-    row.Format(u"%-20s  %-14s  %-18s  %-10lld  ", name, fileVersion, FormatFileTime(FileTimeFromUnixNs(entry.modifiedNs)),
+    row.Format(u"%-20s  %-14s  %-18s  %-10lld  ", name, versions.file, FormatFileTime(FileTimeFromUnixNs(entry.modifiedNs)),
                static_cast<long long>(entry.size));
     text += row;
     text += DescribeAccess(path, false, entry.isFolder);

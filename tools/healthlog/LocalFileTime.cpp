@@ -73,4 +73,10 @@ bool UtcFileTimeToLocalSystemTime(const FILETIME& utc, SYSTEMTIME& local) {
   return FileTimeToSystemTime(&localTime, &local) != 0;
 }
 
+FILETIME FileTimeFromUnixNs(std::int64_t ns) {
+  const std::int64_t epochTicks = -kFileTimeEpochDays * kFileTimeTicksPerDay;
+  const std::int64_t ticks = (ns >= 0 ? ns / 100 : -((-ns + 99) / 100)) + epochTicks;
+  return TicksToFileTime(ticks < 0 ? 0 : ticks);
+}
+
 }  // namespace marvek::healthlog

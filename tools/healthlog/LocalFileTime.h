@@ -20,6 +20,9 @@ bool IsDaylightTime(const TIME_ZONE_INFORMATION& zone, const FILETIME& localStan
 // The local time of a UTC moment by the zone's rule for that date; written to `local` and returned.
 FILETIME UtcToLocalFileTime(const TIME_ZONE_INFORMATION& zone, const FILETIME& utc, FILETIME& local);
 
+// A file's time stamp in nanoseconds since 1970 on the FILETIME scale (0 before 1601).
+FILETIME FileTimeFromUnixNs(std::int64_t ns);
+
 // The calendar fields of a UTC moment in the process time zone; false when the zone cannot be read
 // or the moment has no calendar date.
 bool UtcFileTimeToLocalSystemTime(const FILETIME& utc, SYSTEMTIME& local);

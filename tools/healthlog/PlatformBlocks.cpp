@@ -110,13 +110,10 @@ CString ActiveSyncBlock() {
   CString text = u"\r\nActiveSync\r\n";
   const CString path = ReadAppPath(u"CeAppMgr.EXE", nullptr);
   if (path.IsEmpty()) return text + u" is not installed\r\n";
-  char16_t fileVersion[16] = {};
-  char16_t productVersion[16] = {};
-  const HRESULT result = GetFileVersionText(path, fileVersion, 16, productVersion, 16);
-  if (SUCCEEDED(result)) return text + FormatVersionLine(path, fileVersion, productVersion);
-  if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(3))
-    return text + u" is not installed\r\n";
-  return text + FormatVersionError(u"", path, result);
+  const FileVersions versions = ReadFileVersions(path);
+  if (SUCCEEDED(versions.result)) return text + FormatVersionLine(path, versions.file, versions.product);
+  if (IsMissingFileResult(versions.result)) return text + u" is not installed\r\n";
+  return text + FormatVersionError(u"", path, versions.result);
 }
 
 CString DcomBlock() {

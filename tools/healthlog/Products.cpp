@@ -15,25 +15,11 @@
 namespace marvek::healthlog {
 namespace {
 
-constexpr std::size_t kVersionChars = 16;
 constexpr char16_t kNotInstalled[] = u" is not installed\r\n";
 constexpr char16_t kMakerKey[] = u"Software\\Corvane\\";
 
-struct Versions {
-  HRESULT result = S_OK;
-  char16_t file[kVersionChars] = {};
-  char16_t product[kVersionChars] = {};
-};
-
-Versions ReadVersions(const CString& path) {
-  Versions v;
-  v.result = GetFileVersionText(path, v.file, kVersionChars, v.product, kVersionChars);
-  return v;
-}
-
 bool IsAbsent(HRESULT result, bool noVersionIsAbsent) {
-  return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(3) ||
-         (noVersionIsAbsent && result == HRESULT(0x80070714));
+  return IsMissingFileResult(result) || (noVersionIsAbsent && result == HRESULT(0x80070714));
 }
 
 CString AppPathLine(const CString& path) {
@@ -44,7 +30,7 @@ CString AppPathLine(const CString& path) {
 
 // The version lines of a program (and its App Path line), " is not installed" or the error.
 CString ProgramOutcome(const CString& path, const CString* appPath, bool noVersionIsAbsent) {
-  const Versions v = ReadVersions(path);
+  const FileVersions v = ReadFileVersions(path);
   if (SUCCEEDED(v.result)) {
     CString text = FormatVersionLine(path, v.file, v.product);
     if (appPath) text += AppPathLine(*appPath);
@@ -127,7 +113,7 @@ CString CheckVersionKeyProduct(const VersionKeyProduct& product) {
   }
   if (path.IsEmpty()) return text + kNotInstalled;
   const CString appPath = ReadAppPath(program, u"Path");
-  const Versions v = ReadVersions(path);
+  const FileVersions v = ReadFileVersions(path);
   if (SUCCEEDED(v.result)) {
     text += FormatVersionLine(path, v.file, v.product);
   } else if (IsAbsent(v.result, false)) {

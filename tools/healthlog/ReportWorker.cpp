@@ -11,6 +11,7 @@
 
 #include "platform/core/files/Paths.h"
 #include "tools/healthlog/FileChecks.h"
+#include "tools/healthlog/LocalFileTime.h"
 #include "tools/healthlog/ReportCatalogue.h"
 #include "tools/healthlog/ReportLines.h"
 #include "tools/healthlog/ReportProgress.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kStatusSystemFiles = 1000;
 constexpr int kStatusRegistry = 1003;
-constexpr std::size_t kVersionChars = 16;
 
 // The libraries of the system the set loads, in the order the standard report lists them.
 constexpr const char* kStandardLibraries[] = {
@@ -125,15 +125,9 @@ CString CReportWorker::SystemDlls(bool& cancelled) {
     for (const FolderEntry& entry : ListFolder(native, pattern, kListFiles | kListHidden)) {
       const CString name = CString::FromUtf8(entry.name);
       if (ShowAndTakeCancel(kStatusSystemFiles, name, cancelled)) break;
-      char16_t fileVersion[kVersionChars] = {};
-      char16_t productVersion[kVersionChars] = {};
-      if (FAILED(GetFileVersionText(folder + name, fileVersion, kVersionChars, productVersion, kVersionChars)))
-        fileVersion[0] = 0;
-      FILETIME time{};
-      const std::int64_t ticks = entry.modifiedNs / 100 - kFileTimeEpochDays * kFileTimeTicksPerDay;
-      time = TicksToFileTime(ticks < 0 ? 0 : ticks);
+      const FileVersions versions = ReadFileVersions(folder + name);
       CString row;
-      row.Format(u"%-20s  %-14s  %-18s  %lld\r\n", name, fileVersion, FormatFileTime(time),
+      row.Format(u"%-20s  %-14s  %-18s  %lld\r\n", name, versions.file, FormatFileTime(FileTimeFromUnixNs(entry.modifiedNs)),
                  static_cast<long long>(entry.size));
       text += row;
     }

@@ -152,4 +152,15 @@ HRESULT GetLongPath(const char16_t* source, char16_t* destination, std::size_t s
   return S_OK;
 }
 
+FileVersions ReadFileVersions(const char16_t* path) {
+  FileVersions v;
+  v.result = GetFileVersionText(path, v.file, kVersionTextChars, v.product, kVersionTextChars);
+  if (FAILED(v.result)) v.file[0] = v.product[0] = 0;
+  return v;
+}
+
+bool IsMissingFileResult(HRESULT result) {
+  return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(3);  // the path not found
+}
+
 }  // namespace marvek::healthlog

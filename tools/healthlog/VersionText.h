@@ -22,6 +22,18 @@ HRESULT GetFileVersionText(const char16_t* path, char16_t* fileVersion, std::siz
 // E_INVALIDARG, the buffer untouched.
 HRESULT FormatVersionQuad(DWORD mostSignificant, DWORD leastSignificant, std::size_t size, char16_t* buffer);
 
+// The report's version buffers: a file and a product version text of up to 15 characters.
+inline constexpr std::size_t kVersionTextChars = 16;
+struct FileVersions {
+  HRESULT result = S_OK;
+  char16_t file[kVersionTextChars] = {};
+  char16_t product[kVersionTextChars] = {};
+};
+// Both versions of `path` through GetFileVersionText; the texts stay empty when it fails.
+FileVersions ReadFileVersions(const char16_t* path);
+// Whether a version result says that the file or its folder is missing.
+bool IsMissingFileResult(HRESULT result);
+
 // The canonical form of a path ("\" read as "/"): absolute, links and "." and ".." resolved.
 // A path that does not exist gives 0x80070002 or 0x80070003; one that does not fit `size`
 // characters with its terminating zero E_INVALIDARG. `destination` is written only on success.

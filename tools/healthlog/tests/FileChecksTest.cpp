@@ -30,16 +30,9 @@ constexpr char16_t kHeader[] =
 // The access texts of a folder and a file of our own (or of anyone's, as root).
 constexpr char16_t kOwnFolderAccess[] = u"  Permission = LIST FOLDER/CREATE FILES/CREATE SUB-FOLDERS,  Attributes = READ/WRITE\r\n";
 constexpr char16_t kOwnFileAccess[] = u"READ/WRITE/APPEND";
-constexpr char16_t kDate[] = u"19/12/2026 10:30:05";
-
-// A file time: 19 December 2026 10:30:05 UTC, in nanoseconds since 1970.
-constexpr std::int64_t kUnixSeconds = 1797676205;
-
-void WriteFile(const fs::path& path, std::size_t bytes) {
-  std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-  const timespec times[2] = {{kUnixSeconds, 0}, {kUnixSeconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
+constexpr const char16_t* kDate = testing::kFixtureDate;
+constexpr std::int64_t kUnixSeconds = testing::kFixtureUnixSeconds;
+const auto WriteFile = testing::WriteFixtureFile;
 
 CString Row(const char16_t* name, long long size, const char16_t* access = kOwnFileAccess) {
   CString row;

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -11,6 +17,24 @@
 #include "platform/testing/TestSupport.h"
 
 namespace marvek::healthlog::testing {
+
+// The time stamp the file fixtures carry: 19 December 2026 10:30:05 UTC, and as the report
+// shows it in UTC.
+inline constexpr std::int64_t kFixtureUnixSeconds = 1797676205;
+inline constexpr char16_t kFixtureDate[] = u"19/12/2026 10:30:05";
+
+// Gives `path` (a link itself, not its target) the fixtures' time stamp.
+inline void TouchFixture(const std::filesystem::path& path) {
+  const timespec times[2] = {{kFixtureUnixSeconds, 0}, {kFixtureUnixSeconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A file of `bytes` bytes with the fixtures' time stamp, its folders made.
+inline void WriteFixtureFile(const std::filesystem::path& path, std::size_t bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+  TouchFixture(path);
+}
 
 // Points the settings store at a fresh folder for the test and back again afterwards.
 class PrivateHiveTest : public ::testing::Test {

@@ -22,19 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingProgress;
 
-constexpr std::int64_t kUnixSeconds = 1797676205;  // 19/12/2026 10:30:05 UTC
-constexpr char16_t kDate[] = u"19/12/2026 10:30:05";
+constexpr const char16_t* kDate = testing::kFixtureDate;
 constexpr char16_t kLibraryVersion[] = u"1.2.3.0";  // the versioned test library's
-
-void Touch(const fs::path& path) {
-  const timespec times[2] = {{kUnixSeconds, 0}, {kUnixSeconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-void WriteFile(const fs::path& path, std::size_t bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-  Touch(path);
-}
+const auto Touch = testing::TouchFixture;
+const auto WriteFile = testing::WriteFixtureFile;
 // A program or library of a known version ("1.2 Build 3").
 void CopyVersioned(const fs::path& path) {
   fs::create_directories(path.parent_path());
