@@ -367,11 +367,11 @@ TEST_F(InboxTest, ARefusedListingOffersTheSetUp) {
 }
 
 // One message served to `connections` connections in turn; `special` sees every line first and
-// answers it itself when it returns true.
+// answers it itself when it returns true. A TOP of the message serves it whole.
 void ServeOneMessage(marvek::comms::testing::LoopbackListener& pop, int connections,
-                     const std::function<bool(const std::string& line, int fd)>& special) {
+                     const std::function<bool(const std::string& line, int fd)>& special,
+                     const std::string& message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n") {
   using marvek::comms::testing::SendRaw;
-  const std::string message = "From: s@example.com\r\nSubject: one\r\n\r\nText\r\n";
   for (int connection = 0; connection < connections; ++connection) {
     const int fd = pop.Accept();
     if (fd < 0) return;
@@ -383,7 +383,7 @@ void ServeOneMessage(marvek::comms::testing::LoopbackListener& pop, int connecti
       if (line == "CAPA") SendRaw(fd, "+OK\r\nUSER\r\nTOP\r\n.\r\n");
       else if (line.rfind("USER", 0) == 0 || line.rfind("PASS", 0) == 0) SendRaw(fd, "+OK\r\n");
       else if (line == "STAT" || line.rfind("LIST", 0) == 0) SendRaw(fd, "+OK 1 40\r\n");
-      else if (line == "TOP 1 1") SendRaw(fd, "+OK\r\n" + message + ".\r\n");
+      else if (line.rfind("TOP 1 ", 0) == 0) SendRaw(fd, "+OK\r\n" + message + ".\r\n");
       else if (line == "QUIT") {
         SendRaw(fd, "+OK\r\n");
         break;
@@ -395,10 +395,14 @@ void ServeOneMessage(marvek::comms::testing::LoopbackListener& pop, int connecti
 
 // While the inbox is open the session is kept alive: a NOOP once the 4 minutes have passed.
 TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
+  // Time runs paced by real time: moved to every wait's deadline it would run out the mail
+  // client's time-outs before the server had answered.
+  clock.SetAdvanceOnUiThreadWaits(false);
+  marvek::comms::testing::ClockTicker ticker(clock);
   marvek::comms::testing::LoopbackListener pop;
   std::mutex mutex;
   std::vector<std::uint64_t> noopsAt;
-  std::thread server([&] {
+  std::jthread server([&] {
     ServeOneMessage(pop, 1, [&](const std::string& line, int fd) {
       if (line != "NOOP") return false;
       std::lock_guard lock(mutex);
@@ -433,6 +437,76 @@ TEST_F(InboxTest, TheSessionIsKeptAliveEveryFourMinutes) {
   std::lock_guard lock(mutex);
   ASSERT_FALSE(noopsAt.empty());
   EXPECT_GE(noopsAt.front() - openedAt, kKeepAliveMs);
+}
+
+// A fetch shares the session with the keep-alive: while the message comes in, no NOOP goes even
+// when the keep-alive falls due, and the next one comes a whole interval after the fetch.
+TEST_F(InboxTest, NoKeepAliveGoesWhileAMessageIsFetched) {
+  clock.SetAdvanceOnUiThreadWaits(false);
+  marvek::comms::testing::ClockTicker ticker(clock);
+  UseDataRoot("inbox-root-fetch");
+  gEmail.deleteEmail = false;
+  const std::string message = WithAttachment("a note", "notes.txt", Base64Encode("just text"));
+  marvek::comms::testing::LoopbackListener pop;
+  std::mutex mutex;
+  std::vector<std::uint64_t> noopsAt;
+  bool sentDuringFetch = false;
+  std::uint64_t fetchEndedAt = 0;
+  std::jthread server([&] {
+    ServeOneMessage(
+        pop, 1,
+        [&](const std::string& line, int fd) {
+          using marvek::comms::testing::SendRaw;
+          if (line == "NOOP") {
+            std::lock_guard lock(mutex);
+            noopsAt.push_back(clock.MonotonicMs());
+            SendRaw(fd, "+OK\r\n");
+            return true;
+          }
+          if (line != "RETR 1") return false;
+          SendRaw(fd, "+OK\r\n" + message);
+          // The message's end held back while the keep-alive falls due; anything the client
+          // sends meanwhile arrives within a moment.
+          clock.Advance(kKeepAliveMs + 5000);
+          pollfd waiting{fd, POLLIN, 0};
+          const bool sent = ::poll(&waiting, 1, 300) > 0;
+          {
+            std::lock_guard lock(mutex);
+            sentDuringFetch = sent;
+            fetchEndedAt = clock.MonotonicMs();
+          }
+          SendRaw(fd, ".\r\n");
+          return true;
+        },
+        message);
+  });
+  UseServer(pop.Port());
+  {
+    CFSEmailListDlg inbox;
+    ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4);
+    driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // read
+    driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // fetch; the saved file is told
+    driver.Then([&](DialogDriver& d) {
+      clock.Advance(kKeepAliveMs);
+      for (int i = 0; i < 4000; ++i) {  // up to 20 s of real time on a loaded machine
+        {
+          std::lock_guard lock(mutex);
+          if (!noopsAt.empty()) break;
+        }
+        d.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      d.Press(VK_ESCAPE);
+    });
+    driver.AnswerMessageBoxes({IDOK});
+    RunDialog(inbox);
+  }
+  server.join();
+  std::lock_guard lock(mutex);
+  EXPECT_FALSE(sentDuringFetch) << "nothing sent while the message came in";
+  ASSERT_FALSE(noopsAt.empty()) << "the session kept alive again after the fetch";
+  EXPECT_GE(noopsAt.front(), fetchEndedAt + kKeepAliveMs);
+  EXPECT_EQ(driver.messageBoxTexts().size(), 1u) << "the saved file told";
 }
 
 // Cancelling while a message is read: the server falls silent after the preview's status; the

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,31 @@ void AdvanceWhile(marvek::TestClock& clock, Running running, std::uint64_t& elap
     }
   }
 }
+
+// Moves the test clock on by `stepMs` every millisecond of real time while it lives. For tests in
+// which the program waits on a peer answering in real time while long intervals of its own (a
+// keep-alive timer) should pass quickly: the program's short time-outs still hold for a peer
+// that answers at once, which an advance to every wait's deadline would run through.
+class ClockTicker {
+ public:
+  explicit ClockTicker(marvek::TestClock& clock, std::uint64_t stepMs = 5)
+      : m_thread([this, &clock, stepMs] {
+          while (!m_stop.load()) {
+            clock.Advance(stepMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~ClockTicker() {
+    m_stop = true;
+    m_thread.join();
+  }
+  ClockTicker(const ClockTicker&) = delete;
+  ClockTicker& operator=(const ClockTicker&) = delete;
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
 
 // A socket bound to a free port of 127.0.0.1; it refuses connections until Listen.
 class LoopbackListener {
