@@ -1,6 +1,8 @@
 #include "platform/control/tests/SampleControl.h"
 
+#include "platform/control/Colors.h"
 #include "platform/control/Streams.h"
+#include "platform/ui/WinGdi.h"
 
 namespace marvek::control::testing {
 
@@ -41,7 +43,24 @@ Sample::~Sample() {
 void* Sample::InterfaceFor(REFIID riid) {
   if (riid == IDispatch::iid) return static_cast<IDispatch*>(this);
   if (riid == IConnectionPointContainer::iid) return static_cast<IConnectionPointContainer*>(this);
+  if (void* control = ControlInterfaceFor(riid)) return control;
   return PersistInterfaceFor(riid);
+}
+
+bool Sample::OnMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&, int) {
+  messages.push_back(message);
+  return false;
+}
+
+void Sample::OnDraw(HDC dc, const RECT& bounds) {
+  COLORREF back = 0;
+  if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(backColor), nullptr, &back))) back = GetSysColor(COLOR_WINDOW);
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &bounds, brush);
+  DeleteObject(brush);
+  RECT text = bounds;
+  SetBkMode(dc, TRANSPARENT);
+  DrawText(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 namespace {

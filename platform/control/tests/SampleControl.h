@@ -1,7 +1,7 @@
 #pragma once
 // A small control of the tests: three stock properties (BackColor, Caption, Enabled), an object
-// property held as a `Blob`, one event, the property-change protocol on every put, and a property
-// map of a raw extent and the four properties.
+// property held as a `Blob`, one event, the property-change protocol on every put, a property
+// map of a raw extent and the four properties, and a window that shows its colour and caption.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "platform/control/ConnectionPoints.h"
 #include "platform/control/Persistence.h"
 #include "platform/control/PropertyMap.h"
+#include "platform/control/WindowedControl.h"
 
 namespace marvek::control::testing {
 
@@ -40,7 +41,8 @@ class Blob : public com::DispatchFromTable<Blob>, public IPersistStream {
 
 class Sample : public com::DispatchFromTable<Sample>,
                public ConnectionPointContainer,
-               public PersistPropertyMap<Sample> {
+               public PersistPropertyMap<Sample>,
+               public WindowedControl {
  public:
   Sample() { SetConnectionPoints({&events, &notify}); }
   ~Sample();
@@ -57,8 +59,12 @@ class Sample : public com::DispatchFromTable<Sample>,
     change();
     SetDirty(true);
     Changed(notify, id);
+    FireViewChange();
     return S_OK;
   }
+
+  // The messages the window's map 0 saw, oldest first.
+  std::vector<UINT> messages;
 
   ConnectionPoint events{*this, kSampleEventsIid};
   ConnectionPoint notify{*this, IPropertyNotifySink::iid};
@@ -67,6 +73,12 @@ class Sample : public com::DispatchFromTable<Sample>,
   std::u16string caption;
   bool enabled = true;
   IDispatch* blob = nullptr;
+
+ protected:
+  const CLSID& ControlClassId() const override { return kSampleClsid; }
+  const IID* EventsInterface() const override { return &kSampleEventsIid; }
+  bool OnMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&, int) override;
+  void OnDraw(HDC dc, const RECT& bounds) override;
 };
 
 // A sample object with its dispatch and container interfaces.

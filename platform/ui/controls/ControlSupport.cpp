@@ -3,8 +3,10 @@
 #include "platform/ui/controls/ControlSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/WideChar.h"
@@ -44,17 +46,11 @@ std::vector<ClassEntry>& Factories() {
   return factories;
 }
 
-ControlFactory FactoryOf(HWND hwnd) {
-  char16_t name[64] = {};
-  GetClassName(hwnd, name, 64);
-  for (const auto& entry : Factories())
-    if (_wcsicmp(entry.name.c_str(), name) == 0) return entry.make;
-  return nullptr;
-}
-
-LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Each control class has a procedure of its own (one per factory entry), so a superclass that
+// keeps the class's procedure for the messages it leaves makes the same control.
+LRESULT ControlProcOf(std::size_t entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    if (ControlFactory make = FactoryOf(hwnd)) t_controls[hwnd] = make(hwnd);
+    if (entry < Factories().size()) t_controls[hwnd] = Factories()[entry].make(hwnd);
   }
   auto it = t_controls.find(hwnd);
   if (it == t_controls.end()) return DefWindowProc(hwnd, message, wParam, lParam);
@@ -64,16 +60,31 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+template <std::size_t Entry>
+LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlProcOf(Entry, hwnd, message, wParam, lParam);
+}
+
+template <std::size_t... Entries>
+constexpr std::array<WNDPROC, sizeof...(Entries)> MakeControlProcs(std::index_sequence<Entries...>) {
+  return {&ControlProc<Entries>...};
+}
+constexpr auto kControlProcs = MakeControlProcs(std::make_index_sequence<32>());
+
 }  // namespace
 
 void RegisterControlClass(LPCWSTR name, ControlFactory make, HBRUSH background) {
   auto& factories = Factories();
-  const bool known = std::any_of(factories.begin(), factories.end(),
-                                 [&](const ClassEntry& e) { return _wcsicmp(e.name.c_str(), name) == 0; });
-  if (!known) factories.push_back({name, make});
+  auto known = std::find_if(factories.begin(), factories.end(),
+                            [&](const ClassEntry& e) { return _wcsicmp(e.name.c_str(), name) == 0; });
+  if (known == factories.end()) {
+    if (factories.size() == kControlProcs.size()) return;  // more control classes than procedures
+    factories.push_back({name, make});
+    known = factories.end() - 1;
+  }
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ControlProc;
+  wc.lpfnWndProc = kControlProcs[static_cast<std::size_t>(known - factories.begin())];
   wc.hbrBackground = background;
   wc.lpszClassName = name;
   RegisterClass(&wc);  // 0 when registered already: the class stays as it is
