@@ -5,6 +5,8 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
 #include "app/modes/map/GlobalMap.h"
@@ -13,6 +15,7 @@
 #include "app/roadstake/SlopeOrElevationDlg.h"
 #include "app/roadstake/TieSlopeDlg.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/stakeout/RoadSubgradeDlgs.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/ui/bars/KeyBar.h"
@@ -20,12 +23,8 @@
 
 namespace {
 
-constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508;
+constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508, kTextNoPoint = 6771;
 constexpr double kZero = 0.0001;
-
-ZtRefPtr<CRoadXSection> SectionAt(const CRoadEngine& road, double station) {
-  return ZtRefPtr<CRoadXSection>(dynamic_cast<CRoadXSection*>(road.GetCrossSectionAt(station).Get()));
-}
 
 void NameCancelKeyBack(CFSDialog& dialog) {
   if (CKeyBar* keys = dialog.GetKeyBar(); keys && keys->m_pCancelKey) keys->m_pCancelKey->SetTextById(kTextBack, FALSE);
@@ -42,8 +41,8 @@ bool CFSStakeoutRoadwayDlg::PrepareStakeKind(int kind, int intervalMode) {
     if (!m_crossSection && GetIntervalMode() == 1 && (kind == kStakeRoadFeature || (kind == kStakeBatterRail && sections))) {
       if (!road) return false;
       // The section of the nearer road end (the last of equal ones).
-      const ZtRefPtr<CRoadXSection> first = SectionAt(*road, road->GetStartStation());
-      const ZtRefPtr<CRoadXSection> last = SectionAt(*road, road->GetEndStation());
+      const ZtRefPtr<CRoadXSection> first = RoadSectionAt(road->GetStartStation());
+      const ZtRefPtr<CRoadXSection> last = RoadSectionAt(road->GetEndStation());
       if (!first && !last) return false;
       const CLocation here = GetGlobalMap().GetCurrentPosition();
       if (first && last)
@@ -59,9 +58,17 @@ bool CFSStakeoutRoadwayDlg::PrepareStakeKind(int kind, int intervalMode) {
       }
     }
     if (intervalMode == 1 && kind == kStakeBatterRail && !sections && !RunSlopeOrElevationDialog(false, kind)) return false;
-    if (kind == kStakeBatterRail) {
+    if (kind == kStakeBatterRail && sections) {
       const unsigned kept = m_flags;
       if (intervalMode != 1) m_flags &= ~(kRoadWasEdited | kTakePendingTie | kTakeAlternativeTie);
+      // The preparation's own loop asks for another station.
+      while (!ReselectCatchFeature(kind, true, true)) {
+        m_flags = (kept & ~kNoTarget) | (m_flags & kNoTarget);
+        if (intervalMode == 1) return false;
+        if (!SelectStakeStation(kind, false)) return false;
+      }
+    } else if (kind == kStakeBatterRail) {
+      const unsigned kept = m_flags;
       while (!ChooseSideSlope(kind, !sections)) {
         // The tie bits as they were; the missing target stays marked.
         m_flags = (kept & ~kNoTarget) | (m_flags & kNoTarget);
@@ -104,8 +111,10 @@ bool CFSStakeoutRoadwayDlg::SelectStakeStation(int kind, bool slopeOrElevation) 
     if (!RunStationChoice(station, offset, point)) return false;
     MoveToStation(station, offset, point, kNullValue);
     // The surface of a road with cross-sections needs a target where the station has a section
-    // (a station without one is asked again by the preparation).
-    const bool placed = !(kind == kStakeRoadSurface && sections && m_crossSection) || m_stakeTarget.IsValid();
+    // (a station without one is asked again by the preparation), and an elevation there.
+    bool placed = !(kind == kStakeRoadSurface && sections && m_crossSection) || m_stakeTarget.IsValid();
+    if (placed) placed = UpdateSurfaceTarget(kind == kStakeRoadSurface || (kind == kStakeBatterRail && !sections),
+                                             station, offset, false);
     if (!placed) {
       if (!IsValidValue(startStation) || GetIntervalMode() != 0) return false;
       MoveToStation(startStation, startOffset, startPoint, kNullValue);
@@ -121,6 +130,9 @@ bool CFSStakeoutRoadwayDlg::SelectStakeStation(int kind, bool slopeOrElevation) 
 void CFSStakeoutRoadwayDlg::MoveToStation(double station, double offset, const CLocation& point, double elevation) {
   (void)point;
   (void)elevation;
+  // The operator's tie (or else an edited one) carried over to the new section.
+  ZtRefPtr<CRoadTie> ownTie = GetFirstOverrideTie();
+  const bool edited = !ownTie && GetFirstEditedTie();
   m_reference.station = station;
   m_reference.offset = offset;
   m_targetPoint = CLocation(kNullValue, kNullValue, kNullValue);
@@ -135,8 +147,10 @@ void CFSStakeoutRoadwayDlg::MoveToStation(double station, double offset, const C
       m_directionAngle = left ? NormalizeAngle(direction + kPi) : direction;
       m_slope.side = left ? 0 : 2;
     }
-    m_crossSection = RoadHasCrossSections() ? SectionAt(*road, station) : nullptr;
+    m_crossSection = RoadHasCrossSections() ? RoadSectionAt(station) : nullptr;
   }
+  if (ownTie && RebuildOverrideTie(ownTie)) InsertTieByHinge(ownTie);
+  else if (edited && m_stakeKind == kStakeBatterRail) RematchSelectedTie();
   RefreshStakeTarget();
 }
 
@@ -160,16 +174,28 @@ bool CFSStakeoutRoadwayDlg::RefreshStakeTarget() {
 bool CFSStakeoutRoadwayDlg::ChooseSideSlope(int kind, bool backKey) {
   if (kind != kStakeBatterRail) return true;
   if (RoadHasCrossSections()) {
+    SaveMapExtents();
     if (!m_tie && m_pendingTie) m_tie = m_pendingTie;
     if (!m_crossSection) {
       ShowMessageById(kTextNoSection, MB_OK | MB_ICONINFORMATION);
+      RestoreMapExtents();
       return false;
     }
+    // The tie offered first: an operator's tie moved to this section, a design tie where the
+    // section has ties.
+    ZtRefPtr<CRoadTie> candidate = m_tie;
+    bool found = false;
+    if (candidate && candidate->HasHingeNode()) {
+      if (!RebuildOverrideTie(candidate)) candidate = nullptr;
+    } else if (candidate && !UpdateCrossSectionAtStation(found)) {
+      candidate = nullptr;
+    }
     CFSSelectTieSlopeDlg dialog(m_crossSection, this);
-    if (m_tie) dialog.SelectTie(m_tie.Get());
+    if (candidate) dialog.SelectTie(candidate.Get());
     if (backKey) NameCancelKeyBack(dialog);
     if (RunChoiceDialog(dialog) != IDOK || !dialog.SelectedTie()) {
       if (!m_tie) m_flags |= kNoTarget;
+      RestoreMapExtents();
       return false;
     }
     m_tie = dialog.SelectedTie();
@@ -181,6 +207,7 @@ bool CFSStakeoutRoadwayDlg::ChooseSideSlope(int kind, bool backKey) {
     if (const ZtRefPtr<CRoadXSectionTieSegment> fill = m_tie->GetSecondLink(); fill && IsValidValue(fill->GetTieSlope()))
       m_slope.fillSlope = fill->GetTieSlope();
     m_flags &= ~kNoTarget;
+    RestoreMapExtents();
     return true;
   }
   CFSDefineAlignmentSlopeDlg dialog;
@@ -271,4 +298,169 @@ bool CFSStakeoutRoadwayDlg::RunFeatureModeOn(const ZtRefPtr<CStakeoutFeatureSett
 bool CFSStakeoutRoadwayDlg::RunOffsetModeOn(const ZtRefPtr<CStakeoutFeatureSettingItems>& record) {
   CFSSelectRoadFeatureOffsetModeDlgs dialog;
   return RunFeatureSelection(dialog, record);
+}
+
+namespace {
+
+// The feature being staked as the sub-grade dialog sees it: its tie, whose edits survive.
+class StakedFeatureTies : public StakeRoadFeature {
+ public:
+  explicit StakedFeatureTies(ZtRefPtr<CRoadTie> tie) : m_tie(std::move(tie)) {}
+  void GetTies(ZtRefPtrArray<CRoadTie>& ties) const override {
+    if (m_tie) ties.Add(m_tie);
+  }
+
+ private:
+  ZtRefPtr<CRoadTie> m_tie;
+};
+
+}  // namespace
+
+bool CFSStakeoutRoadwayDlg::RunSubgradeSettings() {
+  CFSRoadSubgradeSettingsDlg dialog(this);
+  ZtRefPtr<CRoadTie> tie = m_stakeKind == kStakeBatterRail ? m_tie : m_featureSettings ? m_featureSettings->tie : nullptr;
+  dialog.SetSubgradeRoadFeature(ZtRefPtr<::StakeRoadFeature>(new StakedFeatureTies(tie)));
+  if (RunChoiceDialog(dialog) != IDOK) return false;
+  // The road's sections are built again with the new sub-grade: the target's is taken anew, its
+  // ties loaded again with the operator's tie carried over.
+  if (m_crossSection) {
+    MoveToStation(m_reference.station, m_reference.offset, m_targetPoint, kNullValue);
+    ReloadCrossSectionTies(false);
+  }
+  if (m_stakeKind == kStakeRoadFeature) {
+    ValidateFeatureSelection(false);
+  } else if (m_stakeKind == kStakeRoadSurface) {
+    if (RoadHasCrossSections()) ComputeSurfaceTarget(m_reference.offset, true);
+    else GetAlignmentSurfacePosition(m_stakeTarget);
+    if (GetSafeHwnd()) ClearSectionMapObjects();
+  }
+  m_sectionZoomPending = true;
+  if (GetSafeHwnd()) RedrawMapViews();
+  return true;
+}
+
+// ---- the surface target's elevation ----
+
+namespace {
+
+// The design elevation was there the last time a surface target was computed (for the run of
+// the program).
+bool s_designElevationSeen = true;
+// The operator was asked how the elevation of a target without one is found.
+bool s_elevationAsked = false;
+constexpr UINT kTextUseKeyed = 7413, kTextElevationTitle = 6753, kTextElevationPrompt = 6754;
+
+}  // namespace
+
+void ResetRoadSurfaceElevationQuestions() {
+  s_designElevationSeen = true;
+  s_elevationAsked = false;
+}
+
+bool CFSStakeoutRoadwayDlg::KeyInElevation(double& elevation, int& source) {
+  CFSDetermineElevDlg dialog(this);
+  dialog.m_title = LoadResString(kTextElevationTitle);
+  dialog.SetPrompt(LoadResString(kTextElevationPrompt));
+  dialog.BuildPointMenu();
+  NameCancelKeyBack(dialog);
+  if (RunChoiceDialog(dialog) != IDOK) return false;
+  elevation = dialog.m_elevation;
+  source = dialog.m_type == kElevEntered ? 1 : 0;
+  return true;
+}
+
+bool CFSStakeoutRoadwayDlg::ComputeSurfaceTarget(double offset, bool keep) {
+  if (GetIntervalMode() == 1) return true;
+  if (!m_crossSection) {
+    m_stakeTarget = CLocation(kNullValue, kNullValue, kNullValue);
+    return true;
+  }
+  m_keyedElevationInUse = false;
+  CLocation point(kNullValue, kNullValue, kNullValue);
+  if (!m_crossSection->PointAtOffset(IsValidValue(offset) ? offset : 0.0, point))
+    point = CLocation(kNullValue, kNullValue, kNullValue);
+  m_stakeTarget = point;
+  const auto useKeyed = [this] {
+    m_stakeTarget.z = m_keyedElevation;
+    m_keyedElevationInUse = true;
+  };
+  if (IsValidValue(point.z)) {
+    if (!keep) {
+      m_keyedElevation = kNullValue;
+      m_elevationSource = 2;
+    } else if (s_designElevationSeen) {
+      if (m_elevationSource == 1) useKeyed();
+    } else if (m_elevationSource == 1) {
+      // The section has its own elevation again: the operator says which one counts.
+      if (ShowMessageById(kTextUseKeyed, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        m_keyedElevation = kNullValue;
+        m_elevationSource = 2;
+      } else {
+        useKeyed();
+      }
+    } else if (m_elevationSource == 0) {
+      m_elevationSource = 2;
+      m_keyedElevation = kNullValue;
+    }
+    s_designElevationSeen = true;
+    return true;
+  }
+  if (!keep || m_elevationSource == 2 || (s_designElevationSeen && m_elevationSource != 1)) {
+    double elevation = m_keyedElevation;
+    int source = m_elevationSource;
+    if (!KeyInElevation(elevation, source)) return false;
+    m_keyedElevation = elevation;
+    m_elevationSource = source;
+  }
+  if (m_elevationSource == 1) useKeyed();
+  else m_stakeTarget.z = kNullValue;
+  s_designElevationSeen = false;
+  return true;
+}
+
+bool CFSStakeoutRoadwayDlg::UpdateSurfaceTarget(bool slopeOrElevation, double station, double offset, bool confirm) {
+  (void)station;
+  const bool sections = RoadHasCrossSections();
+  if (m_stakeKind == kStakeRoadSurface && sections) return ComputeSurfaceTarget(offset, confirm);
+  if (!slopeOrElevation || GetIntervalMode() == 1) return true;
+  if (!m_crossSection) {
+    m_stakeTarget = CLocation(kNullValue, kNullValue, kNullValue);
+    if (!sections) return true;
+    ShowMessageById(kTextNoPoint, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  m_keyedElevationInUse = false;
+  CLocation point(kNullValue, kNullValue, kNullValue);
+  if (!m_crossSection->PointAtOffset(IsValidValue(offset) ? offset : 0.0, point))
+    point = CLocation(kNullValue, kNullValue, kNullValue);
+  m_stakeTarget = point;
+  auto& roadway = gWorkOrder.Roadway;
+  if (IsValidValue(point.z)) {
+    s_elevationAsked = false;
+    if (confirm && roadway.HALVALElevationType == 1) {
+      if (ShowMessageById(kTextUseKeyed, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        SetWorkOrderSetting(roadway.HALVALElevationType, 0);
+      } else {
+        m_stakeTarget.z = roadway.HALVALDefinedElevation;
+        m_keyedElevationInUse = true;
+        s_elevationAsked = true;
+      }
+    }
+    return true;
+  }
+  if (!(confirm && s_elevationAsked)) {
+    double elevation = roadway.HALVALDefinedElevation;
+    int source = 0;
+    if (!KeyInElevation(elevation, source)) return false;
+    s_elevationAsked = true;
+    SetWorkOrderSetting(roadway.HALVALElevationType, source == 1 ? 1 : 0);
+    if (source == 1) SetWorkOrderSetting(roadway.HALVALDefinedElevation, elevation);
+  }
+  if (roadway.HALVALElevationType == 1) {
+    m_stakeTarget.z = roadway.HALVALDefinedElevation;
+    m_keyedElevationInUse = true;
+  } else {
+    m_stakeTarget.z = kNullValue;
+  }
+  return true;
 }

@@ -100,10 +100,21 @@ void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
                   kNullValue);
     // A new station within the road: the feature found again on its cross-section.
     const ZtRefPtr<CRoadingAlignment> alignment = GetRoadingAlignment();
-    if (m_stakeKind == kStakeRoadFeature && alignment && m_positionStation != oldStation &&
-        m_positionStation > alignment->GetStartStation() && m_positionStation < alignment->GetEndStation()) {
+    const bool newStation = alignment && m_positionStation != oldStation &&
+                            m_positionStation > alignment->GetStartStation() &&
+                            m_positionStation < alignment->GetEndStation();
+    if (m_stakeKind == kStakeRoadFeature && newStation) {
       BusyCountScope busy(m_busyCount);
       ValidateFeatureSelection(true);
+    }
+    // ... and the side slope's tie, asked again until the operator settles it.
+    bool found = false;
+    if (m_stakeKind == kStakeBatterRail && newStation && sections && UpdateCrossSectionAtStation(found)) {
+      BusyCountScope busy(m_busyCount);
+      while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
+      }
+      if (RematchSelectedTie()) m_flags &= ~kNoTarget;
+      else m_flags |= kNoTarget;
     }
   }
   // The surface under the position, once the target has moved to the position's station.

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double kNoInterval = 0.0001;
+const CLocation kNoPosition(kNullValue, kNullValue, kNullValue);
 constexpr UINT kTextNoFeature = 7979, kTextDefineLocation = 7427, kTextChooseAgain = 6744, kTextSetAside = 5064,
                kTextOtherStation = 46000, kTextStakingInterval = 15050, kTextChooseStation = 6344,
                kTextTieSlope = 6743, kTextSideSlope = 15506, kTextOffsetLocation = 7415, kTextSurfaceSlope = 7121,
@@ -35,6 +36,11 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
   if (key == VK_OEM_PLUS) return true;  // the plain '=' key
   if (key == VK_SUBTRACT || key == VK_OEM_MINUS) {
     if (!interval) StationDown();
+    return true;
+  }
+  if (key == '3') {
+    BusyCountScope busy(m_busyCount);
+    if (RunSubgradeSettings()) ShowRoadSurfaceValues(kNoPosition);
     return true;
   }
   if (key == '4') {
@@ -57,7 +63,14 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
     for (;;) {
       if (!SelectStakeStation(m_stakeKind, m_stakeKind == kStakeRoadSurface || (m_stakeKind == kStakeBatterRail && !sections)))
         return true;
-      if (m_stakeKind == kStakeBatterRail) ChooseSideSlope(m_stakeKind, false);
+      if (m_stakeKind == kStakeBatterRail && sections) {
+        while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
+        }
+        if (RematchSelectedTie()) m_flags &= ~kNoTarget;
+        else m_flags |= kNoTarget;
+      } else if (m_stakeKind == kStakeBatterRail) {
+        ChooseSideSlope(m_stakeKind, false);
+      }
       if (m_stakeKind != kStakeRoadFeature || ValidateFeatureSelection()) break;
       MoveToStation(station, offset, point, kNullValue);
     }
@@ -77,9 +90,20 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
     // cross-sections (a road with them gives the surface itself).
     BusyCountScope busy(m_busyCount);
     bool chosen = false;
-    if (m_stakeKind == kStakeBatterRail) {
+    bool found = false;
+    if (m_stakeKind == kStakeBatterRail && RoadHasCrossSections() && UpdateCrossSectionAtStation(found)) {
       chosen = ChooseSideSlope(m_stakeKind, false);
       if (chosen) m_flags &= ~kTakePendingTie;
+    } else if (m_stakeKind == kStakeBatterRail && found) {
+      // A section without ties: the operator settles how the side slope is staked here.
+      m_tie = nullptr;
+      m_flags &= ~(kRoadWasEdited | kTakePendingTie | kTakeAlternativeTie);
+      m_roadNodeTies = false;
+      while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
+      }
+      chosen = true;
+    } else if (m_stakeKind == kStakeBatterRail) {
+      chosen = ChooseSideSlope(m_stakeKind, false);
     } else if (!RoadHasCrossSections()) {
       chosen = RunSlopeOrElevationDialog(false, m_stakeKind);
     }
@@ -142,8 +166,16 @@ bool CFSStakeoutRoadwayDlg::StepToStation(double station, const CLocation& posit
   const CLocation keptPoint = m_targetPoint;
   const bool sections = RoadHasCrossSections();
   MoveToStation(station, keptOffset, position, kNullValue);
-  bool placed = true;
+  bool placed = UpdateSurfaceTarget(m_stakeKind == kStakeRoadSurface || (m_stakeKind == kStakeBatterRail && !sections),
+                                    station, keptOffset, false);
+  if (!placed && !(m_stakeTarget.IsValid() && GetIntervalMode() != 1)) placed = true;
   if ((m_stakeKind == kStakeRoadSurface || m_stakeKind == kStakeBatterRail) && sections && !m_crossSection) placed = false;
+  if (placed && m_stakeKind == kStakeBatterRail && sections) {
+    while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
+    }
+    if (RematchSelectedTie()) m_flags &= ~kNoTarget;
+    else m_flags |= kNoTarget;
+  }
   if (m_stakeKind == kStakeRoadFeature) placed = ValidateFeatureSelection();
   if (placed && !sections && m_stakeKind != kStakeRoadFeature && !RunSlopeOrElevationDialog(true, m_stakeKind))
     placed = false;
@@ -232,4 +264,33 @@ bool CFSStakeoutRoadwayDlg::ValidateFeatureSelection(bool byPosition) {
       if (action == 0 && RunFeatureModeOn(work)) return TakeResolvedFeature(work);
     }
   }
+}
+
+void CFSStakeoutRoadwayDlg::SaveMapExtents() {
+  CFSMap& map = GetGlobalMap();
+  for (int i = 0; i < 2; ++i) {
+    const CViewTransform& view = map.GetViewConverter(i == 0 ? kPlanView : kCrossSectionView);
+    SavedExtent& saved = m_savedExtents[i];
+    saved.left = view.GetWindowMinX();
+    saved.right = view.GetWindowMaxX();
+    saved.top = view.GetWindowMaxY();
+    saved.bottom = view.GetWindowMinY();
+    saved.rotates = view.GetRotates();
+  }
+  m_sectionExtentMissing = !map.GetViewConverter(kCrossSectionView).IsValid();
+}
+
+void CFSStakeoutRoadwayDlg::RestoreMapExtents() {
+  CFSMap& map = GetGlobalMap();
+  bool restored = false;
+  for (int i = 0; i < 2; ++i) {
+    const SavedExtent& saved = m_savedExtents[i];
+    if (!IsValidValue(saved.top) || saved.bottom > saved.top) continue;
+    if (i == 1 && m_sectionExtentMissing) continue;
+    const int view = i == 0 ? kPlanView : kCrossSectionView;
+    map.GetViewConverter(view).SetWindow(saved.left, saved.right, saved.top, saved.bottom, saved.rotates,
+                                         map.GetViewRect(view));
+    restored = true;
+  }
+  if (restored && GetSafeHwnd()) RedrawMapViews();
 }

@@ -44,6 +44,10 @@ class BusyCountScope {
 // What the roadway dialog stakes.
 inline constexpr int kStakeRoadFeature = 0, kStakeBatterRail = 1, kStakeRoadSurface = 2;
 
+// The questions about a surface target's elevation start afresh (tests; the program asks them
+// once a run).
+void ResetRoadSurfaceElevationQuestions();
+
 // The title bar: the title (87 pixels), the stake mode button (17746) and the button with the
 // menu text (17745).
 class CFSStakeRoadTitleBar : public CFSHeightBar {
@@ -103,6 +107,15 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The surface slope or elevation dialog at the target; OK moves the target to its station and
   // offset. `applyOnly` moves without asking.
   bool RunSlopeOrElevationDialog(bool applyOnly, int kind);
+  // The surface target at the offset on the current section (kind 2 with cross-sections): the
+  // section's elevation, or where it has none the operator's keyed elevation (asked again unless
+  // `keep` and the keyed elevation still serves). False when the operator cancels the entry.
+  bool ComputeSurfaceTarget(double offset, bool keep);
+  // The elevation entry: the keyed elevation and its source (1 keyed, 0 none); false when cancelled.
+  virtual bool KeyInElevation(double& elevation, int& source);
+  // The target after a station change: the surface target, or for a slope or elevation the
+  // section's point with the operator's answer where the elevation is keyed or missing.
+  bool UpdateSurfaceTarget(bool slopeOrElevation, double station, double offset, bool confirm);
   // The stake target position from the choice; false for a feature kind without a feature node.
   bool RefreshStakeTarget();
   // The target at a station and offset: the cross-section there, the alignment point, the
@@ -163,9 +176,59 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // chosen again, or in station mode another station, or in interval mode the feature is set aside
   // until a later station has it again. False only without a cross-section.
   bool ValidateFeatureSelection(bool byPosition = true);
+  // The road's sub-grade settings; OK takes the target's section anew, finds the feature again by
+  // index, recomputes the surface target. False when cancelled.
+  bool RunSubgradeSettings();
+  // The plan and cross-section views' windows kept around a nested dialog and given back after.
+  void SaveMapExtents();
+  void RestoreMapExtents();
+
   // What to do with a feature lost at the station: 0 choose it again, 1 another station (station
   // mode) or set it aside (interval mode), -1 cancelled (a seam for tests).
   virtual int AskFeatureAction();
+
+  // ---- the side slope's tie at a station ----
+  // The tie to stake the side slope on at the target station: found again by name (an
+  // operator's tie rebuilt at its hinge), else the operator asked (choose the tie, stake on
+  // without one in interval mode, another station, the road's own nodes as ties, a tie of
+  // one's own). False when there is no usable tie and the caller must ask again.
+  bool ReselectCatchFeature(int kind, bool noStationPrompt, bool confirm);
+  // The section at the target station made current where there is none, its ties loaded again;
+  // true when it has ties. `found`: there is a section.
+  bool UpdateCrossSectionAtStation(bool& found);
+  // The section's ties built again; an operator's tie (unless dropped) rebuilt on them.
+  bool ReloadCrossSectionTies(bool dropOverride);
+  // 6 when the kept tie is found at this station again and becomes the current one, else 0.
+  int RestoreKeptTie();
+  bool IsCurrentTieInSection();
+  // An operator's tie moved to the node nearest its old hinge on the current section; `tie` then
+  // refers to the section's own tie at that hinge where there is one. False when none is made.
+  bool RebuildOverrideTie(ZtRefPtr<CRoadTie>& tie);
+  // Into the section's list before the first tie hinged further right (not when the list holds an
+  // operator's tie already).
+  void InsertTieByHinge(const ZtRefPtr<CRoadTie>& tie);
+  ZtRefPtr<CRoadTie> GetFirstOverrideTie() const;
+  ZtRefPtr<CRoadTie> GetFirstEditedTie() const;
+  // The current tie dropped with the tie bits and the road's own-node ties.
+  void ReleaseFeatureSelection();
+  // The tie mode on the current section until it ends with a tie (61 for an empty list); the
+  // first tie of the list becomes the current one.
+  bool DefineOverrideTie();
+  // A copy of the node of the section's first or second list within 0.15 of the mean node spacing
+  // of `node`, the nearest in offset plus elevation of several; null when none.
+  ZtRefPtr<CRoadXSectionNode> FindOverrideHingeNode(const CRoadXSectionNode& node, bool secondList);
+  // The side slope's tie found again on the current section (by name, or rebuilt for an
+  // operator's tie); false when it is not there.
+  bool RematchSelectedTie();
+  // A copy of the segment moved so that its hinge-end node (the first for side 1, the last for
+  // side 0) lies on `hinge`; a segment without nodes comes back as it is.
+  ZtRefPtr<CRoadXSectionTieSegment> FitTieSegment(int side, const ZtRefPtr<CRoadXSectionTieSegment>& segment,
+                                                  const CLocation& hinge) const;
+  // The two tie menus: action 0 to 6 (6 cancelled).
+  int AskTieActionWithTies();
+  int AskTieActionWithoutTies();
+  // The road's own nodes serve as ties ("the road's tie flag"), set and cleared around a reload.
+  bool m_roadNodeTies = false;
 
   // ---- the position flow ----
   // For each position: its station and offset, the target station in interval mode, the values
@@ -236,6 +299,12 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   SlopeSetting m_cutSlope, m_fillSlope;
   bool m_slopeOnLeft = true;
   bool m_sectionZoomPending = false;
+  struct SavedExtent {
+    double left = kNullValue, right = kNullValue, top = kNullValue, bottom = kNullValue;
+    bool rotates = true;
+  };
+  SavedExtent m_savedExtents[2];
+  bool m_sectionExtentMissing = false;
   // The chosen stake station's point on the alignment and the section line's azimuth there,
   // pointing to the target's side.
   CLocation m_targetPoint{kNullValue, kNullValue, kNullValue};
@@ -260,6 +329,13 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // alignment slope dialog and the surface slope or elevation dialog; IDOK or IDCANCEL.
   virtual bool RunStationChoice(double& station, double& offset, CLocation& point);
   virtual INT_PTR RunChoiceDialog(CDialog& dialog) { return dialog.DoModal(); }
+  // A numbered menu with a title and a prompt: the item chosen (from 1), 0 when cancelled (a seam
+  // for tests).
+  virtual int RunActionMenu(UINT title, UINT prompt, const std::vector<UINT>& items);
+  // The tie mode dialog on the shared override-tie settings: IDOK or IDCANCEL (a seam for tests).
+  virtual INT_PTR RunTieModeDialog();
+  // The road's section at a station, null where it has none.
+  ZtRefPtr<CRoadXSection> RoadSectionAt(double station) const;
   // The report confirmed by the operator (a seam for tests): true to store.
   virtual bool ConfirmReport(CStakeReport& report, UINT caption);
   void OnDestroy() override;
