@@ -13,6 +13,8 @@
 namespace marvek::healthlog {
 
 class ReportProgress;
+struct ShellExtension;
+struct DriverRow;
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.
 CString FormatGuid(const GUID& guid);
@@ -49,8 +51,35 @@ class CComponentChecker {
   void AddRedirection(const char16_t* progId, unsigned expectedPathId);
   void ClearRedirections() { m_redirections.clear(); }
 
+  // The shell extensions of the maker's job files: the ProgID's key, the server, then the keys
+  // that hook the extension to its file type while the server check found no failure.
+  CString CheckPropertySheetExtension();
+  CString CheckContextMenuExtension();
+
+  // The coordinate-system selection components, the editor program, the current database and
+  // the GeoData folder (its files in the detailed report).
+  CString CheckCoordinateSystemComponents();
+
+  // The data-exchange program, its resource library and its two selection components.
+  CString CheckDataExchangeProgram();
+  // Whether the selection component `progId` is the program's handler for `valueName`; empty
+  // when the ProgID has no class.
+  CString CheckSelectionRegistration(const char16_t* progId, const char16_t* valueName, bool detailed);
+
+  // The device-manager product: its server, App Path, drivers, device types and support files.
+  CString CheckDeviceManager();
+  // Whether the product's device-type table names `progId`'s class for `deviceType`.
+  CString CheckDeviceType(const char16_t* progId, const char16_t* deviceType);
+  // The GIS office program's driver registrations.
+  CString CheckGisDriverRegistrations();
+
+  // The partner's communications component: four classes of one program.
+  CString CheckPartnerComms();
+
   HRESULT Result() const { return m_result; }
   bool Cancelled() const { return m_cancelled; }
+  // The server file found by the last titled check; empty when it found none.
+  const CString& FirstServerPath() const { return m_firstServerPath; }
   const RecordedVersion& Version() const { return m_version; }
 
  private:
@@ -61,6 +90,19 @@ class CComponentChecker {
   // Creates and releases one instance; the error block on failure, `createdLine` on success.
   void TryCreate(const CLSID& clsid, const CString& progIdLine, const CString& createdLine, CString& text);
   void RecordVersion(const char16_t* fileVersion);
+  CString CheckShellExtension(const ShellExtension& extension, const char16_t* const* handlerKeys,
+                              bool checkFileClass);
+  // One driver row of the device manager and its support check; `firstGeneration` replaces the
+  // row by its not-installed line.
+  CString CheckDriverRow(const DriverRow& row, bool firstGeneration);
+  CString CheckDriverSupport(const DriverRow& row, bool resultGate);
+  CString CheckCommsLibrary();
+  CString CheckUsbDriver();
+  CString CheckVendorApi();
+  CString CheckConverterLibrary();
+  CString CheckKermitLibrary();
+  // A first-generation component sharing its ProgID with the second generation.
+  CString CheckFirstGeneration(const char16_t* title, const char16_t* progId, bool& found);
 
   ReportProgress& m_progress;
   bool m_detailed;

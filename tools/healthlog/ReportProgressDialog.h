@@ -15,8 +15,6 @@ namespace marvek::healthlog {
 
 // The dialog's layout and the controls the report reaches.
 inline constexpr UINT kReportProgressDialog = 131;
-inline constexpr int kStatusSystemFiles = 1000;
-inline constexpr int kStatusRegistry = 1003;
 inline constexpr int kAnimationControl = 1013;
 inline constexpr int kLabelCommonFiles = 1012;
 inline constexpr int kLabelRegistry = 1014;

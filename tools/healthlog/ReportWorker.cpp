@@ -20,8 +20,6 @@
 namespace marvek::healthlog {
 namespace {
 
-constexpr int kStatusSystemFiles = 1000;
-constexpr int kStatusRegistry = 1003;
 
 // The libraries of the system the set loads, in the order the standard report lists them.
 constexpr const char* kStandardLibraries[] = {
@@ -105,7 +103,10 @@ CString SystemLibraryFolder() {
 }
 
 CReportWorker::CReportWorker(ReportKind kind, ReportProgress* progress)
-    : m_kind(kind), m_progress(progress ? progress : &TheNoProgress()), m_systemFolder(SystemLibraryFolder()) {}
+    : m_kind(kind),
+      m_progress(progress ? progress : &TheNoProgress()),
+      m_systemFolder(SystemLibraryFolder()),
+      m_programPath(ProgramPath()) {}
 
 bool CReportWorker::ShowAndTakeCancel(int control, const CString& text, bool& cancelled) const {
   m_progress->SetDetail(control, text);

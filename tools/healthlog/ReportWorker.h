@@ -4,11 +4,16 @@
 // progress dialog before each item and stop once it is set. A worker without a progress dialog
 // runs every section without one (tests, headless runs).
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/Thread.h"
+#include "platform/com/ComBase.h"
+#include "platform/ui/WinDef.h"
 #include "platform/core/settings/Registry.h"
 #include "tools/healthlog/Drives.h"
 #include "tools/healthlog/SerialPorts.h"
@@ -24,9 +29,28 @@ enum class ReportKind { kStandard = 0, kDetailed = 1 };
 // separator; empty when it cannot be found.
 CString SystemLibraryFolder();
 
+// Starts the worker thread of a run; an empty Thread (with the last error set) when it cannot.
+using ReportThreadStarter = std::function<Thread(std::function<void()>)>;
+
 class CReportWorker {
  public:
-  explicit CReportWorker(ReportKind kind, ReportProgress* progress = nullptr);
+  explicit CReportWorker(ReportKind kind = ReportKind::kStandard, ReportProgress* progress = nullptr);
+
+  // One run on the user-interface thread: the progress dialog over `owner` (disabled meanwhile),
+  // the report gathered by a worker thread while this thread dispatches its messages, and the
+  // text. Without the dialog's layout nothing is gathered (an empty text). A WM_QUIT met while
+  // waiting cancels the run, waits for the worker and is posted again once the run is over.
+  CString Run(HWND owner, ReportKind kind);
+  // The worker thread's body: the object layer for the thread around Generate.
+  HRESULT ThreadProc();
+  // The whole report: the header, the sections in order with the dialog's rows moved along, and
+  // the end line ("[End of Report]", or "[Report Aborted]" once the user cancelled).
+  const CString& Generate();
+  const CString& Text() const { return m_text; }
+
+  // The program whose version the header shows and beside which the language files lie.
+  void SetProgramPath(const std::filesystem::path& path) { m_programPath = path; }
+  void SetThreadStarter(ReportThreadStarter starter) { m_startThread = std::move(starter); }
 
   bool Detailed() const { return m_kind == ReportKind::kDetailed; }
   ReportProgress& Progress() const { return *m_progress; }
@@ -55,6 +79,8 @@ class CReportWorker {
 
   // The system libraries the set loads (standard) or every shared library (detailed).
   CString SystemDlls(bool& cancelled);
+  // Every shared component of the maker's office and field software, row by row.
+  CString SharedComponents(bool& cancelled);
   // The maker's common files folder, listed with its subfolders.
   CString CommonFiles(bool& cancelled);
   // The maker's products, and in the detailed report the files of their folders.
@@ -77,6 +103,9 @@ class CReportWorker {
   DriveSources m_driveSources;
   ReportProgress* m_progress;
   CString m_systemFolder;
+  CString m_text;
+  std::filesystem::path m_programPath;
+  ReportThreadStarter m_startThread;
 };
 
 }  // namespace marvek::healthlog
