@@ -155,7 +155,7 @@ CString CReportWorker::Run(HWND owner, ReportKind kind) {
         if (cancel) ::SendMessage(*dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
       }
     }
-    worker.Join();
+      worker.Join();
   } else {
     m_text = u"Failed to create worker thread\r\n";
     m_text += GetErrorText(HRESULT_FROM_WIN32(GetLastError()));
