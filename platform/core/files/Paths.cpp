@@ -93,6 +93,32 @@ int CompareNamesNoCase(std::string_view a, std::string_view b) {
 
 namespace {
 
+// The code point at `pos` of UTF-16 text, moving `pos` past it; a lone surrogate is its own value.
+char32_t NextUtf16(std::u16string_view text, std::size_t& pos) {
+  const char32_t c = text[pos++];
+  if (c >= 0xD800 && c < 0xDC00 && pos < text.size()) {
+    const char32_t low = text[pos];
+    if (low >= 0xDC00 && low < 0xE000) {
+      ++pos;
+      return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t ca = NextUtf16(a, i), cb = NextUtf16(b, j);
+    if (ca != cb && Fold(ca) != Fold(cb)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+namespace {
+
 bool MatchFrom(const std::u32string& name, std::size_t n, const std::u32string& pattern, std::size_t p) {
   while (p < pattern.size()) {
     const char32_t pc = pattern[p];

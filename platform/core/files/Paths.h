@@ -53,6 +53,9 @@ CString PathToCString(const std::filesystem::path& path);
 // Compares two UTF-8 names ignoring case: <0, 0, >0. Invalid UTF-8 compares by bytes.
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 inline bool NamesEqualNoCase(std::string_view a, std::string_view b) { return CompareNamesNoCase(a, b) == 0; }
+// The same for UTF-16 names, without converting them (settings keys are looked up by it). A lone
+// surrogate equals only itself.
+bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b);
 
 // Whether `name` matches a wildcard `pattern` ("*" any run, "?" one character), ignoring case.
 // As on the system the program came from, "*.*" matches every name, with or without a dot.

@@ -204,9 +204,7 @@ HiveData Parse(std::string_view text) {
 
 // ---- names ---------------------------------------------------------------------------------------
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  return NamesEqualNoCase(Utf16ToUtf8(a), Utf16ToUtf8(b));
-}
+bool SameName(std::u16string_view a, std::u16string_view b) { return NamesEqualNoCase(a, b); }
 
 // A path without separators at its ends and with single separators; "/" counts as "\".
 std::u16string NormalizePath(std::u16string_view path) {
@@ -223,8 +221,9 @@ std::u16string NormalizePath(std::u16string_view path) {
 }
 
 const Key* FindKey(const HiveData& hive, std::u16string_view path) {
+  // Folding keeps a name's length in UTF-16 units, so names of other lengths are passed over.
   for (const Key& k : hive.keys) {
-    if (SameName(k.path, path)) return &k;
+    if (k.path.size() == path.size() && SameName(k.path, path)) return &k;
   }
   return nullptr;
 }
@@ -374,29 +373,40 @@ std::optional<FileIdentity> Identify(const fs::path& file) {
                       st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
 }
 
-// Hives as last parsed, while their files stay as they were: reading one setting would otherwise
+// Hives as last parsed, with the text they were parsed from: reading one setting would otherwise
 // parse the whole file again, and a listing of a key's values by index parse it once per value.
 // Used only with the operating system's file operations (a test's failing ones see every read).
-// File times are coarse (a clock tick of a few milliseconds), so a file rewritten in place within
-// one tick keeps its identity: a hive written in the last two seconds is not kept.
+// A file whose identity was taken when it had settled is known by it without being read. File
+// times are coarse (a clock tick of a few milliseconds), so a file rewritten in place within one
+// tick keeps its identity: a younger file is read each time, and its parse is reused only when its
+// text is the text parsed.
 class ParsedHives {
  public:
-  std::shared_ptr<const HiveData> Find(const fs::path& file, const FileIdentity& identity) {
+  std::shared_ptr<const HiveData> FindSettled(const fs::path& file, const FileIdentity& identity) {
     std::lock_guard<std::mutex> hold(m_lock);
     const auto found = m_hives.find(file.string());
-    if (found == m_hives.end() || !(found->second.identity == identity)) return nullptr;
+    if (found == m_hives.end() || !found->second.settled || !(found->second.identity == identity)) return nullptr;
     return found->second.data;
   }
-  void Keep(const fs::path& file, const FileIdentity& identity, std::shared_ptr<const HiveData> data) {
+  std::shared_ptr<const HiveData> FindText(const fs::path& file, const std::string& text) {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_hives.size() >= kKept) m_hives.clear();
-    m_hives[file.string()] = Entry{identity, std::move(data)};
+    const auto found = m_hives.find(file.string());
+    if (found == m_hives.end() || found->second.text != text) return nullptr;
+    return found->second.data;
+  }
+  void Keep(const fs::path& file, const FileIdentity& identity, bool settled, std::string text,
+            std::shared_ptr<const HiveData> data) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_hives.size() >= kKept && !m_hives.contains(file.string())) m_hives.clear();
+    m_hives[file.string()] = Entry{identity, settled, std::move(text), std::move(data)};
   }
 
  private:
   static constexpr std::size_t kKept = 16;
   struct Entry {
     FileIdentity identity;
+    bool settled = false;
+    std::string text;
     std::shared_ptr<const HiveData> data;
   };
   std::mutex m_lock;
@@ -425,12 +435,30 @@ std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = null
   }
   const fs::path file = SettingsHiveFile(which);
   const std::optional<FileIdentity> identity = FileOpsReplaced() ? std::nullopt : Identify(file);
-  if (identity) {
-    if (auto kept = TheParsedHives().Find(file, *identity)) return kept;
+  if (!identity) {
+    auto hive = std::make_shared<HiveData>();
+    if (!Load(which, *hive, error)) return nullptr;
+    return hive;
   }
-  auto hive = std::make_shared<HiveData>();
-  if (!Load(which, *hive, error)) return nullptr;
-  if (identity && !hive->damaged && IsSettled(*identity)) TheParsedHives().Keep(file, *identity, hive);
+  if (auto kept = TheParsedHives().FindSettled(file, *identity)) return kept;
+  std::string text;
+  int e = 0;
+  if (!ReadWholeFile(file, text, &e)) {
+    if (e == ENOENT) return std::make_shared<HiveData>();
+    if (error) *error = e;
+    return nullptr;
+  }
+  const bool settled = IsSettled(*identity);
+  if (auto same = TheParsedHives().FindText(file, text)) {
+    if (settled) TheParsedHives().Keep(file, *identity, true, std::move(text), same);
+    return same;
+  }
+  auto hive = std::make_shared<HiveData>(Parse(text));
+  if (hive->damaged) {
+    hive->damagedText = std::move(text);
+    return hive;
+  }
+  TheParsedHives().Keep(file, *identity, settled, std::move(text), hive);
   return hive;
 }
 

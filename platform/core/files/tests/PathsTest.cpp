@@ -48,11 +48,14 @@ TEST(Names, CompareIgnoringCase) {
       {"Control.csv", "CONTROL.CSV", 0}, {"Straße", "STRAßE", 0},  {"Übersicht", "übersicht", 0},
       {"ΑΒΓ", "αβγ", 0},                 {"Жук", "жУК", 0},         {"a", "B", -1},
       {"b", "A", 1},                     {"ab", "A", 1},            {"", "a", -1},
+      {"\U0001D11Ex", "\U0001D11EX", 0},  {"\U0001D11E", "\U0001D11F", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const int r = CompareNamesNoCase(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign);
+    // The UTF-16 form agrees on equality.
+    EXPECT_EQ(NamesEqualNoCase(Utf8ToUtf16(c.a), Utf8ToUtf16(c.b)), c.sign == 0);
   }
 }
 
