@@ -5,6 +5,7 @@
 #include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
 #include "csys/editor/records/EditGeoid.h"
+#include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditZone.h"
 #include "csys/editor/records/EditZoneGroup.h"
 
@@ -28,6 +29,14 @@ int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord& wrapper, bool re
 
 int CEditorRecordEditor::EditZone(HWND__*, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard) {
   CEditZoneSheet sheet(document_, wrapper, readOnly, wizard);
+  const INT_PTR result = sheet.DoModal();
+  return result == ID_WIZFINISH ? kIdOk : static_cast<int>(result);
+}
+
+int CEditorRecordEditor::EditSite(HWND__*, CKARTDBSiteRecord& wrapper, bool readOnly, bool wizard) {
+  CEditSiteSheet sheet(document_, wrapper, readOnly);
+  if (!sheet.HasPages()) return kIdCancel;
+  if (wizard) sheet.SetWizardMode();
   const INT_PTR result = sheet.DoModal();
   return result == ID_WIZFINISH ? kIdOk : static_cast<int>(result);
 }

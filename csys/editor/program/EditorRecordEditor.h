@@ -15,6 +15,7 @@ class CEditorRecordEditor : public RecordEditor {
   int EditDatum(HWND__* parent, CKARTDBDatumMethodRecord& wrapper, bool readOnly) override;
   int EditGeoid(HWND__* parent, CKARTDBGeoidRecord& wrapper, bool readOnly) override;
   int EditZone(HWND__* parent, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard) override;
+  int EditSite(HWND__* parent, CKARTDBSiteRecord& wrapper, bool readOnly, bool wizard) override;
 
  private:
   CKARTDBDoc* document_;

@@ -37,28 +37,18 @@ constexpr unsigned kTextFirstGeoidMethod = 196;  // 196-199
 
 tZoneRecord* ZoneOf(const CKARTDBRecord& wrapper) { return dynamic_cast<tZoneRecord*>(wrapper.record); }
 
-void AddRow(HWND list, const char16_t* text, const void* data) {
-  const int row = static_cast<int>(::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-  ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(data));
-}
+using kartdb_editor::ListRowBeginningWith;
+using kartdb_editor::ListSelection;
+
+void AddRow(HWND list, const char16_t* text, const void* data) { kartdb_editor::AddListRow(list, text, data); }
 
 template <typename T>
 T* RowData(HWND list, int row) {
-  return row < 0 ? nullptr : reinterpret_cast<T*>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+  return kartdb_editor::ListRowData<T>(list, row);
 }
 
-int Selection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
-
-
-// The first row whose text begins with `prefix`, letter case ignored; -1 for none.
-int RowBeginningWith(HWND list, const CString& prefix) {
-  const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row)
-    if (kartdb_editor::ListRowText(list, row).Left(prefix.GetLength()).CompareNoCase(prefix.GetString()) == 0) return row;
-  return -1;
-}
-
-
+int Selection(HWND list) { return ListSelection(list); }
+int RowBeginningWith(HWND list, const CString& prefix) { return ListRowBeginningWith(list, prefix); }
 
 }  // namespace
 
@@ -125,30 +115,39 @@ BOOL CEditZone::OnInitDialog() {
   return result;
 }
 
-void CEditZone::FillDatumMethods() {
-  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
-  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+void FillDatumMethodList(HWND methods, const CKARTDBDatumGroupRecord* group, const tKartlibDatabaseRecord* own) {
   ::SendMessage(methods, LB_RESETCONTENT, 0, 0);
-  const int row = Selection(datums);
-  if (row < 0) return;
-  auto* group = RowData<CKARTDBDatumGroupRecord>(datums, row);
-  if (!group) {
-    ::EnableWindow(methods, FALSE);
-    return;
-  }
-  if (!(sheet && sheet->readOnly)) ::EnableWindow(methods, TRUE);
-  const tZoneRecord* zone = ZoneOf(wrapper_);
+  if (!group) return;
   bool ownChosen = false;
   for (int i = 0; i < group->members.GetCount(); ++i) {
     CKARTDBRecord* member = group->members[i];
     AddRow(methods, member->GetDisplayName().GetString(), member);
     const int at = static_cast<int>(::SendMessage(methods, LB_GETCOUNT, 0, 0)) - 1;
-    const bool own = zone && member->record == zone->datum.record;
+    const bool isOwn = own && member->record == own;
     const auto* datum = dynamic_cast<const tDatumConversionRecord*>(member->record);
-    if (!ownChosen && (own || (datum && datum->isPreferredMethod))) ::SendMessage(methods, LB_SETCURSEL, at, 0);
-    ownChosen = ownChosen || own;
+    if (!ownChosen && (isOwn || (datum && datum->isPreferredMethod))) ::SendMessage(methods, LB_SETCURSEL, at, 0);
+    ownChosen = ownChosen || isOwn;
   }
   if (group->members.GetCount() == 1) ::SendMessage(methods, LB_SETCURSEL, 0, 0);
+}
+
+void CEditZone::FillDatumMethods() {
+  HWND datums = ::GetDlgItem(m_hWnd, kDatums);
+  HWND methods = ::GetDlgItem(m_hWnd, kMethods);
+  const int row = Selection(datums);
+  if (row < 0) {
+    ::SendMessage(methods, LB_RESETCONTENT, 0, 0);
+    return;
+  }
+  auto* group = RowData<CKARTDBDatumGroupRecord>(datums, row);
+  if (!group) {
+    ::SendMessage(methods, LB_RESETCONTENT, 0, 0);
+    ::EnableWindow(methods, FALSE);
+    return;
+  }
+  if (!(sheet && sheet->readOnly)) ::EnableWindow(methods, TRUE);
+  const tZoneRecord* zone = ZoneOf(wrapper_);
+  FillDatumMethodList(methods, group, zone ? zone->datum.record : nullptr);
 }
 
 void CEditZone::DoDataExchange(CDataExchange* dx) {

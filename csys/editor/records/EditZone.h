@@ -14,10 +14,15 @@
 #include "csys/geodetic/base/String.h"
 #include "platform/ui/Dc.h"
 
+class CKARTDBDatumGroupRecord;
 class CKARTDBZoneRecord;
 class tKartlibDatabaseRecord;
 class tZoneRecord;
 enum class ZoneField : uint8_t;
+
+// Empties the method list and lists the group's methods in order (none without a group); the
+// row of `own` is selected, else the group's preferred method, and a single method always.
+void FillDatumMethodList(HWND methods, const CKARTDBDatumGroupRecord* group, const tKartlibDatabaseRecord* own);
 
 class CEditZone : public CKARTDBPropertyPage {
  public:

@@ -47,4 +47,22 @@ CString ListRowText(HWND list, int row) {
   return CString(text.c_str());
 }
 
+void AddListRow(HWND list, const char16_t* text, const void* data) {
+  const int row = static_cast<int>(::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+  ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(data));
+}
+
+int ListSelection(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
+
+void* ListRowPointer(HWND list, int row) {
+  return row < 0 ? nullptr : reinterpret_cast<void*>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+}
+
+int ListRowBeginningWith(HWND list, const CString& prefix) {
+  const int rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    if (ListRowText(list, row).Left(prefix.GetLength()).CompareNoCase(prefix.GetString()) == 0) return row;
+  return -1;
+}
+
 }  // namespace kartdb_editor

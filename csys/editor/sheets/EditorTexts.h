@@ -17,4 +17,14 @@ void RefuseField(CDialog& dialog, unsigned textId, int controlId);
 void FillComboFromText(HWND combo, unsigned textId);
 // The text of a list box's row.
 CString ListRowText(HWND list, int row);
+// List box rows holding a pointer as item data.
+void AddListRow(HWND list, const char16_t* text, const void* data);
+int ListSelection(HWND list);
+void* ListRowPointer(HWND list, int row);
+template <typename T>
+T* ListRowData(HWND list, int row) {
+  return static_cast<T*>(ListRowPointer(list, row));
+}
+// The first row whose text begins with `prefix`, letter case ignored; -1 for none.
+int ListRowBeginningWith(HWND list, const CString& prefix);
 }  // namespace kartdb_editor

@@ -90,8 +90,8 @@ BOOL CKARTDBPropertySheet::OnInitDialog() {
 
 // ---- page ----
 
-CKARTDBPropertyPage::CKARTDBPropertyPage(UINT templateId, CKARTDBPropertySheet* sheet_)
-    : CPropertyPageEx2(templateId), sheet(sheet_) {}
+CKARTDBPropertyPage::CKARTDBPropertyPage(UINT templateId, CKARTDBPropertySheet* sheet_, UINT captionId)
+    : CPropertyPageEx2(templateId, captionId), sheet(sheet_), helpContext(templateId) {}
 CKARTDBPropertyPage::CKARTDBPropertyPage(DialogTemplate dialogTemplate, CKARTDBPropertySheet* sheet_)
     : CPropertyPageEx2(std::move(dialogTemplate)), sheet(sheet_) {}
 CKARTDBPropertyPage::~CKARTDBPropertyPage() {

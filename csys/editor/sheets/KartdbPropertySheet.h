@@ -57,7 +57,8 @@ class CKARTDBPropertySheet : public CPropertySheetEx2 {
 
 class CKARTDBPropertyPage : public CPropertyPageEx2 {
  public:
-  CKARTDBPropertyPage(UINT templateId, CKARTDBPropertySheet* sheet);
+  // `captionId` 0: the tab shows the layout's caption.
+  CKARTDBPropertyPage(UINT templateId, CKARTDBPropertySheet* sheet, UINT captionId = 0);
   CKARTDBPropertyPage(DialogTemplate dialogTemplate, CKARTDBPropertySheet* sheet);
   ~CKARTDBPropertyPage() override;
 
@@ -93,6 +94,7 @@ class CKARTDBPropertyPage : public CPropertyPageEx2 {
   void DDX_Number(CDataExchange* dx, int id, double& value, tRealConverter* converter = nullptr);
 
   CKARTDBPropertySheet* sheet = nullptr;
+  UINT helpContext = 0;  // the layout's number unless set
   int created = 0;
   int onPath = 0;
   int leavingBack = 0;
