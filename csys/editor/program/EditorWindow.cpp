@@ -98,7 +98,7 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
   GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
   const bool editing = document_.openMode == 1 && !document_.readOnly;
-  GetDlgItem(kNewCommand)->EnableWindow(editing && (tab_ == 0 || tab_ == 2 || tab_ == 3) && active_ == &left_);
+  GetDlgItem(kNewCommand)->EnableWindow(editing && tab_ != 1 && active_ == &left_);
   GetDlgItem(kDeleteCommand)->EnableWindow(editing && record && record->IsUserRecord());
   // The no-transformation method and WGS 84's ellipsoid stay visible.
   const bool keptVisible = record && (record->kindCode == 0x40000001 ||
@@ -113,6 +113,7 @@ void CEditorWindow::NewRecord() {
   CKARTDBRecord* made = tab_ == 0   ? document_.NewEllipsoid()
                         : tab_ == 2 ? document_.NewGeoidModel()
                         : tab_ == 3 ? document_.NewZoneGroup()
+                        : tab_ == 4 ? document_.NewSite()
                                     : nullptr;
   if (made) ShowChanged(made);
 }

@@ -2,7 +2,8 @@
 // The editor's window over one database: five record tabs (ellipsoids, datum transformations,
 // geoid models, coordinate systems, sites) over two lists, the right one holding the methods or
 // the coordinate systems of the group chosen on the left, and the record commands Properties,
-// Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids), the
+// Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
+// models, coordinate-system groups, sites), the
 // hidden records shown or not, and Save.
 
 #include "csys/editor/records/KartdbListCtrl.h"

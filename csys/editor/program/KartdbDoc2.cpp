@@ -8,6 +8,7 @@
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
 
@@ -152,6 +153,12 @@ CKARTDBRecord* CKARTDBDoc2::NewZoneGroup() {
   auto* group = new CKARTDBZoneGroupRecord(new tZoneGroupRecord(tWString(), tString(), false, -1), true);
   group->csibVersion = csibVersion;
   return AddNew(group, zoneGroupWrappers);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewSite() {
+  auto* site = new CKARTDBSiteRecord(new tZoneBasedSiteRecord);
+  site->ownsRecord = 1;  // until the database takes it
+  return AddNew(site, siteWrappers);
 }
 
 bool CKARTDBDoc2::NewDatabase() {

@@ -37,11 +37,13 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   int HideRecords(const tValueDynamicArray& records);
   // Shows the record again, with every record it depends on.
   void UnhideRecord(CKARTDBRecord* wrapper);
-  // A new ellipsoid, geoid grid model or coordinate-system group edited in its dialog or sheet;
+  // A new ellipsoid, geoid grid model, coordinate-system group or site edited in its dialog or sheet;
   // added and returned on OK, else none (the record discarded).
   CKARTDBRecord* NewEllipsoid();
   CKARTDBRecord* NewGeoidModel();
   CKARTDBRecord* NewZoneGroup();
+  // A new coordinate-system based site, edited in the site sheet's wizard.
+  CKARTDBRecord* NewSite();
   // A new database: the records of the system database (364 when it cannot be read); false when
   // none was made.
   bool NewDatabase();

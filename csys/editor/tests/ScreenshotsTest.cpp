@@ -11,7 +11,11 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/records/EditEllipsoid.h"
+#include "csys/editor/records/EditSite.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -147,6 +151,66 @@ TEST_F(ScreenshotsTest, SheetsAndDialogs) {
     CEditEllipsoid dialog(&document, static_cast<CKARTDBEllipsoidRecord&>(*ellipsoid), false);
     return dialog.DoModal();
   });
+}
+
+TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {
+  auto* geoid = new tGeoidGridRecord(tWString(u"EGM96 (Global)"), tString("EGM96"), false, -1);
+  geoid->gridFileName = tWString(u"EGM96.GGF");
+  document.database->AddRecord(geoid);
+  auto* zoneBased = new tZoneBasedSiteRecord;
+  zoneBased->name = u"Quarry";
+  zoneBased->exportName = "QUARRY";
+  zoneBased->zone.record = document.database->GetZones()[0];
+  zoneBased->useZoneGeoid = 1;
+  zoneBased->hasSiteLocation = 1;
+  zoneBased->siteLatitude = 0.8;
+  zoneBased->siteLongitude = 0.05;
+  zoneBased->siteHeight = 85.0;
+  zoneBased->adjustment.SetTranslationNorth(1.25);
+  document.database->AddRecord(zoneBased);
+  auto* direct = new tDirectSiteCalibrationRecord;
+  direct->name = u"Bridge";
+  direct->exportName = "BRIDGE";
+  direct->transformation.SetOrigin(tPoint3D(4200000.0, 300000.0, 4780000.0));
+  direct->transformation.SetTranslationZ(12.5);
+  document.database->AddRecord(direct);
+  document.BuildRecordWrappers();
+  tLatLongSiteRecord latLong;
+  latLong.name = u"Harbour";
+  latLong.exportName = "HARBOUR";
+  latLong.datum.record = document.datumGroupWrappers.GetCount()
+                             ? static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[0])->members[0]->record
+                             : nullptr;
+  CKARTDBSiteRecord harbour(&latLong);
+  struct Kind {
+    const char* name;
+    CKARTDBSiteRecord* site;
+  };
+  auto named = [this](const char16_t* name) {
+    for (int i = 0; i < document.siteWrappers.GetCount(); ++i)
+      if (document.siteWrappers[i]->GetDisplayName() == tWString(name))
+        return static_cast<CKARTDBSiteRecord*>(document.siteWrappers[i]);
+    return static_cast<CKARTDBSiteRecord*>(nullptr);
+  };
+  const Kind kinds[] = {{"site-coordinate-system-based", named(u"Quarry")},
+                        {"site-direct-calibration", named(u"Bridge")},
+                        {"site-lat-long", &harbour}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_NE(kind.site, nullptr);
+    CEditSiteSheet sheet(&document, *kind.site, false);
+    int written = 0;
+    DialogDriver driver;
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
+      driver.Then([&, page](DialogDriver& d) {
+        if (page > 0) sheet.SetActivePage(page);
+        written += d.Screenshot(folder / (std::string(kind.name) + "-" + std::to_string(page + 1) + ".png")) ? 1 : 0;
+        if (page + 1 == sheet.GetPageCount()) d.Tap(IDCANCEL);
+      });
+    sheet.DoModal();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(written, sheet.GetPageCount());
+  }
 }
 
 }  // namespace
