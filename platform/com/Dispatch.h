@@ -45,6 +45,9 @@ struct DispatchMember {
   std::initializer_list<VARTYPE> parameters = {};
   UINT optional = 0;  // trailing parameters that may be left out (IsMissing tells)
   DispatchHandler call = nullptr;
+  // For the type information (TypeInfo.h): a help string and the parameters' names.
+  const char16_t* help = nullptr;
+  std::initializer_list<const char16_t*> parameterNames = {};
 };
 
 struct DispatchTable {
@@ -119,24 +122,34 @@ DISPID FindDispid(const DispatchTable& table, std::u16string_view name);
 HRESULT InvokeFromTable(const DispatchTable& table, void* object, DISPID id, WORD flags, DISPPARAMS* params,
                         VARIANT* result, EXCEPINFO* exception, UINT* argumentError);
 
+struct InterfaceTypeInfo;
+HRESULT CreateInterfaceTypeInfo(const InterfaceTypeInfo& type, ITypeInfo** info);
+HRESULT IdsOfNamesFromTable(const DispatchTable& table, LPOLESTR* names, UINT count, DISPID* ids);
+
 // IDispatch over the table that `Derived::DispatchTableFor()` gives (it may be virtual, for a
 // class hierarchy with tables of its own). Member functions receive `static_cast<Derived*>(this)`
-// as their object. No type information is offered.
+// as their object. Type information is offered when Derived gives `TypeInfoFor()` (TypeInfo.h);
+// then parameter names are found as well.
 template <class Derived, class Interface = IDispatch>
 class DispatchFromTable : public Interface {
  public:
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
-    *count = 0;
+    *count = HasTypeInfo() ? 1 : 0;
     return S_OK;
   }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
+  HRESULT GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if constexpr (HasTypeInfo()) {
+      if (index == 0) return CreateInterfaceTypeInfo(Self()->TypeInfoFor(), info);
+    }
     return DISP_E_BADINDEX;
   }
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (!names || !ids || count == 0) return E_INVALIDARG;
+    if constexpr (HasTypeInfo()) return IdsOfNamesFromTable(Self()->DispatchTableFor(), names, count, ids);
     // Only members have names here: a parameter name (the second name on) is unknown.
     for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     ids[0] = names[0] ? FindDispid(Self()->DispatchTableFor(), names[0]) : DISPID_UNKNOWN;
@@ -149,6 +162,8 @@ class DispatchFromTable : public Interface {
   }
 
  private:
+  // A function, so that it is asked only once Derived is complete.
+  static constexpr bool HasTypeInfo() { return requires(Derived& d) { d.TypeInfoFor(); }; }
   Derived* Self() { return static_cast<Derived*>(this); }
 };
 
