@@ -14,6 +14,7 @@ inline constexpr HRESULT OLEOBJ_S_INVALIDVERB = 0x00040180;
 inline constexpr HRESULT OLEOBJ_E_NOVERBS = MakeHResult(0x80040180);
 inline constexpr HRESULT OLE_S_USEREG = 0x00040000;
 inline constexpr HRESULT DV_E_FORMATETC = MakeHResult(0x80040064);
+inline constexpr HRESULT DV_E_DVASPECT = MakeHResult(0x8004006B);
 
 // Verbs.
 inline constexpr LONG OLEIVERB_PRIMARY = 0;
@@ -22,9 +23,12 @@ inline constexpr LONG OLEIVERB_OPEN = -2;
 inline constexpr LONG OLEIVERB_HIDE = -3;
 inline constexpr LONG OLEIVERB_UIACTIVATE = -4;
 inline constexpr LONG OLEIVERB_INPLACEACTIVATE = -5;
+inline constexpr LONG OLEIVERB_DISCARDUNDOSTATE = -6;
 inline constexpr LONG OLEIVERB_PROPERTIES = -7;
 
 inline constexpr DWORD DVASPECT_CONTENT = 1;
+inline constexpr DWORD DVASPECT_OPAQUE = 16;
+inline constexpr DWORD DVASPECT_TRANSPARENT = 32;
 inline constexpr DWORD USERCLASSTYPE_FULL = 1;
 inline constexpr DWORD USERCLASSTYPE_SHORT = 2;
 inline constexpr DWORD USERCLASSTYPE_APPNAME = 3;

@@ -266,8 +266,11 @@ HRESULT WindowedControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, HWN
       return S_OK;
     case OLEIVERB_PROPERTIES:
       return ShowProperties();
+    case OLEIVERB_OPEN:
+    case OLEIVERB_DISCARDUNDOSTATE:
+      return S_OK;
     default:
-      return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+      return E_NOTIMPL;
   }
 }
 
@@ -485,7 +488,7 @@ HRESULT WindowedControl::FreezeEvents(BOOL freeze) {
 
 HRESULT WindowedControl::Draw(DWORD aspect, LONG, void*, void*, HDC, HDC dc, const RECTL* bounds, const RECTL*,
                               BOOL (*)(ULONG_PTR), ULONG_PTR) {
-  if (aspect != DVASPECT_CONTENT) return E_FAIL;
+  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_OPAQUE && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
   if (!dc || !bounds) return E_INVALIDARG;
   OnDraw(dc, *bounds);
   return S_OK;

@@ -94,8 +94,8 @@ class WindowedControl : public IOleObject,
   HRESULT InitFromData(void*, BOOL, DWORD) override { return E_NOTIMPL; }
   HRESULT GetClipboardData(DWORD, void**) override { return E_NOTIMPL; }
   // Primary: the properties in design mode, else in-place and UI activation; show, in-place and
-  // UI activation; hide; properties (the site's frame, else the stock one). Others
-  // OLEOBJ_S_INVALIDVERB.
+  // UI activation; hide; properties (the site's frame, else the stock one); open and
+  // discard-undo-state do nothing. Others E_NOTIMPL.
   HRESULT DoVerb(LONG verb, MSG* message, IOleClientSite* site, LONG index, HWND parent,
                  const RECT* position) override;
   HRESULT EnumVerbs(IEnumOLEVERB**) override { return OLE_S_USEREG; }

@@ -43,6 +43,8 @@ struct WindowRec {
   std::vector<HWND> children;  // z-order, top first
   RECT rect{};        // window rectangle: parent client coordinates for children, screen otherwise
   RECT client{};      // client rectangle in window coordinates
+  bool hasRegion = false;  // SetWindowRgn: the window shows and is hit only inside `region`
+  RECT region{};           // in window coordinates
   DWORD threadId = 0;
   RECT update{};      // update area in client coordinates; empty when valid
   bool erase = false;
@@ -138,6 +140,8 @@ HDC CreateScreenDc(POINT origin, const std::vector<RECT>& visibleScreenRects, HW
 void ReleaseScreenDc(HDC dc);
 void FillScreenRects(const std::vector<RECT>& rects, COLORREF colour);
 std::vector<RECT> VisibleRects(HWND hwnd, bool clientOnly);
+// The window's screen rectangle cut to its window region; empty when nothing of it shows.
+RECT ShapeScreenRect(const WindowRec& w);
 
 // Hooks for the CWnd layer (Wnd.cpp).
 bool CWndPreTranslate(HWND hwnd, MSG& msg);

@@ -480,6 +480,11 @@ void* GetProp(HWND hwnd, LPCWSTR name);
 void* RemoveProp(HWND hwnd, LPCWSTR name);
 
 // ---- painting ----
+// A window region (rectangular here: the region's bounding box is kept and the region deleted;
+// null removes it): the window shows and is hit only inside it, in window coordinates.
+// GetWindowRgn copies it into `region`: SIMPLEREGION, NULLREGION, or 0 without one.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+int GetWindowRgn(HWND hwnd, HRGN region);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // null rect: the whole client area
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);

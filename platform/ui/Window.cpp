@@ -269,6 +269,14 @@ RECT ClientScreenRect(const WindowRec& w) {
   return RECT{r.left + w.client.left, r.top + w.client.top, r.left + w.client.right, r.top + w.client.bottom};
 }
 
+RECT ShapeScreenRect(const WindowRec& w) {
+  RECT r = WindowScreenRect(w);
+  if (!w.hasRegion) return r;
+  RECT shape = Offset(w.region, r.left, r.top);
+  RECT cut{};
+  return Intersect(cut, r, shape) ? cut : RECT{};
+}
+
 bool IsVisibleChain(const WindowRec& w) {
   const WindowRec* c = &w;
   while (c) {
@@ -286,9 +294,11 @@ std::vector<RECT> VisibleRects(HWND hwnd, bool clientOnly) {
   RECT base = clientOnly ? ClientScreenRect(*w) : WindowScreenRect(*w);
   RECT screen{0, 0, ScreenWidth(), ScreenHeight()};
   if (!Intersect(base, base, screen)) return {};
+  if (w->hasRegion && !Intersect(base, base, ShapeScreenRect(*w))) return {};
   for (WindowRec* a = (w->style & WS_CHILD) ? Find(w->parent) : nullptr; a;
        a = (a->style & WS_CHILD) ? Find(a->parent) : nullptr) {
     if (!Intersect(base, base, ClientScreenRect(*a))) return {};
+    if (a->hasRegion && !Intersect(base, base, ShapeScreenRect(*a))) return {};
   }
   std::vector<RECT> rects{base};
   for (WindowRec* c = w; c;) {
@@ -298,7 +308,7 @@ std::vector<RECT> VisibleRects(HWND hwnd, bool clientOnly) {
       for (HWND s : list) {
         if (s == c->handle) break;
         WindowRec* sw = Find(s);
-        if (sw && (sw->style & WS_VISIBLE) && !sw->destroying) Subtract(rects, WindowScreenRect(*sw));
+        if (sw && (sw->style & WS_VISIBLE) && !sw->destroying) Subtract(rects, ShapeScreenRect(*sw));
       }
     }
     if (topLevel) break;
@@ -307,7 +317,7 @@ std::vector<RECT> VisibleRects(HWND hwnd, bool clientOnly) {
   if (clientOnly && (w->style & WS_CLIPCHILDREN)) {
     for (HWND ch : w->children) {
       WindowRec* cw = Find(ch);
-      if (cw && (cw->style & WS_VISIBLE)) Subtract(rects, WindowScreenRect(*cw));
+      if (cw && (cw->style & WS_VISIBLE)) Subtract(rects, ShapeScreenRect(*cw));
     }
   }
   return rects;
@@ -1151,7 +1161,7 @@ namespace {
 
 bool ShownAt(const WindowRec& w, POINT screen) {
   if (!(w.style & WS_VISIBLE) || w.destroying) return false;
-  RECT r = WindowScreenRect(w);
+  RECT r = ShapeScreenRect(w);
   return PtInRect(&r, screen) != FALSE;
 }
 
@@ -1455,6 +1465,42 @@ void* RemoveProp(HWND hwnd, LPCWSTR name) {
 }
 
 // ---- invalidation and painting ----
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+  RECT shape{};
+  const bool clearing = region == nullptr;
+  if (!clearing && GetRgnBox(region, &shape) == 0) return 0;
+  RECT before{}, after{};
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(hwnd);
+    if (!w) return 0;
+    before = ShapeScreenRect(*w);
+    w->hasRegion = !clearing;
+    w->region = shape;
+    after = ShapeScreenRect(*w);
+  }
+  // The window owns the region from here: only its rectangle is kept.
+  if (region) DeleteObject(region);
+  if (redraw) {
+    RECT both{std::min(before.left, after.left), std::min(before.top, after.top), std::max(before.right, after.right),
+              std::max(before.bottom, after.bottom)};
+    InvalidateRect(nullptr, &both, TRUE);
+  }
+  return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN region) {
+  RECT shape{};
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(hwnd);
+    if (!w || !w->hasRegion || !region) return 0;  // ERROR: no region set
+    shape = w->region;
+  }
+  SetRectRgn(region, shape.left, shape.top, shape.right, shape.bottom);
+  return shape.right <= shape.left || shape.bottom <= shape.top ? NULLREGION : SIMPLEREGION;
+}
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Lock lock(K().mutex);

@@ -158,7 +158,8 @@ TEST_F(ControlHostTest, ThePrimaryVerbShowsThePropertiesInDesignModeAndActivates
   EXPECT_FALSE(IsWindowVisible(host.ControlWindow()));
   EXPECT_EQ(host.DoVerb(OLEIVERB_SHOW), S_OK);
   EXPECT_TRUE(IsWindowVisible(host.ControlWindow()));
-  EXPECT_EQ(host.DoVerb(5), OLEOBJ_S_INVALIDVERB);
+  EXPECT_EQ(host.DoVerb(OLEIVERB_OPEN), S_OK);
+  EXPECT_EQ(host.DoVerb(5), E_NOTIMPL);
 }
 
 TEST_F(ControlHostTest, ChangesReachTheHostsSinksAndARefusedEditChangesNothing) {

@@ -328,3 +328,60 @@ TEST_F(Windows, DestroyingAParentDestroysChildrenAndOwnedWindows) {
 
 }  // namespace
 }  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+// A window region cuts what the window shows and where the mouse finds it; the window's
+// parent shows and takes the mouse where the region leaves it.
+TEST_F(Windows, AWindowRegionCutsPaintingAndHitTests) {
+  std::vector<std::string> log;
+  RecordingWnd back("back", log), child("child", log);
+  ASSERT_TRUE(back.CreateTop(0, 0, 200, 100));
+  ASSERT_TRUE(child.CreateChild(back, 1, 10, 10, 60, 40, WS_VISIBLE));
+  child.hook = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(child.m_hWnd, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 60, 40};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    EndPaint(child.m_hWnd, &ps);
+    return true;
+  };
+  HRGN query = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(child.m_hWnd, query), 0) << "no region yet";
+  ASSERT_NE(SetWindowRgn(child.m_hWnd, CreateRectRgn(0, 0, 30, 40), TRUE), 0);
+  PumpPending();
+
+  struct Row {
+    POINT at;
+    COLORREF shown;
+    HWND hit;
+  };
+  const Row rows[] = {
+      {{15, 20}, RGB(255, 0, 0), child.m_hWnd},  // inside the region
+      {{50, 20}, RGB(255, 255, 255), back.m_hWnd},  // inside the window, outside its region
+      {{39, 49}, RGB(255, 0, 0), child.m_hWnd},  // the region's last pixel
+      {{40, 20}, RGB(255, 255, 255), back.m_hWnd},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(GetScreenPixel(row.at.x, row.at.y), row.shown) << row.at.x << "," << row.at.y;
+    EXPECT_EQ(WindowFromPoint(row.at), row.hit) << row.at.x << "," << row.at.y;
+  }
+  EXPECT_EQ(GetWindowRgn(child.m_hWnd, query), SIMPLEREGION);
+  RECT box{};
+  GetRgnBox(query, &box);
+  EXPECT_EQ(CRect(box), CRect(0, 0, 30, 40));
+
+  ASSERT_NE(SetWindowRgn(child.m_hWnd, nullptr, TRUE), 0);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(50, 20), RGB(255, 0, 0)) << "the whole window again";
+  EXPECT_EQ(WindowFromPoint(POINT{50, 20}), child.m_hWnd);
+  EXPECT_EQ(GetWindowRgn(child.m_hWnd, query), 0);
+  DeleteObject(query);
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing
