@@ -7,6 +7,7 @@
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSectionSegment.h"
+#include "app/modes/pickers/RoadProject.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/ui/bars/KeyBar.h"
@@ -116,6 +117,12 @@ void CFSRoadSubgradeSettingsDlg::OnOK() {
   ReportSubgradeSet(m_subgrade, m_direction != 0, LoadResString(m_type == 1 ? kPerpendicularText : kAlongVerticalText));
   if (GetWizard()) return;  // the wizard goes on
   CDialog::OnOK();
+}
+
+bool EditRoadSubgrade() {
+  if (!marvek::modes::GetCurrentRoadProject()) return false;
+  CFSRoadSubgradeSettingsDlg dialog(nullptr, true);
+  return dialog.DoModal() == IDOK;
 }
 
 // ---- CFSRoadSegmentVerticalOffsetSettingsDlg ----

@@ -71,3 +71,7 @@ class CFSRoadSegmentVerticalOffsetSettingsDlg : public CFSDialog {
  private:
   CFSUnitValueEdit m_valueEdit;
 };
+
+// The road sub-grade settings of the work order on their own (no parent, no Cancel key), while a
+// road design is loaded; nothing otherwise. True when they were shown and confirmed.
+bool EditRoadSubgrade();

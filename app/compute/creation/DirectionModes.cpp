@@ -62,7 +62,7 @@ double QuarterTurnOf(unsigned command) {
 
 double GetDefaultLineStationInterval() { return ::GetDefaultLineStationInterval(); }
 
-double StationIntervalFor(const CPolyAlignment& line) {
+double StationIntervalFor(const CAlignment& line) {
   const double own = line.GetStakingInterval();
   if (IsValidValue(own) && own > 0) return own;
   const double setting = gAllSites.Stakeout.DefaultLineStationInterval;

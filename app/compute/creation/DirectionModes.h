@@ -21,6 +21,7 @@
 
 class CFSModeToolBarForSelectPoint;
 class CFSModeToolBarWithHOffsetEdit;
+class CAlignment;
 class CPolyAlignment;
 
 namespace marvek::compute {
@@ -31,7 +32,7 @@ inline constexpr unsigned kCommandTurnClockwise = 20502, kCommandTurnCounterCloc
 double QuarterTurnOf(unsigned command);
 // The station interval for the station picker: the line's own when above 0, else the setting,
 // else 25 project units for feet and 10 m otherwise.
-double StationIntervalFor(const CPolyAlignment& line);
+double StationIntervalFor(const CAlignment& line);
 double GetDefaultLineStationInterval();
 // The direction of the line's offsets at the station: from its point there towards its point at
 // `distance` out (10 when the distance is 0 or below 0.0001 in size).

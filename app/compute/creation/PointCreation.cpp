@@ -8,6 +8,7 @@
 
 #include "app/compute/creation/CreationModes.h"
 #include "app/compute/creation/IntersectionMode.h"
+#include "app/compute/creation/RoadModes.h"
 #include "app/compute/points/PointLists.h"
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/util/AppBasics.h"
@@ -464,12 +465,14 @@ void RegisterPointCreationModes() {
   RegisterMode(CFSPointCreationInitialMode::kModeId, [](int) { return std::make_unique<CFSPointCreationInitialMode>(); });
   RegisterMode(kKeyInModeId, [](int) { return std::make_unique<CFSKeyInCoordinatesMode>(); });
   RegisterCreationModes();
+  RegisterRoadCreationModes();
 }
 
 void RemovePointCreationModes() {
   UnregisterMode(CFSPointCreationInitialMode::kModeId);
   UnregisterMode(kKeyInModeId);
   RemoveCreationModes();
+  RemoveRoadCreationModes();
 }
 
 int RunCreatePoints() {

@@ -63,4 +63,14 @@ TEST(ProgramFieldWorkModes, TheAssemblyRegistersTheSelectAndNavigateModes) {
   for (int id : ids) EXPECT_FALSE(marvek::modes::IsModeRegistered(id)) << id;
 }
 
+// The key-in road's icons switch to the road point modes, which push the road picker.
+TEST(ProgramFieldWorkModes, TheAssemblyRegistersTheRoadPointModesTheKeyinRoadIconsSwitchTo) {
+  const int ids[] = {4142, 4147, 4154};
+  {
+    marvek::program::ProgramAssembly assembly;
+    for (int id : ids) EXPECT_TRUE(marvek::modes::IsModeRegistered(id)) << id;
+  }
+  for (int id : ids) EXPECT_FALSE(marvek::modes::IsModeRegistered(id)) << id;
+}
+
 }  // namespace

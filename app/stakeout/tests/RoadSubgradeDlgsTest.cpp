@@ -11,6 +11,8 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
+#include "app/modes/pickers/RoadProject.h"
+#include "app/ui/bars/KeyBar.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -140,6 +142,50 @@ TEST_F(RoadSubgradeDlgsTest, TheVerticalOffsetFunctionWithoutARoadAsksTheSurface
   });
   EXPECT_FALSE(hooks.EditVerticalOffset());
   EXPECT_TRUE(surfaceDialog);
+}
+
+// A road design of one road, installed for its life.
+class OneRoadDesign : public marvek::modes::CRoadProject {
+ public:
+  OneRoadDesign() : m_before(marvek::modes::SetCurrentRoadProject(this)) {}
+  ~OneRoadDesign() override { marvek::modes::SetCurrentRoadProject(m_before); }
+  int GetRoadCount() const override { return 1; }
+  bool OpenRoad(int) override { return true; }
+  void CloseRoad() override {}
+  bool GetOpenRoadIndex(int& index) const override {
+    index = 0;
+    return true;
+  }
+  bool GetRoadName(int, CString& name) const override {
+    name = u"Main";
+    return true;
+  }
+  bool GetAlignmentHandle(std::uintptr_t&) const override { return false; }
+  bool GetStationOffset(const CLocation&, double&, double&) const override { return false; }
+  void GetPlanEntities(std::vector<std::unique_ptr<CDxf2dEntity>>&, int) override {}
+  double GetStartStation() const override { return 0; }
+  ZtRefPtr<CRoadCrossSection> GetCrossSectionAt(double) const override { return nullptr; }
+  int GetLastErrorTextId() const override { return 0; }
+
+ private:
+  marvek::modes::CRoadProject* m_before;
+};
+
+TEST_F(RoadSubgradeDlgsTest, TheSubgradeSettingsOnTheirOwnOnlyWithARoadDesignAndWithoutCancel) {
+  ASSERT_TRUE(site.opened);
+  EXPECT_FALSE(EditRoadSubgrade()) << "no road design: nothing shown";
+  OneRoadDesign design;
+  bool cancelShown = true;
+  driver.Then([&](DialogDriver& d) {
+    auto* dialog = dynamic_cast<CFSRoadSubgradeSettingsDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(dialog, nullptr);
+    cancelShown = dialog->GetKeyBar() && dialog->GetKeyBar()->IsCancelKeyShown();
+    ::SetWindowText(d.Control(CFSRoadSubgradeSettingsDlg::kSubgradeEdit), u"0.25");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_TRUE(EditRoadSubgrade());
+  EXPECT_FALSE(cancelShown);
+  EXPECT_DOUBLE_EQ(gWorkOrder.Roadway.Subgrade, 0.25);
 }
 
 TEST_F(RoadSubgradeDlgsTest, SubgradeDialogScreenshot) {
