@@ -252,17 +252,33 @@ bool CFSStakeoutRoadwayDlg::ValidateFeatureSelection(bool byPosition) {
       }
       continue;
     }
-    if (incomplete) {
-      do {
-        ShowMessageById(kTextDefineLocation, MB_OK | MB_ICONINFORMATION);
-      } while (!RunOffsetModeOn(work));
-      return TakeResolvedFeature(work);
-    }
-    for (;;) {
-      const int action = AskFeatureAction();
-      if (action == 1 && SelectStakeStation(m_stakeKind, false)) break;  // found again there, or asked again
-      if (action == 0 && RunFeatureModeOn(work)) return TakeResolvedFeature(work);
-    }
+    if (ChooseLostFeature(work, incomplete)) return true;
+    // Another station: the feature found again there, or asked again.
+  }
+}
+
+bool CFSStakeoutRoadwayDlg::ChooseLostFeature(const ZtRefPtr<CStakeoutFeatureSettingItems>& work, bool incomplete) {
+  if (incomplete) {
+    do {
+      ShowMessageById(kTextDefineLocation, MB_OK | MB_ICONINFORMATION);
+    } while (!RunOffsetModeOn(work));
+    return TakeResolvedFeature(work);
+  }
+  for (;;) {
+    const int action = AskFeatureAction();
+    if (action == 1 && SelectStakeStation(m_stakeKind, false)) return false;
+    if (action == 0 && RunFeatureModeOn(work)) return TakeResolvedFeature(work);
+  }
+}
+
+bool CFSStakeoutRoadwayDlg::ReselectFeature() {
+  for (;;) {
+    if (GetIntervalMode() == 1 || !m_crossSection || !m_featureSettings) return false;
+    bool resolved = false, incomplete = false;
+    const ZtRefPtr<CStakeoutFeatureSettingItems> work = ResolveOnSection(m_featureSettings, true, resolved, incomplete);
+    // Found again: the operator confirms it (or changes it) in the feature mode.
+    if (resolved) return RunFeatureModeOn(work) && TakeResolvedFeature(work);
+    if (ChooseLostFeature(work, incomplete)) return true;
   }
 }
 

@@ -48,9 +48,7 @@ void CFSStakeoutRoadwayDlg::OnOK() {
 void CFSStakeoutRoadwayDlg::StakeAndStoreRoad(const CLocation& measured, const MEASURED_POSITION& record) {
   PauseForAttention();
   if (m_stakeKind == kStakeRoadFeature) StakeRoadFeature(record, measured);
-  // The side slope: the side-slope dialog's catch-point, dual or rail stake at the catch point.
-  if (m_stakeKind == kStakeBatterRail)
-    CGStationBasedSideSlope::StakeAndStore(record, measured, m_reference.station, m_slope.hinge, SlopeFeatureRecord{});
+  if (m_stakeKind == kStakeBatterRail) StakeSideSlope(record, measured);
   if (m_stakeKind == kStakeRoadSurface) StakeRoadSurface(record, measured);
 }
 
@@ -123,20 +121,10 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   BusyCountScope busy(m_busyCount);
   if (GetIntervalMode() == 1) return true;
   if (gAllSites.Stakeout.DefaultAutoAdvanceOption != 0) return AdvanceAfterStore();
-  // The next station as the operator confirms or changes it; the feature must be found there.
+  // The next station as the operator confirms or changes it; the feature confirmed there.
   for (;;) {
-    const double next = alignment->NextIntervalStation(m_reference.station);
-    if (IsValidValue(next) && std::fabs(next - m_reference.station) >= kSamePlace) {
-      CLocation at;
-      alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
-      MoveToStation(next, m_reference.offset, at, kNullValue);
-    }
-    if (!SelectStakeStation(m_stakeKind, false)) {
-      // No further station: the stakeout ends with what was stored.
-      if (GetSafeHwnd()) EndDialog(IDOK);
-      return true;
-    }
-    if (ValidateFeatureSelection()) return false;
+    if (!StepToNextStakeStation(false)) return true;
+    if (ReselectFeature()) return false;
   }
 }
 
@@ -165,15 +153,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadSurface(const MEASURED_POSITION& record, co
   if (GetIntervalMode() == 1) return false;
   if (gAllSites.Stakeout.DefaultAutoAdvanceOption != 0) return AdvanceAfterStore();
   if (!RoadHasCrossSections()) return RunSlopeOrElevationDialog(false, m_stakeKind);
-  if (alignment) {
-    const double next = alignment->NextIntervalStation(m_reference.station);
-    if (IsValidValue(next) && std::fabs(next - m_reference.station) >= kSamePlace) {
-      CLocation at;
-      alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
-      MoveToStation(next, m_reference.offset, at, kNullValue);
-    }
-  }
-  if (!SelectStakeStation(m_stakeKind, true) && GetSafeHwnd()) EndDialog(IDOK);
+  StepToNextStakeStation(true);
   return false;
 }
 
@@ -187,7 +167,23 @@ bool CFSStakeoutRoadwayDlg::AdvanceAfterStore() {
   CLocation at;
   alignment->PointAtStationOffset(at, next, 0.0, GetDocument(), nullptr);
   MoveToStation(next, offset, at, kNullValue);
-  if (m_stakeKind != kStakeRoadFeature || ValidateFeatureSelection()) return true;
+  const bool sections = RoadHasCrossSections();
+  bool placed = false;
+  if (m_stakeKind == kStakeRoadFeature) {
+    placed = ValidateFeatureSelection();
+  } else if (m_stakeKind == kStakeBatterRail) {
+    placed = !sections || m_crossSection;
+    if (sections && m_crossSection)
+      while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
+      }
+  } else if (!sections) {
+    RunSlopeOrElevationDialog(false, m_stakeKind);
+    placed = true;
+  } else if (m_crossSection) {
+    UpdateSurfaceTarget(true, next, offset, true);
+    placed = true;
+  }
+  if (placed) return true;
   MoveToStation(station, offset, point, kNullValue);
   return false;
 }

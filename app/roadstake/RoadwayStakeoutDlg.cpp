@@ -226,17 +226,6 @@ bool CFSStakeoutRoadwayDlg::AcceptStation(bool withInterval, double station, dou
   return true;
 }
 
-bool CFSStakeoutRoadwayDlg::StakeBatterRailAndStore(const MEASURED_POSITION& record, const CLocation& measured,
-                                                    double station, const CLocation& designLocation,
-                                                    const SlopeFeatureRecord& feature) {
-  (void)record;
-  (void)measured;
-  (void)station;
-  (void)designLocation;
-  (void)feature;
-  return false;
-}
-
 // ---- the design position ----
 
 void CFSStakeoutRoadwayDlg::GetRoadDesignPosition(bool world, CLocation& out) {

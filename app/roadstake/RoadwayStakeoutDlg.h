@@ -14,6 +14,7 @@
 #include "app/ui/bars/TitleBars.h"
 
 class CStakeReport;
+class CStakeCatchPointReport;
 
 class CRoadXSection;
 
@@ -139,9 +140,26 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The road surface at the measured position, reported, offered, stored and logged as a
   // feature is; the next station after it. False: nothing stored, or the dialog moved on.
   bool StakeRoadSurface(const MEASURED_POSITION& record, const CLocation& measured);
-  // The next station with the feature found again there; false (the old station kept) when
-  // there is none or the feature is lost there.
+  // The next station with the feature, the side slope's tie or the surface target found again
+  // there; false (the old station kept) when there is none or the feature is lost there.
   bool AdvanceAfterStore();
+  // The side slope at the measured position (the catch point, single or dual, or the batter
+  // rails), then outside interval mode the next station and its tie.
+  void StakeSideSlope(const MEASURED_POSITION& record, const CLocation& measured);
+  // The catch point on the chosen tie of the current section for the measured position (lifted by
+  // the nail offset), cut above the tie's hinge and fill at or below it; on a road without
+  // cross-sections the slope plane's.
+  bool FillCatchPointReport(CStakeCatchPointReport& report, const CLocation& measured, const MEASURED_POSITION& record,
+                            const CLocation& designLocation, const SlopeFeatureRecord& feature, double station,
+                            CLocation& found) override;
+  // `a` lies farther from the road's alignment than `b` (by 0.0001 or more).
+  bool IsFartherFromAlignment(const CLocation& a, const CLocation& b) const;
+  // The next interval station, confirmed or changed by the operator; false (the dialog ended with
+  // OK) when there is none or the operator cancels.
+  bool StepToNextStakeStation(bool slopeOrElevation);
+  // Before the next stake in station mode: the feature confirmed in the feature mode (found again
+  // first, or chosen again where it is lost). False when the operator cancels the confirmation.
+  bool ReselectFeature();
 
   // ---- the title bar's choices ----
   // 17745: another stake kind (6572, 6571, 6630), prepared; a failed preparation puts back the
@@ -338,6 +356,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   ZtRefPtr<CRoadXSection> RoadSectionAt(double station) const;
   // The report confirmed by the operator (a seam for tests): true to store.
   virtual bool ConfirmReport(CStakeReport& report, UINT caption);
+  // Batter rails off the staked station: the operator agrees to move to the measured one.
+  virtual bool ConfirmOffStation(bool stationKnown);
   void OnDestroy() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -354,6 +374,9 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
                                                          bool byPosition, bool& resolved, bool& incomplete);
   // The resolved copy made the current feature.
   bool TakeResolvedFeature(const ZtRefPtr<CStakeoutFeatureSettingItems>& work);
+  // A feature lost in station mode: the stake offset location completed (a part of the projection
+  // missing), the feature chosen again, or another station; false for another station.
+  bool ChooseLostFeature(const ZtRefPtr<CStakeoutFeatureSettingItems>& work, bool incomplete);
   int m_stakeKind = kStakeRoadFeature;
   int m_excludedKinds = kAlwaysExcluded;
 };

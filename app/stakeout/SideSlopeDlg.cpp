@@ -175,32 +175,42 @@ bool CFSStakeSideSlopeDlg::StakeAndStore(const MEASURED_POSITION& record, const 
   return StakeCatchPointAndStore(report, measured, record, designLocation, feature, station);
 }
 
-bool CFSStakeSideSlopeDlg::StakeCatchPointAndStore(CStakeCatchPointReport& report, const CLocation& measured,
-                                                   const MEASURED_POSITION& record, const CLocation& designLocation,
-                                                   const SlopeFeatureRecord& feature, double station) {
-  marvek::fieldwork::ScopedCounterRelease busy(m_busyCount);
+bool CFSStakeSideSlopeDlg::FillCatchPointReport(CStakeCatchPointReport& report, const CLocation& measured,
+                                                const MEASURED_POSITION& record, const CLocation& designLocation,
+                                                const SlopeFeatureRecord& feature, double station, CLocation& found) {
   const double nail = NailOffset();
   CLocation lifted = measured;
   if (IsValidValue(lifted.z)) lifted.z += nail;
-  CLocation found(kNullValue, kNullValue, kNullValue);
+  found = CLocation(kNullValue, kNullValue, kNullValue);
   double slopeElevation = kNullValue;
   m_slope.ComputeCatchPoint(lifted, m_groundAngle, found, slopeElevation);
   // A lifted point on the slope's disabled side, or beyond its reach, has no catch point to stake.
   if (!found.IsValid()) return false;
   m_catchPoint = measured;
   if (IsNailOffsetSet(nail)) m_catchPoint.z = slopeElevation;
-  MEASURED_POSITION copy = record;
-  const RTK_POSITION gnss = copy.rtkPosition;
   CLocation design = designLocation;
   if (!IsValidValue(design.z)) design.z = m_slope.hinge.z;
-
   const bool cut = m_slope.isCut;
   report.SetAlignment(GetDesignLine());
-  report.SetPositions(found, measured, copy.stTime);
+  report.SetPositions(found, measured, record.stTime);
   report.SetStationOffsetValues(station, kNullValue);
   report.SetSlope(cut, cut ? m_slope.cutSlope : m_slope.fillSlope, cut ? m_slope.useCutSlope : m_slope.useFillSlope);
   report.SetCatchGeometry(m_slope.direction, m_slope.side == 0, m_slope.hinge, design, m_catchPoint);
   report.SetFeature(feature);
+  return true;
+}
+
+bool CFSStakeSideSlopeDlg::StakeCatchPointAndStore(CStakeCatchPointReport& report, const CLocation& measured,
+                                                   const MEASURED_POSITION& record, const CLocation& designLocation,
+                                                   const SlopeFeatureRecord& feature, double station) {
+  marvek::fieldwork::ScopedCounterRelease busy(m_busyCount);
+  const double nail = NailOffset();
+  CLocation found(kNullValue, kNullValue, kNullValue);
+  if (!FillCatchPointReport(report, measured, record, designLocation, feature, station, found)) return false;
+  MEASURED_POSITION copy = record;
+  const RTK_POSITION gnss = copy.rtkPosition;
+  CLocation design = designLocation;
+  if (!IsValidValue(design.z)) design.z = m_slope.hinge.z;
   if (!ConfirmTopOfStake(report)) return false;
   // The report's picture shows the nail, so it is shown only with a nail offset.
   if (!ConfirmStakeReport(report, kCatchReportCaption, ToleranceKeyText(report), IsNailOffsetSet(nail))) return false;

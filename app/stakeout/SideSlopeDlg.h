@@ -57,6 +57,12 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   // elevation there; false when none.
   virtual bool FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation);
 
+  // The catch point for the measured position (lifted by the nail offset) into the report with
+  // the slope and its geometry; `found` the catch point, m_catchPoint the point staked (the
+  // measured one, at the slope's elevation with a nail offset). False when there is none.
+  virtual bool FillCatchPointReport(CStakeCatchPointReport& report, const CLocation& measured,
+                                    const MEASURED_POSITION& record, const CLocation& designLocation,
+                                    const SlopeFeatureRecord& feature, double station, CLocation& found);
   // The single or dual catch-point stake: the catch point found with the position lifted by the
   // nail offset (none: nothing stored), the report confirmed, the design point and the staked
   // point stored with the record line; the dual stake's second stake, then the work report's

@@ -1,0 +1,254 @@
+// The side slope's store on a road with cross-sections: the catch point on the chosen tie (cut
+// above its hinge, fill at or below it, the nail offset lifting the search only when it counts),
+// the batter rails' station check, the feature confirmed at the next station after a store, and
+// the surface target's elevation where the section has none.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/roadstake/RoadFeatureModeDlgs.h"
+#include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "app/stakeout/SlopeReports.h"
+#include "platform/testing/UiTest.h"
+
+namespace {
+
+using namespace marvek::roadstake::testing;
+
+class CatchDlg : public CFSStakeoutRoadwayDlg {
+ public:
+  bool RoadHasCrossSections() override { return true; }
+  bool RunStationChoice(double& station, double& offset, CLocation& point) override {
+    ++stationQuestions;
+    if (stations.empty()) return false;
+    station = stations.front();
+    stations.pop_front();
+    offset = 0.0;
+    point = CLocation(900 + station, 2000);
+    return true;
+  }
+  INT_PTR RunChoiceDialog(CDialog& dialog) override {
+    if (dynamic_cast<CFSSelectRoadFeatureModeDlgs*>(&dialog)) {
+      ++featureModeRuns;
+      if (featureModeAnswers.empty()) throw std::runtime_error("the feature mode answers ran out");
+      const INT_PTR answer = featureModeAnswers.front();
+      featureModeAnswers.pop_front();
+      return answer;
+    }
+    if (dynamic_cast<CFSDetermineElevDlg*>(&dialog)) {
+      ++elevationQuestions;
+      if (!keyedElevation) return IDCANCEL;
+      auto& menu = static_cast<CFSDetermineElevDlg&>(dialog);
+      menu.m_type = kElevEntered;
+      menu.m_elevation = *keyedElevation;
+      return IDOK;
+    }
+    throw std::runtime_error("an unexpected dialog");
+  }
+  bool ConfirmOffStation(bool stationKnown) override {
+    ++offStationQuestions;
+    return stationKnown && moveToMeasuredStation;
+  }
+  using CFSStakeoutRoadwayDlg::m_reference;
+
+  std::deque<double> stations;
+  std::deque<INT_PTR> featureModeAnswers;
+  std::optional<double> keyedElevation;
+  bool moveToMeasuredStation = false;
+  int stationQuestions = 0, featureModeRuns = 0, offStationQuestions = 0, elevationQuestions = 0;
+};
+
+class RoadStakeCatchTest : public marvek::testing::DialogTest {
+ protected:
+  RoadStakeCatchTest() {
+    ResetAllSitesSettings();
+    ResetRoadSurfaceElevationQuestions();
+    gAllSites.Stakeout.IntervalMode = 0;
+    gAllSites.Stakeout.HorzTolerance = 0.05;
+    CreateRoadingAlignment();
+    GetRoadingAlignment()->SetStakingInterval(20);
+    road.everyStation = true;
+  }
+  ~RoadStakeCatchTest() override {
+    ReleaseRoadingAlignment();
+    GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+    ResetAllSitesSettings();
+    ResetRoadSurfaceElevationQuestions();
+  }
+  // The side slope at station 100 on the tie hinged on the right (index 1) or the left (0).
+  std::unique_ptr<CatchDlg> SlopeDialog(int tie) {
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeBatterRail);
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    dialog->m_tie = dialog->m_crossSection->GetTies()[tie];
+    return dialog;
+  }
+
+  SettingsKeeper settings;
+  TestRoad road;
+  SharedScope shared{nullptr};
+};
+
+TEST_F(RoadStakeCatchTest, TheCatchPointLiesOnTheTiesCutOrFillSlope) {
+  struct Case {
+    const char* what;
+    int tie, method;
+    double nail, offset, elevation;
+    bool found, cut;
+    double catchOffset, stakedElevation;
+  } cases[] = {
+      // The right tie cuts from (4, 10) up to (7, 11); the left one fills from (-4, 10) down to
+      // (-7, 8.5).
+      {"cut, no nail", 1, 0, 0.0, 5.5, 10.8, true, true, 6.4, 10.8},
+      {"cut, a nail 0.2 up", 1, 0, 0.2, 5.5, 10.8, true, true, 7.0, 10.5},
+      {"a nail of 0.00005 lifts the search only", 1, 1, 0.00005, 5.5, 10.8, true, true, 6.40015, 10.8},
+      {"fill", 0, 0, 0.0, -5.5, 9.5, true, false, -5.0, 9.5},
+      {"at the hinge's elevation: fill", 0, 0, 0.0, -5.5, 10.0, true, false, -4.0, 10.0},
+      {"fill on a tie without a fill slope", 1, 0, 0.0, 5.5, 9.5, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gAllSites.Stakeout.CatchPointMethod = c.method;
+    gAllSites.Stakeout.SingleStakeVerticalOffsetToNail = c.method == 0 ? c.nail : 0.0;
+    gAllSites.Stakeout.DualStakeVerticalOffsetToNail = c.method == 1 ? c.nail : 0.0;
+    auto dialog = SlopeDialog(c.tie);
+    MEASURED_POSITION record;
+    InitMeasuredPosition(record);
+    CStakeCatchPointReport report;
+    CLocation found;
+    const CLocation measured(1000, 2000 + c.offset, c.elevation);
+    EXPECT_EQ(dialog->FillCatchPointReport(report, measured, record, CLocation(1000, 2000, 10.08),
+                                           SlopeFeatureRecord{}, 100, found),
+              c.found)
+        << c.what;
+    if (!c.found) continue;
+    EXPECT_NEAR(found.x, 1000, 1e-9) << c.what;
+    EXPECT_NEAR(found.y, 2000 + c.catchOffset, 1e-6) << c.what;
+    EXPECT_NEAR(dialog->m_catchPoint.z, c.stakedElevation, 1e-9) << c.what;
+    EXPECT_EQ(report.IsCutSlope(), c.cut) << c.what;
+    EXPECT_EQ(report.GetTie().Get(), dialog->m_tie.Get()) << c.what;
+  }
+}
+
+TEST_F(RoadStakeCatchTest, BatterRailsOffTheStakedStationMoveThereFirst) {
+  struct Case {
+    const char* what;
+    int intervalMode;
+    bool agree;
+    double measuredOffset;
+    int questions;
+    double stationAfter;
+  } cases[] = {
+      {"declined: nothing stored, the station kept", 0, false, 5.5, 1, 100},
+      {"moved, but nearer the road than the hinge", 0, true, 3.0, 1, 103},
+  };
+  gAllSites.Stakeout.CatchPointMethod = 2;
+  for (const Case& c : cases) {
+    gAllSites.Stakeout.IntervalMode = c.intervalMode;
+    auto dialog = SlopeDialog(1);
+    dialog->moveToMeasuredStation = c.agree;
+    const CLocation measured(1003, 2000 + c.measuredOffset, 10.8);
+    dialog->UpdateFromPosition(measured);
+    MEASURED_POSITION record;
+    InitMeasuredPosition(record);
+    EXPECT_FALSE(dialog->StakeBatterRailAndStore(record, measured, 100, CLocation(1000, 2004, 10), SlopeFeatureRecord{}))
+        << c.what;
+    EXPECT_EQ(dialog->offStationQuestions, c.questions) << c.what;
+    EXPECT_NEAR(dialog->m_reference.station, c.stationAfter, 1e-9) << c.what;
+    EXPECT_EQ(dialog->m_busyCount, 0) << c.what;
+  }
+}
+
+TEST_F(RoadStakeCatchTest, AfterAStoreTheFeatureIsConfirmedAtTheNextStation) {
+  struct Case {
+    const char* what;
+    std::deque<INT_PTR> featureMode;
+    int featureModeRuns, stationQuestions;
+    bool result;
+  } cases[] = {
+      {"confirmed", {IDOK}, 1, 1, true},
+      {"not confirmed: the station is asked again", {IDCANCEL, IDOK}, 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    dialog->stations = {120, 140};
+    dialog->featureModeAnswers = c.featureMode;
+    bool confirmed = false;
+    for (int turn = 0; turn < 2 && !confirmed; ++turn) {
+      EXPECT_TRUE(dialog->StepToNextStakeStation(false)) << c.what;
+      confirmed = dialog->ReselectFeature();
+    }
+    EXPECT_EQ(confirmed, c.result) << c.what;
+    EXPECT_EQ(dialog->featureModeRuns, c.featureModeRuns) << c.what;
+    EXPECT_EQ(dialog->stationQuestions, c.stationQuestions) << c.what;
+  }
+}
+
+TEST_F(RoadStakeCatchTest, ReselectionIsForStationModeOnly) {
+  gAllSites.Stakeout.IntervalMode = 1;
+  auto dialog = std::make_unique<CatchDlg>();
+  dialog->SetStakeKind(kStakeRoadFeature);
+  dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+  dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+  dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+  EXPECT_FALSE(dialog->ReselectFeature());
+  EXPECT_EQ(dialog->featureModeRuns, 0);
+}
+
+TEST_F(RoadStakeCatchTest, TheSurfaceTargetTakesTheKeyedElevationWhereTheSectionHasNone) {
+  struct Case {
+    const char* what;
+    double offset;
+    bool keep;
+    std::optional<double> keyed;
+    bool result;
+    int questions;
+    double elevation;
+  } cases[] = {
+      {"the section's elevation", 2, false, std::nullopt, true, 0, 10.04},
+      {"none there: the keyed one", 12, false, 9.25, true, 1, 9.25},
+      {"none there, the entry cancelled", 12, false, std::nullopt, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ResetRoadSurfaceElevationQuestions();
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadSurface);
+    dialog->MoveToStation(100, c.offset, CLocation(1000, 2000), kNullValue);
+    dialog->keyedElevation = c.keyed;
+    EXPECT_EQ(dialog->ComputeSurfaceTarget(c.offset, c.keep), c.result) << c.what;
+    EXPECT_EQ(dialog->elevationQuestions, c.questions) << c.what;
+    if (c.result) EXPECT_NEAR(dialog->m_stakeTarget.z, c.elevation, 1e-9) << c.what;
+  }
+}
+
+TEST_F(RoadStakeCatchTest, AKeyedElevationGivesWayToTheSectionsOwnWhenTheOperatorSays) {
+  for (const auto& [answer, elevation] : {std::pair{IDYES, 10.04}, std::pair{IDNO, 9.25}}) {
+    ResetRoadSurfaceElevationQuestions();
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadSurface);
+    dialog->MoveToStation(100, 12, CLocation(1000, 2000), kNullValue);
+    dialog->keyedElevation = 9.25;
+    ASSERT_TRUE(dialog->ComputeSurfaceTarget(12, false));
+    dialog->MoveToStation(100, 2, CLocation(1000, 2000), kNullValue);
+    const std::size_t before = driver.messageBoxTexts().size();
+    driver.AnswerMessageBoxes({answer});
+    EXPECT_TRUE(dialog->ComputeSurfaceTarget(2, true));
+    ASSERT_EQ(driver.messageBoxTexts().size(), before + 1);
+    EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(7413));
+    EXPECT_NEAR(dialog->m_stakeTarget.z, elevation, 1e-9) << answer;
+  }
+}
+
+}  // namespace
