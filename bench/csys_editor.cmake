@@ -1,13 +1,16 @@
-# Speed of the editor's record lists, which the selection wizard's user waits for: a list filled
-# with the largest coordinate-system group of the seed system database and with 3,000 sites.
+# Speed of what the editor's user waits for: the record lists of the selection wizard (a list
+# filled with the largest coordinate-system group of the seed system database and with 3,000
+# sites) and the site sheet's first page.
 if(TARGET csys_editor AND TARGET outside_csdb)
-  add_executable(bench_csys_editor ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListFillBench.cpp)
+  add_executable(bench_csys_editor ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListFillBench.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/csys_editor/SiteSheetBench.cpp)
   target_link_libraries(bench_csys_editor PRIVATE csys_editor benchmark::benchmark_main)
-  add_dependencies(bench_csys_editor outside_csdb)
+  add_dependencies(bench_csys_editor outside_csdb resources_kartdb_lang)
   if(TARGET outside_csdb_seed)
     add_dependencies(bench_csys_editor outside_csdb_seed)
   endif()
   target_compile_definitions(bench_csys_editor PRIVATE MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
-                                                       MARVEK_SEED_DATABASE="${CMAKE_BINARY_DIR}/bin/template.cst")
+                                                       MARVEK_SEED_DATABASE="${CMAKE_BINARY_DIR}/bin/template.cst"
+                                                       MARVEK_KARTDB_LANGUAGE_FILE="${MARVEK_KARTDB_LANGUAGE_FILE}")
   marvek_target(bench_csys_editor)
 endif()

@@ -570,6 +570,35 @@ TEST_F(EditSiteTest, ClearingTheLocationGivesBackTheTypedFactor) {
   EXPECT_EQ(quarry->siteLatitude, 0.0);
 }
 
+TEST_F(EditSiteTest, BeforeItsDatumAndGeoidPagesShowTheFactorUsesTheSitesOwn) {
+  struct Case {
+    const char* name;
+    tKartlibDatabaseRecord* datum;
+    int useZoneGeoid;
+    tKartlibDatabaseRecord* geoid;
+    double separation;
+    SiteReferenceChoice datumChoice, geoidChoice;
+  };
+  const Case cases[] = {
+      {"the system's datum and geoid", nullptr, 1, nullptr, 1e308, {true, nullptr}, {true, nullptr}},
+      {"an own datum and geoid", osgb, 0, local, 1e308, {false, osgb}, {false, local}},
+      {"a constant separation: no geoid", nullptr, 0, nullptr, 12.5, {true, nullptr}, {false, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quarry->datum.record = c.datum;
+    quarry->useZoneGeoid = c.useZoneGeoid;
+    quarry->geoid.record = c.geoid;
+    quarry->constantSeparation = c.separation;
+    CEditSiteSheet sheet(&document, SiteNamed(u"Quarry"), false);
+    const SiteReferenceChoice datum = sheet.datum->Choice(), geoid = sheet.geoid->Choice();
+    EXPECT_EQ(datum.useDefaults, c.datumChoice.useDefaults);
+    EXPECT_EQ(datum.record, c.datumChoice.record);
+    EXPECT_EQ(geoid.useDefaults, c.geoidChoice.useDefaults);
+    EXPECT_EQ(geoid.record, c.geoidChoice.record);
+  }
+}
+
 TEST_F(EditSiteTest, WithoutSystemsOrDatumsTheSheetIsCancelled) {
   struct Case {
     const char* name;

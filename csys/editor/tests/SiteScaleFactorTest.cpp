@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <typeinfo>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -15,6 +18,7 @@
 #include "csys/database/KartlibDatabase.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneRecord.h"
+#include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/SiteScaleFactor.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "csys/geodetic/lib/tests/GridFixture.h"
@@ -103,6 +107,66 @@ TEST_F(SiteScaleFactorTest, OneOverTheCombinedFactorAgreesWithProj) {
     proj_destroy(projection);
   }
   proj_context_destroy(context);
+#endif
+}
+
+TEST_F(SiteScaleFactorTest, TheSeedDatabasesZonesAgreeWithProj) {
+#ifndef MARVEK_HAVE_PROJ
+  GTEST_SKIP() << "PROJ is not installed";
+#else
+  const std::filesystem::path seed = marvek::testing::BinaryDir() / "bin" / "template.cst";
+  if (!std::filesystem::exists(seed)) GTEST_SKIP() << "no seed database at " << seed;
+  CKARTDBDoc2 document;
+  document.csibVersion = 10.3;
+  ASSERT_TRUE(document.OnOpenDocument(CString(marvek::Utf8ToUtf16(seed.string()).c_str())));
+  PJ_CONTEXT* context = proj_context_create();
+  const SiteReferenceChoice none{false, nullptr};
+  int transverse = 0, conic = 0;
+  const tValueDynamicArray zones = document.database->GetZones();
+  for (uint32_t i = 0; i < zones.GetCount(); ++i) {
+    const tKartlibDatabaseRecord* record = zones[i];
+    const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(record);
+    const bool isTransverse = zone && typeid(*zone) == typeid(tTransverseMercatorZoneRecord);
+    const bool isConic = zone && typeid(*zone) == typeid(tLambertTwoParallelZoneRecord);
+    if (!isTransverse && !isConic) continue;
+    const auto* datum = dynamic_cast<const tDatumConversionRecord*>(zone->datum.record);
+    const auto* ellipsoid = datum ? dynamic_cast<const tEllipsoidRecord*>(datum->ellipsoid.record) : nullptr;
+    if (!ellipsoid) continue;
+    const double a = ellipsoid->semiMajorAxis, b = EllipsoidSemiMinorAxis(*ellipsoid);
+    const double e2 = 1 - (b * b) / (a * a);
+    auto degrees = [&](ZoneField field) { return zone->Value(field) / kDegree; };
+    char definition[400];
+    if (isTransverse)
+      std::snprintf(definition, sizeof definition, "+proj=tmerc +lat_0=%.15g +lon_0=%.15g +k=%.15g +x_0=%.15g +y_0=%.15g +a=%.15g +b=%.15g",
+                    degrees(ZoneField::kCentralLatitude), degrees(ZoneField::kCentralLongitude),
+                    zone->Value(ZoneField::kScaleFactor), zone->Value(ZoneField::kFalseEasting),
+                    zone->Value(ZoneField::kFalseNorthing), a, b);
+    else
+      std::snprintf(definition, sizeof definition,
+                    "+proj=lcc +lat_0=%.15g +lon_0=%.15g +lat_1=%.15g +lat_2=%.15g +x_0=%.15g +y_0=%.15g +a=%.15g +b=%.15g",
+                    degrees(ZoneField::kCentralLatitude), degrees(ZoneField::kCentralLongitude),
+                    degrees(ZoneField::kNorthernParallel), degrees(ZoneField::kSouthernParallel),
+                    zone->Value(ZoneField::kFalseEasting), zone->Value(ZoneField::kFalseNorthing), a, b);
+    // Near the zone's origin, where the zone is used.
+    const double lat = std::clamp(degrees(ZoneField::kCentralLatitude) + 0.5, -80.0, 80.0);
+    const double lon = degrees(ZoneField::kCentralLongitude) + 1.0;
+    const double h = 150.0;
+    double factor = -7;
+    // Datums whose shift files are not here cannot be set up; the zones on them are left out.
+    if (FAILED(ComputeGroundScaleFactor(*zone, SiteReferenceChoice{}, none, lat * kDegree, lon * kDegree, h, factor))) continue;
+    PJ* projection = proj_create(context, definition);
+    ASSERT_NE(projection, nullptr) << definition;
+    const PJ_FACTORS f = proj_factors(projection, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+    proj_destroy(projection);
+    const double s = std::sin(lat * kDegree);
+    const double radius = a * std::sqrt(1 - e2) / (1 - e2 * s * s);
+    EXPECT_NEAR(factor, 1 / (f.meridional_scale * radius / (radius + h)), 1e-9)
+        << marvek::Utf16ToUtf8(zone->name.GetString()) << ": " << definition;
+    (isTransverse ? transverse : conic) += 1;
+  }
+  proj_context_destroy(context);
+  EXPECT_GT(transverse, 0) << "no transverse Mercator zone of the seed could be computed";
+  EXPECT_GT(conic, 0) << "no conic zone of the seed could be computed";
 #endif
 }
 
