@@ -8,6 +8,7 @@
 #include "platform/com/Shell.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/ui/WinGdi.h"
+#include "platform/ui/controls/Controls.h"
 
 namespace marvek::control {
 
@@ -167,6 +168,8 @@ ContainedWindow::~ContainedWindow() {
 void ContainedWindow::Destroy() { m_window = nullptr; }
 
 HWND ContainedWindow::Create(HWND parent, const RECT& rect, const char16_t* text, DWORD style, DWORD exStyle) {
+  // The system's own classes exist in every process of the window system.
+  ui::RegisterStandardControls();
   WNDCLASS system{};
   if (!GetClassInfo(nullptr, m_systemClass.c_str(), &system)) return nullptr;
   m_super = system.lpfnWndProc;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "components/quantix/controls/ConverterEdit.h"
 #include "components/quantix/objects/Converters.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
@@ -17,6 +18,7 @@ namespace quantix {
 namespace {
 
 constexpr char16_t kProgIdPrefix[] = u"Corvane.Core.Converter.";
+constexpr char16_t kControlProgIdPrefix[] = u"Corvane.Converter.";
 constexpr char16_t kTypeLibraryText[] = u"{460815CB-F76E-11d2-8811-00104B1571AA}";
 constexpr char16_t kTypeLibraryVersion[] = u"3.0";
 constexpr char16_t kTypeLibraryDoc[] = u"Corvane Converter 3.0 Type Library";
@@ -142,16 +144,24 @@ const std::vector<ClassEntry>& ClassTable() {
       {CLSID_SpeedConverter, u"Speed", &CreateSpeedConverter},
       {CLSID_DurationConverter, u"Duration", &CreateDurationConverter},
   };
-  return table;
+  // The edit controls follow the converters, in the order of their own table.
+  static const std::vector<ClassEntry> withControls = [] {
+    std::vector<ClassEntry> all = table;
+    for (const EditKind& kind : EditKinds()) all.push_back(EditControlEntry(kind));
+    return all;
+  }();
+  return withControls;
 }
 
 std::vector<RegistryValue> RegistrationValues(const std::u16string& path) {
   std::vector<RegistryValue> values;
   for (const ClassEntry& entry : ClassTable()) {
-    const std::u16string independent = kProgIdPrefix + std::u16string(entry.kind);
+    const bool control = entry.toolboxBitmap != 0;
+    const std::u16string independent = control ? kControlProgIdPrefix + std::u16string(entry.kind) + u"Edit"
+                                               : kProgIdPrefix + std::u16string(entry.kind);
     const std::u16string versioned = independent + u".1";
-    const std::u16string description = std::u16string(entry.kind) + u"Converter Class";
-    const std::u16string clsid = GuidText(entry.clsid);
+    const std::u16string description = std::u16string(entry.kind) + (control ? u" Edit Control" : u"Converter Class");
+    const std::u16string clsid = control ? marvek::control::ClassIdText(entry.clsid) : GuidText(entry.clsid);
     const std::u16string classKey = u"CLSID\\" + clsid;
     values.push_back({versioned, u"", description});
     values.push_back({versioned + u"\\CLSID", u"", clsid});
@@ -163,8 +173,16 @@ std::vector<RegistryValue> RegistrationValues(const std::u16string& path) {
     values.push_back({classKey + u"\\VersionIndependentProgID", u"", independent});
     values.push_back({classKey + u"\\Programmable", u"", u"\x01"});  // an empty key
     values.push_back({classKey + u"\\InprocServer32", u"", path});
-    values.push_back({classKey + u"\\InprocServer32", u"ThreadingModel", u"Both"});
+    values.push_back({classKey + u"\\InprocServer32", u"ThreadingModel", control ? u"Apartment" : u"Both"});
     values.push_back({classKey + u"\\TypeLib", u"", kTypeLibraryText});
+    if (control) {
+      values.push_back({classKey + u"\\Control", u"", u"\x01"});
+      values.push_back({classKey + u"\\Insertable", u"", u"\x01"});
+      values.push_back({classKey + u"\\ToolboxBitmap32", u"", path + u", " + marvek::Utf8ToUtf16(std::to_string(entry.toolboxBitmap))});
+      values.push_back({classKey + u"\\MiscStatus", u"", u"0"});
+      values.push_back({classKey + u"\\MiscStatus\\1", u"", u"131473"});
+      values.push_back({classKey + u"\\Version", u"", kTypeLibraryVersion});
+    }
   }
   return values;
 }
@@ -241,7 +259,9 @@ QUANTIX_ENTRY HRESULT DllRegisterServer() {
 
 QUANTIX_ENTRY HRESULT DllUnregisterServer() {
   for (const ClassEntry& entry : ClassTable()) {
-    const std::u16string independent = kProgIdPrefix + std::u16string(entry.kind);
+    const bool control = entry.toolboxBitmap != 0;
+    const std::u16string independent = control ? kControlProgIdPrefix + std::u16string(entry.kind) + u"Edit"
+                                               : kProgIdPrefix + std::u16string(entry.kind);
     DeleteTree(independent + u".1");
     DeleteTree(independent);
     DeleteTree(u"CLSID\\" + GuidText(entry.clsid));

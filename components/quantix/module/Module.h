@@ -16,6 +16,9 @@ struct ClassEntry {
   CLSID clsid;
   const char16_t* kind;       // "Real": ProgID "Corvane.Core.Converter.Real", class "RealConverter"
   InstanceCreator create;
+  // An edit control: ProgID "Corvane.Converter.<kind>Edit", "<kind> Edit Control", registered
+  // Apartment with its control keys and this toolbox picture; 0 for a converter.
+  int toolboxBitmap = 0;
 };
 
 // The creatable classes, in table order (classes join as they are built).

@@ -14,6 +14,7 @@
 #include "components/quantix/objects/Interfaces.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
+#include "platform/control/OleInterfaces.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
@@ -122,6 +123,45 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
       keys.insert(line);
     }
   }
+  // The edit controls: the same three parts, Apartment, and their control keys.
+  struct Control {
+    const char* kind;
+    const char* clsid;
+    const char* bitmap;
+  };
+  const Control controls[] = {
+      {"Angle", "{CEAD7381-D62C-4CB5-BEB9-3DD00FF5227E}", "124"},
+      {"Area", "{CEAD7382-D62C-4CB5-BEB9-3DD00FF5227E}", "129"},
+      {"Azimuth", "{CEAD7383-D62C-4CB5-BEB9-3DD00FF5227E}", "127"},
+      {"DateTime", "{CEAD7384-D62C-4CB5-BEB9-3DD00FF5227E}", "148"},
+      {"Duration", "{CEAD7385-D62C-4CB5-BEB9-3DD00FF5227E}", "140"},
+      {"Latitude", "{CEAD7380-D62C-4CB5-BEB9-3DD00FF5227E}", "122"},
+      {"Length", "{CEAD7389-D62C-4CB5-BEB9-3DD00FF5227E}", "138"},
+      {"Longitude", "{68094AC9-15AF-4904-B472-422BF207122F}", "123"},
+      {"Real", "{CEAD738A-D62C-4CB5-BEB9-3DD00FF5227E}", "142"},
+      {"Speed", "{CEAD738B-D62C-4CB5-BEB9-3DD00FF5227E}", "144"},
+      {"Stationing", "{CEAD738C-D62C-4CB5-BEB9-3DD00FF5227E}", "146"},
+  };
+  for (const Control& c : controls) {
+    const std::string independent = std::string("Corvane.Converter.") + c.kind + "Edit";
+    const std::string versioned = independent + ".1";
+    const std::string description = std::string(c.kind) + " Edit Control";
+    const std::string key = std::string("CLSID\\") + c.clsid;
+    for (const std::string& line : {
+             versioned, versioned + "|=" + description, versioned + "\\CLSID", versioned + "\\CLSID|=" + c.clsid,
+             independent, independent + "|=" + description, independent + "\\CLSID",
+             independent + "\\CLSID|=" + c.clsid, independent + "\\CurVer", independent + "\\CurVer|=" + versioned,
+             key, key + "|=" + description, key + "\\ProgID", key + "\\ProgID|=" + versioned,
+             key + "\\VersionIndependentProgID", key + "\\VersionIndependentProgID|=" + independent,
+             key + "\\Programmable", key + "\\InprocServer32", key + "\\InprocServer32|=" + path,
+             key + "\\InprocServer32|ThreadingModel=Apartment", key + "\\TypeLib",
+             key + "\\TypeLib|={460815CB-F76E-11d2-8811-00104B1571AA}", key + "\\Control", key + "\\Insertable",
+             key + "\\ToolboxBitmap32", key + "\\ToolboxBitmap32|=" + path + ", " + c.bitmap, key + "\\MiscStatus",
+             key + "\\MiscStatus|=0", key + "\\MiscStatus\\1", key + "\\MiscStatus\\1|=131473", key + "\\Version",
+             key + "\\Version|=3.0"}) {
+      keys.insert(line);
+    }
+  }
   const std::string lib = "TypeLib\\{460815CB-F76E-11d2-8811-00104B1571AA}";
   const std::string version = lib + "\\3.0";
   const std::string folder = path.substr(0, path.rfind('/') + 1);
@@ -180,6 +220,9 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
       {u"Corvane.Core.Converter.DateTime", IDateTimeConverter2::iid},
       {u"Corvane.Core.Converter.Duration", IDurationConverter::iid},
       {u"Corvane.Core.Converter.Enum.1", IEnumConverter::iid},
+      {u"Corvane.Converter.AngleEdit", IAngleConverter::iid},
+      {u"Corvane.Converter.LongitudeEdit.1", IOleObject::iid},
+      {u"Corvane.Converter.StationingEdit", IViewObjectEx::iid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(marvek::Utf16ToUtf8(c.progId));
