@@ -42,21 +42,31 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
   BusyCountScope busy(m_busyCount);
   // What a failed preparation puts back.
   const unsigned flags = m_flags;
-  const ZtRefPtr<CRoadTie> tie = m_tie;
+  const ZtRefPtr<CRoadTie> tie = m_tie, keptTie = m_pendingTie;
   const ZtRefPtr<CRoadXSection> section = m_crossSection;
+  const bool nodeTies = m_roadNodeTies;
   const CFSSlopePlane slope = m_slope;
   const double station = m_reference.station, offset = m_reference.offset;
   const CLocation point = m_targetPoint, target = m_stakeTarget;
   const int oldKind = m_stakeKind, oldMode = GetIntervalMode();
-  m_tie = nullptr;
-  m_flags &= ~(kRoadWasEdited | kTakeAlternativeTie);
+  ReleaseFeatureSelection();
+  m_pendingTie = nullptr;
   m_intervalSettingsActive = false;
-  if (!m_crossSection && GetIntervalMode() == 1 && kind != kStakeRoadSurface) {
-    ShowMessageById(kTextNoSection, MB_OK | MB_ICONINFORMATION);
-    SetIntervalMode(0);
+  if (kind != kStakeBatterRail || sections) {
+    if (m_crossSection) {
+      ReloadCrossSectionTies(false);
+    } else if (GetIntervalMode() == 1 && kind != kStakeRoadSurface) {
+      ShowMessageById(kTextNoSection, MB_OK | MB_ICONINFORMATION);
+      SetIntervalMode(0);
+    }
   }
   m_stakeKind = kind;
   if (PrepareStakeKind(kind, GetIntervalMode())) {
+    if (kind == kStakeRoadSurface && !m_keyedElevationInUse && m_crossSection) {
+      CLocation point;
+      if (m_crossSection->PointAtOffset(IsValidValue(m_reference.offset) ? m_reference.offset : 0.0, point))
+        m_stakeTarget = point;
+    }
     if (kind == kStakeRoadFeature) ValidateFeatureSelection();
     SetStakeKind(kind);
     UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
@@ -65,6 +75,8 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
   m_stakeKind = oldKind;
   m_flags = flags;
   m_tie = tie;
+  m_pendingTie = keptTie;
+  m_roadNodeTies = nodeTies;
   m_crossSection = section;
   m_slope = slope;
   m_reference.station = station;
@@ -72,6 +84,8 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
   m_targetPoint = point;
   m_stakeTarget = target;
   if (GetIntervalMode() != oldMode) SetIntervalMode(oldMode);
+  if (oldKind == kStakeBatterRail) RematchSelectedTie();
+  if (oldKind == kStakeRoadFeature) ValidateFeatureSelection();
   UpdateExcludedValueKinds();
   return false;
 }
@@ -87,6 +101,7 @@ bool CFSStakeoutRoadwayDlg::ChangeIntervalModeTo(int mode) {
   m_intervalSettingsActive = false;
   bool changed = true;
   if (mode == 1) {
+    m_pendingTie = nullptr;
     m_flags &= ~kTakeAlternativeTie;
     SetIntervalMode(1);
   } else {
@@ -97,6 +112,8 @@ bool CFSStakeoutRoadwayDlg::ChangeIntervalModeTo(int mode) {
     } else if (m_stakeKind == kStakeRoadFeature) {
       ValidateFeatureSelection();
     } else if (m_stakeKind == kStakeBatterRail) {
+      if (RematchSelectedTie() || !RoadHasCrossSections()) m_flags &= ~kNoTarget;
+      else m_flags |= kNoTarget;
       DefineSlopeAtStation(m_displayStation, m_displayOffset);
     }
   }

@@ -107,16 +107,22 @@ BOOL CFSStakeoutRoadwayDlg::OnInitDialog() {
 }
 
 void CFSStakeoutRoadwayDlg::OnCancel() {
-  m_tie = nullptr;
-  m_flags &= ~(kRoadWasEdited | kTakeAlternativeTie);
+  m_pendingTie = nullptr;
+  ReleaseFeatureSelection();
   if (CRoadEngine* road = GetCurrentRoadEngine()) road->SetStakeout(false);
   CGStationBasedSideSlope::OnCancel();
 }
 
 void CFSStakeoutRoadwayDlg::ShowIntervalCaption() {
   CString station;
-  if (const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment(); road && IsValidValue(m_reference.station))
+  if (const ZtRefPtr<CRoadingAlignment> road = GetRoadingAlignment(); road && IsValidValue(m_reference.station)) {
     road->FormatStation(station, m_reference.station, 1);
+    if (gSite.Units.StationFormat == 2) {
+      CString formatted;
+      formatted.Format(m_stationTitleFormat.GetString(), station.GetString());
+      station = formatted;
+    }
+  }
   const CString kind = m_stakeKind == kStakeRoadFeature   ? m_buttonTextTwo
                        : m_stakeKind == kStakeRoadSurface ? m_buttonTextOne
                                                           : LoadResString(kCatchLabelText);

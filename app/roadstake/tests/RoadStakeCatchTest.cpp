@@ -17,6 +17,7 @@
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
+#include "app/stakeout/RoadSubgradeDlgs.h"
 #include "app/stakeout/SlopeReports.h"
 #include "platform/testing/UiTest.h"
 
@@ -44,6 +45,10 @@ class CatchDlg : public CFSStakeoutRoadwayDlg {
       featureModeAnswers.pop_front();
       return answer;
     }
+    if (dynamic_cast<CFSRoadSubgradeSettingsDlg*>(&dialog)) {
+      ++subgradeRuns;
+      return subgradeAnswer;
+    }
     if (dynamic_cast<CFSDetermineElevDlg*>(&dialog)) {
       ++elevationQuestions;
       if (!keyedElevation) return IDCANCEL;
@@ -64,6 +69,8 @@ class CatchDlg : public CFSStakeoutRoadwayDlg {
   std::deque<INT_PTR> featureModeAnswers;
   std::optional<double> keyedElevation;
   bool moveToMeasuredStation = false;
+  INT_PTR subgradeAnswer = IDCANCEL;
+  int subgradeRuns = 0;
   int stationQuestions = 0, featureModeRuns = 0, offStationQuestions = 0, elevationQuestions = 0;
 };
 
@@ -248,6 +255,31 @@ TEST_F(RoadStakeCatchTest, AKeyedElevationGivesWayToTheSectionsOwnWhenTheOperato
     ASSERT_EQ(driver.messageBoxTexts().size(), before + 1);
     EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(7413));
     EXPECT_NEAR(dialog->m_stakeTarget.z, elevation, 1e-9) << answer;
+  }
+}
+
+TEST_F(RoadStakeCatchTest, KeyThreeChangesTheSubgradeAndFindsTheFeatureAgain) {
+  for (const INT_PTR answer : {IDCANCEL, IDOK}) {
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    const CRoadXSection* before = dialog->m_crossSection.Get();
+    const CRoadXSectionNode* node = dialog->m_featureSettings->featureNode.Get();
+    dialog->subgradeAnswer = answer;
+    EXPECT_TRUE(dialog->OnKey('3', 1, 0));
+    EXPECT_EQ(dialog->subgradeRuns, 1);
+    EXPECT_EQ(dialog->m_busyCount, 0);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(dialog->m_crossSection.Get(), before) << "nothing changed";
+      EXPECT_EQ(dialog->m_featureSettings->featureNode.Get(), node);
+    } else {
+      EXPECT_NE(dialog->m_crossSection.Get(), before) << "the section built anew";
+      ASSERT_TRUE(dialog->m_featureSettings->featureNode);
+      EXPECT_NE(dialog->m_featureSettings->featureNode.Get(), node) << "found again on it";
+      EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 5);
+    }
   }
 }
 

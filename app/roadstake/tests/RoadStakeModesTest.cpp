@@ -65,11 +65,16 @@ TEST_F(RoadStakeModesTest, AStakeKindThatCannotBePreparedPutsEverythingBack) {
   auto dialog = Dialog(0);
   dialog->m_tie = new CRoadTie(nullptr, nullptr, 1, 0, false);
   const CRoadTie* tie = dialog->m_tie.Get();
+  dialog->m_pendingTie = new CRoadTie(nullptr, nullptr, 0, 0, false);
+  const CRoadTie* kept = dialog->m_pendingTie.Get();
+  dialog->m_flags |= CFSStakeoutRoadwayDlg::kTakePendingTie;
   dialog->prepares = false;
   EXPECT_FALSE(dialog->ChangeStakeKindTo(kStakeRoadSurface));
   EXPECT_EQ(dialog->GetStakeKind(), kStakeRoadFeature);
   EXPECT_DOUBLE_EQ(dialog->m_reference.station, 100);
   EXPECT_EQ(dialog->m_tie.Get(), tie);
+  EXPECT_EQ(dialog->m_pendingTie.Get(), kept) << "the kept tie";
+  EXPECT_NE(dialog->m_flags & CFSStakeoutRoadwayDlg::kTakePendingTie, 0u);
   EXPECT_EQ(dialog->m_busyCount, 0);
   dialog->prepares = true;
   EXPECT_TRUE(dialog->ChangeStakeKindTo(kStakeRoadSurface));

@@ -108,4 +108,42 @@ TEST_F(RoadStakeScreenshotsTest, TheRoadwayDialogScreenshot) {
   ResetAllSitesSettings();
 }
 
+// The report of a road feature staked 2 cm off its design, as the operator confirms it.
+class ReportRoadwayDlg : public CFSStakeoutRoadwayDlg {
+ public:
+  bool RoadHasCrossSections() override { return true; }
+  bool RunStationChoice(double&, double&, CLocation&) override { return false; }
+};
+
+TEST_F(RoadStakeScreenshotsTest, TheRoadFeatureReportScreenshot) {
+  clock.SetAdvanceOnUiThreadWaits(true);
+  marvek::stakeout::testing::OpenSite site;
+  TestRoad road;
+  road.everyStation = true;
+  CreateRoadingAlignment();
+  gAllSites.Stakeout.IntervalMode = 0;
+  gAllSites.Stakeout.DefaultVertStakingMethod = 0;
+  gAllSites.Stakeout.HorzTolerance = 0.05;
+  ReportRoadwayDlg dialog;
+  dialog.SetStakeKind(kStakeRoadFeature);
+  dialog.m_featureSettings = new CStakeoutFeatureSettingItems;
+  dialog.m_featureSettings->featureNode = Node(5, 2, 10.04, u"EPR-2");
+  dialog.m_featureSettings->firstProjection = Segment(u"Define Segment", {Node(-1, 1, 10.04), Node(-2, 3, 10.04)});
+  dialog.MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+  bool shown = false;
+  driver.Then([&shown](DialogDriver& d) {
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    shown = d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "road-feature-report.png");
+    d.Press(VK_ESCAPE);
+  });
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  EXPECT_FALSE(dialog.StakeRoadFeature(record, CLocation(1000.02, 2002.01, 10.54))) << "the report cancelled";
+  EXPECT_TRUE(shown);
+  for (const auto& e : driver.errors()) ADD_FAILURE() << e;
+  GetGlobalMap().SetMapTargetPosition(CLocation(kNullValue, kNullValue));
+  ReleaseRoadingAlignment();
+  ResetAllSitesSettings();
+}
+
 }  // namespace
