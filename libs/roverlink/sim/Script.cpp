@@ -90,6 +90,12 @@ bool ReadEntry(const std::string& key, std::istringstream& in, RtkSimScript* s, 
     s->path.push_back(p);
     return true;
   }
+  if (key == "start") {
+    if (!(in >> word) || (word != "run" && word != "connect") || (in >> word))
+      return *why = "start needs \"run\" or \"connect\"", false;
+    s->startOnConnect = word == "connect";
+    return true;
+  }
   if (key == "drop") {
     SimDrop d;
     return Numbers(in, &d.from, &d.duration) && d.duration > 0 && (s->drops.push_back(d), true);

@@ -41,6 +41,9 @@ struct RtkSimScript {
   SimPrecision precision[3] = {{1.2, 2.5}, {0.15, 0.25}, {0.008, 0.015}};
   std::vector<SimPathPoint> path;  // in time order; the first stands from the start
   std::vector<SimDrop> drops;
+  // The script's times count from the first bytes the receiver hears instead of its start, so
+  // that a program connecting after a while of its own finds the rover at the path's beginning.
+  bool startOnConnect = false;
 };
 
 // Reads a script; false with `error` ("line N: ...") on a malformed or unknown entry.

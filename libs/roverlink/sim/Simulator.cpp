@@ -111,6 +111,7 @@ std::string NmeaAngle(double radians, bool latitude) {
 struct CRtkSimulator::Scripted {
   RtkSimScript script;
   uint64_t startMs = 0;
+  bool started = true;  // false until the first bytes arrive when the script starts on them
   // The records the output settings enable on the library port, by record number.
   std::map<int, long long> periods;
   long long nextReport = 0;
@@ -125,6 +126,7 @@ CRtkSimulator::CRtkSimulator() = default;
 CRtkSimulator::CRtkSimulator(const RtkSimScript& script) : m_scripted(std::make_unique<Scripted>()) {
   m_scripted->script = script;
   m_scripted->startMs = marvek::CurrentClock().MonotonicMs();
+  m_scripted->started = !script.startOnConnect;
   if (script.kind != SimReceiverKind::Packet) return;
   SetIdentity(script.model, script.firmware, script.serial);
   SetReply(0x4A, 0x4B, OptionPage0());
@@ -138,7 +140,8 @@ CRtkSimulator::CRtkSimulator(const RtkSimScript& script) : m_scripted(std::make_
 CRtkSimulator::~CRtkSimulator() = default;
 
 long long CRtkSimulator::SinceStart() const {
-  return m_scripted ? static_cast<long long>(marvek::CurrentClock().MonotonicMs() - m_scripted->startMs) : 0;
+  if (!m_scripted || !m_scripted->started) return 0;
+  return static_cast<long long>(marvek::CurrentClock().MonotonicMs() - m_scripted->startMs);
 }
 
 CRtkSimulator::Truth CRtkSimulator::TruthAt(long long ms) const {
@@ -162,6 +165,10 @@ CRtkSimulator::Truth CRtkSimulator::TruthNow() {
 
 void CRtkSimulator::Receive(const uint8_t* bytes, std::size_t length) {
   std::lock_guard<std::mutex> g(m_lock);
+  if (m_scripted && !m_scripted->started && length > 0) {
+    m_scripted->started = true;
+    m_scripted->startMs = marvek::CurrentClock().MonotonicMs();
+  }
   if (m_scripted && (m_scripted->script.kind != SimReceiverKind::Packet || LinkDroppedAt(m_scripted->script, SinceStart())))
     return;
   m_buffer.insert(m_buffer.end(), bytes, bytes + length);

@@ -19,7 +19,8 @@ TEST(RtkSimScript, ReadsEveryEntry) {
                                "projection tm 46.95 7.45 1.0 1000 5000   # the site's zone\n"
                                "grid 0.35 -0.2 0.001 1.00002\ngeoid 49.5 0.15\n"
                                "rate 200\nsatellites 9\nstation 77\nprecision float 0.2 0.3\n"
-                               "at 0 1000 5000 100 autonomous\nat 2000 1120 5000 101.25 fixed\ndrop 5000 1500\n",
+                               "at 0 1000 5000 100 autonomous\nat 2000 1120 5000 101.25 fixed\ndrop 5000 1500\n"
+                               "start connect\n",
                                &s, &error))
       << error;
   EXPECT_EQ(s.kind, SimReceiverKind::Nmea);
@@ -41,6 +42,7 @@ TEST(RtkSimScript, ReadsEveryEntry) {
   EXPECT_EQ(s.path[1].fix, SimFix::Fixed);
   ASSERT_EQ(s.drops.size(), 1u);
   EXPECT_EQ(s.drops[0].duration, 1500);
+  EXPECT_TRUE(s.startOnConnect);
 }
 
 TEST(RtkSimScript, RefusesMalformedScriptsNamingTheLine) {
@@ -60,6 +62,8 @@ TEST(RtkSimScript, RefusesMalformedScriptsNamingTheLine) {
       {"satellites 40\n", "line 1: from 4 to 32 satellites"},
       {"rate 200 300\n", "line 1: malformed rate"},
       {"drop 100 0\n", "line 1: malformed drop"},
+      {"start later\n", "line 1: start needs \"run\" or \"connect\""},
+      {"start connect now\n", "line 1: start needs \"run\" or \"connect\""},
   };
   for (const auto& row : rows) {
     RtkSimScript s;

@@ -213,6 +213,28 @@ TEST_F(SimReceiverTest, ProgramServesAScriptOverTcp) {
   EXPECT_EQ(bad.Finish(), 1);
 }
 
+// A rover whose script starts on connection stands at the path's beginning however long it
+// waits for its program, and follows the path from the first bytes it hears; one that starts
+// with its run is on its way already.
+TEST(SimRover, APathThatStartsOnConnectionWaitsForTheFirstBytes) {
+  marvek::TestClock clock;
+  marvek::ScopedClock scoped(clock);
+  const std::string path = std::string(kSite) + "at 0 1000 5000 100 fixed\nat 10000 1100 5000 100 fixed\n";
+  CRtkSimulator waiting(Script(path + "start connect\n"));
+  CRtkSimulator running(Script(path));
+  clock.Advance(5000);
+  EXPECT_EQ(waiting.TruthNow().ms, 0);
+  EXPECT_DOUBLE_EQ(waiting.TruthNow().grid.east, 1000);
+  EXPECT_DOUBLE_EQ(running.TruthNow().grid.east, 1050);
+  const uint8_t enquiry = 0x05;
+  waiting.Receive(&enquiry, 1);
+  running.Receive(&enquiry, 1);
+  clock.Advance(2500);
+  EXPECT_EQ(waiting.TruthNow().ms, 2500);
+  EXPECT_DOUBLE_EQ(waiting.TruthNow().grid.east, 1025);
+  EXPECT_DOUBLE_EQ(running.TruthNow().grid.east, 1075);
+}
+
 // A base's corrections over ten seconds of the test clock, converted by RTKLIB's convbin: the
 // station position and an epoch of observations a second.
 TEST(SimBase, SendsRtcm3ThatRtklibReads) {
