@@ -33,6 +33,8 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                rover touring the control points
   station.txt  stationlink-sim: a robotic total station set up over CP1, passive prisms on poles
                over the other control points and over the stake-out points
+  field-day-rover.txt  roverlink-sim for the field day: the same receiver, its times from the
+               connection, standing on the field day's points in turn (FIELD_DAY)
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
 """
@@ -152,6 +154,48 @@ def rover_script(path):
     write_text(path, "".join(line + "\n" for line in lines))
 
 
+# The field day's rover (scripts/demo-start --field-day): where it stands, how long, and what
+# the operator does there. Its times count from the receiver's connection.
+FIELD_DAY_START = 12000  # ms of standing at the first point while the program settles
+FIELD_DAY_STAND = 8000   # ms at each point
+FIELD_DAY = [
+    ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
+    ("T2", 1075.000, 5012.500, 101.300, "TOPO"),
+    ("T3", 1100.000, 5085.000, 102.400, "TOPO"),
+]
+
+
+def field_day_points():
+    """The field day's points with the times (ms from the connection) the rover stands on each
+    from and to."""
+    out, t = [], FIELD_DAY_START
+    for name, x, y, z, code in FIELD_DAY:
+        out.append((name, x, y, z, code, t, t + FIELD_DAY_STAND))
+        t += FIELD_DAY_STAND
+    return out
+
+
+def field_day_rover_script(path):
+    """The field day's receiver: on the site frame of the demo's rover, fixed from the
+    connection, standing on each of the field day's points in turn."""
+    lat, lon, scale, east, north = ZONE
+    lines = [
+        "# The field day's rover (scripts/demo_site.py): roverlink-sim's script.",
+        "receiver packet",
+        "start connect",
+        "projection tm %.9f %.9f %.9f %.4f %.4f" % (lat, lon, scale, east, north),
+        "grid %.4f %.4f %.7f %.8f" % GRID,
+        "geoid %.4f %.4f" % GEOID,
+        "satellites 12",
+    ]
+    first = True
+    for name, x, y, z, _, start, end in field_day_points():
+        lines.append("at %d %.3f %.3f %.3f fixed" % (0 if first else start, x, y, z))
+        lines.append("at %d %.3f %.3f %.3f fixed" % (end - 1, x, y, z))
+        first = False
+    write_text(path, "".join(line + "\n" for line in lines))
+
+
 def station_scene(path):
     """The simulated total station over the station point, north on its zero, its targets on
     the other control points and the stake-out points (x east, y north, z up from the
@@ -161,6 +205,7 @@ def station_scene(path):
         "# The demo site's total station over %s (scripts/demo_site.py): stationlink-sim's scene." % STATION,
         "profile 3 robotic",
         "serial DEMO0001",
+        "firmware 418-06.02",
         "noise 0 0 0",
     ]
     targets = [p for p in CONTROL if p[0] != STATION] + [(name, x, y, z) for name, x, y, z, _ in STAKEOUT]
@@ -175,6 +220,7 @@ def simulators(folder):
     os.makedirs(folder, exist_ok=True)
     rover_script(os.path.join(folder, "rover.txt"))
     station_scene(os.path.join(folder, "station.txt"))
+    field_day_rover_script(os.path.join(folder, "field-day-rover.txt"))
     return 0
 
 

@@ -2,7 +2,7 @@
 // on the headless display otherwise or when asked for (a scripted run, with screenshots), with the
 // program's assembly (ProgramServices.h) behind the hooks of the layers below.
 //
-//   Marvek [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//   Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
 //
 // Exit status: 0 after the main loop ended, 1 when start-up stopped, 2 for bad arguments or an
 // unreadable script.
@@ -19,7 +19,7 @@
 namespace {
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "Marvek: %s\nusage: Marvek [--headless] [--script FILE] [--screenshots DIR] [--scale N]\n", why);
+  std::fprintf(stderr, "Marvek: %s\nusage: Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]\n", why);
   return 2;
 }
 

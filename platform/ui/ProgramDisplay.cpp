@@ -27,6 +27,8 @@ bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& op
       if (!value(options.scriptPath)) return error = "--script needs a file", false;
     } else if (a == "--screenshots") {
       if (!value(options.screenshots)) return error = "--screenshots needs a folder", false;
+    } else if (a == "--real-time") {
+      options.realTime = true;
     } else if (a == "--scale") {
       if (!value(v) || (options.scale = std::atoi(v.c_str())) < 1 || options.scale > 8)
         return error = "--scale needs 1 to 8", false;
@@ -57,10 +59,12 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
     if (!m_display) std::fprintf(stderr, "%s: no desktop display (%s); running headless\n", name, why.c_str());
   }
   if (!m_display) {
-    m_clock = std::make_unique<TestClock>(SystemClock().UtcNow(), 1000);
-    // A flash or a short pause of the program takes no real time and needs no script step.
-    m_clock->SetAdvanceOnUiThreadWaits(true);
-    m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
+    if (!options.realTime) {
+      m_clock = std::make_unique<TestClock>(SystemClock().UtcNow(), 1000);
+      // A flash or a short pause of the program takes no real time and needs no script step.
+      m_clock->SetAdvanceOnUiThreadWaits(true);
+      m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
+    }
     m_display = std::make_unique<HeadlessDisplay>();
   }
   SetDisplay(m_display.get());

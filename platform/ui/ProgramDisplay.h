@@ -1,10 +1,13 @@
 #pragma once
 // The display a windowed program runs on, chosen from its command line:
 //
-//   PROGRAM [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//   PROGRAM [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
 //
 // The desktop display unless a headless one is asked for or none can be opened; a headless run
-// is scripted, so it runs on a clock of the script's time and its waits take no real time.
+// is scripted, so it runs on a clock of the script's time and its waits take no real time. With
+// --real-time a headless run keeps the system clock, as a desktop run does: its waits and pauses
+// take their time, so that instruments outside the process (the simulated receiver and total
+// station on serial lines) answer within the program's time-outs.
 
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@ struct ProgramDisplayOptions {
   std::string scriptPath;
   std::string screenshots;
   int scale = 2;  // screen pixels per image pixel, 1 to 8
+  bool realTime = false;
 };
 
 // Reads the arguments after argv[0]; false with the reason in `error` for an unknown or

@@ -2,7 +2,7 @@
 // on the desktop display when one can be opened and on the headless display otherwise or when
 // asked for.
 //
-//   Marvek [--headless] [--script FILE] [--screenshots DIR] [--scale N]
+//   Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
 //
 // Exit status: 0, or 2 for bad arguments or an unreadable script.
 
@@ -114,7 +114,7 @@ class DemoWnd final : public CWnd {
 };
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "Marvek: %s\nusage: Marvek [--headless] [--script FILE] [--screenshots DIR] [--scale N]\n", why);
+  std::fprintf(stderr, "Marvek: %s\nusage: Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]\n", why);
   return 2;
 }
 

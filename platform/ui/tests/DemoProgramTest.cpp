@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/ProgramDisplay.h"
 
 namespace {
 
@@ -36,6 +38,36 @@ TEST(DemoProgram, HeadlessRunWritesTheScriptsScreenshotsAndAFinalOne) {
                 Quote(dir2) + " 2>/dev/null"),
             0);
   EXPECT_TRUE(fs::exists(dir2 / "final.png")) << "an empty script still gives one screenshot";
+}
+
+// The headless run on the system clock, for instruments outside the process: its options read,
+// and a script with a wait runs through to its screenshots as on the script's clock.
+TEST(DemoProgram, HeadlessRunOnTheSystemClock) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool headless, realTime;
+  } rows[] = {
+      {{"--headless"}, true, false},
+      {{"--headless", "--real-time"}, true, true},
+      {{"--real-time", "--headless", "--scale", "3"}, true, true},
+  };
+  for (const auto& row : rows) {
+    std::vector<char*> argv{const_cast<char*>("Marvek")};
+    for (const std::string& a : row.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    marvek::ui::ProgramDisplayOptions options;
+    std::string error;
+    ASSERT_TRUE(marvek::ui::ParseProgramDisplayOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+    EXPECT_EQ(options.headless, row.headless);
+    EXPECT_EQ(options.realTime, row.realTime);
+  }
+  const fs::path dir = marvek::testing::MakeTempSubdir("real-time-shots");
+  const fs::path script = marvek::testing::WriteFile(marvek::testing::TempDir() / "real-time.txt",
+                                                     "key F1\nwait 50\nscreenshot after\n");
+  ASSERT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --real-time --script " + Quote(script) +
+                       " --screenshots " + Quote(dir) + " 2>/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(dir / "after.png"));
+  EXPECT_TRUE(fs::exists(dir / "final.png"));
 }
 
 TEST(DemoProgram, BadArgumentsAndScriptsAreRefused) {
