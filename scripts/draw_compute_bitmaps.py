@@ -129,6 +129,13 @@ def delete_points(draw):
     draw.line((19, 3, 11, 11), fill=(200, 0, 0), width=2)
 
 
+def contours(draw):
+    """Three nested contour rings of a hill."""
+    draw.ellipse((3, 4, 18, 17), outline=BROWN)
+    draw.ellipse((6, 7, 15, 14), outline=BROWN)
+    draw.ellipse((9, 9, 12, 12), outline=BROWN)
+
+
 def delete_lines(draw):
     """A line with its points, struck out."""
     draw.line([(3, 16), (9, 9), (15, 14)], fill=BLACK, width=1)
@@ -155,6 +162,7 @@ BUTTONS = {
     "41518_IDI_VOLUME_DEFINE_VOLUME_BOUNDARY.png": volume_boundary,
     "41523_IDI_VOLUME_DELETE_POINTS.png": delete_points,
     "41524_IDI_VOLUME_DELETE_LINES.png": delete_lines,
+    "41525_IDI_VOLUME_CONTOURS.png": contours,
     "14443_IDB_MODE_LINE_START.png": start_button,
     "14448_IDB_MODE_LINE_END.png": end_button,
 }

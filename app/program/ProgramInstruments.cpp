@@ -2,6 +2,7 @@
 
 #include "app/comms/monitoring/MonitoringState.h"
 #include "app/comms/output/PositionOutput.h"
+#include "app/compute/volumes/SurfaceDialogs.h"
 #include "app/fieldwork/ControlPointDlgs.h"
 #include "app/fieldwork/SettingsDialogs.h"
 
@@ -265,6 +266,14 @@ bool ProgramMapHooks::RunCoverageSizeDialog() {
 bool ProgramMapHooks::RunGradeTolerancesDialog() {
   CGradeTolerancesDlg dialog;
   return dialog.DoModal() == IDOK;
+}
+
+bool ProgramMapHooks::RunContourSettingsDialog(double& interval, double minimum) {
+  return compute::RunContourSettings(interval, minimum);
+}
+
+bool ProgramMapHooks::RunGenerateContoursDialog(double& interval, double minimum) {
+  return compute::RunGenerateContourSettings(interval, minimum);
 }
 
 bool ProgramMapHooks::IsPointMonitoringRunning() { return comms::IsPointMonitoringActive(); }

@@ -151,6 +151,9 @@ class ProgramMapHooks : public CMapHooks {
   // The display options' settings: field work's coverage grid and grade tolerances dialogs.
   bool RunCoverageSizeDialog() override;
   bool RunGradeTolerancesDialog() override;
+  // The contour interval dialogs of the volume screens.
+  bool RunContourSettingsDialog(double& interval, double minimum) override;
+  bool RunGenerateContoursDialog(double& interval, double minimum) override;
   // The monitoring status page shows.
   bool IsPointMonitoringRunning() override;
 };

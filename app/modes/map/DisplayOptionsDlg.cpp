@@ -5,9 +5,11 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/TextLayout.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/foundation/values/Units.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapHooks.h"
+#include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "app/ui/SharedFonts.h"
 #include "app/foundation/util/AppBasics.h"
 #include "platform/core/app/AppServices.h"
@@ -323,7 +325,8 @@ bool CFSDisplayOptionsDlg::ApplyDisplay(bool& redrawAll) {
     }
     if (range && low < high) {
       double interval = hooks.GetDefaultContourInterval();
-      if (!hooks.RunContourSettingsDialog(interval)) return false;
+      const double minimum = marvek::GetDefaultContourInterval(low, high, GetCurrentUnitContext());
+      if (!hooks.RunContourSettingsDialog(interval, minimum)) return false;
       const CString shown = FormatDistance(interval, true);
       CString message;
       message.Format(LoadResString(IDS_WAIT_CONTOURS).GetString(), shown.GetString());

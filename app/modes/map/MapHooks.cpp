@@ -65,11 +65,15 @@ bool CMapHooks::BuildContours(double interval) {
   return document->RebuildContours(true);
 }
 
-bool CMapHooks::RunContourSettingsDialog(double& interval) {
-  // The contour settings dialog belongs to the contour mode, which is not built yet: the user
-  // is told, and the dialog counts as cancelled.
+bool CMapHooks::RunContourSettingsDialog(double& interval, double minimum) {
   (void)interval;
-  ShowMessageById(IDS_CONTOUR_SETTINGS_LATER);
+  (void)minimum;
+  return false;
+}
+
+bool CMapHooks::RunGenerateContoursDialog(double& interval, double minimum) {
+  (void)interval;
+  (void)minimum;
   return false;
 }
 

@@ -101,8 +101,12 @@ class CMapHooks {
   virtual bool RunCoverageSizeDialog() { return false; }
   // The grade tolerances dialog; false when cancelled.
   virtual bool RunGradeTolerancesDialog() { return false; }
-  // The contour settings dialog with the interval it starts from; false when cancelled.
-  virtual bool RunContourSettingsDialog(double& interval);
+  // The contour settings dialog with the interval it starts from while the site has none and the
+  // lowest interval it takes (metres); it keeps the interval as the site's. False when cancelled
+  // (always, without a dialog installed).
+  virtual bool RunContourSettingsDialog(double& interval, double minimum);
+  // The same question while contours are generated, leaving the site's interval alone.
+  virtual bool RunGenerateContoursDialog(double& interval, double minimum);
 };
 
 // The hooks in use; never null.
@@ -117,5 +121,4 @@ enum : unsigned {
   IDS_TAP_LOG_ASK = 5803,
   IDS_SECTION_HINT_ALTERNATE = 6601,
   IDS_SECTION_HINT = 6602,
-  IDS_CONTOUR_SETTINGS_LATER = 19139,
 };

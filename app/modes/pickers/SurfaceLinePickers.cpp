@@ -406,7 +406,7 @@ void CFSSelectBoundaryDlg::GenerateContours() {
   CFSDocument* document = GetDocument();
   if (!document) return;
   std::unique_ptr<CDxfFile> drawing = marvek::GenerateContours(
-      *document, [](double& interval) { return MapHooksInUse().RunContourSettingsDialog(interval); });
+      *document, [](double& interval) { return MapHooksInUse().RunGenerateContoursDialog(interval, interval); });
   if (!drawing) return;
   document->SetSelectedObject(drawing.get());
   m_measuredContours = std::move(drawing);

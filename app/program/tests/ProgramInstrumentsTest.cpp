@@ -284,6 +284,30 @@ TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
   }
 }
 
+TEST_F(ProgramGnssMenusTest, TheMapsContourQuestionsOpenTheContourIntervalDialogs) {
+  ProgramAssembly assembly;
+  const double intervalBefore = gSite.Misc.ContourDistInterval;
+  const struct {
+    bool settings;
+    int edit;  // the interval's control
+  } cases[] = {{true, 2530}, {false, 2494}};
+  for (const auto& c : cases) {
+    bool shown = false;
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      shown = d.Control(c.edit) != nullptr;
+      ::SetWindowText(d.Control(c.edit), u"2.5");
+      d.Press(VK_RETURN);
+    });
+    double interval = 1.0;
+    EXPECT_TRUE(c.settings ? MapHooksInUse().RunContourSettingsDialog(interval, 0.5)
+                           : MapHooksInUse().RunGenerateContoursDialog(interval, 0.5));
+    EXPECT_TRUE(shown) << c.edit;
+    EXPECT_DOUBLE_EQ(interval, 2.5);
+  }
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
+  gSite.Misc.ContourDistInterval = intervalBefore;
+}
+
 TEST_F(ProgramGnssMenusTest, TheRoverRadioSetUpNeedsAReceiverAndARadio) {
   ProgramAssembly assembly;
   using Op = marvek::shell::MenuOperation;

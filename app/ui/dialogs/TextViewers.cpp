@@ -264,6 +264,8 @@ void CFSViewLogDlg::AddReport(const CString& path) {
 
 CFSEnterItemDlg::CFSEnterItemDlg(CWnd* parent) : CFSDialog(kTemplateId, parent, true) {}
 
+CFSEnterItemDlg::CFSEnterItemDlg(UINT templateId, CWnd* parent) : CFSDialog(templateId, parent, true) {}
+
 void CFSEnterItemDlg::DoDataExchange(CDataExchange* dx) {
   DDX_StringText(dx, 1007, m_prompt);
   DDX_StringText(dx, 2533, m_item);

@@ -141,6 +141,10 @@ class CFSEnterItemDlg : public CFSDialog {
 
   CString m_prompt;
   CString m_item;
+
+ protected:
+  // A layout of its own with the prompt in 1007.
+  CFSEnterItemDlg(UINT templateId, CWnd* parent);
 };
 
 // Picks one entry of a list box; text 5638 while none is chosen.

@@ -217,6 +217,7 @@ TEST_F(DisplayOptionsDlgTest, ACancelledContourDialogKeepsTheDialogOpenAndStores
   });
   driver.Then([this](DialogDriver& d) {
     EXPECT_EQ(hooks.contourDialogs, 1);
+    EXPECT_DOUBLE_EQ(hooks.contourMinimum, 0.5) << "a twentieth of the surface's 10 m";
     EXPECT_TRUE(::IsWindowVisible(d.Dialog())) << "the dialog stays open";
     d.Press(VK_ESCAPE);
   });

@@ -83,9 +83,10 @@ class FakeMapHooks : public CMapHooks {
     ++gradeToleranceDialogs;
     return gradeTolerancesAnswer;
   }
-  bool RunContourSettingsDialog(double& interval) override {
+  bool RunContourSettingsDialog(double& interval, double minimum) override {
     ++contourDialogs;
     (void)interval;
+    contourMinimum = minimum;
     return contourAnswer;
   }
 
@@ -132,6 +133,7 @@ class FakeMapHooks : public CMapHooks {
   bool gradeTolerancesAnswer = true;
   int contourDialogs = 0;
   bool contourAnswer = false;
+  double contourMinimum = 0;
 
  private:
   CMapHooks* m_previous;
