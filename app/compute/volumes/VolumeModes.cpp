@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/compute/cogo/DesignTests.h"
+#include "app/compute/volumes/ContourModes.h"
 #include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/modes/framework/ModeMenus.h"
@@ -35,6 +36,7 @@ constexpr UINT kBreakLineIcon = 41516, kOuterBoundaryIcon = 41517, kVolumeBounda
 constexpr UINT kBreakLineHelp = 41519, kOuterBoundaryHelp = 41520, kVolumeBoundaryHelp = 41521;
 constexpr UINT kDeletePointsIcon = 41523, kDeletePointsHelp = 41522;
 constexpr UINT kDeleteLinesIcon = 41524, kDeleteLinesHelp = 5167;
+constexpr UINT kContoursIcon = 41525, kContoursHelp = 5163;
 constexpr UINT kStartPrompt = 31978, kBoundaryPrompt = 5715, kCloseQuestion = 7362, kNoElevation = 7123;
 constexpr int kMethodItems[] = {12314, 12315, 12316};
 constexpr std::int32_t kElevationPointKinds = 350;
@@ -70,6 +72,8 @@ CFSVolumeEditDataBaseMode::CFSVolumeEditDataBaseMode() : m_prompt(260) {
                                                              CFSDeletePointsMode::kModeId, kDeletePointsHelp));
   m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kDeleteLinesIcon,
                                                              CFSDeleteLinesMode::kModeId, kDeleteLinesHelp));
+  m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kContoursIcon,
+                                                             CFSGenerateContoursMode::kModeId, kContoursHelp));
   for (auto& icon : m_ownedIcons) m_icons.Add(icon.get());
   m_opBar.m_vertical = TRUE;
 }
@@ -89,7 +93,7 @@ bool CFSVolumeEditDataBaseMode::Create() {
   m_opBar.SetIconButtonSet(&m_icons);
   m_opBar.ResetButtons();
   for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon, kDeletePointsIcon,
-                    kDeleteLinesIcon})
+                    kDeleteLinesIcon, kContoursIcon})
     m_opBar.RefreshButton(icon);
   AddLeftBar(&m_opBar);
   return true;
@@ -345,6 +349,7 @@ void RegisterVolumeModes() {
   RegisterMode(CFSDeletePointsMode::kReferenceModeId, [](int) { return std::make_unique<CFSDeletePointsMode>(true); });
   RegisterMode(CFSDeleteLinesMode::kModeId, [](int) { return std::make_unique<CFSDeleteLinesMode>(); });
   RegisterSurfaceLineModes();
+  RegisterContourModes();
 }
 
 void RemoveVolumeModes() {
@@ -354,6 +359,7 @@ void RemoveVolumeModes() {
   UnregisterMode(CFSDeletePointsMode::kReferenceModeId);
   UnregisterMode(CFSDeleteLinesMode::kModeId);
   RemoveSurfaceLineModes();
+  RemoveContourModes();
 }
 
 int RunVolumeEdit() {

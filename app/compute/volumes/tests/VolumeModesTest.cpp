@@ -86,7 +86,7 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
     prompt = initial->PromptText();
-    ASSERT_EQ(initial->OpBar().Icons().size(), 6u);
+    ASSERT_EQ(initial->OpBar().Icons().size(), 7u);
     initial->OpBar().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
