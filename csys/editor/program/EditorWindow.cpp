@@ -13,6 +13,7 @@
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Menus.h"
 
 #include <vector>
 
@@ -98,7 +99,8 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
   GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
   const bool editing = document_.openMode == 1 && !document_.readOnly;
-  GetDlgItem(kNewCommand)->EnableWindow(editing && tab_ != 1 && active_ == &left_);
+  // On the right: a coordinate system or a datum transformation in the group chosen on the left.
+  GetDlgItem(kNewCommand)->EnableWindow(editing && (active_ == &left_ || left_.GetSingleSelection() >= 0));
   GetDlgItem(kDeleteCommand)->EnableWindow(editing && record && record->IsUserRecord());
   // The no-transformation method and WGS 84's ellipsoid stay visible.
   const bool keptVisible = record && (record->kindCode == 0x40000001 ||
@@ -109,12 +111,44 @@ void CEditorWindow::UpdateCommands() {
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
 }
 
+unsigned CEditorWindow::ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds) {
+  HMENU menu = ::CreatePopupMenu();
+  for (const auto& [command, text] : kinds) ::AppendMenu(menu, MF_STRING, command, text.GetString());
+  RECT button{};
+  GetDlgItem(kNewCommand)->GetWindowRect(&button);
+  const unsigned command = static_cast<unsigned>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_BOTTOMALIGN, button.left, button.top, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  return command;
+}
+
 void CEditorWindow::NewRecord() {
-  CKARTDBRecord* made = tab_ == 0   ? document_.NewEllipsoid()
-                        : tab_ == 2 ? document_.NewGeoidModel()
-                        : tab_ == 3 ? document_.NewZoneGroup()
-                        : tab_ == 4 ? document_.NewSite()
-                                    : nullptr;
+  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
+  CKARTDBRecord* made = nullptr;
+  if (tab_ == 1) {
+    // The four methods of a datum transformation, each its own command.
+    static constexpr unsigned kMethodTexts[] = {43561, 43575, 43562, 43563};
+    const unsigned first = active_ == &right_ ? 32782 : 32863;
+    std::vector<std::pair<unsigned, CString>> methods;
+    for (unsigned i = 0; i < 4; ++i) {
+      CString text;
+      text.LoadString(kMethodTexts[i]);
+      methods.emplace_back(first + i, text);
+    }
+    const unsigned command = ChooseNewKind(methods);
+    if (command && active_ == &right_)
+      made = document_.NewDatumTransformation(dynamic_cast<CKARTDBDatumGroupRecord*>(group), command);
+    else if (command)
+      made = document_.NewDatumGroup(command);
+  } else if (tab_ == 3 && active_ == &right_) {
+    const unsigned command = ChooseNewKind(NewCoordinateSystemCommands());
+    if (command) made = document_.NewCoordinateSystem(dynamic_cast<CKARTDBZoneGroupRecord*>(group), command);
+  } else {
+    made = tab_ == 0   ? document_.NewEllipsoid()
+           : tab_ == 2 ? document_.NewGeoidModel()
+           : tab_ == 3 ? document_.NewZoneGroup()
+                       : document_.NewSite();
+  }
   if (made) ShowChanged(made);
 }
 

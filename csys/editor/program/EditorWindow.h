@@ -6,6 +6,9 @@
 // models, coordinate-system groups, sites), the
 // hidden records shown or not, and Save.
 
+#include <utility>
+#include <vector>
+
 #include "csys/editor/records/KartdbListCtrl.h"
 #include "platform/ui/dialogs/Dialog.h"
 
@@ -54,7 +57,11 @@ class CEditorWindow : public CDialog {
   void UpdateCommands();
   void Duplicate();
   void Rename();
+  // New on the list last used: on the datum transformations' tab and for the coordinate
+  // systems of a group a pop-up menu first names the method or projection.
   void NewRecord();
+  // The command of the kind chosen from a pop-up menu at the New button; 0 when none was.
+  unsigned ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds);
   void Delete();
   void ToggleHidden();
   void Save();

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
+#include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
+#include "csys/editor/sheets/EditorTexts.h"
 
 int CKARTDBDoc2::EditRecord(CKARTDBRecord* wrapper, bool readOnly) {
   if (!wrapper) return kIdCancel;
@@ -129,12 +132,12 @@ void CKARTDBDoc2::UnhideRecord(CKARTDBRecord* wrapper) {
   SetModifiedFlag(true);
 }
 
-CKARTDBRecord* CKARTDBDoc2::AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray& list) {
+CKARTDBRecord* CKARTDBDoc2::AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray* list) {
   if (!database || EditRecord(wrapper, false) != kIdOk) {
     wrapper->Release();  // it owns its record still
     return nullptr;
   }
-  list.Add(wrapper);
+  if (list) list->Add(wrapper);
   AddRecord(wrapper->record, wrapper);
   SetModifiedFlag(true);
   return wrapper;
@@ -142,23 +145,135 @@ CKARTDBRecord* CKARTDBDoc2::AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray& l
 
 CKARTDBRecord* CKARTDBDoc2::NewEllipsoid() {
   return AddNew(new CKARTDBEllipsoidRecord(new tEllipsoidRecord(tWString(), tString(), false, -1), 0x10000000, true),
-                ellipsoidWrappers);
+                &ellipsoidWrappers);
 }
 
 CKARTDBRecord* CKARTDBDoc2::NewGeoidModel() {
-  return AddNew(new CKARTDBGeoidRecord(new tGeoidGridRecord(tWString(), tString(), false, -1), true), geoidWrappers);
+  return AddNew(new CKARTDBGeoidRecord(new tGeoidGridRecord(tWString(), tString(), false, -1), true), &geoidWrappers);
 }
 
 CKARTDBRecord* CKARTDBDoc2::NewZoneGroup() {
   auto* group = new CKARTDBZoneGroupRecord(new tZoneGroupRecord(tWString(), tString(), false, -1), true);
   group->csibVersion = csibVersion;
-  return AddNew(group, zoneGroupWrappers);
+  return AddNew(group, &zoneGroupWrappers);
 }
 
 CKARTDBRecord* CKARTDBDoc2::NewSite() {
   auto* site = new CKARTDBSiteRecord(new tZoneBasedSiteRecord);
   site->ownsRecord = 1;  // until the database takes it
-  return AddNew(site, siteWrappers);
+  return AddNew(site, &siteWrappers);
+}
+
+namespace {
+
+struct NewZoneCommand {
+  unsigned command;
+  const ZoneKind* kind;
+};
+
+constexpr unsigned kTextMethodTaken = 164;
+
+const NewZoneCommand* FindNewZoneCommand(unsigned command) {
+  using namespace zone_kinds;
+  static const NewZoneCommand commands[] = {
+      {32797, &kPlane},          {32798, &kMercator},
+      {32799, &kTransverseMercator}, {32801, &kLambertOneParallel},
+      {32802, &kLambertTwoParallel}, {32803, &kObliqueMercatorAngle},
+      {32804, &kObliqueMercatorTwoPoints}, {32805, &kObliqueConformalCylindrical},
+      {32806, &kObliqueStereographic}, {32807, &kPolarStereographic},
+      {32808, &kRDStereographic}, {32809, &kAlbers},
+      {32810, &kCassini},        {32811, &kKrovak},
+      {32812, &kNZMapGrid},      {32813, &kUKNationalGrid},
+      {32814, &kDenmark},        {32815, &kHungarian},
+      {32816, &kDoubleStereographic}, {32872, &kGridProjection},
+  };
+  for (const NewZoneCommand& entry : commands)
+    if (entry.command == command) return &entry;
+  return nullptr;
+}
+
+// A datum record of the method a command names; null for another command.
+tDatumConversionRecord* MakeDatumOfCommand(unsigned command) {
+  switch (command) {
+    case 32782:
+    case 32863: return new tMolodenskyRecord(tWString(), tString(), false, -1);
+    case 32783:
+    case 32864: return new tSevenParameterRecord(tWString(), tString(), false, -1);
+    case 32784:
+    case 32865: return new tMultipleRegressionRecord(tWString(), tString(), false, -1);
+    case 32785:
+    case 32866: return new tDatumGridRecord(tWString(), tString(), false, -1);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::vector<std::pair<unsigned, CString>> NewCoordinateSystemCommands() {
+  // The projections' titles are the coordinate-system sheet's, in the kinds' table order.
+  constexpr unsigned kTextFirstTitle = 43680;
+  const auto kinds = ZoneKinds();
+  std::vector<std::pair<unsigned, CString>> commands;
+  for (unsigned command = 32797; command <= 32872; ++command) {
+    const NewZoneCommand* entry = FindNewZoneCommand(command);
+    if (!entry) continue;
+    const auto at = std::find(kinds.begin(), kinds.end(), entry->kind);
+    CString title;
+    title.LoadString(kTextFirstTitle + static_cast<unsigned>(at - kinds.begin()));
+    commands.emplace_back(command, title);
+  }
+  return commands;
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewCoordinateSystem(CKARTDBZoneGroupRecord* group, unsigned command) {
+  const NewZoneCommand* entry = FindNewZoneCommand(command);
+  if (!group || !entry) return nullptr;
+  tZoneRecord* zone = MakeZoneOfType(entry->kind->typeCode);
+  if (!zone) return nullptr;
+  if (const auto* groupRecord = dynamic_cast<const tZoneGroupRecord*>(group->record)) {
+    const tAziParameters& defaults = groupRecord->parameters;
+    zone->grid.SetHorizontalUnits(defaults.GetHorizontalUnits());
+    zone->grid.SetVerticalUnits(defaults.GetVerticalUnits());
+    zone->grid.SetSouthAzimuth(defaults.IsSouthAzimuth());
+    zone->grid.SetSouthPositive(defaults.IsSouthPositive());
+    zone->grid.SetWestPositive(defaults.IsWestPositive());
+  }
+  auto* wrapper = new CKARTDBZoneRecord(zone, group);
+  wrapper->ownsRecord = 1;  // until the database takes it
+  wrapper->SetOwnerGroup(group);
+  return AddNew(wrapper, &group->zones);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewDatumTransformation(CKARTDBDatumGroupRecord* group, unsigned command) {
+  tDatumConversionRecord* datum = MakeDatumOfCommand(command);
+  if (!datum) return nullptr;
+  auto* wrapper = new CKARTDBDatumMethodRecord(datum, true);
+  if (group) {
+    for (int i = 0; i < group->members.GetCount(); ++i)
+      if (group->members[i]->GetDisplayName() == wrapper->GetDisplayName()) {
+        wrapper->Release();
+        kartdb_editor::ShowText(kTextMethodTaken);
+        return nullptr;
+      }
+    datum->name = group->GetDisplayName();
+    datum->exportName = group->GetExportName();
+    if (group->members.GetCount() > 0)
+      wrapper->SetEllipsoid(WrapperOf(static_cast<CKARTDBDatumMethodRecord*>(group->members[0])->GetEllipsoid()));
+    group->csibVersion = csibVersion;
+  }
+  // Without a group the caller holds the new wrapper's reference.
+  return AddNew(wrapper, group ? &group->members : nullptr);
+}
+
+CKARTDBRecord* CKARTDBDoc2::NewDatumGroup(unsigned command) {
+  CKARTDBRecord* method = NewDatumTransformation(nullptr, command);
+  if (!method) return nullptr;
+  auto* group = new CKARTDBDatumGroupRecord;
+  group->csibVersion = csibVersion;
+  group->members.Add(method);  // the transformation's reference goes to the group
+  group->SetPreferredMember(static_cast<CKARTDBDatumMethodRecord*>(method));
+  datumGroupWrappers.Add(group);
+  return group;
 }
 
 bool CKARTDBDoc2::NewDatabase() {

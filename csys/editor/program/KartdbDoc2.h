@@ -5,9 +5,13 @@
 // the document modified. Added records become the user's own and enter the database and the
 // record map.
 
+#include <utility>
 #include <vector>
 
 #include "csys/database/KartdbDocument.h"
+
+class CKARTDBDatumGroupRecord;
+class CKARTDBZoneGroupRecord;
 
 class CKARTDBDoc2 : public CKARTDBDoc {
  public:
@@ -44,6 +48,16 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   CKARTDBRecord* NewZoneGroup();
   // A new coordinate-system based site, edited in the site sheet's wizard.
   CKARTDBRecord* NewSite();
+  // A new coordinate system of the projection a command names (32797-32816 without 32800, and
+  // 32872) in the group, with the group's units and directions; none for another command.
+  CKARTDBRecord* NewCoordinateSystem(CKARTDBZoneGroupRecord* group, unsigned command);
+  // A new datum transformation of the method a command names (32782-32785 or 32863-32866:
+  // Molodensky, seven parameters, multiple regression, datum grid). In a group it takes the
+  // group's names and its first member's ellipsoid, and a method the group has already is
+  // refused (164); without a group it stays out of every list.
+  CKARTDBRecord* NewDatumTransformation(CKARTDBDatumGroupRecord* group, unsigned command);
+  // A new datum group around a new transformation of the method, its default method.
+  CKARTDBRecord* NewDatumGroup(unsigned command);
   // A new database: the records of the system database (364 when it cannot be read); false when
   // none was made.
   bool NewDatabase();
@@ -53,8 +67,11 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   bool UpgradeDatabase(bool askNothing);
 
  private:
-  // Edits the new wrapper of a new record; on OK it joins `list` and the database.
-  CKARTDBRecord* AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray& list);
+  // Edits the new wrapper of a new record; on OK it joins `list` (when given) and the database.
+  CKARTDBRecord* AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray* list);
   // Takes the wrapper out of the list or group holding it; true when one held it.
   bool RemoveFromItsList(CKARTDBRecord* wrapper);
 };
+
+// The commands of NewCoordinateSystem with the names of their projections, in command order.
+std::vector<std::pair<unsigned, CString>> NewCoordinateSystemCommands();

@@ -5,18 +5,20 @@
 
 #include <functional>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneKinds.h"
-#include "csys/editor/program/ItemDialogs.h"
-#include "csys/editor/records/EditZoneGroup.h"
-#include "csys/database/AppManager.h"
 #include "csys/database/ZoneRecord.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/records/EditZoneGroup.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
-#include "platform/testing/TestSupport.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/testing/TestSupport.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -50,12 +52,17 @@ class RecordingEditor : public RecordEditor {
     readOnly.push_back(ro);
     return answer;
   }
-  int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return kIdCancel; }
+  int datumAnswer = kIdCancel;
+  int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return datumAnswer; }
   int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool ro) override {
     readOnly.push_back(ro);
     return answer;
   }
   int EditZone(HWND__*, CKARTDBZoneRecord&, bool ro, bool) override {
+    readOnly.push_back(ro);
+    return answer;
+  }
+  int EditSite(HWND__*, CKARTDBSiteRecord&, bool ro, bool) override {
     readOnly.push_back(ro);
     return answer;
   }
@@ -382,6 +389,9 @@ TEST_F(ItemDialogsTest, NewRecordsAreAddedOnlyWhenTheirEditorIsAccepted) {
       {"geoid model", [](CKARTDBDoc2& d) { return d.NewGeoidModel(); }, [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.geoidWrappers; }},
       {"coordinate-system group", [](CKARTDBDoc2& d) { return d.NewZoneGroup(); },
        [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.zoneGroupWrappers; }},
+      {"site", [](CKARTDBDoc2& d) { return d.NewSite(); }, [](CKARTDBDoc2& d) -> CKARTDBRecordArray& { return d.siteWrappers; }},
+      {"coordinate system", [this](CKARTDBDoc2& d) { return d.NewCoordinateSystem(Group(), 32799); },
+       [this](CKARTDBDoc2&) -> CKARTDBRecordArray& { return Group()->zones; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,6 +411,73 @@ TEST_F(ItemDialogsTest, NewRecordsAreAddedOnlyWhenTheirEditorIsAccepted) {
     EXPECT_EQ(document.WrapperOf(made->record), made);
     EXPECT_THAT(editor.readOnly, ElementsAre(false, false));
   }
+}
+
+TEST_F(ItemDialogsTest, ANewCoordinateSystemIsOfTheCommandsProjectionWithTheGroupsDefaults) {
+  auto* group = static_cast<tZoneGroupRecord*>(Group()->record);
+  group->parameters.SetHorizontalUnits(7);
+  group->parameters.SetVerticalUnits(1);
+  group->parameters.SetSouthAzimuth(1);
+  group->parameters.SetWestPositive(1);
+  struct Case {
+    unsigned command;
+    int32_t typeCode;  // 0: nothing made
+  };
+  const Case cases[] = {
+      {32797, zone_kinds::kPlane.typeCode},      {32799, zone_kinds::kTransverseMercator.typeCode},
+      {32802, zone_kinds::kLambertTwoParallel.typeCode}, {32816, zone_kinds::kDoubleStereographic.typeCode},
+      {32872, zone_kinds::kGridProjection.typeCode}, {32800, 0}, {32817, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CKARTDBRecord* made = document.NewCoordinateSystem(Group(), c.command);
+    if (!c.typeCode) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    const auto* zone = dynamic_cast<const tZoneRecord*>(made->record);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetTypeCode(), c.typeCode);
+    EXPECT_EQ(zone->zoneGroup.record, group);
+    EXPECT_EQ(zone->grid.GetHorizontalUnits(), 7);
+    EXPECT_EQ(zone->grid.GetVerticalUnits(), 1);
+    EXPECT_TRUE(zone->grid.IsSouthAzimuth());
+    EXPECT_FALSE(zone->grid.IsSouthPositive());
+    EXPECT_TRUE(zone->grid.IsWestPositive());
+    EXPECT_EQ(static_cast<CKARTDBZoneRecord*>(made)->ownerGroup, Group());
+  }
+}
+
+TEST_F(ItemDialogsTest, ANewDatumTransformationJoinsItsGroupOnceAndANewGroupHasItAsDefault) {
+  auto* ed50 = new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1);
+  ed50->ellipsoid.record = EllipsoidWrapper(1)->record;
+  document.database->AddRecord(ed50);
+  document.BuildRecordWrappers();
+  editor.datumAnswer = kIdOk;
+  auto* group = static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[0]);
+  EXPECT_EQ(document.NewDatumTransformation(group, 32782), nullptr) << "ED50 has its Molodensky method";
+  EXPECT_THAT(BoxTexts(), ElementsAre(kartdb_editor::TextWithArgument(164, CString())));
+  CKARTDBRecord* seven = document.NewDatumTransformation(group, 32783);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(group->members.GetCount(), 2);
+  EXPECT_NE(dynamic_cast<tSevenParameterRecord*>(seven->record), nullptr);
+  EXPECT_EQ(seven->record->name, tWString(u"ED50"));
+  EXPECT_EQ(seven->record->exportName, tString("ED50"));
+  EXPECT_EQ(static_cast<CKARTDBDatumMethodRecord*>(seven)->GetEllipsoid(), ed50->ellipsoid.record);
+  EXPECT_EQ(document.NewDatumTransformation(group, 32786), nullptr);
+
+  const int groups = document.datumGroupWrappers.GetCount();
+  auto* made = dynamic_cast<CKARTDBDatumGroupRecord*>(document.NewDatumGroup(32865));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(document.datumGroupWrappers.GetCount(), groups + 1);
+  ASSERT_EQ(made->members.GetCount(), 1);
+  EXPECT_NE(dynamic_cast<tMultipleRegressionRecord*>(made->members[0]->record), nullptr);
+  EXPECT_EQ(made->ChooseMember(document.csibVersion), made->members[0]);
+  EXPECT_EQ(document.WrapperOf(made->members[0]->record), made->members[0]);
+  editor.datumAnswer = kIdCancel;
+  EXPECT_EQ(document.NewDatumGroup(32863), nullptr);
+  EXPECT_EQ(document.datumGroupWrappers.GetCount(), groups + 1);
 }
 
 TEST_F(ItemDialogsTest, ASiteDatumIsChosenByGroupThenMethodAndNoGroupsEndTheDialog) {

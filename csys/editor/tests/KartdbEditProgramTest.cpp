@@ -57,8 +57,8 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
                                             " --screenshots " + Quote(shots),
                                         status);
   EXPECT_EQ(ExitCode(status), 0) << output;
-  for (const char* name : {"ellipsoids", "about", "options-directory", "options-units", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "geoid-models", "coordinate-systems",
-                           "duplicate-record", "duplicated", "export", "sites", "new-site", "new-site-datum", "new-site-geoid", "save-question"})
+  for (const char* name : {"ellipsoids", "about", "options-directory", "options-units", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "new-datum", "geoid-models", "coordinate-systems",
+                           "new-coordinate-system", "new-coordinate-system-wizard", "duplicate-record", "duplicated", "export", "sites", "new-site", "new-site-datum", "new-site-geoid", "save-question"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
 }
