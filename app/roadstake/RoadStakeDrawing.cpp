@@ -5,7 +5,10 @@
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/geometry/road/RoadTie.h"
 #include "app/geometry/road/RoadXSection.h"
+#include "app/geometry/road/RoadXSectionSegment.h"
 #include "app/geometry/road/RoadwayXSection.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
@@ -13,8 +16,9 @@
 
 namespace {
 
-constexpr COLORREF kRed = 255, kBlue = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080, kPurple = 0x800080;
+constexpr COLORREF kRed = 255, kBlue = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080, kPurple = 0x800080, kBlack = 0;
 constexpr int kMarkerShape = 10, kNodeShape = 1;
+constexpr double kSamePlace = 0.0001;
 
 // A span's end nearer the point.
 const CLocation& NearerEnd(const CRoadXSectionSegment& s, const CLocation& point) {
@@ -30,26 +34,49 @@ void DrawSpan(CFSMapCtrl& view, const CRoadXSectionSegment& s, COLORREF colour) 
 
 }  // namespace
 
+double CFSStakeoutRoadwayDlg::StationLineDirection(const CLocation& from) const {
+  double direction = m_offsetDirection;
+  if (m_stakeKind == kStakeBatterRail) {
+    // Towards the chosen tie's side.
+    int tieSide = 0;
+    if (GetTieSide(tieSide) && tieSide != m_slope.side) direction = NormalizeAngle(direction + kPi);
+    return direction;
+  }
+  // Towards the position's side of the station line.
+  const CLocation& current = GetGlobalMap().GetCurrentPosition();
+  if (from.IsValid() && current.IsValid()) {
+    const double bearing = std::atan2(current.y - from.y, current.x - from.x);
+    if (std::fabs(std::remainder(bearing - direction, 2 * kPi)) > kPi / 2) direction = NormalizeAngle(direction + kPi);
+  }
+  return direction;
+}
+
 void CFSStakeoutRoadwayDlg::ClearPlanMapObjects() {
   CGStationBasedSideSlope::ClearPlanMapObjects();
-  if (m_stakeKind == kStakeBatterRail) return;
   CFSMapCtrl& plan = GetPlanControl();
   const CLocation& current = GetGlobalMap().GetCurrentPosition();
   const CLocation& target = GetGlobalMap().GetTargetPosition();
   if (target.IsValid() && !plan.IsFixedExtent()) {
-    // The station line towards the position's side of it.
-    double direction = m_offsetDirection;
-    if (m_targetPoint.IsValid() && current.IsValid()) {
-      const double bearing = std::atan2(current.y - m_targetPoint.y, current.x - m_targetPoint.x);
-      const double turn = std::remainder(bearing - direction, 2 * kPi);
-      if (std::fabs(turn) > kPi / 2) direction = NormalizeAngle(direction + kPi);
-    }
-    if (m_targetPoint.IsValid()) plan.AddMapRay(m_targetPoint, direction, kGrey, 0);
+    const CLocation reference = m_stakeKind == kStakeBatterRail ? m_tieHinge : m_targetPoint;
+    if (reference.IsValid()) plan.AddMapRay(reference, StationLineDirection(reference), kGrey, 0);
     DrawCrossSectionOnPlan(m_crossSection.Get());
     plan.AddMapPoint(target, kGreen, true, kMarkerShape);
     if (m_stakeKind == kStakeRoadFeature && gWorkOrder.Roadway.StakeFeatureHorizontalOffsetType == 1 &&
         m_featureSettings && m_featureSettings->featureNode)
       plan.AddMapPoint(m_featureSettings->featureNode->worldPos, kRed, true, 2);
+    return;
+  }
+  if (m_stakeKind == kStakeBatterRail) {
+    const bool hinged = m_tieHinge.IsValid() && !(m_targetPoint.IsValid() && Distance2D(m_tieHinge, m_targetPoint) < 1e-9);
+    const CLocation reference = hinged ? m_tieHinge : m_targetPoint;
+    if (reference.IsValid()) plan.AddMapRay(reference, StationLineDirection(reference), kGrey, 0);
+    DrawCrossSectionOnPlan(m_crossSection.Get());
+    if (m_catchPoint.IsValid() && reference.IsValid() && std::fabs(m_aheadBack) < 4.0) {
+      const bool above = IsValidValue(current.z) && IsValidValue(reference.z) && current.z > reference.z;
+      plan.AddMapLine(reference, m_catchPoint, above ? kRed : kBlue, 0, false, false);
+      if (ZtRefPtr<CMapPointObj> marker = plan.AddMapPoint(m_catchPoint, kGreen, true, kMarkerShape))
+        marker->label = LoadResString(kCatchLabelText);
+    }
     return;
   }
   if (!plan.IsFixedExtent() && m_targetPoint.IsValid() && current.IsValid()) {
@@ -71,30 +98,170 @@ void CFSStakeoutRoadwayDlg::ClearPlanMapObjects() {
 }
 
 void CFSStakeoutRoadwayDlg::DrawCrossSectionOnPlan(const CRoadXSection* section) {
-  if (!section || GetPlanControl().IsFixedExtent()) return;
   CFSMapCtrl& plan = GetPlanControl();
+  if (!section) {
+    if (m_stakeKind == kStakeBatterRail && m_tieHinge.IsValid()) {
+      plan.AddMapPoint(m_tieHinge, kPurple, true, kNodeShape);
+      if (m_targetPoint.IsValid()) plan.AddMapLine(m_tieHinge, m_targetPoint, kPurple, 0, false, false);
+    }
+    return;
+  }
+  if (plan.IsFixedExtent()) return;
+  const bool withTie = m_stakeKind == kStakeBatterRail && m_tie;
+  const CLocation hinge = withTie ? m_tie->GetHinge() : CLocation(kNullValue, kNullValue);
   ZtRefPtrArray<CRoadwayXSection> roadways;
   section->CollectRoadways(roadways);
   for (std::intptr_t r = 0; r < roadways.GetSize(); ++r) {
-    const auto& segments = roadways[r]->segments;
-    for (std::intptr_t s = 0; s < segments.GetSize(); ++s) {
-      const CRoadXSectionSegment& segment = *segments[s];
-      for (int i = 0; i < segment.GetNodeCount(); ++i) {
-        const CRoadXSectionNode& node = *segment.nodes[i];
-        if (!node.openEnd) plan.AddMapPoint(node.worldPos, kPurple, true, kNodeShape);
-        if (i > 0 && !node.openEnd && !segment.nodes[i - 1]->openEnd)
-          plan.AddMapLine(segment.nodes[i - 1]->worldPos, node.worldPos, kPurple, 0, false, false);
+    ZtRefPtrArray<CRoadXSectionNode> nodes;
+    roadways[r]->CollectNodes(nodes, false, true);
+    const int count = static_cast<int>(nodes.GetSize());
+    if (!withTie || m_tie->roadwayIndex != roadways[r]->roadwayIndex) {
+      for (int i = 0; i < count; ++i) {
+        if (!nodes[i]->openEnd) plan.AddMapPoint(nodes[i]->worldPos, kPurple, true, kNodeShape);
+        if (i > 0 && !nodes[i]->openEnd && !nodes[i - 1]->openEnd)
+          plan.AddMapLine(nodes[i - 1]->worldPos, nodes[i]->worldPos, kPurple, 0, false, false);
       }
+      continue;
+    }
+    // The part of the chosen tie: its nodes on the road's side of the hinge, and a line from the
+    // hinge to the part's far end.
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+      if (Distance2D(nodes[i]->sectionPos, hinge) < kSamePlace) at = i;
+    if (at < 0) continue;
+    const ZtRefPtr<CRoadXSectionNode> hingeNode = m_tie->GetHingeNode();
+    if (m_tie->side == 1) {
+      for (int i = 0; i < at; ++i)
+        if (!nodes[i]->openEnd) plan.AddMapPoint(nodes[i]->worldPos, kPurple, true, kNodeShape);
+      plan.AddMapPoint(nodes[at]->worldPos, kPurple, true, kNodeShape);
+      const CRoadXSectionNode& end = !nodes[0]->openEnd || count < 2 ? *nodes[0] : *nodes[1];
+      if (hingeNode) plan.AddMapLine(hingeNode->worldPos, end.worldPos, kPurple, 0, false, false);
+    } else {
+      plan.AddMapPoint(nodes[at]->worldPos, kPurple, true, kNodeShape);
+      for (int i = at + 1; i < count; ++i)
+        if (!nodes[i]->openEnd) plan.AddMapPoint(nodes[i]->worldPos, kPurple, true, kNodeShape);
+      const CRoadXSectionNode& end = !nodes[count - 1]->openEnd || count < 2 ? *nodes[count - 1] : *nodes[count - 2];
+      if (hingeNode) plan.AddMapLine(hingeNode->worldPos, end.worldPos, kPurple, 0, false, false);
     }
   }
 }
 
+bool CFSStakeoutRoadwayDlg::IsTargetMarked() const { return GetIntervalMode() == 1 || std::fabs(m_aheadBack) < 4.0; }
+
 void CFSStakeoutRoadwayDlg::ClearSectionMapObjects() {
   CGStationBasedSideSlope::ClearSectionMapObjects();
-  if (std::fabs(m_aheadBack) >= 4.0) return;
-  if (m_stakeKind == kStakeRoadFeature) DrawFeatureProjection();
-  if (m_stakeKind == kStakeRoadSurface && IsValidValue(m_stakeTarget.z) && IsValidValue(m_reference.offset))
-    GetSectionControl().AddMapPoint(CLocation(m_reference.offset, m_stakeTarget.z), kGreen, true, kMarkerShape);
+  const bool sections = RoadHasCrossSections();
+  if (m_stakeKind == kStakeRoadSurface) DrawSurfaceSection(GetGlobalMap().GetCurrentPosition());
+  if (m_stakeKind == kStakeBatterRail && !sections) {
+    CLocation surface;
+    GetAlignmentSurfacePosition(surface);
+    DrawAlignmentSlope(CLocation(m_reference.offset, surface.z), true);
+  }
+  if (std::fabs(m_aheadBack) < 4.0) {
+    if (m_stakeKind == kStakeRoadFeature) DrawFeatureProjection();
+    else DrawSectionObjects(true);
+  }
+  if (m_sectionZoomPending) {
+    m_sectionZoomPending = false;
+    GetSectionControl().OnZoomExtents();
+  }
+}
+
+void CFSStakeoutRoadwayDlg::DrawSurfaceSection(const CLocation& position) {
+  CFSMapCtrl& view = GetSectionControl();
+  if (!RoadHasCrossSections()) {
+    if (m_stakeTarget.IsValid3D()) DrawAlignmentSlope(CLocation(m_reference.offset, m_stakeTarget.z), false);
+    return;
+  }
+  const CLocation target(m_reference.offset, m_stakeTarget.z);
+  const bool targetKnown = IsValidValue(target.x) && IsValidValue(target.y);
+  if (GetIntervalMode() == 0 && IsTargetMarked() && targetKnown) view.AddMapPoint(target, kGreen, true, kMarkerShape);
+  if (!m_crossSection || !position.IsValid()) return;
+  const CLocation p = view.ToSectionCoordinates(position);
+  CLocation before, after;
+  if (!IsValidValue(p.x) || !m_crossSection->GetNodesAround(p.x, before, after, 0)) return;
+  const double elevation = m_crossSection->GetElevationAtOffset(p.x);
+  if (!IsValidValue(elevation)) return;
+  if (GetIntervalMode() == 1 && targetKnown) view.AddMapPoint(target, kGreen, true, kMarkerShape);
+  view.AddMapLine(before, after, kRed, 0, false, false);
+  if (IsValidValue(p.y)) view.AddMapLine(p, CLocation(p.x, elevation), kGreen, 0, false, false);
+}
+
+void CFSStakeoutRoadwayDlg::DrawAlignmentSlope(const CLocation& target, bool withSlopeLine) {
+  CFSMapCtrl& view = GetSectionControl();
+  const bool marked = IsTargetMarked() && IsValidValue(target.x) && IsValidValue(target.y);
+  if (marked) view.AddMapPoint(target, kGreen, true, kMarkerShape);
+  const auto& roadway = gWorkOrder.Roadway;
+  double depth = IsValidValue(roadway.Subgrade) ? roadway.Subgrade : 0.0;
+  if (depth != 0.0 && roadway.OffsetDirection) depth = -depth;
+  double h = IsValidValue(m_targetPoint.z) ? m_targetPoint.z + depth : kNullValue;
+  const int type = roadway.HALVALElevationType;
+  if (type == 1) {
+    h = target.y;
+    if (marked) view.AddMapLine(CLocation(0, h), target, kRed, 0, false, false);
+  } else if (type == 2 && marked && IsValidValue(h) && IsValidValue(roadway.HALVALDefinedVD)) {
+    const CLocation step(0, h + roadway.HALVALDefinedVD);
+    view.AddMapLine(CLocation(0, h), step, kRed, 0, false, false);
+    view.AddMapLine(step, target, kRed, 0, false, false);
+  } else if (type == 3 && withSlopeLine && roadway.HALVALDefinedSlope.use && marked && IsValidValue(h)) {
+    view.AddMapLine(CLocation(0, h), target, roadway.HALVALDefinedSlope.slope > 0 ? kRed : kBlue, 0, false, false);
+  }
+  if (type >= 1 && type <= 3 && IsValidValue(h)) view.AddMapPoint(CLocation(0, h), kRed, false, kMarkerShape);
+  view.SetSectionLabelElevation(h);
+}
+
+void CFSStakeoutRoadwayDlg::DrawSectionObjects(bool withPosition) {
+  if (!m_slope.hinge.IsValid()) return;
+  CFSMapCtrl& view = GetSectionControl();
+  const CLocation hinge = view.ToSectionCoordinates(m_slope.hinge);
+  const bool sections = RoadHasCrossSections();
+  if (m_stakeKind == kStakeRoadSurface) {
+    // The defined slope of an alignment-only road, from its hinge to the target.
+    if (!sections && gWorkOrder.Roadway.HALVALDefinedSlope.use && m_stakeTarget.IsValid3D() && IsTargetMarked() &&
+        (m_slope.useCutSlope || m_slope.useFillSlope))
+      view.AddMapLine(hinge, CLocation(m_reference.offset, m_stakeTarget.z), m_slope.useCutSlope ? kRed : kBlue, 0,
+                      false, false);
+    return;
+  }
+  view.AddMapPoint(hinge, kRed, true, kMarkerShape);
+  if (sections) {
+    if (m_tie) DrawTieSlopes(*m_tie);
+  } else {
+    if (m_slope.useCutSlope) view.AddMapRay(hinge, m_slope.GetCutSlopeAngle(), kRed, 0);
+    if (m_slope.useFillSlope) view.AddMapRay(hinge, m_slope.GetFillSlopeAngle(), kBlue, 0);
+  }
+  for (const CLocation& point : m_profile.Points()) view.AddMapPoint(point, kBlack, false, kMarkerShape);
+  if (!withPosition) return;
+  const CLocation current = view.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
+  const CLocation catchPoint = view.ToSectionCoordinates(m_catchPoint);
+  if (!IsValidValue(current.x) || !IsValidValue(current.y) || !IsValidValue(catchPoint.x)) return;
+  const CLocation level(catchPoint.x, current.y);
+  view.AddMapLine(current, level, kGreen, 0, false, false);
+  view.AddMapLine(catchPoint, level, kGrey, 0, false, false);
+  view.AddMapPoint(level, kGreen, true, kMarkerShape);
+}
+
+void CFSStakeoutRoadwayDlg::DrawTieSlopes(const CRoadTie& tie) {
+  CFSMapCtrl& view = GetSectionControl();
+  const auto draw = [&](const CRoadXSectionTieSegment* link, COLORREF colour) {
+    if (!link || link->GetNodeCount() < 2) return;
+    const int last = link->GetNodeCount() - 2;
+    const int outermost = tie.side == 0 ? 0 : last;
+    for (int i = 0; i <= last; ++i) {
+      const CLocation& a = link->nodes[i]->sectionPos;
+      const CLocation& b = link->nodes[i + 1]->sectionPos;
+      if (i != outermost) {
+        view.AddMapLine(a, b, colour, 0, false, false);
+        continue;
+      }
+      // The open span: from its inner node out through its outer one.
+      const CLocation& inner = tie.side == 0 ? b : a;
+      const CLocation& outer = tie.side == 0 ? a : b;
+      view.AddMapRay(inner, std::atan2(outer.y - inner.y, outer.x - inner.x), colour, 0);
+    }
+  };
+  draw(tie.GetFirstLink().Get(), kRed);
+  draw(tie.GetSecondLink().Get(), kBlue);
 }
 
 void CFSStakeoutRoadwayDlg::DrawFeatureProjection() {

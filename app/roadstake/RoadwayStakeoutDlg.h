@@ -274,8 +274,25 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // Cross-section: the road feature's projection (red, the dual projection's reference blue) or
   // the surface target.
   void ClearSectionMapObjects() override;
+  // The cross-section's nodes in purple (the chosen tie's part up to its hinge); without a
+  // section the side slope's hinge and its line to the target point.
   void DrawCrossSectionOnPlan(const CRoadXSection* section);
   void DrawFeatureProjection();
+  // The side slope in the cross-section view: the hinge, the tie's slopes (or the alignment's
+  // slope rays), the ground marks and, `withPosition`, the way from the position to the catch
+  // point; for the surface of an alignment-only road its defined slope to the target.
+  void DrawSectionObjects(bool withPosition) override;
+  // The tie's cut slope red and its fill slope blue, the open span a ray.
+  void DrawTieSlopes(const CRoadTie& tie);
+  // The surface target and, under the position, the surface span and the way to it.
+  void DrawSurfaceSection(const CLocation& position);
+  // The design of an alignment-only road at the target `target` (offset, elevation): the centre
+  // elevation with the sub-grade, the keyed elevation, vertical distance or slope to the target.
+  void DrawAlignmentSlope(const CLocation& target, bool withSlopeLine);
+  // The station line's direction on the plan from `from`.
+  double StationLineDirection(const CLocation& from) const;
+  // The target is marked in the section view: interval mode, or the target's own section shown.
+  bool IsTargetMarked() const;
 
   // ---- the design position ----
   // The design position of the current stake, world or cross-section coordinates (the latter
