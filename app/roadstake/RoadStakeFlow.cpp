@@ -80,18 +80,34 @@ void CFSStakeoutRoadwayDlg::ComputeStationOffset(const CLocation& position) {
   }
 }
 
-void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
+void CFSStakeoutRoadwayDlg::BeginPositionUpdate(const CLocation& position) {
   m_catchPoint = kNoPoint;
   m_slope.hinge = kNoPoint;
   m_slope.direction = kNullValue;
-  const bool interval = GetIntervalMode() == 1;
-  const bool sections = RoadHasCrossSections();
   const CRoadEngine* road = GetCurrentRoadEngine();
-  if ((interval && m_stakeKind == kStakeRoadSurface) ||
+  if ((GetIntervalMode() == 1 && m_stakeKind == kStakeRoadSurface) ||
       (m_stakeKind == kStakeRoadFeature && gWorkOrder.Roadway.StakeFeatureHorizontalOffsetType == 1)) {
     double station = kNullValue, offset = kNullValue;
     if (road && road->StationOffsetOfPoint(position, station, offset)) m_slope.side = offset < 0 ? 0 : 2;
   }
+}
+
+void CFSStakeoutRoadwayDlg::DefineAlignmentSlopeAtTarget() {
+  if (RoadHasCrossSections()) return;
+  if (m_stakeKind == kStakeBatterRail) DefineSlopeAtStation(m_displayStation, m_displayOffset);
+  if (m_stakeKind == kStakeRoadSurface && gWorkOrder.Roadway.HALVALElevationType == 3 &&
+      gWorkOrder.Roadway.HALVALDefinedSlope.use) {
+    DefineSlopeAtStation(m_displayStation, m_displayOffset);
+    CLocation surface;
+    GetAlignmentSurfacePosition(surface);
+    m_stakeTarget.z = surface.z;
+  }
+}
+
+void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
+  const bool interval = GetIntervalMode() == 1;
+  const bool sections = RoadHasCrossSections();
+  BeginPositionUpdate(position);
   const double oldStation = m_positionStation;
   ComputeStationOffset(position);
   if (interval && IsValidValue(m_positionStation)) {
@@ -129,7 +145,7 @@ void CFSStakeoutRoadwayDlg::UpdateFromPosition(const CLocation& position) {
       m_stakeTarget.z = surface.z;
     }
   }
-  if (m_stakeKind == kStakeBatterRail && !sections) DefineSlopeAtStation(m_displayStation, m_displayOffset);
+  DefineAlignmentSlopeAtTarget();
   UpdateCrossSectionView(position);
   if (m_stakeKind == kStakeRoadFeature || (m_stakeKind == kStakeRoadSurface && !interval)) ShowRoadFeatureValues(position);
   else if (m_stakeKind == kStakeRoadSurface) ShowRoadSurfaceValues(position);

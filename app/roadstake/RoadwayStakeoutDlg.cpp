@@ -23,6 +23,7 @@ namespace {
 constexpr UINT kBitmapMode = 14176, kBitmapNearest = 14175, kBitmapMenu = 20705;
 constexpr int kTitleWidth = 87;
 constexpr int kDualProjectionKind = 5, kValueKinds = 11;
+constexpr UINT kTextNoSectionHere = 6771;
 constexpr double kZero = 0.0001;
 
 int s_firstBar = 4, s_secondBar = 0;
@@ -218,10 +219,42 @@ INT_PTR CFSStakeoutRoadwayDlg::DoModal() {
 }
 
 bool CFSStakeoutRoadwayDlg::StartAtPosition(const CLocation& position) {
+  if (GetIntervalMode() != 1) return false;
   const CRoadEngine* road = GetCurrentRoadEngine();
-  double station = kNullValue, offset = kNullValue;
-  if (!road || !road->StationOffsetOfPoint(position, station, offset)) return true;
-  m_reference.station = station;
+  if (!road) return true;
+  const bool sections = RoadHasCrossSections();
+  BeginPositionUpdate(position);
+  ComputeStationOffset(position);
+  const double start = road->GetStartStation(), end = road->GetEndStation();
+  double station = m_positionStation;
+  if (!IsValidValue(station)) {
+    // Off the road: the end whose section lies nearer (the last of equal ones).
+    const ZtRefPtr<CRoadXSection> first = RoadSectionAt(start), last = RoadSectionAt(end);
+    station = start;
+    if (last && !first) station = end;
+    if (first && last)
+      station = Distance2D(first->GetOrigin(), position) < Distance2D(last->GetOrigin(), position) ? start : end;
+  } else {
+    station = std::clamp(station, start, end);
+  }
+  MoveToStation(station, m_stakeKind == kStakeBatterRail ? m_displayOffset : m_positionOffset, m_targetPoint,
+                kNullValue);
+  if (!m_crossSection && sections) {
+    ShowMessageById(kTextNoSectionHere, MB_OK | MB_ICONINFORMATION);
+    SetIntervalMode(0);
+    return true;
+  }
+  if (station > start && station < end) {
+    bool found = false;
+    if (m_stakeKind == kStakeBatterRail && sections && UpdateCrossSectionAtStation(found)) {
+      BusyCountScope busy(m_busyCount);
+      if (!ReselectCatchFeature(kStakeBatterRail, false, false)) return false;
+      if (RematchSelectedTie()) m_flags &= ~kNoTarget;
+      else m_flags |= kNoTarget;
+    }
+    if (m_stakeKind == kStakeRoadFeature && !RunSelectRoadFeatureMode()) return false;
+  }
+  DefineAlignmentSlopeAtTarget();
   return true;
 }
 

@@ -92,7 +92,10 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   void UpdateExcludedValueKinds();
   int ExcludedValueKinds() const { return m_excludedKinds; }
 
-  // Where the stake starts in interval mode (the position's station) and the kind's preparation
+  // Where the stake starts in interval mode: the position's station kept within the road (off it
+  // the end whose section lies nearer); without a section there station mode (6771); inside the
+  // road the side slope's tie found again or the feature chosen. False (the dialog does not open)
+  // when the operator cancels; false at once outside interval mode. Then the kind's preparation
   // (station, slope or feature); false stops the dialog from opening.
   virtual bool StartAtPosition(const CLocation& position);
   virtual bool PrepareStakeKind(int kind, int intervalMode);
@@ -254,6 +257,12 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   void UpdateFromPosition(const CLocation& position) override;
   void RefreshForPosition(const CLocation& position) override { UpdateFromPosition(position); }
   void ComputeStationOffset(const CLocation& position);
+  // The start of each position's pass: the catch point and hinge cleared, the slope's side from
+  // the position where it follows the operator.
+  void BeginPositionUpdate(const CLocation& position);
+  // An alignment-only road's slope at the target: the side slope's, or the surface's defined
+  // slope with the target's elevation on it.
+  void DefineAlignmentSlopeAtTarget();
   void UpdateCrossSectionView(const CLocation& position);
   void ShowRoadFeatureValues(const CLocation& position);
   void ShowRoadSurfaceValues(const CLocation& position);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
@@ -170,6 +171,50 @@ TEST_F(RoadStakeChoicesTest, ACancelledTieChoiceWithoutATieMarksNoTarget) {
   EXPECT_FALSE(dialog->PrepareStakeKind(kStakeBatterRail, 0));
   EXPECT_EQ(dialog->asked, (std::vector<std::string>{"tie slope"}));
   EXPECT_NE(dialog->m_flags & CFSStakeoutRoadwayDlg::kNoTarget, 0u);
+}
+
+TEST_F(RoadStakeChoicesTest, TheIntervalModeStartTakesThePositionsStationWithinTheRoad) {
+  struct Case {
+    const char* what;
+    std::vector<double> sections;
+    bool everyStation;
+    double positionX;
+    bool featureChosen, result;
+    double station;
+    int intervalModeAfter;
+    bool featureAsked, noSectionMessage;
+  } cases[] = {
+      {"on the road: the feature chosen there", {}, true, 1050, true, true, 150, 1, true, false},
+      {"the feature not chosen: the dialog does not open", {}, true, 1050, false, false, 150, 1, true, false},
+      {"off the road past its end", {0, 200}, false, 1150, true, true, 200, 1, false, false},
+      {"off the road before its start", {0, 200}, false, 850, true, true, 0, 1, false, false},
+      {"no section there: station mode", {0, 200}, false, 1050, true, true, 150, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    gAllSites.Stakeout.IntervalMode = 1;
+    road.sections = c.sections;
+    road.everyStation = c.everyStation;
+    const CLocation position(c.positionX, 2001, 10.2);
+    GetGlobalMap().UpdateCurrentPosition(position, true, 0.0);
+    auto dialog = Dialog(kStakeRoadFeature);
+    dialog->featureChosen = c.featureChosen;
+    const std::size_t before = driver.messageBoxTexts().size();
+    if (c.noSectionMessage) driver.AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(dialog->StartAtPosition(position), c.result) << c.what;
+    EXPECT_DOUBLE_EQ(dialog->m_reference.station, c.station) << c.what;
+    EXPECT_EQ(dialog->GetIntervalMode(), c.intervalModeAfter) << c.what;
+    EXPECT_EQ(!dialog->featureSections.empty(), c.featureAsked) << c.what;
+    EXPECT_EQ(driver.messageBoxTexts().size(), before + (c.noSectionMessage ? 1 : 0)) << c.what;
+    if (c.noSectionMessage && driver.messageBoxTexts().size() > before)
+      EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(6771)) << c.what;
+  }
+}
+
+TEST_F(RoadStakeChoicesTest, TheIntervalModeStartIsForIntervalModeOnly) {
+  road.everyStation = true;
+  auto dialog = Dialog(kStakeRoadFeature);
+  EXPECT_FALSE(dialog->StartAtPosition(CLocation(1050, 2001, 10.2)));
+  EXPECT_TRUE(dialog->featureSections.empty());
 }
 
 }  // namespace
