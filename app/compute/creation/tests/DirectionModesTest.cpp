@@ -8,6 +8,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/compute/creation/LineModes.h"
 #include "app/compute/creation/tests/CreationTestSupport.h"
@@ -119,6 +123,87 @@ TEST_F(DirectionModesTest, RegularPolygonsCloseOnTheirFirstOriginAskingOnceAtThe
     const CLocation last = StakeoutPosition(before + n - 1);
     EXPECT_NEAR(Distance2D(last, o), 0, 1e-9) << "back on the first origin";
     EXPECT_EQ(driver.messageBoxTexts().size() - boxesBefore, 1u) << "asked once";
+  }
+}
+
+// Angles in gons or packed degrees, minutes and seconds, azimuths from north or from south.
+class AngleUnits : public CUnitContext {
+ public:
+  AngleUnits(int angleUnit, int azimuthOrigin) : m_angleUnit(angleUnit), m_origin(azimuthOrigin) {
+    SetCurrentUnitContext(this);
+  }
+  ~AngleUnits() override { SetCurrentUnitContext(nullptr); }
+  int GetAngleUnit() const override { return m_angleUnit; }
+  int GetAzimuthOrigin() const override { return m_origin; }
+
+ private:
+  int m_angleUnit, m_origin;
+};
+
+// The azimuth of a direction (counter-clockwise from east) as an operator types it with 12
+// decimals: clockwise from north (origin 0) or south (1), in gons or as DDD.MMSSssssssss.
+std::u16string TypedAzimuth(double direction, int angleUnit, int origin) {
+  double azimuth = (origin == 0 ? kPi / 2 : 3 * kPi / 2) - direction;
+  azimuth = std::fmod(azimuth, 2 * kPi);
+  if (azimuth < 0) azimuth += 2 * kPi;
+  char text[64];
+  if (angleUnit != 0) {
+    std::snprintf(text, sizeof text, "%.12f", azimuth * 200 / kPi);
+  } else {
+    // In 1e-8 seconds of arc, so that the seconds never round up to 60.
+    const auto units = static_cast<long long>(std::llround(azimuth * 180 / kPi * 3600e8)) % 1296000000000000LL;
+    const long long degrees = units / 360000000000LL, minutes = units / 6000000000LL % 60,
+                    seconds = units % 6000000000LL;
+    std::snprintf(text, sizeof text, "%lld.%02lld%010lld", degrees, minutes, seconds);
+  }
+  return std::u16string(text, text + std::strlen(text));
+}
+
+TEST_F(DirectionModesTest, RegularPolygonsOfTypedAzimuthsCloseOnTheirFirstOrigin) {
+  ASSERT_TRUE(opened);
+  const CLocation o(1000, 2000, 50);
+  source.AddJobPoint(u"O", o);
+  struct Units {
+    int angleUnit, origin;
+    std::vector<int> sides;
+  };
+  // Every polygon in gons from north; a few in degrees, minutes and seconds and from south.
+  const Units cases[] = {{1, 0, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, {0, 0, {7, 12}}, {1, 1, {5, 11}}};
+  for (const Units& units : cases) {
+    AngleUnits context(units.angleUnit, units.origin);
+    for (const int n : units.sides) {
+      SCOPED_TRACE(::testing::Message() << "unit " << units.angleUnit << " origin " << units.origin << " n " << n);
+      CFSPointCreationModeDlgs dialog;
+      const INT_PTR before = document->GetStakeoutPoints().GetSize();
+      const std::size_t boxesBefore = driver.messageBoxTexts().size();
+      StartFrom(dialog, o);
+      for (int k = 0; k < n; ++k) {
+        driver.Then([&dialog, &units, k, n](DialogDriver&) {
+          auto* mode = Current<CFSPointInDirectionMode>(dialog);
+          ASSERT_NE(mode, nullptr);
+          auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(mode->Toolbar());
+          ASSERT_NE(bar, nullptr);
+          bar->EndEdit(FALSE);
+          bar->SetEditText(CString(TypedAzimuth(k * 2 * kPi / n, units.angleUnit, units.origin).c_str()));
+          mode->ReadEdits();
+          Post(dialog, kModeCodeOk);
+        });
+        if (k == n - 1) driver.AnswerMessageBoxes({IDYES});
+        AnswerName(u"");
+      }
+      driver.Then([](DialogDriver& d) { PressCancel(d); });
+      EXPECT_EQ(RunDialog(dialog), IDOK);
+      ASSERT_EQ(document->GetStakeoutPoints().GetSize() - before, n);
+      CLocation vertex = o;
+      for (int k = 0; k < n; ++k) {
+        vertex = CLocation(vertex.x + 10 * std::cos(k * 2 * kPi / n), vertex.y + 10 * std::sin(k * 2 * kPi / n));
+        const CLocation stored = StakeoutPosition(before + k);
+        EXPECT_NEAR(stored.x, vertex.x, 1e-9) << k;
+        EXPECT_NEAR(stored.y, vertex.y, 1e-9) << k;
+      }
+      EXPECT_NEAR(Distance2D(StakeoutPosition(before + n - 1), o), 0, 1e-9) << "back on the first origin";
+      EXPECT_EQ(driver.messageBoxTexts().size() - boxesBefore, 1u) << "asked once";
+    }
   }
 }
 
