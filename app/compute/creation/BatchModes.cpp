@@ -27,7 +27,9 @@ namespace {
 using namespace marvek::modes;
 
 constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031;
-constexpr UINT kReverseBitmap = 20717, kScopeBitmap = 14385;
+constexpr UINT kReverseBitmap = 20717, kScopeBitmap = 14385, kKeyInBitmap = 14337, kListBitmap = 20578;
+constexpr unsigned kCommandKeyIn = CFSEndMidPointSelectionBaseMode::kCommandKeyIn,
+                   kCommandList = CFSEndMidPointSelectionBaseMode::kCommandList;
 constexpr UINT kOneLineText = 7319, kSegmentText = 41318, kWholeLineText = 7334;
 constexpr int kWholeLineItem = 7332, kSegmentItem = 7333, kScopeMenuTitle = 41333;
 constexpr UINT kOffsetTitle = 41133, kSubdivideTitle = 41137;
@@ -57,6 +59,15 @@ int TwoItemMenu(int titleId, int first, int second) {
 void DrawLine(CFSMapMode& mode, CMapObjectList& objects, const CPolyAlignment& line) {
   for (const CLocation& point : LineKeyLocations(line)) mode.AddMapPoint(point, 4, false, kRed);
   if (line.GetLine()) CreateMapPolyObj(objects, line.GetLine(), kGreen, false, false);
+}
+
+// A line keyed in point by point, recomputed; null when cancelled.
+ZtRefPtr<CPolyAlignment> KeyedInLine() {
+  CFSDefineLineSegDlg dialog;
+  if (dialog.DoModal() != IDOK) return nullptr;
+  ZtRefPtr<CPolyAlignment> line = dialog.TakeAlignment();
+  if (line) line->Update();
+  return line;
 }
 
 // The number of interval stations of an interval along a length (CollectStakePoints' rule).
@@ -163,6 +174,8 @@ bool CFSSelectTempLineMode::Create() {
   m_text.SetText(LoadResString(kOneLineText));
   m_resultsBar.AddItem(&m_text, 0);
   m_resultsBar.AddItem(AddModeBitmapButton(m_buttons, kReverseBitmap, kCommandReverse, 0), 2);
+  m_resultsBar.AddItem(AddModeBitmapButton(m_buttons, kKeyInBitmap, kCommandKeyIn, 0), 2);
+  m_resultsBar.AddItem(AddModeBitmapButton(m_buttons, kListBitmap, kCommandList, 0), 2);
   AddTopBar(&m_resultsBar);
   return true;
 }
@@ -185,11 +198,21 @@ bool CFSSelectTempLineMode::Enter(CFSBaseMode* previous) {
 }
 
 bool CFSSelectTempLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  if (code == kCommandReverse) {
-    Reverse();
-    return true;
+  switch (code) {
+    case kCommandReverse: Reverse(); return true;
+    case kCommandKeyIn: TakeLine(KeyedInLine()); return true;
+    case kCommandList: TakeLine(ChooseLineFromList(m_line.Get())); return true;
+    default: return CFSPointCreationBaseMode::OnModeCommand(code, argument);
   }
-  return CFSPointCreationBaseMode::OnModeCommand(code, argument);
+}
+
+void CFSSelectTempLineMode::TakeLine(ZtRefPtr<CPolyAlignment> line) {
+  if (!line) return;
+  m_line = std::move(line);
+  ClearMapObjects();
+  SetAlignmentLayerObject(0, m_line.Get());
+  ShowOkKey(true);
+  RefreshPreview();
 }
 
 void CFSSelectTempLineMode::Reverse() {
@@ -266,6 +289,9 @@ bool CFSSelectMultipleTempLinesMode::Create() {
   m_resultsBar.AddItem(m_scopeButton, 0);
   m_text.SetText(LoadResString(kSegmentText));
   m_resultsBar.AddItem(&m_text, 0);
+  m_resultsBar.AddItem(AddModeBitmapButton(m_items, kKeyInBitmap, kCommandKeyIn, 0), 2);
+  m_listButton = AddModeBitmapButton(m_items, kListBitmap, kCommandList, 0);
+  SetSelectionScope(m_scope);
   AddTopBar(&m_resultsBar);
   return true;
 }
@@ -300,13 +326,47 @@ bool CFSSelectMultipleTempLinesMode::OnModeCommand(unsigned code, std::intptr_t 
     }
     return true;
   }
+  if (code == kCommandKeyIn) {
+    if (ZtRefPtr<CPolyAlignment> line = KeyedInLine(); line && m_lines) {
+      m_lines->push_back(line);
+      RefreshPreview();
+      ShowOkKey(true);
+    }
+    return true;
+  }
+  if (code == kCommandList) {
+    if (m_scope == 1) EditFromList();
+    return true;
+  }
   return CFSPointCreationBaseMode::OnModeCommand(code, argument);
+}
+
+void CFSSelectMultipleTempLinesMode::EditFromList() {
+  if (!m_lines) return;
+  LineListChoice choice;
+  if (!RunLineList(*m_lines, choice)) return;
+  for (const auto& [name, design] : choice.unchecked)
+    std::erase_if(*m_lines, [&](const ZtRefPtr<CPolyAlignment>& line) { return line && IsListedAs(*line, name, design); });
+  for (const auto& line : choice.checked) m_lines->push_back(line);
+  if (choice.anyChecked) ShowOkKey(true);
+  SetAlignmentLayerObject(0, nullptr);
+  RefreshPreview();
+}
+
+bool CFSSelectMultipleTempLinesMode::HasListButton() const {
+  return m_listButton && m_resultsBar.ContainsItem(m_listButton) != FALSE;
 }
 
 void CFSSelectMultipleTempLinesMode::SetSelectionScope(int scope) {
   m_scope = scope == 1 ? 1 : 0;
   if (m_callerScope) *m_callerScope = m_scope;
   m_text.SetText(LoadResString(m_scope == 1 ? kWholeLineText : kSegmentText));
+  if (m_listButton) {
+    const bool shown = m_resultsBar.ContainsItem(m_listButton) != FALSE;
+    if (m_scope == 1 && !shown) m_resultsBar.AddItem(m_listButton, 2);
+    if (m_scope == 0 && shown) m_resultsBar.RemoveItem(m_listButton);
+    if (m_resultsBar.GetSafeHwnd()) m_resultsBar.Layout();
+  }
   if (m_resultsBar.GetSafeHwnd()) m_resultsBar.Invalidate(FALSE);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The point-creation modes that make many points along lines, and the line selections they push:
-// - CFSSelectTempLineMode (4150): one temporary line chosen by a tap (reversible), handed back
-//   to the caller with its elevation method settled;
+// - CFSSelectTempLineMode (4150): one temporary line chosen by a tap, keyed in or from the list
+//   of named lines (reversible), handed back to the caller with its elevation method settled;
 // - CFSSelectMultipleTempLinesMode (4151): the subdivide mode's list of lines, edited in place
-//   (a tap takes the segment under it or the whole line by the scope; a line may be taken twice);
+//   (a tap takes the segment under it or the whole line by the scope; a line may be taken twice;
+//   lines keyed in, and whole lines checked or unchecked in the list of named lines);
 // - CFSOffsetPointsMode (4135): points of the line moved sideways by an offset, at an interval and
 //   the vertices, or at the vertices only;
 // - CFSSubdivideLineMode (4138): the end points of the lines and the points dividing them into a
@@ -74,6 +75,8 @@ class CFSSelectTempLineMode : public CFSPointCreationBaseMode {
 
  private:
   void RefreshPreview();
+  // The line keyed in or chosen from the list becomes the temporary line (none: nothing changes).
+  void TakeLine(ZtRefPtr<CPolyAlignment> line);
 
   ZtRefPtr<CPolyAlignment> m_line;
   CFSToolbar m_resultsBar;
@@ -102,6 +105,10 @@ class CFSSelectMultipleTempLinesMode : public CFSPointCreationBaseMode {
 
   const LineList* Lines() const { return m_lines; }
   int SelectionScope() const { return m_scope; }
+  // Whole lines only: the list of named lines with the held ones checked; an unchecked entry
+  // takes its lines off, a newly checked one is added.
+  void EditFromList();
+  bool HasListButton() const;
 
  private:
   void RefreshPreview();
@@ -112,6 +119,7 @@ class CFSSelectMultipleTempLinesMode : public CFSPointCreationBaseMode {
   CFSToolbar m_resultsBar;
   CFSTextItem m_text;
   CFSModeBitmapButton* m_scopeButton = nullptr;
+  CFSModeBitmapButton* m_listButton = nullptr;
 };
 
 // ---- the batch modes ----

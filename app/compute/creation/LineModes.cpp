@@ -200,37 +200,95 @@ void CFSEndMidPointSelectionBaseMode::KeyInLine() {
 }
 
 void CFSEndMidPointSelectionBaseMode::LineListSelection() {
-  CFSDocument* document = GetDocument();
-  if (!document) return;
-  CFSLineSelectionDlg list(true);
-  list.m_prompt = LoadResString(kListTitle);
-  const CString designKind = LoadResString(kDesignKind);
-  CDrawingEntityArray entities;
-  if (gSite.Display.DrawForeground) document->HasDesignLines(entities);
-  CLineArray lines;
-  document->CollectLines(kLinesAll, kOpenOrClosedLines, lines);
-  auto selectedAs = [this](const CString& name, bool design) {
-    for (const auto& line : m_selection) {
-      CString own;
-      line->GetName(own);
-      if (FromDesign(*line) == design && !own.IsEmpty() && own.CompareNoCase(name) == 0) return true;
+  LineListChoice choice;
+  if (!RunLineList(m_selection, choice)) return;
+  for (const auto& [name, design] : choice.unchecked)
+    for (int i = static_cast<int>(m_selection.size()) - 1; i >= 0; --i)
+      if (IsListedAs(*m_selection[static_cast<std::size_t>(i)], name, design)) RemoveSelectionAt(i);
+  if (choice.anyChecked) ShowOkKey(true);
+  for (const auto& line : choice.checked) {
+    bool equal = false;
+    for (const auto& selected : m_selection) equal = equal || EqualLines(*selected, *line);
+    if (!equal) {
+      m_selection.push_back(line);
+      UpdateResults();
     }
-    return false;
+  }
+  RefreshPreview();
+}
+
+// ---- the line lists ----
+
+namespace {
+
+// The named lines a line list offers: the design's polylines and arcs (while the foreground is
+// drawn) first, then the site's lines with segments; each entry's index is its place here.
+class ListedLines {
+ public:
+  explicit ListedLines(CFSDocument& document) {
+    if (gSite.Display.DrawForeground) document.HasDesignLines(m_entities);
+    document.CollectLines(kLinesAll, kOpenOrClosedLines, m_lines);
+    const CString designKind = LoadResString(kDesignKind);
+    for (INT_PTR i = 0; i < m_entities.GetSize(); ++i)
+      m_rows.push_back({designKind, marvek::GetDrawingFiles().GetEntityName(*m_entities[i]), true});
+    for (INT_PTR i = 0; i < m_lines.GetSize(); ++i) {
+      if (m_lines[i]->HasNoSegments())
+        m_rows.push_back({CString(), CString(), false});
+      else
+        m_rows.push_back({KindText(document.GetLineKind(m_lines[i])), CString(m_lines[i]->GetName()), false});
+    }
+  }
+  int Count() const { return static_cast<int>(m_rows.size()); }
+  const CString& Kind(int index) const { return m_rows[static_cast<std::size_t>(index)].kind; }
+  const CString& Name(int index) const { return m_rows[static_cast<std::size_t>(index)].name; }
+  bool IsDesign(int index) const { return m_rows[static_cast<std::size_t>(index)].design; }
+  ZtRefPtr<CPolyAlignment> Build(int index) const {
+    const int designs = static_cast<int>(m_entities.GetSize());
+    if (index < designs) return CFSSelectAlignmentDlg::FromDesignEntity(*m_entities[index]);
+    return CFSSelectAlignmentDlg::FromLine(*m_lines[index - designs]);
+  }
+
+ private:
+  struct Row {
+    CString kind, name;
+    bool design;
   };
-  for (INT_PTR i = 0; i < entities.GetSize(); ++i) {
-    const CString name = marvek::GetDrawingFiles().GetEntityName(*entities[i]);
-    list.AddLine(designKind, name, static_cast<int>(i), selectedAs(name, true));
-  }
-  const int lineBase = static_cast<int>(entities.GetSize());
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-    if (lines[i]->HasNoSegments()) continue;
-    const CString name(lines[i]->GetName());
-    list.AddLine(KindText(document->GetLineKind(lines[i])), name, lineBase + static_cast<int>(i), selectedAs(name, false));
-  }
+  CDrawingEntityArray m_entities;
+  CLineArray m_lines;
+  std::vector<Row> m_rows;
+};
+
+// The list run with the stored sort, which a changed sort replaces; false when cancelled.
+bool RunSortedList(CFSLineSelectionDlg& list) {
   list.m_list.SetSortColumn(gAllSites.LineSelectionList.SortColumn);
   LineSortAscending() = gAllSites.LineSelectionList.SortAscending;
-  if (list.DoModal() != IDOK) return;
+  if (list.DoModal() != IDOK) return false;
   SetLineSelectionSort(list.m_list.GetSortColumn(), LineSortAscending());
+  return true;
+}
+
+}  // namespace
+
+bool IsListedAs(const CPolyAlignment& line, const CString& name, bool design) {
+  CString own;
+  line.GetName(own);
+  return FromDesign(line) == design && !own.IsEmpty() && own.CompareNoCase(name) == 0;
+}
+
+bool RunLineList(const std::vector<ZtRefPtr<CPolyAlignment>>& held, LineListChoice& choice) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  const ListedLines listed(*document);
+  auto isHeld = [&held](const CString& name, bool design) {
+    for (const auto& line : held)
+      if (line && IsListedAs(*line, name, design)) return true;
+    return false;
+  };
+  CFSLineSelectionDlg list(true);
+  list.m_prompt = LoadResString(kListTitle);
+  for (int i = 0; i < listed.Count(); ++i)
+    list.AddLine(listed.Kind(i), listed.Name(i), i, isHeld(listed.Name(i), listed.IsDesign(i)));
+  if (!RunSortedList(list)) return false;
   std::vector<LineItemData*> rows;
   list.GetResults(rows);
   auto checked = [&rows](int index) {
@@ -238,39 +296,39 @@ void CFSEndMidPointSelectionBaseMode::LineListSelection() {
       if (row->index == index) return row->selected;
     return false;
   };
-  auto build = [&](int index) -> ZtRefPtr<CPolyAlignment> {
-    if (index < lineBase) return CFSSelectAlignmentDlg::FromDesignEntity(*entities[index]);
-    return CFSSelectAlignmentDlg::FromLine(*lines[index - lineBase]);
-  };
-  const int count = lineBase + static_cast<int>(lines.GetSize());
-  for (int index = 0; index < count; ++index) {
-    const bool design = index < lineBase;
-    if (!design && lines[index - lineBase]->HasNoSegments()) continue;
-    const CString name = design ? marvek::GetDrawingFiles().GetEntityName(*entities[index])
-                                : CString(lines[index - lineBase]->GetName());
-    if (name.IsEmpty()) continue;
-    const bool wasSelected = selectedAs(name, design);
-    if (wasSelected && !checked(index)) {
-      for (int i = static_cast<int>(m_selection.size()) - 1; i >= 0; --i) {
-        CString own;
-        m_selection[static_cast<std::size_t>(i)]->GetName(own);
-        if (FromDesign(*m_selection[static_cast<std::size_t>(i)]) == design && own.CompareNoCase(name) == 0)
-          RemoveSelectionAt(i);
-      }
-    } else if (!wasSelected && checked(index)) {
-      ShowOkKey(true);
-      ZtRefPtr<CPolyAlignment> line = build(index);
-      if (!line) continue;
-      SetKeyPointsAtVertices(*line, true);
-      bool equal = false;
-      for (const auto& selected : m_selection) equal = equal || EqualLines(*selected, *line);
-      if (!equal) {
-        m_selection.push_back(line);
-        UpdateResults();
+  for (int i = 0; i < listed.Count(); ++i) {
+    if (listed.Name(i).IsEmpty()) continue;
+    const bool wasHeld = isHeld(listed.Name(i), listed.IsDesign(i));
+    if (wasHeld && !checked(i)) {
+      choice.unchecked.emplace_back(listed.Name(i), listed.IsDesign(i));
+    } else if (!wasHeld && checked(i)) {
+      choice.anyChecked = true;
+      if (ZtRefPtr<CPolyAlignment> line = listed.Build(i)) {
+        SetKeyPointsAtVertices(*line, true);
+        choice.checked.push_back(line);
       }
     }
   }
-  RefreshPreview();
+  return true;
+}
+
+ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current) {
+  CFSDocument* document = GetDocument();
+  if (!document) return nullptr;
+  const ListedLines listed(*document);
+  CFSLineSelectionDlg list(false);
+  list.m_prompt = LoadResString(kListTitle);
+  for (int i = 0; i < listed.Count(); ++i) {
+    list.AddLine(listed.Kind(i), listed.Name(i), i, false);
+    if (current && !listed.Name(i).IsEmpty() && IsListedAs(*current, listed.Name(i), listed.IsDesign(i)))
+      list.m_list.SetPreselection(listed.Name(i), listed.Kind(i));
+  }
+  if (!RunSortedList(list)) return nullptr;
+  const LineItemData* row = list.GetFirstResult();
+  if (!row || row->index < 0 || row->index >= listed.Count()) return nullptr;
+  ZtRefPtr<CPolyAlignment> line = listed.Build(row->index);
+  if (line) SetKeyPointsAtVertices(*line, false);
+  return line;
 }
 
 void CFSEndMidPointSelectionBaseMode::RunScopeMenu() {

@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/compute/creation/PointCreation.h"
@@ -97,6 +98,24 @@ class CFSMidPointLineArcMode : public CFSEndMidPointSelectionBaseMode {
  private:
   std::vector<CLocation> m_midPoints;
 };
+
+// What the operator changed in the line list of the lines held.
+struct LineListChoice {
+  // Held lines whose entry was unchecked, by name and origin (true: the design).
+  std::vector<std::pair<CString, bool>> unchecked;
+  // Entries newly checked, as whole lines with key points at their vertices.
+  std::vector<ZtRefPtr<CPolyAlignment>> checked;
+  // Some entry was newly checked (also one whose line could not be built).
+  bool anyChecked = false;
+};
+// The line came from the list entry of that name (any case) and origin.
+bool IsListedAs(const CPolyAlignment& line, const CString& name, bool design);
+// The list of named lines (design lines while the foreground is drawn, the site's lines with
+// segments) with the held lines' entries checked, in the stored sort; false when cancelled.
+bool RunLineList(const std::vector<ZtRefPtr<CPolyAlignment>>& held, LineListChoice& choice);
+// The list of one choice, the current line's entry preselected; the chosen line whole, key points
+// at its vertices off; null when cancelled.
+ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current);
 
 // The key points at the line's vertices on or off, the line recomputed.
 void SetKeyPointsAtVertices(CPolyAlignment& line, bool on);

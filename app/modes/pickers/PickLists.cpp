@@ -423,7 +423,17 @@ bool CFSLineSortListCtrl::OnRowTap(POINT point) {
   UINT flags = 0;
   const int row = HitTest(CPoint(point.x, point.y), &flags);
   if (row < 0 || (flags & kRowHitMask) == 0) return false;
-  SelectRow(row, true);
+  if (!m_multiple) {
+    // One choice: the row tapped replaces the one chosen before (the preselected one too).
+    for (int other = 0; other < GetItemCount(); ++other)
+      if (other != row && GetItemState(other, LVIS_SELECTED) != 0) {
+        SetItemState(other, 0, LVIS_SELECTED);
+        if (LineItemData* entry = GetRowData(other)) entry->selected = false;
+      }
+    SelectRow(row, false);
+  } else {
+    SelectRow(row, true);
+  }
   if (LineItemData* entry = GetRowData(row)) entry->selected = GetItemState(row, LVIS_SELECTED) != 0;
   return true;
 }

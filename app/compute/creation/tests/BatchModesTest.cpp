@@ -13,6 +13,10 @@
 #include "app/compute/creation/tests/CreationTestSupport.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/pickers/PickLists.h"
+#include "app/modes/pickers/PickSource.h"
+#include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace marvek::compute::testing {
@@ -270,6 +274,124 @@ TEST_F(BatchModesTest, TheLineSelectionsReverseHoldTwiceAndUndoTheLast) {
   EXPECT_EQ(held, 2u) << "a line tapped twice is held twice";
   EXPECT_EQ(afterUndo, 1u);
   EXPECT_THAT(startX, ElementsAre(0.0, 10.0, 0.0));
+}
+
+// The line list open now: the row of the line of that name tapped (checked or chosen).
+void TapListRow(DialogDriver& d, marvek::TestClock& clock, const char* name) {
+  auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+  ASSERT_NE(list, nullptr) << "the line list is open";
+  for (int row = 0; row < list->m_list.GetItemCount(); ++row) {
+    if (list->m_list.GetItemText(row, 0).ToUtf8() != name) continue;
+    clock.Advance(1000);
+    RECT r{};
+    list->m_list.GetItemRect(row, &r, LVIR_LABEL);
+    d.TapAt(list->m_list.GetSafeHwnd(), r.left + 4, (r.top + r.bottom) / 2);
+    d.Pump();
+    return;
+  }
+  ADD_FAILURE() << name << " is not listed";
+}
+
+// The key-in dialog open now: a line through the two job points tapped, confirmed.
+void KeyInLine(DialogDriver& d, CLocation from, CLocation to) {
+  auto* define = dynamic_cast<CFSDefineLineSegDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+  ASSERT_NE(define, nullptr) << "the key-in dialog is open";
+  define->OnMapTap(0, from);
+  define->OnMapTap(0, to);
+  d.Press(VK_RETURN);
+}
+
+double StartY(const CPolyAlignment* line) {
+  CLocation start(0, kNullValue);
+  if (line) line->GetStartPoint(start);
+  return start.y;
+}
+
+TEST_F(BatchModesTest, TheLineSelectionsTakeNamedLinesFromTheListAndLinesKeyedIn) {
+  ASSERT_TRUE(opened);
+  SurveyLine({{0, 0, 1}, {10, 0, 1}})->SetName(u"ROW");
+  SurveyLine({{0, 20, 1}, {10, 20, 1}})->SetName(u"EDGE");
+  marvek::testing::FakePickSource source;
+  source.AddJobPoint(u"A", {0, 50, 2});
+  source.AddJobPoint(u"B", {30, 50, 2});
+  modes::CPickSource* sourceBefore = modes::SetPickSource(&source);
+  CFSPointCreationModeDlgs dialog;
+  CString preselected;
+  double fromList = 0, keyed = 0;
+  bool listAtSegments = true, listAtWholeLines = false;
+  std::vector<std::vector<double>> held;
+  auto heldStarts = [&dialog] {
+    std::vector<double> starts;
+    if (auto* several = Current<CFSSelectMultipleTempLinesMode>(dialog))
+      for (const auto& line : *several->Lines()) starts.push_back(StartY(line.Get()));
+    return starts;
+  };
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSOffsetPointsMode::kModeId); });
+  driver.Then([&](DialogDriver&) {
+    ASSERT_NE(Current<CFSSelectTempLineMode>(dialog), nullptr);
+    Tap(dialog, {5, 0.1});
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandList);
+  });
+  driver.Then([&](DialogDriver& d) {
+    if (auto* list = dynamic_cast<CFSLineSelectionDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+      preselected = list->m_list.GetPreselectedName();
+    TapListRow(d, clock, "EDGE");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver&) {
+    fromList = StartY(Current<CFSSelectTempLineMode>(dialog)->Line());
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandKeyIn);
+  });
+  driver.Then([](DialogDriver& d) { KeyInLine(d, {0, 50}, {30, 50}); });
+  driver.Then([&](DialogDriver&) {
+    auto* one = Current<CFSSelectTempLineMode>(dialog);
+    keyed = StartY(one->Line());
+    EXPECT_TRUE(one->KeyBar()->IsOkKeyShown());
+    dialog.SendModeMessage(kModeCodeRequestSwitch, CFSSubdivideLineMode::kModeId);
+  });
+  driver.Then([&](DialogDriver&) {
+    auto* several = Current<CFSSelectMultipleTempLinesMode>(dialog);
+    ASSERT_NE(several, nullptr);
+    several->SetSelectionScope(0);
+    listAtSegments = several->HasListButton();
+    dialog.SendModeMessage(CFSEndMidPointSelectionBaseMode::kCommandList, 0);  // segments: no list
+    several->SetSelectionScope(1);
+    listAtWholeLines = several->HasListButton();
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandList);
+  });
+  driver.Then([&](DialogDriver& d) {
+    TapListRow(d, clock, "ROW");
+    TapListRow(d, clock, "EDGE");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver&) {
+    held.push_back(heldStarts());
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandList);
+  });
+  driver.Then([&](DialogDriver& d) {
+    TapListRow(d, clock, "ROW");  // checked: unchecked now
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver&) {
+    held.push_back(heldStarts());
+    Post(dialog, CFSEndMidPointSelectionBaseMode::kCommandKeyIn);
+  });
+  driver.Then([](DialogDriver& d) { KeyInLine(d, {0, 50}, {30, 50}); });
+  driver.Then([&](DialogDriver& d) {
+    held.push_back(heldStarts());
+    PressCancel(d);
+  });
+  RunDialog(dialog);
+  modes::SetPickSource(sourceBefore);
+  EXPECT_EQ(preselected, CString(u"ROW")) << "the line held preselected";
+  EXPECT_DOUBLE_EQ(fromList, 20) << "EDGE from the list";
+  EXPECT_DOUBLE_EQ(keyed, 50) << "the keyed line";
+  EXPECT_FALSE(listAtSegments);
+  EXPECT_TRUE(listAtWholeLines);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_THAT(held[0], ::testing::UnorderedElementsAre(0.0, 20.0));
+  EXPECT_THAT(held[1], ElementsAre(20.0)) << "ROW unchecked: taken off";
+  EXPECT_THAT(held[2], ElementsAre(20.0, 50.0)) << "the keyed line appended";
 }
 
 }  // namespace

@@ -318,4 +318,22 @@ TEST_F(PickListsTest, SingleLineChoiceKeepsTheDialogUntilALineIsChosen) {
   EXPECT_EQ(dialog.GetFirstResult()->index, 1) << "Kerb, second after sorting";
 }
 
+TEST_F(PickListsTest, ATapInTheSingleLineChoiceReplacesThePreselectedLine) {
+  CFSLineSelectionDlg dialog(false);
+  dialog.AddLine(u"Polyline", u"Kerb", 1, false);
+  dialog.AddLine(u"Polyline", u"Fence", 2, false);
+  dialog.m_list.SetPreselection(u"Kerb", u"Polyline");
+  int selectedRows = 0;
+  driver.Then([&](DialogDriver& d) {
+    for (int row = 0; row < 2; ++row)
+      if (Column(dialog.m_list, 0)[static_cast<std::size_t>(row)] == CString(u"Fence")) TapRow(d, dialog.m_list, row);
+    for (int row = 0; row < 2; ++row) selectedRows += dialog.m_list.GetItemState(row, LVIS_SELECTED) != 0;
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_EQ(selectedRows, 1);
+  ASSERT_NE(dialog.GetFirstResult(), nullptr);
+  EXPECT_EQ(dialog.GetFirstResult()->index, 2) << "Fence, tapped";
+}
+
 }  // namespace
