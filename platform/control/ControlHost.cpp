@@ -101,6 +101,7 @@ class HostSite : public IOleClientSite,
         VariantCopy(&arguments[i], &params->rgvarg[arguments.size() - 1 - i]);
       }
       m_host->eventArguments.push_back(std::move(arguments));
+      if (m_host->onEvent) m_host->onEvent(id);
       return S_OK;
     }
     if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;

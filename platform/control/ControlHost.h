@@ -8,6 +8,7 @@
 // Ambient properties: -701 back colour, -705 locale, -709 user mode, -726 palette (none here);
 // `SetAmbient` changes one and tells the control.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -73,6 +74,8 @@ class ControlHost {
   // event is recorded as "Event <dispid>" with its arguments in `eventArguments`.
   IID eventsInterface{};
   std::vector<std::vector<VARIANT>> eventArguments;  // first argument first; owned copies
+  // Called at each event after it is recorded, as a container's handler runs.
+  std::function<void(DISPID)> onEvent;
 
  private:
   friend class HostSite;

@@ -276,3 +276,6 @@ struct ISpecifyPropertyPages : IUnknown {
 // The stock property pages.
 inline constexpr CLSID CLSID_StockFontPage = MakeGuid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
 inline constexpr CLSID CLSID_StockColorPage = MakeGuid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
+inline constexpr CLSID CLSID_StockPicturePage = MakeGuid("7EBDAAE2-8120-11CF-899F-00AA00688B10");
+// The standard picture class: the one class a picture property of a stored control loads as.
+inline constexpr CLSID CLSID_StdPicture = MakeGuid("0BE35204-8F91-11CE-9DE3-00AA004BB851");

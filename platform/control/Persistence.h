@@ -4,7 +4,8 @@
 //
 // `Derived` gives `Map()` (its PropertyMap), `IDispatch* MapDispatch()` (the interface its
 // properties are read and written through) and `ClassId()`, static or per object. It may hide
-// `BeginInitNew()` and `BeginLoad()` (S_OK to go on) for the rules of its own first load.
+// `BeginInitNew()`, `BeginLoad()` and `BeginLoadPropertyBag()` (S_OK to go on; the bag's is the
+// stream's unless hidden) for the rules of its own first load.
 
 #include "platform/com/ComObject.h"
 #include "platform/control/PropertyMap.h"
@@ -68,7 +69,7 @@ class PersistPropertyMap : public IPersistStreamInit, public IPersistStorage, pu
   HRESULT HandsOffStorage() override { return S_OK; }
 
   HRESULT Load(IPropertyBag* bag, IErrorLog*) override {
-    HRESULT hr = Self()->BeginLoad();
+    HRESULT hr = Self()->BeginLoadPropertyBag();
     if (FAILED(hr)) return hr;
     hr = LoadPropertyBag(Self()->Map(), Self(), Self()->MapDispatch(), bag);
     if (SUCCEEDED(hr)) m_dirty = false;
@@ -88,6 +89,7 @@ class PersistPropertyMap : public IPersistStreamInit, public IPersistStorage, pu
   ~PersistPropertyMap() = default;
   HRESULT BeginInitNew() { return S_OK; }
   HRESULT BeginLoad() { return S_OK; }
+  HRESULT BeginLoadPropertyBag() { return Self()->BeginLoad(); }
 
  private:
   Derived* Self() { return static_cast<Derived*>(this); }

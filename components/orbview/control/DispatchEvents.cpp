@@ -32,7 +32,7 @@ VARIANT Double(double v) {
 
 void DispatchGlobeEvents::Fire(DISPID id, std::vector<VARIANT> arguments) {
   std::reverse(arguments.begin(), arguments.end());
-  for (IDispatch* sink : m_sinks()) {
+  for (const com::ComPtr<IDispatch>& sink : m_sinks()) {
     if (!sink) continue;
     DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
     sink->Invoke(id, IID_NULL, kUserDefaultLocale, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
@@ -49,7 +49,7 @@ void DispatchGlobeEvents::Key(DISPID id, short& keyCode, const short* shift) {
   std::vector<VARIANT> arguments = {ShortRef(&code)};
   if (shift) arguments.push_back(Short(*shift));
   std::reverse(arguments.begin(), arguments.end());
-  for (IDispatch* sink : m_sinks()) {
+  for (const com::ComPtr<IDispatch>& sink : m_sinks()) {
     if (!sink) continue;
     code = keyCode;
     DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};

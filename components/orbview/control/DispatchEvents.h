@@ -9,6 +9,7 @@
 
 #include "components/orbview/control/GlobeInput.h"
 #include "platform/com/Automation.h"
+#include "platform/com/ComObject.h"
 
 namespace marvek::orbview {
 
@@ -27,9 +28,10 @@ enum GlobeEventId : DISPID {
 
 class DispatchGlobeEvents : public GlobeEvents {
  public:
-  // `sinks` gives the connected sinks at the time of each event; `focus` serves the focus
-  // requests.
-  DispatchGlobeEvents(std::function<std::vector<IDispatch*>()> sinks, std::function<void(bool)> focus)
+  // `sinks` gives the connected sinks at the time of each event, each held while the event runs
+  // (a sink may disconnect from inside its handler); `focus` serves the focus requests.
+  using Sinks = std::vector<com::ComPtr<IDispatch>>;
+  DispatchGlobeEvents(std::function<Sinks()> sinks, std::function<void(bool)> focus)
       : m_sinks(std::move(sinks)), m_focus(std::move(focus)) {}
 
   void Click() override;
@@ -49,7 +51,7 @@ class DispatchGlobeEvents : public GlobeEvents {
   void Mouse(DISPID id, short button, short shift, double latitude, double longitude);
   void Key(DISPID id, short& keyCode, const short* shift);
 
-  std::function<std::vector<IDispatch*>()> m_sinks;
+  std::function<Sinks()> m_sinks;
   std::function<void(bool)> m_focus;
 };
 

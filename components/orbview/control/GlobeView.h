@@ -1,23 +1,47 @@
 #pragma once
 // CGlobeView, the globe control's object: the properties of IGlobeView and IGlobeView2 with
 // their defaults, checks and the flags their puts set on the picture (components/orbview/globe),
-// the overlay methods, and IDispatch by member id. Apartment-threaded: no locks.
+// the overlay methods, IDispatch by member id with type information, and the control: its window
+// (made at in-place activation) painting the globe and firing Paint, input turned into the
+// DGlobeEvents of its connection point, the ambient back colour, and persistence of its
+// 18-property map. Apartment-threaded: no locks.
 
 #include <memory>
 
+#include "components/orbview/control/DispatchEvents.h"
+#include "components/orbview/control/GlobeInput.h"
 #include "components/orbview/control/GlobeInterfaces.h"
 #include "components/orbview/globe/Globe.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/TypeInfo.h"
+#include "platform/control/ConnectionPoints.h"
+#include "platform/control/Persistence.h"
+#include "platform/control/WindowedControl.h"
 
 namespace marvek::orbview {
 
-class CGlobeView : public com::DispatchFromTable<CGlobeView, IGlobeView2> {
+class CGlobeView : public com::DispatchFromTable<CGlobeView, IGlobeView2>,
+                   public com::ProvideClassInfoFromTable<CGlobeView>,
+                   public control::ConnectionPointContainer,
+                   public control::PersistPropertyMap<CGlobeView>,
+                   public control::WindowedControl,
+                   public ISupportErrorInfo {
  public:
   CGlobeView();
-  virtual ~CGlobeView();
+  ~CGlobeView() override;
 
   void* InterfaceFor(REFIID iid);
   const com::DispatchTable& DispatchTableFor() const;
+  static const com::InterfaceTypeInfo& TypeInfoFor();
+  static const com::CoclassTypeInfo& ClassTypeInfoFor();
+  static const control::PropertyMap& Map();
+  static const CLSID& ClassId() { return CLSID_GlobeView; }
+  IDispatch* MapDispatch() { return static_cast<IGlobeView2*>(this); }
+  // InitNew and a stream's Load only once (E_UNEXPECTED after); a property bag loads any time.
+  HRESULT BeginInitNew();
+  HRESULT BeginLoad();
+  HRESULT BeginLoadPropertyBag() { return S_OK; }
+  HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // Sets the stored properties to their defaults (not the Show properties or the flags).
   void ResetDefaults();
@@ -82,10 +106,24 @@ class CGlobeView : public com::DispatchFromTable<CGlobeView, IGlobeView2> {
   HRESULT get_StateBorderColor(OLE_COLOR* pVal) override;
   HRESULT put_StateBorderColor(OLE_COLOR newVal) override;
 
+ protected:
+  const CLSID& ControlClassId() const override { return CLSID_GlobeView; }
+  const IID* EventsInterface() const override { return &DIID_DGlobeEvents; }
+  DWORD ControlWindowStyle() const override;
+  DWORD ControlWindowExStyle() const override;
+  bool OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, int map) override;
+  void OnDraw(HDC dc, const RECT& bounds) override;
+  void OnAmbientChanged(DISPID id) override;
+  void OnWindowChanged(bool made) override;
+
  private:
   void RequestRepaint();
-  HRESULT PutObject(IDispatch*& slot, IDispatch* value);
+  // The stock steps of an object property: asked first, stored, marked, told, repainted.
+  HRESULT PutObject(DISPID id, IDispatch*& slot, IDispatch* value);
   static HRESULT GetObject(IDispatch* slot, IDispatch** out);
+  void RequestFocus(bool take);
+  // The container's ambient back colour, when it gives one.
+  bool AmbientBackColor(OLE_COLOR& colour) const;
 
   std::unique_ptr<Globe> m_globe;
   LONG m_backStyle = orbOpaque;
@@ -94,7 +132,11 @@ class CGlobeView : public com::DispatchFromTable<CGlobeView, IGlobeView2> {
   HCURSOR m_cursor = nullptr;  // none until MousePointer is first put
   IDispatch* m_font = nullptr;
   IDispatch* m_mouseIcon = nullptr;
-  HWND m_window = nullptr;
+  bool m_initialised = false;
+  control::ConnectionPoint m_events{*this, DIID_DGlobeEvents};
+  control::ConnectionPoint m_notify{*this, IPropertyNotifySink::iid};
+  DispatchGlobeEvents m_eventSource;
+  GlobeInput m_input;
 };
 
 // Creates a GlobeView object (aggregated when `outer` is given) and answers `riid`.

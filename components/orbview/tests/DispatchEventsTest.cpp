@@ -51,7 +51,7 @@ TEST(OrbviewEvents, FiredToEverySinkByMemberId) {
   ASSERT_EQ(com::CreateComObject<RecordingSink>(nullptr, IDispatch::iid, first.PutVoid()), S_OK);
   ASSERT_EQ(com::CreateComObject<RecordingSink>(nullptr, IDispatch::iid, second.PutVoid()), S_OK);
   std::vector<bool> focus;
-  DispatchGlobeEvents events([&] { return std::vector<IDispatch*>{first.Get(), nullptr, second.Get()}; },
+  DispatchGlobeEvents events([&] { return DispatchGlobeEvents::Sinks{first, nullptr, second}; },
                              [&](bool take) { focus.push_back(take); });
   short code = 65, ascii = 97;
   events.MouseDown(1, 2, 0.5, -0.25);
