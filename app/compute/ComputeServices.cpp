@@ -13,6 +13,7 @@
 #include "app/fieldwork/MeasureServices.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
+#include "app/sitedata/wizards/DesignFlowHooks.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/StakeoutServices.h"
@@ -64,6 +65,17 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
 };
 
+// The design flows' plane dialogs: the level plane's dialog.
+class ComputeDesignFlows : public DesignFlowHooks {
+ public:
+  bool RunLevelPlaneDialog(FSLevelPlane& plane, bool& saveAsDesign) override {
+    FSDefineLevelPlaneDlg dialog(plane);
+    if (dialog.DoModal() != IDOK) return false;
+    saveAsDesign = dialog.m_saveAsDesign != 0;
+    return true;
+  }
+};
+
 // Field work's name of a new measured line: the line-name dialog, its kind by the prompt (break
 // lines 1, survey lines 2, boundaries 4).
 class ComputeMeasureServices : public fieldwork::MeasureServices {
@@ -112,6 +124,8 @@ struct ComputeServices::Hooks {
   ComputeMeasureServices measureServices;
   fieldwork::MeasureServices* previousMeasure = fieldwork::SetMeasureServices(&measureServices);
   TsSetupScreens previousScreens;
+  ComputeDesignFlows designFlows;
+  DesignFlowHooks* previousDesignFlows = SetDesignFlowHooks(&designFlows);
 
   Hooks() {
     RegisterComputeModes();
@@ -124,6 +138,7 @@ struct ComputeServices::Hooks {
     SetTsSetupScreens(std::move(screens));
   }
   ~Hooks() {
+    SetDesignFlowHooks(previousDesignFlows);
     SetTsSetupScreens(std::move(previousScreens));
     fieldwork::SetMeasureServices(previousMeasure);
     stakeout::SetStakeoutServices(previousStakeout);

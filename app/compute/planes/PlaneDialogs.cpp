@@ -1,15 +1,23 @@
 #include "app/compute/planes/PlaneDialogs.h"
 
+#include <cmath>
+
 #include "app/foundation/util/AppBasics.h"
+#include "app/gnss/PositionService.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/geometry/planes/PlaneElevation.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasurement.h"
 #include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/ValueExchange.h"
+#include "app/ui/parse/ValueParsers.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/MessageBoxTypes.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 namespace {
 
@@ -21,7 +29,124 @@ constexpr std::uint32_t kAnyKind = 0xFFFFFFFFu;
 
 CLocation NullLocation() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
+constexpr unsigned kLevelPlaneTitle = 6350, kElevationPointTitle = 6361;
+constexpr unsigned kKeypadDecimal = 110;
+
+// The point whose elevation the level plane takes: tapped, listed or measured.
+class ElevationPointDlg : public FSPickMeasurePointDlg {
+ public:
+  using FSPickMeasurePointDlg::FSPickMeasurePointDlg;
+  BOOL OnInitDialog() override {
+    const BOOL result = FSPickMeasurePointDlg::OnInitDialog();
+    m_bar.SetTitleText(LoadResString(kElevationPointTitle));
+    return result;
+  }
+};
+
 }  // namespace
+
+// ---- FSDefineLevelPlaneDlg ----
+
+FSDefineLevelPlaneDlg::FSDefineLevelPlaneDlg(FSLevelPlane& plane, CWnd* parent)
+    : CFSDialog(kTemplateId, parent),
+      m_elevation(plane.GetElevation()),
+      m_magnitude(IsValidValue(plane.GetOffsets().GetValue()) ? std::fabs(plane.GetOffsets().GetValue()) : 0.0),
+      m_plane(plane) {
+  m_caption = LoadResString(kLevelPlaneTitle);
+}
+
+BOOL FSDefineLevelPlaneDlg::OnInitDialog() {
+  m_up.SubclassDlgItem(kUpRadio, this);
+  m_down.SubclassDlgItem(kDownRadio, this);
+  m_saveCheck.SubclassDlgItem(kSaveAsDesignCheck, this);
+  m_elevationEdit.SubclassDlgItem(kElevationEdit, this);
+  m_offsetEdit.SubclassDlgItem(kOffsetEdit, this);
+  if (!CFSDialog::OnInitDialog()) return FALSE;
+  m_saveCheck.SetCheck(BST_UNCHECKED);
+  m_saveCheck.ShowWindow(SW_HIDE);
+  const double offset = m_plane.GetOffsets().GetValue();
+  CheckRadioButton(kUpRadio, kDownRadio, IsValidValue(offset) && offset < 0 ? kDownRadio : kUpRadio);
+  EnableRadios(m_magnitude != 0.0);
+  return TRUE;
+}
+
+void FSDefineLevelPlaneDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  DDX_VertDistance(dx, kElevationEdit, m_elevation);
+  DDX_VertDistance(dx, kOffsetEdit, m_magnitude);
+}
+
+void FSDefineLevelPlaneDlg::EnableRadios(bool enable) {
+  m_up.EnableWindow(enable);
+  m_down.EnableWindow(enable);
+}
+
+// Every key comes back as the private key once the field has taken it, so that the radios follow
+// what the offset now holds; then the key is the dialog's as usual (the keypad's point excepted).
+bool FSDefineLevelPlaneDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  if (key != kFieldChangedKey) {
+    m_rememberedKey = key;
+    PostMessage(kMsgDialogKey, kFieldChangedKey, MAKELPARAM(repeat, flags));
+    return true;
+  }
+  CString text;
+  GetDlgItemText(kOffsetEdit, text);
+  double metres = 0.0;
+  BYTE rewrite = 0;
+  if (ParseDistanceOrPointPair(text, metres, kDistanceVertical, rewrite)) EnableRadios(metres != 0.0);
+  if (m_rememberedKey == kKeypadDecimal) return true;
+  return CFSDialog::OnKey(m_rememberedKey, repeat, flags);
+}
+
+BOOL FSDefineLevelPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kSaveAsDesignCheck:
+      if (HIWORD(wParam) != BN_CLICKED) break;
+      m_saveAsDesign = m_saveAsDesign ? 0 : 1;
+      return TRUE;
+    case kMeasureButton:
+      if (HIWORD(wParam) != BN_CLICKED) break;
+      ElevationFromInstrument();
+      return TRUE;
+    case kPointButton:
+      if (HIWORD(wParam) != BN_CLICKED) break;
+      ElevationFromPoint();
+      return TRUE;
+    case kOffsetEdit:
+      if (HIWORD(wParam) != EN_KILLFOCUS) break;
+      SaveDataQuietly(true);
+      return TRUE;
+    default: break;
+  }
+  return CFSDialog::OnCommand(wParam, lParam);
+}
+
+void FSDefineLevelPlaneDlg::ElevationFromInstrument() {
+  if (!CTsManager::HasCurrentConnection()) return;
+  TSOBSERVATION observation{};
+  if (!TakeTsMeasurement(observation, false, true)) return;
+  const CLocation position = CurrentPosition();
+  if (!IsValidValue(position.z)) return;
+  SaveDataQuietly(false);
+  m_elevation = position.z;
+  UpdateData(FALSE);
+}
+
+void FSDefineLevelPlaneDlg::ElevationFromPoint() {
+  ElevationPointDlg picker(this);
+  if (picker.DoModal() != IDOK || !IsValidValue(picker.GetPickedPosition().z)) return;
+  SaveDataQuietly(false);
+  m_elevation = picker.GetPickedPosition().z;
+  UpdateData(FALSE);
+}
+
+void FSDefineLevelPlaneDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  const bool down = IsDlgButtonChecked(kDownRadio) == BST_CHECKED;
+  m_plane.GetOffsets().SetValue(down ? -m_magnitude : m_magnitude);
+  m_plane.SetElevation(m_elevation);
+  CFSDialog::OnOK();
+}
 
 FSDefineThreePointPlaneDlg::FSDefineThreePointPlaneDlg(FSThreePointPlane& plane, CWnd* parent)
     : FSPickMeasurePointDlg(parent), m_plane(plane), m_points{plane.a, plane.b, plane.c} {}

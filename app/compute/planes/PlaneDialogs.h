@@ -1,4 +1,8 @@
 #pragma once
+// The level plane's dialog: the plane's elevation (typed, taken from a point or measured with the
+// total station) and its offset typed without its sign, the up and down radios enabled only while
+// the offset is not 0; OK gives the plane the elevation and the signed offset.
+//
 // The three-point plane's dialog: points A, B and C tapped on the plan, chosen from the list or
 // measured, marked in blue with their names; a tap on a point already taken takes it off again.
 // OK keeps the plane in the work order, unless the points lie on one line in plan, which would
@@ -8,8 +12,44 @@
 // User-interface thread only.
 
 #include "app/fieldwork/PickMeasurePointDlg.h"
+#include "app/ui/controls/BaseControls.h"
+#include "app/ui/controls/EditControls.h"
+#include "app/ui/dialogs/FSDialog.h"
 
+class FSLevelPlane;
 class FSThreePointPlane;
+
+class FSDefineLevelPlaneDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14029;
+  static constexpr int kSaveAsDesignCheck = 1069, kElevationEdit = 1000, kOffsetEdit = 1001, kUpRadio = 1032,
+                       kDownRadio = 1033, kMeasureButton = 2561, kPointButton = 2562;
+  static constexpr unsigned kFieldChangedKey = 135;
+
+  explicit FSDefineLevelPlaneDlg(FSLevelPlane& plane, CWnd* parent = nullptr);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
+  void OnOK() override;
+
+  double m_elevation;
+  double m_magnitude;  // the offset without its sign
+  int m_saveAsDesign = 0;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void EnableRadios(bool enable);
+  void ElevationFromInstrument();
+  void ElevationFromPoint();
+
+  FSLevelPlane& m_plane;
+  CBaseButton m_up, m_down, m_saveCheck;
+  CFSUnitValueEdit m_elevationEdit, m_offsetEdit;
+  unsigned m_rememberedKey = 0;
+};
 
 class FSDefineThreePointPlaneDlg : public FSPickMeasurePointDlg {
  public:

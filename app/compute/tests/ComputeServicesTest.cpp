@@ -13,6 +13,8 @@
 #include "app/modes/framework/ModeController.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
+#include "app/sitedata/wizards/DesignFlowHooks.h"
+#include "app/sitedata/wizards/PlaneDesigns.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "platform/testing/UiTest.h"
@@ -90,6 +92,28 @@ TEST_F(ComputeServicesTest, PlaneStakeoutDefinesAThreePointPlaneInItsDialog) {
     ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
   });
   EXPECT_FALSE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr)) << "the kind is asked again";
+}
+
+TEST_F(ComputeServicesTest, TheDesignFlowsDefineALevelPlaneInItsDialog) {
+  ASSERT_TRUE(site.opened);
+  {
+    ComputeServices services;
+    FSLevelPlane plane;
+    bool shown = false;
+    driver.Then([&](DialogDriver& d) {
+      shown = dynamic_cast<FSDefineLevelPlaneDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+      ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"87.25");
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(DefineLevelPlane(&plane));
+    EXPECT_TRUE(shown);
+    FSLevelPlane stored;
+    EXPECT_TRUE(stored.LoadFromWorkOrder()) << "kept in the work order";
+    EXPECT_DOUBLE_EQ(stored.GetElevation(), 87.25);
+  }
+  DesignFlowHooks* after = SetDesignFlowHooks(nullptr);
+  EXPECT_EQ(after, nullptr) << "the defaults are back once the services go";
+  SetDesignFlowHooks(after);
 }
 
 TEST_F(ComputeServicesTest, TheRunnersDeleteLinesItemOpensTheLineDeletionMode) {

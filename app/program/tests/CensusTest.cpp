@@ -59,6 +59,7 @@
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/wizards/BasicModeWorkOrder.h"
 #include "app/sitedata/wizards/ChangeModes.h"
+#include "app/sitedata/wizards/DesignFlowHooks.h"
 #include "app/sitedata/wizards/WorkOrderMapView.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -91,6 +92,7 @@ std::vector<Slot> Slots() {
       {"change-mode services", [] { return Installed(&SetChangeModeServices); }},
       {"check-plane services", [] { return Installed(&fieldwork::SetCheckPlaneServices); }},
       {"design elevation source", [] { return Installed(&SetDesignElevationSource); }},
+      {"design flow hooks", [] { return Installed(&SetDesignFlowHooks); }},
       {"dial-up provider", [] { return Installed(&SetDialupProvider); }},
       {"document services", [] { return Installed(&SetDocumentServices); }},
       {"drawing files", [] { return Installed(&SetDrawingFiles); }},

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -146,6 +147,93 @@ TEST_F(PlaneDialogsTest, TheChangeOfKindEndsWithItsOwnCodeAndOkWantsThreePoints)
   EXPECT_EQ(RunDialog(incomplete), IDCANCEL);
   EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("three points"));
   EXPECT_EQ(marvek::testing::ReadFile(WorkOrderFile()), before);
+}
+
+
+// ---- the level plane ----
+
+namespace level {
+
+using Dlg = FSDefineLevelPlaneDlg;
+
+// Keys pressed one by one, as the keypad sends them.
+void PressKeys(DialogDriver& d, const char* keys) {
+  for (const char* k = keys; *k; ++k) d.Press(*k == '.' ? VK_OEM_PERIOD : static_cast<UINT>(*k));
+}
+
+bool RadiosEnabled(DialogDriver& d) {
+  EXPECT_EQ(d.Enabled(Dlg::kUpRadio), d.Enabled(Dlg::kDownRadio)) << "the radios go together";
+  return d.Enabled(Dlg::kUpRadio);
+}
+
+}  // namespace level
+
+TEST_F(PlaneDialogsTest, TheLevelPlanesRadiosFollowTheTypedOffsetAndOkSignsIt) {
+  using level::Dlg;
+  struct Case {
+    const char* what;
+    double offsetBefore;
+    const char* typed;  // the new offset
+    bool radiosAfter;
+    int direction;  // the radio tapped before OK, 0 for none
+    double offsetAfter;
+  } const cases[] = {
+      {"0.5 down", 0.0, "0.5", true, Dlg::kDownRadio, -0.5},
+      {"0.5 up", -1.0, "0.5", true, Dlg::kUpRadio, 0.5},
+      {"0 turns them off", 0.25, "0", false, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FSLevelPlane plane;
+    plane.SetElevation(100.0);
+    plane.GetOffsets().SetValue(c.offsetBefore);
+    Dlg dialog(plane);
+    bool radiosBefore = false, radiosAfter = false, saveShown = true;
+    int checkedBefore = 0;
+    driver.Then([&](DialogDriver& d) {
+      if (c.offsetBefore < 0) {
+        const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+        EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "level-plane.png"));
+      }
+      radiosBefore = level::RadiosEnabled(d);
+      checkedBefore = d.Check(Dlg::kDownRadio) == BST_CHECKED ? Dlg::kDownRadio : Dlg::kUpRadio;
+      saveShown = d.Visible(Dlg::kSaveAsDesignCheck);
+      ::SetWindowText(d.Control(Dlg::kElevationEdit), u"");
+      d.Focus(Dlg::kElevationEdit);
+      level::PressKeys(d, "101.5");
+      ::SetWindowText(d.Control(Dlg::kOffsetEdit), u"");
+      d.Focus(Dlg::kOffsetEdit);
+      level::PressKeys(d, c.typed);
+    });
+    driver.Then([&](DialogDriver& d) {
+      radiosAfter = level::RadiosEnabled(d);
+      if (c.direction != 0) d.Tap(c.direction);
+    });
+    driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_EQ(radiosBefore, c.offsetBefore != 0.0);
+    EXPECT_EQ(checkedBefore, c.offsetBefore < 0 ? Dlg::kDownRadio : Dlg::kUpRadio);
+    EXPECT_FALSE(saveShown);
+    EXPECT_EQ(radiosAfter, c.radiosAfter);
+    EXPECT_DOUBLE_EQ(plane.GetOffsets().GetValue(), c.offsetAfter);
+    EXPECT_DOUBLE_EQ(plane.GetElevation(), 101.5);
+    EXPECT_EQ(dialog.m_saveAsDesign, 0);
+  }
+}
+
+TEST_F(PlaneDialogsTest, ACancelledLevelPlaneIsLeftAsItWas) {
+  FSLevelPlane plane;
+  plane.SetElevation(12.0);
+  plane.GetOffsets().SetValue(-0.3);
+  FSDefineLevelPlaneDlg dialog(plane);
+  driver.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"50");
+    ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kOffsetEdit), u"2");
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_DOUBLE_EQ(plane.GetElevation(), 12.0);
+  EXPECT_DOUBLE_EQ(plane.GetOffsets().GetValue(), -0.3);
 }
 
 }  // namespace
