@@ -6,6 +6,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/DatumRecords.h"
+#include "csys/database/FileChecks.h"
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/KartdbDocument.h"
 #include "csys/database/KindWrappers.h"
@@ -13,6 +14,7 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/sheets/EditorTexts.h"
+#include "csys/editor/sheets/ResourceFiles.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
@@ -34,6 +36,9 @@ constexpr unsigned kTextNone = 240;
 constexpr unsigned kTextNoDatums = 313;
 constexpr unsigned kTextUnits = 65534;
 constexpr unsigned kTextFirstGeoidMethod = 196;  // 196-199
+constexpr unsigned kTextNoShiftFile = 258;
+constexpr unsigned kTextShiftFileMissing = 170;
+constexpr unsigned kTextShiftFileName = 336;
 
 tZoneRecord* ZoneOf(const CKARTDBRecord& wrapper) { return dynamic_cast<tZoneRecord*>(wrapper.record); }
 
@@ -418,26 +423,79 @@ std::u16string TitleOf(const ZoneKind& kind) {
   return {};
 }
 
-DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const std::u16string& title) {
+// The settings a kind has beside its values: the oblique Mercator's radio groups and rectify box,
+// Denmark's area, the polar stereographic's pole and the United Kingdom grid's shift files.
+struct KindSettings {
+  bool azimuthAtCentre = false, originAtEquator = false, rectified = false, area = false, pole = false,
+       shiftFiles = false;
+};
+
+KindSettings SettingsOf(const ZoneKind* kind) {
+  KindSettings settings;
+  if (!kind) return settings;
+  for (auto part : {kind->firstPart, kind->secondPart})
+    for (ZoneField field : part) {
+      settings.azimuthAtCentre |= field == ZoneField::kAzimuthAtCentre;
+      settings.originAtEquator |= field == ZoneField::kOriginAtEquator;
+      settings.rectified |= field == ZoneField::kRectified;
+      settings.area |= field == ZoneField::kSystemType;
+      settings.shiftFiles |= field == ZoneField::kNorthShiftGridFile;
+    }
+  settings.pole = kind == &zone_kinds::kPolarStereographic;
+  return settings;
+}
+
+constexpr unsigned kTextSettings = 53050;  // the settings' labels, in the order of the ids below
+
+DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const std::u16string& title,
+                                  const KindSettings& settings) {
   DialogTemplate t;
   t.caption = Text(kTextProjectionLabels + 5).GetString();
   t.width = 420;
-  t.height = std::max(300, 150 + 26 * static_cast<int>(fields.size()));
   const DWORD shown = WS_VISIBLE;
   t.Add(CEditProjection::kTitle, u"Static", shown, 10, 10, 400, 18, title);
   auto label = [](unsigned i) { return std::u16string(Text(kTextProjectionLabels + i).GetString()); };
+  auto setting = [](unsigned i) { return std::u16string(Text(kTextSettings + i).GetString()); };
   t.Add(CEditProjection::kSouthAzimuth, u"Button", shown | WS_TABSTOP | 0x3, 10, 34, 300, 20, label(0));
   t.Add(CEditProjection::kNorthPositive, u"Button", shown | WS_TABSTOP | WS_GROUP | 0x9, 10, 60, 120, 20, label(1));
   t.Add(CEditProjection::kSouthPositive, u"Button", shown | 0x9, 140, 60, 120, 20, label(2));
   t.Add(CEditProjection::kEastPositive, u"Button", shown | WS_TABSTOP | WS_GROUP | 0x9, 10, 84, 120, 20, label(3));
   t.Add(CEditProjection::kWestPositive, u"Button", shown | 0x9, 140, 84, 120, 20, label(4));
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const int y = 118 + 26 * static_cast<int>(i);
+  int y = 118;
+  // A radio group of two or three, side by side.
+  auto radios = [&](std::initializer_list<std::pair<int, unsigned>> buttons) {
+    int x = 10;
+    DWORD style = shown | WS_TABSTOP | WS_GROUP | 0x9;
+    for (const auto& [id, text] : buttons) {
+      t.Add(id, u"Button", style, x, y, 200, 20, setting(text));
+      style = shown | 0x9;
+      x += 205;
+    }
+    y += 26;
+  };
+  if (settings.pole) radios({{CEditProjection::kNorthPole, 9}, {CEditProjection::kSouthPole, 10}});
+  for (std::size_t i = 0; i < fields.size(); ++i, y += 26) {
     t.Add(CEditProjection::kFirstValue + 100 + static_cast<int>(i), u"Static", shown | WS_GROUP, 10, y + 3, 200, 16,
           Text(kTextFirstField + static_cast<unsigned>(fields[i])).GetString());
     t.Add(CEditProjection::kFirstValue + static_cast<int>(i), u"Edit", shown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
           215, y, 195, 22);
   }
+  if (settings.azimuthAtCentre) radios({{CEditProjection::kAzimuthAtCentre, 0}, {CEditProjection::kAzimuthAtEquator, 1}});
+  if (settings.originAtEquator) radios({{CEditProjection::kOriginAtEquator, 2}, {CEditProjection::kOriginAtCentre, 3}});
+  if (settings.rectified) {
+    t.Add(CEditProjection::kRectify, u"Button", shown | WS_TABSTOP | WS_GROUP | 0x3, 10, y, 300, 20, setting(4));
+    y += 26;
+  }
+  if (settings.area)
+    radios({{CEditProjection::kJutland, 5}, {CEditProjection::kZeeland, 6}, {CEditProjection::kBornholm, 7}});
+  if (settings.shiftFiles) {
+    for (auto [id, text] : {std::pair{CEditProjection::kNorthShiftFile, 11u}, std::pair{CEditProjection::kEastShiftFile, 12u}}) {
+      t.Add(0, u"Static", shown | WS_GROUP, 10, y + 3, 200, 16, setting(text));
+      t.Add(id, u"ListBox", shown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x3, 215, y, 195, 70);
+      y += 78;
+    }
+  }
+  t.height = std::max(300, y + 32);
   return t;
 }
 
@@ -501,11 +559,14 @@ int RangeKindOf(ZoneField field) {
 
 std::vector<ZoneField> FieldsOf(const CKARTDBZoneRecord& wrapper) {
   std::vector<ZoneField> fields;
-  if (const ZoneKind* kind = KindOfWrapper(wrapper))
-    for (auto part : {kind->firstPart, kind->secondPart})
-      for (ZoneField field : part)
-        if (field < ZoneField::kDoubleCount && std::find(fields.begin(), fields.end(), field) == fields.end())
-          fields.push_back(field);
+  const ZoneKind* kind = KindOfWrapper(wrapper);
+  if (!kind) return fields;
+  for (auto part : {kind->firstPart, kind->secondPart})
+    for (ZoneField field : part)
+      if (field < ZoneField::kDoubleCount && std::find(fields.begin(), fields.end(), field) == fields.end())
+        fields.push_back(field);
+  // The polar stereographic's latitude of origin is its pole.
+  if (kind == &zone_kinds::kPolarStereographic) std::erase(fields, ZoneField::kCentralLatitude);
   return fields;
 }
 
@@ -514,20 +575,29 @@ std::vector<ZoneField> FieldsOf(const CKARTDBZoneRecord& wrapper) {
 bool CEditProjection::HasPage(const CKARTDBZoneRecord& wrapper) { return KindOfWrapper(wrapper) != nullptr; }
 
 CEditProjection::CEditProjection(CKARTDBPropertySheet* sheet_, CKARTDBZoneRecord& wrapper)
-    : CKARTDBPropertyPage(ProjectionTemplate(FieldsOf(wrapper), KindOfWrapper(wrapper) ? TitleOf(*KindOfWrapper(wrapper))
-                                                                                        : std::u16string()),
+    : CKARTDBPropertyPage(ProjectionTemplate(FieldsOf(wrapper),
+                                             KindOfWrapper(wrapper) ? TitleOf(*KindOfWrapper(wrapper)) : std::u16string(),
+                                             SettingsOf(KindOfWrapper(wrapper))),
                           sheet_),
       fields(FieldsOf(wrapper)),
       wrapper_(wrapper),
       angle_(SignedAngleConverter(8)) {}
 
 BOOL CEditProjection::OnInitDialog() {
+  const KindSettings kindSettings = SettingsOf(KindOfWrapper(wrapper_));
   if (const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(wrapper_.record)) {
     southAzimuth = zone->grid.IsSouthAzimuth() ? 1 : 0;
     southPositive = zone->grid.IsSouthPositive() ? 1 : 0;
     westPositive = zone->grid.IsWestPositive() ? 1 : 0;
     values.clear();
     for (ZoneField field : fields) values.push_back(zone->Value(field));
+    azimuthAtEquator = zone->Integer(ZoneField::kAzimuthAtCentre) ? 0 : 1;
+    originAtCentre = zone->Integer(ZoneField::kOriginAtEquator) ? 0 : 1;
+    rectify = zone->Integer(ZoneField::kRectified) ? 1 : 0;
+    area = std::clamp(zone->Integer(ZoneField::kSystemType) - 1, 0, 2);
+    // A latitude of origin not set shows the north pole.
+    const double origin = zone->Value(ZoneField::kCentralLatitude);
+    southPole = origin != 1e308 && origin < 0 ? 1 : 0;
   }
   const BOOL result = CKARTDBPropertyPage::OnInitDialog();
   CKARTDBAppManager& settings = GetAppManager();
@@ -539,18 +609,41 @@ BOOL CEditProjection::OnInitDialog() {
     if (kind == ValueKind::kHeight) CKARTDBAppManager::AppendUnitsToLabel(settings.GetHeightUnitLabel(), label->m_hWnd);
     if (kind == ValueKind::kAngle) CKARTDBAppManager::AppendUnitsToLabel(settings.GetAngleUnitLabel(), label->m_hWnd);
   }
+  if (kindSettings.shiftFiles) ShowShiftFiles();
   if (sheet && sheet->readOnly) {
-    for (int id : {kSouthAzimuth, kNorthPositive, kSouthPositive, kEastPositive, kWestPositive})
-      GetDlgItem(id)->EnableWindow(FALSE);
+    for (int id : {kSouthAzimuth, kNorthPositive, kSouthPositive, kEastPositive, kWestPositive, kNorthPole, kSouthPole,
+                   kAzimuthAtCentre, kAzimuthAtEquator, kOriginAtEquator, kOriginAtCentre, kRectify, kJutland, kZeeland,
+                   kBornholm, kNorthShiftFile, kEastShiftFile})
+      if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
     for (std::size_t i = 0; i < fields.size(); ++i) GetDlgItem(kFirstValue + static_cast<int>(i))->EnableWindow(FALSE);
   }
   return result;
+}
+
+void CEditProjection::ShowShiftFiles() {
+  const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(wrapper_.record);
+  const std::vector<tWString> files = kartdb_editor::ResourceFilesOf(u"pgf");
+  const bool wizard = sheet && sheet->IsWizard();
+  for (auto [id, field] : {std::pair{kNorthShiftFile, ZoneField::kNorthShiftGridFile},
+                           std::pair{kEastShiftFile, ZoneField::kEastShiftGridFile}}) {
+    HWND list = ::GetDlgItem(m_hWnd, id);
+    kartdb_editor::FillNameList(list, files, false);
+    const tWString name = zone ? zone->Text(field) : tWString();
+    if (!kartdb_editor::SelectNameInList(list, name) && !wizard)
+      kartdb_editor::ShowText(kTextNoShiftFile, MB_ICONEXCLAMATION, kartdb_editor::InResourceDirectory(name));
+  }
 }
 
 void CEditProjection::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kSouthAzimuth, southAzimuth);
   DDX_Radio(dx, kNorthPositive, southPositive);
   DDX_Radio(dx, kEastPositive, westPositive);
+  const KindSettings settings = SettingsOf(KindOfWrapper(wrapper_));
+  if (settings.pole) DDX_Radio(dx, kNorthPole, southPole);
+  if (settings.azimuthAtCentre) DDX_Radio(dx, kAzimuthAtCentre, azimuthAtEquator);
+  if (settings.originAtEquator) DDX_Radio(dx, kOriginAtEquator, originAtCentre);
+  if (settings.rectified) DDX_Check(dx, kRectify, rectify);
+  if (settings.area) DDX_Radio(dx, kJutland, area);
   values.resize(fields.size(), 1e308);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int id = kFirstValue + static_cast<int>(i);
@@ -566,8 +659,20 @@ void CEditProjection::DoDataExchange(CDataExchange* dx) {
 }
 
 int CEditProjection::ValidatePage() {
-  // The kind's own check where it has one, its values in the order of its indices.
   const ZoneKind* kind = KindOfWrapper(wrapper_);
+  if (SettingsOf(kind).shiftFiles) {
+    // Both shift files are there, then both have short names.
+    const tWString north = kartdb_editor::SelectedNameInList(::GetDlgItem(m_hWnd, kNorthShiftFile));
+    const tWString east = kartdb_editor::SelectedNameInList(::GetDlgItem(m_hWnd, kEastShiftFile));
+    auto exists = [](const tWString& name) {
+      return !name.IsEmpty() && FileExistsAsPlainFile(tWString(kartdb_editor::InResourceDirectory(name).GetString()));
+    };
+    if (!exists(north)) return ShowFieldError(kNorthShiftFile, kTextShiftFileMissing), 0;
+    if (!exists(east)) return ShowFieldError(kEastShiftFile, kTextShiftFileMissing), 0;
+    if (!IsShortFileName(north)) return ShowFieldError(kNorthShiftFile, kTextShiftFileName), 0;
+    if (!IsShortFileName(east)) return ShowFieldError(kEastShiftFile, kTextShiftFileName), 0;
+  }
+  // The kind's own check where it has one, its values in the order of its indices.
   for (const KindCheck& entry : KindChecks()) {
     if (entry.kind != kind) continue;
     std::vector<double> ordered;
@@ -625,6 +730,17 @@ void CEditProjection::ApplyToRecord() {
   zone->grid.SetSouthPositive(southPositive);
   zone->grid.SetWestPositive(westPositive);
   for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) zone->SetValue(fields[i], values[i]);
+  const KindSettings settings = SettingsOf(KindOfWrapper(wrapper_));
+  constexpr double kHalfPi = 1.57079632679489661923;
+  if (settings.pole) zone->SetValue(ZoneField::kCentralLatitude, southPole ? -kHalfPi : kHalfPi);
+  if (settings.azimuthAtCentre) zone->SetInteger(ZoneField::kAzimuthAtCentre, azimuthAtEquator ? 0 : 1);
+  if (settings.originAtEquator) zone->SetInteger(ZoneField::kOriginAtEquator, originAtCentre ? 0 : 1);
+  if (settings.rectified) zone->SetInteger(ZoneField::kRectified, rectify ? 1 : 0);
+  if (settings.area) zone->SetInteger(ZoneField::kSystemType, area + 1);
+  if (settings.shiftFiles) {
+    zone->SetText(ZoneField::kNorthShiftGridFile, kartdb_editor::SelectedNameInList(::GetDlgItem(m_hWnd, kNorthShiftFile)));
+    zone->SetText(ZoneField::kEastShiftGridFile, kartdb_editor::SelectedNameInList(::GetDlgItem(m_hWnd, kEastShiftFile)));
+  }
 }
 
 // ---- the sheet ----

@@ -3,7 +3,10 @@
 // (`CEditZone`), its geoid model or constant separation (`CEditGeoidModel`), and the projection
 // page of its kind (`CEditProjection`), whose parameters come from the kind's table entry: each
 // field shown and checked by its kind (latitudes, longitudes, angles, lengths, heights, factors)
-// with the common south-azimuth flag and positive directions. A new system is edited as a wizard.
+// with the common south-azimuth flag and positive directions, and the settings some kinds have
+// (the oblique Mercator's azimuth and origin radios and rectify box, Denmark's area, the polar
+// stereographic's pole in place of its latitude of origin, the United Kingdom grid's two shift
+// files from the resource directory). A new system is edited as a wizard.
 
 #include <memory>
 #include <vector>
@@ -95,6 +98,19 @@ class CEditProjection : public CKARTDBPropertyPage {
   static constexpr int kEastPositive = 1107;
   static constexpr int kWestPositive = 1108;
   static constexpr int kFirstValue = 1200;
+  // The settings of some kinds.
+  static constexpr int kAzimuthAtCentre = 1020;
+  static constexpr int kAzimuthAtEquator = 1077;
+  static constexpr int kOriginAtEquator = 1019;
+  static constexpr int kOriginAtCentre = 1074;
+  static constexpr int kRectify = 1018;
+  static constexpr int kJutland = 1002;
+  static constexpr int kZeeland = 1003;
+  static constexpr int kBornholm = 1004;
+  static constexpr int kNorthPole = 1016;
+  static constexpr int kSouthPole = 1017;
+  static constexpr int kNorthShiftFile = 1086;
+  static constexpr int kEastShiftFile = 1088;
 
   CEditProjection(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
   BOOL OnInitDialog() override;
@@ -109,8 +125,20 @@ class CEditProjection : public CKARTDBPropertyPage {
   int westPositive = 0;
   std::vector<ZoneField> fields;
   std::vector<double> values;
+  // The oblique Mercator's radio groups (0: azimuth at the centre, origin at the equator) and
+  // rectify box, Denmark's area (0-2 for Jutland, Zeeland, Bornholm), the polar stereographic's
+  // pole (1: south).
+  int azimuthAtEquator = 1;
+  int originAtCentre = 0;
+  int rectify = 0;
+  int area = 0;
+  int southPole = 0;
 
  private:
+  // The resource directory's "*.pgf" files in both lists, the record's selected; a name not
+  // among them is told (258) outside a wizard.
+  void ShowShiftFiles();
+
   CKARTDBZoneRecord& wrapper_;
   tAngleConverter angle_;
 };

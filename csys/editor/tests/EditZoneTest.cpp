@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
@@ -11,8 +12,10 @@
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/EditZone.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/testing/TestSupport.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -54,6 +57,21 @@ class EditZoneTest : public EditorTest {
     CString text;
     text.LoadString(id);
     return text;
+  }
+
+  // A system of the kind beside the transverse Mercator one, on the same datum and group.
+  tProjectionZoneRecord* AddZone(const ZoneKind& kind, const std::string& name) {
+    auto* made = static_cast<tProjectionZoneRecord*>(MakeZoneOfType(kind.typeCode));
+    made->name = tWString(marvek::Utf8ToUtf16(name).c_str());
+    made->exportName = tString(name.substr(0, 20).c_str());
+    made->zoneGroup.record = zone->zoneGroup.record;
+    made->datum.record = zone->datum.record;
+    document.database->AddRecord(made);
+    document.BuildRecordWrappers();
+    return made;
+  }
+  CKARTDBZoneRecord& WrapperOf(tKartlibDatabaseRecord* record) {
+    return static_cast<CKARTDBZoneRecord&>(*document.WrapperOf(record));
   }
 
   CKARTDBDoc2 document;
@@ -132,6 +150,119 @@ TEST_F(EditZoneTest, NoneAsDatumAndAConstantSeparationAreWritten) {
   EXPECT_EQ(zone->datum.record, nullptr);
   EXPECT_EQ(zone->geoid.record, nullptr);
   EXPECT_NEAR(zone->constantSeparation, 45.5, 1e-9);
+}
+
+TEST_F(EditZoneTest, TheSettingsOfSomeKindsAreShownAndWritten) {
+  Build(true);
+  using F = ZoneField;
+  constexpr double kHalfPi = 1.5707963267948966;
+  struct Case {
+    const char* name;
+    const ZoneKind* kind;
+    std::vector<std::pair<F, double>> values;
+    std::vector<std::pair<F, int32_t>> integers;
+    std::vector<int> checkedAtStart;
+    std::vector<int> clicks;
+    std::vector<std::pair<F, int32_t>> writtenIntegers;
+    double writtenLatitude;  // 0: not looked at
+  };
+  const Case cases[] = {
+      {"oblique Mercator (angle), as a new record starts",
+       &zone_kinds::kObliqueMercatorAngle,
+       {{F::kCentralLatitude, 0.5}, {F::kCentralLongitude, 0.2}, {F::kAzimuth, 0.3}, {F::kFalseNorthing, 0.0},
+        {F::kFalseEasting, 500000.0}, {F::kScaleFactor, 0.9996}},
+       {},
+       {CEditProjection::kAzimuthAtEquator, CEditProjection::kOriginAtEquator},
+       {CEditProjection::kAzimuthAtCentre, CEditProjection::kOriginAtCentre, CEditProjection::kRectify},
+       {{F::kAzimuthAtCentre, 1}, {F::kOriginAtEquator, 0}, {F::kRectified, 1}},
+       0},
+      {"oblique Mercator (two points), rectified",
+       &zone_kinds::kObliqueMercatorTwoPoints,
+       {{F::kCentralLatitude, 0.5}, {F::kPointOneLatitude, 0.4}, {F::kPointOneLongitude, 0.1}, {F::kPointTwoLatitude, 0.6},
+        {F::kPointTwoLongitude, 0.3}, {F::kFalseNorthing, 0.0}, {F::kFalseEasting, 0.0}, {F::kScaleFactor, 1.0}},
+       {{F::kRectified, 1}},
+       {CEditProjection::kOriginAtEquator, CEditProjection::kRectify},
+       {CEditProjection::kRectify},
+       {{F::kRectified, 0}, {F::kOriginAtEquator, 1}},
+       0},
+      {"polar stereographic on the south pole",
+       &zone_kinds::kPolarStereographic,
+       {{F::kCentralLatitude, -kHalfPi}, {F::kCentralLongitude, 0.0}, {F::kFalseNorthing, 2000000.0},
+        {F::kFalseEasting, 2000000.0}, {F::kScaleFactor, 0.994}},
+       {},
+       {CEditProjection::kSouthPole},
+       {CEditProjection::kNorthPole},
+       {},
+       kHalfPi},
+      {"Denmark, Bornholm", &zone_kinds::kDenmark, {}, {{F::kSystemType, 3}}, {CEditProjection::kBornholm},
+       {CEditProjection::kZeeland}, {{F::kSystemType, 2}}, 0},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tProjectionZoneRecord* other = AddZone(*c.kind, "Zone " + std::to_string(++number));
+    for (auto [field, value] : c.values) other->SetValue(field, value);
+    for (auto [field, value] : c.integers) other->SetInteger(field, value);
+    CEditZoneSheet sheet(&document, WrapperOf(other), false, false);
+    std::vector<int> checked;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver&) { sheet.SetActivePage(2); })
+        .Then([&](DialogDriver& d) {
+          for (int id : {CEditProjection::kAzimuthAtCentre, CEditProjection::kAzimuthAtEquator,
+                         CEditProjection::kOriginAtEquator, CEditProjection::kOriginAtCentre, CEditProjection::kRectify,
+                         CEditProjection::kJutland, CEditProjection::kZeeland, CEditProjection::kBornholm,
+                         CEditProjection::kNorthPole, CEditProjection::kSouthPole})
+            if (d.Control(id) && d.Check(id) == BST_CHECKED) checked.push_back(id);
+          for (int id : c.clicks) ::SendMessage(d.Control(id), BM_CLICK, 0, 0);
+          d.Tap(IDOK);
+        });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(checked, c.checkedAtStart);
+    for (auto [field, value] : c.writtenIntegers) EXPECT_EQ(other->Integer(field), value) << static_cast<int>(field);
+    if (c.writtenLatitude) EXPECT_DOUBLE_EQ(other->Value(F::kCentralLatitude), c.writtenLatitude);
+  }
+}
+
+TEST_F(EditZoneTest, TheUnitedKingdomGridsShiftFilesComeFromTheResourceDirectory) {
+  Build(true);
+  const std::filesystem::path folder = marvek::testing::MakeTempSubdir("uk-grid-files");
+  const CString before = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(marvek::Utf8ToUtf16(folder.string()).c_str()));
+  for (const char* name : {"OSTN_N.PGF", "OSTN_E.PGF", "LONGNAMES.PGF"}) marvek::testing::WriteFile(folder / name, "x");
+  tProjectionZoneRecord* uk = AddZone(zone_kinds::kUKNationalGrid, "National Grid");
+  uk->SetText(ZoneField::kNorthShiftGridFile, tWString(u"GONE.PGF"));
+  uk->SetText(ZoneField::kEastShiftGridFile, tWString(u"OSTN_E.PGF"));
+  CEditZoneSheet sheet(&document, WrapperOf(uk), false, false);
+  std::vector<int> focus;
+  CString east;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver&) { sheet.SetActivePage(2); })
+      .Then([&](DialogDriver& d) {
+        east = kartdb_editor::ListRowText(d.Control(CEditProjection::kEastShiftFile), d.Selection(CEditProjection::kEastShiftFile));
+        d.Tap(IDOK);  // the north file is not there: 170
+      })
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        ::SendMessage(d.Control(CEditProjection::kNorthShiftFile), LB_SETCURSEL,
+                      kartdb_editor::ListRowBeginningWith(d.Control(CEditProjection::kNorthShiftFile), CString(u"LONGNAMES")), 0);
+        d.Tap(IDOK);  // not an 8.3 name: 336
+      })
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        ::SendMessage(d.Control(CEditProjection::kNorthShiftFile), LB_SETCURSEL,
+                      kartdb_editor::ListRowBeginningWith(d.Control(CEditProjection::kNorthShiftFile), CString(u"OSTN_N")), 0);
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  GetAppManager().SetResourceDirectory(before);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  const CString gone = CString(marvek::Utf8ToUtf16(folder.string()).c_str()) + u"\\GONE.PGF";
+  EXPECT_THAT(BoxTexts(), ElementsAre(kartdb_editor::TextWithArgument(258, gone), Text(170), Text(336)));
+  EXPECT_EQ(east, u"OSTN_E.PGF");
+  EXPECT_THAT(focus, ElementsAre(CEditProjection::kNorthShiftFile, CEditProjection::kNorthShiftFile));
+  EXPECT_EQ(uk->Text(ZoneField::kNorthShiftGridFile), tWString(u"OSTN_N.PGF"));
+  EXPECT_EQ(uk->Text(ZoneField::kEastShiftGridFile), tWString(u"OSTN_E.PGF"));
 }
 
 TEST_F(EditZoneTest, WithoutDatumTransformationsTheSheetIsCancelled) {

@@ -16,6 +16,7 @@
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/records/EditEllipsoid.h"
 #include "csys/editor/records/EditSite.h"
+#include "csys/editor/records/EditZone.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -151,6 +152,39 @@ TEST_F(ScreenshotsTest, SheetsAndDialogs) {
     CEditEllipsoid dialog(&document, static_cast<CKARTDBEllipsoidRecord&>(*ellipsoid), false);
     return dialog.DoModal();
   });
+}
+
+TEST_F(ScreenshotsTest, ProjectionPagesWithSettings) {
+  const tKartlibDatabaseRecord* first = document.database->GetZones()[0];
+  const auto* model = static_cast<const tZoneRecord*>(first);
+  struct Kind {
+    const char* name;
+    const ZoneKind* kind;
+  };
+  for (const Kind& kind : {Kind{"projection-oblique-mercator-angle", &zone_kinds::kObliqueMercatorAngle},
+                           Kind{"projection-polar-stereographic", &zone_kinds::kPolarStereographic},
+                           Kind{"projection-denmark", &zone_kinds::kDenmark}}) {
+    SCOPED_TRACE(kind.name);
+    auto* zone = static_cast<tProjectionZoneRecord*>(MakeZoneOfType(kind.kind->typeCode));
+    zone->name = tWString(marvek::Utf8ToUtf16(kind.name + std::string("projection-").size()).c_str());
+    zone->exportName = tString(kind.name + std::string("projection-").size());
+    zone->zoneGroup.record = model->zoneGroup.record;
+    zone->datum.record = model->datum.record;
+    document.database->AddRecord(zone);
+    document.BuildRecordWrappers();
+    CEditZoneSheet sheet(&document, static_cast<CKARTDBZoneRecord&>(*document.WrapperOf(zone)), false, false);
+    bool written = false;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver&) { sheet.SetActivePage(2); })
+        .Then([&](DialogDriver& d) {
+          written = d.Screenshot(folder / (std::string(kind.name) + ".png"));
+          d.Tap(IDCANCEL);
+        });
+    sheet.DoModal();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_TRUE(written);
+    EXPECT_THAT(BoxTexts(), ElementsAre()) << "the projection page was reached";
+  }
 }
 
 TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {
