@@ -362,6 +362,7 @@ std::u16string MapFaceName(const std::u16string& face) {
       {u"MS PGOTHIC", u"Noto Sans CJK JP"},
       {u"DOTUM", u"Noto Sans CJK KR"},
       {u"COURIER NEW", u"DejaVu Sans Mono"},
+      {u"COURIERNEW", u"DejaVu Sans Mono"},
       {u"COURIER", u"DejaVu Sans Mono"},
       {u"LUCIDA CONSOLE", u"DejaVu Sans Mono"},
       {u"CONSOLAS", u"DejaVu Sans Mono"},

@@ -479,3 +479,26 @@ class CBitmapButton : public CButton {
 };
 
 }  // inline namespace marvek_platform
+
+// ---- status window ----
+// A bar along the bottom of its parent: parts of text side by side (one part filling the bar
+// unless SB_SETPARTS divides it), or in simple mode one text across the whole bar; the parts keep
+// their texts while it is simple. The parent sends it WM_SIZE whenever its own size changes and
+// the bar lays itself out again (its height from its font). SBARS_SIZEGRIP draws the grip at the
+// right end.
+inline constexpr const char16_t* STATUSCLASSNAME = u"msctls_statusbar32";
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+constexpr UINT SB_SETTEXT = WM_USER + 11;
+constexpr UINT SB_GETTEXT = WM_USER + 13;          // MAKELONG(length, type)
+constexpr UINT SB_GETTEXTLENGTH = WM_USER + 12;    // MAKELONG(length, type)
+constexpr UINT SB_SETPARTS = WM_USER + 4;          // wParam parts, lParam right edges (-1: to the end)
+constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr UINT SB_SIMPLE = WM_USER + 9;            // wParam TRUE: simple mode
+constexpr UINT SB_GETRECT = WM_USER + 10;
+constexpr UINT SB_ISSIMPLE = WM_USER + 14;
+constexpr UINT SB_SIMPLEID = 0x00FF;               // the part number of the simple text
+
+inline namespace marvek_platform {
+// A status window with `text` in its first part, `id` its control id, laid out at once.
+HWND CreateStatusWindow(LONG style, LPCWSTR text, HWND parent, UINT id);
+}  // inline namespace marvek_platform

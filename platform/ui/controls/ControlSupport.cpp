@@ -102,6 +102,7 @@ void RegisterStandardControls() {
   RegisterControlClass(WC_LISTVIEW, MakeListView, nullptr);
   RegisterControlClass(WC_TABCONTROL, MakeTabControl, nullptr);
   RegisterControlClass(u"ScrollBar", MakeScrollBar, nullptr);
+  RegisterControlClass(STATUSCLASSNAME, MakeStatusBar, nullptr);
 }
 
 LRESULT Control::Proc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -123,5 +123,6 @@ std::unique_ptr<Control> MakeHeader(HWND hwnd);
 std::unique_ptr<Control> MakeListView(HWND hwnd);
 std::unique_ptr<Control> MakeTabControl(HWND hwnd);
 std::unique_ptr<Control> MakeScrollBar(HWND hwnd);
+std::unique_ptr<Control> MakeStatusBar(HWND hwnd);
 
 }  // namespace marvek::ui

@@ -228,6 +228,7 @@ struct OpenMenuState {
   std::vector<RECT> rects;      // client coordinates
   int hot = -1;
   int hookId = 0;
+  bool notify = true;  // the owner hears of the highlighted item (WM_MENUSELECT)
 };
 
 // Menus open on this thread, innermost last.
@@ -252,6 +253,12 @@ void SetHot(OpenMenuState& s, int index) {
   if (index == s.hot) return;
   s.hot = index;
   InvalidateRect(s.window, nullptr, FALSE);
+  if (!s.notify || index < 0) return;
+  // The item's command (its position for a sub-menu) and its flags, with the menu.
+  const MenuItem& item = s.items[static_cast<std::size_t>(index)];
+  const UINT id = (item.flags & MF_POPUP) ? static_cast<UINT>(index) : static_cast<UINT>(item.id);
+  const UINT flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR)) | MF_HILITE;
+  SendMessage(s.owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(s.menu));
 }
 
 int ItemAt(const OpenMenuState& s, POINT p) {
@@ -416,6 +423,9 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   using namespace marvek::ui;
   OpenMenuState state;
+  state.notify = !(flags & TPM_NONOTIFY);
+  // The owner sets the items' states before the menu shows.
+  if (state.notify && IsWindow(owner)) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
   {
     Lock lock(Table().mutex);
     auto* items = Find(menu);
@@ -465,6 +475,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (GetCapture() == state.window) ReleaseCapture();
   t_open.erase(std::find(t_open.begin(), t_open.end(), &state));
   DestroyWindow(state.window);
+  // (0xFFFF, no menu): the menu has closed.
+  if (notify && IsWindow(owner)) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   if (notify && IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen > 0 ? chosen : 0);
   if (chosen > 0 && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);

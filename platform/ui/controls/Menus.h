@@ -9,7 +9,10 @@
 // WM_COMMAND with the command is posted to the owner and TRUE returned. Owner-drawn items
 // (MF_OWNERDRAW) are measured and drawn by the owner through WM_MEASUREITEM/WM_DRAWITEM with
 // ODT_MENU, the item's command as itemID and the data given to AppendMenu as itemData.
-// Sub-menus (MF_POPUP) are held and listed but not opened.
+// Sub-menus (MF_POPUP) are held and listed but not opened. Unless TPM_NONOTIFY is given the owner
+// gets WM_INITMENUPOPUP (the menu, position 0) before the menu shows, WM_MENUSELECT with each item
+// highlighted (MAKEWPARAM(command, MF_ flags with MF_HILITE), the menu) and WM_MENUSELECT
+// (MAKEWPARAM(0, 0xFFFF), 0) when the menu closes.
 
 #include "platform/core/CString.h"
 #include "platform/ui/Wnd.h"

@@ -45,7 +45,7 @@ TEST_F(Fonts, WindowsFaceNamesMapToTheInstalledFreeFaces) {
     const char16_t* asked;
     const char16_t* mapped;
   } cases[] = {{u"Tahoma", u"DejaVu Sans"},           {u"ms sans serif", u"DejaVu Sans"},
-               {u"", u"DejaVu Sans"},                 {u"Courier New", u"DejaVu Sans Mono"},
+               {u"", u"DejaVu Sans"},                 {u"Courier New", u"DejaVu Sans Mono"}, {u"CourierNew", u"DejaVu Sans Mono"},
                {u"Times New Roman", u"DejaVu Serif"}, {u"Some Private Face", u"Some Private Face"},
                {u"MS Shell Dlg", u"DejaVu Sans"},     {u"SimSun", u"Noto Sans CJK SC"},
                {u"MingLiU", u"Noto Sans CJK TC"},     {u"ms pgothic", u"Noto Sans CJK JP"},

@@ -20,8 +20,19 @@ class MenuOwner : public RecordingDialog {
   using RecordingDialog::RecordingDialog;
   std::vector<DRAWITEMSTRUCT> drawn;
   std::vector<ULONG_PTR> measured;
+  // WM_INITMENUPOPUP's menu, and WM_MENUSELECT's item, flags and menu, in order.
+  std::vector<HMENU> opened;
+  struct Selection {
+    UINT item, flags;
+    HMENU menu;
+    bool operator==(const Selection&) const = default;
+  };
+  std::vector<Selection> selected;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_INITMENUPOPUP) opened.push_back(reinterpret_cast<HMENU>(wParam));
+    if (message == WM_MENUSELECT)
+      selected.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)});
     if (message == WM_MEASUREITEM) {
       auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (item->CtlType == ODT_MENU) {
@@ -113,6 +124,38 @@ TEST_F(MenuTest, ChoosingAndCancelling) {
     EXPECT_EQ(::GetActiveWindow(), owner.m_hWnd) << c.name;  // the menu never took the activation
   }
   EXPECT_THAT(owner.log, ElementsAre());  // TPM_RETURNCMD posts no command
+}
+
+TEST_F(MenuTest, TheOwnerHearsOfEachHighlightedItemAndOfTheClose) {
+  using S = MenuOwner::Selection;
+  HMENU m = menu.GetSafeHmenu();
+  const std::vector<S> walked = {{kMeasure, MF_HILITE, m}, {kStake, MF_CHECKED | MF_HILITE, m},
+                                 {kDisabled, MF_GRAYED | MF_HILITE, m}};
+  struct Case {
+    const char* name;
+    std::function<void(DialogDriver&)> script;
+    std::vector<S> expected;
+  } cases[] = {
+      {"escape", [](DialogDriver& d) { d.Press(VK_DOWN), d.Press(VK_DOWN), d.Press(VK_DOWN), d.Press(VK_ESCAPE); },
+       {walked[0], walked[1], walked[2], {0, 0xFFFF, nullptr}}},
+      {"choice", [](DialogDriver& d) { d.Press(VK_DOWN), d.Press(VK_DOWN), d.Press(VK_RETURN); },
+       {walked[0], walked[1], {0, 0xFFFF, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    owner.opened.clear();
+    owner.selected.clear();
+    driver.Then(c.script);
+    menu.TrackPopupMenu(TPM_RETURNCMD, 40, 40, &owner);
+    EXPECT_THAT(owner.opened, ElementsAre(m)) << c.name;
+    EXPECT_EQ(owner.selected, c.expected) << c.name;
+  }
+  // TPM_NONOTIFY: neither.
+  owner.opened.clear();
+  owner.selected.clear();
+  driver.Then([](DialogDriver& d) { d.Press(VK_DOWN), d.Press(VK_ESCAPE); });
+  menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 40, 40, &owner);
+  EXPECT_TRUE(owner.opened.empty());
+  EXPECT_TRUE(owner.selected.empty());
 }
 
 TEST_F(MenuTest, WithoutReturnCommandTheChoiceIsPostedToTheOwner) {
