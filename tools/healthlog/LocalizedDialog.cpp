@@ -186,4 +186,22 @@ LRESULT CLocalizedDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
+void CentreOverOwner(HWND dialog, HWND owner) {
+  RECT box{};
+  if (!dialog || !::GetWindowRect(dialog, &box)) return;
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  RECT centre = screen;
+  if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &centre);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  int x = (centre.left + centre.right) / 2 - width / 2;
+  int y = (centre.top + centre.bottom) / 2 - height / 2;
+  if (x + width > screen.right) x = screen.right - width;
+  if (y + height > screen.bottom) y = screen.bottom - height;
+  if (x < screen.left) x = screen.left;
+  if (y < screen.top) y = screen.top;
+  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+
 }  // namespace marvek::healthlog

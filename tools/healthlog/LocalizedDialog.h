@@ -30,6 +30,10 @@ std::vector<std::string> ReportLanguageAbbreviations(LANGID language);
 std::unique_ptr<LanguageFile> LoadReportLanguageFile(const std::filesystem::path& programPath, LANGID language,
                                                      int* error = nullptr);
 
+// Centres `window` over `owner` (over the screen when there is none or it is hidden) and moves
+// it back inside the screen where it sticks out; its size stays and it is not activated.
+void CentreOverOwner(HWND window, HWND owner);
+
 // The base of the report's dialogs: the layout in the right language, the stock GUI font's face
 // in place of the standard dialog faces on East Asian systems, and a font of the interface
 // language for every control when the system's language writes with other glyphs.

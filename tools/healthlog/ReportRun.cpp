@@ -28,25 +28,6 @@ Thread StartThread(std::function<void()> body) {
   }
 }
 
-// Centres `dialog` over `owner` (over the screen when there is none or it is hidden) and moves
-// it back inside the screen where it sticks out; its size stays and it is not activated.
-void CentreOver(HWND dialog, HWND owner) {
-  RECT box{};
-  if (!dialog || !::GetWindowRect(dialog, &box)) return;
-  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  RECT centre = screen;
-  if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &centre);
-  const int width = box.right - box.left;
-  const int height = box.bottom - box.top;
-  int x = (centre.left + centre.right) / 2 - width / 2;
-  int y = (centre.top + centre.bottom) / 2 - height / 2;
-  if (x + width > screen.right) x = screen.right - width;
-  if (y + height > screen.bottom) y = screen.bottom - height;
-  if (x < screen.left) x = screen.left;
-  if (y < screen.top) y = screen.top;
-  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 bool MarkProductsDone(ReportProgress& progress, bool detailed) {
@@ -123,7 +104,7 @@ CString CReportWorker::Run(HWND owner, ReportKind kind) {
   auto dialog = std::make_unique<ReportProgressDialog>(kind == ReportKind::kDetailed);
   if (!dialog->LoadTemplate(m_programPath, kReportProgressDialog, 0)) return m_text;
   dialog->Create(owner ? CWnd::FromHandle(owner) : nullptr);
-  CentreOver(*dialog, owner);
+  CentreOverOwner(*dialog, owner);
   if (owner) ::EnableWindow(owner, FALSE);
 
   ReportProgress* const before = m_progress;
