@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Thread.h"
+#include "tools/healthlog/tests/HealthlogTexts.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleTable.h"
 #include "platform/testing/TestSupport.h"
@@ -19,28 +20,8 @@
 namespace marvek::healthlog {
 namespace {
 
-const std::filesystem::path kBin = std::filesystem::path(MARVEK_HEALTHLOG_LANGUAGE_FILE).parent_path();
-
-// The report's language file of `abbreviation` (ENU: the English one) as the texts and layouts.
-class ScopedHealthlogTexts {
- public:
-  explicit ScopedHealthlogTexts(const std::string& abbreviation = "ENU") : m_before(CurrentLanguageFile()) {
-    const auto path = kBin / (abbreviation == "ENU" ? "Healthlog_PC.ltk" : "Healthlog_PC" + abbreviation + ".ltk");
-    std::string error;
-    m_file = LanguageFile::Load(path, error);
-    EXPECT_TRUE(m_file) << path << ": " << error;
-    SetCurrentLanguageFile(m_file);
-    ui::SetDialogResources(m_file.get());
-  }
-  ~ScopedHealthlogTexts() {
-    ui::SetDialogResources(nullptr);
-    SetCurrentLanguageFile(m_before);
-  }
-
- private:
-  std::shared_ptr<const LanguageFile> m_before;
-  std::shared_ptr<const LanguageFile> m_file;
-};
+using testing::kBin;
+using testing::ScopedHealthlogTexts;
 
 class ProgressDialogTest : public marvek::testing::UiTest {
  protected:

@@ -172,7 +172,6 @@ TEST_F(ReportDriver, CancelAfterTheProductsBeforeTheirRowIsDone) {
 
 // ---- a whole run with the real dialog ----
 
-const fs::path kBin = fs::path(MARVEK_HEALTHLOG_LANGUAGE_FILE).parent_path();
 
 class ReportRun : public marvek::testing::UiTest {
  protected:
