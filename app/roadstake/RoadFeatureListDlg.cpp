@@ -4,10 +4,11 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "platform/core/app/AppServices.h"
 
 namespace {
 
-constexpr unsigned kTextPrompt = 6709, kTextName = 5363, kTextOffset = 5570, kTextGrade = 5755;
+constexpr unsigned kTextPrompt = 6709, kTextName = 5363, kTextOffset = 5570, kTextGrade = 5755, kTextFilling = 49002;
 
 }  // namespace
 
@@ -72,7 +73,11 @@ BOOL CFSRoadFeatureListDlg::OnInitDialog() {
   CFSDialog::OnInitDialog();
   ::SetWindowText(::GetDlgItem(GetSafeHwnd(), kPromptId), LoadResString(kTextPrompt));
   m_list.SubclassDlgItem(kListId, this);
-  m_list.Fill();
+  // A long list takes a moment to fill: the operator sees that it is being made.
+  CWaitDialog wait(LoadResString(kTextFilling), true, 0, 100);
+  if (!m_list.Fill()) return TRUE;
+  wait.SetProgress(100);
+  UpdateData(FALSE);
   return TRUE;
 }
 

@@ -6,6 +6,9 @@
 #include "app/roadstake/RoadFeatureListDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,38 @@ TEST_F(RoadFeatureListChoiceTest, ACancelledListChoosesNothing) {
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_FALSE(mode.ChooseNodeFromList(nullptr, false, false));
   EXPECT_TRUE(driver.finished());
+}
+
+// The wait dialogs opened, as the operator sees them.
+class RecordingServices : public marvek::ui::DialogAppServices {
+ public:
+  int OpenWaitDialog(const CString& title, const CString& message, bool showProgress, int minimum,
+                     int maximum) override {
+    opened.push_back(message);
+    ++open;
+    return DialogAppServices::OpenWaitDialog(title, message, showProgress, minimum, maximum);
+  }
+  void CloseWaitDialog(int dialog) override {
+    --open;
+    DialogAppServices::CloseWaitDialog(dialog);
+  }
+  std::vector<CString> opened;
+  int open = 0;
+};
+
+TEST_F(RoadFeatureListChoiceTest, AWaitDialogShowsWhileTheListIsFilled) {
+  RecordingServices services;
+  marvek::ScopedAppServices installed(services);
+  int openWhileShown = -1;
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    openWhileShown = services.open;
+    d.Press(VK_ESCAPE);
+  });
+  mode.ChooseNodeFromList(nullptr, false, false);
+  ASSERT_EQ(services.opened.size(), 1u);
+  EXPECT_EQ(services.opened[0], LoadResString(49002));
+  EXPECT_EQ(openWhileShown, 0) << "closed once the list is there";
+  EXPECT_EQ(services.open, 0);
 }
 
 }  // namespace
