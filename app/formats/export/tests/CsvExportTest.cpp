@@ -80,12 +80,18 @@ class CsvExportTest : public marvek::testing::DialogTest {
     gAllSites.Units.DefaultDistance = m_savedUnit;
   }
 
+  // Points named 1, 2, 3 ... as the job would name them, given by name: the job's own naming
+  // walks every point for each new one, which for thousands of points is the whole test's time.
   void Points(int count) {
     int32_t layer = -1;
     m_document->GetSurveyLayerId(true, layer);
-    for (int k = 0; k < count; ++k)
-      m_document->AddPoint(layer, CLocation(1000.0 + k, 2000.0 + k, 10), CString(), CString(u"GND"));
+    for (int k = 0; k < count; ++k) {
+      CString name;
+      name.Format(u"%d", ++m_pointsAdded);
+      m_document->AddPoint(layer, CLocation(1000.0 + k, 2000.0 + k, 10), name, CString(u"GND"));
+    }
   }
+  int m_pointsAdded = 0;
 
   // The export with the settings dialog at `index` and the card confirmed.
   bool Export(int index = 1) {
