@@ -194,9 +194,17 @@ ZtRefPtr<CStakeoutFeatureSettingItems> CFSStakeoutRoadwayDlg::ResolveOnSection(
   CFSSelectRoadFeatureMode resolver;
   resolver.m_selection = new CStakeoutFeatureSettingItems;
   resolver.m_selection->CopyFrom(record);
+  // An operator's tie without its hinge on this section is gone, and with it a projection that
+  // lay on it.
+  bool projectionLost = false;
+  if (ZtRefPtr<CRoadTie> tie = resolver.m_selection->tie; tie && tie->HasHingeNode() && !RebuildOverrideTie(tie)) {
+    resolver.m_selection->tie = nullptr;
+    projectionLost = resolver.m_selection->firstProjection && resolver.m_selection->firstProjection->isTie;
+  }
   resolver.SetCrossSection(m_crossSection);
   FillSelectionNodes(resolver);
   ReresolveSelection(resolver, byPosition, OffsetOf(resolver.m_selection->firstSegment.Get()));
+  if (projectionLost) resolver.m_selection->firstProjection = nullptr;
   const CStakeoutFeatureSettingItems& work = *resolver.m_selection;
   const bool baseLost = work.horizontalOffsetType == 0 && record->baseNode && !work.baseNode;
   incomplete = work.featureNode && (baseLost || !IsProjectionComplete(work));

@@ -190,6 +190,28 @@ TEST_F(RoadStakeKeysTest, AFeatureWhoseBaseNodeIsLostOpensTheOffsetLocationMode)
   EXPECT_DOUBLE_EQ(dialog->m_featureSettings->horizontalOffset, 1.5) << "the operator's offset taken";
 }
 
+TEST_F(RoadStakeKeysTest, AnOperatorsTieLostAtAStationTakesItsProjectionWithIt) {
+  SharedScope shared(nullptr);
+  auto dialog = std::make_unique<LostFeatureDlg>();
+  dialog->SetStakeKind(kStakeRoadFeature);
+  dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+  CStakeoutFeatureSettingItems& r = *dialog->m_featureSettings;
+  r.featureNode = Node(6, 4, 10, u"EPR");
+  r.projectionType = kProjectAdjacent;
+  r.firstProjection = Segment(u"Right Segment", {Node(6, 4, 10, u"EPR"), Node(7, 7, 11)}, true);
+  // Hinged where no node of the section lies.
+  r.tie = new CRoadTie(nullptr, nullptr, 1, 0, Node(-1, 3.0, 10.5));
+  dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+  const std::size_t before = driver.messageBoxTexts().size();
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_TRUE(dialog->ValidateFeatureSelection(true));
+  ASSERT_EQ(driver.messageBoxTexts().size(), before + 1);
+  EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(7427)) << "the projection is to be defined again";
+  EXPECT_TRUE(dialog->offsetModeRun);
+  EXPECT_EQ(dialog->asked, 0);
+  EXPECT_FALSE(dialog->m_featureSettings->tie) << "the tie is gone";
+}
+
 TEST_F(RoadStakeKeysTest, InIntervalModeALostFeatureSetAsideComesBackAtAStationThatHasIt) {
   SharedScope shared(nullptr);
   gAllSites.Stakeout.IntervalMode = 1;
