@@ -39,6 +39,15 @@ void ParseInto(CDataExchange* dx, HWND control, double& value, tRealConverter& c
   value = converter.GetValue();
 }
 
+// Whether the field still shows the value's own text. What is shown is rounded to the converter's
+// decimals: a field nobody edited keeps its value exactly instead of the rounded one.
+bool ShowsValue(HWND control, double value, tRealConverter& converter) {
+  converter.SetValue(value);
+  tWString shown;
+  converter.Format(shown);
+  return ControlText(control) == CString(shown.GetString());
+}
+
 void ShowThrough(HWND control, double value, tRealConverter& converter) {
   converter.SetValue(value);
   tWString text;
@@ -54,6 +63,7 @@ void ExchangeConverted(CDataExchange* dx, int id, double& value, tRealConverter&
       value = kEditorNullValue;
       return;
     }
+    if (value != kEditorNullValue && ShowsValue(control, value, converter)) return;
     ParseInto(dx, control, value, converter, textId);
     return;
   }

@@ -17,6 +17,7 @@
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/testing/TestSupport.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -596,6 +597,50 @@ TEST_F(EditSiteTest, BeforeItsDatumAndGeoidPagesShowTheFactorUsesTheSitesOwn) {
     EXPECT_EQ(datum.record, c.datumChoice.record);
     EXPECT_EQ(geoid.useDefaults, c.geoidChoice.useDefaults);
     EXPECT_EQ(geoid.record, c.geoidChoice.record);
+  }
+}
+
+TEST_F(EditSiteTest, SitesReadBackThroughTheComponentAreWrittenAsTheyWere) {
+  // Sites that went through the database component and back: accepting their sheets unchanged
+  // leaves them equal to what was read.
+  RegisterComponent();
+  quarry->adjustment.SetRotation(-0.00001);
+  quarry->adjustment.SetTranslationEast(12.5);
+  quarry->adjustment.SetConstantAdjustment(-0.75);
+  quarry->hasSiteLocation = 1;
+  quarry->siteLatitude = 45 * kDegree;
+  quarry->groundScaleFactor = 1.0002;
+  quarry->falseEastingOffset = 100.0;
+  quarry->datum.record = ed50Seven;
+  bridge->transformation.SetOrigin(tPoint3D(4200000.0, 300000.0, 4780000.0));
+  bridge->transformation.SetRotationZ(0.000002);
+  bridge->grid.SetWestPositive(1);
+  const std::filesystem::path file = marvek::testing::MakeTempSubdir("site-round-trip") / "sites.csd";
+  const CString path(marvek::Utf8ToUtf16(file.string()).c_str());
+  ASSERT_TRUE(document.OnSaveDocument(path));
+  CKARTDBDoc2 reread;
+  ASSERT_TRUE(reread.OnOpenDocument(path));
+  reread.openMode = 1;
+  ASSERT_EQ(reread.siteWrappers.GetCount(), 2);
+  for (int i = 0; i < reread.siteWrappers.GetCount(); ++i) {
+    auto& site = static_cast<CKARTDBSiteRecord&>(*reread.siteWrappers[i]);
+    SCOPED_TRACE(marvek::Utf16ToUtf8(site.GetDisplayName().GetString()));
+    std::unique_ptr<tKartlibDatabaseRecord> before(site.record->Clone());
+    CEditSiteSheet sheet(&reread, site, false);
+    DialogDriver driver;
+    // Every page shown once, so that every page writes.
+    for (int page = 1; page < sheet.GetPageCount(); ++page)
+      driver.Then([&sheet, page](DialogDriver&) { sheet.SetActivePage(page); });
+    driver.Then([](DialogDriver& d) { d.Tap(IDOK); });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_THAT(BoxTexts(), ElementsAre());
+    EXPECT_TRUE(site.record->IsEquivalent(*before, false, true));
+    EXPECT_EQ(site.GetDisplayName(), before->name);
+  }
+  if (auto* zoneBased = dynamic_cast<tZoneBasedSiteRecord*>(reread.siteWrappers[0]->record)) {
+    EXPECT_DOUBLE_EQ(zoneBased->adjustment.GetRotation(), -0.00001) << "a small negative rotation stays negative";
+    EXPECT_DOUBLE_EQ(zoneBased->groundScaleFactor, 1.0002);
   }
 }
 

@@ -215,6 +215,38 @@ TEST_F(ExchangeTest, LengthsAnglesAndPlainNumbersThroughTheirFields) {
   EXPECT_EQ(shownPlain, u"");
 }
 
+TEST_F(ExchangeTest, AnUneditedValueKeepsAllItsDigits) {
+  // The distance shows 3 decimals: a field left as shown keeps the value, an edited one is read.
+  struct Case {
+    const char* name;
+    const char16_t* typed;  // null: left as shown
+    double length;
+  };
+  const Case cases[] = {
+      {"left as shown", nullptr, 1234.56789012345},
+      {"typed again as shown", u"1234.568", 1234.56789012345},
+      {"edited", u"1234.5", 1234.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NamesDialog dialog;
+    dialog.name = tWString(u"A");
+    dialog.exportName = tString("A");
+    dialog.length = 1234.56789012345;
+    CString shown;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+      shown = d.Text(kLengthId);
+      if (c.typed) ::SetWindowText(d.Control(kLengthId), c.typed);
+      d.Tap(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(shown, u"1234.568");
+    EXPECT_EQ(dialog.length, c.length);
+  }
+}
+
 TEST_F(ExchangeTest, AnEmptyAngleGoesToTheConverter) {
   tAngleConverter reference(GetAppManager().AngleConverter());
   const int code = reference.Parse(tWString(u"")).GetCode();
