@@ -8,6 +8,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/control/Persistence.h"
 #include "platform/control/StandardFont.h"
+#include "platform/control/StandardPicture.h"
 #include "platform/control/Streams.h"
 
 namespace marvek::control {
@@ -98,9 +99,11 @@ HRESULT ReadObject(IStream* stream, VARIANT* value, const CLSID* objectClass) {
   // A class other than the entry's, or one that cannot be made: its data cannot be skipped.
   if (!objectClass || clsid != *objectClass) return E_FAIL;
   com::ComPtr<IPersistStream> persist;
-  const HRESULT made = clsid == CLSID_StdFont
-                          ? CreateStandardFont(IPersistStream::iid, persist.PutVoid())
-                          : CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStream::iid, persist.PutVoid());
+  // The standard font and picture are made here; neither is a registered class.
+  const HRESULT made = clsid == CLSID_StdFont      ? CreateStandardFont(IPersistStream::iid, persist.PutVoid())
+                       : clsid == CLSID_StdPicture ? CreateStandardPicture(IPersistStream::iid, persist.PutVoid())
+                                                   : CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
+                                                                      IPersistStream::iid, persist.PutVoid());
   if (FAILED(made)) return E_FAIL;
   hr = persist->Load(stream);
   if (FAILED(hr)) return hr;

@@ -140,6 +140,20 @@ HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id) {
   return r ? LoadIconFromImage(r->bytes.data(), r->bytes.size()) : nullptr;
 }
 
+std::vector<std::uint8_t> EncodeBitmapPng(HGDIOBJ bitmap) {
+  std::lock_guard<std::recursive_mutex> lock(GdiMutex());
+  GdiObject* o = FindObject(bitmap);
+  std::vector<std::uint8_t> bytes;
+  if (!o || !o->surface) return bytes;
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(o->surface, append, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
+  return bytes;
+}
+
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path) {
   std::lock_guard<std::recursive_mutex> lock(GdiMutex());
   GdiObject* o = FindObject(bitmap);

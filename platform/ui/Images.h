@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "platform/ui/WinDef.h"
 
@@ -28,5 +29,7 @@ HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id);
 
 // Writes a bitmap (or icon) as a PNG file.
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path);
+// The bytes of a bitmap (or icon) as a PNG file; none for a handle that is neither.
+std::vector<std::uint8_t> EncodeBitmapPng(HGDIOBJ bitmap);
 
 }  // namespace marvek::ui

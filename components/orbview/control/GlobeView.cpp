@@ -5,6 +5,8 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/control/StandardFont.h"
+#include "platform/control/StandardPicture.h"
+#include "platform/control/Streams.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinUser.h"
 
@@ -209,9 +211,16 @@ HRESULT CGlobeView::get_Appearance(LONG* out) {
 HRESULT CGlobeView::put_MousePointer(LONG pointer) {
   if ((pointer < 0 || pointer > 15) && pointer != orbCustom) return E_INVALIDARG;
   m_mousePointer = pointer;
-  // A custom pointer without a picture keeps the cursor it had.
-  if (pointer != orbCustom)
+  if (pointer != orbCustom) {
     m_cursor = LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(CursorResource(pointer)));
+    return S_OK;
+  }
+  // The custom pointer is MouseIcon's picture; without one the cursor stays as it was.
+  com::ComPtr<IPicture> picture;
+  OLE_HANDLE handle = 0;
+  if (m_mouseIcon && SUCCEEDED(m_mouseIcon->QueryInterface(IPicture::iid, picture.PutVoid())) &&
+      SUCCEEDED(picture->get_Handle(&handle)) && handle)
+    m_cursor = reinterpret_cast<HCURSOR>(handle);
   return S_OK;
 }
 HRESULT CGlobeView::get_MousePointer(LONG* out) {
@@ -219,7 +228,21 @@ HRESULT CGlobeView::get_MousePointer(LONG* out) {
   return S_OK;
 }
 HRESULT CGlobeView::putref_MouseIcon(IDispatch* icon) { return PutObject(-522, m_mouseIcon, icon); }
-HRESULT CGlobeView::put_MouseIcon(IDispatch* icon) { return PutObject(-522, m_mouseIcon, icon); }
+HRESULT CGlobeView::put_MouseIcon(IDispatch* icon) {
+  // A copy of the picture, made by saving it and loading the bytes into a new one; what cannot be
+  // copied so is stored as given.
+  com::ComPtr<IPersistStream> original, copy;
+  com::ComPtr<IStream> stream;
+  com::ComPtr<IDispatch> copied;
+  if (icon && SUCCEEDED(icon->QueryInterface(IPersistStream::iid, original.PutVoid())) &&
+      SUCCEEDED(control::CreateMemoryStream(stream.Put())) && SUCCEEDED(original->Save(stream.Get(), FALSE)) &&
+      SUCCEEDED(control::CreateStandardPicture(IPersistStream::iid, copy.PutVoid()))) {
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    if (SUCCEEDED(copy->Load(stream.Get()))) copy->QueryInterface(IDispatch::iid, copied.PutVoid());
+  }
+  return PutObject(-522, m_mouseIcon, copied ? copied.Get() : icon);
+}
 HRESULT CGlobeView::get_MouseIcon(IDispatch** out) { return GetObject(m_mouseIcon, out); }
 
 #define ORBVIEW_VIEW_PROPERTY(Name, field, store)      \

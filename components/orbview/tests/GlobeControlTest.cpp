@@ -15,6 +15,8 @@
 #include "components/orbview/control/GlobeView.h"
 #include "platform/control/ControlHost.h"
 #include "platform/control/StandardFont.h"
+#include "platform/control/StandardPicture.h"
+#include "platform/ui/Images.h"
 #include "platform/control/Streams.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -289,6 +291,46 @@ TEST(GlobePersistenceTest, AStoredObjectOnlyOfItsOwnClass) {
     EXPECT_FALSE(font) << row.what;
     EXPECT_FALSE(icon) << row.what;
   }
+}
+
+TEST(GlobeMouseIconTest, APictureIsCopiedSavedAndItsHandleIsTheCustomCursor) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 2, 2);
+  DeleteDC(dc);
+  const std::vector<uint8_t> png = ui::EncodeBitmapPng(bitmap);
+  DeleteObject(bitmap);
+  PICTDESC description{};
+  description.picType = PICTYPE_ICON;
+  description.hicon = ui::LoadIconFromImage(png.data(), png.size());
+  com::ComPtr<IDispatch> icon;
+  ASSERT_EQ(OleCreatePictureIndirect(&description, IDispatch::iid, TRUE, icon.PutVoid()), S_OK);
+
+  auto globe = NewGlobe();
+  ASSERT_EQ(globe->put_MouseIcon(icon.Get()), S_OK);
+  com::ComPtr<IDispatch> held;
+  globe->get_MouseIcon(held.Put());
+  ASSERT_TRUE(held);
+  EXPECT_NE(held.Get(), icon.Get()) << "put keeps a copy";
+  ASSERT_EQ(globe->put_MousePointer(orbCustom), S_OK);
+  com::ComPtr<IPicture> picture;
+  ASSERT_EQ(held->QueryInterface(IPicture::iid, picture.PutVoid()), S_OK);
+  OLE_HANDLE handle = 0;
+  picture->get_Handle(&handle);
+  EXPECT_EQ(Control(globe.Get())->Cursor(), reinterpret_cast<HCURSOR>(handle));
+
+  // Saved with the picture, loaded back with a picture of the same image.
+  auto loaded = NewGlobe();
+  ASSERT_EQ(LoadInto(loaded.Get(), Saved(globe.Get())), S_OK);
+  com::ComPtr<IDispatch> again;
+  loaded->get_MouseIcon(again.Put());
+  ASSERT_TRUE(again);
+  SHORT type = 0;
+  ASSERT_EQ(again->QueryInterface(IPicture::iid, picture.PutVoid()), S_OK);
+  picture->get_Type(&type);
+  EXPECT_EQ(type, PICTYPE_ICON);
+  EXPECT_EQ(globe->putref_MouseIcon(icon.Get()), S_OK);
+  globe->get_MouseIcon(held.Put());
+  EXPECT_EQ(held.Get(), icon.Get()) << "putref keeps the object itself";
 }
 
 TEST(GlobePersistenceTest, ThePropertyBagHoldsEachPropertyUnderItsName) {
