@@ -369,6 +369,13 @@ bool CFSStakeoutRoadwayDlg::KeyInElevation(double& elevation, int& source) {
   return true;
 }
 
+CLocation CFSStakeoutRoadwayDlg::SectionPointAtOffset(double offset) const {
+  CLocation point(kNullValue, kNullValue, kNullValue);
+  if (!m_crossSection || !m_crossSection->PointAtOffset(IsValidValue(offset) ? offset : 0.0, point))
+    point = CLocation(kNullValue, kNullValue, kNullValue);
+  return point;
+}
+
 bool CFSStakeoutRoadwayDlg::ComputeSurfaceTarget(double offset, bool keep) {
   if (GetIntervalMode() == 1) return true;
   if (!m_crossSection) {
@@ -376,9 +383,7 @@ bool CFSStakeoutRoadwayDlg::ComputeSurfaceTarget(double offset, bool keep) {
     return true;
   }
   m_keyedElevationInUse = false;
-  CLocation point(kNullValue, kNullValue, kNullValue);
-  if (!m_crossSection->PointAtOffset(IsValidValue(offset) ? offset : 0.0, point))
-    point = CLocation(kNullValue, kNullValue, kNullValue);
+  const CLocation point = SectionPointAtOffset(offset);
   m_stakeTarget = point;
   const auto useKeyed = [this] {
     m_stakeTarget.z = m_keyedElevation;
@@ -430,9 +435,7 @@ bool CFSStakeoutRoadwayDlg::UpdateSurfaceTarget(bool slopeOrElevation, double st
     return false;
   }
   m_keyedElevationInUse = false;
-  CLocation point(kNullValue, kNullValue, kNullValue);
-  if (!m_crossSection->PointAtOffset(IsValidValue(offset) ? offset : 0.0, point))
-    point = CLocation(kNullValue, kNullValue, kNullValue);
+  const CLocation point = SectionPointAtOffset(offset);
   m_stakeTarget = point;
   auto& roadway = gWorkOrder.Roadway;
   if (IsValidValue(point.z)) {

@@ -231,14 +231,7 @@ void CFSStakeoutRoadwayDlg::DrawSectionObjects(bool withPosition) {
     if (m_slope.useFillSlope) view.AddMapRay(hinge, m_slope.GetFillSlopeAngle(), kBlue, 0);
   }
   for (const CLocation& point : m_profile.Points()) view.AddMapPoint(point, kBlack, false, kMarkerShape);
-  if (!withPosition) return;
-  const CLocation current = view.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
-  const CLocation catchPoint = view.ToSectionCoordinates(m_catchPoint);
-  if (!IsValidValue(current.x) || !IsValidValue(current.y) || !IsValidValue(catchPoint.x)) return;
-  const CLocation level(catchPoint.x, current.y);
-  view.AddMapLine(current, level, kGreen, 0, false, false);
-  view.AddMapLine(catchPoint, level, kGrey, 0, false, false);
-  view.AddMapPoint(level, kGreen, true, kMarkerShape);
+  if (withPosition) DrawWayToCatchPoint(true, kMarkerShape);
 }
 
 void CFSStakeoutRoadwayDlg::DrawTieSlopes(const CRoadTie& tie) {

@@ -62,11 +62,8 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
   }
   m_stakeKind = kind;
   if (PrepareStakeKind(kind, GetIntervalMode())) {
-    if (kind == kStakeRoadSurface && !m_keyedElevationInUse && m_crossSection) {
-      CLocation point;
-      if (m_crossSection->PointAtOffset(IsValidValue(m_reference.offset) ? m_reference.offset : 0.0, point))
-        m_stakeTarget = point;
-    }
+    if (kind == kStakeRoadSurface && !m_keyedElevationInUse && m_crossSection)
+      m_stakeTarget = SectionPointAtOffset(m_reference.offset);
     if (kind == kStakeRoadFeature) ValidateFeatureSelection();
     SetStakeKind(kind);
     UpdateFromPosition(GetGlobalMap().GetCurrentPosition());

@@ -380,6 +380,8 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   virtual INT_PTR RunTieModeDialog();
   // The road's section at a station, null where it has none.
   ZtRefPtr<CRoadXSection> RoadSectionAt(double station) const;
+  // The current section's point at the offset (its centre for none); null without one.
+  CLocation SectionPointAtOffset(double offset) const;
   // The report confirmed by the operator (a seam for tests): true to store.
   virtual bool ConfirmReport(CStakeReport& report, UINT caption);
   // Batter rails off the staked station: the operator agrees to move to the measured one.

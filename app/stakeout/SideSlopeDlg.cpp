@@ -104,14 +104,18 @@ void CFSStakeSideSlopeDlg::DrawSectionObjects(bool showStakeGuide) {
   if (m_slope.useCutSlope) section.AddMapRay(hinge, m_slope.GetCutSlopeAngle(), kRed, 0);
   if (m_slope.useFillSlope) section.AddMapRay(hinge, m_slope.GetFillSlopeAngle(), kBlue, 0);
   for (const CLocation& point : m_profile.Points()) section.AddMapPoint(point, kBlack, true, 0);
-  if (!showStakeGuide) return;
+  if (showStakeGuide) DrawWayToCatchPoint(false, 1);
+}
+
+void CFSStakeSideSlopeDlg::DrawWayToCatchPoint(bool filled, int shape) {
+  CFSMapCtrl& section = GetSectionControl();
   const CLocation current = section.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
   const CLocation catchPoint = section.ToSectionCoordinates(m_catchPoint);
   if (!IsValidValue(current.y) || !IsValidValue(catchPoint.x) || !IsValidValue(current.x)) return;
   const CLocation level(catchPoint.x, current.y);
   section.AddMapLine(current, level, kGreen, 0, false, false);
   section.AddMapLine(catchPoint, level, kGrey, 0, false, false);
-  section.AddMapPoint(level, kGreen, false, 1);
+  section.AddMapPoint(level, kGreen, filled, shape);
 }
 
 bool CFSStakeSideSlopeDlg::FindCatchPoint(const CLocation& position, CLocation& catchPoint, double& slopeElevation) {

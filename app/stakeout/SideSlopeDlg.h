@@ -47,6 +47,9 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   // The hinge, the slopes in use, the ground profile and, when asked, the way from the position
   // to the catch point, in the cross-section view.
   virtual void DrawSectionObjects(bool showStakeGuide);
+  // In the cross-section view the way from the position across to the catch point's offset (green)
+  // and down or up to it (grey), a marker where they meet.
+  void DrawWayToCatchPoint(bool filled, int shape);
   // The catch point staked at the measured position, single or dual by the catch-point method, or
   // the batter rail (method 2); false, nothing stored, when a check or dialog refuses.
   virtual bool StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
