@@ -1,0 +1,254 @@
+// The selection wizard's recent systems in the profile and its composite keys.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "csys/database/DatumRecords.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KartlibDatabase.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/wizard/RecentSystems.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string Narrow(const tString& s) { return std::string(s.GetString(), s.GetLength()); }
+CString Wide(const std::string& s) { return CString(marvek::Utf8ToUtf16(s).c_str()); }
+
+// A database of a datum, a grid geoid, a visible and a hidden zone and a site; the profile in a
+// section of the test's own.
+class RecentSystemsTest : public EditorTest {
+ protected:
+  RecentSystemsTest()
+      : profile(Wide(std::string("Recent ") + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    document.database = std::make_unique<tKartlibDatabase>();
+    auto* ellipsoid = new tEllipsoidRecord(tWString(u"International"), tString("INTL"), false, -1, 6378388.0, 297.0);
+    document.database->AddRecord(ellipsoid);
+    ed50 = new tMolodenskyRecord(tWString(u"ED50"), tString("ED50"), false, -1);
+    ed50->ellipsoid.record = ellipsoid;
+    document.database->AddRecord(ed50);
+    egm96 = new tGeoidGridRecord(tWString(u"EGM96 (Global)"), tString("EGM96"), false, -1);
+    document.database->AddRecord(egm96);
+    auto* group = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
+    document.database->AddRecord(group);
+    ZoneCommonValues common;
+    common.zoneGroup = group;
+    common.datum = ed50;
+    common.name = tWString(u"ED50 / UTM 31N");
+    common.exportName = tString("UTM31");
+    utm31 = new tTransverseMercatorZoneRecord(common, 0.0, 0.05, 0.0, 500000.0, 0.9996);
+    document.database->AddRecord(utm31);
+    common.name = tWString(u"ED50 / UTM 32N");
+    common.exportName = tString("UTM32");
+    hidden = new tTransverseMercatorZoneRecord(common, 0.0, 0.15, 0.0, 500000.0, 0.9996);
+    hidden->isHidden = 1;
+    document.database->AddRecord(hidden);
+    site = new tZoneBasedSiteRecord;
+    site->name = u"Quarry";
+    site->exportName = "QUARRY";
+    site->zone.record = utm31;
+    document.database->AddRecord(site);
+    document.csibVersion = 10.3;
+    document.BuildRecordWrappers();
+  }
+  ~RecentSystemsTest() override {
+    for (int n = 1; n <= 10; ++n) profile.WriteString(Entry(n), CString());
+  }
+  static CString Entry(int n) {
+    CString name;
+    name.Format(u"Last Record %d", n);
+    return name;
+  }
+  CString Value(const tString& key, int horizontal = 0, int vertical = 0, int altitude = 3) {
+    return FormatRecentValue(key, horizontal, vertical, altitude);
+  }
+  std::vector<CString> Stored() {
+    std::vector<CString> values;
+    for (int n = 1; n <= 10; ++n) values.push_back(profile.GetString(Entry(n)));
+    while (!values.empty() && values.back().IsEmpty()) values.pop_back();
+    return values;
+  }
+  CKARTDBRecord* W(const tKartlibDatabaseRecord* record) { return document.WrapperOf(record); }
+
+  CKARTDBDoc2 document;
+  WizardProfile profile;
+  tMolodenskyRecord* ed50 = nullptr;
+  tGeoidGridRecord* egm96 = nullptr;
+  tTransverseMercatorZoneRecord* utm31 = nullptr;
+  tTransverseMercatorZoneRecord* hidden = nullptr;
+  tZoneBasedSiteRecord* site = nullptr;
+};
+
+TEST(RecentValueTest, ValuesReadAsTheirFourFields) {
+  struct Case {
+    const char16_t* value;
+    bool reads;
+    int horizontal, vertical, altitude;
+  };
+  const std::u16string longKey(5000, u'k');
+  const Case cases[] = {
+      {u"key\f1\f2\f3", true, 1, 2, 3},
+      {u"key\nwith\nfields\f 1\f +2 \f-3 and more", true, 1, 2, -3},
+      {u"key\f1\f2\f3\f4", true, 1, 2, 3},
+      {u"\f1\f2\f3", false, 0, 0, 0},      // no key
+      {u"key\f1x\f2\f3", false, 0, 0, 0},  // garbage after a number
+      {u"key\f1\f2", false, 0, 0, 0},      // a number missing
+      {u"key\f\f2\f3", false, 0, 0, 0},
+      {u"key", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(marvek::Utf16ToUtf8(c.value));
+    tString key;
+    int h = -1, v = -1, a = -1;
+    ASSERT_EQ(ParseRecentValue(CString(c.value), key, h, v, a), c.reads);
+    if (!c.reads) continue;
+    EXPECT_EQ(h, c.horizontal);
+    EXPECT_EQ(v, c.vertical);
+    EXPECT_EQ(a, c.altitude);
+  }
+  // A key longer than any buffer reads whole.
+  tString key;
+  int h = 0, v = 0, a = 0;
+  ASSERT_TRUE(ParseRecentValue(CString((longKey + u"\f1\f2\f3").c_str()), key, h, v, a));
+  EXPECT_EQ(key.GetLength(), 5000u);
+  tString back;
+  ASSERT_TRUE(ParseRecentValue(FormatRecentValue(tString("a\nb"), 7, 12, 2), back, h, v, a));
+  EXPECT_EQ(Narrow(back), "a\nb");
+  EXPECT_EQ(h, 7);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(a, 2);
+}
+
+TEST_F(RecentSystemsTest, TheKeyOfAChoiceNamesItsFields) {
+  const std::string zone = Narrow(utm31->GetKey()), datum = Narrow(ed50->GetKey()), geoid = Narrow(egm96->GetKey());
+  const std::string none = Narrow(NoGeoidRecord()->GetKey()), separation = Narrow(BuildSeparationToken(1.5));
+  struct Case {
+    const char* name;
+    const CKARTDBRecord *system, *datum, *geoid;
+    double separation;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"zone, datum, geoid", W(utm31), W(ed50), W(egm96), 1e308, zone + "\n" + datum + "\n" + geoid},
+      {"zone and geoid, no datum: an empty field", W(utm31), nullptr, W(egm96), 1e308, zone + "\n\n" + geoid},
+      {"zone and separation, no datum: no empty field", W(utm31), nullptr, nullptr, 1.5, zone + "\n" + separation},
+      {"nothing for the geoid: the no-geoid record", W(utm31), W(ed50), nullptr, 1e308, zone + "\n" + datum + "\n" + none},
+      {"geographic: an empty first field", nullptr, W(ed50), nullptr, 1e308, "\n" + datum + "\n" + none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tString key = BuildSelectionKey(c.system, c.datum, c.geoid, c.separation);
+    EXPECT_EQ(Narrow(key), c.key);
+    // The database reads the fields back.
+    tKartlibDatabaseRecord *main = nullptr, *datumRecord = nullptr, *geoidRecord = nullptr;
+    double value = 1e308;
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, sizeof bytes);
+    ASSERT_TRUE(document.database->ParseSystemKey(key, main, datumRecord, geoidRecord, bytes));
+    std::memcpy(&value, bytes, sizeof bytes);
+    EXPECT_EQ(main, c.system ? c.system->record : nullptr);
+    EXPECT_EQ(datumRecord, c.datum ? c.datum->record : nullptr);
+    if (c.geoid) EXPECT_EQ(geoidRecord, c.geoid->record);
+    EXPECT_EQ(value, c.separation);
+  }
+}
+
+TEST_F(RecentSystemsTest, SavingPutsTheNewChoiceFirstAndKeepsNineOthers) {
+  SaveRecentSystems(profile, Wide("a\f0\f0\f3"));
+  SaveRecentSystems(profile, Wide("b\f0\f0\f3"));
+  SaveRecentSystems(profile, Wide("b\f1\f1\f3"));  // units alone differ: kept beside
+  EXPECT_THAT(Stored(), ElementsAre(Wide("b\f1\f1\f3"), Wide("b\f0\f0\f3"), Wide("a\f0\f0\f3")));
+  SaveRecentSystems(profile, Wide("a\f0\f0\f3"));  // an equal entry moves to the front
+  EXPECT_THAT(Stored(), ElementsAre(Wide("a\f0\f0\f3"), Wide("b\f1\f1\f3"), Wide("b\f0\f0\f3")));
+  for (int n = 1; n <= 10; ++n) profile.WriteString(Entry(n), Wide("old " + std::to_string(n) + "\f0\f0\f3"));
+  SaveRecentSystems(profile, Wide("new\f0\f0\f3"));
+  const std::vector<CString> stored = Stored();
+  ASSERT_EQ(stored.size(), 10u);
+  EXPECT_EQ(stored[0], Wide("new\f0\f0\f3"));
+  EXPECT_EQ(stored[9], Wide("old 9\f0\f0\f3")) << "the old tenth is not read";
+}
+
+TEST_F(RecentSystemsTest, WithoutASectionNothingIsReadOrWritten) {
+  const WizardProfile none{CString()};
+  SaveRecentSystems(none, Wide("a\f0\f0\f3"));
+  EXPECT_FALSE(none.WriteString(Entry(1), Wide("x")));
+  EXPECT_TRUE(none.GetString(Entry(1)).IsEmpty());
+  EXPECT_TRUE(LoadRecentSystems(document, none, 0).empty());
+}
+
+TEST_F(RecentSystemsTest, LoadingResolvesTheKeysAndLeavesOutWhatCannotBeOffered) {
+  const tString zoneKey = BuildSelectionKey(W(utm31), W(ed50), W(egm96), 1e308);
+  const tString geographic = BuildSelectionKey(nullptr, W(ed50), nullptr, 1e308);
+  std::unique_ptr<CKARTDBTemporarySiteRecord, void (*)(CKARTDBTemporarySiteRecord*)> tm(
+      new CKARTDBTemporarySiteRecord(new tTMSiteRecord, ed50), [](CKARTDBTemporarySiteRecord* r) { r->Release(); });
+  const tString tmKey = BuildSelectionKey(tm.get(), W(ed50), nullptr, 2.5);
+  const std::vector<CString> values{
+      Value(zoneKey, 1, 7, 2),
+      Wide("not a value"),                                        // does not read
+      Value(BuildSelectionKey(W(hidden), W(ed50), nullptr, 1e308)),  // a hidden system
+      Value(tString(std::string(3000, 'x').c_str())),            // names nothing
+      Value(geographic, 13, -1, 9),                              // codes out of range
+      Value(tmKey),
+      Value(BuildSelectionKey(W(site), nullptr, nullptr, 1e308)),
+  };
+  for (std::size_t i = 0; i < values.size(); ++i) profile.WriteString(Entry(static_cast<int>(i) + 1), values[i]);
+  struct Case {
+    const char* name;
+    int32_t flags;
+    std::vector<const char*> systems;  // "zone", "geographic", "tm", "site"
+  };
+  const Case cases[] = {
+      {"everything offered", 0x400, {"zone", "geographic", "tm", "site"}},
+      {"no transverse Mercator sites without 0x400", 0, {"zone", "geographic", "site"}},
+      {"no geographic systems with 0x4", 0x404, {"zone", "tm", "site"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<RecentSystem> recent = LoadRecentSystems(document, profile, c.flags);
+    std::vector<const char*> systems;
+    for (const RecentSystem& entry : recent) {
+      if (entry.system == W(utm31)) systems.push_back("zone");
+      else if (entry.system == W(ed50)) systems.push_back("geographic");
+      else if (entry.system && entry.system->kindCode == CKARTDBSiteRecord::kTransverseMercator) systems.push_back("tm");
+      else if (entry.system == W(site)) systems.push_back("site");
+      else systems.push_back("?");
+    }
+    EXPECT_THAT(systems, ::testing::ElementsAreArray(c.systems));
+    for (const RecentSystem& entry : recent) {
+      if (entry.system == W(utm31)) {
+        EXPECT_EQ(entry.datum, W(ed50));
+        EXPECT_EQ(entry.geoid, W(egm96));
+        EXPECT_EQ(entry.display.GetHorizontalUnits(), 1);
+        EXPECT_EQ(entry.display.GetVerticalUnits(), 7);
+        EXPECT_EQ(entry.display.GetOrientationCode(), 2);
+      } else if (entry.system == W(ed50)) {
+        EXPECT_EQ(entry.datum, nullptr) << "a geographic system is its datum method";
+        EXPECT_EQ(entry.display.GetHorizontalUnits(), 0);
+        EXPECT_EQ(entry.display.GetVerticalUnits(), 0);
+        EXPECT_EQ(entry.display.GetOrientationCode(), 3);
+        // Chosen again, its key has no empty first field.
+        EXPECT_EQ(Narrow(BuildSelectionKey(entry.system, entry.datum, entry.geoid, entry.separation)).rfind(Narrow(ed50->GetKey()), 0),
+                  0u);
+      } else if (entry.system && entry.system->kindCode == CKARTDBSiteRecord::kTransverseMercator) {
+        EXPECT_EQ(entry.datum, W(ed50));
+        EXPECT_EQ(entry.separation, 2.5);
+      }
+    }
+  }
+  // Systems that are not sites get no geoid with 0x1000.
+  for (const RecentSystem& entry : LoadRecentSystems(document, profile, 0x1000)) {
+    if (entry.system == W(utm31)) EXPECT_EQ(entry.geoid, W(NoGeoidRecord()));
+  }
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
