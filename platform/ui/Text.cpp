@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/core/CString.h"
+#include "platform/core/locale/LocaleTable.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GdiState.h"
 
@@ -85,9 +86,34 @@ bool FontconfigReady() {
 
 std::string Utf8(const std::u16string& s) { return marvek::Utf16ToUtf8(s); }
 
+// The language whose glyph forms a font's missing East Asian characters take from another face:
+// the font's character set, else the user's interface language; empty for other languages.
+std::string FallbackLanguage(const LOGFONT& lf) {
+  switch (lf.lfCharSet) {
+    case SHIFTJIS_CHARSET: return "ja";
+    case HANGUL_CHARSET: return "ko";
+    case GB2312_CHARSET: return "zh-cn";
+    case CHINESEBIG5_CHARSET: return "zh-tw";
+    default: break;
+  }
+  const LANGID language = GetUserDefaultUILanguage();
+  switch (language & 0x3FF) {
+    case 0x11: return "ja";
+    case 0x12: return "ko";
+    case 0x04: {
+      const unsigned sub = language >> 10;
+      if (sub == 3) return "zh-hk";
+      if (sub == 5) return "zh-mo";
+      return sub == 1 ? "zh-tw" : "zh-cn";
+    }
+    default: return "";
+  }
+}
+
 class CairoFace final : public FontFace {
  public:
-  CairoFace(const LOGFONT& lf, const std::u16string& family) : m_family(family) {
+  CairoFace(const LOGFONT& lf, const std::u16string& family, std::string fallbackLanguage)
+      : m_family(family), m_fallbackLanguage(std::move(fallbackLanguage)), m_weight(lf.lfWeight), m_italic(lf.lfItalic) {
     FontconfigReady();
     FcPattern* pattern = FcPatternCreate();
     std::string fam = Utf8(family);
@@ -123,6 +149,7 @@ class CairoFace final : public FontFace {
         m_font = MakeScaled(size);
       }
     }
+    m_size = size;
     cairo_font_extents_t e;
     cairo_scaled_font_extents(m_font, &e);
     m_metrics.ascent = static_cast<int>(std::ceil(e.ascent - 0.01));
@@ -139,6 +166,10 @@ class CairoFace final : public FontFace {
     m_metrics.aveCharWidth = (sum + 13) / 27;
   }
   ~CairoFace() override {
+    for (Fallback& f : m_fallbacks) {
+      cairo_scaled_font_destroy(f.font);
+      cairo_font_face_destroy(f.face);
+    }
     cairo_scaled_font_destroy(m_font);
     cairo_font_face_destroy(m_face);
     cairo_font_options_destroy(m_options);
@@ -147,15 +178,20 @@ class CairoFace final : public FontFace {
   int Advance(char32_t c) override { return Glyph(c).advance; }
 
   void Draw(cairo_t* cr, const std::u32string& text, const std::vector<int>& xs, int baseline) override {
-    std::vector<cairo_glyph_t> glyphs;
-    glyphs.reserve(text.size());
+    // The glyphs of each face: this font's, then those its fallback faces give.
+    std::vector<std::vector<cairo_glyph_t>> glyphs(m_fallbacks.size() + 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const GlyphInfo& g = Glyph(text[i]);
       if (g.index == 0 && (text[i] == U' ' || text[i] == U'\t')) continue;
-      glyphs.push_back(cairo_glyph_t{g.index, static_cast<double>(xs[i]), static_cast<double>(baseline)});
+      const auto face = static_cast<std::size_t>(g.fallback + 1);
+      if (face >= glyphs.size()) glyphs.resize(face + 1);
+      glyphs[face].push_back(cairo_glyph_t{g.index, static_cast<double>(xs[i]), static_cast<double>(baseline)});
     }
-    cairo_set_scaled_font(cr, m_font);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    for (std::size_t face = 0; face < glyphs.size(); ++face) {
+      if (glyphs[face].empty()) continue;
+      cairo_set_scaled_font(cr, face == 0 ? m_font : m_fallbacks[face - 1].font);
+      cairo_show_glyphs(cr, glyphs[face].data(), static_cast<int>(glyphs[face].size()));
+    }
   }
 
   std::u16string FaceName() const override { return m_family; }
@@ -164,7 +200,76 @@ class CairoFace final : public FontFace {
   struct GlyphInfo {
     unsigned long index = 0;
     int advance = 0;
+    int fallback = -1;  // the fallback face that has the glyph; -1: this font's own
   };
+  struct Fallback {
+    std::string file;
+    int index = 0;
+    cairo_font_face_t* face = nullptr;
+    cairo_scaled_font_t* font = nullptr;
+  };
+
+  // A face that has `c` (East Asian characters only, in the glyph forms of the fallback
+  // language), as the system's font linking gives one; -1 when none has it.
+  int FallbackFor(char32_t c) {
+    if (c < 0x2E80) return -1;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, set);
+    FcCharSetDestroy(set);
+    if (!m_fallbackLanguage.empty())
+      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(m_fallbackLanguage.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, m_weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, m_italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return -1;
+    FcCharSet* has = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, static_cast<FcChar32>(c)) ||
+        FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+      FcPatternDestroy(match);
+      return -1;
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const std::string path = reinterpret_cast<const char*>(file);
+    for (std::size_t i = 0; i < m_fallbacks.size(); ++i) {
+      if (m_fallbacks[i].file == path && m_fallbacks[i].index == index) {
+        FcPatternDestroy(match);
+        return static_cast<int>(i);
+      }
+    }
+    Fallback fallback{path, index, cairo_ft_font_face_create_for_pattern(match), nullptr};
+    FcPatternDestroy(match);
+    cairo_matrix_t fm, ctm;
+    cairo_matrix_init_scale(&fm, m_size, m_size);
+    cairo_matrix_init_identity(&ctm);
+    fallback.font = cairo_scaled_font_create(fallback.face, &fm, &ctm, m_options);
+    m_fallbacks.push_back(fallback);
+    return static_cast<int>(m_fallbacks.size() - 1);
+  }
+
+  // The glyph of `c` in `font`: its index and advance, index 0 when the font has none.
+  static GlyphInfo GlyphIn(cairo_scaled_font_t* font, const char* utf8) {
+    GlyphInfo info;
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, -1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count > 0) {
+      info.index = glyphs[0].index;
+      cairo_text_extents_t ext;
+      cairo_scaled_font_glyph_extents(font, glyphs, 1, &ext);
+      info.advance = static_cast<int>(std::lround(ext.x_advance));
+    }
+    if (glyphs) cairo_glyph_free(glyphs);
+    return info;
+  }
 
   cairo_scaled_font_t* MakeScaled(double size) {
     cairo_matrix_t fm, ctm;
@@ -187,21 +292,26 @@ class CairoFace final : public FontFace {
     }
     std::string s = Utf8(one);
     std::strncpy(utf8, s.c_str(), sizeof(utf8) - 1);
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(m_font, 0, 0, utf8, -1, &glyphs, &count, nullptr, nullptr, nullptr) ==
-            CAIRO_STATUS_SUCCESS &&
-        count > 0) {
-      info.index = glyphs[0].index;
-      cairo_text_extents_t ext;
-      cairo_scaled_font_glyph_extents(m_font, glyphs, 1, &ext);
-      info.advance = static_cast<int>(std::lround(ext.x_advance));
+    info = GlyphIn(m_font, utf8);
+    if (info.index == 0) {
+      const int fallback = FallbackFor(c);
+      if (fallback >= 0) {
+        GlyphInfo linked = GlyphIn(m_fallbacks[static_cast<std::size_t>(fallback)].font, utf8);
+        if (linked.index != 0) {
+          linked.fallback = fallback;
+          info = linked;
+        }
+      }
     }
-    if (glyphs) cairo_glyph_free(glyphs);
     return m_glyphs.emplace(c, info).first->second;
   }
 
   std::u16string m_family;
+  std::string m_fallbackLanguage;
+  LONG m_weight;
+  BYTE m_italic;
+  double m_size = 16;
+  std::vector<Fallback> m_fallbacks;
   cairo_font_face_t* m_face = nullptr;
   cairo_font_options_t* m_options = nullptr;
   cairo_scaled_font_t* m_font = nullptr;
@@ -226,12 +336,14 @@ std::shared_ptr<FontFace> MakeFace(const LOGFONT& lf) {
   const bool test = g_testFontMode.load() || Upper(name) == Upper(kTestFontFace);
   std::string key(reinterpret_cast<const char*>(&lf), sizeof(LOGFONT));
   key += test ? 'T' : 'R';
+  const std::string fallbackLanguage = test ? std::string() : FallbackLanguage(lf);
+  key += fallbackLanguage;
   auto& cache = FaceCache();
   if (auto it = cache.find(key); it != cache.end())
     if (auto face = it->second.lock()) return face;
   std::shared_ptr<FontFace> face;
   if (test) face = std::make_shared<TestFace>(lf);
-  else face = std::make_shared<CairoFace>(lf, marvek::ui::MapFaceName(name));
+  else face = std::make_shared<CairoFace>(lf, marvek::ui::MapFaceName(name), fallbackLanguage);
   cache[key] = face;
   return face;
 }

@@ -36,7 +36,7 @@ constexpr Abbreviation kAbbreviations[] = {
     {"cs", u"CSY"},    {"sk", u"SKY"},    {"sl", u"SLV"},    {"hu", u"HUN"},    {"ro", u"ROM"},
     {"hr", u"HRV"},    {"bg", u"BGR"},    {"ru", u"RUS"},    {"uk", u"UKR"},    {"el", u"ELL"},
     {"tr", u"TRK"},    {"ja", u"JPN"},    {"ko", u"KOR"},    {"zh_TW", u"CHT"}, {"zh_HK", u"ZHH"},
-    {"zh_SG", u"ZHI"}, {"zh", u"CHS"},    {"he", u"HEB"},    {"ar", u"ARA"},    {"th", u"THA"},
+    {"zh_MO", u"ZHM"}, {"zh_SG", u"ZHI"}, {"zh", u"CHS"},    {"he", u"HEB"},    {"ar", u"ARA"},    {"th", u"THA"},
     {"vi", u"VIT"},    {"id", u"IND"},    {"ms", u"MSL"},    {"et", u"ETI"},    {"lv", u"LVI"},
     {"lt", u"LTH"},    {"ca", u"CAT"},    {"eu", u"EUQ"},    {"gl", u"GLC"},
 };

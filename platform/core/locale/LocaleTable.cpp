@@ -159,6 +159,21 @@ std::vector<LocaleRow> CompiledRows() {
   chineseChina.dayAbbreviations[6] = u"周日";
   chineseChina.englishCountry = u"People's Republic of China";
   add(chineseChina);
+  // Hong Kong and Macao write Traditional Chinese as Taiwan does, with the day first in dates.
+  LocaleRow chineseHongKong = chineseTaiwan;
+  chineseHongKong.id = 3076;
+  chineseHongKong.posixName = "zh_HK";
+  chineseHongKong.languageAbbreviation = u"ZHH";
+  chineseHongKong.timeFormat = u"H:mm:ss";
+  chineseHongKong.shortDate = u"d/M/yyyy";
+  chineseHongKong.englishCountry = u"Hong Kong S.A.R.";
+  add(chineseHongKong);
+  LocaleRow chineseMacao = chineseHongKong;
+  chineseMacao.id = 5124;
+  chineseMacao.posixName = "zh_MO";
+  chineseMacao.languageAbbreviation = u"ZHM";
+  chineseMacao.englishCountry = u"Macao S.A.R.";
+  add(chineseMacao);
   return rows;
 }
 
@@ -286,6 +301,8 @@ const std::vector<CldrDifference>& CldrDifferences() {
                        "case, genitive in the format context"},
       {1028, "months", "Windows writes the months in Chinese numerals (\"一月\"); CLDR's Taiwanese ones use digits "
                        "(\"1月\")"},
+      {3076, "months", "Windows writes Hong Kong's months in Chinese numerals (\"一月\"), as Taiwan's; CLDR uses digits"},
+      {5124, "months", "Windows writes Macao's months in Chinese numerals (\"一月\"), as Taiwan's; CLDR uses digits"},
   };
   return differences;
 }

@@ -1,5 +1,6 @@
 // Installed fonts through the face table, private fonts, rotated text and bundle bitmaps.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/lang/LanguageFile.h"
@@ -53,6 +54,41 @@ TEST_F(Fonts, WindowsFaceNamesMapToTheInstalledFreeFaces) {
   for (const Case& c : cases) EXPECT_EQ(MapFaceName(c.asked), std::u16string(c.mapped)) << "case " << (&c - cases);
   EXPECT_EQ(FaceOf(u"Tahoma"), CString(u"DejaVu Sans"));
   EXPECT_EQ(FaceOf(u"Courier New"), CString(u"DejaVu Sans Mono"));
+}
+
+// East Asian characters a face lacks come from a face that has them, in the glyph forms of the
+// font's character set: drawn as that face draws them, not as empty boxes.
+TEST_F(Fonts, CharactersAFaceLacksComeFromAFaceThatHasThem) {
+  int status = -1;
+  const std::string fonts = marvek::testing::RunCommand("fc-list ':family=Noto Sans CJK JP' family 2>/dev/null", status);
+  MARVEK_REQUIRE_PEER(fonts.find("Noto Sans CJK") != std::string::npos, "fonts-noto-cjk is not installed");
+  const auto drawn = [&](const char16_t* face, BYTE charset) {
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    lf.lfCharSet = charset;
+    std::u16string f = face;
+    std::copy(f.begin(), f.end(), lf.lfFaceName);
+    font.CreateFontIndirect(&lf);
+    dc.FillSolidRect(0, 0, 80, 80, RGB(255, 255, 255));
+    dc.SelectObject(&font);
+    dc.TextOut(2, 2, CString(u"\u8A3A\u65AD"));  // "diagnosis" in Japanese
+    // The drawn pixels within their bounding box (the faces' baselines differ).
+    int top = 80, left = 80, bottom = -1, right = -1;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+        }
+    std::vector<COLORREF> pixels;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) pixels.push_back(dc.GetPixel(x, y));
+    dc.SelectStockObject(SYSTEM_FONT);
+    return pixels;
+  };
+  const std::vector<COLORREF> linked = drawn(u"Tahoma", SHIFTJIS_CHARSET);
+  EXPECT_EQ(linked, drawn(u"MS PGothic", SHIFTJIS_CHARSET));
+  EXPECT_GT(linked.size(), 200u);
 }
 
 TEST_F(Fonts, HeightsFollowTheSignOfLfHeight) {

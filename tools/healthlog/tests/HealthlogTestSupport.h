@@ -36,6 +36,28 @@ inline void WriteFixtureFile(const std::filesystem::path& path, std::size_t byte
   TouchFixture(path);
 }
 
+// An environment variable set (or removed) for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
 // Points the settings store at a fresh folder for the test and back again afterwards.
 class PrivateHiveTest : public ::testing::Test {
  protected:

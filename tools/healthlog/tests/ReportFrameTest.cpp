@@ -28,6 +28,7 @@
 #include "tools/healthlog/ReportFrame.h"
 #include "tools/healthlog/ReportLines.h"
 #include "tools/healthlog/VersionText.h"
+#include "tools/healthlog/tests/HealthlogTestSupport.h"
 #include "tools/healthlog/tests/HealthlogTexts.h"
 
 namespace marvek::healthlog {
@@ -52,27 +53,7 @@ std::string Utf16Le(const std::u16string& text) {
   return bytes;
 }
 
-// An environment variable set (or removed) for the scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (m_old)
-      setenv(m_name, m_old->c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using testing::ScopedVariable;
 
 constexpr char16_t kReport[] =
     u"Corvane Diagnostic Report (v1.2.3.0): 20/12/2026 01:02:03  (local)\r\n\r\nSystem Information\r\n"

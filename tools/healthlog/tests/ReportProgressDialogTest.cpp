@@ -8,11 +8,13 @@
 #include <string>
 
 #include "platform/core/Thread.h"
+#include "tools/healthlog/tests/HealthlogTestSupport.h"
 #include "tools/healthlog/tests/HealthlogTexts.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/core/locale/LocaleTable.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/controls/Controls.h"
@@ -145,6 +147,36 @@ TEST_F(ProgressDialogTest, LooksAsStoredInBothKinds) {
   }
 }
 
+// With the system's fonts instead of the test font: Japanese and Traditional Chinese (Taiwan and
+// Hong Kong) in the faces of fonts-noto-cjk.
+TEST_F(ProgressDialogTest, LooksAsStoredInTheSystemsEastAsianFonts) {
+  int status = -1;
+  const std::string fonts = marvek::testing::RunCommand("fc-list ':family=Noto Sans CJK JP' family 2>/dev/null", status);
+  MARVEK_REQUIRE_PEER(fonts.find("Noto Sans CJK") != std::string::npos, "fonts-noto-cjk is not installed");
+  const bool testFont = ui::TestFontMode();
+  ui::SetTestFontMode(false);
+  // A user of the language: the system takes the characters the dialog's font lacks from a face
+  // of that language's glyph forms.
+  const struct {
+    bool detailed;
+    LANGID language;
+    const char* locale;
+    const char* picture;
+  } cases[] = {{true, 0x0411, "ja_JP.UTF-8", "progress-detailed-japanese-noto.png"},
+               {true, 0x0404, "zh_TW.UTF-8", "progress-detailed-chinese-taiwan-noto.png"},
+               {false, 0x0C04, "zh_HK.UTF-8", "progress-standard-chinese-hong-kong-noto.png"}};
+  for (const auto& c : cases) {
+    const testing::ScopedVariable all("LC_ALL", c.locale);
+    const testing::ScopedVariable language("LANGUAGE", nullptr);
+    auto dialog = Open(c.detailed, c.language);
+    dialog->Mark(2, true);
+    dialog->Mark(3, false);
+    dialog->SetDetail(kStatusSharedComponents, CString(u"Corvane.Share.Catalogue"));
+    EXPECT_TRUE(MatchesPicture(*dialog, marvek::testing::SourceDir() / "tools/healthlog/tests/data/pictures" / c.picture));
+  }
+  ui::SetTestFontMode(testFont);
+}
+
 // The numbers of the English texts, from their source.
 std::set<std::uint32_t> EnglishNumbers() {
   std::set<std::uint32_t> numbers;
@@ -170,6 +202,7 @@ TEST(HealthlogLanguageFiles, EveryLanguageHasEveryTextTheLayoutAndThePictures) {
       EXPECT_TRUE(text && !text->empty()) << name << " " << n;
     }
     EXPECT_TRUE(file->FindDialog(kReportProgressDialog)) << name;
+    EXPECT_TRUE(file->FindDialog(100)) << name;  // the About box
     for (UINT picture : {kRunningIcon, kDoneIcon, kFirstScanFrame}) EXPECT_TRUE(file->FindBitmap(picture)) << name << " " << picture;
   }
 }
@@ -195,6 +228,8 @@ TEST(HealthlogLanguageFiles, ASubLanguageTakesItsLanguagesFileElseEnglish) {
       {static_cast<LANGID>(LocaleIdFromPosix("xx_YY")), "Healthlog_PC.ltk"},
       {static_cast<LANGID>(LocaleIdFromPosix("tr_TR")), "Healthlog_PC.ltk"},  // no Turkish file
       {0x1404, "Healthlog_PCCHT.ltk"},                                         // Macao
+      {static_cast<LANGID>(LocaleIdFromPosix("zh_HK.UTF-8")), "Healthlog_PCCHT.ltk"},
+      {static_cast<LANGID>(LocaleIdFromPosix("zh_MO")), "Healthlog_PCCHT.ltk"},
       {0x0007, "Healthlog_PCDEU.ltk"},                                         // German, neutral
   };
   for (const auto& c : cases) {

@@ -113,7 +113,7 @@ TEST(LocaleTable, EveryRowAnswersEveryItem) {
     types.push_back(LOCALE_SABBREVMONTHNAME1 + m);
   }
   const std::vector<LCID> ids = LocaleTableIds();
-  EXPECT_EQ(ids.size(), 16u);
+  EXPECT_EQ(ids.size(), 18u);
   for (LCID id : ids) {
     for (LCTYPE type : types) {
       char16_t buffer[128];
@@ -192,7 +192,7 @@ TEST(LocaleTable, DefaultIdentifiersFromTheEnvironment) {
   };
   const Case cases[] = {
       {"de_DE.UTF-8", 1031}, {"pt_BR.UTF-8", 1046}, {"pt_PT", 2070}, {"sv", 1053}, {"sv_FI.UTF-8", 1053},
-      {"en_GB.UTF-8", 2057}, {"zh_TW.UTF-8", 1028}, {"zh_SG", 2052},   {"xx_YY", 1033}, {"C", 1033},
+      {"en_GB.UTF-8", 2057}, {"zh_TW.UTF-8", 1028}, {"zh_SG", 2052},  {"zh_HK.UTF-8", 3076}, {"zh_MO", 5124},   {"xx_YY", 1033}, {"C", 1033},
       {"C.UTF-8", 1033},     {"", 1033},
   };
   for (const Case& c : cases) {
