@@ -174,6 +174,27 @@ TEST_F(RoadStakeCatchTest, BatterRailsOffTheStakedStationMoveThereFirst) {
   }
 }
 
+TEST_F(RoadStakeCatchTest, BatterRailsInIntervalModeGoStraightToTheRails) {
+  gAllSites.Stakeout.CatchPointMethod = 2;
+  gAllSites.Stakeout.IntervalMode = 1;
+  auto dialog = SlopeDialog(1);
+  const CLocation measured(1003, 2005.5, 10.8);
+  dialog->UpdateFromPosition(measured);
+  bool railShown = false;
+  driver.Then([&railShown](marvek::ui::DialogDriver& d) {
+    railShown = d.Dialog() != nullptr;
+    d.Press(VK_ESCAPE);
+  });
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  EXPECT_FALSE(dialog->StakeBatterRailAndStore(record, measured, 103, CLocation(1003, 2004, 10), SlopeFeatureRecord{}))
+      << "the inner rail cancelled";
+  EXPECT_TRUE(railShown) << "the inner rail's dialog";
+  EXPECT_EQ(dialog->offStationQuestions, 0) << "no station check";
+  EXPECT_TRUE(driver.finished());
+  for (const auto& e : driver.errors()) ADD_FAILURE() << e;
+}
+
 TEST_F(RoadStakeCatchTest, AfterAStoreTheFeatureIsConfirmedAtTheNextStation) {
   struct Case {
     const char* what;

@@ -19,6 +19,7 @@
 
 namespace {
 
+using marvek::ui::DialogDriver;
 using namespace marvek::roadstake::testing;
 
 class StoreDlg : public CFSStakeoutRoadwayDlg {
@@ -139,6 +140,34 @@ TEST_F(RoadStakeStoreTest, TheSurfaceInIntervalModeReportsItsOwnStationAndStores
   EXPECT_NEAR(point->GetPosition().x, 1000, 1e-9);
   EXPECT_NEAR(point->GetPosition().y, 2001, 1e-9) << "at the target offset";
   EXPECT_NE(site.RecordFile().find("StakeDesign1"), std::string::npos);
+}
+
+TEST_F(RoadStakeStoreTest, ACatchPointOnTheChosenTieIsStoredReportedAndLogged) {
+  gAllSites.Stakeout.CatchPointMethod = 0;
+  gAllSites.Stakeout.SingleStakeVerticalOffsetToNail = 0.0;
+  auto dialog = std::make_unique<StoreDlg>();
+  dialog->SetStakeKind(kStakeBatterRail);
+  dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+  // The right tie: a cut from the road's edge (4, 10) up to (7, 11).
+  dialog->m_tie = dialog->m_crossSection->GetTies()[1];
+  const CLocation measured(1000.0, 2005.5, 10.8);
+  GetGlobalMap().UpdateCurrentPosition(measured, true, 0.0);
+  dialog->UpdateFromPosition(measured);
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // the report confirmed
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  dialog->StakeAndStoreRoad(measured, record);
+  EXPECT_TRUE(driver.finished());
+  CPointRecord* point = site.document->FindPoint(kPointsCatchPoints, CString(u"CatchPoint1"));
+  ASSERT_NE(point, nullptr);
+  // Where the 1:3 slope from (4, 10) reaches the measured elevation 10.8: 6.4 m off the centre.
+  EXPECT_NEAR(point->GetPosition().x, 1000, 1e-9);
+  EXPECT_NEAR(point->GetPosition().y, 2006.4, 1e-9);
+  EXPECT_NEAR(point->GetPosition().z, 10.8, 1e-9);
+  EXPECT_NE(site.RecordFile().find("CatchPoint1"), std::string::npos) << site.RecordFile();
+  EXPECT_FALSE(WorkReport().empty());
+  EXPECT_EQ(dialog->m_busyCount, 0);
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
 }
 
 }  // namespace
