@@ -101,10 +101,7 @@ BOOL CEditDatumPage::OnInitDialog() {
 }
 
 void CEditDatumPage::DoDataExchange(CDataExchange* dx) {
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
 }
 
 BOOL CEditDatumPage::OnCommand(WPARAM wParam, LPARAM lParam) {

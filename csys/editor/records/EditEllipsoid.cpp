@@ -89,10 +89,7 @@ void CEditEllipsoid::DoDataExchange(CDataExchange* dx) {
       dialog.showing_ = false;
     }
   } clear{*this};
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
   DDX_ConvertedLength(dx, kSemiMajor, semiMajor, metres_, kTextEnterValue);
   DDX_ConvertedLength(dx, kSemiMinor, semiMinor, metres_, kTextEnterValue);
   if (!dx->m_bSaveAndValidate) {

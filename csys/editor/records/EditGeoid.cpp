@@ -46,10 +46,7 @@ BOOL CEditGeoidPage::OnInitDialog() {
 }
 
 void CEditGeoidPage::DoDataExchange(CDataExchange* dx) {
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
 }
 
 BOOL CEditGeoidPage::OnCommand(WPARAM wParam, LPARAM lParam) {

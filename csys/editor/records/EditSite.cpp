@@ -138,10 +138,7 @@ BOOL CEditSite::OnInitDialog() {
 }
 
 void CEditSite::DoDataExchange(CDataExchange* dx) {
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
   DDX_CBIndex(dx, kHorizontalUnits, horizontal);
   DDX_CBIndex(dx, kVerticalUnits, vertical);
 }

@@ -156,10 +156,7 @@ void CEditZone::FillDatumMethods() {
 }
 
 void CEditZone::DoDataExchange(CDataExchange* dx) {
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_UnicodeEditControl(dx, kName, nameEdit_, &exportNameEdit_);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
   DDX_CBIndex(dx, kHorizontalUnits, horizontal);
   DDX_CBIndex(dx, kVerticalUnits, vertical);
 }

@@ -139,6 +139,14 @@ void DDX_ExportName(CDataExchange* dx, int id, tString& value) {
   }
 }
 
+void DDX_RecordNames(CDataExchange* dx, int nameId, CUnicodeEdit& nameEdit, tWString& name, int exportId,
+                     CExportNameEdit& exportEdit, tString& exportName) {
+  if (!exportEdit.m_hWnd) exportEdit.SubclassDlgItem(exportId, dx->m_pDlgWnd);
+  DDX_UnicodeEditControl(dx, nameId, nameEdit, &exportEdit);
+  DDX_Name(dx, nameId, name);
+  DDX_ExportName(dx, exportId, exportName);
+}
+
 void DDX_ConvertedLength(CDataExchange* dx, int id, double& value, tRealConverter& converter, unsigned textId) {
   ExchangeConverted(dx, id, value, converter, textId, true);
 }

@@ -11,6 +11,7 @@
 
 class CKARTDBRecord;
 class CKARTDBRecordArray;
+class CExportNameEdit;
 class CUnicodeEdit;
 class tAngleConverter;
 class tConverter;
@@ -37,6 +38,11 @@ void DDX_Name(CDataExchange* dx, int id, tWString& value);
 // An export name: at most 32 characters, and never "Latitude/Longitude" in any letter case
 // (text 259 with the name).
 void DDX_ExportName(CDataExchange* dx, int id, tString& value);
+
+// A record's two names: the export-name edit attached once, the name edit mirroring into it, then
+// both names exchanged (DDX_Name, DDX_ExportName).
+void DDX_RecordNames(CDataExchange* dx, int nameId, CUnicodeEdit& nameEdit, tWString& name, int exportId,
+                     CExportNameEdit& exportEdit, tString& exportName);
 
 // A length: an empty field is the null value both ways; otherwise the converter parses (text
 // `textId` when it cannot) and formats.
