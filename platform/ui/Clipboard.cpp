@@ -1,11 +1,17 @@
 #include "platform/ui/Clipboard.h"
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
+#include "platform/core/CString.h"
 #include "platform/ui/WinUser.h"
 
 namespace {
+
+std::atomic<DesktopClipboard> g_desktop{nullptr};
 
 struct ClipboardState {
   std::mutex lock;
@@ -53,10 +59,20 @@ BOOL EmptyClipboard() {
 
 BOOL SetClipboardBytes(UINT format, const void* data, std::size_t size) {
   ClipboardState& s = State();
-  std::lock_guard guard(s.lock);
-  if (!s.open || format == 0 || (!data && size > 0)) return FALSE;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  s.blocks[format].assign(bytes, bytes + size);
+  DesktopClipboard desktop = nullptr;
+  {
+    std::lock_guard guard(s.lock);
+    if (!s.open || format == 0 || (!data && size > 0)) return FALSE;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    s.blocks[format].assign(bytes, bytes + size);
+    desktop = g_desktop.load();
+  }
+  if (desktop && format == CF_UNICODETEXT) {
+    std::u16string text(size / 2, u'\0');
+    std::memcpy(text.data(), data, text.size() * 2);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    desktop(marvek::Utf16ToUtf8(text).c_str());
+  }
   return TRUE;
 }
 
@@ -75,5 +91,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   std::lock_guard guard(s.lock);
   return s.blocks.count(format) ? TRUE : FALSE;
 }
+
+void SetDesktopClipboard(DesktopClipboard handler) { g_desktop.store(handler); }
 
 }  // inline namespace marvek_platform

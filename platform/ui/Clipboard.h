@@ -28,4 +28,10 @@ BOOL SetClipboardBytes(UINT format, const void* data, std::size_t size);
 BOOL GetClipboardBytes(UINT format, std::vector<std::uint8_t>& data);
 BOOL IsClipboardFormatAvailable(UINT format);
 
+// The desktop's own clipboard, while a display that has one runs: text put as CF_UNICODETEXT is
+// handed to it as well, as UTF-8 up to its NUL (line ends kept), so that it can be pasted into
+// other programs. Null: none (headless runs keep the process's clipboard alone).
+using DesktopClipboard = void (*)(const char* utf8);
+void SetDesktopClipboard(DesktopClipboard handler);
+
 }  // inline namespace marvek_platform

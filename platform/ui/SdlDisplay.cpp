@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/Clock.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/UiKernel.h"
 
@@ -53,8 +54,12 @@ UINT KeyFromSdl(SDL_Keycode key) {
 class SdlDisplay final : public Display {
  public:
   SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
-      : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale) {}
+      : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale) {
+    // Copied text reaches the desktop's clipboard too, for pasting into other programs.
+    SetDesktopClipboard([](const char* utf8) { SDL_SetClipboardText(utf8); });
+  }
   ~SdlDisplay() override {
+    SetDesktopClipboard(nullptr);
     if (CurrentDisplay() == this) SetDisplay(nullptr);
     if (m_arrow) SDL_FreeCursor(m_arrow);
     if (m_wait) SDL_FreeCursor(m_wait);

@@ -378,6 +378,17 @@ class EditControl : public Control {
         Insert(text ? text : u"");
         return 0;
       }
+      case WM_COPY: {
+        // The selection as text ending in a NUL; nothing without a selection.
+        const auto [start, end] = Selection();
+        if (start == end || m_password) return 0;
+        const std::u16string text = m_text.substr(start, end - start);
+        if (!OpenClipboard(m_hwnd)) return 0;
+        EmptyClipboard();
+        SetClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        CloseClipboard();
+        return 0;
+      }
       case WM_PASTE: {
         // The clipboard's text up to its first NUL replaces the selection.
         if (Style() & ES_READONLY) return 0;
@@ -510,6 +521,17 @@ class EditControl : public Control {
 
   void KeyDown(UINT key) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Ctrl+A selects the whole text and Ctrl+C copies the selection, read-only or not.
+    if (GetKeyState(VK_CONTROL) < 0 && (key == 'A' || key == 'C')) {
+      if (key == 'A') {
+        m_anchor = 0;
+        m_caret = m_text.size();
+        InvalidateRect(m_hwnd, nullptr, TRUE);
+      } else {
+        SendMessage(m_hwnd, WM_COPY, 0, 0);
+      }
+      return;
+    }
     if (Multi() && (Style() & ES_READONLY)) {
       switch (key) {
         case VK_UP: ScrollLines(-1); return;

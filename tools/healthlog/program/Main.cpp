@@ -12,6 +12,7 @@
 
 #include "platform/core/files/Paths.h"
 #include "platform/ui/ProgramDisplay.h"
+#include "platform/ui/UiKernel.h"
 #include "tools/healthlog/ReportFrame.h"
 
 // fontconfig keeps blocks of its configuration for the life of the process in ways the leak
@@ -20,7 +21,10 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { ret
 
 int main(int argc, char** argv) {
   using namespace marvek::ui;
+  // The report's window is 800 x 600, shown at its own size on the desktop unless asked otherwise.
+  SetScreenSize(800, 600);
   ProgramDisplayOptions options;
+  options.scale = 1;
   ProgramDisplay display;
   std::string error;
   if (!ParseProgramDisplayOptions(argc, argv, options, error) || !display.Open(options, "Healthlog", error)) {

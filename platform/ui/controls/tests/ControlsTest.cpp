@@ -4,8 +4,13 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
 
@@ -60,6 +65,60 @@ TEST_F(ControlsTest, EditTypingNotifiesEveryChangeAndKeepsItsStyleRules) {
     driver.Type(u"z");
   });
   EXPECT_EQ(driver.Text(kName), u"Z1");
+}
+
+// The desktop clipboard's stand-in: what it was handed last.
+std::string g_desktopText;
+
+TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
+  HWND box = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"Edit", u"",
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL, 4, 4, 200,
+                              60, dialog.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  const std::u16string report = u"Corvane Diagnostic Report\r\nSystem Information\r\n";
+  ::SetWindowText(box, report.c_str());
+  const auto clipboard = [] {
+    std::vector<std::uint8_t> bytes;
+    if (!OpenClipboard(nullptr)) return std::u16string(u"(busy)");
+    GetClipboardBytes(CF_UNICODETEXT, bytes);
+    CloseClipboard();
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return text;
+  };
+  const auto text = [box] {
+    CString t;
+    ::GetWindowText(box, t.GetBuffer(256), 256);
+    t.ReleaseBuffer();
+    return std::u16string(t.GetString());
+  };
+  SetDesktopClipboard([](const char* utf8) { g_desktopText = utf8; });
+
+  // A selection copied: the text with its NUL, and the desktop's clipboard handed it as UTF-8.
+  ::SendMessage(box, EM_SETSEL, 8, 32);
+  ::SendMessage(box, WM_COPY, 0, 0);
+  EXPECT_EQ(clipboard(), std::u16string(u"Diagnostic Report\r\nSyste") + u'\0');
+  EXPECT_EQ(g_desktopText, "Diagnostic Report\r\nSyste");
+
+  // Typing and pasting change nothing.
+  Do([&] {
+    ::SetFocus(box);
+    driver.Type(u"typed");
+  });
+  ::SendMessage(box, WM_PASTE, 0, 0);
+  EXPECT_EQ(text(), report);
+
+  // Ctrl+A and Ctrl+C: the whole text.
+  Do([&] {
+    InjectKey(VK_CONTROL, true);
+    InjectKeyPress('A');
+    InjectKeyPress('C');
+    InjectKey(VK_CONTROL, false);
+  });
+  EXPECT_EQ(clipboard(), report + u'\0');
+  EXPECT_EQ(text(), report);
+  SetDesktopClipboard(nullptr);
+  ::DestroyWindow(box);
 }
 
 TEST_F(ControlsTest, EditTextLimitStopsTypingAndSaysSo) {
