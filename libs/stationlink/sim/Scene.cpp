@@ -153,6 +153,10 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
       int label = 0;
       ok = static_cast<bool>(in >> label);
       if (ok) s.labels[label] = Rest(in);
+    } else if (key == "off") {
+      long long from = -1, duration = 0;
+      ok = static_cast<bool>(in >> from >> duration) && from >= 0 && duration > 0;
+      if (ok) s.offTimes.emplace_back(static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(duration));
     } else if (key == "service") {
       ok = static_cast<bool>(in >> s.serviceDate[0] >> s.serviceDate[1] >> s.serviceDate[2] >> s.serviceNumber);
     } else {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stationlink {
@@ -74,6 +75,9 @@ struct TsScene {
   std::map<int, std::string> labels;
   int serviceDate[3] = {0, 0, 0};              // year, month, day of the next service
   std::int32_t serviceNumber = 0;              // the number told with it
+  // Times the instrument is switched off (silent, deaf), from and for how long in ms, counted
+  // from the first bytes it hears.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> offTimes;
 };
 
 // Reads a scene text; false with `error` naming the line that does not read.

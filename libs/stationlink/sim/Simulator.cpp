@@ -145,10 +145,15 @@ CTsSimulator::~CTsSimulator() = default;
 void CTsSimulator::Receive(const void* data, std::size_t size) {
   std::lock_guard<std::mutex> guard(m_lock);
   Step(marvek::CurrentClock().MonotonicMs());
+  if (m_firstHeard == 0 && size > 0) m_firstHeard = std::max<std::uint64_t>(m_now, 1);
   m_reader.Feed(data, size);
   for (std::string body; m_reader.Next(&body);) {
     if (m_silent) {
       Note("fault: silent, ignored " + body);
+      continue;
+    }
+    if (SwitchedOff()) {
+      Note("off, ignored " + body);
       continue;
     }
     HandleLine(body);
@@ -176,8 +181,16 @@ void CTsSimulator::Note(const std::string& text) { m_transcript.push_back(text);
 
 void CTsSimulator::Send(const CTsLineBuilder& line) { SendLine(line.Line()); }
 
+bool CTsSimulator::SwitchedOff() const {
+  if (m_firstHeard == 0) return false;
+  const std::uint64_t t = m_now - m_firstHeard;
+  for (const auto& [from, duration] : m_scene.offTimes)
+    if (t >= from && t - from < duration) return true;
+  return false;
+}
+
 void CTsSimulator::SendLine(std::string line) {
-  if (m_silent) return;
+  if (m_silent || SwitchedOff()) return;
   if (m_corrupt > 0) {
     --m_corrupt;
     const std::size_t star = line.size() - 5;

@@ -122,6 +122,8 @@ class CTsSimulator {
   std::vector<std::string> m_transcript;
   std::mt19937_64 m_random;
   std::uint64_t m_start = 0;
+  std::uint64_t m_firstHeard = 0;  // when the first bytes arrived; 0 before
+  bool SwitchedOff() const;
   std::uint64_t m_now = 0;
   std::uint64_t m_nextHeartbeat = 0;
 

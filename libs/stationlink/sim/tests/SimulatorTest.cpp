@@ -312,6 +312,20 @@ TEST(Simulator, EachFaultShowsOnTheWireAndInTheTranscript) {
     EXPECT_FALSE(client.Request({"ID"}).empty());
   }
   {
+    SCOPED_TRACE("switched off for a while from the first bytes, then on");
+    SimClient client(scene + "off 0 3000\n");
+    client.Advance(5000);
+    EXPECT_EQ(client.LinesOf("H").size(), 5u) << "on until it first hears something";
+    client.ClearLines();
+    EXPECT_TRUE(client.Request({"ID"}).empty());
+    client.Advance(2500);
+    EXPECT_TRUE(client.Lines().empty()) << "no heartbeat while off";
+    EXPECT_TRUE(client.Request({"ID"}).empty());
+    EXPECT_TRUE(transcriptHas(client, "off, ignored Q,2,ID"));
+    client.Advance(1000);
+    EXPECT_FALSE(client.Request({"ID"}).empty());
+  }
+  {
     SCOPED_TRACE("refused, late, never");
     SimClient client(scene);
     client.Sim().RefuseCommand("MEAS", kErrLockLost);
@@ -525,7 +539,8 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
                   "radiofirmware R7\nbtname Unit 7\nppmref 280\nseed 9\nnoise 1e-5 0.001 1.5\nspeed 0.8\nbeam 0.003\n"
                   "prism 2 active 1 2 3\nwaypoint 0 1 2 3\nwaypoint 1000 4 5 6\nplane 0 2 0 16\n"
                   "window 1 2 1.3 1.8\nrange 2 200\ntilt 0.0001 0.0002\nlevellimit 0.002\n"
-                  "collimation 1e-4 2e-4 3e-4 4e-4 5e-4\nbattery 55 1\nlabel 102 98.7654\nservice 2027 3 14 1200\n",
+                  "collimation 1e-4 2e-4 3e-4 4e-4 5e-4\nbattery 55 1\nlabel 102 98.7654\nservice 2027 3 14 1200\n"
+                  "off 0 5000\noff 20000 1000\n",
                   &scene, &error))
       << error;
   EXPECT_FALSE(scene.profile.robotic);
@@ -541,6 +556,7 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
   EXPECT_EQ(scene.labels.at(102), "98.7654");
   EXPECT_EQ(scene.serviceDate[0], 2027);
   EXPECT_EQ(scene.serviceNumber, 1200);
+  EXPECT_EQ(scene.offTimes, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 5000}, {20000, 1000}}));
 
   struct Case {
     const char* text;
@@ -557,6 +573,8 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
       {"noise 1 2\n", "line 1: cannot read \"noise 1 2\""},
       {"tilt 1 2 3\n", "line 1: cannot read \"tilt 1 2 3\""},
       {"colour red\n", "line 1: unknown key \"colour\""},
+      {"off 100 0\n", "line 1: cannot read \"off 100 0\""},
+      {"off -1 100\n", "line 1: cannot read \"off -1 100\""},
   };
   for (const Case& c : bad) {
     error.clear();
