@@ -35,6 +35,8 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                over the other control points and over the stake-out points
   field-day-rover.txt  roverlink-sim for the field day: the same receiver, its times from the
                connection, standing on the field day's points in turn (FIELD_DAY)
+  field-day-station.txt  stationlink-sim for the field day: the same total station, switched on
+               only after the GNSS work (FIELD_DAY_STATION_OFF)
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
 """
@@ -154,10 +156,14 @@ def rover_script(path):
     write_text(path, "".join(line + "\n" for line in lines))
 
 
-# The field day's rover (scripts/demo-start --field-day): where it stands, how long, and what
-# the operator does there. Its times count from the receiver's connection.
-FIELD_DAY_START = 12000  # ms of standing at the first point while the program settles
-FIELD_DAY_STAND = 8000   # ms at each point
+# The field day's rover (scripts/demo-start --field-day): where it stands and how long, and what
+# the operator measures there. Its times count from the receiver's connection.
+FIELD_DAY_FIRST = 18000  # ms on the first point from the connection, while the program settles
+FIELD_DAY_WALK = 3000    # ms walking from one point to the next
+FIELD_DAY_STAND = 9000  # ms on each later point
+# The field day's total station is switched on this long (ms) after it was first asked for,
+# after the GNSS work.
+FIELD_DAY_STATION_OFF = 300000
 FIELD_DAY = [
     ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
     ("T2", 1075.000, 5012.500, 101.300, "TOPO"),
@@ -168,16 +174,17 @@ FIELD_DAY = [
 def field_day_points():
     """The field day's points with the times (ms from the connection) the rover stands on each
     from and to."""
-    out, t = [], FIELD_DAY_START
-    for name, x, y, z, code in FIELD_DAY:
-        out.append((name, x, y, z, code, t, t + FIELD_DAY_STAND))
-        t += FIELD_DAY_STAND
+    out, t = [], 0
+    for i, (name, x, y, z, code) in enumerate(FIELD_DAY):
+        end = FIELD_DAY_FIRST if i == 0 else t + FIELD_DAY_STAND
+        out.append((name, x, y, z, code, t, end))
+        t = end + FIELD_DAY_WALK
     return out
 
 
 def field_day_rover_script(path):
     """The field day's receiver: on the site frame of the demo's rover, fixed from the
-    connection, standing on each of the field day's points in turn."""
+    connection, standing on each of the field day's points in turn and walking between them."""
     lat, lon, scale, east, north = ZONE
     lines = [
         "# The field day's rover (scripts/demo_site.py): roverlink-sim's script.",
@@ -188,18 +195,17 @@ def field_day_rover_script(path):
         "geoid %.4f %.4f" % GEOID,
         "satellites 12",
     ]
-    first = True
     for name, x, y, z, _, start, end in field_day_points():
-        lines.append("at %d %.3f %.3f %.3f fixed" % (0 if first else start, x, y, z))
-        lines.append("at %d %.3f %.3f %.3f fixed" % (end - 1, x, y, z))
-        first = False
+        lines.append("at %d %.3f %.3f %.3f fixed" % (start, x, y, z))
+        lines.append("at %d %.3f %.3f %.3f fixed" % (end, x, y, z))
     write_text(path, "".join(line + "\n" for line in lines))
 
 
-def station_scene(path):
+def station_scene(path, off=None):
     """The simulated total station over the station point, north on its zero, its targets on
     the other control points and the stake-out points (x east, y north, z up from the
-    instrument's centre)."""
+    instrument's centre); `off`: from and for how long (ms from the first bytes it hears) it is
+    switched off."""
     _, sx, sy, sz = point(STATION)
     lines = [
         "# The demo site's total station over %s (scripts/demo_site.py): stationlink-sim's scene." % STATION,
@@ -208,6 +214,8 @@ def station_scene(path):
         "firmware 418-06.02",
         "noise 0 0 0",
     ]
+    if off:
+        lines.append("off %d %d" % off)
     targets = [p for p in CONTROL if p[0] != STATION] + [(name, x, y, z) for name, x, y, z, _ in STAKEOUT]
     for number, (name, x, y, z) in enumerate(targets, 1):
         lines.append("# %s" % name)
@@ -221,6 +229,7 @@ def simulators(folder):
     rover_script(os.path.join(folder, "rover.txt"))
     station_scene(os.path.join(folder, "station.txt"))
     field_day_rover_script(os.path.join(folder, "field-day-rover.txt"))
+    station_scene(os.path.join(folder, "field-day-station.txt"), (0, FIELD_DAY_STATION_OFF))
     return 0
 
 

@@ -3,14 +3,20 @@
 // then the main menu, the headless run the work order "Demo / Day 1" on the map too, and both
 // leave the demo site and its settings behind. The simulated instruments run on the serial ports
 // the demo site's settings name while the program runs, and are gone from the port map after it.
+// The field day (--field-day) measures three coded points with the simulated receiver: the work
+// order's record holds them where the receiver's script put the rover.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/shell/services/tests/ShellTestDoubles.h"
+#include "libs/roverlink/sim/Script.h"
+#include "libs/roverlink/sim/SiteFrame.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
 
@@ -78,6 +84,75 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   ASSERT_TRUE(ports.has_value());
   EXPECT_FALSE(ports->GetString(u"COM7").has_value());
   EXPECT_FALSE(ports->GetString(u"COM8").has_value());
+}
+
+// The tab-separated fields of the record file's rows of a kind.
+std::vector<std::vector<std::string>> RecordRows(const std::string& text, const std::string& kind) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (!fields.empty() && fields[0] == kind) rows.push_back(fields);
+  }
+  return rows;
+}
+
+// The field day, headless on the system clock: the first run, the work order, the receiver found
+// on its port, and three points measured on the places the rover stood at (the receiver's script
+// is the truth: its site grid taken to the zone's grid and ellipsoidal heights, as the site is not
+// calibrated), with their names and code, the work report's entries in order, a screenshot a
+// step, and a clean exit.
+TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
+  const fs::path day = marvek::testing::MakeTempSubdir("field-day");
+  const fs::path log = marvek::testing::TempDir() / "field-day.log";
+  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
+                            " --field-day >" + Quote(log) + " 2>&1");
+  ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+  for (const char* shot : {"01-operator.png", "02-receiver-connected.png", "03-surface-offset.png",
+                           "04-measure-points.png", "05-point-name-and-code.png", "06-first-point-stored.png",
+                           "07-three-points-measured.png", "08-exit-menu.png"})
+    EXPECT_TRUE(fs::exists(day / shot)) << shot;
+  EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
+
+  roverlink::RtkSimScript rover;
+  std::string error;
+  ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
+                                          &error))
+      << error;
+  // The rover stands where two path points in a row are one place.
+  std::vector<roverlink::SimGrid> stood;
+  for (std::size_t i = 1; i < rover.path.size(); ++i) {
+    const roverlink::SimGrid& a = rover.path[i - 1].grid;
+    const roverlink::SimGrid& b = rover.path[i].grid;
+    if (a.east == b.east && a.north == b.north && a.elevation == b.elevation) stood.push_back(b);
+  }
+  ASSERT_EQ(stood.size(), 3u);
+  const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
+  const auto points = RecordRows(marvek::testing::ReadFile(output / "Day 1-Record.txt"), "Measure");
+  ASSERT_EQ(points.size(), stood.size()) << marvek::testing::ReadFile(output / "Day 1-Record.txt");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string>& row = points[i];
+    ASSERT_GE(row.size(), 8u);
+    EXPECT_EQ(row[1], "Points");
+    EXPECT_EQ(row[2], "Feature" + std::to_string(i + 1));
+    EXPECT_EQ(row[4], "TOPO");
+    const roverlink::SimGeodetic truth = rover.site.ToGeodetic(stood[i]);
+    double east = 0, north = 0;
+    roverlink::SimProjectionForward(rover.site, truth.latitude, truth.longitude, &east, &north);
+    EXPECT_NEAR(std::stod(row[5]), north, 0.001);
+    EXPECT_NEAR(std::stod(row[6]), east, 0.001);
+    EXPECT_NEAR(std::stod(row[7]), truth.height, 0.001);
+  }
+  const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
+  const std::size_t opened = report.find("Work order opened\tOperator\tDemo");
+  const std::size_t offset = report.find("Surface offset defined\tSurface offset\t0.000 m");
+  EXPECT_NE(opened, std::string::npos) << report;
+  EXPECT_NE(offset, std::string::npos) << report;
+  EXPECT_LT(opened, offset) << report;
 }
 
 TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
