@@ -4,6 +4,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/ChoiceMenu.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
+#include "app/shell/settings/SettingsMenus.h"
 #include "app/ui/dialogs/MessageDlg.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
     ShowMessageById(kTextNoSections, MB_OK | MB_ICONINFORMATION);
     return false;
   }
+  // The stake settings the new kind needs (the grade marks but for the side slope).
+  if (!OfferStakeSettings(kind != kStakeBatterRail)) return false;
   BusyCountScope busy(m_busyCount);
   // What a failed preparation puts back.
   const unsigned flags = m_flags;
@@ -118,3 +121,5 @@ bool CFSStakeoutRoadwayDlg::ChangeIntervalModeTo(int mode) {
   UpdateFromPosition(GetGlobalMap().GetCurrentPosition());
   return changed;
 }
+
+bool CFSStakeoutRoadwayDlg::OfferStakeSettings(bool gradeMarking) { return marvek::shell::EnsureStakeSettings(gradeMarking); }

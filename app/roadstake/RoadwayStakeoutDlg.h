@@ -386,6 +386,9 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   virtual bool ConfirmReport(CStakeReport& report, UINT caption);
   // Batter rails off the staked station: the operator agrees to move to the measured one.
   virtual bool ConfirmOffStation(bool stationKnown);
+  // The stake placement settings (and the grade marks) as the shell asks them before a stakeout;
+  // false when the operator cancels.
+  virtual bool OfferStakeSettings(bool gradeMarking);
   void OnDestroy() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

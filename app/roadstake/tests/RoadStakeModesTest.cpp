@@ -23,8 +23,13 @@ class ModesDlg : public CFSStakeoutRoadwayDlg {
     if (prepares) MoveToStation(140, 0.0, CLocation(1040, 2000), kNullValue);
     return prepares;
   }
-  bool sections = true, prepares = true;
+  bool OfferStakeSettings(bool gradeMarking) override {
+    offered.push_back(gradeMarking);
+    return settingsConfirmed;
+  }
+  bool sections = true, prepares = true, settingsConfirmed = true;
   std::vector<std::pair<int, int>> prepared;
+  std::vector<bool> offered;
 };
 
 class RoadStakeModesTest : public marvek::testing::DialogTest {
@@ -100,6 +105,26 @@ TEST_F(RoadStakeModesTest, TheTitleBarNamesTheStakeKind) {
     auto dialog = Dialog(0);
     dialog->SetStakeKind(kind);
     EXPECT_EQ(dialog->m_titleBar.m_menuButton.m_text, LoadResString(text)) << kind;
+  }
+}
+
+TEST_F(RoadStakeModesTest, AnotherStakeKindAsksTheStakeSettingsFirst) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool confirmed, changed, gradeMarking;
+  } cases[] = {
+      {"the surface with its grade marks", kStakeRoadSurface, true, true, true},
+      {"the side slope without them", kStakeBatterRail, true, true, false},
+      {"settings cancelled: nothing changes", kStakeRoadSurface, false, false, true},
+  };
+  for (const Case& c : cases) {
+    auto dialog = Dialog(0);
+    dialog->settingsConfirmed = c.confirmed;
+    EXPECT_EQ(dialog->ChangeStakeKindTo(c.kind), c.changed) << c.what;
+    EXPECT_EQ(dialog->offered, std::vector<bool>{c.gradeMarking}) << c.what;
+    EXPECT_EQ(dialog->prepared.empty(), !c.confirmed) << c.what;
+    EXPECT_EQ(dialog->GetStakeKind(), c.changed ? c.kind : kStakeRoadFeature) << c.what;
   }
 }
 
