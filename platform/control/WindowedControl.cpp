@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/com/Shell.h"
+#include "platform/control/PropertyFrame.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/Controls.h"
@@ -289,6 +290,14 @@ HRESULT WindowedControl::ShowProperties() {
 }
 
 HRESULT WindowedControl::ShowStockPropertyFrame(HWND) { return E_NOTIMPL; }
+
+HRESULT WindowedControl::ShowFrameOver(HWND parent, IDispatch* object, const PropertyMap& map) {
+  LPOLESTR type = nullptr;
+  std::u16string caption;
+  if (SUCCEEDED(GetUserType(USERCLASSTYPE_SHORT, &type)) && type) caption = type;
+  CoTaskMemFree(type);
+  return control::ShowStockPropertyFrame(parent, object, map, caption) < 0 ? E_FAIL : S_OK;
+}
 
 HRESULT WindowedControl::GetUserClassID(CLSID* clsid) {
   if (!clsid) return E_POINTER;

@@ -19,6 +19,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/control/OleInterfaces.h"
+#include "platform/control/PropertyMap.h"
 
 namespace marvek::control {
 
@@ -219,6 +220,8 @@ class WindowedControl : public IOleObject,
   virtual HRESULT ShowStockPropertyFrame(HWND parent);
   // After the window is made (true) or before it goes (false).
   virtual void OnWindowChanged(bool) {}
+  // The stock frame over `map`'s pages of `object`, captioned with the class's short user type.
+  HRESULT ShowFrameOver(HWND parent, IDispatch* object, const PropertyMap& map);
 
  private:
   IUnknown* Identity() { return static_cast<IOleObject*>(this); }

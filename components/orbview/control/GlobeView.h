@@ -115,6 +115,7 @@ class CGlobeView : public com::DispatchFromTable<CGlobeView, IGlobeView2>,
   void OnDraw(HDC dc, const RECT& bounds) override;
   void OnAmbientChanged(DISPID id) override;
   void OnWindowChanged(bool made) override;
+  HRESULT ShowStockPropertyFrame(HWND parent) override { return ShowFrameOver(parent, MapDispatch(), Map()); }
 
  private:
   void RequestRepaint();

@@ -133,6 +133,7 @@ class ConverterEdit : public marvek::com::DispatchFromTable<ConverterEdit, IConv
   const CLSID& ControlClassId() const override { return m_kind.clsid; }
   bool OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, int map) override;
   HRESULT OnTranslateAccelerator(MSG* message) override;
+  HRESULT ShowStockPropertyFrame(HWND parent) override { return ShowFrameOver(parent, MapDispatch(), Map()); }
 
  private:
   friend HRESULT CreateConverterEdit(const EditKind& kind, IUnknown* outer, REFIID riid, void** object);
