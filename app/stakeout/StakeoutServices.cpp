@@ -68,17 +68,14 @@ bool StakeoutServices::SelectAlignment(int options, CWnd* parent) {
 
 bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
                                                 CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB) {
-  CFSSelectStationDlg dialog(true);
-  dialog.SetAlignment(&line);
-  dialog.m_oneCorners = keyPointOptionA;
-  dialog.m_twoCorners = keyPointOptionB;
-  dialog.GoToStation(true, IsValidValue(station) ? station : line.GetStartStation());
-  dialog.SetOffset(IsValidValue(offset) ? offset : 0.0);
-  if (dialog.DoModal() != IDOK) return false;
-  station = dialog.GetStation();
-  offset = dialog.GetOffset();
-  linePoint = dialog.GetStationPoint();
-  stake = dialog.m_offsetPoint.IsValid() && offset != 0.0 ? dialog.m_offsetPoint : linePoint;
+  StationChoice choice;
+  choice.station = station;
+  choice.offset = offset;
+  if (!::SelectStationAndInterval(line, 0, choice, keyPointOptionA, keyPointOptionB)) return false;
+  station = choice.station;
+  offset = choice.offset;
+  linePoint = choice.linePoint;
+  stake = choice.stake;
   return true;
 }
 

@@ -64,7 +64,8 @@ class StakeoutServices {
   // order's working alignment. False when cancelled.
   virtual bool SelectAlignment(int options, CWnd* parent);
   // A station and offset on the line from the defaults given: the station, the offset, the point
-  // there (`stake`) and the line's point at the station (`line`). False when cancelled.
+  // there (`stake`) and the line's point at the station (`line`), after the staking interval when
+  // the line has none (SelectStationAndInterval of the station picker). False when cancelled.
   virtual bool SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
                                         CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB);
   // The line's staking interval and the auto-advance option.

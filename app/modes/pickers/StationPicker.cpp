@@ -12,11 +12,15 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/SectionView.h"
+#include "app/modes/pickers/RoadProject.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/SharedFonts.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "platform/core/app/AppServices.h"
 
 namespace {
+
+constexpr UINT kStationFinishText = 5035;
 
 enum : UINT {
   kOffsetSideText = 6701,
@@ -496,4 +500,36 @@ void CFSSelectStationDlg::ClearPlanMapObjects() {
     }
   }
   if (IsRoad() && m_crossSection) ShowSectionOnPlan(m_crossSection);
+}
+
+// ---- the station and interval choice ----
+
+bool SelectStationAndInterval(CAlignment& line, unsigned options, StationChoice& choice, bool keyPointOptionA,
+                              bool keyPointOptionB, CWnd* parent) {
+  const double interval = line.GetStakingInterval();
+  const bool askInterval = (options & kStationAskInterval) != 0 || !IsValidValue(interval) || std::fabs(interval) < 0.0001;
+  const bool plainOnRoad = marvek::modes::GetCurrentRoadProject() != nullptr && line.IsPolyAlignment();
+  const double start = line.GetStartStation();
+  double station = IsValidValue(choice.station) ? choice.station : start;
+  if (plainOnRoad && (station < start || station > line.GetEndStation())) station = start;
+  CFSStakingIntervalDlg intervalPage;
+  intervalPage.SetAlignment(&line);
+  CFSSelectStationDlg stationPage(true);
+  stationPage.SetAlignment(&line);
+  stationPage.m_oneCorners = keyPointOptionA;
+  stationPage.m_twoCorners = keyPointOptionB;
+  stationPage.GoToStation(true, station);
+  stationPage.SetOffset(IsValidValue(choice.offset) ? choice.offset : 0.0);
+  CFSWizard wizard(parent);
+  if (askInterval) wizard.AddPage(&intervalPage);
+  wizard.AddPage(&stationPage);
+  wizard.m_finishLabel = LoadResString(kStationFinishText);
+  if (wizard.DoModal() != IDOK) return false;
+  choice.station = stationPage.GetStation();
+  choice.offset = stationPage.GetOffset();
+  choice.linePoint = stationPage.GetStationPoint();
+  choice.stake = stationPage.m_offsetPoint.IsValid() && choice.offset != 0.0 ? stationPage.m_offsetPoint : choice.linePoint;
+  choice.elevation = plainOnRoad ? choice.stake.z : stationPage.m_stationElevation;
+  line.SetStakeStationOffset(choice.station, choice.offset);
+  return true;
 }

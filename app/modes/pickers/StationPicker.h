@@ -143,3 +143,25 @@ class CFSSelectStationDlg : public CFSMapDlg {
   bool m_roadFlagSaved = false;
   bool m_savedRoadFlag = true;
 };
+
+// ---- the station and interval choice ----
+
+// Options of SelectStationAndInterval: the station page is given the interval (bit 0), the
+// interval page is shown whatever the line's interval (bit 1).
+enum : unsigned { kStationPageWithInterval = 1, kStationAskInterval = 2 };
+
+// A station chosen on a line: the station and offset, the point there (`stake`, the line's point
+// when the offset is 0), the line's point at the station and its elevation.
+struct StationChoice {
+  double station = kNullValue, offset = kNullValue;
+  CLocation stake{kNullValue, kNullValue, kNullValue}, linePoint{kNullValue, kNullValue, kNullValue};
+  double elevation = kNullValue;
+};
+
+// The station picker on the line from the choice's station and offset (a null station: the line's
+// start; with a road design loaded, a plain line's station outside it too), after the staking
+// interval page when `options` asks for it or the line's interval is null or below 0.0001 in
+// size, as one wizard finishing with text 5035. On Finish the choice is filled and the line's
+// station and offset set; false when cancelled.
+bool SelectStationAndInterval(CAlignment& line, unsigned options, StationChoice& choice, bool keyPointOptionA,
+                              bool keyPointOptionB, CWnd* parent = nullptr);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
@@ -26,6 +28,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
+#include "app/ui/dialogs/Wizard.h"
 
 namespace {
 
@@ -312,6 +315,85 @@ TEST_F(StationPickerTest, StationPickerScreenshots) {
     d.Press(VK_ESCAPE);
   });
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The station and interval choice
+
+// The wizard whose page (or the wizard itself) is the dialog open now.
+CFSWizard* WizardOf(DialogDriver& d) {
+  CWnd* window = CWnd::FromHandlePermanent(d.Dialog());
+  if (auto* wizard = dynamic_cast<CFSWizard*>(window)) return wizard;
+  auto* page = dynamic_cast<CFSDialog*>(window);
+  return page ? dynamic_cast<CFSWizard*>(page->GetWizard()) : nullptr;
+}
+
+TEST_F(StationPickerTest, TheIntervalPageComesFirstForALineWithoutIntervalOrWhenAsked) {
+  struct Case {
+    const char* what;
+    double interval;
+    unsigned options;
+    bool intervalPage;
+  };
+  const Case cases[] = {
+      {"an interval of 0", 0.0, 0, true},
+      {"a null interval", kNullValue, 0, true},
+      {"an interval below 0.0001", 0.00005, 0, true},
+      {"an interval of 5", 5.0, 0, false},
+      {"an interval of 5, the interval asked", 5.0, kStationAskInterval, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    line->SetStakingInterval(c.interval);
+    StationChoice choice;
+    choice.offset = 1.5;
+    bool firstIsInterval = false, secondIsStation = false;
+    CString finish;
+    driver.Then([&](DialogDriver& d) {
+      CFSWizard* wizard = WizardOf(d);
+      ASSERT_NE(wizard, nullptr);
+      finish = wizard->GetFinishLabel();
+      firstIsInterval = dynamic_cast<CFSStakingIntervalDlg*>(wizard->GetCurrentPage()) != nullptr;
+      if (firstIsInterval) {
+        ::SetWindowText(::GetDlgItem(wizard->GetCurrentPage()->GetSafeHwnd(), 1003), u"2.5");
+        wizard->Next();
+      }
+      auto* station = dynamic_cast<CFSSelectStationDlg*>(wizard->GetCurrentPage());
+      secondIsStation = station != nullptr;
+      if (station) station->GoToStation(true, 12.0);
+      wizard->Finish();
+    });
+    ASSERT_TRUE(SelectStationAndInterval(*line, c.options, choice, true, true));
+    EXPECT_EQ(firstIsInterval, c.intervalPage);
+    EXPECT_TRUE(secondIsStation);
+    EXPECT_EQ(finish, LoadResString(5035));
+    EXPECT_DOUBLE_EQ(choice.station, 12.0) << "a null station began at the line's start";
+    EXPECT_DOUBLE_EQ(choice.offset, 1.5);
+    EXPECT_NEAR(choice.linePoint.x, 12.0, 1e-9);
+    EXPECT_NEAR(choice.stake.x, 12.0, 1e-9);
+    EXPECT_NEAR(std::fabs(choice.stake.y), 1.5, 1e-9) << "the stake at the offset";
+    EXPECT_DOUBLE_EQ(line->GetStakeStation(), 12.0);
+    EXPECT_DOUBLE_EQ(line->GetStakingInterval(), c.intervalPage ? 2.5 : c.interval);
+  }
+}
+
+TEST_F(StationPickerTest, ACancelledStationChoiceChangesNothing) {
+  line->SetStakingInterval(5.0);
+  line->SetStakeStationOffset(3.0, 0.0);
+  StationChoice choice;
+  choice.station = 7.0;
+  double shownStation = 0;
+  driver.Then([&](DialogDriver& d) {
+    CFSWizard* wizard = WizardOf(d);
+    ASSERT_NE(wizard, nullptr);
+    if (auto* station = dynamic_cast<CFSSelectStationDlg*>(wizard->GetCurrentPage())) shownStation = station->GetStation();
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_FALSE(SelectStationAndInterval(*line, 0, choice, true, true));
+  EXPECT_DOUBLE_EQ(shownStation, 7.0) << "the station given";
+  EXPECT_DOUBLE_EQ(choice.station, 7.0);
+  EXPECT_DOUBLE_EQ(line->GetStakeStation(), 3.0);
+  EXPECT_DOUBLE_EQ(line->GetStakingInterval(), 5.0);
 }
 
 }  // namespace
