@@ -7,6 +7,8 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/pickers/AlignmentPickers.h"
+#include "app/sitedata/report/ReportWriters.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/MessageBoxTypes.h"
 
@@ -15,7 +17,27 @@ namespace marvek::fieldwork {
 namespace {
 constexpr char16_t kWorkingAlignmentSection[] = u"WorkingAlignment";
 constexpr int kNoAlignmentText = 5644;
+
+// The alignment's stations as the report writes them.
+class AlignmentStations : public marvek::sitedata::ReportAlignment {
+ public:
+  explicit AlignmentStations(const CAlignment& alignment) : m_alignment(alignment) {}
+  CString FormatStation(double station) const override {
+    CString text;
+    m_alignment.FormatStation(text, station, -1);
+    return text;
+  }
+
+ private:
+  const CAlignment& m_alignment;
+};
 }  // namespace
+
+void AppendAlignmentToReport(const CPolyAlignment& alignment) {
+  const AlignmentStations stations(alignment);
+  ReportAlignmentChosen(&stations, alignment.GetHorizontalOffset(), alignment.GetVerticalOffset(),
+                        alignment.GetStartStation(), alignment.GetElevation());
+}
 
 ZtRefPtr<CAlignment> GetWorkingAlignment() { return ::CurrentAlignment(); }
 
@@ -50,7 +72,10 @@ bool SelectAlignment(unsigned flags, CWnd* parent) {
   dialog.m_skipElevationQuestion = (flags & kAlignmentSkipElevationQuestion) != 0;
   if (dialog.DoModal() != IDOK || !dialog.GetAlignment()) return false;
   const ZtRefPtr<CPolyAlignment> chosen = dialog.GetAlignment();
+  // Another line than the working one goes to the work report.
+  const bool report = dialog.IsChanged();
   SetWorkingAlignment(chosen.Get());
+  if (report) AppendAlignmentToReport(*chosen);
   return true;
 }
 

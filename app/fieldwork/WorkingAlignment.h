@@ -8,6 +8,7 @@
 
 class CAlignment;
 class CIniFile;
+class CPolyAlignment;
 
 namespace marvek::fieldwork {
 
@@ -21,8 +22,12 @@ bool SaveWorkingAlignment(CAlignment* alignment, CIniFile& file);
 // none when it does not load, the current one. False when it does not load.
 bool LoadWorkingAlignment(CIniFile& file);
 
+// The "Alignment chosen" block of the work report: the line's offset, vertical offset, start
+// station and elevation.
+void AppendAlignmentToReport(const CPolyAlignment& alignment);
+
 // The alignment picker (title 7008) over the working alignment; the chosen line becomes the
-// working one. The flag bits pass on the picker's options: bit 0 offers the surface at an offset,
+// working one and, when it is another line than before, goes to the work report. The flag bits pass on the picker's options: bit 0 offers the surface at an offset,
 // bit 1 makes the choice optional, bit 2 asks for the line's options only when it changed and
 // bit 3 skips the elevation question. False when cancelled or nothing was chosen.
 enum : unsigned {

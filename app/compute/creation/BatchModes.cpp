@@ -201,7 +201,12 @@ bool CFSSelectTempLineMode::OnModeCommand(unsigned code, std::intptr_t argument)
   switch (code) {
     case kCommandReverse: Reverse(); return true;
     case kCommandKeyIn: TakeLine(KeyedInLine()); return true;
-    case kCommandList: TakeLine(ChooseLineFromList(m_line.Get())); return true;
+    case kCommandList:
+      if (ZtRefPtr<CPolyAlignment> line = modes::ChooseLineFromList(m_line.Get())) {
+        SetKeyPointsAtVertices(*line, false);
+        TakeLine(line);
+      }
+      return true;
     default: return CFSPointCreationBaseMode::OnModeCommand(code, argument);
   }
 }

@@ -312,25 +312,6 @@ bool RunLineList(const std::vector<ZtRefPtr<CPolyAlignment>>& held, LineListChoi
   return true;
 }
 
-ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current) {
-  CFSDocument* document = GetDocument();
-  if (!document) return nullptr;
-  const ListedLines listed(*document);
-  CFSLineSelectionDlg list(false);
-  list.m_prompt = LoadResString(kListTitle);
-  for (int i = 0; i < listed.Count(); ++i) {
-    list.AddLine(listed.Kind(i), listed.Name(i), i, false);
-    if (current && !listed.Name(i).IsEmpty() && IsListedAs(*current, listed.Name(i), listed.IsDesign(i)))
-      list.m_list.SetPreselection(listed.Name(i), listed.Kind(i));
-  }
-  if (!RunSortedList(list)) return nullptr;
-  const LineItemData* row = list.GetFirstResult();
-  if (!row || row->index < 0 || row->index >= listed.Count()) return nullptr;
-  ZtRefPtr<CPolyAlignment> line = listed.Build(row->index);
-  if (line) SetKeyPointsAtVertices(*line, false);
-  return line;
-}
-
 void CFSEndMidPointSelectionBaseMode::RunScopeMenu() {
   CFSAutoMenuDlg menu;
   SetTitleById(&menu, kScopeMenuTitle);

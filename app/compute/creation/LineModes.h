@@ -113,9 +113,6 @@ bool IsListedAs(const CPolyAlignment& line, const CString& name, bool design);
 // The list of named lines (design lines while the foreground is drawn, the site's lines with
 // segments) with the held lines' entries checked, in the stored sort; false when cancelled.
 bool RunLineList(const std::vector<ZtRefPtr<CPolyAlignment>>& held, LineListChoice& choice);
-// The list of one choice, the current line's entry preselected; the chosen line whole, key points
-// at its vertices off; null when cancelled.
-ZtRefPtr<CPolyAlignment> ChooseLineFromList(const CPolyAlignment* current);
 
 // The key points at the line's vertices on or off, the line recomputed.
 void SetKeyPointsAtVertices(CPolyAlignment& line, bool on);

@@ -11,6 +11,14 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/pickers/PickSource.h"
+#include "app/modes/pickers/tests/FakePickSource.h"
+#include "app/sitedata/report/WorkReport.h"
+#include "platform/testing/TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include "platform/testing/UiTest.h"
 
 namespace {
@@ -62,6 +70,55 @@ TEST_F(WorkingAlignmentTest, TheStakingIntervalNeedsAnAlignment) {
   });
   EXPECT_FALSE(ChooseStakingInterval(line.Get(), nullptr));
   EXPECT_TRUE(shown);
+}
+
+// The work report in a file of the test's own.
+class ReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  ReportFile() : m_before(marvek::sitedata::SetWorkReportHooks(this)) {}
+  ~ReportFile() override { marvek::sitedata::SetWorkReportHooks(m_before); }
+  CString ReportPath() override { return CString(path.u16string().c_str()); }
+  std::string Text() const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  std::filesystem::path path = marvek::testing::MakeTempSubdir("alignment-report") / "Day1.txt";
+
+ private:
+  marvek::sitedata::WorkReportHooks* m_before;
+};
+
+TEST_F(WorkingAlignmentTest, AnotherLineChosenGoesToTheWorkReportTheSameLineKeptDoesNot) {
+  marvek::testing::FakePickSource source;
+  source.AddJobPoint(u"A", CLocation(0, 0, 1));
+  source.AddJobPoint(u"B", CLocation(40, 0, 1));
+  marvek::modes::CPickSource* sourceBefore = marvek::modes::SetPickSource(&source);
+  ReportFile report;
+  // A new line keyed in the picker: its options asked, then the report block.
+  driver.Then([](DialogDriver& d) {
+    ::PostMessage(d.Dialog(), WM_COMMAND, CFSSelectAlignBar::kCmdDefine, 0);
+  });
+  driver.Then([](DialogDriver& d) {
+    auto* define = dynamic_cast<CFSDefineLineSegDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(define, nullptr);
+    define->OnMapTap(0, CLocation(0, 0));
+    define->OnMapTap(0, CLocation(40, 0));
+    d.Press(VK_RETURN);
+  });
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // the picker's OK
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // the line's options
+  EXPECT_TRUE(SelectAlignment(kAlignmentSkipElevationQuestion, nullptr));
+  const std::string afterNew = report.Text();
+  // The working line kept: OK at once asks nothing and reports nothing.
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
+  EXPECT_TRUE(SelectAlignment(kAlignmentAskOnlyWhenChanged | kAlignmentSkipElevationQuestion, nullptr));
+  const std::string afterKept = report.Text();
+  marvek::modes::SetPickSource(sourceBefore);
+  EXPECT_NE(afterNew.find(LoadResString(5569).ToUtf8()), std::string::npos) << afterNew;
+  EXPECT_NE(afterNew.find(LoadResString(5572).ToUtf8()), std::string::npos) << "the start station";
+  EXPECT_EQ(afterKept, afterNew);
 }
 
 }  // namespace
