@@ -319,9 +319,13 @@ const std::vector<KindTypes>& TypesOfKinds(const DispatchTable& table) {
   return types;
 }
 
-const KindTypes& TypesOf(const EditKind& kind, const DispatchTable& table) {
-  return TypesOfKinds(table)[static_cast<std::size_t>(&kind - EditKinds().data())];
+// The kind's entry in the table (a copy of a kind finds its original by the class identifier).
+std::size_t IndexOf(const EditKind& kind) {
+  const EditKind* known = FindEditKind(kind.clsid);
+  return known ? static_cast<std::size_t>(known - EditKinds().data()) : 0;
 }
+
+const KindTypes& TypesOf(const EditKind& kind, const DispatchTable& table) { return TypesOfKinds(table)[IndexOf(kind)]; }
 
 }  // namespace
 
@@ -517,7 +521,7 @@ ClassEntry EditControlEntry(const EditKind& kind) {
     for (const EditKind& k : EditKinds()) names.emplace_back(k.name, std::char_traits<char16_t>::length(k.name) - 4);
     return names;
   }();
-  const std::size_t index = static_cast<std::size_t>(&kind - EditKinds().data());
+  const std::size_t index = IndexOf(kind);
   return ClassEntry{kind.clsid, kindNames[index].c_str(), creators[index], kind.toolboxBitmap};
 }
 

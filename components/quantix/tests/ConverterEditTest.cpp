@@ -155,6 +155,59 @@ TEST(ConverterEditTest, ThePropertyMapInAStreamInEachOrder) {
   }
 }
 
+// Every control of a new kind, its Caption null, empty or set: the same layout, LongitudeEdit's
+// with Font last; a null Caption is a count of 0, an empty one the terminator alone.
+TEST(ConverterEditTest, EveryControlsStreamByteForByte) {
+  struct CaptionCase {
+    const char16_t* caption;  // null: never put
+    std::u16string_view text;
+  };
+  const CaptionCase captions[] = {{nullptr, {}}, {u"", u""}, {u"1", u"1"}};
+  for (const EditKind& kind : EditKinds()) {
+    for (const CaptionCase& c : captions) {
+      SCOPED_TRACE(std::string(kind.name, kind.name + std::char_traits<char16_t>::length(kind.name)));
+      ComPtr<IConverterEdit> edit = MakeEdit(kind);
+      if (c.caption) {
+        Bstr caption(c.caption);
+        edit->put_Caption(caption.Get());
+      }
+      Stream expected;
+      expected.Put<uint32_t>(0x0300).Put<uint32_t>(5080).Put<uint32_t>(5080);
+      expected.Colour(0x80000005).Bool(true);
+      if (c.caption) {
+        expected.Text(c.text);
+      } else {
+        expected.Put<uint16_t>(VT_BSTR).Put<uint32_t>(0);
+      }
+      expected.Bool(true);
+      if (!kind.fontLast) expected.NoFont();
+      expected.Colour(0x80000008).Bool(false);
+      if (kind.fontLast) expected.NoFont();
+      EXPECT_EQ(kind.fontLast, std::u16string_view(kind.name) == u"LongitudeEdit");
+
+      ComPtr<IPersistStreamInit> persist;
+      ASSERT_EQ(edit->QueryInterface(IPersistStreamInit::iid, persist.PutVoid()), S_OK);
+      ComPtr<IStream> stream;
+      ASSERT_EQ(CreateMemoryStream(stream.Put()), S_OK);
+      ASSERT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
+      EXPECT_EQ(StreamBytes(stream.Get()), expected.bytes);
+    }
+  }
+}
+
+TEST(ConverterEditTest, AConverterThatCannotBeMadeLeavesNothingBehind) {
+  EditKind failing = Kind(u"AreaEdit");
+  failing.createConverter = [](IUnknown*, REFIID, void** object) {
+    *object = nullptr;
+    return E_OUTOFMEMORY;
+  };
+  const long before = marvek::com::ThisModuleCounts().objects.load();
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CreateConverterEdit(failing, nullptr, failing.dualIid, &object), E_OUTOFMEMORY);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(marvek::com::ThisModuleCounts().objects.load(), before);
+}
+
 TEST(ConverterEditTest, FontPutStoresACloneAndPutByReferenceTheObject) {
   ComPtr<IConverterEdit> edit = MakeEdit(Kind(u"AngleEdit"));
   FONTDESC description;
