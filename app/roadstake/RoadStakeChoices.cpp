@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508, kTextNoPoint = 6771;
+constexpr UINT kTextBack = 5032, kTextNoSection = 7957, kTextAlignmentSlope = 40508, kTextNoPoint = 6771,
+               kTextNothingToChoose = 7958;
 constexpr double kZero = 0.0001;
 
 void NameCancelKeyBack(CFSDialog& dialog) {
@@ -271,10 +272,15 @@ bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog) {
 }
 
 bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog, const ZtRefPtr<CStakeoutFeatureSettingItems>& record) {
-  if (!m_crossSection || !record) return false;
+  if (!record) return false;
+  if (!m_crossSection) {
+    ShowMessageById(kTextNothingToChoose, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   marvek::roadstake::SharedSelection& shared = marvek::roadstake::Shared();
   if (!shared.selection) return false;
   BusyCountScope busy(m_busyCount);
+  SaveMapExtents();
   shared.selection->CopyFrom(record);
   shared.crossSection = m_crossSection;
   const bool chosen = RunChoiceDialog(dialog) == IDOK;
@@ -286,6 +292,7 @@ bool CFSStakeoutRoadwayDlg::RunFeatureSelection(CDialog& dialog, const ZtRefPtr<
   }
   // The shared state points into this dialog's section: released at once.
   marvek::roadstake::ResetSharedSelection();
+  RestoreMapExtents();
   if (chosen) UpdateExcludedValueKinds();
   return chosen;
 }

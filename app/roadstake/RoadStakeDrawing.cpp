@@ -168,6 +168,7 @@ void CFSStakeoutRoadwayDlg::ClearSectionMapObjects() {
 }
 
 void CFSStakeoutRoadwayDlg::DrawSurfaceSection(const CLocation& position) {
+  if (!IsCrossSectionShown()) return;
   CFSMapCtrl& view = GetSectionControl();
   if (!RoadHasCrossSections()) {
     if (m_stakeTarget.IsValid3D()) DrawAlignmentSlope(CLocation(m_reference.offset, m_stakeTarget.z), false);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -40,6 +41,7 @@ class CatchDlg : public CFSStakeoutRoadwayDlg {
   INT_PTR RunChoiceDialog(CDialog& dialog) override {
     if (dynamic_cast<CFSSelectRoadFeatureModeDlgs*>(&dialog)) {
       ++featureModeRuns;
+      if (duringFeatureMode) duringFeatureMode();
       if (featureModeAnswers.empty()) throw std::runtime_error("the feature mode answers ran out");
       const INT_PTR answer = featureModeAnswers.front();
       featureModeAnswers.pop_front();
@@ -68,6 +70,7 @@ class CatchDlg : public CFSStakeoutRoadwayDlg {
   std::deque<double> stations;
   std::deque<INT_PTR> featureModeAnswers;
   std::optional<double> keyedElevation;
+  std::function<void()> duringFeatureMode;
   bool moveToMeasuredStation = false;
   INT_PTR subgradeAnswer = IDCANCEL;
   int subgradeRuns = 0;
@@ -222,6 +225,28 @@ TEST_F(RoadStakeCatchTest, AfterAStoreTheFeatureIsConfirmedAtTheNextStation) {
     EXPECT_EQ(dialog->featureModeRuns, c.featureModeRuns) << c.what;
     EXPECT_EQ(dialog->stationQuestions, c.stationQuestions) << c.what;
   }
+}
+
+TEST_F(RoadStakeCatchTest, TheMapViewsComeBackAsTheyWereAfterTheFeatureMode) {
+  CViewTransform& plan = GetGlobalMap().GetViewConverter(kPlanView);
+  const CViewTransform before = plan;
+  const RECT screen{0, 0, 320, 240};
+  plan.SetWindow(990, 1010, 2010, 1990, false, screen);
+  const double left = plan.GetWindowMinX(), right = plan.GetWindowMaxX();
+  for (const INT_PTR answer : {IDOK, IDCANCEL}) {
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadFeature);
+    dialog->m_featureSettings = new CStakeoutFeatureSettingItems;
+    dialog->m_featureSettings->featureNode = Node(5, 2, 10.04);
+    dialog->MoveToStation(100, 0.0, CLocation(1000, 2000), kNullValue);
+    dialog->featureModeAnswers = {answer};
+    // The mode zooms the plan far out.
+    dialog->duringFeatureMode = [&] { plan.SetWindow(0, 5000, 5000, 0, false, screen); };
+    dialog->RunSelectRoadFeatureMode();
+    EXPECT_NEAR(plan.GetWindowMinX(), left, 1e-6) << answer;
+    EXPECT_NEAR(plan.GetWindowMaxX(), right, 1e-6) << answer;
+  }
+  plan = before;
 }
 
 TEST_F(RoadStakeCatchTest, ReselectionIsForStationModeOnly) {
