@@ -10,6 +10,7 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SlopeOrElevationDlg.h"
@@ -253,6 +254,10 @@ bool CFSStakeoutRoadwayDlg::RunSlopeOrElevationDialog(bool applyOnly, int kind) 
     ok = RunChoiceDialog(dialog) == IDOK;
     if (ok) MoveToStation(dialog.m_station, dialog.m_offset, m_targetPoint, kNullValue);
   }
+  // A tap on the plan's section icon shows the cross-section only where there is an elevation.
+  const bool elevation = gWorkOrder.Roadway.HALVALElevationType != 0;
+  GetPlanControl().SetSectionIconEnabled(elevation);
+  if (!elevation && GetSafeHwnd() && IsSectionViewActive()) SetActiveView(kPlanView);
   return ok;
 }
 

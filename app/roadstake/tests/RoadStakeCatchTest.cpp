@@ -15,6 +15,7 @@
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/roadstake/RoadFeatureModeDlgs.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
@@ -326,6 +327,17 @@ TEST_F(RoadStakeCatchTest, KeyThreeChangesTheSubgradeAndFindsTheFeatureAgain) {
       EXPECT_NE(dialog->m_featureSettings->featureNode.Get(), node) << "found again on it";
       EXPECT_EQ(dialog->m_featureSettings->featureNode->nodeId, 5);
     }
+  }
+}
+
+TEST_F(RoadStakeCatchTest, TheSectionIconServesOnlyWhereTheAlignmentOnlyRoadHasAnElevation) {
+  for (const auto& [method, enabled] : {std::pair{0, false}, std::pair{1, true}, std::pair{3, true}}) {
+    gWorkOrder.Roadway.HALVALElevationType = method;
+    auto dialog = std::make_unique<CatchDlg>();
+    dialog->SetStakeKind(kStakeRoadSurface);
+    dialog->MoveToStation(100, 2.0, CLocation(1000, 2000), kNullValue);
+    EXPECT_TRUE(dialog->RunSlopeOrElevationDialog(true, kStakeRoadSurface)) << method;
+    EXPECT_EQ(dialog->GetPlanControl().IsSectionIconEnabled(), enabled) << method;
   }
 }
 
