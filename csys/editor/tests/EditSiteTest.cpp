@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "csys/database/AppManager.h"
+#include "csys/database/ComponentAccess.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
@@ -14,6 +15,7 @@
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditSiteAdjustment.h"
+#include "csys/editor/records/SiteScaleFactor.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -642,6 +644,58 @@ TEST_F(EditSiteTest, SitesReadBackThroughTheComponentAreWrittenAsTheyWere) {
     EXPECT_DOUBLE_EQ(zoneBased->adjustment.GetRotation(), -0.00001) << "a small negative rotation stays negative";
     EXPECT_DOUBLE_EQ(zoneBased->groundScaleFactor, 1.0002);
   }
+}
+
+TEST_F(EditSiteTest, TheLocationPageComputesTheFactorOrKeepsTheTypedOne) {
+  RegisterComponent();
+  RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
+  quarry->hasSiteLocation = 1;
+  quarry->siteLatitude = 45 * kDegree;
+  quarry->siteLongitude = 4 * kDegree;
+  quarry->siteHeight = 250.0;
+  quarry->groundScaleFactor = 1.0002;
+  // The site's own geoid: none, so the factor can be computed; following the system's geoid,
+  // whose file is not there, it cannot.
+  double expected = 0;
+  ASSERT_EQ(ComputeGroundScaleFactor(*utm31, SiteReferenceChoice{}, SiteReferenceChoice{false, nullptr}, 45 * kDegree,
+                                     4 * kDegree, 250.0, expected),
+            S_OK);
+  struct Case {
+    const char* name;
+    int32_t useZoneGeoid;
+    double factor;
+    std::vector<CString> boxes;
+  };
+  const Case cases[] = {
+      {"computed", 0, expected, {}},
+      {"the system's geoid file missing", 1, 1.0002, {Text(345)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Clear();
+    quarry->useZoneGeoid = c.useZoneGeoid;
+    quarry->computeScaleFromLocation = 0;
+    quarry->groundScaleFactor = 1.0002;
+    bool computeEnabled = false;
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { ::SendMessage(d.Dialog(), PSM_SETCURSEL, 6, 0); })
+        .Then([&](DialogDriver& d) {
+          Click(d, CEditSiteGroundScaleFactor::kComputeFromLocation);
+          computeEnabled = d.Enabled(CEditSiteGroundScaleFactor::kCompute);
+          // Leaving computes again; a failure keeps the page, Cancel then.
+          d.Tap(IDOK);
+        });
+    if (!c.boxes.empty()) driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+    Run(SiteNamed(u"Quarry"));
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_TRUE(computeEnabled);
+    ASSERT_FALSE(BoxTexts().empty() && !c.boxes.empty());
+    if (!c.boxes.empty()) EXPECT_EQ(BoxTexts().front(), c.boxes.front());
+    else EXPECT_THAT(BoxTexts(), ElementsAre());
+    EXPECT_NEAR(quarry->groundScaleFactor, c.factor, 1e-12);
+  }
+  EXPECT_EQ(quarry->computeScaleFromLocation, 0) << "the failing case was cancelled";
+  ReleaseClassFactoryCache();
 }
 
 TEST_F(EditSiteTest, WithoutSystemsOrDatumsTheSheetIsCancelled) {
