@@ -334,20 +334,23 @@ HRESULT WindowedControl::GetExtent(DWORD aspect, SIZEL* size) {
   return S_OK;
 }
 
-HRESULT WindowedControl::Advise(IAdviseSink* sink, DWORD* cookie) {
+HRESULT WindowedControl::AddSink(std::vector<Advised>& sinks, IAdviseSink* sink, DWORD* cookie) {
   if (!sink || !cookie) return E_POINTER;
   sink->AddRef();
-  m_oleAdvise.push_back({m_nextCookie, com::ComPtr<IAdviseSink>::Attach(sink)});
+  sinks.push_back({m_nextCookie, com::ComPtr<IAdviseSink>::Attach(sink)});
   *cookie = m_nextCookie++;
   return S_OK;
 }
 
-HRESULT WindowedControl::Unadvise(DWORD cookie) {
-  auto it = std::find_if(m_oleAdvise.begin(), m_oleAdvise.end(), [&](const Advised& a) { return a.cookie == cookie; });
-  if (it == m_oleAdvise.end()) return OLE_E_NOCONNECTION;
-  m_oleAdvise.erase(it);
+HRESULT WindowedControl::RemoveSink(std::vector<Advised>& sinks, DWORD cookie) {
+  auto it = std::find_if(sinks.begin(), sinks.end(), [&](const Advised& a) { return a.cookie == cookie; });
+  if (it == sinks.end()) return OLE_E_NOCONNECTION;
+  sinks.erase(it);
   return S_OK;
 }
+
+HRESULT WindowedControl::Advise(IAdviseSink* sink, DWORD* cookie) { return AddSink(m_oleAdvise, sink, cookie); }
+HRESULT WindowedControl::Unadvise(DWORD cookie) { return RemoveSink(m_oleAdvise, cookie); }
 
 HRESULT WindowedControl::GetMiscStatus(DWORD aspect, DWORD* status) {
   if (!status) return E_POINTER;
@@ -571,19 +574,10 @@ HRESULT WindowedControl::GetContentExtent(SIZEL* size) { return GetExtent(DVASPE
 // ---- data advise
 
 HRESULT WindowedControl::DAdvise(FORMATETC*, DWORD, IAdviseSink* sink, DWORD* cookie) {
-  if (!sink || !cookie) return E_POINTER;
-  sink->AddRef();
-  m_dataAdvise.push_back({m_nextCookie, com::ComPtr<IAdviseSink>::Attach(sink)});
-  *cookie = m_nextCookie++;
-  return S_OK;
+  return AddSink(m_dataAdvise, sink, cookie);
 }
 
-HRESULT WindowedControl::DUnadvise(DWORD cookie) {
-  auto it = std::find_if(m_dataAdvise.begin(), m_dataAdvise.end(), [&](const Advised& a) { return a.cookie == cookie; });
-  if (it == m_dataAdvise.end()) return OLE_E_NOCONNECTION;
-  m_dataAdvise.erase(it);
-  return S_OK;
-}
+HRESULT WindowedControl::DUnadvise(DWORD cookie) { return RemoveSink(m_dataAdvise, cookie); }
 
 void WindowedControl::SendOnDataChange() {
   FORMATETC format{};

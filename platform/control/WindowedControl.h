@@ -244,6 +244,8 @@ class WindowedControl : public IOleObject,
     DWORD cookie;
     com::ComPtr<IAdviseSink> sink;
   };
+  HRESULT AddSink(std::vector<Advised>& sinks, IAdviseSink* sink, DWORD* cookie);
+  HRESULT RemoveSink(std::vector<Advised>& sinks, DWORD cookie);
   std::vector<Advised> m_oleAdvise;
   std::vector<Advised> m_dataAdvise;
   DWORD m_nextCookie = 1;

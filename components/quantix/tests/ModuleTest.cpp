@@ -106,23 +106,26 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
       {"Integer", "{8E8975CB-F6C3-11d2-8811-00104B1571AA}"},
   };
   std::set<std::string> keys;
-  for (const Class& c : classes) {
-    const std::string independent = std::string("Corvane.Core.Converter.") + c.kind;
+  // The three parts of a class: its two ProgIDs and its class key; the class key's name.
+  auto threeParts = [&](const std::string& independent, const std::string& description, const char* clsid,
+                        const char* threading) {
     const std::string versioned = independent + ".1";
-    const std::string description = std::string(c.kind) + "Converter Class";
-    const std::string key = std::string("CLSID\\") + c.clsid;
+    const std::string key = std::string("CLSID\\") + clsid;
     for (const std::string& line : {
-             versioned, versioned + "|=" + description, versioned + "\\CLSID", versioned + "\\CLSID|=" + c.clsid,
+             versioned, versioned + "|=" + description, versioned + "\\CLSID", versioned + "\\CLSID|=" + clsid,
              independent, independent + "|=" + description, independent + "\\CLSID",
-             independent + "\\CLSID|=" + c.clsid, independent + "\\CurVer", independent + "\\CurVer|=" + versioned,
+             independent + "\\CLSID|=" + clsid, independent + "\\CurVer", independent + "\\CurVer|=" + versioned,
              key, key + "|=" + description, key + "\\ProgID", key + "\\ProgID|=" + versioned,
              key + "\\VersionIndependentProgID", key + "\\VersionIndependentProgID|=" + independent,
              key + "\\Programmable", key + "\\InprocServer32", key + "\\InprocServer32|=" + path,
-             key + "\\InprocServer32|ThreadingModel=Both", key + "\\TypeLib",
+             key + "\\InprocServer32|ThreadingModel=" + threading, key + "\\TypeLib",
              key + "\\TypeLib|={460815CB-F76E-11d2-8811-00104B1571AA}"}) {
       keys.insert(line);
     }
-  }
+    return key;
+  };
+  for (const Class& c : classes)
+    threeParts(std::string("Corvane.Core.Converter.") + c.kind, std::string(c.kind) + "Converter Class", c.clsid, "Both");
   // The edit controls: the same three parts, Apartment, and their control keys.
   struct Control {
     const char* kind;
@@ -143,22 +146,12 @@ std::set<std::string> ExpectedKeys(const std::string& path) {
       {"Stationing", "{CEAD738C-D62C-4CB5-BEB9-3DD00FF5227E}", "146"},
   };
   for (const Control& c : controls) {
-    const std::string independent = std::string("Corvane.Converter.") + c.kind + "Edit";
-    const std::string versioned = independent + ".1";
-    const std::string description = std::string(c.kind) + " Edit Control";
-    const std::string key = std::string("CLSID\\") + c.clsid;
-    for (const std::string& line : {
-             versioned, versioned + "|=" + description, versioned + "\\CLSID", versioned + "\\CLSID|=" + c.clsid,
-             independent, independent + "|=" + description, independent + "\\CLSID",
-             independent + "\\CLSID|=" + c.clsid, independent + "\\CurVer", independent + "\\CurVer|=" + versioned,
-             key, key + "|=" + description, key + "\\ProgID", key + "\\ProgID|=" + versioned,
-             key + "\\VersionIndependentProgID", key + "\\VersionIndependentProgID|=" + independent,
-             key + "\\Programmable", key + "\\InprocServer32", key + "\\InprocServer32|=" + path,
-             key + "\\InprocServer32|ThreadingModel=Apartment", key + "\\TypeLib",
-             key + "\\TypeLib|={460815CB-F76E-11d2-8811-00104B1571AA}", key + "\\Control", key + "\\Insertable",
-             key + "\\ToolboxBitmap32", key + "\\ToolboxBitmap32|=" + path + ", " + c.bitmap, key + "\\MiscStatus",
-             key + "\\MiscStatus|=0", key + "\\MiscStatus\\1", key + "\\MiscStatus\\1|=131473", key + "\\Version",
-             key + "\\Version|=3.0"}) {
+    const std::string key = threeParts(std::string("Corvane.Converter.") + c.kind + "Edit",
+                                       std::string(c.kind) + " Edit Control", c.clsid, "Apartment");
+    for (const std::string& line :
+         {key + "\\Control", key + "\\Insertable", key + "\\ToolboxBitmap32",
+          key + "\\ToolboxBitmap32|=" + path + ", " + c.bitmap, key + "\\MiscStatus", key + "\\MiscStatus|=0",
+          key + "\\MiscStatus\\1", key + "\\MiscStatus\\1|=131473", key + "\\Version", key + "\\Version|=3.0"}) {
       keys.insert(line);
     }
   }
