@@ -2,8 +2,8 @@
 // road on an alignment of 10,000 nodes (1 m apart, a gentle curve) with 1,000 cross-sections (one
 // every 10 m), 10,000 positions walking along it and zigzagging across it. Every position goes
 // through UpdateFromPosition: its station and offset, the target moved to its station, the
-// feature found again on the new section, the values. "p99_ms" is the 99th percentile of one
-// update, "mean_ms" the mean. Goal: p99 under 10 ms (release build).
+// feature (or the side slope's tie) found again on the new section, the values. "p99_ms" is the
+// 99th percentile of one update, "mean_ms" the mean. Goal: p99 under 10 ms (release build).
 
 #include <benchmark/benchmark.h>
 
@@ -177,7 +177,9 @@ class BenchRoadwayDlg : public CFSStakeoutRoadwayDlg {
   bool RoadHasCrossSections() override { return true; }
 };
 
-void BM_RoadwayPositionsInIntervalMode(benchmark::State& state) {
+// 10,000 positions of the walk through the dialog staking `kind`: the feature (kind 0) or the side
+// slope on the section's right tie (kind 1), found again at each new station.
+void RunWalk(benchmark::State& state, int kind) {
   SetLogicalScreenSize();
   Road road;
   CreateRoadingAlignment();
@@ -186,10 +188,11 @@ void BM_RoadwayPositionsInIntervalMode(benchmark::State& state) {
   ms.reserve(kPositions);
   {
     BenchRoadwayDlg dialog;
-    dialog.SetStakeKind(kStakeRoadFeature);
+    dialog.SetStakeKind(kind);
     dialog.m_featureSettings = new CStakeoutFeatureSettingItems;
     dialog.m_featureSettings->featureNode = Node(5, 2, 10.04);
     dialog.MoveToStation(5, 0.0, road.At(5, 0), kNullValue);
+    if (kind == kStakeBatterRail) dialog.m_tie = dialog.m_crossSection->GetTies()[1];
     for (auto _ : state) {
       ms.clear();
       for (int i = 0; i < kPositions; ++i) {
@@ -203,9 +206,10 @@ void BM_RoadwayPositionsInIntervalMode(benchmark::State& state) {
       }
       marvek::ui::PumpPending();
     }
-    // Where the walk ended, as a check that the target followed it with the feature.
+    // Where the walk ended, as a check that the target followed it with the feature or tie.
     state.counters["last_station"] = dialog.m_reference.station;
-    state.counters["feature_kept"] = dialog.m_featureSettings && dialog.m_featureSettings->featureNode ? 1 : 0;
+    state.counters["kept"] = kind == kStakeBatterRail ? (dialog.m_tie ? 1 : 0)
+                                                      : (dialog.m_featureSettings->featureNode ? 1 : 0);
   }
   ReleaseRoadingAlignment();
   GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
@@ -216,6 +220,10 @@ void BM_RoadwayPositionsInIntervalMode(benchmark::State& state) {
   for (double v : ms) sum += v;
   state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
 }
+
+void BM_RoadwayPositionsInIntervalMode(benchmark::State& state) { RunWalk(state, kStakeRoadFeature); }
+void BM_RoadwaySideSlopePositionsInIntervalMode(benchmark::State& state) { RunWalk(state, kStakeBatterRail); }
+BENCHMARK(BM_RoadwaySideSlopePositionsInIntervalMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RoadwayPositionsInIntervalMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
