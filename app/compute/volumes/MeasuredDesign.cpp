@@ -1,6 +1,8 @@
 #include "app/compute/volumes/MeasuredDesign.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <string>
 
@@ -14,9 +16,14 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/foundation/util/TextLayout.h"
+#include "app/geometry/engine/EngineContext.h"
+#include "app/geometry/engine/VxGeometry.h"
+#include "app/geometry/surface/EngineSurface.h"
 #include "app/geometry/surface/TinFile.h"
 #include "app/sitedata/dialogs/NameEntry.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/folders/DataFolders.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/sitedata/surfaces/MeasuredDataExport.h"
@@ -32,6 +39,10 @@ namespace {
 constexpr UINT kCaption = 5098, kNoSurfacePoints = 5720, kIntroduction = 5721, kLineworkNotWritten = 6378;
 constexpr UINT kNewDesignCaption = 31977, kDesignMade = 5725, kSavingSurface = 5072, kNoDesign = 5506;
 constexpr UINT kFolderNotMade = 31975, kFileNotPlaced = 31976;
+constexpr UINT kMergePrompt = 5716, kCloseOpenPiles = 5726, kPileCrossesItself = 5727, kMerging = 5071;
+constexpr UINT kMergeFailed = 6379;
+// A box beyond any site: the merged layer's points are read whole.
+constexpr double kEverywhere = 1e8;
 constexpr std::uint32_t kAnyLine = kLinesBoundary | kLinesInnerBoundary | kLinesSurvey | kLinesBreaklines;
 
 bool ShowHelpText(UINT textId) {
@@ -77,7 +88,77 @@ bool PlaceByMove(const CString& from, const CString& to) {
 
 bool PlaceByCopy(const CString& from, const CString& to) { return !FileExists(to) && CopyFileKeepTime(from, to); }
 
+// The pile's vertices that have an elevation.
+CTriVertexArray PilePolygon(const CPolyRecord& line) {
+  CTriVertexArray ring;
+  CLocation p;
+  for (int k = 0; k >= 0 && line.GetNextVertex(k, p);)
+    if (IsValidValue(p.z)) ring.Add(CTriVertex{p.x, p.y, p.z});
+  return ring;
+}
+
+// Asks once whether open piles may be closed, then closes them; false when the operator says no
+// or a pile would cross itself when closed (5727).
+bool ClosePiles(const CFSSelectBoundaryDlg::LineArray& piles) {
+  bool anyOpen = false;
+  for (INT_PTR i = 0; i < piles.GetSize(); ++i) anyOpen = anyOpen || !piles[i]->IsClosed();
+  if (!anyOpen) return true;
+  if (ShowMessageById(kCloseOpenPiles, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  for (INT_PTR i = 0; i < piles.GetSize(); ++i) {
+    CPolyRecord* pile = piles[i];
+    if (pile->IsClosed()) continue;
+    if (IsSelfIntersectingEdge(*pile, pile->GetStartPoint())) {
+      ShowMessageById(kPileCrossesItself, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    CloseLine(pile);
+  }
+  return true;
+}
+
+// The merge in an engine context of its own; false (nothing written) on any failure.
+bool MergeIntoDesignSurface(CFSDocument& document, const CFSSelectBoundaryDlg::LineArray& piles, const CString& path) {
+  const CTinFile* design = DocumentServicesInUse().SurfaceModel(0);
+  if (design == nullptr || !design->IsLoaded()) return false;
+  const long long counts = static_cast<long long>(design->Header().vertices.count) +
+                           design->Header().triangles.count +
+                           document.CountSurfaceVertices(kLinesBoundary | kLinesInnerBoundary | kLinesBreaklines);
+  CEngineContext context;
+  if (!context.Create(static_cast<int>(std::clamp(5 * counts - 10, 0LL, static_cast<long long>(INT_MAX))))) return false;
+  CFSSurfaceVx merged(CString(u"Design"), 32, 38);
+  if (!merged.LoadTinModel(*design, nullptr, 0.0)) return false;
+  for (INT_PTR i = 0; i < piles.GetSize(); ++i) {
+    CTriVertexArray ring = PilePolygon(*piles[i]);
+    ZtRefPtr<CVxSarnic> region = new CVxSarnic();
+    if (ring.GetSize() < 3 || !region->BuildFromVertices(ring)) return false;
+    CFSSurfaceVx pile(CString(u"Measured"), 28, 17);
+    int link = 0;
+    CString mergedLayer;
+    if (!pile.SetBoundary(ring, region.Get(), true) || !pile.LoadSiteSurface(0, nullptr) ||
+        !pile.Merge(merged.GetLayerIndex(), link, mergedLayer) || !merged.TakeLayer(mergedLayer))
+      return false;
+  }
+  WriteEngineProjectIfEnabled(u"MergeSurface.pro");
+  return merged.ReadTriangulationIn(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere) && merged.SaveTinFile(path);
+}
+
 }  // namespace
+
+CFSSelectMergePileDlg::CFSSelectMergePileDlg(CWnd* parent) : CFSSelectBoundaryDlg(parent) {
+  m_caption = LoadResString(kMergePrompt);
+}
+
+bool MergeMeasuredIntoDesign(CFSDocument& document, const CString& path) {
+  CFSSelectMergePileDlg dialog;
+  if (dialog.DoModal() != IDOK) return false;
+  const CFSSelectBoundaryDlg::LineArray& piles = dialog.GetSelectedLines();
+  if (piles.IsEmpty() || !ClosePiles(piles)) return false;
+  CWaitDialog wait(LoadResString(kMerging), false, 0, 100);
+  CWaitCursor cursor;
+  if (MergeIntoDesignSurface(document, piles, path)) return true;
+  ShowMessageById(kMergeFailed, MB_OK | MB_ICONERROR);
+  return false;
+}
 
 void FindLineworkCandidates(const CString& designFolder, CStringArray& out) {
   out.RemoveAll();
@@ -106,18 +187,18 @@ bool CreateDesignFromMeasuredSurface() {
   FindLineworkCandidates(document->GetCurrentDesignFolder(), candidates);
   CLineArray boundaries;
   document->CollectLines(kLinesBoundary, kOpenOrClosedLines, boundaries);
-  if (boundaries.IsEmpty()) {
-    bool goOnWithout = false;
-    if (!document->AskForSurfaceBoundaryEx(goOnWithout)) return false;
-  }
+  bool goOnWithout = false;
+  if (boundaries.IsEmpty() && !document->AskForSurfaceBoundaryEx(goOnWithout)) return false;
   CLineArray lines;
   document->CollectLines(kAnyLine, kOpenOrClosedLines, lines);
-  // Merging into the design is not offered: the measured surface is the new design alone.
+  const bool hasDesign = document->IsRoadLoaded() || document->IsSurfaceLoaded(SurfaceSlot::kDesign);
+  const bool offerMerge = hasDesign && !goOnWithout;
   const bool offerLines = !lines.IsEmpty(), offerLinework = !candidates.IsEmpty();
-  bool withLines = false, withLinework = false;
-  if (offerLines || offerLinework) {
-    CFSNewDesignOptionsDlg options(false, offerLines, offerLinework);
+  bool withMerge = false, withLines = false, withLinework = false;
+  if (offerMerge || offerLines || offerLinework) {
+    CFSNewDesignOptionsDlg options(offerMerge, offerLines, offerLinework);
     if (options.DoModal() != IDOK) return false;
+    withMerge = offerMerge && options.GetFirst();
     withLines = options.GetSecond();
     withLinework = options.GetThird();
   }
@@ -128,8 +209,10 @@ bool CreateDesignFromMeasuredSurface() {
     return false;
   }
   const CString tin = run.File(u"~SaveMerge.gxr"), linework = run.File(u"~linework.dxf");
-  if (!document->CloseOpenBoundaries()) return false;
-  {
+  if (withMerge) {
+    if (!MergeMeasuredIntoDesign(*document, tin)) return false;
+  } else {
+    if (!document->CloseOpenBoundaries()) return false;
     CWaitDialog wait(LoadResString(kSavingSurface), false, 0, 100);
     if (!SaveMeasuredSurface(*document, tin)) return false;
   }
@@ -177,7 +260,6 @@ bool CreateDesignFromMeasuredSurface() {
     ShowMessageById(kFileNotPlaced);
     return false;
   }
-  const bool hasDesign = document->IsRoadLoaded() || document->IsSurfaceLoaded(SurfaceSlot::kDesign);
   ReportSurfaceFiles(hasDesign ? document->GetDesignName() : LoadResString(kNoDesign), dialog.m_name, tinTarget,
                      drawingTarget);
   ShowMessageById(kDesignMade);

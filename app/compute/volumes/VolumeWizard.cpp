@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/compute/cogo/DesignTests.h"
+#include "app/compute/volumes/VolumeModes.h"
+#include "app/compute/volumes/VolumePiles.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/geometry/surface/EngineSurface.h"
@@ -111,6 +113,10 @@ bool CFSVolumeExpansionReport::LoadData(bool forward) {
 
 CFSVolumeWizard::CFSVolumeWizard(const std::vector<CPolyRecord*>& boundaries)
     : m_boundaries(boundaries), m_reportPage(*this), m_expansionPage(*this) {
+  if (m_boundaries.empty()) {
+    m_pilePage = std::make_unique<CFSSelectPileDlg>(*this);
+    AddPage(m_pilePage.get());
+  }
   AddPage(&m_reportPage);
   AddPage(&m_expansionPage);
 }

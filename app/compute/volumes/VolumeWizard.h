@@ -3,7 +3,8 @@
 // the design surface raised by an offset (1), down to an elevation (2), a stockpile over the
 // surface its boundary spans (3) — and its two report pages: the volume report, where a swell
 // or shrink percentage is typed, and the expansion report, which applies it and writes the work
-// report entry each time it is shown.
+// report entry each time it is shown. Built without boundaries, the wizard starts on a pile page
+// where the operator taps them; leaving it computes against the design.
 //
 // The first volume is where the measured surface lies above the other surface (cut), the second
 // where it lies below (fill); the surface area is the slope area of the measured surface inside
@@ -39,6 +40,7 @@ struct VolumeResults {
 };
 
 class CFSVolumeWizard;
+class CFSSelectPileDlg;
 
 class CFSVolumeReport : public CFSDialog {
  public:
@@ -96,6 +98,9 @@ class CFSVolumeWizard : public CFSWizard {
 
   const VolumeResults& Results() const { return m_results; }
   const std::vector<CPolyRecord*>& Boundaries() const { return m_boundaries; }
+  void SetBoundaries(std::vector<CPolyRecord*> boundaries) { m_boundaries = std::move(boundaries); }
+  // The pile page; null when the wizard was built with boundaries.
+  CFSSelectPileDlg* PilePage() const { return m_pilePage.get(); }
 
   double m_expansionPercent = 0;
   double m_elevation = kNullValue;    // method 2
@@ -110,6 +115,7 @@ class CFSVolumeWizard : public CFSWizard {
                        double& area);
 
   std::vector<CPolyRecord*> m_boundaries;
+  std::unique_ptr<CFSSelectPileDlg> m_pilePage;
   CFSVolumeReport m_reportPage;
   CFSVolumeExpansionReport m_expansionPage;
   int m_method = 0;

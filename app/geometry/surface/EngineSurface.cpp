@@ -575,6 +575,33 @@ bool CFSSurfaceVx::ReadTriangulation(bool selectByBoundary) {
       selected = select.GetCount();
     }
   }
+  return ReadSelectedTriangulation(layer, network, selected);
+}
+
+bool CFSSurfaceVx::ReadTriangulationIn(double x1, double y1, double x2, double y2) {
+  ClearTriangulation();
+  if (m_failed) return false;
+  const int layer = GetLayerIndex();
+  int network = 0;
+  if (GM_DtmLink(layer, &network) != 0 || network == 0) return Fail(kVxSurfaceTriangulation);
+  CSelect select(MetresToEngineLength(x1), MetresToEngineLength(y1), MetresToEngineLength(x2),
+                 MetresToEngineLength(y2));
+  return ReadSelectedTriangulation(layer, network, select.GetCount());
+}
+
+bool CFSSurfaceVx::TakeLayer(const CString& layerName) {
+  if (m_failed) return false;
+  const int other = CurrentLayerOf(layerName);
+  if (other < 0) return Fail(kVxSurfaceLayer);
+  ClearLayer();
+  char buffer[kEngineNameSize];
+  ToEngineName(m_name, buffer);
+  if (GM_SetLayerName(other, buffer) != 0) return Fail(kVxSurfaceLayer);
+  m_ownsLayer = true;
+  return true;
+}
+
+bool CFSSurfaceVx::ReadSelectedTriangulation(int layer, int network, int selected) {
   if (selected == 0) return Fail(kVxSurfaceTriangulation);
 
   int link = 0;

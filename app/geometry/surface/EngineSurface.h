@@ -155,6 +155,13 @@ class CFSSurfaceVx : public CFSSurface {
   // `selectByBoundary`) or all, the triangles among them with their neighbours, and the seeds.
   // Error 7944.
   bool ReadTriangulation(bool selectByBoundary);
+  // The same over the layer's points inside the box (metres), for a layer whose points this
+  // surface did not make (TakeLayer).
+  bool ReadTriangulationIn(double x1, double y1, double x2, double y2);
+  // Takes the engine layer `layerName` (a merge's "MERGED") as this surface's layer: the surface's
+  // own layer goes with its records and the other takes the surface's name, owned from then on.
+  // Error 7931 when there is no such layer or it cannot be renamed.
+  bool TakeLayer(const CString& layerName);
   bool HasTriangulation() const { return m_hasTriangulation; }
   // The read vertices in metres, in their numbering; false when one cannot be read.
   bool GetVertices(std::vector<CLocation>& vertices) const;
@@ -202,6 +209,7 @@ class CFSSurfaceVx : public CFSSurface {
   int VertexOfPoint(int pointNumber) const;
   int Neighbour(int triangle, int a, int b) const;
   bool ReadSeeds(int network);
+  bool ReadSelectedTriangulation(int layer, int network, int selected);
 
   bool m_failed = false;
   bool m_ownsLayer = false;

@@ -16,6 +16,8 @@
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/surface/TinFile.h"
+#include "app/geometry/surface/tests/TinTestSupport.h"
+#include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/report/WorkReport.h"
@@ -180,6 +182,74 @@ TEST_F(MeasuredDesignTest, CancellingTheNameLeavesNothingAndASiteWithoutPointsOn
   });
   EXPECT_FALSE(CreateDesignFromMeasuredSurface());
   EXPECT_THAT(shown.ToUtf8(), HasSubstr("no surface points"));
+}
+
+// ---- merging into the design ----
+
+class MergeIntoDesignTest : public MeasuredDesignTest {
+ protected:
+  MergeIntoDesignTest() {
+    // A level design at 90 m over -20 .. 60 m, around the site's 0 .. 20 m of surface points.
+    const fs::path design = root / "North" / "Designs" / "Ground" / "Ground.gxr";
+    EXPECT_TRUE(WriteTinFile(design, tin_test::GridSurface({9, 9, -20, -20, 10, 10, 90, 0, 0}),
+                             TinStoredOrder(gSite.Units.IsXNorthing)));
+    EXPECT_TRUE(document->LoadSurfaceModel(PathToCString(design), SurfaceSlot::kDesign));
+  }
+  // Taps the site's boundary in the pile dialog open now, then OK.
+  static void TapPileAndOk(DialogDriver& d) {
+    TapPlan(d, 20, 10);
+    d.Press(VK_RETURN);
+  }
+};
+
+TEST_F(MergeIntoDesignTest, TheMergedSurfaceIsTheDesignOutsideThePileAndTheMeasuredSurfaceInside) {
+  const KeptPlanView keptView;
+  const fs::path path = marvek::testing::TempDir() / "merged.gxr";
+  fs::remove(path);
+  std::string prompt;
+  driver.Then([&](DialogDriver& d) {
+    if (auto* dialog = dynamic_cast<CFSDialog*>(CWnd::FromHandle(d.Dialog()))) prompt = dialog->m_caption.ToUtf8();
+    TapPileAndOk(d);
+  });
+  ASSERT_TRUE(MergeMeasuredIntoDesign(*document, PathToCString(path)));
+  EXPECT_EQ(prompt, "Tap the piles to merge into the design, then OK.");
+  CTinFile model;
+  ASSERT_TRUE(model.Load(path, gSite.Units.IsXNorthing));
+  const TinFileHeader& h = model.Header();
+  int inside = 0, outside = 0;
+  for (int i = 1; i <= h.vertices.count; ++i) {
+    CLocation v;
+    ASSERT_TRUE(model.GetVertex(i, v));
+    const double x = v.x + h.centreFirst, y = v.y + h.centreSecond;
+    if (x > 0.5 && x < 19.5 && y > 0.5 && y < 19.5) {
+      ++inside;
+      EXPECT_GE(v.z, 100.0) << x << " " << y << ": the measured surface inside the pile";
+    } else if (x < -0.5 || x > 20.5 || y < -0.5 || y > 20.5) {
+      ++outside;
+      EXPECT_DOUBLE_EQ(v.z, 90.0) << x << " " << y << ": the design outside";
+    }
+  }
+  EXPECT_EQ(inside, 1) << "the site's middle point, and no design vertex";
+  EXPECT_GE(outside, 60) << "the design's vertices around the pile";
+}
+
+TEST_F(MergeIntoDesignTest, CancellingThePilesMakesNoDesign) {
+  const int foldersBefore = RunFoldersLeft();
+  driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0); });  // the introduction
+  bool mergeOffered = false;
+  driver.Then([&](DialogDriver& d) {
+    mergeOffered = d.Enabled(CFSNewDesignOptionsDlg::kFirstBox);
+    d.Tap(CFSNewDesignOptionsDlg::kFirstBox);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });  // the piles
+  EXPECT_FALSE(CreateDesignFromMeasuredSurface());
+  EXPECT_TRUE(mergeOffered) << "a site with a design surface is offered the merge";
+  EXPECT_EQ(RunFoldersLeft(), foldersBefore);
+  EXPECT_FALSE(fs::exists(report.path));
+  std::vector<std::string> designs;
+  for (const auto& entry : fs::directory_iterator(root / "North" / "Designs")) designs.push_back(entry.path().filename().string());
+  EXPECT_THAT(designs, ::testing::ElementsAre("Ground")) << "only the design that was there";
 }
 
 TEST(LineworkCandidates, SurfaceAndAvoidDrawingsAreNeverLinework) {

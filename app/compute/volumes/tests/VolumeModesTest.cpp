@@ -11,7 +11,9 @@
 #include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
+#include "app/compute/volumes/VolumePiles.h"
 #include "app/compute/volumes/VolumeWizard.h"
+#include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/geometry/surface/tests/EngineSurfaceTestSupport.h"
 #include "app/modes/framework/ModeController.h"
 #include "app/modes/framework/ModeMenus.h"
@@ -157,6 +159,61 @@ TEST_F(VolumeModesTest, TheVolumeTypeMenuOffersTheDesignMethodOnlyWithADesign) {
   EXPECT_TRUE(menu->Items()[1]->m_enabled);
   EXPECT_EQ(menu->Items()[2]->m_argument, 12316);
   EXPECT_EQ(mode.CreateModeMenu(kMenuSettings), nullptr);
+}
+
+// ---- the wizard's pile page ----
+
+TEST_F(VolumeModesTest, ThePilePageComputesTheTappedBoundaryOnceItIsFitForAVolume) {
+  const KeptPlanView keptView;
+  struct Case {
+    const char* what;
+    bool breakLine;                // one across the boundary
+    std::vector<int> answers;      // to 50010 (close) and 6802 (crossing)
+    bool computed;
+  } const cases[] = {
+      {"kept open", false, {IDNO}, false},
+      {"closed", false, {IDYES}, true},
+      {"across a break line, stopped", true, {IDYES, IDNO}, false},
+      {"across a break line, all the same", true, {IDYES, IDYES}, true},
+  };
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  if (document->RemoveLineRecord(boundary)) delete boundary;  // each case draws its own open boundary
+  boundary = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPolyRecord* pile = document->NewLine(kLinesBoundary);
+    for (const CLocation& corner : {CLocation(0, 0, 0), CLocation(20, 0, 0), CLocation(20, 20, 0), CLocation(0, 20, 0)})
+      AppendPointToLine(document->AddPoint(layer, corner, CString(), CString()), pile, *document);
+    CPolyRecord* breakLine = nullptr;
+    if (c.breakLine) {
+      breakLine = document->NewLine(kLinesBreaklines);
+      for (const CLocation& at : {CLocation(10, -5, 0), CLocation(10, 25, 0)})
+        AppendPointToLine(document->AddPoint(layer, at, CString(), CString()), breakLine, *document);
+    }
+    CFSVolumeWizard wizard({});
+    ASSERT_NE(wizard.PilePage(), nullptr);
+    bool stayed = false;
+    CString report;
+    driver.Then([&](DialogDriver& d) {
+      TapPlan(d, 20, 10);
+      d.Press(VK_RETURN);
+    });
+    driver.AnswerMessageBoxes(c.answers).Then([&](DialogDriver& d) {
+      stayed = wizard.GetCurrentPage() == wizard.PilePage();
+      if (!stayed) report = d.Text(CFSVolumeReport::kReportText);
+      ::PostMessage(wizard.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    RunDialog(wizard);
+    EXPECT_EQ(stayed, !c.computed);
+    EXPECT_EQ(pile->IsClosed(), c.answers[0] == IDYES);
+    if (c.computed) EXPECT_THAT(report.ToUtf8(), HasSubstr("Cut: 800"));
+    EXPECT_EQ(wizard.Boundaries().size(), c.computed ? 1u : 0u);
+    // Unlinked lines are the caller's.
+    if (breakLine && document->RemoveLineRecord(breakLine)) delete breakLine;
+    if (document->RemoveLineRecord(pile)) delete pile;
+  }
+  EXPECT_THAT(driver.messageBoxTexts()[0].ToUtf8(), HasSubstr("open"));
 }
 
 // ---- the line modes ----
