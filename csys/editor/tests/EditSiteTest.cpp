@@ -12,6 +12,7 @@
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditSiteAdjustment.h"
@@ -696,6 +697,35 @@ TEST_F(EditSiteTest, TheLocationPageComputesTheFactorOrKeepsTheTypedOne) {
   }
   EXPECT_EQ(quarry->computeScaleFromLocation, 0) << "the failing case was cancelled";
   ReleaseClassFactoryCache();
+}
+
+TEST_F(EditSiteTest, ANewSiteFinishedInTheWizardJoinsTheDatabase) {
+  CEditorRecordEditor editor(&document);
+  RecordEditor* before = SetRecordEditor(&editor);
+  const int sites = document.siteWrappers.GetCount();
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) {
+    Type(d, CEditSite::kName, u"Pit");
+    Type(d, CEditSite::kExportName, u"PIT");
+    d.Tap(ID_WIZNEXT);
+  });
+  for (int page = 1; page < 5; ++page) driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); });
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  CKARTDBRecord* made = document.NewSite();
+  SetRecordEditor(before);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(document.siteWrappers.GetCount(), sites + 1);
+  EXPECT_EQ(document.WrapperOf(made->record), made);
+  const auto* site = dynamic_cast<const tZoneBasedSiteRecord*>(made->record);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->name, tWString(u"Pit"));
+  EXPECT_EQ(site->GetZone(), utm31) << "the first system of the first group";
+  EXPECT_EQ(site->useZoneGeoid, 1);
+  EXPECT_EQ(site->datum.record, nullptr) << "the system's datum";
+  EXPECT_EQ(site->hasSiteLocation, 0);
+  EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(EditSiteTest, WithoutSystemsOrDatumsTheSheetIsCancelled) {
