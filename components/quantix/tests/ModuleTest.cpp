@@ -14,6 +14,7 @@
 #include "components/quantix/objects/Interfaces.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/Shell.h"
 #include "platform/control/OleInterfaces.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
@@ -224,6 +225,20 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
     ComPtr<IUnknown> object;
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, c.iid, object.PutVoid()), S_OK);
   }
+  // A control reads its names and status bits from these keys.
+  ComPtr<IOleObject> control;
+  CLSID angleEdit{};
+  ASSERT_EQ(CLSIDFromProgID(u"Corvane.Converter.AngleEdit", &angleEdit), S_OK);
+  ASSERT_EQ(CoCreateInstance(angleEdit, nullptr, CLSCTX_INPROC_SERVER, IOleObject::iid, control.PutVoid()), S_OK);
+  DWORD status = 0;
+  EXPECT_EQ(control->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+  EXPECT_EQ(status, 131473u);
+  LPOLESTR type = nullptr;
+  ASSERT_EQ(control->GetUserType(USERCLASSTYPE_SHORT, &type), S_OK);
+  EXPECT_EQ(std::u16string(type), u"Angle Edit Control");
+  CoTaskMemFree(type);
+  control.Reset();
+
   ComPtr<IRealConverter> real;
   ASSERT_EQ(CoCreateInstance(CLSID_RealConverter, nullptr, CLSCTX_INPROC_SERVER, IRealConverter::iid, real.PutVoid()),
             S_OK);
