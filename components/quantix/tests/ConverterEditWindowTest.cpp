@@ -10,6 +10,7 @@
 #include "components/quantix/objects/Interfaces.h"
 #include "components/quantix/strings/LocalizedStrings.h"
 #include "platform/control/ControlHost.h"
+#include "platform/control/StandardFont.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
@@ -205,6 +206,24 @@ TEST_F(ConverterEditWindowTest, BorderVisibleCountsWhenTheFieldIsMade) {
   host.Deactivate();
   ASSERT_EQ(host.Activate(), S_OK);
   EXPECT_EQ(GetWindowLong(Field(), GWL_STYLE) & WS_BORDER, static_cast<LONG>(WS_BORDER));
+}
+
+TEST_F(ConverterEditWindowTest, EnabledAndFontAreKeptButChangeNothingOnScreen) {
+  ComPtr<IConverterEdit> edit = Host(Kind(u"RealEdit"), u"2");
+  edit->put_Enabled(VARIANT_FALSE);
+  ASSERT_EQ(host.Activate(), S_OK);
+  EXPECT_TRUE(IsWindowEnabled(Field()));
+  const HFONT before = reinterpret_cast<HFONT>(SendMessage(Field(), WM_GETFONT, 0, 0));
+  FONTDESC description{};
+  description.lpstrName = u"Arial";
+  description.cySize.int64 = 200000;
+  ComPtr<IFontDisp> font;
+  ASSERT_EQ(OleCreateFontIndirect(&description, IFontDisp::iid, font.PutVoid()), S_OK);
+  EXPECT_EQ(edit->putref_Font(font.Get()), S_OK);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(Field(), WM_GETFONT, 0, 0)), before);
+  VARIANT_BOOL enabled = -1;
+  edit->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, VARIANT_FALSE) << "kept, and saved with the map";
 }
 
 TEST_F(ConverterEditWindowTest, SettingsBeforeActivationGiveWayToTheRegionalOnesAndLaterOnesStay) {
