@@ -1,6 +1,7 @@
 #include "app/program/ProgramTotalStation.h"
 
 #include "app/comms/monitoring/MonitoringState.h"
+#include "app/comms/monitoring/MonitoringStatusDlg.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
@@ -91,6 +92,8 @@ ProgramTsAnswers::ProgramTsAnswers()
   // Unattended point monitoring asks no questions of the instrument layer.
   hooks.pointMonitoringRunning = [] { return comms::IsPointMonitoringActive(); };
   SetTsManagerHooks(std::move(hooks));
+  m_previousMonitoringAveraging = std::make_unique<comms::MonitoringAveraging>(comms::SetMonitoringAveraging(
+      {.measure = &TakeMonitoringAveragedShot, .rehearse = &RehearseMonitoringAveraging}));
 }
 
 ProgramTsAnswers::~ProgramTsAnswers() {
@@ -102,6 +105,7 @@ ProgramTsAnswers::~ProgramTsAnswers() {
   hooks.averagedAngle = std::move(m_previousAveragedAngle);
   hooks.pointMonitoringRunning = std::move(m_previousMonitoringRunning);
   SetTsManagerHooks(std::move(hooks));
+  comms::SetMonitoringAveraging(std::move(*m_previousMonitoringAveraging));
   SetTsConnectServices(std::move(*m_previousConnectServices));
   SetStationPickerHooks(m_previousStationPicker);
   gnss::SetGnssTsServices(m_previousGnss);

@@ -2,7 +2,8 @@
 // The total-station operation's answers to the layers below it that have no other home in the
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
 // station picker's turn of the instrument to the chosen point, the instrument dialogs of a
-// connection's start and the manager's target selection, manual shot and averaged measurements.
+// connection's start and the manager's target selection, manual shot and averaged measurements,
+// and the averaged measurement of point monitoring.
 // Installed by the constructor, put back by the destructor.
 
 #include <functional>
@@ -16,6 +17,9 @@ class TsGnssServices;
 struct TSOBSERVATION;
 namespace marvek::gnss {
 class GnssTsServices;
+}
+namespace marvek::comms {
+struct MonitoringAveraging;
 }
 
 namespace marvek::program {
@@ -39,6 +43,7 @@ class ProgramTsAnswers {
   std::function<bool(TSOBSERVATION&, int&)> m_previousAveragedShot;
   std::function<bool(double&)> m_previousAveragedAngle;
   std::function<bool()> m_previousMonitoringRunning;
+  std::unique_ptr<comms::MonitoringAveraging> m_previousMonitoringAveraging;
 };
 
 }  // namespace marvek::program

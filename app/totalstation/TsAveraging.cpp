@@ -13,8 +13,10 @@
 #include "app/shell/services/ShellHooks.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsSettingsDlgs.h"
+#include "app/ui/MonitoringStatus.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/dialogs/BusyDialogs.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -34,6 +36,9 @@ constexpr unsigned kWithinText = 15485, kOutsideText = 15484, kMeansHeading = 15
 constexpr unsigned kHaRow = 6018, kVaRow = 6019, kSdRow = 7409, kHorizontalPrecisionRow = 15487,
                    kVerticalPrecisionRow = 15488;
 constexpr unsigned kManualFace1Title = 15482, kManualFace2Title = 15483;
+constexpr unsigned kTurningText = 5947;
+constexpr int kMonitoringRetries = 1;
+constexpr std::uint32_t kRehearsalPauseMs = 1000;
 constexpr int kQuillTarget = 11;
 constexpr std::uint32_t kReadingLimitMs = 30000, kRetryPauseMs = 1000, kServoPauseMs = 2000, kPollMs = 50;
 constexpr int kSuccessSound = 1, kErrorSound = 0;
@@ -141,6 +146,13 @@ class CTsAveragingReportDlg : public CFSReportTextDlg {
   TsAveragingResults m_results;
 };
 
+// A reading to the position-output port, as a standard shot goes.
+void OutputReading(const TSOBSERVATION& o) {
+  const auto& output = gSite.ComPortOutput;
+  if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
+    marvek::shell::ShellHooksInUse().OutputAnglesToPort(o.dRawHorzAngle, o.dRawVertAngle, o.dRawSlopeDist);
+}
+
 enum class RunEnd { kAverage, kFailed };
 
 // After a cancel with readings: 8040 keeps them.
@@ -218,11 +230,7 @@ bool TakeAveragingFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, 
   operation = TsOperationPtr();
   // A shot that cannot be read counts as a failed reading: a null reading would wreck the mean.
   if (finished && TsReadLastShot(reading.observation, true, true)) {
-    const auto& output = gSite.ComPortOutput;
-    if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
-      marvek::shell::ShellHooksInUse().OutputAnglesToPort(reading.observation.dRawHorzAngle,
-                                                          reading.observation.dRawVertAngle,
-                                                          reading.observation.dRawSlopeDist);
+    OutputReading(reading.observation);
     return true;
   }
   if (finished && connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange()) {
@@ -304,19 +312,31 @@ bool TakeAveragedTsShot(TSOBSERVATION& observation, int& sound) {
 
 bool ComputeAverage(std::vector<TsRepShotData>& readings, TSOBSERVATION& observation, bool silent) {
   if (readings.empty()) return false;
+  // A value a reading does not carry (the simulated rehearsal's readings carry only their time)
+  // takes no part in its mean or sigma; a quantity no reading carries stays null.
   double meanHa = 0, sumVa = 0, sumSd = 0;
-  int n = 0;
+  int nHa = 0, nVa = 0, nSd = 0;
   for (TsRepShotData& reading : readings) {
     reading.observation.Reduce();
-    const double h = Unwrapped(reading.observation.dHorzAngle, meanHa);
-    meanHa = IntoOneTurn((n * meanHa + h) / (n + 1));
-    ++n;
-    sumVa += reading.observation.dVertAngle;
-    sumSd += reading.observation.dSlopeDist;
+    const TSOBSERVATION& o = reading.observation;
+    if (IsValidValue(o.dHorzAngle)) {
+      const double h = Unwrapped(o.dHorzAngle, meanHa);
+      meanHa = IntoOneTurn((nHa * meanHa + h) / (nHa + 1));
+      ++nHa;
+    }
+    if (IsValidValue(o.dVertAngle)) {
+      sumVa += o.dVertAngle;
+      ++nVa;
+    }
+    if (IsValidValue(o.dSlopeDist)) {
+      sumSd += o.dSlopeDist;
+      ++nSd;
+    }
   }
   const bool anglesOnly = readings.back().observation.bAnglesOnly != 0;
-  const double meanVa = sumVa / n;
-  const double meanSd = anglesOnly ? kNullValue : sumSd / n;
+  if (nHa == 0) meanHa = kNullValue;
+  const double meanVa = nVa > 0 ? sumVa / nVa : kNullValue;
+  const double meanSd = anglesOnly || nSd == 0 ? kNullValue : sumSd / nSd;
 
   observation.Reset();
   observation.dRawHorzAngle = observation.dHorzAngle = meanHa;
@@ -332,24 +352,27 @@ bool ComputeAverage(std::vector<TsRepShotData>& readings, TSOBSERVATION& observa
 
   double sumHa2 = 0, sumVa2 = 0, sumSd2 = 0;
   for (TsRepShotData& reading : readings) {
+    const TSOBSERVATION& o = reading.observation;
     reading.meanHa = meanHa;
     reading.meanVa = meanVa;
     reading.meanSd = meanSd;
-    reading.residualHa = std::fabs(Unwrapped(reading.observation.dHorzAngle, meanHa) - meanHa);
-    reading.residualVa = std::fabs(reading.observation.dVertAngle - meanVa);
-    reading.residualSd = anglesOnly ? kNullValue : std::fabs(reading.observation.dSlopeDist - meanSd);
-    sumHa2 += reading.residualHa * reading.residualHa;
-    sumVa2 += reading.residualVa * reading.residualVa;
-    if (!anglesOnly) sumSd2 += reading.residualSd * reading.residualSd;
+    reading.residualHa = IsValidValue(o.dHorzAngle) ? std::fabs(Unwrapped(o.dHorzAngle, meanHa) - meanHa) : kNullValue;
+    reading.residualVa = IsValidValue(o.dVertAngle) ? std::fabs(o.dVertAngle - meanVa) : kNullValue;
+    reading.residualSd =
+        anglesOnly || !IsValidValue(o.dSlopeDist) ? kNullValue : std::fabs(o.dSlopeDist - meanSd);
+    if (IsValidValue(reading.residualHa)) sumHa2 += reading.residualHa * reading.residualHa;
+    if (IsValidValue(reading.residualVa)) sumVa2 += reading.residualVa * reading.residualVa;
+    if (IsValidValue(reading.residualSd)) sumSd2 += reading.residualSd * reading.residualSd;
   }
   TsAveragingResults& results = TsAveraging();
-  results.sigmaHa = std::sqrt(sumHa2 / n);
-  results.sigmaVa = std::sqrt(sumVa2 / n);
-  results.sigmaSd = anglesOnly ? kNullValue : std::sqrt(sumSd2 / n);
+  results.sigmaHa = nHa > 0 ? std::sqrt(sumHa2 / nHa) : kNullValue;
+  results.sigmaVa = nVa > 0 ? std::sqrt(sumVa2 / nVa) : kNullValue;
+  results.sigmaSd = anglesOnly || nSd == 0 ? kNullValue : std::sqrt(sumSd2 / nSd);
   const double angleTolerance = IsValidValue(gSite.AveragingMode.AngleTolerance) ? gSite.AveragingMode.AngleTolerance
                                                                                   : DefaultAveragingAngleTolerance();
-  results.withinTolerance = !(results.sigmaHa > angleTolerance || results.sigmaVa > angleTolerance ||
-                              (!anglesOnly && results.sigmaSd > gSite.AveragingMode.DistanceTolerance));
+  const auto above = [](double sigma, double tolerance) { return IsValidValue(sigma) && sigma > tolerance; };
+  results.withinTolerance = !(above(results.sigmaHa, angleTolerance) || above(results.sigmaVa, angleTolerance) ||
+                              above(results.sigmaSd, gSite.AveragingMode.DistanceTolerance));
 
   // The scatter's effect on a position, from a station of its own.
   const CLocation station(5000, 5000, 100);
@@ -463,4 +486,139 @@ bool RunTsAveragedMeasurement(TSOBSERVATION& observation, int& sound) {
   TSConnection* connection = Current();
   if (!connection || connection->IsSimulated()) return AverageManualShots(observation, sound);
   return TakeAveragedTsShot(observation, sound);
+}
+
+// ---- unattended point monitoring ---------------------------------------------------------------------
+
+namespace {
+
+using marvek::ui::MonitoringStatus;
+
+// A face change of the monitoring: its status text, no wait dialog.
+bool FlipForMonitoring(MonitoringStatus& page) {
+  page.SetMonitoringStatusText(LoadResString(kTurningText));
+  CTsManager::SetTargetLossExpected(true);
+  const bool flipped = marvek::coordsys::ChangeTsFace(false, false);
+  CTsManager::SetTargetLossExpected(false);
+  return flipped;
+}
+
+// The silent average of the readings, made on the user-interface thread.
+bool AverageForMonitoring(TSOBSERVATION& observation, MonitoringStatus& page) {
+  bool taken = false;
+  page.RunOnUserInterfaceThread([&] { taken = ComputeAverage(TsRepeatedShots(), observation, true); });
+  return taken;
+}
+
+bool RunMonitoringAveraging(TSOBSERVATION& observation, MonitoringStatus& page) {
+  observation.Reset();
+  TsRepeatedShots().clear();
+  TSConnection* connection = Current();
+  if (!connection) return false;
+  double ha = 0, va = 0;
+  if (connection->MeasureAngles(ha, va) && va > kPi && !FlipForMonitoring(page)) return false;
+  if (connection->IsServoCapable()) {
+    if (gSite.AveragingMode.TurnOnTenacor) {
+      if (!connection->IsServoOn()) connection->SetServoMode(true);
+    } else if (connection->IsServoOn() && gAllSites.TotalStation.PrismType != kQuillTarget) {
+      // The machine target needs the servo: unattended, nobody could switch it back on.
+      connection->SetServoMode(false);
+    }
+  }
+  for (int set = 1; set <= gSite.AveragingMode.NumOfSets; ++set) {
+    const int count = gSite.AveragingMode.NumOfSets;
+    for (bool face1 : {true, false}) {
+      TsRepShotData reading = NewReading(set);
+      reading.setCount = count;
+      bool cancelled = false, retry = false;
+      // An instrument that keeps failing would hold the whole monitoring on one point: one retry,
+      // then the point fails and the cycle goes on.
+      for (int retries = 0;; ++retries) {
+        if (TakeMonitoringFaceShot(reading, face1, cancelled, retry, page)) break;
+        if (cancelled || !retry || retries >= kMonitoringRetries) {
+          if (!face1) FlipForMonitoring(page);
+          return false;
+        }
+        ::Sleep(kRetryPauseMs);
+      }
+      TsRepeatedShots().push_back(reading);
+      if (!FlipForMonitoring(page)) return false;
+      if (face1 && !page.IsMonitoringRunning()) {
+        FlipForMonitoring(page);
+        return false;
+      }
+      if (connection->IsServoOn()) ::Sleep(kServoPauseMs);
+    }
+  }
+  return AverageForMonitoring(observation, page);
+}
+
+}  // namespace
+
+bool TakeMonitoringFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, bool& retry, MonitoringStatus& page) {
+  cancelled = retry = false;
+  if (!page.IsMonitoringRunning()) {
+    cancelled = true;
+    return false;
+  }
+  TSConnection* connection = Current();
+  if (!connection || connection->IsLinkLost()) return false;
+  page.SetMonitoringStatusText(SetText(face1 ? kFace1Text : kFace2Text, reading.setNumber, reading.setCount));
+  CTsManager::SetManualShotEdmMode(0);
+  TsOperationPtr operation = connection->TakeMeasurementAsync(0);
+  if (!operation) {
+    retry = true;
+    return false;
+  }
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  while (!operation->IsFinished() && marvek::CurrentClock().MonotonicMs() - start < kReadingLimitMs) {
+    if (!page.IsMonitoringRunning()) {
+      operation->Cancel();
+      cancelled = true;
+      return false;
+    }
+    ::Sleep(kPollMs);
+  }
+  const bool finished = operation->IsFinished() && operation->IsFinishedSuccessfully();
+  if (!finished) operation->Cancel();
+  operation = TsOperationPtr();
+  if (finished && TsReadLastShot(reading.observation, true, true)) {
+    const TSOBSERVATION shot = reading.observation;
+    page.RunOnUserInterfaceThread([&] { OutputReading(shot); });
+    return true;
+  }
+  if (finished && connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange()) return false;
+  retry = true;
+  return false;
+}
+
+bool TakeMonitoringAveragedShot(TSOBSERVATION& observation, MonitoringStatus& page) {
+  TSConnection* connection = Current();
+  if (!connection) return false;
+  const bool servoWasOn = connection->IsServoOn();
+  const bool taken = RunMonitoringAveraging(observation, page);
+  if (servoWasOn && Current()) Current()->SetServoMode(true);
+  ShowRadioInfoOnInstrument();
+  return taken;
+}
+
+void RehearseMonitoringAveraging(TSOBSERVATION& observation, MonitoringStatus& page) {
+  observation.Reset();
+  TsRepeatedShots().clear();
+  TSConnection* connection = Current();
+  const bool servoWasOn = connection && connection->IsServoOn();
+  for (int set = 1; set <= gSite.AveragingMode.NumOfSets && page.IsMonitoringRunning(); ++set) {
+    const int count = gSite.AveragingMode.NumOfSets;
+    for (bool face1 : {true, false}) {
+      TsRepShotData reading = NewReading(set);
+      reading.setCount = count;
+      page.SetMonitoringStatusText(SetText(face1 ? kFace1Text : kFace2Text, set, count));
+      ::Sleep(kRehearsalPauseMs);
+      GetSystemTime(&reading.observation.stShotTime);
+      TsRepeatedShots().push_back(reading);
+      FlipForMonitoring(page);
+    }
+  }
+  if (!TsRepeatedShots().empty()) AverageForMonitoring(observation, page);
+  if (servoWasOn && Current()) Current()->SetServoMode(true);
 }

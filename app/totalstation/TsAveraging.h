@@ -14,6 +14,9 @@
 #include "platform/core/CString.h"
 
 class CCancelDialog;
+namespace marvek::ui {
+class MonitoringStatus;
+}
 
 // One reading of a run, in measuring order; the means and residuals are filled by the averaging.
 struct TsRepShotData {
@@ -59,3 +62,18 @@ bool AverageAnglesManually(double& horizontal);
 bool AverageManualShots(TSOBSERVATION& observation, int& sound);
 // The manager's averaged shot: a real instrument's run, else the keyed-in one.
 bool RunTsAveragedMeasurement(TSOBSERVATION& observation, int& sound);
+
+// Unattended point monitoring, on the monitoring worker: no dialogs and no questions; the
+// progress goes to the monitoring page's status line and the page's running flag replaces
+// Cancel. The average itself is made silently on the user-interface thread through the page.
+// One reading (8038/8039 on the page, 30 s at most): `cancelled` when the monitoring stopped,
+// `retry` when the instrument failed or timed out and the reading may be taken again.
+bool TakeMonitoringFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, bool& retry,
+                            marvek::ui::MonitoringStatus& page);
+// The averaged shot of a monitored point: false when a reading failed (after one retry), a face
+// change failed or the monitoring stopped (the instrument turned back to face 1). The servo is
+// switched back on when it was on, and the radio information shown on the instrument.
+bool TakeMonitoringAveragedShot(TSOBSERVATION& observation, marvek::ui::MonitoringStatus& page);
+// The rehearsal on the simulated instrument: the sets and face changes with 1 s pauses, readings
+// that carry only their time, then the silent average.
+void RehearseMonitoringAveraging(TSOBSERVATION& observation, marvek::ui::MonitoringStatus& page);

@@ -79,6 +79,8 @@ CFSSelectMultiplePointsDlg::~CFSSelectMultiplePointsDlg() {
 
 BOOL CFSSelectMultiplePointsDlg::OnInitDialog() {
   const BOOL result = CFSMapDlg::OnInitDialog();
+  GetPlanControl().SetSuspended(false);
+  GetSectionControl().SetSuspended(false);
   m_bar.SetTitleText(LoadResString(kSelectionCaption));
   RedrawMapViews();
   return result;

@@ -134,6 +134,7 @@ class CFSPointMonitoringStatusDlg : public CFSDialog, public MonitoringSendRun, 
   // ui::MonitoringStatus
   void SetMonitoringStatusText(const CString& text) override { SetStatusText(text); }
   bool IsMonitoringRunning() override { return IsRunning(); }
+  void RunOnUserInterfaceThread(const std::function<void()>& work) override { OnPage(work); }
 
   BOOL OnInitDialog() override;
   bool LoadData(bool forward) override;

@@ -124,6 +124,10 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   void SetSingleSectionLine(bool on) { m_singleSectionLine = on; }
   bool IsSingleSectionLine() const { return m_singleSectionLine; }
   void SetShowPosition(bool on) { m_showPosition = on; }
+  // While suspended the control does not draw: what it showed stays until it is let draw again,
+  // which redraws it (a dialog opening or closing over its maps holds them meanwhile).
+  void SetSuspended(bool on);
+  bool IsSuspended() const { return m_suspended; }
   // The section view's hint text (shown after construction).
   void SetSectionHintShown(bool on) { m_sectionHintShown = on; }
   bool IsSectionHintShown() const { return m_sectionHintShown; }
@@ -309,6 +313,7 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   bool m_profileIconEnabled = true;
   bool m_singleSectionLine = false;
   bool m_showPosition = true;
+  bool m_suspended = false;
   bool m_sectionHintShown = true;
   bool m_sectionNodeSelector = false;
   bool m_centreMarkerHidden = false;

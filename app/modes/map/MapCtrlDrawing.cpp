@@ -65,12 +65,18 @@ void CFSMapCtrl::OnPaint() {
   // A control showing the other bar takes the bar chosen last in any map control.
   const int chosen = GetMapControlGlobals().lastChosenBar;
   if ((chosen == 0 || chosen == 1) && chosen != GetCurrentBarIndex()) OnSwitchBar();
-  if (!GetGlobalMap().IsInTopMapDialog(this)) {
+  if (m_suspended || !GetGlobalMap().IsInTopMapDialog(this)) {
     ValidateRect(nullptr);
     return;
   }
   CPaintDC dc(this);
   PaintView(&dc);
+}
+
+void CFSMapCtrl::SetSuspended(bool on) {
+  if (m_suspended == on) return;
+  m_suspended = on;
+  if (!on) InvalidateView(nullptr);
 }
 
 bool CFSMapCtrl::ShouldDrawPopup() const {

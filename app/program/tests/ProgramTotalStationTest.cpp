@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/comms/monitoring/MonitoringStatusDlg.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -23,11 +24,13 @@
 #include "app/modes/pickers/StationPicker.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/ProgramTotalStation.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/report/RecordFile.h"
+#include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
@@ -341,6 +344,31 @@ TEST_F(ProgramTsSettingsTest, TheMenusTheFrameAndTheManagerOpenTheInstrumentsDia
   }
   ResetAllSitesSettings();
   ResetSiteSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// Point monitoring measures with the total station's unattended averaging while the program
+// runs, and with nothing installed after it.
+TEST(ProgramMonitoringAveraging, TheProgramInstallsTheUnattendedAveraging) {
+  using Measure = bool (*)(TSOBSERVATION&, marvek::ui::MonitoringStatus&);
+  using Rehearse = void (*)(TSOBSERVATION&, marvek::ui::MonitoringStatus&);
+  const auto installed = [] {
+    const marvek::comms::MonitoringAveraging now = marvek::comms::SetMonitoringAveraging({});
+    marvek::comms::SetMonitoringAveraging(now);
+    return now;
+  };
+  {
+    marvek::program::ProgramTsAnswers answers;
+    const marvek::comms::MonitoringAveraging averaging = installed();
+    ASSERT_NE(averaging.measure.target<Measure>(), nullptr);
+    EXPECT_EQ(*averaging.measure.target<Measure>(), &TakeMonitoringAveragedShot);
+    ASSERT_NE(averaging.rehearse.target<Rehearse>(), nullptr);
+    EXPECT_EQ(*averaging.rehearse.target<Rehearse>(), &RehearseMonitoringAveraging);
+  }
+  EXPECT_FALSE(installed().measure);
 }
 
 }  // namespace

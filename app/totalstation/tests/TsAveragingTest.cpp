@@ -2,7 +2,8 @@
 // each face as a real one would: the means and sigmas of the readings, angles around north,
 // a sigma on its tolerance, the sets changed during a run, cancels (during a reading, during a
 // face change), an unreadable reading, the machine target without Tenacor, the servo-off aiming,
-// the report; and the keyed-in run without a real instrument.
+// the report; the keyed-in run without a real instrument; and the unattended runs of point
+// monitoring (no dialogs, the page's status line and running flag, one retry, the rehearsal).
 
 #include "app/totalstation/TsAveraging.h"
 
@@ -18,6 +19,7 @@
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasureWithSearch.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
+#include "app/ui/MonitoringStatus.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/dialogs/TextViewers.h"
 #include "platform/ui/WinUser.h"
@@ -388,3 +390,106 @@ TEST_F(AveragingTest, TheMeasurementWithSearchNeedsAnInstrument) {
 }
 
 }  // namespace
+
+// The monitoring page as the unattended averaging sees it: its status lines, a running flag that
+// drops when a chosen line is shown, and the user-interface thread the test itself stands on.
+class RecordingPage : public marvek::ui::MonitoringStatus {
+ public:
+  void SetMonitoringStatusText(const CString& text) override {
+    texts.push_back(text);
+    if (!stopAt.IsEmpty() && text == stopAt) running = false;
+  }
+  bool IsMonitoringRunning() override { return running; }
+  void RunOnUserInterfaceThread(const std::function<void()>& work) override { work(); }
+  std::vector<CString> texts;
+  CString stopAt;
+  bool running = true;
+};
+
+CString SetLine(unsigned id, int set, int count) {
+  CString text;
+  text.Format(Text(id), set, count);
+  return text;
+}
+
+TEST_F(AveragingTest, TheMonitoringRunAveragesSilentlyWithItsStatusOnThePage) {
+  const std::vector<Reading> readings = {{1.0000, 1.50, 50.000}, {1.0006, 1.5004, 50.004},
+                                         {0.9998, 1.4998, 49.998}, {1.0004, 1.5002, 50.002}};
+  station->readings.assign(readings.begin(), readings.end());
+  TsAveraging().withinTolerance = false;  // what an earlier run left
+  RecordingPage page;
+  TSOBSERVATION observation;
+  ASSERT_TRUE(TakeMonitoringAveragedShot(observation, page));
+  EXPECT_NEAR(observation.dHorzAngle, 1.0002, 1e-12);
+  EXPECT_NEAR(observation.dSlopeDist, 50.001, 1e-9);
+  EXPECT_TRUE(TsAveraging().withinTolerance);
+  EXPECT_EQ(TsRepeatedShots().size(), 4u);
+  EXPECT_FALSE(station->face2) << "back on face 1";
+  EXPECT_TRUE(Texts().empty()) << "no message";
+  EXPECT_TRUE(driver.errors().empty());
+  const CString turning = Text(5947);
+  EXPECT_THAT(page.texts, ElementsAre(SetLine(8038, 1, 2), turning, SetLine(8039, 1, 2), turning, SetLine(8038, 2, 2),
+                                      turning, SetLine(8039, 2, 2), turning));
+}
+
+// How an unattended run ends: a stop turns the instrument back to face 1 and ends it; a failed
+// reading is taken once more after a second, and a second failure of it fails the point instead
+// of holding the monitoring on it.
+TEST_F(AveragingTest, TheMonitoringRunStopsAndRetriesWithoutQuestions) {
+  gSite.AveragingMode.NumOfSets = 1;
+  struct Case {
+    const char* name;
+    std::vector<Reading> readings;
+    unsigned stopAtLine;  // 0: the monitoring runs on
+    bool taken;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"stopped while face 2 is read", {{1.0, 1.5, 20}, {1.0, 1.5, 20}}, 8039, false, 1},
+      {"stopped before the first reading", {{1.0, 1.5, 20}, {1.0, 1.5, 20}}, 8038, false, 0},
+      {"an unreadable reading taken again", {{1.0, 1.5, 20, false}, {1.0, 1.5, 20}, {1.0, 1.5, 20}}, 0, true, 2},
+      {"a reading unreadable twice", {{1.0, 1.5, 20}, {1.0, 1.5, 20, false}, {1.0, 1.5, 20, false}}, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    station->readings.assign(c.readings.begin(), c.readings.end());
+    station->face2 = false;
+    RecordingPage page;
+    if (c.stopAtLine != 0) page.stopAt = SetLine(c.stopAtLine, 1, 1);
+    // A stop shows first on the reading's own line: the shot polls the flag while it runs.
+    if (c.stopAtLine == 8038) page.running = false;
+    TSOBSERVATION observation;
+    EXPECT_EQ(TakeMonitoringAveragedShot(observation, page), c.taken);
+    EXPECT_EQ(TsRepeatedShots().size(), c.kept);
+    EXPECT_FALSE(station->face2) << "back on face 1";
+    EXPECT_TRUE(Texts().empty()) << "no question";
+  }
+}
+
+TEST_F(AveragingTest, TheMonitoringRunPutsTheServoBackAsItWas) {
+  gSite.AveragingMode.TurnOnTenacor = false;
+  gSite.AveragingMode.NumOfSets = 1;
+  station->readings.assign(2, Reading{1.0, 1.5, 20});
+  RecordingPage page;
+  TSOBSERVATION observation;
+  ASSERT_TRUE(TakeMonitoringAveragedShot(observation, page));
+  const auto off = std::find(station->commands.begin(), station->commands.end(), "servo off");
+  ASSERT_NE(off, station->commands.end()) << "measured with the servo off";
+  EXPECT_NE(std::find(off, station->commands.end(), "servo on"), station->commands.end()) << "and on again after";
+  EXPECT_TRUE(station->IsServoOn());
+}
+
+// The rehearsal on the simulated instrument: readings that carry only their time average to a
+// result within its limits (nothing in them scatters), and the run ends.
+TEST_F(AveragingTest, TheRehearsalsReadingsCarryOnlyTheirTime) {
+  TsAveraging().withinTolerance = false;
+  RecordingPage page;
+  TSOBSERVATION observation;
+  RehearseMonitoringAveraging(observation, page);
+  ASSERT_EQ(TsRepeatedShots().size(), 4u);
+  for (const TsRepShotData& reading : TsRepeatedShots()) EXPECT_FALSE(IsValidValue(reading.observation.dHorzAngle));
+  EXPECT_TRUE(TsAveraging().withinTolerance);
+  EXPECT_FALSE(IsValidValue(TsAveraging().sigmaHa));
+  EXPECT_EQ(page.texts.front(), SetLine(8038, 1, 2));
+  EXPECT_FALSE(station->face2) << "each set turned back to face 1";
+}

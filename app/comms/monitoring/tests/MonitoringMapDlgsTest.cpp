@@ -103,6 +103,40 @@ TEST_F(MonitoringMapTest, TapsToggleTheChosenPointsAndTheLastIsDrawnRed) {
   EXPECT_EQ(drawn, RGB(255, 0, 0)) << "the one chosen point drawn red";
 }
 
+// The selection lets its maps draw though they were held when it opened; a held map keeps its
+// picture (the point taken out stays drawn) until it is let draw again.
+TEST_F(MonitoringMapTest, AHeldMapKeepsItsPictureUntilLetDrawAgain) {
+  CFSSelectMultiplePointsDlg dialog;
+  dialog.GetPlanControl().SetSuspended(true);
+  dialog.GetSectionControl().SetSuspended(true);
+  bool letDraw = false;
+  std::vector<bool> redShown;
+  driver.Then([&](DialogDriver& d) {
+    letDraw = !dialog.GetPlanControl().IsSuspended() && !dialog.GetSectionControl().IsSuspended();
+    HWND plan = d.Control(CFSMapDlg::kPlanControlId);
+    const auto red = [&] {
+      ::UpdateWindow(plan);
+      const POINT at = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(10, 10);
+      CWindowDC dc(CWnd::FromHandle(plan));
+      for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -12; dy <= 12; ++dy)
+          if (dc.GetPixel(at.x + dx, at.y + dy) == RGB(255, 0, 0)) return true;
+      return false;
+    };
+    TapMap(d, 10.5, 10.5);  // P1 chosen, drawn red
+    redShown.push_back(red());
+    dialog.GetPlanControl().SetSuspended(true);
+    TapMap(d, 10.2, 9.9);  // P1 taken out while the map is held
+    redShown.push_back(red());
+    dialog.GetPlanControl().SetSuspended(false);
+    redShown.push_back(red());
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  EXPECT_TRUE(letDraw);
+  EXPECT_EQ(redShown, (std::vector<bool>{true, true, false}));
+}
+
 TEST_F(MonitoringMapTest, TheMonitoringMapFollowsTheStatusPage) {
   CFSPointMonitoringMapDlg map;
   map.m_title = u"Waiting";
