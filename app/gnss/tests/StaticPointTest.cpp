@@ -305,4 +305,35 @@ TEST(StaticPointReceiver, TheReceiverIsSwitchedStaticAndAskedToRoveAgainAfterwar
   ResetGnssState();
 }
 
+// The bench over the library's simulated receiver, on the real clock: the receiver's position
+// through the position service, its midpoints those of a steady position.
+TEST(StaticPointReceiver, TheBenchMeasuresTheReceiversPosition) {
+  ResetGnssState();
+  ResetSiteSettings();
+  ResetAllSitesSettings();
+  TheGpsPositionService().Reset();
+  gSite.Arvelo.BenchTime = 1;
+  gAllSites.GPS.LocationGpsHorzAccuracy = gAllSites.GPS.LocationGpsVertAccuracy = 1e6;
+  {
+    PtyRover rover;
+    ASSERT_NO_FATAL_FAILURE(rover.Connect(7));
+    ASSERT_TRUE(StartGpsPositionService());
+    RTK_POSITION sent{};
+    ASSERT_TRUE(rover.SendReport(302400500, 0.8, 0.15, 420.0, &sent));
+    TheGpsPositionService().Tick();
+    CLocation point, sigmas;
+    ASSERT_TRUE(marvek::gnss::RecordBenchPosition(point, sigmas));
+    EXPECT_NEAR(point.x, 0.8, 1e-9);
+    EXPECT_NEAR(point.y, 0.15, 1e-9);
+    EXPECT_NEAR(point.z, 420.0, 1e-6);
+    EXPECT_NEAR(sigmas.x, sent.sigmaNorth, 1e-6);
+    EXPECT_NEAR(sigmas.z, sent.sigmaUp, 1e-6);
+    StopGpsPositionService();
+  }
+  TheGpsPositionService().Reset();
+  ResetAllSitesSettings();
+  ResetSiteSettings();
+  ResetGnssState();
+}
+
 }  // namespace
