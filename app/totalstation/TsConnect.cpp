@@ -113,7 +113,10 @@ bool StartNerixDriver(NerixDriverStart start) {
 }
 
 void StopNerixDriver() {
-  TsDestroyNerixDriver();
+  if (TsConnectServicesInUse().stopDriver)
+    TsConnectServicesInUse().stopDriver();
+  else
+    TsDestroyNerixDriver();
   Sleep(kDriverStopPauseMs);
 }
 

@@ -38,6 +38,8 @@ struct TsConnectServices {
   std::function<bool(TS_BLUETOOTHDEVICE& device, void*& port)> activateBluetooth;
   // The newer-platform driver started on a port with its links (the library's).
   std::function<bool(int port, bool radioPort, bool bluetoothPort, bool defaultLink)> initializeDriver;
+  // The newer-platform driver stopped (the library's).
+  std::function<void()> stopDriver;
 };
 // Installs services (empty members: the defaults). Returns the ones before.
 TsConnectServices SetTsConnectServices(TsConnectServices services);

@@ -7,9 +7,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,7 +232,7 @@ class LoggedInstrument : public TSDebugConnection {
 };
 
 // Detectors paused and idle before the instrument is touched, the capability of the newer
-// platform read while the connection lives (the driver is started again only for it), the
+// platform read while the connection lives (the driver is stopped and started again only for it), the
 // position output closed before the connection goes, the detectors resumed last.
 TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndANewerInstrument) {
   clock.SetAdvanceOnUiThreadWaits(true);
@@ -245,6 +248,7 @@ TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndA
     log.Add("driver started");
     return true;
   };
+  services.stopDriver = [&] { log.Add("driver stopped"); };
   ::TsConnectServices before = ::SetTsConnectServices(services);
   // The connection being current holds its own pause of the detectors (taken when it was made
   // current, given back when it no longer is).
@@ -258,7 +262,7 @@ TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndA
   };
   const Case cases[] = {
       {"older", 0, {"resume gnss", "resume ts"}},
-      {"newer", 2, {"driver started", "resume gnss", "resume ts"}},
+      {"newer", 2, {"driver stopped", "driver stopped", "driver started", "resume gnss", "resume ts"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +277,61 @@ TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndA
   }
   ::SetTsConnectServices(std::move(before));
   gSite.ComPortOutput.EnableOutput = outputBefore;
+}
+
+// Against the library's simulated instrument behind a pseudo-terminal: the instrument hears the
+// switch-off only once both detectors are paused and idle, the connection is gone afterwards,
+// and the detectors run again.
+TEST_F(InstrumentSetupMenusTest, TheSimulatedInstrumentIsSwitchedOffOnceTheDetectorsAreIdle) {
+  marvek::ScopedClock realTime(marvek::SystemClock());  // the instrument answers in real time
+  CFSApp app;
+  std::unique_ptr<stationlink::PtyInstrument> instrument;
+  std::vector<std::string> steps;  // each detector step with the switch-offs heard by then
+  class WatchingDetector : public marvek::shell::AutoDetector {
+   public:
+    explicit WatchingDetector(std::function<void(const char*)> note) : m_note(std::move(note)) {}
+    void Pause() override { m_note("pause"); }
+    void Resume() override { m_note("resume"); }
+    void WaitUntilIdle() override { m_note("idle"); }
+
+   private:
+    std::function<void(const char*)> m_note;
+  };
+  class WatchingHooks : public marvek::shell::ShellHooks {
+   public:
+    explicit WatchingHooks(const std::function<void(const char*)>& note) : m_gps(note), m_ts(note) {}
+    marvek::shell::AutoDetector* GpsDetector() override { return &m_gps; }
+    marvek::shell::AutoDetector* TsDetector() override { return &m_ts; }
+
+   private:
+    WatchingDetector m_gps, m_ts;
+  };
+  WatchingHooks hooks([&](const char* step) {
+    steps.push_back(std::string(step) + " " + std::to_string(instrument ? instrument->Sent("POWEROFF") : 0));
+  });
+  marvek::shell::ScopedShellHooks useHooks(hooks);
+  std::string error;
+  instrument = std::make_unique<stationlink::PtyInstrument>("profile 0\n", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_TRUE(instrument->Start(tstest::kPort));
+  gAllSites.General.LastUsedComPort = tstest::kPort;
+  auto* library = new TSConstLibrary;
+  ASSERT_TRUE(library->Initialize());
+  CTsManager::AddLibrary(library);
+  TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
+  ASSERT_NE(connection, nullptr);
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  steps.clear();
+  ASSERT_TRUE(marvek::fieldwork::DisconnectTs());
+  EXPECT_EQ(instrument->Sent("POWEROFF"), 1);
+  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+  const auto firstSwitchOff = std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.back() == '1'; });
+  const std::vector<std::string> before(steps.begin(), firstSwitchOff);
+  EXPECT_EQ(before, (std::vector<std::string>{"pause 0", "idle 0", "pause 0", "idle 0"})) << "both detectors idle first";
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), "resume 1") << "the detectors run again afterwards";
+  CTsManager::Reset();
 }
 
 TEST_F(InstrumentSetupMenusTest, ARefusedSwitchOffKeepsTheConnection) {
