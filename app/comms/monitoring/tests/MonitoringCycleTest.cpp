@@ -15,7 +15,9 @@
 #include "app/foundation/util/InternetConnection.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/coordsys/services/TsFaceChange.h"
 #include "app/totalstation/TsAveraging.h"
+#include "app/totalstation/TsFaceSource.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
@@ -287,6 +289,50 @@ TEST_F(MonitoringCycle, AveragingOutsideItsLimitsCountsAsMoved) {
     EXPECT_EQ(!shown.IsEmpty(), c.installed);
     page.reset();
   }
+  ResetTsAveraging();
+}
+
+// The total station's own unattended averaging, run by the worker: a real instrument's point
+// measured in two sets on both faces and its average made on the user-interface thread, the
+// simulated instrument's rehearsal; both within their limits.
+TEST_F(MonitoringCycle, TheTotalStationsAveragingMeasuresThePoint) {
+  struct Case {
+    const char* name;
+    bool simulated;
+  };
+  const Case cases[] = {{"a real instrument", false}, {"the simulated instrument", true}};
+  gSite.AutomatedMeasurements.UseAveragingMode = true;
+  gSite.AveragingMode.NumOfSets = 2;
+  gSite.AveragingMode.TurnOnTenacor = true;
+  gSite.AveragingMode.AngleTolerance = 0.001;
+  gSite.AveragingMode.DistanceTolerance = 0.01;
+  gSite.AutomatedMeasurements.TimeInterval = 60;
+  const auto previousFace = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
+  const MonitoringAveraging previous =
+      SetMonitoringAveraging({.measure = &TakeMonitoringAveragedShot, .rehearse = &RehearseMonitoringAveraging});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    ResetTsAveraging();
+    records.clear();
+    pointers.clear();
+    TargetInstrument* instrument = Connect();
+    instrument->simulated = c.simulated;
+    const CLocation a(1010, 2010, 101);
+    MakePoints({a});
+    instrument->Aim({a, a, a, a});
+    TsAveraging().withinTolerance = false;  // what an earlier averaging left
+    Show();
+    ASSERT_TRUE(Serve([&] { return page->Phase() == MonitoringPhase::Waiting; }));
+    page->OnStop();
+    ASSERT_TRUE(Serve([&] { return page->WorkerEnded(); }));
+    EXPECT_EQ(Cell(0, 1), Text(8068));
+    EXPECT_EQ(TsRepeatedShots().size(), 4u) << "two sets on both faces";
+    EXPECT_TRUE(TsAveraging().withinTolerance);
+    page.reset();
+  }
+  SetMonitoringAveraging(previous);
+  marvek::coordsys::SetTsFaceInstrumentSource(previousFace);
   ResetTsAveraging();
 }
 
