@@ -209,6 +209,30 @@ CEdit* CListCtrl::GetEditControl() const {
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 // ---- tab control ----
+int CListCtrl::GetStringWidth(LPCWSTR text) const {
+  return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateCommon(*this, UPDOWN_CLASS, style, rect, parent, id);
+}
+void CSpinButtonCtrl::SetRange(short lower, short upper) {
+  SendMessage(UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(upper), static_cast<WORD>(lower)));
+}
+void CSpinButtonCtrl::SetRange32(int lower, int upper) { SendMessage(UDM_SETRANGE32, lower, upper); }
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
+  SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+}
+int CSpinButtonCtrl::SetPos(int position) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, position)); }
+DWORD CSpinButtonCtrl::GetPos() const { return static_cast<DWORD>(SendMessage(UDM_GETPOS)); }
+int CSpinButtonCtrl::GetPos32(BOOL* error) const {
+  return static_cast<int>(SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(error)));
+}
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+  return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
+}
+CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
+
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateCommon(*this, WC_TABCONTROL, style, rect, parent, id);
 }

@@ -223,6 +223,7 @@ constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
 constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
+constexpr UINT LVM_GETSTRINGWIDTH = LVM_FIRST + 87;  // lParam the text: its width in the list's font
 constexpr UINT LVM_GETITEM = LVM_FIRST + 75;
 constexpr UINT LVM_SETITEM = LVM_FIRST + 76;
 constexpr UINT LVM_INSERTITEM = LVM_FIRST + 77;
@@ -385,6 +386,8 @@ class CListCtrl : public CWnd {
   CImageList* SetImageList(CImageList* list, int kind);
   HIMAGELIST GetImageList(int kind) const;
   int InsertColumn(int column, LPCWSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  // The width of the text in the list's font, in pixels.
+  int GetStringWidth(LPCWSTR text) const;
   BOOL DeleteColumn(int column);
   BOOL GetColumn(int column, LVCOLUMN* info) const;
   BOOL SetColumn(int column, const LVCOLUMN* info);
@@ -476,6 +479,48 @@ class CBitmapButton : public CButton {
  private:
   void Release();
   HBITMAP m_images[4] = {};
+};
+
+}  // inline namespace marvek_platform
+
+// ---- up-down control (spin button) ----
+// Two arrow buttons, one above the other or (UDS_HORZ) side by side, stepping a position within a
+// range (upper below lower is allowed: the arrows then step the other way). A click or, with
+// UDS_ARROWKEYS, an arrow key moves the position by one (UDS_WRAP wraps at the ends, otherwise
+// the position stays) and tells the parent WM_VSCROLL or WM_HSCROLL with SB_THUMBPOSITION and the
+// new position; the button's release and each key end with SB_ENDSCROLL. UDS_SETBUDDYINT writes
+// the position into the buddy window's text.
+inline constexpr const char16_t* UPDOWN_CLASS = u"msctls_updown32";
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_HORZ = 0x0040;
+constexpr UINT UDM_SETRANGE = WM_USER + 101;    // lParam MAKELONG(upper, lower)
+constexpr UINT UDM_GETRANGE = WM_USER + 102;    // MAKELONG(upper, lower)
+constexpr UINT UDM_SETPOS = WM_USER + 103;      // lParam the position; the one before
+constexpr UINT UDM_GETPOS = WM_USER + 104;      // MAKELONG(position, error)
+constexpr UINT UDM_SETBUDDY = WM_USER + 105;
+constexpr UINT UDM_GETBUDDY = WM_USER + 106;
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;  // wParam lower, lParam upper
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // wParam, lParam: int* lower, upper
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;    // lParam: BOOL* error (the position out of range)
+
+inline namespace marvek_platform {
+
+class CSpinButtonCtrl : public CWnd {
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(short lower, short upper);
+  void SetRange32(int lower, int upper);
+  void GetRange32(int& lower, int& upper) const;
+  int SetPos(int position);
+  // The position in the low word, nonzero in the high word when it is out of the range.
+  DWORD GetPos() const;
+  int GetPos32(BOOL* error = nullptr) const;
+  CWnd* SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const;
 };
 
 }  // inline namespace marvek_platform

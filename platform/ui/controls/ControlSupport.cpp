@@ -103,6 +103,7 @@ void RegisterStandardControls() {
   RegisterControlClass(WC_TABCONTROL, MakeTabControl, nullptr);
   RegisterControlClass(u"ScrollBar", MakeScrollBar, nullptr);
   RegisterControlClass(STATUSCLASSNAME, MakeStatusBar, nullptr);
+  RegisterControlClass(UPDOWN_CLASS, MakeUpDown, nullptr);
 }
 
 LRESULT Control::Proc(UINT message, WPARAM wParam, LPARAM lParam) {

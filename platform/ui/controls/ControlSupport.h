@@ -124,5 +124,6 @@ std::unique_ptr<Control> MakeListView(HWND hwnd);
 std::unique_ptr<Control> MakeTabControl(HWND hwnd);
 std::unique_ptr<Control> MakeScrollBar(HWND hwnd);
 std::unique_ptr<Control> MakeStatusBar(HWND hwnd);
+std::unique_ptr<Control> MakeUpDown(HWND hwnd);
 
 }  // namespace marvek::ui

@@ -299,6 +299,8 @@ class ListViewControl : public Control {
       }
 
       case LVM_GETITEMCOUNT: return Count();
+      case LVM_GETSTRINGWIDTH:
+        return lParam ? TextWidth(m_hwnd, Font(), std::u16string(reinterpret_cast<const char16_t*>(lParam))) : 0;
       case LVM_SETITEMCOUNT:
         if (Virtual()) {
           m_count = std::max(0, static_cast<int>(wParam));

@@ -1,6 +1,7 @@
 // The common controls inside a modeless dialog, driven by taps and keys: the list view (report
-// view, header, check boxes, in-place editing, virtual rows), the tab control, the scroll bar
-// control and the bitmap button, with the notifications their parent gets.
+// view, header, check boxes, in-place editing, virtual rows, string widths), the tab control, the
+// scroll bar control, the spin button and the bitmap button, with the notifications their parent
+// gets.
 
 #include <gmock/gmock.h>
 
@@ -20,7 +21,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-enum CommonId { kListView = 40, kTabs, kBar, kPicture };
+enum CommonId { kListView = 40, kTabs, kBar, kPicture, kSpin };
 
 // A dialog that logs "<id>:<code>" for WM_NOTIFY and "scroll:<code>:<pos>" for the bar's
 // messages, keeps the list-view notifications it got, and lets a test answer them.
@@ -87,6 +88,7 @@ DialogTemplate CommonTemplate(DWORD listStyle) {
   t.Add(kTabs, WC_TABCONTROL, WS_VISIBLE | WS_TABSTOP, 210, 6, 84, 40);
   t.Add(kPicture, u"Button", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 210, 52, 32, 24);
   t.Add(kBar, u"ScrollBar", WS_VISIBLE | SBS_VERT, 280, 52, 14, 90);
+  t.Add(kSpin, UPDOWN_CLASS, WS_VISIBLE | WS_TABSTOP | UDS_HORZ | UDS_ARROWKEYS, 150, 135, 40, 20);
   t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 210, 140, 60, 22, u"OK");
   return t;
 }
@@ -547,6 +549,64 @@ TEST_F(CommonControlsTest, ScrollBarTellsItsParentAndMovesOnlyWhenTold) {
   bar.SetScrollPos(40);
   EXPECT_EQ(bar.GetScrollPos(), 16);
   bar.Detach();
+}
+
+TEST_F(CommonControlsTest, SpinButtonStepsWithinItsRangeAndTellsItsParent) {
+  Open();
+  CSpinButtonCtrl spin;
+  spin.Attach(driver.Control(kSpin));
+  RECT r{};
+  spin.GetClientRect(&r);
+  auto left = [&] { Do([&] { driver.TapAt(spin, r.right / 4, r.bottom / 2); }); };
+  auto right = [&] { Do([&] { driver.TapAt(spin, r.right * 3 / 4, r.bottom / 2); }); };
+  spin.SetRange32(1, 3);
+  spin.SetPos(1);
+  right();
+  EXPECT_THAT(dialog.log, ElementsAre(Scroll(SB_THUMBPOSITION, 2), Scroll(SB_ENDSCROLL, 2)));
+  EXPECT_EQ(spin.GetPos32(), 2);
+  dialog.log.clear();
+  left();
+  left();  // at the lower end: the position stays, the press still ends
+  EXPECT_THAT(dialog.log, ElementsAre(Scroll(SB_THUMBPOSITION, 1), Scroll(SB_ENDSCROLL, 1), Scroll(SB_ENDSCROLL, 1)));
+  EXPECT_EQ(spin.GetPos(), static_cast<DWORD>(MAKELONG(1, 0)));
+
+  // Arrow keys step as the buttons do, each ending its scroll.
+  Do([&] { driver.Focus(kSpin); });
+  dialog.log.clear();
+  Do([&] {
+    driver.Press(VK_RIGHT);
+    driver.Press(VK_RIGHT);
+    driver.Press(VK_RIGHT);
+  });
+  EXPECT_EQ(spin.GetPos32(), 3);
+  EXPECT_THAT(dialog.log, ElementsAre(Scroll(SB_THUMBPOSITION, 2), Scroll(SB_ENDSCROLL, 2), Scroll(SB_THUMBPOSITION, 3),
+                                      Scroll(SB_ENDSCROLL, 3), Scroll(SB_ENDSCROLL, 3)));
+
+  // A range of one: the arrows change nothing.
+  spin.SetRange32(1, 1);
+  spin.SetPos(1);
+  right();
+  Do([&] { driver.Press(VK_LEFT); });
+  EXPECT_EQ(spin.GetPos32(), 1);
+  int low = 0, high = 0;
+  spin.GetRange32(low, high);
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 1);
+  // A position set outside the range is brought into it.
+  spin.SetRange32(1, 10);
+  spin.SetPos(25);
+  BOOL error = TRUE;
+  EXPECT_EQ(spin.GetPos32(&error), 10);
+  EXPECT_FALSE(error);
+  spin.Detach();
+}
+
+TEST_F(CommonControlsTest, StringWidthsInTheListsFont) {
+  Open();
+  EXPECT_EQ(list.GetStringWidth(u""), 0);
+  const int one = list.GetStringWidth(u"Zone");
+  EXPECT_GT(one, 0);
+  EXPECT_GT(list.GetStringWidth(u"Zone Zone"), one);
 }
 
 TEST_F(CommonControlsTest, BitmapButtonShowsTheImageOfItsState) {
