@@ -7,6 +7,7 @@
 #include "app/compute/scan/ScanWizards.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/MeasuredDesign.h"
+#include "app/compute/volumes/SurfaceDialogs.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
@@ -65,9 +66,13 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
 };
 
-// The design flows' plane dialogs: the level plane's dialog.
+// The design flows' dialogs: the surface viewer and the level plane's dialog.
 class ComputeDesignFlows : public DesignFlowHooks {
  public:
+  void ShowSurface(CWnd* parent) override {
+    CFSViewSurfaceDlg dialog(parent);
+    dialog.DoModal();
+  }
   bool RunLevelPlaneDialog(FSLevelPlane& plane, bool& saveAsDesign) override {
     FSDefineLevelPlaneDlg dialog(plane);
     if (dialog.DoModal() != IDOK) return false;

@@ -1,6 +1,9 @@
 #include "app/compute/volumes/SurfaceDialogs.h"
 
+#include "app/fieldwork/MeasureServices.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/modes/map/MapBars.h"
+#include "app/modes/map/MapCtrl.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/ui/dialogs/ValueExchange.h"
@@ -10,6 +13,7 @@
 namespace marvek::compute {
 namespace {
 
+constexpr UINT kViewSurfaceCaption = 50011, kViewSurfaceTitle = 5210;
 constexpr UINT kBelowMinimumText = 5208, kGeneratePrompt = 5209, kSettingsTitle = 6328, kSettingsPrompt = 6329;
 // An interval this much below the minimum still counts as the minimum typed with fewer digits.
 constexpr double kMinimumSlack = 0.001;
@@ -82,6 +86,27 @@ void CFSContourSettingsDlg::OnOK() {
   if (!UpdateData(TRUE) || !AcceptInterval(*this, m_interval, m_minimum)) return;
   SetSiteSetting(gSite.Misc.ContourDistInterval, m_interval);
   CFSDialog::OnOK();
+}
+
+// ---- CFSViewSurfaceDlg ----
+
+CFSViewSurfaceDlg::CFSViewSurfaceDlg(CWnd* parent) : CFSFieldWorkDlg(parent) {
+  SetTitleBar(&m_titleBar);
+  m_caption = LoadResString(kViewSurfaceCaption);
+}
+
+INT_PTR CFSViewSurfaceDlg::DoModal() {
+  MEASURED_POSITION measured{};
+  CLocation grid(kNullValue, kNullValue, kNullValue);
+  if (!fieldwork::MeasureServicesInUse().AcquirePosition(measured, grid, GetParent(), false, false)) return IDCANCEL;
+  return CFSFieldWorkDlg::DoModal();
+}
+
+BOOL CFSViewSurfaceDlg::OnInitDialog() {
+  const BOOL result = CFSFieldWorkDlg::OnInitDialog();
+  m_titleBar.SetFullWidthText(LoadResString(kViewSurfaceTitle));
+  GetPlanControl().SendMessage(WM_COMMAND, kCmdMapZoomExtents, 0);
+  return result;
 }
 
 namespace {

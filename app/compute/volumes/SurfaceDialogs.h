@@ -2,10 +2,13 @@
 // The contour interval dialogs: an interval of at least a minimum the caller gives (the surface's
 // default interval), a little below it (up to 0.001) taken as it is typed, anything lower refused
 // with the minimum offered again. The generating dialog only answers the interval; the settings
-// dialog keeps it as the site's contour interval too.
+// dialog keeps it as the site's contour interval too. The surface viewer: the field-work map on
+// the current position against the design surface, opened only once a position source is there.
 //
 // User-interface thread only.
 
+#include "app/fieldwork/FieldWorkDlg.h"
+#include "app/ui/bars/TitleBars.h"
 #include "app/ui/controls/EditControls.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -51,6 +54,17 @@ class CFSContourSettingsDlg : public CFSEnterItemDlg {
 
  private:
   CFSUnitValueEdit m_edit;
+};
+
+class CFSViewSurfaceDlg : public CFSFieldWorkDlg {
+ public:
+  explicit CFSViewSurfaceDlg(CWnd* parent = nullptr);
+  // 2 (cancelled) without showing when no position source can be had.
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+
+ private:
+  CFSMapTitleBar m_titleBar;
 };
 
 // The map's contour interval question in the settings dialog: it starts from the site's interval,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fieldwork/MeasureServices.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/NumberText.h"
 #include "common/values/NullValue.h"
@@ -113,6 +114,42 @@ TEST_F(ContourDialogsTest, TheDialogsStartFromTheSiteIntervalAndPromptWithTheLow
   driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
   EXPECT_FALSE(RunGenerateContourSettings(interval, 0.5));
   EXPECT_EQ(interval, 3.0) << "a cancelled question leaves the interval";
+}
+
+// A position source there or not, as the measuring services answer.
+class PositionSource : public fieldwork::MeasureServices {
+ public:
+  bool AcquirePosition(MEASURED_POSITION&, CLocation&, CWnd*, bool measure, bool) override {
+    ++asked;
+    measureAsked = measure;
+    return available;
+  }
+  bool available = false;
+  bool measureAsked = true;
+  int asked = 0;
+};
+
+TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
+  ui::RegisterStandardControls();
+  PositionSource source;
+  fieldwork::MeasureServices* previous = fieldwork::SetMeasureServices(&source);
+  {
+    CFSViewSurfaceDlg viewer;
+    EXPECT_EQ(viewer.DoModal(), IDCANCEL) << "no position source: not shown";
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_FALSE(source.measureAsked) << "only that a source is there";
+  }
+  source.available = true;
+  bool shown = false;
+  driver.Then([&](DialogDriver& d) {
+    shown = ::IsWindowVisible(d.Dialog()) != FALSE;
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  CFSViewSurfaceDlg viewer;
+  RunDialog(viewer);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(viewer.m_caption, CString(u"View surface"));
+  fieldwork::SetMeasureServices(previous);
 }
 
 }  // namespace
