@@ -90,6 +90,27 @@ void BM_Section(benchmark::State& state) {
 }
 BENCHMARK(BM_Section)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The whole detailed report over the fixture: facts given (no processor probe), no drives or
+// serial ports, the shared components of an empty hive.
+void BM_DetailedReport(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  std::ofstream(fixture.root / "mountinfo") << "";
+  fs::create_directories(fixture.root / "dev");
+  marvek::healthlog::SystemFacts facts;
+  facts.pageSize = 4096;
+  facts.cpuVendor = "GenuineIntel";
+  facts.cpuSpeedMhz = 2400;
+  for (auto _ : state) {
+    CReportWorker worker(ReportKind::kDetailed);
+    worker.SetSystemFolder(fixture.LibraryFolder());
+    worker.SetSystemFacts(facts);
+    worker.SetSerialSources({fixture.root / "tty", fixture.root / "dev"});
+    worker.SetDriveSources({fixture.root / "mountinfo", fixture.root / "block", nullptr});
+    state.counters["chars"] = static_cast<double>(worker.Generate().GetLength());
+  }
+}
+BENCHMARK(BM_DetailedReport)->Unit(benchmark::kMillisecond);
+
 // Cancels halfway through and measures from the moment the flag is first seen set.
 class CancellingProgress : public marvek::healthlog::ReportProgress {
  public:
