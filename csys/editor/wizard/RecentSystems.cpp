@@ -9,14 +9,11 @@
 #include "csys/database/KartlibDatabase.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneSiteWrappers.h"
-#include "platform/core/settings/Registry.h"
 
 namespace {
 
 constexpr double kNull = 1e308;
 constexpr int kMostRecent = 10;
-
-std::u16string KeyPath(const CString& section) { return std::u16string(u"Software\\Corvane\\KARTDB\\") + section.GetString(); }
 
 CString EntryName(int n) {
   CString name;
@@ -52,35 +49,8 @@ bool IsSite(const CKARTDBRecord* record) { return record && (static_cast<uint32_
 
 // ---- the profile ----
 
-CString WizardProfile::GetString(const CString& entry) const {
-  if (!HasSection()) return CString();
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath(section_).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return CString();
-  DWORD type = 0, size = 0;
-  CString value;
-  if (RegQueryValueExW(key, entry.GetString(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
-      size >= sizeof(char16_t)) {
-    std::u16string buffer(size / sizeof(char16_t), u'\0');
-    if (RegQueryValueExW(key, entry.GetString(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
-        ERROR_SUCCESS)
-      value = CString(buffer.c_str());
-  }
-  RegCloseKey(key);
-  return value;
-}
-
-bool WizardProfile::WriteString(const CString& entry, const CString& value) const {
-  if (!HasSection()) return false;
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath(section_).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  const bool written =
-      RegSetValueExW(key, entry.GetString(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
-                     static_cast<DWORD>((value.GetLength() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return written;
+WizardProfile::WizardProfile(CString section) : section_(std::move(section)) {
+  profile_.SetRegistryKey(u"Corvane", u"KARTDB");
 }
 
 // ---- entries ----

@@ -16,22 +16,26 @@
 #include "csys/geodetic/base/AziParameters.h"
 #include "csys/geodetic/base/String.h"
 #include "platform/core/CString.h"
+#include "platform/core/settings/Profile.h"
 
 class CKARTDBDoc;
 class CKARTDBRecord;
 
-// The wizard's settings of one calling program.
+// The wizard's settings of one calling program: its section of the editor's profile.
 class WizardProfile {
  public:
-  explicit WizardProfile(CString section) : section_(std::move(section)) {}
+  explicit WizardProfile(CString section);
   bool HasSection() const { return !section_.IsEmpty(); }
   // Empty when the entry (or the section) is not there.
-  CString GetString(const CString& entry) const;
+  CString GetString(const CString& entry) const { return HasSection() ? profile_.GetProfileString(section_, entry) : CString(); }
   // False when nothing could be written (or there is no section).
-  bool WriteString(const CString& entry, const CString& value) const;
+  bool WriteString(const CString& entry, const CString& value) const {
+    return HasSection() && profile_.WriteProfileString(section_, entry, value);
+  }
 
  private:
   CString section_;
+  CAppProfile profile_;
 };
 
 // One recent system. A temporary site is held (a reference), the database's wrappers borrowed.
