@@ -226,8 +226,8 @@ std::optional<std::string> Violation(std::string_view file, std::string_view wri
   if (StartsWithFolder(file, "app") && StartsWithFolder(include, "libs")) {
     for (std::string_view header : kLibraryInterfaces)
       if (include == header) return std::nullopt;
-    // Tests of the field program may drive a library's peers (its simulators) from its test support.
-    if (InTestFolder(file) && InTestFolder(include)) return std::nullopt;
+    // Tests of the field program may drive a library's peers: its simulators and its test support.
+    if (InTestFolder(file) && (InTestFolder(include) || include.find("/sim/") != std::string::npos)) return std::nullopt;
     return why + ": the field program uses a library only through its interface header";
   }
   return std::nullopt;
