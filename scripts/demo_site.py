@@ -5,6 +5,7 @@ the scripts of the simulated instruments that go with it.
 Usage: demo_site.py <data root>
        demo_site.py --simulators <folder>
        demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
+       demo_site.py --field-day <data root>
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Codes.txt                           the code list of the data root: point and line codes
@@ -39,6 +40,7 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                only after the GNSS work (FIELD_DAY_STATION_OFF)
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
+With --field-day it sets what the field day needs of the installation (field_day_settings).
 """
 import os
 import sys
@@ -392,6 +394,13 @@ def instrument_ports(root, receiver, total_station):
     return 0
 
 
+def field_day_settings(root):
+    """The field day's installation settings: the measured data also saved as a DXF drawing
+    when the work order is finished (AllSites.ini [Output] DxfMeasurements)."""
+    set_ini_key(os.path.join(root, "AllSites.ini"), "Output", "DxfMeasurements", 1)
+    return 0
+
+
 def write_codes(root):
     path = os.path.join(root, "Codes.txt")
     if not os.path.exists(path):
@@ -427,6 +436,8 @@ def main(root):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--simulators":
         sys.exit(simulators(sys.argv[2]))
+    if len(sys.argv) == 3 and sys.argv[1] == "--field-day":
+        sys.exit(field_day_settings(sys.argv[2]))
     if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":
         sys.exit(instrument_ports(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
     if len(sys.argv) != 2:

@@ -103,8 +103,8 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 // The field day, headless on the system clock: the first run, the work order, the receiver found
 // on its port, and three points measured on the places the rover stood at (the receiver's script
 // is the truth: its site grid taken to the zone's grid and ellipsoidal heights, as the site is not
-// calibrated), with their names and code, the work report's entries in order, a screenshot a
-// step, and a clean exit.
+// calibrated), with their names and code, in the work order's record and in the drawing of its
+// measured data; the work report's entries in order, a screenshot a step, and a clean exit.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
@@ -113,7 +113,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
   for (const char* shot : {"01-operator.png", "02-receiver-connected.png", "03-surface-offset.png",
                            "04-measure-points.png", "05-point-name-and-code.png", "06-first-point-stored.png",
-                           "07-three-points-measured.png", "08-exit-menu.png"})
+                           "07-three-points-measured.png", "08-measure-surface.png", "09-grade-check.png",
+                           "10-save-measured-data.png", "11-measured-data-exported.png", "12-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -130,9 +131,20 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
     if (a.east == b.east && a.north == b.north && a.elevation == b.elevation) stood.push_back(b);
   }
   ASSERT_EQ(stood.size(), 3u);
+  // Where each point should be: the site grid through the receiver's site frame to the zone's
+  // grid, and its ellipsoidal height.
+  std::vector<roverlink::SimGrid> truth;
+  for (const roverlink::SimGrid& grid : stood) {
+    const roverlink::SimGeodetic position = rover.site.ToGeodetic(grid);
+    roverlink::SimGrid zone;
+    roverlink::SimProjectionForward(rover.site, position.latitude, position.longitude, &zone.east, &zone.north);
+    zone.elevation = position.height;
+    truth.push_back(zone);
+  }
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
-  const auto points = RecordRows(marvek::testing::ReadFile(output / "Day 1-Record.txt"), "Measure");
-  ASSERT_EQ(points.size(), stood.size()) << marvek::testing::ReadFile(output / "Day 1-Record.txt");
+  const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
+  const auto points = RecordRows(record, "Measure");
+  ASSERT_EQ(points.size(), truth.size()) << record;
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(i);
     const std::vector<std::string>& row = points[i];
@@ -140,19 +152,43 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
     EXPECT_EQ(row[1], "Points");
     EXPECT_EQ(row[2], "Feature" + std::to_string(i + 1));
     EXPECT_EQ(row[4], "TOPO");
-    const roverlink::SimGeodetic truth = rover.site.ToGeodetic(stood[i]);
-    double east = 0, north = 0;
-    roverlink::SimProjectionForward(rover.site, truth.latitude, truth.longitude, &east, &north);
-    EXPECT_NEAR(std::stod(row[5]), north, 0.001);
-    EXPECT_NEAR(std::stod(row[6]), east, 0.001);
-    EXPECT_NEAR(std::stod(row[7]), truth.height, 0.001);
+    EXPECT_NEAR(std::stod(row[5]), truth[i].north, 0.001);
+    EXPECT_NEAR(std::stod(row[6]), truth[i].east, 0.001);
+    EXPECT_NEAR(std::stod(row[7]), truth[i].elevation, 0.001);
+  }
+  // The drawing of the measured data read back with ezdxf: the same points at full precision.
+  int status = 0;
+  const std::string drawing = marvek::testing::RunCommand(
+      "/usr/bin/python3 " + Quote(marvek::testing::SourceDir() / "scripts/read_measure_dxf.py") + " " +
+          Quote(output / "Day 1-Measure.dxf") + " 2>&1",
+      status);
+  ASSERT_EQ(status, 0) << drawing;
+  std::vector<std::vector<std::string>> drawn;
+  std::istringstream lines(drawing);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() == 7 && fields[0] == "point") drawn.push_back(fields);
+  }
+  ASSERT_EQ(drawn.size(), truth.size()) << drawing;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawn[i][1], "Survey-Data");
+    EXPECT_EQ(drawn[i][2], "Feature" + std::to_string(i + 1));
+    EXPECT_EQ(drawn[i][3], "TOPO");
+    EXPECT_NEAR(std::stod(drawn[i][4]), truth[i].east, 0.001);
+    EXPECT_NEAR(std::stod(drawn[i][5]), truth[i].north, 0.001);
+    EXPECT_NEAR(std::stod(drawn[i][6]), truth[i].elevation, 0.001);
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
-  const std::size_t opened = report.find("Work order opened\tOperator\tDemo");
-  const std::size_t offset = report.find("Surface offset defined\tSurface offset\t0.000 m");
-  EXPECT_NE(opened, std::string::npos) << report;
-  EXPECT_NE(offset, std::string::npos) << report;
-  EXPECT_LT(opened, offset) << report;
+  std::size_t at = 0;
+  for (const char* entry : {"Work order opened\tOperator\tDemo", "Surface offset defined\tSurface offset\t0.000 m",
+                            "Grade check\tDesign\tPlan"}) {
+    const std::size_t found = report.find(entry, at);
+    EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
