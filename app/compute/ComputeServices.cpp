@@ -17,6 +17,7 @@
 #include "app/sitedata/wizards/DesignFlowHooks.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/totalstation/TsStationSetup.h"
 
@@ -81,6 +82,35 @@ class ComputeDesignFlows : public DesignFlowHooks {
   }
 };
 
+// The point slope's points picked as the sloping plane's: its hinge as the origin, then its
+// second point.
+class ComputeSlopePointPickers : public SlopePointPickers {
+ public:
+  bool PickHingePoint(CWnd* parent, int captionText, CString& hingeName, CLocation& hinge, CString& secondName,
+                      CLocation& second) override {
+    return Pick(parent, captionText, FSSelectSlopingPlanePointsDlg::kOrigin, hingeName, hinge, secondName, second);
+  }
+  bool PickSecondPoint(CWnd* parent, int captionText, const CString& hingeName, const CLocation& hinge,
+                       CString& secondName, CLocation& second) override {
+    CString name = hingeName;
+    CLocation origin = hinge;
+    return Pick(parent, captionText, FSSelectSlopingPlanePointsDlg::kTarget, name, origin, secondName, second);
+  }
+
+ private:
+  static bool Pick(CWnd* parent, int captionText, FSSelectSlopingPlanePointsDlg::Which which, CString& originName,
+                   CLocation& origin, CString& targetName, CLocation& target) {
+    FSSelectSlopingPlanePointsDlg dialog(parent, static_cast<unsigned>(captionText), which, originName, origin,
+                                         targetName, target);
+    if (dialog.DoModal() != IDOK) return false;
+    originName = dialog.m_originName;
+    origin = dialog.m_origin;
+    targetName = dialog.m_targetName;
+    target = dialog.m_target;
+    return true;
+  }
+};
+
 // Field work's name of a new measured line: the line-name dialog, its kind by the prompt (break
 // lines 1, survey lines 2, boundaries 4).
 class ComputeMeasureServices : public fieldwork::MeasureServices {
@@ -130,6 +160,8 @@ struct ComputeServices::Hooks {
   fieldwork::MeasureServices* previousMeasure = fieldwork::SetMeasureServices(&measureServices);
   TsSetupScreens previousScreens;
   ComputeDesignFlows designFlows;
+  ComputeSlopePointPickers slopePointPickers;
+  SlopePointPickers* previousSlopePointPickers = SetSlopePointPickers(&slopePointPickers);
   DesignFlowHooks* previousDesignFlows = SetDesignFlowHooks(&designFlows);
 
   Hooks() {
@@ -143,6 +175,7 @@ struct ComputeServices::Hooks {
     SetTsSetupScreens(std::move(screens));
   }
   ~Hooks() {
+    SetSlopePointPickers(previousSlopePointPickers);
     SetDesignFlowHooks(previousDesignFlows);
     SetTsSetupScreens(std::move(previousScreens));
     fieldwork::SetMeasureServices(previousMeasure);

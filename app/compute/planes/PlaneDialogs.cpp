@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "app/compute/points/PointDialogs.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/GeneralUtilities.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/gnss/PositionService.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/geometry/planes/PlaneElevation.h"
@@ -30,6 +33,7 @@ constexpr std::uint32_t kAnyKind = 0xFFFFFFFFu;
 CLocation NullLocation() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 constexpr unsigned kLevelPlaneTitle = 6350, kElevationPointTitle = 6361;
+constexpr unsigned kDoneKeyText = 5035, kOriginEditorTitle = 15075, kPointsText = 12013, kStillNoElevationText = 123;
 constexpr unsigned kKeypadDecimal = 110;
 
 // The point whose elevation the level plane takes: tapped, listed or measured.
@@ -44,6 +48,112 @@ class ElevationPointDlg : public FSPickMeasurePointDlg {
 };
 
 }  // namespace
+
+// ---- FSSelectSlopingPlanePointsDlg ----
+
+FSSelectSlopingPlanePointsDlg::FSSelectSlopingPlanePointsDlg(CWnd* parent, unsigned titleText, Which which,
+                                                             const CString& originName, const CLocation& origin,
+                                                             const CString& targetName, const CLocation& target)
+    : FSPickMeasurePointDlg(parent),
+      m_which(which),
+      m_originName(originName),
+      m_targetName(targetName),
+      m_origin(origin),
+      m_target(target),
+      m_titleText(titleText) {
+  m_picked = which == kOrigin ? origin : target;
+}
+
+BOOL FSSelectSlopingPlanePointsDlg::OnInitDialog() {
+  const BOOL result = FSPickMeasurePointDlg::OnInitDialog();
+  m_bar.SetTitleText(LoadResString(m_titleText));
+  return result;
+}
+
+void FSSelectSlopingPlanePointsDlg::TakePick() {
+  CLocation& slot = m_which == kOrigin ? m_origin : m_target;
+  CString& name = m_which == kOrigin ? m_originName : m_targetName;
+  slot = m_picked;
+  name = m_pickedRecord ? CString(m_pickedRecord->GetPointName()) : CString();
+}
+
+bool FSSelectSlopingPlanePointsDlg::OnMapTap(UINT flags, const CLocation& world) {
+  (void)flags;
+  CPointRecord* record = GetGlobalMap().HitTest(world, 0.0, kAnyKind);
+  if (!record) return true;
+  const CLocation& at = record->GetPosition();
+  const CLocation& chosen = m_which == kOrigin ? m_origin : m_target;
+  if (chosen.IsValid() && LocationsEqual(at, chosen)) {
+    ClearPickedPoint();
+  } else if (IsValidValue(at.x) && IsValidValue(at.y)) {
+    m_picked = at;
+    m_pickedRecord = record;
+    TakePick();
+    ShowPickedPoint();
+  } else {
+    ShowMessageById(kNoElevationText, MB_OK);
+  }
+  return true;
+}
+
+void FSSelectSlopingPlanePointsDlg::ShowPickedPoint() {
+  if (!GetSafeHwnd()) return;
+  // A listed or measured point comes through the base's pick.
+  const CLocation& chosen = m_which == kOrigin ? m_origin : m_target;
+  if (m_picked.IsValid() && !LocationsEqual(m_picked, chosen)) TakePick();
+  ClearShownViewObjects();
+  CFSMapCtrl& plan = GetPlanControl();
+  constexpr COLORREF kGreen = 0x00FF00;
+  if (m_origin.IsValid())
+    if (ZtRefPtr<CMapPointObj> mark = plan.AddMapPoint(m_origin, kBlue, true, kMarkStyle)) mark->label = m_originName;
+  if (m_target.IsValid())
+    if (ZtRefPtr<CMapPointObj> mark = plan.AddMapPoint(m_target, kGreen, true, kMarkStyle)) mark->label = m_targetName;
+  if (m_origin.IsValid() && m_target.IsValid()) plan.AddMapLine(m_origin, m_target, kGreen, 1, false, false);
+  if (CKeyBar* keys = GetKeyBar()) {
+    const bool set = (m_which == kOrigin ? m_origin : m_target).IsValid();
+    CKeyBar::SetOkKeyText(keys, LoadResString(set ? kDoneKeyText : kMeasureKeyText), false);
+    keys->m_pOkKey->m_commandId = set ? IDOK : kCmdMeasure;
+    if (keys->GetSafeHwnd()) keys->Invalidate(FALSE);
+  }
+  GetGlobalMap().RedrawViews(true, false, false, nullptr);
+}
+
+void FSSelectSlopingPlanePointsDlg::ClearPickedPoint() {
+  (m_which == kOrigin ? m_origin : m_target) = NullLocation();
+  (m_which == kOrigin ? m_originName : m_targetName).Empty();
+  m_picked = NullLocation();
+  m_pickedRecord = nullptr;
+  ShowPickedPoint();
+}
+
+bool FSSelectSlopingPlanePointsDlg::CompleteOriginElevation() {
+  CFSDocument* document = GetDocument();
+  CPointRecord* point = document && !m_originName.IsEmpty() ? document->FindJobPoint(m_originName) : nullptr;
+  if (!point) return false;
+  marvek::compute::PointArray list;
+  document->CollectPoints(kPointsControl, list);
+  for (;;) {
+    marvek::compute::CFSEditControlPointDlg editor(point, &list, this);
+    editor.m_caption.Format(LoadResString(kOriginEditorTitle).GetString(), LoadResString(kPointsText).GetString());
+    if (editor.DoModal() != IDOK) return false;
+    if (IsValidValue(point->GetPosition().z)) {
+      m_origin = point->GetPosition();
+      return true;
+    }
+    ShowMessageById(kStillNoElevationText, MB_OK);
+  }
+}
+
+void FSSelectSlopingPlanePointsDlg::OnOK() {
+  if (!(m_which == kOrigin ? m_origin : m_target).IsValid()) return;
+  if (m_which == kOrigin) {
+    CFSDocument* document = GetDocument();
+    // The origin is kept by its name: it must be a point of the site.
+    if (!document || m_originName.IsEmpty() || !document->FindJobPoint(m_originName)) return;
+    if (!IsValidValue(m_origin.z) && !CompleteOriginElevation()) return;
+  }
+  FSPickMeasurePointDlg::OnOK();
+}
 
 // ---- FSDefineLevelPlaneDlg ----
 

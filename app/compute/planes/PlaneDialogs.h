@@ -3,6 +3,11 @@
 // total station) and its offset typed without its sign, the up and down radios enabled only while
 // the offset is not 0; OK gives the plane the elevation and the signed offset.
 //
+// The sloping plane's point dialog: its origin or its second point tapped, listed or measured
+// (a tap on the point already there takes it off), the origin in blue and the second point in
+// green with the line between them; an origin without elevation is completed in the point
+// editor before it is taken.
+//
 // The three-point plane's dialog: points A, B and C tapped on the plan, chosen from the list or
 // measured, marked in blue with their names; a tap on a point already taken takes it off again.
 // OK keeps the plane in the work order, unless the points lie on one line in plan, which would
@@ -18,6 +23,34 @@
 
 class FSLevelPlane;
 class FSThreePointPlane;
+
+class FSSelectSlopingPlanePointsDlg : public FSPickMeasurePointDlg {
+ public:
+  enum Which : int { kTarget = 1, kOrigin = 2 };
+
+  FSSelectSlopingPlanePointsDlg(CWnd* parent, unsigned titleText, Which which, const CString& originName,
+                                const CLocation& origin, const CString& targetName, const CLocation& target);
+
+  BOOL OnInitDialog() override;
+  bool OnMapTap(UINT flags, const CLocation& world) override;
+  void ShowPickedPoint() override;
+  void ClearPickedPoint() override;
+
+  Which m_which;
+  CString m_originName, m_targetName;
+  CLocation m_origin, m_target;
+
+ protected:
+  void OnOK() override;
+
+ private:
+  // The base's pick as the point being chosen.
+  void TakePick();
+  // An origin without elevation edited until it has one; false when the operator gives up.
+  bool CompleteOriginElevation();
+
+  unsigned m_titleText;
+};
 
 class FSDefineLevelPlaneDlg : public CFSDialog {
  public:

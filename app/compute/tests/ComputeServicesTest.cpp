@@ -15,6 +15,7 @@
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/wizards/DesignFlowHooks.h"
 #include "app/sitedata/wizards/PlaneDesigns.h"
+#include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "platform/testing/UiTest.h"
@@ -114,6 +115,20 @@ TEST_F(ComputeServicesTest, TheDesignFlowsDefineALevelPlaneInItsDialog) {
   DesignFlowHooks* after = SetDesignFlowHooks(nullptr);
   EXPECT_EQ(after, nullptr) << "the defaults are back once the services go";
   SetDesignFlowHooks(after);
+}
+
+TEST_F(ComputeServicesTest, ThePointSlopesPointsArePickedInTheSlopingPlanesPointDialog) {
+  ComputeServices services;
+  CString hingeName, secondName;
+  CLocation hinge(kNullValue, kNullValue, kNullValue), second = hinge;
+  bool shown = false;
+  driver.Then([&](DialogDriver& d) {
+    shown = dynamic_cast<FSSelectSlopingPlanePointsDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(SlopePointPickersInUse().PickHingePoint(nullptr, 6371, hingeName, hinge, secondName, second));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
 }
 
 TEST_F(ComputeServicesTest, TheRunnersDeleteLinesItemOpensTheLineDeletionMode) {

@@ -60,6 +60,7 @@
 #include "app/sitedata/wizards/BasicModeWorkOrder.h"
 #include "app/sitedata/wizards/ChangeModes.h"
 #include "app/sitedata/wizards/DesignFlowHooks.h"
+#include "app/stakeout/SlopeDialogs.h"
 #include "app/sitedata/wizards/WorkOrderMapView.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -123,6 +124,7 @@ std::vector<Slot> Slots() {
       {"shell hooks", [] { return Installed(&shell::SetShellHooks); }},
       {"site dialog services", [] { return Installed(&SetSiteDialogServices); }},
       {"site hooks", [] { return Installed(&settings::SetSiteHooks); }},
+      {"slope point pickers", [] { return Installed(&SetSlopePointPickers); }},
       {"station picker hooks", [] { return Installed(&SetStationPickerHooks); }},
       {"surface site source", [] { return Installed(&SetSurfaceSiteSource); }},
       {"work-order hooks", [] { return Installed(&settings::SetWorkOrderHooks); }},

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
@@ -234,6 +235,73 @@ TEST_F(PlaneDialogsTest, ACancelledLevelPlaneIsLeftAsItWas) {
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
   EXPECT_DOUBLE_EQ(plane.GetElevation(), 12.0);
   EXPECT_DOUBLE_EQ(plane.GetOffsets().GetValue(), -0.3);
+}
+
+// ---- the sloping plane's points ----
+
+TEST_F(PlaneDialogsTest, TheSlopingPlanesPointsAreTappedTakenOffAndTakenOnOk) {
+  const KeptPlanView keptView;
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  document->AddPoint(layer, CLocation(10, 10, 100), u"O1", CString());
+  document->AddPoint(layer, CLocation(20, 10, 100.2), u"T1", CString());
+  using Dlg = FSSelectSlopingPlanePointsDlg;
+  const CLocation none(N, N, N);
+
+  Dlg origin(nullptr, 6371, Dlg::kOrigin, CString(), none, CString(), none);
+  UINT okAfterTap = 0, okAfterSecondTap = 0;
+  driver.Then([&](DialogDriver& d) {
+    TapPlan(d, 10, 10);
+    okAfterTap = origin.GetKeyBar()->m_pOkKey->m_commandId;
+    clock.Advance(1000);  // apart, not a double tap
+    TapPlan(d, 10, 10);   // the same point again: taken off
+    okAfterSecondTap = origin.GetKeyBar()->m_pOkKey->m_commandId;
+    clock.Advance(1000);
+    TapPlan(d, 10, 10);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDialog(origin), IDOK);
+  EXPECT_EQ(okAfterTap, static_cast<UINT>(IDOK));
+  EXPECT_EQ(okAfterSecondTap, FSPickMeasurePointDlg::kCmdMeasure);
+  EXPECT_EQ(origin.m_originName, CString(u"O1"));
+  EXPECT_DOUBLE_EQ(origin.m_origin.z, 100.0);
+
+  Dlg target(nullptr, 6372, Dlg::kTarget, origin.m_originName, origin.m_origin, CString(), none);
+  driver.Then([&](DialogDriver& d) {
+    TapPlan(d, 20, 10);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDialog(target), IDOK);
+  EXPECT_EQ(target.m_targetName, CString(u"T1"));
+  EXPECT_EQ(target.m_originName, CString(u"O1")) << "the origin stays as it was";
+  EXPECT_DOUBLE_EQ(target.m_target.x, 20.0);
+}
+
+TEST_F(PlaneDialogsTest, AnOriginWithoutElevationIsCompletedInThePointEditorFirst) {
+  const KeptPlanView keptView;
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  CPointRecord* flat = document->AddPoint(layer, CLocation(10, 10, N), u"NZ", CString());
+  ASSERT_NE(flat, nullptr);
+  using Dlg = FSSelectSlopingPlanePointsDlg;
+  const CLocation none(N, N, N);
+  Dlg origin(nullptr, 6371, Dlg::kOrigin, CString(), none, CString(), none);
+  bool editorShown = false, stayed = false;
+  driver.Then([&](DialogDriver& d) {
+    TapPlan(d, 10, 10);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    editorShown = d.Dialog() != origin.GetSafeHwnd();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);  // the editor given up
+  });
+  driver.Then([&](DialogDriver& d) {
+    stayed = d.Dialog() == origin.GetSafeHwnd();
+    Close(d);
+  });
+  EXPECT_EQ(RunDialog(origin), IDCANCEL);
+  EXPECT_TRUE(editorShown);
+  EXPECT_TRUE(stayed) << "without an elevation the origin is not taken";
 }
 
 }  // namespace
