@@ -17,6 +17,8 @@
 #include "csys/editor/records/EditEllipsoid.h"
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditZone.h"
+#include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
+#include "csys/editor/wizard/SelectPages.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -185,6 +187,29 @@ TEST_F(ScreenshotsTest, ProjectionPagesWithSettings) {
     EXPECT_TRUE(written);
     EXPECT_THAT(BoxTexts(), ElementsAre()) << "the projection page was reached";
   }
+}
+
+TEST_F(ScreenshotsTest, TheSelectionWizardsFirstPages) {
+  document.SetSelectionHint(u"Screenshots");
+  WizardProfile profile{CString(u"Screenshots")};
+  const CKARTDBRecord* zone = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[0])->zones[0];
+  profile.WriteString(u"Last Record 1", FormatRecentValue(BuildSelectionKey(zone, nullptr, nullptr, 12.5), 0, 0, 2));
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x48, nullptr);
+  int written = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          written += d.Screenshot(folder / "wizard-recent-systems.png") ? 1 : 0;
+          ::SendMessage(d.Control(CSelectMRUPage::kNewSystem), BM_CLICK, 0, 0);
+        })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        written += d.Screenshot(folder / "wizard-system-types.png") ? 1 : 0;
+        d.Tap(IDCANCEL);
+      });
+  sheet.DoModal();
+  profile.WriteString(u"Last Record 1", CString());
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(written, 2);
 }
 
 TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {

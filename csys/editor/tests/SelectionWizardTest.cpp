@@ -1,4 +1,5 @@
-// The selection wizard's recent systems in the profile and its composite keys.
+// The selection wizard: its recent systems in the profile, its composite keys, the sheet's plan
+// of pages by system type and flags, and its first two pages.
 
 #include <gmock/gmock.h>
 
@@ -13,13 +14,18 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "csys/editor/wizard/RecentSystems.h"
+#include "csys/editor/wizard/SelectPages.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 
 namespace kartdb_editor_test {
 namespace {
 
 using ::testing::ElementsAre;
+using marvek::ui::DialogDriver;
+using W_ = WizardPage;
 
 std::string Narrow(const tString& s) { return std::string(s.GetString(), s.GetLength()); }
 CString Wide(const std::string& s) { return CString(marvek::Utf8ToUtf16(s).c_str()); }
@@ -248,6 +254,187 @@ TEST_F(RecentSystemsTest, LoadingResolvesTheKeysAndLeavesOutWhatCannotBeOffered)
   for (const RecentSystem& entry : LoadRecentSystems(document, profile, 0x1000)) {
     if (entry.system == W(utm31)) EXPECT_EQ(entry.geoid, W(NoGeoidRecord()));
   }
+}
+
+
+// The wizard over the same database, its profile section the test's own.
+class WizardSheetTest : public RecentSystemsTest {
+ protected:
+  WizardSheetTest() {
+    section = std::string("Recent ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    document.SetSelectionHint(marvek::Utf8ToUtf16(section).c_str());
+  }
+  std::string section;
+};
+
+TEST_F(WizardSheetTest, ThePagesFollowTheSystemTypeAndTheFlags) {
+  struct Case {
+    const char* name;
+    int type;
+    int32_t flags;
+    std::vector<WizardPage> plan;
+  };
+  const Case cases[] = {
+      {"zone", 0, 0, {W_::kType, W_::kZone}},
+      {"zone, geoid asked", 0, 0x1, {W_::kType, W_::kZone, W_::kGeoid}},
+      {"zone, altitude and geoid", 0, 0x3, {W_::kType, W_::kZone, W_::kAltitude, W_::kGeoid}},
+      {"zone, units", 0, 0x8, {W_::kType, W_::kZone, W_::kUnits}},
+      {"site: no geoid page", 1, 0x3, {W_::kType, W_::kSite}},
+      {"plane", 2, 0, {W_::kType, W_::kPlane, W_::kPlaneAdvanced, W_::kGeoid}},
+      {"plane refused, transverse Mercator not offered: geographic", 2, 0x40, {W_::kType, W_::kDatum, W_::kGeoid}},
+      {"plane refused, transverse Mercator offered", 2, 0x440, {W_::kType, W_::kTransverseMercator, W_::kGeoid}},
+      {"transverse Mercator", 3, 0x408, {W_::kType, W_::kTransverseMercator, W_::kGeoid, W_::kUnits}},
+      {"geographic", 4, 0x2, {W_::kType, W_::kDatum, W_::kAltitude, W_::kGeoid}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, c.flags, nullptr);
+    sheet.SelectSystemType(c.type);
+    EXPECT_EQ(sheet.Plan(), c.plan);
+    const bool temporary = c.plan.size() > 1 && (c.plan[1] == W_::kPlane || c.plan[1] == W_::kTransverseMercator);
+    EXPECT_EQ(sheet.currentSystem != nullptr, temporary);
+  }
+}
+
+TEST_F(WizardSheetTest, AChosenSystemReplansThePagesAfterIt) {
+  auto* noDatum = new tTransverseMercatorZoneRecord(*utm31);
+  noDatum->name = tWString(u"Local TM");
+  noDatum->datum.record = nullptr;
+  document.database->AddRecord(noDatum);
+  utm31->geoid.record = egm96;  // its grid file is not in the resource directory
+  document.BuildRecordWrappers();
+  struct Case {
+    const char* name;
+    const tKartlibDatabaseRecord* system;
+    int32_t flags;
+    std::vector<WizardPage> plan;
+  };
+  const Case cases[] = {
+      {"without datum: the datum page first", noDatum, 0, {W_::kType, W_::kDatum}},
+      {"a missing geoid file asks for a geoid", utm31, 0, {W_::kType, W_::kGeoid}},
+      {"not with 0x1000 for a zone", utm31, 0x1000, {W_::kType}},
+      {"a site's own geoid only", site, 0, {W_::kType}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Chosen while the first page is the active one: the pages after it are planned anew.
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, c.flags, nullptr);
+    sheet.SetSystem(W(c.system));
+    EXPECT_EQ(sheet.Plan(), c.plan);
+    EXPECT_EQ(sheet.currentSystem, W(c.system));
+  }
+}
+
+TEST_F(WizardSheetTest, TheStartComesFromTheKeyTheBlockOrTheRecentSystems) {
+  const tString key = BuildSelectionKey(W(utm31), W(ed50), W(egm96), 1e308);
+  {
+    CLoadGeodeticSystemSheet sheet(&document, marvek::Utf8ToUtf16(Narrow(key)).c_str(), nullptr, 0, 0, nullptr);
+    EXPECT_EQ(sheet.Plan(), std::vector<WizardPage>{W_::kType}) << "no recent systems";
+    EXPECT_EQ(sheet.initialSystem, W(utm31));
+    EXPECT_EQ(sheet.initialDatum, W(ed50));
+    EXPECT_EQ(sheet.initialGeoid, W(egm96));
+  }
+  // A block too short for its magic and version, or none, starts empty.
+  const std::vector<uint8_t> shortBlock(15, 0x43);
+  for (uint32_t length : {15u, 0u}) {
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, shortBlock.data(), length, 0, nullptr);
+    EXPECT_EQ(sheet.initialSystem, nullptr);
+    EXPECT_EQ(sheet.initialDatum, nullptr);
+  }
+  // With recent systems their page comes first, and the first is the selection.
+  profile.WriteString(Entry(1), Value(key, 1, 7, 2));
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  EXPECT_EQ(sheet.Plan(), std::vector<WizardPage>{W_::kRecent});
+  EXPECT_EQ(sheet.initialSystem, W(utm31));
+  EXPECT_EQ(sheet.currentSystem, W(utm31));
+  EXPECT_EQ(sheet.display.GetVerticalUnits(), 7);
+}
+
+TEST_F(WizardSheetTest, ARecentSystemFinishedAtOnceIsRememberedFirst) {
+  const tString zoneKey = BuildSelectionKey(W(utm31), W(ed50), W(egm96), 1e308);
+  const tString siteKey = BuildSelectionKey(W(site), nullptr, nullptr, 1e308);
+  profile.WriteString(Entry(1), Value(siteKey));
+  profile.WriteString(Entry(2), Value(zoneKey, 1, 7, 2));
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x8, nullptr);
+  std::vector<CString> firstDetails;
+  int rangeLow = 0, rangeHigh = 0;
+  bool finishEnabled = false, nextEnabled = true;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          ::SendMessage(d.Control(CSelectMRUPage::kSpin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&rangeLow),
+                        reinterpret_cast<LPARAM>(&rangeHigh));
+          finishEnabled = ::IsWindowEnabled(::GetDlgItem(d.Dialog(), ID_WIZFINISH)) != FALSE;
+          nextEnabled = ::IsWindowEnabled(::GetDlgItem(d.Dialog(), ID_WIZNEXT)) != FALSE;
+          // Page Down shows the second entry.
+          ::SendMessage(::GetParent(d.Control(CSelectMRUPage::kSpin)), CSelectMRUPage::kKeyMessage, VK_NEXT, 0);
+          auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(CSelectMRUPage::kDetails)));
+          for (int i = 0; i < list->GetItemCount(); ++i)
+            firstDetails.push_back(list->GetItemText(i, 0) + u"|" + list->GetItemText(i, 1));
+          d.Tap(ID_WIZFINISH);
+        });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(rangeLow, 1);
+  EXPECT_EQ(rangeHigh, 2);
+  EXPECT_TRUE(finishEnabled);
+  EXPECT_FALSE(nextEnabled);
+  ASSERT_GE(firstDetails.size(), 6u);
+  EXPECT_EQ(firstDetails[0].Left(15), u"System Number 2");
+  EXPECT_THAT(firstDetails, ::testing::Contains(CString(u"Zone|: ED50 / UTM 31N")));
+  EXPECT_THAT(firstDetails, ::testing::Contains(CString(u"Geoid Model|: EGM96 (Global)")));
+  EXPECT_THAT(firstDetails, ::testing::Contains(CString(u"Altitude Reference|: Height above Mean Sea Level")));
+  EXPECT_EQ(sheet.currentSystem, W(utm31));
+  EXPECT_EQ(Narrow(sheet.BuildSystemKey()), Narrow(zoneKey));
+  EXPECT_THAT(Stored(), ElementsAre(Value(zoneKey, 1, 7, 2), Value(siteKey)));
+}
+
+TEST_F(WizardSheetTest, ANewSystemPlansTheTypePageAndARecentOneTakesItAway) {
+  profile.WriteString(Entry(1), Value(BuildSelectionKey(W(utm31), W(ed50), nullptr, 1e308)));
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  std::vector<WizardPage> afterNew, afterRecent;
+  int pagesAfterNew = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    ::SendMessage(d.Control(CSelectMRUPage::kNewSystem), BM_CLICK, 0, 0);
+    afterNew = sheet.Plan();
+    pagesAfterNew = sheet.GetPageCount();
+    ::SendMessage(d.Control(CSelectMRUPage::kRecentSystem), BM_CLICK, 0, 0);
+    afterRecent = sheet.Plan();
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(afterNew, (std::vector<WizardPage>{W_::kRecent, W_::kType}));
+  EXPECT_EQ(pagesAfterNew, 2);
+  EXPECT_EQ(afterRecent, std::vector<WizardPage>{W_::kRecent});
+}
+
+TEST_F(WizardSheetTest, TheSystemTypesShownCloseUpAndNoKindToOfferCancels) {
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x40, nullptr);
+  bool planeShown = true, transverseShown = true;
+  RECT geographic{}, planeSlot{};
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    planeShown = d.Visible(CSelectSystemTypePage::kPlane);
+    transverseShown = d.Visible(CSelectSystemTypePage::kTransverseMercator);
+    ::GetWindowRect(d.Control(CSelectSystemTypePage::kGeographic), &geographic);
+    ::GetWindowRect(d.Control(CSelectSystemTypePage::kPlane), &planeSlot);
+    d.Tap(IDCANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_FALSE(planeShown);
+  EXPECT_FALSE(transverseShown);
+  EXPECT_EQ(geographic.top, planeSlot.top) << "the geographic button takes the plane button's place";
+
+  // No coordinate systems, and neither plane, transverse Mercator nor geographic systems allowed.
+  utm31->isHidden = 1;
+  document.BuildRecordWrappers();
+  CLoadGeodeticSystemSheet none(&document, nullptr, nullptr, 0, 0x44, nullptr);
+  DialogDriver ending;
+  EXPECT_EQ(none.DoModal(), IDCANCEL);
+  EXPECT_THAT(ending.errors(), ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre(kartdb_editor::TextWithArgument(317, CString())));
 }
 
 }  // namespace
