@@ -54,13 +54,14 @@ class PtyRover {
     if (m_initialized) rtkCleanupDLL();
   }
 
-  // Sends a position report of GPS time `ms` and waits (bounded) until the library hands it on
-  // (into `read` when given).
-  bool SendReport(std::uint32_t ms, double latitude, double longitude, double height, RTK_POSITION* read = nullptr) {
+  // Sends a position report of GPS time `ms` (fixed unless the solution flags say otherwise:
+  // 0x03 a float, 0x00 an autonomous one) and waits (bounded) until the library hands it on (into `read` when given).
+  bool SendReport(std::uint32_t ms, double latitude, double longitude, double height, RTK_POSITION* read = nullptr,
+                  std::uint8_t solutionFlags = 0x05) {
     RTK_POSITION scratch{};
     RTK_POSITION& position = read ? *read : scratch;
     for (int i = 0; i < 500; ++i) {  // over the line, through the reader, into the cache
-      if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, latitude, longitude, height)));
+      if (i % 25 == 0) pty.Send(CReceiverSimulator::Frame(0x40, canned::ReportPage(ms, latitude, longitude, height, solutionFlags)));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (rtkReturnGpsPosition(receiver, &position) == 1 && position.gpsMilliseconds == static_cast<int32_t>(ms))
         return true;

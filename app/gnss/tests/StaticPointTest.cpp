@@ -13,6 +13,8 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/gnss/AntennaHeightDlg.h"
+#include "app/gnss/StatusDialogs.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/tests/PtyRover.h"
 #include "app/ui/dialogs/MessageDlg.h"
@@ -211,6 +213,45 @@ TEST_F(StaticPointTest, APromptedPointIsHeldAndItsPrecisionAskedAbout) {
   EXPECT_FALSE(marvek::gnss::MeasureGpsPointWithPrompt(1, true, out));
   EXPECT_THAT(driver.messageBoxTexts(), ::testing::Contains(CString(marvek::LoadResText(5037).c_str())));
   EXPECT_TRUE(driver.finished());
+  ResetMeasuringMethods();
+}
+
+// A point prompted over the library's simulated receiver (not a simulation, on the real clock):
+// its position without a fixed solution is told (5037) and the receiver's status shown, then the
+// prompt comes again; the height edited from the prompt; Back ends it.
+TEST_F(StaticPointTest, APromptedPointWithoutAFixShowsTheReceiversStatus) {
+  marvek::ScopedClock realTime(marvek::SystemClock());  // the receiver answers in real time
+  ResetMeasuringMethods();
+  SetMeasurementMode(0);
+  PtyRover rover;
+  ASSERT_NO_FATAL_FAILURE(rover.Connect(7));
+  ASSERT_TRUE(StartGpsPositionService());
+  ASSERT_TRUE(rover.SendReport(302400500, 0.8, 0.15, 420.0, nullptr, 0x00));  // an autonomous solution
+  TheGpsPositionService().Tick();
+  ASSERT_TRUE(IsCurrentPositionValid());
+  bool statusShown = false, heightShown = false;
+  driver
+      .Then([this](marvek::ui::DialogDriver& d) {
+        driver.AnswerMessageBoxes({IDOK});  // 5037
+        Answer(d, kDone);
+      })
+      .Then([&](marvek::ui::DialogDriver& d) {
+        statusShown = dynamic_cast<CFSReceiverStatusDlg*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+        d.Press(VK_ESCAPE);
+      })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kHeight); })
+      .Then([&](marvek::ui::DialogDriver& d) {
+        heightShown = dynamic_cast<CFSAntennaHeightDlg*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+        d.Press(VK_ESCAPE);
+      })
+      .Then([](marvek::ui::DialogDriver& d) { Answer(d, kBack); });
+  MEASURED_POSITION out;
+  EXPECT_FALSE(marvek::gnss::MeasureGpsPointWithPrompt(1, true, out));
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(CString(marvek::LoadResText(5037).c_str())));
+  EXPECT_TRUE(statusShown) << "the receiver's status";
+  EXPECT_TRUE(heightShown);
+  EXPECT_TRUE(driver.finished());
+  StopGpsPositionService();
   ResetMeasuringMethods();
 }
 

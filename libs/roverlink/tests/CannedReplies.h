@@ -43,10 +43,10 @@ inline Bytes Position(const PositionValues& v = {}) { return roverlink::EncodePo
 
 // One streamed report page (0x40): position time `ms`, the position (radians, metres), dilution,
 // precision and twelve satellites.
-inline Bytes ReportPage(uint32_t ms, double latitude, double longitude, double height) {
+inline Bytes ReportPage(uint32_t ms, double latitude, double longitude, double height, uint8_t solutionFlags = 0x05) {
   Bytes d = {1, 0, 0};
   const auto add = [&d](const Bytes& r) { d.insert(d.end(), r.begin(), r.end()); };
-  add(roverlink::EncodePositionTimeRecord(ms, 0x0834, 12, 0x01, 0x05));
+  add(roverlink::EncodePositionTimeRecord(ms, 0x0834, 12, 0x01, solutionFlags));
   add(roverlink::EncodePositionRecord(latitude, longitude, height));
   add(roverlink::EncodeDilutionRecord(1.8f, 0.9f, 1.5f));
   Bytes precision;
