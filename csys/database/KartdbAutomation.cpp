@@ -310,14 +310,28 @@ class DocumentFactory : public IClassFactory {
     document->Release();  // the caller's reference, or none: then the document goes
     return hr;
   }
-  HRESULT LockServer(BOOL) override { return S_OK; }
+  HRESULT LockServer(BOOL lock) override {
+    if (lock) {
+      ++marvek::com::ThisModuleCounts().locks;
+    } else if (marvek::com::ThisModuleCounts().locks.fetch_sub(1) <= 0) {
+      ++marvek::com::ThisModuleCounts().locks;  // more unlocks than locks: the count stays at zero
+      return E_UNEXPECTED;
+    }
+    return S_OK;
+  }
 };
 
 }  // namespace
 
-CKARTDBDocAutomation::CKARTDBDocAutomation() : document_(std::make_unique<CKARTDBDoc>()) {}
-CKARTDBDocAutomation::CKARTDBDocAutomation(std::unique_ptr<CKARTDBDoc> document) : document_(std::move(document)) {}
-CKARTDBDocAutomation::~CKARTDBDocAutomation() = default;
+// Every document counts among the live objects of the module it was made in, so that a server
+// library holding one is not unloaded.
+CKARTDBDocAutomation::CKARTDBDocAutomation() : document_(std::make_unique<CKARTDBDoc>()) {
+  ++marvek::com::ThisModuleCounts().objects;
+}
+CKARTDBDocAutomation::CKARTDBDocAutomation(std::unique_ptr<CKARTDBDoc> document) : document_(std::move(document)) {
+  ++marvek::com::ThisModuleCounts().objects;
+}
+CKARTDBDocAutomation::~CKARTDBDocAutomation() { --marvek::com::ThisModuleCounts().objects; }
 
 HRESULT CKARTDBDocAutomation::GetClassObject(REFIID riid, void** object) {
   return marvek::com::CreateComObject<DocumentFactory>(nullptr, riid, object);

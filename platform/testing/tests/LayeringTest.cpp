@@ -43,6 +43,8 @@ const std::vector<Layer>& Layers() {
       // record makers).
       {"csys/editor", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h",
                        "outside/transformer/Transformer.h", "outside/csdb/tests/RecordTestSupport.h"}},
+      // The selection server: the database core and the editor's sheets in a library of its own.
+      {"csys/selserver", {"platform/core", "platform/com", "platform/ui", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
       // The operating system's Bluetooth layer is shared by the two instrument libraries.
       // The web file-service client needs nothing but the platform core (and libcurl).
