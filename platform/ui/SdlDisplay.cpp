@@ -82,6 +82,8 @@ class SdlDisplay final : public Display {
   }
 
   void WaitForInput(HANDLE wake, DWORD timeoutMs) override {
+    // The desktop's events, its clipboard requests among them, are served between script steps too.
+    for (SDL_Event e; SDL_PollEvent(&e);) Feed(e);
     if (script().FeedNext()) return;
     // SDL delivers its events on this thread, so wait in short steps and feed them.
     const DWORD start = GetTickCount();

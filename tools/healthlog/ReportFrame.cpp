@@ -339,6 +339,8 @@ void CReportFrame::OnRefresh() {
     ::MessageBox(m_hWnd, Text(kTooLargeText), Text(kTitleText), MB_ICONWARNING);
   }
   ::SetCursor(before);
+  // The window was disabled while the report was gathered: the box takes the keys again.
+  ::SetFocus(m_textBox);
 }
 
 void CReportFrame::SetReportKind(ReportKind kind) {

@@ -457,5 +457,34 @@ TEST(HealthlogProgram, RunsHeadlessAndShowsTheReport) {
   EXPECT_NE(usage.find("usage: Healthlog"), std::string::npos) << usage;
 }
 
+// On the desktop (a virtual X server): the report selected and copied with the keys reaches the
+// desktop's clipboard, where another program reads it whole with its line ends.
+TEST(HealthlogProgram, ACopiedReportReachesTheDesktopsClipboard) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xclip").empty(), "xclip is not installed");
+  const fs::path root = marvek::testing::MakeTempSubdir("healthlog-desktop");
+  fs::create_directories(root / "config");
+  fs::create_directories(root / "shots");
+  // Short waits: the desktop's clipboard requests are served between the script's steps.
+  std::string script = "wait 200\nkey CTRL+A\nkey CTRL+C\n";
+  for (int i = 0; i < 300; ++i) script += "wait 100\n";
+  std::ofstream(root / "script.txt") << script << "quit\n";
+  const std::string program = "env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 MARVEK_CONFIG_DIR=" +
+                              (root / "config").string() + " " + (kBin / "Healthlog").string() + " --script " +
+                              (root / "script.txt").string() + " --screenshots " + (root / "shots").string();
+  // The program runs while the clipboard is read until it holds the whole report (or 30 s pass).
+  const std::string inner = program + " 2>" + (root / "log").string() + " & pid=$!; for i in $(seq 1 120); do " +
+                            "xclip -o -selection clipboard > " + (root / "copied").string() +
+                            " 2>/dev/null && grep -q 'End of Report' " + (root / "copied").string() +
+                            " && break; sleep 0.25; done; kill $pid; wait $pid; true";
+  std::ofstream(root / "run.sh") << inner << "\n";
+  int status = -1;
+  const std::string out = marvek::testing::RunCommand("xvfb-run -a sh " + (root / "run.sh").string() + " 2>&1", status);
+  const std::string copied = ReadBytes(root / "copied");
+  EXPECT_EQ(copied.rfind("Corvane Diagnostic Report (v", 0), 0u) << out << ReadBytes(root / "log");
+  EXPECT_NE(copied.find("\r\n\r\nSystem Information\r\n==================\r\n"), std::string::npos);
+  EXPECT_NE(copied.find("[End of Report]\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace marvek::healthlog
