@@ -416,8 +416,21 @@ TEST_F(ReportWindow, SendRefusesMailboxesThatAreNoPlainAddressAndTellsTheToolsFa
 }
 
 TEST_F(ReportWindow, ScreenshotsOfTheWindowTheAboutBoxAndAWarning) {
+  // Besides the stored pictures, the screens for scripts/screenshots.
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const fs::path shots = dir ? fs::path(dir) : marvek::testing::TempDir();
   Open();
   EXPECT_TRUE(MatchesPicture(*frame, kPictures / "report-window.png"));
+  EXPECT_TRUE(driver.Screenshot(shots / "healthlog-window.png"));
+  // The File menu open, its first item's prompt in the status bar's simple mode.
+  ::testing::AssertionResult menu = ::testing::AssertionFailure() << "no menu";
+  driver.Then([](ui::DialogDriver& d) { d.Press(VK_DOWN); }).Then([&](ui::DialogDriver& d) {
+    menu = MatchesPicture(*frame, kPictures / "report-window-menu.png");
+    d.Screenshot(shots / "healthlog-menu.png");
+    d.Press(VK_ESCAPE);
+  });
+  frame->OpenMenu(0);
+  EXPECT_TRUE(menu);
   ::testing::AssertionResult about = ::testing::AssertionFailure() << "no About box";
   driver.Then([&](ui::DialogDriver& d) {
     CString version;
@@ -425,6 +438,7 @@ TEST_F(ReportWindow, ScreenshotsOfTheWindowTheAboutBoxAndAWarning) {
     version.ReleaseBuffer();
     EXPECT_EQ(version, u"1.2.3.0");
     about = MatchesPicture(d.Dialog(), kPictures / "about-box.png");
+    d.Screenshot(shots / "healthlog-about.png");
     d.Press(VK_RETURN);
   });
   Command(kCommandAbout);
@@ -432,6 +446,7 @@ TEST_F(ReportWindow, ScreenshotsOfTheWindowTheAboutBoxAndAWarning) {
   ::testing::AssertionResult warning = ::testing::AssertionFailure() << "no warning";
   driver.Then([&](ui::DialogDriver& d) {
     warning = MatchesPicture(d.Dialog(), kPictures / "warning-box.png");
+    d.Screenshot(shots / "healthlog-warning.png");
     d.Press(VK_RETURN);
   });
   frame->ShowCommandError(kSaveFailedText, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
