@@ -18,6 +18,7 @@
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditZone.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
+#include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
@@ -204,12 +205,26 @@ TEST_F(ScreenshotsTest, TheSelectionWizardsFirstPages) {
       .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
       .Then([&](DialogDriver& d) {
         written += d.Screenshot(folder / "wizard-system-types.png") ? 1 : 0;
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([&](DialogDriver& d) {
+        written += d.Screenshot(folder / "wizard-coordinate-system.png") ? 1 : 0;
+        d.Tap(ID_WIZBACK);
+      })
+      .Then([](DialogDriver& d) { ::SendMessage(d.Control(CSelectSystemTypePage::kGeographic), BM_CLICK, 0, 0); })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        written += d.Screenshot(folder / "wizard-datum.png") ? 1 : 0;
         d.Tap(IDCANCEL);
       });
   sheet.DoModal();
   profile.WriteString(u"Last Record 1", CString());
   EXPECT_THAT(driver.errors(), ElementsAre());
-  EXPECT_EQ(written, 2);
+  EXPECT_EQ(written, 4);
+  Shoot("wizard-datum-method", [&] {
+    CSelectDatumMethod dialog(static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[0]), &document, nullptr);
+    return dialog.DoModal();
+  });
 }
 
 TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {

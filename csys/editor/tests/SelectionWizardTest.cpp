@@ -16,6 +16,7 @@
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "csys/editor/wizard/RecentSystems.h"
+#include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -435,6 +436,91 @@ TEST_F(WizardSheetTest, TheSystemTypesShownCloseUpAndNoKindToOfferCancels) {
   EXPECT_EQ(none.DoModal(), IDCANCEL);
   EXPECT_THAT(ending.errors(), ElementsAre());
   EXPECT_THAT(BoxTexts(), ElementsAre(kartdb_editor::TextWithArgument(317, CString())));
+}
+
+
+// Selects a list view's row as a tap does: the parent hears of it.
+void ChooseRow(DialogDriver& d, int id, const char16_t* text) {
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(id)));
+  for (int i = 0; i < list->GetItemCount(); ++i)
+    if (list->GetItemText(i, 0) == CString(text)) list->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+TEST_F(WizardSheetTest, AZoneChosenOnItsPageIsTheChoiceAndIsRemembered) {
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  CString groupShown, zoneShown;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        auto* groups = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(CSelectCoordinateSystemPage::kGroups)));
+        auto* zones = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(CSelectCoordinateSystemPage::kZones)));
+        groupShown = groups->GetItemText(0, 0);
+        zoneShown = zones->GetItemCount() == 1 ? zones->GetItemText(0, 0) : CString(u"not one zone");
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(groupShown, u"UTM");
+  EXPECT_EQ(zoneShown, u"ED50 / UTM 31N") << "the hidden zone is not offered";
+  EXPECT_EQ(sheet.Plan(), (std::vector<WizardPage>{W_::kType, W_::kZone}));
+  EXPECT_EQ(sheet.currentSystem, W(utm31));
+  const CString zoneKey = Wide(Narrow(utm31->GetKey()));
+  EXPECT_EQ(profile.GetString(u"UTM"), zoneKey);
+  EXPECT_EQ(profile.GetString(u"Coordinate System"), zoneKey);
+  EXPECT_THAT(Stored(), ElementsAre(Value(sheet.BuildSystemKey(), 0, 0, sheet.display.GetOrientationCode())));
+}
+
+TEST_F(WizardSheetTest, AZoneWithoutDatumPutsTheDatumPageAfterIt) {
+  auto* noDatum = new tTransverseMercatorZoneRecord(*utm31);
+  noDatum->name = tWString(u"Local TM");
+  noDatum->datum.record = nullptr;
+  document.database->AddRecord(noDatum);
+  document.BuildRecordWrappers();
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  std::vector<WizardPage> planned;
+  CString method;
+  bool change = true;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        ChooseRow(d, CSelectCoordinateSystemPage::kZones, u"Local TM");
+        planned = sheet.Plan();
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        method = d.Text(CSelectDatumPage::kMethod);
+        change = d.Enabled(CSelectDatumPage::kChangeMethod);
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(planned, (std::vector<WizardPage>{W_::kType, W_::kZone, W_::kDatum}));
+  EXPECT_EQ(method, u"Molodensky");
+  EXPECT_FALSE(change) << "one method: nothing to change";
+  EXPECT_EQ(sheet.currentSystem, W(noDatum));
+  EXPECT_EQ(sheet.currentDatum, W(ed50));
+  EXPECT_EQ(profile.GetString(u"Datum"), Wide(Narrow(ed50->GetKey())));
+}
+
+TEST_F(WizardSheetTest, ASiteChosenShowsItsDetails) {
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  std::vector<CString> rows;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) {
+          ::SendMessage(d.Control(CSelectSystemTypePage::kSite), BM_CLICK, 0, 0);
+        })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(CSelectSitePage::kDetails)));
+        for (int i = 0; i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i, 0) + u"|" + list->GetItemText(i, 1));
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(rows, ElementsAre(CString(u"Coordinate System Group|: UTM"), CString(u"Zone|: ED50 / UTM 31N"),
+                                CString(u"Datum Transformation|: ED50  (Molodensky)"), CString(u"Geoid Model|: None")));
+  EXPECT_EQ(sheet.currentSystem, W(site));
+  EXPECT_EQ(profile.GetString(u"Site"), Wide(Narrow(site->GetKey())));
 }
 
 }  // namespace

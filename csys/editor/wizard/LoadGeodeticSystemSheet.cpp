@@ -16,6 +16,7 @@
 #include "csys/database/ZoneRecord.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/sheets/ResourceFiles.h"
+#include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/ComObject.h"
@@ -92,6 +93,9 @@ CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CKARTDBDoc* document_, const 
       profile(document_ && document_->GetSelectionHint() ? CString(document_->GetSelectionHint()) : CString()) {
   recentPage_ = std::make_unique<CSelectMRUPage>(this);
   typePage_ = std::make_unique<CSelectSystemTypePage>(this);
+  sitePage_ = std::make_unique<CSelectSitePage>(this);
+  zonePage_ = std::make_unique<CSelectCoordinateSystemPage>(this);
+  datumPage_ = std::make_unique<CSelectDatumPage>(this);
   if (block && blockLength) block_.assign(block, block + blockLength);
   if (key && *key) {
     ResolveKey(tString(marvek::Utf16ToUtf8(key).c_str()));
@@ -142,6 +146,9 @@ CLoadGeodeticSystemBasePage* CLoadGeodeticSystemSheet::PageOf(WizardPage page) c
   switch (page) {
     case WizardPage::kRecent: return recentPage_.get();
     case WizardPage::kType: return typePage_.get();
+    case WizardPage::kSite: return sitePage_.get();
+    case WizardPage::kZone: return zonePage_.get();
+    case WizardPage::kDatum: return datumPage_.get();
     default: return nullptr;
   }
 }

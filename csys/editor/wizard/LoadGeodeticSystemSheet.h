@@ -5,9 +5,9 @@
 // one, which the choices change. A choice is finished by `OnFinish`, which writes every page and
 // remembers the choice first among the recent systems.
 //
-// Pages are planned by kind. The recent-systems and system-type pages are built here
-// (wizard/SelectPages.h); the plan names the others as well, and the sheet shows those of them
-// that exist.
+// Pages are planned by kind. The recent-systems and system-type pages (wizard/SelectPages.h) and
+// the site, coordinate-system and datum pages (wizard/ListPages.h) are built; the plan names the
+// others as well, and the sheet shows the pages of it that exist.
 //
 // Flags: 0x1 a zone's geoid chosen on the geoid page, 0x2 the altitude page before the geoid
 // page, 0x4 no geographic systems, 0x8 the display-units page last, 0x40 no plane projections,
@@ -25,7 +25,10 @@
 class CKARTDBRecord;
 class CKARTDBTemporarySiteRecord;
 class CLoadGeodeticSystemSheet;
+class CSelectCoordinateSystemPage;
+class CSelectDatumPage;
 class CSelectMRUPage;
+class CSelectSitePage;
 class CSelectSystemTypePage;
 
 enum class WizardPage { kRecent, kType, kSite, kZone, kDatum, kGeoid, kAltitude, kUnits, kPlane, kPlaneAdvanced, kTransverseMercator };
@@ -121,4 +124,7 @@ class CLoadGeodeticSystemSheet : public CKARTDBPropertySheet {
   std::vector<WizardPage> plan_;
   std::unique_ptr<CSelectMRUPage> recentPage_;
   std::unique_ptr<CSelectSystemTypePage> typePage_;
+  std::unique_ptr<CSelectSitePage> sitePage_;
+  std::unique_ptr<CSelectCoordinateSystemPage> zonePage_;
+  std::unique_ptr<CSelectDatumPage> datumPage_;
 };
