@@ -153,6 +153,26 @@ void OutputReading(const TSOBSERVATION& o) {
     marvek::shell::ShellHooksInUse().OutputAnglesToPort(o.dRawHorzAngle, o.dRawVertAngle, o.dRawSlopeDist);
 }
 
+enum class ReadingEnd { kFinished, kFailed, kCancelled };
+
+// Waits up to 30 s for a reading's operation, asking `stop` at every poll (a stop cancels it);
+// the operation is released at the end.
+ReadingEnd WaitForReading(TsOperationPtr& operation, const std::function<bool()>& stop) {
+  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+  while (!operation->IsFinished() && marvek::CurrentClock().MonotonicMs() - start < kReadingLimitMs) {
+    if (stop()) {
+      operation->Cancel();
+      operation = TsOperationPtr();
+      return ReadingEnd::kCancelled;
+    }
+    ::Sleep(kPollMs);
+  }
+  const bool finished = operation->IsFinished() && operation->IsFinishedSuccessfully();
+  if (!finished) operation->Cancel();
+  operation = TsOperationPtr();
+  return finished ? ReadingEnd::kFinished : ReadingEnd::kFailed;
+}
+
 enum class RunEnd { kAverage, kFailed };
 
 // After a cancel with readings: 8040 keeps them.
@@ -216,18 +236,12 @@ bool TakeAveragingFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, 
     if (!HandleTsFailure()) retry = AskRetry();
     return false;
   }
-  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
-  while (!operation->IsFinished() && marvek::CurrentClock().MonotonicMs() - start < kReadingLimitMs) {
-    if (dialog && dialog->CheckCancel()) {
-      operation->Cancel();
-      cancelled = true;
-      return false;
-    }
-    ::Sleep(kPollMs);
+  const ReadingEnd end = WaitForReading(operation, [dialog] { return dialog && dialog->CheckCancel(); });
+  if (end == ReadingEnd::kCancelled) {
+    cancelled = true;
+    return false;
   }
-  const bool finished = operation->IsFinished() && operation->IsFinishedSuccessfully();
-  if (!finished) operation->Cancel();
-  operation = TsOperationPtr();
+  const bool finished = end == ReadingEnd::kFinished;
   // A shot that cannot be read counts as a failed reading: a null reading would wreck the mean.
   if (finished && TsReadLastShot(reading.observation, true, true)) {
     OutputReading(reading.observation);
@@ -570,18 +584,12 @@ bool TakeMonitoringFaceShot(TsRepShotData& reading, bool face1, bool& cancelled,
     retry = true;
     return false;
   }
-  const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
-  while (!operation->IsFinished() && marvek::CurrentClock().MonotonicMs() - start < kReadingLimitMs) {
-    if (!page.IsMonitoringRunning()) {
-      operation->Cancel();
-      cancelled = true;
-      return false;
-    }
-    ::Sleep(kPollMs);
+  const ReadingEnd end = WaitForReading(operation, [&page] { return !page.IsMonitoringRunning(); });
+  if (end == ReadingEnd::kCancelled) {
+    cancelled = true;
+    return false;
   }
-  const bool finished = operation->IsFinished() && operation->IsFinishedSuccessfully();
-  if (!finished) operation->Cancel();
-  operation = TsOperationPtr();
+  const bool finished = end == ReadingEnd::kFinished;
   if (finished && TsReadLastShot(reading.observation, true, true)) {
     const TSOBSERVATION shot = reading.observation;
     page.RunOnUserInterfaceThread([&] { OutputReading(shot); });

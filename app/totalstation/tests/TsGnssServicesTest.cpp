@@ -94,14 +94,8 @@ TEST_F(TsGnssServicesTest, TheQueriesOfTheInstrument) {
 }
 
 TEST_F(TsGnssServicesTest, AProbeFindsTheInstrumentOnItsPort) {
-  std::string error;
-  instrument = std::make_unique<stationlink::PtyInstrument>(kScene, &error);
-  ASSERT_TRUE(error.empty()) << error;
-  ASSERT_TRUE(instrument->Start(tstest::kPort));
-  gAllSites.General.LastUsedComPort = tstest::kPort;
-  auto* library = new TSConstLibrary;
-  ASSERT_TRUE(library->Initialize());
-  CTsManager::AddLibrary(library);
+  instrument = tstest::StartInstrumentAndLibrary(kScene);
+  ASSERT_NE(instrument, nullptr);
   HANDLE cancel = CreateEvent(nullptr, TRUE, TRUE, nullptr);
   EXPECT_FALSE(services.ProbePort(tstest::kPort, cancel, false)) << "cancelled before the library is asked";
   CloseHandle(cancel);

@@ -32,6 +32,22 @@ inline constexpr int kPort = 7;
 using stationlink::DriveClockUntilDone;
 using stationlink::WaitUntil;
 
+// The library's simulated instrument of `scene` started behind "COM7" and the library started on
+// it through the binding (whose start asks for a radio link), held by the manager; null, with
+// the failure reported, when either does not start.
+inline std::unique_ptr<stationlink::PtyInstrument> StartInstrumentAndLibrary(const std::string& scene) {
+  std::string error;
+  auto instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
+  EXPECT_TRUE(error.empty()) << error;
+  if (!error.empty() || !instrument->Start(kPort)) return nullptr;
+  gAllSites.General.LastUsedComPort = kPort;
+  auto* library = new TSConstLibrary;
+  const bool started = library->Initialize();
+  EXPECT_TRUE(started);
+  CTsManager::AddLibrary(library);
+  return started ? std::move(instrument) : nullptr;
+}
+
 // A simulated instrument of type T, added to the manager and made current.
 template <class T = TSDebugConnection, class... Args>
 T* MakeCurrentInstrument(Args... args) {

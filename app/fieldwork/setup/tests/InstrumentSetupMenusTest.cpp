@@ -310,14 +310,8 @@ TEST_F(InstrumentSetupMenusTest, TheSimulatedInstrumentIsSwitchedOffOnceTheDetec
     steps.push_back(std::string(step) + " " + std::to_string(instrument ? instrument->Sent("POWEROFF") : 0));
   });
   marvek::shell::ScopedShellHooks useHooks(hooks);
-  std::string error;
-  instrument = std::make_unique<stationlink::PtyInstrument>("profile 0\n", &error);
-  ASSERT_TRUE(error.empty()) << error;
-  ASSERT_TRUE(instrument->Start(tstest::kPort));
-  gAllSites.General.LastUsedComPort = tstest::kPort;
-  auto* library = new TSConstLibrary;
-  ASSERT_TRUE(library->Initialize());
-  CTsManager::AddLibrary(library);
+  instrument = tstest::StartInstrumentAndLibrary("profile 0\n");
+  ASSERT_NE(instrument, nullptr);
   TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
   ASSERT_NE(connection, nullptr);
   CTsManager::AddConnection(connection);
