@@ -295,6 +295,23 @@ TEST_F(ReportWindow, PrintHandsANewUtf8CopyToTheStandInPrinter) {
   EXPECT_TRUE(driver.messageBoxTexts().empty());
 }
 
+TEST_F(ReportWindow, TheHundredAndFirstCopyTakesTheFirstsCounterAgain) {
+  ReportTools tools = NoTools();
+  tools.printer = StandIn("lp", 0).string();
+  Open(tools);
+  for (int use = 0; use < 101; ++use) {
+    Command(kCommandPrint);
+    clock.Advance(1);
+  }
+  const std::vector<std::string> arguments = Arguments("lp");
+  ASSERT_EQ(arguments.size(), 202u);
+  const auto counter = [](const std::string& path) { return path.substr(path.size() - 6, 2); };
+  EXPECT_EQ(counter(arguments[1]), counter(arguments[201]));
+  EXPECT_NE(counter(arguments[1]), counter(arguments[3]));
+  EXPECT_NE(arguments[1], arguments[201]);  // a new time in the name
+  EXPECT_EQ(TemporaryCopies(m_root / "temp").size(), 101u);
+}
+
 TEST_F(ReportWindow, APlantedNameIsNeverWrittenThrough) {
   ReportTools tools = NoTools();
   tools.printer = StandIn("lp", 0).string();
