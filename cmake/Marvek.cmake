@@ -299,6 +299,15 @@ function(marvek_test_program program)
   endif()
 endfunction()
 
+# marvek_test_starts_first(<program>)
+# A test program that spends minutes waiting on timers, serial links and peers rather than
+# computing: CTest starts it before the others, so that its waiting overlaps their work.
+function(marvek_test_starts_first program)
+  if(TEST ${program})
+    set_tests_properties(${program} PROPERTIES COST 1000)
+  endif()
+endfunction()
+
 # marvek_tests(<target> [LIBS lib...] [SOURCES extra...] [EXCLUDE regex])
 # Builds every tests/*.cpp below the calling CMakeLists.txt (subfolders' tests/ included, except
 # paths matching EXCLUDE and those below a subfolder with a CMakeLists.txt of its own) into
