@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/fieldwork/MeasureServices.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/NumberText.h"
 #include "common/values/NullValue.h"
@@ -131,6 +132,8 @@ class PositionSource : public fieldwork::MeasureServices {
 
 TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
   ui::RegisterStandardControls();
+  // The viewer zooms the program's map to the site: the map's view is put back for the tests after.
+  const CViewTransform planView = GetGlobalMap().GetViewConverter(kPlanView);
   PositionSource source;
   fieldwork::MeasureServices* previous = fieldwork::SetMeasureServices(&source);
   {
@@ -150,6 +153,7 @@ TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(viewer.m_caption, CString(u"View surface"));
   fieldwork::SetMeasureServices(previous);
+  GetGlobalMap().GetViewConverter(kPlanView) = planView;
 }
 
 }  // namespace
