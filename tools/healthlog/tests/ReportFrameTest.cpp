@@ -395,6 +395,49 @@ TEST_F(ReportWindow, SendAttachesTheReportForTheSupportMailbox) {
   EXPECT_TRUE(driver.messageBoxTexts().empty());  // exit 0: nothing to say
 }
 
+// What a timer saw while the mail tool ran: the window's state, and the go-ahead for the tool.
+struct WhileMailing {
+  HWND frame = nullptr;
+  fs::path go;
+  bool seen = false;
+  bool enabled = true;
+  bool painted = false;
+};
+WhileMailing g_mailing;
+
+TEST_F(ReportWindow, TheWindowIsDisabledButKeepsPaintingWhileTheMailToolRuns) {
+  // The stand-in waits for the go-ahead, which a timer of the window gives once it has looked.
+  const fs::path tool = m_root / "tools" / "waiting-mail";
+  fs::create_directories(tool.parent_path());
+  g_mailing = WhileMailing{};
+  g_mailing.go = m_root / "go";
+  std::ofstream(tool) << "#!/bin/sh\nwhile [ ! -f '" << g_mailing.go.string() << "' ]; do sleep 0.02; done\nexit 0\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  ReportTools tools = NoTools();
+  tools.mailer = tool.string();
+  Open(tools);
+  g_mailing.frame = *frame;
+  ::SetTimer(*frame, 77, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_mailing.seen) {
+      // The first tick: the window's state, and a part of it to paint again.
+      g_mailing.seen = true;
+      g_mailing.enabled = ::IsWindowEnabled(g_mailing.frame) != FALSE;
+      ::InvalidateRect(g_mailing.frame, nullptr, FALSE);
+    } else if (!fs::exists(g_mailing.go)) {
+      // The next: painted meanwhile, while the tool still runs; then it may end.
+      g_mailing.painted = !::GetUpdateRect(g_mailing.frame, nullptr, FALSE);
+      std::ofstream(g_mailing.go) << "go";
+    }
+  });
+  Command(kCommandSend);
+  ::KillTimer(*frame, 77);
+  EXPECT_TRUE(g_mailing.seen);
+  EXPECT_FALSE(g_mailing.enabled);
+  EXPECT_TRUE(g_mailing.painted);
+  EXPECT_TRUE(::IsWindowEnabled(*frame));
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+}
+
 TEST_F(ReportWindow, SendRefusesMailboxesThatAreNoPlainAddressAndTellsTheToolsFailure) {
   ReportTools tools = NoTools();
   tools.mailer = StandIn("xdg-email", 0).string();
