@@ -12,6 +12,7 @@
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/fieldwork/MeasureServices.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitedata/wizards/DesignFlowHooks.h"
@@ -19,6 +20,8 @@
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "app/totalstation/TsStationSetup.h"
 
 namespace marvek::compute {
@@ -67,12 +70,30 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
 };
 
-// The design flows' dialogs: the surface viewer and the level plane's dialog.
+// The design flows' dialogs: the surface viewer, the level plane's dialog and the sloping plane's
+// wizard.
+constexpr unsigned kPlaneOffsetTitle = 6355;
+
 class ComputeDesignFlows : public DesignFlowHooks {
  public:
   void ShowSurface(CWnd* parent) override {
     CFSViewSurfaceDlg dialog(parent);
     dialog.DoModal();
+  }
+  // A sloping plane's page, then its offset page (save-as-design box shown); other planes as the
+  // defaults answer.
+  bool RunPlaneWizard(FSPlane& plane, bool& saveAsDesign) override {
+    auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane);
+    if (!sloping) return DesignFlowHooks::RunPlaneWizard(plane, saveAsDesign);
+    CFSWizard wizard;
+    FSDefineSlopingPlaneDlg planePage(*sloping);
+    FSDefineSurfaceOffsetDlg offsetPage(nullptr, &plane.GetOffsets(), true);
+    offsetPage.m_caption = LoadResString(kPlaneOffsetTitle);
+    wizard.AddPage(&planePage);
+    wizard.AddPage(&offsetPage);
+    if (wizard.DoModal() != IDOK) return false;
+    saveAsDesign = offsetPage.m_extraBoxConfirmed;
+    return true;
   }
   bool RunLevelPlaneDialog(FSLevelPlane& plane, bool& saveAsDesign) override {
     FSDefineLevelPlaneDlg dialog(plane);

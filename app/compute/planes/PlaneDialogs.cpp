@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/compute/points/PointDialogs.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -33,6 +34,8 @@ constexpr std::uint32_t kAnyKind = 0xFFFFFFFFu;
 CLocation NullLocation() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 constexpr unsigned kLevelPlaneTitle = 6350, kElevationPointTitle = 6361;
+// The site's points a sloping plane's origin may be.
+constexpr std::uint32_t kSitePointKinds = 95;
 constexpr unsigned kDoneKeyText = 5035, kOriginEditorTitle = 15075, kPointsText = 12013, kStillNoElevationText = 123;
 constexpr unsigned kKeypadDecimal = 110;
 
@@ -128,7 +131,7 @@ void FSSelectSlopingPlanePointsDlg::ClearPickedPoint() {
 
 bool FSSelectSlopingPlanePointsDlg::CompleteOriginElevation() {
   CFSDocument* document = GetDocument();
-  CPointRecord* point = document && !m_originName.IsEmpty() ? document->FindJobPoint(m_originName) : nullptr;
+  CPointRecord* point = document && !m_originName.IsEmpty() ? document->FindPoint(kSitePointKinds, m_originName) : nullptr;
   if (!point) return false;
   marvek::compute::PointArray list;
   document->CollectPoints(kPointsControl, list);
@@ -149,10 +152,164 @@ void FSSelectSlopingPlanePointsDlg::OnOK() {
   if (m_which == kOrigin) {
     CFSDocument* document = GetDocument();
     // The origin is kept by its name: it must be a point of the site.
-    if (!document || m_originName.IsEmpty() || !document->FindJobPoint(m_originName)) return;
+    if (!document || m_originName.IsEmpty() || !document->FindPoint(kSitePointKinds, m_originName)) return;
     if (!IsValidValue(m_origin.z) && !CompleteOriginElevation()) return;
   }
   FSPickMeasurePointDlg::OnOK();
+}
+
+// ---- FSDefineSlopingPlaneDlg ----
+
+namespace {
+
+constexpr unsigned kNoOriginName = 6839, kOriginTitle = 6371, kTargetTitle = 6372;
+constexpr UINT kSlopeFormatButton = 5401;
+
+// The counter-clockwise direction displays show the right side on the left.
+bool CrossSlopesExchanged() { return gSite.Units.GridDirection == 3 || gSite.Units.GridDirection == 4; }
+
+}  // namespace
+
+FSDefineSlopingPlaneDlg::FSDefineSlopingPlaneDlg(FSSlopingPlane& plane, CWnd* parent)
+    : CFSDialog(kTemplateId, parent),
+      m_originName(plane.GetOriginName()),
+      m_targetName(plane.GetTargetName()),
+      m_origin(plane.origin),
+      m_target(plane.target),
+      m_direction(plane.direction),
+      m_slopeDisplayUnits(plane.slopeDisplayUnits),
+      m_leftCrossSlope(plane.leftCrossSlope),
+      m_rightCrossSlope(plane.rightCrossSlope),
+      m_plane(plane) {
+  InitSingleSlopeGroup(m_grade);
+  m_grade.cutGradient = plane.grade;
+  m_caption = LoadResString(6351);
+}
+
+BOOL FSDefineSlopingPlaneDlg::OnInitDialog() {
+  CFSDialog::OnInitDialog();
+  SlopeGroupOnInit(m_grade, *this);
+  if (m_originName.IsEmpty()) m_originName = LoadResString(kNoOriginName);
+  LookUpOrigin(m_originName);
+  UpdateData(FALSE);
+  EnableInputs();
+  return TRUE;
+}
+
+void FSDefineSlopingPlaneDlg::DoDataExchange(CDataExchange* dx) {
+  CFSDialog::DoDataExchange(dx);
+  if (!dx->m_bSaveAndValidate) SetDlgItemText(kOriginLabel, m_originName);
+  DDX_Angle(dx, kDirectionEdit, m_direction, m_slopeDisplayUnits == 0);
+  ExchangeSlopesUnchecked(dx, m_grade);
+  const bool exchanged = CrossSlopesExchanged();
+  DDX_Grade(dx, kLeftCrossEdit, exchanged ? m_rightCrossSlope : m_leftCrossSlope);
+  DDX_Grade(dx, kRightCrossEdit, exchanged ? m_leftCrossSlope : m_rightCrossSlope);
+}
+
+void FSDefineSlopingPlaneDlg::EnableInputs() {
+  const bool enable = IsValidValue(m_origin.x) && IsValidValue(m_origin.y);
+  for (int id : {kDirectionLabel, kDirectionEdit, m_grade.cutField, m_grade.cutSecond, m_grade.cutSeparator,
+                 kLeftLabel, kLeftCrossEdit, kRightLabel, kRightCrossEdit, static_cast<int>(kSlopeFormatButton)})
+    if (CWnd* item = GetDlgItem(id)) item->EnableWindow(enable);
+}
+
+void FSDefineSlopingPlaneDlg::LookUpOrigin(const CString& name) {
+  CFSDocument* document = GetDocument();
+  CPointRecord* point = document && name != LoadResString(kNoOriginName) ? document->FindPoint(kSitePointKinds, name) : nullptr;
+  if (!point) {
+    m_origin = NullLocation();
+    return;
+  }
+  m_originName = name;
+  m_origin = point->GetPosition();
+  if (m_target.IsValid()) FromTwoPoints();
+}
+
+void FSDefineSlopingPlaneDlg::FromTwoPoints() {
+  double direction = 0.0;
+  const double horizontal = Inverse2D(m_target, m_origin, direction);
+  if (!IsValidValue(horizontal)) return;
+  if (horizontal > 0) m_direction = direction;
+  if (IsValidValue(m_origin.z) && IsValidValue(m_target.z))
+    m_grade.cutGradient = horizontal > 0 ? (m_target.z - m_origin.z) / horizontal : 0.0;
+}
+
+void FSDefineSlopingPlaneDlg::ChoosePoint(FSSelectSlopingPlanePointsDlg::Which which) {
+  const bool origin = which == FSSelectSlopingPlanePointsDlg::kOrigin;
+  if (!origin && !(IsValidValue(m_origin.x) && IsValidValue(m_origin.y))) {
+    ShowMessageById(kNoOriginText, MB_OK);
+    return;
+  }
+  SaveDataQuietly(false);
+  const CString originName = m_originName == LoadResString(kNoOriginName) ? CString() : m_originName;
+  FSSelectSlopingPlanePointsDlg dialog(this, origin ? kOriginTitle : kTargetTitle, which, originName, m_origin,
+                                       m_targetName, m_target);
+  if (dialog.DoModal() != IDOK) return;
+  if (origin) {
+    m_origin = dialog.m_origin;
+    m_originName = dialog.m_originName;
+  } else {
+    m_target = dialog.m_target;
+    m_targetName = dialog.m_targetName;
+  }
+  if (m_target.IsValid()) FromTwoPoints();
+  UpdateData(FALSE);
+  EnableInputs();
+}
+
+BOOL FSDefineSlopingPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == BN_CLICKED && id == kOriginButton) {
+    ChoosePoint(FSSelectSlopingPlanePointsDlg::kOrigin);
+    return TRUE;
+  }
+  if (code == BN_CLICKED && id == kTargetButton) {
+    ChoosePoint(FSSelectSlopingPlanePointsDlg::kTarget);
+    return TRUE;
+  }
+  if (id == static_cast<int>(kSlopeFormatButton)) {
+    ShowSlopeNotationMenu(m_grade, *this);
+    return TRUE;
+  }
+  if (code == EN_KILLFOCUS && (id == kDirectionEdit || id == m_grade.cutField || id == m_grade.cutSecond)) {
+    // The direction or grade typed: the plane no longer comes from the second point.
+    const double direction = m_direction, grade = m_grade.cutGradient;
+    SaveDataQuietly(false);
+    if (m_direction != direction || m_grade.cutGradient != grade) {
+      m_target = NullLocation();
+      m_targetName.Empty();
+    }
+  } else if (code == EN_KILLFOCUS && (id == kLeftCrossEdit || id == kRightCrossEdit)) {
+    SaveDataQuietly(false);
+  }
+  return CFSDialog::OnCommand(wParam, lParam);
+}
+
+bool FSDefineSlopingPlaneDlg::SaveData() {
+  if (!(IsValidValue(m_origin.x) && IsValidValue(m_origin.y))) {
+    ShowMessageById(kNoOriginText, MB_OK);
+    return false;
+  }
+  return CFSDialog::SaveData();
+}
+
+void FSDefineSlopingPlaneDlg::OnOK() {
+  if (!SaveData()) return;
+  m_plane.SetOriginName(m_originName);
+  m_plane.origin = m_origin;
+  m_plane.target = m_target;
+  m_plane.SetTargetName(m_targetName);
+  m_plane.direction = m_direction;
+  m_plane.slopeDisplayUnits = m_slopeDisplayUnits;
+  m_plane.gradeDisplayUnits = GetSlopeNotation(m_grade);
+  m_plane.grade = m_grade.cutGradient;
+  m_plane.leftCrossSlope = m_leftCrossSlope;
+  m_plane.rightCrossSlope = m_rightCrossSlope;
+  {
+    marvek::CWaitCursor wait;
+    m_plane.SaveToWorkOrder();
+  }
+  CFSDialog::OnOK();
 }
 
 // ---- FSDefineLevelPlaneDlg ----

@@ -8,6 +8,11 @@
 // green with the line between them; an origin without elevation is completed in the point
 // editor before it is taken.
 //
+// The sloping plane's dialog: its origin (a point of the site, by name), its direction and grade
+// from a second point or typed (typing drops the second point) and its two cross slopes in
+// percent, the left and right fields exchanged for the counter-clockwise direction displays; the
+// inputs only once there is an origin. OK keeps the plane in the work order.
+//
 // The three-point plane's dialog: points A, B and C tapped on the plan, chosen from the list or
 // measured, marked in blue with their names; a tap on a point already taken takes it off again.
 // OK keeps the plane in the work order, unless the points lie on one line in plan, which would
@@ -21,7 +26,10 @@
 #include "app/ui/controls/EditControls.h"
 #include "app/ui/dialogs/FSDialog.h"
 
+#include "app/stakeout/SlopeDialogs.h"
+
 class FSLevelPlane;
+class FSSlopingPlane;
 class FSThreePointPlane;
 
 class FSSelectSlopingPlanePointsDlg : public FSPickMeasurePointDlg {
@@ -50,6 +58,43 @@ class FSSelectSlopingPlanePointsDlg : public FSPickMeasurePointDlg {
   bool CompleteOriginElevation();
 
   unsigned m_titleText;
+};
+
+class FSDefineSlopingPlaneDlg : public CFSDialog {
+ public:
+  static constexpr UINT kTemplateId = 14032;
+  static constexpr int kOriginLabel = 2742, kOriginButton = 1000, kTargetButton = 1002, kDirectionEdit = 1004,
+                       kLeftCrossEdit = 1008, kRightCrossEdit = 1009, kDirectionLabel = 2566, kLeftLabel = 2569,
+                       kRightLabel = 2570;
+  static constexpr unsigned kNoOriginText = 6366;
+
+  explicit FSDefineSlopingPlaneDlg(FSSlopingPlane& plane, CWnd* parent = nullptr);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // A page is left only with an origin (6366).
+  bool SaveData() override;
+  void OnOK() override;
+  // The origin by the site's point of that name; the direction and grade again with a second point.
+  void LookUpOrigin(const CString& name);
+
+  CString m_originName, m_targetName;
+  CLocation m_origin, m_target;
+  double m_direction;
+  int m_slopeDisplayUnits;
+  double m_leftCrossSlope, m_rightCrossSlope;
+  SlopeEntryGroup m_grade;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ChoosePoint(FSSelectSlopingPlanePointsDlg::Which which);
+  // The direction and grade from the origin to the second point.
+  void FromTwoPoints();
+  void EnableInputs();
+
+  FSSlopingPlane& m_plane;
 };
 
 class FSDefineLevelPlaneDlg : public CFSDialog {

@@ -17,6 +17,7 @@
 #include "app/sitedata/wizards/PlaneDesigns.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/controls/Controls.h"
@@ -129,6 +130,31 @@ TEST_F(ComputeServicesTest, ThePointSlopesPointsArePickedInTheSlopingPlanesPoint
   EXPECT_FALSE(SlopePointPickersInUse().PickHingePoint(nullptr, 6371, hingeName, hinge, secondName, second));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
+}
+
+TEST_F(ComputeServicesTest, TheDesignFlowsDefineASlopingPlaneInItsWizard) {
+  ASSERT_TRUE(site.opened);
+  site.AddControlPoint(u"O1", {5.0, 6.0, 7.0});
+  ComputeServices services;
+  FSSlopingPlane plane;
+  plane.SetOriginName(u"O1");
+  bool planePage = false, offsetPage = false;
+  driver.Then([&](DialogDriver& d) {
+    planePage = d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit) != nullptr;
+    ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit), u"3");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    offsetPage = d.Control(FSDefineSurfaceOffsetDlg::kOffsetEdit) != nullptr;
+    d.Press(VK_RETURN);
+  });
+  EXPECT_TRUE(DefineSlopingPlane(&plane));
+  EXPECT_TRUE(planePage);
+  EXPECT_TRUE(offsetPage);
+  FSSlopingPlane stored;
+  EXPECT_TRUE(stored.LoadFromWorkOrder()) << "kept in the work order";
+  EXPECT_NEAR(stored.rightCrossSlope, 0.03, 1e-12);
+  EXPECT_EQ(stored.GetOriginName(), CString(u"O1"));
 }
 
 TEST_F(ComputeServicesTest, TheRunnersDeleteLinesItemOpensTheLineDeletionMode) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/compute/volumes/tests/MapTapSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
@@ -302,6 +303,89 @@ TEST_F(PlaneDialogsTest, AnOriginWithoutElevationIsCompletedInThePointEditorFirs
   EXPECT_EQ(RunDialog(origin), IDCANCEL);
   EXPECT_TRUE(editorShown);
   EXPECT_TRUE(stayed) << "without an elevation the origin is not taken";
+}
+
+// ---- the sloping plane ----
+
+TEST_F(PlaneDialogsTest, ASecondPointGivesDirectionAndGradeUntilAGradeIsTyped) {
+  const KeptPlanView keptView;
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  document->AddPoint(layer, CLocation(10, 10, 100), u"O1", CString());
+  document->AddPoint(layer, CLocation(20, 10, 100.2), u"T1", CString());
+  FSSlopingPlane plane;
+  plane.SetOriginName(u"O1");
+  FSDefineSlopingPlaneDlg dialog(plane);
+  bool inputsOn = false;
+  double gradeFromPoints = 0, directionFromPoints = 0;
+  driver.Then([&](DialogDriver& d) {
+    inputsOn = d.Enabled(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(FSDefineSlopingPlaneDlg::kTargetButton, BN_CLICKED), 0);
+  });
+  driver.Then([&](DialogDriver& d) {  // the second point's dialog
+    TapPlan(d, 20, 10);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    gradeFromPoints = dialog.m_grade.cutGradient;
+    directionFromPoints = dialog.m_direction;
+    d.Focus(dialog.m_grade.cutField);
+    ::SetWindowText(d.Control(dialog.m_grade.cutField), u"5");
+    d.Focus(FSDefineSlopingPlaneDlg::kLeftCrossEdit);  // leaving the grade
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_TRUE(inputsOn) << "the origin was found by its name";
+  EXPECT_NEAR(gradeFromPoints, 0.02, 1e-12);
+  double east = 0;
+  Inverse2D(CLocation(20, 10, 0), CLocation(10, 10, 0), east);
+  EXPECT_NEAR(directionFromPoints, east, 1e-12);
+  EXPECT_NEAR(plane.grade, 0.05, 1e-12);
+  EXPECT_FALSE(plane.target.IsValid()) << "a typed grade drops the second point";
+  EXPECT_TRUE(plane.GetTargetName().IsEmpty());
+  EXPECT_DOUBLE_EQ(plane.origin.z, 100.0);
+  FSSlopingPlane stored;
+  EXPECT_TRUE(stored.LoadFromWorkOrder());
+  EXPECT_NEAR(stored.grade, 0.05, 1e-12);
+}
+
+TEST_F(PlaneDialogsTest, TheCounterClockwiseDisplaysExchangeTheCrossSlopeFieldsAndOkWantsAnOrigin) {
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  document->AddPoint(layer, CLocation(10, 10, 100), u"O1", CString());
+  const int directionBefore = gSite.Units.GridDirection;
+  const struct {
+    int gridDirection;
+    double left, right;  // the plane's after 2 % typed on the left and 1 % on the right
+  } cases[] = {{1, 0.02, 0.01}, {3, 0.01, 0.02}, {4, 0.01, 0.02}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gridDirection);
+    gSite.Units.GridDirection = c.gridDirection;
+    FSSlopingPlane plane;
+    plane.SetOriginName(u"O1");
+    FSDefineSlopingPlaneDlg dialog(plane);
+    driver.Then([](DialogDriver& d) {
+      ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kLeftCrossEdit), u"2");
+      ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit), u"1");
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_NEAR(plane.leftCrossSlope, c.left, 1e-12);
+    EXPECT_NEAR(plane.rightCrossSlope, c.right, 1e-12);
+  }
+  gSite.Units.GridDirection = directionBefore;
+
+  FSSlopingPlane none;
+  FSDefineSlopingPlaneDlg dialog(none);
+  bool inputsOn = true;
+  driver.Then([&](DialogDriver& d) {
+    inputsOn = d.Enabled(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.AnswerMessageBoxes({IDOK}).Then(Close);
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_FALSE(inputsOn) << "no origin yet";
+  EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("origin"));
 }
 
 }  // namespace
