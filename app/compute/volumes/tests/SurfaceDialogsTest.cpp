@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/fieldwork/MeasureServices.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -131,6 +132,7 @@ class PositionSource : public fieldwork::MeasureServices {
 };
 
 TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
+  const KeptPlanView keptView;  // the viewer zooms the map to the site
   ui::RegisterStandardControls();
   // The viewer zooms the program's map to the site: the map's view is put back for the tests after.
   const CViewTransform planView = GetGlobalMap().GetViewConverter(kPlanView);
