@@ -146,6 +146,11 @@ CKARTDBRecord& CKARTDBRecord::CopyAsUserRecord(const CKARTDBRecord& source) {
   return *this;
 }
 
+tKartlibDatabaseRecord* RemappedRecord(const RecordRemap& remap, int32_t id) {
+  auto it = remap.find(id);
+  return it == remap.end() ? nullptr : it->second;
+}
+
 bool CKARTDBRecord::IsSupportedAtVersion(double csibVersion) const {
   return !record || record->IsSupportedAtVersion(csibVersion);
 }
@@ -233,8 +238,8 @@ int CKARTDBDatumMethodRecord::EditProperties(bool readOnly, HWND__* parent) {
 void CKARTDBDatumMethodRecord::RemapReferences(const RecordRemap& remap) {
   auto* datum = dynamic_cast<tDatumConversionRecord*>(record);
   if (!datum) return;
-  auto it = remap.find(datum->ellipsoid.index);
-  datum->ellipsoid.record = it == remap.end() ? nullptr : it->second;
+  tKartlibDatabaseRecord* ellipsoid = RemappedRecord(remap, datum->ellipsoid.index);
+  datum->ellipsoid.record = ellipsoid && ellipsoid->GetFamily() == RecordFamily::kEllipsoid ? ellipsoid : nullptr;
 }
 
 void CKARTDBDatumMethodRecord::ReplaceReference(const tKartlibDatabaseRecord* oldRecord,

@@ -30,6 +30,9 @@ class CKARTDBSiteRecord;
 
 // Old record ids of a stream read back -> the records read (see `CKARTDBRecord::Write`).
 using RecordRemap = std::unordered_map<int32_t, tKartlibDatabaseRecord*>;
+// The record read for an old id; null when the map has none. The wrappers' `RemapReferences`
+// take it only when it is of the family the reference holds.
+tKartlibDatabaseRecord* RemappedRecord(const RecordRemap& remap, int32_t id);
 
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;

@@ -102,10 +102,11 @@ const ZoneWrapperKind kZoneWrapperKinds[] = {
 
 int WizardResult(int result) { return result == kIdWizardFinish ? kIdOk : result; }
 
-// The record a detached reference's id stands for; none when the map does not know it.
-tKartlibDatabaseRecord* Remapped(const RecordRemap& remap, int32_t id) {
-  auto it = remap.find(id);
-  return it == remap.end() ? nullptr : it->second;
+// The record a detached reference's id stands for; none when the map does not know it or maps
+// it to a record of another family (a foreign stream cannot make a datum of an ellipsoid).
+tKartlibDatabaseRecord* Remapped(const RecordRemap& remap, int32_t id, RecordFamily family) {
+  tKartlibDatabaseRecord* record = RemappedRecord(remap, id);
+  return record && record->GetFamily() == family ? record : nullptr;
 }
 
 }  // namespace
@@ -242,12 +243,15 @@ int CKARTDBZoneRecord::EditProperties(bool readOnly, HWND__* parent) {
 void CKARTDBZoneRecord::RemapReferences(const RecordRemap& remap) {
   auto* zone = dynamic_cast<tZoneRecord*>(record);
   if (!zone) return;
-  if (zone->datum.record) zone->datum.record = Remapped(remap, zone->datum.index);
-  if (zone->geoid.record) {
-    zone->geoid.record = Remapped(remap, zone->geoid.index);
+  // A detached reference names a record by its id (-1: none), whether or not that record lives
+  // in this process.
+  if (zone->datum.record || zone->datum.index != -1)
+    zone->datum.record = Remapped(remap, zone->datum.index, RecordFamily::kDatum);
+  if (zone->geoid.record || zone->geoid.index != -1) {
+    zone->geoid.record = Remapped(remap, zone->geoid.index, RecordFamily::kGeoid);
     zone->constantSeparation = 1e308;
   }
-  zone->zoneGroup.record = Remapped(remap, zone->zoneGroup.index);
+  zone->zoneGroup.record = Remapped(remap, zone->zoneGroup.index, RecordFamily::kZoneGroup);
 }
 
 void CKARTDBZoneRecord::ReplaceReference(const tKartlibDatabaseRecord* oldRecord, tKartlibDatabaseRecord* newRecord) {
@@ -335,14 +339,16 @@ void CKARTDBSiteRecord::RemapReferences(const RecordRemap& remap) {
   tSiteRecord* site = Site();
   if (!site) return;
   auto* zoneBased = dynamic_cast<tZoneBasedSiteRecord*>(site);
-  if (auto* latLong = dynamic_cast<tLatLongSiteRecord*>(site)) latLong->datum.record = Remapped(remap, latLong->datum.index);
+  if (auto* latLong = dynamic_cast<tLatLongSiteRecord*>(site))
+    latLong->datum.record = Remapped(remap, latLong->datum.index, RecordFamily::kDatum);
   if (!zoneBased || !zoneBased->useZoneGeoid) {
     const double separation = site->constantSeparation;
-    site->SetGeoid(Remapped(remap, site->geoid.index));
+    site->SetGeoid(Remapped(remap, site->geoid.index, RecordFamily::kGeoid));
     if (!site->geoid.record) site->constantSeparation = separation;  // a separation is no reference
   }
   if (zoneBased) {
-    if (tKartlibDatabaseRecord* zone = Remapped(remap, zoneBased->zone.index)) zoneBased->zone.record = zone;
+    if (tKartlibDatabaseRecord* zone = Remapped(remap, zoneBased->zone.index, RecordFamily::kZone))
+      zoneBased->zone.record = zone;
   }
 }
 

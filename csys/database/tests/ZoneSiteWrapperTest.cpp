@@ -307,6 +307,53 @@ TEST_F(ZoneSiteWrapperTest, SiteKindsDatumNamesAndUnits) {
   EXPECT_EQ(found, 0);  // no file
 }
 
+TEST_F(ZoneSiteWrapperTest, AReadReferenceTakesOnlyARecordOfItsKind) {
+  // Detached references as a stream brings them: ids, no live record behind them.
+  tGeoidGridRecord newGeoid(u"G", "G", false, -1);
+  tMolodenskyRecord newDatum(u"D", "D", false, -1);
+  tZoneGroupRecord newGroup(u"N", "N", false, -1);
+  tEllipsoidRecord newEllipsoid(u"E", "E", false, -1, 6378137.0, 298.25);
+  struct Case {
+    const char* what;
+    RecordRemap remap;
+    tKartlibDatabaseRecord* datum;
+    tKartlibDatabaseRecord* geoid;
+    tKartlibDatabaseRecord* group;
+  };
+  const Case cases[] = {
+      {"every kind its own", {{11, &newDatum}, {12, &newGeoid}, {13, &newGroup}}, &newDatum, &newGeoid, &newGroup},
+      {"an ellipsoid for the datum", {{11, &newEllipsoid}, {12, &newGeoid}, {13, &newGroup}}, nullptr, &newGeoid,
+       &newGroup},
+      {"the kinds exchanged", {{11, &newGroup}, {12, &newDatum}, {13, &newGeoid}}, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    tTransverseMercatorZoneRecord read;
+    read.datum = {11, nullptr};
+    read.geoid = {12, nullptr};
+    read.zoneGroup = {13, nullptr};
+    Held<CKARTDBZoneRecord> wrapper(new CKARTDBZoneRecord(&read, nullptr));
+    wrapper->RemapReferences(c.remap);
+    EXPECT_EQ(read.datum.record, c.datum) << c.what;
+    EXPECT_EQ(read.geoid.record, c.geoid) << c.what;
+    EXPECT_EQ(read.zoneGroup.record, c.group) << c.what;
+  }
+  // A datum's ellipsoid and a site's zone likewise.
+  tMolodenskyRecord readDatum(u"D2", "D2", false, -1);
+  readDatum.ellipsoid = {21, nullptr};
+  Held<CKARTDBDatumMethodRecord> datumWrapper(new CKARTDBDatumMethodRecord(&readDatum, false));
+  datumWrapper->RemapReferences(RecordRemap{{21, &newGroup}});
+  EXPECT_EQ(readDatum.ellipsoid.record, nullptr);
+  datumWrapper->RemapReferences(RecordRemap{{21, &newEllipsoid}});
+  EXPECT_EQ(readDatum.ellipsoid.record, &newEllipsoid);
+  tZoneBasedSiteRecord site;
+  site.zone = {22, nullptr};
+  Held<CKARTDBSiteRecord> siteWrapper(new CKARTDBSiteRecord(&site));
+  siteWrapper->RemapReferences(RecordRemap{{22, &newDatum}});
+  EXPECT_EQ(site.zone.record, nullptr);
+  siteWrapper->RemapReferences(RecordRemap{{22, &zone}});
+  EXPECT_EQ(site.zone.record, &zone);
+}
+
 TEST_F(ZoneSiteWrapperTest, SiteReferencesAfterAPaste) {
   tMolodenskyRecord newDatum(u"D", "D", false, -1);
   tGeoidGridRecord geoid(u"G", "G", false, -1), newGeoid(u"G2", "G2", false, -1);

@@ -5,6 +5,7 @@
 // the document modified. Added records become the user's own and enter the database and the
 // record map.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class CKARTDBDatumGroupRecord;
 class CKARTDBZoneGroupRecord;
+class CKARTDBRecordSet;
 
 class CKARTDBDoc2 : public CKARTDBDoc {
  public:
@@ -24,6 +26,7 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   static constexpr unsigned kTextConfirmHide = 291;
   static constexpr unsigned kTextHideWarning = 292;
   static constexpr unsigned kHideCommand = 32779;
+  static constexpr unsigned kTextPasteFailed = 285;
 
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to
@@ -65,6 +68,26 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // turned or changed (298/297, 262/261) unless `askNothing`; true when the document now holds
   // the upgraded database (modified, to be saved).
   bool UpgradeDatabase(bool askNothing);
+
+  // Copy: the records on the clipboard, as a set of ellipsoids or geoid models alone when the
+  // first one is such a record, else with everything they depend on. False when nothing was put.
+  bool CopyRecords(const std::vector<CKARTDBRecord*>& records);
+  // Whether clipboard bytes of this version block may be pasted here: the same database format
+  // version and upgrade level.
+  bool AcceptsVersion(const std::vector<uint8_t>& versionBlock) const;
+  // The record to keep for a pasted one: the pasted record when the array has none of its name
+  // (else of its export name); the found one (listed again) when it is of the same kind, equal in
+  // content and named alike (`identical` 1); else the pasted record renamed in the conflict
+  // dialog, or none when that was cancelled.
+  CKARTDBRecord* ResolvePasteConflict(CKARTDBRecord* record, CKARTDBRecordArray* array, int& identical);
+  // Every record of the set's current list against the array: identical ones are given up for
+  // the existing ones; 0 when a rename was cancelled.
+  int ResolveConflicts(CKARTDBRecordSet& set, CKARTDBRecordArray* array);
+  // The set's current records join the array and the database; their number.
+  int AddPastedRecords(CKARTDBRecordSet& set, CKARTDBRecordArray& array);
+  // Pastes ellipsoid or geoid model bytes into the array (the document's ellipsoids or geoid
+  // models) and marks the document modified: 1. Bytes that cannot be read add nothing: 285 and 0.
+  int PasteRecordSet(CKARTDBRecordArray* array, const std::vector<uint8_t>& data);
 
  private:
   // Edits the new wrapper of a new record; on OK it joins `list` (when given) and the database.

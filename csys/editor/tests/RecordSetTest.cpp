@@ -1,0 +1,347 @@
+// Record sets: what a copy holds, the clipboard's bytes, reading them back and pasting.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csys/database/DatumRecords.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneKinds.h"
+#include "csys/database/ZoneRecord.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/RecordSets.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "csys/geodetic/base/Stream.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Wnd.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+using marvek::ui::DialogDriver;
+
+template <class S>
+struct SetDeleter {
+  void operator()(S* set) const { set->Release(); }
+};
+template <class S>
+using Held = std::unique_ptr<S, SetDeleter<S>>;
+
+std::vector<uint8_t> Le32(std::initializer_list<uint32_t> values) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t v : values)
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
+  return bytes;
+}
+
+std::vector<uint8_t> Append(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// One database document: two ellipsoids, a datum on the first, a geoid, a group "UTM" with two
+// systems on the datum and geoid, and a group "Local" with one system without datum.
+struct Database {
+  Database() {
+    document.database = std::make_unique<tKartlibDatabase>();
+    auto* db = document.database.get();
+    grs = new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378137.0, 298.257222101);
+    db->AddRecord(grs);
+    db->AddRecord(new tEllipsoidRecord(tWString(u"Bessel"), tString("BESSEL"), false, -1, 6377397.155, 299.1528128));
+    datum = new tMolodenskyRecord(tWString(u"ETRS 1989"), tString("ETRS89"), false, -1);
+    datum->ellipsoid.record = grs;
+    db->AddRecord(datum);
+    geoid = new tGeoidGridRecord(tWString(u"EGM"), tString("EGM"), false, -1);
+    db->AddRecord(geoid);
+    utm = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
+    db->AddRecord(utm);
+    db->AddRecord(Zone(u"Zone 31", "UTM31", utm, datum, geoid));
+    db->AddRecord(Zone(u"Zone 32", "UTM32", utm, datum, geoid));
+    auto* local = new tZoneGroupRecord(tWString(u"Local"), tString("LOCAL"), false, -1);
+    db->AddRecord(local);
+    db->AddRecord(Zone(u"Site grid", "SITEGRID", local, nullptr, nullptr));
+    document.openMode = 1;
+    document.BuildRecordWrappers();
+  }
+  static tKartlibDatabaseRecord* Zone(const char16_t* name, const char* exportName, tKartlibDatabaseRecord* group,
+                                      tKartlibDatabaseRecord* datum, tKartlibDatabaseRecord* geoid) {
+    ZoneCommonValues common;
+    common.name = tWString(name);
+    common.exportName = tString(exportName);
+    common.zoneGroup = group;
+    auto* zone = new tTransverseMercatorZoneRecord(common, 0.0, 0.15, 0.0, 500000.0, 0.9996);
+    zone->datum.record = datum;
+    if (geoid) zone->SetReference(RecordRole::kGeoid, geoid);
+    return zone;
+  }
+  CKARTDBRecord* Wrapper(const tKartlibDatabaseRecord* record) const { return document.WrapperOf(record); }
+  CKARTDBZoneGroupRecord* Group(const char16_t* name) const {
+    for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i)
+      if (document.zoneGroupWrappers[i]->GetDisplayName() == tWString(name))
+        return static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
+    return nullptr;
+  }
+
+  CKARTDBDoc2 document;
+  tEllipsoidRecord* grs = nullptr;
+  tMolodenskyRecord* datum = nullptr;
+  tGeoidGridRecord* geoid = nullptr;
+  tZoneGroupRecord* utm = nullptr;
+};
+
+class RecordSetTest : public EditorTest {
+ protected:
+  // The names of a set's list chosen by kind code.
+  static std::vector<std::u16string> Names(CDependantRecordSet& set, int32_t code) {
+    set.SelectKindList(code);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < set.GetCount(); ++i) names.emplace_back(set.GetRecord(i, false)->GetDisplayName().GetString());
+    return names;
+  }
+  static std::vector<uint8_t> Clipboard(unsigned format) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(::OpenClipboard(nullptr));
+    ::GetClipboardBytes(format, bytes);
+    ::CloseClipboard();
+    return bytes;
+  }
+
+  Database source;
+};
+
+TEST_F(RecordSetTest, ACopyHoldsTheSelectionWithWhatItDependsOnEachOnce) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  ASSERT_NE(utm, nullptr);
+  ASSERT_EQ(utm->zones.GetCount(), 2);
+  // Two systems of one group: one group, the shared datum, ellipsoid and geoid once.
+  Held<CDependantRecordSet> zones(new CDependantRecordSet(&source.document, {utm->zones[0], utm->zones[1]}));
+  EXPECT_EQ(zones->GetLeadRecord(), utm->zones[0]);
+  EXPECT_THAT(Names(*zones, 0x60000000), ElementsAre(u"Zone 31", u"Zone 32"));
+  EXPECT_THAT(Names(*zones, 0x50000000), ElementsAre(u"UTM"));
+  EXPECT_THAT(Names(*zones, 0x10000000), ElementsAre(u"GRS 1980"));
+  EXPECT_THAT(Names(*zones, 0x20000000), ElementsAre(u"EGM"));
+  ASSERT_EQ(Names(*zones, 0x40000000).size(), 1u);
+  EXPECT_EQ(zones->GetRecord(0, false)->record, source.datum);
+  EXPECT_THAT(Names(*zones, 0), ElementsAre());
+  zones->SelectKindList(0x60000000);
+  zones->SelectKindList(0x70000000);  // no list of its own: the current one stays
+  EXPECT_EQ(zones->GetCount(), 2);
+  // The text lists sites, systems, groups, datums, geoids, ellipsoids, a key a line.
+  std::string text;
+  zones->AppendText(text);
+  std::string expected;
+  for (const tKartlibDatabaseRecord* r : std::initializer_list<const tKartlibDatabaseRecord*>{
+           utm->zones[0]->record, utm->zones[1]->record, source.utm, source.datum, source.geoid, source.grs})
+    expected += std::string(r->GetKey().GetString()) + "\n";
+  EXPECT_EQ(text, expected);
+
+  // A datum group: its transformations and their ellipsoids, not the group; the group leads.
+  CKARTDBRecord* datumGroup = source.document.datumGroupWrappers[0];
+  Held<CDependantRecordSet> datums(new CDependantRecordSet(&source.document, {datumGroup}));
+  EXPECT_EQ(datums->GetLeadRecord(), datumGroup);
+  EXPECT_THAT(Names(*datums, 0x10000000), ElementsAre(u"GRS 1980"));
+  EXPECT_EQ(Names(*datums, 0x40000000).size(), 1u);
+  EXPECT_THAT(Names(*datums, 0x50000000), ElementsAre());
+}
+
+TEST_F(RecordSetTest, TheClipboardBlocksByteForByte) {
+  CKARTDBRecord* grs = source.Wrapper(source.grs);
+  ASSERT_TRUE(source.document.CopyRecords({grs}));
+  EXPECT_EQ(Clipboard(::RegisterClipboardFormat(u"KARTDB Version")),
+            Le32({tKartlibDatabase::kCurrentFormatVersion, source.document.GetDatabase()->GetUpgradeLevel()}));
+  const std::string key = source.grs->GetKey().GetString();
+  std::vector<uint8_t> text(key.begin(), key.end());
+  text.push_back('\n');
+  text.push_back(0);
+  EXPECT_EQ(Clipboard(kClipboardTextFormat), text);
+  tDynamicMemoryOutputStream form(64);
+  source.grs->Write(form);
+  const std::vector<uint8_t> expected = Append(Le32({1, static_cast<uint32_t>(RecordIdOf(source.grs)), 0x10000000}),
+                                               std::vector<uint8_t>(form.GetBuffer(), form.GetBuffer() + form.GetLength()));
+  EXPECT_EQ(Clipboard(::RegisterClipboardFormat(u"KARTDBEllipsoid")), expected);
+  EXPECT_TRUE(Clipboard(::RegisterClipboardFormat(u"KARTDBZone")).empty()) << "one record format";
+
+  // A system: six lists; its datum reference is the datum's identity in the bytes.
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  ASSERT_TRUE(source.document.CopyRecords({utm->zones[0]}));
+  const std::vector<uint8_t> zoneBytes = Clipboard(::RegisterClipboardFormat(u"KARTDBZone"));
+  ASSERT_GE(zoneBytes.size(), 12u);
+  EXPECT_EQ(std::vector<uint8_t>(zoneBytes.begin(), zoneBytes.begin() + 12),
+            Le32({1, static_cast<uint32_t>(RecordIdOf(source.grs)), 0x10000000}));
+  EXPECT_TRUE(Clipboard(::RegisterClipboardFormat(u"KARTDBEllipsoid")).empty());
+  // The document's own records keep their references as they were.
+  EXPECT_EQ(source.datum->ellipsoid.record, source.grs);
+}
+
+TEST_F(RecordSetTest, BytesReadBackAreTheRecordsWithTheirReferencesTied) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  Held<CDependantRecordSet> copied(new CDependantRecordSet(&source.document, {utm}));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(copied->RenderData(::RegisterClipboardFormat(u"KARTDBZoneGroup"), bytes));
+  EXPECT_FALSE(copied->RenderData(::RegisterClipboardFormat(u"KARTDBEllipsoid"), bytes));
+  Database target;
+  Held<CDependantRecordSet> read(new CDependantRecordSet(bytes, &target.document));
+  EXPECT_EQ(read->GetLeadRecord(), nullptr);
+  EXPECT_THAT(Names(*read, 0x50000000), ElementsAre(u"UTM"));
+  auto* group = static_cast<CKARTDBZoneGroupRecord*>(read->GetRecord(0, false));
+  ASSERT_EQ(read->GetZoneCount(), 2);
+  ASSERT_EQ(group->zones.GetCount(), 2) << "each system joined to its group";
+  read->SelectKindList(0x40000000);
+  ASSERT_EQ(read->GetCount(), 1);
+  tKartlibDatabaseRecord* datum = read->GetRecord(0, false)->record;
+  read->SelectKindList(0x10000000);
+  tKartlibDatabaseRecord* ellipsoid = read->GetRecord(0, false)->record;
+  EXPECT_TRUE(ellipsoid->IsEquivalent(*source.grs, false, true));
+  EXPECT_EQ(datum->Referenced(RecordRole::kEllipsoid), ellipsoid);
+  for (int i = 0; i < 2; ++i) {
+    CKARTDBRecord* zone = read->GetZone(i, false);
+    EXPECT_EQ(zone->ownsRecord, 1);
+    EXPECT_EQ(static_cast<CKARTDBZoneRecord*>(zone)->ownerGroup, group);
+    EXPECT_EQ(zone->record->Referenced(RecordRole::kDatum), datum);
+    EXPECT_EQ(zone->record->Referenced(RecordRole::kZoneGroup), group->record);
+    EXPECT_NE(zone->record->Referenced(RecordRole::kGeoid), nullptr);
+    EXPECT_TRUE(zone->record->IsEquivalent(*utm->zones[i]->record, false, false));
+    EXPECT_EQ(zone->GetDisplayName(), utm->zones[i]->GetDisplayName());
+  }
+}
+
+TEST_F(RecordSetTest, ShortBlocksAndUnknownCodesReadNothing) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  Held<CDependantRecordSet> copied(new CDependantRecordSet(&source.document, {utm}));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(copied->RenderData(::RegisterClipboardFormat(u"KARTDBZoneGroup"), bytes));
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    try {
+      Held<CDependantRecordSet> read(new CDependantRecordSet(part, &source.document));
+      ADD_FAILURE() << "a block cut at " << cut << " was read";
+    } catch (const RecordSetReadError& error) {
+      EXPECT_EQ(error.kind, RecordSetReadError::Kind::kTruncated) << cut;
+    }
+  }
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    RecordSetReadError::Kind kind;
+  };
+  const Case cases[] = {
+      {"a kind code that names no record", Le32({1, 7, 0x30000000}), RecordSetReadError::Kind::kUnknownCode},
+      {"a site code of no stored kind", Le32({1, 7, 0x70000004}), RecordSetReadError::Kind::kUnknownCode},
+      {"a negative count", Le32({0xFFFFFFFF}), RecordSetReadError::Kind::kTruncated},
+      {"nothing", {}, RecordSetReadError::Kind::kTruncated},
+  };
+  for (const Case& c : cases) {
+    try {
+      Held<CSimpleRecordSet> read(new CSimpleRecordSet(c.bytes, &source.document));
+      ADD_FAILURE() << c.what;
+    } catch (const RecordSetReadError& error) {
+      EXPECT_EQ(error.kind, c.kind) << c.what;
+    }
+  }
+}
+
+TEST_F(RecordSetTest, AReferenceToARecordOfAnotherKindArrivesAsNone) {
+  // A foreign block whose system names the ellipsoid as its datum.
+  tDynamicMemoryOutputStream stream(512);
+  stream.WriteLong(1);  // ellipsoids
+  stream.WriteLong(70);
+  stream.WriteLong(0x10000000);
+  source.grs->Write(stream);
+  stream.WriteLong(0);  // geoid models
+  stream.WriteLong(0);  // datum transformations
+  stream.WriteLong(1);  // coordinate systems
+  stream.WriteLong(71);
+  stream.WriteLong(0x60000010);
+  std::unique_ptr<tKartlibDatabaseRecord> zone(Database::Zone(u"Odd", "ODD", nullptr, nullptr, nullptr));
+  static_cast<tZoneRecord*>(zone.get())->datum.index = 70;
+  zone->Write(stream);
+  for (int i = 0; i < 2; ++i) stream.WriteLong(0);  // groups, sites
+  const std::vector<uint8_t> bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetLength());
+  Held<CDependantRecordSet> read(new CDependantRecordSet(bytes, &source.document));
+  ASSERT_EQ(read->GetZoneCount(), 1);
+  EXPECT_EQ(read->GetZone(0, false)->record->Referenced(RecordRole::kDatum), nullptr);
+}
+
+TEST_F(RecordSetTest, PastingEllipsoids) {
+  CKARTDBRecord* grs = source.Wrapper(source.grs);
+  CKARTDBRecord* bessel = source.document.ellipsoidWrappers[1];
+  Held<CSimpleRecordSet> copied(new CSimpleRecordSet(&source.document, {grs, bessel}));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(copied->RenderData(::RegisterClipboardFormat(u"KARTDBEllipsoid"), bytes));
+
+  // Into the same document: every record is there already; a hidden one is listed again.
+  grs->SetHidden(true);
+  const uint32_t before = source.document.database->GetRecordCount();
+  EXPECT_EQ(source.document.PasteRecordSet(&source.document.ellipsoidWrappers, bytes), 1);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before);
+  EXPECT_EQ(source.document.ellipsoidWrappers.GetCount(), 2);
+  EXPECT_FALSE(grs->IsHidden());
+  EXPECT_TRUE(source.document.IsModified());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+
+  // Into an empty document: both added as the user's own, found by their wrappers.
+  CKARTDBDoc2 empty;
+  empty.database = std::make_unique<tKartlibDatabase>();
+  empty.openMode = 1;
+  empty.BuildRecordWrappers();
+  EXPECT_EQ(empty.PasteRecordSet(&empty.ellipsoidWrappers, bytes), 1);
+  ASSERT_EQ(empty.ellipsoidWrappers.GetCount(), 2);
+  EXPECT_EQ(empty.database->GetRecordCount(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    CKARTDBRecord* pasted = empty.ellipsoidWrappers[i];
+    EXPECT_EQ(pasted->ownsRecord, 0);
+    EXPECT_TRUE(pasted->IsUserRecord());
+    EXPECT_EQ(empty.WrapperOf(pasted->record), pasted);
+  }
+
+  // A record of the same name but other values asks for a new name; Cancel adds nothing and
+  // still counts as pasted.
+  auto* other = new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378000.0, 298.0);
+  CKARTDBDoc2 third;
+  third.database = std::make_unique<tKartlibDatabase>();
+  third.database->AddRecord(other);
+  third.openMode = 1;
+  third.BuildRecordWrappers();
+  DialogDriver driver;
+  CString title;
+  driver.Then([&](DialogDriver& d) {
+    title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(third.PasteRecordSet(&third.ellipsoidWrappers, bytes), 1);
+  EXPECT_EQ(title, u"Name Conflict - Rename New Ellipsoid Record.");
+  EXPECT_EQ(third.ellipsoidWrappers.GetCount(), 1) << "the cancelled rename ends the paste";
+  EXPECT_TRUE(third.IsModified());
+
+  // Bytes that cannot be read: 285, nothing added.
+  EXPECT_EQ(empty.PasteRecordSet(&empty.ellipsoidWrappers, Le32({1, 7, 0x10000000})), 0);
+  CString failed;
+  failed.LoadString(CKARTDBDoc2::kTextPasteFailed);
+  EXPECT_THAT(BoxTexts(), ElementsAre(failed));
+  EXPECT_EQ(empty.ellipsoidWrappers.GetCount(), 2);
+}
+
+TEST_F(RecordSetTest, OnlyBytesOfTheSameVersionAndLevelArePasted) {
+  const uint32_t version = tKartlibDatabase::kCurrentFormatVersion;
+  const uint32_t level = source.document.GetDatabase()->GetUpgradeLevel();
+  struct Case {
+    std::vector<uint8_t> block;
+    bool accepted;
+  };
+  const Case cases[] = {{Le32({version, level}), true},
+                        {Le32({version, level + 1}), false},
+                        {Le32({version + 1, level}), false},
+                        {Le32({version}), false},
+                        {{}, false}};
+  for (const Case& c : cases) EXPECT_EQ(source.document.AcceptsVersion(c.block), c.accepted) << c.block.size();
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
