@@ -9,11 +9,14 @@
 #include "csys/editor/program/ExportDialogs.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/OptionsSheet.h"
+#include "csys/editor/program/RecordSets.h"
+#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Menus.h"
+#include "platform/ui/Clipboard.h"
 
 #include <vector>
 
@@ -25,6 +28,15 @@ constexpr UINT kMethodMenu = 175;
 constexpr UINT kZoneGroupMenu = 188;
 
 bool HasRightPane(int tab) { return tab == 1 || tab == 3; }
+
+// The clipboard's bytes of a format; false when it has none.
+bool ClipboardBytes(HWND owner, unsigned format, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!::OpenClipboard(owner)) return false;
+  const bool found = ::GetClipboardBytes(format, bytes) != FALSE;
+  ::CloseClipboard();
+  return found;
+}
 
 }  // namespace
 
@@ -108,6 +120,8 @@ void CEditorWindow::UpdateCommands() {
                                        record->GetDisplayName() == tWString(u"World Geodetic System 1984")));
   GetDlgItem(kHideCommand)->EnableWindow(editing && record && !keptVisible);
   GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
+  GetDlgItem(kCopyCommand)->EnableWindow(active_->GetSelectedCount() > 0);
+  GetDlgItem(kPasteCommand)->EnableWindow(editing && PasteFormat(nullptr) != 0);
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -187,6 +201,74 @@ void CEditorWindow::Save() {
   UpdateCommands();
 }
 
+void CEditorWindow::Copy() {
+  std::vector<DWORD> items;
+  active_->GetSelectedItems(items);
+  std::vector<CKARTDBRecord*> records;
+  for (DWORD item : items)
+    if (CKARTDBRecord* record = active_->GetRecord(static_cast<int>(item))) records.push_back(record);
+  document_.CopyRecords(records);
+  UpdateCommands();
+}
+
+unsigned CEditorWindow::PasteFormat(std::vector<uint8_t>* bytes) const {
+  std::vector<uint8_t> version;
+  if (!ClipboardBytes(m_hWnd, RegisteredNames().versionFormat, version) || !document_.AcceptsVersion(version)) return 0;
+  static const char16_t* const kLeft[5][2] = {{u"KARTDBEllipsoid", nullptr},
+                                              {u"KARTDBDatumMethod", u"KARTDBDatumGroup"},
+                                              {u"KARTDBGeoid", nullptr},
+                                              {u"KARTDBZoneGroup", u"KARTDBZone"},
+                                              {u"KARTDBSite", nullptr}};
+  static const char16_t* const kRight[5] = {nullptr, u"KARTDBDatumMethod", nullptr, u"KARTDBZone", nullptr};
+  const char16_t* const* names = active_ == &right_ ? &kRight[tab_] : kLeft[tab_];
+  const int count = active_ == &right_ ? 1 : 2;
+  std::vector<uint8_t> found;
+  for (int i = 0; i < count; ++i) {
+    if (!names[i]) continue;
+    const unsigned format = ::RegisterClipboardFormat(names[i]);
+    if (ClipboardBytes(m_hWnd, format, found)) {
+      if (bytes) *bytes = std::move(found);
+      return format;
+    }
+  }
+  return 0;
+}
+
+void CEditorWindow::Paste() {
+  std::vector<uint8_t> data;
+  const unsigned format = PasteFormat(&data);
+  if (!format) return;
+  const bool right = active_ == &right_;
+  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
+  auto isFormat = [format](const char16_t* name) { return format == ::RegisterClipboardFormat(name); };
+  try {
+    switch (tab_) {
+      case 0: document_.PasteRecordSet(&document_.ellipsoidWrappers, data); break;
+      case 2: document_.PasteRecordSet(&document_.geoidWrappers, data); break;
+      case 1:
+        // Methods go into the group chosen; a whole datum group each to its own datum's group.
+        document_.PasteDatums(data, isFormat(u"KARTDBDatumMethod") ? dynamic_cast<CKARTDBDatumGroupRecord*>(group)
+                                                                   : nullptr);
+        break;
+      case 3:
+        if (!right && isFormat(u"KARTDBZoneGroup"))
+          document_.PasteDependantRecordSet(&document_.zoneGroupWrappers, data);
+        else
+          document_.PasteZones(data, dynamic_cast<CKARTDBZoneGroupRecord*>(group));
+        break;
+      default: document_.PasteDependantRecordSet(&document_.siteWrappers, data); break;
+    }
+  } catch (const RecordSetReadError& error) {
+    // A block ending early is dropped quietly; one of records this program does not know is told.
+    if (error.kind == RecordSetReadError::Kind::kUnknownCode) kartdb_editor::ShowText(CKARTDBDoc2::kTextPasteFailed);
+  }
+  CKARTDBListCtrl* list = active_;
+  if (list == &right_) FillRight();
+  else Refill();
+  active_ = list;
+  UpdateCommands();
+}
+
 CKARTDBRecordArray* CEditorWindow::NamesArrayOf(CKARTDBRecord* record) {
   if (auto* zone = dynamic_cast<CKARTDBZoneRecord*>(record))
     if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(zone->ownerGroup)) return &group->zones;
@@ -242,6 +324,8 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kDeleteCommand: Delete(); return TRUE;
       case kHideCommand: ToggleHidden(); return TRUE;
       case kSaveCommand: Save(); return TRUE;
+      case kCopyCommand: Copy(); return TRUE;
+      case kPasteCommand: Paste(); return TRUE;
       case kOptionsCommand: {
         CToolsOptionsSheet options(this);
         // The lists follow the units the options choose.

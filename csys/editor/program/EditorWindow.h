@@ -3,8 +3,8 @@
 // geoid models, coordinate systems, sites) over two lists, the right one holding the methods or
 // the coordinate systems of the group chosen on the left, and the record commands Properties,
 // Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
-// models, coordinate-system groups, sites), the
-// hidden records shown or not, and Save.
+// models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not, and
+// Save.
 
 #include <utility>
 #include <vector>
@@ -32,6 +32,8 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kExportCommand = 32828;
   static constexpr UINT kAboutCommand = 57664;
   static constexpr UINT kOptionsCommand = 32786;
+  static constexpr UINT kCopyCommand = 57634;
+  static constexpr UINT kPasteCommand = 57637;
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
@@ -65,6 +67,15 @@ class CEditorWindow : public CDialog {
   void Delete();
   void ToggleHidden();
   void Save();
+  // The selected records of the list last used to the clipboard.
+  void Copy();
+  // The clipboard's records into the list last used, by what the list shows: ellipsoids and
+  // geoid models as such, datum transformations into the group chosen or their own, groups with
+  // their systems, systems into the group chosen, sites. Nothing unless the clipboard's version
+  // block is this database's.
+  void Paste();
+  // The clipboard's record format the list last used takes, and its bytes; 0 when none.
+  unsigned PasteFormat(std::vector<uint8_t>* bytes) const;
   // Refills the list last used after its record changed, the record selected.
   void ShowChanged(CKARTDBRecord* record);
   // The array within which the record's names must be unique.

@@ -14,6 +14,22 @@
 class CKARTDBDatumGroupRecord;
 class CKARTDBZoneGroupRecord;
 class CKARTDBRecordSet;
+class CDependantRecordSet;
+
+// Where a paste's datum transformations and coordinate systems go, a pair (group, exists) per
+// record of the set's list in order (exists: the group is the document's already), and the
+// datum groups the paste made: released when it is refused, the document's once committed.
+struct PastePlan {
+  std::vector<std::pair<CKARTDBRecord*, int>> datums;
+  std::vector<std::pair<CKARTDBRecord*, int>> zones;
+  std::vector<CKARTDBRecord*> newDatumGroups;
+  // Datum names renamed in a conflict this paste, with the group that took the new name.
+  std::vector<std::pair<tWString, CKARTDBRecord*>> renamedDatums;
+  PastePlan() = default;
+  PastePlan(const PastePlan&) = delete;
+  PastePlan& operator=(const PastePlan&) = delete;
+  ~PastePlan();
+};
 
 class CKARTDBDoc2 : public CKARTDBDoc {
  public:
@@ -27,6 +43,7 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   static constexpr unsigned kTextHideWarning = 292;
   static constexpr unsigned kHideCommand = 32779;
   static constexpr unsigned kTextPasteFailed = 285;
+  static constexpr unsigned kTextRecordExists = 286;
 
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to
@@ -88,6 +105,30 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // Pastes ellipsoid or geoid model bytes into the array (the document's ellipsoids or geoid
   // models) and marks the document modified: 1. Bytes that cannot be read add nothing: 285 and 0.
   int PasteRecordSet(CKARTDBRecordArray* array, const std::vector<uint8_t>& data);
+  // The datum transformations of the set each find their group: one chosen earlier in this
+  // paste, the document's of the datum's name, or a new one. In an existing group a method it
+  // has already is given up when equal, else the transformation goes to a new group whose name
+  // the conflict dialog asks for (once per datum name); 0 when that was cancelled.
+  int ResolveDatumConflicts(CDependantRecordSet& set, PastePlan& plan);
+  // The coordinate systems of the set each find their group: the document's (the pasted group
+  // given up for the document's of the same name) or the pasted one; systems of an existing
+  // group are resolved against its systems. 0 when a rename was cancelled.
+  int ResolveZoneConflicts(CDependantRecordSet& set, PastePlan& plan);
+  // Ellipsoids, geoid models, datum transformations, groups, systems and, when given, sites.
+  int ResolveAllConflicts(CDependantRecordSet& set, PastePlan& plan, CKARTDBRecordArray* siteArray);
+  // What is left of the set joins the document (systems only when `withZones`); modified.
+  void CommitPaste(CDependantRecordSet& set, PastePlan& plan, CKARTDBRecordArray* siteArray, bool withZones = true);
+  // Coordinate-system groups or sites with what they depend on into the array (the document's
+  // groups or sites): 1 when pasted; a cancelled rename adds nothing (285, 0). Bytes that
+  // cannot be read throw `RecordSetReadError` (as `PasteDatums` and `PasteZones`).
+  int PasteDependantRecordSet(CKARTDBRecordArray* array, const std::vector<uint8_t>& data);
+  // Datum transformations, into the target group (taking its names and first method's
+  // ellipsoid; a method it has is not added, 286 when the two differ) or each to its own
+  // datum's group. 1 when pasted; 0 without a message when a rename was cancelled.
+  int PasteDatums(const std::vector<uint8_t>& data, CKARTDBDatumGroupRecord* target);
+  // Coordinate systems, into the target group (the set's first group given up for it) or each
+  // with its own group. 1 when pasted; a cancelled rename adds nothing (285, 0).
+  int PasteZones(const std::vector<uint8_t>& data, CKARTDBZoneGroupRecord* target);
 
  private:
   // Edits the new wrapper of a new record; on OK it joins `list` (when given) and the database.

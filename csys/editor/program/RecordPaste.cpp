@@ -1,8 +1,12 @@
 // The editor document's copy and paste of records through record sets.
 
+#include <algorithm>
 #include <memory>
 
 #include "csys/database/KartlibDatabase.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/ZoneSiteWrappers.h"
+#include "platform/core/app/AppServices.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/RecordSets.h"
@@ -20,6 +24,30 @@ struct SetReleaser {
   void operator()(CKARTDBRecordSet* set) const { set->Release(); }
 };
 using HeldSet = std::unique_ptr<CKARTDBRecordSet, SetReleaser>;
+using HeldDependantSet = std::unique_ptr<CDependantRecordSet, SetReleaser>;
+
+bool SameContent(const CKARTDBRecord* a, const CKARTDBRecord* b) {
+  return a->record && b->record && IsSamePastedContent(*a->record, *b->record);
+}
+
+// The first member of the datum group with this display name (the method's name).
+CKARTDBRecord* MemberNamed(const CKARTDBDatumGroupRecord& group, const tWString& name) {
+  for (int i = 0; i < group.members.GetCount(); ++i)
+    if (group.members[i]->GetDisplayName() == name) return group.members[i];
+  return nullptr;
+}
+
+int IndexIn(const CDependantRecordSet& set, const CKARTDBRecord* wrapper) {
+  for (int i = 0; i < set.GetCount(); ++i)
+    if (set.GetRecord(i, false) == wrapper) return i;
+  return -1;
+}
+
+void Join(CKARTDBDatumGroupRecord& group, CKARTDBRecord* datum) {
+  if (group.IsMember(datum)) return;
+  datum->InternalAddRef();
+  group.members.Add(datum);
+}
 
 }  // namespace
 
@@ -49,7 +77,7 @@ CKARTDBRecord* CKARTDBDoc2::ResolvePasteConflict(CKARTDBRecord* record, CKARTDBR
   // has another key, which other programs' references name.
   if (found->kindCode == record->kindCode && found->record && record->record &&
       found->GetDisplayName() == name && found->GetExportName() == exportName &&
-      found->record->IsEquivalent(*record->record, false, true)) {
+      IsSamePastedContent(*found->record, *record->record)) {
     found->SetHidden(false);
     identical = 1;
     return found;
@@ -96,4 +124,257 @@ int CKARTDBDoc2::PasteRecordSet(CKARTDBRecordArray* array, const std::vector<uin
     kartdb_editor::ShowText(kTextPasteFailed);
     return 0;
   }
+}
+
+PastePlan::~PastePlan() {
+  for (CKARTDBRecord* group : newDatumGroups) group->Release();
+}
+
+int CKARTDBDoc2::ResolveDatumConflicts(CDependantRecordSet& set, PastePlan& plan) {
+  set.SelectKindList(0x40000000);
+  for (int i = 0; i < set.GetCount();) {
+    auto* datum = static_cast<CKARTDBDatumMethodRecord*>(set.GetRecord(i, false));
+    const tWString datumName = datum->GetRecordName();
+    CKARTDBDatumGroupRecord* group = nullptr;
+    int exists = 0;
+    for (const auto& [chosen, flag] : plan.datums) {
+      if (chosen->GetDisplayName() == datumName) {
+        group = static_cast<CKARTDBDatumGroupRecord*>(chosen);
+        exists = flag;
+        break;
+      }
+    }
+    for (int g = 0; !group && g < datumGroupWrappers.GetCount(); ++g) {
+      if (datumGroupWrappers[g]->GetDisplayName() == datumName) {
+        group = static_cast<CKARTDBDatumGroupRecord*>(datumGroupWrappers[g]);
+        exists = 1;
+      }
+    }
+    if (!group) {
+      group = new CKARTDBDatumGroupRecord();
+      group->csibVersion = csibVersion;
+      plan.newDatumGroups.push_back(group);
+    }
+    if (!exists) {
+      Join(*group, datum);
+      plan.datums.emplace_back(group, 0);
+      ++i;
+      continue;
+    }
+    CKARTDBRecord* member = MemberNamed(*group, datum->GetDisplayName());
+    if (!member) {
+      plan.datums.emplace_back(group, 1);
+      ++i;
+      continue;
+    }
+    if (SameContent(member, datum)) {
+      set.ReplaceRecord(i, datum, member);
+      continue;
+    }
+    // Another transformation of this method: the datum under a new name, asked once per name.
+    CKARTDBDatumGroupRecord* renamed = nullptr;
+    for (const auto& [name, chosen] : plan.renamedDatums)
+      if (name == datumName) renamed = static_cast<CKARTDBDatumGroupRecord*>(chosen);
+    if (renamed) {
+      Join(*renamed, datum);
+      datum->SetNames(renamed->GetDisplayName(), renamed->GetExportName());
+      plan.datums.emplace_back(renamed, 0);
+      ++i;
+      continue;
+    }
+    auto* fresh = new CKARTDBDatumGroupRecord();
+    fresh->csibVersion = csibVersion;
+    Join(*fresh, datum);
+    CPasteNameConflictDialog dialog(fresh, group, &datumGroupWrappers, this, CWnd::FromHandle(GetFrame()));
+    if (dialog.DoModal() != IDOK) {
+      fresh->Release();
+      set.RemoveAt(i);
+      return 0;
+    }
+    plan.newDatumGroups.push_back(fresh);
+    plan.renamedDatums.emplace_back(datumName, fresh);
+    plan.datums.emplace_back(fresh, 0);
+    ++i;
+  }
+  return 1;
+}
+
+int CKARTDBDoc2::ResolveZoneConflicts(CDependantRecordSet& set, PastePlan& plan) {
+  set.SelectKindList(0x60000000);
+  for (int i = 0; i < set.GetCount();) {
+    auto* zone = static_cast<CKARTDBZoneRecord*>(set.GetRecord(i, false));
+    auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(zone->ownerGroup);
+    bool exists = false;
+    for (int g = 0; group && g < zoneGroupWrappers.GetCount() && !exists; ++g) exists = zoneGroupWrappers[g] == group;
+    if (group && !exists) {
+      CKARTDBRecord* same = nullptr;
+      for (int g = 0; g < zoneGroupWrappers.GetCount() && !same; ++g)
+        if (zoneGroupWrappers[g]->GetDisplayName() == group->GetDisplayName()) same = zoneGroupWrappers[g];
+      if (same) {
+        set.SelectKindList(0x50000000);
+        set.ReplaceRecord(IndexIn(set, group), group, same);
+        set.SelectKindList(0x60000000);
+        group = static_cast<CKARTDBZoneGroupRecord*>(same);
+        exists = true;
+      }
+    }
+    if (!exists) {
+      plan.zones.emplace_back(group, 0);
+      ++i;
+      continue;
+    }
+    int identical = 0;
+    CKARTDBRecord* kept = ResolvePasteConflict(zone, &group->zones, identical);
+    if (!kept) return 0;
+    if (identical) {
+      set.ReplaceRecord(i, zone, kept);
+      continue;
+    }
+    plan.zones.emplace_back(group, 1);
+    ++i;
+  }
+  return 1;
+}
+
+int CKARTDBDoc2::ResolveAllConflicts(CDependantRecordSet& set, PastePlan& plan, CKARTDBRecordArray* siteArray) {
+  set.SelectKindList(0x10000000);
+  if (!ResolveConflicts(set, &ellipsoidWrappers)) return 0;
+  set.SelectKindList(0x20000000);
+  if (!ResolveConflicts(set, &geoidWrappers)) return 0;
+  if (!ResolveDatumConflicts(set, plan)) return 0;
+  set.SelectKindList(0x50000000);
+  if (!ResolveConflicts(set, &zoneGroupWrappers)) return 0;
+  if (!ResolveZoneConflicts(set, plan)) return 0;
+  if (siteArray) {
+    set.SelectKindList(0);
+    if (!ResolveConflicts(set, siteArray)) return 0;
+  }
+  return 1;
+}
+
+void CKARTDBDoc2::CommitPaste(CDependantRecordSet& set, PastePlan& plan, CKARTDBRecordArray* siteArray,
+                              bool withZones) {
+  set.SelectKindList(0x10000000);
+  AddPastedRecords(set, ellipsoidWrappers);
+  set.SelectKindList(0x20000000);
+  AddPastedRecords(set, geoidWrappers);
+  set.SelectKindList(0x40000000);
+  for (int i = 0; i < set.GetCount() && i < static_cast<int>(plan.datums.size()); ++i) {
+    CKARTDBRecord* datum = set.GetRecord(i, false);
+    auto* group = static_cast<CKARTDBDatumGroupRecord*>(plan.datums[static_cast<std::size_t>(i)].first);
+    if (plan.datums[static_cast<std::size_t>(i)].second) {
+      Join(*group, datum);
+    } else {
+      // The group made for the paste becomes the document's, with the reference made for it.
+      auto made = std::find(plan.newDatumGroups.begin(), plan.newDatumGroups.end(), group);
+      if (made != plan.newDatumGroups.end()) {
+        plan.newDatumGroups.erase(made);
+        datumGroupWrappers.Add(group);
+      }
+    }
+    AddRecord(datum->record, datum);
+  }
+  set.SelectKindList(0x50000000);
+  AddPastedRecords(set, zoneGroupWrappers);
+  if (withZones) {
+    set.SelectKindList(0x60000000);
+    for (int i = 0; i < set.GetCount() && i < static_cast<int>(plan.zones.size()); ++i) {
+      auto* zone = static_cast<CKARTDBZoneRecord*>(set.GetRecord(i, false));
+      auto* group = static_cast<CKARTDBZoneGroupRecord*>(plan.zones[static_cast<std::size_t>(i)].first);
+      if (group && plan.zones[static_cast<std::size_t>(i)].second) {
+        zone->InternalAddRef();
+        group->zones.Add(zone);
+        zone->SetOwnerGroup(group);
+      }
+      AddRecord(zone->record, zone);
+    }
+  }
+  if (siteArray) {
+    set.SelectKindList(0);
+    AddPastedRecords(set, *siteArray);
+  }
+  SetModifiedFlag(true);
+  UpdateAllViews();
+}
+
+int CKARTDBDoc2::PasteDependantRecordSet(CKARTDBRecordArray* array, const std::vector<uint8_t>& data) {
+  HeldDependantSet set(new CDependantRecordSet(data, this));
+  PastePlan plan;
+  if (!ResolveAllConflicts(*set, plan, array)) {
+    kartdb_editor::ShowText(kTextPasteFailed);
+    return 0;
+  }
+  CommitPaste(*set, plan, array);
+  return 1;
+}
+
+int CKARTDBDoc2::PasteDatums(const std::vector<uint8_t>& data, CKARTDBDatumGroupRecord* target) {
+  HeldDependantSet set(new CDependantRecordSet(data, this));
+  PastePlan plan;
+  set->SelectKindList(0x10000000);
+  if (!ResolveConflicts(*set, &ellipsoidWrappers)) return 0;
+  if (!target) {
+    if (!ResolveDatumConflicts(*set, plan)) return 0;
+  } else {
+    set->SelectKindList(0x40000000);
+    CKARTDBRecord* ellipsoid = nullptr;
+    if (target->members.GetCount())
+      ellipsoid = WrapperOf(static_cast<CKARTDBDatumMethodRecord*>(target->members[0])->GetEllipsoid());
+    for (int i = 0; i < set->GetCount(); ++i)
+      static_cast<CKARTDBDatumMethodRecord*>(set->GetRecord(i, false))->SetEllipsoid(ellipsoid);
+    for (int i = 0; i < set->GetCount();) {
+      auto* datum = static_cast<CKARTDBDatumMethodRecord*>(set->GetRecord(i, false));
+      if (CKARTDBRecord* member = MemberNamed(*target, datum->GetDisplayName())) {
+        if (!SameContent(member, datum)) {
+          CString text;
+          text.LoadString(kTextRecordExists);
+          text.Replace(u"%ls", CString(datum->GetRecordName().GetString()).GetString());
+          text.Replace(u"%hs", CString(tWString(datum->GetExportName()).GetString()).GetString());
+          ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+        }
+        set->ReplaceRecord(i, datum, member);
+        continue;
+      }
+      datum->SetNames(target->GetDisplayName(), target->GetExportName());
+      plan.datums.emplace_back(target, 1);
+      ++i;
+    }
+  }
+  CommitPaste(*set, plan, nullptr, false);
+  return 1;
+}
+
+int CKARTDBDoc2::PasteZones(const std::vector<uint8_t>& data, CKARTDBZoneGroupRecord* target) {
+  HeldDependantSet set(new CDependantRecordSet(data, this));
+  PastePlan plan;
+  auto refused = [] {
+    kartdb_editor::ShowText(kTextPasteFailed);
+    return 0;
+  };
+  set->SelectKindList(0x10000000);
+  if (!ResolveConflicts(*set, &ellipsoidWrappers)) return refused();
+  set->SelectKindList(0x20000000);
+  if (!ResolveConflicts(*set, &geoidWrappers)) return refused();
+  if (!ResolveDatumConflicts(*set, plan)) return refused();
+  if (!target) {
+    if (!ResolveZoneConflicts(*set, plan)) return refused();
+  } else {
+    set->SelectKindList(0x50000000);
+    if (set->GetCount()) set->ReplaceRecord(0, set->GetRecord(0, false), target);
+    set->SelectKindList(0x60000000);
+    for (int i = 0; i < set->GetCount();) {
+      CKARTDBRecord* zone = set->GetRecord(i, false);
+      int identical = 0;
+      CKARTDBRecord* kept = ResolvePasteConflict(zone, &target->zones, identical);
+      if (!kept) return refused();
+      if (identical) {
+        set->ReplaceRecord(i, zone, kept);
+        continue;
+      }
+      plan.zones.emplace_back(target, 1);
+      ++i;
+    }
+  }
+  CommitPaste(*set, plan, nullptr);
+  return 1;
 }

@@ -108,12 +108,35 @@ tMemoryInputStream StreamOver(const std::vector<uint8_t>& bytes) {
   return tMemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-std::vector<uint8_t> BytesOf(const tDynamicMemoryOutputStream& stream) {
-  if (stream.HasError() || !stream.GetBuffer()) throw std::bad_alloc();
-  return std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetLength());
+// The bytes written; false when a record could not be written (a unit without a letter).
+bool BytesOf(const tDynamicMemoryOutputStream& stream, std::vector<uint8_t>& bytes) {
+  if (stream.HasError() || !stream.GetBuffer()) return false;
+  bytes.assign(stream.GetBuffer(), stream.GetBuffer() + stream.GetLength());
+  return true;
+}
+
+// The grid settings a record carries; null for kinds without.
+tAziParameters* GridOf(tKartlibDatabaseRecord& record) {
+  if (auto* zone = dynamic_cast<tZoneRecord*>(&record)) return &zone->grid;
+  if (auto* site = dynamic_cast<tSiteRecord*>(&record)) return &site->grid;
+  if (auto* group = dynamic_cast<tZoneGroupRecord*>(&record)) return &group->parameters;
+  return nullptr;
 }
 
 }  // namespace
+
+void GiveUnsetGridCodesTheirDefaults(tKartlibDatabaseRecord& record) {
+  tAziParameters* grid = GridOf(record);
+  if (!grid) return;
+  if (grid->GetDirectionCode() < 1 || grid->GetDirectionCode() > 4) grid->SetDirectionCode(1);
+  if (grid->GetOrientationCode() < 1 || grid->GetOrientationCode() > 3) grid->SetOrientationCode(3);
+}
+
+bool IsSamePastedContent(const tKartlibDatabaseRecord& existing, const tKartlibDatabaseRecord& pasted) {
+  std::unique_ptr<tKartlibDatabaseRecord> normal(existing.Clone());
+  GiveUnsetGridCodesTheirDefaults(*normal);
+  return normal->IsEquivalent(pasted, false, true);
+}
 
 CKARTDBRecordSet::CKARTDBRecordSet(CKARTDBDoc2* document_)
     : database(document_ ? document_->GetDatabase() : nullptr), document(document_) {}
@@ -185,6 +208,7 @@ void CKARTDBRecordSet::WriteList(const CKARTDBRecordArray& list, tOutputStream& 
     // A copy detaches its references, so the document's own records keep their indexes.
     std::unique_ptr<tKartlibDatabaseRecord> detached(wrapper.record->Clone());
     detached->ReferencesToIds();
+    GiveUnsetGridCodesTheirDefaults(*detached);
     stream.WriteLong(RecordIdOf(wrapper.record));
     stream.WriteLong(KindCodeOf(wrapper));
     detached->Write(stream);
@@ -237,8 +261,7 @@ bool CSimpleRecordSet::RenderData(unsigned format, std::vector<uint8_t>& bytes) 
   if (format != FormatNamed(u"KARTDBEllipsoid") && format != FormatNamed(u"KARTDBGeoid")) return false;
   tDynamicMemoryOutputStream stream(kStreamStep);
   WriteList(records, stream);
-  bytes = BytesOf(stream);
-  return true;
+  return BytesOf(stream, bytes);
 }
 
 void CSimpleRecordSet::ReplaceRecord(int index, CKARTDBRecord*, CKARTDBRecord*) { RemoveAt(index); }
@@ -328,8 +351,7 @@ bool CDependantRecordSet::RenderData(unsigned format, std::vector<uint8_t>& byte
   tDynamicMemoryOutputStream stream(kStreamStep);
   for (const CKARTDBRecordArray* list : {&ellipsoids, &geoids, &datums, &zones, &groups, &records})
     WriteList(*list, stream);
-  bytes = BytesOf(stream);
-  return true;
+  return BytesOf(stream, bytes);
 }
 
 void CDependantRecordSet::ReplaceRecord(int index, CKARTDBRecord* pasted, CKARTDBRecord* existing) {

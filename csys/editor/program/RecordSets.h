@@ -38,6 +38,14 @@ class RecordSetReadError : public std::runtime_error {
   Kind kind;
 };
 
+// Grid settings whose direction or orientation code was never set (0, as the database component
+// answers for such records) get the codes every reader takes for them (direction 1, orientation
+// 3): the stream form carries set codes only.
+void GiveUnsetGridCodesTheirDefaults(tKartlibDatabaseRecord& record);
+// Whether a record read back equals a record of the document, unset grid codes counting as their
+// defaults.
+bool IsSamePastedContent(const tKartlibDatabaseRecord& existing, const tKartlibDatabaseRecord& pasted);
+
 // Source identity of a record in the bytes -> the record read for it.
 using CAddressMap = RecordRemap;
 
@@ -55,7 +63,8 @@ class CKARTDBRecordSet {
   // rendered at once (the clipboard keeps the bytes, so the records may change or go afterwards).
   // False when the clipboard could not be opened or nothing was rendered.
   virtual bool CopyToClipboard(HWND__* owner);
-  // The bytes of one of the set's record formats; false (nothing) for any other format.
+  // The bytes of one of the set's record formats; false (nothing) for any other format and when
+  // a record cannot be written.
   virtual bool RenderData(unsigned format, std::vector<uint8_t>& bytes) const = 0;
   // Releases the record at the index of the current list and takes its entry out.
   virtual void RemoveAt(int index);

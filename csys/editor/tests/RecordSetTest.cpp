@@ -13,6 +13,7 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneRecord.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/RecordSets.h"
 #include "csys/editor/tests/EditorTestSupport.h"
@@ -49,7 +50,8 @@ std::vector<uint8_t> Append(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 // One database document: two ellipsoids, a datum on the first, a geoid, a group "UTM" with two
 // systems on the datum and geoid, and a group "Local" with one system without datum.
 struct Database {
-  Database() {
+  // `twoMethods`: the datum has a seven-parameter transformation besides its Molodensky one.
+  explicit Database(bool twoMethods = false) {
     document.database = std::make_unique<tKartlibDatabase>();
     auto* db = document.database.get();
     grs = new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378137.0, 298.257222101);
@@ -58,6 +60,11 @@ struct Database {
     datum = new tMolodenskyRecord(tWString(u"ETRS 1989"), tString("ETRS89"), false, -1);
     datum->ellipsoid.record = grs;
     db->AddRecord(datum);
+    if (twoMethods) {
+      sevenParameters = new tSevenParameterRecord(tWString(u"ETRS 1989"), tString("ETRS89"), false, -1);
+      sevenParameters->ellipsoid.record = grs;
+      db->AddRecord(sevenParameters);
+    }
     geoid = new tGeoidGridRecord(tWString(u"EGM"), tString("EGM"), false, -1);
     db->AddRecord(geoid);
     utm = new tZoneGroupRecord(tWString(u"UTM"), tString("UTM"), false, -1);
@@ -92,6 +99,7 @@ struct Database {
   CKARTDBDoc2 document;
   tEllipsoidRecord* grs = nullptr;
   tMolodenskyRecord* datum = nullptr;
+  tSevenParameterRecord* sevenParameters = nullptr;
   tGeoidGridRecord* geoid = nullptr;
   tZoneGroupRecord* utm = nullptr;
 };
@@ -341,6 +349,171 @@ TEST_F(RecordSetTest, OnlyBytesOfTheSameVersionAndLevelArePasted) {
                         {Le32({version}), false},
                         {{}, false}};
   for (const Case& c : cases) EXPECT_EQ(source.document.AcceptsVersion(c.block), c.accepted) << c.block.size();
+}
+
+std::vector<uint8_t> Rendered(CKARTDBDoc2& document, const std::vector<CKARTDBRecord*>& records,
+                              const char16_t* format) {
+  Held<CDependantRecordSet> set(new CDependantRecordSet(&document, records));
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(set->RenderData(::RegisterClipboardFormat(format), bytes));
+  return bytes;
+}
+
+CKARTDBDoc2* EmptyDocument() {
+  auto* document = new CKARTDBDoc2;
+  document->database = std::make_unique<tKartlibDatabase>();
+  document->openMode = 1;
+  document->BuildRecordWrappers();
+  return document;
+}
+
+TEST_F(RecordSetTest, PastingGroupsWithTheirSystems) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  const std::vector<uint8_t> bytes = Rendered(source.document, {utm}, u"KARTDBZoneGroup");
+
+  // Into the same document: everything is there already; what the data needs is listed again.
+  source.Wrapper(source.grs)->SetHidden(true);
+  const uint32_t before = source.document.database->GetRecordCount();
+  EXPECT_EQ(source.document.PasteDependantRecordSet(&source.document.zoneGroupWrappers, bytes), 1);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before);
+  EXPECT_EQ(source.document.zoneGroupWrappers.GetCount(), 2);
+  EXPECT_EQ(utm->zones.GetCount(), 2);
+  EXPECT_FALSE(source.Wrapper(source.grs)->IsHidden());
+  EXPECT_TRUE(source.document.IsModified());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+
+  // The group deleted after the copy: the bytes still bring it whole into another document.
+  DialogDriver confirm;
+  confirm.Then([](DialogDriver& d) { d.Tap(IDOK); });
+  ASSERT_NE(source.document.DeleteRecord(utm), 0);
+  std::unique_ptr<CKARTDBDoc2> other(EmptyDocument());
+  EXPECT_EQ(other->PasteDependantRecordSet(&other->zoneGroupWrappers, bytes), 1);
+  EXPECT_EQ(other->database->GetRecordCount(), 6u) << "ellipsoid, datum, geoid, group, two systems";
+  ASSERT_EQ(other->zoneGroupWrappers.GetCount(), 1);
+  auto* group = static_cast<CKARTDBZoneGroupRecord*>(other->zoneGroupWrappers[0]);
+  ASSERT_EQ(group->zones.GetCount(), 2);
+  ASSERT_EQ(other->datumGroupWrappers.GetCount(), 1);
+  auto* datums = static_cast<CKARTDBDatumGroupRecord*>(other->datumGroupWrappers[0]);
+  ASSERT_EQ(datums->members.GetCount(), 1);
+  tKartlibDatabaseRecord* datum = datums->members[0]->record;
+  EXPECT_EQ(datum->Referenced(RecordRole::kEllipsoid), other->ellipsoidWrappers[0]->record);
+  for (int i = 0; i < 2; ++i) {
+    CKARTDBRecord* zone = group->zones[i];
+    EXPECT_EQ(zone->ownsRecord, 0);
+    EXPECT_EQ(other->WrapperOf(zone->record), zone);
+    EXPECT_EQ(zone->record->Referenced(RecordRole::kDatum), datum);
+    EXPECT_EQ(zone->record->Referenced(RecordRole::kGeoid), other->geoidWrappers[0]->record);
+    EXPECT_EQ(zone->record->Referenced(RecordRole::kZoneGroup), group->record);
+  }
+}
+
+TEST_F(RecordSetTest, PastingSystemsIntoAGroup) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  CKARTDBZoneGroupRecord* local = source.Group(u"Local");
+  const std::vector<uint8_t> bytes = Rendered(source.document, {utm->zones[0]}, u"KARTDBZone");
+  const uint32_t before = source.document.database->GetRecordCount();
+  // Into its own group: the same system, nothing added.
+  EXPECT_EQ(source.document.PasteZones(bytes, utm), 1);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before);
+  EXPECT_EQ(utm->zones.GetCount(), 2);
+  // Into another group: a new system there on the document's datum; nothing else added.
+  EXPECT_EQ(source.document.PasteZones(bytes, local), 1);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before + 1);
+  ASSERT_EQ(local->zones.GetCount(), 2);
+  CKARTDBRecord* pasted = local->zones[1];
+  EXPECT_EQ(pasted->GetDisplayName(), tWString(u"Zone 31"));
+  EXPECT_EQ(pasted->record->Referenced(RecordRole::kZoneGroup), local->record);
+  EXPECT_EQ(static_cast<CKARTDBZoneRecord*>(pasted)->ownerGroup, local);
+  EXPECT_EQ(pasted->record->Referenced(RecordRole::kDatum), source.datum);
+  EXPECT_EQ(source.document.zoneGroupWrappers.GetCount(), 2);
+  // A rename refused: 285 and nothing more.
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  source.document.WrapperOf(utm->zones[0]->record)->record->name = tWString(u"Zone 31");
+  static_cast<tTransverseMercatorZoneRecord*>(local->zones[1]->record)->SetReference(RecordRole::kGeoid, nullptr);
+  EXPECT_EQ(source.document.PasteZones(bytes, local), 0);
+  CString failed;
+  failed.LoadString(CKARTDBDoc2::kTextPasteFailed);
+  EXPECT_THAT(BoxTexts(), ElementsAre(failed));
+  EXPECT_EQ(source.document.database->GetRecordCount(), before + 1);
+}
+
+TEST_F(RecordSetTest, GridCodesNeverSetTravelAsTheirDefaults) {
+  // The database component answers 0 for codes a record never chose; every reader takes 1 and 3.
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  auto* zone = static_cast<tZoneRecord*>(utm->zones[0]->record);
+  zone->grid.SetDirectionCode(0);
+  zone->grid.SetOrientationCode(0);
+  static_cast<tZoneGroupRecord*>(utm->record)->parameters.SetDirectionCode(0);
+  const std::vector<uint8_t> bytes = Rendered(source.document, {utm}, u"KARTDBZoneGroup");
+  Held<CDependantRecordSet> read(new CDependantRecordSet(bytes, &source.document));
+  ASSERT_EQ(read->GetZoneCount(), 2);
+  const auto* readZone = static_cast<const tZoneRecord*>(read->GetZone(0, false)->record);
+  EXPECT_EQ(readZone->grid.GetDirectionCode(), 1);
+  EXPECT_EQ(readZone->grid.GetOrientationCode(), 3);
+  EXPECT_EQ(zone->grid.GetDirectionCode(), 0) << "the document's record as it was";
+  // They count as the same record when pasted back.
+  const uint32_t before = source.document.database->GetRecordCount();
+  EXPECT_EQ(source.document.PasteDependantRecordSet(&source.document.zoneGroupWrappers, bytes), 1);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before);
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  // A unit without a letter cannot travel: nothing is put on the clipboard.
+  zone->grid.SetHorizontalUnits(11);
+  EXPECT_FALSE(source.document.CopyRecords({utm}));
+}
+
+TEST_F(RecordSetTest, PastingDatumTransformations) {
+  Database two(true);
+  CKARTDBRecord* datumGroup = two.document.datumGroupWrappers[0];
+  const std::vector<uint8_t> bytes = Rendered(two.document, {datumGroup}, u"KARTDBDatumGroup");
+  const std::vector<uint8_t> molodensky = Rendered(two.document, {two.Wrapper(two.datum)}, u"KARTDBDatumMethod");
+
+  // Onto a group with that method: nothing added; 286 only when the two differ.
+  struct Case {
+    int32_t fromWgs84;
+    bool told;
+  };
+  for (const Case& c : {Case{1, false}, Case{0, true}}) {
+    Database target;
+    target.datum->fromWgs84 = c.fromWgs84;
+    services.Clear();
+    const uint32_t before = target.document.database->GetRecordCount();
+    auto* group = static_cast<CKARTDBDatumGroupRecord*>(target.document.datumGroupWrappers[0]);
+    EXPECT_EQ(target.document.PasteDatums(molodensky, group), 1);
+    EXPECT_EQ(target.document.database->GetRecordCount(), before);
+    EXPECT_EQ(group->members.GetCount(), 1);
+    EXPECT_EQ(BoxTexts().size(), c.told ? 1u : 0u) << c.fromWgs84;
+    if (c.told) {
+      EXPECT_EQ(std::u16string(BoxTexts()[0].GetString()).rfind(u"Name = ETRS 1989\nExport Name = ETRS89\n\n", 0), 0u);
+    }
+  }
+
+  // Two transformations of one datum, both other than the document's: one question, both under
+  // the name chosen for the first.
+  Database target(true);
+  target.datum->fromWgs84 = 0;
+  target.sevenParameters->scale = 1.000002;
+  int dialogs = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    ++dialogs;
+    ::SetWindowText(d.Control(kartdb_editor::kToName), u"ETRS 1989 B");
+    ::SetWindowText(d.Control(kartdb_editor::kToExportName), u"ETRS89B");
+    d.Tap(IDOK);
+  });
+  const uint32_t before = target.document.database->GetRecordCount();
+  EXPECT_EQ(target.document.PasteDatums(bytes, nullptr), 1);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(target.document.database->GetRecordCount(), before + 2);
+  ASSERT_EQ(target.document.datumGroupWrappers.GetCount(), 2);
+  auto* renamed = static_cast<CKARTDBDatumGroupRecord*>(target.document.datumGroupWrappers[1]);
+  ASSERT_EQ(renamed->members.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(renamed->members[i]->record->name, tWString(u"ETRS 1989 B"));
+    EXPECT_EQ(renamed->members[i]->record->exportName, tString("ETRS89B"));
+    EXPECT_EQ(target.document.WrapperOf(renamed->members[i]->record), renamed->members[i]);
+  }
 }
 
 }  // namespace
