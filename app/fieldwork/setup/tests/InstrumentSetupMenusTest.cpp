@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -279,52 +280,82 @@ TEST_F(InstrumentSetupMenusTest, TheDisconnectionsStepsComeInOrderForAnOlderAndA
   gSite.ComPortOutput.EnableOutput = outputBefore;
 }
 
-// Against the library's simulated instrument behind a pseudo-terminal: the instrument hears the
-// switch-off only once both detectors are paused and idle, the connection is gone afterwards,
-// and the detectors run again.
+// Against the library's simulated instrument behind a pseudo-terminal, an older and a newer one:
+// the instrument hears the switch-off only once both detectors are paused and idle, the newer
+// one's driver is stopped and started again after it, the connection is gone, and the detectors
+// run again last.
 TEST_F(InstrumentSetupMenusTest, TheSimulatedInstrumentIsSwitchedOffOnceTheDetectorsAreIdle) {
   marvek::ScopedClock realTime(marvek::SystemClock());  // the instrument answers in real time
   CFSApp app;
   std::unique_ptr<stationlink::PtyInstrument> instrument;
-  std::vector<std::string> steps;  // each detector step with the switch-offs heard by then
+  std::vector<std::string> steps;  // each step with the switch-offs the instrument heard by then
+  const auto note = [&](const std::string& step) {
+    steps.push_back(step + " " + std::to_string(instrument ? instrument->Sent("POWEROFF") : 0));
+  };
   class WatchingDetector : public marvek::shell::AutoDetector {
    public:
-    explicit WatchingDetector(std::function<void(const char*)> note) : m_note(std::move(note)) {}
+    explicit WatchingDetector(std::function<void(const std::string&)> note) : m_note(std::move(note)) {}
     void Pause() override { m_note("pause"); }
     void Resume() override { m_note("resume"); }
     void WaitUntilIdle() override { m_note("idle"); }
 
    private:
-    std::function<void(const char*)> m_note;
+    std::function<void(const std::string&)> m_note;
   };
   class WatchingHooks : public marvek::shell::ShellHooks {
    public:
-    explicit WatchingHooks(const std::function<void(const char*)>& note) : m_gps(note), m_ts(note) {}
+    explicit WatchingHooks(const std::function<void(const std::string&)>& note) : m_gps(note), m_ts(note) {}
     marvek::shell::AutoDetector* GpsDetector() override { return &m_gps; }
     marvek::shell::AutoDetector* TsDetector() override { return &m_ts; }
 
    private:
     WatchingDetector m_gps, m_ts;
   };
-  WatchingHooks hooks([&](const char* step) {
-    steps.push_back(std::string(step) + " " + std::to_string(instrument ? instrument->Sent("POWEROFF") : 0));
-  });
+  WatchingHooks hooks(note);
   marvek::shell::ScopedShellHooks useHooks(hooks);
-  instrument = tstest::StartInstrumentAndLibrary("profile 0\n");
-  ASSERT_NE(instrument, nullptr);
-  TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
-  ASSERT_NE(connection, nullptr);
-  CTsManager::AddConnection(connection);
-  CTsManager::SetCurrentConnection(connection);
-  steps.clear();
-  ASSERT_TRUE(marvek::fieldwork::DisconnectTs());
-  EXPECT_EQ(instrument->Sent("POWEROFF"), 1);
-  EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
-  const auto firstSwitchOff = std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.back() == '1'; });
-  const std::vector<std::string> before(steps.begin(), firstSwitchOff);
-  EXPECT_EQ(before, (std::vector<std::string>{"pause 0", "idle 0", "pause 0", "idle 0"})) << "both detectors idle first";
-  ASSERT_FALSE(steps.empty());
-  EXPECT_EQ(steps.back(), "resume 1") << "the detectors run again afterwards";
+  ::TsConnectServices services;
+  services.initializeDriver = [&](int, bool, bool, bool) {
+    note("driver started");
+    return true;
+  };
+  services.stopDriver = [&] { note("driver stopped"); };
+  ::TsConnectServices before = ::SetTsConnectServices(services);
+  struct Case {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> driver;
+  };
+  const Case cases[] = {
+      {"older", "profile 0\n", {}},
+      {"newer", "profile 3\n", {"driver stopped 1", "driver stopped 1", "driver started 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    instrument.reset();  // the last one gives its port back first
+    instrument = tstest::StartInstrumentAndLibrary(c.scene);
+    ASSERT_NE(instrument, nullptr);
+    TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
+    ASSERT_NE(connection, nullptr);
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    steps.clear();
+    driver.AnswerMessageBoxes({IDOK});  // the newer instrument's cable, where one is told
+    ASSERT_TRUE(marvek::fieldwork::DisconnectTs());
+    EXPECT_EQ(instrument->Sent("POWEROFF"), 1);
+    EXPECT_EQ(CTsManager::CurrentConnection(), nullptr);
+    const auto switchedOff = std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.back() == '1'; });
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), switchedOff),
+              (std::vector<std::string>{"pause 0", "idle 0", "pause 0", "idle 0"}))
+        << "both detectors idle first";
+    std::vector<std::string> driverSteps;
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(driverSteps),
+                 [](const std::string& s) { return s.rfind("driver", 0) == 0; });
+    EXPECT_EQ(driverSteps, c.driver);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "resume 1") << "the detectors run again last";
+  }
+  ::SetTsConnectServices(std::move(before));
   CTsManager::Reset();
 }
 
