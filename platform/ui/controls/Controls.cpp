@@ -641,6 +641,12 @@ class EditControl : public Control {
 
   // The lines shown: the text's own lines, each wrapped at words to the client width unless the
   // edit scrolls sideways (ES_AUTOHSCROLL), as a multi-line edit does.
+  // The start of the text line after the one starting at `offset` (the text's end for the last).
+  std::size_t NextLineStart(std::size_t offset) const {
+    const std::size_t stop = m_text.find(u'\n', offset);
+    return stop == std::u16string::npos ? m_text.size() : stop + 1;
+  }
+
   std::vector<std::u16string> Lines() const {
     std::vector<std::u16string> lines;
     const bool wrap = Multi() && !(Style() & ES_AUTOHSCROLL);
@@ -743,9 +749,36 @@ class EditControl : public Control {
     if (Multi()) {
       const int height = LineHeight();
       auto lines = Lines();
+      // The selection shows on unwrapped lines, whose starts in the text are known: while the
+      // box has the focus, or always with ES_NOHIDESEL.
+      const auto [selStart, selEnd] = Selection();
+      const bool showSelection = selStart != selEnd && (Style() & ES_AUTOHSCROLL) &&
+                                 (GetFocus() == m_hwnd || (Style() & ES_NOHIDESEL));
+      std::size_t offset = 0;
+      if (showSelection)
+        for (std::size_t i = 0; i < m_firstLine && i < lines.size(); ++i) offset = NextLineStart(offset);
       int y = 0;
-      for (std::size_t i = m_firstLine; i < lines.size() && y < r.bottom; ++i, y += height)
-        TextOut(dc, kMargin, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
+      for (std::size_t i = m_firstLine; i < lines.size() && y < r.bottom; ++i, y += height) {
+        const std::u16string& line = lines[i];
+        TextOut(dc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
+        if (!showSelection) continue;
+        const std::size_t lineEnd = offset + line.size();
+        if (selStart <= lineEnd && selEnd > offset) {
+          const std::size_t a = std::max(selStart, offset) - offset;
+          const std::size_t b = std::min(selEnd, lineEnd) - offset;
+          SIZE before{}, through{};
+          GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(a), &before);
+          GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(b), &through);
+          // A selection that runs on past the line's end marks its line break too.
+          const int breakMark = selEnd > lineEnd ? LineHeight() / 3 : 0;
+          RECT sel{kMargin + before.cx, y, kMargin + through.cx + breakMark, y + height};
+          FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+          const COLORREF text = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+          TextOut(dc, sel.left, y, line.c_str() + a, static_cast<int>(b - a));
+          SetTextColor(dc, text);
+        }
+        offset = NextLineStart(offset);
+      }
       return;
     }
     const std::u16string shown = Shown();

@@ -72,7 +72,8 @@ std::string g_desktopText;
 
 TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
   HWND box = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"Edit", u"",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL, 4, 4, 200,
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | ES_NOHIDESEL,
+                              4, 4, 200,
                               60, dialog.m_hWnd, nullptr, nullptr, nullptr);
   ASSERT_NE(box, nullptr);
   const std::u16string report = u"Corvane Diagnostic Report\r\nSystem Information\r\n";
@@ -93,9 +94,22 @@ TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
     return std::u16string(t.GetString());
   };
   SetDesktopClipboard([](const char* utf8) { g_desktopText = utf8; });
+  // The highlighted pixels of the box on the screen.
+  const auto highlighted = [box] {
+    PumpPending();
+    RECT r{};
+    ::GetWindowRect(box, &r);
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) count += GetScreenPixel(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+    return count;
+  };
+  EXPECT_EQ(highlighted(), 0);
 
   // A selection copied: the text with its NUL, and the desktop's clipboard handed it as UTF-8.
   ::SendMessage(box, EM_SETSEL, 8, 32);
+  const int partOfTwoLines = highlighted();  // shown without the focus (ES_NOHIDESEL)
+  EXPECT_GT(partOfTwoLines, 0);
   ::SendMessage(box, WM_COPY, 0, 0);
   EXPECT_EQ(clipboard(), std::u16string(u"Diagnostic Report\r\nSyste") + u'\0');
   EXPECT_EQ(g_desktopText, "Diagnostic Report\r\nSyste");
@@ -117,6 +131,7 @@ TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
   });
   EXPECT_EQ(clipboard(), report + u'\0');
   EXPECT_EQ(text(), report);
+  EXPECT_GT(highlighted(), partOfTwoLines);  // the whole text
   SetDesktopClipboard(nullptr);
   ::DestroyWindow(box);
 }
