@@ -54,6 +54,11 @@ class ComputeCalibrationPoints : public CalibrationPointSource {
 // counts as a cancel, so that the kind is asked again).
 class ComputeStakeoutServices : public stakeout::StakeoutServices {
  public:
+  int SelectPlaneType(CWnd* parent) override {
+    CFSSelectPlaneTypeDlg menu;
+    (void)parent;
+    return menu.DoModal() == IDOK ? menu.PlaneKind() : -1;
+  }
   bool DefinePlane(FSPlane& plane, CWnd* parent) override {
     if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane)) {
       FSDefineThreePointPlaneDlg dialog(*three, parent);

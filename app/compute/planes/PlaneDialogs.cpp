@@ -34,6 +34,7 @@ constexpr std::uint32_t kAnyKind = 0xFFFFFFFFu;
 CLocation NullLocation() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 constexpr unsigned kLevelPlaneTitle = 6350, kElevationPointTitle = 6361;
+constexpr unsigned kPlaneKindTitle = 6349, kPlaneKindTexts[3] = {6350, 6351, 6352}, kCloseText = 5027;
 // The site's points a sloping plane's origin may be.
 constexpr std::uint32_t kSitePointKinds = 95;
 constexpr unsigned kDoneKeyText = 5035, kOriginEditorTitle = 15075, kPointsText = 12013, kStillNoElevationText = 123;
@@ -51,6 +52,19 @@ class ElevationPointDlg : public FSPickMeasurePointDlg {
 };
 
 }  // namespace
+
+// ---- CFSSelectPlaneTypeDlg ----
+
+CFSSelectPlaneTypeDlg::CFSSelectPlaneTypeDlg() {
+  for (int kind = 0; kind < 3; ++kind) AddItem(LoadResString(kPlaneKindTexts[kind]), true, nullptr, kind + 1);
+  GetKeyBar()->m_pCancelKey->SetTextById(kCloseText, FALSE);
+}
+
+BOOL CFSSelectPlaneTypeDlg::OnInitDialog() {
+  const BOOL result = CFSAutoMenuDlg::OnInitDialog();
+  SetTitle(LoadResString(kPlaneKindTitle));
+  return result;
+}
 
 // ---- FSSelectSlopingPlanePointsDlg ----
 

@@ -3,6 +3,8 @@
 // total station) and its offset typed without its sign, the up and down radios enabled only while
 // the offset is not 0; OK gives the plane the elevation and the signed offset.
 //
+// The plane kind menu: level, sloping or three-point.
+//
 // The sloping plane's point dialog: its origin or its second point tapped, listed or measured
 // (a tap on the point already there takes it off), the origin in blue and the second point in
 // green with the line between them; an origin without elevation is completed in the point
@@ -23,6 +25,7 @@
 
 #include "app/fieldwork/PickMeasurePointDlg.h"
 #include "app/ui/controls/BaseControls.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/controls/EditControls.h"
 #include "app/ui/dialogs/FSDialog.h"
 
@@ -31,6 +34,14 @@
 class FSLevelPlane;
 class FSSlopingPlane;
 class FSThreePointPlane;
+
+class CFSSelectPlaneTypeDlg : public CFSAutoMenuDlg {
+ public:
+  CFSSelectPlaneTypeDlg();
+  BOOL OnInitDialog() override;
+  // 0 level, 1 sloping, 2 three-point once an item is chosen.
+  int PlaneKind() const { return GetChosenValue() - 1; }
+};
 
 class FSSelectSlopingPlanePointsDlg : public FSPickMeasurePointDlg {
  public:

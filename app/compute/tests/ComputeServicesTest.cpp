@@ -157,6 +157,23 @@ TEST_F(ComputeServicesTest, TheDesignFlowsDefineASlopingPlaneInItsWizard) {
   EXPECT_EQ(stored.GetOriginName(), CString(u"O1"));
 }
 
+TEST_F(ComputeServicesTest, PlaneStakeoutChoosesThePlaneKindInTheKindMenu) {
+  ComputeServices services;
+  const struct {
+    UINT key;
+    int kind;
+  } cases[] = {{'1', 0}, {'2', 1}, {'3', 2}, {VK_ESCAPE, -1}};
+  for (const auto& c : cases) {
+    bool shown = false;
+    driver.Then([&](DialogDriver& d) {
+      shown = dynamic_cast<CFSSelectPlaneTypeDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+      d.Press(c.key);
+    });
+    EXPECT_EQ(stakeout::StakeoutServicesInUse().SelectPlaneType(nullptr), c.kind);
+    EXPECT_TRUE(shown);
+  }
+}
+
 TEST_F(ComputeServicesTest, TheRunnersDeleteLinesItemOpensTheLineDeletionMode) {
   ASSERT_TRUE(site.opened);
   ComputeServices services;
