@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "app/foundation/values/Angles.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -321,6 +325,62 @@ TEST(PlanePolygons, CrossingTableAndTheSweepAgreesWithThePairwiseTest) {
     for (int i = 0; i < nb; ++i) b.emplace_back(500060 + next() * 100, 5000000 + next() * 100);
     ASSERT_EQ(PolygonsCross(a, b), PolygonsCrossPairwise(a, b)) << round;
   }
+}
+
+// Star-shaped polygons of 3 to 14 corners at survey coordinates, placed so that about half the
+// pairs meet (some one inside the other, whose boundaries do not), against shapely's test of the
+// two closed rings (scripts/rings_intersect_shapely.py).
+TEST(PolygonsCross, AgreesWithShapelyOnTheClosedRingsOfRandomPolygons) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("shapely"), "python3-shapely is absent");
+  constexpr double kTurn = 6.283185307179586;
+  std::uint32_t seed = 20261220;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  auto star = [&next](double cx, double cy, double radius) {
+    const int n = 3 + static_cast<int>(next() * 12);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back(next() * kTurn);
+    std::sort(angles.begin(), angles.end());
+    std::vector<CLocation> polygon;
+    for (double a : angles) {
+      const double r = radius * (0.3 + 0.7 * next());
+      polygon.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return polygon;
+  };
+  std::vector<std::pair<std::vector<CLocation>, std::vector<CLocation>>> pairs;
+  std::ostringstream input;
+  input.precision(17);
+  for (int round = 0; round < 400; ++round) {
+    const double apart = next() * 120;
+    auto a = star(500000, 5000000, 50);
+    auto b = star(500000 + apart, 5000000 + next() * 20, round % 5 == 0 ? 10 : 50);
+    for (const auto* polygon : {&a, &b}) {
+      for (const CLocation& p : *polygon) input << p.x << ' ' << p.y << ' ';
+      input << (polygon == &a ? "| " : "\n");
+    }
+    pairs.emplace_back(std::move(a), std::move(b));
+  }
+  const auto folder = marvek::testing::MakeTempSubdir("rings-shapely");
+  const auto in = marvek::testing::WriteFile(folder / "pairs.txt", input.str());
+  int status = 0;
+  const std::string output = marvek::testing::RunCommand(
+      "/usr/bin/python3 '" + (marvek::testing::SourceDir() / "scripts" / "rings_intersect_shapely.py").string() +
+          "' < '" + in.string() + "'",
+      status);
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream answers(output);
+  int meeting = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    int theirs = -1;
+    ASSERT_TRUE(answers >> theirs) << "pair " << i;
+    meeting += theirs;
+    EXPECT_EQ(BoundariesIntersect(pairs[i].first, pairs[i].second), theirs == 1) << "pair " << i;
+  }
+  EXPECT_GT(meeting, 50) << "enough pairs meet";
+  EXPECT_LT(meeting, 350) << "enough pairs do not";
 }
 
 }  // namespace
