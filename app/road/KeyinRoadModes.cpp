@@ -217,25 +217,6 @@ constexpr double kEndSlack = 0.005;
 constexpr int kSnapPixels = 7;
 constexpr int kStationBoxWidth = 110;
 
-// The road alignment's stations for the station box.
-class RoadStations : public CStationBoxAlignment {
- public:
-  explicit RoadStations(ZtRefPtr<CRoadingAlignment> road) : m_road(std::move(road)) {}
-  bool ParseStation(const CString& text, double& station) const override { return m_road->ParseStation(text, station); }
-  CString FormatStation(double station) const override {
-    CString text;
-    m_road->FormatStation(text, station, -1);
-    return text;
-  }
-  void PointAtStation(double station, CLocation& point) const override {
-    m_road->PointAtStationOffset(point, station, 0, GetDocument(), nullptr);
-  }
-  double GetEndStation() const override { return m_road->GetEndStation(); }
-
- private:
-  ZtRefPtr<CRoadingAlignment> m_road;
-};
-
 bool RoadHasProfile(const CVexlibRoad& road) {
   int handle = -1;
   return road.GetProfileHandle(handle, 0);
@@ -311,7 +292,7 @@ bool CFSKeyinRoadViewPositionTemplate::Enter(CFSBaseMode* previous) {
   if (!RoadHasProfile(*road)) return Refuse(kTextNoProfile);
   if (!CFSKeyinRoadBaseMode::Enter(previous)) return false;
   SetAlignmentLayerObject(1, m_alignment.Get());
-  m_stations = new RoadStations(m_alignment);
+  m_stations = MakeRoadStations(m_alignment);
   m_stationBar.SetAlignment(m_stations.Get());
   double length = road->GetStartLength();
   if (auto* edited = dynamic_cast<CFSKeyinRoadEditTemplate*>(previous)) {
@@ -1059,3 +1040,30 @@ void RemoveKeyinRoadModes() {
 }
 
 }  // namespace marvek::road
+
+namespace {
+
+// The road alignment's stations for the station box.
+class RoadStations : public CStationBoxAlignment {
+ public:
+  explicit RoadStations(ZtRefPtr<CRoadingAlignment> road) : m_road(std::move(road)) {}
+  bool ParseStation(const CString& text, double& station) const override { return m_road->ParseStation(text, station); }
+  CString FormatStation(double station) const override {
+    CString text;
+    m_road->FormatStation(text, station, -1);
+    return text;
+  }
+  void PointAtStation(double station, CLocation& point) const override {
+    m_road->PointAtStationOffset(point, station, 0, GetDocument(), nullptr);
+  }
+  double GetEndStation() const override { return m_road->GetEndStation(); }
+
+ private:
+  ZtRefPtr<CRoadingAlignment> m_road;
+};
+
+}  // namespace
+
+ZtRefPtr<CStationBoxAlignment> MakeRoadStations(ZtRefPtr<CRoadingAlignment> road) {
+  return ZtRefPtr<CStationBoxAlignment>(new RoadStations(std::move(road)));
+}

@@ -138,6 +138,10 @@ class CFSKeyinRoadCreationEditMode : public CFSBlankMode {
 
 class CStationBoxAlignment;
 
+// The road alignment's stations as a station box reads and writes them (its zone stations), the
+// box's point at a station the road's point there.
+ZtRefPtr<CStationBoxAlignment> MakeRoadStations(ZtRefPtr<CRoadingAlignment> road);
+
 // Template positions (4170): a position along the road keyed in or tapped, the templates placed
 // at it or around it, its cross-section, the previous and next template positions, deleting the
 // template placed there and choosing another road of the project.

@@ -1,6 +1,7 @@
 #include "app/compute/creation/RoadModes.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/compute/creation/LineModes.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -53,25 +54,6 @@ int RoadCount() {
   return design ? design->GetRoadCount() : 0;
 }
 
-// The road's stations for the station box.
-class RoadStations : public CStationBoxAlignment {
- public:
-  explicit RoadStations(ZtRefPtr<CRoadingAlignment> road) : m_road(std::move(road)) {}
-  bool ParseStation(const CString& text, double& station) const override { return m_road->ParseStation(text, station); }
-  CString FormatStation(double station) const override {
-    CString text;
-    m_road->FormatStation(text, station, -1);
-    return text;
-  }
-  void PointAtStation(double station, CLocation& point) const override {
-    m_road->PointAtStationOffset(point, station, 0, GetDocument(), nullptr);
-  }
-  double GetEndStation() const override { return m_road->GetEndStation(); }
-
- private:
-  ZtRefPtr<CRoadingAlignment> m_road;
-};
-
 CLocation RoadPointAt(const CAlignment& road, double station) {
   CLocation point(kNullValue, kNullValue, kNullValue);
   road.PointAtStationOffset(point, station, 0, GetDocument(), nullptr);
@@ -88,15 +70,25 @@ double RoadDirectionAt(double station) {
 
 // How a road mode's entry found its road.
 struct RoadEntry {
+  bool failed = false;     // no road design (told): the mode does not start
   bool pushed = false;     // the road picker was asked for; the entry stops
   bool cancelled = false;  // the road picker was left without a road
   int index = -1;
+  int oldIndex = -1;  // the mode's road before
 };
 
-// From the road picker the road chosen there (the cross-section layer rebuilt for another road);
-// otherwise the open road, or the picker pushed when no road is open.
-RoadEntry EnterRoad(CFSBaseMode& mode, CFSBaseMode* previous, int oldIndex) {
+// Without a road design 7338 and failed. From the road picker the road chosen there (the
+// cross-section layer rebuilt for another road); otherwise the open road, or the picker pushed
+// when no road is open. The mode's road index is -1 meanwhile.
+RoadEntry EnterRoad(CFSBaseMode& mode, CFSBaseMode* previous, int& roadIndex) {
   RoadEntry entry;
+  if (!RoadDesign()) {
+    ShowMessageById(kNoRoadDesign, MB_OK | MB_ICONINFORMATION);
+    entry.failed = true;
+    return entry;
+  }
+  entry.oldIndex = std::exchange(roadIndex, -1);
+  const int oldIndex = entry.oldIndex;
   if (auto* picker = dynamic_cast<CFSPointCreationSelectRoadMode*>(previous)) {
     if (picker->IsCancelled()) {
       entry.cancelled = true;
@@ -200,14 +192,10 @@ bool CFSRoadStationOffsetMode::Create() {
 }
 
 bool CFSRoadStationOffsetMode::Enter(CFSBaseMode* previous) {
-  if (!RoadDesign()) {
-    ShowMessageById(kNoRoadDesign, MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
-  const int oldIndex = m_roadIndex;
-  m_roadIndex = -1;
-  const RoadEntry entry = EnterRoad(*this, previous, oldIndex);
+  const RoadEntry entry = EnterRoad(*this, previous, m_roadIndex);
+  if (entry.failed) return false;
   if (entry.pushed) return true;
+  const int oldIndex = entry.oldIndex;
   CFSPointCreationBaseMode::Enter(previous);
   if (entry.cancelled) {
     PostModeMessage(kModeCodeRequestPop, kModeResultCancelled);
@@ -218,7 +206,7 @@ bool CFSRoadStationOffsetMode::Enter(CFSBaseMode* previous) {
   m_road = GetRoadingAlignment();
   if (!m_road) return false;
   SetAlignmentLayerObject(1, m_road.Get());
-  if (CFSModeToolBarWithStationEdit* bar = StationBar()) bar->SetAlignment(new RoadStations(m_road));
+  if (CFSModeToolBarWithStationEdit* bar = StationBar()) bar->SetAlignment(MakeRoadStations(m_road).Get());
   if (m_roadIndex != oldIndex || !IsValidValue(m_down)) m_down = m_road->GetStartStation();
   if (m_roadIndex != oldIndex) EditRoadSubgrade();
   if (m_elevationBar) m_elevationBar->SetRoad(ZtRefPtr<CAlignment>(m_road.Get()));
@@ -359,14 +347,10 @@ bool CFSDeflectionFromRoadMode::Exit() {
 }
 
 bool CFSDeflectionFromRoadMode::Enter(CFSBaseMode* previous) {
-  if (!RoadDesign()) {
-    ShowMessageById(kNoRoadDesign, MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
-  const int oldIndex = m_roadIndex;
-  m_roadIndex = -1;
-  const RoadEntry entry = EnterRoad(*this, previous, oldIndex);
+  const RoadEntry entry = EnterRoad(*this, previous, m_roadIndex);
+  if (entry.failed) return false;
   if (entry.pushed) return true;
+  const int oldIndex = entry.oldIndex;
   bool cancelled = entry.cancelled, chosen = false;
   if (entry.index >= 0 && !cancelled) {
     m_roadIndex = entry.index;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,27 +85,19 @@ class DirectionModesTest : public PointCreationTest {
       dialog.SendModeMessage(kModeCodeOk, 0);
     });
   }
-  marvek::testing::FakePickSource source;
-
- private:
-  modes::CPickSource* m_previous;
-};
-
-TEST_F(DirectionModesTest, RegularPolygonsCloseOnTheirFirstOriginAskingOnceAtTheLastLeg) {
-  ASSERT_TRUE(opened);
-  const CLocation o(1000, 2000, 50);
-  source.AddJobPoint(u"O", o);
-  for (int n = 3; n <= 12; ++n) {
-    SCOPED_TRACE(n);
+  // A regular polygon of n legs of 10 m laid out from the job point at `o`, leg k's direction
+  // (k 2pi / n) given by `setLeg`, the closure question answered Yes: its points are the
+  // polygon's vertices, the last one back on `o`, and the question was asked once.
+  void LayPolygon(const CLocation& o, int n, std::function<void(CFSPointInDirectionMode&, int)> setLeg) {
     CFSPointCreationModeDlgs dialog;
     const INT_PTR before = document->GetStakeoutPoints().GetSize();
     const std::size_t boxesBefore = driver.messageBoxTexts().size();
     StartFrom(dialog, o);
     for (int k = 0; k < n; ++k) {
-      driver.Then([&dialog, k, n](DialogDriver&) {
+      driver.Then([&dialog, &setLeg, k](DialogDriver&) {
         auto* mode = Current<CFSPointInDirectionMode>(dialog);
         ASSERT_NE(mode, nullptr);
-        mode->SetValues(k * 2 * kPi / n, 10);
+        setLeg(*mode, k);
         Post(dialog, kModeCodeOk);
       });
       if (k == n - 1) driver.AnswerMessageBoxes({IDYES});
@@ -120,9 +113,23 @@ TEST_F(DirectionModesTest, RegularPolygonsCloseOnTheirFirstOriginAskingOnceAtThe
       EXPECT_NEAR(stored.x, vertex.x, 1e-9) << k;
       EXPECT_NEAR(stored.y, vertex.y, 1e-9) << k;
     }
-    const CLocation last = StakeoutPosition(before + n - 1);
-    EXPECT_NEAR(Distance2D(last, o), 0, 1e-9) << "back on the first origin";
+    EXPECT_NEAR(Distance2D(StakeoutPosition(before + n - 1), o), 0, 1e-9) << "back on the first origin";
     EXPECT_EQ(driver.messageBoxTexts().size() - boxesBefore, 1u) << "asked once";
+  }
+
+  marvek::testing::FakePickSource source;
+
+ private:
+  modes::CPickSource* m_previous;
+};
+
+TEST_F(DirectionModesTest, RegularPolygonsCloseOnTheirFirstOriginAskingOnceAtTheLastLeg) {
+  ASSERT_TRUE(opened);
+  const CLocation o(1000, 2000, 50);
+  source.AddJobPoint(u"O", o);
+  for (int n = 3; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    LayPolygon(o, n, [n](CFSPointInDirectionMode& mode, int k) { mode.SetValues(k * 2 * kPi / n, 10); });
   }
 }
 
@@ -173,36 +180,13 @@ TEST_F(DirectionModesTest, RegularPolygonsOfTypedAzimuthsCloseOnTheirFirstOrigin
     AngleUnits context(units.angleUnit, units.origin);
     for (const int n : units.sides) {
       SCOPED_TRACE(::testing::Message() << "unit " << units.angleUnit << " origin " << units.origin << " n " << n);
-      CFSPointCreationModeDlgs dialog;
-      const INT_PTR before = document->GetStakeoutPoints().GetSize();
-      const std::size_t boxesBefore = driver.messageBoxTexts().size();
-      StartFrom(dialog, o);
-      for (int k = 0; k < n; ++k) {
-        driver.Then([&dialog, &units, k, n](DialogDriver&) {
-          auto* mode = Current<CFSPointInDirectionMode>(dialog);
-          ASSERT_NE(mode, nullptr);
-          auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(mode->Toolbar());
-          ASSERT_NE(bar, nullptr);
-          bar->EndEdit(FALSE);
-          bar->SetEditText(CString(TypedAzimuth(k * 2 * kPi / n, units.angleUnit, units.origin).c_str()));
-          mode->ReadEdits();
-          Post(dialog, kModeCodeOk);
-        });
-        if (k == n - 1) driver.AnswerMessageBoxes({IDYES});
-        AnswerName(u"");
-      }
-      driver.Then([](DialogDriver& d) { PressCancel(d); });
-      EXPECT_EQ(RunDialog(dialog), IDOK);
-      ASSERT_EQ(document->GetStakeoutPoints().GetSize() - before, n);
-      CLocation vertex = o;
-      for (int k = 0; k < n; ++k) {
-        vertex = CLocation(vertex.x + 10 * std::cos(k * 2 * kPi / n), vertex.y + 10 * std::sin(k * 2 * kPi / n));
-        const CLocation stored = StakeoutPosition(before + k);
-        EXPECT_NEAR(stored.x, vertex.x, 1e-9) << k;
-        EXPECT_NEAR(stored.y, vertex.y, 1e-9) << k;
-      }
-      EXPECT_NEAR(Distance2D(StakeoutPosition(before + n - 1), o), 0, 1e-9) << "back on the first origin";
-      EXPECT_EQ(driver.messageBoxTexts().size() - boxesBefore, 1u) << "asked once";
+      LayPolygon(o, n, [&units, n](CFSPointInDirectionMode& mode, int k) {
+        auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(mode.Toolbar());
+        ASSERT_NE(bar, nullptr);
+        bar->EndEdit(FALSE);
+        bar->SetEditText(CString(TypedAzimuth(k * 2 * kPi / n, units.angleUnit, units.origin).c_str()));
+        mode.ReadEdits();
+      });
     }
   }
 }
