@@ -9,6 +9,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/AlignmentDialogs.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/gnss/PositionService.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/modes/pickers/PickSource.h"
@@ -95,6 +96,7 @@ TEST_F(WorkingAlignmentTest, AnotherLineChosenGoesToTheWorkReportTheSameLineKept
   source.AddJobPoint(u"A", CLocation(0, 0, 1));
   source.AddJobPoint(u"B", CLocation(40, 0, 1));
   marvek::modes::CPickSource* sourceBefore = marvek::modes::SetPickSource(&source);
+  const ZtRefPtr<CAlignment> workingBefore = GetWorkingAlignment();
   ReportFile report;
   // A new line keyed in the picker: its options asked, then the report block.
   driver.Then([](DialogDriver& d) {
@@ -115,6 +117,7 @@ TEST_F(WorkingAlignmentTest, AnotherLineChosenGoesToTheWorkReportTheSameLineKept
   driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
   EXPECT_TRUE(SelectAlignment(kAlignmentAskOnlyWhenChanged | kAlignmentSkipElevationQuestion, nullptr));
   const std::string afterKept = report.Text();
+  ::SetCurrentAlignment(workingBefore.Get());
   marvek::modes::SetPickSource(sourceBefore);
   EXPECT_NE(afterNew.find(LoadResString(5569).ToUtf8()), std::string::npos) << afterNew;
   EXPECT_NE(afterNew.find(LoadResString(5572).ToUtf8()), std::string::npos) << "the start station";
