@@ -19,6 +19,7 @@
 #include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/EditorWindow.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "platform/com/Activation.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     document.csibVersion = 10.3;
     CEditorRecordEditor editors(&document);
     RecordEditor* before = SetRecordEditor(&editors);
+    CEditorSelectionWizard wizard;
+    SelectionWizard* wizardBefore = SetSelectionWizard(&wizard);
     exitCode = kartdb_editor::ProcessCommandLine(command, document);
     if (exitCode < 0) {
       exitCode = 0;
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
       CEditorWindow window(document);
       window.DoModal();
     }
+    SetSelectionWizard(wizardBefore);
     SetRecordEditor(before);
   }
   CoUninitialize();

@@ -18,6 +18,7 @@
 #include "csys/editor/wizard/RecentSystems.h"
 #include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
+#include "csys/editor/wizard/TrailingPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 
@@ -521,6 +522,143 @@ TEST_F(WizardSheetTest, ASiteChosenShowsItsDetails) {
                                 CString(u"Datum Transformation|: ED50  (Molodensky)"), CString(u"Geoid Model|: None")));
   EXPECT_EQ(sheet.currentSystem, W(site));
   EXPECT_EQ(profile.GetString(u"Site"), Wide(Narrow(site->GetKey())));
+}
+
+
+TEST_F(WizardSheetTest, TheGeoidPageOffersWhatIsThereAndRemembersTheSeparation) {
+  // No grid file is there: the models cannot be chosen; a separation typed is written with
+  // fifteen decimals.
+  utm31->constantSeparation = 12.5;
+  struct Case {
+    const char* name;
+    int32_t flags;
+    bool separationShown;
+    int choice;
+  };
+  for (const Case& c : {Case{"the zone's separation", 0x1, true, 2}, Case{"no separations: 0x100", 0x101, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    profile.WriteString(Entry(1), CString());  // each run starts on the system types
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, c.flags, nullptr);
+    bool modelEnabled = true, separationShown = false;
+    int choice = -1;
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([&](DialogDriver& d) {
+          modelEnabled = d.Enabled(CSelectGeoidModel::kModel);
+          separationShown = d.Visible(CSelectGeoidModel::kSeparation);
+          choice = d.Check(CSelectGeoidModel::kSeparationChoice) == BST_CHECKED ? 2
+                   : d.Check(CSelectGeoidModel::kNoGeoid) == BST_CHECKED    ? 0
+                                                                             : 1;
+          if (c.separationShown) ::SetWindowText(d.Control(CSelectGeoidModel::kSeparation), u"1.5");
+        })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_FALSE(modelEnabled);
+    EXPECT_EQ(separationShown, c.separationShown);
+    EXPECT_EQ(choice, c.choice);
+    if (c.separationShown) {
+      EXPECT_EQ(sheet.currentSeparation, 1.5);
+      EXPECT_EQ(profile.GetString(u"Geoid"), u"#1.500000000000000");
+    } else {
+      EXPECT_EQ(sheet.currentGeoid, nullptr);
+      EXPECT_EQ(sheet.currentSeparation, 1e308);
+      EXPECT_EQ(profile.GetString(u"Geoid").Left(1), u"$");
+    }
+  }
+}
+
+TEST_F(WizardSheetTest, MeanSeaLevelPlansTheGeoidPageWhereTheFlagsSaySo) {
+  struct Case {
+    const char* name;
+    int type;
+    int32_t flags;
+    bool geoidPlanned;
+  };
+  const Case cases[] = {
+      {"geographic, without 0x1", 4, 0x2, true},
+      {"zone without 0x1", 0, 0x2, false},
+      {"zone with 0x1", 0, 0x3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, c.flags, nullptr);
+    bool planned = !c.geoidPlanned;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+            if (c.type == 4) ::SendMessage(d.Control(CSelectSystemTypePage::kGeographic), BM_CLICK, 0, 0);
+          })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([&](DialogDriver& d) {
+          ::SendMessage(d.Control(CSelectAltitudeReference::kMeanSeaLevel), BM_CLICK, 0, 0);
+          planned = sheet.IsPlanned(W_::kGeoid);
+          d.Tap(IDCANCEL);
+        });
+    sheet.DoModal();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(planned, c.geoidPlanned);
+  }
+}
+
+TEST_F(WizardSheetTest, TheTransverseMercatorPagesAutomaticCentreKeepsTheOtherValues) {
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x440, nullptr);
+  bool latitudeEnabled = true;
+  CString northing;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { ::SendMessage(d.Control(CSelectSystemTypePage::kTransverseMercator), BM_CLICK, 0, 0); })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        // The new site's centre is 0: automatic at first; entered values, then automatic again.
+        ::SendMessage(d.Control(CSelectTMProjection::kAutomatic), BM_CLICK, 0, 0);
+        ::SetWindowText(d.Control(1009), u"1000");
+        ::SetWindowText(d.Control(1012), u"0.9996");
+        ::SendMessage(d.Control(CSelectTMProjection::kAutomatic), BM_CLICK, 0, 0);
+        latitudeEnabled = d.Enabled(1070);
+        northing = d.Text(1009);
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_FALSE(latitudeEnabled);
+  EXPECT_EQ(northing.Left(4), u"1000");
+  const auto* site = dynamic_cast<const tTMSiteRecord*>(sheet.currentSystem ? sheet.currentSystem->record : nullptr);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->centralLatitude, 0.0);
+  EXPECT_DOUBLE_EQ(site->falseNorthing, 1000.0);
+  EXPECT_DOUBLE_EQ(site->scaleFactor, 0.9996);
+  // The key of a temporary site is its own text.
+  EXPECT_EQ(Narrow(sheet.BuildSystemKey()).front(), '$');
+}
+
+
+TEST_F(WizardSheetTest, TheInstalledWizardHandsTheChoiceOnWithReferences) {
+  const tString zoneKey = BuildSelectionKey(W(utm31), W(ed50), W(egm96), 1e308);
+  profile.WriteString(Entry(1), Value(zoneKey, 1, 7, 2));
+  CEditorSelectionWizard wizard;
+  {
+    SystemChoice choice;
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+    EXPECT_NE(wizard.Run(document, nullptr, nullptr, 0, 0, nullptr, choice), SelectionWizard::kFinished);
+    EXPECT_EQ(choice.main, nullptr) << "a cancelled wizard chooses nothing";
+  }
+  SystemChoice choice;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  ASSERT_EQ(wizard.Run(document, nullptr, nullptr, 0, 0, nullptr, choice), SelectionWizard::kFinished);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(choice.main, W(utm31));
+  EXPECT_EQ(choice.datum, W(ed50));
+  EXPECT_EQ(choice.geoid, W(egm96));
+  EXPECT_EQ(choice.grid.GetVerticalUnits(), 7);
+  EXPECT_EQ(choice.grid.GetOrientationCode(), 2);
+  EXPECT_EQ(Narrow(choice.GetSystemKey()), Narrow(zoneKey));
+  // The choice holds its own references: released, the document's wrappers live on.
+  choice.Release();
+  EXPECT_EQ(W(utm31)->GetDisplayName(), tWString(u"ED50 / UTM 31N"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "csys/editor/sheets/ResourceFiles.h"
 #include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
+#include "csys/editor/wizard/TrailingPages.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/ComObject.h"
 
@@ -96,6 +97,12 @@ CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CKARTDBDoc* document_, const 
   sitePage_ = std::make_unique<CSelectSitePage>(this);
   zonePage_ = std::make_unique<CSelectCoordinateSystemPage>(this);
   datumPage_ = std::make_unique<CSelectDatumPage>(this);
+  geoidPage_ = std::make_unique<CSelectGeoidModel>(this);
+  altitudePage_ = std::make_unique<CSelectAltitudeReference>(this);
+  unitsPage_ = std::make_unique<CSelectDisplayUnits>(this);
+  planePage_ = std::make_unique<CSelectPlaneProjection>(this);
+  planeAdvancedPage_ = std::make_unique<CSelectPlaneProjectionAdvanced>(this);
+  transverseMercatorPage_ = std::make_unique<CSelectTMProjection>(this);
   if (block && blockLength) block_.assign(block, block + blockLength);
   if (key && *key) {
     ResolveKey(tString(marvek::Utf16ToUtf8(key).c_str()));
@@ -149,7 +156,12 @@ CLoadGeodeticSystemBasePage* CLoadGeodeticSystemSheet::PageOf(WizardPage page) c
     case WizardPage::kSite: return sitePage_.get();
     case WizardPage::kZone: return zonePage_.get();
     case WizardPage::kDatum: return datumPage_.get();
-    default: return nullptr;
+    case WizardPage::kGeoid: return geoidPage_.get();
+    case WizardPage::kAltitude: return altitudePage_.get();
+    case WizardPage::kUnits: return unitsPage_.get();
+    case WizardPage::kPlane: return planePage_.get();
+    case WizardPage::kPlaneAdvanced: return planeAdvancedPage_.get();
+    case WizardPage::kTransverseMercator: return transverseMercatorPage_.get();
   }
 }
 
@@ -363,4 +375,21 @@ void CLoadGeodeticSystemSheet::RememberChoice() {
 void CLoadGeodeticSystemSheet::OnFinish() {
   ApplyAll();
   RememberChoice();
+}
+
+int CEditorSelectionWizard::Run(CKARTDBDoc& document, const char16_t* initialKey, const uint8_t* initialBytes,
+                                uint32_t byteCount, int32_t flags, HWND__* parent, SystemChoice& choice) {
+  CLoadGeodeticSystemSheet sheet(&document, initialKey, initialBytes, byteCount, flags,
+                                 parent ? CWnd::FromHandle(parent) : nullptr);
+  const INT_PTR result = sheet.DoModal();
+  if (result != ID_WIZFINISH) return static_cast<int>(result);
+  choice.Release();
+  for (auto [to, from] : {std::pair{&choice.main, sheet.currentSystem}, std::pair{&choice.datum, sheet.currentDatum},
+                          std::pair{&choice.geoid, sheet.currentGeoid}}) {
+    *to = from;
+    if (from) from->AddRef();
+  }
+  choice.separation = sheet.currentSeparation;
+  choice.grid = sheet.display;
+  return kFinished;
 }

@@ -5,9 +5,9 @@
 // one, which the choices change. A choice is finished by `OnFinish`, which writes every page and
 // remembers the choice first among the recent systems.
 //
-// Pages are planned by kind. The recent-systems and system-type pages (wizard/SelectPages.h) and
-// the site, coordinate-system and datum pages (wizard/ListPages.h) are built; the plan names the
-// others as well, and the sheet shows the pages of it that exist.
+// Pages are planned by kind: the recent-systems and system-type pages (wizard/SelectPages.h), the
+// site, coordinate-system and datum pages (wizard/ListPages.h), and the altitude, geoid, units
+// and projection pages (wizard/TrailingPages.h). The sheet holds the planned pages in order.
 //
 // Flags: 0x1 a zone's geoid chosen on the geoid page, 0x2 the altitude page before the geoid
 // page, 0x4 no geographic systems, 0x8 the display-units page last, 0x40 no plane projections,
@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "csys/database/SelectionWizard.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/wizard/RecentSystems.h"
 #include "csys/geodetic/base/AziParameters.h"
@@ -25,7 +26,13 @@
 class CKARTDBRecord;
 class CKARTDBTemporarySiteRecord;
 class CLoadGeodeticSystemSheet;
+class CSelectAltitudeReference;
 class CSelectCoordinateSystemPage;
+class CSelectDisplayUnits;
+class CSelectGeoidModel;
+class CSelectPlaneProjection;
+class CSelectPlaneProjectionAdvanced;
+class CSelectTMProjection;
 class CSelectDatumPage;
 class CSelectMRUPage;
 class CSelectSitePage;
@@ -127,4 +134,18 @@ class CLoadGeodeticSystemSheet : public CKARTDBPropertySheet {
   std::unique_ptr<CSelectSitePage> sitePage_;
   std::unique_ptr<CSelectCoordinateSystemPage> zonePage_;
   std::unique_ptr<CSelectDatumPage> datumPage_;
+  std::unique_ptr<CSelectGeoidModel> geoidPage_;
+  std::unique_ptr<CSelectAltitudeReference> altitudePage_;
+  std::unique_ptr<CSelectDisplayUnits> unitsPage_;
+  std::unique_ptr<CSelectPlaneProjection> planePage_;
+  std::unique_ptr<CSelectPlaneProjectionAdvanced> planeAdvancedPage_;
+  std::unique_ptr<CSelectTMProjection> transverseMercatorPage_;
+};
+
+// The wizard the document's selection methods run (SetSelectionWizard): the sheet over the
+// caller's window; after Finish the choice holds a reference to each record chosen.
+class CEditorSelectionWizard : public SelectionWizard {
+ public:
+  int Run(CKARTDBDoc& document, const char16_t* initialKey, const uint8_t* initialBytes, uint32_t byteCount, int32_t flags,
+          HWND__* parent, SystemChoice& choice) override;
 };
