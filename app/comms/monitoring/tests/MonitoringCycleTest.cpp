@@ -18,6 +18,7 @@
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsFaceSource.h"
+#include "app/totalstation/tests/TsTestSupport.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
@@ -334,6 +335,44 @@ TEST_F(MonitoringCycle, TheTotalStationsAveragingMeasuresThePoint) {
   SetMonitoringAveraging(previous);
   marvek::coordsys::SetTsFaceInstrumentSource(previousFace);
   ResetTsAveraging();
+}
+
+// A cycle against the library's simulated robotic instrument behind a pseudo-terminal, the test
+// clock moved along by real time: the worker turns the instrument to the point and measures the
+// prism standing there, within the tolerances.
+TEST_F(MonitoringCycle, TheSimulatedRoboticInstrumentMeasuresThePrismOnThePoint) {
+  clock.SetAdvanceOnUiThreadWaits(false);
+  marvek::comms::testing::ClockTicker ticker(clock, 4);
+  auto instrument = tstest::StartInstrumentAndLibrary("profile 3\nprism 1 passive 10 10 1\n");
+  ASSERT_NE(instrument, nullptr);
+  TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
+  ASSERT_NE(connection, nullptr);
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  CTsManager::SetStationPoint(kStation, CString(u"S"));
+  CTsManager::SetBacksightPoint(CLocation(1000, 2500, 100), CString(u"B"));
+  CTsManager::SetInstrumentHeight(0);
+  CTsManager::SetTargetHeight(0);
+  const CLocation a(1010, 2010, 101);
+  MakePoints({a});
+  gSite.AutomatedMeasurements.TimeInterval = 60;
+  Show();
+  const auto served = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+      MSG msg;
+      while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  ASSERT_TRUE(served([&] { return page->Phase() == MonitoringPhase::Waiting; }));
+  page->OnStop();
+  ASSERT_TRUE(served([&] { return page->WorkerEnded(); }));
+  EXPECT_EQ(instrument->Sent("TURNTO"), 1) << "turned to the point";
+  EXPECT_EQ(instrument->Sent("MEAS"), 1) << "and measured it";
+  EXPECT_EQ(Cell(0, 1), Text(8068)) << Cell(0, 3).ToUtf8() << " " << Cell(0, 4).ToUtf8() << " " << Cell(0, 5).ToUtf8();
+  page.reset();
+  CTsManager::Reset();
 }
 
 // The status line to the open map: a repeated text (in any case) is not sent again, and the
