@@ -435,6 +435,24 @@ class EditControl : public Control {
         if (!(Style() & ES_MULTILINE)) {
           m_anchor = m_caret = IndexAt(GET_X_LPARAM(lParam));
           RestartBlink();
+        } else if (Unwrapped()) {
+          // A press starts a selection that follows the pointer until the release.
+          m_anchor = m_caret = OffsetAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+          m_selecting = true;
+          SetCapture(m_hwnd);
+          InvalidateRect(m_hwnd, nullptr, TRUE);
+        }
+        return 0;
+      case WM_MOUSEMOVE:
+        if (m_selecting) {
+          m_caret = OffsetAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+          InvalidateRect(m_hwnd, nullptr, TRUE);
+        }
+        return 0;
+      case WM_LBUTTONUP:
+        if (m_selecting) {
+          m_selecting = false;
+          if (GetCapture() == m_hwnd) ReleaseCapture();
         }
         return 0;
       case WM_SETFOCUS:
@@ -533,6 +551,20 @@ class EditControl : public Control {
       return;
     }
     if (Multi() && (Style() & ES_READONLY)) {
+      // Shifted keys extend the selection over unwrapped lines; the others scroll.
+      if (shift && Unwrapped()) {
+        switch (key) {
+          case VK_LEFT: m_caret = m_caret == 0 ? 0 : m_caret - 1; break;
+          case VK_RIGHT: m_caret = std::min(m_text.size(), m_caret + 1); break;
+          case VK_UP: m_caret = OffsetInLine(m_caret, -1); break;
+          case VK_DOWN: m_caret = OffsetInLine(m_caret, 1); break;
+          case VK_HOME: m_caret = 0; break;
+          case VK_END: m_caret = m_text.size(); break;
+          default: return;
+        }
+        InvalidateRect(m_hwnd, nullptr, TRUE);
+        return;
+      }
       switch (key) {
         case VK_UP: ScrollLines(-1); return;
         case VK_DOWN: ScrollLines(1); return;
@@ -641,6 +673,55 @@ class EditControl : public Control {
 
   // The lines shown: the text's own lines, each wrapped at words to the client width unless the
   // edit scrolls sideways (ES_AUTOHSCROLL), as a multi-line edit does.
+  bool Unwrapped() const { return Multi() && (Style() & ES_AUTOHSCROLL); }
+
+  // The start of the text line holding `offset`.
+  std::size_t LineStartOf(std::size_t offset) const {
+    if (offset == 0) return 0;
+    const std::size_t before = m_text.rfind(u'\n', offset - 1);
+    return before == std::u16string::npos ? 0 : before + 1;
+  }
+  // The length of the line starting at `start`, without its line end.
+  std::size_t LineLengthAt(std::size_t start) const {
+    std::size_t stop = m_text.find(u'\n', start);
+    if (stop == std::u16string::npos) stop = m_text.size();
+    if (stop > start && m_text[stop - 1] == u'\r') --stop;
+    return stop - start;
+  }
+  // `offset` moved `lines` lines down (up when negative), keeping its column where the line is
+  // long enough.
+  std::size_t OffsetInLine(std::size_t offset, int lines) const {
+    const std::size_t start = LineStartOf(offset);
+    const std::size_t column = offset - start;
+    std::size_t target = start;
+    if (lines > 0) {
+      const std::size_t next = NextLineStart(start);
+      if (next >= m_text.size() && (m_text.empty() || m_text.back() != u'\n')) return m_text.size();
+      target = next;
+    } else if (lines < 0) {
+      if (start == 0) return 0;
+      target = LineStartOf(start - 1);
+    }
+    return target + std::min(column, LineLengthAt(target));
+  }
+  // The text offset nearest to a point of the client area (unwrapped lines).
+  std::size_t OffsetAt(int x, int y) const {
+    const std::size_t line = m_firstLine + static_cast<std::size_t>(std::max(0, y) / LineHeight());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line && start < m_text.size(); ++i) start = NextLineStart(start);
+    if (start >= m_text.size()) return m_text.size();
+    const std::size_t length = LineLengthAt(start);
+    DcScope measure(m_hwnd, Font());
+    int left = kMargin;
+    for (std::size_t i = 0; i < length; ++i) {
+      SIZE size{};
+      GetTextExtentPoint32(measure.dc(), m_text.c_str() + start + i, 1, &size);
+      if (x < left + size.cx / 2) return start + i;
+      left += size.cx;
+    }
+    return start + length;
+  }
+
   // The start of the text line after the one starting at `offset` (the text's end for the last).
   std::size_t NextLineStart(std::size_t offset) const {
     const std::size_t stop = m_text.find(u'\n', offset);
@@ -806,6 +887,7 @@ class EditControl : public Control {
   static constexpr int kMargin = 2;
   static constexpr UINT_PTR kBlinkTimer = 0xCA;
   bool m_caretShown = true;
+  bool m_selecting = false;  // a press is selecting text
   std::u16string m_text;
   std::size_t m_anchor = 0, m_caret = 0;
   std::size_t m_limit = kDefaultLimit;

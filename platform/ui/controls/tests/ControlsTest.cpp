@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/TestSupport.h"
@@ -132,6 +133,38 @@ TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
   EXPECT_EQ(clipboard(), report + u'\0');
   EXPECT_EQ(text(), report);
   EXPECT_GT(highlighted(), partOfTwoLines);  // the whole text
+
+  // Selecting with the pointer: pressed at the first line's start, released on the second's.
+  const auto selection = [box] {
+    DWORD start = 0, end = 0;
+    ::SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  TEXTMETRIC metrics{};
+  {
+    HDC dc = ::GetDC(box);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessage(box, WM_GETFONT, 0, 0));
+    ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::GetTextMetrics(dc, &metrics);
+    ::ReleaseDC(box, dc);
+  }
+  POINT first{0, 1}, second{0, static_cast<LONG>(metrics.tmHeight + 1)};
+  ::ClientToScreen(box, &first);
+  ::ClientToScreen(box, &second);
+  Do([&] {
+    InjectMouseButton(MouseButton::Left, true, first.x, first.y);
+    InjectMouseMove(second.x, second.y);
+    InjectMouseButton(MouseButton::Left, false, second.x, second.y);
+  });
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 27)));
+  // Shifted keys extend it by lines, keeping the column.
+  Do([&] { driver.Press(VK_DOWN, true); });
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 47)));
+  Do([&] { driver.Press(VK_UP, true); });
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 27)));
+  Do([&] { driver.Press(VK_RIGHT, true); });
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 28)));
+  EXPECT_EQ(text(), report);
   SetDesktopClipboard(nullptr);
   ::DestroyWindow(box);
 }
