@@ -84,11 +84,15 @@ class MonitoringCycle : public marvek::testing::DialogTest {
     auto* instrument = new TargetInstrument;
     CTsManager::AddConnection(instrument);
     CTsManager::SetCurrentConnection(instrument);
+    SetUpStation();
+    return instrument;
+  }
+  // The station at kStation oriented to north, instrument and target heights 0.
+  static void SetUpStation() {
     CTsManager::SetStationPoint(kStation, CString(u"S"));
     CTsManager::SetBacksightPoint(CLocation(1000, 2500, 100), CString(u"B"));
     CTsManager::SetInstrumentHeight(0);
     CTsManager::SetTargetHeight(0);
-    return instrument;
   }
   // Points named P1, P2, ... at the positions.
   void MakePoints(std::initializer_list<CLocation> positions) {
@@ -349,10 +353,7 @@ TEST_F(MonitoringCycle, TheSimulatedRoboticInstrumentMeasuresThePrismOnThePoint)
   ASSERT_NE(connection, nullptr);
   CTsManager::AddConnection(connection);
   CTsManager::SetCurrentConnection(connection);
-  CTsManager::SetStationPoint(kStation, CString(u"S"));
-  CTsManager::SetBacksightPoint(CLocation(1000, 2500, 100), CString(u"B"));
-  CTsManager::SetInstrumentHeight(0);
-  CTsManager::SetTargetHeight(0);
+  SetUpStation();
   const CLocation a(1010, 2010, 101);
   MakePoints({a});
   gSite.AutomatedMeasurements.TimeInterval = 60;
