@@ -218,7 +218,7 @@ unsigned CEditorWindow::PasteFormat(std::vector<uint8_t>* bytes) const {
                                               {u"KARTDBDatumMethod", u"KARTDBDatumGroup"},
                                               {u"KARTDBGeoid", nullptr},
                                               {u"KARTDBZoneGroup", u"KARTDBZone"},
-                                              {u"KARTDBSite", nullptr}};
+                                              {u"KARTDBSite", u"KARTDBZone"}};
   static const char16_t* const kRight[5] = {nullptr, u"KARTDBDatumMethod", nullptr, u"KARTDBZone", nullptr};
   const char16_t* const* names = active_ == &right_ ? &kRight[tab_] : kLeft[tab_];
   const int count = active_ == &right_ ? 1 : 2;
@@ -256,7 +256,10 @@ void CEditorWindow::Paste() {
         else
           document_.PasteZones(data, dynamic_cast<CKARTDBZoneGroupRecord*>(group));
         break;
-      default: document_.PasteDependantRecordSet(&document_.siteWrappers, data); break;
+      default:
+        if (isFormat(u"KARTDBSite")) document_.PasteDependantRecordSet(&document_.siteWrappers, data);
+        else document_.PasteZonesAsSites(data);
+        break;
     }
   } catch (const RecordSetReadError& error) {
     // A block ending early is dropped quietly; one of records this program does not know is told.

@@ -129,6 +129,11 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // Coordinate systems, into the target group (the set's first group given up for it) or each
   // with its own group. 1 when pasted; a cancelled rename adds nothing (285, 0).
   int PasteZones(const std::vector<uint8_t>& data, CKARTDBZoneGroupRecord* target);
+  // Coordinate systems dropped on the sites: a new coordinate-system based site per system, named
+  // like it, on the system (the document's one where the pasted system was given up for it),
+  // its datum and geoid, with its grid settings; a system without datum asks the site's datum
+  // first. 1 when pasted; a cancelled question adds nothing (285, 0).
+  int PasteZonesAsSites(const std::vector<uint8_t>& data);
 
  private:
   // Edits the new wrapper of a new record; on OK it joins `list` (when given) and the database.

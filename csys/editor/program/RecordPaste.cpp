@@ -5,6 +5,8 @@
 
 #include "csys/database/KartlibDatabase.h"
 #include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/database/ZoneRecord.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "platform/core/app/AppServices.h"
 #include "csys/editor/program/ItemDialogs.h"
@@ -376,5 +378,76 @@ int CKARTDBDoc2::PasteZones(const std::vector<uint8_t>& data, CKARTDBZoneGroupRe
     }
   }
   CommitPaste(*set, plan, nullptr);
+  return 1;
+}
+
+int CKARTDBDoc2::PasteZonesAsSites(const std::vector<uint8_t>& data) {
+  HeldDependantSet set(new CDependantRecordSet(data, this));
+  std::vector<CKARTDBRecord*> noted;
+  for (int i = 0; i < set->GetZoneCount(); ++i) noted.push_back(set->GetZone(i, true));
+  struct NotedReleaser {
+    std::vector<CKARTDBRecord*>& records;
+    ~NotedReleaser() {
+      for (CKARTDBRecord* record : records) record->Release();
+    }
+  } releaseNoted{noted};
+  std::vector<CKARTDBRecord*> sites;
+  struct SitesReleaser {
+    std::vector<CKARTDBRecord*>& records;
+    ~SitesReleaser() {
+      for (CKARTDBRecord* record : records) record->Release();
+    }
+  } releaseSites{sites};
+  PastePlan plan;
+  auto refused = [] {
+    kartdb_editor::ShowText(kTextPasteFailed);
+    return 0;
+  };
+  if (!ResolveAllConflicts(*set, plan, nullptr)) return refused();
+  for (CKARTDBRecord* pasted : noted) {
+    // A system given up serves through the record it was given up for.
+    CKARTDBRecord* system = set->HasZone(pasted) ? pasted : set->ReplacementOf(pasted);
+    if (!system || !system->record) continue;
+    const auto* zone = dynamic_cast<const tZoneRecord*>(system->record);
+    if (!zone) continue;
+    auto* record = new tZoneBasedSiteRecord();
+    record->name = system->record->name;
+    record->exportName = system->record->exportName;
+    record->SetZone(system->record);
+    record->SetUseZoneGeoid(1);
+    CKARTDBRecord* site = new CKARTDBSiteRecord(record);
+    site->ownsRecord = 1;
+    if (zone->datum.record) {
+      record->SetDatum(nullptr);
+    } else {
+      CSiteDatumDialog dialog(this, CString(system->GetDisplayName().GetString()), CWnd::FromHandle(GetFrame()));
+      if (dialog.DoModal() != IDOK || !dialog.chosen) {
+        site->Release();
+        return refused();
+      }
+      record->SetDatum(dialog.chosen->record);
+    }
+    record->SetLlhAdjustment(nullptr);
+    record->grid = zone->grid;
+    int identical = 0;
+    CKARTDBRecord* kept = ResolvePasteConflict(site, &siteWrappers, identical);
+    if (!kept) {
+      site->Release();
+      return refused();
+    }
+    if (identical) {
+      site->Release();
+      continue;
+    }
+    sites.push_back(site);
+  }
+  CommitPaste(*set, plan, nullptr);
+  for (CKARTDBRecord* site : sites) {
+    site->ownsRecord = 0;
+    AddRecord(site->record, site);
+    siteWrappers.Add(site);
+  }
+  sites.clear();
+  UpdateAllViews();
   return 1;
 }

@@ -364,8 +364,15 @@ void CDependantRecordSet::ReplaceRecord(int index, CKARTDBRecord* pasted, CKARTD
       if (zone->record->Referenced(RecordRole::kZoneGroup) == existing->record) zone->ownerGroup = existing;
     }
   }
+  replaced_.emplace_back(pasted, existing);
   RemoveAt(index);
   existing->SetHidden(false);
+}
+
+CKARTDBRecord* CDependantRecordSet::ReplacementOf(const CKARTDBRecord* pasted) const {
+  for (const auto& [given, existing] : replaced_)
+    if (given == pasted) return existing;
+  return nullptr;
 }
 
 void CDependantRecordSet::AppendText(std::string& text) const {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "csys/database/RecordWrapper.h"
@@ -146,6 +147,8 @@ class CDependantRecordSet : public CKARTDBRecordSet {
   int GetZoneCount() const { return zones.GetCount(); }
   bool HasZone(const CKARTDBRecord* zone) const;
   CKARTDBRecord* GetZone(int index, bool addReference) const;
+  // The document's record a pasted one was given up for; null when it was not.
+  CKARTDBRecord* ReplacementOf(const CKARTDBRecord* pasted) const;
 
  private:
   void AddWithDependants(CKARTDBRecord* wrapper);
@@ -157,4 +160,6 @@ class CDependantRecordSet : public CKARTDBRecordSet {
   CKARTDBRecordArray datums{true};
   CKARTDBRecordArray zones{true};
   CKARTDBRecordArray groups{true};
+  // Pasted records given up (compared by address only) and the records they were given up for.
+  std::vector<std::pair<const CKARTDBRecord*, CKARTDBRecord*>> replaced_;
 };

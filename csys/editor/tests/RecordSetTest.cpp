@@ -9,6 +9,7 @@
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/SiteRecords.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneRecord.h"
@@ -460,6 +461,55 @@ TEST_F(RecordSetTest, GridCodesNeverSetTravelAsTheirDefaults) {
   // A unit without a letter cannot travel: nothing is put on the clipboard.
   zone->grid.SetHorizontalUnits(11);
   EXPECT_FALSE(source.document.CopyRecords({utm}));
+}
+
+TEST_F(RecordSetTest, SystemsDroppedOnTheSitesBecomeSites) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  CKARTDBZoneGroupRecord* local = source.Group(u"Local");
+  const std::vector<uint8_t> bytes = Rendered(source.document, {utm->zones[0], local->zones[0]}, u"KARTDBZone");
+  const uint32_t before = source.document.database->GetRecordCount();
+  // The system without datum asks for the site's; Cancel adds nothing.
+  {
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+    EXPECT_EQ(source.document.PasteZonesAsSites(bytes), 0);
+    CString failed;
+    failed.LoadString(CKARTDBDoc2::kTextPasteFailed);
+    EXPECT_THAT(BoxTexts(), ElementsAre(failed));
+    EXPECT_EQ(source.document.database->GetRecordCount(), before);
+    EXPECT_EQ(source.document.siteWrappers.GetCount(), 0);
+  }
+  CString asked;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    asked = d.Text(CSiteDatumDialog::kSiteName);
+    d.Tap(IDOK);
+  });
+  EXPECT_EQ(source.document.PasteZonesAsSites(bytes), 1);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(asked, u"Site grid");
+  ASSERT_EQ(source.document.siteWrappers.GetCount(), 2);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before + 2) << "the systems were there: two sites only";
+  struct Expected {
+    const char16_t* name;
+    const tKartlibDatabaseRecord* zone;
+    const tKartlibDatabaseRecord* ownDatum;
+  };
+  const Expected expected[] = {{u"Zone 31", utm->zones[0]->record, nullptr},
+                               {u"Site grid", local->zones[0]->record, source.datum}};
+  for (int i = 0; i < 2; ++i) {
+    CKARTDBRecord* site = source.document.siteWrappers[i];
+    auto* record = dynamic_cast<tZoneBasedSiteRecord*>(site->record);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, tWString(expected[i].name));
+    EXPECT_EQ(record->exportName, expected[i].zone->exportName);
+    EXPECT_EQ(record->GetZone(), expected[i].zone);
+    EXPECT_EQ(record->datum.record, expected[i].ownDatum);
+    EXPECT_EQ(record->useZoneGeoid, 1);
+    EXPECT_TRUE(record->grid == static_cast<const tZoneRecord*>(expected[i].zone)->grid);
+    EXPECT_EQ(site->ownsRecord, 0);
+    EXPECT_EQ(source.document.WrapperOf(record), site);
+  }
 }
 
 TEST_F(RecordSetTest, PastingDatumTransformations) {
