@@ -75,19 +75,25 @@ void FSDefineSurfaceOffsetDlg::EnableRadios(bool enable) {
 
 // Every key comes back as the private key once the field has taken it, so that the radios follow
 // what the field now holds; then the key is the dialog's as usual (the keypad's point excepted).
-bool FSDefineSurfaceOffsetDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
-  if (key != kFieldChangedKey) {
-    m_rememberedKey = key;
-    PostMessage(kMsgDialogKey, kFieldChangedKey, MAKELPARAM(repeat, flags));
+bool FollowTypedOffsetKey(CFSDialog& dialog, int offsetEdit, unsigned& rememberedKey, unsigned key, unsigned repeat,
+                          unsigned flags, const std::function<void(bool)>& enableRadios) {
+  if (key != FSDefineSurfaceOffsetDlg::kFieldChangedKey) {
+    rememberedKey = key;
+    dialog.PostMessage(kMsgDialogKey, FSDefineSurfaceOffsetDlg::kFieldChangedKey, MAKELPARAM(repeat, flags));
     return true;
   }
   CString text;
-  GetDlgItemText(kOffsetEdit, text);
+  dialog.GetDlgItemText(offsetEdit, text);
   double metres = 0.0;
   BYTE rewrite = 0;
-  if (ParseDistanceOrPointPair(text, metres, kDistanceVertical, rewrite)) EnableRadios(metres != 0.0);
-  if (m_rememberedKey == kKeypadDecimal) return true;
-  return CFSDialog::OnKey(m_rememberedKey, repeat, flags);
+  if (ParseDistanceOrPointPair(text, metres, kDistanceVertical, rewrite)) enableRadios(metres != 0.0);
+  if (rememberedKey == kKeypadDecimal) return true;
+  return dialog.CFSDialog::OnKey(rememberedKey, repeat, flags);
+}
+
+bool FSDefineSurfaceOffsetDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
+  return FollowTypedOffsetKey(*this, kOffsetEdit, m_rememberedKey, key, repeat, flags,
+                              [this](bool enable) { EnableRadios(enable); });
 }
 
 void FSDefineSurfaceOffsetDlg::OnOK() {

@@ -7,6 +7,8 @@
 //
 // User-interface thread only.
 
+#include <functional>
+
 #include "app/geometry/planes/Offsets.h"
 #include "app/gnss/Acquisition.h"
 #include "app/ui/controls/BaseControls.h"
@@ -47,6 +49,13 @@ class FSDefineSurfaceOffsetDlg : public CFSDialog {
   CString m_label;
   unsigned m_rememberedKey = 0;
 };
+
+// The keys of a dialog whose radios follow a typed offset: every key comes back as
+// `kFieldChangedKey` once the field has taken it; then the radios follow what the offset field
+// `offsetEdit` now holds (on while it is not 0) and the key is the dialog's as usual, the keypad's
+// point excepted. `rememberedKey` keeps the key across the round trip. Answers the key's handling.
+bool FollowTypedOffsetKey(CFSDialog& dialog, int offsetEdit, unsigned& rememberedKey, unsigned key, unsigned repeat,
+                          unsigned flags, const std::function<void(bool)>& enableRadios);
 
 // The design elevations of the site's points computed again over the surface as it now stands,
 // and the coverage map refreshed.

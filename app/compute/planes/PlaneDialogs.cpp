@@ -14,11 +14,11 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/ValueExchange.h"
-#include "app/ui/parse/ValueParsers.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/MessageBoxTypes.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -38,7 +38,6 @@ constexpr unsigned kPlaneKindTitle = 6349, kPlaneKindTexts[3] = {6350, 6351, 635
 // The site's points a sloping plane's origin may be.
 constexpr std::uint32_t kSitePointKinds = 95;
 constexpr unsigned kDoneKeyText = 5035, kOriginEditorTitle = 15075, kPointsText = 12013, kStillNoElevationText = 123;
-constexpr unsigned kKeypadDecimal = 110;
 
 // The point whose elevation the level plane takes: tapped, listed or measured.
 class ElevationPointDlg : public FSPickMeasurePointDlg {
@@ -362,21 +361,10 @@ void FSDefineLevelPlaneDlg::EnableRadios(bool enable) {
   m_down.EnableWindow(enable);
 }
 
-// Every key comes back as the private key once the field has taken it, so that the radios follow
-// what the offset now holds; then the key is the dialog's as usual (the keypad's point excepted).
+// The radios follow the typed offset as in the surface offset dialog.
 bool FSDefineLevelPlaneDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
-  if (key != kFieldChangedKey) {
-    m_rememberedKey = key;
-    PostMessage(kMsgDialogKey, kFieldChangedKey, MAKELPARAM(repeat, flags));
-    return true;
-  }
-  CString text;
-  GetDlgItemText(kOffsetEdit, text);
-  double metres = 0.0;
-  BYTE rewrite = 0;
-  if (ParseDistanceOrPointPair(text, metres, kDistanceVertical, rewrite)) EnableRadios(metres != 0.0);
-  if (m_rememberedKey == kKeypadDecimal) return true;
-  return CFSDialog::OnKey(m_rememberedKey, repeat, flags);
+  return FollowTypedOffsetKey(*this, kOffsetEdit, m_rememberedKey, key, repeat, flags,
+                              [this](bool enable) { EnableRadios(enable); });
 }
 
 BOOL FSDefineLevelPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
