@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Draws the diagnostics report's own pictures into resources/bitmaps/healthlog/: the progress
-dialog's running mark (a red hourglass), its done mark (a red tick) and the frames of its scan
-animation (a screen whose scan line runs down under a magnifier).
+"""Draws the diagnostics report's own pictures into resources/bitmaps/healthlog/: the program's icon
+(a screen with a red tick), the progress dialog's running mark (a red hourglass), its done mark (a
+red tick) and the frames of its scan animation (a screen whose scan line runs down under a
+magnifier).
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
@@ -13,6 +14,18 @@ OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps" / "health
 RED, DARK_RED = (200, 20, 20, 255), (120, 0, 0, 255)
 NAVY, GREY, SILVER, GREEN = (20, 40, 90), (128, 128, 128), (212, 208, 200), (40, 170, 60)
 FRAMES = 8
+
+
+def program_icon():
+    image = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([2, 3, 29, 22], fill=NAVY, outline=GREY, width=2)  # the screen
+    draw.rectangle([13, 22, 18, 26], fill=GREY)  # its foot
+    draw.rectangle([8, 26, 23, 28], fill=GREY)
+    for row in (7, 11, 15):  # report lines
+        draw.line([(6, row), (6 + row, row)], fill=(160, 180, 220), width=1)
+    draw.line([(14, 13), (19, 18), (27, 6)], fill=RED, width=3)  # the tick
+    image.save(OUT / "128_PROGRAM.png")
 
 
 def hourglass():
@@ -56,6 +69,7 @@ def scan_animation():
 
 if __name__ == "__main__":
     OUT.mkdir(parents=True, exist_ok=True)
+    program_icon()
     hourglass()
     tick()
     scan_animation()

@@ -16,6 +16,7 @@
 #include "platform/core/files/Paths.h"
 #include "platform/core/system/SystemPrograms.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
@@ -108,8 +109,20 @@ bool IsPlainMailAddress(const CString& address) {
   return at == 1 && where > 0 && where < address.GetLength() - 1;
 }
 
+CAboutDlg::~CAboutDlg() {
+  if (m_icon) ::DestroyIcon(m_icon);
+}
+
 BOOL CAboutDlg::OnInitDialog() {
   CLocalizedDialog::OnInitDialog();
+  // The program's icon in the box's icon static.
+  if (const LanguageFile* file = Resources(); file && !m_icon) m_icon = ui::LoadBundleIcon(*file, kProgramIcon);
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child && m_icon; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if ((static_cast<DWORD>(::GetWindowLong(child, GWL_STYLE)) & 0x1F) == SS_ICON) {
+      ::SendMessage(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(m_icon));
+      break;
+    }
+  }
   const FileVersions versions = ReadFileVersions(CString(m_programPath.string()));
   SetDlgItemText(kVersionControl, SUCCEEDED(versions.result) ? versions.file : u"?");
   CentreOverOwner(m_hWnd, ::GetParent(m_hWnd));

@@ -37,6 +37,7 @@ inline constexpr UINT kPrintFailedText = 133;
 inline constexpr UINT kMailToolGoneText = 135;
 inline constexpr UINT kMailFailedText = 136;
 inline constexpr UINT kAboutDialog = 100;
+inline constexpr UINT kProgramIcon = 128;
 inline constexpr int kVersionControl = 1015;
 // The support mailbox: HKLM "Software\Corvane\Healthlog", value "SupportMailbox".
 inline constexpr char16_t kHealthlogKey[] = u"Software\\Corvane\\Healthlog";
@@ -62,12 +63,14 @@ class CAboutDlg : public CLocalizedDialog {
   CAboutDlg(const std::filesystem::path& programPath, CWnd* parent) : m_programPath(programPath) {
     m_pParentWnd = parent;
   }
+  ~CAboutDlg() override;
 
  protected:
   BOOL OnInitDialog() override;
 
  private:
   std::filesystem::path m_programPath;
+  HICON m_icon = nullptr;
 };
 
 class CReportFrame : public CWnd {

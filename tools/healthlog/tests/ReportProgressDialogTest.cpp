@@ -203,7 +203,7 @@ TEST(HealthlogLanguageFiles, EveryLanguageHasEveryTextTheLayoutAndThePictures) {
     }
     EXPECT_TRUE(file->FindDialog(kReportProgressDialog)) << name;
     EXPECT_TRUE(file->FindDialog(100)) << name;  // the About box
-    for (UINT picture : {kRunningIcon, kDoneIcon, kFirstScanFrame}) EXPECT_TRUE(file->FindBitmap(picture)) << name << " " << picture;
+    for (UINT picture : {kRunningIcon, kDoneIcon, kFirstScanFrame, UINT{128}}) EXPECT_TRUE(file->FindBitmap(picture)) << name << " " << picture;
   }
 }
 
