@@ -227,6 +227,34 @@ TEST_F(ScreenshotsTest, TheSelectionWizardsFirstPages) {
   });
 }
 
+TEST_F(ScreenshotsTest, TheSelectionWizardsOtherPages) {
+  document.SetSelectionHint(u"Screenshots others");
+  struct Run {
+    int typeButton;
+    std::vector<const char*> pages;  // shot one after the other, Next between them
+  };
+  const Run runs[] = {
+      {CSelectSystemTypePage::kPlane,
+       {"wizard-plane", "wizard-plane-advanced", "wizard-altitude", "wizard-geoid", "wizard-units"}},
+      {CSelectSystemTypePage::kTransverseMercator, {"wizard-transverse-mercator"}},
+  };
+  for (const Run& run : runs) {
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x40B, nullptr);
+    int written = 0;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) { ::SendMessage(d.Control(run.typeButton), BM_CLICK, 0, 0); })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); });
+    for (std::size_t i = 0; i < run.pages.size(); ++i)
+      driver.Then([&, i](DialogDriver& d) {
+        written += d.Screenshot(folder / (std::string(run.pages[i]) + ".png")) ? 1 : 0;
+        d.Tap(i + 1 == run.pages.size() ? IDCANCEL : ID_WIZNEXT);
+      });
+    sheet.DoModal();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(written, static_cast<int>(run.pages.size()));
+  }
+}
+
 TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {
   auto* geoid = new tGeoidGridRecord(tWString(u"EGM96 (Global)"), tString("EGM96"), false, -1);
   geoid->gridFileName = tWString(u"EGM96.GGF");
