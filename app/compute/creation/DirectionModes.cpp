@@ -18,6 +18,7 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/road/RoadCompoundBars.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/ui/parse/ValueParsers.h"
@@ -77,8 +78,8 @@ double OffsetDirectionAt(const CPolyAlignment& line, double station, double dist
 
 // ---- CFSAngleDistanceModeBase ----
 
-CFSAngleDistanceModeBase::CFSAngleDistanceModeBase(double angle, const char* toolbarClass)
-    : m_angle(angle), m_toolbarClass(toolbarClass) {
+CFSAngleDistanceModeBase::CFSAngleDistanceModeBase(double angle, const char* toolbarClass, bool verticalDistance)
+    : m_angle(angle), m_toolbarClass(toolbarClass), m_withVerticalDistance(verticalDistance) {
   m_elevationNote = true;
 }
 
@@ -104,6 +105,10 @@ bool CFSAngleDistanceModeBase::Create() {
   if (m_distanceBar) {
     AddTopBar(m_distanceBar.get());
     m_editBoxes.AddEditBox(m_distanceBar->GetEditBox());
+  }
+  if (m_withVerticalDistance) {
+    m_vdistBar = MakeVerticalDistanceBar(m_editBoxes);
+    AddTopBar(m_vdistBar.get());
   }
   ShowValues();
   return true;
@@ -227,12 +232,16 @@ void CFSDeflectionFromLineMode::RefreshPreview() {
   PublishMapObjects();
 }
 
+void CFSDeflectionFromLineMode::OnElevationChoiceChanged() {
+  ShowVerticalDistanceInput(m_vdistBar.get(), m_line && m_line->HasMissingElevations());
+}
+
 bool CFSDeflectionFromLineMode::StoreResult() {
   if (!m_newPoint.IsValid()) return false;
   StoreOptions options;
   options.undoNames = true;
   options.listToDialog = false;
-  if (!StoreCreatedPoints({m_newPoint}, options)) return false;
+  if (!StoreCreatedPoints({WithVerticalDistance(m_vdistBar.get(), m_newPoint, m_distance)}, options)) return false;
   RefreshPreview();
   m_editBoxes.FocusFirst();
   return true;
@@ -339,10 +348,13 @@ bool CFSPointInDirectionMode::StoreResult() {
   }
   if (m_stored == 0) m_firstOrigin = m_origin;
   ++m_stored;
-  if (!StoreOne(point)) return false;
+  if (!StoreOne(WithVerticalDistance(m_vdistBar.get(), point, m_distance))) return false;
   RefreshPreview();
   return true;
 }
+
+// An origin is a point: there is no line to miss an elevation.
+void CFSPointInDirectionMode::OnElevationChoiceChanged() { ShowVerticalDistanceInput(m_vdistBar.get(), false); }
 
 void CFSPointInDirectionMode::UndoLast() {
   const CString name = UndoLastCreatedPoint();

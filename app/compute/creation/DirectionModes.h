@@ -19,6 +19,7 @@
 #include "app/modes/pickers/SelectionComponents.h"
 #include "common/values/RefCount.h"
 
+class CFSModeCompoundToolBarForVDistEdit;
 class CFSModeToolBarForSelectPoint;
 class CFSModeToolBarWithHOffsetEdit;
 class CAlignment;
@@ -42,9 +43,11 @@ double OffsetDirectionAt(const CPolyAlignment& line, double station, double dist
 // entry, the preview.
 class CFSAngleDistanceModeBase : public CFSPointCreationBaseMode {
  public:
-  CFSAngleDistanceModeBase(double angle, const char* toolbarClass);
+  // `verticalDistance`: the mode has the vertical-distance bar (the road's modes their own).
+  CFSAngleDistanceModeBase(double angle, const char* toolbarClass, bool verticalDistance = true);
   ~CFSAngleDistanceModeBase() override;
   bool Create() override;
+  CFSModeCompoundToolBarForVDistEdit* VerticalDistanceBar() const { return m_vdistBar.get(); }
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
   CFSModeToolBar* CreateToolbar() override;
   bool ReadEdits() override;
@@ -65,10 +68,12 @@ class CFSAngleDistanceModeBase : public CFSPointCreationBaseMode {
   double m_distance = 10;
   CLocation m_newPoint{kNullValue, kNullValue, kNullValue};
   std::unique_ptr<CFSModeToolBarWithHOffsetEdit> m_distanceBar;
+  std::unique_ptr<CFSModeCompoundToolBarForVDistEdit> m_vdistBar;
   ModeItems m_turnButtons;
 
  private:
   const char* m_toolbarClass;
+  bool m_withVerticalDistance;
 };
 
 class CFSDeflectionFromLineMode : public CFSAngleDistanceModeBase {
@@ -82,6 +87,7 @@ class CFSDeflectionFromLineMode : public CFSAngleDistanceModeBase {
   CString GetPromptText() override;
   bool StoreResult() override;
   void RefreshPreview() override;
+  void OnElevationChoiceChanged() override;
   // The station picker on the line; false when cancelled (the line selection is pushed then).
   bool ChooseStation();
   // Takes the station as the picker would and works the reference direction out.
@@ -110,6 +116,7 @@ class CFSPointInDirectionMode : public CFSAngleDistanceModeBase {
   bool OnMapTap(const CLocation& world) override;
   bool StoreResult() override;
   void RefreshPreview() override;
+  void OnElevationChoiceChanged() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
 
   const CLocation& Origin() const { return m_origin; }

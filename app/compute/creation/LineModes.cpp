@@ -14,6 +14,9 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/compute/creation/PointElevation.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/road/RoadCompoundBars.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/parse/ValueParsers.h"
 #include "platform/core/app/AppServices.h"
@@ -113,6 +116,28 @@ std::unique_ptr<CFSModeToolBarWithHOffsetEdit> MakeOffsetToolbar() {
   args.width = 110;
   return std::unique_ptr<CFSModeToolBarWithHOffsetEdit>(
       static_cast<CFSModeToolBarWithHOffsetEdit*>(MakeModeBar("CFSModeToolBarWithHOffsetEdit", args).release()));
+}
+
+std::unique_ptr<CFSModeCompoundToolBarForVDistEdit> MakeVerticalDistanceBar(CFSEditBoxGroup& boxes) {
+  auto bar = std::make_unique<CFSModeCompoundToolBarForVDistEdit>(&boxes, false);
+  bar->m_vOffsetBar.SetEditText(FormatLength(0.0));
+  bar->RegisterEditBoxes();
+  return bar;
+}
+
+void ShowVerticalDistanceInput(CFSModeCompoundToolBarForVDistEdit* bar, bool lineMissesElevation) {
+  if (!bar) return;
+  if (ThePointElevationChoice().method == PointElevationChoice::kNone && lineMissesElevation)
+    bar->ShowTwoDPoints();
+  else
+    bar->ShowCurrentBar();
+}
+
+CLocation WithVerticalDistance(CFSModeCompoundToolBarForVDistEdit* bar, CLocation point, double horizontalDistance) {
+  if (!bar || !IsValidValue(point.z)) return point;
+  const double difference = bar->GetVerticalDistance(horizontalDistance);
+  if (IsValidValue(difference)) point.z += difference;
+  return point;
 }
 
 CLocation MiddleOfLine(const CPolyAlignment& line) {

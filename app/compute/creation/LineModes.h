@@ -13,6 +13,8 @@
 #include "app/compute/creation/PointCreation.h"
 #include "common/values/RefCount.h"
 
+class CFSEditBoxGroup;
+class CFSModeCompoundToolBarForVDistEdit;
 class CFSModeToolBarWithHOffsetEdit;
 class CPolyAlignment;
 
@@ -125,6 +127,15 @@ CLocation LinePointAt(const CPolyAlignment& line, double station, double offset)
 bool ReadHorizontalDistance(const CString& text, double& metres);
 // The offset entry bar of the modes (prompt 5570, 110 wide).
 std::unique_ptr<CFSModeToolBarWithHOffsetEdit> MakeOffsetToolbar();
+// The vertical-distance bar of the single-point modes, its boxes in the group, a vertical
+// distance of 0 shown.
+std::unique_ptr<CFSModeCompoundToolBarForVDistEdit> MakeVerticalDistanceBar(CFSEditBoxGroup& boxes);
+// The bar's plan-only child while the elevation method is none and the line misses an
+// elevation, else its chosen input; nothing without a bar.
+void ShowVerticalDistanceInput(CFSModeCompoundToolBarForVDistEdit* bar, bool lineMissesElevation);
+// The point with the bar's height difference for the horizontal distance added to a valid
+// elevation (a null difference leaves it); the point itself without a bar.
+CLocation WithVerticalDistance(CFSModeCompoundToolBarForVDistEdit* bar, CLocation point, double horizontalDistance);
 // The point at half the line's length.
 CLocation MiddleOfLine(const CPolyAlignment& line);
 // The line's key points, the last of a closed line left out.

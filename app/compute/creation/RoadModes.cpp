@@ -323,7 +323,8 @@ bool CFSRoadStationOffsetMode::StoreResult() {
 // ---- CFSDeflectionFromRoadMode ----
 
 CFSDeflectionFromRoadMode::CFSDeflectionFromRoadMode()
-    : CFSAngleDistanceModeBase(AzimuthFromDisplay(3.14159265358979323846 / 2), "CFSModeToolBarForDeflectionFromLine"),
+    : CFSAngleDistanceModeBase(AzimuthFromDisplay(3.14159265358979323846 / 2), "CFSModeToolBarForDeflectionFromLine",
+                               false),
       m_roadBar(std::make_unique<RoadOpBar>()) {}
 
 CFSDeflectionFromRoadMode::~CFSDeflectionFromRoadMode() { m_editBoxes.DetachAll(); }

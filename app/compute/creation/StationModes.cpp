@@ -4,6 +4,7 @@
 
 #include "app/compute/creation/BatchModes.h"
 #include "app/compute/creation/LineModes.h"
+#include "app/compute/creation/PointElevation.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
@@ -14,6 +15,7 @@
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/view/MapObjects.h"
+#include "app/road/RoadCompoundBars.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/ui/parse/ValueParsers.h"
 #include "platform/core/app/AppServices.h"
@@ -208,7 +210,13 @@ bool CFSDownOutPointMode::Create() {
   EnableButton(m_undoButton, !CreatedPointNames().empty());
   if (CFSModeToolbarWithPromptAndEdit* bar = PromptBar()) m_editBoxes.AddEditBox(bar->GetEditBox());
   if (m_offsetBar) m_editBoxes.AddEditBox(m_offsetBar->GetEditBox());
+  m_vdistBar = MakeVerticalDistanceBar(m_editBoxes);
+  AddTopBar(m_vdistBar.get());
   return true;
+}
+
+void CFSDownOutPointMode::OnElevationChoiceChanged() {
+  ShowVerticalDistanceInput(m_vdistBar.get(), m_line && m_line->HasMissingElevations());
 }
 
 bool CFSDownOutPointMode::Exit() {
@@ -288,7 +296,8 @@ bool CFSDownOutPointMode::StoreResult() {
   options.uniqueNames = false;
   options.undoNames = true;
   options.listToDialog = false;
-  if (!StoreCreatedPoints({m_newPoint}, options)) return false;
+  const CLocation point = WithVerticalDistance(m_vdistBar.get(), m_newPoint, Distance2D(m_newPoint, m_linePoint));
+  if (!StoreCreatedPoints({point}, options)) return false;
   EnableButton(m_undoButton, true);
   RefreshPreview();
   return true;

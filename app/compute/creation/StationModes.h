@@ -17,6 +17,7 @@
 #include "app/modes/pickers/SelectionComponents.h"
 #include "common/values/RefCount.h"
 
+class CFSModeCompoundToolBarForVDistEdit;
 class CFSModeToolBarWithHOffsetEdit;
 class CPolyAlignment;
 
@@ -79,9 +80,14 @@ class CFSDownOutPointMode : public CFSPointCreationBaseMode {
   bool OnMapTap(const CLocation& world) override;
   bool StoreResult() override;
   bool ReadEdits() override;
+  // The vertical-distance bar shows its plan-only child while points get no elevation and the
+  // line misses one, else its chosen input.
+  void OnElevationChoiceChanged() override;
   virtual void RefreshPreview();
   // Sets the values as if typed (down or station; out or offset as the operator types it).
   void SetValues(double down, double out);
+  // The height difference added to a stored point; null for the road's own elevation bar.
+  CFSModeCompoundToolBarForVDistEdit* VerticalDistanceBar() const { return m_vdistBar.get(); }
 
   const CPolyAlignment* Line() const { return m_line.Get(); }
   const CLocation& NewPoint() const { return m_newPoint; }
@@ -96,6 +102,7 @@ class CFSDownOutPointMode : public CFSPointCreationBaseMode {
   double m_down = 0, m_out = 0;
   CLocation m_linePoint{0, 0, kNullValue}, m_newPoint{0, 0, kNullValue};
   std::unique_ptr<CFSModeToolBarWithHOffsetEdit> m_offsetBar;
+  std::unique_ptr<CFSModeCompoundToolBarForVDistEdit> m_vdistBar;
 };
 
 class CFSLineStationOffsetMode : public CFSDownOutPointMode {

@@ -18,6 +18,7 @@
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "app/road/RoadCompoundBars.h"
 
 namespace marvek::compute::testing {
 namespace {
@@ -137,6 +138,81 @@ TEST_F(StationModesTest, DownAndOutFromTwoPickedPointsHandedOverThroughTheCurren
   EXPECT_NEAR(newPoint.y, 100 + 20 * 0.8 - 3 * 0.6, 1e-9);
   EXPECT_NEAR(extension.x, 100 + 60 * 0.6, 1e-9);
   EXPECT_NEAR(extension.y, 100 + 60 * 0.8, 1e-9);
+}
+
+TEST_F(StationModesTest, TheVerticalDistanceBarRaisesTheStoredPointByAKeyedDistanceOrAGrade) {
+  ASSERT_TRUE(opened);
+  source.AddJobPoint(u"A", {100, 100, 10});
+  source.AddJobPoint(u"B", {130, 140, 20});  // 50 m rising 10 m: 14 m at 20 m down the line
+  struct Case {
+    const char* what;
+    int input;  // 0 a vertical distance, 1 a grade in percent
+    const char16_t* typed;
+    double z;
+  };
+  const Case cases[] = {
+      {"a vertical distance", 0, u"1.5", 15.5},
+      {"a grade over the 3 m out", 1, u"10", 14.3},
+      {"a vertical distance of 0", 0, u"0", 14.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCurrentLine(nullptr);
+    CFSPointCreationModeDlgs dialog;
+    const INT_PTR before = document->GetStakeoutPoints().GetSize();
+    driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSDownOutPointMode::kModeId); });
+    driver.Then([&](DialogDriver&) {
+      Tap(dialog, {100, 100});
+      Tap(dialog, {130, 140});
+      dialog.SendModeMessage(kModeCodeOk, 0);
+    });
+    driver.Then([&](DialogDriver&) {
+      auto* mode = Current<CFSDownOutPointMode>(dialog);
+      ASSERT_NE(mode, nullptr);
+      CFSModeCompoundToolBarForVDistEdit* bar = mode->VerticalDistanceBar();
+      ASSERT_NE(bar, nullptr);
+      mode->EditBoxes().EndEditAll(FALSE);
+      mode->SetValues(20, 3);
+      if (c.input != bar->GetCurrentInput()) bar->SelectInputMethod(c.input);
+      if (c.input == 0)
+        bar->m_vOffsetBar.SetEditText(c.typed);
+      else
+        bar->m_slopeBar.SetEditText(c.typed);
+      Post(dialog, kModeCodeOk);
+    });
+    AnswerName(u"");
+    driver.Then([](DialogDriver& d) { PressCancel(d); });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    ASSERT_EQ(document->GetStakeoutPoints().GetSize() - before, 1);
+    EXPECT_NEAR(StakeoutPosition(before).z, c.z, 1e-9);
+  }
+}
+
+TEST(VerticalDistanceInput, ThePlanOnlyChildWhilePointsGetNoElevationAndTheLineMissesOne) {
+  CFSEditBoxGroup boxes;
+  auto bar = MakeVerticalDistanceBar(boxes);
+  struct Case {
+    int method;
+    bool lineMisses;
+    bool planOnly;
+  };
+  const Case cases[] = {{PointElevationChoice::kNone, true, true},
+                        {PointElevationChoice::kNone, false, false},
+                        {PointElevationChoice::kKeyed, true, false},
+                        {PointElevationChoice::kDesign, true, false}};
+  const PointElevationChoice before = ThePointElevationChoice();
+  for (const Case& c : cases) {
+    ThePointElevationChoice().method = c.method;
+    bar->m_vOffsetBar.SetEditText(u"2");
+    ShowVerticalDistanceInput(bar.get(), c.lineMisses);
+    // The plan-only child gives no height difference.
+    EXPECT_DOUBLE_EQ(bar->GetVerticalDistance(5), c.planOnly ? 0.0 : 2.0) << c.method << c.lineMisses;
+    const CLocation raised = WithVerticalDistance(bar.get(), {0, 0, 10}, 5);
+    EXPECT_DOUBLE_EQ(raised.z, c.planOnly ? 10.0 : 12.0);
+  }
+  EXPECT_FALSE(IsValidValue(WithVerticalDistance(bar.get(), {0, 0, kNullValue}, 5).z)) << "no elevation: none added";
+  ThePointElevationChoice() = before;
+  boxes.DetachAll();
 }
 
 TEST_F(StationModesTest, AStationAndOffsetOfATappedLineStoredUnderTheTypedNameWithUndo) {
