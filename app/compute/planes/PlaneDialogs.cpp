@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/compute/points/PointDialogs.h"
+#include "app/compute/points/PointLists.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/GeneralUtilities.h"
@@ -508,6 +509,23 @@ void FSDefineThreePointPlaneDlg::MeasurePoint() {
   m_pickedRecord = nullptr;
   FSPickMeasurePointDlg::MeasurePoint();
   TakeBasePick(false);
+}
+
+void FSDefineThreePointPlaneDlg::OnMeasureButton() {
+  CFSDocument* document = GetDocument();
+  if (!document) return;
+  CPointArray before, after;
+  document->CollectPoints(kPointsStakeout, before);
+  marvek::compute::EditStakeoutPoints(this);
+  document->CollectPoints(kPointsStakeout, after);
+  if (after.GetSize() <= before.GetSize() || !after[after.GetSize() - 1]) return;
+  const CPointRecord& newest = *after[after.GetSize() - 1];
+  const CLocation& at = newest.GetPosition();
+  if (!IsValidValue(at.x) || !IsValidValue(at.y) || !IsValidValue(at.z)) {
+    ShowMessageById(kNoElevationText, MB_OK);
+    return;
+  }
+  OfferPoint(at, CString(newest.GetPointName()));
 }
 
 void FSDefineThreePointPlaneDlg::ClearPickedPoint() {

@@ -156,6 +156,8 @@ class FSDefineThreePointPlaneDlg : public FSPickMeasurePointDlg {
   void ShowPickedPoint() override;
   void ClearPickedPoint() override;
   void MeasurePoint() override;
+  // A point keyed in: the stakeout points' list opens; the newest point it gained is offered.
+  void OnMeasureButton() override;
 
   // A point offered by a tap or the list: the first of A, B, C at its position is taken off;
   // else it fills the first unset one; with all three set nothing changes.

@@ -133,6 +133,42 @@ TEST_F(PlaneDialogsTest, TapsFillTheFirstFreePointAndASecondTapTakesItOff) {
   EXPECT_FALSE(plane.a.IsValid()) << "Cancel leaves the plane unchanged";
 }
 
+TEST_F(PlaneDialogsTest, AKeyedInPointIsTheNewestOfTheStakeoutListAndFillsTheFirstFreePoint) {
+  const struct {
+    const char* what;
+    CLocation keyed;  // the point keyed in while the list is open; none when x is null
+    bool taken;
+  } cases[] = {
+      {"a new point", {3, 4, 5}, true},
+      {"none keyed in", {N, N, N}, false},
+      {"one without elevation", {3, 4, N}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FSThreePointPlane plane;
+    FSDefineThreePointPlaneDlg dialog(plane);
+    CString nameA;
+    driver.Then([](DialogDriver& d) {
+      ::PostMessage(d.Dialog(), WM_COMMAND, FSPickMeasurePointBar::kCmdMeasureButton, 0);
+    });
+    driver.Then([&](DialogDriver& d) {  // the stakeout list: a point keyed in, then closed
+      if (IsValidValue(c.keyed.x))
+        marvek::testing::RecordingDocumentServices::AddListPoint(document->GetStakeoutPoints(), u"K1", c.keyed);
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    if (IsValidValue(c.keyed.x) && !IsValidValue(c.keyed.z)) driver.AnswerMessageBoxes({IDOK});
+    driver.Then([&](DialogDriver& d) {
+      nameA = dialog.PointName(0);
+      Close(d);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(dialog.Point(0).IsValid(), c.taken);
+    EXPECT_EQ(nameA, c.taken ? CString(u"K1") : CString());
+    if (IsValidValue(c.keyed.x) && !IsValidValue(c.keyed.z))
+      EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("elevation"));
+  }
+}
+
 TEST_F(PlaneDialogsTest, TheChangeOfKindEndsWithItsOwnCodeAndOkWantsThreePoints) {
   FSThreePointPlane plane;
   plane.a = CLocation(1, 2, 3);
