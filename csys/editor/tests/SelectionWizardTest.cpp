@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <functional>
 
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/KartdbAutomation.h"
 #include "csys/database/KartlibDatabase.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
@@ -21,6 +23,9 @@
 #include "csys/editor/wizard/TrailingPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/testing/TestSupport.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -659,6 +664,91 @@ TEST_F(WizardSheetTest, TheInstalledWizardHandsTheChoiceOnWithReferences) {
   // The choice holds its own references: released, the document's wrappers live on.
   choice.Release();
   EXPECT_EQ(W(utm31)->GetDisplayName(), tWString(u"ED50 / UTM 31N"));
+}
+
+
+TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWizard) {
+  RegisterComponent();
+  CKARTDBDocAutomation::RegisterDocumentClass();
+  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-dispatch") / "systems.csd";
+  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
+  CEditorSelectionWizard wizard;
+  SelectionWizard* before = SetSelectionWizard(&wizard);
+  DialogTemplate owner;
+  owner.caption = u"Caller";
+  owner.width = 200;
+  owner.height = 100;
+  CDialog window(owner);
+  ASSERT_TRUE(window.CreateIndirect(owner));
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
+  IDispatch* object = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+  auto select = [&](const std::function<void(DialogDriver&)>& steps, std::u16string& key, uint32_t& flagsOut) {
+    BSTR chosen = nullptr;
+    LONG out = 0;
+    auto text = [](const char16_t* t) {
+      VARIANT v;
+      VariantInit(&v);
+      v.vt = VT_BSTR;
+      v.bstrVal = SysAllocString(t);
+      return v;
+    };
+    auto number = [](LONG n) {
+      VARIANT v;
+      VariantInit(&v);
+      v.vt = VT_I4;
+      v.lVal = n;
+      return v;
+    };
+    VARIANT keyRef, outRef;
+    VariantInit(&keyRef);
+    keyRef.vt = VT_BYREF | VT_BSTR;
+    keyRef.pbstrVal = &chosen;
+    VariantInit(&outRef);
+    outRef.vt = VT_BYREF | VT_I4;
+    outRef.plVal = &out;
+    const std::u16string hint = marvek::Utf8ToUtf16(section);
+    std::vector<VARIANT> arguments{text(file.u16string().c_str()), text(hint.c_str()),
+                                   number(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), text(u""),
+                                   number(0x8), number(0), keyRef, outRef};
+    DISPID id = 0;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"SelectGeodeticSystem")};
+    ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    DialogDriver driver;
+    steps(driver);
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), &result, nullptr), S_OK);
+    EXPECT_EQ(result.scode, S_OK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    for (VARIANT& argument : arguments)
+      if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
+    key = chosen ? std::u16string(chosen, SysStringLen(chosen)) : u"(none)";
+    flagsOut = static_cast<uint32_t>(out);
+    SysFreeString(chosen);
+  };
+  std::u16string key;
+  uint32_t flagsOut = 0;
+  // The zone of the first group, then the units: the zone's key and the units in the kind word.
+  select(
+      [](DialogDriver& driver) {
+        driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+            .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+            .Then([](DialogDriver& d) {
+              ::SendMessage(d.Control(CSelectDisplayUnits::kHorizontal), CB_SETCURSEL, 7, 0);
+              d.Tap(ID_WIZFINISH);
+            });
+      },
+      key, flagsOut);
+  EXPECT_EQ(marvek::Utf16ToUtf8(key).rfind(Narrow(utm31->GetKey()), 0), 0u) << marvek::Utf16ToUtf8(key);
+  EXPECT_EQ(flagsOut, 1u | (7u << 28));
+  // Cancelled: no key.
+  select([](DialogDriver& driver) { driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); }); }, key, flagsOut);
+  EXPECT_EQ(key, u"(none)");
+  object->Release();
+  window.DestroyWindow();
+  SetSelectionWizard(before);
 }
 
 }  // namespace
