@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr uint32_t kStreamStep = 512;
+// The bytes do not depend on the step; a large one keeps the copying of a growing block short
+// (a copy of every group of a database is a megabyte).
+constexpr uint32_t kStreamStep = 64 * 1024;
 
 // The record classes by the kind codes of the bytes.
 using RecordReader = tKartlibDatabaseRecord* (*)(tInputStream&);
@@ -356,7 +358,18 @@ bool CDependantRecordSet::RenderData(unsigned format, std::vector<uint8_t>& byte
 
 void CDependantRecordSet::ReplaceRecord(int index, CKARTDBRecord* pasted, CKARTDBRecord* existing) {
   const tKartlibDatabaseRecord* old = pasted->record;
-  for (CKARTDBRecordArray* list : {&datums, &zones, &groups, &records})
+  // Only the kinds that may refer to the pasted record's kind are looked at: ellipsoids are named
+  // by datums, datums and geoids by systems and sites, groups by systems, systems by sites.
+  std::vector<CKARTDBRecordArray*> referring;
+  switch (old ? old->GetFamily() : RecordFamily::kOther) {
+    case RecordFamily::kEllipsoid: referring = {&datums}; break;
+    case RecordFamily::kDatum:
+    case RecordFamily::kGeoid: referring = {&zones, &records}; break;
+    case RecordFamily::kZoneGroup: referring = {&zones}; break;
+    case RecordFamily::kZone: referring = {&records}; break;
+    default: break;
+  }
+  for (CKARTDBRecordArray* list : referring)
     for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->ReplaceReference(old, existing->record);
   if (dynamic_cast<CKARTDBZoneGroupRecord*>(existing)) {
     for (int i = 0; i < zones.GetCount(); ++i) {
