@@ -426,7 +426,11 @@ class EditControl : public Control {
         ScrollLines(wParam == SB_LINEDOWN ? 1 : wParam == SB_LINEUP ? -1 : wParam == SB_PAGEDOWN ? VisibleLines()
                     : wParam == SB_PAGEUP ? -VisibleLines() : 0);
         return TRUE;
-      case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam)); return TRUE;
+      case EM_LINESCROLL:
+        // wParam characters sideways (unwrapped lines), lParam lines down.
+        if (Unwrapped() && static_cast<int>(wParam) != 0) ScrollSideways(static_cast<int>(wParam));
+        ScrollLines(static_cast<int>(lParam));
+        return TRUE;
       case WM_VSCROLL: HandleScroll(LOWORD(wParam)); return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
       case WM_CHAR: Char(static_cast<char16_t>(wParam)); return 0;
@@ -568,6 +572,8 @@ class EditControl : public Control {
       switch (key) {
         case VK_UP: ScrollLines(-1); return;
         case VK_DOWN: ScrollLines(1); return;
+        case VK_LEFT: if (Unwrapped()) ScrollSideways(-8); return;
+        case VK_RIGHT: if (Unwrapped()) ScrollSideways(8); return;
         case VK_PRIOR: ScrollLines(-VisibleLines()); return;
         case VK_NEXT: ScrollLines(VisibleLines()); return;
         case VK_HOME: ScrollLines(-static_cast<int>(m_firstLine)); return;
@@ -675,6 +681,25 @@ class EditControl : public Control {
   // edit scrolls sideways (ES_AUTOHSCROLL), as a multi-line edit does.
   bool Unwrapped() const { return Multi() && (Style() & ES_AUTOHSCROLL); }
 
+  // Moves unwrapped lines `characters` average characters sideways, no further than the longest
+  // line needs to show its end.
+  void ScrollSideways(int characters) {
+    TEXTMETRIC tm{};
+    {
+      DcScope measure(m_hwnd, Font());
+      GetTextMetrics(measure.dc(), &tm);
+    }
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < m_text.size(); start = NextLineStart(start))
+      longest = std::max(longest, LineLengthAt(start));
+    const int width = static_cast<int>(ClientRect().right) - 2 * kMargin;
+    const int most = std::max(0, static_cast<int>(longest) * tm.tmAveCharWidth - width);
+    const int scroll = std::clamp(m_scroll + characters * tm.tmAveCharWidth, 0, most);
+    if (scroll == m_scroll) return;
+    m_scroll = scroll;
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+  }
+
   // The start of the text line holding `offset`.
   std::size_t LineStartOf(std::size_t offset) const {
     if (offset == 0) return 0;
@@ -712,7 +737,7 @@ class EditControl : public Control {
     if (start >= m_text.size()) return m_text.size();
     const std::size_t length = LineLengthAt(start);
     DcScope measure(m_hwnd, Font());
-    int left = kMargin;
+    int left = kMargin - m_scroll;
     for (std::size_t i = 0; i < length; ++i) {
       SIZE size{};
       GetTextExtentPoint32(measure.dc(), m_text.c_str() + start + i, 1, &size);
@@ -841,7 +866,8 @@ class EditControl : public Control {
       int y = 0;
       for (std::size_t i = m_firstLine; i < lines.size() && y < r.bottom; ++i, y += height) {
         const std::u16string& line = lines[i];
-        TextOut(dc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
+        const int left = kMargin - (Unwrapped() ? m_scroll : 0);
+        TextOut(dc, left, y, line.c_str(), static_cast<int>(line.size()));
         if (!showSelection) continue;
         const std::size_t lineEnd = offset + line.size();
         if (selStart <= lineEnd && selEnd > offset) {
@@ -852,7 +878,7 @@ class EditControl : public Control {
           GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(b), &through);
           // A selection that runs on past the line's end marks its line break too.
           const int breakMark = selEnd > lineEnd ? LineHeight() / 3 : 0;
-          RECT sel{kMargin + before.cx, y, kMargin + through.cx + breakMark, y + height};
+          RECT sel{left + before.cx, y, left + through.cx + breakMark, y + height};
           FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
           const COLORREF text = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
           TextOut(dc, sel.left, y, line.c_str() + a, static_cast<int>(b - a));

@@ -169,6 +169,44 @@ TEST_F(ControlsTest, AReadOnlyTextBoxCopiesButTakesNoTypingOrPasting) {
   ::DestroyWindow(box);
 }
 
+TEST_F(ControlsTest, AReadOnlyBoxOfLongLinesScrollsSideways) {
+  HWND box = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY, 4, 4,
+                              100, 40, dialog.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  std::u16string line;
+  for (int i = 0; i < 6; ++i) line += u"0123456789";
+  ::SetWindowText(box, (line + u"\r\nshort").c_str());
+  // The character under the box's left edge: where a press there puts the selection's start.
+  const auto firstShown = [&] {
+    POINT left{1, 1};
+    ::ClientToScreen(box, &left);
+    clock.Advance(1000);  // a press of its own, not the second of a double click
+    Do([&] {
+      InjectMouseButton(MouseButton::Left, true, left.x, left.y);
+      InjectMouseButton(MouseButton::Left, false, left.x, left.y);
+    });
+    DWORD start = 0;
+    ::SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return start;
+  };
+  EXPECT_EQ(firstShown(), 0u);
+  ::SendMessage(box, EM_LINESCROLL, 10, 0);
+  EXPECT_EQ(firstShown(), 10u);
+  Do([&] {
+    ::SetFocus(box);
+    driver.Press(VK_RIGHT);
+  });
+  EXPECT_EQ(firstShown(), 18u);
+  ::SendMessage(box, EM_LINESCROLL, -100, 0);
+  EXPECT_EQ(firstShown(), 0u);
+  // No further than the longest line's end needs.
+  ::SendMessage(box, EM_LINESCROLL, 1000, 0);
+  const DWORD last = firstShown();
+  EXPECT_GT(last, 30u);
+  EXPECT_LT(last, 60u);
+  ::DestroyWindow(box);
+}
+
 TEST_F(ControlsTest, EditTextLimitStopsTypingAndSaysSo) {
   ::SendMessage(driver.Control(kName), EM_SETLIMITTEXT, 4, 0);
   Do([&] { driver.Type(u"abcdef"); });
