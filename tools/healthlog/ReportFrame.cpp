@@ -280,9 +280,23 @@ void CReportFrame::OpenMenu(int index) {
 }
 
 BOOL CReportFrame::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F10) {
+  if (msg->message != WM_KEYDOWN) return CWnd::PreTranslateMessage(msg);
+  if (msg->wParam == VK_F10) {
     OpenMenu(0);
     return TRUE;
+  }
+  // Alt with a menu's marked letter (the one after "&" in its title) opens that menu.
+  if (::GetKeyState(VK_MENU) < 0) {
+    for (int i = 0; i < 3; ++i) {
+      const CString title = Text(kMenuTitles[i]);
+      const int mark = title.Find(u'&');
+      if (mark < 0 || mark + 1 >= title.GetLength()) continue;
+      const CString letter = title.Mid(mark + 1, 1).MakeUpper();
+      if (letter[0] == static_cast<char16_t>(msg->wParam)) {
+        OpenMenu(i);
+        return TRUE;
+      }
+    }
   }
   return CWnd::PreTranslateMessage(msg);
 }

@@ -2,7 +2,7 @@
 // The report program's window: the report in a read-only text box, a status bar that shows the
 // prompt of the menu item under the pointer, and the commands that gather the report again,
 // choose its kind, and save, print or mail it. Its menus open from a strip along the top of the
-// window (click a word, or F10 for the first menu).
+// window (click a word, Alt with its marked letter, or F10 for the first menu).
 
 #include <filesystem>
 #include <functional>

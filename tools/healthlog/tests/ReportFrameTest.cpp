@@ -219,6 +219,26 @@ TEST_F(ReportWindow, TheStatusBarShowsThePromptOfTheHighlightedItem) {
   EXPECT_TRUE(driver.errors().empty());
 }
 
+TEST_F(ReportWindow, AltWithAMenusMarkedLetterOpensIt) {
+  Open();
+  struct Case {
+    UINT letter;
+    int menu;
+  } cases[] = {{'F', 0}, {'O', 1}, {'H', 2}};
+  for (const Case& c : cases) {
+    HMENU opened = nullptr;
+    driver.Then([&](ui::DialogDriver& d) {
+      opened = ui::OpenMenu();
+      d.Press(VK_ESCAPE);
+    });
+    ui::InjectKey(VK_MENU, true);
+    ui::InjectKeyPress(c.letter);
+    ui::InjectKey(VK_MENU, false);
+    ui::PumpPending();
+    EXPECT_EQ(opened, frame->Menu(c.menu)) << c.menu;
+  }
+}
+
 TEST_F(ReportWindow, SaveAsWritesTheReportWhole) {
   Open();
   const fs::path saved = m_root / "report.txt";
