@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "csys/database/ComponentAccess.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
@@ -23,6 +24,7 @@
 #include "csys/editor/wizard/TrailingPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "outside/transformer/Transformer.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/testing/TestSupport.h"
@@ -445,6 +447,31 @@ TEST_F(WizardSheetTest, TheSystemTypesShownCloseUpAndNoKindToOfferCancels) {
 }
 
 
+VARIANT TextArgument(const char16_t* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text);
+  return v;
+}
+VARIANT NumberArgument(LONG number) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = number;
+  return v;
+}
+// A method of the document's dispatch interface; the arguments given by value are cleared.
+HRESULT CallDocument(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result) {
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  if (SUCCEEDED(hr)) hr = marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), result, nullptr);
+  for (VARIANT& argument : arguments)
+    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
+  return hr;
+}
+
 // Selects a list view's row as a tap does: the parent hears of it.
 void ChooseRow(DialogDriver& d, int id, const char16_t* text) {
   auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(id)));
@@ -687,20 +714,6 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
   auto select = [&](const std::function<void(DialogDriver&)>& steps, std::u16string& key, uint32_t& flagsOut) {
     BSTR chosen = nullptr;
     LONG out = 0;
-    auto text = [](const char16_t* t) {
-      VARIANT v;
-      VariantInit(&v);
-      v.vt = VT_BSTR;
-      v.bstrVal = SysAllocString(t);
-      return v;
-    };
-    auto number = [](LONG n) {
-      VARIANT v;
-      VariantInit(&v);
-      v.vt = VT_I4;
-      v.lVal = n;
-      return v;
-    };
     VARIANT keyRef, outRef;
     VariantInit(&keyRef);
     keyRef.vt = VT_BYREF | VT_BSTR;
@@ -709,21 +722,18 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
     outRef.vt = VT_BYREF | VT_I4;
     outRef.plVal = &out;
     const std::u16string hint = marvek::Utf8ToUtf16(section);
-    std::vector<VARIANT> arguments{text(file.u16string().c_str()), text(hint.c_str()),
-                                   number(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), text(u""),
-                                   number(0x8), number(0), keyRef, outRef};
-    DISPID id = 0;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"SelectGeodeticSystem")};
-    ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
     DialogDriver driver;
     steps(driver);
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), &result, nullptr), S_OK);
+    ASSERT_EQ(CallDocument(object, u"SelectGeodeticSystem",
+                           {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
+                            NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                            NumberArgument(0x8), NumberArgument(0), keyRef, outRef},
+                           &result),
+              S_OK);
     EXPECT_EQ(result.scode, S_OK);
     EXPECT_THAT(driver.errors(), ElementsAre());
-    for (VARIANT& argument : arguments)
-      if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
     key = chosen ? std::u16string(chosen, SysStringLen(chosen)) : u"(none)";
     flagsOut = static_cast<uint32_t>(out);
     SysFreeString(chosen);
@@ -746,6 +756,73 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
   // Cancelled: no key.
   select([](DialogDriver& driver) { driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); }); }, key, flagsOut);
   EXPECT_EQ(key, u"(none)");
+  object->Release();
+  window.DestroyWindow();
+  SetSelectionWizard(before);
+}
+
+
+TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) {
+  RegisterComponent();
+  RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
+  CKARTDBDocAutomation::RegisterDocumentClass();
+  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-block") / "systems.csd";
+  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
+  CEditorSelectionWizard wizard;
+  SelectionWizard* before = SetSelectionWizard(&wizard);
+  DialogTemplate owner;
+  owner.caption = u"Caller";
+  owner.width = 200;
+  owner.height = 100;
+  CDialog window(owner);
+  ASSERT_TRUE(window.CreateIndirect(owner));
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
+  IDispatch* object = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+  struct Case {
+    const char* name;
+    int typeButton;
+    int nexts;  // Next presses before Finish
+  };
+  const Case cases[] = {
+      {"a transverse Mercator projection of its own", CSelectSystemTypePage::kTransverseMercator, 2},
+      {"the database's zone", CSelectSystemTypePage::kZone, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    marvek::com::Variant block;
+    VARIANT blockRef;
+    VariantInit(&blockRef);
+    blockRef.vt = VT_BYREF | VT_VARIANT;
+    blockRef.pvarVal = &block;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) { ::SendMessage(d.Control(c.typeButton), BM_CLICK, 0, 0); });
+    for (int i = 0; i < c.nexts; ++i) driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); });
+    driver.Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+    VARIANT result;
+    VariantInit(&result);
+    const std::u16string hint = marvek::Utf8ToUtf16(section);
+    ASSERT_EQ(CallDocument(object, u"SelectLoadGeodeticSystem",
+                           {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
+                            NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                            NumberArgument(0x400), NumberArgument(0), blockRef},
+                           &result),
+              S_OK);
+    EXPECT_EQ(result.scode, S_OK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    ASSERT_EQ(block.vt, VT_ARRAY | VT_UI1);
+    marvek::com::ComPtr<marvek::transformer::ICoordinateTransformer> transformer;
+    ASSERT_EQ(CreateComponentObject(u"Corvane.Core.Geodetic.CoordinateTransformer",
+                                    marvek::transformer::ICoordinateTransformer::iid, transformer.PutVoid()),
+              S_OK);
+    marvek::com::Variant loaded;
+    LONG status = -1;
+    EXPECT_EQ(transformer->Load(block, &loaded, &status), S_OK);
+    EXPECT_EQ(status, 0);
+    profile.WriteString(Entry(1), CString());  // the next run starts on the system types again
+  }
+  ReleaseClassFactoryCache();
   object->Release();
   window.DestroyWindow();
   SetSelectionWizard(before);
