@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     if (exitCode < 0) {
       exitCode = 0;
       const CString path = command.file.IsEmpty() ? CKARTDBDoc::GetSystemDatabasePath() : command.file;
-      // A file that cannot be read leaves an empty document; the document has said why.
+      // A file that cannot be read leaves an empty document; the document has said why. An old
+      // one offers its upgrade.
+      document.interactive = 1;
       document.OnOpenDocument(path);
       document.SetPathName(path);
       CEditorWindow window(document);

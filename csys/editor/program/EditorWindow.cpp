@@ -65,6 +65,10 @@ BOOL CEditorWindow::OnInitDialog() {
   ShowTab(0);
   // Without a resource directory the options ask for one first.
   if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
+  if (document_.upgradeAccepted) {
+    document_.upgradeAccepted = false;
+    PostMessage(WM_COMMAND, MAKEWPARAM(kUpgradeCommand, 0), 0);
+  }
   return TRUE;
 }
 
@@ -121,6 +125,7 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kHideCommand)->EnableWindow(editing && record && !keptVisible);
   GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
   GetDlgItem(kCopyCommand)->EnableWindow(active_->GetSelectedCount() > 0);
+  GetDlgItem(kUpgradeCommand)->EnableWindow(editing && document_.CanUpgrade());
   GetDlgItem(kPasteCommand)->EnableWindow(editing && PasteFormat(nullptr) != 0);
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -329,6 +334,10 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kSaveCommand: Save(); return TRUE;
       case kCopyCommand: Copy(); return TRUE;
       case kPasteCommand: Paste(); return TRUE;
+      case kUpgradeCommand:
+        if (document_.CanUpgrade() && document_.OnUpgrade()) Refill();
+        UpdateCommands();
+        return TRUE;
       case kOptionsCommand: {
         CToolsOptionsSheet options(this);
         // The lists follow the units the options choose.

@@ -3,8 +3,9 @@
 // geoid models, coordinate systems, sites) over two lists, the right one holding the methods or
 // the coordinate systems of the group chosen on the left, and the record commands Properties,
 // Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
-// models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not, and
-// Save.
+// models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not,
+// Upgrade (a database older than the database component's level; run at once when the user
+// said Yes to it on opening) and Save.
 
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kOptionsCommand = 32786;
   static constexpr UINT kCopyCommand = 57634;
   static constexpr UINT kPasteCommand = 57637;
+  static constexpr UINT kUpgradeCommand = 32823;
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file

@@ -83,6 +83,7 @@ int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document) 
     return document.NewDatabase() && document.OnSaveDocument(command.file) ? 0 : 1;
   }
   if (command.upgrade) {
+    document.upgradeRun = true;
     if (command.file.IsEmpty() || !document.OnOpenDocument(command.file)) return 1;
     if (!document.UpgradeDatabase(true)) return 1;
     return document.OnSaveDocument(command.file) ? 0 : 1;

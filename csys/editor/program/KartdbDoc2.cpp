@@ -14,6 +14,8 @@
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/sheets/EditorTexts.h"
+#include "platform/core/app/AppServices.h"
+#include "platform/ui/WinUser.h"
 
 int CKARTDBDoc2::EditRecord(CKARTDBRecord* wrapper, bool readOnly) {
   if (!wrapper) return kIdCancel;
@@ -286,6 +288,32 @@ bool CKARTDBDoc2::NewDatabase() {
   BuildRecordWrappers();
   SetModifiedFlag(false);
   return true;
+}
+
+bool CKARTDBDoc2::CanUpgrade() const {
+  return database && database->GetUpgradeLevel() < GetComponentFormatLevel();
+}
+
+bool CKARTDBDoc2::OnOpenDocument(const CString& path) {
+  if (!CKARTDBDoc::OnOpenDocument(path)) return false;
+  if (interactive == 1 && !upgradeRun && CanUpgrade()) {
+    CString question;
+    question.LoadString(kTextUpgradeAvailable);
+    if (::ShowMessage(question.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES) {
+      if (HWND__* window = GetMainWindow()) ::PostMessage(window, WM_COMMAND, kUpgradeCommand, 0);
+      else upgradeAccepted = true;
+    }
+  }
+  return true;
+}
+
+bool CKARTDBDoc2::OnUpgrade() {
+  if (UpgradeDatabase(false)) {
+    UpdateAllViews();
+    return true;
+  }
+  kartdb_editor::ShowText(kTextUpgradeNotDone);
+  return false;
 }
 
 bool CKARTDBDoc2::UpgradeDatabase(bool askNothing) {

@@ -44,6 +44,21 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   static constexpr unsigned kHideCommand = 32779;
   static constexpr unsigned kTextPasteFailed = 285;
   static constexpr unsigned kTextRecordExists = 286;
+  static constexpr unsigned kUpgradeCommand = 32823;
+  static constexpr unsigned kTextUpgradeAvailable = 264;
+  static constexpr unsigned kTextUpgradeNotDone = 299;
+
+  // Opens the file; on the program's own start (`interactive`), not in an upgrade run, a file
+  // older than the database component's level asks whether to upgrade it (264): Yes sends the
+  // upgrade command to the main window, or leaves `upgradeAccepted` for the window to come.
+  bool OnOpenDocument(const CString& path) override;
+  // The database is older than the component's level.
+  bool CanUpgrade() const;
+  // The upgrade with its questions; 299 and false when it was not done.
+  bool OnUpgrade();
+  int32_t interactive = 0;
+  bool upgradeRun = false;
+  bool upgradeAccepted = false;
 
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to

@@ -1,0 +1,128 @@
+// The upgrade of an old database: the question when it is opened, and the command.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/testing/TestSupport.h"
+
+namespace kartdb_editor_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+CString PathOf(const std::filesystem::path& path) { return CString(path.u16string().c_str()); }
+
+void SetSystemDatabase(const std::u16string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, CKARTDBAppManager::kSharedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"SystemDatabaseFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+}
+
+class UpgradeTest : public EditorTest {
+ protected:
+  UpgradeTest() {
+    RegisterComponent();
+    folder = marvek::testing::MakeTempSubdir("editor-upgrade");
+  }
+  ~UpgradeTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, CKARTDBAppManager::kSharedKey); }
+
+  // A database file of the ellipsoids at the upgrade level.
+  void Save(const std::filesystem::path& path, std::initializer_list<const char16_t*> names, uint16_t level) {
+    CKARTDBDoc2 document;
+    document.database = std::make_unique<tKartlibDatabase>();
+    for (const char16_t* name : names) {
+      const std::string exportName = marvek::Utf16ToUtf8(name);
+      document.database->AddRecord(new tEllipsoidRecord(tWString(name), tString(exportName.c_str()), false, -1,
+                                                        6378137.0, 298.257223563));
+    }
+    document.database->SetUpgradeLevel(level);
+    document.BuildRecordWrappers();
+    ASSERT_TRUE(document.OnSaveDocument(PathOf(path)));
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(UpgradeTest, AnOldDatabaseOffersItsUpgradeOnTheProgramsOwnStartOnly) {
+  const uint16_t level = CKARTDBDoc2().GetComponentFormatLevel();
+  if (level == 0) GTEST_SKIP() << "the database component names no level above 0";
+  Save(folder / "old.csd", {u"Clarke"}, static_cast<uint16_t>(level - 1));
+  Save(folder / "current.csd", {u"Clarke"}, level);
+  struct Case {
+    const char* what;
+    const char* file;
+    int32_t interactive;
+    bool upgradeRun;
+    int answer;
+    bool asked;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"old, Yes", "old.csd", 1, false, IDYES, true, true},
+      {"old, No", "old.csd", 1, false, IDNO, true, false},
+      {"old, Cancel", "old.csd", 1, false, IDCANCEL, true, false},
+      {"old, for a caller", "old.csd", 0, false, IDYES, false, false},
+      {"old, in an upgrade run", "old.csd", 1, true, IDYES, false, false},
+      {"current", "current.csd", 1, false, IDYES, false, false},
+  };
+  CString question;
+  question.LoadString(CKARTDBDoc2::kTextUpgradeAvailable);
+  for (const Case& c : cases) {
+    services.Clear();
+    services.Answer(c.answer);
+    CKARTDBDoc2 document;
+    document.interactive = c.interactive;
+    document.upgradeRun = c.upgradeRun;
+    ASSERT_TRUE(document.OnOpenDocument(PathOf(folder / c.file))) << c.what;
+    EXPECT_EQ(BoxTexts().size(), c.asked ? 1u : 0u) << c.what;
+    if (c.asked) EXPECT_EQ(BoxTexts()[0], question) << c.what;
+    EXPECT_EQ(document.upgradeAccepted, c.accepted) << c.what;
+    EXPECT_EQ(document.CanUpgrade(), std::string(c.file) == "old.csd") << c.what;
+    EXPECT_FALSE(document.IsModified()) << c.what;
+    EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 1) << c.what;
+  }
+}
+
+TEST_F(UpgradeTest, TheUpgradeCommandTakesTheSystemDatabaseOrSaysItWasNotDone) {
+  const uint16_t level = CKARTDBDoc2().GetComponentFormatLevel();
+  if (level == 0) GTEST_SKIP() << "the database component names no level above 0";
+  Save(folder / "old.csd", {u"Clarke"}, static_cast<uint16_t>(level - 1));
+  Save(folder / "system.cst", {u"Bessel", u"Airy"}, level);
+  CKARTDBDoc2 document;
+  document.openMode = 1;
+  ASSERT_TRUE(document.OnOpenDocument(PathOf(folder / "old.csd")));
+
+  SetSystemDatabase((folder / "missing.cst").u16string());
+  EXPECT_FALSE(document.OnUpgrade());
+  CString notDone;
+  notDone.LoadString(CKARTDBDoc2::kTextUpgradeNotDone);
+  ASSERT_EQ(BoxTexts().size(), 2u) << "the missing system database, then the upgrade not done";
+  EXPECT_EQ(BoxTexts()[1], notDone);
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 1);
+
+  services.Clear();
+  SetSystemDatabase((folder / "system.cst").u16string());
+  EXPECT_TRUE(document.OnUpgrade());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_FALSE(document.CanUpgrade());
+  EXPECT_EQ(document.GetDatabase()->GetUpgradeLevel(), level);
+  // The system's records with the user's own carried over.
+  EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 3);
+}
+
+}  // namespace
+}  // namespace kartdb_editor_test
