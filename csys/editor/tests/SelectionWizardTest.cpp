@@ -37,6 +37,11 @@ using marvek::ui::DialogDriver;
 using W_ = WizardPage;
 
 std::string Narrow(const tString& s) { return std::string(s.GetString(), s.GetLength()); }
+CString Text(unsigned id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
 CString Wide(const std::string& s) { return CString(marvek::Utf8ToUtf16(s).c_str()); }
 
 // A database of a datum, a grid geoid, a visible and a hidden zone and a site; the profile in a
@@ -820,12 +825,59 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
     LONG status = -1;
     EXPECT_EQ(transformer->Load(block, &loaded, &status), S_OK);
     EXPECT_EQ(status, 0);
+    if (c.typeButton == CSelectSystemTypePage::kTransverseMercator) {
+      // Remembered by its own text, it comes back as a transverse Mercator site.
+      EXPECT_EQ(profile.GetString(Entry(1)).Left(2), u"$1");
+      const std::vector<RecentSystem> recent = LoadRecentSystems(document, profile, 0x400);
+      ASSERT_FALSE(recent.empty());
+      EXPECT_EQ(recent[0].system->kindCode, CKARTDBSiteRecord::kTransverseMercator);
+    }
     profile.WriteString(Entry(1), CString());  // the next run starts on the system types again
   }
   ReleaseClassFactoryCache();
   object->Release();
   window.DestroyWindow();
   SetSelectionWizard(before);
+}
+
+
+TEST_F(WizardSheetTest, ThePlanePagesValuesAreCheckedWhereTheyAreShown) {
+  // A false northing beyond its range, found on the advanced page, puts the focus on its
+  // rotation edit; units without a choice keep the units page.
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0x8, nullptr);
+  std::vector<int> focus;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { ::SendMessage(d.Control(CSelectSystemTypePage::kPlane), BM_CLICK, 0, 0); })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        auto* page = dynamic_cast<CSelectPlaneProjection*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([&](DialogDriver& d) {
+        // The site's false northing made wrong behind the plane page's back.
+        static_cast<tPlaneSiteRecord*>(sheet.currentSystem->record)->falseNorthing = 3e7;
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        static_cast<tPlaneSiteRecord*>(sheet.currentSystem->record)->falseNorthing = 0.0;
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })  // the geoid page
+      .Then([&](DialogDriver& d) {
+        ::SendMessage(d.Control(CSelectDisplayUnits::kVertical), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        d.Tap(ID_WIZFINISH);
+      })
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(focus, ElementsAre(1079, CSelectDisplayUnits::kVertical));
+  ASSERT_EQ(BoxTexts().size(), 1u) << "the units say nothing";
+  EXPECT_EQ(BoxTexts()[0].Left(25), Text(229).Left(25));
 }
 
 }  // namespace
