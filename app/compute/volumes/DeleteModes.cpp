@@ -236,12 +236,7 @@ void CFSDeletePointsMode::ShowSelection() {
 void CFSDeletePointsMode::OnOk() {
   const std::vector<CPointRecord*>& marked = m_component->GetMarked();
   if (marked.empty()) return;
-  CString question;
-  if (marked.size() == 1)
-    question.Format(LoadResString(kTextDeleteOne).GetString(), marked.front()->GetPointName());
-  else
-    question = LoadResString(kTextDeleteMany);
-  if (ShowMessage(question.GetString(), MB_YESNO) == IDYES) {
+  if (ConfirmPointDeletion(marked)) {
     m_component->Finish();
     CFSComputeBaseMode::EnableButton(m_undoButton, !m_component->GetDeleted().empty());
   }
@@ -364,17 +359,43 @@ bool CFSDeleteLinesMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   }
 }
 
-bool CFSDeleteLinesMode::OnMapTap(const CLocation& world) {
+CPolyRecord* LineAtTap(const CLocation& world) {
   CFSDocument* document = GetDocument();
-  if (!document) return true;
+  if (!document) return nullptr;
   CLineArray all;
   document->CollectLines(kLinesAll, kOpenOrClosedLines, all);
   std::vector<CPolyRecord*> candidates;
   for (INT_PTR i = 0; i < all.GetSize(); ++i) candidates.push_back(all[i]);
   std::vector<CPolyRecord*> near;
   CFSMap& map = GetGlobalMap();
-  if (!map.CollectLinesNearPosition(near, 0.0, world, candidates)) return true;
-  if (CPolyRecord* line = map.PickNearestLine(near, world)) {
+  if (!map.CollectLinesNearPosition(near, 0.0, world, candidates)) return nullptr;
+  return map.PickNearestLine(near, world);
+}
+
+CString CurrentLinePrompt(const CPolyRecord* line) {
+  CString prompt;
+  if (!line) {
+    prompt.Format(LoadResString(kTextCurrentLine).GetString(), u"---");
+    return prompt;
+  }
+  const CString name(line->GetName());
+  prompt.Format(LoadResString(kTextCurrentLine).GetString(),
+                name.IsEmpty() ? LoadResString(kTextUnnamedLine).GetString() : name.GetString());
+  return prompt;
+}
+
+bool ConfirmPointDeletion(const std::vector<CPointRecord*>& marked) {
+  if (marked.empty()) return false;
+  CString question;
+  if (marked.size() == 1)
+    question.Format(LoadResString(kTextDeleteOne).GetString(), marked.front()->GetPointName());
+  else
+    question = LoadResString(kTextDeleteMany);
+  return ShowMessage(question.GetString(), MB_YESNO) == IDYES;
+}
+
+bool CFSDeleteLinesMode::OnMapTap(const CLocation& world) {
+  if (CPolyRecord* line = LineAtTap(world)) {
     m_line = line;
     ShowLine();
   }
@@ -383,21 +404,17 @@ bool CFSDeleteLinesMode::OnMapTap(const CLocation& world) {
 
 void CFSDeleteLinesMode::ShowLine() {
   ClearMapObjects();
-  CString prompt;
+  const CString prompt = CurrentLinePrompt(m_line);
   CFSModeKeyBar* keys = KeyBar();
   if (m_line) {
-    const CString name(m_line->GetName());
-    prompt.Format(LoadResString(kTextCurrentLine).GetString(),
-                  name.IsEmpty() ? LoadResString(kTextUnnamedLine).GetString() : name.GetString());
     CPointArray vertices;
     GetLineVertices(m_line, vertices);
     if (m_line->IsClosed() && vertices.GetSize() > 2) vertices.Add(vertices[0]);
     for (INT_PTR i = 1; i < vertices.GetSize(); ++i)
       AddMapLine(vertices[i - 1]->GetPosition(), vertices[i]->GetPosition(), kRed, 2, false, false);
     if (keys) keys->ShowOkKey();
-  } else {
-    prompt.Format(LoadResString(kTextCurrentLine).GetString(), u"---");
-    if (keys) keys->HideOkKey();
+  } else if (keys) {
+    keys->HideOkKey();
   }
   if (keys) keys->Layout();
   PublishMapObjects();

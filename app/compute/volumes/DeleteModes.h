@@ -83,6 +83,13 @@ class CLineDeletion {
   std::vector<CPolyRecord*> m_lines;
 };
 
+// The deletion screens' shared rules: the line nearest a tap among the site's lines (null for
+// none); the prompt of the current line (5307 with its name, 5306 unnamed, "---" for none); the
+// question before the marked points go (5314 with the one name, 5315 for more), true on Yes.
+CPolyRecord* LineAtTap(const CLocation& world);
+CString CurrentLinePrompt(const CPolyRecord* line);
+bool ConfirmPointDeletion(const std::vector<CPointRecord*>& marked);
+
 // The reference points of the site on the map, with their deletion (first mode 4129).
 class CFSViewRefPointsModeDlg : public CFSCOGOBaseModeDlg {
  public:

@@ -5,7 +5,9 @@
 
 #include "app/compute/cogo/DesignTests.h"
 #include "app/compute/volumes/ContourModes.h"
+#include "app/compute/volumes/DeleteDialogs.h"
 #include "app/compute/volumes/DeleteModes.h"
+#include "app/ui/bars/KeyBar.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/modes/framework/ModeMenus.h"
 #include "app/compute/volumes/VolumeWizard.h"
@@ -397,18 +399,24 @@ bool RunDeleteDataMenu(bool lines) {
     kKindPrompt = 46512,
     kPointsItem = 41522,
     kLinesItem = 5167,
+    kCloseKeyText = 5027,
   };
   if (RunTwoItemMenu(kTitle, kPrompt, kDeleteNow, kGoBack) != 1) return false;
-  int mode = CFSDeletePointsMode::kModeId;
+  bool deleteLines = false;
   if (lines) {
     switch (RunTwoItemMenu(kKindTitle, kKindPrompt, kPointsItem, kLinesItem)) {
       case 1: break;
-      case 2: mode = CFSDeleteLinesMode::kModeId; break;
+      case 2: deleteLines = true; break;
       default: return false;
     }
   }
-  CFSCOGOBaseModeDlg dialog(mode, CFSVolumeEditInitialMode::kModeId);
-  dialog.DoModal();
+  std::unique_ptr<CFSDeleteObjDlg> dialog;
+  if (deleteLines)
+    dialog = std::make_unique<CFSDeleteLineDlg>();
+  else
+    dialog = std::make_unique<CFSDeletePointDlg>();
+  if (CKeyBar* keys = dialog->GetKeyBar()) keys->m_pCancelKey->SetTextById(kCloseKeyText, FALSE);
+  dialog->DoModal();
   return true;
 }
 

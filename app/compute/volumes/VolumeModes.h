@@ -124,7 +124,7 @@ int RunVolumeEdit();
 // The volume edit-data screen started in its line deletion mode (the runner's delete-lines item).
 int RunDeleteLines();
 // The delete-data menu (the document's way to mend a line that would cross itself): delete now
-// or go back; with `lines` the choice of points or lines; then the screen in that deletion mode.
+// or go back; with `lines` the choice of points or lines; then that deletion dialog.
 // False when the operator goes back or cancels.
 bool RunDeleteDataMenu(bool lines);
 

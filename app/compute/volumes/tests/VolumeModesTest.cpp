@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/compute/volumes/DeleteDialogs.h"
 #include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/SurfaceLineModes.h"
@@ -570,19 +571,84 @@ TEST_F(LineDeletionTest, TheModeDeletesATappedLineAndUndoesIt) {
   EXPECT_EQ(JobPointNames(), "ABCD");
 }
 
+TEST_F(LineDeletionTest, TheLinesDialogDeletesATappedLineAndUndoesIt) {
+  CFSDeleteLineDlg dialog;
+  CString prompt, promptAfter;
+  bool okShown = false, okAfter = true, undoAfterDelete = false, undoAfterUndo = true;
+  std::string pointsAfterDelete;
+  driver.Then([&](DialogDriver& d) {
+    dialog.OnMapTap(0, CLocation(105, 100, 0));
+    prompt = dialog.PromptText();
+    okShown = dialog.IsOkKeyShown();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver& d) {
+    undoAfterDelete = dialog.IsUndoEnabled();
+    pointsAfterDelete = JobPointNames();
+    promptAfter = dialog.PromptText();
+    okAfter = dialog.IsOkKeyShown();
+    ::PostMessage(d.Dialog(), WM_COMMAND, CFSDeleteObjDlg::kCmdUndo, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    undoAfterUndo = dialog.IsUndoEnabled();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_EQ(prompt, CString(u"Line: L1"));
+  EXPECT_TRUE(okShown);
+  EXPECT_EQ(pointsAfterDelete, "ACD") << "the listed point and the other line's point stay";
+  EXPECT_TRUE(undoAfterDelete);
+  EXPECT_EQ(promptAfter, CString(u"Line: ---"));
+  EXPECT_FALSE(okAfter);
+  EXPECT_FALSE(undoAfterUndo);
+  EXPECT_TRUE(Stored(first));
+  EXPECT_EQ(JobPointNames(), "ABCD");
+}
+
+TEST_F(LineDeletionTest, ThePointsDialogMarksByTapsDeletesAfterTheQuestionAndUndoes) {
+  CFSDeletePointDlg dialog;
+  CString promptBefore, prompt;
+  std::size_t markedAfterUntap = 0;
+  driver.Then([&](DialogDriver& d) {
+    promptBefore = dialog.PromptText();
+    source.AddJobPoint(u"11", CLocation(200, 200, 1));
+    source.AddJobPoint(u"12", CLocation(210, 200, 2.5));
+    dialog.OnMapTap(0, CLocation(200, 200, 0));
+    dialog.OnMapTap(0, CLocation(210, 200, 0));
+    prompt = dialog.PromptText();
+    dialog.OnMapTap(0, CLocation(210, 200, 0));  // again: unmarked
+    markedAfterUntap = dialog.Marked().size();
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  bool undoOn = false;
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver& d) {
+    EXPECT_EQ(source.FindJobPoint(u"11"), nullptr);
+    undoOn = dialog.IsUndoEnabled();
+    ::PostMessage(d.Dialog(), WM_COMMAND, CFSDeleteObjDlg::kCmdUndo, 0);
+  });
+  driver.Then([&](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });
+  RunDialog(dialog);
+  EXPECT_EQ(promptBefore, CString(u"Tap the points to delete, then Delete."));
+  EXPECT_EQ(prompt, CString(u"Point 12, elevation 2.500"));
+  EXPECT_EQ(markedAfterUntap, 1u);
+  EXPECT_THAT(driver.messageBoxTexts(), ::testing::ElementsAre(CString(u"Delete point 11?")));
+  EXPECT_TRUE(undoOn);
+  EXPECT_NE(source.FindJobPoint(u"11"), nullptr) << "undone";
+}
+
 TEST_F(LineDeletionTest, TheDeleteDataMenuOpensThePointsOrTheLinesMode) {
   struct Case {
     const char* what;
     bool lines;
     std::vector<char> keys;  // per menu: its digit, or 0 for Cancel
     bool result;
-    int mode;  // 0: no screen
+    int shown;  // 0: no dialog, 1 the points' deletion, 2 the lines'
   } const cases[] = {
       {"go back", true, {'2'}, false, 0},
       {"cancelled", false, {0}, false, 0},
-      {"points only", false, {'1'}, true, CFSDeletePointsMode::kModeId},
-      {"points", true, {'1', '1'}, true, CFSDeletePointsMode::kModeId},
-      {"lines", true, {'1', '2'}, true, CFSDeleteLinesMode::kModeId},
+      {"points only", false, {'1'}, true, 1},
+      {"points", true, {'1', '1'}, true, 1},
+      {"lines", true, {'1', '2'}, true, 2},
       {"kind cancelled", true, {'1', 0}, false, 0},
   };
   for (const Case& c : cases) {
@@ -598,17 +664,17 @@ TEST_F(LineDeletionTest, TheDeleteDataMenuOpensThePointsOrTheLinesMode) {
         else
           ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
       });
-    int shownMode = 0;
-    if (c.mode)
+    int shown = 0;
+    if (c.shown)
       driver.Then([&](DialogDriver& d) {
-        auto* dialog = dynamic_cast<CFSModeDlg*>(CWnd::FromHandle(d.Dialog()));
-        ASSERT_NE(dialog, nullptr);
-        shownMode = dialog->GetController()->CurrentMode()->GetModeId();
+        CWnd* dialog = CWnd::FromHandle(d.Dialog());
+        if (dynamic_cast<CFSDeletePointDlg*>(dialog)) shown = 1;
+        if (dynamic_cast<CFSDeleteLineDlg*>(dialog)) shown = 2;
         ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
       });
     EXPECT_EQ(RunDeleteDataMenu(c.lines), c.result);
     for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
-    EXPECT_EQ(shownMode, c.mode);
+    EXPECT_EQ(shown, c.shown);
     ASSERT_EQ(titles.size(), c.keys.size());
     EXPECT_EQ(titles[0], CString(u"Delete data"));
   }
