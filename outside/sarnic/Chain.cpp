@@ -21,9 +21,6 @@ constexpr int kMostFollowChords = 10000;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-// The angle from (ax, ay) to (bx, by), both seen from the origin, in (-pi, pi].
-double Turning(double ax, double ay, double bx, double by) { return std::atan2(ax * by - ay * bx, ax * bx + ay * by); }
-
 double DistanceToLine(double px, double py, double ax, double ay, double bx, double by) {
   const double ex = bx - ax, ey = by - ay;
   const double squared = ex * ex + ey * ey;
@@ -318,11 +315,25 @@ bool Chain::IsClosed() const {
 int Chain::Locate(double x, double y) const {
   if (!IsClosed()) return kOutside;
   const double near = 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
-  double winding = 0;
+  // The winding number of the chords around the point, counted where they cross the horizontal
+  // through it (up with the point on their left +1, down with it on their right -1): the turning
+  // of the chords over 2 pi, for a point off the outline, without an angle per chord.
+  int winding = 0;
   bool on = false;
+  auto chord = [&](double ax, double ay, double bx, double by) {
+    const double side = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
+    if (ay <= y) {
+      if (by > y && side > 0) ++winding;
+    } else if (by <= y && side < 0) {
+      --winding;
+    }
+  };
   auto line = [&](double ax, double ay, double bx, double by) {
-    if (DistanceToLine(x, y, ax, ay, bx, by) <= near) on = true;
-    winding += Turning(ax - x, ay - y, bx - x, by - y);
+    // Only a point within the segment's box widened by the tolerance can lie on it.
+    if (x >= std::min(ax, bx) - near && x <= std::max(ax, bx) + near && y >= std::min(ay, by) - near &&
+        y <= std::max(ay, by) + near && DistanceToLine(x, y, ax, ay, bx, by) <= near)
+      on = true;
+    chord(ax, ay, bx, by);
   };
   for (std::size_t i = 1; i < m_nodes.size() && !on; ++i) {
     const Node& a = m_nodes[i - 1];
@@ -338,13 +349,13 @@ int Chain::Locate(double x, double y) const {
       const double distance = within <= sweep ? std::fabs(fromCentre - radius)
                                               : std::min(std::hypot(x - a.x, y - a.y), std::hypot(x - b.x, y - b.y));
       if (distance <= near) on = true;
-      winding += Turning(a.x - x, a.y - y, b.x - x, b.y - y);
+      chord(a.x, a.y, b.x, b.y);
       // Between the chord and the arc the arc winds once more around the point, in its own sense.
       const Place middle = OnSegment(i, b.length / 2);
       const double chordX = b.x - a.x, chordY = b.y - a.y;
       const double pointSide = chordX * (y - a.y) - chordY * (x - a.x);
       const double arcSide = chordX * (middle.y - a.y) - chordY * (middle.x - a.x);
-      if (fromCentre < radius && pointSide * arcSide > 0) winding += b.turn > 0 ? -kTwoPi : kTwoPi;
+      if (fromCentre < radius && pointSide * arcSide > 0) winding += b.turn > 0 ? -1 : 1;
     } else if (b.arriving == Segment::Spiral) {
       const int n = ChordsFor(b.length, std::max(b.k1, b.k2), kSpiralFollow, kMostFollowChords, false);
       double px = a.x, py = a.y;
@@ -356,7 +367,7 @@ int Chain::Locate(double x, double y) const {
     }
   }
   if (on) return kOnOutline;
-  return std::fabs(winding) > kPi ? kInside : kOutside;
+  return winding != 0 ? kInside : kOutside;
 }
 
 std::vector<std::array<double, 2>> Chain::Follow(std::size_t i) const {

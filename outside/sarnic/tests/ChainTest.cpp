@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -183,6 +185,41 @@ TEST_F(ChainTest, PointInRegionByWindingWithTheOutlineCountingAsOn) {
   EXPECT_TRUE(l.IsClosed());
   Chain open = lines({{0, 0}, {10, 0}, {10, 10}});
   EXPECT_FALSE(open.IsClosed());
+}
+
+// Random polygons of lines at survey coordinates, some crossing themselves, against the winding
+// number worked out from the turning angle of every side seen from the point.
+TEST_F(ChainTest, InsideOrOutsideAgreesWithTheTurningOfTheSidesOnRandomPolygons) {
+  std::uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  int inside = 0, points = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::array<double, 2>> ring;
+    const int n = 3 + static_cast<int>(next() * 20);
+    for (int i = 0; i < n; ++i) ring.push_back({500000 + next() * 100, 5000000 + next() * 100});
+    ring.push_back(ring.front());
+    Chain chain;
+    for (const auto& p : ring) chain.AppendPoint(p[0], p[1], kNull);
+    for (int k = 0; k < 50; ++k) {
+      const double x = 499990 + next() * 120, y = 4999990 + next() * 120;
+      double turning = 0;
+      for (std::size_t i = 1; i < ring.size(); ++i) {
+        const double ax = ring[i - 1][0] - x, ay = ring[i - 1][1] - y, bx = ring[i][0] - x, by = ring[i][1] - y;
+        turning += std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+      }
+      const int expected = std::fabs(turning) > kPi ? kInside : kOutside;
+      const int located = chain.Locate(x, y);
+      if (located == kOnOutline) continue;  // a random point exactly on a side: not compared
+      ++points;
+      inside += located == kInside;
+      EXPECT_EQ(located, expected) << "round " << round << " point " << k;
+    }
+  }
+  EXPECT_GT(inside, points / 10) << "enough points inside";
+  EXPECT_LT(inside, points * 9 / 10) << "enough points outside";
 }
 
 TEST_F(ChainTest, ExtentsReachTheFarthestPointsOfArcsAndSpirals) {
