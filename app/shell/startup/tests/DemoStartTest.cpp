@@ -103,8 +103,9 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 // The field day, headless on the system clock: the first run, the work order, the receiver found
 // on its port, and three points measured on the places the rover stood at (the receiver's script
 // is the truth: its site grid taken to the zone's grid and ellipsoidal heights, as the site is not
-// calibrated), with their names and code, in the work order's record and in the drawing of its
-// measured data; the work report's entries in order, a screenshot a step, and a clean exit.
+// calibrated), with their names and code, in the work order's record, the CSV export on the
+// memory card and the drawing of its measured data; the work report's entries in order, a
+// screenshot a step, and a clean exit.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
@@ -114,7 +115,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
   for (const char* shot : {"01-operator.png", "02-receiver-connected.png", "03-surface-offset.png",
                            "04-measure-points.png", "05-point-name-and-code.png", "06-first-point-stored.png",
                            "07-three-points-measured.png", "08-measure-surface.png", "09-grade-check.png",
-                           "10-save-measured-data.png", "11-measured-data-exported.png", "12-exit-menu.png"})
+                           "10-csv-export.png", "11-memory-card.png", "12-points-exported.png",
+                           "13-save-measured-data.png", "14-measured-data-exported.png", "15-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -155,6 +157,26 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
     EXPECT_NEAR(std::stod(row[5]), truth[i].north, 0.001);
     EXPECT_NEAR(std::stod(row[6]), truth[i].east, 0.001);
     EXPECT_NEAR(std::stod(row[7]), truth[i].elevation, 0.001);
+  }
+  // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
+  // points after the site's control and stake-out points.
+  std::vector<std::vector<std::string>> exported;
+  std::istringstream csv(marvek::testing::ReadFile(day / "cards/CARD/Day 1.csv"));
+  for (std::string line; std::getline(csv, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (fields.size() == 5 && fields[0].rfind("Feature", 0) == 0) exported.push_back(fields);
+  }
+  ASSERT_EQ(exported.size(), truth.size());
+  for (std::size_t i = 0; i < exported.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(exported[i][0], "Feature" + std::to_string(i + 1));
+    EXPECT_NEAR(std::stod(exported[i][1]), truth[i].north, 0.001);
+    EXPECT_NEAR(std::stod(exported[i][2]), truth[i].east, 0.001);
+    EXPECT_NEAR(std::stod(exported[i][3]), truth[i].elevation, 0.001);
+    EXPECT_EQ(exported[i][4], "TOPO");
   }
   // The drawing of the measured data read back with ezdxf: the same points at full precision.
   int status = 0;
