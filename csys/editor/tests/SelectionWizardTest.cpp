@@ -880,5 +880,36 @@ TEST_F(WizardSheetTest, ThePlanePagesValuesAreCheckedWhereTheyAreShown) {
   EXPECT_EQ(BoxTexts()[0].Left(25), Text(229).Left(25));
 }
 
+
+TEST_F(WizardSheetTest, AStoredZoneOfAnotherGroupSelectsTheFirstRow) {
+  auto* other = new tZoneGroupRecord(tWString(u"Local"), tString("LOCAL"), false, -1);
+  document.database->AddRecord(other);
+  auto* local = new tTransverseMercatorZoneRecord(*utm31);
+  local->name = tWString(u"Local TM");
+  local->zoneGroup.record = other;
+  document.database->AddRecord(local);
+  auto* second = new tTransverseMercatorZoneRecord(*utm31);
+  second->name = tWString(u"ED50 / UTM 30N");
+  document.database->AddRecord(second);
+  document.BuildRecordWrappers();
+  // "UTM" remembers a zone of "Local": the group's first row is taken instead.
+  profile.WriteString(u"UTM", Wide(Narrow(local->GetKey())));
+  CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+  CString selected;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        ChooseRow(d, CSelectCoordinateSystemPage::kGroups, u"UTM");
+      })
+      .Then([&](DialogDriver& d) {
+        auto* zones = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(CSelectCoordinateSystemPage::kZones)));
+        selected = zones->GetItemText(d.Selection(CSelectCoordinateSystemPage::kZones), 0);
+        d.Tap(IDCANCEL);
+      });
+  sheet.DoModal();
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(selected, u"ED50 / UTM 30N") << "row 0 of the sorted zones";
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
