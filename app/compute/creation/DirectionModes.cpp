@@ -183,28 +183,39 @@ bool CFSDeflectionFromLineMode::Enter(CFSBaseMode* previous) {
   return true;
 }
 
-bool CFSDeflectionFromLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+bool CFSAngleDistanceModeBase::OnDeflectionCommand(unsigned code) {
   switch (code) {
     case kModeCodeCancel:
-      ChooseStation();
+      ChooseStationAgain();
       HostLayout();
       return true;
     case 20481: return true;
-    default: return CFSAngleDistanceModeBase::OnModeCommand(code, argument);
+    default: return false;
   }
+}
+
+bool CFSAngleDistanceModeBase::PickStation(CAlignment& line, double& station) {
+  line.SetStakingInterval(StationIntervalFor(line));
+  CFSSelectStationDlg picker(false);
+  picker.SetAlignment(&line);
+  picker.GoToStation(true, station);
+  if (picker.DoModal() != IDOK) return false;
+  station = picker.GetStation();
+  return true;
+}
+
+bool CFSDeflectionFromLineMode::OnModeCommand(unsigned code, std::intptr_t argument) {
+  return OnDeflectionCommand(code) || CFSAngleDistanceModeBase::OnModeCommand(code, argument);
 }
 
 bool CFSDeflectionFromLineMode::ChooseStation() {
   if (!m_line) return false;
-  m_line->SetStakingInterval(StationIntervalFor(*m_line));
-  CFSSelectStationDlg picker(false);
-  picker.SetAlignment(m_line.Get());
-  picker.GoToStation(true, m_station);
-  if (picker.DoModal() != IDOK) {
+  double station = m_station;
+  if (!PickStation(*m_line, station)) {
     PostModeMessage(kModeCodeRequestPush, CFSSelectTempLineMode::kModeId);
     return false;
   }
-  SetStation(picker.GetStation());
+  SetStation(station);
   return true;
 }
 

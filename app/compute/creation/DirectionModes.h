@@ -63,6 +63,13 @@ class CFSAngleDistanceModeBase : public CFSPointCreationBaseMode {
  protected:
   CFSModeToolbarWithPromptAndEdit* PromptBar() const;
   void ShowValues();
+  // The station picker without offset on the line (its interval settled first) from `station`;
+  // the picked station, or false when cancelled.
+  static bool PickStation(CAlignment& line, double& station);
+  // The back key of the deflection modes: the station chosen again (ChooseStationAgain), the bars
+  // laid out again; 20481 taken. False for other codes.
+  bool OnDeflectionCommand(unsigned code);
+  virtual void ChooseStationAgain() {}
 
   double m_angle;
   double m_distance = 10;
@@ -90,6 +97,7 @@ class CFSDeflectionFromLineMode : public CFSAngleDistanceModeBase {
   void OnElevationChoiceChanged() override;
   // The station picker on the line; false when cancelled (the line selection is pushed then).
   bool ChooseStation();
+  void ChooseStationAgain() override { ChooseStation(); }
   // Takes the station as the picker would and works the reference direction out.
   void SetStation(double station);
 

@@ -18,7 +18,6 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/RoadProject.h"
-#include "app/modes/pickers/StationPicker.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadCompoundBars.h"
@@ -383,32 +382,21 @@ bool CFSDeflectionFromRoadMode::Enter(CFSBaseMode* previous) {
 bool CFSDeflectionFromRoadMode::Resume() { return Enter(nullptr); }
 
 bool CFSDeflectionFromRoadMode::OnModeCommand(unsigned code, std::intptr_t argument) {
-  switch (code) {
-    case kModeCodeCancel:
-      ChooseStation();
-      HostLayout();
-      return true;
-    case 20481: return true;
-    default: return CFSAngleDistanceModeBase::OnModeCommand(code, argument);
-  }
+  return OnDeflectionCommand(code) || CFSAngleDistanceModeBase::OnModeCommand(code, argument);
 }
 
 bool CFSDeflectionFromRoadMode::ChooseStation() {
   if (!m_road) return false;
-  m_road->SetStakingInterval(StationIntervalFor(*m_road));
-  const bool several = RoadCount() > 1;
-  CFSSelectStationDlg picker(false);
-  picker.SetAlignment(m_road.Get());
-  picker.GoToStation(true, m_station);
-  if (picker.DoModal() != IDOK) {
+  double station = m_station;
+  if (!PickStation(*m_road, station)) {
     // Entering, the mode is not active yet: the push goes unguarded, the pop is left to Enter.
-    if (several)
+    if (RoadCount() > 1)
       PushMode(CFSPointCreationSelectRoadMode::kModeId);
     else if (IsActive())
       PostModeMessage(kModeCodeRequestPop, kModeResultCancelled);
     return false;
   }
-  SetStation(picker.GetStation());
+  SetStation(station);
   return true;
 }
 

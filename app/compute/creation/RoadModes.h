@@ -91,6 +91,7 @@ class CFSDeflectionFromRoadMode : public CFSAngleDistanceModeBase {
   // The station picker on the road; false when cancelled (the road picker is pushed then, or
   // with one road the mode asks to be left).
   bool ChooseStation();
+  void ChooseStationAgain() override { ChooseStation(); }
   // Takes the station as the picker would; the reference is the road's offset direction there.
   void SetStation(double station);
 
