@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/com/LocalServer.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Module.h"
@@ -153,9 +154,19 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     }
     if (linked) return linked(riid, object);
   }
-  if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-  const std::optional<std::u16string> path = ClassesDefault(u"CLSID\\" + GuidText(clsid) + u"\\InprocServer32");
-  if (!path || path->empty()) return REGDB_E_CLASSNOTREG;
+  const std::optional<std::u16string> path = (context & CLSCTX_INPROC_SERVER)
+                                                 ? ClassesDefault(u"CLSID\\" + GuidText(clsid) + u"\\InprocServer32")
+                                                 : std::nullopt;
+  if (!path || path->empty()) {
+    const std::optional<std::u16string> program = (context & CLSCTX_LOCAL_SERVER)
+                                                      ? ClassesDefault(u"CLSID\\" + GuidText(clsid) + u"\\LocalServer32")
+                                                      : std::nullopt;
+    IClassFactory* local = program ? marvek::com::NewLocalClassFactory(clsid, *program) : nullptr;
+    if (!local) return REGDB_E_CLASSNOTREG;
+    const HRESULT hr = local->QueryInterface(riid, object);
+    local->Release();
+    return hr;
+  }
   std::shared_ptr<Module> server;
   if (HRESULT hr = LoadServer(marvek::Utf16ToUtf8(*path), server, nullptr); FAILED(hr)) return hr;
   auto getClassObject = server->Find<DllGetClassObjectFunction>("DllGetClassObject");

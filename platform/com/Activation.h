@@ -12,8 +12,8 @@
 //       HRESULT DllUnregisterServer();
 //   loaded on first use and kept until CoFreeUnusedLibraries finds it unused.
 // ProgIDs: HKCR\<ProgID>\CLSID, following HKCR\<ProgID>\CurVer (the version-independent ProgID
-// names its current versioned one) when present. Local servers (CLSCTX_LOCAL_SERVER) are not
-// started yet: a class with no in-process server answers REGDB_E_CLASSNOTREG.
+// names its current versioned one) when present. A class with no in-process server but a
+// LocalServer32 program is made in that program (CLSCTX_LOCAL_SERVER, platform/com/LocalServer.h).
 
 #include <string>
 

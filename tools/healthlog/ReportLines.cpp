@@ -62,6 +62,7 @@ constexpr Message kResultMessages[] = {
     {0x800401F3, u"Invalid class string"},
     {0x800401F8, u"DLL for class not found"},
     {0x800401F9, u"Error in the DLL"},
+    {0x80080005, u"Server execution failed"},
 };
 
 const char16_t* FindMessage(std::uint32_t code) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/Activation.h"
+#include "platform/com/LocalServer.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/tests/support/TestServer.h"
@@ -100,7 +101,7 @@ TEST(ActivationTest, WhatCannotBeActivatedSaysWhy) {
   constexpr CLSID localOnly = MakeGuid("5D0C7E32-7A31-4C55-9E0B-3C1B6D2A9F01");
   SetClassesDefault(u"CLSID\\" + Text(notInServer) + u"\\InprocServer32", marvek::Utf8ToUtf16(kServer));
   SetClassesDefault(u"CLSID\\" + Text(missingLibrary) + u"\\InprocServer32", u"/nonexistent/libnothing.so");
-  SetClassesDefault(u"CLSID\\" + Text(localOnly) + u"\\LocalServer32", u"/usr/bin/editor");
+  SetClassesDefault(u"CLSID\\" + Text(localOnly) + u"\\LocalServer32", u"/nonexistent/editor");
   struct Case {
     const char* what;
     CLSID clsid;
@@ -110,7 +111,8 @@ TEST(ActivationTest, WhatCannotBeActivatedSaysWhy) {
       {"unregistered", unknown, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
       {"server without the class", notInServer, CLSCTX_INPROC_SERVER, CLASS_E_CLASSNOTAVAILABLE},
       {"library missing", missingLibrary, CLSCTX_INPROC_SERVER, CO_E_DLLNOTFOUND},
-      {"local server only", localOnly, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
+      {"local server that cannot be started", localOnly, CLSCTX_ALL, CO_E_SERVER_EXEC_FAILURE},
+      {"local server only, asked in-process", localOnly, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
       {"in-process class asked out of process", CLSID_TestCounter, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},
   };
   for (const Case& c : cases) {

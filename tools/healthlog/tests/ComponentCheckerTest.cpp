@@ -181,11 +181,12 @@ TEST_F(ComponentCheck, LocalServers) {
   EXPECT_EQ(detailed.CheckLocalServer(u"Editor", u"Corvane.None"),
             u"Editor\r\n is not installed\r\n Corvane.None is not a valid ProgId\r\n");
 
-  // A program serves the class: its version, then the creation (local servers do not start yet).
+  // A program serves the class: its version, then the creation (a library is no program: it
+  // cannot be started).
   Register(u"Corvane.Program", kProgramClass, MARVEK_VERSION_210_LIBRARY, u"LocalServer32");
   const CString line = Line(u"Corvane.Program", kProgramClass);
   const CString server = Canonical(MARVEK_VERSION_210_LIBRARY);
-  const CString notStarted = NotInstalledCorrectly(line, u"Failed to create CLSID", REGDB_E_CLASSNOTREG);
+  const CString notStarted = NotInstalledCorrectly(line, u"Failed to create CLSID", CO_E_SERVER_EXEC_FAILURE);
   EXPECT_EQ(detailed.CheckLocalServer(u"Editor", u"Corvane.Program"),
             u"Editor\r\n" + FormatVersionLine(server, u"2.10.7.0", u"2.10.7.0", line) + notStarted);
   EXPECT_EQ(standard.CheckLocalServer(u"Editor", u"Corvane.Program"),

@@ -12,3 +12,7 @@ struct ICounter : IUnknown {
 inline constexpr CLSID CLSID_TestCounter = MakeGuid("5D0C7E22-7A31-4C55-9E0B-3C1B6D2A9F01");
 inline constexpr const char16_t* kTestCounterProgId = u"Marvek.TestServer.Counter.2";
 inline constexpr const char16_t* kTestCounterIndependentProgId = u"Marvek.TestServer.Counter";
+
+// The local test server's class (comlocaltestserver): dispatch objects with "Process", "Add",
+// "Turn" and "Fail".
+inline constexpr CLSID CLSID_LocalTestSample = MakeGuid("5D0C7E23-7A31-4C55-9E0B-3C1B6D2A9F01");

@@ -1,0 +1,209 @@
+// Local servers: the test class of comlocaltestserver, started by activation on demand and
+// called across the process boundary.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/com/Activation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/LocalServer.h"
+#include "platform/com/tests/support/TestServer.h"
+#include "platform/core/CString.h"
+#include "platform/core/settings/Registry.h"
+
+namespace {
+
+using marvek::com::ComPtr;
+using marvek::com::Variant;
+
+const std::u16string kClassKey = u"CLSID\\{5D0C7E23-7A31-4C55-9E0B-3C1B6D2A9F01}";
+
+HRESULT Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result,
+             EXCEPINFO* exception = nullptr) {
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  const HRESULT found = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  if (found != S_OK) return found;
+  const HRESULT hr =
+      marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), result, exception);
+  for (VARIANT& argument : arguments)
+    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
+  return hr;
+}
+
+VARIANT Long(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+LONG ServerProcess(IDispatch* object) {
+  Variant pid;
+  EXPECT_EQ(Call(object, u"Process", {}, &pid), S_OK);
+  return pid.lVal;
+}
+
+bool Running(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+// The server's end, which follows its last release.
+void ExpectEnds(pid_t pid) {
+  for (int i = 0; i < 4000 && Running(pid); ++i) ::usleep(2000);
+  EXPECT_FALSE(Running(pid)) << "the server " << pid << " still runs";
+}
+
+class LocalServerTest : public ::testing::Test {
+ protected:
+  LocalServerTest() { SetProgram(marvek::Utf8ToUtf16(MARVEK_LOCAL_TEST_SERVER)); }
+  ~LocalServerTest() override { RegDeleteTreeW(HKEY_CLASSES_ROOT, kClassKey.c_str()); }
+
+  static void SetProgram(const std::u16string& program) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (kClassKey + u"\\LocalServer32").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                   static_cast<DWORD>((program.size() + 1) * 2));
+    RegCloseKey(key);
+  }
+
+  ComPtr<IDispatch> NewObject(DWORD context = CLSCTX_LOCAL_SERVER) {
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(CoCreateInstance(CLSID_LocalTestSample, nullptr, context, IDispatch::iid, object.PutVoid()), S_OK);
+    return object;
+  }
+};
+
+TEST_F(LocalServerTest, StartedOnDemandOneProcessServesTwoClientsAndEndsAfterTheLastRelease) {
+  ComPtr<IDispatch> first = NewObject(CLSCTX_ALL);
+  ASSERT_TRUE(first);
+  const LONG server = ServerProcess(first.Get());
+  EXPECT_NE(server, static_cast<LONG>(::getpid()));
+  ComPtr<IDispatch> second = NewObject();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(ServerProcess(second.Get()), server) << "one process for both";
+  // Each client's object is its own.
+  Variant total;
+  ASSERT_EQ(Call(first.Get(), u"Add", {Long(2)}, &total), S_OK);
+  EXPECT_EQ(total.lVal, 2);
+  ASSERT_EQ(Call(second.Get(), u"Add", {Long(5)}, &total), S_OK);
+  EXPECT_EQ(total.lVal, 5);
+  ASSERT_EQ(Call(first.Get(), u"Add", {Long(1)}, &total), S_OK);
+  EXPECT_EQ(total.lVal, 3);
+  first.Reset();
+  EXPECT_TRUE(Running(server));
+  second.Reset();
+  ExpectEnds(server);
+  // The next client starts it again.
+  ComPtr<IDispatch> third = NewObject();
+  ASSERT_TRUE(third);
+  const LONG again = ServerProcess(third.Get());
+  EXPECT_NE(again, server);
+  third.Reset();
+  ExpectEnds(again);
+}
+
+TEST_F(LocalServerTest, ReferencesComeBackWrittenAndFailuresCarryTheirExceptionInformation) {
+  ComPtr<IDispatch> object = NewObject();
+  ASSERT_TRUE(object);
+  const LONG server = ServerProcess(object.Get());
+  BSTR text = SysAllocString(u"abc");
+  LONG length = 0;
+  Variant block;
+  VARIANT textRef, lengthRef, blockRef;
+  VariantInit(&textRef);
+  textRef.vt = VT_BYREF | VT_BSTR;
+  textRef.pbstrVal = &text;
+  VariantInit(&lengthRef);
+  lengthRef.vt = VT_BYREF | VT_I4;
+  lengthRef.plVal = &length;
+  VariantInit(&blockRef);
+  blockRef.vt = VT_BYREF | VT_VARIANT;
+  blockRef.pvarVal = &block;
+  Variant result;
+  ASSERT_EQ(Call(object.Get(), u"Turn", {textRef, lengthRef, blockRef}, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_BOOL);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(std::u16string(text, SysStringLen(text)), u"cba");
+  EXPECT_EQ(length, 3);
+  ASSERT_EQ(block.vt, VT_ARRAY | VT_UI1);
+  std::string bytes;
+  for (LONG i = 0; i < 3; ++i) {
+    BYTE b = 0;
+    SafeArrayGetElement(block.parray, &i, &b);
+    bytes.push_back(static_cast<char>(b));
+  }
+  EXPECT_EQ(bytes, "cba");
+  SysFreeString(text);
+
+  EXCEPINFO exception{};
+  EXPECT_EQ(Call(object.Get(), u"Fail", {}, nullptr, &exception), DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, E_ACCESSDENIED);
+  EXPECT_EQ(exception.wCode, 0);
+  EXPECT_EQ(std::u16string(exception.bstrDescription ? exception.bstrDescription : u""), u"refused here");
+  EXPECT_EQ(std::u16string(exception.bstrSource ? exception.bstrSource : u""), u"Sample");
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
+  // Unknown names and wrong arguments answer as in-process.
+  EXPECT_EQ(Call(object.Get(), u"Nothing", {}, nullptr), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(Call(object.Get(), u"Add", {}, nullptr), DISP_E_BADPARAMCOUNT);
+  object.Reset();
+  ExpectEnds(server);
+}
+
+TEST_F(LocalServerTest, AClientThatDiesLeavesTheServerToReleaseItsObject) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t client = ::fork();
+  ASSERT_GE(client, 0);
+  if (client == 0) {
+    // The client makes an object, says which server holds it, and dies holding it.
+    ::close(pipeFds[0]);
+    IDispatch* object = nullptr;
+    LONG server = 0;
+    if (CoCreateInstance(CLSID_LocalTestSample, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
+                         reinterpret_cast<void**>(&object)) == S_OK)
+      server = ServerProcess(object);
+    (void)!::write(pipeFds[1], &server, sizeof server);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  LONG server = 0;
+  ASSERT_EQ(::read(pipeFds[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+  ::close(pipeFds[0]);
+  ASSERT_GT(server, 0);
+  EXPECT_TRUE(Running(server));
+  ::kill(client, SIGKILL);
+  ::waitpid(client, nullptr, 0);
+  ExpectEnds(server);
+}
+
+TEST_F(LocalServerTest, AClassServedNowhereIsNotRegistered) {
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, kClassKey.c_str());
+  ComPtr<IDispatch> object;
+  EXPECT_EQ(CoCreateInstance(CLSID_LocalTestSample, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid, object.PutVoid()),
+            REGDB_E_CLASSNOTREG);
+  // A program that does not exist cannot be started.
+  SetProgram(u"/nonexistent/server");
+  EXPECT_EQ(CoCreateInstance(CLSID_LocalTestSample, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid, object.PutVoid()),
+            CO_E_SERVER_EXEC_FAILURE);
+  // A program that ends without registering the class.
+  SetProgram(u"/bin/true");
+  EXPECT_EQ(CoCreateInstance(CLSID_LocalTestSample, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid, object.PutVoid()),
+            CO_E_SERVER_EXEC_FAILURE);
+  // In-process only: the local server is not asked.
+  EXPECT_EQ(CoCreateInstance(CLSID_LocalTestSample, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, object.PutVoid()),
+            REGDB_E_CLASSNOTREG);
+}
+
+}  // namespace
