@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/compute/planes/PlaneDialogs.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/volumes/DeleteModes.h"
@@ -19,6 +22,7 @@
 #include "app/stakeout/StakeoutServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/totalstation/TsStationSetup.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/controls/Controls.h"
 
@@ -167,6 +171,10 @@ TEST_F(ComputeServicesTest, PlaneStakeoutChoosesThePlaneKindInTheKindMenu) {
     bool shown = false;
     driver.Then([&](DialogDriver& d) {
       shown = dynamic_cast<CFSSelectPlaneTypeDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+      if (c.kind == 0) {
+        const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+        EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "plane-kind.png"));
+      }
       d.Press(c.key);
     });
     EXPECT_EQ(stakeout::StakeoutServicesInUse().SelectPlaneType(nullptr), c.kind);

@@ -356,10 +356,15 @@ TEST_F(PlaneDialogsTest, ASecondPointGivesDirectionAndGradeUntilAGradeIsTyped) {
   double gradeFromPoints = 0, directionFromPoints = 0;
   driver.Then([&](DialogDriver& d) {
     inputsOn = d.Enabled(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "sloping-plane.png"));
     ::PostMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(FSDefineSlopingPlaneDlg::kTargetButton, BN_CLICKED), 0);
   });
   driver.Then([&](DialogDriver& d) {  // the second point's dialog
     TapPlan(d, 20, 10);
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "sloping-plane-points.png"));
+
     ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
   });
   driver.Then([&](DialogDriver& d) {

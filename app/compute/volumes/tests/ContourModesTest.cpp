@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "app/formats/dxf/DxfModel.h"
@@ -114,6 +115,8 @@ TEST_F(ContourModesTest, ContoursOfAMeasuredPlaneLieOnItsLevelLinesAtTheInterval
     CFSGenerateContoursMode* mode = Mode(dialog);
     ASSERT_NE(mode, nullptr);
     EXPECT_DOUBLE_EQ(mode->AppliedInterval(), 2.0) << "the refused interval changes nothing";
+    const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+    EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "contour-mode.png"));
     // Every contour lies on a level line of the plane, at a multiple of the interval.
     const CDxfFile* drawing = mode->Drawing();
     ASSERT_NE(drawing, nullptr);
