@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "csys/database/ComText.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/DynamicArray.h"
 #include "csys/database/EllipsoidRecord.h"
@@ -15,6 +16,7 @@
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/geodetic/base/Stream.h"
+#include "platform/core/app/AppServices.h"
 #include "platform/ui/Clipboard.h"
 
 namespace {
@@ -106,6 +108,14 @@ CKARTDBRecord* WrapRead(tKartlibDatabaseRecord* record, int32_t code, double csi
 // A record format by name (the number the wrappers' formats have).
 unsigned FormatNamed(const char16_t* name) { return ::RegisterClipboardFormat(name); }
 
+// A message naming the record (its "%ls"), with the exclamation icon.
+void ShowNamed(unsigned textId, const CKARTDBRecord& record) {
+  CString text;
+  text.LoadString(textId);
+  text.Replace(u"%ls", CString(record.GetDisplayName().GetString()).GetString());
+  ::ShowMessage(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 tMemoryInputStream StreamOver(const std::vector<uint8_t>& bytes) {
   return tMemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
@@ -126,6 +136,15 @@ tAziParameters* GridOf(tKartlibDatabaseRecord& record) {
 }
 
 }  // namespace
+
+bool AppendCsibEntry(std::vector<uint8_t>& entries, const std::vector<uint8_t>& block) {
+  // The entry's length is 16 bits: a longer block would make every later entry misread.
+  if (block.size() > 0xFFFF) return false;
+  entries.push_back(static_cast<uint8_t>(block.size()));
+  entries.push_back(static_cast<uint8_t>(block.size() >> 8));
+  entries.insert(entries.end(), block.begin(), block.end());
+  return true;
+}
 
 void GiveUnsetGridCodesTheirDefaults(tKartlibDatabaseRecord& record) {
   tAziParameters* grid = GridOf(record);
@@ -199,6 +218,11 @@ bool CKARTDBRecordSet::CopyToClipboard(HWND__* owner) {
   const std::vector<uint8_t> version = VersionBlock(*database);
   ::SetClipboardBytes(RegisteredNames().versionFormat, version.data(), version.size());
   ::SetClipboardBytes(format, recordBytes.data(), recordBytes.size());
+  // Coordinate systems and sites also travel as coordinate-system blocks for other programs.
+  const RecordFamily family = lead->record ? lead->record->GetFamily() : RecordFamily::kOther;
+  std::vector<uint8_t> csib;
+  if ((family == RecordFamily::kZone || family == RecordFamily::kSite) && RenderData(RegisteredNames().csibFormat, csib))
+    ::SetClipboardBytes(RegisteredNames().csibFormat, csib.data(), csib.size());
   ::CloseClipboard();
   return true;
 }
@@ -345,7 +369,40 @@ CDependantRecordSet::CDependantRecordSet(const std::vector<uint8_t>& bytes, CKAR
   addressMap.clear();
 }
 
+bool CDependantRecordSet::RenderCsib(std::vector<uint8_t>& bytes) const {
+  if (!document) return false;
+  const CKARTDBRecordArray& systems = records.GetCount() ? records : zones;
+  std::vector<uint8_t> entries;
+  uint32_t count = 0;
+  for (int i = 0; i < systems.GetCount(); ++i) {
+    const CKARTDBRecord* system = systems[i];
+    if (!system->record) continue;
+    if (&systems == &zones && !system->record->Referenced(RecordRole::kDatum)) {
+      ShowNamed(kTextNoDatumForCsib, *system);
+      continue;
+    }
+    VARIANT block;
+    VariantInit(&block);
+    std::vector<uint8_t> blockBytes;
+    const HRESULT hr = document->BuildSystemBlock(system->record, nullptr, nullptr, kNullSeparation, nullptr, false, &block);
+    const bool read = SUCCEEDED(hr) && SUCCEEDED(record_com::ReadByteArray(block, blockBytes)) && !blockBytes.empty();
+    VariantClear(&block);
+    if (!read) return false;
+    if (!AppendCsibEntry(entries, blockBytes)) {
+      ShowNamed(kTextCsibTooLong, *system);
+      continue;
+    }
+    ++count;
+  }
+  if (count == 0) return false;
+  bytes.clear();
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(count >> shift));
+  bytes.insert(bytes.end(), entries.begin(), entries.end());
+  return true;
+}
+
 bool CDependantRecordSet::RenderData(unsigned format, std::vector<uint8_t>& bytes) const {
+  if (format == RegisteredNames().csibFormat) return RenderCsib(bytes);
   bool known = false;
   for (const char16_t* name : {u"KARTDBDatumGroup", u"KARTDBDatumMethod", u"KARTDBZoneGroup", u"KARTDBZone", u"KARTDBSite"})
     known = known || FormatNamed(name) == format;

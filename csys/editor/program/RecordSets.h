@@ -29,6 +29,9 @@ class tOutputStream;
 
 // The narrow text format of the clipboard.
 inline constexpr unsigned kClipboardTextFormat = 1;
+// Texts of the coordinate-system blocks that cannot be put on the clipboard.
+inline constexpr unsigned kTextNoDatumForCsib = 162;
+inline constexpr unsigned kTextCsibTooLong = 56000;
 
 // Reading a block failed: it ended early (`kTruncated`) or held a kind code that names no record
 // (`kUnknownCode`). What was read is released with the set.
@@ -38,6 +41,10 @@ class RecordSetReadError : public std::runtime_error {
   RecordSetReadError(Kind kind_, const char* what) : std::runtime_error(what), kind(kind_) {}
   Kind kind;
 };
+
+// One entry of the "CSIB" list: the block's 16-bit length, then the block; false (nothing
+// appended) for a block of 65,536 bytes or more.
+bool AppendCsibEntry(std::vector<uint8_t>& entries, const std::vector<uint8_t>& block);
 
 // Grid settings whose direction or orientation code was never set (0, as the database component
 // answers for such records) get the codes every reader takes for them (direction 1, orientation
@@ -131,6 +138,10 @@ class CDependantRecordSet : public CKARTDBRecordSet {
   // system joined to the group it names; throws `RecordSetReadError`.
   CDependantRecordSet(const std::vector<uint8_t>& bytes, CKARTDBDoc2* document);
 
+  // The record formats, and "CSIB": one coordinate-system block per site, or without sites per
+  // coordinate system that has a datum (each other one told, 162); a block too long for its
+  // 16-bit length is left out and told (56000). Nothing when no block remains or one cannot be
+  // built.
   bool RenderData(unsigned format, std::vector<uint8_t>& bytes) const override;
   // Every reference of the set to the pasted record moves to the existing one (a group also
   // becomes the group of the systems that named the pasted one), the entry goes and the existing
@@ -152,6 +163,7 @@ class CDependantRecordSet : public CKARTDBRecordSet {
 
  private:
   void AddWithDependants(CKARTDBRecord* wrapper);
+  bool RenderCsib(std::vector<uint8_t>& bytes) const;
   // The list of a record's family; null for the others.
   CKARTDBRecordArray* ListOf(const tKartlibDatabaseRecord* record);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csys/database/ComText.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
@@ -509,6 +510,59 @@ TEST_F(RecordSetTest, SystemsDroppedOnTheSitesBecomeSites) {
     EXPECT_TRUE(record->grid == static_cast<const tZoneRecord*>(expected[i].zone)->grid);
     EXPECT_EQ(site->ownsRecord, 0);
     EXPECT_EQ(source.document.WrapperOf(record), site);
+  }
+}
+
+TEST_F(RecordSetTest, SystemsTravelAsCoordinateSystemBlocksTooWhenTheyHaveADatum) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  CKARTDBZoneGroupRecord* local = source.Group(u"Local");
+  // Without a grid file the geoid gives no block: the systems here go without one.
+  for (int i = 0; i < 2; ++i) utm->zones[i]->record->SetReference(RecordRole::kGeoid, nullptr);
+  ASSERT_TRUE(source.document.CopyRecords({utm->zones[0], local->zones[0], utm->zones[1]}));
+  // The system without datum is told once and left out.
+  CString told;
+  told.LoadString(kTextNoDatumForCsib);
+  told.Replace(u"%ls", u"Site grid");
+  EXPECT_THAT(BoxTexts(), ElementsAre(told));
+  std::vector<uint8_t> expected = Le32({2});
+  for (CKARTDBRecord* zone : {utm->zones[0], utm->zones[1]}) {
+    VARIANT block;
+    VariantInit(&block);
+    ASSERT_EQ(source.document.BuildSystemBlock(zone->record, nullptr, nullptr, kNullSeparation, nullptr, false, &block),
+              S_OK);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(record_com::ReadByteArray(block, bytes), S_OK);
+    VariantClear(&block);
+    ASSERT_LT(bytes.size(), 0x10000u);
+    expected.push_back(static_cast<uint8_t>(bytes.size()));
+    expected.push_back(static_cast<uint8_t>(bytes.size() >> 8));
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(Clipboard(RegisteredNames().csibFormat), expected);
+  // Only systems without datum: no block at all; an ellipsoid offers none.
+  services.Clear();
+  ASSERT_TRUE(source.document.CopyRecords({local->zones[0]}));
+  EXPECT_TRUE(Clipboard(RegisteredNames().csibFormat).empty());
+  ASSERT_TRUE(source.document.CopyRecords({source.Wrapper(source.grs)}));
+  EXPECT_TRUE(Clipboard(RegisteredNames().csibFormat).empty());
+}
+
+TEST(CsibEntryTest, ABlockTooLongForItsLengthIsLeftOut) {
+  struct Case {
+    std::size_t size;
+    bool appended;
+  };
+  for (const Case& c : {Case{1, true}, Case{0xFFFF, true}, Case{0x10000, false}, Case{0x10001, false}}) {
+    std::vector<uint8_t> entries{9};
+    const std::vector<uint8_t> block(c.size, 0x5A);
+    EXPECT_EQ(AppendCsibEntry(entries, block), c.appended) << c.size;
+    if (!c.appended) {
+      EXPECT_EQ(entries, std::vector<uint8_t>{9}) << c.size;
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 3 + c.size);
+    EXPECT_EQ(entries[1] | entries[2] << 8, static_cast<int>(c.size));
+    EXPECT_EQ(entries.back(), 0x5A);
   }
 }
 
