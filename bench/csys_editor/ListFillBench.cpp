@@ -6,23 +6,16 @@
 
 #include <memory>
 
+#include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/KartdbListCtrl.h"
-#include "platform/com/Activation.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace {
 
-bool Registered() {
-  static const bool registered = [] {
-    CLSID clsid{};
-    if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid))) return true;
-    return SUCCEEDED(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false));
-  }();
-  return registered;
-}
+using csys_editor_bench::ComponentRegistered;
 
 // A window holding the list, as a wizard page does.
 struct ListWindow {
@@ -43,7 +36,7 @@ struct ListWindow {
 };
 
 void BM_FillLargestSeedGroup(benchmark::State& state) {
-  if (!Registered()) return state.SkipWithError("the database component could not be registered");
+  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
   CoInitialize(nullptr);
   CKARTDBDoc2 document;
   document.csibVersion = 10.3;

@@ -7,22 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/RecordSets.h"
-#include "platform/com/Activation.h"
 #include "platform/ui/Clipboard.h"
 
 namespace {
 
-bool Registered() {
-  static const bool registered = [] {
-    CLSID clsid{};
-    if (SUCCEEDED(::CLSIDFromProgID(u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase", &clsid))) return true;
-    return SUCCEEDED(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false));
-  }();
-  return registered;
-}
+using csys_editor_bench::ComponentRegistered;
 
 std::unique_ptr<CKARTDBDoc2> OpenSeed() {
   CoInitialize(nullptr);
@@ -44,7 +37,7 @@ std::vector<uint8_t> EveryGroup(CKARTDBDoc2& document) {
 }
 
 void BM_CopyEveryGroup(benchmark::State& state) {
-  if (!Registered()) return state.SkipWithError("the database component could not be registered");
+  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
   std::unique_ptr<CKARTDBDoc2> seed = OpenSeed();
   if (!seed) return state.SkipWithError("no seed database");
   std::size_t size = 0;
@@ -54,7 +47,7 @@ void BM_CopyEveryGroup(benchmark::State& state) {
 BENCHMARK(BM_CopyEveryGroup)->Unit(benchmark::kMillisecond);
 
 void BM_PasteEveryGroupIntoAnEmptyDatabase(benchmark::State& state) {
-  if (!Registered()) return state.SkipWithError("the database component could not be registered");
+  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
   std::unique_ptr<CKARTDBDoc2> seed = OpenSeed();
   if (!seed) return state.SkipWithError("no seed database");
   const std::vector<uint8_t> bytes = EveryGroup(*seed);
@@ -77,7 +70,7 @@ void BM_PasteEveryGroupIntoAnEmptyDatabase(benchmark::State& state) {
 BENCHMARK(BM_PasteEveryGroupIntoAnEmptyDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_PasteEveryGroupIntoItsOwnDatabase(benchmark::State& state) {
-  if (!Registered()) return state.SkipWithError("the database component could not be registered");
+  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
   std::unique_ptr<CKARTDBDoc2> seed = OpenSeed();
   if (!seed) return state.SkipWithError("no seed database");
   const std::vector<uint8_t> bytes = EveryGroup(*seed);
