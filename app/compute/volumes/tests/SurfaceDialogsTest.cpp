@@ -11,7 +11,6 @@
 
 #include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/fieldwork/MeasureServices.h"
-#include "app/modes/map/GlobalMap.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/NumberText.h"
 #include "common/values/NullValue.h"
@@ -132,10 +131,9 @@ class PositionSource : public fieldwork::MeasureServices {
 };
 
 TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
-  const KeptPlanView keptView;  // the viewer zooms the map to the site
-  ui::RegisterStandardControls();
   // The viewer zooms the program's map to the site: the map's view is put back for the tests after.
-  const CViewTransform planView = GetGlobalMap().GetViewConverter(kPlanView);
+  const KeptPlanView keptView;
+  ui::RegisterStandardControls();
   PositionSource source;
   fieldwork::MeasureServices* previous = fieldwork::SetMeasureServices(&source);
   {
@@ -155,7 +153,6 @@ TEST_F(ContourDialogsTest, TheSurfaceViewerOpensOnlyWithAPositionSource) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(viewer.m_caption, CString(u"View surface"));
   fieldwork::SetMeasureServices(previous);
-  GetGlobalMap().GetViewConverter(kPlanView) = planView;
 }
 
 }  // namespace
