@@ -3,9 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/ComponentAccess.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
@@ -24,6 +27,7 @@
 #include "csys/editor/wizard/TrailingPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "csys/geodetic/base/AngleConverter.h"
 #include "outside/transformer/Transformer.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
@@ -909,6 +913,116 @@ TEST_F(WizardSheetTest, AStoredZoneOfAnotherGroupSelectsTheFirstRow) {
   sheet.DoModal();
   EXPECT_THAT(driver.errors(), ElementsAre());
   EXPECT_EQ(selected, u"ED50 / UTM 30N") << "row 0 of the sorted zones";
+}
+
+
+TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
+  if (std::system("command -v cct >/dev/null 2>&1") != 0) GTEST_SKIP() << "cct is not installed";
+  RegisterComponent();
+  RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
+  CKARTDBDocAutomation::RegisterDocumentClass();
+  // WGS 84 without transformation, which a temporary site takes.
+  auto* wgs84 = new tEllipsoidRecord(tWString(u"World Geodetic System 1984"), tString("WGS84"), true, 1, 6378137.0,
+                                     298.257223563);
+  document.database->AddRecord(wgs84);
+  auto* none = new tNoDatumConversionRecord(tWString(u"WGS 1984"), tString("WGS84"), true, 1);
+  none->ellipsoid.record = wgs84;
+  document.database->AddRecord(none);
+  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-utm33") / "systems.csd";
+  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
+  CEditorSelectionWizard wizard;
+  SelectionWizard* before = SetSelectionWizard(&wizard);
+  DialogTemplate owner;
+  owner.caption = u"Caller";
+  owner.width = 200;
+  owner.height = 100;
+  CDialog window(owner);
+  ASSERT_TRUE(window.CreateIndirect(owner));
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
+  IDispatch* object = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+  // EPSG:32633 as projinfo gives it: +proj=utm +zone=33 +datum=WGS84, typed in the settings' forms.
+  auto shown = [](tRealConverter& converter, double value) {
+    converter.SetValue(value);
+    tWString text;
+    converter.Format(text);
+    return CString(text.GetString());
+  };
+  const CString latitude = shown(GetAppManager().LatitudeConverter(), 0.0);
+  const CString longitude = shown(GetAppManager().LongitudeConverter(), 15 * 0.017453292519943295);
+  marvek::com::Variant block;
+  VARIANT blockRef;
+  VariantInit(&blockRef);
+  blockRef.vt = VT_BYREF | VT_VARIANT;
+  blockRef.pvarVal = &block;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { ::SendMessage(d.Control(CSelectSystemTypePage::kTransverseMercator), BM_CLICK, 0, 0); })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+      .Then([&](DialogDriver& d) {
+        ::SendMessage(d.Control(CSelectTMProjection::kAutomatic), BM_CLICK, 0, 0);
+        ::SetWindowText(d.Control(1070), latitude.GetString());
+        ::SetWindowText(d.Control(1072), longitude.GetString());
+        ::SetWindowText(d.Control(1009), u"0");
+        ::SetWindowText(d.Control(1010), u"500000");
+        ::SetWindowText(d.Control(1012), u"0.9996");
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+  VARIANT result;
+  VariantInit(&result);
+  const std::u16string hint = marvek::Utf8ToUtf16(section);
+  ASSERT_EQ(CallDocument(object, u"SelectLoadGeodeticSystem",
+                         {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
+                          NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                          NumberArgument(0x400), NumberArgument(0), blockRef},
+                         &result),
+            S_OK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  ASSERT_EQ(block.vt, VT_ARRAY | VT_UI1);
+  marvek::com::ComPtr<marvek::transformer::ICoordinateTransformer> transformer;
+  ASSERT_EQ(CreateComponentObject(u"Corvane.Core.Geodetic.CoordinateTransformer",
+                                  marvek::transformer::ICoordinateTransformer::iid, transformer.PutVoid()),
+            S_OK);
+  marvek::com::Variant loaded;
+  LONG status = -1;
+  ASSERT_EQ(transformer->Load(block, &loaded, &status), S_OK);
+  ASSERT_EQ(status, 0);
+  // A grid of points over the zone, converted by cct on the same pipeline.
+  std::string input;
+  std::vector<std::pair<double, double>> points;
+  for (double lat = 40.0; lat <= 56.0; lat += 4.0)
+    for (double lon = 12.0; lon <= 18.0; lon += 1.5) {
+      points.emplace_back(lat, lon);
+      input += std::to_string(lon) + " " + std::to_string(lat) + " 0 0\n";
+    }
+  FILE* in = std::fopen((file.parent_path() / "in.txt").c_str(), "w");
+  ASSERT_NE(in, nullptr);
+  std::fputs(input.c_str(), in);
+  std::fclose(in);
+  const std::string command = "cct -d 6 +proj=utm +zone=33 +ellps=WGS84 < '" + (file.parent_path() / "in.txt").string() + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[512];
+  std::size_t i = 0;
+  while (std::fgets(line, sizeof line, out) && i < points.size()) {
+    double easting = 0, northing = 0;
+    if (std::sscanf(line, "%lf %lf", &easting, &northing) != 2) continue;
+    double north = 0, east = 0, z = 0;
+    LONG converted = 1;
+    const auto [lat, lon] = points[i++];
+    ASSERT_EQ(transformer->Convert(1, lat * 0.017453292519943295, lon * 0.017453292519943295, 0.0, 8, &north, &east, &z,
+                                   &converted),
+              S_OK);
+    EXPECT_NEAR(north, northing, 1e-4) << lat << " " << lon;
+    EXPECT_NEAR(east, easting, 1e-4) << lat << " " << lon;
+  }
+  ::pclose(out);
+  EXPECT_EQ(i, points.size());
+  ReleaseClassFactoryCache();
+  object->Release();
+  window.DestroyWindow();
+  SetSelectionWizard(before);
 }
 
 }  // namespace
