@@ -4,6 +4,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/RecordWrapper.h"
+#include "csys/database/SelectionWizard.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ CKartdbSelApp::CKartdbSelApp() : helpFile_(kHelpFile) {
   profile_.SetRegistryKey(CString(kRegistryKey), CString(kProfileName));
   GetAppManager().Init();
   previousEditor_ = SetRecordEditor(&editors_);
+  previousWizard_ = SetSelectionWizard(&wizard_);
 }
 
-CKartdbSelApp::~CKartdbSelApp() { SetRecordEditor(previousEditor_); }
+CKartdbSelApp::~CKartdbSelApp() {
+  SetSelectionWizard(previousWizard_);
+  SetRecordEditor(previousEditor_);
+}

@@ -3,6 +3,7 @@
 // loaded into a host and taken down when it is unloaded.
 
 #include "csys/editor/program/EditorRecordEditor.h"
+#include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Profile.h"
 
@@ -13,7 +14,8 @@ class CKartdbSelApp {
   static constexpr const char16_t* kProfileName = u"KARTDB";
 
   // Sets the help file and the profile ("Software\Corvane\KARTDB" of the current user), reads
-  // the settings through the application manager and installs the record editors.
+  // the settings through the application manager and installs the record editors and the
+  // selection wizard.
   CKartdbSelApp();
   ~CKartdbSelApp();
   CKartdbSelApp(const CKartdbSelApp&) = delete;
@@ -28,4 +30,6 @@ class CKartdbSelApp {
   // The library serves many documents at once: the editors work without one of their own.
   CEditorRecordEditor editors_{nullptr};
   RecordEditor* previousEditor_ = nullptr;
+  CEditorSelectionWizard wizard_;
+  SelectionWizard* previousWizard_ = nullptr;
 };

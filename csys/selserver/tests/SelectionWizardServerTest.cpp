@@ -1,0 +1,152 @@
+// The selection wizard as the selection server runs it inside a host: over the host's window,
+// on the host's window system, driven as an operator would.
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/com/Activation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/core/CString.h"
+#include "platform/core/app/RecordingAppServices.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/DialogDriver.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+
+namespace {
+
+using marvek::com::ComPtr;
+using marvek::com::Variant;
+using marvek::ui::DialogDriver;
+
+VARIANT Text(const char16_t* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text);
+  return v;
+}
+
+VARIANT Long(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+HRESULT Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result) {
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << marvek::Utf16ToUtf8(name);
+  const HRESULT hr = marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), result, nullptr);
+  for (VARIANT& argument : arguments)
+    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
+  return hr;
+}
+
+class WizardInServerTest : public marvek::testing::UiTest {
+ protected:
+  WizardInServerTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {
+    std::string error;
+    texts_ = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+    EXPECT_TRUE(texts_) << error;
+    marvek::SetCurrentLanguageFile(texts_);
+    marvek::ui::SetDialogResources(texts_.get());
+    marvek::ui::SetScreenSize(1024, 768);
+    EXPECT_EQ(marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, false, &error), S_OK) << error;
+    EXPECT_EQ(marvek::com::RegisterServerLibrary(MARVEK_KARTDBSEL_LIBRARY, false, &error), S_OK) << error;
+    // Calls leave blocks in statics of the library that it never frees: kept loaded
+    // until the process ends, the library keeps them reachable for the leak checker.
+    static void* const pinned = dlopen(MARVEK_KARTDBSEL_LIBRARY, RTLD_NOW);
+    EXPECT_NE(pinned, nullptr);
+    owner_.caption = u"Caller";
+    owner_.width = 200;
+    owner_.height = 100;
+    window_ = std::make_unique<CDialog>(owner_);
+    EXPECT_TRUE(window_->CreateIndirect(owner_));
+  }
+  ~WizardInServerTest() override {
+    window_->DestroyWindow();
+    marvek::com::RegisterServerLibrary(MARVEK_KARTDBSEL_LIBRARY, true);
+    marvek::com::RegisterServerLibrary(MARVEK_CSDB_LIBRARY, true);
+    CoFreeUnusedLibraries();
+    marvek::ui::SetScreenSize(320, 240);
+    marvek::ui::SetDialogResources(layoutsBefore_);
+    marvek::SetCurrentLanguageFile(before_);
+  }
+  LONG Window() const { return static_cast<LONG>(reinterpret_cast<intptr_t>(window_->m_hWnd)); }
+
+  marvek::RecordingAppServices services;
+  marvek::ScopedAppServices scopedServices{services};
+
+ private:
+  std::shared_ptr<const marvek::LanguageFile> before_;
+  const marvek::LanguageFile* layoutsBefore_ = nullptr;
+  std::shared_ptr<const marvek::LanguageFile> texts_;
+  DialogTemplate owner_;
+  std::unique_ptr<CDialog> window_;
+};
+
+TEST_F(WizardInServerTest, TheChosenZoneComesBackAsAKeyWhoseBlockLoads) {
+  const std::string database = MARVEK_SYSTEM_DATABASE;
+  if (database.empty() || !std::filesystem::exists(database)) GTEST_SKIP() << "no seed system database in this build";
+  const std::u16string file = marvek::Utf8ToUtf16(database);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"Corvane.KARTDB", &clsid), S_OK);
+  ComPtr<IDispatch> document;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, document.PutVoid()), S_OK);
+  auto select = [&](const std::function<void(DialogDriver&)>& steps, std::u16string& key) {
+    BSTR chosen = nullptr;
+    VARIANT keyRef;
+    VariantInit(&keyRef);
+    keyRef.vt = VT_BYREF | VT_BSTR;
+    keyRef.pbstrVal = &chosen;
+    DialogDriver driver;
+    steps(driver);
+    Variant result;
+    ASSERT_EQ(Call(document.Get(), u"SelectGeodeticSystem",
+                   {Text(file.c_str()), Text(u"Server test"), Long(Window()), Text(u""), Long(0), Long(0), keyRef},
+                   &result),
+              S_OK);
+    EXPECT_EQ(result.scode, S_OK);
+    EXPECT_TRUE(driver.errors().empty()) << driver.errors().front();
+    key = chosen ? std::u16string(chosen, SysStringLen(chosen)) : u"(none)";
+    SysFreeString(chosen);
+  };
+  std::u16string key;
+  // Cancelled on its first page: no key.
+  select([](DialogDriver& driver) { driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); }); }, key);
+  EXPECT_EQ(key, u"(none)");
+  // A zone: the first group's first zone.
+  select(
+      [](DialogDriver& driver) {
+        driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); }).Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+      },
+      key);
+  ASSERT_NE(key, u"(none)");
+  // The key's block, as the document gives it for that key.
+  Variant block;
+  VARIANT blockRef;
+  VariantInit(&blockRef);
+  blockRef.vt = VT_BYREF | VT_VARIANT;
+  blockRef.pvarVal = &block;
+  Variant result;
+  ASSERT_EQ(Call(document.Get(), u"LoadGeodeticSystem", {Text(file.c_str()), Text(key.c_str()), Long(0), blockRef}, &result),
+            S_OK);
+  EXPECT_EQ(result.scode, S_OK);
+  EXPECT_EQ(block.vt, VT_ARRAY | VT_UI1);
+}
+
+}  // namespace
