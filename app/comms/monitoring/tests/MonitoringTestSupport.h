@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -127,7 +128,10 @@ class RecordedMails {
 // clock on by `step` ms, until `done` holds (or about a minute of real time has passed).
 template <class Done>
 bool ServeUntil(marvek::TestClock& clock, Done done, std::uint64_t step = 500) {
-  for (int round = 0; round < 6000; ++round) {
+  // Bounded by real time, not by rounds: with a sleeper always on the clock the rounds pass in
+  // microseconds, and a worker slowed by a loaded machine would be given up on at once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     MSG msg;
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
     if (done()) return true;
