@@ -389,6 +389,15 @@ bool CFSSurfaceVx::LoadTinModel(const CTinFile& model, CSurfaceProgress* cancel,
   const int every = std::max(1, (n + 1) / 20);
   int k = 0;
   std::unordered_map<int, int> records;  // model vertex -> engine record
+  // Whether a model vertex lies in the boundary region, found once per vertex (-1 not yet).
+  std::vector<signed char> insideRegion(clip ? static_cast<std::size_t>(std::max(0, model.Header().vertices.count)) + 1 : 0, -1);
+  const auto inRegion = [&](int vertex, const CLocation& p) {
+    if (p.x < m_left || p.x > m_right || p.y < m_bottom || p.y > m_top) return false;
+    if (vertex < 0 || static_cast<std::size_t>(vertex) >= insideRegion.size()) return m_region->ContainsPoint(p.x, p.y);
+    signed char& known = insideRegion[static_cast<std::size_t>(vertex)];
+    if (known < 0) known = m_region->ContainsPoint(p.x, p.y) ? 1 : 0;
+    return known == 1;
+  };
   for (int i = 1; i <= n; ++i) {
     int t[6];
     if (!model.GetTriangle(i, t)) return Fail(kVxSurfaceModelRead);
@@ -403,21 +412,21 @@ bool CFSSurfaceVx::LoadTinModel(const CTinFile& model, CSurfaceProgress* cancel,
       CLocation corner[3];
       for (int c = 0; c < 3; ++c)
         if (!site(t[c], corner[c])) return Fail(kVxSurfaceModelRead);
-      bool keep = false;
-      for (int c = 0; c < 3 && !keep; ++c) {
-        const CLocation& p = corner[c];
-        keep = p.x >= m_left && p.x <= m_right && p.y >= m_bottom && p.y <= m_top && m_region->ContainsPoint(p.x, p.y);
+      double lowX = corner[0].x, highX = lowX, lowY = corner[0].y, highY = lowY;
+      for (const CLocation& p : corner) {
+        lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
+        lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
       }
+      // A triangle whose box misses the boundary's box has no corner in it, no side meeting it
+      // and no boundary vertex inside.
+      if (highX < m_left || lowX > m_right || highY < m_bottom || lowY > m_top) continue;
+      bool keep = false;
+      for (int c = 0; c < 3 && !keep; ++c) keep = inRegion(t[c], corner[c]);
       const std::size_t m = ring.size();
       for (int c = 0; c < 3 && !keep; ++c)
         for (std::size_t j = 0; j < m && !keep; ++j)
           keep = SegmentsMeet(corner[c], corner[(c + 1) % 3], ring[j], ring[(j + 1) % m]);
       if (!keep) {
-        double lowX = corner[0].x, highX = lowX, lowY = corner[0].y, highY = lowY;
-        for (const CLocation& p : corner) {
-          lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
-          lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
-        }
         keep = m > 0;
         for (std::size_t j = 0; j < m && keep; ++j) {
           const CLocation& b = ring[j];
