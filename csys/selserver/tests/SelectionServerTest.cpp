@@ -17,6 +17,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/tests/support/DispatchCalls.h"
 #include "platform/core/CString.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/settings/Registry.h"
@@ -28,6 +29,10 @@ namespace {
 
 using marvek::com::ComPtr;
 using marvek::com::Variant;
+using marvek::com::testing::CallByName;
+
+VARIANT Text(const char16_t* text) { return marvek::com::testing::TextArgument(text); }
+VARIANT Long(LONG value) { return marvek::com::testing::LongArgument(value); }
 
 const char* const kLibrary = MARVEK_KARTDBSEL_LIBRARY;
 constexpr CLSID kClsid = MakeGuid("ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1");
@@ -134,49 +139,6 @@ void MakeClassesKey() {
   ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(key);
-}
-
-// Calls a member by name as a client does; the arguments in their natural order.
-HRESULT Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result,
-             WORD flags = DISPATCH_METHOD) {
-  DISPID id = 0;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << marvek::Utf16ToUtf8(name);
-  const HRESULT hr = marvek::com::InvokeByDispid(object, id, flags, std::span<VARIANT>(arguments), result, nullptr);
-  for (VARIANT& argument : arguments)
-    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
-  return hr;
-}
-
-VARIANT Text(const char16_t* text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text);
-  return v;
-}
-
-VARIANT Long(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-std::vector<std::u16string> Names(const VARIANT& list) {
-  std::vector<std::u16string> names;
-  if (list.vt != (VT_ARRAY | VT_BSTR)) return names;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(list.parray, 1, &lower);
-  SafeArrayGetUBound(list.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    BSTR text = nullptr;
-    SafeArrayGetElement(list.parray, &i, &text);
-    names.emplace_back(text, SysStringLen(text));
-    SysFreeString(text);
-  }
-  return names;
 }
 
 class SelectionServerTest : public ::testing::Test {
@@ -321,7 +283,7 @@ TEST_F(SelectionServerTest, TheDocumentIsMadeByProgIdAndCalledThroughItsTable) {
   BSTR chosen = nullptr;
   key.pbstrVal = &chosen;
   Variant result;
-  ASSERT_EQ(Call(document.Get(), u"SelectGeodeticSystem",
+  ASSERT_EQ(CallByName(document.Get(), u"SelectGeodeticSystem",
                  {Text(u"/nowhere/none.cst"), Text(u""), Long(0x7FFF1234), Text(u""), Long(0), Long(0), key}, &result),
             S_OK);
   EXPECT_EQ(result.scode, E_INVALIDARG);
@@ -336,11 +298,11 @@ TEST_F(SelectionServerTest, TheSystemDatabaseOpensInTheServer) {
   ComPtr<IDispatch> document = NewDocument(u"Corvane.KARTDB.2");
   ASSERT_TRUE(document);
   Variant result;
-  ASSERT_EQ(Call(document.Get(), u"LoadFile", {Text(marvek::Utf8ToUtf16(database).c_str())}, &result), S_OK);
+  ASSERT_EQ(CallByName(document.Get(), u"LoadFile", {Text(marvek::Utf8ToUtf16(database).c_str())}, &result), S_OK);
   EXPECT_EQ(result.scode, S_OK);
   Variant datums;
-  ASSERT_EQ(Call(document.Get(), u"GetDatumNames", {}, &datums), S_OK);
-  const std::vector<std::u16string> names = Names(datums);
+  ASSERT_EQ(CallByName(document.Get(), u"GetDatumNames", {}, &datums), S_OK);
+  const std::vector<std::u16string> names = marvek::com::testing::TextsOf(datums);
   EXPECT_NE(std::find(names.begin(), names.end(), u"WGS 1984"), names.end());
   document.Reset();
   RegisterLibrary(MARVEK_CSDB_LIBRARY, true);

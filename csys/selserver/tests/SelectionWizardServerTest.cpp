@@ -14,6 +14,7 @@
 
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/tests/support/DispatchCalls.h"
 #include "platform/core/CString.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/lang/LanguageFile.h"
@@ -28,33 +29,11 @@ namespace {
 
 using marvek::com::ComPtr;
 using marvek::com::Variant;
+using marvek::com::testing::CallByName;
+
+VARIANT Text(const char16_t* text) { return marvek::com::testing::TextArgument(text); }
+VARIANT Long(LONG value) { return marvek::com::testing::LongArgument(value); }
 using marvek::ui::DialogDriver;
-
-VARIANT Text(const char16_t* text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text);
-  return v;
-}
-
-VARIANT Long(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-HRESULT Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result) {
-  DISPID id = 0;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << marvek::Utf16ToUtf8(name);
-  const HRESULT hr = marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), result, nullptr);
-  for (VARIANT& argument : arguments)
-    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
-  return hr;
-}
 
 class WizardInServerTest : public marvek::testing::UiTest {
  protected:
@@ -116,7 +95,7 @@ TEST_F(WizardInServerTest, TheChosenZoneComesBackAsAKeyWhoseBlockLoads) {
     DialogDriver driver;
     steps(driver);
     Variant result;
-    ASSERT_EQ(Call(document.Get(), u"SelectGeodeticSystem",
+    ASSERT_EQ(CallByName(document.Get(), u"SelectGeodeticSystem",
                    {Text(file.c_str()), Text(u"Server test"), Long(Window()), Text(u""), Long(0), Long(0), keyRef},
                    &result),
               S_OK);
@@ -143,7 +122,7 @@ TEST_F(WizardInServerTest, TheChosenZoneComesBackAsAKeyWhoseBlockLoads) {
   blockRef.vt = VT_BYREF | VT_VARIANT;
   blockRef.pvarVal = &block;
   Variant result;
-  ASSERT_EQ(Call(document.Get(), u"LoadGeodeticSystem", {Text(file.c_str()), Text(key.c_str()), Long(0), blockRef}, &result),
+  ASSERT_EQ(CallByName(document.Get(), u"LoadGeodeticSystem", {Text(file.c_str()), Text(key.c_str()), Long(0), blockRef}, &result),
             S_OK);
   EXPECT_EQ(result.scode, S_OK);
   EXPECT_EQ(block.vt, VT_ARRAY | VT_UI1);

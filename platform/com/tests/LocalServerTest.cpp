@@ -14,6 +14,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/LocalServer.h"
+#include "platform/com/tests/support/DispatchCalls.h"
 #include "platform/com/tests/support/TestServer.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
@@ -25,30 +26,13 @@ using marvek::com::Variant;
 
 const std::u16string kClassKey = u"CLSID\\{5D0C7E23-7A31-4C55-9E0B-3C1B6D2A9F01}";
 
-HRESULT Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> arguments, VARIANT* result,
-             EXCEPINFO* exception = nullptr) {
-  DISPID id = 0;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  const HRESULT found = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-  if (found != S_OK) return found;
-  const HRESULT hr =
-      marvek::com::InvokeByDispid(object, id, DISPATCH_METHOD, std::span<VARIANT>(arguments), result, exception);
-  for (VARIANT& argument : arguments)
-    if (!(argument.vt & VT_BYREF)) VariantClear(&argument);
-  return hr;
-}
+using marvek::com::testing::CallByName;
 
-VARIANT Long(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+VARIANT Long(LONG value) { return marvek::com::testing::LongArgument(value); }
 
 LONG ServerProcess(IDispatch* object) {
   Variant pid;
-  EXPECT_EQ(Call(object, u"Process", {}, &pid), S_OK);
+  EXPECT_EQ(CallByName(object, u"Process", {}, &pid), S_OK);
   return pid.lVal;
 }
 
@@ -92,11 +76,11 @@ TEST_F(LocalServerTest, StartedOnDemandOneProcessServesTwoClientsAndEndsAfterThe
   EXPECT_EQ(ServerProcess(second.Get()), server) << "one process for both";
   // Each client's object is its own.
   Variant total;
-  ASSERT_EQ(Call(first.Get(), u"Add", {Long(2)}, &total), S_OK);
+  ASSERT_EQ(CallByName(first.Get(), u"Add", {Long(2)}, &total), S_OK);
   EXPECT_EQ(total.lVal, 2);
-  ASSERT_EQ(Call(second.Get(), u"Add", {Long(5)}, &total), S_OK);
+  ASSERT_EQ(CallByName(second.Get(), u"Add", {Long(5)}, &total), S_OK);
   EXPECT_EQ(total.lVal, 5);
-  ASSERT_EQ(Call(first.Get(), u"Add", {Long(1)}, &total), S_OK);
+  ASSERT_EQ(CallByName(first.Get(), u"Add", {Long(1)}, &total), S_OK);
   EXPECT_EQ(total.lVal, 3);
   first.Reset();
   EXPECT_TRUE(Running(server));
@@ -129,7 +113,7 @@ TEST_F(LocalServerTest, ReferencesComeBackWrittenAndFailuresCarryTheirExceptionI
   blockRef.vt = VT_BYREF | VT_VARIANT;
   blockRef.pvarVal = &block;
   Variant result;
-  ASSERT_EQ(Call(object.Get(), u"Turn", {textRef, lengthRef, blockRef}, &result), S_OK);
+  ASSERT_EQ(CallByName(object.Get(), u"Turn", {textRef, lengthRef, blockRef}, &result), S_OK);
   EXPECT_EQ(result.vt, VT_BOOL);
   EXPECT_EQ(result.boolVal, VARIANT_TRUE);
   EXPECT_EQ(std::u16string(text, SysStringLen(text)), u"cba");
@@ -145,7 +129,7 @@ TEST_F(LocalServerTest, ReferencesComeBackWrittenAndFailuresCarryTheirExceptionI
   SysFreeString(text);
 
   EXCEPINFO exception{};
-  EXPECT_EQ(Call(object.Get(), u"Fail", {}, nullptr, &exception), DISP_E_EXCEPTION);
+  EXPECT_EQ(CallByName(object.Get(), u"Fail", {}, nullptr, &exception), DISP_E_EXCEPTION);
   EXPECT_EQ(exception.scode, E_ACCESSDENIED);
   EXPECT_EQ(exception.wCode, 0);
   EXPECT_EQ(std::u16string(exception.bstrDescription ? exception.bstrDescription : u""), u"refused here");
@@ -154,8 +138,8 @@ TEST_F(LocalServerTest, ReferencesComeBackWrittenAndFailuresCarryTheirExceptionI
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrHelpFile);
   // Unknown names and wrong arguments answer as in-process.
-  EXPECT_EQ(Call(object.Get(), u"Nothing", {}, nullptr), DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(Call(object.Get(), u"Add", {}, nullptr), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(CallByName(object.Get(), u"Nothing", {}, nullptr), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(CallByName(object.Get(), u"Add", {}, nullptr), DISP_E_BADPARAMCOUNT);
   object.Reset();
   ExpectEnds(server);
 }
