@@ -773,6 +773,14 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
 
 TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) {
   RegisterComponent();
+  // The temporary sites' datum: WGS 84 without transformation.
+  auto* wgs84 = new tEllipsoidRecord(tWString(u"World Geodetic System 1984"), tString("WGS84"), true, 1, 6378137.0,
+                                     298.257223563);
+  document.database->AddRecord(wgs84);
+  auto* none = new tNoDatumConversionRecord(tWString(u"WGS 1984"), tString("WGS84"), true, 1);
+  none->ellipsoid.record = wgs84;
+  document.database->AddRecord(none);
+  document.BuildRecordWrappers();
   RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
   CKARTDBDocAutomation::RegisterDocumentClass();
   const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-block") / "systems.csd";
@@ -797,6 +805,9 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
   const Case cases[] = {
       {"a transverse Mercator projection of its own", CSelectSystemTypePage::kTransverseMercator, 2},
       {"the database's zone", CSelectSystemTypePage::kZone, 1},
+      {"a plane projection of its own", CSelectSystemTypePage::kPlane, 3},
+      {"a calibrated site", CSelectSystemTypePage::kSite, 1},
+      {"a geographic system", CSelectSystemTypePage::kGeographic, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1023,6 +1034,35 @@ TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
   object->Release();
   window.DestroyWindow();
   SetSelectionWizard(before);
+}
+
+
+TEST_F(WizardSheetTest, TheMethodCanBeChangedOnlyAmongMethodsOffered) {
+  auto* seven = new tSevenParameterRecord(tWString(u"ED50"), tString("ED50"), false, -1);
+  seven->ellipsoid.record = ed50->ellipsoid.record;
+  document.database->AddRecord(seven);
+  document.BuildRecordWrappers();
+  struct Case {
+    const char* name;
+    double sevenNeeds;
+    bool changeable;
+  };
+  for (const Case& c : {Case{"two methods offered", 1.0, true}, Case{"one of them above the version", 20.0, false}}) {
+    SCOPED_TRACE(c.name);
+    seven->minimumCsibVersion = c.sevenNeeds;
+    CLoadGeodeticSystemSheet sheet(&document, nullptr, nullptr, 0, 0, nullptr);
+    bool enabled = !c.changeable;
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { ::SendMessage(d.Control(CSelectSystemTypePage::kGeographic), BM_CLICK, 0, 0); })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([&](DialogDriver& d) {
+          enabled = d.Enabled(CSelectDatumPage::kChangeMethod);
+          d.Tap(IDCANCEL);
+        });
+    sheet.DoModal();
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(enabled, c.changeable);
+  }
 }
 
 }  // namespace
