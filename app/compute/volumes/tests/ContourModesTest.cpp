@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/compute/volumes/tests/MapTapSupport.h"
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/NumberText.h"
@@ -83,6 +84,7 @@ class ContourModesTest : public marvek::testing::DialogTest {
 };
 
 TEST_F(ContourModesTest, ContoursOfAMeasuredPlaneLieOnItsLevelLinesAtTheIntervalTyped) {
+  const KeptPlanView keptView;
   MeasuredPlane();
   CFSCOGOBaseModeDlg dialog(CFSGenerateContoursMode::kModeId, CFSVolumeEditInitialMode::kModeId);
   CString prompt, shownInterval;
@@ -115,6 +117,11 @@ TEST_F(ContourModesTest, ContoursOfAMeasuredPlaneLieOnItsLevelLinesAtTheInterval
     CFSGenerateContoursMode* mode = Mode(dialog);
     ASSERT_NE(mode, nullptr);
     EXPECT_DOUBLE_EQ(mode->AppliedInterval(), 2.0) << "the refused interval changes nothing";
+    Extents2D site;
+    site.Set(45.0, -5.0, -5.0, 45.0);
+    GetGlobalMap().ZoomViewToWindow(site, false, kPlanView);
+    clock.Advance(1000);
+    d.Pump();
     const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
     EXPECT_TRUE(d.Screenshot((dir ? fs::path(dir) : marvek::testing::TempDir()) / "contour-mode.png"));
     // Every contour lies on a level line of the plane, at a multiple of the interval.
