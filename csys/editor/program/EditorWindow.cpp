@@ -42,6 +42,8 @@ bool ClipboardBytes(HWND owner, unsigned format, std::vector<uint8_t>& bytes) {
 
 CEditorWindow::CEditorWindow(CKARTDBDoc2& document) : CDialog(kLayout), document_(document) {}
 
+CEditorWindow::~CEditorWindow() { document_.statusSink = nullptr; }
+
 BOOL CEditorWindow::OnInitDialog() {
   CDialog::OnInitDialog();
   tabs_.SubclassDlgItem(kTabs, this);
@@ -63,6 +65,10 @@ BOOL CEditorWindow::OnInitDialog() {
   title.Replace(u"%1", document_.GetPathName().GetString());
   SetWindowText(title.GetString());
   ShowTab(0);
+  document_.statusSink = [this](const CString& text) {
+    if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
+  };
+  document_.ShowStatus(CKARTDBDoc2::kTextIdle);
   // Without a resource directory the options ask for one first.
   if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   if (document_.upgradeAccepted) {

@@ -5,7 +5,7 @@
 // Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
 // models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not,
 // Upgrade (a database older than the database component's level; run at once when the user
-// said Yes to it on opening) and Save.
+// said Yes to it on opening) and Save; the document's status texts along the bottom.
 
 #include <utility>
 #include <vector>
@@ -36,11 +36,14 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kCopyCommand = 57634;
   static constexpr UINT kPasteCommand = 57637;
   static constexpr UINT kUpgradeCommand = 32823;
+  static constexpr int kStatusBar = 59393;
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
 
   explicit CEditorWindow(CKARTDBDoc2& document);
+  // The document's status texts go to the window's status bar while it lives.
+  ~CEditorWindow() override;
 
   // The tab shown (0-4) and the lists it fills.
   void ShowTab(int tab);

@@ -278,8 +278,25 @@ CKARTDBRecord* CKARTDBDoc2::NewDatumGroup(unsigned command) {
   return group;
 }
 
+void CKARTDBDoc2::ShowStatus(unsigned textId, const CString& path) {
+  if (!statusSink) return;
+  CString text;
+  text.LoadString(textId);
+  text.Replace(u"%1", path.GetString());
+  statusSink(text);
+}
+
+bool CKARTDBDoc2::OnSaveDocument(const CString& path) {
+  ShowStatus(kTextSaving, path);
+  const bool saved = CKARTDBDoc::OnSaveDocument(path);
+  ShowStatus(kTextIdle);
+  return saved;
+}
+
 bool CKARTDBDoc2::NewDatabase() {
+  ShowStatus(kTextCreating);
   std::unique_ptr<tKartlibDatabase> fresh = OpenSystemDatabase();
+  ShowStatus(kTextIdle);
   if (!fresh) return false;
   DeleteContents();
   database = std::move(fresh);
@@ -295,7 +312,10 @@ bool CKARTDBDoc2::CanUpgrade() const {
 }
 
 bool CKARTDBDoc2::OnOpenDocument(const CString& path) {
-  if (!CKARTDBDoc::OnOpenDocument(path)) return false;
+  ShowStatus(kTextOpening, path);
+  const bool opened = CKARTDBDoc::OnOpenDocument(path);
+  ShowStatus(kTextIdle);
+  if (!opened) return false;
   if (interactive == 1 && !upgradeRun && CanUpgrade()) {
     CString question;
     question.LoadString(kTextUpgradeAvailable);
@@ -308,7 +328,10 @@ bool CKARTDBDoc2::OnOpenDocument(const CString& path) {
 }
 
 bool CKARTDBDoc2::OnUpgrade() {
-  if (UpgradeDatabase(false)) {
+  ShowStatus(kTextUpgrading);
+  const bool upgraded = UpgradeDatabase(false);
+  ShowStatus(kTextIdle);
+  if (upgraded) {
     UpdateAllViews();
     return true;
   }

@@ -6,6 +6,7 @@
 // record map.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,17 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   int32_t interactive = 0;
   bool upgradeRun = false;
   bool upgradeAccepted = false;
+
+  // Status texts: opening (101, the path), saving (102, the path), a new database (179), the
+  // upgrade (260), and the idle text (57345) after each; shown by the window that sets the sink.
+  static constexpr unsigned kTextOpening = 101;
+  static constexpr unsigned kTextSaving = 102;
+  static constexpr unsigned kTextCreating = 179;
+  static constexpr unsigned kTextUpgrading = 260;
+  static constexpr unsigned kTextIdle = 57345;
+  std::function<void(const CString&)> statusSink;
+  void ShowStatus(unsigned textId, const CString& path = CString());
+  bool OnSaveDocument(const CString& path) override;
 
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to

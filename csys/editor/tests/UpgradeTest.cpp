@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "csys/database/AppManager.h"
 #include "csys/database/EllipsoidRecord.h"
@@ -122,6 +124,40 @@ TEST_F(UpgradeTest, TheUpgradeCommandTakesTheSystemDatabaseOrSaysItWasNotDone) {
   EXPECT_EQ(document.GetDatabase()->GetUpgradeLevel(), level);
   // The system's records with the user's own carried over.
   EXPECT_EQ(document.ellipsoidWrappers.GetCount(), 3);
+}
+
+TEST_F(UpgradeTest, LongWorkShowsItsStatusTextThenTheIdleOne) {
+  Save(folder / "plain.csd", {u"Clarke"}, 0);
+  SetSystemDatabase((folder / "missing.cst").u16string());
+  const CString path = PathOf(folder / "plain.csd");
+  std::vector<CString> shown;
+  CKARTDBDoc2 document;
+  document.openMode = 1;
+  document.statusSink = [&shown](const CString& text) { shown.push_back(text); };
+  auto text = [&path](unsigned id, bool withPath) {
+    CString t;
+    t.LoadString(id);
+    if (withPath) t.Replace(u"%1", path.GetString());
+    return t;
+  };
+  const CString idle = text(CKARTDBDoc2::kTextIdle, false);
+  struct Case {
+    const char* what;
+    std::function<void()> work;
+    CString first;
+  };
+  const Case cases[] = {
+      {"open", [&] { EXPECT_TRUE(document.OnOpenDocument(path)); }, text(CKARTDBDoc2::kTextOpening, true)},
+      {"save", [&] { EXPECT_TRUE(document.OnSaveDocument(path)); }, text(CKARTDBDoc2::kTextSaving, true)},
+      {"new database", [&] { EXPECT_FALSE(document.NewDatabase()); }, text(CKARTDBDoc2::kTextCreating, false)},
+      {"upgrade", [&] { EXPECT_FALSE(document.OnUpgrade()); }, text(CKARTDBDoc2::kTextUpgrading, false)},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    c.work();
+    EXPECT_THAT(shown, ElementsAre(c.first, idle)) << c.what;
+  }
+  EXPECT_EQ(text(CKARTDBDoc2::kTextOpening, true), CString(u"Opening Database ") + path + CString(u" ..."));
 }
 
 }  // namespace
