@@ -20,6 +20,7 @@
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogDriver.h"
@@ -51,10 +52,12 @@ class WizardInServerTest : public marvek::testing::UiTest {
     static void* const pinned = dlopen(MARVEK_KARTDBSEL_LIBRARY, RTLD_NOW);
     EXPECT_NE(pinned, nullptr);
     owner_.caption = u"Caller";
-    owner_.width = 200;
-    owner_.height = 100;
+    owner_.style = WS_POPUP | WS_CAPTION;
+    owner_.width = 400;
+    owner_.height = 300;
     window_ = std::make_unique<CDialog>(owner_);
     EXPECT_TRUE(window_->CreateIndirect(owner_));
+    ::ShowWindow(window_->m_hWnd, SW_SHOW);
   }
   ~WizardInServerTest() override {
     window_->DestroyWindow();
@@ -105,8 +108,22 @@ TEST_F(WizardInServerTest, TheChosenZoneComesBackAsAKeyWhoseBlockLoads) {
     SysFreeString(chosen);
   };
   std::u16string key;
-  // Cancelled on its first page: no key.
-  select([](DialogDriver& driver) { driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); }); }, key);
+  // Cancelled on its first page: no key. Its picture over the caller's window, with the real
+  // faces, goes to <build>/kartdbsel-screenshots/.
+  const std::filesystem::path pictures = marvek::testing::BinaryDir() / "kartdbsel-screenshots";
+  std::filesystem::create_directories(pictures);
+  bool written = false;
+  marvek::ui::SetTestFontMode(false);
+  select(
+      [&](DialogDriver& driver) {
+        driver.Then([&](DialogDriver& d) {
+          written = d.Screenshot(pictures / "wizard-over-caller.png");
+          d.Tap(IDCANCEL);
+        });
+      },
+      key);
+  marvek::ui::SetTestFontMode(true);
+  EXPECT_TRUE(written);
   EXPECT_EQ(key, u"(none)");
   // A zone: the first group's first zone.
   select(
