@@ -105,8 +105,9 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 // is the truth: its site grid taken to the zone's grid and ellipsoidal heights, as the site is not
 // calibrated), with their names and code, in the work order's record, the CSV export on the
 // memory card and the drawing of its measured data; the work report's entries in order, a
-// screenshot a step, and a clean exit.
-TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood) {
+// screenshot a step, and a clean exit. It runs on the system clock against the simulators' own
+// times, so it runs alone, with no other test program taking the processors.
+TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
   const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
