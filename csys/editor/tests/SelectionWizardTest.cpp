@@ -840,12 +840,13 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
     LONG status = -1;
     EXPECT_EQ(transformer->Load(block, &loaded, &status), S_OK);
     EXPECT_EQ(status, 0);
-    if (c.typeButton == CSelectSystemTypePage::kTransverseMercator) {
-      // Remembered by its own text, it comes back as a transverse Mercator site.
-      EXPECT_EQ(profile.GetString(Entry(1)).Left(2), u"$1");
+    if (c.typeButton == CSelectSystemTypePage::kTransverseMercator || c.typeButton == CSelectSystemTypePage::kPlane) {
+      // Remembered by its own text, a temporary site comes back as the site it was.
+      const bool plane = c.typeButton == CSelectSystemTypePage::kPlane;
+      EXPECT_EQ(profile.GetString(Entry(1)).Left(2), plane ? u"$0" : u"$1");
       const std::vector<RecentSystem> recent = LoadRecentSystems(document, profile, 0x400);
       ASSERT_FALSE(recent.empty());
-      EXPECT_EQ(recent[0].system->kindCode, CKARTDBSiteRecord::kTransverseMercator);
+      EXPECT_EQ(recent[0].system->kindCode, plane ? CKARTDBSiteRecord::kPlane : CKARTDBSiteRecord::kTransverseMercator);
     }
     profile.WriteString(Entry(1), CString());  // the next run starts on the system types again
   }
