@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/ComText.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
@@ -15,6 +16,7 @@
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneRecord.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/EditorWindow.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/RecordSets.h"
@@ -545,6 +547,53 @@ TEST_F(RecordSetTest, SystemsTravelAsCoordinateSystemBlocksTooWhenTheyHaveADatum
   EXPECT_TRUE(Clipboard(RegisteredNames().csibFormat).empty());
   ASSERT_TRUE(source.document.CopyRecords({source.Wrapper(source.grs)}));
   EXPECT_TRUE(Clipboard(RegisteredNames().csibFormat).empty());
+}
+
+TEST_F(RecordSetTest, TheWindowPastesOnlyWhatTheListShownTakesFromThisVersion) {
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  ASSERT_TRUE(source.document.CopyRecords({utm}));
+  const std::vector<uint8_t> groupBytes = Clipboard(::RegisterClipboardFormat(u"KARTDBZoneGroup"));
+  auto putVersion = [](uint32_t level) {
+    const std::vector<uint8_t> block = Le32({tKartlibDatabase::kCurrentFormatVersion, level});
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::SetClipboardBytes(RegisteredNames().versionFormat, block.data(), block.size());
+    ::CloseClipboard();
+  };
+  const uint32_t level = source.document.GetDatabase()->GetUpgradeLevel();
+  // With a resource directory the window opens without asking for one.
+  const CString directoryBefore = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(marvek::testing::MakeTempSubdir("paste-window").u16string().c_str()));
+  CEditorWindow window(source.document);
+  struct Case {
+    int tab;
+    uint32_t level;
+    bool enabled;
+  };
+  const Case cases[] = {{0, level, false}, {3, level, true}, {4, level, false}, {3, level + 1, false}, {3, level, true}};
+  std::vector<bool> enabled;
+  DialogDriver driver;
+  for (const Case& c : cases) {
+    driver.Then([&window, &enabled, &putVersion, c](DialogDriver& d) {
+      putVersion(c.level);
+      window.ShowTab(c.tab);
+      enabled.push_back(d.Enabled(CEditorWindow::kPasteCommand));
+    });
+  }
+  // Pasted back: the group is there already, nothing is added; the close asks to save (No).
+  driver.Then([](DialogDriver& d) { d.Tap(CEditorWindow::kPasteCommand); })
+      .AnswerMessageBoxes({IDNO})
+      .Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  const uint32_t before = source.document.database->GetRecordCount();
+  window.DoModal();
+  GetAppManager().SetResourceDirectory(directoryBefore);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  std::vector<bool> expected;
+  for (const Case& c : cases) expected.push_back(c.enabled);
+  EXPECT_EQ(enabled, expected);
+  EXPECT_EQ(source.document.database->GetRecordCount(), before);
+  EXPECT_EQ(source.document.zoneGroupWrappers.GetCount(), 2);
+  EXPECT_TRUE(source.document.IsModified());
+  EXPECT_FALSE(groupBytes.empty());
 }
 
 TEST(CsibEntryTest, ABlockTooLongForItsLengthIsLeftOut) {
