@@ -703,23 +703,46 @@ TEST_F(WizardSheetTest, TheInstalledWizardHandsTheChoiceOnWithReferences) {
 }
 
 
-TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWizard) {
-  RegisterComponent();
-  CKARTDBDocAutomation::RegisterDocumentClass();
-  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-dispatch") / "systems.csd";
-  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
-  CEditorSelectionWizard wizard;
-  SelectionWizard* before = SetSelectionWizard(&wizard);
-  DialogTemplate owner;
-  owner.caption = u"Caller";
-  owner.width = 200;
-  owner.height = 100;
-  CDialog window(owner);
-  ASSERT_TRUE(window.CreateIndirect(owner));
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
+// A client of the document's dispatch interface over the fixture saved to a file, with the
+// wizard installed and a window of the caller's.
+class WizardDispatchTest : public WizardSheetTest {
+ protected:
+  void Open(const char* folder) {
+    CKARTDBDocAutomation::RegisterDocumentClass();
+    file = marvek::testing::MakeTempSubdir(folder) / "systems.csd";
+    ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
+    before_ = SetSelectionWizard(&wizard_);
+    DialogTemplate owner;
+    owner.caption = u"Caller";
+    owner.width = 200;
+    owner.height = 100;
+    window = std::make_unique<CDialog>(owner);
+    ASSERT_TRUE(window->CreateIndirect(owner));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)),
+              S_OK);
+  }
+  ~WizardDispatchTest() override {
+    ReleaseClassFactoryCache();
+    if (object) object->Release();
+    if (window) window->DestroyWindow();
+    if (before_ != &wizard_) SetSelectionWizard(before_);
+  }
+  LONG WindowArgument() const { return static_cast<LONG>(reinterpret_cast<intptr_t>(window->m_hWnd)); }
+
+  std::filesystem::path file;
+  std::unique_ptr<CDialog> window;
   IDispatch* object = nullptr;
-  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+
+ private:
+  CEditorSelectionWizard wizard_;
+  SelectionWizard* before_ = &wizard_;
+};
+
+TEST_F(WizardDispatchTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWizard) {
+  RegisterComponent();
+  ASSERT_NO_FATAL_FAILURE(Open("wizard-dispatch"));
   auto select = [&](const std::function<void(DialogDriver&)>& steps, std::u16string& key, uint32_t& flagsOut) {
     BSTR chosen = nullptr;
     LONG out = 0;
@@ -737,7 +760,7 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
     VariantInit(&result);
     ASSERT_EQ(CallDocument(object, u"SelectGeodeticSystem",
                            {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
-                            NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                            NumberArgument(WindowArgument()), TextArgument(u""),
                             NumberArgument(0x8), NumberArgument(0), keyRef, outRef},
                            &result),
               S_OK);
@@ -765,13 +788,10 @@ TEST_F(WizardSheetTest, SelectGeodeticSystemThroughTheDocumentsDispatchRunsTheWi
   // Cancelled: no key.
   select([](DialogDriver& driver) { driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); }); }, key, flagsOut);
   EXPECT_EQ(key, u"(none)");
-  object->Release();
-  window.DestroyWindow();
-  SetSelectionWizard(before);
 }
 
 
-TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) {
+TEST_F(WizardDispatchTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) {
   RegisterComponent();
   // The temporary sites' datum: WGS 84 without transformation.
   auto* wgs84 = new tEllipsoidRecord(tWString(u"World Geodetic System 1984"), tString("WGS84"), true, 1, 6378137.0,
@@ -782,21 +802,7 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
   document.database->AddRecord(none);
   document.BuildRecordWrappers();
   RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
-  CKARTDBDocAutomation::RegisterDocumentClass();
-  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-block") / "systems.csd";
-  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
-  CEditorSelectionWizard wizard;
-  SelectionWizard* before = SetSelectionWizard(&wizard);
-  DialogTemplate owner;
-  owner.caption = u"Caller";
-  owner.width = 200;
-  owner.height = 100;
-  CDialog window(owner);
-  ASSERT_TRUE(window.CreateIndirect(owner));
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
-  IDispatch* object = nullptr;
-  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+  ASSERT_NO_FATAL_FAILURE(Open("wizard-block"));
   struct Case {
     const char* name;
     int typeButton;
@@ -825,7 +831,7 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
     const std::u16string hint = marvek::Utf8ToUtf16(section);
     ASSERT_EQ(CallDocument(object, u"SelectLoadGeodeticSystem",
                            {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
-                            NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                            NumberArgument(WindowArgument()), TextArgument(u""),
                             NumberArgument(0x400), NumberArgument(0), blockRef},
                            &result),
               S_OK);
@@ -850,10 +856,6 @@ TEST_F(WizardSheetTest, SelectLoadGeodeticSystemGivesABlockTheTransformerLoads) 
     }
     profile.WriteString(Entry(1), CString());  // the next run starts on the system types again
   }
-  ReleaseClassFactoryCache();
-  object->Release();
-  window.DestroyWindow();
-  SetSelectionWizard(before);
 }
 
 
@@ -928,7 +930,7 @@ TEST_F(WizardSheetTest, AStoredZoneOfAnotherGroupSelectsTheFirstRow) {
 }
 
 
-TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
+TEST_F(WizardDispatchTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
   if (std::system("command -v cct >/dev/null 2>&1") != 0) GTEST_SKIP() << "cct is not installed";
   RegisterComponent();
   RegisterServer(u"Corvane.Core.Geodetic.CoordinateTransformer", MARVEK_TRANSFORMER_LIBRARY);
@@ -940,20 +942,7 @@ TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
   auto* none = new tNoDatumConversionRecord(tWString(u"WGS 1984"), tString("WGS84"), true, 1);
   none->ellipsoid.record = wgs84;
   document.database->AddRecord(none);
-  const std::filesystem::path file = marvek::testing::MakeTempSubdir("wizard-utm33") / "systems.csd";
-  ASSERT_TRUE(document.OnSaveDocument(CString(file.u16string().c_str())));
-  CEditorSelectionWizard wizard;
-  SelectionWizard* before = SetSelectionWizard(&wizard);
-  DialogTemplate owner;
-  owner.caption = u"Caller";
-  owner.width = 200;
-  owner.height = 100;
-  CDialog window(owner);
-  ASSERT_TRUE(window.CreateIndirect(owner));
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(CKARTDBDocAutomation::kProgId, &clsid), S_OK);
-  IDispatch* object = nullptr;
-  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, reinterpret_cast<void**>(&object)), S_OK);
+  ASSERT_NO_FATAL_FAILURE(Open("wizard-utm33"));
   // EPSG:32633 as projinfo gives it: +proj=utm +zone=33 +datum=WGS84, typed in the settings' forms.
   auto shown = [](tRealConverter& converter, double value) {
     converter.SetValue(value);
@@ -986,7 +975,7 @@ TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
   const std::u16string hint = marvek::Utf8ToUtf16(section);
   ASSERT_EQ(CallDocument(object, u"SelectLoadGeodeticSystem",
                          {TextArgument(file.u16string().c_str()), TextArgument(hint.c_str()),
-                          NumberArgument(static_cast<LONG>(reinterpret_cast<intptr_t>(window.m_hWnd))), TextArgument(u""),
+                          NumberArgument(WindowArgument()), TextArgument(u""),
                           NumberArgument(0x400), NumberArgument(0), blockRef},
                          &result),
             S_OK);
@@ -1031,10 +1020,6 @@ TEST_F(WizardSheetTest, ATransverseMercatorTypedAsUtm33ConvertsAsCctDoes) {
   }
   ::pclose(out);
   EXPECT_EQ(i, points.size());
-  ReleaseClassFactoryCache();
-  object->Release();
-  window.DestroyWindow();
-  SetSelectionWizard(before);
 }
 
 
