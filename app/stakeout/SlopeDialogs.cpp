@@ -56,7 +56,8 @@ void MoveItem(CWnd& dialog, int id, const RECT& r) {
 
 bool Checked(CDialog& dialog, int id) { return id && dialog.IsDlgButtonChecked(id) == BST_CHECKED; }
 
-// The popup's choice at the button's top-left corner; 0 when none.
+}  // namespace
+
 int TrackMenu(CDialog& dialog, CWnd* button, std::initializer_list<std::pair<int, CString>> items, int checked) {
   CFSMenu menu(dynamic_cast<CFSDialog*>(&dialog));
   menu.CreatePopup();
@@ -69,7 +70,6 @@ int TrackMenu(CDialog& dialog, CWnd* button, std::initializer_list<std::pair<int
   return choice;
 }
 
-// A button right of `beside` (2 pixels apart), as high, 1/12 of the client width, with the arrow.
 std::unique_ptr<CFSButton> MakeArrowButton(CDialog& dialog, const RECT& beside, UINT id, ZtBitmap& picture) {
   RECT client{};
   dialog.GetClientRect(&client);
@@ -92,6 +92,12 @@ std::unique_ptr<CFSButton> MakeArrowButton(CDialog& dialog, const RECT& beside, 
   ::SetWindowPos(button->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return button;
 }
+
+std::unique_ptr<CFSButton> MakeArrowButtonBeside(CDialog& dialog, int control, UINT id, ZtBitmap& picture) {
+  return MakeArrowButton(dialog, RectInDialog(dialog, control), id, picture);
+}
+
+namespace {
 
 bool Clicked(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED; }
 

@@ -9,7 +9,9 @@
 //
 // User-interface thread only.
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "app/foundation/values/Location.h"
 #include "app/ui/controls/BaseControls.h"
@@ -57,6 +59,13 @@ void ShowSlopeNotationMenu(SlopeEntryGroup& group, CDialog& dialog);
 void ReformatPercentField(SlopeEntryGroup& group, CDialog& dialog, int field);
 // White, with a black triangle pointing right over the middle third.
 void DrawMenuArrowPicture(CDC& dc, const RECT& rect);
+// A button right of `beside` (2 pixels apart), as high, 1/12 of the client width, with the arrow
+// picture (made once in `picture`); the same right of the dialog's control `control`.
+std::unique_ptr<CFSButton> MakeArrowButton(CDialog& dialog, const RECT& beside, UINT id, ZtBitmap& picture);
+std::unique_ptr<CFSButton> MakeArrowButtonBeside(CDialog& dialog, int control, UINT id, ZtBitmap& picture);
+// A popup of the items (command, text) at the button's top-left corner, `checked` ticked; the
+// command chosen, 0 for none.
+int TrackMenu(CDialog& dialog, CWnd* button, std::initializer_list<std::pair<int, CString>> items, int checked);
 
 class CFSSelectSideSlopeTypeDlg : public CFSAutoMenuDlg {
  public:

@@ -178,6 +178,7 @@ namespace {
 
 constexpr unsigned kNoOriginName = 6839, kOriginTitle = 6371, kTargetTitle = 6372;
 constexpr UINT kSlopeFormatButton = 5401;
+constexpr unsigned kAzimuthText = 6367, kBearingText = 19133;
 
 // The counter-clockwise direction displays show the right side on the left.
 bool CrossSlopesExchanged() { return gSite.Units.GridDirection == 3 || gSite.Units.GridDirection == 4; }
@@ -203,6 +204,7 @@ FSDefineSlopingPlaneDlg::FSDefineSlopingPlaneDlg(FSSlopingPlane& plane, CWnd* pa
 BOOL FSDefineSlopingPlaneDlg::OnInitDialog() {
   CFSDialog::OnInitDialog();
   SlopeGroupOnInit(m_grade, *this);
+  m_directionButton = MakeArrowButtonBeside(*this, kDirectionEdit, kDirectionFormatButton, m_arrowPicture);
   if (m_originName.IsEmpty()) m_originName = LoadResString(kNoOriginName);
   LookUpOrigin(m_originName);
   UpdateData(FALSE);
@@ -281,6 +283,10 @@ BOOL FSDefineSlopingPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     ChoosePoint(FSSelectSlopingPlanePointsDlg::kTarget);
     return TRUE;
   }
+  if (id == static_cast<int>(kDirectionFormatButton)) {
+    ChooseDirectionFormat();
+    return TRUE;
+  }
   if (id == static_cast<int>(kSlopeFormatButton)) {
     ShowSlopeNotationMenu(m_grade, *this);
     return TRUE;
@@ -297,6 +303,20 @@ BOOL FSDefineSlopingPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     SaveDataQuietly(false);
   }
   return CFSDialog::OnCommand(wParam, lParam);
+}
+
+void FSDefineSlopingPlaneDlg::ChooseDirectionFormat() {
+  if (!(IsValidValue(m_origin.x) && IsValidValue(m_origin.y))) {
+    ShowMessageById(kNoOriginText, MB_OK);
+    return;
+  }
+  const int choice = TrackMenu(*this, m_directionButton.get(),
+                               {{1, LoadResString(kAzimuthText)}, {2, LoadResString(kBearingText)}},
+                               m_slopeDisplayUnits == 0 ? 1 : 2);
+  if (choice != 1 && choice != 2) return;
+  SaveDataQuietly(false);  // the direction as it was typed, in its old form
+  m_slopeDisplayUnits = choice - 1;
+  UpdateData(FALSE);
 }
 
 bool FSDefineSlopingPlaneDlg::SaveData() {

@@ -77,6 +77,7 @@ class FSDefineSlopingPlaneDlg : public CFSDialog {
   static constexpr int kOriginLabel = 2742, kOriginButton = 1000, kTargetButton = 1002, kDirectionEdit = 1004,
                        kLeftCrossEdit = 1008, kRightCrossEdit = 1009, kDirectionLabel = 2566, kLeftLabel = 2569,
                        kRightLabel = 2570;
+  static constexpr UINT kDirectionFormatButton = 5400;
   static constexpr unsigned kNoOriginText = 6366;
 
   explicit FSDefineSlopingPlaneDlg(FSSlopingPlane& plane, CWnd* parent = nullptr);
@@ -101,11 +102,15 @@ class FSDefineSlopingPlaneDlg : public CFSDialog {
 
  private:
   void ChoosePoint(FSSelectSlopingPlanePointsDlg::Which which);
+  // The direction shown as an azimuth or a quadrant bearing, from the arrow's menu.
+  void ChooseDirectionFormat();
   // The direction and grade from the origin to the second point.
   void FromTwoPoints();
   void EnableInputs();
 
   FSSlopingPlane& m_plane;
+  ZtBitmap m_arrowPicture;
+  std::unique_ptr<CFSButton> m_directionButton;
 };
 
 class FSDefineLevelPlaneDlg : public CFSDialog {

@@ -429,5 +429,38 @@ TEST_F(PlaneDialogsTest, TheCounterClockwiseDisplaysExchangeTheCrossSlopeFieldsA
   EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("origin"));
 }
 
+TEST_F(PlaneDialogsTest, TheDirectionShowsAsAnAzimuthOrABearingFromTheArrowsMenu) {
+  std::int32_t layer = -1;
+  document->GetSurfaceLayerId(true, layer);
+  document->AddPoint(layer, CLocation(10, 10, 100), u"O1", CString());
+  FSSlopingPlane plane;
+  plane.SetOriginName(u"O1");
+  plane.direction = 0.3;
+  FSDefineSlopingPlaneDlg dialog(plane);
+  CString asAzimuth, asBearing;
+  driver.Then([&](DialogDriver& d) {
+    asAzimuth = d.Text(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineSlopingPlaneDlg::kDirectionFormatButton, 0);
+  });
+  driver.Then([](DialogDriver& d) { d.TapMenuItem(1); });  // the bearing
+  driver.Then([&](DialogDriver& d) {
+    asBearing = d.Text(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDOK);
+  EXPECT_NE(asAzimuth, asBearing);
+  EXPECT_EQ(plane.slopeDisplayUnits, 1);
+  EXPECT_NEAR(plane.direction, 0.3, 1e-5) << "the direction itself unchanged, to the second it shows";
+
+  FSSlopingPlane none;
+  FSDefineSlopingPlaneDlg withoutOrigin(none);
+  driver.Then([](DialogDriver& d) {
+    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineSlopingPlaneDlg::kDirectionFormatButton, 0);
+  });
+  driver.AnswerMessageBoxes({IDOK}).Then(Close);
+  EXPECT_EQ(RunDialog(withoutOrigin), IDCANCEL);
+  EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("origin"));
+}
+
 }  // namespace
 }  // namespace marvek::compute::testing
