@@ -196,13 +196,19 @@ bool PutValue(Writer& out, const VARIANT& v) {
   }
 }
 
-// A value as the receiver holds it: by value (references become their values, `byRef` tells).
-bool GetValue(Reader& in, VARIANT& v, VARTYPE* sentType = nullptr) {
+// Arrays of variants hold at most this many levels of arrays.
+constexpr int kMaxDepth = 8;
+
+// A value as the receiver holds it: by value (references become their values; `sentType` tells
+// what was sent).
+bool GetValue(Reader& in, VARIANT& v, VARTYPE* sentType = nullptr, int depth = 0) {
   VariantInit(&v);
   const VARTYPE vt = in.Get<uint16_t>();
   if (sentType) *sentType = vt;
-  if (vt == (VT_BYREF | VT_VARIANT)) return GetValue(in, v);
+  if (depth > kMaxDepth) return in.ok = false;
+  if (vt == (VT_BYREF | VT_VARIANT)) return GetValue(in, v, nullptr, depth + 1);
   const VARTYPE base = vt & ~VT_BYREF;
+  if ((vt & VT_BYREF) && (base == VT_EMPTY || base == VT_NULL)) return in.ok = false;
   v.vt = base;
   switch (base) {
     case VT_EMPTY:
@@ -236,7 +242,7 @@ bool GetValue(Reader& in, VARIANT& v, VARTYPE* sentType = nullptr) {
           SysFreeString(text);
         } else {
           VARIANT item;
-          GetValue(in, item);
+          GetValue(in, item, nullptr, depth + 1);
           SafeArrayPutElement(v.parray, &i, &item);
           VariantClear(&item);
         }
@@ -656,7 +662,8 @@ bool ServeRequest(ServerState& s, int fd) {
     case kInvoke: ServeInvoke(s.connections[fd], in, out); break;
     default: return false;
   }
-  return out.Send(fd);
+  // A request cut short or beyond its limits is answered, then its connection ends.
+  return out.Send(fd) && in.ok;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // called across the process boundary.
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/com/tests/support/TestServer.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
+#include "platform/core/system/SingleInstance.h"
 
 namespace {
 
@@ -169,6 +173,47 @@ TEST_F(LocalServerTest, AClientThatDiesLeavesTheServerToReleaseItsObject) {
   EXPECT_TRUE(Running(server));
   ::kill(client, SIGKILL);
   ::waitpid(client, nullptr, 0);
+  ExpectEnds(server);
+}
+
+// Bytes that are no request end their connection; the server serves its other clients on.
+TEST_F(LocalServerTest, ARequestThatMakesNoSenseEndsOnlyItsConnection) {
+  ComPtr<IDispatch> object = NewObject();
+  ASSERT_TRUE(object);
+  const LONG server = ServerProcess(object.Get());
+  const std::string path = marvek::RuntimeFolder() + "/com-{5D0C7E23-7A31-4C55-9E0B-3C1B6D2A9F01}";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"an unknown request", std::string("\x01\x00\x00\x00\x63", 5)},
+      {"a call before any object", std::string("\x05\x00\x00\x00\x03\x01\x00\x00\x00", 9)},
+      {"a length beyond the limit", std::string("\xff\xff\xff\x7f", 4)},
+      {"a name list cut short", std::string("\x06\x00\x00\x00\x02\x05\x00\x00\x00\x01", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+    char answer[64];
+    ssize_t n = 0;
+    // Whatever it answers, the server then closes the connection.
+    while ((n = ::recv(fd, answer, sizeof answer, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0);
+    ::close(fd);
+    EXPECT_EQ(ServerProcess(object.Get()), server);
+  }
+  Variant total;
+  ASSERT_EQ(CallByName(object.Get(), u"Add", {Long(4)}, &total), S_OK);
+  EXPECT_EQ(total.lVal, 4);
+  object.Reset();
   ExpectEnds(server);
 }
 
