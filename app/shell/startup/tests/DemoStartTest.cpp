@@ -116,8 +116,9 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   for (const char* shot : {"01-operator.png", "02-receiver-connected.png", "03-surface-offset.png",
                            "04-measure-points.png", "05-point-name-and-code.png", "06-first-point-stored.png",
                            "07-three-points-measured.png", "08-measure-surface.png", "09-grade-check.png",
-                           "10-csv-export.png", "11-memory-card.png", "12-points-exported.png",
-                           "13-save-measured-data.png", "14-measured-data-exported.png", "15-exit-menu.png"})
+                           "10-thickness.png", "11-thickness-check.png", "12-csv-export.png",
+                           "13-memory-card.png", "14-points-exported.png", "15-save-measured-data.png",
+                           "16-measured-data-exported.png", "17-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
