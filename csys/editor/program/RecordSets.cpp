@@ -215,6 +215,9 @@ bool CKARTDBRecordSet::CopyToClipboard(HWND__* owner) {
   ::EmptyClipboard();
   const std::vector<uint8_t> text = TextBlock();
   ::SetClipboardBytes(kClipboardTextFormat, text.data(), text.size());
+  // The keys as wide text too, which also reaches the desktop's clipboard for other programs.
+  const std::u16string wide(text.begin(), text.end());
+  ::SetClipboardBytes(CF_UNICODETEXT, wide.c_str(), wide.size() * sizeof(char16_t));
   const std::vector<uint8_t> version = VersionBlock(*database);
   ::SetClipboardBytes(RegisteredNames().versionFormat, version.data(), version.size());
   ::SetClipboardBytes(format, recordBytes.data(), recordBytes.size());

@@ -67,9 +67,10 @@ class CKARTDBRecordSet {
 
   // Records of the current list.
   virtual int GetCount() const { return current->GetCount(); }
-  // Puts the text, the version and the lead record's format on this process's clipboard, all
-  // rendered at once (the clipboard keeps the bytes, so the records may change or go afterwards).
-  // False when the clipboard could not be opened or nothing was rendered.
+  // Puts the text (narrow, and wide for the desktop), the version and the lead record's format
+  // on this process's clipboard, all rendered at once (the clipboard keeps the bytes, so the
+  // records may change or go afterwards). False when the clipboard could not be opened or
+  // nothing was rendered.
   virtual bool CopyToClipboard(HWND__* owner);
   // The bytes of one of the set's record formats; false (nothing) for any other format and when
   // a record cannot be written.

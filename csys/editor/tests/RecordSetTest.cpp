@@ -173,6 +173,12 @@ TEST_F(RecordSetTest, TheClipboardBlocksByteForByte) {
   text.push_back('\n');
   text.push_back(0);
   EXPECT_EQ(Clipboard(kClipboardTextFormat), text);
+  std::vector<uint8_t> wide;
+  for (uint8_t c : text) {
+    wide.push_back(c);
+    wide.push_back(0);
+  }
+  EXPECT_EQ(Clipboard(CF_UNICODETEXT), wide) << "the keys as wide text, NUL included";
   tDynamicMemoryOutputStream form(64);
   source.grs->Write(form);
   const std::vector<uint8_t> expected = Append(Le32({1, static_cast<uint32_t>(RecordIdOf(source.grs)), 0x10000000}),
