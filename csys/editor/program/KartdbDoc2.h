@@ -120,9 +120,9 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // version and upgrade level.
   bool AcceptsVersion(const std::vector<uint8_t>& versionBlock) const;
   // The record to keep for a pasted one: the pasted record when the array has none of its name
-  // (else of its export name); the found one (listed again) when it is of the same kind, equal in
-  // content and named alike (`identical` 1); else the pasted record renamed in the conflict
-  // dialog, or none when that was cancelled.
+  // (else of its export name); the found one (listed again) when it is of the same kind and equal
+  // in content (`identical` 1); else the pasted record renamed in the conflict dialog, or none
+  // when that was cancelled.
   CKARTDBRecord* ResolvePasteConflict(CKARTDBRecord* record, CKARTDBRecordArray* array, int& identical);
   // Every record of the set's current list against the array: identical ones are given up for
   // the existing ones; 0 when a rename was cancelled.

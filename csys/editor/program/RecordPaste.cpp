@@ -75,10 +75,7 @@ CKARTDBRecord* CKARTDBDoc2::ResolvePasteConflict(CKARTDBRecord* record, CKARTDBR
   for (int i = 0; i < array->GetCount() && !found; ++i)
     if (array->GetAt(i) != record && array->GetAt(i)->GetExportName() == exportName) found = array->GetAt(i);
   if (!found) return record;
-  // The same record only when both names agree as well: a record under another export name
-  // has another key, which other programs' references name.
   if (found->kindCode == record->kindCode && found->record && record->record &&
-      found->GetDisplayName() == name && found->GetExportName() == exportName &&
       IsSamePastedContent(*found->record, *record->record)) {
     found->SetHidden(false);
     identical = 1;

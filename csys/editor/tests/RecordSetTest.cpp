@@ -621,6 +621,22 @@ TEST(CsibEntryTest, ABlockTooLongForItsLengthIsLeftOut) {
   }
 }
 
+TEST_F(RecordSetTest, ASystemDroppedOnTheSitesThatIsThereUnderAnotherExportNameGivesASiteOnTheExistingOne) {
+  Database other;
+  CKARTDBZoneGroupRecord* otherUtm = other.Group(u"UTM");
+  otherUtm->zones[0]->record->exportName = tString("UTM31X");
+  const std::vector<uint8_t> bytes = Rendered(other.document, {otherUtm->zones[0]}, u"KARTDBZone");
+  CKARTDBZoneGroupRecord* utm = source.Group(u"UTM");
+  const uint32_t before = source.document.database->GetRecordCount();
+  EXPECT_EQ(source.document.PasteZonesAsSites(bytes), 1);
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  EXPECT_EQ(source.document.database->GetRecordCount(), before + 1) << "the site alone";
+  ASSERT_EQ(source.document.siteWrappers.GetCount(), 1);
+  const auto* site = static_cast<const tZoneBasedSiteRecord*>(source.document.siteWrappers[0]->record);
+  EXPECT_EQ(site->GetZone(), utm->zones[0]->record);
+  EXPECT_EQ(site->exportName, tString("UTM31"));
+}
+
 TEST_F(RecordSetTest, PastingDatumTransformations) {
   Database two(true);
   CKARTDBRecord* datumGroup = two.document.datumGroupWrappers[0];
