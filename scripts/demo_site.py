@@ -162,7 +162,7 @@ def rover_script(path):
 # the operator measures there. Its times count from the receiver's connection.
 FIELD_DAY_FIRST = 18000  # ms on the first point from the connection, while the program settles
 FIELD_DAY_WALK = 3000    # ms walking from one point to the next
-FIELD_DAY_STAND = 9000  # ms on each later point
+FIELD_DAY_STAND = 12000  # ms on each later point
 # The field day's total station is switched on this long (ms) after it was first asked for,
 # after the GNSS work.
 FIELD_DAY_STATION_OFF = 300000
