@@ -147,7 +147,10 @@ void InvalidateLocked(WindowRec& w, const RECT* clientRect, bool erase, bool all
   w.update = Union(w.update, area);
   w.erase = w.erase || erase;
   if (frame) w.ncDirty = true;
-  if (allChildren || !(w.style & WS_CLIPCHILDREN)) InvalidateChildren(w, area, erase);
+  // The update area is one rectangle, so it may now reach beyond the parts invalidated: a window
+  // that does not clip its children paints over all of it, and the children there repaint too.
+  if (!(w.style & WS_CLIPCHILDREN)) InvalidateChildren(w, w.update, erase);
+  else if (allChildren) InvalidateChildren(w, area, erase);
   WakeThread(w.threadId);
 }
 

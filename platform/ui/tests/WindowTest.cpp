@@ -309,6 +309,35 @@ TEST_F(Windows, HidingAWindowRepaintsWhatItCovered) {
   EXPECT_EQ(GetScreenPixel(100, 100), RGB(255, 255, 255)) << "painting is clipped to the update area";
 }
 
+// The update area is one rectangle: two parts invalidated on either side of a child make the
+// parent erase the child's place as well, so the child repaints though neither part touched it.
+TEST_F(Windows, AChildInsideTheParentsUpdateRectangleRepaintsAfterTheErase) {
+  std::vector<std::string> log;
+  RecordingWnd back("back", log), middle("middle", log);
+  ASSERT_TRUE(back.CreateTop(0, 0, 200, 100));
+  ASSERT_TRUE(middle.CreateChild(back, 1, 80, 10, 40, 20));
+  middle.hook = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(middle.m_hWnd, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 40, 20};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    EndPaint(middle.m_hWnd, &ps);
+    return true;
+  };
+  PumpPending();
+  ASSERT_EQ(GetScreenPixel(100, 20), RGB(255, 0, 0));
+  log.clear();
+  const RECT left{0, 0, 20, 40}, right{180, 0, 200, 40};
+  InvalidateRect(back.m_hWnd, &left, TRUE);
+  InvalidateRect(back.m_hWnd, &right, TRUE);
+  PumpPending();
+  EXPECT_EQ(Only(log, {"PAINT"}), (std::vector<std::string>{"back:PAINT", "middle:PAINT"}));
+  EXPECT_EQ(GetScreenPixel(100, 20), RGB(255, 0, 0)) << "the child is drawn over the erased background";
+}
+
 TEST_F(Windows, DestroyingAParentDestroysChildrenAndOwnedWindows) {
   std::vector<std::string> log;
   RecordingWnd top("top", log), child("child", log), owned("owned", log);

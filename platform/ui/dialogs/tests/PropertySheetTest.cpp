@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/RecordingAppServices.h"
+#include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
@@ -33,6 +36,7 @@ class LoggingPage : public CPropertyPage {
   int value = 1;
   LRESULT back = 0;
   LRESULT next = 0;
+  DWORD buttonsOnActive = 0;  // the wizard buttons the page sets when it becomes active (0: none)
 
   BOOL OnInitDialog() override {
     log_.push_back(name_ + " init");
@@ -40,6 +44,7 @@ class LoggingPage : public CPropertyPage {
   }
   BOOL OnSetActive() override {
     log_.push_back(name_ + " active");
+    if (buttonsOnActive) ::SendMessage(::GetParent(m_hWnd), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttonsOnActive));
     return TRUE;
   }
   BOOL OnKillActive() override {
@@ -203,6 +208,64 @@ TEST_F(PropertySheetTest, WizardMovesByTheAnswersOfBackAndNextAndFinishesThrough
   EXPECT_THAT(driver.errors(), ElementsAre());
   EXPECT_THAT(pages, ElementsAre(1, 1, 2, 1, 1));
   EXPECT_EQ(b.value, 7);
+}
+
+// The pixels of a window's whole area on the screen, row by row.
+std::vector<COLORREF> WindowPixels(HWND hwnd) {
+  RECT r{};
+  ::GetWindowRect(hwnd, &r);
+  std::vector<COLORREF> pixels;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) pixels.push_back(GetScreenPixel(x, y));
+  return pixels;
+}
+
+// A page that sets the buttons as it becomes active: the sheet repaints the place the old page
+// leaves together with the buttons that came and went, and its background erased over all of that
+// must not cover Cancel, which stays where it was.
+TEST_F(PropertySheetTest, AWizardPageChangeLeavesEveryButtonOfTheSheetDrawn) {
+  SetScreenSize(640, 480);
+  struct Restore {
+    ~Restore() { SetScreenSize(320, 240); }
+  } restore;
+  std::vector<std::string> log;
+  for (const bool hasFinish : {false, true}) {
+    SCOPED_TRACE(hasFinish ? "with the Finish header" : "Finish in Next's place");
+    LoggingPage a("a", log, 420), b("b", log, 420);  // as wide as the sheet
+    b.buttonsOnActive = PSWIZB_BACK | PSWIZB_FINISH;
+    CPropertySheet sheet(CString(u"Wizard"));
+    sheet.SetWizardMode();
+    if (hasFinish) sheet.m_psh.dwFlags |= PSH_WIZARDHASFINISH;
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    using Pictures = std::vector<std::pair<int, std::vector<COLORREF>>>;
+    Pictures shown, redrawn;
+    auto read = [](DialogDriver& d, Pictures& into) {
+      for (const int id : {IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
+        if (d.Visible(id)) into.push_back({id, WindowPixels(d.Control(id))});
+    };
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })
+        .Then([&](DialogDriver& d) {
+          read(d, shown);
+          ::RedrawWindow(d.Dialog(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+          read(d, redrawn);
+          d.Tap(IDCANCEL);
+        });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(log.back(), "b cancel") << "Cancel was there to press";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().first, IDCANCEL);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_TRUE(std::any_of(shown.front().second.begin(), shown.front().second.end(),
+                            [face](COLORREF c) { return c != face; }))
+        << "Cancel's frame and label are on the screen";
+    ASSERT_EQ(shown.size(), redrawn.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_TRUE(shown[i].second == redrawn[i].second) << "button " << shown[i].first << " as a full redraw draws it";
+  }
 }
 
 }  // namespace
