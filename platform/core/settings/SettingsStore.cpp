@@ -287,19 +287,27 @@ class HiveLock {
   int error_ = 0;
 };
 
+// Reads the hive file's text; a file that is not there reads as empty text.
+bool ReadHiveText(SettingsHive which, std::string& text, int* error) {
+  int e = 0;
+  if (ReadWholeFile(SettingsHiveFile(which), text, &e)) return true;
+  text.clear();
+  if (e == ENOENT) return true;
+  if (error) *error = e;
+  return false;
+}
+
+// The hive of a file's text; a damaged one keeps the text for its numbered copy.
+HiveData ParseHive(const std::string& text) {
+  HiveData hive = Parse(text);
+  if (hive.damaged) hive.damagedText = text;
+  return hive;
+}
+
 bool Load(SettingsHive which, HiveData& hive, int* error) {
   std::string text;
-  int e = 0;
-  if (!ReadWholeFile(SettingsHiveFile(which), text, &e)) {
-    if (e == ENOENT) {
-      hive = HiveData{};
-      return true;
-    }
-    if (error) *error = e;
-    return false;
-  }
-  hive = Parse(text);
-  if (hive.damaged) hive.damagedText = std::move(text);
+  if (!ReadHiveText(which, text, error)) return false;
+  hive = ParseHive(text);
   return true;
 }
 
@@ -442,22 +450,14 @@ std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = null
   }
   if (auto kept = TheParsedHives().FindSettled(file, *identity)) return kept;
   std::string text;
-  int e = 0;
-  if (!ReadWholeFile(file, text, &e)) {
-    if (e == ENOENT) return std::make_shared<HiveData>();
-    if (error) *error = e;
-    return nullptr;
-  }
+  if (!ReadHiveText(which, text, error)) return nullptr;
   const bool settled = IsSettled(*identity);
   if (auto same = TheParsedHives().FindText(file, text)) {
     if (settled) TheParsedHives().Keep(file, *identity, true, std::move(text), same);
     return same;
   }
-  auto hive = std::make_shared<HiveData>(Parse(text));
-  if (hive->damaged) {
-    hive->damagedText = std::move(text);
-    return hive;
-  }
+  auto hive = std::make_shared<HiveData>(ParseHive(text));
+  if (hive->damaged || text.empty()) return hive;  // a file gone since its identity was taken
   TheParsedHives().Keep(file, *identity, settled, std::move(text), hive);
   return hive;
 }
