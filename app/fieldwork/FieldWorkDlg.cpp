@@ -8,6 +8,7 @@
 #include "app/fieldwork/MethodSettings.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/geometry/alignment/Alignment.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/alignment/RoadAlignment.h"
@@ -20,6 +21,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/modes/view/MapObjects.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/MethodHeights.h"
 #include "app/totalstation/TsMethodPreparation.h"
@@ -330,6 +332,32 @@ void CFSFieldWorkDlg::OnPositionChanged(const void* record, const CLocation& pos
 }
 
 // ---- expanded value bars ----
+
+void CFSFieldWorkDlg::ClearSectionMapObjects() {
+  CFSMapDlg::ClearSectionMapObjects();
+  const auto* line = dynamic_cast<const CPolyAlignment*>(m_currentObject.Get());
+  if (!line) return;
+  CFSMapCtrl& control = GetSectionControl();
+  const CLocation section = control.ToSectionCoordinates(GetGlobalMap().GetCurrentPosition());
+  if (!IsValidValue(section.x) || !IsValidValue(section.y)) return;
+  // The line's horizontal and vertical offsets are the distance in the section between the
+  // staked line and the line itself.
+  const CLocation p(section.x, section.y);
+  const CLocation q(p.x - line->GetHorizontalOffset(), p.y - line->GetVerticalOffset());
+  const auto mark = [&control](const CLocation& at, int size, COLORREF colour) {
+    CMapPointObj point;
+    point.radius = static_cast<std::int16_t>(size);
+    point.color = colour;
+    control.AddMapPointObject(at, point);
+  };
+  if (PointsCoincide(p, q)) {
+    mark(p, kSectionMarkSize, kSectionPositionColour);
+    return;
+  }
+  control.AddMapLine(p, q, kSectionLineColour, 0, false, false);
+  mark(q, kSectionOffsetMarkSize, kSectionLineColour);
+  mark(p, kSectionOffsetMarkSize, kSectionPositionColour);
+}
 
 void CFSFieldWorkDlg::ExpandValueBars() {
   SetRememberedValueBars(m_first->GetCurrentEntry(), m_second->GetCurrentEntry());

@@ -23,6 +23,8 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   static constexpr UINT kLaserBarId = 1300, kLaserTextId = 1400;
   static constexpr int kLaserStripWidth = 55;
   static constexpr int kLaserTapMargin = 20;
+  static constexpr COLORREF kSectionPositionColour = 0x0000FF, kSectionLineColour = 0x808080;
+  static constexpr int kSectionMarkSize = 10, kSectionOffsetMarkSize = 40;
 
   explicit CFSFieldWorkDlg(CWnd* parent = nullptr);
   ~CFSFieldWorkDlg() override;
@@ -36,6 +38,9 @@ class CFSFieldWorkDlg : public CFSMapDlg {
   // The warning frame of the value bars and the map's turn with the object, then the map's own.
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void Layout() override;
+  // Over a line's alignment the section view marks the position (red) and, when the line is
+  // offset, where the position lies against the line itself (grey, joined to it).
+  void ClearSectionMapObjects() override;
 
   // A method this dialog cannot use is replaced as it opens: with a total station 6, or 8 while
   // the instrument measures reflectorless (a connected one only); with GNSS 0.

@@ -110,6 +110,65 @@ TEST_F(FieldWorkDlgTest, TheWorkingAlignmentIsTheDialogsObject) {
   SetCurrentAlignment(nullptr);
 }
 
+// Over a line's alignment the section view marks the position: one small red point on a line
+// without offsets; with offsets a grey line from the position to where it lies against the line
+// itself (the position less the horizontal and vertical offsets), a large grey point there and a
+// large red one at the position. No marks without a line's alignment.
+TEST_F(FieldWorkDlgTest, TheSectionViewMarksThePositionAgainstTheLineItself) {
+  ZtRefPtr<CPolyAlignment> line = new CPolyAlignment();
+  line->SetFromTwoPoints(CLocation(0, 0, 100), CLocation(0, 40, 100));
+  line->Update();
+  const CLocation at(3.0, 20.0, 101.5);
+  struct Case {
+    double horizontal, vertical;
+    bool withLine;
+    int objects;
+  };
+  const Case cases[] = {{0.0, 0.0, true, 1}, {1.5, 0.25, true, 3}, {0.00005, 0.0, true, 1}, {1.5, 0.25, false, 0}};
+  TestFieldWorkDlg dialog;
+  Run(dialog, [&](DialogDriver&) {
+    GetGlobalMap().UpdateCurrentPosition(at, true, 0.0);
+    dialog.ShowCrossSection(CLocation(0, 20, 100), false, nullptr, 0.0, false);
+    CFSMapCtrl& control = dialog.GetSectionControl();
+    const CLocation p = control.ToSectionCoordinates(at);
+    ASSERT_TRUE(IsValidValue(p.x) && IsValidValue(p.y));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.horizontal << " " << c.vertical << " " << c.withLine);
+      line->SetOffsets(c.horizontal, c.vertical, 0.0, true);
+      dialog.SetCurrentObject(c.withLine ? ZtRefPtr<ZtRefCount>(line.Get()) : ZtRefPtr<ZtRefCount>());
+      if (!c.withLine) dialog.ShowCrossSection(CLocation(0, 20, 100), false, nullptr, 0.0, false);
+      dialog.ClearSectionMapObjects();
+      const CMapObjectList& objects = control.GetObjects();
+      ASSERT_EQ(objects.GetSize(), c.objects);
+      if (c.objects == 1) {
+        auto* mark = dynamic_cast<CMapPointObj*>(objects[0]);
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->color, 0x0000FFu);
+        EXPECT_EQ(mark->radius, 10);
+        EXPECT_NEAR(mark->position.x, p.x, 1e-9);
+        EXPECT_NEAR(mark->position.y, p.y, 1e-9);
+      } else if (c.objects == 3) {
+        auto* guide = dynamic_cast<CMapLineObj*>(objects[0]);
+        auto* own = dynamic_cast<CMapPointObj*>(objects[1]);
+        auto* position = dynamic_cast<CMapPointObj*>(objects[2]);
+        ASSERT_TRUE(guide && own && position);
+        EXPECT_EQ(guide->color, 0x808080u);
+        EXPECT_NEAR(guide->start->position.x, p.x, 1e-9);
+        EXPECT_NEAR(guide->end->position.x, p.x - 1.5, 1e-9);
+        EXPECT_NEAR(guide->end->position.y, p.y - 0.25, 1e-9);
+        EXPECT_EQ(own->color, 0x808080u);
+        EXPECT_EQ(own->radius, 40);
+        EXPECT_NEAR(own->position.x, p.x - 1.5, 1e-9);
+        EXPECT_NEAR(own->position.y, p.y - 0.25, 1e-9);
+        EXPECT_EQ(position->color, 0x0000FFu);
+        EXPECT_EQ(position->radius, 40);
+        EXPECT_NEAR(position->position.x, p.x, 1e-9);
+      }
+    }
+  });
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+}
+
 TEST_F(FieldWorkDlgTest, KeyOneOpensTheFieldLogWhileTheLogKeyIsEnabled) {
   marvek::testing::FakeMapHooks hooks;
   CFSFieldWorkDlg dialog;
