@@ -4,6 +4,8 @@
 
 #include "app/coordsys/calibration/CalibrationWorkflow.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/coordsys/dialogs/VerifyPointPosDlg.h"
+#include "app/coordsys/engine/HdwProjection.h"
 #include "app/fieldwork/ControlPointDlgs.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -11,6 +13,7 @@
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/BaseSetUp.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
 #include "app/modes/map/MapPopup.h"
@@ -109,6 +112,9 @@ constexpr int kCloseText = 5027;
 constexpr int kNotAvailableText = 5124;
 constexpr int kWorkOrderAskText = 5057;  // asked; Yes opens the work-order menu
 constexpr int kNoGnssText = 5772;
+constexpr unsigned kNoSystemForCheckText = 5768, kNoSystemForCheckTitle = 5769;
+constexpr unsigned kPointCheckText = 5770, kPointCheckTitle = 5771;
+const char16_t kSetupHelpPage[] = u"FS_Setup.htm";
 constexpr int kRoverConnected = 5;  // the GNSS connection state of a running rover
 constexpr char16_t kMeasureUpMarker[] = u"EnableMeasureUp.txt";
 constexpr char16_t kMeasureUpLiteral[] = u"Kerb and Gutter Measure Up";
@@ -365,6 +371,24 @@ bool CalibrateGpsSite() {
   return StartGpsCalibration(false, false);
 }
 
+bool CheckSitePointPosition() {
+  if (!GpsUpdatesRunning() && !gSite.Receiver.AutoConnectRover) {
+    ShowMessageById(kNoGnssText, MB_OK);
+    return false;
+  }
+  const CHdwProjection* projection = GetSiteProjection();
+  if (projection == nullptr || !projection->IsDefined()) {
+    ShowMessageByIds(kNoSystemForCheckText, kNoSystemForCheckTitle, MB_OK, CString(), CString(), kSetupHelpPage);
+    return false;
+  }
+  if (ShowMessageByIds(kPointCheckText, kPointCheckTitle, MB_OKCANCEL, CString(), CString(), kSetupHelpPage) != IDOK)
+    return false;
+  const int method = ::MeasurementMode();
+  const bool checked = ShowVerifyPointPosDlg();
+  ::SetMeasurementMode(method);
+  return checked;
+}
+
 bool RunSiteSetupCommand(int command) {
   using marvek::shell::MenuOperation;
   switch (command) {
@@ -378,6 +402,7 @@ bool RunSiteSetupCommand(int command) {
       marvek::gnss::StartGpsRoverSession(false, 0, nullptr);
       return true;
     }
+    case 12291: CheckSitePointPosition(); return true;
     case 12296: RunMeasureControlPoints(); return true;
     case 12298: EditControlPoints(nullptr); return true;
     case 12299: marvek::gnss::SetUpGpsBase(); return true;
@@ -385,6 +410,7 @@ bool RunSiteSetupCommand(int command) {
     case 12311: CalibrateGpsSite(); return true;
     case 12301: marvek::shell::MenuServicesInUse().Run(MenuOperation::GpsPrecisionSettings, nullptr); return true;
     case 12312: marvek::shell::MenuServicesInUse().Run(MenuOperation::SendEmail, nullptr); return true;
+    case 12313: marvek::shell::MenuServicesInUse().Run(MenuOperation::EmailInbox, nullptr); return true;
     default: return false;
   }
 }

@@ -383,11 +383,20 @@ TEST_F(InstrumentSetupMenusTest, TheBasicScreensSiteSetUpCommandsReachTheirFunct
   EXPECT_EQ(source.edits, 1) << "the control point list";
   EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12301));
   EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12312));
-  EXPECT_THAT(menus.calls, ElementsAre("GpsPrecisionSettings 0", "SendEmail 0"));
-  // The GNSS site set-up without GNSS positions says so.
-  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12313));
+  EXPECT_THAT(menus.calls, ElementsAre("GpsPrecisionSettings 0", "SendEmail 0", "EmailInbox 0"));
+  // The GNSS site set-up and the site check without GNSS positions say so.
+  driver.AnswerMessageBoxes({IDOK, IDOK});
   EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12311));
-  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5772)));
+  EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12291));
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5772), LoadResString(5772)));
+  // With a rover but no coordinate system the site check says that it cannot check.
+  const bool autoConnectBefore = gSite.Receiver.AutoConnectRover;
+  gSite.Receiver.AutoConnectRover = true;
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(marvek::fieldwork::CheckSitePointPosition());
+  EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(5768));
+  gSite.Receiver.AutoConnectRover = autoConnectBefore;
   bool about = false;
   driver.Then([&](DialogDriver& d) {
     about = d.Control(CFSAboutBoxDlg::kNameId) != nullptr;
@@ -395,7 +404,7 @@ TEST_F(InstrumentSetupMenusTest, TheBasicScreensSiteSetUpCommandsReachTheirFunct
   });
   EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12289));
   EXPECT_TRUE(about);
-  for (const int unbuilt : {12292, 12313, 9999}) EXPECT_FALSE(marvek::fieldwork::RunSiteSetupCommand(unbuilt)) << unbuilt;
+  for (const int unbuilt : {12292, 9999}) EXPECT_FALSE(marvek::fieldwork::RunSiteSetupCommand(unbuilt)) << unbuilt;
   SetCalibrationPointSource(nullptr);
 }
 
