@@ -34,8 +34,8 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                rover touring the control points
   station.txt  stationlink-sim: a robotic total station set up over CP1, passive prisms on poles
                over the other control points and over the stake-out points
-  field-day-rover.txt  roverlink-sim for the field day: the same receiver, its times from the
-               connection, standing on the field day's points in turn (FIELD_DAY)
+  field-day-rover.txt  roverlink-sim for the field day: the same receiver, standing on the field
+               day's points in turn, going on to the next on its cue (FIELD_DAY)
   field-day-station.txt  stationlink-sim for the field day: the same total station, switched on
                only after the GNSS work (FIELD_DAY_STATION_OFF)
 With --instrument-ports it points the demo site's receiver and the total station at the serial
@@ -158,11 +158,11 @@ def rover_script(path):
     write_text(path, "".join(line + "\n" for line in lines))
 
 
-# The field day's rover (scripts/demo-start --field-day): where it stands and how long, and what
-# the operator measures there. Its times count from the receiver's connection.
-FIELD_DAY_FIRST = 18000  # ms on the first point from the connection, while the program settles
-FIELD_DAY_WALK = 3000    # ms walking from one point to the next
-FIELD_DAY_STAND = 12000  # ms on each later point
+# The field day's rover (scripts/demo-start --field-day): the points it stands on in turn, and
+# what the operator measures there. It waits on each until the field day's script tells it to go
+# on (a "signal" step, whose word scripts/demo-start passes to the simulator), and then walks to
+# the next in FIELD_DAY_WALK ms.
+FIELD_DAY_WALK = 1000
 # The field day's total station is switched on this long (ms) after it was first asked for,
 # after the GNSS work.
 FIELD_DAY_STATION_OFF = 300000
@@ -173,33 +173,22 @@ FIELD_DAY = [
 ]
 
 
-def field_day_points():
-    """The field day's points with the times (ms from the connection) the rover stands on each
-    from and to."""
-    out, t = [], 0
-    for i, (name, x, y, z, code) in enumerate(FIELD_DAY):
-        end = FIELD_DAY_FIRST if i == 0 else t + FIELD_DAY_STAND
-        out.append((name, x, y, z, code, t, end))
-        t = end + FIELD_DAY_WALK
-    return out
-
-
 def field_day_rover_script(path):
-    """The field day's receiver: on the site frame of the demo's rover, fixed from the
-    connection, standing on each of the field day's points in turn and walking between them."""
+    """The field day's receiver: on the site frame of the demo's rover, fixed, standing on the
+    first of the field day's points, and on each later one after its cue (the point's name)."""
     lat, lon, scale, east, north = ZONE
     lines = [
         "# The field day's rover (scripts/demo_site.py): roverlink-sim's script.",
         "receiver packet",
-        "start connect",
         "projection tm %.9f %.9f %.9f %.4f %.4f" % (lat, lon, scale, east, north),
         "grid %.4f %.4f %.7f %.8f" % GRID,
         "geoid %.4f %.4f" % GEOID,
         "satellites 12",
     ]
-    for name, x, y, z, _, start, end in field_day_points():
-        lines.append("at %d %.3f %.3f %.3f fixed" % (start, x, y, z))
-        lines.append("at %d %.3f %.3f %.3f fixed" % (end, x, y, z))
+    for i, (name, x, y, z, _) in enumerate(FIELD_DAY):
+        if i > 0:
+            lines.append("cue %s" % name)
+        lines.append("at %d %.3f %.3f %.3f fixed" % (0 if i == 0 else FIELD_DAY_WALK, x, y, z))
     write_text(path, "".join(line + "\n" for line in lines))
 
 

@@ -58,6 +58,8 @@ Display* CurrentDisplay();
 //   move X Y             mouse move
 //   wait MS              lets MS milliseconds of the clock pass, firing timers in order
 //   screenshot NAME      writes NAME.png into the screenshot folder
+//   signal WORD          prints "signal WORD" on a line of standard output, so that whatever
+//                        runs the program (a demo's simulated instruments) can follow the script
 //   quit                 posts WM_QUIT
 struct ScriptStep {
   std::string verb;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/core/Clock.h"
@@ -165,6 +166,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
       const std::string& n = step.args[0];
       if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos || n == "." || n == "..")
         return bad("a screenshot name may not hold a path");
+    } else if (step.verb == "SIGNAL") {
+      if (step.args.size() != 1) return bad("signal needs one word");
     } else if (step.verb != "TEXT" && step.verb != "QUIT") {
       return bad("unknown step");
     }
@@ -271,6 +274,9 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t
     PassTime(static_cast<DWORD>(num(0)));
   } else if (step.verb == "SCREENSHOT") {
     Screenshot(step.args[0]);
+  } else if (step.verb == "SIGNAL") {
+    std::printf("signal %s\n", step.args[0].c_str());
+    std::fflush(stdout);
   } else if (step.verb == "QUIT") {
     PostQuitMessage(0);
     return false;

@@ -1,5 +1,6 @@
 #include "libs/roverlink/sim/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -86,7 +87,8 @@ bool ReadEntry(const std::string& key, std::istringstream& in, RtkSimScript* s, 
     if (!(in >> p.ms >> p.grid.east >> p.grid.north >> p.grid.elevation >> word)) return false;
     if (!ReadFix(word, &p.fix)) return *why = "unknown fix kind \"" + word + "\"", false;
     if (in >> word) return false;
-    if (!s->path.empty() && p.ms < s->path.back().ms) return *why = "path points out of time order", false;
+    const std::size_t first = s->cues.empty() ? 0 : s->cues.back().firstPoint;
+    if (s->path.size() > first && p.ms < s->path.back().ms) return *why = "path points out of time order", false;
     s->path.push_back(p);
     return true;
   }
@@ -94,6 +96,17 @@ bool ReadEntry(const std::string& key, std::istringstream& in, RtkSimScript* s, 
     if (!(in >> word) || (word != "run" && word != "connect") || (in >> word))
       return *why = "start needs \"run\" or \"connect\"", false;
     s->startOnConnect = word == "connect";
+    return true;
+  }
+  if (key == "cue") {
+    std::string more;
+    if (!(in >> word) || (in >> more)) return *why = "cue needs one word", false;
+    if (s->path.empty()) return *why = "a cue needs a path point before it", false;
+    for (const SimCue& c : s->cues)
+      if (c.word == word) return *why = "the cue \"" + word + "\" is given twice", false;
+    if (!s->cues.empty() && s->cues.back().firstPoint == s->path.size())
+      return *why = "a cue needs a path point after the cue before it", false;
+    s->cues.push_back(SimCue{word, s->path.size()});
     return true;
   }
   if (key == "drop") {
@@ -125,24 +138,67 @@ bool ReadRtkSimScript(const std::string& text, RtkSimScript* script, std::string
     if (error != nullptr) *error = "no path: the script needs at least one \"at\" entry";
     return false;
   }
+  if (!s.cues.empty() && s.cues.back().firstPoint == s.path.size()) {
+    if (error != nullptr) *error = "the cue \"" + s.cues.back().word + "\" needs a path point after it";
+    return false;
+  }
   *script = std::move(s);
   return true;
 }
 
-SimPathPoint PathPointAt(const RtkSimScript& script, long long ms) {
-  const std::vector<SimPathPoint>& path = script.path;
-  if (path.empty()) return SimPathPoint{};
-  if (ms <= path.front().ms) return SimPathPoint{ms, path.front().grid, path.front().fix};
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    const SimPathPoint& a = path[i];
-    const SimPathPoint& b = path[i + 1];
-    if (ms >= b.ms) continue;
-    const double t = static_cast<double>(ms - a.ms) / static_cast<double>(b.ms - a.ms);
+namespace {
+
+// Where the rover is `ms` into the path points [begin, end), walking from `from` (standing there
+// until the first point's time) when there is one.
+SimPathPoint LegPointAt(const std::vector<SimPathPoint>& path, std::size_t begin, std::size_t end,
+                        const SimPathPoint* from, long long ms) {
+  const SimPathPoint& first = path[begin];
+  auto between = [ms](const SimPathPoint& a, long long aMs, const SimPathPoint& b) {
+    const double t = static_cast<double>(ms - aMs) / static_cast<double>(b.ms - aMs);
     SimGrid g{a.grid.east + t * (b.grid.east - a.grid.east), a.grid.north + t * (b.grid.north - a.grid.north),
               a.grid.elevation + t * (b.grid.elevation - a.grid.elevation)};
     return SimPathPoint{ms, g, a.fix};
+  };
+  if (from == nullptr && ms <= first.ms) return SimPathPoint{ms, first.grid, first.fix};
+  if (from != nullptr && ms <= 0) return SimPathPoint{ms, from->grid, from->fix};
+  if (from != nullptr && ms < first.ms) return between(*from, 0, first);
+  for (std::size_t i = begin; i + 1 < end; ++i) {
+    if (ms >= path[i + 1].ms) continue;
+    return between(path[i], path[i].ms, path[i + 1]);
   }
-  return SimPathPoint{ms, path.back().grid, path.back().fix};
+  return SimPathPoint{ms, path[end - 1].grid, path[end - 1].fix};
+}
+
+}  // namespace
+
+SimPathPoint PathPointAt(const RtkSimScript& script, long long ms, const std::vector<long long>& heard) {
+  const std::vector<SimPathPoint>& path = script.path;
+  if (path.empty()) return SimPathPoint{};
+  // The legs between cues, each from the moment it starts: its cue heard and the leg before walked.
+  std::size_t begin = 0;
+  long long legStart = 0;
+  for (std::size_t k = 0; k < script.cues.size(); ++k) {
+    const std::size_t next = script.cues[k].firstPoint;
+    const long long walked = legStart + path[next - 1].ms;
+    if (k >= heard.size() || heard[k] < 0 || std::max(heard[k], walked) > ms) break;
+    begin = next;
+    legStart = std::max(heard[k], walked);
+  }
+  const std::size_t end = [&] {
+    for (const SimCue& c : script.cues)
+      if (c.firstPoint > begin) return c.firstPoint;
+    return path.size();
+  }();
+  SimPathPoint p = LegPointAt(path, begin, end, begin > 0 ? &path[begin - 1] : nullptr, ms - legStart);
+  p.ms = ms;
+  return p;
+}
+
+std::vector<SimGrid> CuedStands(const RtkSimScript& script) {
+  std::vector<SimGrid> stands;
+  for (const SimCue& c : script.cues) stands.push_back(script.path[c.firstPoint - 1].grid);
+  if (!script.path.empty()) stands.push_back(script.path.back().grid);
+  return stands;
 }
 
 bool LinkDroppedAt(const RtkSimScript& script, long long ms) {

@@ -112,6 +112,7 @@ struct CRtkSimulator::Scripted {
   RtkSimScript script;
   uint64_t startMs = 0;
   bool started = true;  // false until the first bytes arrive when the script starts on them
+  std::vector<long long> heard;  // when each cue's word was heard, since the start; -1: not yet
   // The records the output settings enable on the library port, by record number.
   std::map<int, long long> periods;
   long long nextReport = 0;
@@ -127,6 +128,7 @@ CRtkSimulator::CRtkSimulator(const RtkSimScript& script) : m_scripted(std::make_
   m_scripted->script = script;
   m_scripted->startMs = marvek::CurrentClock().MonotonicMs();
   m_scripted->started = !script.startOnConnect;
+  m_scripted->heard.assign(script.cues.size(), -1);
   if (script.kind != SimReceiverKind::Packet) return;
   SetIdentity(script.model, script.firmware, script.serial);
   SetReply(0x4A, 0x4B, OptionPage0());
@@ -148,7 +150,7 @@ CRtkSimulator::Truth CRtkSimulator::TruthAt(long long ms) const {
   Truth t;
   t.ms = ms;
   if (!m_scripted) return t;
-  const SimPathPoint p = PathPointAt(m_scripted->script, ms);
+  const SimPathPoint p = PathPointAt(m_scripted->script, ms, m_scripted->heard);
   t.grid = p.grid;
   t.fix = p.fix;
   t.position = m_scripted->script.site.ToGeodetic(p.grid);
@@ -159,6 +161,18 @@ CRtkSimulator::Truth CRtkSimulator::TruthAt(long long ms) const {
 CRtkSimulator::Truth CRtkSimulator::TruthNow() {
   std::lock_guard<std::mutex> g(m_lock);
   return TruthAt(SinceStart());
+}
+
+bool CRtkSimulator::Cue(const std::string& word) {
+  std::lock_guard<std::mutex> g(m_lock);
+  if (!m_scripted) return false;
+  const std::vector<SimCue>& cues = m_scripted->script.cues;
+  for (std::size_t k = 0; k < cues.size(); ++k) {
+    if (cues[k].word != word || m_scripted->heard[k] >= 0) continue;
+    m_scripted->heard[k] = SinceStart();
+    return true;
+  }
+  return false;
 }
 
 // ---- the packet link ------------------------------------------------------------------------------

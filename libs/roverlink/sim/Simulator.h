@@ -109,6 +109,9 @@ class CRtkSimulator {
   // The scripted receiver's state now (the clock's time); a receiver without a script stands
   // at the origin.
   Truth TruthNow();
+  // The word of a script's cue is heard (a line of the simulator's input): the rover waiting on
+  // it goes on. False when the script has no such cue or it was heard already.
+  bool Cue(const std::string& word);
 
  private:
   struct Scripted;

@@ -3,7 +3,8 @@
 //   roverlink-sim [--tcp] <script file>
 //
 // Prints "pty <path>" or "tcp <port>" on one line, then serves until standard input closes or
-// the program is interrupted. The script's format is in libs/roverlink/sim/README.md.
+// the program is interrupted. A line of standard input is a cue's word: the rover waiting on it
+// goes on. The script's format is in libs/roverlink/sim/README.md.
 
 #include <cstdio>
 #include <string>
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
   }
   roverlink::CRtkSimulator simulator(script);
   roverlink::CRtkSimServer server(simulator);
-  return marvek::ServeSimulatedLinkUntilStopped(server.Link(), tcp, "roverlink-sim");
+  return marvek::ServeSimulatedLinkUntilStopped(server.Link(), tcp, "roverlink-sim", [&](const std::string& word) {
+    if (!word.empty() && !simulator.Cue(word)) std::fprintf(stderr, "roverlink-sim: no cue \"%s\" waits\n", word.c_str());
+  });
 }

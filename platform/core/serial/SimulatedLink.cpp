@@ -172,7 +172,8 @@ bool ReadSimulatorCommandLine(int argc, char** argv, const char* program, const 
   return true;
 }
 
-int ServeSimulatedLinkUntilStopped(SimulatedLinkServer& server, bool tcp, const char* program) {
+int ServeSimulatedLinkUntilStopped(SimulatedLinkServer& server, bool tcp, const char* program,
+                                   const std::function<void(const std::string&)>& onLine) {
   if (tcp ? !server.StartTcp() : !server.StartPty()) {
     std::fprintf(stderr, "%s: cannot open the %s\n", program, tcp ? "TCP port" : "pseudo-terminal");
     return 1;
@@ -184,11 +185,19 @@ int ServeSimulatedLinkUntilStopped(SimulatedLinkServer& server, bool tcp, const 
   std::fflush(stdout);
   signal(SIGINT, OnStopSignal);
   signal(SIGTERM, OnStopSignal);
+  std::string line;
   while (g_stop == 0) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (::poll(&input, 1, 200) > 0) {
       char byte;
       if (::read(STDIN_FILENO, &byte, 1) <= 0) break;
+      if (byte != '\n') {
+        if (line.size() < 4096) line += byte;
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (onLine) onLine(line);
+      line.clear();
     }
   }
   server.Stop();

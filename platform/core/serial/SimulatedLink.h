@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -110,7 +111,8 @@ bool ReadSimulatorCommandLine(int argc, char** argv, const char* program, const 
 
 // The simulator programs' serving: starts the link, prints "pty <path>" or "tcp <port>" on one
 // line, serves until standard input closes or the program is interrupted, and stops; the
-// program's exit code.
-int ServeSimulatedLinkUntilStopped(SimulatedLinkServer& server, bool tcp, const char* program);
+// program's exit code. Each line of standard input (without its end) goes to `onLine` when given.
+int ServeSimulatedLinkUntilStopped(SimulatedLinkServer& server, bool tcp, const char* program,
+                                   const std::function<void(const std::string&)>& onLine = {});
 
 }  // namespace marvek

@@ -25,6 +25,8 @@ TEST(InputScript, ParsesStepsAndNamesTheBadLine) {
       {"\nwait -5\n", "script line 2: wait needs milliseconds"},
       {"screenshot ../up\n", "script line 1: a screenshot name may not hold a path"},
       {"fly 1\n", "script line 1: unknown step"},
+      {"signal\n", "script line 1: signal needs one word"},
+      {"signal go on\n", "script line 1: signal needs one word"},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(ParseInputScript(b.text, steps, error)) << b.text;
@@ -57,6 +59,12 @@ TEST_F(InputScriptRun, FeedsKeysTextTapsAndLetsTimeRunForTimers) {
                                             "top:TIMER:3"}))
       << "Ctrl+K gives character 11; the 100 ms timer runs twice in 250 ms";
   EXPECT_EQ(GetTickCount(), 1250u);
+
+  // A signal is a line on standard output, at its place among the steps.
+  ASSERT_TRUE(ParseInputScript("signal T2\nwait 10\nsignal T3\n", steps, error)) << error;
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(RunInputScript(steps, runner));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "signal T2\nsignal T3\n");
 
   ScriptRunner bad;
   std::vector<ScriptStep> unknown{ScriptStep{"KEY", {"NOSUCHKEY"}, 1}};

@@ -127,13 +127,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
                                           &error))
       << error;
-  // The rover stands where two path points in a row are one place.
-  std::vector<roverlink::SimGrid> stood;
-  for (std::size_t i = 1; i < rover.path.size(); ++i) {
-    const roverlink::SimGrid& a = rover.path[i - 1].grid;
-    const roverlink::SimGrid& b = rover.path[i].grid;
-    if (a.east == b.east && a.north == b.north && a.elevation == b.elevation) stood.push_back(b);
-  }
+  // The rover stands on the points it waits on for its cue, and on the path's end.
+  const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
   ASSERT_EQ(stood.size(), 3u);
   // Where each point should be: the site grid through the receiver's site frame to the zone's
   // grid, and its ellipsoidal height.

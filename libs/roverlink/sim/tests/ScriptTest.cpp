@@ -64,6 +64,13 @@ TEST(RtkSimScript, RefusesMalformedScriptsNamingTheLine) {
       {"drop 100 0\n", "line 1: malformed drop"},
       {"start later\n", "line 1: start needs \"run\" or \"connect\""},
       {"start connect now\n", "line 1: start needs \"run\" or \"connect\""},
+      {"cue go\nat 0 1 2 3 fixed\n", "line 1: a cue needs a path point before it"},
+      {"at 0 1 2 3 fixed\ncue\nat 0 1 2 3 fixed\n", "line 2: cue needs one word"},
+      {"at 0 1 2 3 fixed\ncue go on\nat 0 1 2 3 fixed\n", "line 2: cue needs one word"},
+      {"at 0 1 2 3 fixed\ncue go\ncue on\nat 0 1 2 3 fixed\n", "line 3: a cue needs a path point after the cue before it"},
+      {"at 0 1 2 3 fixed\ncue go\nat 0 1 2 3 fixed\ncue go\nat 0 1 2 3 fixed\n", "line 4: the cue \"go\" is given twice"},
+      {"at 0 1 2 3 fixed\ncue go\n", "the cue \"go\" needs a path point after it"},
+      {"at 0 1 2 3 fixed\ncue go\nat 500 1 2 3 fixed\nat 100 1 2 3 fixed\n", "line 4: path points out of time order"},
   };
   for (const auto& row : rows) {
     RtkSimScript s;
@@ -98,6 +105,46 @@ TEST(RtkSimScript, TheRoverMovesAlongItsPathWithEachLegsFixAndTheLinkDropsAsScri
   EXPECT_TRUE(LinkDroppedAt(s, 3500));
   EXPECT_TRUE(LinkDroppedAt(s, 3999));
   EXPECT_FALSE(LinkDroppedAt(s, 4000));
+}
+
+// A cue holds the rover on the point before it until its word is heard and the path before it is
+// walked; the points after it count their times from then, the first leg walking from where the
+// rover stood.
+TEST(RtkSimScript, TheRoverWaitsOnACueAndGoesOnFromWhenItsWordIsHeard) {
+  RtkSimScript s;
+  std::string error;
+  ASSERT_TRUE(ReadRtkSimScript("at 0 0 0 0 float\nat 1000 0 0 0 fixed\ncue B\nat 1000 100 0 0 fixed\n"
+                               "cue C\nat 0 100 50 0 fixed\nat 2000 100 50 10 fixed\n",
+                               &s, &error))
+      << error;
+  ASSERT_EQ(s.cues.size(), 2u);
+  EXPECT_EQ(s.cues[0].word, "B");
+  EXPECT_EQ(s.cues[1].firstPoint, 3u);
+  const std::vector<SimGrid> stands = CuedStands(s);
+  ASSERT_EQ(stands.size(), 3u);
+  EXPECT_DOUBLE_EQ(stands[1].east, 100);
+  EXPECT_DOUBLE_EQ(stands[2].elevation, 10);
+  const struct {
+    long long ms;
+    std::vector<long long> heard;
+    double east, north, elevation;
+  } rows[] = {
+      {60000, {}, 0, 0, 0},              // nothing heard: it stands on the first leg's end
+      {60000, {-1, 3000}, 0, 0, 0},      // a later cue heard first waits for the earlier one
+      {500, {200}, 0, 0, 0},             // heard while the first leg is walked: it ends first
+      {1500, {200}, 50, 0, 0},           // then walks on from its end
+      {4000, {4000}, 0, 0, 0},           // heard at 4 s: it is still there
+      {5500, {5000}, 50, 0, 0},          // half-way to the next point
+      {9000, {5000}, 100, 0, 0},         // there, waiting for the next cue
+      {9000, {5000, 8000}, 100, 50, 5},  // a jump to its first point, then on
+      {60000, {5000, 8000}, 100, 50, 10},
+  };
+  for (const auto& row : rows) {
+    const SimPathPoint p = PathPointAt(s, row.ms, row.heard);
+    EXPECT_DOUBLE_EQ(p.grid.east, row.east) << row.ms;
+    EXPECT_DOUBLE_EQ(p.grid.north, row.north) << row.ms;
+    EXPECT_DOUBLE_EQ(p.grid.elevation, row.elevation) << row.ms;
+  }
 }
 
 }  // namespace

@@ -192,10 +192,12 @@ TEST_F(SimReceiverTest, NmeaReceiverSentencesAreDecodedByTheNmeaReceiver) {
 }
 
 // The program on a script file with --tcp: it prints its port and serves a packet receiver that
-// Roverlink reaches over TCP, and ends when its standard input closes.
+// Roverlink reaches over TCP, takes a cue's word from its standard input, and ends when that
+// input closes.
 TEST_F(SimReceiverTest, ProgramServesAScriptOverTcp) {
   const auto folder = marvek::testing::MakeTempSubdir("roverlink-sim");
-  const auto script = marvek::testing::WriteFile(folder / "rover.txt", std::string(kSite) + "at 0 1000 5000 100 fixed\n");
+  const auto script = marvek::testing::WriteFile(
+      folder / "rover.txt", std::string(kSite) + "at 0 1000 5000 100 fixed\ncue on\nat 0 1010 5000 100 fixed\n");
   const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "roverlink-sim";
   marvek::testing::ChildProcess sim(program.string(), {"--tcp", script.string()});
   ASSERT_TRUE(sim.Started());
@@ -207,6 +209,10 @@ TEST_F(SimReceiverTest, ProgramServesAScriptOverTcp) {
   const SimGeodetic expected = Site().ToGeodetic(SimGrid{1000, 5000, 100});
   EXPECT_DOUBLE_EQ(p.latitude, expected.latitude);
   EXPECT_DOUBLE_EQ(p.longitude, expected.longitude);
+  ASSERT_TRUE(sim.Send("on"));
+  const SimGeodetic moved = Site().ToGeodetic(SimGrid{1010, 5000, 100});
+  ASSERT_TRUE(WaitForPosition(&p, [&](const RTK_POSITION& q) { return q.longitude == moved.longitude; }));
+  EXPECT_DOUBLE_EQ(p.latitude, moved.latitude);
   Disconnect();
   EXPECT_EQ(sim.Finish(), 0);
   marvek::testing::ChildProcess bad(program.string(), {folder.string() + "/absent.txt"});
