@@ -14,7 +14,9 @@ the float32 values of the GTX and NTv2 twins hold the nodes exactly.
             west).
 
 Usage: geodetic_grid_twins.py geoid|shifts --out PREFIX [--south S --west W --spacing D
-       --rows R --columns C] [--global] [--offset O] [--scale-log2 K] [--seed N]
+       --rows R --columns C] [--global] [--offset O] [--scale-log2 K] [--seed N] [--name NAME]
+
+--name puts the grid's name (up to 32 printable ASCII characters) into the QWN header at byte 16.
 """
 
 import argparse
@@ -38,13 +40,14 @@ def nodes(rows, columns, seed, phase):
     return out
 
 
-def qwn(path, south, west, spacing, rows, columns, values):
+def qwn(path, south, west, spacing, rows, columns, values, name=''):
     """A QWN grid with float32 nodes, rows from the south."""
     north = south + (rows - 1) * spacing
     east = west + (columns - 1) * spacing
     header = bytearray(146)
     struct.pack_into('<h', header, 0, 1)
     header[2:2 + 14] = b'QWN GRID FILE\0'
+    header[16:16 + len(name)] = name.encode('ascii')
     struct.pack_into('<6d', header, 48, south, north, west, east, spacing, spacing)
     struct.pack_into('<2i', header, 96, rows, columns)
     struct.pack_into('<4d', header, 104, 0.0, 0.0, -88.8888, 1.0)
@@ -125,7 +128,10 @@ def main():
     p.add_argument('--offset', type=float, default=-32.0)
     p.add_argument('--scale-log2', type=int, default=-10)
     p.add_argument('--seed', type=int, default=1)
+    p.add_argument('--name', default='')
     a = p.parse_args()
+    if len(a.name) > 32 or any(not (32 <= ord(c) < 127) for c in a.name):
+        sys.exit('a name is up to 32 printable ASCII characters')
     scale = 2.0 ** a.scale_log2
     if a.offset / scale != math.floor(a.offset / scale):
         sys.exit('offset must be a multiple of the scale')
@@ -141,13 +147,13 @@ def main():
             pgm(a.out + '.pgm', a.offset, scale, raw_north_first)
             south_first = list(reversed(raw_north_first))
             values = [[a.offset + scale * u for u in row + row[:1]] for row in south_first]
-            qwn(a.out + '.grd', -90.0, 0.0, a.spacing, height, width + 1, values)
+            qwn(a.out + '.grd', -90.0, 0.0, a.spacing, height, width + 1, values, a.name)
             gtx(a.out + '.gtx', -90.0, 0.0, a.spacing, values)
         else:
             if a.rows > MAX_ROWS:
                 sys.exit('at most %d rows' % MAX_ROWS)
             values = [[a.offset + scale * u for u in row] for row in nodes(a.rows, a.columns, a.seed, 0.0)]
-            qwn(a.out + '.grd', a.south, a.west, a.spacing, a.rows, a.columns, values)
+            qwn(a.out + '.grd', a.south, a.west, a.spacing, a.rows, a.columns, values, a.name)
             gtx(a.out + '.gtx', a.south, a.west, a.spacing, values)
     else:
         if a.rows > MAX_ROWS:

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "csys/geodetic/lib/GridFile.h"
 #include "platform/core/PlatformNames.h"
 
 namespace marvek {
@@ -24,9 +25,9 @@ class CCorvaneGridFile {
   // `name` untouched when the file is not open or holds fewer than 48 bytes.
   bool ReadName(CString& name);
 
-  static constexpr int kHeaderSize = 48;
-  static constexpr int kNameOffset = 16;
-  static constexpr int kNameLength = 32;
+  static constexpr int kNameOffset = kGridNameOffset;
+  static constexpr int kNameLength = kGridNameLength;
+  static constexpr int kHeaderSize = kNameOffset + kNameLength;
 
  private:
   std::unique_ptr<marvek::File> m_file;

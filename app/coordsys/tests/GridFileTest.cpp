@@ -8,6 +8,7 @@
 
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/database/CorvaneGridFile.h"
+#include "outside/grids/GridFiles.h"
 #include "platform/core/Collections.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
@@ -44,6 +45,24 @@ TEST(CorvaneGridFile, TheNameIsThe32BytesAfterTheFirst16) {
   ASSERT_TRUE(file.Open(PathText(WriteGridFile("full.ggf", full, 48))));
   ASSERT_TRUE(file.ReadName(name));
   EXPECT_EQ(name, CString(full));
+}
+
+TEST(CorvaneGridFile, TheNameIsTheOneTheGridComponentReads) {
+  // A grid header with the identification and a name of 1, 14 and 32 characters.
+  for (const std::string& model : {std::string("G"), std::string("EGM96 (Global)"), std::string(32, 'Q')}) {
+    std::string header(146, '\0');
+    header[0] = 1;
+    header.replace(2, 14, std::string("QWN GRID FILE\0", 14));
+    header.replace(16, model.size(), model);
+    const std::filesystem::path path = marvek::testing::WriteFile(marvek::testing::TempDir() / "agree.ggf", header);
+    CCorvaneGridFile file;
+    CString name;
+    ASSERT_TRUE(file.Open(PathText(path)));
+    ASSERT_TRUE(file.ReadName(name));
+    std::string component;
+    ASSERT_EQ(marvek::grids::ReadGridName(path, component), S_OK);
+    EXPECT_EQ(CString(name.GetString()), CString(component)) << model;
+  }
 }
 
 TEST(CorvaneGridFile, AShortFileLeavesTheNameUntouched) {

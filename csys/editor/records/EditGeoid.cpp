@@ -3,6 +3,7 @@
 #include "csys/editor/records/EditGeoid.h"
 
 #include "csys/database/AppManager.h"
+#include "csys/database/ComponentAccess.h"
 #include "csys/database/FileChecks.h"
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/KartdbDocument.h"
@@ -12,6 +13,8 @@
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/KartdbExchange.h"
 #include "csys/editor/sheets/ResourceFiles.h"
+#include "outside/grids/GridInterfaces.h"
+#include "platform/core/Ansi.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
 
@@ -23,6 +26,7 @@ constexpr unsigned kTextFileMissing = 170;
 constexpr unsigned kTextRecordFileMissing = 251;
 constexpr unsigned kTextNoGridFiles = 252;
 constexpr unsigned kTextNotShortName = 336;
+constexpr unsigned kTextFileNotAccessed = 366;
 
 
 }  // namespace
@@ -69,6 +73,13 @@ void CEditGeoidPage::ApplyToRecord() { wrapper_.SetNames(name, exportName); }
 
 // ---- grid ----
 
+CEditGeoidGrid::CEditGeoidGrid(CKARTDBPropertySheet* sheet_, CKARTDBGeoidRecord& wrapper)
+    : CEditGeoidPage(kLayout, sheet_, wrapper) {
+  if (FAILED(CreateComponentObject(marvek::grids::kWrapperProgId, marvek::grids::IGridFileWrapper::iid,
+                                   gridFile_.PutVoid())))
+    gridFile_.Reset();
+}
+
 BOOL CEditGeoidGrid::OnInitDialog() {
   const BOOL result = CEditGeoidPage::OnInitDialog();
   HWND list = ::GetDlgItem(m_hWnd, kFiles);
@@ -80,7 +91,7 @@ BOOL CEditGeoidGrid::OnInitDialog() {
     ::EnableWindow(list, FALSE);
     return result;
   }
-  const std::vector<tWString> files = kartdb_editor::ResourceFilesOf(u"ggf");
+  const std::vector<tWString> files = kartdb_editor::ResourceFilesOf(u"ggf", false);
   kartdb_editor::FillNameList(list, files, false);
   if (files.empty()) {
     ::ShowMessage(kartdb_editor::TextWithArgument(kTextNoGridFiles, GetAppManager().GetResourceDirectory()).GetString(),
@@ -98,12 +109,29 @@ BOOL CEditGeoidGrid::OnInitDialog() {
 }
 
 BOOL CEditGeoidGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Without the grid-file component a choice changes nothing but the file.
   if (LOWORD(wParam) == kFiles && HIWORD(wParam) == LBN_SELCHANGE) {
+    OnFileChanged();
     SetModified(TRUE);
     return TRUE;
   }
   return CEditGeoidPage::OnCommand(wParam, lParam);
+}
+
+void CEditGeoidGrid::OnFileChanged() {
+  UpdateData(TRUE);
+  // Without the grid-file component a choice changes nothing but the file.
+  if (!gridFile_) return;
+  const tWString file = kartdb_editor::SelectedNameInList(::GetDlgItem(m_hWnd, kFiles));
+  if (file.IsEmpty()) return;
+  const marvek::com::Bstr path(kartdb_editor::InResourceDirectory(file).view());
+  if (FAILED(gridFile_->Open(path.Get()))) {
+    kartdb_editor::ShowText(kTextFileNotAccessed);
+    return;
+  }
+  marvek::com::Bstr gridName;
+  exportName = SUCCEEDED(gridFile_->get_GridName(gridName.Put())) ? tString(marvek::Utf16ToAnsi(gridName.View()).c_str())
+                                                                  : tString();
+  UpdateData(FALSE);
 }
 
 int CEditGeoidGrid::ValidatePage() {

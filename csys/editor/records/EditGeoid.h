@@ -11,9 +11,13 @@
 #include "csys/editor/sheets/NameEdits.h"
 #include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/String.h"
+#include "platform/com/ComObject.h"
 #include "platform/ui/Dc.h"
 
 class CKARTDBGeoidRecord;
+namespace marvek::grids {
+struct IGridFileWrapper;
+}
 
 class CEditGeoidPage : public CKARTDBPropertyPage {
  public:
@@ -45,11 +49,18 @@ class CEditGeoidGrid : public CEditGeoidPage {
   static constexpr UINT kLayout = 1018;
   static constexpr int kFiles = 1023;
 
-  CEditGeoidGrid(CKARTDBPropertySheet* sheet, CKARTDBGeoidRecord& wrapper) : CEditGeoidPage(kLayout, sheet, wrapper) {}
+  // The grid-file component's wrapper is made with the page (none when it cannot be).
+  CEditGeoidGrid(CKARTDBPropertySheet* sheet, CKARTDBGeoidRecord& wrapper);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   int ValidatePage() override;
   void ApplyToRecord() override;
+  // A file chosen: its grid's name becomes the export name (366 when the file cannot be read).
+  void OnFileChanged();
+  bool HasGridFileWrapper() const { return static_cast<bool>(gridFile_); }
+
+ private:
+  marvek::com::ComPtr<marvek::grids::IGridFileWrapper> gridFile_;
 };
 
 class CEditSiteCalibratedGeoid : public CEditGeoidPage {

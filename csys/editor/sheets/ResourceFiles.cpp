@@ -5,17 +5,28 @@
 #include "csys/database/AppManager.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/WideChar.h"
+#include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace kartdb_editor {
 
-std::vector<tWString> ResourceFilesOf(const char16_t* extension) {
+namespace {
+
+bool IsReadOnlyFile(const std::string& path) {
+  marvek::FileStat stat;
+  return marvek::CurrentFileOps().Lookup(marvek::FileOps::kWorkingFolder, path, stat, true) == 0 &&
+         (stat.mode & 0222) == 0;
+}
+
+}  // namespace
+
+std::vector<tWString> ResourceFilesOf(const char16_t* extension, bool readOnlyToo) {
   const std::string folder = marvek::Utf16ToUtf8(GetAppManager().GetResourceDirectory().GetString());
   const std::u16string wanted = std::u16string(u".") + extension;
   std::vector<tWString> names;
   for (const auto& entry : marvek::ListFolder(folder, "*", marvek::kListFiles)) {
-    if (entry.isHidden) continue;
+    if (entry.isHidden || (!readOnlyToo && IsReadOnlyFile(folder + "/" + entry.name))) continue;
     const std::u16string name = marvek::Utf8ToUtf16(entry.name);
     if (name.size() > wanted.size() &&
         CString(name.substr(name.size() - wanted.size()).c_str()).CompareNoCase(wanted.c_str()) == 0)

@@ -10,8 +10,9 @@
 
 namespace kartdb_editor {
 // The names of the resource directory's plain files (no folders, no hidden files) whose
-// extension is `extension`, letter case ignored, sorted by name.
-std::vector<tWString> ResourceFilesOf(const char16_t* extension);
+// extension is `extension`, letter case ignored, sorted by name; without `readOnlyToo` the files
+// nobody may write (no write permission bits) are left out.
+std::vector<tWString> ResourceFilesOf(const char16_t* extension, bool readOnlyToo = true);
 // The resource directory, a backslash and the name.
 CString InResourceDirectory(const tWString& name);
 // Adds the names to a list box, with an empty first entry when asked.

@@ -24,6 +24,8 @@ void RegisterComponent() {
   RegisterServer(u"Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord", MARVEK_CSDB_LIBRARY);
 }
 
+void RegisterGridComponent() { RegisterServer(u"Corvane.GridFileWrapper", MARVEK_GRIDS_LIBRARY); }
+
 EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {
   std::string error;
   file_ = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);

@@ -19,6 +19,8 @@ namespace kartdb_editor_test {
 void RegisterServer(const char16_t* progId, const char* library);
 // The database component's server library.
 void RegisterComponent();
+// The grid component's server library (the grid-file wrapper and the grid generators).
+void RegisterGridComponent();
 
 class EditorTest : public marvek::testing::UiTest {
  protected:

@@ -22,7 +22,7 @@ std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-// The program's command with the database component registered in a configuration folder of
+// The program's command with the database and grid components registered in a configuration folder of
 // the test's own.
 class KartdbEditProgramTest : public ::testing::Test {
  protected:
@@ -30,7 +30,9 @@ class KartdbEditProgramTest : public ::testing::Test {
     const std::string env = "MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " ASAN_OPTIONS=detect_leaks=0";
     int status = 0;
     const std::string output =
-        RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so"), status);
+        RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so") + " " +
+                       Quote(bin / "liboutside_grids.so"),
+                   status);
     EXPECT_EQ(ExitCode(status), 0) << output;
     // Started in its own folder, where its system database "template.cst" lies.
     command = "cd " + Quote(bin) + " && env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kNullTolerance = 0.0001;
-constexpr char kGridIdentification[] = "QWN GRID FILE";
 
 GridSlot* Grids() { return geodetic::Context().grids; }
 
@@ -755,7 +754,7 @@ int16_t open_grid(int16_t system, const uint8_t* block, size_t remaining, size_t
     std::memcpy(header, in.at, kGridHeaderSize);
   }
 
-  if (std::memcmp(header + 2, kGridIdentification, sizeof kGridIdentification) != 0)
+  if (std::memcmp(header + kGridIdentificationOffset, kGridIdentification, sizeof kGridIdentification) != 0)
     return fail(geocode::kGridBadHeader);
   g.elementType = ElementType(header[141], &g.width);
   if (!g.elementType) return fail(geocode::kGridElementType);

@@ -15,6 +15,13 @@ inline constexpr int kGridHeaderSize = 146;
 inline constexpr int kGridMaxWindow = 32;
 inline constexpr int64_t kGridMaxBlock = 65535;
 
+// The header's identification field (bytes 2 to 47): the identification with its terminator,
+// then the grid's name of up to 32 bytes, zero-padded.
+inline constexpr char kGridIdentification[] = "QWN GRID FILE";
+inline constexpr int kGridIdentificationOffset = 2;
+inline constexpr int kGridNameOffset = 16;
+inline constexpr int kGridNameLength = 32;
+
 // Header fields, decoded in machine order.
 struct GridHeader {
   double south, north, west, east;

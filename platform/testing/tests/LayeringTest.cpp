@@ -33,6 +33,9 @@ const std::vector<Layer>& Layers() {
       {"outside/designengine", {"platform/core", "platform/com", "platform/ui", "outside/sarnic", "outside/ternix"}},
       {"outside/csdb", {"platform/core", "platform/com", "platform/ui", "csys/geodetic"}},
       {"outside/transformer", {"platform/core", "platform/com", "platform/ui", "csys/geodetic", "outside/csdb"}},
+      // The grid component; its tests load a generated shift grid in the transformer.
+      {"outside/grids", {"platform/core", "platform/com", "platform/ui", "csys/geodetic", "outside/csdb",
+                         "outside/transformer/Transformer.h"}},
       {"common", {"platform/core"}},
       {"csys", {"platform/core", "platform/com", "common", "csys"}},
       // The database core reaches the database component through its interface header and
@@ -42,7 +45,8 @@ const std::vector<Layer>& Layers() {
       // components, only their interface headers (and, for its tests, the database component's
       // record makers).
       {"csys/editor", {"platform/core", "platform/com", "platform/ui", "common", "csys", "outside/csdb/CsdbInterfaces.h",
-                       "outside/transformer/Transformer.h", "outside/csdb/tests/RecordTestSupport.h"}},
+                       "outside/transformer/Transformer.h", "outside/csdb/tests/RecordTestSupport.h",
+                       "outside/grids/GridInterfaces.h"}},
       // The selection server: the database core and the editor's sheets in a library of its own.
       {"csys/selserver", {"platform/core", "platform/com", "platform/ui", "common", "csys"}},
       {"libs", {"platform/core", "platform/ui", "outside", "common"}},
