@@ -9,6 +9,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/gnss/Acquisition.h"
+#include "app/gnss/BenchingDlg.h"
 #include "app/gnss/BaseSetUp.h"
 #include "app/gnss/RoverCoordDlg.h"
 #include "app/gnss/StaticPoint.h"
@@ -123,6 +124,7 @@ bool GnssSiteDialogAnswers::CheckSitePrecisionForSolution() { return !::CheckSit
 bool GnssSiteDialogAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
 void GnssSiteDialogAnswers::ShowVerifyPointPosDlg() { ::ShowVerifyPointPosDlg(); }
 void GnssSiteDialogAnswers::ReviewStoredDatumOffset() { gnss::ReviewStoredDatumOffset(); }
+void GnssSiteDialogAnswers::RunBenchingDialog() { gnss::RunBenchingDialog(); }
 
 void ReviewStoredDatumOffset() {
   const auto& a = gSite.Arvelo;

@@ -90,6 +90,8 @@ class GnssSiteDialogAnswers : public ChainedSiteDialogServices {
   // The check of a known point's position (the coordinate systems' dialog).
   void ShowVerifyPointPosDlg() override;
   void ReviewStoredDatumOffset() override;
+  // The correction service benched on a known point (RunBenchingDialog).
+  void RunBenchingDialog() override;
 };
 
 // The site's stored datum offset of the correction service: question 6516 (title 6515) with the

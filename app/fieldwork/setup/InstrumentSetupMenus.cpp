@@ -12,6 +12,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/BaseSetUp.h"
+#include "app/gnss/BenchingDlg.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -403,6 +404,7 @@ bool RunSiteSetupCommand(int command) {
       return true;
     }
     case 12291: CheckSitePointPosition(); return true;
+    case 12292: marvek::gnss::RunBenchingDialog(); return true;
     case 12296: RunMeasureControlPoints(); return true;
     case 12298: EditControlPoints(nullptr); return true;
     case 12299: marvek::gnss::SetUpGpsBase(); return true;

@@ -60,10 +60,10 @@ bool CalibrateGpsSite();
 bool CheckSitePointPosition();
 
 // The basic screens' site set-up commands that these flows and their neighbours answer: 12289
-// the about box, 12290 GNSS rover work, 12291 the site check, 12296 control points measured,
-// 12298 the control point list, 12299 the GNSS base set-up, 12300 and 12311 the GNSS site
-// set-up, 12301 the GNSS precision, 12312 the e-mail send wizard, 12313 the e-mail inbox. False
-// for any other command.
+// the about box, 12290 GNSS rover work, 12291 the site check, 12292 the benching, 12296 control
+// points measured, 12298 the control point list, 12299 the GNSS base set-up, 12300 and 12311 the
+// GNSS site set-up, 12301 the GNSS precision, 12312 the e-mail send wizard, 12313 the e-mail
+// inbox. False for any other command.
 bool RunSiteSetupCommand(int command);
 
 }  // namespace marvek::fieldwork

@@ -1,7 +1,8 @@
 // The GNSS base set-up on the site's grid, in the program's assembly: the base on a control point
 // or on a keyed-in point reaches the simulated receiver as the geodetic position the site's
 // coordinate system gives for it, and the grid position is stored with it; a control point
-// without an elevation is refused and another asked for.
+// without an elevation is refused and another asked for. The benching on a known point stores,
+// sends and reports the datum offset between the point and the receiver's benched position.
 
 #include <gmock/gmock.h>
 
@@ -17,7 +18,11 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/gnss/BaseSetUp.h"
+#include "app/gnss/BenchingDlg.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/PositionService.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/ui/dialogs/MessageDlg.h"
 #include "app/gnss/tests/PtyRover.h"
 #include "app/modes/pickers/PointPickers.h"
 #include "app/program/ProgramServices.h"
@@ -163,6 +168,64 @@ TEST_F(ProgramGnssBaseTest, AKeyedInBaseGoesThroughTheSitesSystem) {
   for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
   ExpectNear(BasePosition(), Geodetic(CLocation(498765.5, 5201234.25, 388.0)));
   EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K1"));
+}
+
+// The receiver stands 2e-7 rad south, 3e-7 rad east and 0.12 m above where the site's system puts
+// a known control point: the benching picks the point, benches the receiver's position for the
+// site's bench time and keeps the point less that position with the site (in metres east, north
+// and up and in radians and metres), and sends it to the receiver in radians and metres with the
+// bench's sigmas.
+TEST_F(ProgramGnssBaseTest, TheBenchingKeepsAndSendsTheKnownPointLessTheBenchedPosition) {
+  const CLocation grid(512345.678, 5210987.654, 431.25);
+  CPointRecord* control = m_document->AddControlPoint(grid, CString(u"BM1"), CString());
+  ASSERT_NE(control, nullptr);
+  double latitude = 0, longitude = 0, height = 0;
+  ASSERT_TRUE(GetSiteProjection()->GridToGeodetic(grid.y, grid.x, grid.z, latitude, longitude, height));
+  ResetAllSitesSettings();
+  gAllSites.GPS.LocationGpsHorzAccuracy = gAllSites.GPS.LocationGpsVertAccuracy = 1e6;
+  gSite.Arvelo.BenchTime = 1;
+  TheGpsPositionService().Reset();
+  ASSERT_TRUE(StartGpsPositionService());
+  RTK_POSITION sent{};
+  ASSERT_TRUE(m_rover->SendReport(302400500, latitude - 2e-7, longitude + 3e-7, height + 0.12, &sent));
+  TheGpsPositionService().Tick();
+  m_rover->pty.Simulator().Received();  // what connecting sent
+
+  driver.Then([control](marvek::ui::DialogDriver& d) {
+    auto* dialog = dynamic_cast<CFSBenchingDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(dialog, nullptr) << "the benching dialog";
+    dialog->SelectPoint(control);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([](marvek::ui::DialogDriver& d) {  // the antenna prompt: done
+    auto* prompt = dynamic_cast<CFSMessageDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(prompt, nullptr) << "the antenna prompt";
+    ::PostMessage(d.Dialog(), WM_COMMAND, static_cast<WPARAM>(prompt->ButtonIdOfResult(6)), 0);
+  });
+  EXPECT_TRUE(marvek::gnss::RunBenchingDialog());
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "the receiver took the offset";
+
+  const auto& a = gSite.Arvelo;
+  EXPECT_NEAR(a.BenchOffsetLat, 2e-7, 1e-12);
+  EXPECT_NEAR(a.BenchOffsetLng, -3e-7, 1e-12);
+  EXPECT_NEAR(a.BenchOffsetHt, -0.12, 1e-6);
+  EXPECT_NEAR(a.BenchOffsetY, 2e-7 * 6367000.0, 0.02) << "north, metres";
+  EXPECT_NEAR(a.BenchOffsetX, -3e-7 * 6388000.0 * std::cos(latitude), 0.02) << "east, metres";
+  EXPECT_NEAR(a.BenchOffsetZ, -0.12, 1e-6);
+  EXPECT_NEAR(a.OffsetSigmaN, sent.sigmaNorth, 1e-6);
+  EXPECT_NEAR(a.OffsetSigmaU, sent.sigmaUp, 1e-6);
+  std::vector<double> offset;
+  for (const auto& packet : m_rover->pty.Simulator().Received())
+    if (packet.type == 0xAD && packet.data.size() >= 25 && packet.data[0] == 12)
+      for (size_t at = 1; at < 25; at += 8) offset.push_back(BigEndianDouble(packet.data, at));
+  ASSERT_EQ(offset.size(), 3u) << "one datum offset sent";
+  EXPECT_NEAR(offset[0], 2e-7, 1e-12);
+  EXPECT_NEAR(offset[1], -3e-7, 1e-12);
+  EXPECT_NEAR(offset[2], -0.12, 1e-6);
+  StopGpsPositionService();
+  TheGpsPositionService().Reset();
+  ResetAllSitesSettings();
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(InstrumentSetupMenusTest, TheBasicScreensSiteSetUpCommandsReachTheirFunct
   });
   EXPECT_TRUE(marvek::fieldwork::RunSiteSetupCommand(12289));
   EXPECT_TRUE(about);
-  for (const int unbuilt : {12292, 9999}) EXPECT_FALSE(marvek::fieldwork::RunSiteSetupCommand(unbuilt)) << unbuilt;
+  for (const int unbuilt : {9999}) EXPECT_FALSE(marvek::fieldwork::RunSiteSetupCommand(unbuilt)) << unbuilt;
   SetCalibrationPointSource(nullptr);
 }
 
