@@ -424,7 +424,14 @@ bool CFSFieldWorkMode::OnFieldCommand(int command) {
       return true;
     }
     case 12306: marvek::fieldwork::EnsureDistanceRecordInterval(true, nullptr); return true;
-    case 12289: case 12290: case 12291: case 12292: case 12296: case 12298: case 12299: case 12300:
+    case 12299:
+      // The receiver is made a base meanwhile: the mode lets go of the screen and takes it back
+      // afterwards, refreshed.
+      Deactivate();
+      RunFieldDialog(command);
+      Resume();
+      return true;
+    case 12289: case 12290: case 12291: case 12292: case 12296: case 12298: case 12300:
     case 12301: case 12311: case 12312: case 12313:
       RunFieldDialog(command);
       return true;

@@ -47,7 +47,15 @@ class TestFieldWorkMode : public CFSFieldWorkMode {
   bool settingsConfirmed = false;
 
  protected:
-  void RunFieldDialog(int command) override { dialogs.push_back(command); }
+  void RunFieldDialog(int command) override {
+    dialogs.push_back(command);
+    activeDuringDialog.push_back(ActiveLaserBar() == LaserBar());
+  }
+
+ public:
+  std::vector<bool> activeDuringDialog;
+
+ protected:
   bool IsMeasureMethodSupported(int) override { return true; }
   bool EnsureMethodHeight(int method) override {
     heights.push_back(method);
@@ -259,6 +267,17 @@ TEST_F(FieldWorkModeTest, TheAveragingItemOpensItsSettingsFirstAndCancelCancels)
   Choose('4');
   EXPECT_EQ(::MeasurementMode(), 7);
   EXPECT_THAT(mode.heights, ElementsAre(7)) << "the averaging target height";
+}
+
+// The base set-up runs with the mode suspended: its laser bar is not the active one meanwhile and
+// is again afterwards; the other dialogs run with the mode as it is.
+TEST_F(FieldWorkModeTest, TheBaseSetUpRunsWithTheModeSuspended) {
+  Start();
+  EXPECT_TRUE(mode.OnFieldCommand(12299));
+  EXPECT_TRUE(mode.OnFieldCommand(12292));
+  EXPECT_THAT(mode.dialogs, ElementsAre(12299, 12292));
+  EXPECT_THAT(mode.activeDuringDialog, ElementsAre(false, true));
+  EXPECT_EQ(ActiveLaserBar(), mode.LaserBar()) << "resumed";
 }
 
 TEST_F(FieldWorkModeTest, ChoosingAProjectPausesTheDetectorsAndResumesThemAfterCancel) {
