@@ -121,6 +121,8 @@ WindowRec* Find(HWND hwnd);  // caller holds K().mutex; null for a bad or destro
 ThreadQueue& CurrentQueue();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // null when the thread has none
 void WakeThread(DWORD threadId);
+// Runs the handlers of the calling thread's wait sources that fired (UiKernel.h).
+void ServeWaitSources();
 std::uint64_t NowMs();
 
 // Geometry in screen coordinates (caller holds the mutex).

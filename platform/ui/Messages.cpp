@@ -401,6 +401,7 @@ BOOL InSendMessage() { return t_inSentHandler > 0; }
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   ThreadQueue& q = CurrentQueue();
   HandleIncomingSent(q);
+  ServeWaitSources();
   TakeResult r = Take(q, hwnd, min, max, (removeFlags & PM_REMOVE) != 0);
   if (!r.got) return FALSE;
   if (msg) *msg = r.msg;
@@ -415,6 +416,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
   ThreadQueue& q = CurrentQueue();
   for (;;) {
     HandleIncomingSent(q);
+    ServeWaitSources();
     TakeResult r = Take(q, hwnd, min, max, true);
     if (r.got) {
       if (msg) *msg = r.msg;
@@ -429,6 +431,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
 BOOL WaitMessage() {
   ThreadQueue& q = CurrentQueue();
   HandleIncomingSent(q);
+  ServeWaitSources();
   if (HasInput(q)) return TRUE;
   WaitForWork(q, NextTimerWait(q.threadId));
   return TRUE;

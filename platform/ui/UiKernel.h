@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "platform/ui/WinUser.h"
 
@@ -27,6 +28,18 @@ using IdleHandler = std::function<bool(long count)>;
 
 // The thread's main loop: pumps until WM_QUIT and returns its exit code.
 int RunMessageLoop(const IdleHandler& onIdle = {});
+
+// Descriptors a thread's message loops wait on besides its queue (sockets a server answers
+// on, for instance). While one of `descriptors()` is readable, `ready` runs on the calling thread
+// from its next GetMessage, PeekMessage or WaitMessage, as an incoming sent message does, but only
+// while no more than `maxModalDepth` modal loops run (0: only outside every modal loop, so it
+// never runs inside a dialog's command), and never inside itself: a loop that `ready` runs does
+// not run it again. `descriptors` is asked again after each run, on the same thread. Returns the
+// source's id (0 when it cannot be made); sources end with their thread.
+int AddWaitSource(std::function<std::vector<int>()> descriptors, std::function<void()> ready, int maxModalDepth = 0);
+void RemoveWaitSource(int id);
+// Whether the source's descriptors were found readable and its handler waits to run.
+bool IsWaitSourcePending(int id);
 
 // ---- modal loops ----
 
