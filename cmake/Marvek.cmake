@@ -128,6 +128,33 @@ function(marvek_module_version target)
   target_sources(${target} PRIVATE ${src})
 endfunction()
 
+# Gives a shared library resources of its own, as a program has its language file: the texts
+# (TEXTS, "<number><TAB><text>" sources), dialog layouts (DIALOGS) and bitmaps (BITMAPS, files
+# "<number>_<NAME>.png|bmp") it shows, joined as resources/JoinLanguageFile.cmake joins a language
+# file and carried in the library as the exported, protected data "MarvekResources" (the file's
+# text and a zero). The window system reads them from the file without loading it
+# (platform/ui/ModuleResources.h). A library with a version script names the entry among its
+# exports.
+function(marvek_module_resources target)
+  cmake_parse_arguments(arg "" "" "TEXTS;DIALOGS;BITMAPS" ${ARGN})
+  set(ltk ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.ltk)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  string(JOIN "|" texts ${arg_TEXTS})
+  string(JOIN "|" dialogs ${arg_DIALOGS})
+  string(JOIN "|" bitmaps ${arg_BITMAPS})
+  add_custom_command(
+    OUTPUT ${src}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${ltk} -DLANGUAGE=ENU "-DVERSION=${MARVEK_FILE_VERSION}"
+            "-DINPUTS=${texts}" "-DDIALOGS=${dialogs}" "-DBITMAPS=${bitmaps}"
+            -P ${CMAKE_SOURCE_DIR}/resources/JoinLanguageFile.cmake
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${ltk} -DOUTPUT=${src} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${arg_TEXTS} ${arg_DIALOGS} ${arg_BITMAPS} ${CMAKE_SOURCE_DIR}/resources/JoinLanguageFile.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMENT "Joining the resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${src})
+endfunction()
+
 # Gives a program of ours the same version entry, exported alone through a dynamic list, so that a
 # reader of the file finds it (the diagnostics report reads versions from files without loading
 # them). The program's own ProgramFileVersion() gives the same text.

@@ -223,6 +223,7 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
 BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+BOOL CWnd::OnUpdateCommand(CCmdUI*) { return FALSE; }
 BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
 BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 

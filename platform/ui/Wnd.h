@@ -15,6 +15,7 @@
 
 inline namespace marvek_platform {
 
+class CCmdUI;
 class CDC;
 class CFont;
 
@@ -61,6 +62,9 @@ class CWnd {
   // A control's own notifications (WM_NOTIFY), offered to its object before its parent sees them:
   // TRUE when the control answered (with `result`), and the parent is then not told.
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Sets the state of the element of command `state->m_nID` that a bar or menu is updating
+  // (platform/ui/CmdUI.h); FALSE when this window has no handler for the command.
+  virtual BOOL OnUpdateCommand(CCmdUI* state);
 
   virtual int OnCreate(CREATESTRUCT* cs);
   virtual void OnDestroy();

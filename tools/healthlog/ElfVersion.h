@@ -1,9 +1,7 @@
 #pragma once
 // Reads the version entry of a program or shared library from its file, without loading it: the
-// text of the dynamic symbol "MarvekFileVersion" that the build gives every module of ours. The
-// entry is found through the dynamic symbol table and read from the section that holds it; every
-// read is checked against the file's size, so a damaged or cut file gives no entry and nothing is
-// read outside it.
+// text of the dynamic symbol "MarvekFileVersion" that the build gives every module of ours, up to
+// its first zero (read by platform/core/system/ElfSymbol.h, which checks every read).
 
 #include <filesystem>
 #include <optional>

@@ -16,9 +16,12 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/Shell.h"
 #include "platform/control/OleInterfaces.h"
+#include "platform/control/Toolbox.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/ModuleResources.h"
+#include "platform/ui/WinGdi.h"
 
 // This program holds the module's code too, entries included.
 extern "C" HRESULT DllRegisterServer();
@@ -186,6 +189,35 @@ void MakeSystemKeys() {
   }
 }
 
+// A toolbox finds each edit control's picture through the class's ToolboxBitmap32 value: a
+// 16 x 16 bitmap of the library's own resources, read without loading the library.
+void ExpectToolboxPictures() {
+  const char16_t* const controls[] = {u"Angle", u"Area", u"Azimuth", u"DateTime", u"Duration", u"Latitude",
+                                      u"Length", u"Longitude", u"Real", u"Speed", u"Stationing"};
+  std::set<std::vector<COLORREF>> pictures;
+  for (const char16_t* kind : controls) {
+    SCOPED_TRACE(marvek::Utf16ToUtf8(kind));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID((std::u16string(u"Corvane.Converter.") + kind + u"Edit").c_str(), &clsid), S_OK);
+    HBITMAP picture = marvek::control::LoadToolboxBitmap(clsid);
+    ASSERT_NE(picture, nullptr);
+    BITMAP info{};
+    ASSERT_NE(GetObject(picture, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 16);
+    EXPECT_EQ(info.bmHeight, 16);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    pictures.insert(pixels);
+  }
+  EXPECT_EQ(pictures.size(), 11u) << "each control has a picture of its own";
+}
+
 TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
   MakeSystemKeys();
   const std::set<std::string> before = Hive();
@@ -247,6 +279,7 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
   EXPECT_EQ(std::u16string(text, SysStringLen(text)), u"1234.5");
   SysFreeString(text);
   real.Reset();
+  ExpectToolboxPictures();
 
   ASSERT_EQ(RunRegister(std::string("-u ") + kLibrary, &output), 0) << output;
   EXPECT_EQ(Hive(), before);
@@ -256,7 +289,7 @@ TEST(QuantixModule, RegistersExactlyItsKeysAndUnregistersThem) {
   CoFreeUnusedLibraries();
 }
 
-TEST(QuantixModule, ExportsOnlyTheServerEntriesAndItsVersion) {
+TEST(QuantixModule, ExportsOnlyTheServerEntriesItsVersionAndItsResources) {
   int status = -1;
   std::istringstream lines(
       marvek::testing::RunCommand(std::string("nm -D -p --defined-only '") + kLibrary + "'", status));
@@ -266,13 +299,31 @@ TEST(QuantixModule, ExportsOnlyTheServerEntriesAndItsVersion) {
     if (line.size() > 19) names.insert(line.substr(19));
   }
   EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                          "DllUnregisterServer", "MarvekFileVersion"}));
+                                          "DllUnregisterServer", "MarvekFileVersion", "MarvekResources"}));
   void* library = dlopen(kLibrary, RTLD_NOW);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto* version = static_cast<const char*>(dlsym(library, "MarvekFileVersion"));
   ASSERT_NE(version, nullptr);
   EXPECT_STREQ(version, MARVEK_FILE_VERSION_TEXT);
   dlclose(library);
+}
+
+// The library's resources as a host reads them: by number, a missing number refused.
+TEST(QuantixModule, ResourcesAreReadFromTheFileWithoutLoadingIt) {
+  const std::u16string path = marvek::Utf8ToUtf16(kLibrary);
+  HMODULE resources = LoadLibraryEx(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  HBITMAP latitude = LoadBitmap(resources, MAKEINTRESOURCE(122));
+  EXPECT_NE(latitude, nullptr);
+  DeleteObject(latitude);
+  HBITMAP byName = LoadBitmap(resources, u"LATITUDE_EDIT");
+  EXPECT_NE(byName, nullptr) << "by name too";
+  DeleteObject(byName);
+  EXPECT_EQ(LoadBitmap(resources, MAKEINTRESOURCE(121)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_TRUE(FreeLibrary(resources));
+  EXPECT_FALSE(FreeLibrary(resources));
+  EXPECT_EQ(LoadBitmap(resources, MAKEINTRESOURCE(122)), nullptr) << "a closed handle";
 }
 
 TEST(QuantixModule, ClassObjectsAreCachedAndTheCacheAloneKeepsNothingLoaded) {
