@@ -4,7 +4,8 @@
 #   -DLANGUAGE=<ABC>        three-letter language abbreviation for the header
 #   -DVERSION=<text>        the program version the file is built for
 #   -DINPUTS=<a|b|...>      text sources: lines "<number><TAB><text>" or comments starting with '#'
-#   -DDIALOGS=<a|b|...>     dialog layout sources: "dialog", "control" and "end" records
+#   -DDIALOGS=<a|b|...>     dialog layout sources: "dialog", "control" and "end" records, and
+#                           "toolbar" records (number, button width and height, commands)
 #   -DBITMAPS=<a|b|...>     image files named "<number>_<NAME>.png|bmp" or "<number>.png|bmp"
 #
 # Fails on a malformed line and on a number (or name) given twice, naming both places.
@@ -71,11 +72,16 @@ foreach(f IN LISTS DIALOGS)
   set(field "\t[^\t\n]+")
   set(record "${field}${field}${field}${field}${field}${field}${field}${field}")
   string(REPLACE "\n" "\n\n" rest "\n${body}")  # each line now starts after a line end of its own
-  string(REGEX REPLACE "\n(#[^\n]*|end|dialog${record}|control${record}|font\t[0-9]+\t[^\t\n]+)\n" "\n" rest "${rest}")
+  string(REGEX REPLACE "\n(#[^\n]*|end|dialog${record}|control${record}|font\t[0-9]+\t[^\t\n]+|toolbar\t[0-9]+\t[0-9]+\t[0-9]+\t[0-9]+(,[0-9]+)*)\n" "\n" rest "${rest}")
   string(REGEX MATCH "[^\n]+" bad "${rest}")
   if(bad)
-    message(FATAL_ERROR "JoinLanguageFile: ${name}: bad dialog line \"${bad}\" (want nine-field dialog or control records, font lines, end, comments)")
+    message(FATAL_ERROR "JoinLanguageFile: ${name}: bad dialog line \"${bad}\" (want nine-field dialog or control records, font lines, end, toolbar lines, comments)")
   endif()
+  string(REGEX MATCHALL "(^|\n)toolbar\t[0-9]+" bars "${body}")
+  foreach(bar IN LISTS bars)
+    string(REGEX REPLACE ".*\t" "" number "${bar}")
+    claim(toolbar "${number}" "${name}")
+  endforeach()
   string(REGEX MATCHALL "(^|\n)dialog\t[^\t\n]*\t[^\t\n]*" heads "${body}")
   foreach(head IN LISTS heads)
     string(STRIP "${head}" head)

@@ -163,6 +163,7 @@ class LanguageFileParser {
       return true;
     }
     if (keyword == "bitmap") return Bitmap(fields);
+    if (keyword == "toolbar") return ToolBar(fields);
     return Fail("unknown record \"" + std::string(keyword) + "\"");
   }
 
@@ -238,6 +239,33 @@ class LanguageFileParser {
       if (!bitmap.name.empty() && NamesEqualNoCase(other.name, bitmap.name)) return Fail("duplicate bitmap name " + bitmap.name);
     }
     m_file.m_bitmaps.push_back(std::move(bitmap));
+    return true;
+  }
+
+  bool ToolBar(const std::vector<std::string_view>& fields) {
+    if (fields.size() != 5) return Fail("a toolbar line has 5 fields: toolbar, number, width, height, buttons");
+    ToolBarResource bar;
+    std::uint32_t width = 0, height = 0;
+    if (!ParseUnsigned(fields[1], bar.id) || bar.id == 0) return Fail("bad toolbar number");
+    if (!ParseUnsigned(fields[2], width) || !ParseUnsigned(fields[3], height) || width == 0 || height == 0 ||
+        width > 256 || height > 256)
+      return Fail("bad toolbar button size");
+    bar.width = static_cast<int>(width);
+    bar.height = static_cast<int>(height);
+    std::string_view rest = fields[4];
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      std::uint32_t command = 0;
+      if (!ParseUnsigned(rest.substr(0, comma), command) || command > 0xFFFF) return Fail("bad toolbar button");
+      bar.buttons.push_back(command);
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+      if (rest.empty()) return Fail("bad toolbar button");
+    }
+    if (bar.buttons.empty()) return Fail("a toolbar needs buttons");
+    for (const ToolBarResource& other : m_file.m_toolBars)
+      if (other.id == bar.id) return Fail("duplicate toolbar number " + std::to_string(bar.id));
+    m_file.m_toolBars.push_back(std::move(bar));
     return true;
   }
 
@@ -334,6 +362,12 @@ const BitmapResource* LanguageFile::FindBitmap(std::uint32_t id) const {
 const BitmapResource* LanguageFile::FindBitmap(std::string_view name) const {
   for (const BitmapResource& bitmap : m_bitmaps)
     if (!bitmap.name.empty() && NamesEqualNoCase(bitmap.name, name)) return &bitmap;
+  return nullptr;
+}
+
+const ToolBarResource* LanguageFile::FindToolBar(std::uint32_t id) const {
+  for (const ToolBarResource& bar : m_toolBars)
+    if (bar.id == id) return &bar;
   return nullptr;
 }
 

@@ -12,6 +12,9 @@
 //   control<TAB>id<TAB>class<TAB>style<TAB>x<TAB>y<TAB>w<TAB>h<TAB>text number
 //   end                                   closes the dialog block
 //   bitmap<TAB>20540<TAB>ENTERKEY<TAB>png<TAB>hex bytes of the image file
+//   toolbar<TAB>128<TAB>16<TAB>16<TAB>57600,57601,0,57634   a toolbar: its button size and the
+//                                        command of each button in order, 0 for a separator; its
+//                                        pictures are the bitmap of the same number
 //
 // Lines starting with '#' and empty lines are comments. A name of "-" means "no name".
 
@@ -54,6 +57,12 @@ struct BitmapResource {
   std::vector<std::uint8_t> bytes;  // the image file as stored
 };
 
+struct ToolBarResource {
+  std::uint32_t id = 0;
+  int width = 0, height = 0;           // one button's picture, in pixels
+  std::vector<std::uint32_t> buttons;  // command ids in order; 0 for a separator
+};
+
 class LanguageFile {
  public:
   // Reads a whole language file. On bad input returns null and sets `error` to a message
@@ -75,6 +84,7 @@ class LanguageFile {
   const DialogLayout* FindDialog(std::string_view name) const;  // name compared ignoring case
   const BitmapResource* FindBitmap(std::uint32_t id) const;
   const BitmapResource* FindBitmap(std::string_view name) const;  // name compared ignoring case
+  const ToolBarResource* FindToolBar(std::uint32_t id) const;
 
   const std::string& language() const { return m_language; }
   const std::string& version() const { return m_version; }
@@ -88,6 +98,7 @@ class LanguageFile {
   std::unordered_map<std::uint32_t, std::u16string> m_texts;
   std::vector<DialogLayout> m_dialogs;
   std::vector<BitmapResource> m_bitmaps;
+  std::vector<ToolBarResource> m_toolBars;
 
   friend class LanguageFileParser;
 };

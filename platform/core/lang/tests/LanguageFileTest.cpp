@@ -104,6 +104,14 @@ TEST(LanguageFileTest, RefusesBadFilesNamingTheLine) {
       {kHeader + "bitmap\t3\t-\tpng\t0g\n", "bad bitmap bytes"},
       {kHeader + "bitmap\t3\t-\tgif\t00\n", "png or bmp"},
       {kHeader + "bitmap\t3\t-\tpng\t00\nbitmap\t3\t-\tpng\t01\n", "duplicate bitmap number 3"},
+      {kHeader + "toolbar\t128\t16\t16\n", "5 fields"},
+      {kHeader + "toolbar\t0\t16\t16\t1\n", "bad toolbar number"},
+      {kHeader + "toolbar\t128\t0\t16\t1\n", "bad toolbar button size"},
+      {kHeader + "toolbar\t128\t16\t16\t1,,2\n", "bad toolbar button"},
+      {kHeader + "toolbar\t128\t16\t16\t1,\n", "bad toolbar button"},
+      {kHeader + "toolbar\t128\t16\t16\t70000\n", "bad toolbar button"},
+      {kHeader + "toolbar\t128\t16\t16\t\n", "needs buttons"},
+      {kHeader + "toolbar\t128\t16\t16\t1\ntoolbar\t128\t16\t15\t2\n", "duplicate toolbar number 128"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -122,8 +130,15 @@ TEST(LanguageFileTest, ReadsDialogLayoutsAndBitmaps) {
                             "font\t9\tMS PGothic\n"
                             "end\n"
                             "bitmap\t20540\tEnterKey\tpng\t89504E47\n"
-                            "bitmap\t20539\t-\tbmp\t424D\n");
+                            "bitmap\t20539\t-\tbmp\t424D\n"
+                            "toolbar\t20540\t16\t15\t57600,0,32778\n");
   ASSERT_NE(file, nullptr);
+  const ToolBarResource* bar = file->FindToolBar(20540);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->width, 16);
+  EXPECT_EQ(bar->height, 15);
+  EXPECT_EQ(bar->buttons, (std::vector<std::uint32_t>{57600, 0, 32778}));
+  EXPECT_EQ(file->FindToolBar(20539), nullptr);
   const DialogLayout* message = file->FindDialog(20581);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(file->FindDialog("message"), message);
@@ -397,6 +412,8 @@ TEST_F(JoinLanguageFileTest, FailsOnDuplicatesAndBadLines) {
       {"dialog line short of a field", {}, {{"a.dlg", "dialog\t1\tA\t0\t0\t0\t1\t1\nend\n"}}, {}, "bad dialog line \"dialog"},
       {"unknown record among dialogs", {}, {{"a.dlg", dialog + "endx\n"}}, {}, "bad dialog line \"endx\""},
       {"bitmap number twice", {}, {}, {"20540_A.png", "20540_B.png"}, "bitmap 20540 is defined twice"},
+      {"toolbar number twice", {}, {{"a.dlg", "toolbar\t128\t16\t16\t1\n"}, {"b.dlg", "toolbar\t128\t16\t16\t2\n"}}, {}, "toolbar 128 is defined twice"},
+      {"toolbar without buttons", {}, {{"a.dlg", "toolbar\t128\t16\t16\n"}}, {}, "bad dialog line \"toolbar"},
       {"badly named bitmap", {}, {}, {"enter.png"}, "name it"},
   };
   int n = 0;
