@@ -274,7 +274,8 @@ int GM_SarnicToRec(int sarnic, int value1, int value2, int value3, int value, in
      crossing; the new point counts toward the point limit;
    - triangles outside the boundary are dropped.
    The network belongs to the layer: linking the layer again rebuilds it under the same handle
-   (from the process's handle table); deleting the layer or the context ends it. It holds the
+   (from the process's handle table), or keeps it as it is when the layer's points, sets and
+   boundary have not changed since; deleting the layer or the context ends it. It holds the
    points as they were when linked: link again after changing them.
    Fans run clockwise, so that (P, link k, link k + 1) are P's triangles: for a point inside the
    network the first link repeats as the last; for a point on its outline the fan runs from one

@@ -457,12 +457,19 @@ void Context::DropNetwork(std::size_t slot) {
 
 Result Context::DtmLink(int layer, int& handle) {
   if (GetLayer(layer) == nullptr) return Result::NotFound;
-  auto network = std::make_unique<Network>();
-  network->layer = layer;
-  if (Result r = LinkLayer(*this, layer, *network); r != Result::Ok) return r;
   std::size_t slot = 0;
   while (slot < m_networks.size() && !(m_networks[slot] && m_networks[slot]->layer == layer)) ++slot;
-  if (slot < m_networks.size()) {
+  // Linking is deterministic: a layer whose source has not changed since it was linked keeps
+  // its network (a volume links the same layers several times).
+  auto source = std::make_unique<const LinkSource>(SourceOf(std::as_const(*this), layer));
+  const bool unchanged = slot < m_networks.size() && m_networks[slot]->source && *m_networks[slot]->source == *source;
+  auto network = std::make_unique<Network>();
+  network->layer = layer;
+  if (unchanged) {
+    // The same network under the same handle.
+  } else if (Result r = LinkLayer(*this, layer, *network, std::move(source)); r != Result::Ok) {
+    return r;
+  } else if (slot < m_networks.size()) {
     // Linked again: the network keeps its object, so its handle stays.
     Network& old = *m_networks[slot];
     for (int number : old.points) m_pointNetwork[number - 1] = 0;

@@ -200,7 +200,28 @@ Network::~Network() = default;
 Network::Network(Network&&) noexcept = default;
 Network& Network::operator=(Network&&) noexcept = default;
 
-Result LinkLayer(Context& context, int layer, Network& network) {
+LinkSource SourceOf(const Context& context, int layer) {
+  LinkSource source;
+  const std::optional<Outline> outline = BoundaryOf(context, layer);
+  if (outline)
+    for (const auto& e : outline->Edges()) source.outline.push_back({e[0], e[1]});
+  for (int r = 1; r <= context.RecordCount(); ++r) {
+    const Record* record = context.GetRecord(r);
+    if (record == nullptr || record->layer != layer) continue;
+    if (record->kind == RecordKind::Point) {
+      if (outline && outline->Locate(record->x, record->y) < 0) continue;
+      source.points.insert(source.points.end(), {record->x, record->y, record->z, static_cast<double>(record->number)});
+    } else if (record->kind == RecordKind::Set) {
+      const auto& members = record->line->members;
+      source.sets.push_back(r);
+      source.sets.push_back(static_cast<int>(members.size()));
+      source.sets.insert(source.sets.end(), members.begin(), members.end());
+    }
+  }
+  return source;
+}
+
+Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<const LinkSource> source) {
   const std::optional<Outline> outline = BoundaryOf(context, layer);
   std::vector<Input> inputs;
   std::vector<int> inputOfRecord(context.RecordCount() + 1, -1);
@@ -244,7 +265,9 @@ Result LinkLayer(Context& context, int layer, Network& network) {
       pieces.push_back({r, static_cast<int>(j), a, b});
     }
   }
+  const std::size_t given = inputs.size();
   if (Result r = RecordCrossings(context, layer, cdt, inputs, vertexOf, pieces); r != Result::Ok) return r;
+  if (inputs.size() == given) network.source = std::move(source);
 
   if (outline) {
     for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face) {

@@ -14,6 +14,16 @@ enum class Result : int;
 
 struct TriangleIndex;  // the lazily built look-up grid of the triangles (Network.cpp)
 
+// What a layer's network is made of: its points as linked (x, y, z and point number, in record
+// order), its sets (record, member count, members) and its boundary's vertices. Two layers of
+// equal sources link to the same network.
+struct LinkSource {
+  std::vector<double> points;
+  std::vector<int> sets;
+  std::vector<std::array<double, 2>> outline;
+  bool operator==(const LinkSource&) const = default;
+};
+
 struct Network {
   Network();
   ~Network();
@@ -27,15 +37,22 @@ struct Network {
   std::vector<int> links;               // local indices, clockwise around their point
   std::vector<std::uint8_t> hull;       // per local index: on the network's outline
   mutable std::unique_ptr<TriangleIndex> index;
+  // The source it was linked from; null when the link changed the layer (crossing constraints
+  // made new points), so that linking again must look afresh.
+  std::unique_ptr<const LinkSource> source;
 };
+
+// The source the layer would be linked from now.
+LinkSource SourceOf(const Context& context, int layer);
 
 // Links the layer's points (Network.cpp): its live point records inside the layer's boundary
 // (its first closed kind 0 polyline, when it has one), of points that coincide in plan the first
 // in record order; its set records as constraint edges. Where two constraint edges cross, the new
 // point becomes a point record of the layer (its z the mean of the edges' elevations there) and
 // both sets are split at it. Triangles outside the boundary are dropped. `network` receives the
-// points and their clockwise fans.
-Result LinkLayer(Context& context, int layer, Network& network);
+// points and their clockwise fans, and `source` (the layer's `SourceOf`) when no new point was
+// made.
+Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<const LinkSource> source);
 
 struct NetworkHit {
   bool found = false;

@@ -320,11 +320,12 @@ int Chain::Locate(double x, double y) const {
   // of the chords over 2 pi, for a point off the outline, without an angle per chord.
   int winding = 0;
   bool on = false;
+  // The side is wanted only of a chord that crosses the horizontal.
   auto chord = [&](double ax, double ay, double bx, double by) {
-    const double side = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
+    const auto side = [&] { return (bx - ax) * (y - ay) - (x - ax) * (by - ay); };
     if (ay <= y) {
-      if (by > y && side > 0) ++winding;
-    } else if (by <= y && side < 0) {
+      if (by > y && side() > 0) ++winding;
+    } else if (by <= y && side() < 0) {
       --winding;
     }
   };

@@ -95,6 +95,72 @@ bool SegmentsMeet(const CLocation& a, const CLocation& b, const CLocation& c, co
   return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
+// The sides of a closed ring bucketed by a grid over the ring's box, each side in every cell its
+// box, grown by a margin, touches. A segment is tested only against the sides of the cells its
+// own box touches: sides whose grown boxes miss its box lie farther from it than any rounding of
+// `SegmentsMeet` reaches, so the answer is that of testing every side.
+class RingSides {
+ public:
+  explicit RingSides(const std::vector<CLocation>& ring) : m_ring(ring) {
+    if (ring.empty()) return;
+    double highX = ring[0].x, highY = ring[0].y;
+    m_lowX = highX, m_lowY = highY;
+    for (const CLocation& p : ring) {
+      m_lowX = std::min(m_lowX, p.x), highX = std::max(highX, p.x);
+      m_lowY = std::min(m_lowY, p.y), highY = std::max(highY, p.y);
+    }
+    m_margin = std::max(1e-3, 1e-9 * std::max({std::fabs(m_lowX), std::fabs(m_lowY), std::fabs(highX), std::fabs(highY)}));
+    const auto cells = static_cast<int>(std::ceil(2 * std::sqrt(static_cast<double>(ring.size()))));
+    m_cell = std::max({(highX - m_lowX) / cells, (highY - m_lowY) / cells, 1e-6});
+    m_columns = static_cast<int>((highX - m_lowX) / m_cell) + 1;
+    m_rows = static_cast<int>((highY - m_lowY) / m_cell) + 1;
+    m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+    m_seen.assign(ring.size(), 0);
+    for (std::size_t j = 0; j < ring.size(); ++j) {
+      const CLocation& a = ring[j];
+      const CLocation& b = ring[(j + 1) % ring.size()];
+      ForCells(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y),
+               [&](std::vector<int>& cell) { cell.push_back(static_cast<int>(j)); });
+    }
+  }
+
+  // Whether a side of the triangle meets a side of the ring.
+  bool MeetTriangle(const CLocation (&corner)[3], double lowX, double highX, double lowY, double highY) {
+    if (m_ring.empty()) return false;
+    ++m_stamp;
+    bool meets = false;
+    const std::size_t m = m_ring.size();
+    ForCells(lowX, highX, lowY, highY, [&](std::vector<int>& cell) {
+      for (int j : cell) {
+        if (meets || m_seen[static_cast<std::size_t>(j)] == m_stamp) continue;
+        m_seen[static_cast<std::size_t>(j)] = m_stamp;
+        const CLocation& a = m_ring[static_cast<std::size_t>(j)];
+        const CLocation& b = m_ring[(static_cast<std::size_t>(j) + 1) % m];
+        for (int c = 0; c < 3 && !meets; ++c) meets = SegmentsMeet(corner[c], corner[(c + 1) % 3], a, b);
+      }
+    });
+    return meets;
+  }
+
+ private:
+  template <typename Work>
+  void ForCells(double lowX, double highX, double lowY, double highY, Work&& work) {
+    const int c0 = Column(lowX - m_margin), c1 = Column(highX + m_margin);
+    const int r0 = Row(lowY - m_margin), r1 = Row(highY + m_margin);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) work(m_cells[static_cast<std::size_t>(r) * m_columns + c]);
+  }
+  int Column(double x) const { return static_cast<int>(std::clamp(std::floor((x - m_lowX) / m_cell), 0.0, m_columns - 1.0)); }
+  int Row(double y) const { return static_cast<int>(std::clamp(std::floor((y - m_lowY) / m_cell), 0.0, m_rows - 1.0)); }
+
+  const std::vector<CLocation>& m_ring;
+  double m_lowX = 0, m_lowY = 0, m_cell = 1, m_margin = 1e-3;
+  int m_columns = 1, m_rows = 1;
+  std::vector<std::vector<int>> m_cells{1};
+  std::vector<unsigned> m_seen;
+  unsigned m_stamp = 0;
+};
+
 // The crossing-number rule over the closed ring of the triangle's corners.
 bool InsideTriangle(const CLocation (&t)[3], double x, double y) {
   bool inside = false;
@@ -385,10 +451,12 @@ bool CFSSurfaceVx::LoadTinModel(const CTinFile& model, CSurfaceProgress* cancel,
   if (clip) {
     for (int i = 0; i < m_boundary.GetSize(); ++i) ring.emplace_back(m_boundary[i].x, m_boundary[i].y, m_boundary[i].z);
   }
+  RingSides sides(ring);
   const int n = model.Header().triangles.count;
   const int every = std::max(1, (n + 1) / 20);
   int k = 0;
-  std::unordered_map<int, int> records;  // model vertex -> engine record
+  // Model vertex -> engine record (0 not yet put).
+  std::vector<int> records(static_cast<std::size_t>(std::max(0, model.Header().vertices.count)) + 1, 0);
   // Whether a model vertex lies in the boundary region, found once per vertex (-1 not yet).
   std::vector<signed char> insideRegion(clip ? static_cast<std::size_t>(std::max(0, model.Header().vertices.count)) + 1 : 0, -1);
   const auto inRegion = [&](int vertex, const CLocation& p) {
@@ -423,9 +491,7 @@ bool CFSSurfaceVx::LoadTinModel(const CTinFile& model, CSurfaceProgress* cancel,
       bool keep = false;
       for (int c = 0; c < 3 && !keep; ++c) keep = inRegion(t[c], corner[c]);
       const std::size_t m = ring.size();
-      for (int c = 0; c < 3 && !keep; ++c)
-        for (std::size_t j = 0; j < m && !keep; ++j)
-          keep = SegmentsMeet(corner[c], corner[(c + 1) % 3], ring[j], ring[(j + 1) % m]);
+      if (!keep) keep = sides.MeetTriangle(corner, lowX, highX, lowY, highY);
       if (!keep) {
         keep = m > 0;
         for (std::size_t j = 0; j < m && keep; ++j) {
@@ -437,16 +503,16 @@ bool CFSSurfaceVx::LoadTinModel(const CTinFile& model, CSurfaceProgress* cancel,
     }
     int corners[3];
     for (int c = 0; c < 3; ++c) {
-      const auto known = records.find(t[c]);
-      if (known != records.end()) {
-        corners[c] = known->second;
+      const auto vertex = static_cast<std::size_t>(t[c]);
+      if (t[c] > 0 && vertex < records.size() && records[vertex] != 0) {
+        corners[c] = records[vertex];
         continue;
       }
       CLocation p;
-      if (!site(t[c], p)) return Fail(kVxSurfaceModelRead);
+      if (!site(t[c], p)) return Fail(kVxSurfaceModelRead);  // a vertex of the model: in range
       int record = 0;
       if (!PutPoint(layer, p.x, p.y, p.z + shift, record)) return false;
-      records.emplace(t[c], record);
+      records[vertex] = record;
       corners[c] = record;
     }
     for (int e = 0; e < 3; ++e) {

@@ -227,6 +227,46 @@ TEST_F(Networks, ElevationIsThePlaneOfTheTriangleFound) {
   EXPECT_EQ(GM_GetDtmElevation(987654, 50, 50, &p1, nullptr, nullptr, &z, &found, nullptr), GM_E_NOT_FOUND);
 }
 
+// A layer linked again without a change keeps its network; any change of its points, sets or
+// boundary is linked afresh.
+TEST_F(Networks, LinkingAgainFollowsEveryChangeOfTheLayer) {
+  const int a = Point(0, 0, 1), b = Point(10, -1, 2), c = Point(20, 0, 3), d = Point(10, 1, 4);
+  const int network = Link();
+  const std::vector<int> before = Fan(b);
+  EXPECT_EQ(Link(), network);
+  EXPECT_EQ(Fan(b), before) << "unchanged";
+  auto elevation = [&](double x, double y) {
+    double z = 0;
+    int found = -1;
+    EXPECT_EQ(GM_GetDtmElevation(network, x, y, nullptr, nullptr, nullptr, &z, &found, nullptr), 0);
+    return found ? z : GM_NULL;
+  };
+  EXPECT_NEAR(elevation(10, 0), 3, 1e-12);
+
+  // A point moved in place.
+  int record = RecordOf(d), number = 0;
+  ASSERT_EQ(GM_PutPtRec(10, 1, 8, m_layer, 0, 0, 0, 0, &record, &number), 0);
+  EXPECT_EQ(Link(), network);
+  EXPECT_NEAR(elevation(10, 0), 5, 1e-12) << "the moved elevation";
+  // A break line across the short diagonal.
+  const int set = Set({a, c});
+  Link();
+  auto linked = [](int from, int to) {
+    const std::vector<int> fan = Fan(from);
+    return std::find(fan.begin(), fan.end(), to) != fan.end();
+  };
+  EXPECT_TRUE(linked(a, c));
+  // The break line deleted again.
+  ASSERT_EQ(GM_DeleteRecs(1, &set), 0);
+  Link();
+  EXPECT_FALSE(linked(a, c));
+  // A new point inside.
+  const int e = Point(10, 0, 20);
+  Link();
+  EXPECT_EQ(Fan(e).size(), 5u);
+  EXPECT_NEAR(elevation(10, 0), 20, 1e-12);
+}
+
 TEST_F(Networks, BoundaryLeavesOutsidePointsAndTrianglesUnlinked) {
   // An L-shaped boundary; a point in its notch and one beyond it.
   const double outline[] = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20, 0, 0};

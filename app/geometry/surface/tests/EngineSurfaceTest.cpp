@@ -183,6 +183,28 @@ TEST_F(EngineSurface, ModelTrianglesAreKeptWhereTheyMeetTheBoundary) {
   EXPECT_EQ(cancelled.GetError(), 0) << "a cancel is no failure of the surface";
 }
 
+// A thin boundary of many sides along the middle of a row of grid cells holds no grid vertex,
+// yet its sides cross every triangle of the cells it runs through: those triangles are loaded.
+TEST_F(EngineSurface, AManySidedBoundaryBetweenTheVerticesLoadsTheTrianglesItsSidesCross) {
+  CTinFile tin;
+  ASSERT_TRUE(LoadModel(tin_test::GridSurface({11, 11, 0, 0, 10, 10, 100, 0, 0}), "grid.gxr", tin));
+  const struct {
+    double from, to;
+    int points;
+  } cases[] = {{1, 99, 22}, {31, 69, 10}, {41, 49, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    // There along y = 5.1 in a zigzag, back along y = 4.9: 100 vertices.
+    std::vector<CTriVertex> sliver;
+    for (int i = 0; i < 50; ++i) sliver.push_back({c.from + (c.to - c.from) * i / 49, 5.1 + 0.05 * (i % 2), 0});
+    for (int i = 49; i >= 0; --i) sliver.push_back({c.from + (c.to - c.from) * i / 49, 4.9 - 0.05 * (i % 2), 0});
+    CFSSurfaceVx surface(u"Design", 32, 38);
+    ASSERT_TRUE(surface.SetBoundary(Ring(sliver), Region(Ring(sliver)).Get(), false));
+    ASSERT_TRUE(surface.LoadTinModel(tin, nullptr, 0));
+    EXPECT_EQ(PointsOnLayer(surface.GetLayerIndex()), c.points);
+  }
+}
+
 TEST_F(EngineSurface, SeedsAimAtHalfTheRootOfTheVertexCountAndStopAtFifty) {
   const struct {
     int side;
