@@ -45,9 +45,35 @@ BOOL CToolTipCtrl::AddTool(CWnd* tool, UINT textId) {
   return AddTool(tool, text.GetString());
 }
 
-const CToolTipCtrl::Tool* CToolTipCtrl::ToolOf(HWND window) const {
+BOOL CToolTipCtrl::AddTool(CWnd* window, LPCWSTR text, const RECT& rect, UINT_PTR id) {
+  if (!window || !window->GetSafeHwnd() || id == 0) return FALSE;
+  DelTool(window, id);
+  m_tools.push_back({window->GetSafeHwnd(), CString(text ? text : u""), id, true, rect});
+  return TRUE;
+}
+
+void CToolTipCtrl::DelTool(CWnd* window, UINT_PTR id) {
+  const HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+  std::erase_if(m_tools, [&](const Tool& tool) { return tool.window == hwnd && tool.id == id; });
+  if (m_pending == hwnd && m_pendingId == id) {
+    m_pending = nullptr;
+    Hide();
+  }
+}
+
+const CToolTipCtrl::Tool* CToolTipCtrl::ToolAt(HWND window, POINT point) const {
+  const Tool* whole = nullptr;
+  for (const Tool& tool : m_tools) {
+    if (tool.window != window) continue;
+    if (!tool.hasRect) whole = &tool;
+    else if (::PtInRect(&tool.rect, point)) return &tool;
+  }
+  return whole;
+}
+
+const CToolTipCtrl::Tool* CToolTipCtrl::Pending() const {
   for (const Tool& tool : m_tools)
-    if (tool.window == window) return &tool;
+    if (tool.window == m_pending && tool.id == m_pendingId) return &tool;
   return nullptr;
 }
 
@@ -59,7 +85,7 @@ void CToolTipCtrl::Hide() {
 }
 
 void CToolTipCtrl::Show() {
-  const Tool* tool = ToolOf(m_pending);
+  const Tool* tool = Pending();
   if (!tool || tool->text.IsEmpty() || !::IsWindow(tool->window)) return;
   if (!(m_style & TTS_ALWAYSTIP) && m_owner && ::GetActiveWindow() != ::GetAncestor(m_owner, GA_ROOT)) return;
   HDC dc = ::GetDC(m_hWnd);
@@ -80,10 +106,11 @@ void CToolTipCtrl::RelayEvent(const MSG* msg) {
   if (!msg || !m_hWnd) return;
   switch (msg->message) {
     case WM_MOUSEMOVE:
-      if (ToolOf(msg->hwnd)) {
-        if (msg->hwnd != m_pending) {
+      if (const Tool* tool = ToolAt(msg->hwnd, {GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)})) {
+        if (msg->hwnd != m_pending || tool->id != m_pendingId) {
           Hide();
           m_pending = msg->hwnd;
+          m_pendingId = tool->id;
           ::SetTimer(m_hWnd, kHoverTimer, m_delayMs, nullptr);
         }
       } else {
