@@ -37,6 +37,11 @@ constexpr int kNoElevationText = 7469;
 constexpr std::int32_t kPlanControlPoints = 1;
 constexpr int kAveragingSamples = 10;
 constexpr int kTransmit = 1;
+constexpr int kOutputTitle = 60504, kRadioOutputItem = 60505, kInternetOutputItem = 60506, kInternetFailedText = 60507;
+constexpr int kRadioOutput = 1, kInternetOutput = 2;
+// The radio type of a base whose corrections leave through the receiver's own internet modem.
+constexpr char16_t kInternetBaseRadio[] = u"WBX630";
+constexpr int kCmrPlusOutput = 1, kPellumOutput = 2, kRtcm3Output = 1;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 struct BasePoint {
@@ -143,8 +148,52 @@ bool AskAntenna(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna) {
   return true;
 }
 
-// The receiver made a base on the point, the radio transmitting when one is connected.
-bool SetBaseMode(RTK_HRECEIVER receiver, const RTK_ANTENNA& antenna, const BasePoint& point) {
+bool IsInternetBase() { return gSite.Receiver.RadioType == CString(kInternetBaseRadio); }
+
+// Where the base's corrections go: asked only of a receiver with its own internet modem (the
+// others send them by radio); the choice becomes the site's radio type. False when the operator
+// leaves.
+bool ChooseOutput(RTK_HRECEIVER receiver) {
+  RTK_ZORLSTATUS status{};
+  if (rtkGetZorlStatus(receiver, &status) != 1) {
+    if (IsInternetBase()) SetSiteSetting(gSite.Receiver.RadioType, CString());
+    return true;
+  }
+  CFSAutoMenuDlg menu(nullptr);
+  SetTitleById(&menu, kOutputTitle);
+  menu.AddItem(LoadResString(kRadioOutputItem), true, nullptr, kRadioOutput);
+  menu.AddItem(LoadResString(kInternetOutputItem), true, nullptr, kInternetOutput);
+  if (menu.DoModal() != IDOK) return false;
+  if (menu.GetChosenValue() == kInternetOutput)
+    SetSiteSetting(gSite.Receiver.RadioType, CString(kInternetBaseRadio));
+  else if (IsInternetBase())
+    SetSiteSetting(gSite.Receiver.RadioType, CString());
+  return true;
+}
+
+// The receiver's internet session on the site's data link, and the caster through which its
+// corrections leave: the receiver's own caster entry, or the site's mount point in its place;
+// CMR+ (Pellum when the corrections are Pellum) and RTCM 3 as the site asks.
+bool StartInternetOutput(RTK_HRECEIVER receiver) {
+  const auto& zorl = gSite.ZORL;
+  RTK_INTERNETSETTINGS session{};
+  CopyText(session.apn, 100, zorl.APN);
+  CopyText(session.user, 100, zorl.Username);
+  CopyText(session.password, 100, gAllSites.ZORL.Password);
+  session.context = zorl.CID;
+  if (rtkStartPPP(receiver, &session) != 1) return false;
+  RTK_NTRIPCASTERSETTINGS caster{};
+  caster.keepText = zorl.UseReceiverSettings ? 1 : 0;
+  caster.caster = zorl.NtripCaster;
+  CopyText(caster.text, 100, zorl.NtripCasterMountPoint);
+  caster.cmrOutput = zorl.CMRType == kCmrPlusOutput ? (gAllSites.GPS.UsePellum ? kPellumOutput : kCmrPlusOutput) : 0;
+  caster.rtcmOutput = zorl.RTCMType == kRtcm3Output ? 1 : 0;
+  return rtkSetNtripCaster(receiver, &caster) == 1;
+}
+
+// The receiver made a base on the point, the radio transmitting when one is connected (for an
+// internet base only when the site asks for the radio too). 0, or the text that tells what failed.
+int SetBaseMode(RTK_HRECEIVER receiver, const RTK_ANTENNA& antenna, const BasePoint& point) {
   RTK_BASESETUP setup{};
   CopyText(setup.name, 100, point.name);
   setup.latitude = point.geodetic.x;
@@ -156,11 +205,16 @@ bool SetBaseMode(RTK_HRECEIVER receiver, const RTK_ANTENNA& antenna, const BaseP
   setup.pellum = gAllSites.GPS.UsePellum ? 1 : 0;
   SetGnssOperationUnderWay(true);
   bool ok = rtkReceiverSetBaseMode(receiver, &setup) == 1;
-  if (void* radio = GnssRadioConnection(); ok && radio != nullptr)
+  const bool internet = IsInternetBase();
+  if (ok && internet && !StartInternetOutput(receiver)) {
+    SetGnssOperationUnderWay(false);
+    return kInternetFailedText;
+  }
+  if (void* radio = GnssRadioConnection(); ok && radio != nullptr && (!internet || gSite.ZORL.RadioTransmit))
     ok = rtkSetRadioMode(radio, kTransmit, gSite.Receiver.RadioMode) == 1 &&
          rtkSetCurrentRadioChannel(radio, gSite.Receiver.RadioChannel) == 1;
   SetGnssOperationUnderWay(false);
-  return ok;
+  return ok ? 0 : kSetUpFailedText;
 }
 
 void StoreBase(const RTK_ANTENNA& antenna, const BasePoint& point) {
@@ -193,8 +247,9 @@ bool RunGpsBaseSetUp(bool& flag, bool moveBase) {
   BasePoint point;
   if (!ChoosePoint(receiver, antenna, moveBase, point)) return false;
   if (!AskAntenna(receiver, antenna)) return false;
-  if (!SetBaseMode(receiver, antenna, point)) {
-    ShowMessageById(kSetUpFailedText, MB_OK);
+  if (!moveBase && !ChooseOutput(receiver)) return false;
+  if (const int failed = SetBaseMode(receiver, antenna, point); failed != 0) {
+    ShowMessageById(failed, MB_OK);
     return false;
   }
   StoreBase(antenna, point);

@@ -127,6 +127,7 @@ TEST_F(ProgramGnssBaseTest, ABaseOnAControlPointGetsItsGeodeticPositionAndKeepsI
     ::SetWindowText(d.Control(kHeightEdit), u"1.625");
     d.Press(VK_RETURN);
   });
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });  // the corrections by radio
   driver.AnswerMessageBoxes({IDOK});  // the summary
   bool flag = false;
   EXPECT_TRUE(marvek::gnss::RunGpsBaseSetUp(flag, false));
@@ -162,12 +163,64 @@ TEST_F(ProgramGnssBaseTest, AKeyedInBaseGoesThroughTheSitesSystem) {
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });  // a point keyed in
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the stored point as it stands
   driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the antenna height
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });  // the corrections by radio
   driver.AnswerMessageBoxes({IDOK});
   bool flag = false;
   EXPECT_TRUE(marvek::gnss::RunGpsBaseSetUp(flag, false));
   for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
   ExpectNear(BasePosition(), Geodetic(CLocation(498765.5, 5201234.25, 388.0)));
   EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K1"));
+  EXPECT_TRUE(gSite.Receiver.RadioType.IsEmpty()) << "a radio base";
+}
+
+// A base whose corrections leave through the receiver's own modem: its internet session asked
+// for (already up here), then its caster: the caster chosen, the site's mount point in place of
+// the receiver's entry, and CMR+ and RTCM 3 routed to the caster's virtual port; the site's radio
+// type becomes the internet base's. A caster the receiver refuses ends the set-up with 60507 and
+// nothing stored.
+TEST_F(ProgramGnssBaseTest, AnInternetBaseSendsItsCorrectionsThroughTheReceiversCaster) {
+  gSite.BaseStation.Easting = 498765.5;
+  gSite.BaseStation.Northing = 5201234.25;
+  gSite.BaseStation.Elevation = 388.0;
+  gSite.BaseStation.PointName = u"K2";
+  gSite.ZORL.NtripCaster = 2;
+  gSite.ZORL.UseReceiverSettings = false;
+  gSite.ZORL.NtripCasterMountPoint = u"SITE7";
+  const auto run = [this] {
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });       // a point keyed in
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the stored point
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the antenna height
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });       // the corrections by internet
+    bool flag = false;
+    return marvek::gnss::RunGpsBaseSetUp(flag, false);
+  };
+  m_rover->pty.Simulator().Received();
+  driver.AnswerMessageBoxes({IDOK});
+  ASSERT_TRUE(run());
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  EXPECT_EQ(gSite.Receiver.RadioType, CString(u"WBX630"));
+  std::vector<std::vector<uint8_t>> modem;
+  bool rtcmBase = false;
+  for (const auto& packet : m_rover->pty.Simulator().Received()) {
+    if (packet.type == 0xAB && !packet.data.empty()) modem.push_back(packet.data);
+    if (packet.type == 0x4E && packet.data.size() == 19 && packet.data[0] == 0 && packet.data[1] == 13) rtcmBase = true;
+  }
+  std::vector<uint8_t> subs;
+  for (const auto& data : modem) subs.push_back(data[0]);
+  EXPECT_THAT(subs, ::testing::ElementsAre(0x12, 0x72, 0x74)) << "session state, caster, its text";
+  ASSERT_EQ(modem.size(), 3u);
+  EXPECT_EQ(modem[1][1], 2) << "caster 2";
+  const std::vector<uint8_t> text = {0x74, 2, 5, 'S', 'I', 'T', 'E', '7'};
+  EXPECT_EQ(modem[2], text);
+  EXPECT_TRUE(rtcmBase) << "RTCM 3 for the caster";
+  EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K2"));
+
+  gSite.BaseStation.PointName = u"K3";
+  m_rover->pty.Simulator().RefuseSub(0xAB, 0x72);
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(60507));
+  EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K3")) << "nothing stored";
 }
 
 // The receiver stands 2e-7 rad south, 3e-7 rad east and 0.12 m above where the site's system puts

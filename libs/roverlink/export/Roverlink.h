@@ -108,6 +108,31 @@ struct RTK_BASEPOSITION {
   RTK_ANTENNA antenna;
 };
 
+// The internet session (rtkStartPPP).
+struct RTK_INTERNETSETTINGS {
+  char16_t apn[100];
+  char16_t user[100];
+  char16_t password[100];
+  int32_t context;  // sent as at most 2
+};
+static_assert(sizeof(RTK_INTERNETSETTINGS) == 604);
+
+// A caster connection through which a base sends its corrections (rtkSetNtripCaster).
+struct RTK_NTRIPCASTERSETTINGS {
+  int32_t keepText;  // nonzero: keep the caster text the receiver has
+  int32_t caster;    // 1 to 3
+  char16_t text[100];
+  int32_t cmrOutput;   // 1 CMR+, 2 Pellum, other none
+  int32_t rtcmOutput;  // 1 RTCM 3
+};
+static_assert(sizeof(RTK_NTRIPCASTERSETTINGS) == 216);
+
+// The modem status (rtkGetZorlStatus): the receiver's five status values in order.
+struct RTK_ZORLSTATUS {
+  int32_t values[5];
+};
+static_assert(sizeof(RTK_ZORLSTATUS) == 20);
+
 // A base heard by a rover (rtkCorvaneGetBaseInfoFromRover, in part rtkGetBaseStationInfo).
 struct RTK_BASEINFO {
   int32_t valid;
