@@ -13,6 +13,7 @@
 #include "csys/database/RangeCheck.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/records/EditGridPages.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "csys/editor/sheets/ResourceFiles.h"
 #include "csys/editor/sheets/KartdbExchange.h"
@@ -424,7 +425,7 @@ std::u16string TitleOf(const ZoneKind& kind) {
 // Denmark's area, the polar stereographic's pole and the United Kingdom grid's shift files.
 struct KindSettings {
   bool azimuthAtCentre = false, originAtEquator = false, rectified = false, area = false, pole = false,
-       shiftFiles = false;
+       shiftFiles = false, projectionGrid = false;
 };
 
 KindSettings SettingsOf(const ZoneKind* kind) {
@@ -439,10 +440,12 @@ KindSettings SettingsOf(const ZoneKind* kind) {
       settings.shiftFiles |= field == ZoneField::kNorthShiftGridFile;
     }
   settings.pole = kind == &zone_kinds::kPolarStereographic;
+  settings.projectionGrid = kind == &zone_kinds::kGridProjection;
   return settings;
 }
 
 constexpr unsigned kTextSettings = 53050;  // the settings' labels, in the order of the ids below
+constexpr unsigned kTextGridLabels = 58000;  // "&Grid name", "&Import ASCII file"
 
 DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const std::u16string& title,
                                   const KindSettings& settings) {
@@ -491,6 +494,15 @@ DialogTemplate ProjectionTemplate(const std::vector<ZoneField>& fields, const st
       t.Add(id, u"ListBox", shown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x3, 215, y, 195, 70);
       y += 78;
     }
+  }
+  if (settings.projectionGrid) {
+    // The grid: one combined file, or the older pair of latitude and longitude files.
+    t.Add(0, u"Button", shown | BS_GROUPBOX, 10, y, 400, 120, Text(kTextGridLabels).GetString());
+    t.Add(CEditProjection::kProjectionGrids, u"ListBox", shown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x3, 20, y + 22,
+          240, 88);
+    t.Add(CEditProjection::kImportProjectionGrid, u"Button", shown | WS_TABSTOP, 270, y + 22, 130, 26,
+          Text(kTextGridLabels + 1).GetString());
+    y += 128;
   }
   t.height = std::max(300, y + 32);
   return t;
@@ -742,17 +754,47 @@ void CEditProjection::ApplyToRecord() {
 
 // ---- the sheet ----
 
+std::unique_ptr<CEditProjection> CEditProjection::Make(CKARTDBPropertySheet* sheet_, CKARTDBZoneRecord& wrapper) {
+  if (!HasPage(wrapper)) return nullptr;
+  if (KindOfWrapper(wrapper) == &zone_kinds::kGridProjection) return std::make_unique<CEditGridProjection>(sheet_, wrapper);
+  return std::make_unique<CEditProjection>(sheet_, wrapper);
+}
+
+void PendingGridValues::ApplyTo(tZoneRecord& zone) const {
+  if (!changed) return;
+  zone.gridValuesSet = set;
+  if (set) std::copy(std::begin(values), std::end(values), zone.gridValues);
+}
+
+PendingGridValues* PendingGridValuesOf(CKARTDBPropertySheet* sheet) {
+  auto* zoneSheet = dynamic_cast<CEditZoneSheet*>(sheet);
+  return zoneSheet ? &zoneSheet->pendingGridValues : nullptr;
+}
+
 CEditZoneSheet::CEditZoneSheet(CKARTDBDoc* document_, CKARTDBZoneRecord& wrapper, bool readOnly_, bool wizard)
     : CKARTDBPropertySheet(kCaption, document_, &wrapper, readOnly_) {
   if (wizard) SetWizardMode();
   zone_ = std::make_unique<CEditZone>(this, wrapper);
   geoid_ = std::make_unique<CEditGeoidModel>(this, wrapper);
+  shiftGrid_ = std::make_unique<CEditShiftGrid>(this, wrapper);
   AddPage(zone_.get());
   AddPage(geoid_.get());
-  if (CEditProjection::HasPage(wrapper)) {
-    projection_ = std::make_unique<CEditProjection>(this, wrapper);
+  SetProjectionPage(wrapper);
+}
+
+CEditZoneSheet::~CEditZoneSheet() = default;
+
+void CEditZoneSheet::SetProjectionPage(CKARTDBZoneRecord& wrapper) {
+  if (projection_) {
+    RemovePage(projection_.get());
+    projection_.reset();
+  }
+  if (shiftGrid_ && GetPageIndex(shiftGrid_.get()) >= 0) RemovePage(shiftGrid_.get());
+  projection_ = CEditProjection::Make(this, wrapper);
+  if (projection_) {
     AddPage(projection_.get());
   } else {
     readOnly = 1;
   }
+  if (shiftGrid_) AddPage(shiftGrid_.get());
 }

@@ -111,6 +111,8 @@ class CEditProjection : public CKARTDBPropertyPage {
   static constexpr int kSouthPole = 1017;
   static constexpr int kNorthShiftFile = 1086;
   static constexpr int kEastShiftFile = 1088;
+  static constexpr int kProjectionGrids = 1036;
+  static constexpr int kImportProjectionGrid = 1035;
 
   CEditProjection(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
   BOOL OnInitDialog() override;
@@ -119,6 +121,8 @@ class CEditProjection : public CKARTDBPropertyPage {
   void ApplyToRecord() override;
   // Whether the kind has a page here (every kind with a table entry).
   static bool HasPage(const CKARTDBZoneRecord& wrapper);
+  // The page of the wrapper's kind: the grid projection's own, else this one; none without.
+  static std::unique_ptr<CEditProjection> Make(CKARTDBPropertySheet* sheet, CKARTDBZoneRecord& wrapper);
 
   int southAzimuth = 0;
   int southPositive = 0;
@@ -134,6 +138,9 @@ class CEditProjection : public CKARTDBPropertyPage {
   int area = 0;
   int southPole = 0;
 
+ protected:
+  CKARTDBZoneRecord& Wrapper() const { return wrapper_; }
+
  private:
   // The resource directory's "*.pgf" files in both lists, the record's selected; a name not
   // among them is told (258) outside a wizard.
@@ -143,13 +150,36 @@ class CEditProjection : public CKARTDBPropertyPage {
   tAngleConverter angle_;
 };
 
+// The grid values the grid-projection and shift-grid pages set, in the order the user acts,
+// written into the zone only when the sheet is accepted.
+struct PendingGridValues {
+  bool changed = false;
+  int32_t set = 0;
+  double values[4] = {1e308, 1e308, 1e308, 1e308};
+  // Writes them into the zone when a page changed them.
+  void ApplyTo(tZoneRecord& zone) const;
+};
+
+class CEditShiftGrid;
+
 class CEditZoneSheet : public CKARTDBPropertySheet {
  public:
   static constexpr unsigned kCaption = 142;
   CEditZoneSheet(CKARTDBDoc* document, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard);
+  ~CEditZoneSheet() override;
+  // Removes the projection page and adds the one of the kind (none for a kind without one: the
+  // sheet is then read-only), before the shift-grid page.
+  void SetProjectionPage(CKARTDBZoneRecord& wrapper);
+  CEditProjection* ProjectionPage() const { return projection_.get(); }
+
+  PendingGridValues pendingGridValues;
 
  private:
   std::unique_ptr<CEditZone> zone_;
   std::unique_ptr<CEditGeoidModel> geoid_;
   std::unique_ptr<CEditProjection> projection_;
+  std::unique_ptr<CEditShiftGrid> shiftGrid_;
 };
+
+// The pending grid values of the page's sheet (none outside a coordinate-system sheet).
+PendingGridValues* PendingGridValuesOf(CKARTDBPropertySheet* sheet);
