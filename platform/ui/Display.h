@@ -7,6 +7,7 @@
 // PNG screenshots. With no display installed the kernel behaves as a headless display without a
 // script (tests drive input through InjectKey/InjectTap and PumpPending).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,7 +57,9 @@ Display* CurrentDisplay();
 //   tap X Y              left press and release at screen X, Y
 //   down X Y / up X Y    left press or release
 //   move X Y             mouse move
-//   wait MS              lets MS milliseconds of the clock pass, firing timers in order
+//   wait MS              lets MS milliseconds of the clock pass, firing timers in order; on the
+//                        system clock the program's loops run on meanwhile and the next step
+//                        comes after it
 //   screenshot NAME      writes NAME.png into the screenshot folder
 //   signal WORD          prints "signal WORD" on a line of standard output, so that whatever
 //                        runs the program (a demo's simulated instruments) can follow the script
@@ -75,7 +78,9 @@ class ScriptRunner {
  public:
   // Starts a script (an empty one too). When its last step is done the runner writes the
   // screenshot "final.png" (when a folder is set) and posts WM_QUIT. `wait` advances the clock
-  // when it is a manual (test) clock, else sleeps.
+  // when it is a manual (test) clock; else it pauses the script: the program's message loops
+  // go on (a progress loop that waits for input in steps too) and FeedNext feeds nothing until
+  // the time has passed.
   void SetScript(std::vector<ScriptStep> steps);
   void SetScreenshotFolder(const std::filesystem::path& folder);
   bool Screenshot(const std::string& name);
@@ -85,6 +90,8 @@ class ScriptRunner {
   bool RunStep(const ScriptStep& step);
 
   bool running() const { return m_running; }
+  // Milliseconds left of a `wait` on the system clock; 0 when the script is not paused.
+  DWORD PauseLeftMs() const;
   // Screenshots written so far, in order.
   const std::vector<std::filesystem::path>& screenshots() const { return m_screenshots; }
   // Script errors met while running (an unknown key name, a failed screenshot).
@@ -94,6 +101,7 @@ class ScriptRunner {
   std::vector<ScriptStep> m_steps;
   std::size_t m_next = 0;
   bool m_running = false;
+  std::uint64_t m_resumeAt = 0;  // the system clock's ms at which a paused script goes on
   std::filesystem::path m_folder;
   std::vector<std::filesystem::path> m_screenshots;
   std::vector<std::string> m_errors;

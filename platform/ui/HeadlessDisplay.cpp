@@ -70,7 +70,8 @@ void PassTime(DWORD ms) {
 
 void Display::WaitForInput(HANDLE wake, DWORD timeoutMs) {
   if (script().FeedNext()) return;
-  WaitForSingleObject(wake, timeoutMs);
+  const DWORD pause = script().PauseLeftMs();
+  WaitForSingleObject(wake, pause > 0 ? std::min(timeoutMs, pause) : timeoutMs);
 }
 
 void SetDisplay(Display* display) { g_display = display; }
@@ -205,8 +206,18 @@ bool ScriptRunner::Screenshot(const std::string& name) {
   return true;
 }
 
+DWORD ScriptRunner::PauseLeftMs() const {
+  if (m_resumeAt == 0) return 0;
+  const std::uint64_t now = CurrentClock().MonotonicMs();
+  return now >= m_resumeAt ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(m_resumeAt - now, INFINITE - 1));
+}
+
 bool ScriptRunner::FeedNext() {
   if (!m_running) return false;
+  if (m_resumeAt != 0) {
+    if (PauseLeftMs() > 0) return false;
+    m_resumeAt = 0;
+  }
   if (m_next < m_steps.size()) {
     // The loop handles what the step caused before it asks for the next. The step runs inside
     // the message wait of the innermost loop; a null message wakes that loop, so a modal loop
@@ -271,7 +282,10 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t
   } else if (step.verb == "MOVE") {
     InjectMouseMove(num(0), num(1));
   } else if (step.verb == "WAIT") {
-    PassTime(static_cast<DWORD>(num(0)));
+    if (CurrentClock().IsManual())
+      PassTime(static_cast<DWORD>(num(0)));
+    else
+      m_resumeAt = CurrentClock().MonotonicMs() + static_cast<std::uint64_t>(num(0)) + 1;
   } else if (step.verb == "SCREENSHOT") {
     Screenshot(step.args[0]);
   } else if (step.verb == "SIGNAL") {
@@ -288,6 +302,7 @@ bool RunInputScript(const std::vector<ScriptStep>& steps, ScriptRunner& runner) 
   PumpPending();
   for (const ScriptStep& step : steps) {
     if (!runner.RunStep(step)) break;
+    if (const DWORD pause = runner.PauseLeftMs()) PassTime(pause);  // no loop runs meanwhile
     PumpPending();
   }
   return runner.errors().empty();

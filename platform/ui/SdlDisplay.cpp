@@ -93,6 +93,7 @@ class SdlDisplay final : public Display {
       Present();
       DWORD elapsed = GetTickCount() - start;
       if (timeoutMs != INFINITE && elapsed >= timeoutMs) return;
+      if (script().running() && script().PauseLeftMs() == 0) return;  // a script's wait is over
       DWORD step = timeoutMs == INFINITE ? 10 : std::min<DWORD>(10, timeoutMs - elapsed);
       if (WaitForSingleObject(wake, step) == WAIT_OBJECT_0) return;
     }

@@ -1,5 +1,7 @@
 // Input scripts: parsing, and running one against windows on the test clock.
 
+#include <algorithm>
+
 #include "platform/ui/Display.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -103,6 +105,55 @@ TEST_F(InputScriptRun, AKeyOfTheScriptAnswersABoxThatAnEarlierKeyOpened) {
     DispatchMessage(&msg);
   }
   EXPECT_EQ(answers, (std::vector<int>{IDNO, IDYES}));
+  EXPECT_TRUE(runner.errors().empty());
+}
+
+// On the system clock a wait pauses the script, not the program: a progress loop of the program
+// (a 10 ms step waiting for input, as a static occupation does) runs its steps during the wait,
+// and the script's next key comes after it. A wait that slept would hold the loop still.
+TEST_F(InputScriptRun, AWaitOnTheSystemClockLetsTheProgramsLoopsRunOn) {
+  marvek::ScopedClock system(marvek::SystemClock());
+  std::vector<std::string> log;
+  RecordingWnd top("top", log);
+  int stepsBeforeKey = -1;
+  top.hook = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+      top.PostMessage(WM_APP, 0, 0);
+      result = 0;
+      return true;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+      stepsBeforeKey = static_cast<int>(std::count(log.begin(), log.end(), "step"));
+      result = 0;
+      return true;
+    }
+    if (message != WM_APP) return false;
+    // The progress loop: 100 steps of 10 ms each, until the Esc key.
+    for (int step = 0; step < 100 && stepsBeforeKey < 0; ++step) {
+      log.push_back("step");
+      MSG msg;
+      const DWORD until = GetTickCount() + 10;
+      while (stepsBeforeKey < 0 && static_cast<int>(until - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, until - GetTickCount(), QS_ALLINPUT);
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      }
+    }
+    result = 0;
+    return true;
+  };
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  top.SetFocus();
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("key ENTER\nwait 300\nkey ESC\n", steps, error)) << error;
+  ScriptRunner& runner = CurrentDisplay()->script();
+  runner.SetScript(steps);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_GT(stepsBeforeKey, 3) << "the loop ran on while the script waited";
   EXPECT_TRUE(runner.errors().empty());
 }
 
