@@ -33,8 +33,6 @@ CString Formatted(UINT id, const CString& value) {
   return text;
 }
 
-bool IsRatio(int index) { return index >= 2; }
-
 double TimesDistance(double grade, double distance) {
   if (!IsValidValue(grade) || !IsValidValue(distance)) return kNullValue;
   return grade * std::fabs(distance);

@@ -137,6 +137,7 @@ class CFSModeCompoundToolBarForTieSlopes : public CFSModeCompoundToolbar {
   ZtRefPtr<CRoadTie> GetTie() const { return m_tie; }
   void OnSlopeEdited();
   // 20515 the option menu, 20521 the alternatives menu (1); others to the base (0).
+  using CFSModeCompoundToolbar::OnCommand;
   int OnCommand(UINT code, int argument);
   void RegisterEditBoxes();
   void ChooseInputMethod();

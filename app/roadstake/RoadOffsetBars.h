@@ -35,6 +35,7 @@ class CFSModeCompoundToolBarForRoadFeatureOffsetProjection : public CFSModeCompo
   explicit CFSModeCompoundToolBarForRoadFeatureOffsetProjection(CFSEditBoxGroup* editBoxes);
   void RegisterEditBoxes();
   // 25099 the projection kinds, 20515 the define bars; true when handled.
+  using CFSModeCompoundToolbar::OnCommand;
   bool OnCommand(unsigned command);
   // Projection type 2 the adjacent bar, 1 the dual bar, 0 the define bar the work order names
   // ("StakeFeatureOffsetDefineProjectionSettingType": 1 slope, 3 rise : run, 2 run : rise).

@@ -26,7 +26,7 @@ namespace {
 
 using namespace marvek::modes;
 
-constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031;
+constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032;
 constexpr UINT kReverseBitmap = 20717, kScopeBitmap = 14385, kKeyInBitmap = 14337, kListBitmap = 20578;
 constexpr unsigned kCommandKeyIn = CFSEndMidPointSelectionBaseMode::kCommandKeyIn,
                    kCommandList = CFSEndMidPointSelectionBaseMode::kCommandList;
@@ -351,7 +351,9 @@ void CFSSelectMultipleTempLinesMode::EditFromList() {
   LineListChoice choice;
   if (!RunLineList(*m_lines, choice)) return;
   for (const auto& [name, design] : choice.unchecked)
-    std::erase_if(*m_lines, [&](const ZtRefPtr<CPolyAlignment>& line) { return line && IsListedAs(*line, name, design); });
+    std::erase_if(*m_lines, [&name = name, &design = design](const ZtRefPtr<CPolyAlignment>& line) {
+      return line && IsListedAs(*line, name, design);
+    });
   for (const auto& line : choice.checked) m_lines->push_back(line);
   if (choice.anyChecked) ShowOkKey(true);
   SetAlignmentLayerObject(0, nullptr);

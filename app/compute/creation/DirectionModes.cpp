@@ -30,7 +30,7 @@ namespace {
 using namespace marvek::modes;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031, kDeleteKeyText = 5059;
+constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kDeleteKeyText = 5059;
 constexpr UINT kTurnClockwiseIcon = 14394, kTurnCounterClockwiseIcon = 14395;
 constexpr UINT kDeflectionTitle = 41136, kDirectionTitle = 41141, kClosureQuestion = 15105;
 constexpr UINT kSelectPointPrompt = 6735, kDeletePrompt = 7354, kDeleteTitle = 41142;

@@ -25,7 +25,7 @@ namespace {
 
 using namespace marvek::modes;
 
-constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032, kOkKeyText = 5031;
+constexpr UINT kBackKeyText = 5027, kDialogBackText = 5032;
 constexpr UINT kStartEndTitle = 41135, kPromptStart = 6154, kPromptEnd = 6155;
 constexpr UINT kDownOutTitle = 41134, kDownPrompt = 15067;
 constexpr UINT kStationTitle = 7139, kStationPrompt = 6599, kStationSideText = 15104;

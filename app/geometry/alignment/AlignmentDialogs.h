@@ -23,7 +23,7 @@
 #include "common/values/RefCount.h"
 
 class CAlignment;
-class CLocation;
+struct CLocation;
 class CPolyAlignment;
 
 // Dialog layout and controls of the line alignment options.

@@ -373,7 +373,9 @@ TEST_F(AtmosphereDlgTest, ATypedCorrectionClearsTheWeatherAndAPressureComputesAg
 }
 
 TEST_F(AtmosphereDlgTest, TypedCorrectionsFromMinusToPlusAThousand) {
-  for (auto [typed, accepted] : {std::pair{u"-1000", true}, std::pair{u"1000", true}, std::pair{u"-1001", false}}) {
+  for (auto row : {std::pair{u"-1000", true}, std::pair{u"1000", true}, std::pair{u"-1001", false}}) {
+    const auto typed = row.first;
+    const bool accepted = row.second;
     CFSTSAtmosphereCorrectionsDlg dialog;
     driver.Then([=](Driver& d) {
       ::SetWindowText(d.Control(20629), typed);

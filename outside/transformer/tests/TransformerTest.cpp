@@ -281,7 +281,8 @@ TEST(TransformerTest, GroundCoordinatesAndAGroundCalibration) {
   const double k = 1.0002, o[2] = {1000, -2000};
   const double points[][2] = {{50.01, 10.02}, {49.98, 9.97}, {50.03, 10.05}};
   const double r = 2e-4, scale = 1.00003, translation[2] = {3.5, -1.25};
-  for (const auto& [south, west] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+  for (const auto& grid : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    const bool south = grid.first, west = grid.second;
     SCOPED_TRACE(std::to_string(south) + std::to_string(west));
     auto zone = f.Zone();
     R(zone).Values()[u"False Northing"] = Variant(F[0]);

@@ -93,6 +93,7 @@ class TwoRoads : public marvek::testing::StubRoadEngine, public modes::CRoadProj
     name = roads[static_cast<std::size_t>(index)].name;
     return true;
   }
+  using StubRoadEngine::GetAlignmentHandle;
   bool GetAlignmentHandle(std::uintptr_t& handle) const override {
     if (open < 0) return false;
     handle = static_cast<std::uintptr_t>(open + 1);

@@ -20,7 +20,7 @@ class FunctionRunnerTest : public ::testing::Test {
 
   // The first call of `operation` asks for `next` (while it runs); later calls ask for nothing.
   void AskOnce(Op operation, FSFUNCTION next) {
-    services.actions[operation] = [this, operation, next, asked = false]() mutable {
+    services.actions[operation] = [operation, next, asked = false]() mutable {
       if (asked) return;
       asked = true;
       const int pendingBefore = FunctionRunner().PendingCount();
