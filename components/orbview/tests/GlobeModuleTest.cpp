@@ -12,10 +12,12 @@
 #include "components/orbview/control/Module.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
+#include "platform/control/Toolbox.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/ExportedNames.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/WinGdi.h"
 #include "platform/testing/TestSupport.h"
 
 // This program holds the module's code too, entries included.
@@ -106,17 +108,25 @@ TEST(OrbviewModule, RegistersCreatesByProgIdAndUnregisters) {
     EXPECT_EQ(zoom, 1.0);
   }
   CoFreeUnusedLibraries();
+  // The toolbox's picture of the control: 16 x 16, from the library's resources.
+  HBITMAP picture = marvek::control::LoadToolboxBitmap(CLSID_GlobeView);
+  ASSERT_NE(picture, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObject(picture, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 16);
+  DeleteObject(picture);
 
   ASSERT_EQ(RunRegister(std::string("-u ") + kLibrary, &output), 0) << output;
   for (const Case& c : cases) EXPECT_EQ(Value(c.key), "<none>") << Utf16ToUtf8(c.key);
 }
 
-TEST(OrbviewModule, ExportsOnlyTheServerEntriesAndItsVersion) {
+TEST(OrbviewModule, ExportsOnlyTheServerEntriesItsVersionAndItsResources) {
   std::set<std::string> names;
   std::string why;
   ASSERT_TRUE(marvek::testing::ReadExportedNames(kLibrary, names, why)) << why;
   EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                          "DllUnregisterServer", "MarvekFileVersion"}));
+                                          "DllUnregisterServer", "MarvekFileVersion", "MarvekResources"}));
   void* library = dlopen(kLibrary, RTLD_NOW);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto* version = static_cast<const char*>(dlsym(library, "MarvekFileVersion"));

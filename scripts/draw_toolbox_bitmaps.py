@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Draws the toolbox pictures of the value converter library's eleven edit controls into
-resources/bitmaps/quantix/: 16 x 16 pictures in the sixteen standard colours, written as 4-bit
-BMP files (a host's toolbox shows them beside the controls' names). Each shows an edit field with
-the sign of its kind: a globe with a parallel (latitude) or a meridian (longitude), an angle, a
-north arrow, a hatched area, a ruler, a clock, a decimal number, a speedometer, a station stake
-and a calendar.
+"""Draws the toolbox pictures of our controls: 16 x 16 pictures in the sixteen standard colours,
+written as 4-bit BMP files (a host's toolbox shows them beside the controls' names). Into
+resources/bitmaps/quantix/ the value converter library's eleven edit controls, each an edit field
+with the sign of its kind: a globe with a parallel (latitude) or a meridian (longitude), an angle,
+a north arrow, a hatched area, a ruler, a clock, a decimal number, a speedometer, a station stake
+and a calendar; into resources/bitmaps/orbview/ the globe control, a globe with its land.
 
 Run it again after changing a drawing; the BMP files are kept in the repository.
 """
@@ -13,7 +13,7 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
-OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps" / "quantix"
+BITMAPS = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
 
 # The sixteen standard colours, in their usual order.
 PALETTE = [
@@ -136,7 +136,17 @@ def date_time():
     return image
 
 
-PICTURES = [
+def globe_control():
+    image = Image.new("RGB", (16, 16), SILVER)
+    draw = ImageDraw.Draw(image)
+    draw.ellipse([1, 1, 14, 14], fill=BLUE, outline=NAVY)
+    draw.polygon([(4, 4), (8, 3), (9, 6), (6, 9), (4, 8)], fill=GREEN)  # the land
+    draw.polygon([(10, 9), (12, 8), (12, 11), (10, 12)], fill=GREEN)
+    draw.arc([1, 5, 14, 10], 0, 180, fill=AQUA)  # a parallel
+    return image
+
+
+QUANTIX = [
     (122, "LATITUDE_EDIT", latitude), (123, "LONGITUDE_EDIT", longitude), (124, "ANGLE_EDIT", angle),
     (127, "AZIMUTH_EDIT", azimuth), (129, "AREA_EDIT", area), (138, "LENGTH_EDIT", length),
     (140, "DURATION_EDIT", duration), (142, "REAL_EDIT", real), (144, "SPEED_EDIT", speed),
@@ -167,10 +177,15 @@ def write_bmp16(image, path):
     path.write_bytes(header + info + palette + pixels)
 
 
+ORBVIEW = [(1, "GLOBE", globe_control)]
+
+
 def main():
-    OUT.mkdir(parents=True, exist_ok=True)
-    for number, name, draw in PICTURES:
-        write_bmp16(draw(), OUT / f"{number}_{name}.bmp")
+    for folder, pictures in (("quantix", QUANTIX), ("orbview", ORBVIEW)):
+        out = BITMAPS / folder
+        out.mkdir(parents=True, exist_ok=True)
+        for number, name, draw in pictures:
+            write_bmp16(draw(), out / f"{number}_{name}.bmp")
 
 
 if __name__ == "__main__":
