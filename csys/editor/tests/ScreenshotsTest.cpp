@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "csys/database/DatumRecords.h"
@@ -14,7 +16,10 @@
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/records/EditDatum.h"
 #include "csys/editor/records/EditEllipsoid.h"
+#include "csys/editor/records/EditGeoid.h"
+#include "csys/editor/records/EditGridPages.h"
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditZone.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
@@ -23,6 +28,9 @@
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "csys/database/AppManager.h"
+#include "csys/database/ComponentAccess.h"
+#include "outside/grids/GridInterfaces.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Fonts.h"
 
@@ -313,6 +321,116 @@ TEST_F(ScreenshotsTest, EveryPageOfTheSiteSheets) {
     EXPECT_THAT(driver.errors(), ElementsAre());
     EXPECT_EQ(written, sheet.GetPageCount());
   }
+}
+
+// Runs a sheet and takes a picture of each of its pages, named after `name` and the page's
+// number, then cancels it.
+template <typename Sheet>
+int ShootPages(Sheet& sheet, const fs::path& folder, const std::string& name, int firstPage = 0) {
+  int written = 0;
+  DialogDriver driver;
+  for (int page = firstPage; page < sheet.GetPageCount(); ++page)
+    driver.Then([&, page](DialogDriver& d) {
+      if (page > 0) sheet.SetActivePage(page);
+      const std::string suffix = sheet.GetPageCount() > 1 ? "-" + std::to_string(page + 1) : "";
+      written += d.Screenshot(folder / (name + suffix + ".png")) ? 1 : 0;
+      if (page + 1 == sheet.GetPageCount()) d.Tap(IDCANCEL);
+    });
+  sheet.DoModal();
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  return written;
+}
+
+TEST_F(ScreenshotsTest, DatumGeoidAndGridSheets) {
+  RegisterGridComponent();
+  // A resource directory with a file of each kind the pages choose.
+  const fs::path resources = marvek::testing::MakeTempSubdir("screenshot-resources");
+  const CString before = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(marvek::Utf8ToUtf16(resources.string()).c_str()));
+  for (const char* file : {"REGION.mrp", "NADCON.dgf", "NADCON_H.dgf"}) marvek::testing::WriteFile(resources / file, "x");
+  std::string header(146, '\0');
+  header.replace(2, 14, std::string("QWN GRID FILE\0", 14));
+  header.replace(16, 14, "EGM96 (Global)");
+  marvek::testing::WriteFile(resources / "EGM96.ggf", header);
+  marvek::testing::WriteFile(resources / "grid.txt",
+                             "SOUTH 5500000\nNORTH 5500100\nWEST 500000\nEAST 500100\nSPACING 100 100\nNODES\n"
+                             "5500000 500000 0.1 0.2\n5500000 500100 0.1 0.2\n5500100 500000 0.1 0.2\n"
+                             "5500100 500100 0.1 0.2\n");
+  marvek::com::ComPtr<marvek::grids::IGridGenerator> shift;
+  ASSERT_EQ(CreateComponentObject(marvek::grids::kShiftGeneratorProgId, marvek::grids::IGridGenerator::iid,
+                                  shift.PutVoid()),
+            S_OK);
+  shift->ImportAscii(marvek::com::Bstr((resources / "grid.txt").string().c_str()).Get());
+  shift->put_Folder(marvek::com::Bstr(resources.string().c_str()).Get());
+  ASSERT_EQ(shift->Create(marvek::com::Bstr(u"SITE").Get(), VARIANT_FALSE), S_OK);
+  marvek::testing::WriteFile(resources / "QUARRY.pjg", "x");
+
+  auto* ellipsoid = static_cast<tEllipsoidRecord*>(document.ellipsoidWrappers[0]->record);
+  auto add = [&](tDatumConversionRecord* datum) {
+    datum->ellipsoid.record = ellipsoid;
+    document.database->AddRecord(datum);
+  };
+  add(new tNoDatumConversionRecord(tWString(u"WGS 1984"), tString("WGS84"), true, -1));
+  auto* seven = new tSevenParameterRecord(tWString(u"OSGB36"), tString("OSGB36"), false, -1);
+  seven->translation = tPoint3D(375, -111, 431);
+  seven->rotation = tPoint3D(0.0, 0.0, -1e-5);
+  seven->scale = 1 - 20e-6;
+  add(seven);
+  auto* regression = new tMultipleRegressionRecord(tWString(u"Region"), tString("REGION"), false, -1);
+  regression->parametersFileName = tWString(u"REGION.mrp");
+  add(regression);
+  auto* datumGrid = new tDatumGridRecord(tWString(u"NAD27"), tString("NAD27"), false, -1);
+  datumGrid->latitudeGridFileName = tWString(u"NADCON.dgf");
+  datumGrid->longitudeGridFileName = tWString(u"NADCON.dgf");
+  add(datumGrid);
+  auto* geoidGrid = new tGeoidGridRecord(tWString(u"EGM96 (Global)"), tString("EGM96"), false, -1);
+  geoidGrid->gridFileName = tWString(u"EGM96.ggf");
+  document.database->AddRecord(geoidGrid);
+  auto* plane = new tSiteCalibrationGeoidRecord(tWString(u"Quarry plane"), tString("QUARRY"), false, -1);
+  plane->origin = tPoint3D(1000, 2000, 30);
+  plane->translationZ = 0.5;
+  plane->scale = 1.0;
+  document.database->AddRecord(plane);
+  const tKartlibDatabaseRecord* model = document.database->GetZones()[0];
+  auto* gridZone = static_cast<tProjectionZoneRecord*>(MakeZoneOfType(zone_kinds::kGridProjection.typeCode));
+  gridZone->name = tWString(u"Quarry grid");
+  gridZone->exportName = tString("QUARRYGRID");
+  gridZone->zoneGroup.record = static_cast<const tZoneRecord*>(model)->zoneGroup.record;
+  gridZone->datum.record = static_cast<const tZoneRecord*>(model)->datum.record;
+  gridZone->geoid.record = geoidGrid;
+  gridZone->SetInteger(ZoneField::kUsesCombinedGridFile, 1);
+  gridZone->SetText(ZoneField::kCombinedGridFile, tWString(u"QUARRY.pjg"));
+  gridZone->shiftGridFileName = tWString(u"SITE.sgf");
+  document.database->AddRecord(gridZone);
+  const_cast<tZoneRecord*>(static_cast<const tZoneRecord*>(model))->geoid.record = geoidGrid;
+  document.BuildRecordWrappers();
+
+  int datums = 0;
+  for (int g = 0; g < document.datumGroupWrappers.GetCount(); ++g)
+    for (int m = 0; m < static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[g])->members.GetCount(); ++m) {
+      CKARTDBRecord* member = static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[g])->members[m];
+      std::string name = "datum-" + marvek::Utf16ToUtf8(member->GetDisplayName().GetString());
+      std::replace(name.begin(), name.end(), ' ', '-');
+      std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+      CEditDatumSheet sheet(&document, static_cast<CKARTDBDatumMethodRecord&>(*member), false);
+      datums += ShootPages(sheet, folder, name);
+    }
+  EXPECT_EQ(datums, 5);
+  for (int i = 0; i < document.geoidWrappers.GetCount(); ++i) {
+    auto& geoid = static_cast<CKARTDBGeoidRecord&>(*document.geoidWrappers[i]);
+    const bool grid = geoid.editPage == CKARTDBGeoidRecord::EditPage::kGrid;
+    CEditGeoidSheet sheet(&document, geoid, false);
+    EXPECT_EQ(ShootPages(sheet, folder, grid ? "geoid-grid" : "geoid-site-calibrated"), 1);
+  }
+  for (tKartlibDatabaseRecord* record : {static_cast<tKartlibDatabaseRecord*>(const_cast<tKartlibDatabaseRecord*>(model)),
+                                         static_cast<tKartlibDatabaseRecord*>(gridZone)}) {
+    auto& wrapper = static_cast<CKARTDBZoneRecord&>(*document.WrapperOf(record));
+    CEditZoneSheet sheet(&document, wrapper, false, false);
+    const bool isGrid = record == gridZone;
+    EXPECT_EQ(ShootPages(sheet, folder, isGrid ? "zone-grid-projection" : "zone-transverse-mercator", isGrid ? 2 : 0),
+              isGrid ? 2 : 4);
+  }
+  GetAppManager().SetResourceDirectory(before);
 }
 
 }  // namespace
