@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,11 @@ namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 constexpr int kHeightEdit = 2132;
+
+std::filesystem::path ScreenshotPath(const char* name) {
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  return (dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / name;
+}
 
 // The program's services over a data root of the test.
 class RootedServices : public marvek::program::ProgramDocumentServices {
@@ -190,7 +196,10 @@ TEST_F(ProgramGnssBaseTest, AnInternetBaseSendsItsCorrectionsThroughTheReceivers
     driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });       // a point keyed in
     driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the stored point
     driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the antenna height
-    driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });       // the corrections by internet
+    driver.Then([](marvek::ui::DialogDriver& d) {  // the corrections by internet
+      EXPECT_TRUE(d.Screenshot(ScreenshotPath("base-corrections-output.png")));
+      d.Press('2');
+    });
     bool flag = false;
     return marvek::gnss::RunGpsBaseSetUp(flag, false);
   };
@@ -248,6 +257,7 @@ TEST_F(ProgramGnssBaseTest, TheBenchingKeepsAndSendsTheKnownPointLessTheBenchedP
     auto* dialog = dynamic_cast<CFSBenchingDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
     ASSERT_NE(dialog, nullptr) << "the benching dialog";
     dialog->SelectPoint(control);
+    EXPECT_TRUE(d.Screenshot(ScreenshotPath("benching.png")));
     ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
   });
   driver.Then([](marvek::ui::DialogDriver& d) {  // the antenna prompt: done
