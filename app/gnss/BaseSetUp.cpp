@@ -16,6 +16,7 @@
 #include "app/modes/pickers/PointPickers.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/ReportWriters.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "common/values/NullValue.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -225,6 +226,29 @@ void StoreBase(const RTK_ANTENNA& antenna, const BasePoint& point) {
   SetSiteSetting(gSite.BaseAntenna.BaseAntMeasuredHeight, antenna.measuredHeight);
 }
 
+// The base started, in the work report: the receiver, the antenna height and the radio or, for
+// an internet base, its caster (the port the receiver gives for it, else the site's).
+void ReportBase(RTK_HRECEIVER receiver, const RTK_ANTENNA& antenna, const BasePoint& point) {
+  const auto& r = gSite.Receiver;
+  marvek::sitedata::ReceiverReport base;
+  base.receiver = r.ReceiverType;
+  base.antennaHeight = antenna.measuredHeight;
+  base.radioType = r.RadioType;
+  base.channel = r.RadioChannel;
+  base.frequencyHz = static_cast<unsigned>(std::max(r.RadioFrequency, 0));
+  base.network = static_cast<unsigned>(std::max(r.RadioNetwork, 0));
+  if (IsInternetBase()) {
+    const auto& zorl = gSite.ZORL;
+    int port = 0;
+    base.ntripCaster = static_cast<unsigned>(std::max(zorl.NtripCaster, 0));
+    base.port = static_cast<unsigned>(
+        std::max(rtkGetZorlNtripCasterPort(receiver, zorl.NtripCaster, &port) == 1 ? port : zorl.NtripCasterPort, 0));
+    base.mountPoint = zorl.NtripCasterMountPoint;
+  }
+  base.position = point.geodetic;
+  ReportBaseStarted(base, r.ThirdPartyRadio);
+}
+
 void ShowSummary(const BasePoint& point) {
   CString latitude, longitude, text;
   latitude.Format(u"%.8f", point.geodetic.x * kDegreesPerRadian);
@@ -253,6 +277,7 @@ bool RunGpsBaseSetUp(bool& flag, bool moveBase) {
     return false;
   }
   StoreBase(antenna, point);
+  ReportBase(receiver, antenna, point);
   ShowSummary(point);
   return true;
 }

@@ -30,6 +30,7 @@
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
@@ -182,7 +183,7 @@ TEST_F(ProgramGnssBaseTest, AKeyedInBaseGoesThroughTheSitesSystem) {
 // A base whose corrections leave through the receiver's own modem: its internet session asked
 // for (already up here), then its caster: the caster chosen, the site's mount point in place of
 // the receiver's entry, and CMR+ and RTCM 3 routed to the caster's virtual port; the site's radio
-// type becomes the internet base's. A caster the receiver refuses ends the set-up with 60507 and
+// type becomes the internet base's, and the work report tells the caster, its port and mount point. A caster the receiver refuses ends the set-up with 60507 and
 // nothing stored.
 TEST_F(ProgramGnssBaseTest, AnInternetBaseSendsItsCorrectionsThroughTheReceiversCaster) {
   gSite.BaseStation.Easting = 498765.5;
@@ -216,13 +217,20 @@ TEST_F(ProgramGnssBaseTest, AnInternetBaseSendsItsCorrectionsThroughTheReceivers
   }
   std::vector<uint8_t> subs;
   for (const auto& data : modem) subs.push_back(data[0]);
-  EXPECT_THAT(subs, ::testing::ElementsAre(0x12, 0x72, 0x74)) << "session state, caster, its text";
-  ASSERT_EQ(modem.size(), 3u);
+  EXPECT_THAT(subs, ::testing::ElementsAre(0x12, 0x72, 0x74, 0x70)) << "session state, caster, its text, its port";
+  ASSERT_EQ(modem.size(), 4u);
   EXPECT_EQ(modem[1][1], 2) << "caster 2";
   const std::vector<uint8_t> text = {0x74, 2, 5, 'S', 'I', 'T', 'E', '7'};
   EXPECT_EQ(modem[2], text);
   EXPECT_TRUE(rtcmBase) << "RTCM 3 for the caster";
   EXPECT_EQ(gSite.BaseStation.PointName, CString(u"K2"));
+  // The work report's block of the base: its caster, the port the receiver gives for it (0x0832)
+  // and the mount point.
+  EXPECT_EQ(ReportBlockTitle(), LoadResString(5533));
+  std::vector<CString> lines;
+  for (INT_PTR i = 0; i < ReportBlockLines().GetSize(); ++i) lines.push_back(ReportBlockLines()[i]);
+  EXPECT_THAT(lines, ::testing::IsSupersetOf({CString(u"NtripCaster\t2"), CString(u"Port Number\t2098"),
+                                                           CString(u"Mount Point\tSITE7")}));
 
   gSite.BaseStation.PointName = u"K3";
   m_rover->pty.Simulator().RefuseSub(0xAB, 0x72);
@@ -286,6 +294,7 @@ TEST_F(ProgramGnssBaseTest, TheBenchingKeepsAndSendsTheKnownPointLessTheBenchedP
   EXPECT_NEAR(offset[0], 2e-7, 1e-12);
   EXPECT_NEAR(offset[1], -3e-7, 1e-12);
   EXPECT_NEAR(offset[2], -0.12, 1e-6);
+  EXPECT_EQ(ReportBlockTitle(), LoadResString(6553)) << "the benching in the work report";
   StopGpsPositionService();
   TheGpsPositionService().Reset();
   ResetAllSitesSettings();
