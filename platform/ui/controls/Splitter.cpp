@@ -173,7 +173,7 @@ CWnd* CSplitterWnd::GetActivePane(int* row, int* column) const {
   for (int i = 0; focus && i < static_cast<int>(m_panes.size()); ++i) {
     const CWnd* pane = m_panes[static_cast<std::size_t>(i)];
     if (pane && pane->GetSafeHwnd() && (pane->GetSafeHwnd() == focus || ::IsChild(pane->GetSafeHwnd(), focus))) {
-      index = i;
+      index = m_active = i;
       break;
     }
   }
@@ -246,6 +246,11 @@ LRESULT CSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       RecalcLayout();
       break;
+    case WM_SETFOCUS:
+      // The focus goes on to the active pane (a dialog's Tab lands on the splitter).
+      if (CWnd* pane = GetPane(m_active / std::max(1, GetColumnCountAll()), m_active % std::max(1, GetColumnCountAll())))
+        if (pane->GetSafeHwnd() && pane->IsWindowVisible()) pane->SetFocus();
+      return 0;
     case WM_LBUTTONDOWN: {
       const int column = BarAt(x);
       if (column < 0) return 0;

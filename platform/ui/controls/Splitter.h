@@ -5,7 +5,8 @@
 // Each column and row has an ideal and a minimum size; RecalcLayout gives every shown column its
 // ideal width, the last one the rest (never below its minimum when there is room), and likewise
 // for rows. A column other than the first can be hidden (its pane hidden and out of the layout)
-// and shown again. The active pane is the one holding the focus, else the one made active last.
+// and shown again. The active pane is the one holding the focus, else the one made active last;
+// the focus given to the splitter goes on to it.
 
 #include <functional>
 #include <vector>
@@ -87,7 +88,7 @@ class CSplitterWnd : public CWnd {
   std::vector<Track> m_rows;
   std::vector<Track> m_columns;
   std::vector<CWnd*> m_panes;  // by row, then column
-  int m_active = 0;            // pane index
+  mutable int m_active = 0;    // pane index: the one made active or found holding the focus last
   int m_dragging = -1;         // the column whose bar is dragged
   int m_dragOffset = 0;
 };

@@ -117,6 +117,9 @@ TEST_F(SplitterTest, TheNextAndPreviousPaneCommandsMoveTheFocus) {
   EXPECT_EQ(CWnd::GetFocus(), &panes[0]) << "round again";
   splitter.SendMessage(WM_COMMAND, ID_PREV_PANE, 0);
   EXPECT_EQ(CWnd::GetFocus(), &panes[1]);
+  frame.SetFocus();
+  splitter.SetFocus();
+  EXPECT_EQ(CWnd::GetFocus(), &panes[1]) << "the splitter's focus goes to its active pane";
 
   // Other commands and the panes' notifications reach the frame.
   panes[0].GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(32771, 0), 0);
