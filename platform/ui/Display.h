@@ -52,7 +52,7 @@ Display* CurrentDisplay();
 // One step of an input script. Script text, one step a line, '#' starts a comment:
 //   key NAME [NAME...]   press and release keys in turn; NAME is a key name (ENTER, ESC, TAB,
 //                        F1..F12, UP, DOWN, LEFT, RIGHT, DELETE, BACK, SPACE, HOME, END, a
-//                        letter or digit) or CTRL+NAME / SHIFT+NAME
+//                        letter or digit) or CTRL+NAME / SHIFT+NAME / ALT+NAME (ALT alone too)
 //   text TEXT            types the characters of TEXT (letters, digits, space, . - + ,)
 //   tap X Y              left press and release at screen X, Y
 //   down X Y / up X Y    left press or release

@@ -84,7 +84,7 @@ UINT VirtualKeyFromName(const std::string& rawName) {
       {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},    {"RIGHT", VK_RIGHT},   {"DELETE", VK_DELETE},
       {"DEL", VK_DELETE},   {"BACK", VK_BACK},     {"BACKSPACE", VK_BACK}, {"SPACE", VK_SPACE}, {"HOME", VK_HOME},
       {"END", VK_END},      {"PGUP", VK_PRIOR},    {"PGDN", VK_NEXT},    {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
-      {"CTRL", VK_CONTROL}, {"CONTROL", VK_CONTROL}, {"PERIOD", VK_OEM_PERIOD}, {"MINUS", VK_OEM_MINUS},
+      {"CTRL", VK_CONTROL}, {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU}, {"PERIOD", VK_OEM_PERIOD}, {"MINUS", VK_OEM_MINUS},
       {"COMMA", VK_OEM_COMMA}, {"PLUS", VK_ADD}};
   for (const auto& [n, vk] : kNames)
     if (name == n) return vk;
@@ -107,6 +107,9 @@ bool PressNamedKey(const std::string& name) {
     } else if (upper.rfind("SHIFT+", 0) == 0) {
       modifiers.push_back(VK_SHIFT);
       rest = rest.substr(6);
+    } else if (upper.rfind("ALT+", 0) == 0) {
+      modifiers.push_back(VK_MENU);
+      rest = rest.substr(4);
     } else {
       break;
     }

@@ -35,6 +35,7 @@ struct WindowRec {
   DWORD style = 0;
   DWORD exStyle = 0;
   LONG_PTR id = 0;
+  HMENU menu = nullptr;  // the menu bar of a top-level window
   LONG_PTR userData = 0;
   std::vector<LONG_PTR> extra;  // cbWndExtra slots (DWLP_* of dialogs)
   std::u16string text;

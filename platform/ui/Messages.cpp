@@ -8,6 +8,7 @@
 #include "platform/core/Thread.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/KernelState.h"
+#include "platform/ui/MenuBarFrame.h"
 #include "platform/ui/UiKernel.h"
 
 namespace marvek::ui::detail {
@@ -712,7 +713,8 @@ bool PreTranslate(MSG& msg) {
     if (!w || !(w->style & WS_CHILD)) break;
     h = w->parent;
   }
-  return false;
+  // What nothing else took of Alt and F10 goes to the menu bar, as default processing would.
+  return detail::TranslateMenuBarKey(msg);
 }
 
 namespace {
@@ -1039,7 +1041,7 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
     ScreenToClient(target, &local);
     if (!PtInRect(&client, local)) {
       const LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
-      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+      if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMENU) {
         PostInput(target, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y));
         return;
       }

@@ -40,6 +40,8 @@ UINT KeyFromSdl(SDL_Keycode key) {
     case SDLK_RSHIFT: return VK_RSHIFT;
     case SDLK_LCTRL: return VK_LCONTROL;
     case SDLK_RCTRL: return VK_RCONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     case SDLK_PERIOD: return VK_OEM_PERIOD;
     case SDLK_KP_PERIOD: return VK_DECIMAL;
     case SDLK_MINUS: return VK_OEM_MINUS;

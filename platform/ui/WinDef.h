@@ -19,6 +19,7 @@ struct HBITMAP__;
 struct HRGN__;
 struct HICON__;
 struct HMENU__;
+struct HACCEL__;
 struct HINSTANCE__;
 
 using HWND = HWND__*;
@@ -32,6 +33,7 @@ using HRGN = HRGN__*;
 using HICON = HICON__*;
 using HCURSOR = HICON__*;
 using HMENU = HMENU__*;
+using HACCEL = HACCEL__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE__*;
 

@@ -123,6 +123,7 @@ constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;  // wParam the hit-test code, lParam the screen point
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
@@ -140,6 +141,7 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT WM_INITMENU = 0x0116;  // wParam the menu bar, before its loop
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr UINT WM_ENTERIDLE = 0x0121;
@@ -195,6 +197,8 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTMENU = 5;
 constexpr LRESULT HTHSCROLL = 6;
 constexpr LRESULT HTVSCROLL = 7;
 constexpr LRESULT HTBORDER = 18;
@@ -442,6 +446,12 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName);
 int GetWindowText(HWND hwnd, LPWSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, LPCWSTR text);
+// The menu bar of a top-level window (given as CreateWindowEx's menu, or set): shown below the
+// title bar, the client area below it. SetMenu does not destroy the menu it replaces; a window
+// destroys its menu with itself. DrawMenuBar redraws it after its items changed.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
 
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
@@ -554,6 +564,7 @@ constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CYMENU = 15;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDLGFRAME = 7;

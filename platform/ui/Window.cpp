@@ -7,8 +7,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/KernelState.h"
+#include "platform/ui/MenuBarFrame.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
+#include "platform/ui/controls/Menus.h"
 
 using marvek::ui::ScreenHeight;
 using marvek::ui::ScreenWidth;
@@ -193,6 +195,9 @@ void FrameInsets(DWORD style, DWORD exStyle, RECT& insets) {
   if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) b += 1;
   insets = RECT{b, b, b, b};
 }
+
+// The title bar's height inside the border: windows with WS_CAPTION have one.
+int CaptionHeight(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0; }
 
 // Recomputes the client rectangle through WM_NCCALCSIZE (no lock held).
 void RecalcClient(HWND hwnd) {
@@ -537,6 +542,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
       parentRec->children.push_back(hwnd);  // new children go to the bottom of the z-order
     } else {
       rec->owner = parent ? TopLevelOf(parent) : nullptr;
+      rec->menu = menuOrId;
     }
     WindowRec& r = *rec;
     K().windows[reinterpret_cast<std::uintptr_t>(hwnd)] = std::move(rec);
@@ -640,6 +646,8 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   // WM_DESTROY parent first, WM_NCDESTROY children first.
   for (HWND h : subtree) CallProc(h, WM_DESTROY, 0, 0);
+  marvek::ui::detail::ForgetMenuBar(hwnd);
+  std::vector<HMENU> menus;
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     CallProc(*it, WM_NCDESTROY, 0, 0);
     OnWindowGone(*it);
@@ -653,9 +661,12 @@ BOOL DestroyWindow(HWND hwnd) {
     for (auto& [h, rec] : K().windows)
       if (rec->owner == *it) rec->owner = nullptr;
     DWORD thread = w->threadId;
+    if (w->menu) menus.push_back(w->menu);
     K().windows.erase(reinterpret_cast<std::uintptr_t>(*it));
     WakeThread(thread);  // a modal loop of the window returns
   }
+  // A window's menu bar goes with it.
+  for (HMENU menu : menus) DestroyMenu(menu);
   return TRUE;
 }
 
@@ -1681,6 +1692,34 @@ BOOL LockWindowUpdate(HWND) { return TRUE; }
 // ---- default processing ----
 
 namespace {
+// The title bar: the window's text on the active or inactive caption colour.
+void PaintCaption(HWND hwnd, bool active) {
+  DWORD style, exStyle;
+  RECT wr;
+  std::u16string title;
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    style = w->style;
+    exStyle = w->exStyle;
+    wr = WindowScreenRect(*w);
+    title = w->text;
+  }
+  RECT in;
+  FrameInsets(style, exStyle, in);
+  HDC dc = GetWindowDC(hwnd);
+  RECT caption{in.left, in.top, wr.right - wr.left - in.right, in.top + CaptionHeight(style)};
+  FillRect(dc, &caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  RECT text = caption;
+  text.left += 4;
+  DrawText(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  ReleaseDC(hwnd, dc);
+}
+
 void PaintFrame(HWND hwnd) {
   DWORD style, exStyle;
   RECT wr;
@@ -1708,6 +1747,13 @@ void PaintFrame(HWND hwnd) {
   if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
   else if (exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
   ReleaseDC(hwnd, dc);
+  if ((style & WS_CAPTION) == WS_CAPTION) PaintCaption(hwnd, GetActiveWindow() == hwnd);
+  const RECT bar = marvek::ui::detail::MenuBarRect(hwnd);
+  if (!IsRectEmpty(&bar)) {
+    HDC barDc = GetWindowDC(hwnd);
+    marvek::ui::detail::PaintMenuBar(hwnd, GetMenu(hwnd), barDc, bar);
+    ReleaseDC(hwnd, barDc);
+  }
 }
 }  // namespace
 
@@ -1725,13 +1771,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCCALCSIZE: {
       auto* r = reinterpret_cast<RECT*>(lParam);
-      Lock lock(K().mutex);
-      WindowRec* w = Find(hwnd);
-      if (!w || !r) return 0;
+      DWORD style = 0, exStyle = 0;
+      HMENU menu = nullptr;
+      {
+        Lock lock(K().mutex);
+        WindowRec* w = Find(hwnd);
+        if (!w || !r) return 0;
+        style = w->style;
+        exStyle = w->exStyle;
+        menu = (w->style & WS_CHILD) ? nullptr : w->menu;
+      }
       RECT in;
-      FrameInsets(w->style, w->exStyle, in);
+      FrameInsets(style, exStyle, in);
       r->left += in.left;
-      r->top += in.top;
+      r->top += in.top + CaptionHeight(style);
+      if (menu) r->top += marvek::ui::detail::MenuBarHeight(hwnd, menu);
       r->right -= in.right;
       r->bottom -= in.bottom;
       if (r->right < r->left) r->right = r->left;
@@ -1739,6 +1793,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCPAINT: PaintFrame(hwnd); return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == static_cast<WPARAM>(HTMENU))
+        marvek::ui::detail::PressMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -1762,11 +1820,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_SETTEXT: {
+      bool repaintCaption = false;
+      {
       Lock lock(K().mutex);
       WindowRec* w = Find(hwnd);
       if (!w) return FALSE;
       auto* text = reinterpret_cast<LPCWSTR>(lParam);
       w->text = text ? text : u"";
+      repaintCaption = (w->style & (WS_CAPTION | WS_VISIBLE)) == (WS_CAPTION | WS_VISIBLE);
+    }
+      // The title bar shows the new text at once.
+      if (repaintCaption) PaintCaption(hwnd, GetActiveWindow() == hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -1806,7 +1870,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!inside) SetFocus(hwnd);
       }
       return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE:
+      // The title bar shows whether the window is active.
+      if ((static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION) PaintCaption(hwnd, wParam != 0);
+      return TRUE;
     case WM_MOUSEACTIVATE: return 1;
     case WM_NCHITTEST: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -1814,7 +1881,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       WindowRec* w = Find(hwnd);
       if (!w) return HTNOWHERE;
       RECT c = ClientScreenRect(*w);
-      return PtInRect(&c, p) ? HTCLIENT : HTBORDER;
+      if (PtInRect(&c, p)) return HTCLIENT;
+      // The title bar and the menu bar between the border and the client area.
+      const RECT window = WindowScreenRect(*w);
+      RECT in;
+      FrameInsets(w->style, w->exStyle, in);
+      const int captionTop = window.top + in.top, captionBottom = captionTop + CaptionHeight(w->style);
+      if (p.x >= window.left + in.left && p.x < window.right - in.right && p.y >= captionTop && p.y < c.top)
+        return p.y < captionBottom ? HTCAPTION : w->menu && !(w->style & WS_CHILD) ? HTMENU : HTBORDER;
+      return HTBORDER;
     }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -1841,6 +1916,32 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(hwnd);
+    if (!w || (w->style & WS_CHILD)) return FALSE;
+    w->menu = menu;
+  }
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) {
+  Lock lock(K().mutex);
+  WindowRec* w = Find(hwnd);
+  return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
+}
+
+BOOL DrawMenuBar(HWND hwnd) {
+  const RECT bar = marvek::ui::detail::MenuBarRect(hwnd);
+  if (IsRectEmpty(&bar)) return FALSE;
+  HDC dc = GetWindowDC(hwnd);
+  marvek::ui::detail::PaintMenuBar(hwnd, GetMenu(hwnd), dc, bar);
+  ReleaseDC(hwnd, dc);
+  return TRUE;
+}
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return ScreenWidth();
@@ -1848,6 +1949,7 @@ int GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 13;
     case SM_CYCAPTION: return 18;
+    case SM_CYMENU: return 19;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:
@@ -1865,3 +1967,26 @@ int GetSystemMetrics(int index) {
 }
 
 }  // inline namespace marvek_platform
+
+namespace marvek::ui::detail {
+
+RECT MenuBarRect(HWND frame) {
+  DWORD style = 0, exStyle = 0;
+  HMENU menu = nullptr;
+  RECT window{};
+  {
+    Lock lock(K().mutex);
+    WindowRec* w = Find(frame);
+    if (!w || (w->style & WS_CHILD) || !w->menu) return RECT{};
+    style = w->style;
+    exStyle = w->exStyle;
+    menu = w->menu;
+    window = w->rect;
+  }
+  RECT in;
+  FrameInsets(style, exStyle, in);
+  const int top = in.top + CaptionHeight(style);
+  return RECT{in.left, top, window.right - window.left - in.right, top + MenuBarHeight(frame, menu)};
+}
+
+}  // namespace marvek::ui::detail

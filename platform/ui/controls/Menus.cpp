@@ -13,6 +13,7 @@
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/ControlSupport.h"
+#include "platform/ui/controls/MenuLoop.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace {
@@ -229,6 +230,7 @@ struct OpenMenuState {
   int hot = -1;
   int hookId = 0;
   bool notify = true;  // the owner hears of the highlighted item (WM_MENUSELECT)
+  detail::PopupFromBar* bar = nullptr;  // the menu bar item it hangs from
 };
 
 // Menus open on this thread, innermost last.
@@ -322,6 +324,44 @@ void Paint(OpenMenuState& s) {
   }
 }
 
+POINT ScreenPoint(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  return client;
+}
+
+void EndFromBar(OpenMenuState& s, detail::PopupFromBar::End end, int item) {
+  s.bar->end = end;
+  s.bar->switchTo = item;
+  EndDialog(s.window, 0);
+}
+
+// A letter or digit key chooses the item it marks; with several so marked it moves among them.
+void ChooseMarked(OpenMenuState& s, UINT key) {
+  const int at = detail::MarkedItem(s.menu, key, s.hot);
+  if (at < 0) return;
+  if (detail::MarkedItem(s.menu, key, at) == at) Choose(s, at);
+  else SetHot(s, at);
+}
+
+// The keys of an open menu: arrows, Enter, Esc and marked letters; from a menu bar also Left and
+// Right to the neighbouring menus and Alt or F10 to close.
+void MenuKey(OpenMenuState& s, UINT key) {
+  using End = detail::PopupFromBar::End;
+  switch (key) {
+    case VK_DOWN: MoveHot(s, 1); return;
+    case VK_UP: MoveHot(s, -1); return;
+    case VK_RETURN: Choose(s, s.hot); return;
+    case VK_ESCAPE:
+      if (s.bar) EndFromBar(s, End::kEscape, s.bar->item);
+      else EndDialog(s.window, 0);
+      return;
+    default: break;
+  }
+  if (s.bar && (key == VK_LEFT || key == VK_RIGHT)) EndFromBar(s, key == VK_LEFT ? End::kLeft : End::kRight, s.bar->item);
+  else if (s.bar && (key == VK_MENU || key == VK_F10)) EndFromBar(s, End::kClose, s.bar->item);
+  else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) ChooseMarked(s, key);
+}
+
 LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   OpenMenuState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
@@ -331,8 +371,14 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
     case WM_KICKIDLE: return CallModalIdleHook(hwnd) ? 1 : 0;
     case WM_MOUSEMOVE: {
-      const int at = ItemAt(*s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const int at = ItemAt(*s, p);
       if (at >= 0) SetHot(*s, at);
+      // Pointing at another item of the menu bar opens its menu instead.
+      if (at < 0 && s->bar) {
+        const int item = detail::MenuBarItemAt(s->bar->frame, ScreenPoint(hwnd, p));
+        if (item >= 0 && item != s->bar->item) EndFromBar(*s, detail::PopupFromBar::End::kSwitch, item);
+      }
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -341,8 +387,15 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       RECT client{};
       GetClientRect(hwnd, &client);
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!PtInRect(&client, p)) EndDialog(hwnd, 0);  // a press outside cancels the menu
-      else SetHot(*s, ItemAt(*s, p));
+      if (PtInRect(&client, p)) {
+        SetHot(*s, ItemAt(*s, p));
+        return 0;
+      }
+      // A press outside cancels the menu; on its own bar item it closes it, on another opens that.
+      const int item = s->bar ? detail::MenuBarItemAt(s->bar->frame, ScreenPoint(hwnd, p)) : -1;
+      if (item < 0) EndDialog(hwnd, 0);
+      else if (item == s->bar->item) EndFromBar(*s, detail::PopupFromBar::End::kClose, item);
+      else EndFromBar(*s, detail::PopupFromBar::End::kSwitch, item);
       return 0;
     }
     case WM_LBUTTONUP: {
@@ -417,19 +470,62 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     return TRUE;
   }
-  return FALSE;
+  if (!hwnd || !rect || !menu || GetMenu(hwnd) != menu) return FALSE;
+  *rect = detail::MenuBarItemRect(hwnd, static_cast<int>(position));
+  return !IsRectEmpty(rect);
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   using namespace marvek::ui;
+  {
+    Lock lock(Table().mutex);
+    if (!Find(menu) || !IsWindow(owner)) return FALSE;
+  }
+  const INT_PTR chosen = detail::TrackMenu(menu, flags, x, y, owner, nullptr);
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen > 0 ? chosen : 0);
+  if (chosen > 0 && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
+  return TRUE;
+}
+
+}  // inline namespace marvek_platform
+
+namespace marvek::ui::detail {
+
+int MarkedItem(HMENU menu, UINT key, int after) {
+  Lock lock(Table().mutex);
+  auto* items = Find(menu);
+  if (!items) return -1;
+  const int count = static_cast<int>(items->size());
+  for (int step = 1; step <= count; ++step) {
+    const int at = ((after < 0 ? -1 : after) + step + count) % count;
+    const MenuItem& m = (*items)[static_cast<std::size_t>(at)];
+    if (m.flags & (MF_SEPARATOR | MF_OWNERDRAW)) continue;
+    for (std::size_t i = 0; i + 1 < m.text.size(); ++i) {
+      if (m.text[i] != u'&') continue;
+      const char16_t marked = m.text[i + 1];
+      if (marked == u'&') {
+        ++i;  // "&&" is a plain ampersand
+        continue;
+      }
+      const char16_t upper = marked >= u'a' && marked <= u'z' ? static_cast<char16_t>(marked - u'a' + u'A') : marked;
+      if (upper == key) return at;
+      break;
+    }
+  }
+  return -1;
+}
+
+INT_PTR TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner, PopupFromBar* bar) {
   OpenMenuState state;
   state.notify = !(flags & TPM_NONOTIFY);
+  state.bar = bar;
   // The owner sets the items' states before the menu shows.
-  if (state.notify && IsWindow(owner)) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+  if (state.notify && IsWindow(owner))
+    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(bar ? bar->item : 0, FALSE));
   {
     Lock lock(Table().mutex);
     auto* items = Find(menu);
-    if (!items || !IsWindow(owner)) return FALSE;
+    if (!items || !IsWindow(owner)) return 0;
     state.items = *items;
   }
   state.menu = menu;
@@ -440,9 +536,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
                                 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
   if (!state.window) {
     t_open.pop_back();
-    return FALSE;
+    return 0;
   }
-  const bool notify = !(flags & TPM_NONOTIFY);
+  // From a menu bar, the bar's loop tells of entering and leaving the menus.
+  const bool notify = !(flags & TPM_NONOTIFY) && !bar;
   if (notify) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
   // The window's size from its items, placed by the alignment flags and kept on the screen.
   const SIZE client = LayOut(state);
@@ -460,14 +557,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   state.hookId = AddMessageHook([window](MSG& msg) {
     OpenMenuState* s = StateOf(window);
     if (!s || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR)) return false;
-    if (msg.message != WM_KEYDOWN) return true;
-    switch (msg.wParam) {
-      case VK_DOWN: MoveHot(*s, 1); break;
-      case VK_UP: MoveHot(*s, -1); break;
-      case VK_RETURN: Choose(*s, s->hot); break;
-      case VK_ESCAPE: EndDialog(window, 0); break;
-      default: break;
-    }
+    if (msg.message == WM_KEYDOWN) MenuKey(*s, static_cast<UINT>(msg.wParam));
     return true;
   });
   const INT_PTR chosen = RunModalLoop(state.window);
@@ -478,10 +568,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   // (0xFFFF, no menu): the menu has closed.
   if (notify && IsWindow(owner)) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   if (notify && IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
-  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen > 0 ? chosen : 0);
-  if (chosen > 0 && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
-  return TRUE;
+  return chosen > 0 ? chosen : 0;
 }
+
+}  // namespace marvek::ui::detail
+
+inline namespace marvek_platform {
 
 // ---------------------------------------------------------------------------------------------
 // CMenu

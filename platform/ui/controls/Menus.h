@@ -9,10 +9,29 @@
 // WM_COMMAND with the command is posted to the owner and TRUE returned. Owner-drawn items
 // (MF_OWNERDRAW) are measured and drawn by the owner through WM_MEASUREITEM/WM_DRAWITEM with
 // ODT_MENU, the item's command as itemID and the data given to AppendMenu as itemData.
-// Sub-menus (MF_POPUP) are held and listed but not opened. Unless TPM_NONOTIFY is given the owner
+// Letters and digits marked with "&" choose their item. Sub-menus (MF_POPUP) of a pop-up are held
+// and listed but not opened. Unless TPM_NONOTIFY is given the owner
 // gets WM_INITMENUPOPUP (the menu, position 0) before the menu shows, WM_MENUSELECT with each item
 // highlighted (MAKEWPARAM(command, MF_ flags with MF_HILITE), the menu) and WM_MENUSELECT
 // (MAKEWPARAM(0, 0xFFFF), 0) when the menu closes.
+//
+// A menu made with CreateMenu and given to a top-level window (CreateWindowEx's menu, SetMenu in
+// WinUser.h) is its menu bar: one row of items below the title bar, each opening the pop-up
+// given as its MF_POPUP item (an item without one is a command of its own). A press on an item
+// opens its menu (pressed again, it closes); Alt pressed and released alone, or F10, selects the
+// first item for the keyboard (Left and Right along the bar, Down, Up or Enter opening, Esc, Alt
+// or F10 leaving); Alt with an item's marked letter opens its menu. While a menu of the bar is
+// open, Left and Right open the neighbouring ones, the pointer over another item opens that one,
+// and Esc goes back to the bar. The owner gets WM_ENTERMENULOOP and WM_INITMENU (the bar) once,
+// WM_INITMENUPOPUP (the pop-up, its position on the bar) before each pop-up shows, WM_MENUSELECT
+// for the bar's items (their position, MF_POPUP | MF_HILITE) and the pop-ups', and at the end
+// WM_MENUSELECT (MAKEWPARAM(0, 0xFFFF), 0), WM_EXITMENULOOP, then the command chosen as a
+// posted WM_COMMAND.
+//
+// Accelerator tables: TranslateAccelerator turns a key of the table (a virtual key with its
+// Shift, Ctrl and Alt state, or a character) into WM_COMMAND (MAKEWPARAM(command, 1)) sent to
+// the window; a command found in the window's menu bar is first brought up to date with
+// WM_INITMENU and WM_INITMENUPOPUP and is not sent while greyed (the key is taken all the same).
 
 #include "platform/core/CString.h"
 #include "platform/ui/Wnd.h"
@@ -40,6 +59,17 @@ constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FNOINVERT = 0x02;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+  BYTE fVirt;  // FVIRTKEY (key is a virtual key) and the modifiers
+  WORD key;    // a virtual key, or a character without FVIRTKEY
+  WORD cmd;
+};
 
 inline namespace marvek_platform {
 
@@ -61,8 +91,14 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);    // MF_ flags, or -1
 int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags);
 HMENU GetSubMenu(HMENU menu, int position);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
-// The screen rectangle of an item (by position) of the menu open in `hwnd` (null: any open one).
+// The screen rectangle of an item (by position) of the menu open in `hwnd` (null: any open one),
+// or of an item of `hwnd`'s menu bar.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// 1 when `msg` is a key of the table (the command sent to `hwnd`), else 0.
+int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 }  // inline namespace marvek_platform
 

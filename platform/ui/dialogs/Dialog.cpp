@@ -412,27 +412,6 @@ void CDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 
 void CDialog::OnKickIdle(long) {}
 
-void CDialog::PaintCaption() {
-  if ((GetStyle() & WS_CAPTION) != WS_CAPTION) return;
-  HDC dc = ::GetWindowDC(m_hWnd);
-  RECT window{};
-  ::GetWindowRect(m_hWnd, &window);
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-  const int border = -frame.left;
-  RECT caption{border, border, window.right - window.left - border, border + GetSystemMetrics(SM_CYCAPTION)};
-  const bool active = ::GetActiveWindow() == m_hWnd;
-  FillRect(dc, &caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-  CString title = GetWindowText();
-  RECT text = caption;
-  text.left += 4;
-  DrawText(dc, title.GetString(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  ::ReleaseDC(m_hWnd, dc);
-}
-
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog();
@@ -443,24 +422,6 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_NCCALCSIZE: {
-      LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-      if ((GetStyle() & WS_CAPTION) == WS_CAPTION) {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        rect->top = std::min(rect->bottom, rect->top + GetSystemMetrics(SM_CYCAPTION));
-      }
-      return r;
-    }
-    case WM_NCPAINT: {
-      LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-      PaintCaption();
-      return r;
-    }
-    case WM_NCACTIVATE: {
-      LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-      PaintCaption();
-      return r;
-    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = ::GetFocus();
@@ -474,7 +435,6 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                             : FirstTabStop(m_hWnd);
           ::SetFocus(target ? target : m_hWnd);
         }
-        PaintCaption();
       }
       return 0;
     case WM_KICKIDLE: {

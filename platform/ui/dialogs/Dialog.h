@@ -142,7 +142,6 @@ class CDialog : public CWnd {
 
  private:
   bool MakeWindow(const DialogTemplate& dialogTemplate, CWnd* parent, bool modal);
-  void PaintCaption();
 
   UINT m_templateId = 0;
   DialogTemplate m_template;
