@@ -44,8 +44,6 @@ const std::vector<MenuItemText> kMenuItems[] = {
     {{45020, kCommandAbout}},
 };
 
-constexpr int kTitleHeight = 20;
-constexpr int kWordGap = 16;
 // The text box holds at most this many characters on an old consumer system.
 constexpr int kOldSystemLimit = 65536;
 constexpr DWORD kNtPlatform = 2;
@@ -135,39 +133,42 @@ CReportFrame::CReportFrame(std::filesystem::path programPath, ReportTools tools)
 CReportFrame::~CReportFrame() {
   if (m_hWnd) DestroyWindow();
   if (m_font) ::DeleteObject(m_font);
-  for (CMenu& menu : m_menus) menu.DestroyMenu();
 }
 
 BOOL CReportFrame::CreateFrame() {
   const CString title = Text(kTitleText);
+  HMENU bar = BuildMenus();
   if (!CreateEx(WS_EX_WINDOWEDGE, nullptr, title,
                 WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr))
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, bar)) {
+    ::DestroyMenu(bar);
     return FALSE;
+  }
   ShowWindow(SW_SHOW);
   return TRUE;
 }
 
-HMENU CReportFrame::Menu(int index) const {
-  return index >= 0 && index < 3 ? m_menus[index].GetSafeHmenu() : nullptr;
-}
+HMENU CReportFrame::Menu(int index) const { return index >= 0 && index < 3 ? m_menus[index] : nullptr; }
 
-void CReportFrame::BuildMenus() {
+HMENU CReportFrame::BuildMenus() {
+  HMENU bar = ::CreateMenu();
   for (int m = 0; m < 3; ++m) {
-    m_menus[m].CreatePopupMenu();
+    m_menus[m] = ::CreatePopupMenu();
     for (const MenuItemText& item : kMenuItems[m]) {
       if (item.text == 0)
-        m_menus[m].AppendMenu(MF_SEPARATOR);
+        ::AppendMenu(m_menus[m], MF_SEPARATOR, 0, nullptr);
       else
-        m_menus[m].AppendMenu(MF_STRING, item.command, Text(item.text));
+        ::AppendMenu(m_menus[m], MF_STRING, item.command, Text(item.text));
     }
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(m_menus[m]), Text(kMenuTitles[m]));
   }
+  return bar;
 }
 
 void CReportFrame::SetCheckMarks() {
-  m_menus[1].CheckMenuItem(kCommandStandard, MF_BYCOMMAND | (m_kind == ReportKind::kStandard ? MF_CHECKED : MF_UNCHECKED));
-  m_menus[1].CheckMenuItem(kCommandDetailed, MF_BYCOMMAND | (m_kind == ReportKind::kDetailed ? MF_CHECKED : MF_UNCHECKED));
-  m_menus[0].EnableMenuItem(kCommandSend, MF_BYCOMMAND | (CanSend() ? MF_ENABLED : MF_GRAYED));
+  ::CheckMenuItem(m_menus[1], kCommandStandard, MF_BYCOMMAND | (m_kind == ReportKind::kStandard ? MF_CHECKED : MF_UNCHECKED));
+  ::CheckMenuItem(m_menus[1], kCommandDetailed, MF_BYCOMMAND | (m_kind == ReportKind::kDetailed ? MF_CHECKED : MF_UNCHECKED));
+  ::EnableMenuItem(m_menus[0], kCommandSend, MF_BYCOMMAND | (CanSend() ? MF_ENABLED : MF_GRAYED));
 }
 
 int CReportFrame::OnCreate(CREATESTRUCT*) {
@@ -178,7 +179,6 @@ int CReportFrame::OnCreate(CREATESTRUCT*) {
                                    ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY | ES_NOHIDESEL,
                                0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextBoxId)),
                                nullptr, nullptr);
-  BuildMenus();
   SetCheckMarks();
   HDC dc = ::GetDC(m_hWnd);
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
@@ -190,65 +190,12 @@ int CReportFrame::OnCreate(CREATESTRUCT*) {
   return 0;
 }
 
-int CReportFrame::StripHeight() const {
-  HDC dc = ::GetDC(m_hWnd);
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRIC metrics{};
-  ::GetTextMetrics(dc, &metrics);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
-  return metrics.tmHeight + 6;
-}
-
-RECT CReportFrame::StripWordRect(int index) const {
-  HDC dc = ::GetDC(m_hWnd);
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  int x = 4;
-  RECT word{};
-  for (int i = 0; i <= index && i < 3; ++i) {
-    const CString title = Text(kMenuTitles[i]);
-    RECT size{0, 0, 0, 0};
-    ::DrawText(dc, title, -1, &size, DT_CALCRECT | DT_SINGLELINE);
-    word = RECT{x, kTitleHeight, x + size.right + kWordGap, kTitleHeight + StripHeight()};
-    x = word.right;
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
-  return word;
-}
-
 void CReportFrame::OnSize(UINT, int cx, int cy) {
   if (!m_statusBar || !m_textBox) return;
   ::SendMessage(m_statusBar, WM_SIZE, 0, MAKELPARAM(cx, cy));
   RECT bar{};
   ::GetWindowRect(m_statusBar, &bar);
-  const int top = kTitleHeight + StripHeight();
-  ::MoveWindow(m_textBox, 0, top, cx, std::max(0, cy - top - (bar.bottom - bar.top)), TRUE);
-}
-
-void CReportFrame::OnPaint() {
-  CPaintDC dc(this);
-  RECT client{};
-  GetClientRect(&client);
-  // The title row and the menu strip above the text box.
-  RECT title{0, 0, client.right, kTitleHeight};
-  ::FillRect(dc, &title, ::GetSysColorBrush(COLOR_ACTIVECAPTION));
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_CAPTIONTEXT));
-  RECT titleText{6, 0, client.right, kTitleHeight};
-  const CString caption = GetWindowText();
-  ::DrawText(dc, caption, -1, &titleText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  RECT strip{0, kTitleHeight, client.right, kTitleHeight + StripHeight()};
-  ::FillRect(dc, &strip, ::GetSysColorBrush(COLOR_MENU));
-  ::SetTextColor(dc, ::GetSysColor(COLOR_MENUTEXT));
-  for (int i = 0; i < 3; ++i) {
-    RECT word = StripWordRect(i);
-    word.left += kWordGap / 2;
-    const CString text = Text(kMenuTitles[i]);
-    ::DrawText(dc, text, -1, &word, DT_SINGLELINE | DT_VCENTER);
-  }
-  ::SelectObject(dc, old);
+  ::MoveWindow(m_textBox, 0, 0, cx, std::max(0, cy - (bar.bottom - bar.top)), TRUE);
 }
 
 BOOL CReportFrame::OnEraseBkgnd(CDC* dc) { return m_textBox ? TRUE : CWnd::OnEraseBkgnd(dc); }
@@ -262,43 +209,10 @@ void CReportFrame::OnDestroy() {
   ::PostQuitMessage(1);
 }
 
-void CReportFrame::OnLButtonDown(UINT, CPoint point) {
-  for (int i = 0; i < 3; ++i) {
-    const RECT word = StripWordRect(i);
-    if (::PtInRect(&word, point)) {
-      OpenMenu(i);
-      return;
-    }
-  }
-}
-
 void CReportFrame::OpenMenu(int index) {
-  const RECT word = StripWordRect(index);
-  POINT below{word.left, word.bottom};
-  ClientToScreen(&below);
-  ::TrackPopupMenu(m_menus[index].GetSafeHmenu(), TPM_LEFTALIGN | TPM_TOPALIGN, below.x, below.y, 0, m_hWnd, nullptr);
-}
-
-BOOL CReportFrame::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return CWnd::PreTranslateMessage(msg);
-  if (msg->wParam == VK_F10) {
-    OpenMenu(0);
-    return TRUE;
-  }
-  // Alt with a menu's marked letter (the one after "&" in its title) opens that menu.
-  if (::GetKeyState(VK_MENU) < 0) {
-    for (int i = 0; i < 3; ++i) {
-      const CString title = Text(kMenuTitles[i]);
-      const int mark = title.Find(u'&');
-      if (mark < 0 || mark + 1 >= title.GetLength()) continue;
-      const CString letter = title.Mid(mark + 1, 1).MakeUpper();
-      if (letter[0] == static_cast<char16_t>(msg->wParam)) {
-        OpenMenu(i);
-        return TRUE;
-      }
-    }
-  }
-  return CWnd::PreTranslateMessage(msg);
+  RECT item{};
+  if (!::GetMenuItemRect(m_hWnd, ::GetMenu(m_hWnd), static_cast<UINT>(index), &item)) return;
+  SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2));
 }
 
 void CReportFrame::ShowPrompt(UINT command, UINT flags) {

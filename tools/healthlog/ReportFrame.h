@@ -1,8 +1,7 @@
 #pragma once
 // The report program's window: the report in a read-only text box, a status bar that shows the
 // prompt of the menu item under the pointer, and the commands that gather the report again,
-// choose its kind, and save, print or mail it. Its menus open from a strip along the top of the
-// window (click a word, Alt with its marked letter, or F10 for the first menu).
+// choose its kind, and save, print or mail it, from the window's menu bar.
 
 #include <filesystem>
 #include <functional>
@@ -104,27 +103,23 @@ class CReportFrame : public CWnd {
   void OnFilePrint();
   void OnSend();
   void ShowCommandError(UINT textId, HRESULT code);
-  // Opens menu `index` (0 File, 1 Options, 2 Help) below its word in the strip.
+  // Opens menu `index` (0 File, 1 Options, 2 Help) of the menu bar, as a press on it does.
   void OpenMenu(int index);
 
  protected:
   int OnCreate(CREATESTRUCT* cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnPaint() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSetFocus(CWnd* oldWnd) override;
   void OnDestroy() override;
-  void OnLButtonDown(UINT flags, CPoint point) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
-  void BuildMenus();
+  // The menu bar with its three menus (the window destroys them with itself).
+  HMENU BuildMenus();
   void SetCheckMarks();
   void ShowPrompt(UINT command, UINT flags);
-  int StripHeight() const;
-  RECT StripWordRect(int index) const;
   // Writes the report to a new temporary file (UTF-16LE, or UTF-8 for the printer).
   bool WriteTemporaryCopy(bool utf8, CString& path);
   // Runs `program` with `arguments` and waits for it, dispatching messages meanwhile; its exit
@@ -142,7 +137,7 @@ class CReportFrame : public CWnd {
   HFONT m_font = nullptr;
   HWND m_statusBar = nullptr;
   HWND m_textBox = nullptr;
-  CMenu m_menus[3];
+  HMENU m_menus[3] = {};
 };
 
 }  // namespace marvek::healthlog

@@ -211,7 +211,7 @@ TEST_F(ReportWindow, TheStatusBarShowsThePromptOfTheHighlightedItem) {
       .Then(look)
       .Then([](ui::DialogDriver& d) { d.Press(VK_DOWN); })
       .Then(look)
-      .Then([](ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+      .Then([](ui::DialogDriver& d) { d.Press(VK_ESCAPE), d.Press(VK_ESCAPE); });  // the menu, then the bar
   frame->OpenMenu(0);
   EXPECT_EQ(seen, (std::vector<std::pair<bool, std::u16string>>{{true, u"Gather the diagnostic information again"},
                                                                  {true, u"Save the diagnostic report in a file"}}));
@@ -229,7 +229,7 @@ TEST_F(ReportWindow, AltWithAMenusMarkedLetterOpensIt) {
     HMENU opened = nullptr;
     driver.Then([&](ui::DialogDriver& d) {
       opened = ui::OpenMenu();
-      d.Press(VK_ESCAPE);
+      d.Press(VK_ESCAPE), d.Press(VK_ESCAPE);
     });
     ui::InjectKey(VK_MENU, true);
     ui::InjectKeyPress(c.letter);
@@ -507,7 +507,7 @@ TEST_F(ReportWindow, ScreenshotsOfTheWindowTheAboutBoxAndAWarning) {
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_DOWN); }).Then([&](ui::DialogDriver& d) {
     menu = MatchesPicture(*frame, kPictures / "report-window-menu.png");
     d.Screenshot(shots / "healthlog-menu.png");
-    d.Press(VK_ESCAPE);
+    d.Press(VK_ESCAPE), d.Press(VK_ESCAPE);
   });
   frame->OpenMenu(0);
   EXPECT_TRUE(menu);
