@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/compute/cogo/DesignTests.h"
 #include "app/compute/volumes/ContourModes.h"
@@ -41,6 +42,7 @@ constexpr UINT kDeleteLinesIcon = 41524, kDeleteLinesHelp = 5167;
 constexpr UINT kContoursIcon = 41525, kContoursHelp = 5163;
 constexpr UINT kStartPrompt = 31978, kBoundaryPrompt = 5715, kCloseQuestion = 7362, kNoElevation = 7123;
 constexpr int kMethodItems[] = {12314, 12315, 12316};
+constexpr UINT kMenuButtonBitmap = 14385;
 constexpr std::int32_t kElevationPointKinds = 350;
 constexpr std::uint32_t kGrey = 0xA0A0A0, kRed = 0x0000FF;
 
@@ -231,7 +233,19 @@ double CFSVolumeComputationOptionDlg::GetSignedOffset() const {
 
 // ---- CFSComputeVolumeMode ----
 
-CFSModeToolBar* CFSComputeVolumeMode::CreateToolbar() { return MakeModeBar("CFSModeToolBarForComputeVolume").release(); }
+CFSModeToolBar* CFSComputeVolumeMode::CreateToolbar() {
+  std::unique_ptr<CFSModeToolBar> bar = MakeModeBar("CFSModeToolBarForComputeVolume");
+  // The method menu opens from a button before the caption, as the other modes' menus do: its
+  // items choose the method with or without boundaries tapped.
+  if (auto* caption = dynamic_cast<CFSModeToolBarForCaptionOnlyBase*>(bar.get())) {
+    caption->RemoveAllItems();
+    caption->AddItem(AddModeBitmapButton(caption->m_modeItems, kMenuButtonBitmap, kModeCodeOpenModeMenu,
+                                         kMenuComputeVolumeType),
+                     0);
+    caption->AddItem(caption->m_captionItem, 0);
+  }
+  return bar.release();
+}
 
 bool CFSComputeVolumeMode::Create() {
   if (!CFSVolumeEditDataBaseMode::Create()) return false;
@@ -328,7 +342,10 @@ bool CFSComputeVolumeMode::RunVolumeWizard() {
   CFSVolumeWizard wizard(m_selected);
   wizard.m_elevation = m_elevation;
   wizard.m_designOffset = m_offset;
-  if (!wizard.ComputeVolumes(m_method)) {
+  // The volume against the design asked from the menu before a boundary is tapped: the wizard
+  // starts on its pile page, where they are tapped, and computes as the page is left.
+  const bool onPilePage = m_selected.empty() && m_method == 1 && wizard.PilePage() != nullptr;
+  if (!onPilePage && !wizard.ComputeVolumes(m_method)) {
     m_method = 0;
     PostModeMessage(kModeCodeRequestSwitch, CFSVolumeEditInitialMode::kModeId);
     return false;

@@ -2,7 +2,9 @@
 // The volume edit-data screen and its compute volume mode: the operator taps boundary lines
 // (an open one is closed after a question), chooses the method in the option dialog (against the
 // design with a signed offset, down to an elevation, or stockpiles) and the volume wizard computes
-// and shows the volumes. A failed computation returns the screen to its start mode (4133).
+// and shows the volumes. A failed computation returns the screen to its start mode (4133). The
+// volume against the design chosen from the method menu with no boundary tapped opens the wizard
+// on its pile page, where the boundaries are tapped.
 //
 // User-interface thread only.
 
@@ -103,7 +105,8 @@ class CFSComputeVolumeMode : public CFSVolumeEditDataBaseMode {
   // Adds or removes the boundary line nearest the tap; an open one is closed first (7362).
   void ToggleBoundary(const CLocation& world);
   void SetVolumeMethod(int itemId);
-  // The wizard over the selection; false (the screen back at its start) when it fails.
+  // The wizard over the selection (none: its pile page first, method 1 only); false (the screen
+  // back at its start) when it fails.
   bool RunVolumeWizard();
 
   const std::vector<CPolyRecord*>& Selected() const { return m_selected; }

@@ -28,6 +28,7 @@
 #include "platform/testing/UiTest.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/UiKernel.h"
 
 namespace marvek::compute::testing {
 namespace {
@@ -160,6 +161,74 @@ TEST_F(VolumeModesTest, TheVolumeTypeMenuOffersTheDesignMethodOnlyWithADesign) {
   EXPECT_TRUE(menu->Items()[1]->m_enabled);
   EXPECT_EQ(menu->Items()[2]->m_argument, 12316);
   EXPECT_EQ(mode.CreateModeMenu(kMenuSettings), nullptr);
+}
+
+// The compute volume mode's bar opens its method menu; a method chosen there opens the options
+// with that method.
+TEST_F(VolumeModesTest, TheBarsButtonOpensTheMethodMenu) {
+  CFSVolumeEditDataModeDlg dialog;
+  bool elevationMethod = false, offsetEnabled = true;
+  driver.Then([&](DialogDriver&) {
+    auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(initial, nullptr);
+    initial->OpBar().Icons()[0]->SendCommand();
+  });
+  driver.Then([&](DialogDriver& d) {
+    ASSERT_NE(Mode(dialog), nullptr);
+    ui::InjectTap(8, 16);  // the button before the caption
+    d.Pump();
+  });
+  driver.Then([](DialogDriver& d) { d.Press('2'); });  // to an elevation
+  driver.Then([&](DialogDriver& d) {
+    elevationMethod = d.Enabled(CFSVolumeComputationOptionDlg::kElevationEdit);
+    offsetEnabled = d.Enabled(CFSVolumeComputationOptionDlg::kOffsetEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  driver.Then([&](DialogDriver&) {
+    EXPECT_EQ(Mode(dialog)->Method(), 2);
+    dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_TRUE(elevationMethod);
+  EXPECT_FALSE(offsetEnabled);
+}
+
+// The volume against the design chosen from the method menu before any boundary is tapped: the
+// wizard opens on its pile page, where the boundary is tapped and the volume computed.
+TEST_F(VolumeModesTest, TheDesignMethodWithoutABoundaryOpensTheWizardOnItsPilePage) {
+  const KeptPlanView keptView;
+  CFSVolumeEditDataModeDlg dialog;
+  bool designMethod = false;
+  CString report;
+  driver.Then([&](DialogDriver&) {
+    auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(initial, nullptr);
+    initial->OpBar().Icons()[0]->SendCommand();
+  });
+  driver.Then([&](DialogDriver&) {
+    ASSERT_NE(Mode(dialog), nullptr);
+    ASSERT_TRUE(Mode(dialog)->Selected().empty());
+    dialog.PostMessage(kModeMessage, kModeCodeMenuItem, 12314);
+  });
+  driver.Then([&](DialogDriver& d) {
+    designMethod = d.Enabled(CFSVolumeComputationOptionDlg::kOffsetEdit);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+  });
+  driver.Then([](DialogDriver& d) {
+    TapPlan(d, 20, 10);
+    d.Press(VK_RETURN);
+  });
+  driver.AnswerMessageBoxes({IDYES}).Then([&](DialogDriver& d) {
+    report = d.Text(CFSVolumeReport::kReportText);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  driver.Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });
+  RunDialog(dialog);
+  EXPECT_TRUE(designMethod);
+  ASSERT_FALSE(driver.messageBoxTexts().empty());
+  EXPECT_THAT(driver.messageBoxTexts()[0].ToUtf8(), HasSubstr("open")) << "the pile page's close question";
+  EXPECT_THAT(report.ToUtf8(), HasSubstr("Cut: 800"));
+  EXPECT_TRUE(boundary->IsClosed());
 }
 
 // ---- the wizard's pile page ----
