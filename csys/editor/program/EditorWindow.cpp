@@ -2,41 +2,24 @@
 
 #include "csys/editor/program/EditorWindow.h"
 
-#include "csys/database/DynamicArray.h"
-#include "csys/database/KindWrappers.h"
-#include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/AboutDialog.h"
 #include "csys/editor/program/ExportDialogs.h"
-#include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/OptionsSheet.h"
-#include "csys/editor/program/RecordSets.h"
-#include "csys/editor/sheets/EditorTexts.h"
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Menus.h"
-#include "platform/ui/Clipboard.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr UINT kItemMenu = 171;
-constexpr UINT kGroupMenu = 172;
-constexpr UINT kMethodMenu = 175;
-constexpr UINT kZoneGroupMenu = 188;
-
-bool HasRightPane(int tab) { return tab == 1 || tab == 3; }
-
-// The clipboard's bytes of a format; false when it has none.
-bool ClipboardBytes(HWND owner, unsigned format, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  if (!::OpenClipboard(owner)) return false;
-  const bool found = ::GetClipboardBytes(format, bytes) != FALSE;
-  ::CloseClipboard();
-  return found;
-}
+// The list contents of each tab, left and right (0: no right list).
+constexpr int kLeftContents[] = {CKARTDBListView::kEllipsoids, CKARTDBListView::kDatumGroups, CKARTDBListView::kGeoids,
+                                 CKARTDBListView::kZoneGroups, CKARTDBListView::kSites};
+constexpr int kRightContents[] = {0, CKARTDBListView::kDatumMethods, 0, CKARTDBListView::kZones, 0};
 
 }  // namespace
 
@@ -58,7 +41,8 @@ BOOL CEditorWindow::OnInitDialog() {
     tabs_.InsertItem(i, names.Mid(start, end - start).GetString());
     start = end + 1;
   }
-  for (CKARTDBListCtrl* list : {&left_, &right_}) list->InsertTitleColumn(0, LVCFMT_LEFT, true);
+  left_.Attach(document_, this);
+  right_.Attach(document_, this);
   CString title, format;
   format.LoadString(kTextTitle);
   title = format;
@@ -86,59 +70,38 @@ void CEditorWindow::ShowTab(int tab) {
 }
 
 void CEditorWindow::Refill() {
-  left_.DeleteAllItems();
-  right_.DeleteAllItems();
-  switch (tab_) {
-    case 0: left_.FillEllipsoids(document_, kItemMenu); break;
-    case 1: left_.FillDatumGroups(document_, kGroupMenu); break;
-    case 2: left_.FillGeoids(document_, kItemMenu); break;
-    case 3: left_.FillZoneGroups(document_, kZoneGroupMenu); break;
-    default: left_.FillSites(document_, kItemMenu); break;
-  }
-  left_.SortByName();
-  right_.ShowWindow(HasRightPane(tab_) ? SW_SHOW : SW_HIDE);
-  if (left_.GetItemCount()) left_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  FillRight();
+  // The right list first, without a group: the left one's selection then gives it its group.
+  right_.ShowList(kRightContents[tab_], nullptr);
+  right_.ShowWindow(kRightContents[tab_] ? SW_SHOW : SW_HIDE);
+  left_.ShowList(kLeftContents[tab_], nullptr);
+  if (kRightContents[tab_])
+    right_.OnUpdate(&left_, kLeftContents[tab_] == CKARTDBListView::kDatumGroups ? CKARTDBListView::kHintDatumGroupChosen
+                                                                                 : CKARTDBListView::kHintZoneGroupChosen,
+                    left_.GetRecord(left_.GetNextItem(-1, LVNI_SELECTED)));
   UpdateCommands();
 }
 
-void CEditorWindow::FillRight() {
-  right_.DeleteAllItems();
-  if (!HasRightPane(tab_)) return;
-  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
-  if (auto* datums = dynamic_cast<CKARTDBDatumGroupRecord*>(group))
-    right_.FillDatumMethods(document_, *datums, kMethodMenu);
-  else if (auto* zones = dynamic_cast<CKARTDBZoneGroupRecord*>(group))
-    right_.FillZones(document_, *zones, kItemMenu, CKARTDBListCtrl::kWithNewerZones);
-  right_.SortByName();
-}
-
 void CEditorWindow::UpdateCommands() {
-  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
-  const bool datumMethod = active_ == &right_ && tab_ == 1;
-  GetDlgItem(kPropertiesCommand)->EnableWindow(active_->CanShowProperties());
-  GetDlgItem(kEditCommand)->EnableWindow(active_->CanEditSelected() && !dynamic_cast<CKARTDBDatumGroupRecord*>(record));
-  GetDlgItem(kDuplicateCommand)->EnableWindow(record && record->CanCreateUserCopy() && !datumMethod && document_.openMode == 1);
-  GetDlgItem(kRenameCommand)->EnableWindow(record && record->IsUserRecord() && !datumMethod && document_.openMode == 1);
+  for (UINT command : {kPropertiesCommand, kEditCommand, kDuplicateCommand, kRenameCommand, kDeleteCommand, kHideCommand,
+                       kCopyCommand, kPasteCommand})
+    GetDlgItem(command)->EnableWindow(active_->UpdateCommand(command).enabled);
+  // New adds to the list last used by its content's first command.
+  static constexpr UINT kNewCommands[] = {CKARTDBListView::kAddNew, 32782, 32783, 32784, 32785, 32863, 32797};
+  GetDlgItem(kNewCommand)->EnableWindow(std::any_of(std::begin(kNewCommands), std::end(kNewCommands), [this](UINT command) {
+    return active_->UpdateCommand(command).enabled;
+  }));
   const bool editing = document_.openMode == 1 && !document_.readOnly;
-  // On the right: a coordinate system or a datum transformation in the group chosen on the left.
-  GetDlgItem(kNewCommand)->EnableWindow(editing && (active_ == &left_ || left_.GetSingleSelection() >= 0));
-  GetDlgItem(kDeleteCommand)->EnableWindow(editing && record && record->IsUserRecord());
-  // The no-transformation method and WGS 84's ellipsoid stay visible.
-  const bool keptVisible = record && (record->kindCode == 0x40000001 ||
-                                      (record->kindCode == 0x10000000 &&
-                                       record->GetDisplayName() == tWString(u"World Geodetic System 1984")));
-  GetDlgItem(kHideCommand)->EnableWindow(editing && record && !keptVisible);
   GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
-  GetDlgItem(kCopyCommand)->EnableWindow(active_->GetSelectedCount() > 0);
   GetDlgItem(kUpgradeCommand)->EnableWindow(editing && document_.CanUpgrade());
-  GetDlgItem(kPasteCommand)->EnableWindow(editing && PasteFormat(nullptr) != 0);
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
 }
 
 unsigned CEditorWindow::ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds) {
   HMENU menu = ::CreatePopupMenu();
-  for (const auto& [command, text] : kinds) ::AppendMenu(menu, MF_STRING, command, text.GetString());
+  for (const auto& [command, text] : kinds) {
+    ::AppendMenu(menu, MF_STRING, command, text.GetString());
+    if (!active_->UpdateCommand(command).enabled) ::EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED);
+  }
   RECT button{};
   GetDlgItem(kNewCommand)->GetWindowRect(&button);
   const unsigned command = static_cast<unsigned>(
@@ -148,63 +111,25 @@ unsigned CEditorWindow::ChooseNewKind(const std::vector<std::pair<unsigned, CStr
 }
 
 void CEditorWindow::NewRecord() {
-  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
-  CKARTDBRecord* made = nullptr;
-  if (tab_ == 1) {
-    // The four methods of a datum transformation, each its own command.
+  const int content = active_->GetContent();
+  unsigned command = CKARTDBListView::kAddNew;
+  if (content == CKARTDBListView::kDatumGroups || content == CKARTDBListView::kDatumMethods) {
+    // The four methods of a datum transformation, each its own command: a new datum on the
+    // left, a new method of the group chosen on the right.
     static constexpr unsigned kMethodTexts[] = {43561, 43575, 43562, 43563};
-    const unsigned first = active_ == &right_ ? 32782 : 32863;
+    const unsigned first = content == CKARTDBListView::kDatumMethods ? 32782 : 32863;
     std::vector<std::pair<unsigned, CString>> methods;
     for (unsigned i = 0; i < 4; ++i) {
       CString text;
       text.LoadString(kMethodTexts[i]);
       methods.emplace_back(first + i, text);
     }
-    const unsigned command = ChooseNewKind(methods);
-    if (command && active_ == &right_)
-      made = document_.NewDatumTransformation(dynamic_cast<CKARTDBDatumGroupRecord*>(group), command);
-    else if (command)
-      made = document_.NewDatumGroup(command);
-  } else if (tab_ == 3 && active_ == &right_) {
-    const unsigned command = ChooseNewKind(NewCoordinateSystemCommands());
-    if (command) made = document_.NewCoordinateSystem(dynamic_cast<CKARTDBZoneGroupRecord*>(group), command);
-  } else {
-    made = tab_ == 0   ? document_.NewEllipsoid()
-           : tab_ == 2 ? document_.NewGeoidModel()
-           : tab_ == 3 ? document_.NewZoneGroup()
-                       : document_.NewSite();
+    command = ChooseNewKind(methods);
+  } else if (content == CKARTDBListView::kZones) {
+    command = ChooseNewKind(NewCoordinateSystemCommands());
   }
-  if (made) ShowChanged(made);
-}
-
-void CEditorWindow::Delete() {
-  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
-  if (!record || !document_.DeleteRecord(record)) return;
-  // The lists go before the record's wrappers are gone: the items hold references of their own.
-  Refill();
-}
-
-void CEditorWindow::ToggleHidden() {
-  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
-  if (!record) return;
-  // A datum group stands for its methods, a coordinate-system group for itself and its systems.
-  std::vector<CKARTDBRecord*> records;
-  if (auto* datums = dynamic_cast<CKARTDBDatumGroupRecord*>(record)) {
-    for (int i = 0; i < datums->members.GetCount(); ++i) records.push_back(datums->members[i]);
-  } else {
-    records.push_back(record);
-    if (auto* zones = dynamic_cast<CKARTDBZoneGroupRecord*>(record))
-      for (int i = 0; i < zones->zones.GetCount(); ++i) records.push_back(zones->zones[i]);
-  }
-  tValueDynamicArray toHide;
-  for (CKARTDBRecord* r : records) {
-    if (!r->record) continue;
-    if (r->IsHidden()) document_.UnhideRecord(r);
-    else toHide.Add(r->record);
-  }
-  if (toHide.GetCount()) document_.HideRecords(toHide);
-  document_.SetModifiedFlag(true);
-  ShowChanged(record);
+  if (command) active_->OnCommand(command);
+  UpdateCommands();
 }
 
 void CEditorWindow::Save() {
@@ -212,136 +137,17 @@ void CEditorWindow::Save() {
   UpdateCommands();
 }
 
-void CEditorWindow::Copy() {
-  std::vector<DWORD> items;
-  active_->GetSelectedItems(items);
-  std::vector<CKARTDBRecord*> records;
-  for (DWORD item : items)
-    if (CKARTDBRecord* record = active_->GetRecord(static_cast<int>(item))) records.push_back(record);
-  document_.CopyRecords(records);
-  UpdateCommands();
-}
-
-unsigned CEditorWindow::PasteFormat(std::vector<uint8_t>* bytes) const {
-  std::vector<uint8_t> version;
-  if (!ClipboardBytes(m_hWnd, RegisteredNames().versionFormat, version) || !document_.AcceptsVersion(version)) return 0;
-  static const char16_t* const kLeft[5][2] = {{u"KARTDBEllipsoid", nullptr},
-                                              {u"KARTDBDatumMethod", u"KARTDBDatumGroup"},
-                                              {u"KARTDBGeoid", nullptr},
-                                              {u"KARTDBZoneGroup", u"KARTDBZone"},
-                                              {u"KARTDBSite", u"KARTDBZone"}};
-  static const char16_t* const kRight[5] = {nullptr, u"KARTDBDatumMethod", nullptr, u"KARTDBZone", nullptr};
-  const char16_t* const* names = active_ == &right_ ? &kRight[tab_] : kLeft[tab_];
-  const int count = active_ == &right_ ? 1 : 2;
-  std::vector<uint8_t> found;
-  for (int i = 0; i < count; ++i) {
-    if (!names[i]) continue;
-    const unsigned format = ::RegisterClipboardFormat(names[i]);
-    if (ClipboardBytes(m_hWnd, format, found)) {
-      if (bytes) *bytes = std::move(found);
-      return format;
-    }
-  }
-  return 0;
-}
-
-void CEditorWindow::Paste() {
-  std::vector<uint8_t> data;
-  const unsigned format = PasteFormat(&data);
-  if (!format) return;
-  const bool right = active_ == &right_;
-  CKARTDBRecord* group = left_.GetRecord(left_.GetSingleSelection());
-  auto isFormat = [format](const char16_t* name) { return format == ::RegisterClipboardFormat(name); };
-  try {
-    switch (tab_) {
-      case 0: document_.PasteRecordSet(&document_.ellipsoidWrappers, data); break;
-      case 2: document_.PasteRecordSet(&document_.geoidWrappers, data); break;
-      case 1:
-        // Methods go into the group chosen; a whole datum group each to its own datum's group.
-        document_.PasteDatums(data, isFormat(u"KARTDBDatumMethod") ? dynamic_cast<CKARTDBDatumGroupRecord*>(group)
-                                                                   : nullptr);
-        break;
-      case 3:
-        if (!right && isFormat(u"KARTDBZoneGroup"))
-          document_.PasteDependantRecordSet(&document_.zoneGroupWrappers, data);
-        else
-          document_.PasteZones(data, dynamic_cast<CKARTDBZoneGroupRecord*>(group));
-        break;
-      default:
-        if (isFormat(u"KARTDBSite")) document_.PasteDependantRecordSet(&document_.siteWrappers, data);
-        else document_.PasteZonesAsSites(data);
-        break;
-    }
-  } catch (const RecordSetReadError& error) {
-    // A block ending early is dropped quietly; one of records this program does not know is told.
-    if (error.kind == RecordSetReadError::Kind::kUnknownCode) kartdb_editor::ShowText(CKARTDBDoc2::kTextPasteFailed);
-  }
-  CKARTDBListCtrl* list = active_;
-  if (list == &right_) FillRight();
-  else Refill();
-  active_ = list;
-  UpdateCommands();
-}
-
-CKARTDBRecordArray* CEditorWindow::NamesArrayOf(CKARTDBRecord* record) {
-  if (auto* zone = dynamic_cast<CKARTDBZoneRecord*>(record))
-    if (auto* group = dynamic_cast<CKARTDBZoneGroupRecord*>(zone->ownerGroup)) return &group->zones;
-  switch (tab_) {
-    case 0: return &document_.ellipsoidWrappers;
-    case 1: return &document_.datumGroupWrappers;
-    case 2: return &document_.geoidWrappers;
-    case 3: return &document_.zoneGroupWrappers;
-    default: return &document_.siteWrappers;
-  }
-}
-
-void CEditorWindow::Duplicate() {
-  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
-  if (!record) return;
-  CCopyItemDialog dialog(record, NamesArrayOf(record), &document_, this);
-  if (dialog.DoModal() != IDOK) return;
-  ShowChanged(dialog.copy);
-}
-
-void CEditorWindow::Rename() {
-  CKARTDBRecord* record = active_->GetRecord(active_->GetSingleSelection());
-  if (!record) return;
-  CRenameItemDialog dialog(record, NamesArrayOf(record), &document_, this);
-  if (dialog.DoModal() == IDOK) ShowChanged(record);
-}
-
-void CEditorWindow::ShowChanged(CKARTDBRecord* record) {
-  // A coordinate system's list follows the group chosen on the left, which stays chosen.
-  CKARTDBListCtrl* list = active_;
-  if (list == &right_) FillRight();
-  else Refill();
-  active_ = list;
-  for (int i = 0; i < list->GetItemCount(); ++i) {
-    const bool changed = list->GetRecord(i) == record;
-    list->SetItemState(i, changed ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
-    if (changed) list->EnsureVisible(i, FALSE);
-  }
-  UpdateCommands();
-}
-
 BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
     switch (LOWORD(wParam)) {
-      case kPropertiesCommand: active_->ShowProperties(); return TRUE;
-      case kEditCommand:
-        active_->EditSelected();
-        UpdateCommands();
-        return TRUE;
-      case kDuplicateCommand: Duplicate(); return TRUE;
-      case kRenameCommand: Rename(); return TRUE;
       case kNewCommand: NewRecord(); return TRUE;
-      case kDeleteCommand: Delete(); return TRUE;
-      case kHideCommand: ToggleHidden(); return TRUE;
       case kSaveCommand: Save(); return TRUE;
-      case kCopyCommand: Copy(); return TRUE;
-      case kPasteCommand: Paste(); return TRUE;
       case kUpgradeCommand:
-        if (document_.CanUpgrade() && document_.OnUpgrade()) Refill();
+        if (document_.CanUpgrade() && document_.OnUpgrade()) {
+          left_.OnInitialUpdate();
+          right_.OnInitialUpdate();
+          Refill();
+        }
         UpdateCommands();
         return TRUE;
       case kOptionsCommand: {
@@ -355,16 +161,21 @@ BOOL CEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         about.DoModal();
         return TRUE;
       }
-      case kExportCommand: {
-        static constexpr int kContents[] = {1, 2, 4, 5, 7};
-        kartdb_editor::ExportRecords(document_, {&left_, kContents[tab_], &right_}, this);
+      case kExportCommand:
+        kartdb_editor::ExportRecords(document_, {&left_, left_.GetContent(), &right_}, this);
         return TRUE;
-      }
       case kHiddenRecordsCommand:
-        document_.showHidden = IsDlgButtonChecked(kHiddenRecordsCommand) == BST_CHECKED ? 1 : 0;
-        Refill();
+        // Both lists show or leave out the hidden records.
+        active_->OnCommand(kHiddenRecordsCommand);
+        UpdateCommands();
         return TRUE;
-      default: break;
+      default:
+        // The record commands go to the list last used.
+        if (active_->OnCommand(LOWORD(wParam))) {
+          UpdateCommands();
+          return TRUE;
+        }
+        break;
     }
   }
   return CDialog::OnCommand(wParam, lParam);
@@ -379,14 +190,11 @@ BOOL CEditorWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   }
   const bool fromLeft = hdr->hwndFrom == left_.m_hWnd, fromRight = hdr->hwndFrom == right_.m_hWnd;
   if (!fromLeft && !fromRight) return CDialog::OnNotify(wParam, lParam, result);
-  if (hdr->code == NM_CLICK || hdr->code == NM_SETFOCUS || hdr->code == LVN_ITEMCHANGED) {
+  if (hdr->code == NM_CLICK || hdr->code == NM_SETFOCUS) {
     active_ = fromLeft ? &left_ : &right_;
-    if (fromLeft && hdr->code == LVN_ITEMCHANGED) FillRight();
-    UpdateCommands();
-  } else if (hdr->code == NM_DBLCLK) {
-    active_ = fromLeft ? &left_ : &right_;
-    active_->ShowProperties();
+    active_->UpdateItemMenu();
   }
+  if (hdr->code == NM_CLICK || hdr->code == NM_SETFOCUS || hdr->code == LVN_ITEMCHANGED) UpdateCommands();
   *result = 0;
   return TRUE;
 }

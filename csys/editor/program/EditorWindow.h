@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "csys/editor/records/KartdbListCtrl.h"
+#include "csys/editor/program/KartdbListView.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CKARTDBDoc2;
 
-class CEditorWindow : public CDialog {
+class CEditorWindow : public CDialog, public CKARTDBViewFrame {
  public:
   static constexpr UINT kLayout = 140;
   static constexpr int kTabs = 2100;
@@ -48,8 +48,7 @@ class CEditorWindow : public CDialog {
   // The tab shown (0-4) and the lists it fills.
   void ShowTab(int tab);
   int GetTab() const { return tab_; }
-  // Fills the right list with the group chosen on the left (tabs 1 and 3).
-  void FillRight();
+  // Both lists shown again from the document.
   void Refill();
 
   BOOL OnInitDialog() override;
@@ -57,39 +56,28 @@ class CEditorWindow : public CDialog {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnCancel() override;
 
-  CKARTDBListCtrl& LeftList() { return left_; }
-  CKARTDBListCtrl& RightList() { return right_; }
+  // The lists are the window's views: the window has no menu bar, so the item menu is only kept.
+  void SetItemMenu(UINT menuId) override { itemMenu_ = menuId; }
+  CKARTDBListView* GetActiveListView() override { return active_; }
+  UINT GetItemMenu() const { return itemMenu_; }
+
+  CKARTDBListView& LeftList() { return left_; }
+  CKARTDBListView& RightList() { return right_; }
 
  private:
   void UpdateCommands();
-  void Duplicate();
-  void Rename();
-  // New on the list last used: on the datum transformations' tab and for the coordinate
-  // systems of a group a pop-up menu first names the method or projection.
+  // New on the list last used: a datum transformation's method and a coordinate system's
+  // projection are chosen from a pop-up menu first.
   void NewRecord();
   // The command of the kind chosen from a pop-up menu at the New button; 0 when none was.
   unsigned ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds);
-  void Delete();
-  void ToggleHidden();
   void Save();
-  // The selected records of the list last used to the clipboard.
-  void Copy();
-  // The clipboard's records into the list last used, by what the list shows: ellipsoids and
-  // geoid models as such, datum transformations into the group chosen or their own, groups with
-  // their systems, systems into the group chosen, sites. Nothing unless the clipboard's version
-  // block is this database's.
-  void Paste();
-  // The clipboard's record format the list last used takes, and its bytes; 0 when none.
-  unsigned PasteFormat(std::vector<uint8_t>* bytes) const;
-  // Refills the list last used after its record changed, the record selected.
-  void ShowChanged(CKARTDBRecord* record);
-  // The array within which the record's names must be unique.
-  CKARTDBRecordArray* NamesArrayOf(CKARTDBRecord* record);
 
   CKARTDBDoc2& document_;
   CTabCtrl tabs_;
-  CKARTDBListCtrl left_;
-  CKARTDBListCtrl right_;
-  CKARTDBListCtrl* active_ = &left_;
+  CKARTDBListView left_;
+  CKARTDBListView right_;
+  CKARTDBListView* active_ = &left_;
   int tab_ = 0;
+  UINT itemMenu_ = 0;
 };

@@ -16,6 +16,9 @@ class CKARTDBDatumGroupRecord;
 class CKARTDBZoneGroupRecord;
 class CKARTDBRecordSet;
 class CDependantRecordSet;
+class CKARTDBListView;
+class CDragImages;
+struct HICON__;
 
 // Where a paste's datum transformations and coordinate systems go, a pair (group, exists) per
 // record of the set's list in order (exists: the group is the document's already), and the
@@ -34,6 +37,9 @@ struct PastePlan {
 
 class CKARTDBDoc2 : public CKARTDBDoc {
  public:
+  CKARTDBDoc2() = default;
+  // The views still showing the document forget it.
+  ~CKARTDBDoc2() override;
   // Help context of the edit command, for the confirmation.
   static constexpr unsigned kEditCommand = 32857;
 
@@ -116,6 +122,22 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   // Copy: the records on the clipboard, as a set of ellipsoids or geoid models alone when the
   // first one is such a record, else with everything they depend on. False when nothing was put.
   bool CopyRecords(const std::vector<CKARTDBRecord*>& records);
+  // The set a copy or a drag carries: ellipsoids or geoid models alone when the first record is
+  // such a record, else the records with everything they depend on. The caller releases it.
+  CKARTDBRecordSet* MakeRecordSet(const std::vector<CKARTDBRecord*>& records);
+  // Drags the records (the set a copy would make), with the outlines when given and the cursors
+  // of the copy and the move effects; the effect of the drop. The records stay as they are.
+  DWORD DragRecords(const std::vector<CKARTDBRecord*>& records, const CDragImages* images, HICON__* copyCursor,
+                    HICON__* moveCursor);
+
+  // The list views showing the document, told of its changes: every view but the sender gets
+  // the hint (`CKARTDBListView::Hint`) with its record.
+  void AddView(CKARTDBListView* view);
+  void RemoveView(CKARTDBListView* view);
+  using CKARTDBDoc::UpdateAllViews;
+  void UpdateAllViews(CKARTDBListView* sender, int hint, CKARTDBRecord* record);
+  // The views let their items go (hint 0) before the records do.
+  void DeleteContents() override;
   // Whether clipboard bytes of this version block may be pasted here: the same database format
   // version and upgrade level.
   bool AcceptsVersion(const std::vector<uint8_t>& versionBlock) const;
@@ -167,6 +189,8 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   CKARTDBRecord* AddNew(CKARTDBRecord* wrapper, CKARTDBRecordArray* list);
   // Takes the wrapper out of the list or group holding it; true when one held it.
   bool RemoveFromItsList(CKARTDBRecord* wrapper);
+
+  std::vector<CKARTDBListView*> views_;
 };
 
 // The commands of NewCoordinateSystem with the names of their projections, in command order.

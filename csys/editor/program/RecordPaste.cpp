@@ -55,9 +55,13 @@ void Join(CKARTDBDatumGroupRecord& group, CKARTDBRecord* datum) {
 
 bool CKARTDBDoc2::CopyRecords(const std::vector<CKARTDBRecord*>& records) {
   if (records.empty() || !records.front() || !database) return false;
-  HeldSet set(TravelsAlone(records.front()) ? static_cast<CKARTDBRecordSet*>(new CSimpleRecordSet(this, records))
-                                            : new CDependantRecordSet(this, records));
+  HeldSet set(MakeRecordSet(records));
   return set->CopyToClipboard(GetFrame());
+}
+
+CKARTDBRecordSet* CKARTDBDoc2::MakeRecordSet(const std::vector<CKARTDBRecord*>& records) {
+  return TravelsAlone(records.front()) ? static_cast<CKARTDBRecordSet*>(new CSimpleRecordSet(this, records))
+                                       : new CDependantRecordSet(this, records);
 }
 
 bool CKARTDBDoc2::AcceptsVersion(const std::vector<uint8_t>& versionBlock) const {

@@ -18,6 +18,7 @@
 #include "csys/geodetic/base/Stream.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DragDrop.h"
 
 namespace {
 
@@ -206,26 +207,35 @@ std::vector<uint8_t> CKARTDBRecordSet::TextBlock() const {
   return bytes;
 }
 
-bool CKARTDBRecordSet::CopyToClipboard(HWND__* owner) {
+bool CKARTDBRecordSet::FillDataSource(marvek::ui::DataObject& data) const {
   if (!lead || !database) return false;
   std::vector<uint8_t> recordBytes;
   const unsigned format = lead->GetClipboardFormat();
   if (!RenderData(format, recordBytes)) return false;
-  if (!::OpenClipboard(owner)) return false;
-  ::EmptyClipboard();
   const std::vector<uint8_t> text = TextBlock();
-  ::SetClipboardBytes(kClipboardTextFormat, text.data(), text.size());
   // The keys as wide text too, which also reaches the desktop's clipboard for other programs.
   const std::u16string wide(text.begin(), text.end());
-  ::SetClipboardBytes(CF_UNICODETEXT, wide.c_str(), wide.size() * sizeof(char16_t));
-  const std::vector<uint8_t> version = VersionBlock(*database);
-  ::SetClipboardBytes(RegisteredNames().versionFormat, version.data(), version.size());
-  ::SetClipboardBytes(format, recordBytes.data(), recordBytes.size());
+  const auto* wideBytes = reinterpret_cast<const uint8_t*>(wide.c_str());
+  data.Set(CF_UNICODETEXT, std::vector<uint8_t>(wideBytes, wideBytes + wide.size() * sizeof(char16_t)));
+  data.Set(kClipboardTextFormat, text);
+  data.Set(RegisteredNames().versionFormat, VersionBlock(*database));
+  data.Set(format, std::move(recordBytes));
   // Coordinate systems and sites also travel as coordinate-system blocks for other programs.
   const RecordFamily family = lead->record ? lead->record->GetFamily() : RecordFamily::kOther;
   std::vector<uint8_t> csib;
   if ((family == RecordFamily::kZone || family == RecordFamily::kSite) && RenderData(RegisteredNames().csibFormat, csib))
-    ::SetClipboardBytes(RegisteredNames().csibFormat, csib.data(), csib.size());
+    data.Set(RegisteredNames().csibFormat, std::move(csib));
+  return true;
+}
+
+bool CKARTDBRecordSet::CopyToClipboard(HWND__* owner) {
+  marvek::ui::DataObject data;
+  if (!FillDataSource(data)) return false;
+  if (!::OpenClipboard(owner)) return false;
+  ::EmptyClipboard();
+  for (unsigned format : {kClipboardTextFormat, static_cast<unsigned>(CF_UNICODETEXT), RegisteredNames().versionFormat,
+                          lead->GetClipboardFormat(), RegisteredNames().csibFormat})
+    if (const std::vector<uint8_t>* bytes = data.Get(format)) ::SetClipboardBytes(format, bytes->data(), bytes->size());
   ::CloseClipboard();
   return true;
 }

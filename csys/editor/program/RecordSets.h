@@ -26,6 +26,9 @@ class CKARTDBDoc2;
 class tInputStream;
 class tKartlibDatabase;
 class tOutputStream;
+namespace marvek::ui {
+class DataObject;
+}
 
 // The narrow text format of the clipboard.
 inline constexpr unsigned kClipboardTextFormat = 1;
@@ -72,6 +75,8 @@ class CKARTDBRecordSet {
   // records may change or go afterwards). False when the clipboard could not be opened or
   // nothing was rendered.
   virtual bool CopyToClipboard(HWND__* owner);
+  // The same blocks into a drag's data object; false when nothing was rendered.
+  bool FillDataSource(marvek::ui::DataObject& data) const;
   // The bytes of one of the set's record formats; false (nothing) for any other format and when
   // a record cannot be written.
   virtual bool RenderData(unsigned format, std::vector<uint8_t>& bytes) const = 0;

@@ -156,6 +156,8 @@ constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
+// The drop target of a drag under way: drawn as a selected item.
+constexpr UINT LVIS_DROPHILITED = 0x0008;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
 inline namespace marvek_platform {

@@ -229,7 +229,7 @@ class ListViewControl : public Control {
       }
       case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
       case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK: Press(lParam, message == WM_LBUTTONDBLCLK); return 0;
+      case WM_LBUTTONDBLCLK: Press(wParam, lParam, message == WM_LBUTTONDBLCLK); return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
       case WM_DESTROY:
         if (m_editor) DestroyWindow(m_editor);
@@ -873,7 +873,7 @@ class ListViewControl : public Control {
     ChangeState(row, now == kChecked ? kUnchecked : kChecked, LVIS_STATEIMAGEMASK);
   }
 
-  void Press(LPARAM lParam, bool doubleClick) {
+  void Press(WPARAM keys, LPARAM lParam, bool doubleClick) {
     const int focusedBefore = m_focus;
     const bool hadFocus = GetFocus() == m_hwnd;
     if (m_editor) SetFocus(m_hwnd);
@@ -885,6 +885,9 @@ class ListViewControl : public Control {
     if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
       ToggleCheck(hit.iItem);
       SelectOnly(hit.iItem);
+    } else if (hit.iItem >= 0 && (keys & MK_CONTROL) && !(Style() & LVS_SINGLESEL)) {
+      // Ctrl adds the item to the selection, or takes it out.
+      ChangeState(hit.iItem, (wasSelected ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     } else if (hit.iItem >= 0) {
       SelectOnly(hit.iItem);
     } else {
@@ -1001,7 +1004,8 @@ class ListViewControl : public Control {
       if (bounds.top >= client.bottom) break;
       const UINT state = State(row);
       const bool selected = (state & LVIS_SELECTED) != 0;
-      const bool showSelection = selected && (focused || (Style() & LVS_SHOWSELALWAYS));
+      const bool showSelection =
+          (selected && (focused || (Style() & LVS_SHOWSELALWAYS))) || (state & LVIS_DROPHILITED) != 0;
       if (ownerDraw) {
         const UINT odState = (selected ? ODS_SELECTED : 0) | (focused && row == m_focus ? ODS_FOCUS : 0);
         DrawItemOnParent(ODT_LISTVIEW, static_cast<UINT>(row), ODA_DRAWENTIRE, odState, dc, bounds,
