@@ -20,11 +20,12 @@ int CEditorRecordEditor::EditZoneGroup(HWND__* parent, CKARTDBZoneGroupRecord& w
 }
 int CEditorRecordEditor::EditDatum(HWND__*, CKARTDBDatumMethodRecord& wrapper, bool readOnly) {
   CEditDatumSheet sheet(document_, wrapper, readOnly);
-  return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
+  return static_cast<int>(sheet.DoModal());
 }
 int CEditorRecordEditor::EditGeoid(HWND__*, CKARTDBGeoidRecord& wrapper, bool readOnly) {
+  // A kind without a page (no geoid model) shows its read-only sheet all the same.
   CEditGeoidSheet sheet(document_, wrapper, readOnly);
-  return sheet.HasPage() ? static_cast<int>(sheet.DoModal()) : kIdCancel;
+  return static_cast<int>(sheet.DoModal());
 }
 
 int CEditorRecordEditor::EditZone(HWND__*, CKARTDBZoneRecord& wrapper, bool readOnly, bool wizard) {
