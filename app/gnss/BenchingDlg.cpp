@@ -10,14 +10,11 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/StaticPoint.h"
-#include "app/modes/map/GlobalMap.h"
-#include "app/modes/map/MapCtrl.h"
 #include "app/shell/services/PrimeVerticalRadius.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/ui/SharedResources.h"
-#include "app/ui/bars/KeyBar.h"
 #include "common/values/NullValue.h"
 #include "libs/roverlink/export/Roverlink.h"
 #include "platform/core/app/AppServices.h"
@@ -32,8 +29,6 @@ constexpr unsigned kNoSystemText = 60500, kNotSentText = 60501, kMethodText = 60
 // site's bench time.
 constexpr int kBenchMidpointsMethod = 0;
 constexpr double kWgs84SquaredEccentricity = 0.006694380004260835;
-
-CLocation Unset() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 }  // namespace
 
@@ -75,13 +70,6 @@ BOOL CFSBenchingDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CFSBenchingDlg::ClearChoice() {
-  m_selectedPoint = nullptr;
-  m_selectBar.m_editBox.SetText(CString());
-  GetGlobalMap().SetMapTargetPosition(Unset());
-  RedrawMapViews();
-}
-
 void CFSBenchingDlg::OnCancel() {
   if (m_selectedPoint) {
     ClearChoice();
@@ -101,18 +89,7 @@ void CFSBenchingDlg::OnPositionChanged(const void* record, const CLocation& posi
 
 void CFSBenchingDlg::ClearPlanMapObjects() {
   CFSMapDlg::ClearPlanMapObjects();
-  CKeyBar* keys = GetKeyBar();
-  if (m_selectedPoint) {
-    GetGlobalMap().SetMapTargetPosition(m_selectedPoint->GetPosition());
-    GetPlanControl().AddMapPoint(m_selectedPoint->GetPosition(), kSelectedColour, true, 0);
-    if (keys) {
-      keys->ShowOkKey();
-      keys->m_pOkKey->SetTextById(kOkText, FALSE);
-    }
-  } else if (keys) {
-    keys->HideOkKey();
-    keys->m_pOkKey->SetTextById(kNoOkText, FALSE);
-  }
+  MarkChoice(kSelectedColour, kOkText, kNoOkText);
 }
 
 void CFSBenchingDlg::OnOK() {

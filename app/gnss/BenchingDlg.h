@@ -48,7 +48,5 @@ class CFSBenchingDlg : public CFSSelectPointDlg {
   const marvek::gnss::BenchOffset& GetStoredOffset() const { return m_offset; }
 
  private:
-  void ClearChoice();
-
   marvek::gnss::BenchOffset m_offset;
 };

@@ -8,12 +8,10 @@
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Location.h"
-#include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/records/PointRecord.h"
-#include "app/ui/bars/KeyBar.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -28,8 +26,6 @@ constexpr double kSamePositionTolerance = 0.0001;
 
 CalibrationPointSource gDefaultSource;
 std::atomic<CalibrationPointSource*> gSource{nullptr};
-
-CLocation Unset() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 bool Near(double a, double b) {
   const double d = std::fabs(a - b);
@@ -147,16 +143,9 @@ BOOL CFSSelectCalibrationPtDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CFSSelectCalibrationPtDlg::ClearSelection() {
-  m_selectedPoint = nullptr;
-  m_selectBar.m_editBox.SetText(CString());
-  GetGlobalMap().SetMapTargetPosition(Unset());
-  RedrawMapViews();
-}
-
 void CFSSelectCalibrationPtDlg::OnCancel() {
   if (m_selectedPoint) {
-    ClearSelection();
+    ClearChoice();
     return;
   }
   CFSSelectCtrlPtDlg::OnCancel();
@@ -180,18 +169,7 @@ void CFSSelectCalibrationPtDlg::ClearPlanMapObjects() {
     for (const CalibrationPoint* point : *m_points)
       if (point->usePoint)
         plan.AddMapPoint(CLocation(point->easting, point->northing, point->elevation), kListedColour, false, 0);
-  CKeyBar* keys = GetKeyBar();
-  if (m_selectedPoint) {
-    GetGlobalMap().SetMapTargetPosition(m_selectedPoint->GetPosition());
-    plan.AddMapPoint(m_selectedPoint->GetPosition(), kSelectedColour, true, 0);
-    if (keys) {
-      keys->ShowOkKey();
-      keys->m_pOkKey->SetTextById(kOkText, FALSE);
-    }
-  } else if (keys) {
-    keys->HideOkKey();
-    keys->m_pOkKey->SetTextById(kNoOkText, FALSE);
-  }
+  MarkChoice(kSelectedColour, kOkText, kNoOkText);
 }
 
 void CFSSelectCalibrationPtDlg::OnActionKey() { EndDialog(CFSSelectCtrlPtDlg::kCmdAction); }

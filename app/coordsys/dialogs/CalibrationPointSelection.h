@@ -66,9 +66,6 @@ class CFSSelectCalibrationPtDlg : public CFSSelectCtrlPtDlg {
   // Ends the dialog with 17186: open the control point list.
   void OnActionKey() override;
 
- protected:
-  void ClearSelection();
-
  private:
   const CalibrationPointList* m_points;
 };

@@ -11,11 +11,8 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/foundation/values/NumberText.h"
-#include "app/modes/map/GlobalMap.h"
-#include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/ReportWriters.h"
-#include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
@@ -37,8 +34,6 @@ constexpr unsigned kNoPositionText = 5402;
 constexpr int kRtk = 5;
 constexpr int kStaticMode = 3;
 constexpr int kStandingSlot = 2;
-
-CLocation Unset() { return CLocation(kNullValue, kNullValue, kNullValue); }
 
 bool StaticOccupation(CalibrationGnss& gnss) { return gnss.GetCorrectionMode() == kRtk && !gnss.IsUsingNmea(); }
 
@@ -76,10 +71,7 @@ BOOL CFSVerifyPointPosDlg::OnInitDialog() {
 
 void CFSVerifyPointPosDlg::OnCancel() {
   if (m_selectedPoint) {
-    m_selectedPoint = nullptr;
-    m_selectBar.m_editBox.SetText(CString());
-    GetGlobalMap().SetMapTargetPosition(Unset());
-    RedrawMapViews();
+    ClearChoice();
     return;
   }
   CFSSelectPointDlg::OnCancel();
@@ -96,18 +88,7 @@ void CFSVerifyPointPosDlg::OnPositionChanged(const void* record, const CLocation
 
 void CFSVerifyPointPosDlg::ClearPlanMapObjects() {
   CFSMapDlg::ClearPlanMapObjects();
-  CKeyBar* keys = GetKeyBar();
-  if (m_selectedPoint) {
-    GetGlobalMap().SetMapTargetPosition(m_selectedPoint->GetPosition());
-    GetPlanControl().AddMapPoint(m_selectedPoint->GetPosition(), kSelectedColour, true, 0);
-    if (keys) {
-      keys->ShowOkKey();
-      keys->m_pOkKey->SetTextById(kOkText, FALSE);
-    }
-  } else if (keys) {
-    keys->HideOkKey();
-    keys->m_pOkKey->SetTextById(kNoOkText, FALSE);
-  }
+  MarkChoice(kSelectedColour, kOkText, kNoOkText);
 }
 
 void CFSVerifyPointPosDlg::OnOK() {
@@ -161,10 +142,7 @@ void CFSVerifyPointPosDlg::OnOK() {
     text += u"\r\n" + LoadResString(kPickAnotherText);
     const CString title = LoadResString(kOutTitle);
     if (RunMessageDlg(text, MB_YESNO, CString(), CString(), &title) == IDYES) {
-      m_selectedPoint = nullptr;
-      m_selectBar.m_editBox.SetText(CString());
-      GetGlobalMap().SetMapTargetPosition(Unset());
-      RedrawMapViews();
+      ClearChoice();
       return;
     }
     ShowCalibrationHelpMessage();

@@ -202,6 +202,28 @@ void CFSSelectPointDlg::ClearPlanMapObjects() {
   }
 }
 
+void CFSSelectPointDlg::ClearChoice() {
+  m_selectedPoint = nullptr;
+  m_selectBar.m_editBox.SetText(CString());
+  GetGlobalMap().SetMapTargetPosition(Unset());
+  RedrawMapViews();
+}
+
+void CFSSelectPointDlg::MarkChoice(COLORREF colour, unsigned okText, unsigned noOkText) {
+  CKeyBar* keys = GetKeyBar();
+  if (m_selectedPoint) {
+    GetGlobalMap().SetMapTargetPosition(m_selectedPoint->GetPosition());
+    GetPlanControl().AddMapPoint(m_selectedPoint->GetPosition(), colour, true, 0);
+    if (keys) {
+      keys->ShowOkKey();
+      keys->m_pOkKey->SetTextById(okText, FALSE);
+    }
+  } else if (keys) {
+    keys->HideOkKey();
+    keys->m_pOkKey->SetTextById(noOkText, FALSE);
+  }
+}
+
 bool CFSSelectPointDlg::OnMapTap(UINT flags, const CLocation& world) {
   (void)flags;
   m_selectBar.m_editBox.EndEdit(FALSE);

@@ -99,6 +99,11 @@ class CFSSelectPointDlg : public CFSMapDlg {
   void OnDestroy() override;
   marvek::modes::CPickSource& Source() const;
   bool IsPanning() const;
+  // The known-point pickers' part: the choice given up (the box emptied, the map's target cleared,
+  // the views redrawn), and the chosen point marked in `colour` as the map's target with the OK
+  // key labelled `okText` (without one the OK key hidden and labelled `noOkText`).
+  void ClearChoice();
+  void MarkChoice(COLORREF colour, unsigned okText, unsigned noOkText);
 
   CFSSelectPointBar m_selectBar;
   CPointRecord* m_selectedPoint = nullptr;
