@@ -747,8 +747,10 @@ void CKARTDBListView::OnRightButtonDown(POINT point) {
   POINT screen = point;
   ::ClientToScreen(m_hWnd, &screen);
   if (item >= 0) {
-    if (!(GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED)) ClearSelection();
+    // Focused first: a window that selects the first item of a list getting the focus with
+    // nothing selected must not add it to this selection.
     SetFocus();
+    if (!(GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED)) ClearSelection();
     SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     rightPressed_ = true;
     TrackMenu(GetItemMenu(item), screen);

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/DragImages.h"
+#include "csys/editor/program/EditorWindow.h"
+#include "csys/editor/program/ExportDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/KartdbListView.h"
 #include "csys/editor/program/RecordSets.h"
@@ -22,6 +25,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -506,6 +510,71 @@ TEST(DragImagesTest, BlocksTooShortForTheirCountLeaveTheOutlinesAsTheyWere) {
   CDragImages fromBlock;
   fromBlock.ReadFromDataObject(whole);
   EXPECT_EQ(fromBlock.size(), 2u);
+}
+
+
+TEST_F(KartdbListViewTest, PicturesOfEveryContentAContextMenuAndTheExportDialogs) {
+  // The pictures are for people: the real faces, not the tests' fixed-metric font.
+  marvek::ui::SetTestFontMode(false);
+  const std::filesystem::path shots = marvek::testing::BinaryDir() / "kartdb-editor-screenshots";
+  std::filesystem::create_directories(shots);
+  const CString directoryBefore = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(folder.u16string().c_str()));
+  CEditorWindow window(document);
+  int written = 0;
+  DialogDriver driver;
+  const char* const names[] = {"list-ellipsoids", "list-datum-transformations", "list-geoid-models",
+                               "list-coordinate-systems", "list-sites"};
+  for (int tab = 0; tab < 5; ++tab)
+    driver.Then([&, tab](DialogDriver& d) {
+      window.ShowTab(tab);
+      written += d.Screenshot(shots / (std::string(names[tab]) + ".png")) ? 1 : 0;
+    });
+  // The context menu of a coordinate-system group, then its background menu.
+  driver.Then([&](DialogDriver&) {
+    window.ShowTab(3);
+    CKARTDBListView& groups = window.LeftList();
+    RECT r{};
+    groups.GetItemRect(Index(groups, u"UTM"), &r, LVIR_LABEL);
+    groups.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r.left + 20, r.top + 4));
+  });
+  std::vector<std::string> chosen;
+  driver.Then([&](DialogDriver& d) {
+    chosen = Names(window.LeftList(), true);
+    written += d.Screenshot(shots / "list-context-menu.png") ? 1 : 0;
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([&](DialogDriver&) {
+    CKARTDBListView& groups = window.LeftList();
+    groups.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 200));
+  });
+  driver.Then([&](DialogDriver& d) {
+    written += d.Screenshot(shots / "list-background-menu.png") ? 1 : 0;
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  window.DoModal();
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(written, 7);
+  EXPECT_THAT(chosen, ElementsAre("UTM"));
+
+  DialogDriver exports;
+  exports.Then([&](DialogDriver& d) {
+    written += d.Screenshot(shots / "export-records.png") ? 1 : 0;
+    d.Tap(IDCANCEL);
+  });
+  CFileExportDialog choose;
+  choose.DoModal();
+  exports.Then([&](DialogDriver& d) {
+    written += d.Screenshot(shots / "export-support-files.png") ? 1 : 0;
+    d.Tap(IDOK);
+  });
+  CExportSupportFiles files({CString(u"OSTN15.pgf"), CString(u"OSGM15.ggf")});
+  files.DoModal();
+  EXPECT_THAT(exports.errors(), ElementsAre());
+  EXPECT_EQ(written, 9);
+  GetAppManager().SetResourceDirectory(directoryBefore);
+  marvek::ui::SetTestFontMode(true);
 }
 
 }  // namespace
