@@ -35,6 +35,26 @@ struct PastePlan {
   ~PastePlan();
 };
 
+// What an automation edit asks of the program around the document: its main window and its
+// command line. The editor program answers with its window; tests with a recording double.
+class CKARTDBEditHost {
+ public:
+  virtual ~CKARTDBEditHost() = default;
+  virtual bool HasMainWindow() const = 0;
+  // The command line with nothing to do: the main window made, hidden. False when it cannot be.
+  virtual bool CreateMainWindow() = 0;
+  // Shown and brought to the front; hidden (the process stays).
+  virtual void ShowMainWindow() = 0;
+  virtual void HideMainWindow() = 0;
+  // The command line opening the file, or making a new database for an empty name; false when
+  // that failed.
+  virtual bool OpenForEdit(const CString& file) = 0;
+  // The program's first-show actions.
+  virtual void OnMainWindowShown() = 0;
+  // Asks to save a modified document (and saves it); false when the user cancelled.
+  virtual bool SaveModified() = 0;
+};
+
 class CKARTDBDoc2 : public CKARTDBDoc {
  public:
   CKARTDBDoc2() = default;
@@ -77,6 +97,32 @@ class CKARTDBDoc2 : public CKARTDBDoc {
   std::function<void(const CString&)> statusSink;
   void ShowStatus(unsigned textId, const CString& path = CString());
   bool OnSaveDocument(const CString& path) override;
+
+  // Automation edits, while `automationEditMode` (the edit mode) is 1 (EditFile) or 2
+  // (EditFileAndWait, the caller's mutex held). Each answers an SCODE: STG_E_INUSE while an edit
+  // runs; E_FAIL when no main window can be made; 0x81000001 (a file given) or 0x81000002 (none)
+  // when the file cannot be opened or no new database made; for EditFileAndWait a mutex that
+  // cannot be opened gives the system error with 0x10000000 set, and one another owner holds the
+  // wait's result (WAIT_TIMEOUT). A failed request leaves edit mode 0 and no mutex held.
+  HRESULT BeginEditSession(const CString& file);
+  HRESULT EditFile(const CString& file);
+  HRESULT EditFileAndWait(const CString& file, const CString& mutexName, const CString& returnName);
+  // Closing the main window: in an automation edit, the save question (cancelled: false, the
+  // window and the mutex kept), then the window hidden, EditFile's reference dropped, and false
+  // (the window stays made). Otherwise true. Every close that gets past the question ends the edit
+  // and releases the mutex.
+  bool CanCloseFrame();
+  // The text of the Exit item: 61580 with the caller's name during an EditFileAndWait edit, else
+  // 265.
+  CString GetExitText() const;
+  static constexpr unsigned kTextExit = 265;
+  static constexpr unsigned kTextExitAndReturn = 61580;
+  static constexpr HRESULT kCannotOpenFile = static_cast<HRESULT>(0x81000001);
+  static constexpr HRESULT kCannotMakeNew = static_cast<HRESULT>(0x81000002);
+  CKARTDBEditHost* editHost = nullptr;
+  // The automation object owning the document: EditFile holds a reference on it until the window
+  // closes.
+  IUnknown* automationObject = nullptr;
 
   int EditRecord(CKARTDBRecord* wrapper, bool readOnly) override;
   // The record becomes user-defined, joins the database (which owns it from now on) and maps to
