@@ -63,6 +63,8 @@ Display* CurrentDisplay();
 //   screenshot NAME      writes NAME.png into the screenshot folder
 //   signal WORD          prints "signal WORD" on a line of standard output, so that whatever
 //                        runs the program (a demo's simulated instruments) can follow the script
+//   await PATH           waits, in real time, until the file PATH exists (another process's
+//                        cue); after 60 s the script goes on, the error noted
 //   quit                 posts WM_QUIT
 struct ScriptStep {
   std::string verb;
@@ -86,6 +88,9 @@ class ScriptRunner {
   bool Screenshot(const std::string& name);
   // Feeds the next step, or finishes the script; false when there is nothing to do.
   bool FeedNext();
+  // Stops the script where it is, without the last screenshot or the quit (a program that
+  // starts its script later, SetScript again).
+  void Stop() { m_running = false; }
   // Runs one step now; false for "quit".
   bool RunStep(const ScriptStep& step);
 

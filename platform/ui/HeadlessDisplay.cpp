@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <chrono>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
@@ -172,6 +175,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
         return bad("a screenshot name may not hold a path");
     } else if (step.verb == "SIGNAL") {
       if (step.args.size() != 1) return bad("signal needs one word");
+    } else if (step.verb == "AWAIT") {
+      if (step.args.size() != 1) return bad("await needs one file");
     } else if (step.verb != "TEXT" && step.verb != "QUIT") {
       return bad("unknown step");
     }
@@ -294,6 +299,16 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t
   } else if (step.verb == "SIGNAL") {
     std::printf("signal %s\n", step.args[0].c_str());
     std::fflush(stdout);
+  } else if (step.verb == "AWAIT") {
+    // Another process's cue: the script's own clock may be a manual one, so real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(step.args[0])) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        m_errors.push_back("line " + std::to_string(step.line) + ": " + step.args[0] + " did not appear");
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   } else if (step.verb == "QUIT") {
     PostQuitMessage(0);
     return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Thread.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -29,6 +31,7 @@ TEST(InputScript, ParsesStepsAndNamesTheBadLine) {
       {"fly 1\n", "script line 1: unknown step"},
       {"signal\n", "script line 1: signal needs one word"},
       {"signal go on\n", "script line 1: signal needs one word"},
+      {"await\n", "script line 1: await needs one file"},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(ParseInputScript(b.text, steps, error)) << b.text;
@@ -67,6 +70,15 @@ TEST_F(InputScriptRun, FeedsKeysTextTapsAndLetsTimeRunForTimers) {
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(RunInputScript(steps, runner));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "signal T2\nsignal T3\n");
+
+  // An await goes on once another thread (another process, usually) made the file.
+  const std::filesystem::path cue = marvek::testing::MakeTempSubdir("script-await") / "go";
+  ASSERT_TRUE(ParseInputScript("await " + cue.string() + "\nsignal after\n", steps, error)) << error;
+  marvek::Thread maker("maker", [&] { marvek::testing::WriteFile(cue, ""); });
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(RunInputScript(steps, runner));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "signal after\n");
+  maker.Join();
 
   ScriptRunner bad;
   std::vector<ScriptStep> unknown{ScriptStep{"KEY", {"NOSUCHKEY"}, 1}};
