@@ -713,6 +713,12 @@ int LocalServerObjectCount() {
   return count;
 }
 
+int LocalServerConnectionCount() {
+  ServerState& s = Server();
+  std::lock_guard lock(s.mutex);
+  return static_cast<int>(s.connections.size());
+}
+
 std::vector<int> LocalServerDescriptors() {
   ServerState& s = Server();
   std::lock_guard lock(s.mutex);

@@ -41,6 +41,8 @@ namespace marvek::com {
 bool ServeLocalCalls(int timeoutMs);
 // The objects clients hold now.
 int LocalServerObjectCount();
+// The clients connected now, those that have not asked for their object yet among them.
+int LocalServerConnectionCount();
 // The descriptors a program's loop watches for reading (the listening sockets and connections).
 std::vector<int> LocalServerDescriptors();
 

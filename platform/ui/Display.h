@@ -8,6 +8,7 @@
 // script (tests drive input through InjectKey/InjectTap and PumpPending).
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,7 +65,8 @@ Display* CurrentDisplay();
 //   signal WORD          prints "signal WORD" on a line of standard output, so that whatever
 //                        runs the program (a demo's simulated instruments) can follow the script
 //   await PATH           waits, in real time, until the file PATH exists (another process's
-//                        cue); after 60 s the script goes on, the error noted
+//                        cue), the program's loop running meanwhile; after 60 s the script goes
+//                        on, the error noted
 //   quit                 posts WM_QUIT
 struct ScriptStep {
   std::string verb;
@@ -110,6 +112,8 @@ class ScriptRunner {
   std::filesystem::path m_folder;
   std::vector<std::filesystem::path> m_screenshots;
   std::vector<std::string> m_errors;
+  // The deadline of the await step the script is at (none: not at one yet).
+  std::chrono::steady_clock::time_point m_awaitDeadline{};
 };
 
 // The display without a screen: the image stays in memory.

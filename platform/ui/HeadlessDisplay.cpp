@@ -230,6 +230,33 @@ bool ScriptRunner::FeedNext() {
     // The loop handles what the step caused before it asks for the next. The step runs inside
     // the message wait of the innermost loop; a null message wakes that loop, so a modal loop
     // whose dialog the step ended sees it and returns before the next step is fed.
+    // An await leaves the loop running (on a null message) while it checks now and then.
+    if (m_steps[m_next].verb == "AWAIT") {
+      const auto now = std::chrono::steady_clock::now();
+      if (m_awaitDeadline == std::chrono::steady_clock::time_point{}) m_awaitDeadline = now + std::chrono::seconds(60);
+      const ScriptStep& step = m_steps[m_next];
+      if (std::filesystem::exists(step.args[0]) || now > m_awaitDeadline) {
+        if (!std::filesystem::exists(step.args[0]))
+          m_errors.push_back("line " + std::to_string(step.line) + ": " + step.args[0] + " did not appear");
+        m_awaitDeadline = {};
+        ++m_next;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+      return true;
+    }
+    // An await leaves the loop running (on a null message) while it checks now and then.
+    if (m_steps[m_next].verb == "AWAIT") {
+      const auto now = std::chrono::steady_clock::now();
+      if (m_awaitDeadline == std::chrono::steady_clock::time_point{}) m_awaitDeadline = now + std::chrono::seconds(60);
+      if (!std::filesystem::exists(m_steps[m_next].args[0]) && now <= m_awaitDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+        return true;
+      }
+      m_awaitDeadline = {};
+    }
     const ScriptStep step = m_steps[m_next++];
     if (!RunStep(step)) m_running = false;
     PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);

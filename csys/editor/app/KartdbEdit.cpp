@@ -1,20 +1,27 @@
 // KartdbEdit: the coordinate-system database editor.
 //
-//   KartdbEdit [FILE] [/SETUP] [/DATA=FOLDER] [/UPGRADE] [--headless] [--script FILE]
+//   KartdbEdit [FILE] [/SETUP] [/DATA=FOLDER] [/UPGRADE] [/Automation] [--headless] [--script FILE]
 //              [--screenshots DIR] [--scale N]
 //
 // Opens FILE (else the system database) to be edited and shows it in the editor's window on a
 // 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
 // database to FILE and /UPGRADE upgrades FILE onto the system database, both without a window.
+// /Automation (or /Embedding), how other programs start it, serves the editor's class without a
+// window until an edit request shows it (a script starts then); it ends when nothing is left to
+// serve.
 // Exit codes: 0 after the window closed or a run done, 1 when the language file or the display
 // cannot be opened or a run failed, 2 for a bad command line or a DATA= folder that does not
 // exist, 20 for a DATA= name that is no folder.
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/program/AutomationServer.h"
 #include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/EditorWindow.h"
@@ -23,6 +30,7 @@
 #include "platform/com/Activation.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/ProgramDisplay.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -51,10 +59,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "KartdbEdit: %s\n", command.error.c_str());
     return 2;
   }
-  if (command.automation) {
-    std::fprintf(stderr, "KartdbEdit: automation starts are not served yet\n");
-    return 1;
-  }
   marvek::ui::ProgramDisplayOptions options;
   options.scale = 1;
   std::string error;
@@ -69,6 +73,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "KartdbEdit: %s\n", error.c_str());
     return 1;
   }
+  // Started for automation, the script waits until an edit shows the window.
+  std::vector<marvek::ui::ScriptStep> heldScript;
+  if (command.automation) {
+    display.display().script().Stop();
+    if (!options.scriptPath.empty()) {
+      std::ifstream in(options.scriptPath);
+      std::stringstream text;
+      text << in.rdbuf();
+      marvek::ui::ParseInputScript(text.str(), heldScript, error);  // read by Open already
+    }
+  }
   std::shared_ptr<const marvek::LanguageFile> texts =
       marvek::LoadLanguageResourceFile(marvek::ProgramPath(), "_PC", "Kartdb", "");
   if (!texts) {
@@ -82,10 +97,26 @@ int main(int argc, char** argv) {
   marvek::ScopedAppServices scopedServices(services);
   CoInitialize(nullptr);
   GetAppManager().Init();
-  // An interactive start makes the editor's class and file type known to other programs.
-  kartdb_editor::RegisterEditorClass(CString(marvek::Utf8ToUtf16(marvek::ProgramPath().string()).c_str()));
   int exitCode = 0;
-  {
+  if (command.automation) {
+    // Other programs' edits, until none is left; the record editors work on the served document.
+    std::unique_ptr<CEditorRecordEditor> editors;
+    RecordEditor* before = nullptr;
+    CEditorSelectionWizard wizard;
+    SelectionWizard* wizardBefore = SetSelectionWizard(&wizard);
+    exitCode = kartdb_editor::ServeAutomation(
+        [&](CKARTDBDoc2& document) {
+          editors = std::make_unique<CEditorRecordEditor>(&document);
+          before = SetRecordEditor(editors.get());
+        },
+        [&] {
+          if (!options.scriptPath.empty()) display.display().script().SetScript(heldScript);
+        });
+    SetSelectionWizard(wizardBefore);
+    SetRecordEditor(before);
+  } else {
+    // An interactive start makes the editor's class and file type known to other programs.
+    kartdb_editor::RegisterEditorClass(CString(marvek::Utf8ToUtf16(marvek::ProgramPath().string()).c_str()));
     CKARTDBDoc2 document;
     document.openMode = 1;
     // A user's start shows the records of every CSIB version.

@@ -43,23 +43,34 @@ BOOL CEditorWindow::OnInitDialog() {
   }
   left_.Attach(document_, this);
   right_.Attach(document_, this);
+  document_.statusSink = [this](const CString& text) {
+    if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
+  };
+  // A window made for automation edits shows a document once an edit hands it one.
+  if (modeless_) return TRUE;
+  ShowDocument();
+  // Without a resource directory the options ask for one first.
+  if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
+  return TRUE;
+}
+
+BOOL CEditorWindow::CreateModeless() {
+  modeless_ = true;
+  return Create(kLayout);
+}
+
+void CEditorWindow::ShowDocument() {
   CString title, format;
   format.LoadString(kTextTitle);
   title = format;
   title.Replace(u"%1", document_.GetPathName().GetString());
   SetWindowText(title.GetString());
   ShowTab(0);
-  document_.statusSink = [this](const CString& text) {
-    if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
-  };
   document_.ShowStatus(CKARTDBDoc2::kTextIdle);
-  // Without a resource directory the options ask for one first.
-  if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   if (document_.upgradeAccepted) {
     document_.upgradeAccepted = false;
     PostMessage(WM_COMMAND, MAKEWPARAM(kUpgradeCommand, 0), 0);
   }
-  return TRUE;
 }
 
 void CEditorWindow::ShowTab(int tab) {
@@ -94,6 +105,9 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
   GetDlgItem(kUpgradeCommand)->EnableWindow(editing && document_.CanUpgrade());
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
+  // In a program serving automation edits the close button is the edit's Exit, naming the
+  // caller it returns to.
+  if (modeless_) SetDlgItemText(IDCANCEL, document_.GetExitText().GetString());
 }
 
 unsigned CEditorWindow::ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds) {
@@ -199,15 +213,29 @@ BOOL CEditorWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return TRUE;
 }
 
-void CEditorWindow::OnCancel() {
+bool CEditorWindow::SaveModified() {
   if (document_.IsModified() && !document_.readOnly) {
     CString format, question;
     format.LoadString(kTextSave);
     question = format;
     question.Replace(u"%1", document_.GetPathName().GetString());
     const int answer = ::ShowMessage(question.GetString(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES && !document_.OnSaveDocument(document_.GetPathName())) return;
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES && !document_.OnSaveDocument(document_.GetPathName())) return false;
+    if (answer == IDYES) document_.SetModifiedFlag(false);
   }
-  EndDialog(IDCANCEL);
+  return true;
+}
+
+void CEditorWindow::OnCancel() {
+  if (!modeless_) {
+    if (SaveModified()) EndDialog(IDCANCEL);
+    return;
+  }
+  // The document's close asks and hides the window during an edit; outside one (an edit request
+  // that failed after showing it) the window asks here and hides.
+  if (document_.automationEditMode != 0) document_.CanCloseFrame();
+  else if (SaveModified()) ShowWindow(SW_HIDE);
+  UpdateCommands();
+  if (onHidden && !IsWindowVisible()) onHidden();
 }

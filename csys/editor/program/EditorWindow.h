@@ -7,6 +7,7 @@
 // Upgrade (a database older than the database component's level; run at once when the user
 // said Yes to it on opening) and Save; the document's status texts along the bottom.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,17 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   // Both lists shown again from the document.
   void Refill();
 
+  // The window made without showing it, for a program serving automation edits: its close
+  // ends the edit through the document (`CKARTDBDoc2::CanCloseFrame`), which hides it; a close
+  // outside an edit asks to save and hides it too. `onHidden` is told after each.
+  BOOL CreateModeless();
+  std::function<void()> onHidden;
+  // The document's file shown anew (title, first tab); an upgrade the user accepted on opening
+  // runs.
+  void ShowDocument();
+  // A modified database offers to be saved: false when the user cancelled (or the save failed).
+  bool SaveModified();
+
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -79,5 +91,6 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   CKARTDBListView right_;
   CKARTDBListView* active_ = &left_;
   int tab_ = 0;
+  bool modeless_ = false;
   UINT itemMenu_ = 0;
 };
