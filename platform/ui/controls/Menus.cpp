@@ -219,6 +219,7 @@ namespace {
 constexpr int kCheckColumn = 16;
 constexpr int kTextMargin = 6;
 constexpr int kSeparatorHeight = 5;
+constexpr int kShortcutGap = 24;  // between an item's text and its shortcut
 constexpr LPCWSTR kMenuClass = u"MarvekPopupMenu";
 
 struct OpenMenuState {
@@ -319,8 +320,13 @@ void Paint(OpenMenuState& s) {
       RECT check{r.left, r.top, r.left + kCheckColumn, r.bottom};
       DrawFrameControl(dc, &check, DFC_MENU, DFCS_MENUCHECK);
     }
+    // The text, and after a tab its shortcut at the right.
     RECT text{r.left + kCheckColumn, r.top, r.right - kTextMargin, r.bottom};
-    DrawText(dc, m.text.c_str(), static_cast<int>(m.text.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    const std::size_t tab = m.text.find(u'\t');
+    DrawText(dc, m.text.c_str(), static_cast<int>(std::min(tab, m.text.size())), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (tab != std::u16string::npos)
+      DrawText(dc, m.text.c_str() + tab + 1, static_cast<int>(m.text.size() - tab - 1), &text,
+               DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   }
 }
 
@@ -438,6 +444,7 @@ SIZE LayOut(OpenMenuState& s) {
       SIZE text{};
       GetTextExtentPoint32(measure.dc(), m.text.c_str(), static_cast<int>(m.text.size()), &text);
       size.cx = kCheckColumn + text.cx + kTextMargin;
+      if (m.text.find(u'\t') != std::u16string::npos) size.cx += kShortcutGap;
     }
     width = std::max<int>(width, size.cx);
     sizes.push_back(size);
