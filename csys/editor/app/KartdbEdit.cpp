@@ -3,8 +3,8 @@
 //   KartdbEdit [FILE] [/SETUP] [/DATA=FOLDER] [/UPGRADE] [/Automation] [--headless] [--script FILE]
 //              [--screenshots DIR] [--scale N]
 //
-// Opens FILE (else the system database) to be edited and shows it in the editor's window on a
-// 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
+// Opens FILE (else the system database) to be edited and shows it in the editor's frame (menu
+// bar, accelerators, and the editor's window inside) on a 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
 // database to FILE and /UPGRADE upgrades FILE onto the system database, both without a window.
 // /Automation (or /Embedding), how other programs start it, serves the editor's class without a
 // window until an edit request shows it (a script starts then); it ends when nothing is left to
@@ -24,7 +24,7 @@
 #include "csys/editor/program/AutomationServer.h"
 #include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/KartdbApp.h"
-#include "csys/editor/program/EditorWindow.h"
+#include "csys/editor/program/MainFrame.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "platform/com/Activation.h"
@@ -134,8 +134,15 @@ int main(int argc, char** argv) {
       document.interactive = 1;
       document.OnOpenDocument(path);
       document.SetPathName(path);
-      CEditorWindow window(document);
-      window.DoModal();
+      CMainFrame frame(document);
+      if (frame.CreateFrame()) {
+        frame.RestoreLayout();
+        // The title follows the database's state whenever the queue is empty.
+        marvek::ui::RunMessageLoop([&frame](long) {
+          frame.OnUpdateFrameTitle();
+          return false;
+        });
+      }
     }
     SetSelectionWizard(wizardBefore);
     SetRecordEditor(before);

@@ -1,0 +1,359 @@
+// The editor's frame window: menu bar, accelerators, title, help and the kept placement.
+
+#include "csys/editor/program/MainFrame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "csys/editor/program/KartdbDoc2.h"
+#include "platform/core/files/Paths.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/core/system/Help.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace kartdb_editor {
+namespace {
+
+// The menus of the bar: their titles and items (text numbers; 0 a separator).
+struct MenuItemText {
+  UINT text;
+  UINT command;
+};
+struct MenuText {
+  UINT title;
+  std::vector<MenuItemText> items;
+};
+const MenuText kMenus[] = {
+    {59000, {{59001, CEditorWindow::kSaveCommand}, {59002, CEditorWindow::kExportCommand}, {0, 0},
+             {59003, CEditorWindow::kUpgradeCommand}, {0, 0}, {59004, kCommandExit}}},
+    {59010, {{59011, CEditorWindow::kCopyCommand}, {59012, CEditorWindow::kPasteCommand},
+             {59013, CEditorWindow::kDeleteCommand}, {0, 0}, {59014, kCommandAddEllipsoid},
+             {59015, kCommandAddGeoidModel}, {59016, kCommandAddZoneGroup}, {59017, kCommandAddSite}}},
+    {59020, {{59021, kCommandStatusBar}, {59022, CEditorWindow::kHiddenRecordsCommand}, {0, 0},
+             {59024, kCommandRefresh}, {59023, CEditorWindow::kOptionsCommand}}},
+    {59030, {{59031, CEditorWindow::kPropertiesCommand}, {59032, CEditorWindow::kEditCommand},
+             {59033, CEditorWindow::kDuplicateCommand}, {59034, CEditorWindow::kRenameCommand},
+             {59035, CEditorWindow::kNewCommand}, {59036, CEditorWindow::kHideCommand}}},
+    {59040, {{59041, kCommandHelpTopics}, {0, 0}, {59042, CEditorWindow::kAboutCommand}}},
+};
+constexpr int kItemPosition = 3;
+
+// Accelerator table 128 (Tab is left to the editor window's controls).
+constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
+const ACCEL kAccelerators[] = {
+    {kCtrl, 'N', 57600},
+    {kCtrl, 'O', 57601},
+    {kCtrl, 'S', CEditorWindow::kSaveCommand},
+    {kCtrl, 'P', 57607},
+    {kCtrl, 'C', CEditorWindow::kCopyCommand},
+    {kCtrl, VK_INSERT, CEditorWindow::kCopyCommand},
+    {kCtrl, 'V', CEditorWindow::kPasteCommand},
+    {FVIRTKEY | FSHIFT, VK_INSERT, CEditorWindow::kPasteCommand},
+    {kCtrl, 'X', 57635},
+    {FVIRTKEY | FSHIFT, VK_DELETE, 57635},
+    {kCtrl, 'Z', 57643},
+    {FVIRTKEY | FALT, VK_BACK, 57643},
+    {FVIRTKEY, VK_DELETE, CEditorWindow::kDeleteCommand},
+    {FVIRTKEY, VK_F1, kCommandHelp},
+    {FVIRTKEY | FSHIFT, VK_F1, kCommandContextHelp},
+    {FVIRTKEY, VK_F5, kCommandRefresh},
+    {FVIRTKEY, VK_F6, kCommandNextPane},
+    {FVIRTKEY | FSHIFT, VK_F6, kCommandPreviousPane},
+};
+
+// The tabs of the editor's window that the Add commands show.
+constexpr int kEllipsoidTab = 0;
+constexpr int kGeoidTab = 2;
+constexpr int kZoneGroupTab = 3;
+constexpr int kSiteTab = 4;
+
+CString Text(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+bool IsEditControl(HWND window) {
+  char16_t name[16] = {};
+  return window && ::GetClassName(window, name, 16) > 0 && CString(name).CompareNoCase(u"Edit") == 0;
+}
+
+}  // namespace
+
+HelpFile FindHelpFile() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\HTML Help", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    char16_t folder[1024] = {};
+    DWORD size = sizeof(folder) - sizeof(char16_t);
+    DWORD type = 0;
+    const LSTATUS read = RegQueryValueExW(key, u"KARTDB.CHM", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    RegCloseKey(key);
+    if (read == ERROR_SUCCESS && type == REG_SZ && folder[0]) return HelpFile{CString(folder) + u"KARTDB.CHM", true};
+  }
+  const std::filesystem::path beside = marvek::ProgramPath().parent_path() / "KARTDB.CHM";
+  if (std::filesystem::is_regular_file(beside)) return HelpFile{CString::FromUtf8(beside.string()), true};
+  return HelpFile{u"KARTDB.HLP", false};
+}
+
+}  // namespace kartdb_editor
+
+using namespace kartdb_editor;
+
+// The editor's window as the frame's client: a child without caption whose buttons row and
+// status bar keep to the bottom as the frame is sized.
+class CMainFrame::Pane : public CEditorWindow {
+ public:
+  Pane(CKARTDBDoc2& document, CMainFrame& frame) : CEditorWindow(document), m_frame(frame) {}
+
+  bool CreateIn(CWnd* parent) {
+    DialogTemplate t;
+    if (!ResolveTemplate(t)) return false;
+    m_layoutHeight = t.height;
+    t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_BORDER | WS_SYSMENU | DS_MODALFRAME)) | WS_CHILD | WS_VISIBLE;
+    t.centred = false;
+    t.x = t.y = 0;
+    return CreateIndirect(t, parent) != FALSE;
+  }
+
+  // Fills the frame's client area below `top`. The lists take what the height gains or loses;
+  // what lies below them moves with the bottom.
+  void Fit(int top, int width, int frameHeight) {
+    const int height = std::max(0, frameHeight - top);
+    MoveWindow(0, top, width, height, TRUE);
+    const int change = height - m_layoutHeight - m_moved;
+    if (change == 0) return;
+    m_moved += change;
+    RECT list{};
+    LeftList().GetWindowRect(&list);
+    POINT listTop{list.left, list.top};
+    ScreenToClient(&listTop);
+    const int listBottom = listTop.y + (list.bottom - list.top);
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT r{};
+      ::GetWindowRect(child, &r);
+      POINT topLeft{r.left, r.top};
+      ScreenToClient(&topLeft);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      if (child == LeftList().m_hWnd || child == RightList().m_hWnd)
+        ::MoveWindow(child, topLeft.x, topLeft.y, w, std::max(0, h + change), TRUE);
+      else if (topLeft.y >= listBottom - m_moved + change)
+        ::MoveWindow(child, topLeft.x, topLeft.y + change, w, h, TRUE);
+    }
+  }
+
+  // Enter closes nothing; Close and Esc close the frame (which asks to save a change).
+  void OnOK() override {}
+  void OnCancel() override { m_frame.SendMessage(WM_CLOSE); }
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (m_frame.PreTranslateMessage(msg)) return TRUE;
+    return CEditorWindow::PreTranslateMessage(msg);
+  }
+
+ private:
+  CMainFrame& m_frame;
+  int m_layoutHeight = 0;
+  int m_moved = 0;  // how far the controls below the lists have moved from the layout
+};
+
+CMainFrame::CMainFrame(CKARTDBDoc2& document) : m_document(document) {
+  m_profile.SetRegistryKey(u"Corvane", u"KARTDB");
+}
+
+CMainFrame::~CMainFrame() {
+  if (m_hWnd) DestroyWindow();
+  if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
+}
+
+CEditorWindow& CMainFrame::Editor() { return *m_pane; }
+
+BOOL CMainFrame::CreateFrame() {
+  HMENU bar = ::CreateMenu();
+  for (const MenuText& menu : kMenus) {
+    HMENU popup = ::CreatePopupMenu();
+    for (const MenuItemText& item : menu.items) {
+      if (item.text == 0)
+        ::AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+      else
+        ::AppendMenu(popup, MF_STRING, item.command, Text(item.text));
+    }
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Text(menu.title));
+  }
+  m_accelerators = ::CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
+  if (!CreateEx(WS_EX_WINDOWEDGE, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, bar)) {
+    ::DestroyMenu(bar);
+    return FALSE;
+  }
+  OnUpdateFrameTitle();
+  ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT*) {
+  // toolbar
+  m_pane = std::make_unique<Pane>(m_document, *this);
+  if (!m_pane->CreateIn(this)) return -1;
+  RECT client{};
+  GetClientRect(&client);
+  m_pane->Fit(0, client.right, client.bottom);
+  return 0;
+}
+
+void CMainFrame::OnSize(UINT, int cx, int cy) {
+  // toolbar: its height as the pane's top
+  if (m_pane && m_pane->m_hWnd) m_pane->Fit(0, cx, cy);
+}
+
+void CMainFrame::OnSetFocus(CWnd*) {
+  if (m_pane && m_pane->m_hWnd) m_pane->LeftList().SetFocus();
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (!addToTitle || !m_hWnd) return;
+  CString title = Text(CEditorWindow::kTextTitle);
+  title.Replace(u"%1", m_document.GetPathName().GetString());
+  if (m_document.IsModified()) title += u" * ";
+  if (m_document.readOnly) title += Text(kTextReadOnly);
+  if (GetWindowText() != title) SetWindowText(title.GetString());
+}
+
+void CMainFrame::SetItemMenu(UINT menuId) {
+  HMENU bar = MenuBar();
+  ::EnableMenuItem(bar, kItemPosition, MF_BYPOSITION | (menuId == 0 ? MF_GRAYED : MF_ENABLED));
+  ::DrawMenuBar(m_hWnd);
+}
+
+void CMainFrame::WinHelp(DWORD_PTR data, UINT command) {
+  const HelpFile help = FindHelpFile();
+  std::string target = help.path.ToUtf8();
+  if (help.html) target = "file://" + target;
+  // The topics open the file itself, any other request its topic of the context id.
+  if (command != kHelpFinder) target += "#" + std::to_string(data);
+  marvek::Help().Open(target);
+}
+
+void CMainFrame::RestoreLayout() {
+  const CString kept = m_profile.GetProfileString(kSettings, u"Window Pos");
+  int v[11] = {};
+  int used = 0;
+  const std::string text = kept.ToUtf8();
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                  &v[7], &v[8], &v[9], &v[10], &used) == 11 &&
+      static_cast<std::size_t>(used) == text.size() && v[9] > v[7] && v[10] > v[8])
+    MoveWindow(v[7], v[8], v[9] - v[7], v[10] - v[8], TRUE);
+  m_pane->ShowTab(0);
+}
+
+void CMainFrame::OnDestroy() {
+  if (m_document.interactive && m_pane && m_pane->m_hWnd) {
+    RECT left{}, right{};
+    m_pane->LeftList().GetWindowRect(&left);
+    m_pane->RightList().GetWindowRect(&right);
+    CString widths;
+    widths.Format(u"%d,%d,%d,%d,%d", m_pane->GetTab(), static_cast<int>(left.right - left.left), 10,
+                  static_cast<int>(right.right - right.left), 10);
+    m_profile.WriteProfileString(kSettings, u"Column Widths", widths);
+    RECT window{};
+    GetWindowRect(&window);
+    CString placement;
+    placement.Format(u"%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", 44, 0, 1, -1, -1, -1, -1, static_cast<int>(window.left),
+                     static_cast<int>(window.top), static_cast<int>(window.right), static_cast<int>(window.bottom));
+    m_profile.WriteProfileString(kSettings, u"Window Pos", placement);
+  }
+  CWnd::OnDestroy();
+  ::PostQuitMessage(0);
+}
+
+void CMainFrame::UpdateMenu(HMENU menu) {
+  const bool editing = m_document.openMode == 1 && !m_document.readOnly;
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id == 0 || id == static_cast<UINT>(-1)) continue;
+    bool enabled = true;
+    bool checked = false;
+    // The editor window's own buttons say what it allows now.
+    if (id == kCommandStatusBar) {
+      checked = ::IsWindowVisible(m_pane->GetDlgItem(CEditorWindow::kStatusBar)->m_hWnd) != FALSE;
+    } else if (CWnd* button = m_pane->GetDlgItem(static_cast<int>(id))) {
+      enabled = button->IsWindowEnabled() != FALSE;
+      checked = id == CEditorWindow::kHiddenRecordsCommand && m_pane->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED;
+    } else if (id == kCommandAddEllipsoid || id == kCommandAddGeoidModel || id == kCommandAddZoneGroup ||
+               id == kCommandAddSite) {
+      enabled = editing;
+    }
+    ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    ::CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void CMainFrame::AddOnTab(int tab) {
+  m_pane->ShowTab(tab);
+  m_pane->SendMessage(WM_COMMAND, MAKEWPARAM(CEditorWindow::kNewCommand, 0), 0);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITMENUPOPUP:
+      if (m_pane && m_pane->m_hWnd) UpdateMenu(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_CLOSE:
+      if (m_pane && m_pane->m_hWnd && !m_pane->SaveModified()) return 0;
+      DestroyWindow();
+      return 0;
+    default: return CWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  // Keys without Ctrl or Alt stay with a text being typed (a record's name edited in its list).
+  if (msg->message == WM_KEYDOWN && IsEditControl(msg->hwnd) && ::GetKeyState(VK_CONTROL) >= 0 &&
+      ::GetKeyState(VK_MENU) >= 0 && msg->wParam != VK_F1 && msg->wParam != VK_F5 && msg->wParam != VK_F6)
+    return FALSE;
+  return m_accelerators && ::TranslateAccelerator(m_hWnd, m_accelerators, msg) ? TRUE : FALSE;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (lParam != 0 || !m_pane || !m_pane->m_hWnd) return FALSE;
+  switch (id) {
+    case kCommandExit: PostMessage(WM_CLOSE); return TRUE;
+    case kCommandAddEllipsoid: AddOnTab(kEllipsoidTab); return TRUE;
+    case kCommandAddGeoidModel: AddOnTab(kGeoidTab); return TRUE;
+    case kCommandAddZoneGroup: AddOnTab(kZoneGroupTab); return TRUE;
+    case kCommandAddSite: AddOnTab(kSiteTab); return TRUE;
+    case kCommandRefresh: m_pane->Refill(); return TRUE;
+    case kCommandHelpTopics: WinHelp(0, kHelpFinder); return TRUE;
+    case kCommandHelp:
+    case kCommandContextHelp: WinHelp(m_pane->GetTab(), kHelpContext); return TRUE;
+    case kCommandStatusBar: {
+      CWnd* bar = m_pane->GetDlgItem(CEditorWindow::kStatusBar);
+      bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+      return TRUE;
+    }
+    case kCommandNextPane:
+    case kCommandPreviousPane: {
+      // Between the two lists, where the tab shows both.
+      CWnd& other = ::GetFocus() == m_pane->LeftList().m_hWnd ? static_cast<CWnd&>(m_pane->RightList())
+                                                               : static_cast<CWnd&>(m_pane->LeftList());
+      if (other.IsWindowVisible()) other.SetFocus();
+      return TRUE;
+    }
+    case CEditorWindow::kHiddenRecordsCommand:
+      // The menu turns the check box over, then the window follows it.
+      m_pane->CheckDlgButton(static_cast<int>(id), m_pane->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED
+                                                        ? BST_UNCHECKED
+                                                        : BST_CHECKED);
+      break;
+    default: break;
+  }
+  // The record commands are the editor window's, each only while its button is enabled.
+  CWnd* button = m_pane->GetDlgItem(static_cast<int>(id));
+  if (!button || !button->IsWindowEnabled()) return FALSE;
+  m_pane->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  OnUpdateFrameTitle();
+  return TRUE;
+}

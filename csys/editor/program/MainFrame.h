@@ -1,0 +1,92 @@
+#pragma once
+// The editor's frame window: the title with the database's name and state, the menu bar (File,
+// Edit, View, Item, Help) with its accelerators, and the editor's window over the database
+// (tabs, lists, buttons and status bar) as its client. Menu commands go to the editor's window;
+// the frame keeps the Item menu, help, and its placement and column widths in the profile.
+
+#include <memory>
+
+#include "csys/editor/program/EditorWindow.h"
+#include "platform/core/settings/Profile.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/controls/Menus.h"
+
+class CKARTDBDoc2;
+
+namespace kartdb_editor {
+
+// Commands of the frame and of its menus.
+inline constexpr UINT kCommandAddEllipsoid = 32829;
+inline constexpr UINT kCommandAddGeoidModel = 32835;
+inline constexpr UINT kCommandAddZoneGroup = 32836;
+inline constexpr UINT kCommandAddSite = 32856;
+inline constexpr UINT kCommandExit = 57665;
+inline constexpr UINT kCommandHelpTopics = 57667;
+inline constexpr UINT kCommandContextHelp = 57669;
+inline constexpr UINT kCommandHelp = 57670;
+inline constexpr UINT kCommandRefresh = 32777;
+inline constexpr UINT kCommandNextPane = 57680;
+inline constexpr UINT kCommandPreviousPane = 57681;
+inline constexpr UINT kCommandStatusBar = 59393;
+inline constexpr UINT kTextReadOnly = 224;
+inline constexpr UINT kHelpContext = 1;  // a help request for a context id
+inline constexpr UINT kHelpFinder = 11;  // the help's topics
+
+// The help file: "KARTDB.CHM" where the registry's list of help files ("SOFTWARE\Microsoft\
+// Windows\HTML Help" of the local machine) names its folder, else beside the program, else the
+// plain "KARTDB.HLP".
+struct HelpFile {
+  CString path;
+  bool html = false;
+};
+HelpFile FindHelpFile();
+
+}  // namespace kartdb_editor
+
+class CMainFrame : public CWnd {
+ public:
+  // The profile's section of the frame's values ("Window Pos", "Column Widths").
+  static constexpr const char16_t* kSettings = u"Settings";
+
+  explicit CMainFrame(CKARTDBDoc2& document);
+  ~CMainFrame() override;
+
+  // The window over the whole screen with menu bar 128 and the editor's window, shown.
+  BOOL CreateFrame();
+
+  // The title: the database's name and the program's, " * " while modified and text 224 while
+  // read-only; set only when it differs.
+  void OnUpdateFrameTitle(BOOL addToTitle = TRUE);
+  // Puts the first pop-up of menu `menuId` at position 3 of the bar under its text; 0 greys it.
+  void SetItemMenu(UINT menuId);
+  // Opens help: the topics (HELP_FINDER) or the topic of a context id.
+  void WinHelp(DWORD_PTR data, UINT command);
+  // The placement kept in "Window Pos" (eleven numbers) when it is well formed; tab 0.
+  void RestoreLayout();
+
+  CEditorWindow& Editor();
+  HMENU MenuBar() const { return ::GetMenu(m_hWnd); }
+  HACCEL Accelerators() const { return m_accelerators; }
+  const CAppProfile& Profile() const { return m_profile; }
+
+ protected:
+  int OnCreate(CREATESTRUCT* cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ private:
+  class Pane;
+  // Sets the items of the pop-up `menu` from what the editor's window allows now.
+  void UpdateMenu(HMENU menu);
+  // Shows tab `tab`, then adds a new record on its left list.
+  void AddOnTab(int tab);
+
+  CKARTDBDoc2& m_document;
+  std::unique_ptr<Pane> m_pane;
+  HACCEL m_accelerators = nullptr;
+  CAppProfile m_profile;
+};

@@ -1,0 +1,189 @@
+// The editor's frame over a small database: its title with the database's state, its menus
+// following the editor window's commands, accelerators, help targets, and the placement kept.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csys/database/AppManager.h"
+#include "csys/database/EllipsoidRecord.h"
+#include "csys/database/GeoidRecords.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/MainFrame.h"
+#include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/core/settings/Registry.h"
+#include "platform/core/system/Help.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+using kartdb_editor_test::EditorTest;
+using ::testing::ElementsAre;
+using namespace kartdb_editor;
+using marvek::ui::PumpPending;
+
+class MainFrameTest : public EditorTest {
+ protected:
+  MainFrameTest() {
+    document.database = std::make_unique<tKartlibDatabase>();
+    document.database->AddRecord(
+        new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378137.0, 298.257222101));
+    document.database->AddRecord(new tGeoidGridRecord(tWString(u"EGM"), tString("EGM"), false, -1));
+    document.openMode = 1;
+    document.BuildRecordWrappers();
+    document.SetPathName(u"/data/sites.csd");
+    // With a resource directory the window opens without asking for one.
+    directoryBefore = GetAppManager().GetResourceDirectory();
+    GetAppManager().SetResourceDirectory(CString(marvek::testing::MakeTempSubdir("main-frame").u16string().c_str()));
+  }
+  ~MainFrameTest() override {
+    frame.reset();
+    GetAppManager().SetResourceDirectory(directoryBefore);
+  }
+  void Open() {
+    frame = std::make_unique<CMainFrame>(document);
+    ASSERT_TRUE(frame->CreateFrame());
+    PumpPending();
+  }
+  HMENU Popup(int position) const { return ::GetSubMenu(frame->MenuBar(), position); }
+  UINT State(int position, UINT command) const {
+    ::SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(position)), MAKELPARAM(position, 0));
+    return ::GetMenuState(Popup(position), command, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED);
+  }
+  // A key with Ctrl or Shift held, read through the loop as a user's would be.
+  int Accelerator(UINT modifier, UINT key) {
+    if (modifier) marvek::ui::InjectKey(modifier, true);
+    PumpPending();
+    MSG msg{frame->Editor().LeftList().m_hWnd, WM_KEYDOWN, key, 1, 0, {}};
+    const int taken = ::TranslateAccelerator(frame->m_hWnd, frame->Accelerators(), &msg);
+    if (modifier) marvek::ui::InjectKey(modifier, false);
+    PumpPending();
+    return taken;
+  }
+
+  CKARTDBDoc2 document;
+  std::unique_ptr<CMainFrame> frame;
+  CString directoryBefore;
+};
+
+TEST_F(MainFrameTest, TheTitleShowsTheDatabaseAndItsState) {
+  Open();
+  struct Case {
+    bool modified;
+    int readOnly;
+    const char16_t* title;
+  } cases[] = {
+      {false, 0, u"/data/sites.csd - Coordinate System Database"},
+      {true, 0, u"/data/sites.csd - Coordinate System Database * "},
+      {false, 1, u"/data/sites.csd - Coordinate System Database    [Read Only]"},
+      {true, 1, u"/data/sites.csd - Coordinate System Database *     [Read Only]"},
+  };
+  for (const Case& c : cases) {
+    document.SetModifiedFlag(c.modified);
+    document.readOnly = c.readOnly;
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(frame->GetWindowText(), c.title);
+  }
+}
+
+TEST_F(MainFrameTest, TheMenusFollowTheEditorWindowsCommandsAndTheirAccelerators) {
+  Open();
+  constexpr int kFile = 0, kEdit = 1, kView = 2;
+  // Nothing changed: Save is greyed, and so its Ctrl+S is taken without saving.
+  EXPECT_EQ(State(kFile, CEditorWindow::kSaveCommand), MF_GRAYED);
+  EXPECT_EQ(State(kEdit, CEditorWindow::kCopyCommand), 0u);  // the first ellipsoid is selected
+  EXPECT_EQ(State(kEdit, kCommandAddEllipsoid), 0u);
+  EXPECT_EQ(Accelerator(VK_CONTROL, 'S'), 1);
+  EXPECT_FALSE(document.IsModified());
+  // A read-only database adds nothing.
+  document.readOnly = 1;
+  EXPECT_EQ(State(kEdit, kCommandAddEllipsoid), MF_GRAYED);
+  document.readOnly = 0;
+  // The status bar and the hidden records are shown or not from the View menu, checked while on.
+  EXPECT_EQ(State(kView, kCommandStatusBar), MF_CHECKED);
+  frame->SendMessage(WM_COMMAND, kCommandStatusBar, 0);
+  EXPECT_EQ(State(kView, kCommandStatusBar), 0u);
+  EXPECT_EQ(State(kView, CEditorWindow::kHiddenRecordsCommand), 0u);
+  frame->SendMessage(WM_COMMAND, CEditorWindow::kHiddenRecordsCommand, 0);
+  EXPECT_EQ(document.showHidden, 1);
+  EXPECT_EQ(State(kView, CEditorWindow::kHiddenRecordsCommand), MF_CHECKED);
+  // F6 moves between the lists where the tab shows both (the geoid models' shows one).
+  frame->Editor().ShowTab(3);
+  frame->Editor().LeftList().SetFocus();
+  EXPECT_EQ(Accelerator(0, VK_F6), 1);
+  EXPECT_EQ(::GetFocus(), frame->Editor().RightList().m_hWnd);
+  frame->Editor().ShowTab(2);
+  frame->Editor().LeftList().SetFocus();
+  EXPECT_EQ(Accelerator(0, VK_F6), 1);
+  EXPECT_EQ(::GetFocus(), frame->Editor().LeftList().m_hWnd);
+  // The Item menu greyed by an item menu of none.
+  frame->SetItemMenu(0);
+  EXPECT_EQ(::GetMenuState(frame->MenuBar(), 3, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  frame->SetItemMenu(171);
+  EXPECT_EQ(::GetMenuState(frame->MenuBar(), 3, MF_BYPOSITION) & MF_GRAYED, 0u);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
+  auto* launcher = new marvek::RecordingHelpLauncher;
+  std::unique_ptr<marvek::HelpLauncher> before = marvek::SetHelpLauncher(std::unique_ptr<marvek::HelpLauncher>(launcher));
+  Open();
+  const auto setHtmlHelpFolder = [](const char16_t* folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\HTML Help", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (folder)
+      RegSetValueExW(key, u"KARTDB.CHM", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
+                     static_cast<DWORD>((std::u16string(folder).size() + 1) * sizeof(char16_t)));
+    else
+      RegDeleteValueW(key, u"KARTDB.CHM");
+    RegCloseKey(key);
+  };
+  setHtmlHelpFolder(u"/opt/corvane/help/");
+  frame->Editor().ShowTab(3);
+  frame->SendMessage(WM_COMMAND, kCommandHelpTopics, 0);
+  EXPECT_EQ(Accelerator(0, VK_F1), 1);  // the topic of the tab shown
+  setHtmlHelpFolder(nullptr);
+  frame->WinHelp(7, kHelpContext);
+  EXPECT_THAT(launcher->opened, ElementsAre("file:///opt/corvane/help/KARTDB.CHM", "file:///opt/corvane/help/KARTDB.CHM#3",
+                                            "KARTDB.HLP#7"));
+  frame.reset();
+  marvek::SetHelpLauncher(std::move(before));
+}
+
+TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
+  document.interactive = 1;
+  Open();
+  frame->MoveWindow(20, 30, 800, 600, TRUE);
+  frame->Editor().ShowTab(2);
+  frame->DestroyWindow();
+  CAppProfile profile;
+  profile.SetRegistryKey(u"Corvane", u"KARTDB");
+  EXPECT_EQ(profile.GetProfileString(CMainFrame::kSettings, u"Window Pos"), u"44,0,1,-1,-1,-1,-1,20,30,820,630");
+  EXPECT_EQ(profile.GetProfileString(CMainFrame::kSettings, u"Column Widths").Left(2), u"2,");
+  struct Case {
+    const char16_t* kept;
+    RECT expected;
+  } cases[] = {
+      {u"44,0,1,-1,-1,-1,-1,20,30,820,630", {20, 30, 820, 630}},
+      {u"44,0,1,-1,-1,-1,-1,20,30,820", {0, 0, 1024, 768}},
+      {u"44,0,1,-1,-1,-1,-1,20,30,820,630,5", {0, 0, 1024, 768}},
+      {u"44,0,1,-1,-1,-1,-1,20,30,x,630", {0, 0, 1024, 768}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.kept).ToUtf8());
+    Open();
+    profile.WriteProfileString(CMainFrame::kSettings, u"Window Pos", c.kept);
+    frame->RestoreLayout();
+    RECT window{};
+    frame->GetWindowRect(&window);
+    EXPECT_EQ(CRect(window), CRect(c.expected));
+    EXPECT_EQ(frame->Editor().GetTab(), 0);
+  }
+}
+
+}  // namespace
