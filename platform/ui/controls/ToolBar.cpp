@@ -292,9 +292,8 @@ void CToolBar::OnButtonUp(POINT point) {
   const int index = ButtonAt(point);
   SetHot(index);
   if (index != pressed || !(m_buttons[static_cast<std::size_t>(index)].state & TBSTATE_ENABLED)) return;
-  if (CWnd* target = CommandTarget())
-    target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetItemID(index)), BN_CLICKED),
-                        reinterpret_cast<LPARAM>(m_hWnd));
+  // A command as a menu item's: no control window with it.
+  if (CWnd* target = CommandTarget()) target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetItemID(index)), 0), 0);
 }
 
 void CToolBar::OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler) {

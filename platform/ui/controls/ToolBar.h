@@ -1,6 +1,6 @@
 #pragma once
 // Toolbars: a row of picture buttons along the top of a frame, each sending its command to the
-// owner as WM_COMMAND, as a menu item does.
+// owner as WM_COMMAND as a menu item does (no control window in lParam).
 //
 // LoadToolBar(id) takes the toolbar record of that number from the module's resources (the
 // language file: the button size and the commands, 0 for a separator) and the bitmap of the same

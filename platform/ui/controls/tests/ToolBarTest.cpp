@@ -66,7 +66,7 @@ class Frame : public CWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND) log.push_back("command " + std::to_string(LOWORD(wParam)));
+    if (message == WM_COMMAND && lParam == 0) log.push_back("command " + std::to_string(LOWORD(wParam)));
     if (message == WM_SETMESSAGESTRING) log.push_back("prompt " + std::to_string(wParam));
     return CWnd::WindowProc(message, wParam, lParam);
   }
