@@ -286,6 +286,141 @@ TEST_F(EditDatumTest, ASevenParameterScaleOutOfRangeIsToldInPartsPerMillion) {
   EXPECT_EQ(focus, 1012);
 }
 
+TEST_F(EditDatumTest, MolodenskyThereAndBackGivesTheStart) {
+  auto* datum = AddDatum<tMolodenskyRecord>(u"ED50", AddEllipsoid());
+  datum->fromWgs84 = 0;
+  datum->translation = tPoint3D(-87.25, -98.5, -121.125);
+  document.BuildRecordWrappers();
+  CEditDatumSheet sheet(&document, Method(), false);
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(CEditMolodensky::kFromWgs84); })
+      .Then([](DialogDriver& d) { d.Tap(CEditMolodensky::kToWgs84); })
+      .Then([](DialogDriver& d) { d.Tap(IDOK); });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(datum->fromWgs84, 0);
+  EXPECT_EQ(datum->translation.x, -87.25);
+  EXPECT_EQ(datum->translation.y, -98.5);
+  EXPECT_EQ(datum->translation.z, -121.125);
+}
+
+TEST_F(EditDatumTest, TheScaleIsShownInPartsPerMillionAndCheckedThere) {
+  auto* datum = AddDatum<tSevenParameterRecord>(u"OSGB36", AddEllipsoid());
+  datum->translation = tPoint3D(375, -111, 431);
+  datum->rotation = tPoint3D(0, 0, 0);
+  datum->scale = 1.0000034;
+  document.BuildRecordWrappers();
+  CEditDatumSheet sheet(&document, Method(), false);
+  CString shown;
+  int focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          shown = d.Text(1012);
+          ::SetWindowText(d.Control(1012), u"-250001");
+        })
+      .Then([](DialogDriver& d) { d.Tap(IDOK); })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        ::SetWindowText(d.Control(1012), u"-250000");
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_NEAR(std::stod(marvek::Utf16ToUtf8(shown.GetString())), 3.4, 1e-9) << marvek::Utf16ToUtf8(shown.GetString());
+  CString format, expected;
+  format.LoadString(kTextTooLow);
+  expected.Format(format.GetString(), u"-250000.000000", u"250000.000000");
+  EXPECT_THAT(BoxTexts(), ElementsAre(expected));
+  EXPECT_EQ(focus, 1012);
+  EXPECT_NEAR(datum->scale, 0.75, 1e-15);
+}
+
+TEST_F(EditDatumTest, AnInversionTheComponentRefusesTurnsTheDirectionAndKeepsTheValues) {
+  RegisterComponent();
+  auto* datum = AddDatum<tSevenParameterRecord>(u"OSGB36", AddEllipsoid());
+  datum->fromWgs84 = 0;
+  datum->translation = tPoint3D(375, -111, 431);
+  datum->rotation = tPoint3D(0, 0, 0);
+  datum->scale = 1.0;
+  document.BuildRecordWrappers();
+  CEditDatumSheet sheet(&document, Method(), false);
+  auto* page = dynamic_cast<CEditSevenParameters*>(sheet.GetPage(0));
+  ASSERT_NE(page, nullptr);
+  double after[7] = {};
+  int from = -1;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { ::SetWindowText(d.Control(1012), u"-1000000"); })  // a factor of 0
+      .Then([](DialogDriver& d) { d.Tap(CEditSevenParameters::kFromWgs84); })
+      .Then([&](DialogDriver& d) {
+        std::copy(std::begin(page->values), std::end(page->values), after);
+        from = d.Check(CEditSevenParameters::kFromWgs84);
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(from, BST_CHECKED);
+  EXPECT_EQ(after[0], 375);
+  EXPECT_EQ(after[6], 0.0);
+  EXPECT_EQ(datum->scale, 1.0) << "a cancelled sheet writes nothing";
+}
+
+TEST_F(EditDatumTest, ANewTransformationInAGroupKeepsTheGroupsNamesAndEllipsoid) {
+  tEllipsoidRecord* ellipsoid = AddEllipsoid();
+  AddDatum<tMolodenskyRecord>(u"ED50", ellipsoid);
+  document.BuildRecordWrappers();
+  struct Case {
+    const char* what;
+    const char16_t* name;  // a new record with the group's names, or a name of its own
+    bool namesEnabled;
+  } cases[] = {
+      {"in the group", u"ED50", false},
+      {"a group name differing in letter case", u"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.Clear();
+    auto* record = new tSevenParameterRecord;
+    record->name = tWString(c.name);
+    record->exportName = tString(marvek::Utf16ToUtf8(c.name).c_str());
+    if (*c.name) record->ellipsoid.record = ellipsoid;
+    CKARTDBDatumMethodRecord fresh(record, true);
+    CEditDatumSheet sheet(&document, fresh, false);
+    bool nameEnabled = !c.namesEnabled, ellipsoidEnabled = !c.namesEnabled;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+      nameEnabled = d.Enabled(CEditDatumPage::kName);
+      ellipsoidEnabled = d.Enabled(CEditDatumPage::kEllipsoids);
+      if (c.namesEnabled) {
+        ::SetWindowText(d.Control(CEditDatumPage::kName), u"ed50");
+        ::SetWindowText(d.Control(CEditDatumPage::kExportName), u"ed50");
+        ::SendMessage(d.Control(CEditDatumPage::kEllipsoids), LB_SETCURSEL, 0, 0);
+      }
+      d.Tap(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_EQ(nameEnabled, c.namesEnabled);
+    EXPECT_EQ(ellipsoidEnabled, c.namesEnabled);
+    EXPECT_THAT(BoxTexts(), ElementsAre()) << "no name check refused it";
+    EXPECT_EQ(record->ellipsoid.record, ellipsoid);
+  }
+}
+
+TEST_F(EditDatumTest, TheNoTransformationRecordIsOnlyShown) {
+  AddDatum<tNoDatumConversionRecord>(u"WGS 1984", AddEllipsoid());
+  document.BuildRecordWrappers();
+  CEditDatumSheet sheet(&document, Method(), false);
+  bool stillOpen = false;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(IDOK); })
+      .Then([&](DialogDriver& d) {
+        stillOpen = true;  // OK was refused, without a word
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+}
+
 TEST_F(EditDatumTest, TheEllipsoidButtonNamesItsCommandInATip) {
   AddDatum<tMolodenskyRecord>(u"ED50", AddEllipsoid());
   document.BuildRecordWrappers();

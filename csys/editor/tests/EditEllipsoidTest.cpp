@@ -175,6 +175,66 @@ TEST_F(EditEllipsoidTest, OkChecksNamesAndAxesBeforeWriting) {
   EXPECT_NEAR(EllipsoidSemiMinorAxis(Grs80Record()), 6356752.314140, 1e-6);
 }
 
+TEST_F(EditEllipsoidTest, EdgesOfTheDerivedValues) {
+  // 1/f of 0 and text that does not read as a number make a sphere; b typed as a shows 0 and
+  // "0.0"; e of 1 gives b = 0, which OK refuses on b.
+  tLengthConverter& distance = GetAppManager().DistanceConverter();
+  auto metres = [&](double v) {
+    distance.SetValue(v);
+    tWString t;
+    distance.Format(t);
+    return CString(t.GetString());
+  };
+  struct Case {
+    const char* what;
+    int field;
+    const char16_t* typed;
+    CString minor, flattening, eccentricity;
+  } cases[] = {
+      {"1/f of 0", E::kFlattening, u"0", metres(6378137.0), u"0", u"0.0"},
+      {"1/f not a number", E::kFlattening, u"abc", metres(6378137.0), u"0", u"0.0"},
+      {"b equal to a", E::kSemiMinor, u"6378137", metres(6378137.0), u"0", u"0.0"},
+      {"e of 1", E::kEccentricity, u"1", metres(0.0), u"1", u"1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.Clear();
+    CEditEllipsoid dialog(&document, Grs80(), false);
+    CString minor, flattening, eccentricity;
+    int focus = 0;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) { Replace(d, c.field, c.typed); })
+        .Then([](DialogDriver& d) { d.Focus(E::kName); })
+        .Then([&](DialogDriver& d) {
+          minor = d.Text(E::kSemiMinor);
+          flattening = d.Text(E::kFlattening);
+          eccentricity = d.Text(E::kEccentricity);
+          d.Tap(IDOK);
+        })
+        .Then([&](DialogDriver& d) {
+          focus = d.FocusId();
+          d.Tap(IDCANCEL);
+        });
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_EQ(minor, c.minor);
+    EXPECT_EQ(flattening.Left(c.flattening.GetLength()), c.flattening);
+    EXPECT_EQ(eccentricity, c.eccentricity);
+    if (c.field == E::kEccentricity) {
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_EQ(focus, E::kSemiMinor);
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      EXPECT_NEAR(EllipsoidSemiMinorAxis(Grs80Record()), 6356752.314140, 1e-3);
+    } else {
+      EXPECT_EQ(result, IDOK);
+      EXPECT_THAT(BoxTexts(), ElementsAre());
+      EXPECT_NEAR(EllipsoidSemiMinorAxis(Grs80Record()), 6378137.0, 1e-9) << "a sphere";
+    }
+    // The next case starts from GRS 80 again.
+    Grs80Record().SetSemiMajorAxis(6378137.0);
+    Grs80Record().SetInverseFlattening(298.257222101);
+  }
+}
+
 TEST_F(EditEllipsoidTest, AReadOnlyDialogShowsAndWritesNothing) {
   CEditEllipsoid dialog(&document, Grs80(), true);
   CString title;
