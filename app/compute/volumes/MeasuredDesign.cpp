@@ -116,7 +116,8 @@ bool ClosePiles(const CFSSelectBoundaryDlg::LineArray& piles) {
   return true;
 }
 
-// The merge in an engine context of its own; false (nothing written) on any failure.
+}  // namespace
+
 bool MergeIntoDesignSurface(CFSDocument& document, const CFSSelectBoundaryDlg::LineArray& piles, const CString& path) {
   const CTinFile* design = DocumentServicesInUse().SurfaceModel(0);
   if (design == nullptr || !design->IsLoaded()) return false;
@@ -141,8 +142,6 @@ bool MergeIntoDesignSurface(CFSDocument& document, const CFSSelectBoundaryDlg::L
   WriteEngineProjectIfEnabled(u"MergeSurface.pro");
   return merged.ReadTriangulationIn(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere) && merged.SaveTinFile(path);
 }
-
-}  // namespace
 
 CFSSelectMergePileDlg::CFSSelectMergePileDlg(CWnd* parent) : CFSSelectBoundaryDlg(parent) {
   m_caption = LoadResString(kMergePrompt);

@@ -31,6 +31,9 @@ class CFSSelectMergePileDlg : public CFSSelectBoundaryDlg {
 // points. False when the operator stops, after 6379 when the surface cannot be made (no design
 // surface among them).
 bool MergeMeasuredIntoDesign(CFSDocument& document, const CString& path);
+// The merge itself, after the piles are chosen and closed, in an engine context of its own:
+// false (nothing written) on any failure.
+bool MergeIntoDesignSurface(CFSDocument& document, const CFSSelectBoundaryDlg::LineArray& piles, const CString& path);
 
 // The function of the export menu; true when a design was made.
 bool CreateDesignFromMeasuredSurface();
