@@ -49,6 +49,8 @@ const marvek::BitmapResource* FindPicture(HINSTANCE instance, LPCWSTR name,
 
 }  // namespace
 
+inline namespace marvek_platform {
+
 HMODULE LoadLibraryEx(LPCWSTR path, void*, DWORD flags) {
   if (!path || (flags & ~(LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0 || flags == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -103,6 +105,8 @@ HICON LoadIcon(HINSTANCE instance, LPCWSTR name) {
   const marvek::BitmapResource* picture = FindPicture(instance, name, holder);
   return picture ? marvek::ui::LoadIconFromImage(picture->bytes.data(), picture->bytes.size()) : nullptr;
 }
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui {
 

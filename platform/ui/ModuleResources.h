@@ -26,6 +26,8 @@ inline LPCWSTR MAKEINTRESOURCE(UINT id) {
 }
 inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
 
+inline namespace marvek_platform {
+
 // Opens the library file `path` for its resources. Only LOAD_LIBRARY_AS_DATAFILE and
 // LOAD_LIBRARY_AS_IMAGE_RESOURCE are taken (other flags: ERROR_INVALID_PARAMETER; running a
 // library's code is marvek::Module's). Null with the last error set when the file is missing
@@ -39,6 +41,8 @@ BOOL FreeLibrary(HMODULE module);
 // (ERROR_RESOURCE_NAME_NOT_FOUND) or the handle is not open (ERROR_INVALID_HANDLE).
 HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCWSTR name);
+
+}  // inline namespace marvek_platform
 
 namespace marvek::ui {
 

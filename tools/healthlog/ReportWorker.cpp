@@ -1,6 +1,7 @@
 #include "tools/healthlog/ReportWorker.h"
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,8 +96,10 @@ CString ValueText(DWORD type, const BYTE* data, DWORD size) {
 }  // namespace
 
 CString SystemLibraryFolder() {
+  // A function of the C library that no checking runtime intercepts: the address of an intercepted
+  // one (fputs) lies in the program itself when that runtime is linked in statically.
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&std::fputs), &info) == 0 || !info.dli_fname) return CString();
+  if (dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info) == 0 || !info.dli_fname) return CString();
   CString path = CString::FromUtf8(info.dli_fname);
   const int separator = path.ReverseFind(u'/');
   return separator < 0 ? CString() : path.Left(separator + 1);

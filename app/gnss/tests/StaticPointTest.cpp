@@ -346,6 +346,59 @@ TEST(StaticPointReceiver, TheReceiverIsSwitchedStaticAndAskedToRoveAgainAfterwar
   ResetGnssState();
 }
 
+// The static hold on the library's simulated receiver, on the real clock: Cancel pressed a moment
+// into it ends it early with the receiver switched static and back to roving; the receiver's
+// position updates ending during it (the position service stopped) end it with false.
+class StaticHoldReceiverTest : public marvek::testing::DialogTest {
+ protected:
+  StaticHoldReceiverTest() : m_real(marvek::SystemClock()) {}
+
+ private:
+  marvek::ScopedClock m_real;
+};
+
+TEST_F(StaticHoldReceiverTest, TheHoldEndsAtCancelOrWhenThePositionUpdatesEnd) {
+  ResetGnssState();
+  ResetSiteSettings();
+  TheGpsPositionService().Reset();
+  {
+    PtyRover rover;
+    ASSERT_NO_FATAL_FAILURE(rover.Connect(7));
+    ASSERT_TRUE(StartGpsPositionService());
+    ASSERT_TRUE(rover.SendReport(302400500, 0.8, 0.15, 420.0));
+    TheGpsPositionService().Tick();
+    rover.pty.Simulator().Received();  // what connecting sent
+
+    static constexpr TIMERPROC kCancel = [](HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      ::PostMessage(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    };
+    ::SetTimer(nullptr, 0, 800, kCancel);
+    bool cancelled = false;
+    const std::uint64_t start = marvek::CurrentClock().MonotonicMs();
+    EXPECT_TRUE(marvek::gnss::HoldStaticMode(cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(marvek::CurrentClock().MonotonicMs() - start, 15000u);
+    std::vector<std::uint8_t> types;
+    for (const auto& packet : rover.pty.Simulator().Received()) types.push_back(packet.type);
+    EXPECT_NE(std::find(types.begin(), types.end(), 0x01), types.end()) << "switched static";
+
+    static constexpr TIMERPROC kStopUpdates = [](HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      StopGpsPositionService();
+    };
+    ::SetTimer(nullptr, 0, 800, kStopUpdates);
+    const std::uint64_t lostStart = marvek::CurrentClock().MonotonicMs();
+    EXPECT_FALSE(marvek::gnss::HoldStaticMode(cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_LT(marvek::CurrentClock().MonotonicMs() - lostStart, 15000u);
+    StopGpsPositionService();
+  }
+  TheGpsPositionService().Reset();
+  ResetSiteSettings();
+  ResetGnssState();
+}
+
 // The bench over the library's simulated receiver, on the real clock: the receiver's position
 // through the position service, its midpoints those of a steady position.
 TEST(StaticPointReceiver, TheBenchMeasuresTheReceiversPosition) {

@@ -43,6 +43,7 @@ BOOL CEditorWindow::OnInitDialog() {
   }
   left_.Attach(document_, this);
   right_.Attach(document_, this);
+  PlaceListsInSplitter();
   document_.statusSink = [this](const CString& text) {
     if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
   };
@@ -73,6 +74,31 @@ void CEditorWindow::ShowDocument() {
   }
 }
 
+void CEditorWindow::PlaceListsInSplitter() {
+  RECT leftPlace{}, rightPlace{};
+  left_.GetWindowRect(&leftPlace);
+  right_.GetWindowRect(&rightPlace);
+  ScreenToClient(&leftPlace);
+  ScreenToClient(&rightPlace);
+  if (!splitter_.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_TABSTOP)) return;
+  // In the tab order where the lists were: after the last button above them.
+  splitter_.SetWindowPos(GetDlgItem(kAboutCommand), leftPlace.left, leftPlace.top, rightPlace.right - leftPlace.left,
+                         leftPlace.bottom - leftPlace.top, SWP_NOACTIVATE);
+  const int half = (rightPlace.right - leftPlace.left - CSplitterWnd::kBarWidth) / 2;
+  const SIZE size{half, leftPlace.bottom - leftPlace.top};
+  CKARTDBListView* lists[] = {&left_, &right_};
+  for (int column = 0; column < 2; ++column) {
+    CKARTDBListView& list = *lists[column];
+    splitter_.CreateView(0, column, list, size, [&list](CWnd* parent, const RECT& rect, UINT) {
+      ::SetParent(list, *parent);
+      list.MoveWindow(rect);
+      return TRUE;
+    });
+    splitter_.SetColumnInfo(column, half, 10);
+  }
+  splitter_.RecalcLayout();
+}
+
 void CEditorWindow::ShowTab(int tab) {
   tab_ = tab < 0 || tab > 4 ? 0 : tab;
   if (tabs_.GetCurSel() != tab_) tabs_.SetCurSel(tab_);
@@ -83,7 +109,9 @@ void CEditorWindow::ShowTab(int tab) {
 void CEditorWindow::Refill() {
   // The right list first, without a group: the left one's selection then gives it its group.
   right_.ShowList(kRightContents[tab_], nullptr);
-  right_.ShowWindow(kRightContents[tab_] ? SW_SHOW : SW_HIDE);
+  if (kRightContents[tab_] && splitter_.GetColumnCount() == 1) splitter_.ShowColumn();
+  else if (!kRightContents[tab_] && splitter_.GetColumnCount() == 2) splitter_.HideColumn(1);
+  splitter_.RecalcLayout();
   left_.ShowList(kLeftContents[tab_], nullptr);
   if (kRightContents[tab_])
     right_.OnUpdate(&left_, kLeftContents[tab_] == CKARTDBListView::kDatumGroups ? CKARTDBListView::kHintDatumGroupChosen

@@ -5,13 +5,16 @@
 // Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
 // models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not,
 // Upgrade (a database older than the database component's level; run at once when the user
-// said Yes to it on opening) and Save; the document's status texts along the bottom.
+// said Yes to it on opening) and Save; the document's status texts along the bottom. The two
+// lists are the panes of a splitter at their place in the layout, the right one's column hidden
+// on the tabs without a right list.
 
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "csys/editor/program/KartdbListView.h"
+#include "platform/ui/controls/Splitter.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CKARTDBDoc2;
@@ -75,8 +78,11 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
 
   CKARTDBListView& LeftList() { return left_; }
   CKARTDBListView& RightList() { return right_; }
+  CSplitterWndEx& Splitter() { return splitter_; }
 
  private:
+  // The splitter at the lists' place, the lists its panes (their ids kept), half the width each.
+  void PlaceListsInSplitter();
   void UpdateCommands();
   // New on the list last used: a datum transformation's method and a coordinate system's
   // projection are chosen from a pop-up menu first.
@@ -89,6 +95,7 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   CTabCtrl tabs_;
   CKARTDBListView left_;
   CKARTDBListView right_;
+  CSplitterWndEx splitter_;
   CKARTDBListView* active_ = &left_;
   int tab_ = 0;
   bool modeless_ = false;

@@ -602,6 +602,46 @@ TEST_F(RecordSetTest, TheWindowPastesOnlyWhatTheListShownTakesFromThisVersion) {
   EXPECT_FALSE(groupBytes.empty());
 }
 
+TEST_F(RecordSetTest, TheWindowsListsAreTheSplittersPanesTheRightColumnOnlyOnTabsWithARightList) {
+  const CString directoryBefore = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(marvek::testing::MakeTempSubdir("splitter-window").u16string().c_str()));
+  CEditorWindow window(source.document);
+  struct Seen {
+    int columns;
+    bool rightShown;
+    int leftWidth;
+  };
+  std::vector<Seen> seen;
+  DialogDriver driver;
+  for (int tab : {3, 0, 1, 4, 3}) {
+    driver.Then([&window, &seen, tab](DialogDriver&) {
+      window.ShowTab(tab);
+      RECT left{};
+      window.LeftList().GetWindowRect(&left);
+      seen.push_back({window.Splitter().GetColumnCount(), window.RightList().IsWindowVisible() != FALSE,
+                      static_cast<int>(left.right - left.left)});
+    });
+  }
+  driver.Then([&window](DialogDriver& d) {
+    EXPECT_EQ(window.Splitter().GetPane(0, 0), &window.LeftList());
+    EXPECT_EQ(window.Splitter().GetPane(0, 1), &window.RightList());
+    EXPECT_EQ(window.LeftList().GetParent(), &window.Splitter());
+    EXPECT_EQ(window.RightList().GetDlgCtrlID(), CEditorWindow::kRightList) << "the lists keep their ids";
+    d.Tap(IDCANCEL);
+  });
+  window.DoModal();
+  GetAppManager().SetResourceDirectory(directoryBefore);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  ASSERT_EQ(seen.size(), 5u);
+  const int half = seen[0].leftWidth, whole = seen[1].leftWidth;
+  EXPECT_EQ(whole, 2 * half + CSplitterWnd::kBarWidth);
+  const std::vector<std::pair<int, bool>> expected = {{2, true}, {1, false}, {2, true}, {1, false}, {2, true}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(std::make_pair(seen[i].columns, seen[i].rightShown), expected[i]) << i;
+    EXPECT_EQ(seen[i].leftWidth, seen[i].columns == 2 ? half : whole) << i;
+  }
+}
+
 TEST(CsibEntryTest, ABlockTooLongForItsLengthIsLeftOut) {
   struct Case {
     std::size_t size;

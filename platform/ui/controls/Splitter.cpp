@@ -246,6 +246,15 @@ LRESULT CSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       RecalcLayout();
       break;
+    case WM_COMMAND:
+      if (lParam == 0 && (LOWORD(wParam) == ID_NEXT_PANE || LOWORD(wParam) == ID_PREV_PANE)) {
+        ActivateNext(LOWORD(wParam) == ID_PREV_PANE);
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_NOTIFY:
+      if (CWnd* parent = GetParent()) return parent->SendMessage(message, wParam, lParam);
+      return 0;
     case WM_SETFOCUS:
       // The focus goes on to the active pane (a dialog's Tab lands on the splitter).
       if (CWnd* pane = GetPane(m_active / std::max(1, GetColumnCountAll()), m_active % std::max(1, GetColumnCountAll())))
@@ -283,20 +292,6 @@ LRESULT CSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (lParam == 0 && (LOWORD(wParam) == ID_NEXT_PANE || LOWORD(wParam) == ID_PREV_PANE)) {
-    ActivateNext(LOWORD(wParam) == ID_PREV_PANE);
-    return TRUE;
-  }
-  if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, wParam, lParam);
-  return TRUE;
-}
 
-BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  CWnd* parent = GetParent();
-  if (!parent) return FALSE;
-  *result = parent->SendMessage(WM_NOTIFY, wParam, lParam);
-  return TRUE;
-}
 
 }  // inline namespace marvek_platform

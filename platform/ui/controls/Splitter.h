@@ -61,11 +61,10 @@ class CSplitterWnd : public CWnd {
   void ActivateNext(BOOL previous = FALSE);
   BOOL CanActivateNext(BOOL previous = FALSE) const;
 
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // ID_NEXT_PANE and ID_PREV_PANE move between the panes; the panes' other commands and their
-  // notifications go on to the splitter's parent.
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // notifications go on to the splitter's parent as they came (the parent offers them to the
+  // pane's own object, once).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void OnPaint() override;

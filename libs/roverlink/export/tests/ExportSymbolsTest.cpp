@@ -115,10 +115,17 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
 
 // A demangled C++ name that lives in the global namespace (a function, or the type information
 // of a class): a host program's function or class of the same name would take its place, or be
-// taken by it. Names of the compiler's and the standard library's own are left out.
+// taken by it. Names of the compiler's and the standard library's own are left out, and so is the
+// type information of a function type ("typeinfo for void* (void*, int)", which the undefined
+// behaviour checks of indirect calls emit): a type, every copy of which is the same.
 bool IsGlobalCppName(std::string name) {
-  for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ",
-                             "construction vtable for ", "guard variable for "}) {
+  for (const char* prefix : {"typeinfo name for ", "typeinfo for "}) {
+    if (name.rfind(prefix, 0) == 0) {
+      name = name.substr(std::strlen(prefix));
+      if (name.find('(') != std::string::npos) return false;
+    }
+  }
+  for (const char* prefix : {"vtable for ", "VTT for ", "construction vtable for ", "guard variable for "}) {
     if (name.rfind(prefix, 0) == 0) name = name.substr(std::strlen(prefix));
   }
   // A template function's deduced return type comes first ("decltype (...) std::operator<=>...").

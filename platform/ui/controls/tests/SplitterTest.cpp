@@ -27,6 +27,16 @@ class Frame : public CWnd {
   }
 };
 
+// A pane that counts the notifications offered to its own object.
+class Pane : public CWnd {
+ public:
+  int offered = 0;
+  BOOL OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) override {
+    ++offered;
+    return FALSE;
+  }
+};
+
 class SplitterTest : public UiTest {
  protected:
   void SetUp() override {
@@ -51,7 +61,7 @@ class SplitterTest : public UiTest {
 
   Frame frame;
   CSplitterWndEx splitter;
-  CWnd panes[2];
+  Pane panes[2];
 };
 
 TEST_F(SplitterTest, ColumnsTakeTheirIdealWidthsAndTheLastOneTheRest) {
@@ -126,6 +136,7 @@ TEST_F(SplitterTest, TheNextAndPreviousPaneCommandsMoveTheFocus) {
   NMHDR header{panes[0].GetSafeHwnd(), static_cast<UINT_PTR>(splitter.IdFromRowCol(0, 0)), 7};
   splitter.SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
   EXPECT_THAT(frame.log, ElementsAre("command 32771", "notify 7"));
+  EXPECT_EQ(panes[0].offered, 1) << "offered to the pane once, by the frame";
 }
 
 // Drags the bar of the first column from `from` (splitter coordinates) by `dx`.
