@@ -228,6 +228,32 @@ TEST_F(EditGridPagesTest, AnImportedGridIsChosenAndAnExistingOneReplacedOnlyWhen
   EXPECT_EQ(zone->grid.IsSouthPositive(), 1);
 }
 
+TEST_F(EditGridPagesTest, ANewGridProjectionSystemNeedsAGridBeforeItsWizardGoesOn) {
+  MakeGrid(grids::kProjectionGeneratorProgId, u"QUARRY", 50, 9, true, false);
+  tProjectionZoneRecord* zone = AddZone(zone_kinds::kGridProjection);
+  CEditZoneSheet sheet(&document, WrapperOf(zone), false, true);
+  int pageAfterRefusal = -1;
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })  // the system's names and datum
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })    // its geoid
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })    // no grid chosen: refused
+      .Then([&](DialogDriver& d) {
+        pageAfterRefusal = sheet.GetActiveIndex();
+        Choose(d, CEditGridProjection::kGrids, u"QUARRY.pjg");
+        d.Tap(ID_WIZNEXT);
+      })
+      .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });  // the shift grid: "None"
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(pageAfterRefusal, kProjectionPage);
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(170))) << "no warning at the start of a wizard";
+  EXPECT_EQ(zone->Integer(ZoneField::kUsesCombinedGridFile), 1);
+  EXPECT_EQ(CString(zone->Text(ZoneField::kCombinedGridFile).GetString()), u"QUARRY.pjg");
+  EXPECT_EQ(zone->gridValuesSet, 1);
+  EXPECT_EQ(zone->grid.IsSouthPositive(), 1);
+  EXPECT_TRUE(zone->shiftGridFileName.IsEmpty());
+}
+
 TEST_F(EditGridPagesTest, WithoutAGeneratorTheGridIsOnlyChosen) {
   MakeGrid(grids::kProjectionGeneratorProgId, u"QUARRY", 50, 9, true, false);
   tProjectionZoneRecord* zone = AddZone(zone_kinds::kGridProjection);
