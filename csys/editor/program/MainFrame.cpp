@@ -125,6 +125,8 @@ class CMainFrame::Pane : public CEditorWindow {
     const int change = height - m_layoutHeight - m_moved;
     if (change == 0) return;
     m_moved += change;
+    // The lists, or the splitter holding them as its panes, take the change.
+    HWND lists = ::GetParent(LeftList().m_hWnd) == m_hWnd ? nullptr : ::GetParent(LeftList().m_hWnd);
     RECT list{};
     LeftList().GetWindowRect(&list);
     POINT listTop{list.left, list.top};
@@ -136,7 +138,7 @@ class CMainFrame::Pane : public CEditorWindow {
       POINT topLeft{r.left, r.top};
       ScreenToClient(&topLeft);
       const int w = r.right - r.left, h = r.bottom - r.top;
-      if (child == LeftList().m_hWnd || child == RightList().m_hWnd)
+      if (child == lists || (!lists && (child == LeftList().m_hWnd || child == RightList().m_hWnd)))
         ::MoveWindow(child, topLeft.x, topLeft.y, w, std::max(0, h + change), TRUE);
       else if (topLeft.y >= listBottom - m_moved + change)
         ::MoveWindow(child, topLeft.x, topLeft.y + change, w, h, TRUE);
