@@ -173,9 +173,15 @@ FIELD_DAY = [
 ]
 
 
+def field_day_stands():
+    """Where the field day's rover stands in turn: the control points for the calibration, then
+    the field day's points to measure."""
+    return [(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY]
+
+
 def field_day_rover_script(path):
     """The field day's receiver: on the site frame of the demo's rover, fixed, standing on the
-    first of the field day's points, and on each later one after its cue (the point's name)."""
+    first of field_day_stands, and on each later one after its cue (the point's name)."""
     lat, lon, scale, east, north = ZONE
     lines = [
         "# The field day's rover (scripts/demo_site.py): roverlink-sim's script.",
@@ -185,7 +191,7 @@ def field_day_rover_script(path):
         "geoid %.4f %.4f" % GEOID,
         "satellites 12",
     ]
-    for i, (name, x, y, z, _) in enumerate(FIELD_DAY):
+    for i, (name, x, y, z) in enumerate(field_day_stands()):
         if i > 0:
             lines.append("cue %s" % name)
         lines.append("at %d %.3f %.3f %.3f fixed" % (0 if i == 0 else FIELD_DAY_WALK, x, y, z))

@@ -3,8 +3,8 @@
 // then the main menu, the headless run the work order "Demo / Day 1" on the map too, and both
 // leave the demo site and its settings behind. The simulated instruments run on the serial ports
 // the demo site's settings name while the program runs, and are gone from the port map after it.
-// The field day (--field-day) measures three coded points with the simulated receiver: the work
-// order's record holds them where the receiver's script put the rover.
+// The field day (--field-day) calibrates the site and measures three coded points with the
+// simulated receiver: the work order's record holds them where the receiver's script put the rover.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 
 #include "app/shell/services/tests/ShellTestDoubles.h"
 #include "libs/roverlink/sim/Script.h"
-#include "libs/roverlink/sim/SiteFrame.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
 
@@ -101,24 +100,26 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 }
 
 // The field day, headless on the system clock: the first run, the work order, the receiver found
-// on its port, and three points measured on the places the rover stood at (the receiver's script
-// is the truth: its site grid taken to the zone's grid and ellipsoidal heights, as the site is not
-// calibrated), with their names and code, in the work order's record, the CSV export on the
-// memory card and the drawing of its measured data; the work report's entries in order, a
-// screenshot a step, and a clean exit. It runs on the system clock against the simulators' own
-// times, so it runs alone, with no other test program taking the processors.
+// on its port, the site calibrated on its four control points, and three points measured on the
+// places the rover stood at (the receiver's script is the truth: its site grid), with their names
+// and code, in the work order's record, the CSV export on the memory card and the drawing of its
+// measured data; the work report's entries in order, a screenshot a step, and a clean exit. The
+// rover moves when the script tells it to; the program's own waits run on the system clock, so
+// the case runs alone, with no other test program taking the processors.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
   const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
                             " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
-  for (const char* shot : {"01-operator.png", "02-receiver-connected.png", "03-surface-offset.png",
-                           "04-measure-points.png", "05-point-name-and-code.png", "06-first-point-stored.png",
-                           "07-three-points-measured.png", "08-measure-surface.png", "09-grade-check.png",
-                           "10-thickness.png", "11-thickness-check.png", "12-csv-export.png",
-                           "13-memory-card.png", "14-points-exported.png", "15-save-measured-data.png",
-                           "16-measured-data-exported.png", "17-exit-menu.png"})
+  for (const char* shot :
+       {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
+        "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
+        "08-calibrated.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
+        "12-first-point-stored.png", "13-three-points-measured.png", "14-measure-surface.png",
+        "15-grade-check.png", "16-thickness.png", "17-thickness-check.png", "18-csv-export.png",
+        "19-memory-card.png", "20-points-exported.png", "21-save-measured-data.png",
+        "22-measured-data-exported.png", "23-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -127,19 +128,12 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
                                           &error))
       << error;
-  // The rover stands on the points it waits on for its cue, and on the path's end.
+  // The rover stands on the points it waits on for its cue, and on the path's end: the four
+  // control points of the calibration, then the three points measured. The site is calibrated
+  // on the control points, so the points measured lie on the script's site grid.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 3u);
-  // Where each point should be: the site grid through the receiver's site frame to the zone's
-  // grid, and its ellipsoidal height.
-  std::vector<roverlink::SimGrid> truth;
-  for (const roverlink::SimGrid& grid : stood) {
-    const roverlink::SimGeodetic position = rover.site.ToGeodetic(grid);
-    roverlink::SimGrid zone;
-    roverlink::SimProjectionForward(rover.site, position.latitude, position.longitude, &zone.east, &zone.north);
-    zone.elevation = position.height;
-    truth.push_back(zone);
-  }
+  ASSERT_EQ(stood.size(), 7u);
+  const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.end());
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
   const auto points = RecordRows(record, "Measure");
@@ -202,8 +196,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
   std::size_t at = 0;
-  for (const char* entry : {"Work order opened\tOperator\tDemo", "Surface offset defined\tSurface offset\t0.000 m",
-                            "Grade check\tDesign\tPlan"}) {
+  for (const char* entry : {"Work order opened\tOperator\tDemo", "Site calibration\tPoint\tCP1",
+                            "Site calibration\tHorizontal residual\t0.000 m", "Site calibration\tVertical residual\t0.000 m",
+                            "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
+                            "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan"}) {
     const std::size_t found = report.find(entry, at);
     EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
     if (found != std::string::npos) at = found;
