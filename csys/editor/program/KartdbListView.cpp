@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "csys/database/DynamicArray.h"
@@ -150,9 +152,9 @@ void CKARTDBListView::OnDestroy() {
 void CKARTDBListView::ShowList(int content, CKARTDBRecord* parent) {
   marvek::BeginWaitCursor();
   SendMessage(WM_SETREDRAW, FALSE);
-  std::vector<CString> kept;
+  std::unordered_set<std::u16string> kept;
   if (content == content_ && content != kNothing)
-    for (CKARTDBRecord* record : SelectedRecords()) kept.emplace_back(record->GetDisplayName().GetString());
+    for (CKARTDBRecord* record : SelectedRecords()) kept.emplace(record->GetDisplayName().GetString());
   DeleteAllItems();
   content_ = content;
   if (parent_) parent_->InternalRelease();
@@ -184,11 +186,13 @@ void CKARTDBListView::ShowList(int content, CKARTDBRecord* parent) {
   if ((content_ != kDatumMethods && content_ != kZones) || parent_) backgroundMenu_ = kBackground[content_];
   const bool anyKept = !kept.empty();
   if (anyKept) {
+    int first = -1;
     for (int i = 0; i < GetItemCount(); ++i)
-      if (std::find(kept.begin(), kept.end(), GetItemText(i, 0)) != kept.end()) {
+      if (kept.count(std::u16string(GetItemText(i, 0).GetString()))) {
         SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
-        EnsureVisible(i, FALSE);
+        if (first < 0) first = i;
       }
+    if (first >= 0) EnsureVisible(first, FALSE);
   } else if (GetItemCount() > 0) {
     SelectOnly(0);
   } else if (content_ != kNothing) {

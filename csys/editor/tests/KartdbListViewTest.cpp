@@ -30,6 +30,7 @@
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogDriver.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -575,6 +576,69 @@ TEST_F(KartdbListViewTest, PicturesOfEveryContentAContextMenuAndTheExportDialogs
   EXPECT_EQ(written, 9);
   GetAppManager().SetResourceDirectory(directoryBefore);
   marvek::ui::SetTestFontMode(true);
+}
+
+// The export from the views: which records go, read back from the written file by the database
+// component.
+class ListExportTest : public KartdbListViewTest {
+ protected:
+  // The records of the views' export of the choice into the file, read back: their names by
+  // kind; empty when nothing was written.
+  std::vector<std::string> Export(int choice, const std::filesystem::path& file) {
+    DialogDriver driver;
+    driver.Then([choice](DialogDriver& d) { d.Tap(CFileExportDialog::kFirstChoice + choice); })
+        .Then([](DialogDriver& d) { d.Tap(IDOK); })
+        .Then([&](DialogDriver& d) {
+          if (!d.Control(CFileDialog::kFileName)) return;
+          ::SetWindowText(d.Control(CFileDialog::kFileName), marvek::Utf8ToUtf16(file.string()).c_str());
+          d.Tap(IDOK);
+        });
+    const bool written = kartdb_editor::ExportRecords(document, {&left, left.GetContent(), &right}, &parent);
+    // No support-file list follows: these records name no grid or model file.
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    if (!written) return {};
+    CKARTDBDoc2 read;
+    read.openMode = 0;
+    EXPECT_TRUE(read.OnOpenDocument(CString(file.u16string().c_str())));
+    std::vector<std::string> names;
+    for (const CKARTDBRecordArray* list : {&read.ellipsoidWrappers, &read.datumGroupWrappers, &read.zoneGroupWrappers})
+      for (int i = 0; i < list->GetCount(); ++i) names.push_back(marvek::Utf16ToUtf8((*list)[i]->GetDisplayName().GetString()));
+    for (int i = 0; i < read.zoneGroupWrappers.GetCount(); ++i) {
+      const auto& group = static_cast<const CKARTDBZoneGroupRecord&>(*read.zoneGroupWrappers[i]);
+      for (int j = 0; j < group.zones.GetCount(); ++j)
+        names.push_back(marvek::Utf16ToUtf8(group.zones[j]->GetDisplayName().GetString()));
+    }
+    return names;
+  }
+};
+
+TEST_F(ListExportTest, OneGroupChosenExportsTheSystemsChosenBesideItAndTwoGroupsExportThemWhole) {
+  left.ShowList(V::kZoneGroups, nullptr);
+  left.SelectOnly(Index(left, u"UTM"));
+  Select(right, {u"Zone 32"});
+  EXPECT_THAT(Export(CFileExportDialog::kSelected, folder / "one.CSW"),
+              ElementsAre("GRS 1980", "ETRS 1989", "UTM", "Zone 32"));
+  Select(left, {u"UTM", u"Local"});
+  EXPECT_THAT(Export(CFileExportDialog::kSelected, folder / "two.CSW"),
+              ElementsAre("GRS 1980", "ETRS 1989", "Local", "UTM", "Site grid", "Zone 31", "Zone 32"));
+}
+
+TEST_F(ListExportTest, HiddenRecordsAreNeverExportedByTheOtherChoices) {
+  left.ShowList(V::kEllipsoids, nullptr);
+  Select(left, {u"Clarke"});
+  left.OnCommand(V::kHide);
+  const std::vector<std::string> all = Export(CFileExportDialog::kAll, folder / "all.CSW");
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Clarke"), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Bessel"), 1);
+  const std::vector<std::string> user = Export(CFileExportDialog::kUserDefined, folder / "user.CSW");
+  EXPECT_EQ(std::count(user.begin(), user.end(), "Clarke"), 0);
+  EXPECT_EQ(std::count(user.begin(), user.end(), "Bessel"), 0) << "predefined";
+  const std::vector<std::string> predefined = Export(CFileExportDialog::kPredefined, folder / "predefined.CSW");
+  EXPECT_THAT(predefined, ElementsAre("Bessel"));
+  // Whatever is selected among the ellipsoids, the selected records only are refused.
+  Select(left, {u"Bessel", u"GRS 1980"});
+  EXPECT_THAT(Export(CFileExportDialog::kSelected, folder / "refused.CSW"), ElementsAre());
+  EXPECT_FALSE(std::filesystem::exists(folder / "refused.CSW"));
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The editor's list views filled and shown as the user waits for them: the coordinate systems of
+// the largest group of the seed system database, 3,000 sites, and a refresh of the sites with
+// every item selected (which selects them all again by name). A fill should take under 100 ms,
+// the refresh under 200 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/csys_editor/ComponentRegistration.h"
+#include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/KartdbListView.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+namespace {
+
+using csys_editor_bench::ComponentRegistered;
+
+// A window holding the view, as the editor's window does.
+struct ViewWindow {
+  explicit ViewWindow(CKARTDBDoc2& document) {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_VISIBLE;
+    t.width = 500;
+    t.height = 700;
+    parent.CreateIndirect(t, nullptr);
+    view.Create(RECT{0, 0, 500, 700}, &parent, 1);
+    view.Attach(document, nullptr);
+  }
+  ~ViewWindow() {
+    view.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  CDialog parent;
+  CKARTDBListView view;
+};
+
+// 3,000 lat/long sites.
+void AddSites(CKARTDBDoc2& document) {
+  document.database = std::make_unique<tKartlibDatabase>();
+  for (int i = 0; i < 3000; ++i) {
+    auto* site = new tLatLongSiteRecord;
+    const std::u16string name = u"Site " + std::u16string(marvek::Utf8ToUtf16(std::to_string(i)));
+    site->name = tWString(name.c_str());
+    site->exportName = tString(("SITE" + std::to_string(i)).c_str());
+    document.database->AddRecord(site);
+  }
+  document.BuildRecordWrappers();
+}
+
+void BM_ViewShowsTheLargestSeedGroup(benchmark::State& state) {
+  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
+  CoInitialize(nullptr);
+  CKARTDBDoc2 document;
+  document.csibVersion = 10.3;
+  if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
+  CKARTDBZoneGroupRecord* largest = nullptr;
+  for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i) {
+    auto* group = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
+    if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
+  }
+  if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
+  ViewWindow window(document);
+  for (auto _ : state) {
+    window.view.ShowList(CKARTDBListView::kZones, largest);
+    marvek::ui::PumpPending();
+  }
+  state.counters["rows"] = window.view.GetItemCount();
+}
+BENCHMARK(BM_ViewShowsTheLargestSeedGroup)->Unit(benchmark::kMillisecond);
+
+void BM_ViewShowsThousandsOfSites(benchmark::State& state) {
+  CKARTDBDoc2 document;
+  AddSites(document);
+  ViewWindow window(document);
+  for (auto _ : state) {
+    window.view.ShowList(CKARTDBListView::kNothing, nullptr);
+    window.view.ShowList(CKARTDBListView::kSites, nullptr);
+    marvek::ui::PumpPending();
+  }
+  state.counters["rows"] = window.view.GetItemCount();
+}
+BENCHMARK(BM_ViewShowsThousandsOfSites)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshWithEverySiteSelected(benchmark::State& state) {
+  CKARTDBDoc2 document;
+  AddSites(document);
+  ViewWindow window(document);
+  window.view.ShowList(CKARTDBListView::kSites, nullptr);
+  for (int i = 0; i < window.view.GetItemCount(); ++i) window.view.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+  for (auto _ : state) {
+    window.view.OnCommand(CKARTDBListView::kRefresh);
+    marvek::ui::PumpPending();
+  }
+  state.counters["selected"] = window.view.GetSelectedCount();
+}
+BENCHMARK(BM_RefreshWithEverySiteSelected)->Unit(benchmark::kMillisecond);
+
+}  // namespace
