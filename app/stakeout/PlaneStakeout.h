@@ -53,3 +53,10 @@ class CFSStakeoutPlaneMode : public CFSStakeoutMode {
 
   std::unique_ptr<FSPlane> m_plane;
 };
+
+// The plane stakeout map dialog: its first and default mode is 4179. The field function's plane
+// stakeout runs it.
+class CFSStakeoutPlaneDlg : public CFSStakeoutHostDlg {
+ public:
+  explicit CFSStakeoutPlaneDlg(CWnd* parent = nullptr) : CFSStakeoutHostDlg(parent, CFSStakeoutPlaneMode::kModeId) {}
+};

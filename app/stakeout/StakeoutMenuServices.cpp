@@ -53,10 +53,7 @@ int StakeoutMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int 
     case Op::StakeoutLine: return RunHost<CFSStakeoutLineModeDlg>(parent);
     case Op::StakeoutSurface: return RunHost<CFSStakeoutSurfaceDlg>(parent);
     case Op::DisplayCutFill: return RunHost<CFSDisplayCutFillDlg>(parent);
-    case Op::StakeoutPlane: {
-      CFSStakeoutHostDlg dialog(parent, CFSStakeoutPlaneMode::kModeId);
-      return static_cast<int>(dialog.DoModal());
-    }
+    case Op::StakeoutPlane: return RunHost<CFSStakeoutPlaneDlg>(parent);
     default: return ChainedMenuServices::Run(operation, parent, argument);
   }
 }

@@ -162,7 +162,7 @@ TEST_F(SlopeDialogsTest, APickedSlopePointSetsTheGradientAndOkStoresThePointSlop
   CFSDefinePointSlopeDlg dialog;
   SetCutSlope(dialog.m_slopes, 0.3, true);
   driver.Then([](DialogDriver& d) {
-    EXPECT_EQ(d.Text(CFSDefinePointSlopeDlg::kNameDisplay).ToUtf8(), "(no point)");
+    EXPECT_EQ(d.Text(CFSDefinePointSlopeDlg::kNameDisplay).ToUtf8(), "None");
     d.Tap(CFSDefinePointSlopeDlg::kPickSecondCommand);  // no hinge yet
   });
   driver.AnswerMessageBoxes({IDOK});

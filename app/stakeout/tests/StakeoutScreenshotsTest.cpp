@@ -183,7 +183,7 @@ TEST_F(StakeoutScreenshotsTest, PlaneStakeoutScreenshot) {
   LevelPlaneServices planes;
   ScopedModeRegistration registration(CFSStakeoutPlaneMode::kModeId,
                                       [](int) { return std::make_unique<CFSStakeoutPlaneMode>(); });
-  CFSStakeoutHostDlg dialog(nullptr, CFSStakeoutPlaneMode::kModeId);
+  CFSStakeoutPlaneDlg dialog;
   Shoot(dialog, CLocation(1035.0, 5065.0, 101.31), "stakeout-plane.png");
 }
 

@@ -419,13 +419,16 @@ TEST_F(PlaneDialogsTest, TheCounterClockwiseDisplaysExchangeTheCrossSlopeFieldsA
   FSSlopingPlane none;
   FSDefineSlopingPlaneDlg dialog(none);
   bool inputsOn = true;
+  CString label;
   driver.Then([&](DialogDriver& d) {
     inputsOn = d.Enabled(FSDefineSlopingPlaneDlg::kDirectionEdit);
+    label = d.Text(FSDefineSlopingPlaneDlg::kOriginLabel);
     ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
   });
   driver.AnswerMessageBoxes({IDOK}).Then(Close);
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
   EXPECT_FALSE(inputsOn) << "no origin yet";
+  EXPECT_EQ(label.ToUtf8(), "None");
   EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("origin"));
 }
 
