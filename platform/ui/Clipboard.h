@@ -1,7 +1,11 @@
 #pragma once
-// The clipboard of this process: formats registered by name, and blocks of bytes by format,
-// held while the process lives. One window (or none) has it open at a time; data is put and
-// taken only while it is open, as on the Windows clipboard. Nothing crosses to other processes.
+// The clipboard: formats registered by name, and blocks of bytes by format. One window (or none)
+// of the process has it open at a time; data is put and taken only while it is open, as on the
+// Windows clipboard. It is shared by the user's processes: what one puts is written, whole, into
+// a file of the user's private runtime folder when it closes the clipboard, and another process
+// opening the clipboard afterwards takes that; so the bytes stay after the process that put them
+// ended, and other users cannot read them. Blocks cross under the standard formats' numbers and
+// the names of formats registered through RegisterClipboardFormat.
 //
 // Registered formats share their numbers with registered window messages (0xC000-0xFFFF): the
 // same name, compared ignoring case, gives the same number.

@@ -1,6 +1,8 @@
 // Record sets: what a copy holds, the clipboard's bytes, reading them back and pasting.
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -729,6 +731,30 @@ TEST_F(RecordSetTest, PastingDatumTransformations) {
     EXPECT_EQ(renamed->members[i]->record->exportName, tString("ETRS89B"));
     EXPECT_EQ(target.document.WrapperOf(renamed->members[i]->record), renamed->members[i]);
   }
+}
+
+
+// Another process (a fork of this one) copies a group and ends; this one pastes it from the
+// clipboard, whose bytes outlived their writer, into a document of its own.
+TEST_F(RecordSetTest, AGroupCopiedInAnotherProcessPastesWholeHere) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  const pid_t copier = ::fork();
+  ASSERT_GE(copier, 0);
+  if (copier == 0) ::_exit(source.document.CopyRecords({source.Group(u"UTM")}) ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(::waitpid(copier, &status, 0), copier);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<uint8_t> version = Clipboard(RegisteredNames().versionFormat);
+  EXPECT_TRUE(source.document.AcceptsVersion(version));
+  const std::vector<uint8_t> bytes = Clipboard(::RegisterClipboardFormat(u"KARTDBZoneGroup"));
+  ASSERT_FALSE(bytes.empty()) << "the group's bytes came from the other process";
+  std::unique_ptr<CKARTDBDoc2> other(EmptyDocument());
+  EXPECT_EQ(other->PasteDependantRecordSet(&other->zoneGroupWrappers, bytes), 1);
+  EXPECT_EQ(other->database->GetRecordCount(), 6u) << "ellipsoid, datum, geoid, group, two systems";
+  ASSERT_EQ(other->zoneGroupWrappers.GetCount(), 1);
+  EXPECT_EQ(static_cast<CKARTDBZoneGroupRecord*>(other->zoneGroupWrappers[0])->zones.GetCount(), 2);
 }
 
 }  // namespace
