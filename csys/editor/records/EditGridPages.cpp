@@ -78,6 +78,30 @@ bool ShowChosen(HWND list, const tWString& name) {
   return kartdb_editor::SelectNameInList(list, name);
 }
 
+// The chosen grid's exchange with its list.
+void ExchangeChosen(CDataExchange* dx, HWND list, tWString& chosen) {
+  if (dx->m_bSaveAndValidate) {
+    chosen = kartdb_editor::SelectedNameInList(list);
+  } else {
+    ShowChosen(list, chosen);
+  }
+}
+
+// A grid page's own commands: a choice in its list and its import button; false for others.
+template <typename Page>
+bool GridPageCommand(Page& page, WPARAM wParam) {
+  if (LOWORD(wParam) == Page::kGrids && HIWORD(wParam) == LBN_SELCHANGE) {
+    page.SetModified(TRUE);
+    page.OnGridChanged();
+    return true;
+  }
+  if (LOWORD(wParam) == Page::kImport && HIWORD(wParam) == BN_CLICKED) {
+    page.OnImportAsciiFile();
+    return true;
+  }
+  return false;
+}
+
 ComPtr<grids::IGridGenerator> MakeGenerator(const char16_t* progId, const CString& directory) {
   ComPtr<grids::IGridGenerator> generator;
   if (FAILED(CreateComponentObject(progId, grids::IGridGenerator::iid, generator.PutVoid()))) return {};
@@ -171,26 +195,11 @@ BOOL CEditGridProjection::OnInitDialog() {
 
 void CEditGridProjection::DoDataExchange(CDataExchange* dx) {
   CEditProjection::DoDataExchange(dx);
-  if (!combined) return;
-  HWND list = ::GetDlgItem(m_hWnd, kGrids);
-  if (dx->m_bSaveAndValidate) {
-    chosen = kartdb_editor::SelectedNameInList(list);
-  } else {
-    ShowChosen(list, chosen);
-  }
+  if (combined) ExchangeChosen(dx, ::GetDlgItem(m_hWnd, kGrids), chosen);
 }
 
 BOOL CEditGridProjection::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kGrids && HIWORD(wParam) == LBN_SELCHANGE) {
-    SetModified(TRUE);
-    OnGridChanged();
-    return TRUE;
-  }
-  if (LOWORD(wParam) == kImport && HIWORD(wParam) == BN_CLICKED) {
-    OnImportAsciiFile();
-    return TRUE;
-  }
-  return CEditProjection::OnCommand(wParam, lParam);
+  return GridPageCommand(*this, wParam) ? TRUE : CEditProjection::OnCommand(wParam, lParam);
 }
 
 void CEditGridProjection::OnGridChanged() {
@@ -311,26 +320,10 @@ BOOL CEditShiftGrid::OnInitDialog() {
   return result;
 }
 
-void CEditShiftGrid::DoDataExchange(CDataExchange* dx) {
-  HWND list = ::GetDlgItem(m_hWnd, kGrids);
-  if (dx->m_bSaveAndValidate) {
-    chosen = kartdb_editor::SelectedNameInList(list);
-  } else {
-    ShowChosen(list, chosen);
-  }
-}
+void CEditShiftGrid::DoDataExchange(CDataExchange* dx) { ExchangeChosen(dx, ::GetDlgItem(m_hWnd, kGrids), chosen); }
 
 BOOL CEditShiftGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kGrids && HIWORD(wParam) == LBN_SELCHANGE) {
-    SetModified(TRUE);
-    OnGridChanged();
-    return TRUE;
-  }
-  if (LOWORD(wParam) == kImport && HIWORD(wParam) == BN_CLICKED) {
-    OnImportAsciiFile();
-    return TRUE;
-  }
-  return CKARTDBPropertyPage::OnCommand(wParam, lParam);
+  return GridPageCommand(*this, wParam) ? TRUE : CKARTDBPropertyPage::OnCommand(wParam, lParam);
 }
 
 void CEditShiftGrid::OnGridChanged() {
