@@ -10,8 +10,9 @@
 // window until an edit request shows it (a script starts then); it ends when nothing is left to
 // serve.
 // Exit codes: 0 after the window closed or a run done, 1 when the language file or the display
-// cannot be opened or a run failed, 2 for a bad command line or a DATA= folder that does not
-// exist, 20 for a DATA= name that is no folder.
+// cannot be opened or a run has no file name, 2 for a bad command line or a DATA= folder that
+// does not exist, 20 for a DATA= name that is no folder, 3 when a run's database cannot be made,
+// opened or saved, 4 when an upgrade fails.
 
 #include <cstdio>
 #include <fstream>

@@ -78,15 +78,17 @@ int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document) 
     if (!marvek::FolderExists(folder)) return ShowText(kTextNotADirectory), 20;
     GetAppManager().SetResourceDirectory(command.dataDirectory);
   }
+  // An installer tells a run that failed from one that did by the exit code.
   if (command.setup) {
-    if (command.file.IsEmpty()) return 1;
-    return document.NewDatabase() && document.OnSaveDocument(command.file) ? 0 : 1;
+    if (command.file.IsEmpty()) return kExitNoFile;
+    return document.NewDatabase() && document.OnSaveDocument(command.file) ? 0 : kExitDatabaseFailed;
   }
   if (command.upgrade) {
     document.upgradeRun = true;
-    if (command.file.IsEmpty() || !document.OnOpenDocument(command.file)) return 1;
-    if (!document.UpgradeDatabase(true)) return 1;
-    return document.OnSaveDocument(command.file) ? 0 : 1;
+    if (command.file.IsEmpty()) return kExitNoFile;
+    if (!document.OnOpenDocument(command.file)) return kExitDatabaseFailed;
+    if (!document.UpgradeDatabase(true)) return kExitUpgradeFailed;
+    return document.OnSaveDocument(command.file) ? 0 : kExitDatabaseFailed;
   }
   return -1;
 }

@@ -33,9 +33,14 @@ KartdbCommandLine ParseKartdbCommandLine(const std::vector<std::string>& argumen
 // every value overwritten; `programPath` stands for "%3". False when a key cannot be written.
 bool RegisterEditorClass(const CString& programPath);
 
+// Exit codes of SETUP and UPGRADE runs that fail.
+constexpr int kExitNoFile = 1;
+constexpr int kExitDatabaseFailed = 3;  // the database cannot be made, opened or saved
+constexpr int kExitUpgradeFailed = 4;
+
 // What the command line asks before a window opens. Returns -1 to go on with the window, else
 // the process's exit code: 2 (DATA= names nothing), 20 (DATA= names no folder), 0 after SETUP
-// or UPGRADE (1 when they fail).
+// or UPGRADE, or one of the codes above when they fail (an upgrade that fails saves nothing).
 int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document);
 
 }  // namespace kartdb_editor

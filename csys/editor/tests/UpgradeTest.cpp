@@ -10,6 +10,7 @@
 
 #include "csys/database/AppManager.h"
 #include "csys/database/EllipsoidRecord.h"
+#include "csys/editor/program/KartdbApp.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/core/settings/Registry.h"
@@ -158,6 +159,45 @@ TEST_F(UpgradeTest, LongWorkShowsItsStatusTextThenTheIdleOne) {
     EXPECT_THAT(shown, ElementsAre(c.first, idle)) << c.what;
   }
   EXPECT_EQ(text(CKARTDBDoc2::kTextOpening, true), CString(u"Opening Database ") + path + CString(u" ..."));
+}
+
+TEST_F(UpgradeTest, SetupAndUpgradeRunsEndWithAnExitCodeThatTellsWhatFailed) {
+  const uint16_t level = CKARTDBDoc2().GetComponentFormatLevel();
+  if (level == 0) GTEST_SKIP() << "the database component names no level above 0";
+  Save(folder / "system.cst", {u"Bessel", u"Airy"}, level);
+  Save(folder / "old.csd", {u"Clarke"}, static_cast<uint16_t>(level - 1));
+  const std::string oldBytes = marvek::testing::ReadFile(folder / "old.csd");
+  struct Case {
+    const char* what;
+    bool setup;
+    std::filesystem::path file;
+    const char* system;  // the system database's file in the folder
+    int exitCode;
+  } cases[] = {
+      {"setup without a file", true, {}, "system.cst", 1},
+      {"setup without the system database", true, folder / "new.csd", "missing.cst", 3},
+      {"setup into a folder that is not there", true, folder / "nowhere" / "new.csd", "system.cst", 3},
+      {"setup", true, folder / "new.csd", "system.cst", 0},
+      {"upgrade without a file", false, {}, "system.cst", 1},
+      {"upgrade of a file that is not there", false, folder / "missing.csd", "system.cst", 3},
+      {"upgrade without the system database", false, folder / "old.csd", "missing.cst", 4},
+      {"upgrade", false, folder / "old.csd", "system.cst", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSystemDatabase((folder / c.system).u16string());
+    KartdbCommandLine command;
+    command.setup = c.setup;
+    command.upgrade = !c.setup;
+    command.file = PathOf(c.file);
+    CKARTDBDoc2 document;
+    document.openMode = 1;
+    EXPECT_EQ(kartdb_editor::ProcessCommandLine(command, document), c.exitCode);
+    // A failed upgrade saves nothing.
+    if (!c.setup && c.exitCode == 4) EXPECT_EQ(marvek::testing::ReadFile(folder / "old.csd"), oldBytes);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "new.csd"));
+  EXPECT_NE(marvek::testing::ReadFile(folder / "old.csd"), oldBytes);
 }
 
 }  // namespace
