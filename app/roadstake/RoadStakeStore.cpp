@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/road/RoadXSection.h"
@@ -20,6 +21,7 @@ using namespace marvek::stakeout;
 namespace {
 
 constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596, kTextSurfaceCaption = 6748;
+constexpr UINT kTextMarkOffsetConflict = 6733, kTextSecondMarkOffsetConflict = 6746;
 constexpr double kSamePlace = 0.0001;
 
 // The record line of a staked point against its design point.
@@ -32,6 +34,26 @@ void AppendRoadStakeRecord(const CLocation& measured, const MEASURED_POSITION& r
                                          horizontal, vertical, point);
   line.height1 = tolerance;
   AppendStakeRecord(kTextRecord, line);
+}
+
+// With a feature vertical offset (and marks on the stake), each mark sits at the design raised by
+// it: the mark must then need no cut or fill step of its own and lie on the working stake,
+// else the offset conflicts with the stake (6733 for the feature's mark, 6746 for the second
+// feature's) and nothing is stored.
+bool MarksTakeTheFeatureOffset(const CStakeRoadFeatureReport& report, bool secondFeature) {
+  if (!(gWorkOrder.Roadway.StakeFeatureVOffset > 0) || gAllSites.Stakeout.DefaultVertStakingMethod == 2) return true;
+  const auto fits = [&](const StakeMarks& marks) {
+    return marks.cutFill == 0.0 && IsValidValue(marks.distance) && report.IsMarkDistanceOnStake(marks.distance);
+  };
+  if (!fits(report.Marks())) {
+    ShowMessageById(kTextMarkOffsetConflict, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (secondFeature && !fits(report.SecondMarks())) {
+    ShowMessageById(kTextSecondMarkOffsetConflict, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,6 +128,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   CStakeRoadFeatureReport report;
   if (!report.Initialize(stake)) return false;
   if (!ConfirmTopOfStake(report)) return false;
+  if (!MarksTakeTheFeatureOffset(report, stake.hasSecondFeature)) return false;
   if (!ConfirmReport(report, kTextReportCaption)) return false;
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);

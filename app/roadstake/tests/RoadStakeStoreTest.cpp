@@ -6,6 +6,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
@@ -122,6 +123,49 @@ TEST_F(RoadStakeStoreTest, ACancelledReportOrAMissingFeatureStoresNothing) {
     EXPECT_EQ(Stored(), nullptr);
     EXPECT_EQ(site.RecordFile().find("StakeDesign"), std::string::npos);
     EXPECT_EQ(WorkReport().find("EPR-2"), std::string::npos);
+  }
+}
+
+// A feature vertical offset puts the mark at the design raised by it; a mark that needs a cut or
+// fill step of its own besides, or lies off the working stake, conflicts with the offset (6733)
+// and nothing is stored.
+TEST_F(RoadStakeStoreTest, AFeatureVerticalOffsetStoresOnlyAMarkThatFitsTheWorkingStake) {
+  gAllSites.Stakeout.DefaultMinWorkingStakeLength = 1.0;
+  gAllSites.Stakeout.DefaultMinStakeMarkHeight = 0.1;
+  gAllSites.Stakeout.DefaultMinTopOfStakeSpacing = 0.1;
+  gAllSites.Stakeout.DefaultCutFillInterval = 0.1;
+  const struct {
+    const char* what;
+    double verticalOffset;
+    int method;
+    double ground;  // the design is at 10.04
+    bool stored;
+  } cases[] = {
+      {"no offset, a cut mark", 0, 0, 10.54, true},
+      {"offset 0.2, the mark 0.5 above the ground", 0.2, 0, 9.74, true},
+      {"offset 0.2, the raised design below the ground", 0.2, 0, 10.54, false},
+      {"offset 0.2, the mark 0.05 above the ground", 0.2, 0, 10.19, false},
+      {"offset 0.2, marks off", 0.2, 2, 10.54, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gWorkOrder.Roadway.StakeFeatureVOffset = c.verticalOffset;
+    gAllSites.Stakeout.DefaultVertStakingMethod = c.method;
+    auto dialog = Dialog(true);
+    MEASURED_POSITION record;
+    InitMeasuredPosition(record);
+    const std::size_t messagesBefore = driver.messageBoxTexts().size();
+    CPointArray before, after;
+    site.document->CollectPoints(kPointsStakeDesign, before);
+    if (!c.stored) driver.AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(dialog->StakeRoadFeature(record, CLocation(1000.02, 2002.01, c.ground)), c.stored);
+    EXPECT_EQ(dialog->shown != nullptr, c.stored) << "the report shown only for a mark that fits";
+    site.document->CollectPoints(kPointsStakeDesign, after);
+    EXPECT_EQ(after.GetSize(), before.GetSize() + (c.stored ? 1 : 0));
+    if (!c.stored) {
+      ASSERT_EQ(driver.messageBoxTexts().size(), messagesBefore + 1);
+      EXPECT_NE(driver.messageBoxTexts().back().ToUtf8().find("too low"), std::string::npos);
+    }
   }
 }
 
