@@ -19,3 +19,15 @@ if(TARGET csys_editor AND TARGET outside_csdb)
                                                        MARVEK_KARTDB_LANGUAGE_FILE="${MARVEK_KARTDB_LANGUAGE_FILE}")
   marvek_target(bench_csys_editor)
 endif()
+
+# A call's round trip to KartdbEdit running as the editor's automation server (its own main: the
+# benchmark's configuration folder is set up before anything reads it).
+if(TARGET csys_editor AND TARGET outside_csdb AND TARGET KartdbEdit)
+  add_executable(bench_kartdb_automation ${CMAKE_CURRENT_LIST_DIR}/csys_editor/AutomationBench.cpp)
+  target_link_libraries(bench_kartdb_automation PRIVATE csys_editor benchmark::benchmark)
+  add_dependencies(bench_kartdb_automation KartdbEdit outside_csdb)
+  target_compile_definitions(bench_kartdb_automation PRIVATE MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
+                                                             MARVEK_KARTDB_EDIT="$<TARGET_FILE:KartdbEdit>")
+  target_include_directories(bench_kartdb_automation PRIVATE ${CMAKE_SOURCE_DIR})
+  marvek_target(bench_kartdb_automation)
+endif()
