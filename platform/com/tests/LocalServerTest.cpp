@@ -3,11 +3,14 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -213,6 +216,53 @@ TEST_F(LocalServerTest, ARequestThatMakesNoSenseEndsOnlyItsConnection) {
   Variant total;
   ASSERT_EQ(CallByName(object.Get(), u"Add", {Long(4)}, &total), S_OK);
   EXPECT_EQ(total.lVal, 4);
+  object.Reset();
+  ExpectEnds(server);
+}
+
+// Another user who reaches the server's socket (here the folder and the socket opened to others
+// on purpose) is refused by the peer check: a request to make an object gets no answer.
+TEST_F(LocalServerTest, AnotherUsersConnectionIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to become another user";
+  ComPtr<IDispatch> object = NewObject();
+  ASSERT_TRUE(object);
+  const LONG server = ServerProcess(object.Get());
+  const std::string folder = marvek::RuntimeFolder();
+  const std::string path = folder + "/com-{5D0C7E23-7A31-4C55-9E0B-3C1B6D2A9F01}";
+  // Every folder down to the socket passable for others, as it was afterwards.
+  std::vector<std::pair<std::string, mode_t>> modes;
+  for (std::filesystem::path p = folder; p.has_relative_path(); p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) break;
+    modes.emplace_back(p.string(), st.st_mode & 07777);
+    ::chmod(p.c_str(), (st.st_mode & 07777) | 0111);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+    std::string request("\x11\0\0\0\x01", 5);
+    request.append(reinterpret_cast<const char*>(&CLSID_LocalTestSample), 16);
+    (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char answer[64];
+    const ssize_t n = ::recv(fd, answer, sizeof answer, 0);
+    ::_exit(n <= 0 ? 0 : 1);  // closed unanswered, or answered
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ::chmod(path.c_str(), 0600);
+  for (const auto& [folderPath, mode] : modes) ::chmod(folderPath.c_str(), mode);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the other user was answered; 2: it could not connect at all";
+  Variant total;
+  ASSERT_EQ(CallByName(object.Get(), u"Add", {Long(2)}, &total), S_OK) << "the server serves its own user on";
+  EXPECT_EQ(ServerProcess(object.Get()), server);
   object.Reset();
   ExpectEnds(server);
 }
