@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/ViewMenus.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
@@ -154,6 +155,12 @@ class CMainFrame::Pane : public CEditorWindow {
     return CEditorWindow::PreTranslateMessage(msg);
   }
 
+  // The list with the focus gives the frame's Item menu its commands.
+  void SetItemMenu(UINT menuId) override {
+    CEditorWindow::SetItemMenu(menuId);
+    m_frame.SetItemMenu(menuId);
+  }
+
  private:
   CMainFrame& m_frame;
   int m_layoutHeight = 0;
@@ -224,6 +231,17 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 
 void CMainFrame::SetItemMenu(UINT menuId) {
   HMENU bar = MenuBar();
+  if (!bar) return;
+  // The menu's first pop-up takes position 3 under the text that position has.
+  if (HMENU loaded = menuId ? kartdb_editor::LoadViewMenu(menuId) : nullptr) {
+    char16_t text[64] = {};
+    ::GetMenuString(bar, kItemPosition, text, 64, MF_BYPOSITION);
+    HMENU popup = ::GetSubMenu(loaded, 0);
+    ::RemoveMenu(loaded, 0, MF_BYPOSITION);
+    ::DestroyMenu(loaded);
+    ::DeleteMenu(bar, kItemPosition, MF_BYPOSITION);
+    ::InsertMenu(bar, kItemPosition, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text);
+  }
   ::EnableMenuItem(bar, kItemPosition, MF_BYPOSITION | (menuId == 0 ? MF_GRAYED : MF_ENABLED));
   ::DrawMenuBar(m_hWnd);
 }
@@ -270,6 +288,11 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::UpdateMenu(HMENU menu) {
+  // The Item menu follows the rules of the list with the focus.
+  if (menu == ::GetSubMenu(MenuBar(), kItemPosition)) {
+    if (CKARTDBListView* view = m_pane->GetActiveListView()) view->UpdateMenu(menu);
+    return;
+  }
   const bool editing = m_document.openMode == 1 && !m_document.readOnly;
   const int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
@@ -354,6 +377,13 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   // The record commands are the editor window's, each only while its button is enabled.
   CWnd* button = m_pane->GetDlgItem(static_cast<int>(id));
+  // The Item menu's commands without a button are the list's with the focus, by its rules.
+  CKARTDBListView* view = m_pane->GetActiveListView();
+  if (!button && view && view->UpdateCommand(id).enabled) {
+    view->OnCommand(id);
+    OnUpdateFrameTitle();
+    return TRUE;
+  }
   if (!button || !button->IsWindowEnabled()) return FALSE;
   m_pane->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
   OnUpdateFrameTitle();

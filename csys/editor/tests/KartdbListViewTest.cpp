@@ -19,6 +19,7 @@
 #include "csys/editor/program/ExportDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/KartdbListView.h"
+#include "csys/editor/program/MainFrame.h"
 #include "csys/editor/program/RecordSets.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/core/WideChar.h"
@@ -639,6 +640,35 @@ TEST_F(ListExportTest, HiddenRecordsAreNeverExportedByTheOtherChoices) {
   Select(left, {u"Bessel", u"GRS 1980"});
   EXPECT_THAT(Export(CFileExportDialog::kSelected, folder / "refused.CSW"), ElementsAre());
   EXPECT_FALSE(std::filesystem::exists(folder / "refused.CSW"));
+}
+
+TEST_F(KartdbListViewTest, TheFramesItemMenuIsTheMenuOfTheListWithTheFocusAndRunsItsCommands) {
+  const CString directoryBefore = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(folder.u16string().c_str()));
+  {
+    CMainFrame frame(document);
+    ASSERT_TRUE(frame.CreateFrame());
+    frame.Editor().ShowTab(1);  // the datum transformations
+    frame.Editor().LeftList().SetFocus();
+    marvek::ui::PumpPending();
+    const auto itemMenu = [&frame] { return ::GetSubMenu(frame.MenuBar(), 3); };
+    EXPECT_EQ(::GetMenuItemCount(itemMenu()), 7) << "the datum groups' menu";
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(itemMenu()), MAKELPARAM(3, 0));
+    HMENU methods = ::GetSubMenu(itemMenu(), 3);
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(::GetMenuState(methods, 32862, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << "no datum grid method";
+    EXPECT_EQ(::GetMenuState(methods, 32860, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // A command of the Item menu that no button has: the seven-parameter method the default.
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(32860, 0), 0);
+    auto* group = static_cast<CKARTDBDatumGroupRecord*>(document.datumGroupWrappers[0]);
+    EXPECT_EQ(group->ChooseMember(document.GetCSIBVersion())->kindCode, 0x40000003);
+    EXPECT_TRUE(document.IsModified());
+    frame.Editor().RightList().SetFocus();
+    marvek::ui::PumpPending();
+    EXPECT_EQ(::GetMenuItemCount(itemMenu()), 5) << "the transformations' menu";
+    frame.DestroyWindow();
+  }
+  GetAppManager().SetResourceDirectory(directoryBefore);
 }
 
 }  // namespace
