@@ -226,6 +226,21 @@ TEST_F(EditGridPagesTest, AnImportedGridIsChosenAndAnExistingOneReplacedOnlyWhen
   EXPECT_EQ(zone->gridValuesSet, 1);
   EXPECT_EQ(zone->gridValues[0], 60);
   EXPECT_EQ(zone->grid.IsSouthPositive(), 1);
+
+  // Imported, then cancelled: the grid file stays, the record is as it was.
+  const fs::path other = marvek::testing::WriteFile(folder / "input" / "other.txt", Ascii(10, 10, false, false));
+  CEditZoneSheet again(&document, WrapperOf(zone), false, false);
+  DialogDriver cancel;
+  cancel.Then([&](DialogDriver&) { again.SetActivePage(kProjectionPage); })
+      .Then([](DialogDriver& d) { d.Tap(CEditGridProjection::kImport); })
+      .Then([&](DialogDriver& d) { import(d, other, u"OTHER"); })
+      .Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_THAT(cancel.errors(), ElementsAre());
+  EXPECT_TRUE(fs::exists(folder / "OTHER.pjg"));
+  EXPECT_EQ(CString(zone->Text(ZoneField::kCombinedGridFile).GetString()), u"FRESH.pjg");
+  EXPECT_EQ(zone->gridValues[0], 60);
+  EXPECT_EQ(zone->grid.IsSouthPositive(), 1);
 }
 
 TEST_F(EditGridPagesTest, ANewGridProjectionSystemNeedsAGridBeforeItsWizardGoesOn) {
