@@ -31,6 +31,7 @@
 #include "platform/com/Activation.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/ProgramDisplay.h"
 #include "platform/ui/UiKernel.h"
@@ -138,9 +139,11 @@ int main(int argc, char** argv) {
       CMainFrame frame(document);
       if (frame.CreateFrame()) {
         frame.RestoreLayout();
-        // The title follows the database's state whenever the queue is empty.
-        marvek::ui::RunMessageLoop([&frame](long) {
+        // The title and the toolbar's buttons follow the database's state whenever the queue
+        // is empty.
+        marvek::ui::RunMessageLoop([&frame](long count) {
           frame.OnUpdateFrameTitle();
+          if (count == 0) marvek::ui::SendIdleUpdate(frame);
           return false;
         });
       }

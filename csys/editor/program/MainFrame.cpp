@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/ViewMenus.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace kartdb_editor {
@@ -32,7 +34,7 @@ const MenuText kMenus[] = {
     {59010, {{59011, CEditorWindow::kCopyCommand}, {59012, CEditorWindow::kPasteCommand},
              {59013, CEditorWindow::kDeleteCommand}, {0, 0}, {59014, kCommandAddEllipsoid},
              {59015, kCommandAddGeoidModel}, {59016, kCommandAddZoneGroup}, {59017, kCommandAddSite}}},
-    {59020, {{59021, kCommandStatusBar}, {59022, CEditorWindow::kHiddenRecordsCommand}, {0, 0},
+    {59020, {{kTextToolBarItem, kCommandToolBar}, {59021, kCommandStatusBar}, {59022, CEditorWindow::kHiddenRecordsCommand}, {0, 0},
              {59024, kCommandRefresh}, {59023, CEditorWindow::kOptionsCommand}}},
     {59030, {{59031, CEditorWindow::kPropertiesCommand}, {59032, CEditorWindow::kEditCommand},
              {59033, CEditorWindow::kDuplicateCommand}, {59034, CEditorWindow::kRenameCommand},
@@ -202,18 +204,43 @@ BOOL CMainFrame::CreateFrame() {
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT*) {
-  // toolbar
+  // Toolbar 128 at the top, flat when the settings say so, with its tips and prompts.
+  if (GetAppManager().HasFlatToolBars()) m_toolBar = std::make_unique<CToolBarEx>();
+  else m_toolBar = std::make_unique<CToolBar>();
+  if (!m_toolBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !m_toolBar->LoadToolBar(kToolBar)) return -1;
+  m_toolBar->SetBarStyle(m_toolBar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_toolBar->EnableDocking(CBRS_ALIGN_ANY);
   m_pane = std::make_unique<Pane>(m_document, *this);
   if (!m_pane->CreateIn(this)) return -1;
   RECT client{};
   GetClientRect(&client);
-  m_pane->Fit(0, client.right, client.bottom);
+  Layout(client.right, client.bottom);
   return 0;
 }
 
-void CMainFrame::OnSize(UINT, int cx, int cy) {
-  // toolbar: its height as the pane's top
-  if (m_pane && m_pane->m_hWnd) m_pane->Fit(0, cx, cy);
+void CMainFrame::OnSize(UINT, int cx, int cy) { Layout(cx, cy); }
+
+void CMainFrame::Layout(int width, int height) {
+  int top = 0;
+  if (ToolBarShown()) {
+    top = m_toolBar->CalcFixedLayout(TRUE, TRUE).cy;
+    m_toolBar->MoveWindow(0, 0, width, top, TRUE);
+  }
+  if (m_pane && m_pane->m_hWnd) m_pane->Fit(top, width, height);
+}
+
+bool CMainFrame::ToolBarShown() const {
+  // Its own style: the frame may not show yet.
+  return m_toolBar && m_toolBar->m_hWnd && (m_toolBar->GetStyle() & WS_VISIBLE) != 0;
+}
+
+void CMainFrame::ShowPrompt(UINT id) {
+  CWnd* bar = m_pane && m_pane->m_hWnd ? m_pane->GetDlgItem(CEditorWindow::kStatusBar) : nullptr;
+  if (!bar) return;
+  CString text = Text(id == AFX_IDS_IDLEMESSAGE || id == 0 ? CKARTDBDoc2::kTextIdle : id);
+  const int newline = text.Find(u'\n');
+  if (newline >= 0) text = text.Left(newline);
+  bar->SetWindowText(text.GetString());
 }
 
 void CMainFrame::OnSetFocus(CWnd*) {
@@ -287,32 +314,64 @@ void CMainFrame::OnDestroy() {
   ::PostQuitMessage(0);
 }
 
+bool CMainFrame::CommandState(UINT id, bool& enabled, bool& checked) {
+  enabled = true;
+  checked = false;
+  if (id == kCommandStatusBar) {
+    checked = ::IsWindowVisible(m_pane->GetDlgItem(CEditorWindow::kStatusBar)->m_hWnd) != FALSE;
+    return true;
+  }
+  if (id == kCommandToolBar) {
+    checked = ToolBarShown();
+    return true;
+  }
+  // The editor window's own buttons say what it allows now.
+  if (CWnd* button = m_pane->GetDlgItem(static_cast<int>(id))) {
+    enabled = button->IsWindowEnabled() != FALSE;
+    checked = id == CEditorWindow::kHiddenRecordsCommand && m_pane->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED;
+    return true;
+  }
+  switch (id) {
+    case kCommandAddEllipsoid:
+    case kCommandAddGeoidModel:
+    case kCommandAddZoneGroup:
+    case kCommandAddSite: enabled = m_document.openMode == 1 && !m_document.readOnly; return true;
+    case kCommandExit:
+    case kCommandRefresh:
+    case kCommandHelpTopics:
+    case kCommandHelp:
+    case kCommandContextHelp:
+    case kCommandNextPane:
+    case kCommandPreviousPane: return true;
+    default: return false;
+  }
+}
+
 void CMainFrame::UpdateMenu(HMENU menu) {
   // The Item menu follows the rules of the list with the focus.
   if (menu == ::GetSubMenu(MenuBar(), kItemPosition)) {
     if (CKARTDBListView* view = m_pane->GetActiveListView()) view->UpdateMenu(menu);
     return;
   }
-  const bool editing = m_document.openMode == 1 && !m_document.readOnly;
   const int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     const UINT id = ::GetMenuItemID(menu, i);
     if (id == 0 || id == static_cast<UINT>(-1)) continue;
     bool enabled = true;
     bool checked = false;
-    // The editor window's own buttons say what it allows now.
-    if (id == kCommandStatusBar) {
-      checked = ::IsWindowVisible(m_pane->GetDlgItem(CEditorWindow::kStatusBar)->m_hWnd) != FALSE;
-    } else if (CWnd* button = m_pane->GetDlgItem(static_cast<int>(id))) {
-      enabled = button->IsWindowEnabled() != FALSE;
-      checked = id == CEditorWindow::kHiddenRecordsCommand && m_pane->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED;
-    } else if (id == kCommandAddEllipsoid || id == kCommandAddGeoidModel || id == kCommandAddZoneGroup ||
-               id == kCommandAddSite) {
-      enabled = editing;
-    }
+    CommandState(id, enabled, checked);
     ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     ::CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
   }
+}
+
+BOOL CMainFrame::OnUpdateCommand(CCmdUI* state) {
+  bool enabled = true;
+  bool checked = false;
+  if (!m_pane || !m_pane->m_hWnd || !CommandState(state->m_nID, enabled, checked)) return FALSE;
+  state->Enable(enabled);
+  state->SetCheck(checked ? 1 : 0);
+  return TRUE;
 }
 
 void CMainFrame::AddOnTab(int tab) {
@@ -324,6 +383,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITMENUPOPUP:
       if (m_pane && m_pane->m_hWnd) UpdateMenu(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_SETMESSAGESTRING:
+      ShowPrompt(static_cast<UINT>(wParam));
       return 0;
     case WM_CLOSE:
       if (m_pane && m_pane->m_hWnd && !m_pane->SaveModified()) return 0;
@@ -354,6 +416,13 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCommandHelpTopics: WinHelp(0, kHelpFinder); return TRUE;
     case kCommandHelp:
     case kCommandContextHelp: WinHelp(m_pane->GetTab(), kHelpContext); return TRUE;
+    case kCommandToolBar: {
+      m_toolBar->ShowWindow(ToolBarShown() ? SW_HIDE : SW_SHOW);
+      RECT client{};
+      GetClientRect(&client);
+      Layout(client.right, client.bottom);
+      return TRUE;
+    }
     case kCommandStatusBar: {
       CWnd* bar = m_pane->GetDlgItem(CEditorWindow::kStatusBar);
       bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOW);

@@ -10,6 +10,7 @@
 #include "platform/core/settings/Profile.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/controls/Menus.h"
+#include "platform/ui/controls/ToolBar.h"
 
 class CKARTDBDoc2;
 
@@ -28,6 +29,9 @@ inline constexpr UINT kCommandRefresh = 32777;
 inline constexpr UINT kCommandNextPane = 57680;
 inline constexpr UINT kCommandPreviousPane = 57681;
 inline constexpr UINT kCommandStatusBar = 59393;
+inline constexpr UINT kCommandToolBar = 59392;
+inline constexpr UINT kToolBar = 128;
+inline constexpr UINT kTextToolBarItem = 59500;  // "&Toolbar" of the View menu
 inline constexpr UINT kTextReadOnly = 224;
 inline constexpr UINT kHelpContext = 1;  // a help request for a context id
 inline constexpr UINT kHelpFinder = 11;  // the help's topics
@@ -67,6 +71,11 @@ class CMainFrame : public CWnd {
   CEditorWindow& Editor();
   HMENU MenuBar() const { return ::GetMenu(m_hWnd); }
   HACCEL Accelerators() const { return m_accelerators; }
+  // Toolbar 128 (a CToolBarEx when flat toolbars are on), at the top while shown.
+  CToolBar& ToolBar() { return *m_toolBar; }
+  // The state of the command's menu item or toolbar button: FALSE for a command the frame does
+  // not handle (its button is then greyed).
+  BOOL OnUpdateCommand(CCmdUI* state) override;
   const CAppProfile& Profile() const { return m_profile; }
 
  protected:
@@ -82,11 +91,20 @@ class CMainFrame : public CWnd {
   class Pane;
   // Sets the items of the pop-up `menu` from what the editor's window allows now.
   void UpdateMenu(HMENU menu);
+  // Whether command `id` is enabled and checked now; false when the frame has no handler for it.
+  bool CommandState(UINT id, bool& enabled, bool& checked);
+  bool ToolBarShown() const;
+  // The toolbar along the top while shown, the editor's window below it.
+  void Layout(int width, int height);
+  // The command's prompt (its text up to "\n"; the idle text for AFX_IDS_IDLEMESSAGE) in the
+  // status bar, while the pointer rests on its toolbar button.
+  void ShowPrompt(UINT id);
   // Shows tab `tab`, then adds a new record on its left list.
   void AddOnTab(int tab);
 
   CKARTDBDoc2& m_document;
   std::unique_ptr<Pane> m_pane;
+  std::unique_ptr<CToolBar> m_toolBar;
   HACCEL m_accelerators = nullptr;
   CAppProfile m_profile;
 };

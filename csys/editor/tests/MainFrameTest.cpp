@@ -16,6 +16,7 @@
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/Controls.h"
 
@@ -153,6 +154,46 @@ TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
                                             "KARTDB.HLP#7"));
   frame.reset();
   marvek::SetHelpLauncher(std::move(before));
+}
+
+// Toolbar 128 above the editor's window: its buttons follow the frame's commands, its prompts
+// go to the status bar, and the View menu shows and hides it.
+TEST_F(MainFrameTest, TheToolbarFollowsTheCommandsAndTheViewMenuShowsAndHidesIt) {
+  Open();
+  CToolBar& bar = frame->ToolBar();
+  EXPECT_EQ(dynamic_cast<CToolBarEx*>(&bar) != nullptr, GetAppManager().HasFlatToolBars());
+  ASSERT_EQ(bar.GetCount(), 10);
+  const int height = bar.CalcFixedLayout(TRUE, TRUE).cy;
+  auto paneTop = [this] {
+    RECT pane{};
+    frame->Editor().GetWindowRect(&pane);
+    frame->ScreenToClient(&pane);
+    return pane.top;
+  };
+  EXPECT_EQ(paneTop(), height);
+
+  marvek::ui::SendIdleUpdate(*frame);
+  auto enabled = [&bar](UINT command) { return (bar.GetButtonState(bar.CommandToIndex(command)) & TBSTATE_ENABLED) != 0; };
+  EXPECT_FALSE(enabled(57600)) << "no handler for a new database";
+  EXPECT_FALSE(enabled(CEditorWindow::kSaveCommand)) << "nothing changed";
+  EXPECT_EQ(enabled(CEditorWindow::kCopyCommand), frame->Editor().GetDlgItem(CEditorWindow::kCopyCommand)->IsWindowEnabled() != FALSE);
+  EXPECT_TRUE(enabled(kCommandRefresh));
+
+  // The prompt of the command under the pointer, then the idle text.
+  CWnd* status = frame->Editor().GetDlgItem(CEditorWindow::kStatusBar);
+  frame->SendMessage(WM_SETMESSAGESTRING, CEditorWindow::kPropertiesCommand);
+  EXPECT_EQ(status->GetWindowText(), u"Show the properties of the selected record");
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+  EXPECT_EQ(status->GetWindowText(), u"Ready");
+
+  constexpr int kView = 2;
+  EXPECT_EQ(State(kView, kCommandToolBar), MF_CHECKED);
+  frame->SendMessage(WM_COMMAND, kCommandToolBar, 0);
+  EXPECT_EQ(State(kView, kCommandToolBar), 0u);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  EXPECT_EQ(paneTop(), 0);
+  frame->SendMessage(WM_COMMAND, kCommandToolBar, 0);
+  EXPECT_EQ(paneTop(), height);
 }
 
 TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
