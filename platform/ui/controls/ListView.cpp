@@ -885,11 +885,20 @@ class ListViewControl : public Control {
     if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
       ToggleCheck(hit.iItem);
       SelectOnly(hit.iItem);
+    } else if (hit.iItem >= 0 && (keys & MK_SHIFT) && !(Style() & LVS_SINGLESEL) && Valid(m_anchor)) {
+      // Shift selects the items from the last one chosen alone to this one.
+      const int first = std::min(m_anchor, hit.iItem), last = std::max(m_anchor, hit.iItem);
+      for (int other : RowsWith(LVIS_SELECTED))
+        if (other < first || other > last) ChangeState(other, 0, LVIS_SELECTED);
+      for (int row = first; row <= last; ++row) ChangeState(row, LVIS_SELECTED, LVIS_SELECTED);
+      ChangeState(hit.iItem, LVIS_FOCUSED, LVIS_FOCUSED);
     } else if (hit.iItem >= 0 && (keys & MK_CONTROL) && !(Style() & LVS_SINGLESEL)) {
       // Ctrl adds the item to the selection, or takes it out.
       ChangeState(hit.iItem, (wasSelected ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      m_anchor = hit.iItem;
     } else if (hit.iItem >= 0) {
       SelectOnly(hit.iItem);
+      m_anchor = hit.iItem;
     } else {
       SelectOnly(-1);
     }
@@ -1057,6 +1066,7 @@ class ListViewControl : public Control {
   std::vector<Row> m_rows;
   int m_count = 0;              // virtual rows
   std::set<int> m_selected;     // virtual rows
+  int m_anchor = -1;  // the item a Shift press selects from
   std::map<int, UINT> m_checks; // virtual rows whose state image is not "unchecked"
   int m_focus = -1;
   int m_mark = -1;
