@@ -148,6 +148,12 @@ class CMainFrame::Pane : public CEditorWindow {
     }
   }
 
+  // The lists' item menu goes to the frame's Item menu as well.
+  void SetItemMenu(UINT menuId) override {
+    CEditorWindow::SetItemMenu(menuId);
+    if (m_frame.m_hWnd) m_frame.SetItemMenu(menuId);
+  }
+
   // Enter closes nothing; Close and Esc close the frame (which asks to save a change).
   void OnOK() override {}
   void OnCancel() override { m_frame.SendMessage(WM_CLOSE); }
@@ -155,12 +161,6 @@ class CMainFrame::Pane : public CEditorWindow {
   BOOL PreTranslateMessage(MSG* msg) override {
     if (m_frame.PreTranslateMessage(msg)) return TRUE;
     return CEditorWindow::PreTranslateMessage(msg);
-  }
-
-  // The list with the focus gives the frame's Item menu its commands.
-  void SetItemMenu(UINT menuId) override {
-    CEditorWindow::SetItemMenu(menuId);
-    m_frame.SetItemMenu(menuId);
   }
 
  private:
@@ -259,8 +259,11 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 void CMainFrame::SetItemMenu(UINT menuId) {
   HMENU bar = MenuBar();
   if (!bar) return;
+  // The lists ask at every change of their selection: the menu is made again only for another.
+  const bool same = menuId == m_itemMenu;
+  m_itemMenu = menuId;
   // The menu's first pop-up takes position 3 under the text that position has.
-  if (HMENU loaded = menuId ? kartdb_editor::LoadViewMenu(menuId) : nullptr) {
+  if (HMENU loaded = menuId && !same ? kartdb_editor::LoadViewMenu(menuId) : nullptr) {
     char16_t text[64] = {};
     ::GetMenuString(bar, kItemPosition, text, 64, MF_BYPOSITION);
     HMENU popup = ::GetSubMenu(loaded, 0);

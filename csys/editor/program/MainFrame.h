@@ -106,5 +106,6 @@ class CMainFrame : public CWnd {
   std::unique_ptr<Pane> m_pane;
   std::unique_ptr<CToolBar> m_toolBar;
   HACCEL m_accelerators = nullptr;
+  UINT m_itemMenu = 0;  // the list menu whose first pop-up the Item menu is
   CAppProfile m_profile;
 };

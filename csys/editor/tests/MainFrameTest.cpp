@@ -12,6 +12,7 @@
 #include "csys/database/GeoidRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/MainFrame.h"
+#include "csys/editor/program/ViewMenus.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
@@ -124,8 +125,20 @@ TEST_F(MainFrameTest, TheMenusFollowTheEditorWindowsCommandsAndTheirAccelerators
   // The Item menu greyed by an item menu of none.
   frame->SetItemMenu(0);
   EXPECT_EQ(::GetMenuState(frame->MenuBar(), 3, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  // A list's item menu takes the place of the Item menu, under its text, its items updated by
+  // the list's rules when it opens.
   frame->SetItemMenu(171);
   EXPECT_EQ(::GetMenuState(frame->MenuBar(), 3, MF_BYPOSITION) & MF_GRAYED, 0u);
+  HMENU loaded = LoadViewMenu(171);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(Popup(3)), ::GetMenuItemCount(::GetSubMenu(loaded, 0)));
+  ::DestroyMenu(loaded);
+  char16_t text[32] = {};
+  ::GetMenuString(frame->MenuBar(), 3, text, 32, MF_BYPOSITION);
+  EXPECT_EQ(CString(text), u"&Item");
+  frame->Editor().ShowTab(0);
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(3)), MAKELPARAM(3, 0));
+  EXPECT_EQ(::GetMenuState(Popup(3), CEditorWindow::kPropertiesCommand, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
 TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
