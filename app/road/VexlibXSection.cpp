@@ -462,10 +462,16 @@ bool CVexlibXSection::BuildRoadways() {
   m_roadways.RemoveAll();
   int roadIndex = -1;
   if (m_polyline == 0 || !m_road.GetRoadIndex(roadIndex)) return false;
+  m_builtForStakeout = m_road.IsStakeout();
   Builder builder(*this);
   if (builder.Run()) return true;
   m_roadways.RemoveAll();
   return false;
+}
+
+bool CVexlibXSection::ReloadTies() {
+  if (!IsLive() || m_road.IsStakeout() == m_builtForStakeout) return RebuildTies();
+  return Rebuild(false);
 }
 
 // ---- tie alternatives -----------------------------------------------------------------------

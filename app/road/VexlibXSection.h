@@ -39,6 +39,7 @@ class CVexlibXSection : public CRoadXSection, public CMapCrossSection {
   int GetNodeCount() const override { return m_nodeCount; }
   int GetNodeSide(int node, int& roadway) const override;
   bool HasRoadTies() const { return m_hasRoadTies; }
+  bool ReloadTies() override;
 
   // The map's view: the roadways' segments left to right; selector 1 a segment's design nodes,
   // 0 its sub-grade nodes (the design nodes where it has no sub-grade surface).
@@ -81,6 +82,7 @@ class CVexlibXSection : public CRoadXSection, public CMapCrossSection {
   int m_zone = 0;
   bool m_hasTerrainModel = false;
   bool m_hasRoadTies = false;
+  bool m_builtForStakeout = false;  // the road's stakeout flag when the roadways were built
   int m_nodeCount = 0;
 };
 

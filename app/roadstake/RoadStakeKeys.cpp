@@ -98,7 +98,7 @@ bool CFSStakeoutRoadwayDlg::OnKey(unsigned key, unsigned repeat, unsigned flags)
       // A section without ties: the operator settles how the side slope is staked here.
       m_tie = nullptr;
       m_flags &= ~(kRoadWasEdited | kTakePendingTie | kTakeAlternativeTie);
-      m_roadNodeTies = false;
+      SetRoadNodeTies(false);
       while (!ReselectCatchFeature(kStakeBatterRail, false, false)) {
       }
       chosen = true;

@@ -76,7 +76,7 @@ bool CFSStakeoutRoadwayDlg::ChangeStakeKindTo(int kind) {
   m_flags = flags;
   m_tie = tie;
   m_pendingTie = keptTie;
-  m_roadNodeTies = nodeTies;
+  SetRoadNodeTies(nodeTies);
   m_crossSection = section;
   m_slope = slope;
   m_reference.station = station;

@@ -142,17 +142,22 @@ void CFSStakeoutRoadwayDlg::InsertTieByHinge(const ZtRefPtr<CRoadTie>& tie) {
   ties.InsertAt(at, tie);
 }
 
+void CFSStakeoutRoadwayDlg::SetRoadNodeTies(bool on) {
+  m_roadNodeTies = on;
+  if (CRoadEngine* road = GetCurrentRoadEngine()) road->SetStakeout(on);
+}
+
 bool CFSStakeoutRoadwayDlg::ReloadCrossSectionTies(bool dropOverride) {
   if (!m_crossSection) return false;
   ZtRefPtr<CRoadTie> kept = dropOverride ? nullptr : GetFirstOverrideTie();
-  const bool reloaded = m_crossSection->RebuildTies();
+  const bool reloaded = m_crossSection->ReloadTies();
   if (kept && RebuildOverrideTie(kept)) InsertTieByHinge(kept);
   return reloaded;
 }
 
 bool CFSStakeoutRoadwayDlg::UpdateCrossSectionAtStation(bool& found) {
   const bool nodeTies = m_roadNodeTies;
-  m_roadNodeTies = false;
+  SetRoadNodeTies(false);
   if (!m_crossSection) {
     if (CRoadEngine* road = GetCurrentRoadEngine()) road->ClearCrossSectionCache();
     m_crossSection = RoadSectionAt(m_reference.station);
@@ -165,7 +170,7 @@ bool CFSStakeoutRoadwayDlg::UpdateCrossSectionAtStation(bool& found) {
   ReloadCrossSectionTies(false);
   const bool hasTies = !m_crossSection->GetTies().IsEmpty();
   if (nodeTies) {
-    m_roadNodeTies = true;
+    SetRoadNodeTies(true);
     ReloadCrossSectionTies(false);
   }
   return hasTies;
@@ -186,7 +191,7 @@ bool CFSStakeoutRoadwayDlg::IsCurrentTieInSection() {
 void CFSStakeoutRoadwayDlg::ReleaseFeatureSelection() {
   m_flags &= ~(kRoadWasEdited | kTakeAlternativeTie);
   m_tie = nullptr;
-  m_roadNodeTies = false;
+  SetRoadNodeTies(false);
 }
 
 int CFSStakeoutRoadwayDlg::RestoreKeptTie() {
@@ -245,7 +250,7 @@ bool CFSStakeoutRoadwayDlg::DefineOverrideTie() {
   shared.overrideTies = settings;
   shared.tieIndex = -1;
   const auto reloadAtTarget = [this](bool nodeTies, bool dropOverride) {
-    m_roadNodeTies = nodeTies;
+    SetRoadNodeTies(nodeTies);
     if (CRoadEngine* road = GetCurrentRoadEngine()) road->ClearCrossSectionCache();
     ReloadCrossSectionTies(dropOverride);
     m_crossSection = RoadSectionAt(m_reference.station);
@@ -344,7 +349,7 @@ bool CFSStakeoutRoadwayDlg::ReselectCatchFeature(int kind, bool noStationPrompt,
   }
   const auto reloadAtTarget = [this] {
     m_flags &= ~kRoadWasEdited;
-    m_roadNodeTies = false;
+    SetRoadNodeTies(false);
     if (CRoadEngine* road = GetCurrentRoadEngine()) road->ClearCrossSectionCache();
     ReloadCrossSectionTies(false);
     m_crossSection = RoadSectionAt(m_reference.station);
@@ -358,7 +363,7 @@ bool CFSStakeoutRoadwayDlg::ReselectCatchFeature(int kind, bool noStationPrompt,
       return true;
     case 2:
       ReleaseFeatureSelection();
-      m_roadNodeTies = true;
+      SetRoadNodeTies(true);
       m_flags |= kRoadWasEdited | kTakeAlternativeTie;
       return true;
     case 3:
@@ -370,7 +375,7 @@ bool CFSStakeoutRoadwayDlg::ReselectCatchFeature(int kind, bool noStationPrompt,
         return false;
       }
       m_flags |= kRoadWasEdited;
-      m_roadNodeTies = true;
+      SetRoadNodeTies(true);
       ReloadCrossSectionTies(false);
       if (ChooseSideSlope(kind, true)) {
         if (m_tie) m_pendingTie = m_alternativeTie = m_tie;

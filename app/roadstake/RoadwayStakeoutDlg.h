@@ -248,7 +248,9 @@ class CFSStakeoutRoadwayDlg : public CGStationBasedSideSlope {
   // The two tie menus: action 0 to 6 (6 cancelled).
   int AskTieActionWithTies();
   int AskTieActionWithoutTies();
-  // The road's own nodes serve as ties ("the road's tie flag"), set and cleared around a reload.
+  // The road's own nodes serve as ties ("the road's tie flag"), set and cleared around a reload:
+  // the road's stakeout flag follows it, so that its cross-sections classify their nodes so.
+  void SetRoadNodeTies(bool on);
   bool m_roadNodeTies = false;
 
   // ---- the position flow ----

@@ -85,6 +85,10 @@ class CRoadXSection : public CRoadCrossSection {
   // The road ties, built when empty (left empty when that fails).
   virtual ZtRefPtrArray<CRoadTie>& GetTies();
   virtual bool RebuildTies();
+  // The ties built again as the road's stakeout flag asks now (the road's own nodes as ties
+  // while it is set): a section whose roadways were built under the other setting builds them
+  // again; the base builds the ties from what it holds.
+  virtual bool ReloadTies() { return RebuildTies(); }
   // The tie segments of the tie's side in the roadway it belongs to (its template's alternatives).
   virtual void GetTieSegments(ZtRefPtrArray<CRoadXSectionSegment>& out, const CRoadTie& tie) const;
 

@@ -498,6 +498,26 @@ TEST_F(VexlibXSectionTest, NodesAreClassifiedByTheirShapesOrForStakeoutByTheirNe
   road.ClearCrossSectionCache();
 }
 
+// A section loaded for the design takes the road's own nodes as ties once the road's stakeout
+// flag is set and its ties are reloaded, and the design's ties again once it is cleared.
+TEST_F(VexlibXSectionTest, ReloadedTiesFollowTheRoadsStakeoutFlag) {
+  Open(TwoRoadways);
+  road.ClearCrossSectionCache();
+  const ZtRefPtr<CVexlibXSection> section = At(400);
+  ASSERT_TRUE(section);
+  const std::string design = Chains(*section);
+  EXPECT_EQ(design, "r0@0:3 r0@1:3");
+  road.SetStakeout(true);
+  EXPECT_TRUE(section->ReloadTies());
+  EXPECT_EQ(Chains(*section), "t2@0:2 r0@0:1 t2@0:2 t2@1:2 r0@1:1 t2@1:2");
+  EXPECT_TRUE(section->ReloadTies()) << "again under the same flag: the ties only";
+  EXPECT_EQ(Chains(*section), "t2@0:2 r0@0:1 t2@0:2 t2@1:2 r0@1:1 t2@1:2");
+  road.SetStakeout(false);
+  EXPECT_TRUE(section->ReloadTies());
+  EXPECT_EQ(Chains(*section), design);
+  road.ClearCrossSectionCache();
+}
+
 // The hand template at 0 and at 500 one whose cut rises 2 in 2.
 void TwoCutTemplates(RoadProject& p) {
   p.HandTemplate(0);

@@ -238,6 +238,21 @@ TEST_F(RoadStakeTiesTest, ASectionWithoutTiesAsksTheOtherMenu) {
   }
 }
 
+// The road's own nodes as ties are the road's stakeout flag: its sections classify their nodes
+// by it. A section reload at a station keeps it; releasing the feature selection clears it.
+TEST_F(RoadStakeTiesTest, TheRoadsNodesAsTiesSetTheRoadsStakeoutFlag) {
+  auto dialog = Dialog(100, 0);
+  EXPECT_FALSE(road.IsStakeout());
+  dialog->SetRoadNodeTies(true);
+  EXPECT_TRUE(road.IsStakeout());
+  bool found = false;
+  EXPECT_TRUE(dialog->UpdateCrossSectionAtStation(found));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(road.IsStakeout()) << "set again after the plain reload";
+  dialog->ReleaseFeatureSelection();
+  EXPECT_FALSE(road.IsStakeout());
+}
+
 TEST_F(RoadStakeTiesTest, AnOperatorsTieIsCarriedToTheNextStationAtItsHinge) {
   auto dialog = Dialog(100);
   ZtRefPtr<CRoadTie> own = OwnTie();
