@@ -169,6 +169,28 @@ TEST_F(RoadStakeStoreTest, AFeatureVerticalOffsetStoresOnlyAMarkThatFitsTheWorki
   }
 }
 
+// A dual projection's second feature has its own mark: one that conflicts with the feature offset
+// refuses the store with its own message.
+TEST_F(RoadStakeStoreTest, TheSecondFeaturesMarkMustTakeTheFeatureOffsetAsWell) {
+  gAllSites.Stakeout.DefaultMinWorkingStakeLength = 1.0;
+  gAllSites.Stakeout.DefaultMinStakeMarkHeight = 0.1;
+  gAllSites.Stakeout.DefaultMinTopOfStakeSpacing = 0.1;
+  gAllSites.Stakeout.DefaultCutFillInterval = 0.1;
+  gWorkOrder.Roadway.StakeFeatureVOffset = 0.2;
+  auto dialog = Dialog(true);
+  // The second projection level at 9.60: its mark at 9.80, only 0.06 above the ground.
+  dialog->m_featureSettings->projectionType = kProjectDual;
+  dialog->m_featureSettings->secondProjection = Segment(u"Second Segment", {Node(-3, 1, 9.60), Node(-4, 3, 9.60)});
+  MEASURED_POSITION record;
+  InitMeasuredPosition(record);
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(dialog->StakeRoadFeature(record, CLocation(1000.02, 2002.01, 9.74)));
+  EXPECT_EQ(Stored(), nullptr);
+  ASSERT_FALSE(driver.messageBoxTexts().empty());
+  EXPECT_NE(driver.messageBoxTexts().back().ToUtf8().find("second feature"), std::string::npos)
+      << driver.messageBoxTexts().back().ToUtf8();
+}
+
 TEST_F(RoadStakeStoreTest, TheSurfaceInIntervalModeReportsItsOwnStationAndStoresThePoint) {
   gAllSites.Stakeout.IntervalMode = 1;
   auto dialog = std::make_unique<StoreDlg>();
