@@ -109,8 +109,9 @@ void CEditorWindow::ShowTab(int tab) {
 void CEditorWindow::Refill() {
   // The right list first, without a group: the left one's selection then gives it its group.
   right_.ShowList(kRightContents[tab_], nullptr);
-  if (kRightContents[tab_] && splitter_.GetColumnCount() == 1) splitter_.ShowColumn();
-  else if (!kRightContents[tab_] && splitter_.GetColumnCount() == 2) splitter_.HideColumn(1);
+  // A list drawn again shows itself: the right one is hidden again where the tab has none.
+  if (kRightContents[tab_]) splitter_.ShowColumn();
+  else splitter_.HideColumn(1);
   splitter_.RecalcLayout();
   left_.ShowList(kLeftContents[tab_], nullptr);
   if (kRightContents[tab_])

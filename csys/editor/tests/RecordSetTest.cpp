@@ -615,7 +615,7 @@ TEST_F(RecordSetTest, TheWindowsListsAreTheSplittersPanesTheRightColumnOnlyOnTab
   };
   std::vector<Seen> seen;
   DialogDriver driver;
-  for (int tab : {3, 0, 1, 4, 3}) {
+  for (int tab : {3, 0, 0, 1, 4, 3}) {
     driver.Then([&window, &seen, tab](DialogDriver&) {
       window.ShowTab(tab);
       RECT left{};
@@ -634,10 +634,11 @@ TEST_F(RecordSetTest, TheWindowsListsAreTheSplittersPanesTheRightColumnOnlyOnTab
   window.DoModal();
   GetAppManager().SetResourceDirectory(directoryBefore);
   EXPECT_THAT(driver.errors(), ElementsAre());
-  ASSERT_EQ(seen.size(), 5u);
+  ASSERT_EQ(seen.size(), 6u);
   const int half = seen[0].leftWidth, whole = seen[1].leftWidth;
   EXPECT_EQ(whole, 2 * half + CSplitterWnd::kBarWidth);
-  const std::vector<std::pair<int, bool>> expected = {{2, true}, {1, false}, {2, true}, {1, false}, {2, true}};
+  // Tab 0 shown twice: the right list stays hidden though its refill draws it again.
+  const std::vector<std::pair<int, bool>> expected = {{2, true}, {1, false}, {1, false}, {2, true}, {1, false}, {2, true}};
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(std::make_pair(seen[i].columns, seen[i].rightShown), expected[i]) << i;
     EXPECT_EQ(seen[i].leftWidth, seen[i].columns == 2 ? half : whole) << i;

@@ -96,9 +96,15 @@ void CSplitterWnd::GetRowInfo(int row, int& current, int& minimum) const {
 }
 
 void CSplitterWnd::HideColumn(int column) {
-  if (column <= 0 || column >= GetColumnCountAll() || GetColumnCount() < 2) return;
+  if (column <= 0 || column >= GetColumnCountAll()) return;
   Track& t = m_columns[static_cast<std::size_t>(column)];
-  if (t.hidden) return;
+  if (!t.hidden && GetColumnCount() < 2) return;
+  if (t.hidden) {
+    // Hidden already: its panes stay hidden whatever showed them since.
+    for (int row = 0; row < GetRowCount(); ++row)
+      if (CWnd* pane = Pane(row, column)) pane->ShowWindow(SW_HIDE);
+    return;
+  }
   int activeRow = 0, activeColumn = 0;
   GetActivePane(&activeRow, &activeColumn);
   t.hidden = true;

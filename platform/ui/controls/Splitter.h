@@ -48,8 +48,8 @@ class CSplitterWnd : public CWnd {
   void SetRowInfo(int row, int ideal, int minimum);
   void GetRowInfo(int row, int& current, int& minimum) const;
 
-  // Takes a column out of the layout (never the first, nor the last one shown), or puts the
-  // hidden one back in its place.
+  // Takes a column out of the layout (never the first, nor the last one shown; a column hidden
+  // already has its panes hidden again), or puts the hidden one back in its place.
   void HideColumn(int column);
   void ShowColumn();
 

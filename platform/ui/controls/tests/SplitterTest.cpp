@@ -107,6 +107,9 @@ TEST_F(SplitterTest, AHiddenColumnLeavesTheFirstAllTheWidthUntilShownAgain) {
   splitter.GetColumnInfo(1, current, minimum);
   EXPECT_EQ(current, 0);
   EXPECT_FALSE(splitter.CanActivateNext());
+  panes[1].ShowWindow(SW_SHOW);  // shown by someone else
+  splitter.HideColumn(1);
+  EXPECT_FALSE(panes[1].IsWindowVisible());
 
   splitter.ShowColumn();
   splitter.RecalcLayout();
