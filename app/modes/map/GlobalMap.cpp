@@ -431,7 +431,12 @@ bool CFSMap::ContinueBackgroundDrawing() {
   m_coverage->FillPendingPoints();
   if (!m_backgroundInProgress) return false;
   RedrawViews(true, true, true, nullptr);
-  return true;
+  // The next slice is drawn by a shown plan view's paint. With none shown (a menu over the
+  // map dialogs, or none open) no paint comes: asking for more idle time would keep the idle
+  // loop turning without end; the next plan view to paint goes on with the rebuild.
+  for (const CMapControlLink* control : m_controls)
+    if (IsShownControl(control) && control->GetViewType() == kPlanView) return true;
+  return false;
 }
 
 // ---- orientation ----

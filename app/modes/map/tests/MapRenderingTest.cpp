@@ -176,6 +176,46 @@ TEST_F(MapRenderingTest, ARebuildInSlicesGivesTheBackgroundOfAnUninterruptedOne)
   EXPECT_EQ(Pixels(), whole);
 }
 
+// A rebuild under way asks the idle loop for more time only while a plan view is shown to paint
+// its next slice; with none it answers false (the idle loop would otherwise turn without end),
+// and the rebuild goes on when a plan view paints again.
+TEST_F(MapRenderingTest, ARebuildUnderWayAsksForIdleTimeOnlyWhileAPlanViewIsShown) {
+  AddJobPoints(600);
+  map.Redraw(kPlanView);
+  site.tick = true;
+  DrainMessages();
+  map.RebuildBackground();
+  ASSERT_TRUE(map.IsBackgroundInProgress());
+  EXPECT_FALSE(map.ContinueBackgroundDrawing()) << "no map control";
+  struct Control : CMapControlLink {
+    int view = kPlanView;
+    int GetViewType() const override { return view; }
+    const void* GetMapDialog() const override { return this; }
+    bool IsDialogSwitchedOff() const override { return false; }
+    void SendRedraw() override {}
+    void InvalidateView(const RECT*) override { ++invalidations; }
+    int invalidations = 0;
+  } section, plan;
+  section.view = kCrossSectionView;
+  map.RegisterMapCtrl(&section);
+  EXPECT_FALSE(map.ContinueBackgroundDrawing()) << "a cross-section alone paints no plan background";
+  EXPECT_EQ(section.invalidations, 1);
+  map.UnregisterMapCtrl(&section);
+  map.RegisterMapCtrl(&plan);
+  EXPECT_TRUE(map.ContinueBackgroundDrawing());
+  EXPECT_EQ(plan.invalidations, 1);
+  int slices = 0;
+  while (map.IsBackgroundInProgress() && ++slices < 10000) {
+    DrainMessages();
+    PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+    map.RebuildBackground();
+  }
+  EXPECT_FALSE(map.ContinueBackgroundDrawing()) << "the rebuild is done";
+  map.UnregisterMapCtrl(&plan);
+  DrainMessages();
+  site.tick = false;
+}
+
 TEST_F(MapRenderingTest, JobPointsAddedAndRemovedBetweenSlicesLeaveTheRebuildComplete) {
   AddJobPoints(600);
   int removed = 0, added = 0;
