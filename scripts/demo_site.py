@@ -173,10 +173,16 @@ FIELD_DAY = [
 ]
 
 
+# The field day's point to stake out, one of the design's (STAKEOUT).
+FIELD_DAY_STAKE = "S1"
+
+
 def field_day_stands():
-    """Where the field day's rover stands in turn: the control points for the calibration, then
-    the field day's points to measure."""
-    return [(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY]
+    """Where the field day's rover stands in turn: the control points for the calibration, the
+    field day's points to measure, then the point to stake out."""
+    stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
+    return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
+            [stake])
 
 
 def field_day_rover_script(path):

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -117,9 +118,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
         "08-calibrated.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
         "12-first-point-stored.png", "13-three-points-measured.png", "14-measure-surface.png",
-        "15-grade-check.png", "16-thickness.png", "17-thickness-check.png", "18-csv-export.png",
-        "19-memory-card.png", "20-points-exported.png", "21-save-measured-data.png",
-        "22-measured-data-exported.png", "23-exit-menu.png"})
+        "15-grade-check.png", "16-thickness.png", "17-thickness-check.png", "18-stake-placement.png",
+        "19-stake-point-chosen.png", "20-stake-out-point.png", "21-stake-report.png", "22-point-staked.png",
+        "23-csv-export.png", "24-memory-card.png", "25-points-exported.png", "26-save-measured-data.png",
+        "27-measured-data-exported.png", "28-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -129,11 +131,13 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                                           &error))
       << error;
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
-  // control points of the calibration, then the three points measured. The site is calibrated
-  // on the control points, so the points measured lie on the script's site grid.
+  // control points of the calibration, the three points measured, and the design's point S1,
+  // staked out. The site is calibrated on the control points, so the points measured lie on the
+  // script's site grid.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 7u);
-  const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.end());
+  ASSERT_EQ(stood.size(), 8u);
+  const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
+  const roverlink::SimGrid staked = stood[7];
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
   const auto points = RecordRows(record, "Measure");
@@ -149,6 +153,21 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(row[6]), truth[i].east, 0.001);
     EXPECT_NEAR(std::stod(row[7]), truth[i].elevation, 0.001);
   }
+  // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
+  // the tolerance.
+  const auto stakes = RecordRows(record, "Stake");
+  ASSERT_EQ(stakes.size(), 1u) << record;
+  const std::vector<std::string>& stake = stakes[0];
+  ASSERT_GE(stake.size(), 15u);
+  EXPECT_EQ(stake[1], "Points");
+  EXPECT_EQ(stake[2], "S1");
+  EXPECT_EQ(stake[3], "PAD") << "the design point's code as the second name";
+  EXPECT_NEAR(std::stod(stake[5]), staked.north, 0.001);
+  EXPECT_NEAR(std::stod(stake[6]), staked.east, 0.001);
+  EXPECT_NEAR(std::stod(stake[7]), staked.elevation, 0.001);
+  EXPECT_EQ(stake[10] + " " + stake[11] + " " + stake[12], "5065.000 1035.000 101.500") << "the design point S1";
+  EXPECT_NEAR(std::stod(stake[14]), 0, 0.001) << "the horizontal distance to the design point";
+  EXPECT_NE(std::find(stake.begin(), stake.end(), "Within tolerance"), stake.end());
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
   std::vector<std::vector<std::string>> exported;
@@ -177,13 +196,23 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       status);
   ASSERT_EQ(status, 0) << drawing;
   std::vector<std::vector<std::string>> drawn;
+  int stakesDrawn = 0;
   std::istringstream lines(drawing);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<std::string> fields;
     for (std::string word; words >> word;) fields.push_back(word);
-    if (fields.size() == 7 && fields[0] == "point") drawn.push_back(fields);
+    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Survey-Data") drawn.push_back(fields);
+    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") {
+      SCOPED_TRACE("the staked point");
+      EXPECT_EQ(fields[2], "~S1");
+      EXPECT_NEAR(std::stod(fields[4]), staked.east, 0.001);
+      EXPECT_NEAR(std::stod(fields[5]), staked.north, 0.001);
+      EXPECT_NEAR(std::stod(fields[6]), staked.elevation, 0.001);
+      ++stakesDrawn;
+    }
   }
+  EXPECT_EQ(stakesDrawn, 1) << drawing;
   ASSERT_EQ(drawn.size(), truth.size()) << drawing;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(i);
@@ -199,7 +228,9 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   for (const char* entry : {"Work order opened\tOperator\tDemo", "Site calibration\tPoint\tCP1",
                             "Site calibration\tHorizontal residual\t0.000 m", "Site calibration\tVertical residual\t0.000 m",
                             "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
-                            "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan"}) {
+                            "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
+                            "Point staked\tPoint\tS1", "Point staked\tHorizontal distance\t0.000 m",
+                            "Point staked\tHorizontal tolerance\tWithin tolerance"}) {
     const std::size_t found = report.find(entry, at);
     EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
     if (found != std::string::npos) at = found;
