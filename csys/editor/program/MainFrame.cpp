@@ -294,17 +294,26 @@ void CMainFrame::RestoreLayout() {
                   &v[7], &v[8], &v[9], &v[10], &used) == 11 &&
       static_cast<std::size_t>(used) == text.size() && v[9] > v[7] && v[10] > v[8])
     MoveWindow(v[7], v[8], v[9] - v[7], v[10] - v[8], TRUE);
+  // Both columns of the splitter half its width, at least 10 each.
+  CSplitterWndEx& splitter = m_pane->Splitter();
+  RECT area{};
+  splitter.GetClientRect(&area);
+  const int half = std::max(10, static_cast<int>(area.right - CSplitterWnd::kBarWidth) / 2);
+  for (int column = 0; column < 2; ++column) splitter.SetColumnInfo(column, half, 10);
+  splitter.RecalcLayout();
   m_pane->ShowTab(0);
 }
 
 void CMainFrame::OnDestroy() {
   if (m_document.interactive && m_pane && m_pane->m_hWnd) {
-    RECT left{}, right{};
-    m_pane->LeftList().GetWindowRect(&left);
-    m_pane->RightList().GetWindowRect(&right);
+    // The widths with both columns shown.
+    CSplitterWndEx& splitter = m_pane->Splitter();
+    splitter.ShowColumn();
+    splitter.RecalcLayout();
+    int width[2] = {}, minimum[2] = {};
+    for (int column = 0; column < 2; ++column) splitter.GetColumnInfo(column, width[column], minimum[column]);
     CString widths;
-    widths.Format(u"%d,%d,%d,%d,%d", m_pane->GetTab(), static_cast<int>(left.right - left.left), 10,
-                  static_cast<int>(right.right - right.left), 10);
+    widths.Format(u"%d,%d,%d,%d,%d", m_pane->GetTab(), width[0], minimum[0], width[1], minimum[1]);
     m_profile.WriteProfileString(kSettings, u"Column Widths", widths);
     RECT window{};
     GetWindowRect(&window);

@@ -219,6 +219,18 @@ TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
   profile.SetRegistryKey(u"Corvane", u"KARTDB");
   EXPECT_EQ(profile.GetProfileString(CMainFrame::kSettings, u"Window Pos"), u"44,0,1,-1,-1,-1,-1,20,30,820,630");
   EXPECT_EQ(profile.GetProfileString(CMainFrame::kSettings, u"Column Widths").Left(2), u"2,");
+
+  // The restored layout shares the splitter out in halves; the widths are kept with both columns
+  // shown, on a tab with one list too.
+  Open();
+  frame->RestoreLayout();
+  RECT area{};
+  frame->Editor().Splitter().GetClientRect(&area);
+  const int half = static_cast<int>(area.right - CSplitterWnd::kBarWidth) / 2;
+  frame->DestroyWindow();
+  CString expected;
+  expected.Format(u"0,%d,10,%d,10", half, static_cast<int>(area.right) - half - CSplitterWnd::kBarWidth);
+  EXPECT_EQ(profile.GetProfileString(CMainFrame::kSettings, u"Column Widths"), expected);
   struct Case {
     const char16_t* kept;
     RECT expected;
