@@ -232,7 +232,13 @@ struct OpenMenuState {
   int hookId = 0;
   bool notify = true;  // the owner hears of the highlighted item (WM_MENUSELECT)
   detail::PopupFromBar* bar = nullptr;  // the menu bar item it hangs from
+  OpenMenuState* parent = nullptr;      // the menu whose item this sub-menu hangs from
+  int position = 0;                     // in its parent or on the bar (WM_INITMENUPOPUP)
+  bool endAll = false;                  // a sub-menu of it ended every menu (a press outside)
 };
+
+INT_PTR Track(HMENU menu, UINT flags, int x, int y, HWND owner, detail::PopupFromBar* bar, OpenMenuState* parent,
+              int position, bool byKey = false);
 
 // Menus open on this thread, innermost last.
 thread_local std::vector<OpenMenuState*> t_open;
@@ -327,6 +333,18 @@ void Paint(OpenMenuState& s) {
     if (tab != std::u16string::npos)
       DrawText(dc, m.text.c_str() + tab + 1, static_cast<int>(m.text.size() - tab - 1), &text,
                DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    // A sub-menu's item ends in an arrow.
+    if (m.flags & MF_POPUP) {
+      const int middle = (r.top + r.bottom) / 2;
+      const POINT arrow[3] = {{r.right - 10, middle - 4}, {r.right - 6, middle}, {r.right - 10, middle + 4}};
+      HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+      HGDIOBJ oldBrush = SelectObject(dc, brush);
+      HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+      Polygon(dc, arrow, 3);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+      DeleteObject(brush);
+    }
   }
 }
 
@@ -341,12 +359,33 @@ void EndFromBar(OpenMenuState& s, detail::PopupFromBar::End end, int item) {
   EndDialog(s.window, 0);
 }
 
+// Opens the sub-menu of item `index` beside it (its first item highlighted when a key opened it);
+// the menu ends with the command chosen there, or with nothing when a press outside every menu
+// ended that one.
+void OpenSubMenu(OpenMenuState& s, int index, bool byKey) {
+  if (index < 0 || static_cast<std::size_t>(index) >= s.items.size()) return;
+  const MenuItem& m = s.items[static_cast<std::size_t>(index)];
+  if (!(m.flags & MF_POPUP) || (m.flags & (MF_GRAYED | MF_DISABLED)) || !m.sub) return;
+  POINT corner{s.rects[static_cast<std::size_t>(index)].right, s.rects[static_cast<std::size_t>(index)].top};
+  ClientToScreen(s.window, &corner);
+  const HWND window = s.window;
+  s.endAll = false;
+  const INT_PTR chosen =
+      Track(m.sub, s.notify ? 0 : TPM_NONOTIFY, corner.x, corner.y, s.owner, nullptr, &s, index, byKey);
+  if (!IsWindow(window)) return;
+  if (chosen > 0) EndDialog(window, chosen);
+  else if (s.endAll) EndDialog(window, 0);
+  else SetCapture(window);
+}
+
 // A letter or digit key chooses the item it marks; with several so marked it moves among them.
 void ChooseMarked(OpenMenuState& s, UINT key) {
   const int at = detail::MarkedItem(s.menu, key, s.hot);
   if (at < 0) return;
-  if (detail::MarkedItem(s.menu, key, at) == at) Choose(s, at);
-  else SetHot(s, at);
+  SetHot(s, at);
+  if (detail::MarkedItem(s.menu, key, at) != at) return;
+  if (s.items[static_cast<std::size_t>(at)].flags & MF_POPUP) OpenSubMenu(s, at, true);
+  else Choose(s, at);
 }
 
 // The keys of an open menu: arrows, Enter, Esc and marked letters; from a menu bar also Left and
@@ -356,12 +395,24 @@ void MenuKey(OpenMenuState& s, UINT key) {
   switch (key) {
     case VK_DOWN: MoveHot(s, 1); return;
     case VK_UP: MoveHot(s, -1); return;
-    case VK_RETURN: Choose(s, s.hot); return;
+    case VK_RETURN:
+      if (s.hot >= 0 && (s.items[static_cast<std::size_t>(s.hot)].flags & MF_POPUP)) OpenSubMenu(s, s.hot, true);
+      else Choose(s, s.hot);
+      return;
     case VK_ESCAPE:
       if (s.bar) EndFromBar(s, End::kEscape, s.bar->item);
       else EndDialog(s.window, 0);
       return;
     default: break;
+  }
+  // Right opens the highlighted item's sub-menu; Left closes a sub-menu back to its parent.
+  if (key == VK_RIGHT && s.hot >= 0 && (s.items[static_cast<std::size_t>(s.hot)].flags & MF_POPUP)) {
+    OpenSubMenu(s, s.hot, true);
+    return;
+  }
+  if (key == VK_LEFT && s.parent) {
+    EndDialog(s.window, 0);
+    return;
   }
   if (s.bar && (key == VK_LEFT || key == VK_RIGHT)) EndFromBar(s, key == VK_LEFT ? End::kLeft : End::kRight, s.bar->item);
   else if (s.bar && (key == VK_MENU || key == VK_F10)) EndFromBar(s, End::kClose, s.bar->item);
@@ -398,6 +449,15 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       // A press outside cancels the menu; on its own bar item it closes it, on another opens that.
+      // A sub-menu closes back to its parent on a press in that, else it ends every menu.
+      if (s->parent) {
+        RECT parent{};
+        GetWindowRect(s->parent->window, &parent);
+        const POINT screen = ScreenPoint(hwnd, p);
+        if (!PtInRect(&parent, screen)) s->parent->endAll = true;
+        EndDialog(hwnd, 0);
+        return 0;
+      }
       const int item = s->bar ? detail::MenuBarItemAt(s->bar->frame, ScreenPoint(hwnd, p)) : -1;
       if (item < 0) EndDialog(hwnd, 0);
       else if (item == s->bar->item) EndFromBar(*s, detail::PopupFromBar::End::kClose, item);
@@ -406,11 +466,14 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP: {
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      Choose(*s, ItemAt(*s, p));
+      const int at = ItemAt(*s, p);
+      if (at >= 0 && (s->items[static_cast<std::size_t>(at)].flags & MF_POPUP)) OpenSubMenu(*s, at, false);
+      else Choose(*s, at);
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd) EndDialog(hwnd, 0);
+      // Lost to another window, not to a sub-menu of its own.
+      if (reinterpret_cast<HWND>(lParam) != hwnd && !StateOf(reinterpret_cast<HWND>(lParam))) EndDialog(hwnd, 0);
       return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
@@ -444,7 +507,7 @@ SIZE LayOut(OpenMenuState& s) {
       SIZE text{};
       GetTextExtentPoint32(measure.dc(), m.text.c_str(), static_cast<int>(m.text.size()), &text);
       size.cx = kCheckColumn + text.cx + kTextMargin;
-      if (m.text.find(u'\t') != std::u16string::npos) size.cx += kShortcutGap;
+      if (m.text.find(u'\t') != std::u16string::npos || (m.flags & MF_POPUP)) size.cx += kShortcutGap;
     }
     width = std::max<int>(width, size.cx);
     sizes.push_back(size);
@@ -523,12 +586,24 @@ int MarkedItem(HMENU menu, UINT key, int after) {
 }
 
 INT_PTR TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner, PopupFromBar* bar) {
+  return Track(menu, flags, x, y, owner, bar, nullptr, bar ? bar->item : 0);
+}
+
+}  // namespace marvek::ui::detail
+
+namespace marvek::ui {
+namespace {
+
+INT_PTR Track(HMENU menu, UINT flags, int x, int y, HWND owner, detail::PopupFromBar* bar, OpenMenuState* parent,
+              int position, bool byKey) {
   OpenMenuState state;
   state.notify = !(flags & TPM_NONOTIFY);
   state.bar = bar;
+  state.parent = parent;
+  state.position = position;
   // The owner sets the items' states before the menu shows.
   if (state.notify && IsWindow(owner))
-    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(bar ? bar->item : 0, FALSE));
+    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(position, FALSE));
   {
     Lock lock(Table().mutex);
     auto* items = Find(menu);
@@ -545,8 +620,9 @@ INT_PTR TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner, PopupFromBar
     t_open.pop_back();
     return 0;
   }
-  // From a menu bar, the bar's loop tells of entering and leaving the menus.
-  const bool notify = !(flags & TPM_NONOTIFY) && !bar;
+  // From a menu bar, the bar's loop tells of entering and leaving the menus; of a sub-menu, its
+  // outermost menu.
+  const bool notify = !(flags & TPM_NONOTIFY) && !bar && !parent;
   if (notify) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
   // The window's size from its items, placed by the alignment flags and kept on the screen.
   const SIZE client = LayOut(state);
@@ -559,11 +635,13 @@ INT_PTR TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner, PopupFromBar
   top = std::clamp(top, 0, std::max(0, ScreenHeight() - h));
   SetWindowPos(state.window, HWND_TOPMOST, left, top, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SetCapture(state.window);
+  if (parent && byKey) MoveHot(state, 1);
   // Keys belong to the menu while it is open, whichever window has the focus.
   HWND window = state.window;
   state.hookId = AddMessageHook([window](MSG& msg) {
     OpenMenuState* s = StateOf(window);
     if (!s || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR)) return false;
+    if (t_open.back() != s) return false;  // a sub-menu of it takes the keys
     if (msg.message == WM_KEYDOWN) MenuKey(*s, static_cast<UINT>(msg.wParam));
     return true;
   });
@@ -578,7 +656,8 @@ INT_PTR TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner, PopupFromBar
   return chosen > 0 ? chosen : 0;
 }
 
-}  // namespace marvek::ui::detail
+}  // namespace
+}  // namespace marvek::ui
 
 inline namespace marvek_platform {
 

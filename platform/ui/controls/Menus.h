@@ -9,9 +9,12 @@
 // WM_COMMAND with the command is posted to the owner and TRUE returned. Owner-drawn items
 // (MF_OWNERDRAW) are measured and drawn by the owner through WM_MEASUREITEM/WM_DRAWITEM with
 // ODT_MENU, the item's command as itemID and the data given to AppendMenu as itemData.
-// Letters and digits marked with "&" choose their item. Sub-menus (MF_POPUP) of a pop-up are held
-// and listed but not opened. Unless TPM_NONOTIFY is given the owner
-// gets WM_INITMENUPOPUP (the menu, position 0) before the menu shows, WM_MENUSELECT with each item
+// Letters and digits marked with "&" choose their item. A sub-menu (an MF_POPUP item, drawn with
+// an arrow) opens beside its item by a tap, Enter, Right or its letter (by a key on its first
+// item); Left or Esc close it back to its parent, a choice in it ends every menu with that
+// command, a press outside every menu ends them all. Unless TPM_NONOTIFY is given the owner
+// gets WM_INITMENUPOPUP (the menu, position 0; a sub-menu's its position in its parent) before
+// the menu shows, WM_MENUSELECT with each item
 // highlighted (MAKEWPARAM(command, MF_ flags with MF_HILITE), the menu) and WM_MENUSELECT
 // (MAKEWPARAM(0, 0xFFFF), 0) when the menu closes.
 //

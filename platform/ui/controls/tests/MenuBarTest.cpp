@@ -319,6 +319,67 @@ TEST_F(MenuBarTest, AcceleratorsSendTheirCommandsUnlessTheMenuGreysThem) {
   EXPECT_EQ(TranslateAccelerator(frame.m_hWnd, table, &msg), 0);
 }
 
+TEST_F(MenuBarTest, SubMenusOpenBesideTheirItemAndCloseBackToIt) {
+  // Edit gets "&Insert" with a sub-menu of two items at its end.
+  HMENU insert = ::CreatePopupMenu();
+  ::AppendMenu(insert, MF_STRING, 211, u"&Point");
+  ::AppendMenu(insert, MF_STRING, 212, u"&Line");
+  ::AppendMenu(frame.edit, MF_POPUP, reinterpret_cast<UINT_PTR>(insert), u"&Insert");
+  std::vector<HMENU> shown;
+  const auto look = [&shown](DialogDriver&) { shown.push_back(OpenMenu()); };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> keys;  // after Alt+E, each in a step of its own
+    std::vector<HMENU BarFrame::*> shown;
+    std::string last;
+  } cases[] = {
+      // Up to Insert, Right opens it on its first item, Left closes it, Right again, Down, Enter:
+      // Line.
+      {"right, left",
+       {[&] { PressKey(VK_UP), PressKey(VK_RIGHT); }, [&] { PressKey(VK_LEFT); }, [&] { PressKey(VK_RIGHT); },
+        [&] { PressKey(VK_DOWN), PressKey(VK_RETURN); }},
+       {&BarFrame::edit, nullptr, &BarFrame::edit, nullptr},
+       "command 212 0"},
+      // Its marked letter opens it, the sub-menu's chooses; Esc in it goes back to Edit only.
+      {"letters", {[&] { PressKey('I'); }, [&] { PressKey(VK_ESCAPE); }, [&] { PressKey('I'); },
+                   [&] { PressKey('P'); }},
+       {&BarFrame::edit, nullptr, &BarFrame::edit, nullptr},
+       "command 211 0"},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    for (const auto& key : c.keys)
+      driver.Then([&, key](DialogDriver& d) {
+        look(d);
+        key();
+      });
+    frame.log.clear();
+    InjectKey(VK_MENU, true), PressKey('E'), InjectKey(VK_MENU, false);
+    PumpPending();
+    std::vector<HMENU> expected;
+    for (HMENU BarFrame::*member : c.shown) expected.push_back(member ? frame.*member : insert);
+    EXPECT_THAT(shown, ElementsAreArray(expected)) << c.name;
+    EXPECT_TRUE(driver.errors().empty()) << c.name;
+    EXPECT_EQ(OpenMenuWindow(), nullptr) << c.name;
+    EXPECT_EQ(frame.log.back(), c.last) << c.name;
+  }
+  // The owner sets the sub-menu's items first: it hears of it with its position in Edit.
+  EXPECT_NE(std::find(frame.log.begin(), frame.log.end(), "popup ? 2"), frame.log.end());
+
+  // A pop-up menu's sub-menu returns its command from TrackPopupMenu; a press outside every menu
+  // ends them all.
+  driver.Then([&](DialogDriver&) { PressKey(VK_UP), PressKey(VK_RETURN); }).Then([&](DialogDriver&) {
+    PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(::TrackPopupMenu(frame.edit, TPM_RETURNCMD, 40, 40, 0, frame.m_hWnd, nullptr), 211);
+  driver.Then([&](DialogDriver&) { PressKey(VK_UP), PressKey(VK_RIGHT); }).Then([&](DialogDriver&) {
+    InjectTap(250, 200);
+  });
+  EXPECT_EQ(::TrackPopupMenu(frame.edit, TPM_RETURNCMD, 40, 40, 0, frame.m_hWnd, nullptr), 0);
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  EXPECT_TRUE(driver.errors().empty());
+}
+
 TEST_F(MenuBarTest, TheMenuGoesWithItsWindow) {
   HMENU bar = frame.bar, file = frame.file;
   frame.DestroyWindow();
