@@ -294,6 +294,13 @@ HRESULT tZoneRecord::CreateComponentRecord(IUnknown** out) const {
       FAILED(hr = area->put_WestLongitude(westLongitude)) || FAILED(hr = area->put_EastLongitude(eastLongitude)) ||
       FAILED(hr = area->put_HasArea(Flag(hasArea))))
     return hr;
+  // The grid values only where a grid page set them: other zones stay as they were stored.
+  if (gridValuesSet) {
+    ComPtr<IZoneGridValues> values;
+    if (FAILED(hr = QueryInterfaceAs(*out, values.Put())) ||
+        FAILED(hr = values->PutGridValues(VARIANT_TRUE, gridValues[0], gridValues[1], gridValues[2], gridValues[3])))
+      return hr;
+  }
   ComPtr<IZoneText> text;
   if (FAILED(hr = QueryInterfaceAs(*out, text.Put()))) return hr;
   return text->put_Text(ToBstr(shiftGridFileName).Get());
@@ -342,6 +349,12 @@ HRESULT tZoneRecord::ReadFromComponent(IUnknown* componentRecord, tKartlibDataba
   Bstr file;
   if (FAILED(hr = text->get_Text(file.Put()))) return hr;
   shiftGridFileName = tWString(file.View().data(), file.Length());
+  // A component without grid values leaves them unset.
+  ComPtr<IZoneGridValues> values;
+  VARIANT_BOOL valuesSet = VARIANT_FALSE;
+  if (SUCCEEDED(QueryInterfaceAs(componentRecord, values.Put())) &&
+      SUCCEEDED(values->GetGridValues(&valuesSet, &gridValues[0], &gridValues[1], &gridValues[2], &gridValues[3])))
+    gridValuesSet = valuesSet == VARIANT_TRUE ? 1 : 0;
   ComPtr<IParameterList> parameters;
   if (FAILED(hr = zone->get_Parameters(parameters.Put()))) return hr;
   return ReadProjectionParameters(parameters.Get());

@@ -70,8 +70,8 @@ class tZoneRecord : public tKartlibDatabaseRecord {
   RecordReference zoneGroup;
   double constantSeparation = 1e308;
   // The four values a projection grid reports (south, north, west, east in degrees) and whether
-  // they are set, as the editor's grid pages copy them; held with the record in memory only (its
-  // stream and the component have no place for them).
+  // they are set, as the editor's grid pages copy them; kept in the component where set
+  // (`IZoneGridValues`), not in the record's stream (whose format has no place for them).
   int32_t gridValuesSet = 0;
   double gridValues[4] = {1e308, 1e308, 1e308, 1e308};
 

@@ -143,6 +143,18 @@ struct IZoneText : IUnknown {
   ~IZoneText() = default;
 };
 
+// The four values a zone's projection or shift grid reported (south, north, west, east) and
+// whether they are set, kept with the zone as the editor's grid pages took them. A zone that never
+// had them answers not set and null values.
+struct IZoneGridValues : IUnknown {
+  static constexpr IID iid = ComponentIid(0x001A);
+  virtual HRESULT GetGridValues(VARIANT_BOOL* set, double* south, double* north, double* west,
+                                double* east) = 0;  // slot 3
+  virtual HRESULT PutGridValues(VARIANT_BOOL set, double south, double north, double west, double east) = 0;  // 4
+ protected:
+  ~IZoneGridValues() = default;
+};
+
 // An ellipsoid: the semi-major axis and a second value by definition kind: 1 and 3 the inverse
 // flattening, 2 the semi-minor axis, 4 the flattening, 5 the first eccentricity squared, 6 the
 // first eccentricity, 7 the second eccentricity squared. Slots 20 to 26 read the value of kind

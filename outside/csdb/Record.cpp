@@ -53,6 +53,7 @@ void* Record::InterfaceFor(REFIID iid) {
     if (iid == IZoneRecord::iid) return static_cast<IZoneRecord*>(&m_zone);
     if (iid == IGeodeticReference::iid) return static_cast<IGeodeticReference*>(&m_zone);
     if (iid == IZoneText::iid) return static_cast<IZoneText*>(&m_zoneText);
+    if (iid == IZoneGridValues::iid) return static_cast<IZoneGridValues*>(&m_gridValues);
   }
   if (m_kind->family == Family::kZoneGroup && iid == IZoneGroupRecord::iid) return static_cast<IZoneGroupRecord*>(&m_group);
   if (m_kind->family == Family::kEllipsoid && (iid == IEllipsoidRecord::iid || iid == kEllipsoidDefinitionIid))

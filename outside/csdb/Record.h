@@ -179,6 +179,14 @@ class ZoneTextFace : public Face<IZoneText> {
   static constexpr std::u16string_view kShiftGrid = u"Shift Grid File Name";
 };
 
+// A zone's grid values ("Grid Values Set", "Grid Value South", ... "Grid Value East").
+class ZoneGridValuesFace : public Face<IZoneGridValues> {
+ public:
+  using Face<IZoneGridValues>::Face;
+  HRESULT GetGridValues(VARIANT_BOOL* set, double* south, double* north, double* west, double* east) override;
+  HRESULT PutGridValues(VARIANT_BOOL set, double south, double north, double west, double east) override;
+};
+
 class EllipsoidFace : public RecordFace<IEllipsoidRecord> {
  public:
   using RecordFace<IEllipsoidRecord>::RecordFace;
@@ -471,6 +479,7 @@ class Record : public IDatabaseRecord,
   ZoneGroupFace m_group{*this};
   AzimuthFace m_azimuth{*this};
   ZoneTextFace m_zoneText{*this};
+  ZoneGridValuesFace m_gridValues{*this};
   EllipsoidFace m_ellipsoid{*this};
   DatumFace m_datum{*this};
   GridDatumFace m_gridDatum{*this};

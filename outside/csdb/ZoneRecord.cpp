@@ -262,6 +262,32 @@ HRESULT AreaFace::put_HasArea(VARIANT_BOOL set) {
   return S_OK;
 }
 
+namespace {
+constexpr std::u16string_view kGridValueNames[4] = {u"Grid Value South", u"Grid Value North", u"Grid Value West",
+                                                    u"Grid Value East"};
+}  // namespace
+
+HRESULT ZoneGridValuesFace::GetGridValues(VARIANT_BOOL* set, double* south, double* north, double* west, double* east) {
+  if (!set || !south || !north || !west || !east) return E_POINTER;
+  auto& values = m_owner.Values();
+  const auto flag = values.find(u"Grid Values Set");
+  *set = com::ToVariantBool(flag != values.end() && flag->second.vt == VT_BOOL && flag->second.boolVal);
+  double* out[4] = {south, north, west, east};
+  for (int i = 0; i < 4; ++i) {
+    const auto it = values.find(std::u16string(kGridValueNames[i]));
+    *out[i] = it != values.end() && it->second.vt == VT_R8 ? it->second.dblVal : 1e308;
+  }
+  return S_OK;
+}
+
+HRESULT ZoneGridValuesFace::PutGridValues(VARIANT_BOOL set, double south, double north, double west, double east) {
+  auto& values = m_owner.Values();
+  values[u"Grid Values Set"] = com::Variant::Bool(set != VARIANT_FALSE);
+  const double in[4] = {south, north, west, east};
+  for (int i = 0; i < 4; ++i) values[std::u16string(kGridValueNames[i])] = com::Variant(in[i]);
+  return S_OK;
+}
+
 HRESULT ZoneTextFace::get_Text(BSTR* text) {
   if (!text) return E_POINTER;
   auto it = m_owner.Values().find(std::u16string(kShiftGrid));

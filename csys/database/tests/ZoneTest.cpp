@@ -166,6 +166,13 @@ TEST_F(ZoneTest, EveryKindRoundTripsThroughTheComponent) {
   for (const ZoneKind* kind : ZoneKinds()) {
     std::unique_ptr<tProjectionZoneRecord> zone = Zone(*kind, ++seed);
     SCOPED_TRACE(kind->typeCode);
+    // Grid values on every other kind; the others have none.
+    const bool withGridValues = seed % 2 == 1;
+    if (withGridValues) {
+      zone->gridValuesSet = 1;
+      const double values[4] = {50.0 + seed, 51.0 + seed, 9.0, 10.5};
+      std::copy(std::begin(values), std::end(values), zone->gridValues);
+    }
     IUnknown* object = nullptr;
     const HRESULT hr = zone->CreateComponentRecord(&object);
     ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(object);
@@ -191,6 +198,8 @@ TEST_F(ZoneTest, EveryKindRoundTripsThroughTheComponent) {
     EXPECT_EQ(readZone->geoid.record, geoid);
     EXPECT_TRUE(readZone->IsEquivalent(*zone, false, true));
     EXPECT_EQ(readZone->hasArea, 1);
+    EXPECT_EQ(readZone->gridValuesSet, withGridValues ? 1 : 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(readZone->gridValues[i], withGridValues ? zone->gridValues[i] : 1e308) << i;
     EXPECT_EQ(readZone->minimumCsibVersion, zone->minimumCsibVersion);
     for (ZoneField field : {F::kRectified, F::kOriginAtEquator, F::kAzimuthAtCentre, F::kSystemType,
                             F::kUsesCombinedGridFile})
