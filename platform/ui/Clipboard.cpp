@@ -101,7 +101,15 @@ struct Reader {
 void WriteShared(ClipboardState& s) {
   const std::string path = SharedPath();
   if (path.empty()) return;
-  std::vector<std::uint8_t> out(kMagic, kMagic + 4);
+  // Sized once: the blocks can be megabytes.
+  std::size_t total = 20;
+  for (const auto& [format, bytes] : s.blocks) {
+    const auto name = s.names.find(format);
+    total += 10 + bytes.size() + (name != s.names.end() ? 2 * name->second.size() : 0);
+  }
+  std::vector<std::uint8_t> out;
+  out.reserve(total);
+  out.assign(kMagic, kMagic + 4);
   Put32(out, kVersion);
   const std::uint64_t generation = NewGeneration();
   Put32(out, static_cast<std::uint32_t>(generation));
