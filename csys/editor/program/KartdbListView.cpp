@@ -105,8 +105,8 @@ BOOL CKARTDBListView::Create(const RECT& rect, CWnd* parent, UINT id) {
 
 BOOL CKARTDBListView::SubclassDlgItem(UINT id, CWnd* parent) {
   if (!CKARTDBListCtrl::SubclassDlgItem(id, parent)) return FALSE;
-  // Several items can be selected.
-  ModifyStyle(LVS_SINGLESEL, kListStyle);
+  // List mode, several items selectable.
+  ModifyStyle(LVS_TYPEMASK | LVS_SINGLESEL, kListStyle);
   return TRUE;
 }
 

@@ -50,9 +50,9 @@ class CKARTDBListView : public CKARTDBListCtrl, public marvek::ui::DropTarget {
     kHintGroupHiddenChanged = 19,
     kHintDatumGroupEmptied = 20
   };
-  // The list's window style: rows of names with pictures, several selectable, the selection shown
-  // always, no header.
-  static constexpr DWORD kListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
+  // The list's window style: list mode (names with pictures in columns), several selectable, the
+  // selection shown always.
+  static constexpr DWORD kListStyle = LVS_LIST | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
   static constexpr UINT kImagesBitmap = 217;
   static constexpr int kCopyOverlay = 25;
   static constexpr int kMoveOverlay = 26;

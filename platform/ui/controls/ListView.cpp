@@ -203,6 +203,8 @@ class ListViewControl : public Control {
       case WM_CREATE: CreateHeader(); return 0;
       case WM_SIZE: LayOutHeader(); return 0;
       case WM_SETFONT:
+        m_widestLabel = -1;
+        m_unmeasured.clear();
         Control::Proc(message, wParam, lParam);
         if (m_header) SendMessage(m_header, WM_SETFONT, wParam, lParam);
         LayOutHeader();
@@ -288,8 +290,16 @@ class ListViewControl : public Control {
         ApplyColumn(static_cast<int>(wParam), *column);
         return TRUE;
       }
-      case LVM_GETCOLUMNWIDTH: return wParam < m_columns.size() ? m_columns[wParam].width : 0;
+      case LVM_GETCOLUMNWIDTH:
+        if (List()) return ListColumnWidth();
+        return wParam < m_columns.size() ? m_columns[wParam].width : 0;
       case LVM_SETCOLUMNWIDTH: {
+        if (List()) {
+          m_listWidth = std::max(0, static_cast<int>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)))));
+          SetTop(m_top);
+          Changed();
+          return TRUE;
+        }
         if (wParam >= m_columns.size()) return FALSE;
         LVCOLUMN column{};
         column.mask = LVCF_WIDTH;
@@ -439,6 +449,9 @@ class ListViewControl : public Control {
 
   bool Virtual() const { return (Style() & LVS_OWNERDATA) != 0; }
   bool Report() const { return (Style() & LVS_TYPEMASK) == LVS_REPORT; }
+  // List mode: the items' pictures and labels in columns of one width, filled top to bottom
+  // and then left to right; the view moves a column at a time.
+  bool List() const { return (Style() & LVS_TYPEMASK) == LVS_LIST; }
   int Count() const { return Virtual() ? m_count : static_cast<int>(m_rows.size()); }
   bool Valid(int row) const { return row >= 0 && row < Count(); }
   bool Checks() const { return (m_exStyle & LVS_EX_CHECKBOXES) != 0; }
@@ -457,7 +470,31 @@ class ListViewControl : public Control {
     if (Checks()) h = std::max(h, 15);
     return h;
   }
-  int PageRows() const { return std::max(1, (static_cast<int>(ClientRect().bottom) - HeaderHeight()) / RowHeight()); }
+  int ColumnRows() const { return std::max(1, (static_cast<int>(ClientRect().bottom) - HeaderHeight()) / RowHeight()); }
+  // The items a page shows: in list mode the columns that fit whole.
+  int PageRows() const { return List() ? ColumnRows() * VisibleColumns() : ColumnRows(); }
+  int VisibleColumns() const { return std::max(1, static_cast<int>(ClientRect().right) / ListColumnWidth()); }
+  // List mode's column width: as set, else the widest label with its picture.
+  int ListColumnWidth() const {
+    if (m_listWidth > 0) return m_listWidth;
+    if (m_widestLabel < 0 || !m_unmeasured.empty()) {
+      // New labels are measured together, with one device context.
+      DcScope measure(m_hwnd, Font());
+      auto width = [&measure](const std::u16string& text) {
+        SIZE size{};
+        GetTextExtentPoint32(measure.dc(), text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+      };
+      if (m_widestLabel < 0) {
+        // Virtual rows are not asked for their texts to be measured.
+        m_widestLabel = Virtual() ? 100 : 0;
+        for (int row = 0; row < (Virtual() ? 0 : Count()); ++row) m_widestLabel = std::max(m_widestLabel, width(CellText(row, 0)));
+      }
+      for (const std::u16string& text : m_unmeasured) m_widestLabel = std::max(m_widestLabel, width(text));
+      m_unmeasured.clear();
+    }
+    return std::max(16, IconRight(RECT{}) + m_widestLabel + 2 * kCellMargin + 4);
+  }
   int TotalWidth() const {
     int w = 0;
     for (const Column& c : m_columns) w += c.width;
@@ -469,6 +506,12 @@ class ListViewControl : public Control {
     return x;
   }
   RECT RowBounds(int row) const {
+    if (List()) {
+      const int rows = ColumnRows(), at = row - m_top, width = ListColumnWidth();
+      const int column = at >= 0 ? at / rows : -((-at + rows - 1) / rows);
+      const int line = at - column * rows;
+      return RECT{column * width, line * RowHeight(), (column + 1) * width, (line + 1) * RowHeight()};
+    }
     const int top = HeaderHeight() + (row - m_top) * RowHeight();
     return RECT{-m_scrollX, top, TotalWidth() - m_scrollX, top + RowHeight()};
   }
@@ -486,7 +529,7 @@ class ListViewControl : public Control {
   }
   RECT PartRect(int row, int code) const {
     RECT r = RowBounds(row);
-    const int firstRight = m_columns.empty() ? r.right : r.left + m_columns[0].width;
+    const int firstRight = m_columns.empty() || List() ? r.right : r.left + m_columns[0].width;
     switch (code) {
       case LVIR_ICON: return RECT{CheckRight(r), r.top, IconRight(r), r.bottom};
       case LVIR_LABEL: return RECT{IconRight(r), r.top, firstRight, r.bottom};
@@ -500,6 +543,17 @@ class ListViewControl : public Control {
     info.iSubItem = 0;
     const int y = info.pt.y - HeaderHeight();
     if (y < 0 || info.pt.x < 0 || info.pt.x >= static_cast<int>(ClientRect().right)) return;
+    if (List()) {
+      const int line = y / RowHeight();
+      const int row = m_top + (info.pt.x / ListColumnWidth()) * ColumnRows() + line;
+      if (line >= ColumnRows() || !Valid(row)) return;
+      const RECT r = RowBounds(row);
+      info.iItem = row;
+      info.flags = info.pt.x < CheckRight(r)  ? (Checks() ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL)
+                   : info.pt.x < IconRight(r) ? LVHT_ONITEMICON
+                                              : LVHT_ONITEMLABEL;
+      return;
+    }
     const int row = m_top + y / RowHeight();
     if (!Valid(row)) return;
     const RECT r = RowBounds(row);
@@ -595,10 +649,17 @@ class ListViewControl : public Control {
     if (Checks() && !(row.state & LVIS_STATEIMAGEMASK)) row.state |= kUnchecked;
     m_rows.insert(m_rows.begin() + at, std::move(row));
     if (m_focus >= at) ++m_focus;
+    Measured(at);
     if ((item->mask & LVIF_STATE) && (item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED)))
       ChangeState(at, item->state, item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED));
     Changed();
     return at;
+  }
+
+  // List mode's widest label, once measured, grows with a new or longer one (an item deleted
+  // leaves it as it was until the list is emptied).
+  void Measured(int row) {
+    if (m_widestLabel >= 0 && List()) m_unmeasured.push_back(CellText(row, 0));
   }
 
   static void SetText(Row& row, int column, LPCWSTR text) {
@@ -648,6 +709,8 @@ class ListViewControl : public Control {
       }
     m_rows.clear();
     m_count = 0;
+    m_widestLabel = -1;
+    m_unmeasured.clear();
     ForgetRowsFrom(0);
     m_focus = -1;
     m_top = 0;
@@ -709,7 +772,7 @@ class ListViewControl : public Control {
     if (item->iSubItem < 0 || item->iSubItem >= std::max<int>(1, static_cast<int>(m_columns.size()))) return FALSE;
     if (!Virtual()) {
       Row& row = m_rows[static_cast<std::size_t>(item->iItem)];
-      if (item->mask & LVIF_TEXT) SetText(row, item->iSubItem, item->pszText);
+      if (item->mask & LVIF_TEXT) SetText(row, item->iSubItem, item->pszText), Measured(item->iItem);
       if ((item->mask & LVIF_IMAGE) && item->iSubItem == 0) row.image = item->iImage;
       if (item->mask & LVIF_PARAM) row.param = item->lParam;
     }
@@ -830,20 +893,30 @@ class ListViewControl : public Control {
 
   // ---- scrolling ----
   void SetTop(int top) {
-    top = std::clamp(top, 0, std::max(0, Count() - PageRows()));
+    if (List()) {
+      // A whole column at a time, the last column at the right.
+      const int rows = ColumnRows();
+      const int columns = (Count() + rows - 1) / rows;
+      top = std::clamp(top / rows, 0, std::max(0, columns - VisibleColumns())) * rows;
+    }
+    top = std::clamp(top, 0, std::max(0, Count() - (List() ? 1 : PageRows())));
     if (top == m_top) return;
     m_top = top;
     Changed();
   }
   void EnsureVisible(int row) {
+    if (List() && row >= m_top + PageRows()) {
+      SetTop((row / ColumnRows() - VisibleColumns() + 1) * ColumnRows());
+      return;
+    }
     if (row < m_top) SetTop(row);
     else if (row >= m_top + PageRows()) SetTop(row - PageRows() + 1);
   }
   void Scroll(UINT code) {
     if (m_editor && code != SB_ENDSCROLL) SetFocus(m_hwnd);  // an open editor ends before its row moves
     switch (code) {
-      case SB_LINEUP: SetTop(m_top - 1); break;
-      case SB_LINEDOWN: SetTop(m_top + 1); break;
+      case SB_LINEUP: SetTop(m_top - (List() ? ColumnRows() : 1)); break;
+      case SB_LINEDOWN: SetTop(m_top + (List() ? ColumnRows() : 1)); break;
       case SB_PAGEUP: SetTop(m_top - PageRows()); break;
       case SB_PAGEDOWN: SetTop(m_top + PageRows()); break;
       case SB_TOP: SetTop(0); break;
@@ -928,6 +1001,14 @@ class ListViewControl : public Control {
       case VK_DOWN: row = row < 0 ? 0 : row + 1; break;
       case VK_PRIOR: row = (row < 0 ? 0 : row) - (PageRows() - 1); break;
       case VK_NEXT: row = (row < 0 ? 0 : row) + (PageRows() - 1); break;
+      case VK_LEFT:
+        if (!List()) return;
+        row = row < 0 ? 0 : std::max(0, row - ColumnRows());
+        break;
+      case VK_RIGHT:
+        if (!List()) return;
+        row = row < 0 ? 0 : std::min(count - 1, row + ColumnRows());
+        break;
       case VK_HOME: row = 0; break;
       case VK_END: row = count - 1; break;
       case VK_SPACE:
@@ -1007,10 +1088,11 @@ class ListViewControl : public Control {
     const bool focused = GetFocus() == m_hwnd;
     const bool fullRow = (m_exStyle & LVS_EX_FULLROWSELECT) != 0;
     const bool ownerDraw = (Style() & LVS_OWNERDRAWFIXED) && Report();
-    const int last = std::min(Count(), m_top + PageRows() + 1);
+    // A column cut at the right is drawn as far as it shows.
+    const int last = std::min(Count(), m_top + PageRows() + (List() ? ColumnRows() : 1));
     for (int row = m_top; row < last; ++row) {
       const RECT bounds = RowBounds(row);
-      if (bounds.top >= client.bottom) break;
+      if (bounds.top >= client.bottom || bounds.left >= client.right) break;
       const UINT state = State(row);
       const bool selected = (state & LVIS_SELECTED) != 0;
       const bool showSelection =
@@ -1037,7 +1119,13 @@ class ListViewControl : public Control {
           ImageList_Draw(m_smallImages, image, dc, CheckRight(bounds), bounds.top + (bounds.bottom - bounds.top - cy) / 2,
                          ILD_TRANSPARENT);
       }
-      for (std::size_t c = 0; c < m_columns.size(); ++c) {
+      if (List()) {
+        SetTextColor(dc, GetSysColor(showSelection && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const std::u16string text = CellText(row, 0);
+        RECT tr{IconRight(bounds) + kCellMargin, bounds.top, bounds.right - kCellMargin, bounds.bottom};
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      }
+      for (std::size_t c = 0; c < (List() ? 0 : m_columns.size()); ++c) {
         RECT cell = CellRect(row, static_cast<int>(c));
         if (cell.left >= client.right) break;
         if (c == 0) cell.left = IconRight(bounds);
@@ -1067,6 +1155,9 @@ class ListViewControl : public Control {
   int m_count = 0;              // virtual rows
   std::set<int> m_selected;     // virtual rows
   int m_anchor = -1;  // the item a Shift press selects from
+  int m_listWidth = 0;  // list mode's column width as set (0: the widest label's)
+  mutable int m_widestLabel = -1;  // measured when asked; -1 when not yet
+  mutable std::vector<std::u16string> m_unmeasured;  // labels new since
   std::map<int, UINT> m_checks; // virtual rows whose state image is not "unchecked"
   int m_focus = -1;
   int m_mark = -1;
