@@ -118,11 +118,14 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, RECT, UIN
   RECT rect{0, 0, 100, m_buttonSize.cy + kTopBorder + kBottomBorder};
   if (!CWnd::CreateEx(0, ToolBarClassName(), u"", windowStyle, rect, parent, id)) return FALSE;
   SetBarStyle(m_barStyle);
-  // The pointer leaving the bar is seen in the messages of the bar's thread to other windows.
+  // The pointer leaving the bar is seen in the messages of the bar's thread to other windows: a
+  // move or a press elsewhere; the tip goes with them and with a key.
   const std::thread::id thread = std::this_thread::get_id();
   m_hook = marvek::ui::AddMessageHook([this, thread](MSG& msg) {
-    if (std::this_thread::get_id() != thread || msg.hwnd == m_hWnd || m_hot < 0) return false;
-    if (msg.message == WM_MOUSEMOVE) SetHot(-1);
+    if (std::this_thread::get_id() != thread || msg.hwnd == m_hWnd) return false;
+    const bool pointer = msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
+    if (m_tips && (pointer || msg.message == WM_KEYDOWN)) m_tips->RelayEvent(&msg);
+    if (pointer && m_hot >= 0) SetHot(-1);
     return false;
   });
   return TRUE;

@@ -187,6 +187,20 @@ TEST_F(ToolBarTest, PromptsFlyByAndTipsShowTheCommandsTexts) {
   InjectMouseMove(200, 100);  // off the bar, over the frame
   PumpPending();
   EXPECT_THAT(frame.log, ElementsAre("prompt 57600", "prompt 57603", "prompt 57345"));
+  // A tip shown goes with a key typed elsewhere, and a press elsewhere ends the prompt too.
+  InjectMouseMove(fresh.x, fresh.y);
+  PumpPending();
+  clock.Advance(150);
+  PumpPending();
+  EXPECT_EQ(bar.GetToolTips()->GetShownText(), u"New");
+  frame.SetFocus();
+  InjectKeyPress(VK_SHIFT);
+  PumpPending();
+  EXPECT_EQ(bar.GetToolTips()->GetShownText(), u"");
+  InjectMouseButton(MouseButton::Left, true, 200, 100);
+  InjectMouseButton(MouseButton::Left, false, 200, 100);
+  PumpPending();
+  EXPECT_EQ(frame.log.back(), "prompt 57345");
 }
 
 TEST_F(ToolBarTest, TheFlatKindIsFlatOnceLoadedAndRepaintsAfterAMove) {
