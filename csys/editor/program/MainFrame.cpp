@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/ViewMenus.h"
 #include "platform/core/files/Paths.h"
@@ -19,6 +21,8 @@
 namespace kartdb_editor {
 namespace {
 
+// Items that stand for the Edit menu's sub-menus of datum methods and of projections.
+constexpr UINT kDatumSubMenu = 1, kZoneSubMenu = 2;
 // The menus of the bar: their titles and items (text numbers; 0 a separator).
 struct MenuItemText {
   UINT text;
@@ -33,7 +37,8 @@ const MenuText kMenus[] = {
              {59003, CEditorWindow::kUpgradeCommand}, {0, 0}, {59004, kCommandExit}}},
     {59010, {{59011, CEditorWindow::kCopyCommand}, {59012, CEditorWindow::kPasteCommand},
              {59013, CEditorWindow::kDeleteCommand}, {0, 0}, {59014, kCommandAddEllipsoid},
-             {59015, kCommandAddGeoidModel}, {59016, kCommandAddZoneGroup}, {59017, kCommandAddSite}}},
+             {59018, kDatumSubMenu}, {59015, kCommandAddGeoidModel}, {59016, kCommandAddZoneGroup},
+             {59019, kZoneSubMenu}, {59017, kCommandAddSite}}},
     {59020, {{kTextToolBarItem, kCommandToolBar}, {59021, kCommandStatusBar}, {59022, CEditorWindow::kHiddenRecordsCommand}, {0, 0},
              {59024, kCommandRefresh}, {59023, CEditorWindow::kOptionsCommand}}},
     {59030, {{59031, CEditorWindow::kPropertiesCommand}, {59032, CEditorWindow::kEditCommand},
@@ -42,6 +47,22 @@ const MenuText kMenus[] = {
     {59040, {{59041, kCommandHelpTopics}, {0, 0}, {59042, CEditorWindow::kAboutCommand}}},
 };
 constexpr int kItemPosition = 3;
+// The datum methods' commands (Molodensky, seven parameters, multiple regression, datum grid)
+// with their texts; their kind codes follow in the same order from 0x40000002.
+constexpr UINT kAddDatumFirst = 32831;
+constexpr UINT kDatumMethodTexts[] = {43561, 43575, 43562, 43563};
+// The frame's commands adding a coordinate system and the list's commands of their projections.
+constexpr std::pair<UINT, UINT> kAddZoneCommands[] = {
+    {32838, 32797}, {32839, 32798}, {32840, 32799}, {32841, 32800}, {32842, 32801}, {32843, 32802},
+    {32844, 32803}, {32845, 32804}, {32846, 32805}, {32847, 32806}, {32848, 32807}, {32849, 32808},
+    {32850, 32809}, {32851, 32810}, {32852, 32811}, {32853, 32812}, {32855, 32813}, {32867, 32814},
+    {32868, 32815}, {32869, 32816}, {32873, 32872}};
+
+bool IsAddCommand(UINT id) {
+  return (id >= kAddDatumFirst && id < kAddDatumFirst + 4) ||
+         std::any_of(std::begin(kAddZoneCommands), std::end(kAddZoneCommands),
+                     [id](const auto& pair) { return pair.first == id; });
+}
 
 // Accelerator table 128 (Tab is left to the editor window's controls).
 constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
@@ -68,6 +89,7 @@ const ACCEL kAccelerators[] = {
 
 // The tabs of the editor's window that the Add commands show.
 constexpr int kEllipsoidTab = 0;
+constexpr int kDatumTab = 1;
 constexpr int kGeoidTab = 2;
 constexpr int kZoneGroupTab = 3;
 constexpr int kSiteTab = 4;
@@ -76,6 +98,18 @@ CString Text(UINT id) {
   CString text;
   text.LoadString(id);
   return text;
+}
+
+HMENU MakeAddSubMenu(UINT kind) {
+  HMENU menu = ::CreatePopupMenu();
+  if (kind == kDatumSubMenu) {
+    for (UINT i = 0; i < 4; ++i) ::AppendMenu(menu, MF_STRING, kAddDatumFirst + i, Text(kDatumMethodTexts[i]));
+    return menu;
+  }
+  for (const auto& [listCommand, name] : NewCoordinateSystemCommands())
+    for (const auto& [frameCommand, mapped] : kAddZoneCommands)
+      if (mapped == listCommand) ::AppendMenu(menu, MF_STRING, frameCommand, name.GetString());
+  return menu;
 }
 
 bool IsEditControl(HWND window) {
@@ -187,6 +221,8 @@ BOOL CMainFrame::CreateFrame() {
     for (const MenuItemText& item : menu.items) {
       if (item.text == 0)
         ::AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+      else if (item.command == kDatumSubMenu || item.command == kZoneSubMenu)
+        ::AppendMenu(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(MakeAddSubMenu(item.command)), Text(item.text));
       else
         ::AppendMenu(popup, MF_STRING, item.command, Text(item.text));
     }
@@ -355,7 +391,10 @@ bool CMainFrame::CommandState(UINT id, bool& enabled, bool& checked) {
     case kCommandContextHelp:
     case kCommandNextPane:
     case kCommandPreviousPane: return true;
-    default: return false;
+    default:
+      if (!IsAddCommand(id)) return false;
+      enabled = m_document.openMode == 1 && !m_document.readOnly;
+      return true;
   }
 }
 
@@ -384,6 +423,35 @@ BOOL CMainFrame::OnUpdateCommand(CCmdUI* state) {
   state->Enable(enabled);
   state->SetCheck(checked ? 1 : 0);
   return TRUE;
+}
+
+void CMainFrame::ChooseGroup(const CString& name, int hint) {
+  CKARTDBListView& left = m_pane->LeftList();
+  const int index = left.FindItem(name);
+  if (index < 0) return;
+  left.SelectOnly(index);
+  m_pane->RightList().OnUpdate(&left, hint, left.GetRecord(index));
+}
+
+void CMainFrame::AddDatumTransformation(UINT command) {
+  CSelectDatumGroup dialog(&m_document, static_cast<int32_t>(0x40000002 + (command - kAddDatumFirst)), this);
+  if (dialog.DoModal() != IDOK) return;
+  m_pane->ShowTab(kDatumTab);
+  // A new group around the new method, else the method in the chosen group.
+  if (dialog.createNew) {
+    m_pane->LeftList().OnCommand(command + 32);
+    return;
+  }
+  ChooseGroup(dialog.groupName, CKARTDBListView::kHintDatumGroupChosen);
+  m_pane->LeftList().OnCommand(command - 49);
+}
+
+void CMainFrame::AddCoordinateSystem(UINT listCommand) {
+  CSelectZoneGroup dialog(&m_document, this);
+  if (dialog.DoModal() != IDOK) return;
+  m_pane->ShowTab(kZoneGroupTab);
+  ChooseGroup(dialog.groupName, CKARTDBListView::kHintZoneGroupChosen);
+  m_pane->RightList().OnCommand(listCommand);
 }
 
 void CMainFrame::AddOnTab(int tab) {
@@ -424,6 +492,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCommandAddGeoidModel: AddOnTab(kGeoidTab); return TRUE;
     case kCommandAddZoneGroup: AddOnTab(kZoneGroupTab); return TRUE;
     case kCommandAddSite: AddOnTab(kSiteTab); return TRUE;
+    case kAddDatumFirst:
+    case kAddDatumFirst + 1:
+    case kAddDatumFirst + 2:
+    case kAddDatumFirst + 3: AddDatumTransformation(id); return TRUE;
     case kCommandRefresh: m_pane->Refill(); return TRUE;
     case kCommandHelpTopics: WinHelp(0, kHelpFinder); return TRUE;
     case kCommandHelp:
@@ -456,6 +528,11 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     default: break;
   }
+  for (const auto& [frameCommand, listCommand] : kAddZoneCommands)
+    if (id == frameCommand) {
+      AddCoordinateSystem(listCommand);
+      return TRUE;
+    }
   // The record commands are the editor window's, each only while its button is enabled.
   CWnd* button = m_pane->GetDlgItem(static_cast<int>(id));
   // The Item menu's commands without a button are the list's with the focus, by its rules.

@@ -101,6 +101,12 @@ class CMainFrame : public CWnd {
   void ShowPrompt(UINT id);
   // Shows tab `tab`, then adds a new record on its left list.
   void AddOnTab(int tab);
+  // The Edit menu's datum transformation (32831-32834) and coordinate system of a projection
+  // (the list's command): the group chosen in a dialog first, then the record added there.
+  void AddDatumTransformation(UINT command);
+  void AddCoordinateSystem(UINT listCommand);
+  // Selects the group named on the left and shows its members on the right.
+  void ChooseGroup(const CString& name, int hint);
 
   CKARTDBDoc2& m_document;
   std::unique_ptr<Pane> m_pane;

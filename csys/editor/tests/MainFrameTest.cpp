@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "csys/database/AppManager.h"
+#include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/MainFrame.h"
 #include "csys/editor/program/ViewMenus.h"
@@ -32,8 +34,11 @@ class MainFrameTest : public EditorTest {
  protected:
   MainFrameTest() {
     document.database = std::make_unique<tKartlibDatabase>();
-    document.database->AddRecord(
-        new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378137.0, 298.257222101));
+    auto* grs = new tEllipsoidRecord(tWString(u"GRS 1980"), tString("GRS80"), false, -1, 6378137.0, 298.257222101);
+    document.database->AddRecord(grs);
+    auto* datum = new tMolodenskyRecord(tWString(u"ETRS 1989"), tString("ETRS89"), false, -1);
+    datum->ellipsoid.record = grs;
+    document.database->AddRecord(datum);
     document.database->AddRecord(new tGeoidGridRecord(tWString(u"EGM"), tString("EGM"), false, -1));
     document.openMode = 1;
     document.BuildRecordWrappers();
@@ -139,6 +144,46 @@ TEST_F(MainFrameTest, TheMenusFollowTheEditorWindowsCommandsAndTheirAccelerators
   frame->Editor().ShowTab(0);
   frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(3)), MAKELPARAM(3, 0));
   EXPECT_EQ(::GetMenuState(Popup(3), CEditorWindow::kPropertiesCommand, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(MainFrameTest, AddingADatumTransformationFromTheEditMenuChoosesItsGroupFirst) {
+  Open();
+  // Edit > Add Datum Transformation holds the four methods, Molodensky first.
+  HMENU methods = ::GetSubMenu(Popup(1), 5);
+  ASSERT_NE(methods, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(methods), 4);
+  EXPECT_EQ(::GetMenuItemID(methods, 0), 32831u);
+  marvek::ui::DialogDriver driver;
+  struct Case {
+    const char* name;
+    UINT command;
+    bool createNew;
+    bool accepted;  // the group chosen takes the method
+  } cases[] = {
+      // The group has a Molodensky transformation already: the dialog says so and stays.
+      {"molodensky into its group", 32831, false, false},
+      {"seven parameters into the group", 32832, false, true},
+      {"molodensky in a new group", 32831, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Clear();
+    frame->Editor().ShowTab(0);
+    driver.Then([&c](marvek::ui::DialogDriver& d) {
+      if (c.createNew) d.Tap(kCreateNewGroup);
+      else ::SendMessage(d.Control(kDatumGroupList), LB_SETCURSEL, 0, 0);
+      d.Press(VK_RETURN);
+    });
+    if (!c.accepted) driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
+    frame->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(driver.errors().empty());
+    EXPECT_EQ(frame->Editor().GetTab(), c.accepted ? 1 : 0);
+    EXPECT_EQ(BoxTexts().size(), c.accepted ? 0u : 1u);
+    if (c.accepted && !c.createNew) {
+      const int selected = frame->Editor().LeftList().GetNextItem(-1, LVNI_SELECTED);
+      EXPECT_EQ(frame->Editor().LeftList().GetItemText(selected, 0), u"ETRS 1989");
+    }
+  }
 }
 
 TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
