@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/csys_editor/BenchDocuments.h"
 #include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
@@ -41,11 +42,7 @@ void BM_FillLargestSeedGroup(benchmark::State& state) {
   CKARTDBDoc2 document;
   document.csibVersion = 10.3;
   if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
-  CKARTDBZoneGroupRecord* largest = nullptr;
-  for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i) {
-    auto* group = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
-    if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
-  }
+  CKARTDBZoneGroupRecord* largest = csys_editor_bench::LargestGroup(document);
   if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
   ListWindow window;
   for (auto _ : state) {
@@ -59,15 +56,7 @@ BENCHMARK(BM_FillLargestSeedGroup)->Unit(benchmark::kMillisecond);
 
 void BM_FillThousandsOfSites(benchmark::State& state) {
   CKARTDBDoc2 document;
-  document.database = std::make_unique<tKartlibDatabase>();
-  for (int i = 0; i < 3000; ++i) {
-    auto* site = new tLatLongSiteRecord;
-    const std::u16string name = u"Site " + std::u16string(marvek::Utf8ToUtf16(std::to_string(i)));
-    site->name = tWString(name.c_str());
-    site->exportName = tString(("SITE" + std::to_string(i)).c_str());
-    document.database->AddRecord(site);
-  }
-  document.BuildRecordWrappers();
+  csys_editor_bench::FillWithSites(document, 3000);
   ListWindow window;
   for (auto _ : state) {
     window.list.DeleteAllItems();

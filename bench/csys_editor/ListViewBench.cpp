@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/csys_editor/BenchDocuments.h"
 #include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
@@ -39,30 +40,13 @@ struct ViewWindow {
   CKARTDBListView view;
 };
 
-// 3,000 lat/long sites.
-void AddSites(CKARTDBDoc2& document) {
-  document.database = std::make_unique<tKartlibDatabase>();
-  for (int i = 0; i < 3000; ++i) {
-    auto* site = new tLatLongSiteRecord;
-    const std::u16string name = u"Site " + std::u16string(marvek::Utf8ToUtf16(std::to_string(i)));
-    site->name = tWString(name.c_str());
-    site->exportName = tString(("SITE" + std::to_string(i)).c_str());
-    document.database->AddRecord(site);
-  }
-  document.BuildRecordWrappers();
-}
-
 void BM_ViewShowsTheLargestSeedGroup(benchmark::State& state) {
   if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
   CoInitialize(nullptr);
   CKARTDBDoc2 document;
   document.csibVersion = 10.3;
   if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
-  CKARTDBZoneGroupRecord* largest = nullptr;
-  for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i) {
-    auto* group = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
-    if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
-  }
+  CKARTDBZoneGroupRecord* largest = csys_editor_bench::LargestGroup(document);
   if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
   ViewWindow window(document);
   for (auto _ : state) {
@@ -75,7 +59,7 @@ BENCHMARK(BM_ViewShowsTheLargestSeedGroup)->Unit(benchmark::kMillisecond);
 
 void BM_ViewShowsThousandsOfSites(benchmark::State& state) {
   CKARTDBDoc2 document;
-  AddSites(document);
+  csys_editor_bench::FillWithSites(document, 3000);
   ViewWindow window(document);
   for (auto _ : state) {
     window.view.ShowList(CKARTDBListView::kNothing, nullptr);
@@ -88,7 +72,7 @@ BENCHMARK(BM_ViewShowsThousandsOfSites)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshWithEverySiteSelected(benchmark::State& state) {
   CKARTDBDoc2 document;
-  AddSites(document);
+  csys_editor_bench::FillWithSites(document, 3000);
   ViewWindow window(document);
   window.view.ShowList(CKARTDBListView::kSites, nullptr);
   for (int i = 0; i < window.view.GetItemCount(); ++i) window.view.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);

@@ -1,0 +1,38 @@
+#pragma once
+// The documents the editor's list benchmarks fill their lists from: the seed system database's
+// largest coordinate-system group, and a database of thousands of lat/long sites.
+
+#include <memory>
+#include <string>
+
+#include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
+#include "csys/editor/program/KartdbDoc2.h"
+#include "platform/core/WideChar.h"
+
+namespace csys_editor_bench {
+
+// The group with the most coordinate systems; null without groups.
+inline CKARTDBZoneGroupRecord* LargestGroup(const CKARTDBDoc2& document) {
+  CKARTDBZoneGroupRecord* largest = nullptr;
+  for (int i = 0; i < document.zoneGroupWrappers.GetCount(); ++i) {
+    auto* group = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[i]);
+    if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
+  }
+  return largest;
+}
+
+// A new database of `count` lat/long sites named "Site 0", "Site 1", ...
+inline void FillWithSites(CKARTDBDoc2& document, int count) {
+  document.database = std::make_unique<tKartlibDatabase>();
+  for (int i = 0; i < count; ++i) {
+    auto* site = new tLatLongSiteRecord;
+    const std::u16string name = u"Site " + std::u16string(marvek::Utf8ToUtf16(std::to_string(i)));
+    site->name = tWString(name.c_str());
+    site->exportName = tString(("SITE" + std::to_string(i)).c_str());
+    document.database->AddRecord(site);
+  }
+  document.BuildRecordWrappers();
+}
+
+}  // namespace csys_editor_bench
