@@ -204,7 +204,8 @@ void CEditEllipsoid::OnOK() {
   const RangeCheck check = ValidateEllipsoid(semiMajor, semiMinor);
   if (!check.IsValid()) {
     static constexpr int kControls[] = {kSemiMajor, kSemiMinor};
-    static constexpr int kKinds[] = {kRangeDistance, kRangeDistance};
+    // The axes are typed in metres, and so are their limits.
+    static constexpr int kKinds[] = {kRangeMetres, kRangeMetres};
     ShowRangeError(this, check, 2, kControls, kKinds);
     return;
   }

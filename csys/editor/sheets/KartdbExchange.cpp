@@ -85,6 +85,8 @@ CString LimitText(double value, int kind, bool forbidden) {
     case kRangeHeight: converter = &settings.HeightConverter(); break;
     default: break;
   }
+  tLengthConverter metres;
+  if (kind == kRangeMetres) converter = &metres;
   CString text;
   if (converter) {
     converter->SetValue(value);

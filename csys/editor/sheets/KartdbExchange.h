@@ -76,6 +76,7 @@ enum RangeValueKind : int {
   kRangeHeight = 5,
   kRangeScaleFactor = 6,  // shown in parts per million
   kRangeGroundScalar = 7,  // one message, whatever the status
+  kRangeMetres = 8,        // a length in metres, whatever the distance unit
 };
 constexpr unsigned kTextNullEntries = 228;
 constexpr unsigned kTextTooHigh = 229;

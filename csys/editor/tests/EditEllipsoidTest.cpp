@@ -235,6 +235,34 @@ TEST_F(EditEllipsoidTest, EdgesOfTheDerivedValues) {
   }
 }
 
+TEST_F(EditEllipsoidTest, TheAxesAndTheirLimitsAreInMetresWhateverTheDistanceUnit) {
+  const int32_t before = GetAppManager().DistanceConverter().GetUnits();
+  GetAppManager().SetDistanceUnits(7, false);  // US survey feet
+  CEditEllipsoid dialog(&document, Grs80(), false);
+  CString shown;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          shown = d.Text(E::kSemiMajor);
+          ::SetWindowText(d.Control(E::kSemiMajor), u"6000000");
+        })
+      .Then([](DialogDriver& d) { d.Tap(IDOK); })
+      .Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  dialog.DoModal();
+  GetAppManager().SetDistanceUnits(before, false);
+  tLengthConverter metres;
+  auto inMetres = [&](double v) {
+    metres.SetValue(v);
+    tWString t;
+    metres.Format(t);
+    return CString(t.GetString());
+  };
+  CString format, tooLow;
+  format.LoadString(kTextTooLow);
+  tooLow.Format(format.GetString(), inMetres(6300000.0).GetString(), inMetres(6400000.0).GetString());
+  EXPECT_EQ(shown, inMetres(6378137.0));
+  EXPECT_THAT(BoxTexts(), ElementsAre(tooLow));
+}
+
 TEST_F(EditEllipsoidTest, AReadOnlyDialogShowsAndWritesNothing) {
   CEditEllipsoid dialog(&document, Grs80(), true);
   CString title;
