@@ -38,7 +38,6 @@ constexpr unsigned kCloseText = 5027;
 constexpr UINT kSettingsBitmap = 14500;
 constexpr int kSearchSound = 6;
 constexpr unsigned kFoundWaitMs = 4000, kLockCloseMs = 3000, kKeyUpWaitMs = 200, kNewerAnglesWaitMs = 500;
-constexpr double kDegree = kPi / 180.0;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // Seconds by horizontal range (rows) and vertical range (columns), whole degrees.

@@ -419,8 +419,9 @@ struct Builder {
     tZoneRecord* stored = nullptr;
     const tValueDynamicArray zones = database.GetZonesOfGroup(made->zoneGroup.record);
     for (uint32_t i = 0; i < zones.GetCount() && !stored; ++i)
-      if (zones[i]->exportName == made->exportName && typeid(*zones[i]) == typeid(*made) &&
-          zones[i]->IsEquivalent(*made, true, false))
+      if (const auto& candidate = *zones[i]; candidate.exportName == made->exportName &&
+                                              typeid(candidate) == typeid(*made) &&
+                                              candidate.IsEquivalent(*made, true, false))
         stored = static_cast<tZoneRecord*>(zones[i]);
     if (!stored) return kNoZone;
     if (d.datum == stored->datum.record) d.datum = nullptr;
@@ -479,7 +480,7 @@ int AddOrReuseRecord(const tKartlibDatabaseRecord& record, const tValueDynamicAr
 tValueDynamicArray OnlyOfType(const tValueDynamicArray& records, const std::type_info& type) {
   tValueDynamicArray out;
   for (uint32_t i = 0; i < records.GetCount(); ++i)
-    if (typeid(*records[i]) == type) out.Add(records[i]);
+    if (const auto& record = *records[i]; typeid(record) == type) out.Add(records[i]);
   return out;
 }
 
@@ -508,7 +509,8 @@ int CreateRecordsFromCSIB(const tCSIB& block, const tWString& resourceDirectory,
       return AddOrReuseRecord(*made, database.GetEllipsoids(), database, key);
     case kDatum: {
       if ((code = builder.Datum(made)) != kDone) return code;
-      const std::type_info& type = typeid(*made);
+      const auto& record = *made;
+      const std::type_info& type = typeid(record);
       if (type == typeid(tNoDatumConversionRecord)) {
         const tValueDynamicArray none = NoDatumRecordsOf(database);
         if (none.GetCount() == 0) return kNoDatum;  // nothing to take

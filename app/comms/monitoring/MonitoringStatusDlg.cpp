@@ -82,8 +82,6 @@ CString PercentText(int level) {
   return text;
 }
 
-bool ValidValue(double value) { return IsValidValue(value); }
-
 }  // namespace
 
 namespace {

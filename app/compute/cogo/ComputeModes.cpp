@@ -38,7 +38,6 @@ constexpr UINT kDownOutStartPrompt = 6154, kDownOutEndPrompt = 6155, kDownOutPoi
 constexpr UINT kThicknessLabel = 7167, kThicknessVolumeText = 7168, kBackText = 5032;
 constexpr UINT kAnglePrompt = 7163, kAngleResult = 5281, kTotalDistanceResult = 7161, kTotalHeightResult = 7162;
 constexpr UINT kAreaResult = 5282, kPerimeterResult = 5283, kDesignsMissing = 7166;
-constexpr UINT kPointListTitle = 7335;
 // The groups' icons.
 constexpr UINT kDistanceIcon = 31980, kAreaIcon = 31981, kVolumeIcon = 31982, kTotalDistanceIcon = 31983,
                kAngleIcon = 31984, kThicknessIcon = 31985,

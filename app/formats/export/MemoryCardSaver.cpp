@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kCheckedFlag = 1;
-
 MemoryCardSaverHooks gProgramHooks;
 MemoryCardSaverHooks* gHooks = nullptr;
 

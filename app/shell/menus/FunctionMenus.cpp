@@ -397,7 +397,7 @@ bool CFSExportImportDataMenuDlg::OnItem(int item) {
 CFSExportToDorvikMenuDlg::CFSExportToDorvikMenuDlg() { SetUp(8131, {6087, 6402, 6086}); }
 
 bool CFSExportToDorvikMenuDlg::OnItem(int item) {
-  auto saved = [this] {
+  auto saved = [] {
     CString text;
     text.Format(LoadResString(6404).GetString(), MenuServicesInUse().SavedDesignFolder().GetString());
     ShowMessage(text.GetString(), MB_OK);

@@ -45,6 +45,13 @@ class ConverterObject {
 #define QUANTIX_FORWARD_PROPERTY(Name, Type) \
   QUANTIX_FORWARD_GET(Name, Type)            \
   QUANTIX_FORWARD(put_##Name, (Type value), (value))
+// The same for a class whose every forwarded member overrides an interface's.
+#define QUANTIX_OVERRIDE(Name, Parameters, Arguments) \
+  HRESULT Name Parameters override { return this->Locked([&](auto& e) { return e.Name Arguments; }); }
+#define QUANTIX_OVERRIDE_GET(Name, Type) QUANTIX_OVERRIDE(get_##Name, (Type * value), (value))
+#define QUANTIX_OVERRIDE_PROPERTY(Name, Type) \
+  QUANTIX_OVERRIDE_GET(Name, Type)            \
+  QUANTIX_OVERRIDE(put_##Name, (Type value), (value))
 
 // The members the converter interfaces share, each locked and forwarded to the engine member of
 // the same name. A member overrides the interfaces' one of the same signature; those no interface
@@ -214,23 +221,23 @@ class LongitudeConverter : public AngleMembers<LongitudeEngine, ILongitudeConver
 class DateTimeConverter : public ConverterMembers<DateTimeEngine, IDateTimeConverter2, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-  QUANTIX_FORWARD_PROPERTY(AbbrevDayNames, BSTR)
-  QUANTIX_FORWARD_PROPERTY(FullDayNames, BSTR)
-  QUANTIX_FORWARD_PROPERTY(AbbrevMonthNames, BSTR)
-  QUANTIX_FORWARD_PROPERTY(FullMonthNames, BSTR)
-  QUANTIX_FORWARD_PROPERTY(AMSymbol, BSTR)
-  QUANTIX_FORWARD_PROPERTY(PMSymbol, BSTR)
-  QUANTIX_FORWARD_PROPERTY(CustomMask, BSTR)
-  QUANTIX_FORWARD_PROPERTY(DateSeparator, BSTR)
-  QUANTIX_FORWARD_PROPERTY(TimeSeparator, BSTR)
-  QUANTIX_FORWARD_PROPERTY(DefaultDateTime, DATE)
-  QUANTIX_FORWARD_PROPERTY(TwoDigitYearMax, LONG)
-  QUANTIX_FORWARD_PROPERTY(Mask, LONG)
-  QUANTIX_FORWARD_GET(ShortDateMask, BSTR)
-  QUANTIX_FORWARD_GET(LongDateMask, BSTR)
-  QUANTIX_FORWARD_GET(TimeMask, BSTR)
-  QUANTIX_FORWARD_PROPERTY(ParseJulianDays, VARIANT_BOOL)
-  QUANTIX_FORWARD_PROPERTY(OutputJulianDays, VARIANT_BOOL)
+  QUANTIX_OVERRIDE_PROPERTY(AbbrevDayNames, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(FullDayNames, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(AbbrevMonthNames, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(FullMonthNames, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(AMSymbol, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(PMSymbol, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(CustomMask, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(DateSeparator, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(TimeSeparator, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(DefaultDateTime, DATE)
+  QUANTIX_OVERRIDE_PROPERTY(TwoDigitYearMax, LONG)
+  QUANTIX_OVERRIDE_PROPERTY(Mask, LONG)
+  QUANTIX_OVERRIDE_GET(ShortDateMask, BSTR)
+  QUANTIX_OVERRIDE_GET(LongDateMask, BSTR)
+  QUANTIX_OVERRIDE_GET(TimeMask, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(ParseJulianDays, VARIANT_BOOL)
+  QUANTIX_OVERRIDE_PROPERTY(OutputJulianDays, VARIANT_BOOL)
   HRESULT ConvertFromDate(DATE date, LONG* dayOfWeek, LONG* year, LONG* month, LONG* dayOfMonth, LONG* hour,
                           LONG* minute, LONG* second, LONG* millisecond) override;
   HRESULT ConvertToDate(LONG year, LONG month, LONG dayOfMonth, LONG hour, LONG minute, LONG second, LONG millisecond,
@@ -249,8 +256,8 @@ class DateTimeConverter : public ConverterMembers<DateTimeEngine, IDateTimeConve
 class DurationConverter : public ConverterMembers<DurationEngine, IDurationConverter, IDoubleConverter> {
  public:
   void* InterfaceFor(REFIID iid);
-  QUANTIX_FORWARD_PROPERTY(CustomMask, BSTR)
-  QUANTIX_FORWARD_PROPERTY(TrimZeroFields, VARIANT_BOOL)
+  QUANTIX_OVERRIDE_PROPERTY(CustomMask, BSTR)
+  QUANTIX_OVERRIDE_PROPERTY(TrimZeroFields, VARIANT_BOOL)
   HRESULT ConvertFromDuration(DATE duration, LONG* weeks, LONG* days, LONG* hours, LONG* minutes, LONG* seconds,
                               LONG* milliseconds) override;
   HRESULT ConvertToDuration(LONG weeks, LONG days, LONG hours, LONG minutes, LONG seconds, LONG milliseconds,
@@ -269,7 +276,7 @@ class DurationConverter : public ConverterMembers<DurationEngine, IDurationConve
 class GPSDateTimeConverter : public IGPSDateTimeConverter, public ConverterObject<GpsDateTimeEngine> {
  public:
   void* InterfaceFor(REFIID iid);
-  QUANTIX_FORWARD_PROPERTY(StartDate, double)
+  QUANTIX_OVERRIDE_PROPERTY(StartDate, double)
   HRESULT ConvertGPSToDate(LONG weeks, double seconds, double* date, VARIANT_BOOL* success) override;
   HRESULT ConvertDateToGPS(double date, LONG* weeks, double* seconds, VARIANT_BOOL* success) override;
   HRESULT Clone(IGPSDateTimeConverter** ppi) override;
@@ -282,8 +289,8 @@ class EnumConverter : public ConverterMembers<EnumEngine, IEnumConverter> {
   HRESULT Add(LONG value, BSTR text) override;
   HRESULT LoadRegionalSettings(LONG localeId) override;
   HRESULT Remove(LONG value) override;
-  QUANTIX_FORWARD_GET(EnumStrings, VARIANT)
-  QUANTIX_FORWARD_GET(EnumValues, VARIANT)
+  QUANTIX_OVERRIDE_GET(EnumStrings, VARIANT)
+  QUANTIX_OVERRIDE_GET(EnumValues, VARIANT)
   HRESULT Clone(IEnumConverter** ppi) override;
   virtual EnumConverter* GetThis() { return this; }
 };

@@ -352,7 +352,8 @@ TEST(RealEngineSettings, CopiesAreIndependent) {
   EXPECT_EQ(Format(b, 1.5), "1,5");
   EXPECT_EQ(b.Locale(), 1031u);
   EXPECT_EQ(b.LenientParsing(), VARIANT_TRUE);
-  b = b;
+  RealEngine& same = b;
+  b = same;
   EXPECT_EQ(Format(b, 1.5), "1,5");
 }
 

@@ -156,7 +156,9 @@ TEST_F(ZoneTest, EveryKindRoundTripsThroughItsStream) {
     EXPECT_EQ(Text(read->GetKey()), Text(zone->GetKey()));
     std::unique_ptr<tKartlibDatabaseRecord> clone(zone->Clone());
     EXPECT_TRUE(clone->IsEquivalent(*zone, false, true));
-    EXPECT_EQ(typeid(*clone), typeid(*zone));
+    const auto& cloned = *clone;
+    const auto& original = *zone;
+    EXPECT_EQ(typeid(cloned), typeid(original));
   }
 }
 

@@ -396,7 +396,7 @@ void CEditSiteGroundScaleFactor::DoDataExchange(CDataExchange* dx) {
   DDX_Distance(dx, kEastingOffset, eastingOffset);
   if (!define) return;
   // Each of the location's values on its own: an unreadable one says so and keeps its value.
-  auto alone = [dx](auto&& exchange) {
+  auto alone = [](auto&& exchange) {
     try {
       exchange();
     } catch (const CUserException&) {

@@ -115,6 +115,7 @@ class Flasher : public CWnd {
  public:
   int flashes = 0;
   int blinks = 0;
+  using CWnd::Create;
   bool Create() {
     WNDCLASS wc{};
     wc.lpfnWndProc = ::DefWindowProc;

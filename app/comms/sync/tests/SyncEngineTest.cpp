@@ -194,7 +194,7 @@ TEST_F(SyncEngineTest, TheDevicesLayoutInTheService) {
     EXPECT_EQ(engine->GetRemoteGeoDataFolder(), layout.DeviceRoot() + u"Corvane GeoData/");
     const auto listed = service.Command({{"cmd", "files"}, {"fs", fileSpace}})["files"];
     const std::string root = std::string(c.deviceRoot).substr(0, std::strlen(c.deviceRoot) - 1);
-    for (const std::string folder : {root, root + "/Site Data", root + "/Corvane GeoData"})
+    for (const std::string& folder : {root, root + "/Site Data", root + "/Corvane GeoData"})
       EXPECT_TRUE(listed.contains(folder) && listed[folder]["folder"].get<bool>()) << folder;
     EXPECT_EQ(service.Get(fileSpace, std::string(c.deviceRoot) + "Config.xml").value_or(""), "<config/>");
   }

@@ -26,8 +26,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ui::DialogDriver;
 
-constexpr double kPi = 3.14159265358979323846;
-
 ZtRefPtr<CPolyAlignment> Line(std::vector<CLocation> points) {
   ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
   line->SetFromPoints(points);

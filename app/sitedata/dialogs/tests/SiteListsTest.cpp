@@ -37,7 +37,7 @@ class SiteListsTest : public marvek::testing::SiteDialogTest {
 TEST_F(SiteListsTest, TheSiteListSelectsThePresetAndGivesTheChoice) {
   CSelectProjectDlg dialog;
   dialog.m_site = u"ro";
-  driver.Then([this](DialogDriver& d) {
+  driver.Then([](DialogDriver& d) {
     EXPECT_EQ(Items(d.Control(1799)), (Names{u"bridge", u"Pit", u"Road"}));
     EXPECT_EQ(Selected(d.Control(1799)), u"Road");
     EXPECT_EQ(d.Text(1007), Text(5144));

@@ -76,7 +76,7 @@ class PlaneDesignsTest : public marvek::testing::WizardTest {
   // The name dialog answered: the name typed in (none: as proposed), the background box's state
   // noted, OK.
   void Name(const char16_t* name, std::vector<bool>* backgroundOffered = nullptr) {
-    driver.Then([=, this](DialogDriver& d) {
+    driver.Then([=](DialogDriver& d) {
       if (backgroundOffered) backgroundOffered->push_back(d.Enabled(FSCreateNewDesignDlg::kBackgroundBox));
       if (name) CWnd::FromHandle(d.Control(FSCreateNewDesignDlg::kNameEdit))->SetWindowText(name);
       PressOk(d);

@@ -72,7 +72,8 @@ TEST(StringAssignment, NullAndZeroCharacterGiveTheEmptyString) {
   EXPECT_TRUE(wide.IsEmpty());
   wide.Assign(static_cast<const char16_t*>(nullptr));
   EXPECT_TRUE(wide.IsEmpty());
-  wide = wide;  // self-assignment changes nothing
+  auto& same = wide;
+  wide = same;  // self-assignment changes nothing
   EXPECT_TRUE(wide.IsEmpty());
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 constexpr double kArcSecond = 4.84813681109536e-6;
-constexpr double kWgsA = 6378137.0, kWgsB = 6356752.3142, kWgsF = 0.003352810664747;
+constexpr double kWgsA = 6378137.0, kWgsF = 0.003352810664747;
 // International 1924 as the local ellipsoid.
 constexpr double kIntA = 6378388.0;
 const double kIntB = kIntA * (1.0 - 1.0 / 297.0);
