@@ -8,6 +8,7 @@
 #include "app/foundation/values/NumberText.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/geometry/planes/Offsets.h"
 #include "app/gnss/Acquisition.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeMessage.h"
@@ -54,6 +55,14 @@ double Difference(double a, double b) { return IsValidValue(a) && IsValidValue(b
 bool RoadLoaded() {
   CFSDocument* document = GetDocument();
   return document && document->IsRoadLoaded();
+}
+
+// The surface offset the stakeout starts with (the work order's grade offsets: surface stakeout
+// never runs with a road), in the work report: written once the entry has passed the surface
+// offset question, so the entry carries the offset staked with.
+void ReportSurfaceOffsetInUse() {
+  const CFSOffsets& offsets = marvek::geometry::WorkOrderGradeOffsets();
+  ReportSurfaceOffsetSet(offsets.GetValue(), offsets.GetType() == 1);
 }
 
 
@@ -116,6 +125,7 @@ bool CFSStakeoutSurfaceMode::Enter(CFSBaseMode* previous) {
     keys->m_pCancelKey->SetText(LoadResString(kSoftKeyLeave), TRUE);
   }
   if (Toolbar()) Toolbar()->SetTitleText(LoadResString(kSurfaceTitle));
+  if (entered) ReportSurfaceOffsetInUse();
   return entered;
 }
 

@@ -13,6 +13,7 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
+#include "app/geometry/planes/Offsets.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -183,6 +184,50 @@ TEST_F(SurfaceStakeoutTest, AFakeRoadsSectionIsDrawnAndALineAlignmentShowsNone) 
   mode.reset();
   ReleaseRoadingAlignment();
   SetCurrentRoadEngine(before);
+}
+
+TEST_F(SurfaceStakeoutTest, OnlyAStartedSurfaceStakeoutWritesItsSurfaceOffsetToTheWorkReport) {
+  WorkReportFile file;
+  file.path = marvek::testing::MakeTempSubdir("surface-offset-report") / "Day1-Report.txt";
+  marvek::sitedata::WorkReportHooks* before = marvek::sitedata::SetWorkReportHooks(&file);
+  CFSOffsets& offsets = marvek::geometry::WorkOrderGradeOffsets();
+  offsets.SetValue(0.15);
+  offsets.SetType(1);
+  ASSERT_TRUE(offsets.Save(CString(u"Grade")));
+  const auto entries = [&] {
+    const std::string text = marvek::testing::ReadFile(file.path);
+    int count = 0;
+    for (std::size_t at = text.find("Surface offset set\tSurface offset\t"); at != std::string::npos;
+         at = text.find("Surface offset set\tSurface offset\t", at + 1))
+      ++count;
+    return count;
+  };
+
+  services.source = false;
+  {
+    CFSStakeoutSurfaceMode refused;
+    refused.m_host = host.Table();
+    ASSERT_TRUE(refused.Create());
+    EXPECT_FALSE(refused.Enter(nullptr));
+    refused.Exit();
+  }
+  services.source = true;
+  EXPECT_EQ(entries(), 0) << "no position source: surface stakeout did not start";
+  Enter<CFSDisplayCutFillMode>();
+  mode->Exit();
+  mode.reset();
+  EXPECT_EQ(entries(), 0) << "the cut/fill display writes no offset";
+
+  Enter<CFSStakeoutSurfaceMode>();
+  const std::string text = marvek::testing::ReadFile(file.path);
+  EXPECT_EQ(entries(), 1) << text;
+  EXPECT_THAT(text, HasSubstr("Surface offset set\tSurface offset\t0.150"));
+  EXPECT_THAT(text, HasSubstr("Surface offset set\tOffset type\tPerpendicular"));
+
+  offsets.SetValue(0.0);
+  offsets.SetType(0);
+  offsets.Save(CString(u"Grade"));
+  marvek::sitedata::SetWorkReportHooks(before);
 }
 
 TEST_F(SurfaceStakeoutTest, OptionTwoRunsTheDistanceAndAreaAndPopsAsCancelled) {
