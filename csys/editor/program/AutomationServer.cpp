@@ -7,42 +7,81 @@
 
 #include "csys/editor/program/EditorAutomation.h"
 #include "csys/editor/program/EditorWindow.h"
+#include "csys/editor/program/MainFrame.h"
 #include "platform/com/LocalServer.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/Menus.h"
 
 namespace kartdb_editor {
 
 namespace {
 
-// The program around the document: its one window, made hidden for the first edit.
+// The editor's frame in a program serving edits: closing it is the document's (it asks to save,
+// hides the frame and ends the edit); outside an edit (a request that failed after showing it)
+// the frame asks and hides. It is never destroyed before the end. The Exit item names the caller.
+class AutomationFrame : public CMainFrame {
+ public:
+  AutomationFrame(CKARTDBDoc2& document, std::function<void()> onHidden)
+      : CMainFrame(document), document_(document), onHidden_(std::move(onHidden)) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      if (document_.automationEditMode != 0) document_.CanCloseFrame();
+      else if (Editor().SaveModified()) ShowWindow(SW_HIDE);
+      if (!IsWindowVisible() && onHidden_) onHidden_();
+      return 0;
+    }
+    const LRESULT result = CMainFrame::WindowProc(message, wParam, lParam);
+    if (message == WM_INITMENUPOPUP) ShowExitText(reinterpret_cast<HMENU>(wParam));
+    return result;
+  }
+
+ private:
+  void ShowExitText(HMENU popup) {
+    for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+      if (::GetMenuItemID(popup, i) != kartdb_editor::kCommandExit) continue;
+      const UINT state = ::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+      ::DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
+      ::InsertMenu(popup, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING | state, kartdb_editor::kCommandExit,
+                   document_.GetExitText().GetString());
+      return;
+    }
+  }
+
+  CKARTDBDoc2& document_;
+  std::function<void()> onHidden_;
+};
+
+// The program around the document: its one frame, made hidden for the first edit.
 class EditorWindowHost : public CKARTDBEditHost {
  public:
   explicit EditorWindowHost(CKARTDBDoc2& document) : document_(document) {}
   ~EditorWindowHost() override {
-    if (window_ && ::IsWindow(window_->m_hWnd)) window_->DestroyWindow();
+    if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
     CKARTDBDoc::SetMainWindow(nullptr);
   }
   EditorWindowHost(const EditorWindowHost&) = delete;
   EditorWindowHost& operator=(const EditorWindowHost&) = delete;
 
-  bool HasMainWindow() const override { return window_ && ::IsWindow(window_->m_hWnd); }
+  bool HasMainWindow() const override { return frame_ && ::IsWindow(frame_->m_hWnd); }
   bool CreateMainWindow() override {
-    window_ = std::make_unique<CEditorWindow>(document_);
-    if (!window_->CreateModeless()) {
-      window_.reset();
+    frame_ = std::make_unique<AutomationFrame>(document_, [this] {
+      if (onHidden) onHidden();
+    });
+    if (!frame_->CreateFrame()) {
+      frame_.reset();
       return false;
     }
-    window_->onHidden = [this] {
-      if (onHidden) onHidden();
-    };
-    CKARTDBDoc::SetMainWindow(window_->m_hWnd);
+    frame_->ShowWindow(SW_HIDE);
+    CKARTDBDoc::SetMainWindow(frame_->Editor().m_hWnd);
     return true;
   }
   void ShowMainWindow() override {
-    window_->ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(window_->m_hWnd);
+    frame_->ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(frame_->m_hWnd);
   }
-  void HideMainWindow() override { window_->ShowWindow(SW_HIDE); }
+  void HideMainWindow() override { frame_->ShowWindow(SW_HIDE); }
   bool OpenForEdit(const CString& file) override {
     bool opened = false;
     if (file.IsEmpty()) {
@@ -52,21 +91,29 @@ class EditorWindowHost : public CKARTDBEditHost {
       if (opened) document_.SetPathName(file);
     }
     document_.SetModifiedFlag(false);
-    window_->ShowDocument();
+    frame_->Editor().ShowDocument();
+    frame_->OnUpdateFrameTitle();
     return opened;
   }
   void OnMainWindowShown() override {
+    if (!laidOut_) frame_->RestoreLayout();
+    laidOut_ = true;
     if (onFirstShow) std::exchange(onFirstShow, nullptr)();
   }
-  bool SaveModified() override { return window_->SaveModified(); }
-  bool IsShowing() const { return HasMainWindow() && window_->IsWindowVisible(); }
+  bool SaveModified() override { return frame_->Editor().SaveModified(); }
+  bool IsShowing() const { return HasMainWindow() && frame_->IsWindowVisible(); }
+  // The title follows the database's state.
+  void UpdateTitle() {
+    if (HasMainWindow()) frame_->OnUpdateFrameTitle();
+  }
 
   std::function<void()> onHidden;
   std::function<void()> onFirstShow;
 
  private:
   CKARTDBDoc2& document_;
-  std::unique_ptr<CEditorWindow> window_;
+  std::unique_ptr<AutomationFrame> frame_;
+  bool laidOut_ = false;
 };
 
 }  // namespace
@@ -101,7 +148,10 @@ int ServeAutomation(const std::function<void(CKARTDBDoc2&)>& prepare, const std:
                                                      if (marvek::com::ServeLocalCalls(0)) served = true;
                                                      endWhenIdle();
                                                    });
-      marvek::ui::RunMessageLoop();
+      marvek::ui::RunMessageLoop([&host](long) {
+        host.UpdateTitle();
+        return false;
+      });
       marvek::ui::RemoveWaitSource(source);
       CoRevokeClassObject(cookie);
     }

@@ -3,8 +3,8 @@
 // (`CEditorAutomation`, one document for every client) to other programs of the user through
 // the platform's local servers, from its window loop, which waits on the server's sockets as
 // well as on window messages. Calls are served outside every dialog the user has open, one at a
-// time. The window is made hidden on the first edit request and shown by each; closing it ends
-// the edit and hides it. The process ends once no client holds the object and no window shows
+// time. The editor's frame is made hidden on the first edit request and shown by each; closing it
+// ends the edit and hides it, and its Exit item names the caller an EditFileAndWait returns to. The process ends once no client holds the object and no window shows
 // (or when WM_QUIT arrives).
 
 #include <functional>

@@ -47,17 +47,10 @@ BOOL CEditorWindow::OnInitDialog() {
   document_.statusSink = [this](const CString& text) {
     if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
   };
-  // A window made for automation edits shows a document once an edit hands it one.
-  if (modeless_) return TRUE;
   ShowDocument();
   // Without a resource directory the options ask for one first.
   if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   return TRUE;
-}
-
-BOOL CEditorWindow::CreateModeless() {
-  modeless_ = true;
-  return Create(kLayout);
 }
 
 void CEditorWindow::ShowDocument() {
@@ -134,9 +127,6 @@ void CEditorWindow::UpdateCommands() {
   GetDlgItem(kSaveCommand)->EnableWindow(editing && document_.IsModified());
   GetDlgItem(kUpgradeCommand)->EnableWindow(editing && document_.CanUpgrade());
   CheckDlgButton(kHiddenRecordsCommand, document_.showHidden ? BST_CHECKED : BST_UNCHECKED);
-  // In a program serving automation edits the close button is the edit's Exit, naming the
-  // caller it returns to.
-  if (modeless_) SetDlgItemText(IDCANCEL, document_.GetExitText().GetString());
 }
 
 unsigned CEditorWindow::ChooseNewKind(const std::vector<std::pair<unsigned, CString>>& kinds) {
@@ -257,14 +247,5 @@ bool CEditorWindow::SaveModified() {
 }
 
 void CEditorWindow::OnCancel() {
-  if (!modeless_) {
-    if (SaveModified()) EndDialog(IDCANCEL);
-    return;
-  }
-  // The document's close asks and hides the window during an edit; outside one (an edit request
-  // that failed after showing it) the window asks here and hides.
-  if (document_.automationEditMode != 0) document_.CanCloseFrame();
-  else if (SaveModified()) ShowWindow(SW_HIDE);
-  UpdateCommands();
-  if (onHidden && !IsWindowVisible()) onHidden();
+  if (SaveModified()) EndDialog(IDCANCEL);
 }

@@ -9,7 +9,6 @@
 // lists are the panes of a splitter at their place in the layout, the right one's column hidden
 // on the tabs without a right list.
 
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -55,11 +54,6 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   // Both lists shown again from the document.
   void Refill();
 
-  // The window made without showing it, for a program serving automation edits: its close
-  // ends the edit through the document (`CKARTDBDoc2::CanCloseFrame`), which hides it; a close
-  // outside an edit asks to save and hides it too. `onHidden` is told after each.
-  BOOL CreateModeless();
-  std::function<void()> onHidden;
   // The document's file shown anew (title, first tab); an upgrade the user accepted on opening
   // runs.
   void ShowDocument();
@@ -98,6 +92,5 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   CSplitterWndEx splitter_;
   CKARTDBListView* active_ = &left_;
   int tab_ = 0;
-  bool modeless_ = false;
   UINT itemMenu_ = 0;
 };

@@ -138,24 +138,28 @@ class AutomationServerTest : public ::testing::Test {
 TEST_F(AutomationServerTest, EditFileAndWaitOpensTheFileInTheEditorsWindowAndWaitsUntilItCloses) {
   MakeMutex();
   Script("screenshot automation-edit\n"
+         "tap 18 30\n"  // the File menu: its Exit returns to the caller
+         "screenshot automation-exit-item\n"
+         "key ESC\n"
          "signal shown\n"
-         "tap 975 713\n");  // the edit's Exit
+         "tap 973 721\n");  // Close
   EXPECT_EQ(EditFileAndWait(path), static_cast<HRESULT>(WAIT_OBJECT_0));
   ASSERT_EQ(Editors().size(), 1u);
-  EXPECT_TRUE(fs::exists(shots / "automation-edit.png"));
+  for (const char* name : {"automation-edit", "automation-exit-item"})
+    EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "nothing changed, nothing saved";
 }
 
 TEST_F(AutomationServerTest, ASecondCallerMeetsTheRunningEditWhoseUnsavedChangesStay) {
   MakeMutex();
   const fs::path cue = folder / "go";
-  Script("tap 244 713\n"  // Duplicate the first ellipsoid
+  Script("tap 242 721\n"  // Duplicate the first ellipsoid
          "text Automation copy\n"
          "key ENTER\n"
          "signal changed\n"
          "await " + cue.string() + "\n"
          "screenshot automation-second-caller\n"
-         "tap 975 713\n"  // Exit: the change is saved
+         "tap 973 721\n"  // Exit: the change is saved
          "key ENTER\n");
   std::future<HRESULT> first = std::async(std::launch::async, [this] { return EditFileAndWait(path); });
   ASSERT_TRUE(Signalled("changed"));
@@ -186,7 +190,7 @@ TEST_F(AutomationServerTest, AKilledEditorReleasesTheWait) {
 
 TEST_F(AutomationServerTest, EditFileReturnsAtOnceAndTheEditorEndsWhenItsWindowCloses) {
   Script("signal shown\n"
-         "tap 975 713\n");
+         "tap 973 721\n");
   EXPECT_EQ(EditFile(path), S_OK);
   ASSERT_EQ(Editors().size(), 1u);
   EXPECT_TRUE(Signalled("shown"));
