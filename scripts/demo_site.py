@@ -175,14 +175,19 @@ FIELD_DAY = [
 
 # The field day's point to stake out, one of the design's (STAKEOUT).
 FIELD_DAY_STAKE = "S1"
+# The field day's line: an edge of pavement measured point by point with its line code.
+FIELD_DAY_LINE = [
+    ("L1", 1030.000, 5020.000, 100.350, "EP"),
+    ("L2", 1060.000, 5026.000, 100.770, "EP"),
+]
 
 
 def field_day_stands():
     """Where the field day's rover stands in turn: the control points for the calibration, the
-    field day's points to measure, then the point to stake out."""
+    field day's points to measure, the points of its line, then the point to stake out."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
     return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
-            [stake])
+            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake])
 
 
 def field_day_rover_script(path):

@@ -101,10 +101,11 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 }
 
 // The field day, headless on the system clock: the first run, the work order, the receiver found
-// on its port, the site calibrated on its four control points, and three points measured on the
-// places the rover stood at (the receiver's script is the truth: its site grid), with their names
-// and code, in the work order's record, the CSV export on the memory card and the drawing of its
-// measured data; the work report's entries in order, a screenshot a step, and a clean exit. The
+// on its port, the site calibrated on its four control points, three points and a survey line
+// measured on the places the rover stood at (the receiver's script is the truth: its site grid),
+// with their names and code, in the work order's record, the CSV export on the memory card and
+// the drawing of its measured data; a design point staked out where the rover stood on it, its
+// stake stored; the work report's entries in order, a screenshot a step, and a clean exit. The
 // rover moves when the script tells it to; the program's own waits run on the system clock, so
 // the case runs alone, with no other test program taking the processors.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
@@ -117,11 +118,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
         "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
         "08-calibrated.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
-        "12-first-point-stored.png", "13-three-points-measured.png", "14-measure-surface.png",
-        "15-grade-check.png", "16-thickness.png", "17-thickness-check.png", "18-stake-placement.png",
-        "19-stake-point-chosen.png", "20-stake-out-point.png", "21-stake-report.png", "22-point-staked.png",
-        "23-csv-export.png", "24-memory-card.png", "25-points-exported.png", "26-save-measured-data.png",
-        "27-measured-data-exported.png", "28-exit-menu.png"})
+        "12-first-point-stored.png", "13-three-points-measured.png", "14-line-menu.png", "15-new-survey-line.png",
+        "16-survey-line-measured.png", "17-measure-surface.png", "18-grade-check.png", "19-thickness.png",
+        "20-thickness-check.png", "21-stake-placement.png", "22-stake-point-chosen.png", "23-stake-out-point.png",
+        "24-stake-report.png", "25-point-staked.png", "26-csv-export.png", "27-memory-card.png",
+        "28-points-exported.png", "29-save-measured-data.png", "30-measured-data-exported.png", "31-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -131,16 +132,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                                           &error))
       << error;
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
-  // control points of the calibration, the three points measured, and the design's point S1,
-  // staked out. The site is calibrated on the control points, so the points measured lie on the
+  // control points of the calibration, the three points measured, the two points of the survey
+  // line "EP", and the design's point S1, staked out. The site is calibrated on the control points, so the points measured lie on the
   // script's site grid.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 8u);
+  ASSERT_EQ(stood.size(), 10u);
   const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
-  const roverlink::SimGrid staked = stood[7];
+  const std::vector<roverlink::SimGrid> line(stood.begin() + 7, stood.begin() + 9);
+  const roverlink::SimGrid staked = stood[9];
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
-  const auto points = RecordRows(record, "Measure");
+  std::vector<std::vector<std::string>> points, linePoints;
+  for (const std::vector<std::string>& row : RecordRows(record, "Measure"))
+    (row.size() > 1 && row[1] == "Survey line" ? linePoints : points).push_back(row);
   ASSERT_EQ(points.size(), truth.size()) << record;
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(i);
@@ -152,6 +156,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(row[5]), truth[i].north, 0.001);
     EXPECT_NEAR(std::stod(row[6]), truth[i].east, 0.001);
     EXPECT_NEAR(std::stod(row[7]), truth[i].elevation, 0.001);
+  }
+  // The survey line "EP": its points in order where the rover stood, with the line's name and code.
+  ASSERT_EQ(linePoints.size(), line.size()) << record;
+  for (std::size_t i = 0; i < linePoints.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string>& row = linePoints[i];
+    ASSERT_GE(row.size(), 8u);
+    EXPECT_EQ(row[2], "Pt" + std::to_string(i + 1));
+    EXPECT_EQ(row[3], "EP");
+    EXPECT_EQ(row[4], "EP");
+    EXPECT_NEAR(std::stod(row[5]), line[i].north, 0.001);
+    EXPECT_NEAR(std::stod(row[6]), line[i].east, 0.001);
+    EXPECT_NEAR(std::stod(row[7]), line[i].elevation, 0.001);
   }
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
   // the tolerance.
@@ -195,14 +212,17 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
           Quote(output / "Day 1-Measure.dxf") + " 2>&1",
       status);
   ASSERT_EQ(status, 0) << drawing;
-  std::vector<std::vector<std::string>> drawn;
+  std::vector<std::vector<std::string>> drawn, drawnLine;
+  std::vector<std::string> polylines;
   int stakesDrawn = 0;
   std::istringstream lines(drawing);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<std::string> fields;
     for (std::string word; words >> word;) fields.push_back(word);
-    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Survey-Data") drawn.push_back(fields);
+    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Survey-Data")
+      (fields[2].rfind("Pt", 0) == 0 ? drawnLine : drawn).push_back(fields);
+    if (fields.size() == 3 && fields[0] == "polyline") polylines.push_back(fields[1] + " " + fields[2]);
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") {
       SCOPED_TRACE("the staked point");
       EXPECT_EQ(fields[2], "~S1");
@@ -213,6 +233,16 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     }
   }
   EXPECT_EQ(stakesDrawn, 1) << drawing;
+  // The survey line: its two points and the polyline through them.
+  EXPECT_EQ(polylines, std::vector<std::string>{"Survey-Data 2"}) << drawing;
+  ASSERT_EQ(drawnLine.size(), line.size()) << drawing;
+  for (std::size_t i = 0; i < drawnLine.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawnLine[i][3], "EP");
+    EXPECT_NEAR(std::stod(drawnLine[i][4]), line[i].east, 0.001);
+    EXPECT_NEAR(std::stod(drawnLine[i][5]), line[i].north, 0.001);
+    EXPECT_NEAR(std::stod(drawnLine[i][6]), line[i].elevation, 0.001);
+  }
   ASSERT_EQ(drawn.size(), truth.size()) << drawing;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(i);
