@@ -1849,6 +1849,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_RBUTTONUP: {
+      // A right click asks for a context menu, at the point in screen coordinates.
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &p);
+      SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU: {
+      // A child that offers no menu leaves the request to its parent.
+      const bool child = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+      HWND parent = child ? GetParent(hwnd) : nullptr;
+      return parent ? SendMessage(parent, WM_CONTEXTMENU, wParam, lParam) : 0;
+    }
     case WM_SETREDRAW: {
       // As Windows does: the visible flag goes off and on without any painting; the caller
       // invalidates once it has turned drawing back on.
