@@ -44,6 +44,7 @@ constexpr DWORD kAttentionWaitMs = 400, kStoredWaitMs = 800;
 constexpr int kStaticMethod = 3, kAveragingMethod = 7;
 constexpr unsigned kInToleranceKey = 5032, kOutOfToleranceKey = 5173;
 constexpr UINT kStaticCaption = 5618, kRecordKind = 5618;
+constexpr UINT kRecordNotWrittenText = 63001;
 constexpr int kLineEndQuestion = 6343;
 constexpr int kSearchCaption = 5973, kSearchText = 5277;
 constexpr DWORD kSearchRetryMs = 1000;
@@ -151,7 +152,13 @@ CPointRecord* AddDesignPoint(bool catchPoint, const CLocation& design, const CLo
   const CString name =
       document->GetUniquePointName(LoadResString(catchPoint ? kCatchPointNameText : kStakeDesignNameText), nullptr);
   CPointRecord* point = document->AddPoint(layer, design, name, CString());
-  if (!point || !document->StoreStakedPoint(*point, measured, GnssValues(gnss))) return nullptr;
+  if (!point) {
+    CString text;
+    text.Format(IDS_STAKED_POINT_NOT_STORED, name);
+    ShowMessage(text, MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  if (!document->StoreStakedPoint(*point, measured, GnssValues(gnss))) return nullptr;
   RedrawMap();
   PauseAfterStore();
   return point;
@@ -242,9 +249,13 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
   CFSDocument* document = GetDocument();
   if (!document) return false;
-  if (MeasurementMode() == kAveragingMethod)
-    return LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, descriptionId, record, RawShotList());
-  return LogRecordByIds(document->GetRecordFile(), kRecordKind, descriptionId, record);
+  const bool written =
+      MeasurementMode() == kAveragingMethod
+          ? LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, descriptionId, record, RawShotList())
+          : LogRecordByIds(document->GetRecordFile(), kRecordKind, descriptionId, record);
+  // The stake itself is stored by now: the operator is told the record lacks its line.
+  if (!written) ShowMessageById(kRecordNotWrittenText, MB_OK | MB_ICONERROR);
+  return written;
 }
 
 namespace {

@@ -53,7 +53,8 @@ double TopOfStakeElevation(double currentElevation, double poleHeight, double an
 bool FireStakeEvent(CStakeReport& report, MEASURED_POSITION& measured);
 
 // A design point at `design` on the layer "StakeDesign" (text 5668 counted up for its name) with
-// the staked point stored for it; the map redrawn, sound 3 and 800 ms. Null when either fails.
+// the staked point stored for it; the map redrawn, sound 3 and 800 ms. Null when either fails,
+// the operator told so.
 CPointRecord* AddStakeDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss);
 // The same on the layer "CatchPtsDesign" with text 6734 for the name.
 CPointRecord* AddCatchPointDesignPoint(const CLocation& design, const CLocation& measured, const RTK_POSITION& gnss);
@@ -98,7 +99,7 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
                             bool keyPointOptionB, double& nextStation, CLocation& nextPosition);
 
 // Appends a stake's record line (kind 5618) with its description; with the averaging method the
-// last shot's raw observations go with it.
+// last shot's raw observations go with it. A line not written is told (63001) and gives false.
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
 
 // The stake report dialog over the report with its caption and first soft key (texts by

@@ -209,9 +209,19 @@ void CFSDocument::RebuildNameIndex() {
   for (int i = 0; i < points.GetSize(); ++i) m_nameIndex[UpperName(points[i]->GetPointName())] = points[i];
 }
 
+namespace {
+// Told whenever a stake the operator confirmed finds no place, so it is not taken for stored.
+bool StakedPointNotStored(const CString& name) {
+  CString text;
+  text.Format(IDS_STAKED_POINT_NOT_STORED, name);
+  ::ShowMessage(text, MB_OK | MB_ICONERROR);
+  return false;
+}
+}  // namespace
+
 bool CFSDocument::StoreStakedPoint(CPointRecord& designPoint, const CLocation& staked, const CLocation& values) {
-  if (!IsWorkOrderOpen()) return false;
   const CString twinName = CString(u"~") + designPoint.GetPointName();
+  if (!IsWorkOrderOpen()) return StakedPointNotStored(twinName);
   if (twinName.GetLength() > kMaxRecordName) {
     CString text;
     text.Format(IDS_STAKED_NAME_TOO_LONG, twinName, kStakedNameLimit);
@@ -226,7 +236,7 @@ bool CFSDocument::StoreStakedPoint(CPointRecord& designPoint, const CLocation& s
     int32_t layer = -1;
     GetStakedLayerId(true, layer);
     twin = AddMeasuredPoint(layer, staked, twinName, CString(designPoint.GetName()), values, 0);
-    if (twin == nullptr) return false;
+    if (twin == nullptr) return StakedPointNotStored(twinName);
   }
   if (auto* design = dynamic_cast<CFSPointRecord*>(&designPoint)) design->SetStakedPoint(twin);
   return true;

@@ -58,6 +58,7 @@ enum : unsigned {
   IDS_JOB_NOT_WRITABLE = 5337,
   IDS_JOB_STORE_FAILED = 5338,
   IDS_STAKED_NAME_TOO_LONG = 5360,
+  IDS_STAKED_POINT_NOT_STORED = 63000,
   IDS_DESIGN_FOLDER_MISSING = 6479,
   IDS_SECOND_DESIGN_FOLDER_MISSING = 6480,
   IDS_ROAD_NOT_OPENED = 6815,
@@ -191,6 +192,8 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool HasAlphanumericPointNames() const { return true; }
   CString GetUniquePointName(const CString& proposed, const CPointArray* list);
   void RebuildNameIndex() override;
+  // The staked twin "~name" of the design point, moved when it exists. False, with a message
+  // (the name too long, no work order open, the point refused), when nothing was stored.
   bool StoreStakedPoint(CPointRecord& designPoint, const CLocation& staked, const CLocation& values);
   void LinkStakedPoints() override;
   CPointRecord* MakePointObject() override;

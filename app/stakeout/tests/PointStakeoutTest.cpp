@@ -129,6 +129,19 @@ TEST_F(PointStakeoutTest, AStakeStoresThePointWritesItsLineAndAsksForTheNext) {
   EXPECT_THAT(host.posted, Contains(Posted{kModeCodeRequestPop, kModeResultCancelled}));
 }
 
+TEST_F(PointStakeoutTest, AStakeWhoseRecordLineCannotBeWrittenIsToldAndKeepsItsStakedPoint) {
+  ASSERT_TRUE(EnterWith(mode, u"S1"));
+  site.document->GetRecordFile().Close();  // the record file lost under the program
+  driver.AnswerMessageBoxes({IDOK});
+  driver.Then(Press(VK_RETURN));   // the report
+  driver.Then(Press(VK_ESCAPE));   // no next point
+  EXPECT_TRUE(mode.OnModeCommand(CFSStakeoutMode::kCommandStore, 0));
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(63001));
+  EXPECT_NE(site.document->FindPoint(kPointsStaked, CString(u"~S1")), nullptr) << "the stake itself is kept";
+  EXPECT_EQ(site.RecordFile().find("S1"), std::string::npos);
+}
+
 TEST_F(PointStakeoutTest, AStakeExactlyTheToleranceAwayCountsAsOutside) {
   ASSERT_TRUE(EnterWith(mode, u"S1"));
   struct Case {

@@ -323,8 +323,12 @@ TEST(FieldDocument, StakedTwins) {
   ASSERT_FALSE(f.app.messages().empty());
   EXPECT_NE(f.app.messages().back().text.Find(u"15"), -1);
 
+  // Without a work order nothing is stored, and the operator is told so.
+  const size_t told = f.app.messages().size();
   f.doc.CloseWorkOrder();
   EXPECT_FALSE(f.doc.StoreStakedPoint(*design, CLocation(1, 2, 3), CLocation(4, 5, 6)));
+  ASSERT_EQ(f.app.messages().size(), told + 1);
+  EXPECT_NE(f.app.messages().back().text.Find(u"~K7"), -1) << f.app.messages().back().text.ToUtf8();
 }
 
 }  // namespace
