@@ -20,6 +20,11 @@ std::atomic<BluetoothPortStackProvider> g_stackProvider{nullptr};
 // Every read and write asks that the system and the display stay awake while the port works.
 void KeepAwake() { SetThreadExecutionState(ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED); }
 
+// A pause that lets the port's line settle, unless lines need none (marvek::SerialLinesSettle).
+void Settle(DWORD ms) {
+  if (marvek::SerialLinesSettle()) Sleep(ms);
+}
+
 CString ErrorText(int error) {
   const char* text = std::strerror(error);
   if (text != nullptr && *text != '\0') return CString(text);
@@ -161,7 +166,7 @@ bool CSerialPort::Close() {
     return false;
   }
   TraceLog(u"Closed %s.\n", GetPortName());
-  Sleep(500);
+  Settle(500);
   return true;
 }
 
@@ -277,9 +282,9 @@ bool CBluetoothOrSerialPort::Open() {
     TraceLog(u"CBluetoothOrSerialPort : Opening Bluetooth Port COM%d...", portNumber_);
   else
     TraceLog(u"CBluetoothOrSerialPort : Opening COM%d...", portNumber_);
-  Sleep(1000);
+  Settle(1000);
   if (!OpenLine(readOnly_)) return false;
-  Sleep(1000);
+  Settle(1000);
   ApplySettings();
   Sleep(10);
   Purge();

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "libs/roverlink/tests/MemoryConnection.h"
+#include "libs/roverlink/tests/QuickSerialPorts.h"
 #include "libs/roverlink/tests/ReceiverSimulator.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/SettingsStore.h"
 
 // The scripted receiver on the far side of a pseudo-terminal: what the library writes to the
-// serial line reaches the simulator, and what the simulator answers goes back over the line.
+// serial line reaches the simulator, and what the simulator answers goes back over the line. While
+// it lives, ports open and close without their settling pauses.
 class PtyReceiver {
  public:
   PtyReceiver() : simulator_(endpoint_) {}
@@ -66,6 +68,7 @@ class PtyReceiver {
     }
   }
 
+  ScopedQuickSerialPorts quick_;
   CMemoryConnection endpoint_{kRtkCom};
   CReceiverSimulator simulator_;
   int master_ = -1;

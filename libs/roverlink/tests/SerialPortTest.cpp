@@ -388,3 +388,28 @@ TEST_F(SerialPortTest, SpeedBreakAndDsrThroughTheDeviceCalls) {
   ClockDriver driver(clock_, 10);
   EXPECT_TRUE(port.Close());
 }
+
+// A port lets its line settle a second before and a second after the open and half a second
+// after the close; while lines need no settling (pseudo-terminals in tests) it waits for none.
+TEST_F(SerialPortTest, OpenAndCloseLetTheLineSettleUnlessLinesNeedNone) {
+  for (const bool settle : {true, false}) {
+    SCOPED_TRACE(settle ? "settling" : "no settling");
+    const bool previous = marvek::SetSerialLinesSettle(settle);
+    CBluetoothOrSerialPort port(std::make_unique<ScriptedLine>());
+    uint64_t start = clock_.MonotonicMs();
+    RunSteppingClock(clock_, 10, [&] { EXPECT_TRUE(port.Open()); });
+    const uint64_t opening = clock_.MonotonicMs() - start;
+    start = clock_.MonotonicMs();
+    RunSteppingClock(clock_, 10, [&] { EXPECT_TRUE(port.CSerialPort::Close()); });
+    const uint64_t closing = clock_.MonotonicMs() - start;
+    marvek::SetSerialLinesSettle(previous);
+    if (settle) {
+      EXPECT_GE(opening, 2000u);
+      EXPECT_GE(closing, 500u);
+    } else {
+      EXPECT_LT(opening, 1000u);
+      EXPECT_LT(closing, 500u);
+    }
+  }
+  EXPECT_TRUE(marvek::SerialLinesSettle());  // the programs' setting
+}

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -88,6 +89,13 @@ std::string SerialPortPath(int number) {
   }
   return "/dev/ttyS" + std::to_string(number - 1);
 }
+
+namespace {
+std::atomic<bool> g_linesSettle{true};
+}  // namespace
+
+bool SerialLinesSettle() { return g_linesSettle.load(); }
+bool SetSerialLinesSettle(bool on) { return g_linesSettle.exchange(on); }
 
 int SerialControl::GetAttributes(int fd, termios* attributes) { return ::tcgetattr(fd, attributes); }
 int SerialControl::SetAttributes(int fd, const termios& attributes) { return ::tcsetattr(fd, TCSANOW, &attributes); }

@@ -37,6 +37,13 @@ speed_t BaudToSpeed(int baudRate);
 // "SOFTWARE\Marvek\SerialPorts" (current user, then machine), else "/dev/ttyS<n-1>".
 std::string SerialPortPath(int number);
 
+// Whether the libraries' serial ports let their line settle: the pauses a port takes around its
+// open and after its close, for adapters and Bluetooth virtual ports whose line carries data
+// only a while after the open. On in the programs. Tests whose lines are pseudo-terminals, ready
+// at once, turn it off while they run; SetSerialLinesSettle gives back the state it replaced.
+bool SerialLinesSettle();
+bool SetSerialLinesSettle(bool on);
+
 // The calls a device makes on its descriptor for settings, modem lines and the break state.
 // Tests replace them to see speed and BREAK changes and to drive DSR, which pseudo-terminals
 // ignore or lack. Each answers as the system call does (0, or -1 with errno).
