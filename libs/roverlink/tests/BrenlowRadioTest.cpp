@@ -183,6 +183,7 @@ TEST_F(BrenlowRadioTest, CreationChecksTheRadio) {
   RegisterBrenlowRadioFactory(CreateBrenlowRadio);
   fake_->replies.erase(0x1D);  // never leaves command mode
   EXPECT_EQ(ConnectToRadio(connection_, false, true), nullptr);
+  RegisterBrenlowRadioFactory(nullptr);  // as the process began
 }
 
 }  // namespace

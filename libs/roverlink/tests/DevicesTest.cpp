@@ -62,7 +62,9 @@ TEST(RtkDevice, GenericRadioAnswers) {
   EXPECT_FALSE(radio->IsBrenlowRadio());
   EXPECT_TRUE(connection->Written().empty());  // nothing is sent
   EXPECT_EQ(ConnectToRadio(nullptr, true, false), nullptr);
-  EXPECT_EQ(ConnectToRadio(connection, false, true), nullptr);  // no Brenlow factory here
+  // No Brenlow factory here: the library's start (or another test) may have registered one.
+  RegisterBrenlowRadioFactory(nullptr);
+  EXPECT_EQ(ConnectToRadio(connection, false, true), nullptr);
   radio->Release();
   connection->Release();
 }
