@@ -21,6 +21,7 @@
 #include "libs/roverlink/sim/Rtcm3.h"
 #include "libs/roverlink/sim/SimServer.h"
 #include "libs/roverlink/sim/Simulator.h"
+#include "libs/roverlink/tests/QuickSerialPorts.h"
 #include "platform/core/CString.h"
 #include "platform/core/Clock.h"
 #include "platform/core/settings/SettingsStore.h"
@@ -54,7 +55,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 }
 
 // Roverlink's receiver over a simulated receiver's link; the COM port's mapping is restored at
-// the end.
+// the end. The pseudo-terminal's port opens without a serial adapter's settling pauses.
 class SimReceiverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,6 +108,7 @@ class SimReceiverTest : public ::testing::Test {
   }
 
   static constexpr char16_t kPortName[] = u"COM9";
+  ScopedQuickSerialPorts m_quickPorts;
   std::optional<marvek::SettingsKey> m_ports;
   std::optional<std::u16string> m_savedPort;
   std::unique_ptr<CRtkSimulator> m_simulator;
@@ -163,14 +165,14 @@ TEST_F(SimReceiverTest, TheRoverFollowsItsPath) {
 }
 
 TEST_F(SimReceiverTest, ALinkDropIsSeenAndTheReceiverComesBack) {
-  // Opening a COM port waits 2.5 s for the receiver's DSR, which a pseudo-terminal lacks: the
-  // drop comes well after, and lasts long enough to be seen on a loaded machine.
-  ConnectOverPty(std::string(kSite) + "at 0 1000 5000 100 fixed\ndrop 6000 14000\n", 0);
+  // The script's time starts with the driver's first bytes: the drop comes three seconds after,
+  // well after the first position, and lasts long enough to be seen on a loaded machine.
+  ConnectOverPty(std::string(kSite) + "start connect\nat 0 1000 5000 100 fixed\ndrop 3000 11000\n", 0);
   RTK_POSITION p{};
   ASSERT_TRUE(WaitForPosition(&p));
   // The driver finds the receiver silent (within about five seconds) and gives up its position ...
   ASSERT_TRUE(WaitUntil([&] { return rtkReturnGpsPosition(m_receiver, &p) == 0; }));
-  EXPECT_GE(m_simulator->TruthNow().ms, 6000);
+  EXPECT_GE(m_simulator->TruthNow().ms, 3000);
   // ... and takes it up again once the link is back.
   ASSERT_TRUE(WaitForPosition(&p));
   EXPECT_TRUE(m_simulator->TruthNow().linkUp);
