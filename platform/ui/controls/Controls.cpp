@@ -314,6 +314,7 @@ class EditControl : public Control {
   using Control::Control;
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT frame = 0;
+    if (HorizontalBar() && HorizontalBarMessage(message, wParam, lParam, &frame)) return frame;
     if (FrameBarMessage(message, wParam, lParam, &frame)) return frame;
     switch (message) {
       case WM_CREATE: {
@@ -333,6 +334,7 @@ class EditControl : public Control {
         m_modified = false;
         DefWindowProc(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
         InvalidateRect(m_hwnd, nullptr, TRUE);
+        PaintHorizontalBar();
         NotifyParent(EN_UPDATE);
         NotifyParent(EN_CHANGE);
         return TRUE;
@@ -681,23 +683,93 @@ class EditControl : public Control {
   // edit scrolls sideways (ES_AUTOHSCROLL), as a multi-line edit does.
   bool Unwrapped() const { return Multi() && (Style() & ES_AUTOHSCROLL); }
 
-  // Moves unwrapped lines `characters` average characters sideways, no further than the longest
-  // line needs to show its end.
-  void ScrollSideways(int characters) {
+  int AverageCharWidth() const {
     TEXTMETRIC tm{};
-    {
-      DcScope measure(m_hwnd, Font());
-      GetTextMetrics(measure.dc(), &tm);
-    }
+    DcScope measure(m_hwnd, Font());
+    GetTextMetrics(measure.dc(), &tm);
+    return std::max<int>(1, tm.tmAveCharWidth);
+  }
+  // The width the longest unwrapped line needs, in pixels of average characters.
+  int ContentWidth() const {
     std::size_t longest = 0;
     for (std::size_t start = 0; start < m_text.size(); start = NextLineStart(start))
       longest = std::max(longest, LineLengthAt(start));
+    return static_cast<int>(longest) * AverageCharWidth();
+  }
+
+  // Moves unwrapped lines `characters` average characters sideways, no further than the longest
+  // line needs to show its end.
+  void ScrollSideways(int characters) {
     const int width = static_cast<int>(ClientRect().right) - 2 * kMargin;
-    const int most = std::max(0, static_cast<int>(longest) * tm.tmAveCharWidth - width);
-    const int scroll = std::clamp(m_scroll + characters * tm.tmAveCharWidth, 0, most);
+    const int most = std::max(0, ContentWidth() - width);
+    const int scroll = std::clamp(m_scroll + characters * AverageCharWidth(), 0, most);
     if (scroll == m_scroll) return;
     m_scroll = scroll;
     InvalidateRect(m_hwnd, nullptr, TRUE);
+    PaintHorizontalBar();
+  }
+
+  // The horizontal scroll bar of a multi-line edit of unwrapped lines with WS_HSCROLL: along the
+  // bottom of the frame (with the corner beside the vertical bar's end), the thumb over the part
+  // of the longest line shown; its arrows and track scroll sideways.
+  bool HorizontalBar() const { return Unwrapped() && (Style() & WS_HSCROLL); }
+
+  ScrollBarLayout HorizontalLayout() const {
+    RECT window{}, client{};
+    GetWindowRect(m_hwnd, &window);
+    GetClientRect(m_hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(m_hwnd, &origin);
+    const int left = origin.x - window.left, top = origin.y - window.top + client.bottom;
+    const RECT bar{left, top, left + client.right, top + GetSystemMetrics(SM_CYHSCROLL)};
+    const int content = ContentWidth() + 2 * kMargin;
+    return LayOutScrollBar(bar, false, 0, std::max(0, content - 1), static_cast<int>(client.right), m_scroll);
+  }
+
+  void PaintHorizontalBar() const {
+    if (!HorizontalBar() || !IsWindowVisible(m_hwnd)) return;
+    const ScrollBarLayout bar = HorizontalLayout();
+    HDC dc = GetWindowDC(m_hwnd);
+    PaintScrollBar(dc, bar, true);
+    if (Style() & WS_VSCROLL) {
+      RECT corner{bar.bar.right, bar.bar.top, bar.bar.right + GetSystemMetrics(SM_CXVSCROLL), bar.bar.bottom};
+      FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
+    }
+    ReleaseDC(m_hwnd, dc);
+  }
+
+  bool HorizontalBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+      case WM_NCCALCSIZE: {
+        if (!FrameBarMessage(message, wParam, lParam, result)) *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+        auto* client = reinterpret_cast<RECT*>(lParam);
+        if (client) client->bottom = std::max(client->top, client->bottom - GetSystemMetrics(SM_CYHSCROLL));
+        return true;
+      }
+      case WM_NCPAINT:
+        if (!FrameBarMessage(message, wParam, lParam, result)) *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+        PaintHorizontalBar();
+        return true;
+      case WM_NCHITTEST:
+      case WM_NCLBUTTONDOWN: {
+        if (message == WM_NCLBUTTONDOWN && wParam != static_cast<WPARAM>(HTHSCROLL)) return false;
+        RECT window{};
+        GetWindowRect(m_hwnd, &window);
+        const POINT p{GET_X_LPARAM(lParam) - window.left, GET_Y_LPARAM(lParam) - window.top};
+        const ScrollBarLayout bar = HorizontalLayout();
+        const int part = ScrollBarPartAt(bar, p);
+        if (part < 0) return false;
+        *result = message == WM_NCHITTEST ? HTHSCROLL : 0;
+        if (message == WM_NCHITTEST) return true;
+        const int page = std::max(1, (static_cast<int>(ClientRect().right) - 2 * kMargin) / AverageCharWidth());
+        if (part == static_cast<int>(SB_LINEUP)) ScrollSideways(-1);
+        else if (part == static_cast<int>(SB_LINEDOWN)) ScrollSideways(1);
+        else if (part == static_cast<int>(SB_PAGEUP)) ScrollSideways(-page);
+        else if (part == static_cast<int>(SB_PAGEDOWN)) ScrollSideways(page);
+        return true;
+      }
+      default: return false;
+    }
   }
 
   // The start of the text line holding `offset`.

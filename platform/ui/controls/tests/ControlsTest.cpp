@@ -207,6 +207,46 @@ TEST_F(ControlsTest, AReadOnlyBoxOfLongLinesScrollsSideways) {
   ::DestroyWindow(box);
 }
 
+TEST_F(ControlsTest, ABoxOfLongLinesWithAHorizontalBarScrollsByItsArrowsAndTrack) {
+  HWND box = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY,
+                              4, 4, 100, 60, dialog.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  std::u16string line;
+  for (int i = 0; i < 6; ++i) line += u"0123456789";
+  ::SetWindowText(box, (line + u"\r\nshort").c_str());
+  // Above the dialog's own controls, which it covers.
+  ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // The bar takes the bottom of the box.
+  RECT window{}, client{};
+  ::GetWindowRect(box, &window);
+  ::GetClientRect(box, &client);
+  EXPECT_EQ(client.bottom, 60 - GetSystemMetrics(SM_CYHSCROLL));
+  const int barY = window.top + client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2;
+  EXPECT_EQ(::SendMessage(box, WM_NCHITTEST, 0, MAKELPARAM(window.left + 50, barY)), HTHSCROLL);
+  const auto firstShown = [&] {
+    POINT left{1, 1};
+    ::ClientToScreen(box, &left);
+    clock.Advance(1000);
+    Do([&] { InjectTap(left.x, left.y); });
+    DWORD start = 0;
+    ::SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return start;
+  };
+  const auto tapBar = [&](int x) {
+    clock.Advance(1000);
+    Do([&] { InjectTap(x, barY); });
+  };
+  // The right arrow: one character; the track right of the thumb: a box's width; the left arrow back.
+  tapBar(window.right - 3);
+  EXPECT_EQ(firstShown(), 1u);
+  tapBar(window.right - 20);
+  const DWORD paged = firstShown();
+  EXPECT_GT(paged, 5u);
+  tapBar(window.left + 3);
+  EXPECT_EQ(firstShown(), paged - 1);
+  ::DestroyWindow(box);
+}
+
 TEST_F(ControlsTest, EditTextLimitStopsTypingAndSaysSo) {
   ::SendMessage(driver.Control(kName), EM_SETLIMITTEXT, 4, 0);
   Do([&] { driver.Type(u"abcdef"); });
