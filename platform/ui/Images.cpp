@@ -140,6 +140,30 @@ HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id) {
   return r ? LoadIconFromImage(r->bytes.data(), r->bytes.size()) : nullptr;
 }
 
+HICON CreateIconFromBitmap(HBITMAP bitmap, COLORREF transparent) {
+  std::lock_guard<std::recursive_mutex> lock(GdiMutex());
+  GdiObject* source = FindObject(bitmap);
+  if (!source || !source->surface || source->kind != GdiKind::Bitmap) return nullptr;
+  cairo_surface_flush(source->surface);
+  const int w = cairo_image_surface_get_width(source->surface), h = cairo_image_surface_get_height(source->surface);
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const auto* src = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source->surface));
+  auto* dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(argb));
+  const int ss = cairo_image_surface_get_stride(source->surface) / 4, ds = cairo_image_surface_get_stride(argb) / 4;
+  const std::uint32_t key = (static_cast<std::uint32_t>(GetRValue(transparent)) << 16) |
+                            (static_cast<std::uint32_t>(GetGValue(transparent)) << 8) | GetBValue(transparent);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = src[y * ss + x] & 0xFFFFFF;
+      dst[y * ds + x] = p == key ? 0 : (0xFF000000u | p);
+    }
+  cairo_surface_mark_dirty(argb);
+  auto o = std::make_unique<GdiObject>();
+  o->kind = GdiKind::Icon;
+  o->surface = argb;
+  return static_cast<HICON>(AddObject(std::move(o)));
+}
+
 std::vector<std::uint8_t> EncodeBitmapPng(HGDIOBJ bitmap) {
   std::lock_guard<std::recursive_mutex> lock(GdiMutex());
   GdiObject* o = FindObject(bitmap);

@@ -27,6 +27,9 @@ HICON LoadIconFromImage(const std::uint8_t* bytes, std::size_t size);
 HBITMAP LoadBundleBitmap(const LanguageFile& file, std::uint32_t id);
 HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id);
 
+// An icon of the bitmap's pixels, those of the `transparent` colour left out; null for no bitmap.
+HICON CreateIconFromBitmap(HBITMAP bitmap, COLORREF transparent);
+
 // Writes a bitmap (or icon) as a PNG file.
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path);
 // The bytes of a bitmap (or icon) as a PNG file; none for a handle that is neither.

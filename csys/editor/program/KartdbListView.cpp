@@ -73,21 +73,11 @@ std::vector<unsigned> FormatsOf(int content) {
 
 // The dragged item's picture with an overlay, as a cursor.
 HCURSOR MakeDragCursor(HIMAGELIST images, int image, int overlay) {
-  if (!images || image < 0) return nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ before = ::SelectObject(dc, bitmap);
-  RECT all{0, 0, 16, 16};
-  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_WINDOW));
-  ImageList_Draw(images, image, dc, 0, 0, ILD_TRANSPARENT);
-  ImageList_Draw(images, overlay, dc, 0, 0, ILD_TRANSPARENT);
-  ::SelectObject(dc, before);
-  ::DeleteDC(dc);
-  const std::vector<uint8_t> png = marvek::ui::EncodeBitmapPng(bitmap);
-  ::DeleteObject(bitmap);
-  return png.empty() ? nullptr : marvek::ui::LoadIconFromImage(png.data(), png.size());
+  HIMAGELIST merged = ImageList_Merge(images, image, images, overlay, 0, 0);
+  if (!merged) return nullptr;
+  HCURSOR cursor = ImageList_GetIcon(merged, 0, ILD_TRANSPARENT);
+  ImageList_Destroy(merged);
+  return cursor;
 }
 
 }  // namespace

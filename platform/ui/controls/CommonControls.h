@@ -54,6 +54,11 @@ BOOL ImageList_Remove(HIMAGELIST list, int index);  // -1 removes all
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+// A new list of one image: the first list's image with the second's drawn over it at (dx, dy),
+// both with their transparency; the caller destroys it. Null when either image is missing.
+HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy);
+// The image as an icon (a cursor too) with its transparency; the caller destroys it.
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 
 }  // inline namespace marvek_platform
 

@@ -1,12 +1,14 @@
 // Image lists: every image is held as a bitmap of the list's size, with a key colour for its
 // transparent pixels when it has any (from a mask colour, a mask bitmap or an icon).
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/ui/Images.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
 
@@ -205,6 +207,43 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
   MemoryDc source(image.bitmap);
   if (image.transparent) return TransparentBlt(dc, x, y, cx, cy, source.dc(), 0, 0, cx, cy, *image.transparent);
   return BitBlt(dc, x, y, cx, cy, source.dc(), 0, 0, SRCCOPY);
+}
+
+HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy) {
+  int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  if (!ImageList_GetIconSize(first, &cx1, &cy1) || !ImageList_GetIconSize(second, &cx2, &cy2)) return nullptr;
+  if (firstIndex < 0 || firstIndex >= ImageList_GetImageCount(first) || secondIndex < 0 ||
+      secondIndex >= ImageList_GetImageCount(second))
+    return nullptr;
+  const int cx = std::max(cx1, dx + cx2), cy = std::max(cy1, dy + cy2);
+  HBITMAP merged = NewBitmap(cx, cy);
+  {
+    MemoryDc target(merged);
+    RECT all{0, 0, cx, cy};
+    HBRUSH key = CreateSolidBrush(kKey);
+    FillRect(target.dc(), &all, key);
+    DeleteObject(key);
+    ImageList_Draw(first, firstIndex, target.dc(), 0, 0, ILD_TRANSPARENT);
+    ImageList_Draw(second, secondIndex, target.dc(), dx, dy, ILD_TRANSPARENT);
+  }
+  HIMAGELIST list = ImageList_Create(cx, cy, ILC_MASK | ILC_COLOR24, 1, 0);
+  {
+    Lock lock(Table().mutex);
+    Find(list)->images.push_back(Image{merged, kKey});
+  }
+  return list;
+}
+
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
+  Image image;
+  {
+    Lock lock(Table().mutex);
+    ImageListRec* rec = Find(list);
+    if (!rec || index < 0 || index >= static_cast<int>(rec->images.size())) return nullptr;
+    image = rec->images[static_cast<std::size_t>(index)];
+  }
+  // An image without a key colour has every pixel: a colour no pixel has is given instead.
+  return marvek::ui::CreateIconFromBitmap(image.bitmap, image.transparent.value_or(RGB(1, 2, 3)));
 }
 
 }  // inline namespace marvek_platform

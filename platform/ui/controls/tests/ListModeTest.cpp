@@ -8,6 +8,7 @@
 
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/dialogs/Dialog.h"
 
@@ -78,6 +79,56 @@ TEST_F(ListModeTest, TheWidestLabelSetsTheColumnsAndLeftAndRightMoveByAColumn) {
   InjectKeyPress(VK_LEFT);
   PumpPending();
   EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+}
+
+// A picture with an overlay drawn over it, as a drag cursor is made.
+TEST(ImageListMergeTest, TheMergedImageKeepsBothTransparenciesAndBecomesAnIcon) {
+  HIMAGELIST list = ImageList_Create(4, 4, ILC_MASK | ILC_COLOR24, 2, 0);
+  HDC screen = GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 8, 4);
+  ReleaseDC(nullptr, screen);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    RECT all{0, 0, 8, 4};
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, key);
+    DeleteObject(key);
+    // The first image: a red left half; the second: a blue bottom-right pixel.
+    RECT red{0, 0, 2, 4};
+    HBRUSH redBrush = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &red, redBrush);
+    DeleteObject(redBrush);
+    SetPixel(dc, 7, 3, RGB(0, 0, 200));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  DeleteObject(strip);
+  HIMAGELIST merged = ImageList_Merge(list, 0, list, 1, 0, 0);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(merged), 1);
+  EXPECT_EQ(ImageList_Merge(list, 0, list, 5, 0, 0), nullptr) << "no such image";
+  // Drawn over white: the red half, the blue pixel, white elsewhere.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HDC screenDc = GetDC(nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(screenDc, 4, 4);
+  ReleaseDC(nullptr, screenDc);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all{0, 0, 4, 4};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HICON icon = ImageList_GetIcon(merged, 0, ILD_TRANSPARENT);
+  ASSERT_NE(icon, nullptr);
+  DrawIconEx(dc, 0, 0, icon, 4, 4, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0, 0, 200));
+  EXPECT_EQ(GetPixel(dc, 3, 0), RGB(255, 255, 255));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(canvas);
+  DestroyIcon(icon);
+  ImageList_Destroy(merged);
+  ImageList_Destroy(list);
 }
 
 }  // namespace
