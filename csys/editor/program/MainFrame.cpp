@@ -467,6 +467,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETMESSAGESTRING:
       ShowPrompt(static_cast<UINT>(wParam));
       return 0;
+    case WM_MENUSELECT:
+      // The highlighted item's prompt; the idle text for a pop-up's item and once the menus close.
+      ShowPrompt(HIWORD(wParam) == 0xFFFF || (HIWORD(wParam) & (MF_POPUP | MF_SEPARATOR)) ? 0 : LOWORD(wParam));
+      return 0;
     case WM_CLOSE:
       if (m_pane && m_pane->m_hWnd && !m_pane->SaveModified()) return 0;
       DestroyWindow();

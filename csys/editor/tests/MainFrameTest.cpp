@@ -186,6 +186,20 @@ TEST_F(MainFrameTest, AddingADatumTransformationFromTheEditMenuChoosesItsGroupFi
   }
 }
 
+TEST_F(MainFrameTest, TheHighlightedMenuItemsPromptShowsInTheStatusBar) {
+  Open();
+  const auto status = [this] { return frame->Editor().GetDlgItem(CEditorWindow::kStatusBar)->GetWindowText(); };
+  CString idle;
+  idle.LoadString(CKARTDBDoc2::kTextIdle);
+  frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(CEditorWindow::kSaveCommand, MF_HILITE), 0);
+  EXPECT_EQ(status(), u"Save the database");
+  frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(1, MF_POPUP | MF_HILITE), 0);
+  EXPECT_EQ(status(), idle);
+  frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(CEditorWindow::kCopyCommand, MF_HILITE), 0);
+  frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(status(), idle);
+}
+
 TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
   auto* launcher = new marvek::RecordingHelpLauncher;
   std::unique_ptr<marvek::HelpLauncher> before = marvek::SetHelpLauncher(std::unique_ptr<marvek::HelpLauncher>(launcher));
