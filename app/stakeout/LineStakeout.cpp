@@ -667,11 +667,7 @@ void CFSStakeoutLineMode::StoreMeasuredPoint(const MEASURED_POSITION& measured, 
     double station = kNullValue, offset = kNullValue;
     if (const ZtRefPtr<CAlignment> line = GetDesignLine())
       if (!line->StationOffsetOfPoint(position, station, offset, true)) station = offset = kNullValue;
-    const CMeasureRecord entry = MakeMeasureRecordFromPoint(measured, station, offset, *point);
-    if (MeasurementMode() == 7)
-      LogRecordWithRawByIds(document->GetRecordFile(), kSurveyKind, kSurveyDescription, entry, RawShotList());
-    else
-      LogRecordByIds(document->GetRecordFile(), kSurveyKind, kSurveyDescription, entry);
+    AppendStakeoutRecord(kSurveyKind, kSurveyDescription, MakeMeasureRecordFromPoint(measured, station, offset, *point));
   }
   RedrawMap();
 }

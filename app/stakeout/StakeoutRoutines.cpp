@@ -246,16 +246,20 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
   return Advance::Moved;
 }
 
-bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
+bool AppendStakeoutRecord(unsigned kindId, unsigned descriptionId, const CMeasureRecord& record) {
   CFSDocument* document = GetDocument();
   if (!document) return false;
   const bool written =
       MeasurementMode() == kAveragingMethod
-          ? LogRecordWithRawByIds(document->GetRecordFile(), kRecordKind, descriptionId, record, RawShotList())
-          : LogRecordByIds(document->GetRecordFile(), kRecordKind, descriptionId, record);
-  // The stake itself is stored by now: the operator is told the record lacks its line.
+          ? LogRecordWithRawByIds(document->GetRecordFile(), kindId, descriptionId, record, RawShotList())
+          : LogRecordByIds(document->GetRecordFile(), kindId, descriptionId, record);
+  // The point itself is stored by now: the operator is told the record lacks its line.
   if (!written) ShowMessageById(kRecordNotWrittenText, MB_OK | MB_ICONERROR);
   return written;
+}
+
+bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
+  return AppendStakeoutRecord(kRecordKind, descriptionId, record);
 }
 
 namespace {

@@ -101,6 +101,8 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
 // Appends a stake's record line (kind 5618) with its description; with the averaging method the
 // last shot's raw observations go with it. A line not written is told (63001) and gives false.
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
+// The same with another kind text (a point measured during a stakeout).
+bool AppendStakeoutRecord(unsigned kindId, unsigned descriptionId, const CMeasureRecord& record);
 
 // The stake report dialog over the report with its caption and first soft key (texts by
 // number), without the report's picture when `showPicture` is false; true when the operator stores.

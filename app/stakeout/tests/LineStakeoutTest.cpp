@@ -207,6 +207,13 @@ TEST_F(LineStakeoutTest, AMeasuredPointIsStoredWithItsNameCodeAndStation) {
   driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
   mode->StoreMeasuredPoint(measured, CLocation(43.0, 2.0, 100.1));
   EXPECT_EQ(site.document->FindPoint(kPointsAll, CString(u"P8")), nullptr) << "cancelled: nothing stored";
+  site.document->GetRecordFile().Close();  // the record file lost under the program
+  const CString next = site.document->NextPointName(CString());
+  driver.AnswerMessageBoxes({IDOK});
+  mode->StoreMeasuredPoint(measured, CLocation(44.0, 2.0, 100.1));
+  EXPECT_NE(site.document->FindPoint(kPointsAll, next), nullptr) << next.ToUtf8();
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u) << "a point whose record line is lost is told";
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(63001));
 }
 
 TEST_F(LineStakeoutTest, TheOptionMenuListsTheIntervalAndStationOnlyAtStations) {
