@@ -141,7 +141,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
   steps.clear();
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    // A comment goes with the blanks before it, which a text step would otherwise type.
+    if (auto hash = line.find('#'); hash != std::string::npos) {
+      line.erase(hash);
+      line.erase(line.find_last_not_of(" \t") + 1);
+    }
     std::istringstream words(line);
     ScriptStep step;
     step.line = number;

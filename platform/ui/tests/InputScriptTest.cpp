@@ -20,6 +20,10 @@ TEST(InputScript, ParsesStepsAndNamesTheBadLine) {
   EXPECT_EQ(steps[0].args, (std::vector<std::string>{"ENTER", "ctrl+k"}));
   EXPECT_EQ(steps[1].args, (std::vector<std::string>{"12.5 m"}));
   EXPECT_EQ(steps[2].line, 5);
+  // The blanks before a comment are the comment's, not the text's; a text's own blanks stay.
+  ASSERT_TRUE(ParseInputScript("text CP1      # the point\ntext  a b \n", steps, error));
+  EXPECT_EQ(steps[0].args, (std::vector<std::string>{"CP1"}));
+  EXPECT_EQ(steps[1].args, (std::vector<std::string>{"a b "}));
   struct Bad {
     const char* text;
     const char* message;
