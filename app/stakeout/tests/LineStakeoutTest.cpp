@@ -30,6 +30,7 @@ using marvek::ui::DialogDriver;
 using namespace marvek::modes;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Posted = std::pair<std::intptr_t, std::intptr_t>;
 
 ZtRefPtr<CAlignment> Line(const std::vector<CLocation>& points, double interval) {
@@ -195,6 +196,7 @@ TEST_F(LineStakeoutTest, AMeasuredPointIsStoredWithItsNameCodeAndStation) {
   InitMeasuredPosition(measured);
   driver.Then([](DialogDriver& d) {
     ::SetWindowText(d.Control(CFSSurveyPointCode::kNameEdit), u"P7");
+    ::SendMessage(d.Control(CFSSurveyPointCode::kPromptAgainBox), BM_SETCHECK, BST_CHECKED, 0);  // asked again
     d.Press(VK_RETURN);
   });
   mode->StoreMeasuredPoint(measured, CLocation(42.0, 2.0, 100.1));
@@ -205,8 +207,17 @@ TEST_F(LineStakeoutTest, AMeasuredPointIsStoredWithItsNameCodeAndStation) {
   EXPECT_THAT(site.RecordFile(), HasSubstr("P7"));
 
   driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  const CString unused = site.document->NextPointName(CString());
   mode->StoreMeasuredPoint(measured, CLocation(43.0, 2.0, 100.1));
-  EXPECT_EQ(site.document->FindPoint(kPointsAll, CString(u"P8")), nullptr) << "cancelled: nothing stored";
+  EXPECT_TRUE(driver.finished()) << "the name and code asked again";
+  EXPECT_EQ(site.document->FindPoint(kPointsAll, unused), nullptr) << "cancelled: nothing stored";
+  EXPECT_THAT(site.RecordFile(), Not(HasSubstr("43.000"))) << "cancelled: nothing recorded";
+
+  driver.Then([](DialogDriver& d) {  // from now on the next name and the last code
+    ::SendMessage(d.Control(CFSSurveyPointCode::kPromptAgainBox), BM_SETCHECK, BST_UNCHECKED, 0);
+    d.Press(VK_RETURN);
+  });
+  mode->StoreMeasuredPoint(measured, CLocation(43.0, 2.0, 100.1));
   site.document->GetRecordFile().Close();  // the record file lost under the program
   const CString next = site.document->NextPointName(CString());
   driver.AnswerMessageBoxes({IDOK});
