@@ -221,7 +221,7 @@ bool ZtMimeMessageFile::WriteAttachment(const ZtAttachment& attachment, HWND win
 
 // ---- the client ----------------------------------------------------------------------------------
 
-ZtSmtpClient::ZtSmtpClient(const CString& host, int port) {
+ZtSmtpClient::ZtSmtpClient(const CString& host, int port, HANDLE cancel) : m_cancel(cancel) {
   m_server.address = host;
   m_server.port = port;
 }
@@ -239,7 +239,7 @@ bool ZtSmtpClient::ReadReply(CString& reply, std::uint32_t timeoutMs) {
   reply.Empty();
   for (;;) {
     CString line;
-    if (!m_socket.ReadLine(line, timeoutMs)) break;
+    if (!m_socket.ReadLine(line, timeoutMs, m_cancel)) break;
     reply += line;
     if (line.GetLength() < 4 || line[3] != u'-') break;
   }
@@ -434,7 +434,7 @@ bool ZtSmtpSession::Send(const ZtRefPtr<ZtEmail>& message, HWND window, HANDLE c
   m_userName = login.userName;
   m_password = login.password;
   m_message = message;
-  ZtSmtpClient client(host, port);
+  ZtSmtpClient client(host, port, cancel);
   PostEmailProgress(window, kMsgSendProgress, kSmtpStageZip, 0);
   ZtMimeMessageFile writer;
   writer.Open(senderName, m_senderAddress);

@@ -72,7 +72,8 @@ class ZtMimeMessageFile {
 
 class ZtSmtpClient {
  public:
-  ZtSmtpClient(const CString& host, int port);
+  // A set `cancel` ends any wait for the server's reply at once.
+  ZtSmtpClient(const CString& host, int port, HANDLE cancel = nullptr);
   ~ZtSmtpClient();
   ZtSmtpClient(const ZtSmtpClient&) = delete;
   ZtSmtpClient& operator=(const ZtSmtpClient&) = delete;
@@ -95,6 +96,7 @@ class ZtSmtpClient {
 
   ZtStreamSocket m_socket;
   ZtServerAddress m_server{CString(), 25};
+  HANDLE m_cancel = nullptr;
 };
 
 class ZtSmtpSession {

@@ -16,6 +16,7 @@
 #include "app/foundation/files/ZipArchive.h"
 #include "common/text/MimeText.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Sync.h"
 #include "platform/core/TimeZone.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/ScopedEnv.h"
@@ -227,6 +228,34 @@ TEST_F(SmtpSend, ASilentServerGivesNoGreetingAfterTenSeconds) {
   ::close(peer);
   EXPECT_EQ(result, kSmtpNoGreeting);
   EXPECT_GE(elapsed, 10000u);
+}
+
+// A cancel while the greeting is awaited ends the send at once, as cancelled, long before the
+// greeting's ten seconds are up.
+TEST_F(SmtpSend, ACancelEndsTheWaitForTheGreeting) {
+  marvek::TestClock clock;
+  marvek::ScopedClock scoped(clock);
+  LoopbackListener listener;
+  marvek::Event cancel(marvek::EventReset::Manual);
+  int result = 0;
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    ZtSmtpSession session;
+    session.Send(message, nullptr, cancel.Handle(), ZtEmailLogin{u"ana", u"pw", true}, u"", true, u"127.0.0.1",
+                 listener.Port(), ZtEmailAddress::FromText(u"ana@example.com"));
+    result = session.Result();
+    done = true;
+  });
+  const int peer = listener.Accept();
+  std::uint64_t elapsed = 0;
+  marvek::comms::testing::AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 20000, 50,
+                                       [&](std::uint64_t at) {
+                                         if (at >= 1000) cancel.Set();
+                                       });
+  sender.join();
+  ::close(peer);
+  EXPECT_EQ(result, kEmailCancelled);
+  EXPECT_LT(elapsed, 10000u);
 }
 
 TEST(SmtpTexts, HeaderTextsAndFailureCodes) {
