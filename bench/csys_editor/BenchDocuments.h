@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
@@ -20,6 +21,17 @@ inline CKARTDBZoneGroupRecord* LargestGroup(const CKARTDBDoc2& document) {
     if (!largest || group->zones.GetCount() > largest->zones.GetCount()) largest = group;
   }
   return largest;
+}
+
+// The seed system database opened at CSIB version 10.3 through the database component, and its
+// largest group; the reason when it cannot be had, else null.
+inline const char* OpenSeedLargestGroup(CKARTDBDoc2& document, CKARTDBZoneGroupRecord*& largest) {
+  if (!ComponentRegistered()) return "the database component could not be registered";
+  CoInitialize(nullptr);
+  document.csibVersion = 10.3;
+  if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return "no seed database";
+  largest = LargestGroup(document);
+  return largest ? nullptr : "the seed holds no coordinate-system group";
 }
 
 // A new database of `count` lat/long sites named "Site 0", "Site 1", ...

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "bench/csys_editor/BenchDocuments.h"
-#include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
@@ -15,8 +14,6 @@
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace {
-
-using csys_editor_bench::ComponentRegistered;
 
 // A window holding the list, as a wizard page does.
 struct ListWindow {
@@ -37,13 +34,9 @@ struct ListWindow {
 };
 
 void BM_FillLargestSeedGroup(benchmark::State& state) {
-  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
-  CoInitialize(nullptr);
   CKARTDBDoc2 document;
-  document.csibVersion = 10.3;
-  if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
-  CKARTDBZoneGroupRecord* largest = csys_editor_bench::LargestGroup(document);
-  if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
+  CKARTDBZoneGroupRecord* largest = nullptr;
+  if (const char* missing = csys_editor_bench::OpenSeedLargestGroup(document, largest)) return state.SkipWithError(missing);
   ListWindow window;
   for (auto _ : state) {
     window.list.DeleteAllItems();

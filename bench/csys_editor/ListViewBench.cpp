@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bench/csys_editor/BenchDocuments.h"
-#include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
@@ -18,8 +17,6 @@
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace {
-
-using csys_editor_bench::ComponentRegistered;
 
 // A window holding the view, as the editor's window does.
 struct ViewWindow {
@@ -41,13 +38,9 @@ struct ViewWindow {
 };
 
 void BM_ViewShowsTheLargestSeedGroup(benchmark::State& state) {
-  if (!ComponentRegistered()) return state.SkipWithError("the database component could not be registered");
-  CoInitialize(nullptr);
   CKARTDBDoc2 document;
-  document.csibVersion = 10.3;
-  if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return state.SkipWithError("no seed database");
-  CKARTDBZoneGroupRecord* largest = csys_editor_bench::LargestGroup(document);
-  if (!largest) return state.SkipWithError("the seed holds no coordinate-system group");
+  CKARTDBZoneGroupRecord* largest = nullptr;
+  if (const char* missing = csys_editor_bench::OpenSeedLargestGroup(document, largest)) return state.SkipWithError(missing);
   ViewWindow window(document);
   for (auto _ : state) {
     window.view.ShowList(CKARTDBListView::kZones, largest);
