@@ -36,6 +36,8 @@ constexpr UINT kAddGeoidCommand = 32835;
 constexpr UINT kAddZoneGroupCommand = 32836;
 // How far a pressed pointer moves before the press becomes a drag.
 constexpr int kDragDistance = 4;
+// The keyboard's menu key (VK_APPS).
+constexpr WPARAM kMenuKey = 0x5D;
 
 unsigned Format(const char16_t* name) { return ::RegisterClipboardFormat(name); }
 
@@ -788,6 +790,13 @@ LRESULT CKARTDBListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_CONTEXTMENU: OnContextMenu(point); return 0;
+    case WM_KEYDOWN:
+      // Shift+F10 and the menu key ask for the focused item's menu.
+      if ((wParam == VK_F10 && ::GetKeyState(VK_SHIFT) < 0) || wParam == kMenuKey) {
+        OnContextMenu(POINT{-1, -1});
+        return 0;
+      }
+      break;
     case WM_LBUTTONDOWN: {
       const int item = HitTest(CPoint(point.x, point.y));
       leftPressed_ = item >= 0;

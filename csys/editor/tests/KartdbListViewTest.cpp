@@ -366,10 +366,12 @@ TEST_F(KartdbListViewTest, ContextMenusByPressAndByRequest) {
   POINT empty{100, 300};
   ::ClientToScreen(left.m_hWnd, &empty);
   left.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(left.m_hWnd), MAKELPARAM(empty.x, empty.y));
-  // From the keyboard: the focused item's menu.
+  // From the keyboard: the focused item's menu, also by the menu key.
   left.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(left.m_hWnd), MAKELPARAM(-1, -1));
+  driver.Then(look);
+  left.SendMessage(WM_KEYDOWN, 0x5D, 0);
   EXPECT_THAT(driver.errors(), ElementsAre());
-  EXPECT_THAT(counts, ElementsAre(7, 2, 7));
+  EXPECT_THAT(counts, ElementsAre(7, 2, 7, 7));
 }
 
 TEST_F(KartdbListViewTest, PasteNeedsThisDatabasesVersionBlockAndARecordFormatTheListTakes) {
