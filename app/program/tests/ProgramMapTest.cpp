@@ -80,7 +80,10 @@ TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
   ASSERT_TRUE(map.IsBackgroundInProgress());
 
   CFSApp app;
-  EXPECT_TRUE(app.OnIdle(10)) << "the idle pass asks for more idle time while the background is unfinished";
+  // No plan view is shown here to paint the next slice: the idle pass redraws and asks for no
+  // more idle time (ProgramMapDialogTest has the plan shown).
+  EXPECT_FALSE(app.OnIdle(10)) << "without a shown plan view the idle pass asks for no more idle time";
+  EXPECT_TRUE(map.IsBackgroundInProgress());
   int slices = 1;
   do {
     DrainMessages();
