@@ -6,20 +6,27 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/framework/ModeFactory.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeHost.h"
 #include "app/modes/framework/ModeMessage.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
+#include "app/modes/map/tests/FakeMapHooks.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Fonts.h"
 
 namespace marvek::fieldwork::testing {
 namespace {
@@ -156,6 +163,43 @@ TEST_F(CheckPlaneModesTest, TheModesAreRegisteredAndRemoved) {
   EXPECT_EQ(MakeMode(4101)->GetModeId(), 4101);
   RemoveFieldWorkModes();
   EXPECT_FALSE(IsModeRegistered(4102));
+}
+
+// Field work's modes registered for one case.
+struct RegisteredFieldWorkModes {
+  RegisteredFieldWorkModes() { RegisterFieldWorkModes(); }
+  ~RegisteredFieldWorkModes() { RemoveFieldWorkModes(); }
+};
+
+TEST_F(CheckPlaneModesTest, LevelPlaneCheckScreenshot) {
+  marvek::ui::SetTestFontMode(false);
+  marvek::testing::FakeMapHooks mapHooks;
+  RegisteredFieldWorkModes registered;
+  StorePlane(100.0, 0.05);
+  const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
+  const std::filesystem::path out = dir ? std::filesystem::path(dir) : marvek::testing::TempDir();
+  ModeHostDlg dialog(CFSCheckLevelPlaneMode::kModeId);
+  EndedMode answered(false);  // the plane's settings mode, answered
+  driver.Then([&](ui::DialogDriver&) {
+    auto* check = dynamic_cast<CFSCheckLevelPlaneMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(check, nullptr) << "the plane check did not start";
+    ASSERT_TRUE(check->Enter(&answered));
+    ASSERT_NE(check->GetPlane(), nullptr);
+    const CLocation at(1035.0, 5065.0, 100.23);
+    GetGlobalMap().UpdateCurrentPosition(at, true, 0.0);
+    check->OnPosition(nullptr, &at, 0, 1);
+    EXPECT_NEAR(check->Values().GetCutFill(), at.z - check->GetPlaneElevation(at), 1e-9);
+    dialog.Layout(1, true);
+  });
+  driver.Then([&](ui::DialogDriver& d) {
+    d.Pump();
+    EXPECT_TRUE(d.Screenshot(out / "check-level-plane.png"));
+    d.Press(VK_ESCAPE);
+  });
+  RunDialog(dialog);
+  for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
+  GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
+  marvek::ui::SetTestFontMode(true);
 }
 
 }  // namespace
