@@ -93,6 +93,7 @@ class CKARTDBListView : public CKARTDBListCtrl, public marvek::ui::DropTarget {
   void ForgetDocument();
 
   // Runs a command of the view; false when it is none of its commands.
+  using CKARTDBListCtrl::OnCommand;
   bool OnCommand(UINT id);
   // The command's update rule; disabled for a command that is not the view's.
   CommandState UpdateCommand(UINT id) const;

@@ -36,7 +36,7 @@ class CSelectGeoidModel : public CSelectListPage {
   CKARTDBListCtrl models;
 
  protected:
-  void OnRowChosen(CKARTDBListCtrl& list, int row) override { UpdateGeoidButtons(row); }
+  void OnRowChosen(CKARTDBListCtrl&, int row) override { UpdateGeoidButtons(row); }
   void EmptyLists() override;
 
  private:

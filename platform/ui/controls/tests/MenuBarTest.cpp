@@ -24,6 +24,7 @@ class BarFrame : public CWnd {
  public:
   std::vector<std::string> log;
 
+  using CWnd::Create;
   bool Create() {
     bar = ::CreateMenu();
     file = ::CreatePopupMenu();
