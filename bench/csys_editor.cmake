@@ -1,11 +1,13 @@
 # Speed of what the editor's user waits for: the record lists of the selection wizard (a list
 # filled with the largest coordinate-system group of the seed system database and with 3,000
 # sites), the list views (the same, shown, and a refresh with every site selected), the site
-# sheet's first page, the selection wizard's first page and zone list, copying and pasting every
-# coordinate-system group, and the start to the first list shown.
+# sheet's first page, the coordinate-system sheet's first page, the selection wizard's first page
+# and zone list, copying and pasting every coordinate-system group, and the start to the first
+# list shown.
 if(TARGET csys_editor AND TARGET outside_csdb)
   add_executable(bench_csys_editor ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListFillBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/SiteSheetBench.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ZoneSheetBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/WizardBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/RecordPasteBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListViewBench.cpp
