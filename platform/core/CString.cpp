@@ -35,6 +35,8 @@ FormatArg::FormatArg(const char* s)
 
 TextProvider SetTextProvider(TextProvider provider) { return g_textProvider.exchange(provider); }
 
+TextProvider InstalledTextProvider() { return g_textProvider.load(); }
+
 bool LoadText(unsigned id, std::u16string& out) {
   out.clear();
   TextProvider provider = g_textProvider.load();

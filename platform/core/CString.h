@@ -91,6 +91,8 @@ struct FormatArg {
 using TextProvider = bool (*)(unsigned id, std::u16string& out);
 // Installs `provider` (nullptr removes it) and returns the one installed before. Thread-safe.
 TextProvider SetTextProvider(TextProvider provider);
+// The provider installed now (nullptr when none).
+TextProvider InstalledTextProvider();
 // The text numbered `id` from the installed provider; false (and `out` empty) when there is none.
 bool LoadText(unsigned id, std::u16string& out);
 

@@ -14,6 +14,10 @@
 #include "platform/core/Sync.h"
 #include "platform/ui/WinUser.h"
 
+namespace marvek {
+class LanguageFile;
+}
+
 inline namespace marvek_platform {
 
 class CWnd;
@@ -29,6 +33,8 @@ struct ClassRec {
 
 struct WindowRec {
   HWND handle = nullptr;
+  // The texts of the library that made the window (null: the program's); its messages run with them.
+  std::shared_ptr<const marvek::LanguageFile> moduleTexts;
   ClassRec* cls = nullptr;
   WNDPROC proc = nullptr;
   CWnd* object = nullptr;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/ui/KernelState.h"
 #include "platform/ui/MenuBarFrame.h"
 #include "platform/ui/UiKernel.h"
@@ -378,12 +380,17 @@ bool FindPaintWindow(DWORD threadId, HWND filter, HWND* out) {
 
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC proc = nullptr;
+  std::shared_ptr<const marvek::LanguageFile> texts;
   {
     Lock lock(K().mutex);
     WindowRec* w = Find(hwnd);
     if (!w) return 0;
     proc = w->proc;
+    texts = w->moduleTexts;
   }
+  // Only a window of a library, or a call from inside one, changes the thread's texts.
+  std::optional<marvek::ModuleTextsScope> scope;
+  if (texts || marvek::ThreadModuleTexts()) scope.emplace(std::move(texts));
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -533,6 +540,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     rec->style = style & ~WS_VISIBLE;
     rec->exStyle = exStyle;
     rec->threadId = GetCurrentThreadId();
+    rec->moduleTexts = marvek::ThreadModuleTexts();
     rec->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     rec->client = RECT{0, 0, std::max(width, 0), std::max(height, 0)};
     rec->extra.assign(static_cast<std::size_t>(std::max(rec->cls->wc.cbWndExtra, 0) + 7) / 8 + 3, 0);

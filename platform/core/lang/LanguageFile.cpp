@@ -494,10 +494,23 @@ void SetCurrentLanguageFile(std::shared_ptr<const LanguageFile> file) {
   if (installed) SetTextProvider(&CurrentFileText);
 }
 
+thread_local std::shared_ptr<const LanguageFile> t_moduleTexts;
+
 std::shared_ptr<const LanguageFile> CurrentLanguageFile() {
+  if (t_moduleTexts) return t_moduleTexts;
   std::lock_guard lock(CurrentMutex());
   return CurrentStorage();
 }
+
+ModuleTextsScope::ModuleTextsScope(std::shared_ptr<const LanguageFile> file) : previous_(std::move(t_moduleTexts)) {
+  t_moduleTexts = std::move(file);
+  // A host that never loaded a language file has no text source yet.
+  if (t_moduleTexts && !InstalledTextProvider()) SetTextProvider(&CurrentFileText);
+}
+
+ModuleTextsScope::~ModuleTextsScope() { t_moduleTexts = std::move(previous_); }
+
+std::shared_ptr<const LanguageFile> ThreadModuleTexts() { return t_moduleTexts; }
 
 std::optional<std::u16string> FindResText(std::uint32_t id) {
   const auto file = CurrentLanguageFile();

@@ -149,7 +149,25 @@ bool IsLanguageFileCurrent(const std::filesystem::path& programPath);
 // The language file the running program reads its texts from. Installing one also makes it the
 // text source of CString::LoadString. Safe to read from any thread.
 void SetCurrentLanguageFile(std::shared_ptr<const LanguageFile> file);
+// The calling thread's module texts while a ModuleTextsScope runs, else the program's.
 std::shared_ptr<const LanguageFile> CurrentLanguageFile();
+
+// A library of ours that carries its own texts runs its entry points and its windows' messages
+// inside one of these: on this thread alone, CurrentLanguageFile() (so CString::LoadString and
+// the window system's dialog layouts) gives `file`, null giving the program's again; the
+// previous module's come back at the end. Other threads, the host's among them, are untouched.
+class ModuleTextsScope {
+ public:
+  explicit ModuleTextsScope(std::shared_ptr<const LanguageFile> file);
+  ~ModuleTextsScope();
+  ModuleTextsScope(const ModuleTextsScope&) = delete;
+  ModuleTextsScope& operator=(const ModuleTextsScope&) = delete;
+
+ private:
+  std::shared_ptr<const LanguageFile> previous_;
+};
+// The module texts of the calling thread's innermost scope; null outside one (or for null).
+std::shared_ptr<const LanguageFile> ThreadModuleTexts();
 
 // The text of a number from the current language file; nothing when the number is missing or no
 // file is loaded.

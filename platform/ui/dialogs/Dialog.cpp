@@ -74,7 +74,11 @@ HWND FirstTabStop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE
 }  // namespace
 
 void SetDialogResources(const marvek::LanguageFile* file) { g_resources = file; }
-const marvek::LanguageFile* DialogResources() { return g_resources; }
+const marvek::LanguageFile* DialogResources() {
+  // A library's layouts while it runs on this thread (its scope keeps the file alive).
+  if (const auto module = marvek::ThreadModuleTexts()) return module.get();
+  return g_resources;
+}
 
 ModalIdleHook SetModalIdleHook(ModalIdleHook hook) {
   std::lock_guard lock(g_hookMutex);

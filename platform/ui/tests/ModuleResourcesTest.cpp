@@ -7,6 +7,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/WinErrors.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/WinGdi.h"
@@ -51,6 +52,43 @@ TEST(ModuleResources, OnlyALibraryFileWithResourcesOpens) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
   }
   EXPECT_FALSE(FreeLibrary(nullptr));
+}
+
+// A window made inside a library's scope answers in the library's texts whoever sends to it; a
+// program's window sent to from inside the scope answers in the program's.
+LRESULT TextOfWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER) return DefWindowProc(hwnd, message, wParam, lParam);
+  reinterpret_cast<CString*>(lParam)->LoadString(103);
+  return 1;
+}
+
+TEST(ModuleResources, AWindowKeepsTheTextsOfTheModuleThatMadeIt) {
+  std::string error;
+  const std::string header = "MARVEK-LTK\t1\nlanguage\tENU\nversion\t1\n";
+  std::shared_ptr<const marvek::LanguageFile> program = marvek::LanguageFile::Parse(header + "103\tProgram\n", error);
+  std::shared_ptr<const marvek::LanguageFile> library = marvek::LanguageFile::Parse(header + "103\tLibrary\n", error);
+  ASSERT_TRUE(program && library) << error;
+  const auto before = marvek::CurrentLanguageFile();
+  marvek::SetCurrentLanguageFile(program);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &TextOfWindow;
+  wc.lpszClassName = u"ModuleTextWindow";
+  RegisterClass(&wc);
+  auto make = [] { return CreateWindowEx(0, u"ModuleTextWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr); };
+  HWND programs = make();
+  HWND libraries = nullptr;
+  CString fromLibrary, fromProgram;
+  {
+    marvek::ModuleTextsScope scope(library);
+    libraries = make();
+    SendMessage(programs, WM_USER, 0, reinterpret_cast<LPARAM>(&fromProgram));
+  }
+  SendMessage(libraries, WM_USER, 0, reinterpret_cast<LPARAM>(&fromLibrary));
+  EXPECT_EQ(fromProgram, u"Program");
+  EXPECT_EQ(fromLibrary, u"Library");
+  DestroyWindow(libraries);
+  DestroyWindow(programs);
+  marvek::SetCurrentLanguageFile(before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -428,6 +429,37 @@ TEST_F(JoinLanguageFileTest, FailsOnDuplicatesAndBadLines) {
     EXPECT_NE(output.find(c.message), std::string::npos) << c.name << "\n" << output;
     EXPECT_FALSE(fs::exists(m_dir / "out.ltk")) << c.name;
   }
+}
+
+// A library's texts serve only the thread inside its scope, nested scopes give back the outer
+// one's, and a null scope (a program's window inside a library's call) the program's.
+TEST(ModuleTextsScopeTest, AModulesTextsServeOnlyItsThreadForTheScopesLength) {
+  std::shared_ptr<const LanguageFile> program = ParseOk(kHeader + "103\tProgram\n");
+  std::shared_ptr<const LanguageFile> library = ParseOk(kHeader + "103\tLibrary\n");
+  const auto before = CurrentLanguageFile();
+  SetCurrentLanguageFile(program);
+  auto text = [] {
+    CString t;
+    t.LoadString(103);
+    return std::u16string(t.GetString());
+  };
+  {
+    ModuleTextsScope scope(library);
+    EXPECT_EQ(text(), u"Library");
+    EXPECT_EQ(ThreadModuleTexts(), library);
+    std::u16string other;
+    std::thread([&] { other = text(); }).join();
+    EXPECT_EQ(other, u"Program") << "another thread";
+    {
+      ModuleTextsScope programsWindow(nullptr);
+      EXPECT_EQ(text(), u"Program");
+      EXPECT_EQ(CurrentLanguageFile(), program);
+    }
+    EXPECT_EQ(text(), u"Library");
+  }
+  EXPECT_EQ(text(), u"Program");
+  EXPECT_EQ(ThreadModuleTexts(), nullptr);
+  SetCurrentLanguageFile(before);
 }
 
 }  // namespace
