@@ -2,10 +2,16 @@
 // The selection server's application object: one static instance, set up when the library is
 // loaded into a host and taken down when it is unloaded.
 
+#include <memory>
+
 #include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "platform/core/CString.h"
 #include "platform/core/settings/Profile.h"
+
+namespace marvek {
+class LanguageFile;
+}
 
 class CKartdbSelApp {
  public:
@@ -23,8 +29,12 @@ class CKartdbSelApp {
 
   const CString& HelpFileName() const { return helpFile_; }
   const CAppProfile& Profile() const { return profile_; }
+  // The library's own texts and dialog layouts, carried inside its file (null when they cannot
+  // be read: then the host's serve).
+  static std::shared_ptr<const marvek::LanguageFile> Texts();
 
  private:
+  std::shared_ptr<const marvek::LanguageFile> texts_;
   CString helpFile_;
   CAppProfile profile_;
   // The library serves many documents at once: the editors work without one of their own.

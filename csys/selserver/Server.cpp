@@ -1,9 +1,12 @@
 // KartdbSel's four entries: the database document's class object, unloading by the module's own
 // counts, and the registration of the document's class under the classes root.
 
+#include <atomic>
 #include <string>
 
 #include "csys/database/KartdbAutomation.h"
+#include "csys/selserver/SelApp.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/com/Activation.h"
 #include "platform/core/settings/Registry.h"
 
@@ -46,6 +49,93 @@ LSTATUS DeleteTree(HKEY parent, const char16_t* name) {
   return RegDeleteKeyW(parent, name);
 }
 
+// The document's automation object as the host sees it: every call runs in the library's own
+// texts and layouts (windows made during it keep them), the host's untouched.
+class ModuleDispatch final : public IDispatch {
+ public:
+  explicit ModuleDispatch(IDispatch* inner) : inner_(inner) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IUnknown::iid || riid == IDispatch::iid || riid == CKARTDBDocAutomation::kDispatchIid) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) {
+      marvek::ModuleTextsScope scope(CKartdbSelApp::Texts());
+      inner_->Release();
+      delete this;
+    }
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override { return inner_->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
+    return inner_->GetTypeInfo(index, locale, info);
+  }
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
+    return inner_->GetIDsOfNames(riid, names, count, locale, ids);
+  }
+  HRESULT Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* exception, UINT* argumentError) override {
+    marvek::ModuleTextsScope scope(CKartdbSelApp::Texts());
+    return inner_->Invoke(id, riid, locale, flags, params, result, exception, argumentError);
+  }
+
+ private:
+  ~ModuleDispatch() = default;
+  IDispatch* inner_;
+  std::atomic<ULONG> references_{1};
+};
+
+// The document's class object, handing out its objects wrapped.
+class ModuleClassFactory final : public IClassFactory {
+ public:
+  explicit ModuleClassFactory(IClassFactory* inner) : inner_(inner) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IUnknown::iid || riid == IClassFactory::iid) {
+      *object = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) {
+      inner_->Release();
+      delete this;
+    }
+    return left;
+  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    marvek::ModuleTextsScope scope(CKartdbSelApp::Texts());
+    IDispatch* document = nullptr;
+    const HRESULT made = inner_->CreateInstance(outer, IDispatch::iid, reinterpret_cast<void**>(&document));
+    if (FAILED(made)) return made;
+    auto* wrapped = new ModuleDispatch(document);
+    const HRESULT hr = wrapped->QueryInterface(riid, object);
+    wrapped->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL lock) override { return inner_->LockServer(lock); }
+
+ private:
+  ~ModuleClassFactory() = default;
+  IClassFactory* inner_;
+  std::atomic<ULONG> references_{1};
+};
+
 }  // namespace
 
 #define SERVER_ENTRY extern "C" __attribute__((visibility("default")))
@@ -54,7 +144,12 @@ SERVER_ENTRY HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** objec
   if (!object) return E_POINTER;
   *object = nullptr;
   if (clsid != CKARTDBDocAutomation::kClsid) return CLASS_E_CLASSNOTAVAILABLE;
-  return CKARTDBDocAutomation::GetClassObject(riid, object);
+  if (riid != IUnknown::iid && riid != IClassFactory::iid) return E_NOINTERFACE;
+  IClassFactory* inner = nullptr;
+  const HRESULT hr = CKARTDBDocAutomation::GetClassObject(IClassFactory::iid, reinterpret_cast<void**>(&inner));
+  if (FAILED(hr)) return hr;
+  *object = static_cast<IClassFactory*>(new ModuleClassFactory(inner));
+  return S_OK;
 }
 
 SERVER_ENTRY HRESULT DllCanUnloadNow() { return marvek::com::ThisModuleCounts().CanUnload() ? S_OK : S_FALSE; }

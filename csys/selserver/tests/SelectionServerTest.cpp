@@ -335,12 +335,12 @@ TEST_F(SelectionServerTest, TheLibraryStaysWhileADocumentLives) {
   EXPECT_EQ(canUnload(), S_OK);
 }
 
-TEST(SelectionServerLibrary, ExportsOnlyTheServerEntriesAndItsVersion) {
+TEST(SelectionServerLibrary, ExportsOnlyTheServerEntriesItsVersionAndItsResources) {
   std::set<std::string> names;
   std::string why;
   ASSERT_TRUE(marvek::testing::ReadExportedNames(kLibrary, names, why)) << why;
   EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                          "DllUnregisterServer", "MarvekFileVersion"}));
+                                          "DllUnregisterServer", "MarvekFileVersion", "MarvekResources"}));
   const marvek::Module library = marvek::Module::Load(kLibrary);
   ASSERT_TRUE(library);
   EXPECT_EQ(library.FileVersion(), std::optional<std::string>(MARVEK_FILE_VERSION_TEXT));

@@ -1,5 +1,5 @@
 // The selection wizard as the selection server runs it inside a host: over the host's window,
-// on the host's window system, driven as an operator would.
+// on the host's window system, driven as an operator would, in the library's own texts.
 
 #include <dlfcn.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,77 @@ TEST_F(WizardInServerTest, TheChosenZoneComesBackAsAKeyWhoseBlockLoads) {
             S_OK);
   EXPECT_EQ(result.scode, S_OK);
   EXPECT_EQ(block.vt, VT_ARRAY | VT_UI1);
+}
+
+// A host of its own texts, where number 103 is the host's and no layout of the library is: the
+// wizard shows the library's own caption and layouts; a host window asked for its text during
+// the wizard, and another thread of the host, read the host's; the host's texts stay current.
+LRESULT HostTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) {
+    CString text;
+    text.LoadString(103);
+    *reinterpret_cast<CString*>(lParam) = text;
+    return 1;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WizardInServerTest, TheLibraryShowsItsOwnTextsAndLayoutsAndLeavesTheHostsAlone) {
+  const std::string database = MARVEK_SYSTEM_DATABASE;
+  if (database.empty() || !std::filesystem::exists(database)) GTEST_SKIP() << "no seed system database in this build";
+  std::string error;
+  std::shared_ptr<const marvek::LanguageFile> host =
+      marvek::LanguageFile::Parse("MARVEK-LTK\t1\nlanguage\tENU\nversion\t1\n103\tHost text\n", error);
+  ASSERT_NE(host, nullptr) << error;
+  marvek::SetCurrentLanguageFile(host);
+  marvek::ui::SetDialogResources(host.get());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &HostTextProc;
+  wc.lpszClassName = u"HostTextWindow";
+  RegisterClass(&wc);
+  HWND hostWindow = CreateWindowEx(0, u"HostTextWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hostWindow, nullptr);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"Corvane.KARTDB", &clsid), S_OK);
+  ComPtr<IDispatch> document;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid, document.PutVoid()), S_OK);
+  const std::u16string file = marvek::Utf8ToUtf16(database);
+  CString caption, hostWindowText, hostThreadText, libraryText;
+  bool pageShown = false;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    char16_t text[128] = {};
+    GetWindowText(d.Dialog(), text, 128);
+    caption = text;
+    // The first page of the library's layouts: recent systems, system types or coordinate systems.
+    pageShown = d.Control(2236) || d.Control(2232) || d.Control(2241);
+    libraryText.LoadString(103);
+    SendMessage(hostWindow, WM_USER, 0, reinterpret_cast<LPARAM>(&hostWindowText));
+    std::thread([&] { hostThreadText.LoadString(103); }).join();
+    d.Tap(IDCANCEL);
+  });
+  BSTR chosen = nullptr;
+  VARIANT keyRef;
+  VariantInit(&keyRef);
+  keyRef.vt = VT_BYREF | VT_BSTR;
+  keyRef.pbstrVal = &chosen;
+  Variant result;
+  ASSERT_EQ(CallByName(document.Get(), u"SelectGeodeticSystem",
+                       {Text(file.c_str()), Text(u"Server test"), Long(Window()), Text(u""), Long(0), Long(0), keyRef},
+                       &result),
+            S_OK);
+  SysFreeString(chosen);
+  EXPECT_TRUE(driver.errors().empty()) << driver.errors().front();
+  EXPECT_TRUE(pageShown) << "the wizard's layouts are the library's";
+  EXPECT_EQ(libraryText, u"Wizard");
+  EXPECT_EQ(caption.Find(u"Host"), -1) << marvek::Utf16ToUtf8(caption.GetString());
+  EXPECT_EQ(hostWindowText, u"Host text");
+  EXPECT_EQ(hostThreadText, u"Host text");
+  EXPECT_EQ(marvek::CurrentLanguageFile(), host);
+  CString after;
+  after.LoadString(103);
+  EXPECT_EQ(after, u"Host text");
+  DestroyWindow(hostWindow);
 }
 
 }  // namespace
