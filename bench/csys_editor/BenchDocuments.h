@@ -10,6 +10,9 @@
 #include "csys/database/SiteRecords.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/WideChar.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 namespace csys_editor_bench {
 
@@ -32,6 +35,17 @@ inline const char* OpenSeedLargestGroup(CKARTDBDoc2& document, CKARTDBZoneGroupR
   if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str()))) return "no seed database";
   largest = LargestGroup(document);
   return largest ? nullptr : "the seed holds no coordinate-system group";
+}
+
+// The coordinate-system programs' texts and layouts made current on a 1024 by 768 screen; null
+// with `error` when the file cannot be read.
+inline std::shared_ptr<const marvek::LanguageFile> UseEditorTexts(std::string& error) {
+  std::shared_ptr<const marvek::LanguageFile> texts = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  if (!texts) return nullptr;
+  marvek::SetCurrentLanguageFile(texts);
+  marvek::ui::SetDialogResources(texts.get());
+  marvek::ui::SetScreenSize(1024, 768);
+  return texts;
 }
 
 // A new database of `count` lat/long sites named "Site 0", "Site 1", ...

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/csys_editor/BenchDocuments.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneSiteWrappers.h"
@@ -25,11 +26,8 @@ void BM_SiteSheetFirstPage(benchmark::State& state) {
     return state.SkipWithError("the database component could not be registered");
   CoInitialize(nullptr);
   std::string error;
-  std::shared_ptr<const marvek::LanguageFile> texts = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  const std::shared_ptr<const marvek::LanguageFile> texts = csys_editor_bench::UseEditorTexts(error);
   if (!texts) return state.SkipWithError(error.c_str());
-  marvek::SetCurrentLanguageFile(texts);
-  marvek::ui::SetDialogResources(texts.get());
-  marvek::ui::SetScreenSize(1024, 768);
   CKARTDBDoc2 document;
   document.csibVersion = 10.3;
   if (!document.OnOpenDocument(CString(marvek::Utf8ToUtf16(MARVEK_SEED_DATABASE).c_str())))

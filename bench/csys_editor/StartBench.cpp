@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/csys_editor/BenchDocuments.h"
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/MainFrame.h"
@@ -23,11 +24,8 @@ void BM_StartToTheFirstListShown(benchmark::State& state) {
     return state.SkipWithError("the database component could not be registered");
   CoInitialize(nullptr);
   std::string error;
-  std::shared_ptr<const marvek::LanguageFile> texts = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  const std::shared_ptr<const marvek::LanguageFile> texts = csys_editor_bench::UseEditorTexts(error);
   if (!texts) return state.SkipWithError(error.c_str());
-  marvek::SetCurrentLanguageFile(texts);
-  marvek::ui::SetDialogResources(texts.get());
-  marvek::ui::SetScreenSize(1024, 768);
   // With a resource directory the frame opens on its lists, not on the options.
   const CString directoryBefore = GetAppManager().GetResourceDirectory();
   GetAppManager().SetResourceDirectory(u"/tmp");

@@ -20,11 +20,8 @@ namespace {
 
 void BM_ZoneSheetFirstPage(benchmark::State& state) {
   std::string error;
-  std::shared_ptr<const marvek::LanguageFile> texts = marvek::LanguageFile::Load(MARVEK_KARTDB_LANGUAGE_FILE, error);
+  const std::shared_ptr<const marvek::LanguageFile> texts = csys_editor_bench::UseEditorTexts(error);
   if (!texts) return state.SkipWithError(error.c_str());
-  marvek::SetCurrentLanguageFile(texts);
-  marvek::ui::SetDialogResources(texts.get());
-  marvek::ui::SetScreenSize(1024, 768);
   CKARTDBDoc2 document;
   CKARTDBZoneGroupRecord* group = nullptr;
   if (const char* reason = csys_editor_bench::OpenSeedLargestGroup(document, group)) return state.SkipWithError(reason);
