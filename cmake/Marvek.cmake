@@ -291,8 +291,8 @@ endfunction()
 # --gtest_random_seed=<seed> repeats the order), so a case that depends on what another left
 # behind fails. Programs run in parallel, each with its own temporary HOME (platform/testing). A
 # case that needs a process of its own ends its name in "_OwnProcess": the whole run leaves it
-# out and CTest runs it as <program>.<Suite>.<Case>_OwnProcess, alone with no other test running
-# (a case timed against outside programs' clocks). The cases' results go to
+# out and CTest runs it as <program>.<Suite>.<Case>_OwnProcess, started before the programs (a
+# long case that waits on outside programs rather than computing, such as the field day). The cases' results go to
 # Testing/gtest/<program>.json (scripts/test_report.py names the failed and the slowest cases).
 # COST: a rough measure of the program's length, so that CTest starts the long ones first.
 set(MARVEK_OWN_PROCESS_SUFFIX "_OwnProcess")
@@ -323,7 +323,7 @@ function(marvek_test_program program)
       TEST_PREFIX "${program}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+      PROPERTIES TIMEOUT 600 COST 2000)
   endif()
 endfunction()
 
