@@ -273,5 +273,44 @@ TEST_F(EditZoneTest, WithoutDatumTransformationsTheSheetIsCancelled) {
   EXPECT_THAT(BoxTexts(), ElementsAre(Text(313)));
 }
 
+// Names are unique within the system's group only: another group's system of the same names
+// does not stop it, one of its own group does (168, the focus in the name).
+TEST_F(EditZoneTest, ASystemsNamesAreCheckedWithinItsGroupOnly) {
+  Build(true);
+  auto* other = new tZoneGroupRecord(tWString(u"Other"), tString("OTHER"), false, -1);
+  document.database->AddRecord(other);
+  ZoneCommonValues common;
+  common.name = zone->name;
+  common.exportName = zone->exportName;
+  common.zoneGroup = other;
+  common.datum = zone->datum.record;
+  document.database->AddRecord(new tTransverseMercatorZoneRecord(common, 0.0, 0.0, 0.0, 500000.0, 0.9996));
+  AddZone(zone_kinds::kTransverseMercator, "Twin");
+  int focus = 0;
+  {
+    CEditZoneSheet sheet(&document, WrapperOf(zone), false, false);
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Tap(IDOK); });
+    EXPECT_EQ(sheet.DoModal(), IDOK) << "the other group's names";
+    EXPECT_THAT(driver.errors(), ElementsAre());
+  }
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  CEditZoneSheet sheet(&document, WrapperOf(zone), false, false);
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) {
+          ::SetWindowText(d.Control(CEditZone::kName), u"Twin");
+          d.Tap(IDOK);
+        })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(168)));
+  EXPECT_EQ(focus, CEditZone::kName);
+  EXPECT_EQ(zone->name, tWString(u"ED50 / UTM 31N"));
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test

@@ -603,6 +603,8 @@ TEST_F(ItemDialogsTest, AGroupsDefaultsGoToItsSystemsOnlyWhenAsked) {
     driver.Then([&](DialogDriver& d) {
       ::SendMessage(d.Control(G::kHorizontalUnits), CB_SETCURSEL, 7, 0);  // US survey feet
       ::SendMessage(d.Control(G::kNorthPositive), BM_SETCHECK, BST_UNCHECKED, 0);
+      ::SendMessage(d.Control(G::kEastPositive), BM_SETCHECK, BST_UNCHECKED, 0);
+      ::SendMessage(d.Control(G::kSouthAzimuth), BM_SETCHECK, BST_CHECKED, 0);
       ::SendMessage(d.Control(G::kApplyToSystems), BM_SETCHECK, apply ? BST_CHECKED : BST_UNCHECKED, 0);
       ::SetWindowText(d.Control(G::kName), u"UTM North");
       d.Tap(IDOK);
@@ -614,7 +616,11 @@ TEST_F(ItemDialogsTest, AGroupsDefaultsGoToItsSystemsOnlyWhenAsked) {
     EXPECT_NE(group->parameters.IsSouthPositive(), 0);
     EXPECT_EQ(CString(Group()->GetDisplayName().GetString()), u"UTM North");
     const auto* zone = static_cast<const tZoneRecord*>(Group()->zones[0]->record);
+    // The units and the three flags go together, or none of them.
     EXPECT_EQ(zone->grid.GetHorizontalUnits() == 7, apply);
+    EXPECT_EQ(zone->grid.IsSouthPositive() != 0, apply);
+    EXPECT_EQ(zone->grid.IsWestPositive() != 0, apply);
+    EXPECT_EQ(zone->grid.IsSouthAzimuth() != 0, apply);
   }
 }
 
@@ -648,6 +654,18 @@ TEST_F(ItemDialogsTest, ANewGroupStartsWithTheProgramsUnitsAndNeedsAFreeName) {
   CString taken;
   taken.LoadString(kTextNameTaken);
   EXPECT_THAT(BoxTexts(), ElementsAre(taken));
+  // A name differing only in letter case is another name.
+  services.Clear();
+  CEditZoneGroup again(&document, fresh, false);
+  DialogDriver accepted;
+  accepted.Then([](DialogDriver& d) {
+    ::SetWindowText(d.Control(G::kName), u"LOCAL");
+    ::SetWindowText(d.Control(G::kExportName), u"LOCAL2");
+    d.Tap(IDOK);
+  });
+  EXPECT_EQ(again.DoModal(), IDOK);
+  EXPECT_THAT(accepted.errors(), ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
 }
 
 }  // namespace
