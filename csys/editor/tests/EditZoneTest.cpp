@@ -267,10 +267,23 @@ TEST_F(EditZoneTest, TheUnitedKingdomGridsShiftFilesComeFromTheResourceDirectory
 
 TEST_F(EditZoneTest, WithoutDatumTransformationsTheSheetIsCancelled) {
   Build(false);
-  CEditZoneSheet sheet(&document, Zone(), false, false);
+  {
+    CEditZoneSheet sheet(&document, Zone(), false, false);
+    DialogDriver driver;
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(BoxTexts(), ElementsAre(Text(313)));
+  }
+  // A new system's wizard too, and nothing is added.
+  services.Clear();
+  std::unique_ptr<tZoneRecord> fresh(MakeZoneOfType(zone_kinds::kTransverseMercator.typeCode));
+  fresh->zoneGroup.record = zone->zoneGroup.record;
+  CKARTDBZoneRecord wrapper(fresh.get(), document.zoneGroupWrappers[0]);
+  const auto zonesBefore = document.database->GetZones().GetCount();
+  CEditZoneSheet sheet(&document, wrapper, false, true);
   DialogDriver driver;
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_THAT(BoxTexts(), ElementsAre(Text(313)));
+  EXPECT_EQ(document.database->GetZones().GetCount(), zonesBefore);
 }
 
 // Names are unique within the system's group only: another group's system of the same names
