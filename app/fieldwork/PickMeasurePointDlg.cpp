@@ -131,7 +131,6 @@ bool FSPickMeasurePointDlg::OnMapTap(UINT flags, const CLocation& world) {
   if (!record) return true;
   m_pickedRecord = record;
   const CLocation& at = record->GetPosition();
-  CLocation picked;
   if (IsValidValue(at.x) && IsValidValue(at.y) && IsValidValue(at.z)) {
     m_picked = at;
     ShowPickedPoint();

@@ -291,7 +291,7 @@ TEST_F(PointStakeoutTest, HostDialogInTheApproachViewScreenshot) {
   marvek::testing::FakeMapHooks hooks;
   CFSStakeoutPointDlg dialog;
   driver.Then(Choose(u"S1"));
-  driver.Then([&](DialogDriver& d) {
+  driver.Then([&](DialogDriver&) {
     auto* point = dynamic_cast<CFSStakeoutPointMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(point, nullptr);
     GetGlobalMap().UpdateCurrentPosition(CLocation(1035.6, 5064.2, 101.62), true, 0.0);
