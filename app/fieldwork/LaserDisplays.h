@@ -98,7 +98,7 @@ class FSLaserCutFillBar : public CFSToolbar {
   int m_blinkState = kNoBlink;
   BOOL m_mute = FALSE;
   short m_blinkPhase = 0;
-  BOOL m_textDisplayInUse;
+  [[maybe_unused]] BOOL m_textDisplayInUse;
   CFieldWorkValues* m_values = nullptr;
   bool m_soundRequested = false;
 };

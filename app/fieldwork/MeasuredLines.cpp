@@ -80,7 +80,7 @@ LineEdgeCheck CheckMeasureLineEdge(int mode, bool surveyLine, const CPolyRecord*
   return check;
 }
 
-bool OfferToCloseMeasureLine(int& mode, bool surveyLine, CPolyRecord* line, const EdgeCrossesLines& crossesLines) {
+bool OfferToCloseMeasureLine(int& mode, bool /*surveyLine*/, CPolyRecord* line, const EdgeCrossesLines& crossesLines) {
   if (mode < 2 || mode > 4 || !line || line->IsClosed()) return false;
   while (line->GetVertexCount() >= 3) {
     if (ShowMessageByIds(kCloseQuestion, kCloseTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;

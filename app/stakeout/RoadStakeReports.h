@@ -72,7 +72,8 @@ class CStakeRoadFeatureReport : public CStakeReport {
   ZtRefPtr<CRoadXSection> m_section;
   double m_lateralOffset, m_verticalOffset;
   int m_mode = 0;
-  int m_horizontalOffsetType, m_projectionType;
+  [[maybe_unused]] int m_horizontalOffsetType;  // the work order's setting, kept with the report
+  int m_projectionType;
   ZtRefPtr<CRoadXSectionNode> m_staked, m_feature;
   ZtRefPtr<CRoadXSectionSegment> m_segmentA;
   CString m_featureName;

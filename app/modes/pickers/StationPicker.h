@@ -137,7 +137,7 @@ class CFSSelectStationDlg : public CFSMapDlg {
   ZtRefPtr<CAlignment> m_alignment;
   ZtRefPtr<CMapCrossSection> m_crossSection;
   bool m_withOffset;
-  bool m_noTurnButton;
+  [[maybe_unused]] bool m_noTurnButton;
   int m_busy = 0;
   bool m_viewPanned = false;
   bool m_roadFlagSaved = false;

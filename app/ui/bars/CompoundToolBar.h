@@ -138,7 +138,7 @@ class CFSCompoundToolBar : public CFSToolbar {
   void CreateChild(CFSToolbar* bar, int index);
 
   int m_childWidth;
-  int m_childHeight = 26;
+  [[maybe_unused]] int m_childHeight = 26;
   std::vector<CFSToolbar*> m_bars;
   CFSToolbar* m_currentBar = nullptr;
   std::unique_ptr<IconHandle> m_arrow;
