@@ -647,6 +647,7 @@ bool CKARTDBDoc::OnSaveDocument(const CString& path) {
 void CKARTDBDoc::BuildRecordWrappers() {
   ReleaseWrappers();
   if (!database) return;
+  const auto zonesByGroup = database->GetZonesByGroup();
   for (uint32_t i = 0; i < database->GetRecordCount(); ++i) {
     tKartlibDatabaseRecord* record = database->GetRecord(i);
     CKARTDBRecord* wrapper = nullptr;
@@ -677,11 +678,12 @@ void CKARTDBDoc::BuildRecordWrappers() {
       group->csibVersion = csibVersion;
       zoneGroupWrappers.Add(group);
       wrapper = group;
-      const tValueDynamicArray zones = database->GetZonesOfGroup(record);
-      for (uint32_t z = 0; z < zones.GetCount(); ++z) {
-        auto* zone = new CKARTDBZoneRecord(zones[z], group);
-        group->zones.Add(zone);
-        recordMap_[zones[z]] = zone;
+      if (const auto zones = zonesByGroup.find(record); zones != zonesByGroup.end()) {
+        for (tKartlibDatabaseRecord* member : zones->second) {
+          auto* zone = new CKARTDBZoneRecord(member, group);
+          group->zones.Add(zone);
+          recordMap_[member] = zone;
+        }
       }
     }
     if (wrapper) recordMap_[record] = wrapper;

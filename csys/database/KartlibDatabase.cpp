@@ -140,6 +140,17 @@ tValueDynamicArray tKartlibDatabase::GetZonesOfGroup(const tKartlibDatabaseRecor
   return out;
 }
 
+std::unordered_map<const tKartlibDatabaseRecord*, std::vector<tKartlibDatabaseRecord*>> tKartlibDatabase::GetZonesByGroup()
+    const {
+  std::unordered_map<const tKartlibDatabaseRecord*, std::vector<tKartlibDatabaseRecord*>> out;
+  for (uint32_t i = 0; i < records_.GetCount(); ++i) {
+    tKartlibDatabaseRecord* record = records_[i];
+    if (record->GetFamily() != RecordFamily::kZone) continue;
+    if (const tKartlibDatabaseRecord* group = record->Referenced(RecordRole::kZoneGroup)) out[group].push_back(record);
+  }
+  return out;
+}
+
 bool tKartlibDatabase::IsSameRecord(const tKartlibDatabaseRecord* a, const tKartlibDatabaseRecord* b) {
   if (!a || !b) return a == b;
   if (a->isSystem != b->isSystem) return false;
@@ -283,13 +294,24 @@ bool tKartlibDatabase::ParseSystemKey(const tString& systemKey, tKartlibDatabase
 }
 
 void tKartlibDatabase::StoreReferenceIndex(RecordReference& reference) const {
-  const int32_t index = reference.record ? records_.IndexOf(reference.record) : -1;
+  int32_t index = -1;
+  if (reference.record && positions_) {
+    const auto it = positions_->find(reference.record);
+    if (it != positions_->end()) index = it->second;
+  } else if (reference.record) {
+    index = records_.IndexOf(reference.record);
+  }
   reference.index = index;
   if (index < 0) reference.record = nullptr;
 }
 
 void tKartlibDatabase::StoreAllReferenceIndexes() {
+  std::unordered_map<const tKartlibDatabaseRecord*, int32_t> positions;
+  positions.reserve(records_.GetCount());
+  for (uint32_t i = 0; i < records_.GetCount(); ++i) positions.emplace(records_[i], static_cast<int32_t>(i));
+  positions_ = &positions;
   for (uint32_t i = 0; i < records_.GetCount(); ++i) records_[i]->StoreReferenceIndexes(*this);
+  positions_ = nullptr;
 }
 
 bool tKartlibDatabase::MakeNamesUnique(const tKartlibDatabase& database, tKartlibDatabaseRecord& record) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "csys/database/DatabaseRecord.h"
 #include "csys/database/DynamicArray.h"
@@ -63,6 +64,8 @@ class tKartlibDatabase {
   tValueDynamicArray GetZones() const { return GetFamily(RecordFamily::kZone); }
   tValueDynamicArray GetSites() const { return GetFamily(RecordFamily::kSite); }
   tValueDynamicArray GetZonesOfGroup(const tKartlibDatabaseRecord* group) const;
+  // Every group's zones in database order, from one pass over the records.
+  std::unordered_map<const tKartlibDatabaseRecord*, std::vector<tKartlibDatabaseRecord*>> GetZonesByGroup() const;
   tValueDynamicArray GetFamily(RecordFamily family) const;
   tValueDynamicArray GetTypeCode(int32_t typeCode) const;
 
@@ -82,6 +85,7 @@ class tKartlibDatabase {
 
   // The reference's index becomes its record's position (-1 and no record when not held).
   void StoreReferenceIndex(RecordReference& reference) const;
+  // Every record's references, the positions looked up in one table of all records.
   void StoreAllReferenceIndexes();
 
   // Gives `record` a name and export name that no record of its family in `database` has, with
@@ -137,6 +141,8 @@ class tKartlibDatabase {
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string, tKartlibDatabaseRecord*> keyIndex_;
   mutable std::unordered_map<int32_t, tKartlibDatabaseRecord*> systemIndex_;
+  // The records' positions while StoreAllReferenceIndexes runs, else null.
+  const std::unordered_map<const tKartlibDatabaseRecord*, int32_t>* positions_ = nullptr;
 };
 
 // Holds records it does not own (an export's selection): its end takes them out unharmed.

@@ -124,6 +124,18 @@ void Database::Store(IDatabaseRecord* record, const std::string& key) {
   m_byKey.emplace(key, m_records.size());
   if (r.IsSystem()) m_bySystemNumber.emplace(SystemIndexKey(r.GetFamily(), r.SystemNumber()), m_records.size());
   m_records.push_back(Hold(record));
+  ReferencesChanged();
+}
+
+std::vector<com::ComPtr<IDatabaseRecord>> Database::ZonesOf(const Record& group) {
+  if (!m_zonesByGroup) {
+    m_zonesByGroup.emplace();
+    for (const auto& item : m_records) {
+      if (const Record* owner = RecordOf(item.Get())->ZoneGroup()) (*m_zonesByGroup)[owner].push_back(item);
+    }
+  }
+  auto it = m_zonesByGroup->find(&group);
+  return it == m_zonesByGroup->end() ? std::vector<com::ComPtr<IDatabaseRecord>>{} : it->second;
 }
 
 void Database::Reindex() {
@@ -189,6 +201,7 @@ HRESULT Database::Remove(IUnknown* object) {
   if (it == m_records.end()) return E_INVALIDARG;
   record->SetDatabase(nullptr);
   m_records.erase(it);
+  ReferencesChanged();
   Reindex();
   return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,11 @@ class Database : public IWorkAreaDatabase,
   // "(n)" appended within 32 characters; zones clash only within the same group's name). False
   // after 999 tries, the record unchanged.
   bool MakeNamesUnique(Record& record) const;
+  // The zones whose group is `group`, in database order. An index of the zones by group answers,
+  // made again on the first question after a record came, went or changed what it refers to.
+  std::vector<com::ComPtr<IDatabaseRecord>> ZonesOf(const Record& group);
+  // A record of this database changed what it refers to.
+  void ReferencesChanged() { m_zonesByGroup.reset(); }
 
  private:
   HRESULT Collection(Family family, IRecordCollection** result);
@@ -88,6 +94,7 @@ class Database : public IWorkAreaDatabase,
   std::vector<com::ComPtr<IDatabaseRecord>> m_records;
   std::unordered_map<std::string, std::size_t> m_byKey;  // key -> position in m_records
   std::unordered_map<std::uint32_t, std::size_t> m_bySystemNumber;  // family and number -> first position
+  std::optional<std::unordered_map<const Record*, std::vector<com::ComPtr<IDatabaseRecord>>>> m_zonesByGroup;
   SHORT m_upgradeLevel = 0;
   std::filesystem::path m_file;
   FileStamp m_fileStamp;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "outside/csdb/CalibrationPoints.h"
+#include "outside/csdb/Database.h"
 #include "outside/csdb/RecordKey.h"
 #include "platform/core/Ansi.h"
 
@@ -191,6 +192,7 @@ std::string Record::Key() const {
 }
 
 void Record::SetReference(std::u16string_view role, IDatabaseRecord* target) {
+  if (m_database) m_database->ReferencesChanged();
   if (!target) {
     if (auto it = m_references.find(role); it != m_references.end()) m_references.erase(it);
     return;

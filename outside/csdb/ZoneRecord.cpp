@@ -206,12 +206,7 @@ HRESULT ZoneGroupFace::get_Zones(IRecordCollection** zones) {
   if (!zones) return E_POINTER;
   *zones = nullptr;
   Database* database = m_owner.OwningDatabase();
-  std::vector<com::ComPtr<IDatabaseRecord>> items;
-  if (database) {
-    for (const auto& r : database->Records())
-      if (RecordOf(r.Get())->ZoneGroup() == &m_owner) items.push_back(r);
-  }
-  return MakeCollection(std::move(items), zones);
+  return MakeCollection(database ? database->ZonesOf(m_owner) : std::vector<com::ComPtr<IDatabaseRecord>>{}, zones);
 }
 
 HRESULT AzimuthFace::GetFlag(std::u16string_view name, VARIANT_BOOL* on) {

@@ -248,6 +248,45 @@ TEST(ZoneTest, AZoneIsBuiltAsTheFieldProgramBuildsIt) {
   EXPECT_EQ(on, VARIANT_FALSE);
 }
 
+// The zones a group gives follow zones added, moved to another group and removed.
+TEST(ZoneTest, AGroupsZonesFollowTheDatabase) {
+  ComPtr<IRecordsAccess> database;
+  ASSERT_EQ(CreateDatabase(nullptr, IRecordsAccess::iid, database.PutVoid()), S_OK);
+  auto north = Make<IZoneGroupRecord>(u"ZoneGroupRecord", u"North");
+  auto south = Make<IZoneGroupRecord>(u"ZoneGroupRecord", u"South");
+  auto first = Make<IZoneRecord>(u"TransverseMercatorZoneRecord", u"First");
+  auto second = Make<IZoneRecord>(u"TransverseMercatorZoneRecord", u"Second");
+  ASSERT_EQ(first->put_ZoneGroup(north.Get()), S_OK);
+  ASSERT_EQ(second->put_ZoneGroup(north.Get()), S_OK);
+  for (IUnknown* record : {static_cast<IUnknown*>(north.Get()), static_cast<IUnknown*>(south.Get()),
+                           static_cast<IUnknown*>(first.Get())})
+    ASSERT_EQ(database->Add(record), S_OK);
+  const auto names = [](IZoneGroupRecord* group) {
+    std::vector<std::u16string> out;
+    ComPtr<IRecordCollection> zones;
+    EXPECT_EQ(group->get_Zones(zones.Put()), S_OK);
+    LONG count = 0;
+    zones->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+      ComPtr<IUnknown> zone;
+      EXPECT_EQ(zones->Item(Variant(i), zone.Put()), S_OK);
+      out.push_back(RecordOf(zone.Get())->Name());
+    }
+    return out;
+  };
+  EXPECT_EQ(names(north.Get()), std::vector<std::u16string>{u"First"});
+  ASSERT_EQ(database->Add(second.Get()), S_OK);
+  EXPECT_EQ(names(north.Get()), (std::vector<std::u16string>{u"First", u"Second"}));
+  EXPECT_TRUE(names(south.Get()).empty());
+  ASSERT_EQ(first->put_ZoneGroup(south.Get()), S_OK);
+  EXPECT_EQ(names(north.Get()), std::vector<std::u16string>{u"Second"});
+  EXPECT_EQ(names(south.Get()), std::vector<std::u16string>{u"First"});
+  ComPtr<IRecordRemover> remover;
+  ASSERT_EQ(database.As(remover), S_OK);
+  ASSERT_EQ(remover->Remove(second.Get()), S_OK);
+  EXPECT_TRUE(names(north.Get()).empty());
+}
+
 TEST(ZoneTest, DatumAndGeoidReferences) {
   auto zone = Make<IZoneRecord>(u"LambertConformalConicTwoParallelZoneRecord");
   auto datum = Make<IDatabaseRecord>(u"SevenParameterDatumRecord", u"ETRS89");
