@@ -38,6 +38,11 @@ struct WNDCLASS {
   LPCWSTR lpszClassName;
 };
 
+struct STYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+};
+
 struct CREATESTRUCT {
   void* lpCreateParams;
   HINSTANCE hInstance;
@@ -118,6 +123,7 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 // A context menu asked for: wParam the window, lParam the screen point (-1, -1 from the keyboard).
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// Sent after SetWindowLong changed GWL_STYLE or GWL_EXSTYLE (wParam), lParam a STYLESTRUCT.
 constexpr UINT WM_STYLECHANGED = 0x007D;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;

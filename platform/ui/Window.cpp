@@ -717,7 +717,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         break;
       case GWL_EXSTYLE:
         old = w->exStyle;
-        w->exStyle = static_cast<DWORD>(value);
+        oldStyle = w->exStyle;
+        w->exStyle = newStyle = static_cast<DWORD>(value);
         break;
       case GWLP_WNDPROC:
         old = reinterpret_cast<LONG_PTR>(w->proc);
@@ -744,6 +745,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
   }
   if (styleChanged && oldStyle != newStyle && (static_cast<DWORD>(value) & WS_VISIBLE) != (oldStyle & WS_VISIBLE))
     ShowWindow(hwnd, (value & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
+  if ((index == GWL_STYLE || index == GWL_EXSTYLE) && oldStyle != newStyle) {
+    STYLESTRUCT change{oldStyle, newStyle};
+    SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+  }
   return old;
 }
 

@@ -39,6 +39,8 @@ constexpr UINT ILD_NORMAL = 0x0000;
 constexpr UINT ILD_TRANSPARENT = 0x0001;
 constexpr UINT ILD_FOCUS = 0x0004;
 constexpr UINT ILD_SELECTED = 0x0004;
+// The overlay (1-15, set with ImageList_SetOverlayImage) drawn over the image: bits 8-11.
+constexpr UINT ILD_OVERLAYMASK = 0x0F00;
 
 inline namespace marvek_platform {
 
@@ -53,7 +55,11 @@ inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_Rep
 BOOL ImageList_Remove(HIMAGELIST list, int index);  // -1 removes all
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+// Draws the image, then the overlay that INDEXTOOVERLAYMASK(n) in `style` names over it.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+// Makes image `image` the list's overlay `overlay` (1-15); image -1 clears it.
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
 // A new list of one image: the first list's image with the second's drawn over it at (dx, dy),
 // both with their transparency; the caller destroys it. Null when either image is missing.
 HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy);
@@ -163,6 +169,8 @@ constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
 // The drop target of a drag under way: drawn as a selected item.
 constexpr UINT LVIS_DROPHILITED = 0x0008;
+// The overlay drawn over the item's image (INDEXTOOVERLAYMASK of 1-15).
+constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
 inline namespace marvek_platform {
@@ -374,6 +382,7 @@ class CImageList {
   int Add(HICON icon);
   int GetImageCount() const;
   BOOL Draw(CDC* dc, int image, POINT p, UINT style);
+  BOOL SetOverlayImage(int image, int overlay) { return ImageList_SetOverlayImage(m_hImageList, image, overlay); }
 };
 
 class CHeaderCtrl : public CWnd {

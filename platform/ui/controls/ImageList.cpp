@@ -26,6 +26,7 @@ struct ImageListRec {
   int cx = 0, cy = 0;
   UINT flags = 0;
   std::vector<Image> images;
+  int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // image of overlay n
 };
 
 struct ListTable {
@@ -193,8 +194,9 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
   return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
   Image image;
+  std::optional<Image> overlay;
   int cx = 0, cy = 0;
   {
     Lock lock(Table().mutex);
@@ -203,10 +205,26 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
     image = rec->images[static_cast<std::size_t>(index)];
     cx = rec->cx;
     cy = rec->cy;
+    const int over = rec->overlays[(style & ILD_OVERLAYMASK) >> 8];
+    if ((style & ILD_OVERLAYMASK) && over >= 0 && over < static_cast<int>(rec->images.size()))
+      overlay = rec->images[static_cast<std::size_t>(over)];
   }
-  MemoryDc source(image.bitmap);
-  if (image.transparent) return TransparentBlt(dc, x, y, cx, cy, source.dc(), 0, 0, cx, cy, *image.transparent);
-  return BitBlt(dc, x, y, cx, cy, source.dc(), 0, 0, SRCCOPY);
+  auto draw = [&](const Image& one) {
+    MemoryDc source(one.bitmap);
+    if (one.transparent) return TransparentBlt(dc, x, y, cx, cy, source.dc(), 0, 0, cx, cy, *one.transparent);
+    return BitBlt(dc, x, y, cx, cy, source.dc(), 0, 0, SRCCOPY);
+  };
+  const BOOL drawn = draw(image);
+  if (drawn && overlay) draw(*overlay);
+  return drawn;
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay) {
+  Lock lock(Table().mutex);
+  ImageListRec* rec = Find(list);
+  if (!rec || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(rec->images.size())) return FALSE;
+  rec->overlays[overlay] = image;
+  return TRUE;
 }
 
 HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy) {

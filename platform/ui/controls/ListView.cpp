@@ -194,10 +194,25 @@ class ListViewControl : public Control {
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT frame = 0;
-    if (FrameBarMessage(message, wParam, lParam, &frame)) return frame;
+    if (List() ? ListBarMessage(message, wParam, lParam, &frame) : FrameBarMessage(message, wParam, lParam, &frame))
+      return frame;
     switch (message) {
+      case WM_STYLECHANGED:
+        // Between report and list mode the frame's bar changes sides.
+        if (static_cast<int>(wParam) == GWL_STYLE && lParam) {
+          const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
+          if ((change->styleOld & LVS_TYPEMASK) != (change->styleNew & LVS_TYPEMASK)) {
+            SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const int top = m_top;
+            m_top = -1;
+            SetTop(top);
+          }
+        }
+        return 0;
       case WM_NCCREATE:
-        // The list scrolls its rows itself: the vertical bar is always there.
+        // The list scrolls its rows itself: the vertical bar is always there (in list mode the
+        // horizontal one instead).
         SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(Style() | WS_VSCROLL));
         return Control::Proc(message, wParam, lParam);
       case WM_CREATE: CreateHeader(); return 0;
@@ -229,7 +244,8 @@ class ListViewControl : public Control {
         }
         return 0;
       }
-      case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
+      case WM_VSCROLL:
+      case WM_HSCROLL: Scroll(LOWORD(wParam)); return 0;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: Press(wParam, lParam, message == WM_LBUTTONDBLCLK); return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
@@ -926,9 +942,61 @@ class ListViewControl : public Control {
   }
   void Changed() {
     InvalidateRect(m_hwnd, nullptr, TRUE);
-    PaintFrameBar();
+    if (List()) PaintListBar();
+    else PaintFrameBar();
   }
   BarState FrameBar() const override { return {0, Count() - 1, PageRows(), m_top}; }
+
+  // List mode's scroll bar: along the bottom of the frame, by columns (the thumb over the
+  // columns shown); its arrows and track move the view a column or a page of columns.
+  ScrollBarLayout ListBarLayout() const {
+    RECT window{}, client{};
+    GetWindowRect(m_hwnd, &window);
+    GetClientRect(m_hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(m_hwnd, &origin);
+    const int left = origin.x - window.left, top = origin.y - window.top + client.bottom;
+    const RECT bar{left, top, left + client.right, top + GetSystemMetrics(SM_CYHSCROLL)};
+    const int rows = ColumnRows();
+    const int columns = (Count() + rows - 1) / rows;
+    return LayOutScrollBar(bar, false, 0, columns - 1, VisibleColumns(), m_top / rows);
+  }
+  void PaintListBar() const {
+    if (!IsWindowVisible(m_hwnd)) return;
+    HDC dc = GetWindowDC(m_hwnd);
+    PaintScrollBar(dc, ListBarLayout(), IsWindowEnabled(m_hwnd) != FALSE);
+    ReleaseDC(m_hwnd, dc);
+  }
+  bool ListBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+      case WM_NCCALCSIZE: {
+        *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+        auto* client = reinterpret_cast<RECT*>(lParam);
+        if (client) client->bottom = std::max(client->top, client->bottom - GetSystemMetrics(SM_CYHSCROLL));
+        return true;
+      }
+      case WM_NCPAINT:
+        *result = DefWindowProc(m_hwnd, message, wParam, lParam);
+        PaintListBar();
+        return true;
+      case WM_NCHITTEST:
+      case WM_NCLBUTTONDOWN: {
+        if (message == WM_NCLBUTTONDOWN && wParam != static_cast<WPARAM>(HTHSCROLL)) return false;
+        RECT window{};
+        GetWindowRect(m_hwnd, &window);
+        const POINT p{GET_X_LPARAM(lParam) - window.left, GET_Y_LPARAM(lParam) - window.top};
+        const int part = ScrollBarPartAt(ListBarLayout(), p);
+        if (part < 0) return false;
+        *result = message == WM_NCHITTEST ? HTHSCROLL : 0;
+        if (message == WM_NCLBUTTONDOWN && part != static_cast<int>(SB_THUMBTRACK)) {
+          SendMessage(m_hwnd, WM_HSCROLL, MAKEWPARAM(part, 0), 0);
+          SendMessage(m_hwnd, WM_HSCROLL, MAKEWPARAM(static_cast<int>(SB_ENDSCROLL), 0), 0);
+        }
+        return true;
+      }
+      default: return false;
+    }
+  }
 
   // ---- input ----
   // Makes `row` the one selected and focused row (a single-row choice), telling the parent.
@@ -1117,7 +1185,7 @@ class ListViewControl : public Control {
         ImageList_GetIconSize(m_smallImages, &cx, &cy);
         if (image >= 0)
           ImageList_Draw(m_smallImages, image, dc, CheckRight(bounds), bounds.top + (bounds.bottom - bounds.top - cy) / 2,
-                         ILD_TRANSPARENT);
+                         ILD_TRANSPARENT | (state & LVIS_OVERLAYMASK));
       }
       if (List()) {
         SetTextColor(dc, GetSysColor(showSelection && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));

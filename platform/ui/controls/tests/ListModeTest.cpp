@@ -81,30 +81,35 @@ TEST_F(ListModeTest, TheWidestLabelSetsTheColumnsAndLeftAndRightMoveByAColumn) {
   EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
 }
 
+// A list of two images of `size` pixels square on the key colour magenta: the first a red left
+// half, the second (an overlay) one blue pixel at the bottom right.
+HIMAGELIST RedAndBlueImages(int size) {
+  HIMAGELIST list = ImageList_Create(size, size, ILC_MASK | ILC_COLOR24, 2, 0);
+  HDC screen = GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 2 * size, size);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, strip);
+  RECT all{0, 0, 2 * size, size};
+  HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &all, key);
+  DeleteObject(key);
+  RECT red{0, 0, size / 2, size};
+  HBRUSH redBrush = CreateSolidBrush(RGB(200, 0, 0));
+  FillRect(dc, &red, redBrush);
+  DeleteObject(redBrush);
+  SetPixel(dc, 2 * size - 1, size - 1, RGB(0, 0, 200));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+  DeleteObject(strip);
+  return list;
+}
+
 // A picture with an overlay drawn over it, as a drag cursor is made.
 TEST(ImageListMergeTest, TheMergedImageKeepsBothTransparenciesAndBecomesAnIcon) {
-  HIMAGELIST list = ImageList_Create(4, 4, ILC_MASK | ILC_COLOR24, 2, 0);
-  HDC screen = GetDC(nullptr);
-  HBITMAP strip = CreateCompatibleBitmap(screen, 8, 4);
-  ReleaseDC(nullptr, screen);
-  {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, strip);
-    RECT all{0, 0, 8, 4};
-    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(dc, &all, key);
-    DeleteObject(key);
-    // The first image: a red left half; the second: a blue bottom-right pixel.
-    RECT red{0, 0, 2, 4};
-    HBRUSH redBrush = CreateSolidBrush(RGB(200, 0, 0));
-    FillRect(dc, &red, redBrush);
-    DeleteObject(redBrush);
-    SetPixel(dc, 7, 3, RGB(0, 0, 200));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-  }
-  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
-  DeleteObject(strip);
+  HIMAGELIST list = RedAndBlueImages(4);
+  ASSERT_EQ(ImageList_GetImageCount(list), 2);
   HIMAGELIST merged = ImageList_Merge(list, 0, list, 1, 0, 0);
   ASSERT_NE(merged, nullptr);
   EXPECT_EQ(ImageList_GetImageCount(merged), 1);
@@ -129,6 +134,107 @@ TEST(ImageListMergeTest, TheMergedImageKeepsBothTransparenciesAndBecomesAnIcon) 
   DestroyIcon(icon);
   ImageList_Destroy(merged);
   ImageList_Destroy(list);
+}
+
+// An overlay named in the drawing style is drawn over the image, with its transparency.
+TEST(ImageListMergeTest, AnOverlayNamedInTheStyleIsDrawnOverTheImage) {
+  HIMAGELIST list = RedAndBlueImages(4);
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 1, 0)) << "overlays are 1-15";
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 1, 16));
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 2, 1)) << "no such image";
+  ASSERT_TRUE(ImageList_SetOverlayImage(list, 1, 1));
+  HDC screen = GetDC(nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  struct Case {
+    UINT style;
+    COLORREF corner;  // the bottom-right pixel
+  };
+  for (const Case& c : {Case{ILD_TRANSPARENT, RGB(255, 255, 255)}, Case{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), RGB(0, 0, 200)},
+                        Case{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2), RGB(255, 255, 255)}}) {
+    RECT all{0, 0, 4, 4};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(ImageList_Draw(list, 0, dc, 0, 0, c.style));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 0, 0)) << c.style;
+    EXPECT_EQ(GetPixel(dc, 3, 3), c.corner) << c.style;
+    EXPECT_EQ(GetPixel(dc, 3, 0), RGB(255, 255, 255)) << c.style;
+  }
+  ASSERT_TRUE(ImageList_SetOverlayImage(list, -1, 1));
+  ASSERT_TRUE(ImageList_Draw(list, 0, dc, 0, 0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1)));
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 255, 255)) << "the overlay cleared";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(canvas);
+  ImageList_Destroy(list);
+}
+
+// An item's overlay state draws the overlay over its picture.
+TEST_F(ListModeTest, AnItemsOverlayStateDrawsTheOverlayOverItsPicture) {
+  HIMAGELIST images = RedAndBlueImages(16);
+  ASSERT_TRUE(ImageList_SetOverlayImage(images, 1, 1));
+  SendMessage(list.m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  for (int i = 0; i < 2; ++i) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = i;
+    item.iImage = 0;
+    list.SetItem(&item);
+  }
+  list.SetItemState(1, INDEXTOOVERLAYMASK(1), LVIS_OVERLAYMASK);
+  EXPECT_EQ(list.GetItemState(1, LVIS_OVERLAYMASK), INDEXTOOVERLAYMASK(1));
+  PumpPending();
+  RECT plain{}, marked{};
+  list.GetItemRect(0, &plain, LVIR_ICON);
+  list.GetItemRect(1, &marked, LVIR_ICON);
+  list.ClientToScreen(&plain);
+  list.ClientToScreen(&marked);
+  auto corner = [](const RECT& icon) {
+    // The picture is centred on its line.
+    return GetScreenPixel(icon.left + 15, (icon.top + icon.bottom - 16) / 2 + 15);
+  };
+  EXPECT_EQ(GetScreenPixel(plain.left + 1, (plain.top + plain.bottom) / 2), RGB(200, 0, 0));
+  EXPECT_NE(corner(plain), RGB(0, 0, 200));
+  EXPECT_EQ(corner(marked), RGB(0, 0, 200));
+  list.DestroyWindow();
+  ImageList_Destroy(images);
+}
+
+// In list mode the bar is along the bottom and scrolls the columns; in report view it is the
+// vertical one again.
+TEST_F(ListModeTest, TheHorizontalBarScrollsTheColumnsAndChangesSidesWithTheMode) {
+  RECT window{}, client{};
+  list.GetWindowRect(&window);
+  list.GetClientRect(&client);
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(client.right, window.right - window.left) << "no vertical bar";
+  EXPECT_EQ(client.bottom, window.bottom - window.top - bar);
+  ASSERT_TRUE(list.SetColumnWidth(0, 60));
+  for (int i = 30; i < 120; ++i) list.InsertItem(i, u"More");
+  const int visible = client.right / 60;
+  const int columns = (120 + rows - 1) / rows;
+  ASSERT_GT(columns, visible + 2);
+  const int barY = window.bottom - bar / 2 - 1;
+  EXPECT_EQ(SendMessage(list.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(window.left + 100, barY)), HTHSCROLL);
+  // The right arrow: one column on; the track right of the thumb: a page of columns, up to the last.
+  InjectTap(window.right - 3, barY);
+  PumpPending();
+  EXPECT_EQ(list.GetTopIndex(), rows);
+  InjectTap(window.right - bar - 3, barY);
+  PumpPending();
+  EXPECT_EQ(list.GetTopIndex(), std::min(1 + visible, columns - visible) * rows);
+  InjectTap(window.left + 3, barY);
+  PumpPending();
+  EXPECT_EQ(list.GetTopIndex(), (std::min(1 + visible, columns - visible) - 1) * rows) << "the left arrow";
+  list.ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
+  list.GetClientRect(&client);
+  EXPECT_EQ(client.right, window.right - window.left - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, window.bottom - window.top);
+  list.ModifyStyle(LVS_TYPEMASK, LVS_LIST);
+  list.GetClientRect(&client);
+  EXPECT_EQ(client.bottom, window.bottom - window.top - bar);
+  EXPECT_EQ(list.GetTopIndex() % rows, 0) << "whole columns again";
 }
 
 }  // namespace
