@@ -34,7 +34,7 @@ class Display {
   // The screen image changed; called before the UI thread waits.
   virtual void Present() {}
 
-  // The cursor shown changed (LoadCursor values).
+  // The cursor shown changed: a LoadCursor number (IDC_...) or an icon (GetCursorPicture).
   virtual void CursorChanged(HCURSOR) {}
 
   // The display's input script (see ScriptStep).

@@ -164,6 +164,29 @@ HICON CreateIconFromBitmap(HBITMAP bitmap, COLORREF transparent) {
   return static_cast<HICON>(AddObject(std::move(o)));
 }
 
+bool GetCursorPicture(HCURSOR cursor, CursorPicture& picture) {
+  std::lock_guard<std::recursive_mutex> lock(GdiMutex());
+  GdiObject* o = FindObject(cursor);
+  if (!o || !o->surface || o->kind != GdiKind::Icon) return false;
+  cairo_surface_flush(o->surface);
+  picture.width = cairo_image_surface_get_width(o->surface);
+  picture.height = cairo_image_surface_get_height(o->surface);
+  picture.hotX = picture.width / 2;
+  picture.hotY = picture.height / 2;
+  picture.argb.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
+  const auto* src = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(o->surface));
+  const int stride = cairo_image_surface_get_stride(o->surface) / 4;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t p = src[y * stride + x], a = p >> 24;
+      std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (a > 0 && a < 255) r = std::min<std::uint32_t>(255, r * 255 / a), g = std::min<std::uint32_t>(255, g * 255 / a),
+                            b = std::min<std::uint32_t>(255, b * 255 / a);
+      picture.argb[static_cast<std::size_t>(y * picture.width + x)] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  return true;
+}
+
 std::vector<std::uint8_t> EncodeBitmapPng(HGDIOBJ bitmap) {
   std::lock_guard<std::recursive_mutex> lock(GdiMutex());
   GdiObject* o = FindObject(bitmap);

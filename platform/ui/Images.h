@@ -30,6 +30,16 @@ HICON LoadBundleIcon(const LanguageFile& file, std::uint32_t id);
 // An icon of the bitmap's pixels, those of the `transparent` colour left out; null for no bitmap.
 HICON CreateIconFromBitmap(HBITMAP bitmap, COLORREF transparent);
 
+// An icon's picture as a cursor shows it: straight (not premultiplied) ARGB pixels row by row,
+// the hot spot at the centre, as an icon's is. False for a handle that is no icon (the system's
+// cursors of LoadCursor are numbers, not pictures).
+struct CursorPicture {
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  std::vector<std::uint32_t> argb;
+};
+bool GetCursorPicture(HCURSOR cursor, CursorPicture& picture);
+
 // Writes a bitmap (or icon) as a PNG file.
 bool SaveBitmapPng(HGDIOBJ bitmap, const std::filesystem::path& path);
 // The bytes of a bitmap (or icon) as a PNG file; none for a handle that is neither.

@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/UiKernel.h"
 
 namespace marvek::ui {
@@ -53,6 +54,24 @@ UINT KeyFromSdl(SDL_Keycode key) {
   }
 }
 
+// SDL's cursor for one of the system's (an unknown one is the arrow).
+SDL_SystemCursor SystemCursor(HCURSOR cursor) {
+  const auto id = reinterpret_cast<std::uintptr_t>(cursor);
+  auto is = [id](LPCWSTR name) { return id == reinterpret_cast<std::uintptr_t>(name); };
+  if (is(IDC_WAIT)) return SDL_SYSTEM_CURSOR_WAIT;
+  if (is(IDC_APPSTARTING)) return SDL_SYSTEM_CURSOR_WAITARROW;
+  if (is(IDC_IBEAM)) return SDL_SYSTEM_CURSOR_IBEAM;
+  if (is(IDC_CROSS)) return SDL_SYSTEM_CURSOR_CROSSHAIR;
+  if (is(IDC_SIZEWE)) return SDL_SYSTEM_CURSOR_SIZEWE;
+  if (is(IDC_SIZENS)) return SDL_SYSTEM_CURSOR_SIZENS;
+  if (is(IDC_SIZENWSE)) return SDL_SYSTEM_CURSOR_SIZENWSE;
+  if (is(IDC_SIZENESW)) return SDL_SYSTEM_CURSOR_SIZENESW;
+  if (is(IDC_SIZEALL)) return SDL_SYSTEM_CURSOR_SIZEALL;
+  if (is(IDC_NO)) return SDL_SYSTEM_CURSOR_NO;
+  if (is(IDC_HAND)) return SDL_SYSTEM_CURSOR_HAND;
+  return SDL_SYSTEM_CURSOR_ARROW;
+}
+
 class SdlDisplay final : public Display {
  public:
   SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
@@ -63,8 +82,9 @@ class SdlDisplay final : public Display {
   ~SdlDisplay() override {
     SetDesktopClipboard(nullptr);
     if (CurrentDisplay() == this) SetDisplay(nullptr);
-    if (m_arrow) SDL_FreeCursor(m_arrow);
-    if (m_wait) SDL_FreeCursor(m_wait);
+    for (SDL_Cursor* c : m_system)
+      if (c) SDL_FreeCursor(c);
+    if (m_custom) SDL_FreeCursor(m_custom);
     SDL_DestroyTexture(m_texture);
     SDL_DestroyRenderer(m_renderer);
     SDL_DestroyWindow(m_window);
@@ -101,11 +121,33 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // The system's cursors by their LoadCursor numbers; any other cursor (an icon, such as the
+  // pictures a drag shows) as a colour cursor of its pixels.
   void CursorChanged(HCURSOR cursor) override {
-    bool wait = cursor == LoadCursor(nullptr, IDC_WAIT) || cursor == LoadCursor(nullptr, IDC_APPSTARTING);
-    SDL_Cursor*& c = wait ? m_wait : m_arrow;
-    if (!c) c = SDL_CreateSystemCursor(wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* shown = nullptr;
+    CursorPicture picture;
+    if (GetCursorPicture(cursor, picture) && picture.width > 0 && picture.height > 0) {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.argb.data(), picture.width, picture.height, 32,
+                                                                picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (surface) {
+        shown = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+        SDL_FreeSurface(surface);
+      }
+      if (shown) {
+        SDL_SetCursor(shown);
+        if (m_custom) SDL_FreeCursor(m_custom);
+        m_custom = shown;
+        return;
+      }
+    }
+    const SDL_SystemCursor kind = SystemCursor(cursor);
+    SDL_Cursor*& c = m_system[kind];
+    if (!c) c = SDL_CreateSystemCursor(kind);
     if (c) SDL_SetCursor(c);
+    if (c && m_custom) {
+      SDL_FreeCursor(m_custom);
+      m_custom = nullptr;
+    }
   }
 
  private:
@@ -141,8 +183,8 @@ class SdlDisplay final : public Display {
   SDL_Texture* m_texture;
   int m_scale;
   std::uint64_t m_shown = ~std::uint64_t{0};
-  SDL_Cursor* m_arrow = nullptr;
-  SDL_Cursor* m_wait = nullptr;
+  SDL_Cursor* m_system[SDL_NUM_SYSTEM_CURSORS] = {};
+  SDL_Cursor* m_custom = nullptr;  // the colour cursor shown, if one is
 };
 
 }  // namespace

@@ -409,7 +409,16 @@ inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline const LPCWSTR IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
 inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
 inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
+inline const LPCWSTR IDC_UPARROW = reinterpret_cast<LPCWSTR>(32516);
+inline const LPCWSTR IDC_SIZENWSE = reinterpret_cast<LPCWSTR>(32642);
+inline const LPCWSTR IDC_SIZENESW = reinterpret_cast<LPCWSTR>(32643);
+inline const LPCWSTR IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
+inline const LPCWSTR IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
+inline const LPCWSTR IDC_SIZEALL = reinterpret_cast<LPCWSTR>(32646);
+inline const LPCWSTR IDC_NO = reinterpret_cast<LPCWSTR>(32648);
+inline const LPCWSTR IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
 inline const LPCWSTR IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(32650);
+inline const LPCWSTR IDC_HELP = reinterpret_cast<LPCWSTR>(32651);
 
 inline namespace marvek_platform {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
@@ -131,7 +132,20 @@ TEST(ImageListMergeTest, TheMergedImageKeepsBothTransparenciesAndBecomesAnIcon) 
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(canvas);
+  // As a cursor the display shows: the same pixels, opaque or clear, the hot spot at the centre.
+  CursorPicture picture;
+  ASSERT_TRUE(GetCursorPicture(icon, picture));
+  EXPECT_EQ(picture.width, 4);
+  EXPECT_EQ(picture.height, 4);
+  EXPECT_EQ(picture.hotX, 2);
+  EXPECT_EQ(picture.hotY, 2);
+  ASSERT_EQ(picture.argb.size(), 16U);
+  EXPECT_EQ(picture.argb[0], 0xFFC80000U);
+  EXPECT_EQ(picture.argb[15], 0xFF0000C8U);
+  EXPECT_EQ(picture.argb[3] >> 24, 0U) << "transparent";
+  EXPECT_FALSE(GetCursorPicture(LoadCursor(nullptr, IDC_WAIT), picture)) << "a system cursor is no picture";
   DestroyIcon(icon);
+  EXPECT_FALSE(GetCursorPicture(icon, picture));
   ImageList_Destroy(merged);
   ImageList_Destroy(list);
 }
