@@ -58,6 +58,8 @@ Display* CurrentDisplay();
 //   tap X Y              left press and release at screen X, Y
 //   down X Y / up X Y    left press or release
 //   move X Y             mouse move
+//   drop X Y PATH        the file PATH (the rest of the line) dropped at screen X, Y, as from
+//                        the desktop (platform/ui/DropFiles.h)
 //   wait MS              lets MS milliseconds of the clock pass, firing timers in order; on the
 //                        system clock the program's loops run on meanwhile and the next step
 //                        comes after it
@@ -144,6 +146,8 @@ struct DesktopOptions {
 
 // The SDL2 display, or null (with a reason in `error`) when no video device can be opened.
 // Mouse presses become taps; the PC keyboard is the keypad (Enter, Esc, arrows, F1-F12, digits).
+// Files dropped on the window from the desktop reach the window under the pointer that accepts
+// them (WM_DROPFILES, platform/ui/DropFiles.h).
 std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std::string& error);
 
 }  // namespace marvek::ui

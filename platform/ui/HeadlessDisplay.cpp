@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/KernelState.h"
 #include "platform/ui/UiKernel.h"
 
@@ -156,6 +157,15 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
       std::getline(words, rest);
       std::size_t start = rest.find_first_not_of(' ');
       step.args.push_back(start == std::string::npos ? std::string() : rest.substr(start));
+    } else if (step.verb == "DROP") {
+      // X, Y, then the file's path to the end of the line (blanks in it kept).
+      std::string x, y, rest;
+      if (words >> x >> y) {
+        step.args = {x, y};
+        std::getline(words, rest);
+        const std::size_t start = rest.find_first_not_of(" \t");
+        if (start != std::string::npos) step.args.push_back(rest.substr(start));
+      }
     } else {
       std::string w;
       while (words >> w) step.args.push_back(w);
@@ -170,6 +180,9 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
     } else if (step.verb == "TAP" || step.verb == "DOWN" || step.verb == "UP" || step.verb == "MOVE") {
       if (step.args.size() != 2 || !ParseInt(step.args[0], v) || !ParseInt(step.args[1], v))
         return bad("needs two whole numbers X Y");
+    } else if (step.verb == "DROP") {
+      if (step.args.size() != 3 || !ParseInt(step.args[0], v) || !ParseInt(step.args[1], v))
+        return bad("drop needs X Y and a file");
     } else if (step.verb == "WAIT") {
       if (step.args.size() != 1 || !ParseInt(step.args[0], v) || v < 0) return bad("wait needs milliseconds");
     } else if (step.verb == "SCREENSHOT") {
@@ -320,6 +333,9 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t
     InjectMouseButton(MouseButton::Left, false, num(0), num(1));
   } else if (step.verb == "MOVE") {
     InjectMouseMove(num(0), num(1));
+  } else if (step.verb == "DROP") {
+    if (!InjectDropFiles(num(0), num(1), {std::filesystem::path(step.args[2])}))
+      m_errors.push_back("line " + std::to_string(step.line) + ": no window takes files at the drop point");
   } else if (step.verb == "WAIT") {
     if (CurrentClock().IsManual())
       PassTime(static_cast<DWORD>(num(0)));

@@ -4,10 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/UiKernel.h"
 
@@ -168,6 +171,19 @@ class SdlDisplay final : public Display {
                           e.type == SDL_MOUSEBUTTONDOWN, e.button.x / m_scale, e.button.y / m_scale);
         break;
       case SDL_MOUSEMOTION: InjectMouseMove(e.motion.x / m_scale, e.motion.y / m_scale); break;
+      // The files of one drop come between its begin and complete events, each on its own.
+      case SDL_DROPBEGIN: m_dropping = true; break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          m_dropped.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        if (!m_dropping) DropFiles();
+        break;
+      case SDL_DROPCOMPLETE:
+        m_dropping = false;
+        DropFiles();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           m_shown = 0;
@@ -178,6 +194,14 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // The files dropped, at the pointer.
+  void DropFiles() {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (!m_dropped.empty()) InjectDropFiles(x / m_scale, y / m_scale, m_dropped);
+    m_dropped.clear();
+  }
+
   SDL_Window* m_window;
   SDL_Renderer* m_renderer;
   SDL_Texture* m_texture;
@@ -185,6 +209,8 @@ class SdlDisplay final : public Display {
   std::uint64_t m_shown = ~std::uint64_t{0};
   SDL_Cursor* m_system[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_Cursor* m_custom = nullptr;  // the colour cursor shown, if one is
+  bool m_dropping = false;
+  std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace
