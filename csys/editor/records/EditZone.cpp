@@ -533,7 +533,13 @@ const std::vector<KindCheck>& KindChecks() {
       {&kLambertOneParallel, standard,
        [](const double* v) { return CheckLambertOneParallelParameters(v[0], v[1], v[2], v[3], v[4]); }},
       {&kPolarStereographic, {F::kCentralLongitude, F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
-       [](const double* v) { return CheckPolarStereographicParameters(v[0], v[1], v[2], v[3]); }},
+       [](const double* v) {
+         // The check runs the transverse Mercator check with latitude 0: its indices 1-4 are the
+         // page's longitude, false northing, false easting and scale.
+         RangeCheck check = CheckPolarStereographicParameters(v[0], v[1], v[2], v[3]);
+         if (!check.IsValid()) --check.index;
+         return check;
+       }},
       {&kPlane,
        {F::kCentralLatitude, F::kCentralLongitude, F::kHeightAboveEllipsoid, F::kHeightAboveGeoid, F::kRotation,
         F::kFalseNorthing, F::kFalseEasting, F::kScaleFactor},
