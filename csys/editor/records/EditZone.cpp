@@ -211,8 +211,9 @@ void CEditZone::ApplyToRecord() {
   tZoneRecord* zone = ZoneOf(wrapper_);
   if (!zone) return;
   tKartlibDatabaseRecord* datum = chosen ? chosen->record : nullptr;
-  // Sites on this system lose a datum it no longer has.
-  if (!datum && zone->datum.record && sheet && sheet->document) sheet->document->ApplyToDependentSites(zone, nullptr);
+  // Sites on this system keep the datum it no longer has as their own.
+  if (!datum && zone->datum.record && sheet && sheet->document)
+    sheet->document->ApplyToDependentSites(zone, zone->datum.record);
   zone->datum.record = datum;
   zone->datum.index = -1;
   zone->grid.SetHorizontalUnits(horizontal);

@@ -8,6 +8,7 @@
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
 #include "csys/database/KindWrappers.h"
+#include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
 #include "csys/editor/program/KartdbDoc2.h"
@@ -323,6 +324,163 @@ TEST_F(EditZoneTest, ASystemsNamesAreCheckedWithinItsGroupOnly) {
   EXPECT_THAT(BoxTexts(), ElementsAre(Text(168)));
   EXPECT_EQ(focus, CEditZone::kName);
   EXPECT_EQ(zone->name, tWString(u"ED50 / UTM 31N"));
+}
+
+// Chooses a row of a list as a click does.
+void Choose(DialogDriver& d, int listId, int row) {
+  HWND list = d.Control(listId);
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  ::SendMessage(::GetParent(list), WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+// "None" accepted over a datum: the sites on the system keep that datum as their own, the system
+// has none; sites on other systems are left alone.
+TEST_F(EditZoneTest, NoneOverADatumLeavesTheSitesOnTheSystemWithThatDatum) {
+  Build(true);
+  tKartlibDatabaseRecord* ed50 = zone->datum.record;
+  tProjectionZoneRecord* other = AddZone(zone_kinds::kTransverseMercator, "Other system");
+  auto* onSystem = new tZoneBasedSiteRecord;
+  onSystem->name = u"Quarry";
+  onSystem->exportName = "QUARRY";
+  onSystem->zone.record = zone;
+  document.database->AddRecord(onSystem);
+  auto* onOther = new tZoneBasedSiteRecord;
+  onOther->name = u"Pit";
+  onOther->exportName = "PIT";
+  onOther->zone.record = other;
+  document.database->AddRecord(onOther);
+  document.BuildRecordWrappers();
+  ASSERT_EQ(onSystem->GetDatum(), ed50) << "the system's";
+  CEditZoneSheet sheet(&document, WrapperOf(zone), false, false);
+  DialogDriver driver;
+  driver.Then([](DialogDriver& d) { Choose(d, CEditZone::kDatums, 0); }).Then([](DialogDriver& d) { d.Tap(IDOK); });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(zone->datum.record, nullptr);
+  EXPECT_EQ(onSystem->datum.record, ed50) << "its own now";
+  EXPECT_EQ(onSystem->GetDatum(), ed50);
+  EXPECT_EQ(onOther->datum.record, nullptr) << "still the other system's";
+  EXPECT_EQ(onOther->GetDatum(), ed50);
+}
+
+// A group of one transformation has it selected though it is not the group's default; a group of
+// two without a default selects none, and accepting then asks for a method (201).
+TEST_F(EditZoneTest, AGroupOfOneTransformationSelectsIt) {
+  Build(true);
+  static_cast<tDatumConversionRecord*>(zone->datum.record)->isPreferredMethod = 0;
+  for (int i = 0; i < 2; ++i) {
+    tDatumConversionRecord* method = i == 0 ? static_cast<tDatumConversionRecord*>(new tMolodenskyRecord(
+                                                  tWString(u"OSGB36"), tString("OSGB36"), false, -1))
+                                            : new tSevenParameterRecord(tWString(u"OSGB36"), tString("OSGB36"), false, -1);
+    static_cast<tMolodenskyRecord*>(method)->ellipsoid.record = static_cast<tMolodenskyRecord*>(zone->datum.record)->ellipsoid.record;
+    document.database->AddRecord(method);
+  }
+  zone->datum.record = nullptr;
+  document.BuildRecordWrappers();
+  CEditZoneSheet sheet(&document, Zone(), false, false);
+  int single = -2, ofTwo = -2, focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          Choose(d, CEditZone::kDatums, kartdb_editor::ListRowBeginningWith(d.Control(CEditZone::kDatums), CString(u"ED50")));
+          single = d.Selection(CEditZone::kMethods);
+          Choose(d, CEditZone::kDatums, kartdb_editor::ListRowBeginningWith(d.Control(CEditZone::kDatums), CString(u"OSGB36")));
+          ofTwo = d.Selection(CEditZone::kMethods);
+          d.Tap(IDOK);
+        })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        Choose(d, CEditZone::kDatums, kartdb_editor::ListRowBeginningWith(d.Control(CEditZone::kDatums), CString(u"ED50")));
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(single, 0);
+  EXPECT_EQ(ofTwo, -1);
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(201)));
+  EXPECT_EQ(focus, CEditZone::kMethods);
+  ASSERT_NE(zone->datum.record, nullptr);
+  EXPECT_EQ(zone->datum.record->name, tWString(u"ED50"));
+}
+
+// A new system starts on the "EGM96 (Global)" grid model, or on "No Geoid Model" without one, and
+// its wizard's Finish writes that.
+TEST_F(EditZoneTest, ANewSystemStartsOnTheGlobalGeoidModelWhenThereIsOne) {
+  for (bool global : {true, false}) {
+    SCOPED_TRACE(global ? "with EGM96 (Global)" : "without");
+    services.Clear();
+    Build(true);
+    auto* grid = static_cast<tGeoidGridRecord*>(zone->geoid.record);
+    if (!global) grid->name = tWString(u"Local geoid");
+    document.BuildRecordWrappers();
+    std::unique_ptr<tZoneRecord> fresh(MakeZoneOfType(zone_kinds::kNZMapGrid.typeCode));
+    CKARTDBZoneRecord wrapper(fresh.get(), document.zoneGroupWrappers[0]);
+    CEditZoneSheet sheet(&document, wrapper, false, true);
+    int method = -2;
+    bool modelsEnabled = true;
+    CString model;
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) {
+            ::SetWindowText(d.Control(CEditZone::kName), u"New Zealand");
+            ::SetWindowText(d.Control(CEditZone::kExportName), u"NZMG");
+            d.Tap(ID_WIZNEXT);
+          })
+        .Then([&](DialogDriver& d) {
+          method = d.Selection(CEditGeoidModel::kMethods);
+          modelsEnabled = d.Enabled(CEditGeoidModel::kModels);
+          if (d.Selection(CEditGeoidModel::kModels) >= 0)
+            model = kartdb_editor::ListRowText(d.Control(CEditGeoidModel::kModels), d.Selection(CEditGeoidModel::kModels));
+          d.Tap(ID_WIZNEXT);
+        })
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZNEXT); })  // the projection, without values
+        .Then([](DialogDriver& d) { d.Tap(ID_WIZFINISH); });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_THAT(BoxTexts(), ElementsAre());
+    EXPECT_EQ(method, global ? CEditGeoidModel::kGrid : CEditGeoidModel::kNoGeoid);
+    EXPECT_EQ(modelsEnabled, global);
+    EXPECT_EQ(model, global ? u"EGM96 (Global)" : u"");
+    EXPECT_EQ(fresh->geoid.record, global ? grid : nullptr);
+    EXPECT_EQ(fresh->constantSeparation, 1e308);
+    EXPECT_EQ(fresh->name, tWString(u"New Zealand"));
+  }
+}
+
+// A system whose geoid is the no-geoid record: no method, every control disabled, and leaving the
+// page asks for a method (203), so the sheet can only be cancelled; the record stays as it was.
+TEST_F(EditZoneTest, ASystemOnTheNoGeoidRecordCanOnlyBeCancelled) {
+  Build(true);
+  auto* none = new tNoGeoidConversionRecord();
+  none->name = u"No geoid";
+  none->exportName = "NOGEOID";
+  document.database->AddRecord(none);
+  zone->geoid.record = none;
+  document.BuildRecordWrappers();
+  CEditZoneSheet sheet(&document, Zone(), false, false);
+  int method = -2;
+  std::vector<bool> enabled;
+  int focus = 0, pageAfter = -1;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver&) { sheet.SetActivePage(1); })
+      .Then([&](DialogDriver& d) {
+        method = d.Selection(CEditGeoidModel::kMethods);
+        for (int id : {CEditGeoidModel::kMethods, CEditGeoidModel::kModels, CEditGeoidModel::kSeparation})
+          enabled.push_back(d.Enabled(id));
+        sheet.SetActivePage(2);
+      })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        pageAfter = sheet.GetActiveIndex();
+        d.Tap(IDOK);
+      })
+      .Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(method, -1);
+  EXPECT_THAT(enabled, ElementsAre(false, false, false));
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(203), Text(203)));
+  EXPECT_EQ(focus, CEditGeoidModel::kMethods);
+  EXPECT_EQ(pageAfter, 1);
+  EXPECT_EQ(zone->geoid.record, none);
 }
 
 }  // namespace
