@@ -89,7 +89,8 @@ UINT VirtualKeyFromName(const std::string& rawName) {
       {"DEL", VK_DELETE},   {"BACK", VK_BACK},     {"BACKSPACE", VK_BACK}, {"SPACE", VK_SPACE}, {"HOME", VK_HOME},
       {"END", VK_END},      {"PGUP", VK_PRIOR},    {"PGDN", VK_NEXT},    {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
       {"CTRL", VK_CONTROL}, {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU}, {"PERIOD", VK_OEM_PERIOD}, {"MINUS", VK_OEM_MINUS},
-      {"COMMA", VK_OEM_COMMA}, {"PLUS", VK_ADD}};
+      {"COMMA", VK_OEM_COMMA}, {"PLUS", VK_ADD}, {"CAPSLOCK", VK_CAPITAL}, {"NUMLOCK", VK_NUMLOCK},
+      {"SCROLLLOCK", VK_SCROLL}};
   for (const auto& [n, vk] : kNames)
     if (name == n) return vk;
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return static_cast<UINT>(name[0]);

@@ -40,6 +40,9 @@ UINT KeyFromSdl(SDL_Keycode key) {
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_INSERT: return VK_INSERT;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
     case SDLK_LSHIFT: return VK_LSHIFT;
     case SDLK_RSHIFT: return VK_RSHIFT;
     case SDLK_LCTRL: return VK_LCONTROL;

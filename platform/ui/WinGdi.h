@@ -192,6 +192,7 @@ constexpr BYTE BALTIC_CHARSET = 186;
 constexpr BYTE RUSSIAN_CHARSET = 204;
 constexpr BYTE EASTEUROPE_CHARSET = 238;
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_TT_PRECIS = 4;  // TrueType (outline) faces preferred
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DRAFT_QUALITY = 1;

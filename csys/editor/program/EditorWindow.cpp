@@ -8,6 +8,9 @@
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Menus.h"
 
@@ -27,9 +30,17 @@ CEditorWindow::CEditorWindow(CKARTDBDoc2& document) : CDialog(kLayout), document
 
 CEditorWindow::~CEditorWindow() { document_.statusSink = nullptr; }
 
+constexpr unsigned CEditorWindow::kIndicators[];
+
 BOOL CEditorWindow::OnInitDialog() {
   CDialog::OnInitDialog();
   tabs_.SubclassDlgItem(kTabs, this);
+  CString face;
+  face.LoadString(kTextTabFont);
+  tabFont_ = std::make_unique<CFont>();
+  if (tabFont_->CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.GetString()))
+    tabs_.SetFont(tabFont_.get());
   left_.SubclassDlgItem(kLeftList, this);
   right_.SubclassDlgItem(kRightList, this);
   CString names;
@@ -44,6 +55,7 @@ BOOL CEditorWindow::OnInitDialog() {
   left_.Attach(document_, this);
   right_.Attach(document_, this);
   PlaceListsInSplitter();
+  DivideStatusBar();
   document_.statusSink = [this](const CString& text) {
     if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
   };
@@ -51,6 +63,55 @@ BOOL CEditorWindow::OnInitDialog() {
   // Without a resource directory the options ask for one first.
   if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   return TRUE;
+}
+
+void CEditorWindow::DivideStatusBar() {
+  CWnd* bar = GetDlgItem(kStatusBar);
+  if (!bar) return;
+  CRect client;
+  bar->GetClientRect(&client);
+  constexpr int kCount = static_cast<int>(std::size(kIndicators));
+  int widths[kCount] = {};
+  {
+    CClientDC dc(bar);
+    CFont* font = bar->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    for (int i = 0; i < kCount; ++i) {
+      CString text;
+      text.LoadString(kIndicators[i]);
+      // The text with the part's margins and edges either side.
+      widths[i] = dc.GetTextExtent(text).cx + 12;
+    }
+    if (old) dc.SelectObject(old);
+  }
+  // Each part ends where the next begins; the last indicator runs to the bar's end.
+  int edges[kCount + 1] = {};
+  edges[kCount] = -1;
+  int right = client.right;
+  for (int i = kCount - 1; i >= 0; --i) edges[i] = right -= widths[i];
+  bar->SendMessage(SB_SETPARTS, kCount + 1, reinterpret_cast<LPARAM>(edges));
+  UpdateIndicators();
+}
+
+void CEditorWindow::UpdateIndicators() {
+  CWnd* bar = GetDlgItem(kStatusBar);
+  if (!bar) return;
+  constexpr int kLocks[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+  for (std::size_t i = 0; i < std::size(kIndicators); ++i) {
+    CString text;
+    if (GetKeyState(kLocks[i]) & 1) text.LoadString(kIndicators[i]);
+    const WPARAM part = i + 1;
+    const auto length = LOWORD(bar->SendMessage(SB_GETTEXTLENGTH, part, 0));
+    std::u16string shown(length + 1u, u'\0');
+    bar->SendMessage(SB_GETTEXT, part, reinterpret_cast<LPARAM>(shown.data()));
+    shown.resize(length);
+    if (shown != text.GetString()) bar->SendMessage(SB_SETTEXT, part, reinterpret_cast<LPARAM>(text.GetString()));
+  }
+}
+
+LRESULT CEditorWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_IDLEUPDATECMDUI) UpdateIndicators();
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CEditorWindow::ShowDocument() {

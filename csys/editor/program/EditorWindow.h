@@ -5,10 +5,12 @@
 // Edit, Duplicate, Rename, Delete and Hide for the list last used, New (ellipsoids, geoid
 // models, coordinate-system groups, sites), Copy and Paste, the hidden records shown or not,
 // Upgrade (a database older than the database component's level; run at once when the user
-// said Yes to it on opening) and Save; the document's status texts along the bottom. The two
+// said Yes to it on opening) and Save; the document's status texts along the bottom, beside the
+// Caps Lock, Num Lock and Scroll Lock indicators (shown while the lock is on). The two
 // lists are the panes of a splitter at their place in the layout, the right one's column hidden
 // on the tabs without a right list.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,9 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
+  static constexpr unsigned kTextTabFont = 315;   // "Arial", the tabs' face (15 pixels high)
+  // The status bar's indicators after its message part: "CAP", "NUM", "SCRL".
+  static constexpr unsigned kIndicators[] = {59137, 59138, 59139};
 
   explicit CEditorWindow(CKARTDBDoc2& document);
   // The document's status texts go to the window's status bar while it lives.
@@ -64,6 +69,10 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnCancel() override;
+  // The lock indicators follow the keyboard whenever the frame's bars are brought up to date.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Each indicator's text while its lock is on, else empty; set only when it changes.
+  void UpdateIndicators();
 
   // The lists are the window's views: the window has no menu bar, so the item menu is only kept.
   void SetItemMenu(UINT menuId) override { itemMenu_ = menuId; }
@@ -77,6 +86,8 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
  private:
   // The splitter at the lists' place, the lists its panes (their ids kept), half the width each.
   void PlaceListsInSplitter();
+  // The status bar's message part, then one part per indicator as wide as its text.
+  void DivideStatusBar();
   void UpdateCommands();
   // New on the list last used: a datum transformation's method and a coordinate system's
   // projection are chosen from a pop-up menu first.
@@ -87,6 +98,7 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
 
   CKARTDBDoc2& document_;
   CTabCtrl tabs_;
+  std::unique_ptr<CFont> tabFont_;
   CKARTDBListView left_;
   CKARTDBListView right_;
   CSplitterWndEx splitter_;

@@ -480,6 +480,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  // A lock key shows in the status bar at once (the key's state has changed by now).
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_CAPITAL || msg->wParam == VK_NUMLOCK || msg->wParam == VK_SCROLL) &&
+      m_pane && m_pane->m_hWnd)
+    m_pane->UpdateIndicators();
   // Keys without Ctrl or Alt stay with a text being typed (a record's name edited in its list).
   if (msg->message == WM_KEYDOWN && IsEditControl(msg->hwnd) && ::GetKeyState(VK_CONTROL) >= 0 &&
       ::GetKeyState(VK_MENU) >= 0 && msg->wParam != VK_F1 && msg->wParam != VK_F5 && msg->wParam != VK_F6)

@@ -21,6 +21,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace {
@@ -198,6 +199,62 @@ TEST_F(MainFrameTest, TheHighlightedMenuItemsPromptShowsInTheStatusBar) {
   frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(CEditorWindow::kCopyCommand, MF_HILITE), 0);
   frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   EXPECT_EQ(status(), idle);
+}
+
+// The lock indicators follow the keyboard after the message part, each as wide as its text,
+// when the frame's bars are brought up to date.
+TEST_F(MainFrameTest, TheStatusBarShowsTheLocksThatAreOn) {
+  Open();
+  CWnd* bar = frame->Editor().GetDlgItem(CEditorWindow::kStatusBar);
+  const auto part = [bar](int index) {
+    char16_t text[32] = {};
+    bar->SendMessage(SB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return std::u16string(text);
+  };
+  int edges[8] = {};
+  ASSERT_EQ(bar->SendMessage(SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)), 4);
+  CRect client;
+  bar->GetClientRect(&client);
+  EXPECT_GT(edges[0], client.Width() / 2);
+  EXPECT_LT(edges[0], edges[1]);
+  EXPECT_LT(edges[1], edges[2]);
+  EXPECT_EQ(edges[3], -1);
+  const auto locks = [&] { return std::vector<std::u16string>{part(1), part(2), part(3)}; };
+  EXPECT_THAT(locks(), ElementsAre(u"", u"", u""));
+  struct Step {
+    UINT key;
+    std::vector<std::u16string> shown;
+  } steps[] = {
+      {VK_CAPITAL, {u"CAP", u"", u""}},
+      {VK_NUMLOCK, {u"CAP", u"NUM", u""}},
+      {VK_SCROLL, {u"CAP", u"NUM", u"SCRL"}},
+      {VK_CAPITAL, {u"", u"NUM", u"SCRL"}},
+  };
+  for (const Step& step : steps) {
+    marvek::ui::InjectKeyPress(step.key);
+    PumpPending();
+    marvek::ui::SendIdleUpdate(frame->m_hWnd);
+    EXPECT_EQ(locks(), step.shown) << step.key;
+  }
+  // The document's status stays in the message part.
+  CString idle;
+  idle.LoadString(CKARTDBDoc2::kTextIdle);
+  EXPECT_EQ(part(0), idle.GetString());
+}
+
+// The tabs are drawn in their own face, 15 pixels high, whatever the window's font.
+TEST_F(MainFrameTest, TheTabsHaveTheirOwnFont) {
+  Open();
+  CWnd* tabs = frame->Editor().GetDlgItem(CEditorWindow::kTabs);
+  auto* font = reinterpret_cast<HFONT>(tabs->SendMessage(WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONT logFont{};
+  ASSERT_GT(::GetObject(font, sizeof logFont, &logFont), 0);
+  EXPECT_EQ(std::u16string(logFont.lfFaceName), u"Arial");
+  EXPECT_EQ(logFont.lfHeight, 15);
+  EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
+  EXPECT_EQ(logFont.lfOutPrecision, OUT_TT_PRECIS);
+  EXPECT_NE(font, reinterpret_cast<HFONT>(frame->Editor().SendMessage(WM_GETFONT, 0, 0)));
 }
 
 TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
