@@ -22,6 +22,7 @@
 #include "csys/editor/records/EditGridPages.h"
 #include "csys/editor/records/EditSite.h"
 #include "csys/editor/records/EditZone.h"
+#include "csys/editor/records/EditZoneGroup.h"
 #include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "csys/editor/wizard/ListPages.h"
 #include "csys/editor/wizard/SelectPages.h"
@@ -163,24 +164,58 @@ TEST_F(ScreenshotsTest, SheetsAndDialogs) {
     CEditEllipsoid dialog(&document, static_cast<CKARTDBEllipsoidRecord&>(*ellipsoid), false);
     return dialog.DoModal();
   });
+  Shoot("coordinate-system-group", [&] {
+    CEditZoneGroup dialog(&document, static_cast<CKARTDBZoneGroupRecord&>(*group), false);
+    return dialog.DoModal();
+  });
 }
 
-TEST_F(ScreenshotsTest, ProjectionPagesWithSettings) {
+// The projection page of every kind but the grid projection (with the grid pages below), each
+// with values of a real system of its kind where it has them.
+TEST_F(ScreenshotsTest, EveryProjectionPage) {
+  const fs::path resources = marvek::testing::MakeTempSubdir("screenshot-projections");
+  const CString before = GetAppManager().GetResourceDirectory();
+  GetAppManager().SetResourceDirectory(CString(marvek::Utf8ToUtf16(resources.string()).c_str()));
+  for (const char* file : {"OSTN15_N.PGF", "OSTN15_E.PGF"}) marvek::testing::WriteFile(resources / file, "x");
+  // Scale factors with the program's fifteen decimals, as it starts.
+  tRealConverter& numbers = GetAppManager().FirstRealConverter();
+  const int32_t decimals = numbers.GetDecimals();
+  numbers.SetDecimals(15);
   const tKartlibDatabaseRecord* first = document.database->GetZones()[0];
   const auto* model = static_cast<const tZoneRecord*>(first);
-  struct Kind {
-    const char* name;
-    const ZoneKind* kind;
-  };
-  for (const Kind& kind : {Kind{"projection-oblique-mercator-angle", &zone_kinds::kObliqueMercatorAngle},
-                           Kind{"projection-polar-stereographic", &zone_kinds::kPolarStereographic},
-                           Kind{"projection-denmark", &zone_kinds::kDenmark}}) {
-    SCOPED_TRACE(kind.name);
-    auto* zone = static_cast<tProjectionZoneRecord*>(MakeZoneOfType(kind.kind->typeCode));
-    zone->name = tWString(marvek::Utf8ToUtf16(kind.name + std::string("projection-").size()).c_str());
-    zone->exportName = tString(kind.name + std::string("projection-").size());
+  constexpr unsigned kFirstTitle = 43680;  // the projections' titles, in the kinds' table order
+  constexpr double kDegree = 0.017453292519943295;
+  using F = ZoneField;
+  const std::pair<F, double> values[] = {
+      {F::kCentralLatitude, 52.0 * kDegree},  {F::kCentralLongitude, 5.0 * kDegree}, {F::kFalseNorthing, 0.0},
+      {F::kFalseEasting, 500000.0},          {F::kScaleFactor, 0.9996},             {F::kNorthernParallel, 60.0 * kDegree},
+      {F::kSouthernParallel, 45.0 * kDegree}, {F::kHeightAboveEllipsoid, 120.0},     {F::kHeightAboveGeoid, 75.0},
+      {F::kRotation, 1.5 * kDegree},          {F::kAzimuth, 53.3 * kDegree},         {F::kPointOneLatitude, 50.0 * kDegree},
+      {F::kPointOneLongitude, 4.0 * kDegree}, {F::kPointTwoLatitude, 54.0 * kDegree}, {F::kPointTwoLongitude, 7.0 * kDegree}};
+  const auto kinds = ZoneKinds();
+  int shot = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const ZoneKind* kind = kinds[k];
+    if (kind == &zone_kinds::kGridProjection) continue;
+    CString title;
+    title.LoadString(kFirstTitle + static_cast<unsigned>(k));
+    std::string name = "projection-";
+    for (char c : marvek::Utf16ToUtf8(title.GetString()))
+      if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      else if (name.back() != '-') name += '-';
+    while (name.back() == '-') name.pop_back();
+    SCOPED_TRACE(name);
+    services.Clear();
+    auto* zone = kind == &zone_kinds::kLatLong ? new tLatLongZoneRecord
+                                               : static_cast<tProjectionZoneRecord*>(MakeZoneOfType(kind->typeCode));
+    zone->name = tWString(title.Left(32).GetString());
+    zone->exportName = tString(("SHOT" + std::to_string(k)).c_str());
     zone->zoneGroup.record = model->zoneGroup.record;
     zone->datum.record = model->datum.record;
+    for (auto [field, value] : values) zone->SetValue(field, value);
+    if (kind == &zone_kinds::kPolarStereographic) zone->SetValue(F::kCentralLatitude, 90.0 * kDegree);
+    zone->SetText(F::kNorthShiftGridFile, tWString(u"OSTN15_N.PGF"));
+    zone->SetText(F::kEastShiftGridFile, tWString(u"OSTN15_E.PGF"));
     document.database->AddRecord(zone);
     document.BuildRecordWrappers();
     CEditZoneSheet sheet(&document, static_cast<CKARTDBZoneRecord&>(*document.WrapperOf(zone)), false, false);
@@ -188,14 +223,18 @@ TEST_F(ScreenshotsTest, ProjectionPagesWithSettings) {
     DialogDriver driver;
     driver.Then([&](DialogDriver&) { sheet.SetActivePage(2); })
         .Then([&](DialogDriver& d) {
-          written = d.Screenshot(folder / (std::string(kind.name) + ".png"));
+          written = d.Screenshot(folder / (name + ".png"));
           d.Tap(IDCANCEL);
         });
     sheet.DoModal();
     EXPECT_THAT(driver.errors(), ElementsAre());
     EXPECT_TRUE(written);
     EXPECT_THAT(BoxTexts(), ElementsAre()) << "the projection page was reached";
+    shot += written ? 1 : 0;
   }
+  GetAppManager().SetResourceDirectory(before);
+  numbers.SetDecimals(decimals);
+  EXPECT_EQ(shot, 20);
 }
 
 TEST_F(ScreenshotsTest, TheSelectionWizardsFirstPages) {
