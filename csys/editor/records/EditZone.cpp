@@ -118,6 +118,7 @@ BOOL CEditZone::OnInitDialog() {
   AddTip(kName, 302);
   AddTip(kExportName, 301);
   AddTip(kViewDatum, 303);
+  loaded_ = true;
   return result;
 }
 
@@ -180,7 +181,7 @@ BOOL CEditZone::OnCommand(WPARAM wParam, LPARAM lParam) {
     SetFocus();
     return TRUE;
   }
-  if (code == EN_CHANGE || code == LBN_SELCHANGE || code == CBN_SELCHANGE) SetModified(TRUE);
+  if (loaded_ && (code == EN_CHANGE || code == LBN_SELCHANGE || code == CBN_SELCHANGE)) SetModified(TRUE);
   return CKARTDBPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -277,6 +278,7 @@ BOOL CEditGeoidModel::OnInitDialog() {
   if (readOnly)
     for (int id : {kMethods, kModels, kSeparation}) enable(id, false);
   AddTip(kViewModel, 304);
+  loaded_ = true;
   return result;
 }
 
@@ -344,6 +346,7 @@ BOOL CEditGeoidModel::OnCommand(WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(kFile, grid ? grid->gridFileName.GetString() : u"");
     return TRUE;
   }
+  if (id == kSeparation && code == EN_CHANGE && loaded_) SetModified(TRUE);
   if (id == kViewModel && code == BN_CLICKED) {
     if (CKARTDBRecord* model = SelectedModel(); model && sheet && sheet->document) sheet->document->EditRecord(model, true);
     else kartdb_editor::ShowText(kTextChooseModel);
@@ -633,7 +636,20 @@ BOOL CEditProjection::OnInitDialog() {
       if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
     for (std::size_t i = 0; i < fields.size(); ++i) GetDlgItem(kFirstValue + static_cast<int>(i))->EnableWindow(FALSE);
   }
+  loaded_ = true;
   return result;
+}
+
+BOOL CEditProjection::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  const bool value = id >= kFirstValue && id < kFirstValue + static_cast<int>(fields.size()) && code == EN_CHANGE;
+  const bool shiftFile = (id == kNorthShiftFile || id == kEastShiftFile) && code == LBN_SELCHANGE;
+  const bool setting = (id == kAzimuthAtCentre || id == kAzimuthAtEquator || id == kOriginAtEquator ||
+                        id == kOriginAtCentre || id == kRectify) &&
+                       code == BN_CLICKED;
+  if (loaded_ && (value || shiftFile || setting)) SetModified(TRUE);
+  return CKARTDBPropertyPage::OnCommand(wParam, lParam);
 }
 
 void CEditProjection::ShowShiftFiles() {

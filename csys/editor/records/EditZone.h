@@ -58,6 +58,7 @@ class CEditZone : public CKARTDBPropertyPage {
   CUnicodeEdit nameEdit_;
   CExportNameEdit exportNameEdit_;
   bool started_ = true;
+  bool loaded_ = false;  // the controls' own notifications while they are filled change nothing
 };
 
 class CEditGeoidModel : public CKARTDBPropertyPage {
@@ -87,6 +88,7 @@ class CEditGeoidModel : public CKARTDBPropertyPage {
   void OnMethodChanged();
 
   CKARTDBZoneRecord& wrapper_;
+  bool loaded_ = false;
 };
 
 class CEditProjection : public CKARTDBPropertyPage {
@@ -119,6 +121,9 @@ class CEditProjection : public CKARTDBPropertyPage {
   void DoDataExchange(CDataExchange* dx) override;
   int ValidatePage() override;
   void ApplyToRecord() override;
+  // A value typed, a shift file chosen or an oblique Mercator setting changed marks the page
+  // modified; the common controls, the pole and the area do not.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Whether the kind has a page here (every kind with a table entry).
   static bool HasPage(const CKARTDBZoneRecord& wrapper);
   // The page of the wrapper's kind: the grid projection's own, else this one; none without.
@@ -148,6 +153,7 @@ class CEditProjection : public CKARTDBPropertyPage {
 
   CKARTDBZoneRecord& wrapper_;
   tAngleConverter angle_;
+  bool loaded_ = false;
 };
 
 // The grid values the grid-projection and shift-grid pages set, in the order the user acts,

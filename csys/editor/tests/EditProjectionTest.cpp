@@ -671,5 +671,64 @@ TEST_F(EditProjectionTest, ASheetAcceptedUneditedTwiceLeavesTheRecordAsItWas) {
   }
 }
 
+// Apply shows whether the sheet holds a change: a value typed, a shift file or an oblique
+// Mercator setting chosen make one; opening the sheet, the common controls, the pole and the area
+// radios do not.
+TEST_F(EditProjectionTest, AChangeOfAValueOrSettingEnablesApply) {
+  struct Case {
+    const char* name;
+    const ZoneKind* kind;
+    int control;  // 0: a value typed into the first field
+    UINT code;
+    bool changes;
+  };
+  using P = CEditProjection;
+  const Case cases[] = {
+      {"a value typed", &zone_kinds::kTransverseMercator, 0, EN_CHANGE, true},
+      {"south azimuth", &zone_kinds::kTransverseMercator, P::kSouthAzimuth, BN_CLICKED, false},
+      {"south positive", &zone_kinds::kTransverseMercator, P::kSouthPositive, BN_CLICKED, false},
+      {"west positive", &zone_kinds::kCassini, P::kWestPositive, BN_CLICKED, false},
+      {"the south pole", &zone_kinds::kPolarStereographic, P::kSouthPole, BN_CLICKED, false},
+      {"Zeeland", &zone_kinds::kDenmark, P::kZeeland, BN_CLICKED, false},
+      {"azimuth at the centre", &zone_kinds::kObliqueMercatorAngle, P::kAzimuthAtCentre, BN_CLICKED, true},
+      {"origin at the centre", &zone_kinds::kObliqueMercatorTwoPoints, P::kOriginAtCentre, BN_CLICKED, true},
+      {"rectify", &zone_kinds::kObliqueMercatorAngle, P::kRectify, BN_CLICKED, true},
+      {"a north shift file", &zone_kinds::kUKNationalGrid, P::kNorthShiftFile, LBN_SELCHANGE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tProjectionZoneRecord* zone = AddZone(*c.kind);
+    CEditZoneSheet sheet(&document, WrapperOf(zone), false, false);
+    bool atStart = true, onThePage = true, afterwards = false;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+            atStart = d.Enabled(ID_APPLY_NOW);
+            sheet.SetActivePage(kProjectionPage);
+          })
+        .Then([&](DialogDriver& d) {
+          onThePage = d.Enabled(ID_APPLY_NOW);
+          if (!c.control) {
+            d.Focus(CEditProjection::kFirstValue);
+            d.Type(u"1");
+          } else if (c.code == BN_CLICKED) {
+            ::SendMessage(d.Control(c.control), BM_CLICK, 0, 0);
+          } else {
+            HWND list = d.Control(c.control);
+            ::SendMessage(list, LB_SETCURSEL, 0, 0);
+            ::SendMessage(::GetParent(list), WM_COMMAND, MAKEWPARAM(c.control, c.code), reinterpret_cast<LPARAM>(list));
+          }
+        })
+        .Then([&](DialogDriver& d) {
+          afterwards = d.Enabled(ID_APPLY_NOW);
+          d.Tap(IDCANCEL);
+        });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    EXPECT_FALSE(atStart);
+    EXPECT_FALSE(onThePage);
+    EXPECT_EQ(afterwards, c.changes);
+  }
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
