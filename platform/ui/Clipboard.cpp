@@ -13,6 +13,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/system/SingleInstance.h"
+#include "platform/ui/FormatBlocks.h"
 #include "platform/ui/WinUser.h"
 
 namespace {
@@ -97,6 +98,51 @@ struct Reader {
   }
 };
 
+// The blocks, registered formats by name; caller holds the lock.
+void AppendBlocks(ClipboardState& s, const std::map<UINT, std::vector<std::uint8_t>>& all, std::vector<std::uint8_t>& out) {
+  std::vector<std::pair<UINT, const std::vector<std::uint8_t>*>> blocks;
+  for (const auto& [format, bytes] : all)
+    if (format < 0xC000 || s.names.count(format)) blocks.emplace_back(format, &bytes);
+  Put32(out, static_cast<std::uint32_t>(blocks.size()));
+  for (const auto& [format, bytes] : blocks) {
+    Put32(out, format < 0xC000 ? format : 0);
+    if (format >= 0xC000) {
+      const std::u16string& name = s.names[format];
+      out.push_back(static_cast<std::uint8_t>(name.size()));
+      out.push_back(static_cast<std::uint8_t>(name.size() >> 8));
+      for (char16_t c : name) out.push_back(static_cast<std::uint8_t>(c)), out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    Put32(out, static_cast<std::uint32_t>(bytes->size()));
+    out.insert(out.end(), bytes->begin(), bytes->end());
+  }
+}
+
+// What AppendBlocks wrote, from `at` to the end; caller holds the lock.
+bool ReadBlocks(ClipboardState& s, const std::vector<std::uint8_t>& bytes, std::size_t at,
+                std::map<UINT, std::vector<std::uint8_t>>& blocks) {
+  Reader in{bytes, at};
+  const std::uint32_t count = in.Get32();
+  for (std::uint32_t i = 0; in.ok && i < count; ++i) {
+    UINT format = in.Get32();
+    if (in.ok && format >= 0xC000) return false;
+    if (in.ok && format == 0) {
+      const std::uint16_t length = in.Get16();
+      if (!in.ok || length == 0 || length > kNameLimit || bytes.size() - in.at < 2u * length) return false;
+      std::u16string name(length, u'\0');
+      for (char16_t& c : name) c = in.Get16();
+      format = RegisterWindowMessage(name.c_str());
+      if (format < 0xC000) return false;
+      s.names[format] = name;
+    }
+    const std::uint32_t size = in.Get32();
+    if (!in.ok || bytes.size() - in.at < size) return false;
+    blocks[format].assign(bytes.begin() + static_cast<std::ptrdiff_t>(in.at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(in.at + size));
+    in.at += size;
+  }
+  return in.ok && in.at == bytes.size();
+}
+
 // Caller holds the lock.
 void WriteShared(ClipboardState& s) {
   const std::string path = SharedPath();
@@ -114,21 +160,7 @@ void WriteShared(ClipboardState& s) {
   const std::uint64_t generation = NewGeneration();
   Put32(out, static_cast<std::uint32_t>(generation));
   Put32(out, static_cast<std::uint32_t>(generation >> 32));
-  std::vector<std::pair<UINT, const std::vector<std::uint8_t>*>> blocks;
-  for (const auto& [format, bytes] : s.blocks)
-    if (format < 0xC000 || s.names.count(format)) blocks.emplace_back(format, &bytes);
-  Put32(out, static_cast<std::uint32_t>(blocks.size()));
-  for (const auto& [format, bytes] : blocks) {
-    Put32(out, format < 0xC000 ? format : 0);
-    if (format >= 0xC000) {
-      const std::u16string& name = s.names[format];
-      out.push_back(static_cast<std::uint8_t>(name.size()));
-      out.push_back(static_cast<std::uint8_t>(name.size() >> 8));
-      for (char16_t c : name) out.push_back(static_cast<std::uint8_t>(c)), out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    Put32(out, static_cast<std::uint32_t>(bytes->size()));
-    out.insert(out.end(), bytes->begin(), bytes->end());
-  }
+  AppendBlocks(s, s.blocks, out);
   if (out.size() > kFileLimit) return;  // too much to share: this process keeps it alone
   const std::string temporary = path + ".new";
   ::unlink(temporary.c_str());
@@ -183,27 +215,8 @@ void ReadShared(ClipboardState& s) {
   Reader in{bytes, 4};
   if (in.Get32() != kVersion) return;
   in.at += 8;
-  const std::uint32_t count = in.Get32();
   std::map<UINT, std::vector<std::uint8_t>> blocks;
-  for (std::uint32_t i = 0; in.ok && i < count; ++i) {
-    UINT format = in.Get32();
-    if (in.ok && format >= 0xC000) return;
-    if (in.ok && format == 0) {
-      const std::uint16_t length = in.Get16();
-      if (!in.ok || length == 0 || length > kNameLimit || bytes.size() - in.at < 2u * length) return;
-      std::u16string name(length, u'\0');
-      for (char16_t& c : name) c = in.Get16();
-      format = RegisterWindowMessage(name.c_str());
-      if (format < 0xC000) return;
-      s.names[format] = name;
-    }
-    const std::uint32_t size = in.Get32();
-    if (!in.ok || bytes.size() - in.at < size) return;
-    blocks[format].assign(bytes.begin() + static_cast<std::ptrdiff_t>(in.at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(in.at + size));
-    in.at += size;
-  }
-  if (!in.ok || in.at != bytes.size()) return;
+  if (!ReadBlocks(s, bytes, in.at, blocks)) return;
   s.blocks = std::move(blocks);
 }
 
@@ -291,3 +304,22 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 void SetDesktopClipboard(DesktopClipboard handler) { g_desktop.store(handler); }
 
 }  // inline namespace marvek_platform
+
+namespace marvek::ui::detail {
+
+void AppendFormatBlocks(const FormatBlocks& blocks, std::vector<std::uint8_t>& out) {
+  ClipboardState& s = State();
+  std::lock_guard guard(s.lock);
+  AppendBlocks(s, blocks, out);
+}
+
+bool ReadFormatBlocks(const std::vector<std::uint8_t>& bytes, std::size_t at, FormatBlocks& blocks) {
+  ClipboardState& s = State();
+  std::lock_guard guard(s.lock);
+  FormatBlocks read;
+  if (!ReadBlocks(s, bytes, at, read)) return false;
+  blocks = std::move(read);
+  return true;
+}
+
+}  // namespace marvek::ui::detail

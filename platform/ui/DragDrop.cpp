@@ -1,10 +1,15 @@
-// Drag and drop inside the process: targets by window and the drag loop.
+// Drag and drop: targets by window and the drag loop (other processes' screens: DragBetweenProcesses.cpp).
 
 #include "platform/ui/DragDrop.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DragDropDetail.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 
@@ -37,22 +42,63 @@ HWND CreateLoopWindow() {
   return CreateWindowEx(0, kLoopClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
-// The registered window under the point, or its nearest registered ancestor.
-DropTarget* TargetAt(POINT screen) {
+std::mutex g_placementLock;
+ScreenPlacement g_placement;
+
+bool OnScreen(POINT p) { return p.x >= 0 && p.y >= 0 && p.x < ScreenWidth() && p.y < ScreenHeight(); }
+
+POINT DesktopOf(POINT screen) {
+  const ScreenPlacement place = GetScreenPlacement();
+  return POINT{place.origin.x + screen.x * place.scale, place.origin.y + screen.y * place.scale};
+}
+
+}  // namespace
+
+namespace detail {
+
+DropTarget* DropTargetAt(POINT screen, HWND* window) {
   for (HWND hwnd = WindowFromPoint(screen); hwnd; hwnd = GetParent(hwnd)) {
     auto found = Targets().find(hwnd);
-    if (found != Targets().end()) return IsWindow(hwnd) ? found->second : nullptr;
+    if (found == Targets().end()) continue;
+    // A window disabled under a modal one takes nothing.
+    if (!IsWindow(hwnd) || !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return nullptr;
+    if (window) *window = hwnd;
+    return found->second;
   }
   return nullptr;
 }
 
-// The effect the target offers, limited to what the source allows (copy before move).
-DROPEFFECT Allowed(DROPEFFECT offered, DROPEFFECT allowed) {
+bool IsDropTargetOf(HWND window, DropTarget* target) {
+  auto found = Targets().find(window);
+  return found != Targets().end() && found->second == target && IsWindow(window);
+}
+
+DROPEFFECT ChooseEffect(DROPEFFECT offered, DROPEFFECT allowed) {
   const DROPEFFECT both = offered & allowed;
   return (both & DROPEFFECT_COPY) ? DROPEFFECT_COPY : (both & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
 }
 
-}  // namespace
+bool HasDropTargets() {
+  std::erase_if(Targets(), [](const auto& entry) { return !IsWindow(entry.first); });
+  return !Targets().empty();
+}
+
+}  // namespace detail
+
+void SetScreenPlacement(const ScreenPlacement& placement) {
+  std::lock_guard guard(g_placementLock);
+  g_placement = placement;
+  if (g_placement.scale < 1) g_placement.scale = 1;
+}
+
+ScreenPlacement GetScreenPlacement() {
+  std::lock_guard guard(g_placementLock);
+  return g_placement;
+}
+
+std::int64_t PlacementStamp() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 const std::vector<std::uint8_t>* DataObject::Get(UINT format) const {
   auto found = blocks_.find(format);
@@ -73,10 +119,15 @@ DataObject DataObject::FromClipboard(HWND owner, const std::vector<UINT>& format
 BOOL RegisterDragDrop(HWND hwnd, DropTarget* target) {
   if (!IsWindow(hwnd) || !target) return FALSE;
   Targets()[hwnd] = target;
+  detail::UpdateDropEndpoint();
   return TRUE;
 }
 
-BOOL RevokeDragDrop(HWND hwnd) { return Targets().erase(hwnd) ? TRUE : FALSE; }
+BOOL RevokeDragDrop(HWND hwnd) {
+  const bool revoked = Targets().erase(hwnd) != 0;
+  detail::UpdateDropEndpoint();
+  return revoked ? TRUE : FALSE;
+}
 
 bool IsDragging() { return t_dragging; }
 
@@ -93,21 +144,44 @@ DROPEFFECT DoDragDrop(const DataObject& data, DROPEFFECT allowed, DropSource* so
     effect = now;
     if (!source || !source->GiveFeedback(effect)) SetCursor(LoadCursor(nullptr, IDC_ARROW));
   };
+  // Off this process's screen the pointer is over another process's, if over any.
+  std::unique_ptr<detail::RemoteDrag> remote;
+  bool offScreen = false;
   auto track = [&](POINT screen, DWORD keys) {
-    DropTarget* target = TargetAt(screen);
+    if (!OnScreen(screen)) {
+      if (over) over->DragLeave();
+      over = nullptr;
+      offScreen = true;
+      if (!remote)
+        remote = std::make_unique<detail::RemoteDrag>(data, allowed, [&] {
+          if (offScreen) feedback(remote->Effect());
+        });
+      remote->Track(DesktopOf(screen), keys);
+      feedback(remote->Effect());
+      return;
+    }
+    if (offScreen && remote) remote->Leave();
+    offScreen = false;
+    DropTarget* target = detail::DropTargetAt(screen, nullptr);
     if (target != over) {
       if (over) over->DragLeave();
       over = target;
-      feedback(over ? Allowed(over->DragEnter(data, keys, screen), allowed) : DROPEFFECT_NONE);
+      feedback(over ? detail::ChooseEffect(over->DragEnter(data, keys, screen), allowed) : DROPEFFECT_NONE);
     } else {
-      feedback(over ? Allowed(over->DragOver(data, keys, screen), allowed) : DROPEFFECT_NONE);
+      feedback(over ? detail::ChooseEffect(over->DragOver(data, keys, screen), allowed) : DROPEFFECT_NONE);
     }
+  };
+  auto cancel = [&] {
+    if (over) over->DragLeave();
+    over = nullptr;
+    if (remote) remote->Leave();
+    offScreen = false;
   };
   for (;;) {
     MSG msg{};
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       // The program is ending: the quit stays for the loops outside.
-      if (over) over->DragLeave();
+      cancel();
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
@@ -118,14 +192,20 @@ DROPEFFECT DoDragDrop(const DataObject& data, DROPEFFECT allowed, DropSource* so
       ClientToScreen(msg.hwnd, &screen);
       track(screen, static_cast<DWORD>(msg.wParam));
       if (msg.message == WM_LBUTTONUP) {
-        if (over && effect != DROPEFFECT_NONE && over->Drop(data, effect, screen)) result = effect;
-        else if (over) over->DragLeave();
+        if (offScreen && remote) {
+          offScreen = false;
+          result = remote->Drop(DesktopOf(screen), static_cast<DWORD>(msg.wParam));
+        } else if (over && effect != DROPEFFECT_NONE && over->Drop(data, effect, screen)) {
+          result = effect;
+        } else if (over) {
+          over->DragLeave();
+        }
         break;
       }
       continue;
     }
     if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {
-      if (over) over->DragLeave();
+      cancel();
       break;
     }
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR) continue;
@@ -133,10 +213,11 @@ DROPEFFECT DoDragDrop(const DataObject& data, DROPEFFECT allowed, DropSource* so
     DispatchMessage(&msg);
     if (GetCapture() != loop) {
       // Something took the capture away (a window shown over the drag): the drag ends.
-      if (over) over->DragLeave();
+      cancel();
       break;
     }
   }
+  remote.reset();
   if (GetCapture() == loop) ReleaseCapture();
   DestroyWindow(loop);
   t_dragging = false;

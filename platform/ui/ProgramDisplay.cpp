@@ -8,6 +8,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/UiKernel.h"
 
 namespace marvek::ui {
@@ -32,6 +33,10 @@ bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& op
     } else if (a == "--scale") {
       if (!value(v) || (options.scale = std::atoi(v.c_str())) < 1 || options.scale > 8)
         return error = "--scale needs 1 to 8", false;
+    } else if (a == "--screen-at") {
+      char comma = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%d%c%d", &options.screenX, &comma, &options.screenY) != 3 || comma != ',')
+        return error = "--screen-at needs X,Y", false;
     } else {
       return error = "unknown argument " + a, false;
     }
@@ -66,6 +71,7 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
       m_scopedClock = std::make_unique<ScopedClock>(*m_clock);
     }
     m_display = std::make_unique<HeadlessDisplay>();
+    SetScreenPlacement(ScreenPlacement{POINT{options.screenX, options.screenY}, 1, PlacementStamp()});
   }
   SetDisplay(m_display.get());
   if (!options.screenshots.empty()) m_display->script().SetScreenshotFolder(options.screenshots);

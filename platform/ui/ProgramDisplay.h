@@ -2,12 +2,15 @@
 // The display a windowed program runs on, chosen from its command line:
 //
 //   PROGRAM [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
+//           [--screen-at X,Y]
 //
 // The desktop display unless a headless one is asked for or none can be opened; a headless run
 // is scripted, so it runs on a clock of the script's time and its waits take no real time. With
 // --real-time a headless run keeps the system clock, as a desktop run does: its waits and pauses
 // take their time, so that instruments outside the process (the simulated receiver and total
-// station on serial lines) answer within the program's time-outs.
+// station on serial lines) answer within the program's time-outs. --screen-at places a headless
+// screen on the user's desktop (its top-left pixel at desktop X, Y; else at 0, 0), so that drags
+// reach it from other programs' screens; the desktop display is where its window is.
 
 #include <memory>
 #include <string>
@@ -27,6 +30,8 @@ struct ProgramDisplayOptions {
   std::string screenshots;
   int scale = 2;  // screen pixels per image pixel, 1 to 8
   bool realTime = false;
+  int screenX = 0;  // --screen-at
+  int screenY = 0;
 };
 
 // Reads the arguments after argv[0]; false with the reason in `error` for an unknown or

@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/UiKernel.h"
@@ -84,6 +85,7 @@ class SdlDisplay final : public Display {
       : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale) {
     // Copied text reaches the desktop's clipboard too, for pasting into other programs.
     SetDesktopClipboard([](const char* utf8) { SDL_SetClipboardText(utf8); });
+    Place(true);
   }
   ~SdlDisplay() override {
     SetDesktopClipboard(nullptr);
@@ -171,9 +173,11 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right : MouseButton::Left,
-                          e.type == SDL_MOUSEBUTTONDOWN, e.button.x / m_scale, e.button.y / m_scale);
+                          e.type == SDL_MOUSEBUTTONDOWN, Unscaled(e.button.x), Unscaled(e.button.y));
         break;
-      case SDL_MOUSEMOTION: InjectMouseMove(e.motion.x / m_scale, e.motion.y / m_scale); break;
+      // While a button is held the pointer is followed off the window too (a drag to another
+      // program's window).
+      case SDL_MOUSEMOTION: InjectMouseMove(Unscaled(e.motion.x), Unscaled(e.motion.y)); break;
       // The files of one drop come between its begin and complete events, each on its own.
       case SDL_DROPBEGIN: m_dropping = true; break;
       case SDL_DROPFILE:
@@ -191,6 +195,10 @@ class SdlDisplay final : public Display {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           m_shown = 0;
           Present();
+        } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+          Place(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          Place(true);
         }
         break;
       default: break;
@@ -203,6 +211,22 @@ class SdlDisplay final : public Display {
     SDL_GetMouseState(&x, &y);
     if (!m_dropped.empty()) InjectDropFiles(x / m_scale, y / m_scale, m_dropped);
     m_dropped.clear();
+  }
+
+  // Off the window the pointer lies below or left of it too.
+  int Unscaled(int windowPixel) const {
+    return windowPixel >= 0 ? windowPixel / m_scale : -((-windowPixel + m_scale - 1) / m_scale);
+  }
+
+  // Where the window shows the screen on the desktop; raised: it came to the front now.
+  void Place(bool raised) {
+    ScreenPlacement place = GetScreenPlacement();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    place.origin = POINT{x, y};
+    place.scale = m_scale;
+    if (raised) place.raisedAt = PlacementStamp();
+    SetScreenPlacement(place);
   }
 
   SDL_Window* m_window;
@@ -243,6 +267,7 @@ std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   return std::make_unique<SdlDisplay>(window, renderer, texture, scale);
 }
 

@@ -1,7 +1,7 @@
 // KartdbEdit: the coordinate-system database editor.
 //
 //   KartdbEdit [FILE] [/SETUP] [/DATA=FOLDER] [/UPGRADE] [/Automation] [--headless] [--script FILE]
-//              [--screenshots DIR] [--scale N]
+//              [--screenshots DIR] [--scale N] [--screen-at X,Y]
 //
 // Opens FILE (else the system database) to be edited and shows it in the editor's frame (menu
 // bar, accelerators, and the editor's window inside) on a 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> own;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--script" || arg == "--screenshots" || arg == "--scale";
+    const bool takesValue = arg == "--script" || arg == "--screenshots" || arg == "--scale" || arg == "--screen-at";
     if (arg.rfind("--", 0) == 0) {
       displayArgs.push_back(argv[i]);
       if (takesValue && i + 1 < argc) displayArgs.push_back(argv[++i]);

@@ -1,0 +1,216 @@
+// Drags between processes: this test's screen (320 x 240 at desktop 0, 0) is the source, the
+// probe program's (100 x 80 at desktop 400, 0) takes drops of one format.
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/system/SingleInstance.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/UiKernel.h"
+#include "platform/ui/WinUser.h"
+
+namespace marvek::ui {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The probe as a process of its own: started, read line by line, ended by closing its input.
+class Probe {
+ public:
+  explicit Probe(const std::vector<std::string>& arguments, bool asAnotherUser = false) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::close(in[1]);
+      ::close(out[0]);
+      if (asAnotherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(9);
+      std::vector<char*> argv{const_cast<char*>(MARVEK_DROP_PROBE)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(MARVEK_DROP_PROBE, argv.data());
+      ::_exit(8);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~Probe() { Finish(); }
+
+  // The next line of its output ("" at its end); this process's messages are handled meanwhile
+  // (on the thread of its windows: `pump`), so that its own drop socket answers.
+  std::string Line(bool pump = true) {
+    std::string line;
+    for (;;) {
+      if (pump) PumpPending();
+      pollfd p{output_, POLLIN, 0};
+      if (::poll(&p, 1, pump ? 10 : -1) != 1) continue;
+      char c;
+      if (::read(output_, &c, 1) != 1 || c == '\n') return line;
+      line.push_back(c);
+    }
+  }
+  // Ends it; the lines it wrote since the last read.
+  std::vector<std::string> Finish() {
+    std::vector<std::string> lines;
+    if (pid_ <= 0) return lines;
+    ::close(input_);
+    for (std::string line = Line(); !line.empty(); line = Line()) lines.push_back(line);
+    ::close(output_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+    return lines;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+class RecordingTarget : public DropTarget {
+ public:
+  DROPEFFECT DragEnter(const DataObject&, DWORD, POINT) override { return log.push_back("enter"), DROPEFFECT_COPY; }
+  DROPEFFECT DragOver(const DataObject&, DWORD, POINT) override { return DROPEFFECT_COPY; }
+  void DragLeave() override { log.push_back("leave"); }
+  bool Drop(const DataObject&, DROPEFFECT, POINT) override { return log.push_back("drop"), true; }
+  std::vector<std::string> log;
+};
+
+LRESULT Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, message, wParam, lParam); }
+
+class DragBetweenProcessesTest : public marvek::testing::UiTest {
+ protected:
+  DragBetweenProcessesTest() {
+    SetScreenSize(320, 240);
+    SetScreenPlacement(ScreenPlacement{POINT{0, 0}, 1, PlacementStamp()});
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &Plain;
+    wc.lpszClassName = u"DragSourceTest";
+    RegisterClass(&wc);
+    window = CreateWindowEx(0, u"DragSourceTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
+    data.Set(RegisterClipboardFormat(u"Test Dragged Records"), {1, 2, 3});
+    data.Set(CF_UNICODETEXT, {'A', 0, 0, 0});
+  }
+  ~DragBetweenProcessesTest() override { DestroyWindow(window); }
+
+  // The pointer's way (screen points of this process), let go at the last, during a drag.
+  DROPEFFECT Drag(const std::vector<POINT>& way) {
+    Press();
+    for (const POINT& p : way) InjectMouseMove(p.x, p.y);
+    InjectMouseButton(MouseButton::Left, false, way.back().x, way.back().y);
+    return DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr);
+  }
+
+  // The press that starts a drag: the source holds the capture from then on, so the pointer's
+  // moves off the screen reach it.
+  void Press() {
+    InjectMouseButton(MouseButton::Left, true, 10, 10);
+    SetCapture(window);
+  }
+
+  HWND window = nullptr;
+  DataObject data;
+};
+
+TEST_F(DragBetweenProcessesTest, RecordsDraggedOffTheScreenDropOnTheOtherProcessesScreenUnderThePointer) {
+  Probe probe({"target", "400", "0", "Test Dragged Records"});
+  ASSERT_EQ(probe.Line(), "ready");
+  EXPECT_EQ(Drag({{200, 40}, {330, 40}, {450, 40}, {460, 42}}), DROPEFFECT_COPY);
+  EXPECT_THAT(probe.Finish(), ElementsAre("enter", "drop 010203"));
+  EXPECT_FALSE(IsDragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DragBetweenProcessesTest, DataTheOtherScreenRefusesOrAPointerOverNoScreenDropsNothing) {
+  Probe probe({"target", "400", "0", "Test Other Records"});
+  ASSERT_EQ(probe.Line(), "ready");
+  EXPECT_EQ(Drag({{450, 40}}), DROPEFFECT_NONE);
+  EXPECT_EQ(probe.Line(), "enter");
+  EXPECT_EQ(probe.Line(), "leave");
+  // Let go between the screens, and below the other one (passing it on the way, maybe).
+  EXPECT_EQ(Drag({{450, 40}, {360, 40}}), DROPEFFECT_NONE);
+  EXPECT_EQ(Drag({{450, 40}, {450, 80}}), DROPEFFECT_NONE);
+  for (const std::string& line : probe.Finish()) EXPECT_TRUE(line == "enter" || line == "leave") << line;
+}
+
+TEST_F(DragBetweenProcessesTest, APointerBackOnItsOwnScreenLeavesTheOtherAndDropsHere) {
+  RecordingTarget here;
+  ASSERT_TRUE(RegisterDragDrop(window, &here));
+  Probe probe({"target", "400", "0", "Test Dragged Records"});
+  ASSERT_EQ(probe.Line(), "ready");
+  // Back and let go once the other screen has the pointer.
+  std::thread back([&] {
+    EXPECT_EQ(probe.Line(false), "enter");
+    InjectMouseMove(100, 100);
+    InjectMouseButton(MouseButton::Left, false, 100, 100);
+  });
+  Press();
+  InjectMouseMove(450, 40);
+  EXPECT_EQ(DoDragDrop(data, DROPEFFECT_COPY, nullptr), DROPEFFECT_COPY);
+  back.join();
+  EXPECT_THAT(probe.Finish(), ElementsAre("leave"));
+  EXPECT_THAT(here.log, ElementsAre("enter", "drop"));
+  RevokeDragDrop(window);
+}
+
+TEST_F(DragBetweenProcessesTest, OnlyTheUsersOwnProcessesAreGreetedAndWhatAnEndedOneLeftGoes) {
+  RecordingTarget here;
+  ASSERT_TRUE(RegisterDragDrop(window, &here));
+  const std::string socket = RuntimeFolder() + "/drop-" + std::to_string(::getpid());
+  struct stat st {};
+  ASSERT_EQ(::lstat(socket.c_str(), &st), 0) << "a process with targets listens";
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Probe({"hello", socket}).Line(), "hello");
+  if (::geteuid() == 0) {
+    // Reached by another user through a link in an open folder, the socket open to all: the
+    // peer check alone stands.
+    char open[] = "/tmp/drop-peer-XXXXXX";
+    ASSERT_NE(::mkdtemp(open), nullptr);
+    ::chmod(open, 0755);
+    const std::string link = std::string(open) + "/drop";
+    ASSERT_EQ(::link(socket.c_str(), link.c_str()), 0);
+    ::chmod(socket.c_str(), 0666);
+    EXPECT_EQ(Probe({"hello", link}, true).Line(), "refused");
+    ::chmod(socket.c_str(), 0600);
+    ::unlink(link.c_str());
+    ::rmdir(open);
+  }
+  RevokeDragDrop(window);
+  EXPECT_NE(::lstat(socket.c_str(), &st), 0) << "none listens without targets";
+
+  // A socket left by a process that ended is taken away by the next drag off the screen.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = RuntimeFolder() + "/drop-" + std::to_string(ended);
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, left.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  EXPECT_EQ(Drag({{450, 40}}), DROPEFFECT_NONE);
+  EXPECT_NE(::lstat(left.c_str(), &st), 0);
+}
+
+}  // namespace
+}  // namespace marvek::ui
