@@ -222,10 +222,15 @@ bool Handle(Connection& c, const Words& in, int passed) {
       out[2] = static_cast<std::int32_t>(effect);
       const bool sent = SendWords(c.fd, out);
       DropTarget* target = c.target;
+      HWND window = c.window;
       c.target = nullptr;
       c.window = nullptr;
       if (target && effect != DROPEFFECT_NONE) target->Drop(c.data, effect, screen);
       else if (target) target->DragLeave();
+      // A message of its own (no window handles it) takes the loop that served the drop round
+      // once, so that its idle work (titles, command states) follows the change, as after input.
+      static const UINT taken = RegisterWindowMessage(u"MarvekDropTaken");
+      if (IsWindow(window)) PostMessage(window, taken, 0, 0);
       return sent;
     }
     default:
