@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
 
@@ -96,6 +101,69 @@ TEST_F(KartdbEditProgramTest, ASetupRunWritesANewDatabaseWithoutAWindow) {
   EXPECT_EQ(ExitCode(status), 0) << output;
   EXPECT_TRUE(fs::exists(target));
   EXPECT_GT(fs::file_size(target), 0u);
+}
+
+// A folder the program may not write into: SETUP makes no file there and UPGRADE's save fails,
+// the file left byte for byte (exit 3 both), while the same runs in a folder open to the same
+// user succeed. A folder's mode does not stop root, so under root the program runs as the
+// unprivileged user "nobody" (the configuration folder handed to it) in a folder root owns.
+TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWithExitThree) {
+  const fs::path locked = folder / "locked", open = folder / "open";
+  fs::create_directories(locked);
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::all);
+  // The file itself may be written by anyone: only its folder refuses the save's new file.
+  fs::copy_file(bin / "template.cst", locked / "old.cst");
+  fs::permissions(locked / "old.cst", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::copy_file(locked / "old.cst", open / "old.cst");
+  const std::string before = ReadFile(locked / "old.cst");
+  std::string run = command;
+  std::vector<std::pair<fs::path, fs::perms>> opened;  // folders opened to others, closed at the end
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || !fs::exists("/usr/bin/setpriv"))
+      GTEST_SKIP() << "as root, a read-only folder needs the user nobody and /usr/bin/setpriv to stop the program";
+    for (fs::path at = folder; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+      const fs::perms perms = fs::status(at).permissions();
+      if ((perms & fs::perms::others_exec) != fs::perms::none) continue;
+      opened.emplace_back(at, perms);
+      fs::permissions(at, fs::perms::others_exec, fs::perm_options::add);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder / "config"))
+      ASSERT_EQ(::chown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown((folder / "config").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    run = "cd " + Quote(bin) + " && /usr/bin/setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+          " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups env HOME=" + Quote(folder / "config") +
+          " MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
+  } else {
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int exitCode;
+  } cases[] = {
+      {"setup", "/SETUP " + Quote(locked / "new.csd"), 3},
+      {"upgrade", "/UPGRADE " + Quote(locked / "old.cst"), 3},
+      {"setup where the same user may write", "/SETUP " + Quote(open / "new.csd"), 0},
+      {"upgrade where the same user may write", "/UPGRADE " + Quote(open / "old.cst"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 0;
+    const std::string output = RunCommand(run + " " + c.arguments + " --headless 2>&1", status);
+    EXPECT_EQ(ExitCode(status), c.exitCode) << output;
+  }
+  EXPECT_TRUE(fs::exists(open / "new.csd"));
+  EXPECT_EQ(ReadFile(locked / "old.cst"), before);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(locked)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"old.cst"}) << "nothing made, nothing half written";
+  fs::permissions(locked, fs::perms::owner_all);
+  for (const auto& [at, perms] : opened) fs::permissions(at, perms);
 }
 
 }  // namespace
