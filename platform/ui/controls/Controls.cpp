@@ -320,6 +320,7 @@ class EditControl : public Control {
       case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs->lpszName) m_text = Normalise(cs->lpszName);
+        m_index.reset();
         if (Style() & ES_PASSWORD) m_password = u'*';
         return 0;
       }
@@ -328,11 +329,12 @@ class EditControl : public Control {
       case WM_SETTEXT: {
         const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         m_text = Normalise(text ? text : u"");
+        m_index.reset();
         m_anchor = m_caret = 0;
         m_scroll = 0;
         m_firstLine = 0;
         m_modified = false;
-        DefWindowProc(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
+        KeepWindowText();
         InvalidateRect(m_hwnd, nullptr, TRUE);
         PaintHorizontalBar();
         NotifyParent(EN_UPDATE);
@@ -422,7 +424,7 @@ class EditControl : public Control {
         InvalidateRect(m_hwnd, nullptr, TRUE);
         return 0;
       case EM_GETPASSWORDCHAR: return m_password;
-      case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines().size());
+      case EM_GETLINECOUNT: return static_cast<LRESULT>(LineCount());
       case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(m_firstLine);
       case EM_SCROLL:
         ScrollLines(wParam == SB_LINEDOWN ? 1 : wParam == SB_LINEUP ? -1 : wParam == SB_PAGEDOWN ? VisibleLines()
@@ -495,11 +497,17 @@ class EditControl : public Control {
     return out;
   }
 
+  // A single-line edit's text is its window's text too (found by name like any window's); a
+  // multi-line one, which may hold a whole report, keeps its text once, here.
+  void KeepWindowText() {
+    if (!Multi()) DefWindowProc(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
+  }
+
   std::pair<std::size_t, std::size_t> Selection() const { return {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)}; }
 
   void Changed() {
     m_modified = true;
-    DefWindowProc(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
+    KeepWindowText();
     RestartBlink();
     NotifyParent(EN_UPDATE);
     NotifyParent(EN_CHANGE);
@@ -525,6 +533,7 @@ class EditControl : public Control {
       return;
     }
     m_text.replace(start, end - start, add);
+    m_index.reset();
     m_anchor = m_caret = start + add.size();
     Changed();
     if (cut) NotifyParent(EN_MAXTEXT);
@@ -579,7 +588,7 @@ class EditControl : public Control {
         case VK_PRIOR: ScrollLines(-VisibleLines()); return;
         case VK_NEXT: ScrollLines(VisibleLines()); return;
         case VK_HOME: ScrollLines(-static_cast<int>(m_firstLine)); return;
-        case VK_END: ScrollLines(static_cast<int>(Lines().size())); return;
+        case VK_END: ScrollLines(static_cast<int>(LineCount())); return;
         default: return;
       }
     }
@@ -690,11 +699,30 @@ class EditControl : public Control {
     return std::max<int>(1, tm.tmAveCharWidth);
   }
   // The width the longest unwrapped line needs, in pixels of average characters.
-  int ContentWidth() const {
+  int ContentWidth() const { return static_cast<int>(Index().longest) * AverageCharWidth(); }
+
+  // The text's own lines, where each starts and the longest's length: made once per text, so
+  // that scrolling and painting a large text touch only the lines shown.
+  struct LineIndex {
+    std::vector<std::size_t> starts;
     std::size_t longest = 0;
-    for (std::size_t start = 0; start < m_text.size(); start = NextLineStart(start))
-      longest = std::max(longest, LineLengthAt(start));
-    return static_cast<int>(longest) * AverageCharWidth();
+  };
+  const LineIndex& Index() const {
+    if (!m_index) {
+      LineIndex index;
+      index.starts.push_back(0);
+      for (std::size_t stop = m_text.find(u'\n'); stop != std::u16string::npos; stop = m_text.find(u'\n', stop + 1))
+        index.starts.push_back(stop + 1);
+      for (const std::size_t start : index.starts) index.longest = std::max(index.longest, LineLengthAt(start));
+      m_index = std::move(index);
+    }
+    return *m_index;
+  }
+  // The lines shown: unwrapped, the text's own (from the index); else wrapped to the width.
+  std::size_t LineCount() const { return Unwrapped() ? Index().starts.size() : Lines().size(); }
+  std::u16string_view UnwrappedLine(std::size_t line) const {
+    const std::size_t start = Index().starts[line];
+    return std::u16string_view(m_text).substr(start, LineLengthAt(start));
   }
 
   // Moves unwrapped lines `characters` average characters sideways, no further than the longest
@@ -804,8 +832,8 @@ class EditControl : public Control {
   // The text offset nearest to a point of the client area (unwrapped lines).
   std::size_t OffsetAt(int x, int y) const {
     const std::size_t line = m_firstLine + static_cast<std::size_t>(std::max(0, y) / LineHeight());
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line && start < m_text.size(); ++i) start = NextLineStart(start);
+    if (line >= Index().starts.size()) return m_text.size();
+    const std::size_t start = Index().starts[line];
     if (start >= m_text.size()) return m_text.size();
     const std::size_t length = LineLengthAt(start);
     DcScope measure(m_hwnd, Font());
@@ -889,7 +917,7 @@ class EditControl : public Control {
   int VisibleLines() const { return std::max(1, static_cast<int>(ClientRect().bottom) / LineHeight()); }
 
   void ScrollLines(int delta) {
-    const int count = static_cast<int>(Lines().size());
+    const int count = static_cast<int>(LineCount());
     const int maxFirst = std::max(0, count - VisibleLines());
     const int first = std::clamp(static_cast<int>(m_firstLine) + delta, 0, maxFirst);
     if (first == static_cast<int>(m_firstLine)) return;
@@ -905,13 +933,13 @@ class EditControl : public Control {
       case SB_PAGEUP: ScrollLines(-VisibleLines()); break;
       case SB_PAGEDOWN: ScrollLines(VisibleLines()); break;
       case SB_TOP: ScrollLines(-static_cast<int>(m_firstLine)); break;
-      case SB_BOTTOM: ScrollLines(static_cast<int>(Lines().size())); break;
+      case SB_BOTTOM: ScrollLines(static_cast<int>(LineCount())); break;
       default: break;
     }
   }
 
   BarState FrameBar() const override {
-    return {0, static_cast<int>(Lines().size()) - 1, VisibleLines(), static_cast<int>(m_firstLine)};
+    return {0, static_cast<int>(LineCount()) - 1, VisibleLines(), static_cast<int>(m_firstLine)};
   }
 
   void Paint() {
@@ -926,37 +954,40 @@ class EditControl : public Control {
     SetBkMode(dc, TRANSPARENT);
     if (Multi()) {
       const int height = LineHeight();
-      auto lines = Lines();
+      // Unwrapped lines come from the index, only those shown; wrapped ones are laid out whole.
+      std::vector<std::u16string> wrapped;
+      if (!Unwrapped()) wrapped = Lines();
+      const std::size_t count = Unwrapped() ? Index().starts.size() : wrapped.size();
+      const auto lineAt = [&](std::size_t i) {
+        return Unwrapped() ? UnwrappedLine(i) : std::u16string_view(wrapped[i]);
+      };
       // The selection shows on unwrapped lines, whose starts in the text are known: while the
       // box has the focus, or always with ES_NOHIDESEL.
       const auto [selStart, selEnd] = Selection();
-      const bool showSelection = selStart != selEnd && (Style() & ES_AUTOHSCROLL) &&
+      const bool showSelection = selStart != selEnd && Unwrapped() &&
                                  (GetFocus() == m_hwnd || (Style() & ES_NOHIDESEL));
-      std::size_t offset = 0;
-      if (showSelection)
-        for (std::size_t i = 0; i < m_firstLine && i < lines.size(); ++i) offset = NextLineStart(offset);
       int y = 0;
-      for (std::size_t i = m_firstLine; i < lines.size() && y < r.bottom; ++i, y += height) {
-        const std::u16string& line = lines[i];
+      for (std::size_t i = m_firstLine; i < count && y < r.bottom; ++i, y += height) {
+        const std::u16string_view line = lineAt(i);
         const int left = kMargin - (Unwrapped() ? m_scroll : 0);
-        TextOut(dc, left, y, line.c_str(), static_cast<int>(line.size()));
+        TextOut(dc, left, y, line.data(), static_cast<int>(line.size()));
         if (!showSelection) continue;
+        const std::size_t offset = Index().starts[i];
         const std::size_t lineEnd = offset + line.size();
         if (selStart <= lineEnd && selEnd > offset) {
           const std::size_t a = std::max(selStart, offset) - offset;
           const std::size_t b = std::min(selEnd, lineEnd) - offset;
           SIZE before{}, through{};
-          GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(a), &before);
-          GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(b), &through);
+          GetTextExtentPoint32(dc, line.data(), static_cast<int>(a), &before);
+          GetTextExtentPoint32(dc, line.data(), static_cast<int>(b), &through);
           // A selection that runs on past the line's end marks its line break too.
           const int breakMark = selEnd > lineEnd ? LineHeight() / 3 : 0;
           RECT sel{left + before.cx, y, left + through.cx + breakMark, y + height};
           FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
           const COLORREF text = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-          TextOut(dc, sel.left, y, line.c_str() + a, static_cast<int>(b - a));
+          TextOut(dc, sel.left, y, line.data() + a, static_cast<int>(b - a));
           SetTextColor(dc, text);
         }
-        offset = NextLineStart(offset);
       }
       return;
     }
@@ -987,6 +1018,7 @@ class EditControl : public Control {
   bool m_caretShown = true;
   bool m_selecting = false;  // a press is selecting text
   std::u16string m_text;
+  mutable std::optional<LineIndex> m_index;  // made again after the text changes
   std::size_t m_anchor = 0, m_caret = 0;
   std::size_t m_limit = kDefaultLimit;
   std::size_t m_firstLine = 0;

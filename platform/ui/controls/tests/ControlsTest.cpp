@@ -207,6 +207,58 @@ TEST_F(ControlsTest, AReadOnlyBoxOfLongLinesScrollsSideways) {
   ::DestroyWindow(box);
 }
 
+// The lines of a box of unwrapped lines are known by where each starts, kept true as the text
+// changes: the count, the line under a press after scrolling, and how far the longest line lets
+// it scroll sideways.
+TEST_F(ControlsTest, ABoxOfManyLinesKnowsItsLinesAfterEveryChange) {
+  HWND box = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 4, 4, 100, 40,
+                              dialog.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  std::u16string text;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 1000; ++i) {
+    starts.push_back(text.size());
+    text += u"Line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n";
+  }
+  ::SetWindowText(box, text.c_str());
+  const auto lines = [box] { return ::SendMessage(box, EM_GETLINECOUNT, 0, 0); };
+  const auto replace = [box](DWORD start, DWORD end, const char16_t* with) {
+    ::SendMessage(box, EM_SETSEL, start, end);
+    ::SendMessage(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with));
+  };
+  // The character under the box's top left corner, where a press puts the selection.
+  const auto firstShown = [&] {
+    POINT corner{1, 1};
+    ::ClientToScreen(box, &corner);
+    clock.Advance(1000);
+    Do([&] { InjectTap(corner.x, corner.y); });
+    DWORD start = 0;
+    ::SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<std::size_t>(start);
+  };
+  EXPECT_EQ(lines(), 1001);
+  ::SendMessage(box, EM_LINESCROLL, 0, 500);
+  EXPECT_EQ(::SendMessage(box, EM_GETFIRSTVISIBLELINE, 0, 0), 500);
+  EXPECT_EQ(firstShown(), starts[500]);
+  replace(0, 0, u"new\r\n");  // a line before them all
+  EXPECT_EQ(lines(), 1002);
+  EXPECT_EQ(firstShown(), starts[499] + 5);
+  replace(0, 5, u"");
+  EXPECT_EQ(lines(), 1001);
+  EXPECT_EQ(firstShown(), starts[500]);
+  // Sideways no further than the longest line, as it is now.
+  ::SendMessage(box, EM_LINESCROLL, 0, -1000);
+  replace(0, 0, std::u16string(60, u'x').c_str());
+  ::SendMessage(box, EM_LINESCROLL, 1000, 0);
+  EXPECT_GT(firstShown(), 30u);
+  replace(0, 60, u"");
+  ::SendMessage(box, EM_LINESCROLL, -1000, 0);
+  ::SendMessage(box, EM_LINESCROLL, 1000, 0);
+  EXPECT_EQ(firstShown(), 0u);  // every line fits
+  ::DestroyWindow(box);
+}
+
 TEST_F(ControlsTest, ABoxOfLongLinesWithAHorizontalBarScrollsByItsArrowsAndTrack) {
   HWND box = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY,
                               4, 4, 100, 60, dialog.m_hWnd, nullptr, nullptr, nullptr);
