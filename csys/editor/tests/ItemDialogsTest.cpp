@@ -17,6 +17,7 @@
 #include "csys/editor/records/EditZoneGroup.h"
 #include "csys/editor/sheets/EditCreateGridFile.h"
 #include "csys/editor/sheets/EditorTexts.h"
+#include "csys/editor/sheets/KartdbPropertySheet.h"
 #include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
@@ -666,6 +667,40 @@ TEST_F(ItemDialogsTest, ANewGroupStartsWithTheProgramsUnitsAndNeedsAFreeName) {
   EXPECT_EQ(again.DoModal(), IDOK);
   EXPECT_THAT(accepted.errors(), ElementsAre());
   EXPECT_THAT(BoxTexts(), ElementsAre());
+}
+
+// A read-only group: its caption says so, every control is disabled, and OK writes back what it
+// loaded, so the group and its systems stay as they were.
+TEST_F(ItemDialogsTest, AReadOnlyGroupDialogChangesNothing) {
+  using G = CEditZoneGroup;
+  auto* group = static_cast<tZoneGroupRecord*>(Group()->record);
+  group->parameters.SetHorizontalUnits(7);
+  group->parameters.SetSouthPositive(1);
+  auto* zone = static_cast<tZoneRecord*>(Group()->zones[0]->record);
+  const int32_t zoneUnits = zone->grid.GetHorizontalUnits();
+  CEditZoneGroup dialog(&document, *Group(), true);
+  CString caption;
+  std::vector<int> enabled;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    caption = CWnd::FromHandle(d.Dialog())->GetWindowText();
+    for (int id : {G::kName, G::kExportName, G::kHorizontalUnits, G::kVerticalUnits, G::kSouthAzimuth, G::kNorthPositive,
+                   G::kEastPositive, G::kApplyToSystems})
+      if (d.Enabled(id)) enabled.push_back(id);
+    d.Tap(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  CString readOnly;
+  readOnly.LoadString(CKARTDBPropertySheet::kTextReadOnly);
+  EXPECT_TRUE(caption.GetLength() > readOnly.GetLength() && caption.Right(readOnly.GetLength()) == readOnly) << caption;
+  EXPECT_THAT(enabled, ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  EXPECT_EQ(CString(Group()->GetDisplayName().GetString()), u"UTM");
+  EXPECT_EQ(group->parameters.GetHorizontalUnits(), 7);
+  EXPECT_NE(group->parameters.IsSouthPositive(), 0);
+  EXPECT_EQ(group->parameters.IsWestPositive(), 0);
+  EXPECT_EQ(zone->grid.GetHorizontalUnits(), zoneUnits);
 }
 
 }  // namespace
