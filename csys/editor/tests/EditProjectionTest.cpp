@@ -1,7 +1,8 @@
 // The projection page of every kind: each value at, just inside and just outside its limits and
 // empty, told with its limits in the value's own form on the value's field; which of several bad
 // values is told first; the read-only page; the positive directions alone; a new system of each
-// kind from Next to Finish; and a sheet accepted unedited, twice, leaving the record as it was.
+// kind from Next to Finish, saved through the database component and opened again; a sheet
+// accepted unedited, twice, leaving the record as it was; and what enables Apply.
 
 #include <gmock/gmock.h>
 
@@ -580,6 +581,7 @@ TEST_F(EditProjectionTest, ANewSystemOfEveryKindWalksFromNextToFinish) {
     ~Restore() { SetRecordEditor(editor); }
   } restore{before};
   auto* groupWrapper = static_cast<CKARTDBZoneGroupRecord*>(document.zoneGroupWrappers[0]);
+  std::vector<const tKartlibDatabaseRecord*> added;
   int number = 0;
   for (const auto& [command, title] : NewCoordinateSystemCommands()) {
     SCOPED_TRACE(marvek::Utf16ToUtf8(title.GetString()));
@@ -621,6 +623,7 @@ TEST_F(EditProjectionTest, ANewSystemOfEveryKindWalksFromNextToFinish) {
         continue;
       }
       ASSERT_NE(made, nullptr);
+      added.push_back(made->record);
       EXPECT_EQ(document.database->GetRecordCount(), records + 1);
       const auto* zone = dynamic_cast<const tProjectionZoneRecord*>(made->record);
       ASSERT_NE(zone, nullptr);
@@ -646,6 +649,22 @@ TEST_F(EditProjectionTest, ANewSystemOfEveryKindWalksFromNextToFinish) {
         EXPECT_EQ(zone->Text(F::kEastShiftGridFile), tWString(u"OSTN_E.PGF"));
       }
     }
+  }
+  EXPECT_EQ(added.size(), 19u);
+  // Saved through the database component and opened again, every new system is as it was made.
+  RegisterComponent();
+  const CString file((resources / "systems.csd").u16string().c_str());
+  ASSERT_TRUE(document.OnSaveDocument(file));
+  CKARTDBDoc2 reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(file));
+  for (const tKartlibDatabaseRecord* record : added) {
+    SCOPED_TRACE(marvek::Utf16ToUtf8(record->name.GetString()));
+    const tKartlibDatabaseRecord* found = nullptr;
+    const auto& zones = reopened.database->GetZones();
+    for (uint32_t i = 0; i < zones.GetCount(); ++i)
+      if (zones[i]->name == record->name) found = zones[i];
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->IsEquivalent(*record, false, true));
   }
 }
 
