@@ -5,14 +5,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/FormatBlocks.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 
@@ -210,6 +214,85 @@ TEST_F(DragBetweenProcessesTest, OnlyTheUsersOwnProcessesAreGreetedAndWhatAnEnde
   ::close(fd);
   EXPECT_EQ(Drag({{450, 40}}), DROPEFFECT_NONE);
   EXPECT_NE(::lstat(left.c_str(), &st), 0);
+}
+
+// A source of our own making on this process's drop socket, from another thread while this one
+// serves it: the greeting, then an offer of `bytes` (in a memory file, sealed or not; none
+// passed when null), then a position over the window. What came back: "effect N" or "closed".
+std::string OfferAndPoint(const std::vector<std::uint8_t>* bytes, bool sealed) {
+  const std::string path = RuntimeFolder() + "/drop-" + std::to_string(::getpid());
+  std::atomic<bool> done{false};
+  std::string answer = "closed";
+  std::thread source([&] {
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    std::int32_t words[8] = {};
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::recv(fd, words, sizeof words, 0) == sizeof words && words[0] == 1) {
+      const std::int32_t offer[8] = {2, static_cast<std::int32_t>(DROPEFFECT_COPY)};
+      msghdr message{};
+      iovec part{const_cast<std::int32_t*>(offer), sizeof offer};
+      message.msg_iov = &part;
+      message.msg_iovlen = 1;
+      alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+      const int file = bytes ? ::memfd_create("test-offer", MFD_CLOEXEC | MFD_ALLOW_SEALING) : -1;
+      if (file >= 0) {
+        EXPECT_EQ(::write(file, bytes->data(), bytes->size()), static_cast<ssize_t>(bytes->size()));
+        if (sealed) ::fcntl(file, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW);
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &file, sizeof(int));
+      }
+      const std::int32_t over[8] = {3, 1, 100, 100, 0};
+      if (::sendmsg(fd, &message, MSG_NOSIGNAL) == sizeof offer && ::send(fd, over, sizeof over, MSG_NOSIGNAL) == sizeof over &&
+          ::recv(fd, words, sizeof words, 0) == sizeof words && words[0] == 4 && words[1] == 1)
+        answer = "effect " + std::to_string(words[2]);
+      if (file >= 0) ::close(file);
+    }
+    ::close(fd);
+    done = true;
+  });
+  while (!done) {
+    PumpPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  source.join();
+  return answer;
+}
+
+TEST_F(DragBetweenProcessesTest, TheTakingSideTakesOnlyWholeDataThatCannotChangeAndAnswersEachPosition) {
+  RecordingTarget here;
+  ASSERT_TRUE(RegisterDragDrop(window, &here));
+  std::vector<std::uint8_t> blocks;
+  detail::AppendFormatBlocks(data.Blocks(), blocks);
+  std::vector<std::uint8_t> cut(blocks.begin(), blocks.end() - 1);
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>* bytes;
+    bool sealed;
+    const char* answer;
+    bool entered;
+  } cases[] = {
+      {"sealed blocks", &blocks, true, "effect 1", true},
+      {"blocks in a file that could still change", &blocks, false, "closed", false},
+      {"a sealed file cut short", &cut, true, "closed", false},
+      {"no file", nullptr, true, "closed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    here.log.clear();
+    EXPECT_EQ(OfferAndPoint(c.bytes, c.sealed), c.answer);
+    PumpPending();
+    const std::vector<std::string> expected = c.entered ? std::vector<std::string>{"enter", "leave"} : std::vector<std::string>{};
+    EXPECT_EQ(here.log, expected) << "the connection's end leaves the target";
+  }
+  RevokeDragDrop(window);
 }
 
 }  // namespace
