@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,25 +23,14 @@ using marvek::testing::ReadFile;
 using marvek::testing::RunCommand;
 using marvek::testing::WriteFile;
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 class DragBetweenEditorsTest : public EditorTest {
  protected:
   DragBetweenEditorsTest()
-      : folder(marvek::testing::MakeTempSubdir("kartdb-drag")), bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()) {
+      : folder(marvek::testing::MakeTempSubdir("kartdb-drag")),
+        bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()),
+        command(RegisteredProgramCommand(MARVEK_KARTDB_EDIT, folder)) {
     RegisterComponent();
-    const std::string env = "MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " ASAN_OPTIONS=detect_leaks=0";
-    int status = 0;
-    const std::string output =
-        RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so") + " " +
-                       Quote(bin / "liboutside_grids.so"),
-                   status);
-    EXPECT_EQ(ExitCode(status), 0) << output;
     fs::create_directories(folder / "geodata");
-    command = "cd " + Quote(bin) + " && env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " +
-              Quote(MARVEK_KARTDB_EDIT);
   }
 
   fs::path folder;

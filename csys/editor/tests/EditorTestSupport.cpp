@@ -2,9 +2,12 @@
 
 #include "csys/editor/tests/EditorTestSupport.h"
 
+#include <sys/wait.h>
+
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/Dialog.h"
 
@@ -25,6 +28,22 @@ void RegisterComponent() {
 }
 
 void RegisterGridComponent() { RegisterServer(u"Corvane.GridFileWrapper", MARVEK_GRIDS_LIBRARY); }
+
+std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder) {
+  const std::filesystem::path bin = program.parent_path();
+  const std::string config = "MARVEK_CONFIG_DIR=" + Quote(folder / "config");
+  int status = 0;
+  const std::string output =
+      marvek::testing::RunCommand("env " + config + " ASAN_OPTIONS=detect_leaks=0 " + Quote(bin / "ComRegister") + " " +
+                                      Quote(bin / "liboutside_csdb.so") + " " + Quote(bin / "liboutside_grids.so"),
+                                  status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  return "cd " + Quote(bin) + " && env " + config + " " + Quote(program);
+}
 
 EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {
   std::string error;

@@ -2,7 +2,9 @@
 // What the editor's tests share: the window system headless with the coordinate-system programs'
 // texts and layouts, message boxes recorded instead of shown, and beeps heard.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/app/AppServices.h"
@@ -21,6 +23,15 @@ void RegisterServer(const char16_t* progId, const char* library);
 void RegisterComponent();
 // The grid component's server library (the grid-file wrapper and the grid generators).
 void RegisterGridComponent();
+
+// A path quoted for the shell.
+std::string Quote(const std::filesystem::path& path);
+// A finished command's exit code; -1 when it did not exit.
+int ExitCode(int status);
+// The command that starts the built `program` in its own folder (where its system database lies)
+// with the database and grid components registered, now, in a configuration folder under
+// `folder`; a test failure when the registration fails.
+std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder);
 
 class EditorTest : public marvek::testing::UiTest {
  protected:

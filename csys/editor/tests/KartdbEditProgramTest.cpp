@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "csys/editor/tests/EditorTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -21,27 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 using marvek::testing::MakeTempSubdir;
 using marvek::testing::ReadFile;
+using kartdb_editor_test::ExitCode;
+using kartdb_editor_test::Quote;
 using marvek::testing::RunCommand;
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // The program's command with the database and grid components registered in a configuration folder of
 // the test's own.
 class KartdbEditProgramTest : public ::testing::Test {
  protected:
-  KartdbEditProgramTest() : folder(MakeTempSubdir("kartdb-edit")), bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()) {
-    const std::string env = "MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " ASAN_OPTIONS=detect_leaks=0";
-    int status = 0;
-    const std::string output =
-        RunCommand("env " + env + " " + Quote(bin / "ComRegister") + " " + Quote(bin / "liboutside_csdb.so") + " " +
-                       Quote(bin / "liboutside_grids.so"),
-                   status);
-    EXPECT_EQ(ExitCode(status), 0) << output;
-    // Started in its own folder, where its system database "template.cst" lies.
-    command = "cd " + Quote(bin) + " && env MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
-  }
+  KartdbEditProgramTest()
+      : folder(MakeTempSubdir("kartdb-edit")),
+        bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()),
+        // Started in its own folder, where its system database "template.cst" lies.
+        command(kartdb_editor_test::RegisteredProgramCommand(MARVEK_KARTDB_EDIT, folder)) {}
 
   fs::path folder;
   fs::path bin;
