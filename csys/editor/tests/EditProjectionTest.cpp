@@ -749,5 +749,57 @@ TEST_F(EditProjectionTest, AChangeOfAValueOrSettingEnablesApply) {
   }
 }
 
+// Text that is no value stops the page with the text of the value's kind on its field, and the
+// record keeps its values.
+TEST_F(EditProjectionTest, TextThatIsNoValueIsToldByTheValuesKind) {
+  const std::pair<const ZoneKind*, std::vector<std::pair<ZoneField, unsigned>>> cases[] = {
+      {&zone_kinds::kPlane,
+       {{F::kCentralLatitude, kTextEnterLatitude},
+        {F::kCentralLongitude, kTextEnterLongitude},
+        {F::kHeightAboveEllipsoid, kTextEnterValue},
+        {F::kRotation, kTextEnterNumber},
+        {F::kFalseEasting, kTextEnterValue},
+        {F::kScaleFactor, kTextEnterValue}}},
+      {&zone_kinds::kKrovak, {{F::kFerroConstant, kTextEnterLongitude}}},
+  };
+  for (const auto& [kind, fields] : cases) {
+    tProjectionZoneRecord* zone = AddZone(*kind);
+    SCOPED_TRACE(marvek::Utf16ToUtf8(zone->GetProgID().GetString()));
+    const std::vector<uint8_t> before = Bytes(*zone);
+    services.Clear();
+    CEditZoneSheet sheet(&document, WrapperOf(zone), false, false);
+    std::vector<int> focus, pages;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver&) { sheet.SetActivePage(kProjectionPage); });
+    for (const auto& [field, text] : fields) {
+      const ZoneField typed = field;
+      driver
+          .Then([&, typed](DialogDriver& d) {
+            Fill(d, *sheet.ProjectionPage(), {});
+            ::SetWindowText(d.Control(ControlOf(*sheet.ProjectionPage(), typed)), u"abc");
+            sheet.SetActivePage(kShiftGridPage);
+          })
+          .Then([&](DialogDriver& d) {
+            focus.push_back(d.FocusId());
+            pages.push_back(sheet.GetActiveIndex());
+            if (sheet.GetActiveIndex() != kProjectionPage) sheet.SetActivePage(kProjectionPage);
+          });
+    }
+    driver.Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+    std::vector<CString> texts;
+    std::vector<int> controls;
+    for (const auto& [field, text] : fields) {
+      texts.push_back(Text(text));
+      controls.push_back(ControlOf(*sheet.ProjectionPage(), field));
+    }
+    EXPECT_THAT(BoxTexts(), ElementsAreArray(texts));
+    EXPECT_THAT(focus, ElementsAreArray(controls));
+    EXPECT_THAT(pages, ::testing::Each(kProjectionPage));
+    EXPECT_EQ(Bytes(*zone), before);
+  }
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
