@@ -235,7 +235,12 @@ struct OpenMenuState {
   OpenMenuState* parent = nullptr;      // the menu whose item this sub-menu hangs from
   int position = 0;                     // in its parent or on the bar (WM_INITMENUPOPUP)
   bool endAll = false;                  // a sub-menu of it ended every menu (a press outside)
+  int pendingHot = -1;  // an item of it the pointer reached while its sub-menu was open
 };
+
+// A sub-menu's item opens its sub-menu once the pointer has rested on it a moment.
+constexpr UINT_PTR kHoverTimer = 0x5B;
+constexpr UINT kHoverDelay = 400;  // ms
 
 INT_PTR Track(HMENU menu, UINT flags, int x, int y, HWND owner, detail::PopupFromBar* bar, OpenMenuState* parent,
               int position, bool byKey = false);
@@ -268,6 +273,15 @@ void SetHot(OpenMenuState& s, int index) {
   const UINT id = (item.flags & MF_POPUP) ? static_cast<UINT>(index) : static_cast<UINT>(item.id);
   const UINT flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR)) | MF_HILITE;
   SendMessage(s.owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(s.menu));
+}
+
+// The pointer came onto item `index`: a sub-menu's item (not greyed) starts the wait to open it.
+void HoverOn(OpenMenuState& s, int index) {
+  KillTimer(s.window, kHoverTimer);
+  if (index < 0 || static_cast<std::size_t>(index) >= s.items.size()) return;
+  const MenuItem& m = s.items[static_cast<std::size_t>(index)];
+  if ((m.flags & MF_POPUP) && !(m.flags & (MF_GRAYED | MF_DISABLED)) && m.sub)
+    SetTimer(s.window, kHoverTimer, kHoverDelay, nullptr);
 }
 
 int ItemAt(const OpenMenuState& s, POINT p) {
@@ -366,16 +380,27 @@ void OpenSubMenu(OpenMenuState& s, int index, bool byKey) {
   if (index < 0 || static_cast<std::size_t>(index) >= s.items.size()) return;
   const MenuItem& m = s.items[static_cast<std::size_t>(index)];
   if (!(m.flags & MF_POPUP) || (m.flags & (MF_GRAYED | MF_DISABLED)) || !m.sub) return;
+  KillTimer(s.window, kHoverTimer);
   POINT corner{s.rects[static_cast<std::size_t>(index)].right, s.rects[static_cast<std::size_t>(index)].top};
   ClientToScreen(s.window, &corner);
   const HWND window = s.window;
   s.endAll = false;
+  s.pendingHot = -1;
   const INT_PTR chosen =
       Track(m.sub, s.notify ? 0 : TPM_NONOTIFY, corner.x, corner.y, s.owner, nullptr, &s, index, byKey);
   if (!IsWindow(window)) return;
-  if (chosen > 0) EndDialog(window, chosen);
-  else if (s.endAll) EndDialog(window, 0);
-  else SetCapture(window);
+  if (chosen > 0) {
+    EndDialog(window, chosen);
+  } else if (s.endAll) {
+    EndDialog(window, 0);
+  } else {
+    SetCapture(window);
+    // The pointer left the sub-menu for another item of this menu: that item is highlighted.
+    if (const int at = std::exchange(s.pendingHot, -1); at >= 0) {
+      SetHot(s, at);
+      HoverOn(s, at);
+    }
+  }
 }
 
 // A letter or digit key chooses the item it marks; with several so marked it moves among them.
@@ -430,7 +455,24 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: {
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const int at = ItemAt(*s, p);
-      if (at >= 0) SetHot(*s, at);
+      if (at >= 0 && at != s->hot) {
+        SetHot(*s, at);
+        HoverOn(*s, at);
+      }
+      // A sub-menu holds the pointer: over another item of the menu it hangs from, it closes
+      // and that item is highlighted there.
+      RECT own{};
+      GetClientRect(hwnd, &own);
+      if (at < 0 && s->parent && !PtInRect(&own, p)) {
+        POINT inParent = ScreenPoint(hwnd, p);
+        ScreenToClient(s->parent->window, &inParent);
+        const int other = ItemAt(*s->parent, inParent);
+        if (other >= 0 && other != s->position) {
+          s->parent->pendingHot = other;
+          EndDialog(hwnd, 0);
+        }
+        return 0;
+      }
       // Pointing at another item of the menu bar opens its menu instead.
       if (at < 0 && s->bar) {
         const int item = detail::MenuBarItemAt(s->bar->frame, ScreenPoint(hwnd, p));
@@ -471,6 +513,11 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else Choose(*s, at);
       return 0;
     }
+    case WM_TIMER:
+      if (wParam != kHoverTimer) return DefWindowProc(hwnd, message, wParam, lParam);
+      KillTimer(hwnd, kHoverTimer);
+      if (s->hot >= 0) OpenSubMenu(*s, s->hot, false);
+      return 0;
     case WM_CAPTURECHANGED:
       // Lost to another window, not to a sub-menu of its own.
       if (reinterpret_cast<HWND>(lParam) != hwnd && !StateOf(reinterpret_cast<HWND>(lParam))) EndDialog(hwnd, 0);

@@ -381,6 +381,49 @@ TEST_F(MenuBarTest, SubMenusOpenBesideTheirItemAndCloseBackToIt) {
   EXPECT_TRUE(driver.errors().empty());
 }
 
+// Resting the pointer on a sub-menu's item opens it after a moment; the pointer going on to
+// another item of the menu it hangs from closes it, that item highlighted.
+TEST_F(MenuBarTest, SubMenusOpenWhenThePointerRestsOnTheirItem) {
+  HMENU insert = ::CreatePopupMenu();
+  ::AppendMenu(insert, MF_STRING, 211, u"&Point");
+  ::AppendMenu(frame.edit, MF_POPUP, reinterpret_cast<UINT_PTR>(insert), u"&Insert");
+  // The pointer onto item `position` of the open menu `menu`, `fromLeft` pixels into it.
+  const auto pointAt = [](HMENU menu, int position, int fromLeft) {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &r));
+    InjectMouseMove(r.left + fromLeft, (r.top + r.bottom) / 2);
+  };
+  std::vector<HMENU> shown;
+  driver.Then([&](DialogDriver&) { pointAt(frame.edit, 2, 20); })
+      .Then([&](DialogDriver&) {
+        shown.push_back(OpenMenu());  // not yet
+        clock.Advance(399);
+      })
+      .Then([&](DialogDriver&) {
+        shown.push_back(OpenMenu());
+        clock.Advance(1);
+      })
+      .Then([&](DialogDriver&) {
+        shown.push_back(OpenMenu());  // open now
+        pointAt(frame.edit, 0, 20);   // onto Edit's Cut: Insert closes
+      })
+      .Then([&](DialogDriver&) {
+        pointAt(frame.edit, 0, 2);  // resting on Cut opens nothing
+        clock.Advance(1000);
+      })
+      .Then([&](DialogDriver&) {
+        shown.push_back(OpenMenu());
+        PressKey(VK_RETURN);
+      });
+  InjectTap(ItemCentre(1).x, ItemCentre(1).y);
+  PumpPending();
+  EXPECT_THAT(shown, ElementsAre(frame.edit, frame.edit, insert, frame.edit));
+  EXPECT_TRUE(driver.errors().empty());
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  EXPECT_EQ(frame.log.back(), "command 201 0");  // Cut, highlighted when the sub-menu closed
+  EXPECT_NE(std::find(frame.log.begin(), frame.log.end(), "popup ? 2"), frame.log.end());
+}
+
 TEST_F(MenuBarTest, TheMenuGoesWithItsWindow) {
   HMENU bar = frame.bar, file = frame.file;
   frame.DestroyWindow();
