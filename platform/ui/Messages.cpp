@@ -950,11 +950,16 @@ HWND MouseTarget(POINT screen) {
   HWND h = WindowFromPoint(screen);
   Lock lock(K().mutex);
   WindowRec* w = Find(h);
-  while (w && (w->style & WS_DISABLED)) {
-    if (!(w->style & WS_CHILD)) return nullptr;
-    w = Find(w->parent);
+  // A disabled window takes no mouse input, nor do the windows inside it (a modal window's
+  // owner and everything on it): a disabled child leaves it to its parent, a disabled top-level
+  // window drops it.
+  WindowRec* target = w;
+  for (WindowRec* a = w; a; a = (a->style & WS_CHILD) ? Find(a->parent) : nullptr) {
+    if (!(a->style & WS_DISABLED)) continue;
+    if (!(a->style & WS_CHILD)) return nullptr;
+    target = Find(a->parent);
   }
-  return w ? w->handle : nullptr;
+  return target ? target->handle : nullptr;
 }
 
 }  // namespace

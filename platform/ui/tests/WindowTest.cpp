@@ -137,6 +137,21 @@ TEST_F(Windows, TapsGoToTheWindowUnderThePointAndDoubleTapsNeedTheClassStyle) {
   EXPECT_EQ(Only(log, {"LDOWN", "LUP", "LDBL"}),
             (std::vector<std::string>{"child:LDOWN", "child:LUP", "child:LDBL", "child:LUP", "child:LDOWN",
                                       "child:LUP", "top:LDOWN", "top:LUP"}));
+  // Inside a disabled window (a modal window's owner) nothing takes a tap: a disabled child's
+  // children leave it to that child's parent, a disabled top-level window's are not told.
+  RecordingWnd inner("inner", log);
+  ASSERT_TRUE(inner.CreateChild(off, 3, 10, 10, 20, 20));
+  top.EnableWindow(FALSE);
+  log.clear();
+  InjectTap(215, 115);
+  InjectTap(110, 120);
+  PumpPending();
+  EXPECT_EQ(Only(log, {"LDOWN", "LUP"}), std::vector<std::string>{});
+  top.EnableWindow(TRUE);
+  log.clear();
+  InjectTap(215, 115);
+  PumpPending();
+  EXPECT_EQ(Only(log, {"LDOWN", "LUP"}), (std::vector<std::string>{"top:LDOWN", "top:LUP"}));
   // The capture window takes the mouse wherever it goes.
   log.clear();
   child.SetCapture();
