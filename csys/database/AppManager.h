@@ -81,6 +81,8 @@ class CKARTDBAppManager {
   CString GetDistanceUnitLabel() const { return distanceUnitLabel_; }
   CString GetHeightUnitLabel() const { return heightUnitLabel_; }
   const CString& GetDefaultFontName() const { return defaultFontName_; }
+  // The dialog font's face for the rest of the process, the registry untouched (empty: none).
+  void SetDefaultFontName(const CString& face) { defaultFontName_ = face; }
   const CString& GetAsciiFontName() const { return asciiFontName_; }
   bool IsComctl32New() const { return comctl32IsNew_ != 0; }
   bool HasFlatToolBars() const { return flatToolBars_ != 0; }

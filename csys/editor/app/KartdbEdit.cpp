@@ -4,7 +4,8 @@
 //              [--screenshots DIR] [--scale N] [--screen-at X,Y]
 //
 // Opens FILE (else the system database) to be edited and shows it in the editor's frame (menu
-// bar, accelerators, and the editor's window inside) on a 1024 x 768 desktop screen. /DATA= makes FOLDER the resource directory; /SETUP writes a new
+// bar, accelerators, and the editor's window inside) on a 1024 x 768 desktop screen; New, Open,
+// the recent files of the File menu and a database dropped on the window replace it. /DATA= makes FOLDER the resource directory; /SETUP writes a new
 // database to FILE and /UPGRADE upgrades FILE onto the system database, both without a window.
 // /Automation (or /Embedding), how other programs start it, serves the editor's class without a
 // window until an edit request shows it (a script starts then); it ends when nothing is left to
@@ -134,9 +135,11 @@ int main(int argc, char** argv) {
       // A file that cannot be read leaves an empty document; the document has said why. An old
       // one offers its upgrade.
       document.interactive = 1;
-      document.OnOpenDocument(path);
+      const bool opened = document.OnOpenDocument(path);
       document.SetPathName(path);
       CMainFrame frame(document);
+      // A file named on the command line goes first among the recent ones.
+      if (opened && !command.file.IsEmpty()) frame.DocTemplate().AddToRecentFileList(path);
       if (frame.CreateFrame()) {
         frame.RestoreLayout();
         // The title and the toolbar's buttons follow the database's state whenever the queue

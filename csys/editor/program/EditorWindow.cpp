@@ -226,8 +226,14 @@ void CEditorWindow::NewRecord() {
   UpdateCommands();
 }
 
+bool CEditorWindow::SaveDocument() {
+  if (!document_.OnSaveDocument(document_.GetPathName())) return false;
+  document_.SetModifiedFlag(false);
+  return true;
+}
+
 void CEditorWindow::Save() {
-  if (document_.OnSaveDocument(document_.GetPathName())) document_.SetModifiedFlag(false);
+  SaveDocument();
   UpdateCommands();
 }
 
@@ -293,18 +299,18 @@ BOOL CEditorWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return TRUE;
 }
 
+int CEditorWindow::AskToSave() {
+  CString question, name = document_.GetPathName();
+  question.LoadString(kTextSave);
+  if (name.IsEmpty()) name.LoadString(kTextUntitled);
+  question.Replace(u"%1", name.GetString());
+  return ::ShowMessage(question.GetString(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+}
+
 bool CEditorWindow::SaveModified() {
-  if (document_.IsModified() && !document_.readOnly) {
-    CString format, question;
-    format.LoadString(kTextSave);
-    question = format;
-    question.Replace(u"%1", document_.GetPathName().GetString());
-    const int answer = ::ShowMessage(question.GetString(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-    if (answer == IDCANCEL) return false;
-    if (answer == IDYES && !document_.OnSaveDocument(document_.GetPathName())) return false;
-    if (answer == IDYES) document_.SetModifiedFlag(false);
-  }
-  return true;
+  if (!document_.IsModified() || document_.readOnly) return true;
+  const int answer = AskToSave();
+  return answer == IDNO || (answer == IDYES && SaveDocument());
 }
 
 void CEditorWindow::OnCancel() {

@@ -45,6 +45,7 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   static constexpr unsigned kTextTabs = 43530;   // the five tab names, "\n"-separated
   static constexpr unsigned kTextSave = 43531;   // "Save the changes to %1?"
   static constexpr unsigned kTextTitle = 43532;  // the window's title, %1 the file
+  static constexpr unsigned kTextUntitled = 64452;  // the name of a database not saved yet
   static constexpr unsigned kTextTabFont = 315;   // "Arial", the tabs' face (15 pixels high)
   // The status bar's indicators after its message part: "CAP", "NUM", "SCRL".
   static constexpr unsigned kIndicators[] = {59137, 59138, 59139};
@@ -64,6 +65,10 @@ class CEditorWindow : public CDialog, public CKARTDBViewFrame {
   void ShowDocument();
   // A modified database offers to be saved: false when the user cancelled (or the save failed).
   bool SaveModified();
+  // The question whether to save the changes: IDYES, IDNO or IDCANCEL.
+  int AskToSave();
+  // Saves the database to its file; false when it could not be.
+  virtual bool SaveDocument();
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

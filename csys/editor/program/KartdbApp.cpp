@@ -10,6 +10,27 @@
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/Registry.h"
 
+void CKartdbCommandLineInfo::ParseParam(const CString& param, BOOL isFlag, BOOL isLast) {
+  if (isFlag && param.CompareNoCase(u"SETUP") == 0) {
+    setup = true;
+  } else if (isFlag && param.GetLength() >= 5 && param.Left(5).CompareNoCase(u"DATA=") == 0) {
+    dataDirectory = param.Mid(5);
+  } else if (isFlag && param.CompareNoCase(u"UPGRADE") == 0) {
+    upgrade = true;
+  } else if (!isFlag && !m_strFileName.IsEmpty()) {
+    error = "more than one file given: " + param.ToUtf8();
+  } else {
+    CCommandLineInfo::ParseParam(param, isFlag, isLast);
+    return;
+  }
+  ParseLast(isLast);
+}
+
+bool CKartdbCommandLineInfo::IsKnownFlag(const CString& flag) const {
+  return flag.CompareNoCase(u"SETUP") == 0 || flag.CompareNoCase(u"UPGRADE") == 0 ||
+         (flag.GetLength() >= 5 && flag.Left(5).CompareNoCase(u"DATA=") == 0) || CCommandLineInfo::IsKnownFlag(flag);
+}
+
 namespace kartdb_editor {
 
 namespace {
@@ -29,20 +50,15 @@ bool SetDefault(const std::u16string& subKey, const std::u16string& value) {
 }  // namespace
 
 KartdbCommandLine ParseKartdbCommandLine(const std::vector<std::string>& arguments) {
+  CKartdbCommandLineInfo info;
+  info.ParseCommandLine(arguments);
   KartdbCommandLine command;
-  for (const std::string& argument : arguments) {
-    // "/" also begins every absolute path here: only the program's own flags count as flags.
-    const bool leader = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
-    const CString flag(marvek::Utf8ToUtf16(leader ? argument.substr(1) : std::string()).c_str());
-    if (leader && flag.CompareNoCase(u"SETUP") == 0) command.setup = true;
-    else if (leader && flag.GetLength() >= 5 && flag.Left(5).CompareNoCase(u"DATA=") == 0)
-      command.dataDirectory = flag.Mid(5);
-    else if (leader && flag.CompareNoCase(u"UPGRADE") == 0) command.upgrade = true;
-    else if (leader && (flag.CompareNoCase(u"Automation") == 0 || flag.CompareNoCase(u"Embedding") == 0))
-      command.automation = true;
-    else if (!command.file.IsEmpty()) command.error = "more than one file given: " + argument;
-    else command.file = CString(marvek::Utf8ToUtf16(argument).c_str());
-  }
+  command.file = info.m_strFileName;
+  command.setup = info.setup;
+  command.upgrade = info.upgrade;
+  command.automation = info.m_bRunAutomated || info.m_bRunEmbedded;
+  command.dataDirectory = info.dataDirectory;
+  command.error = info.error;
   return command;
 }
 

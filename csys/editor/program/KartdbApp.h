@@ -8,8 +8,22 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/ui/framework/CommandLineInfo.h"
 
 class CKARTDBDoc2;
+
+// The framework's command line with the editor's flags: "SETUP", "DATA=<folder>" and "UPGRADE"
+// (compared ignoring case, after "/" or "-"); a second file name is an error.
+class CKartdbCommandLineInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const CString& param, BOOL isFlag, BOOL isLast) override;
+  bool IsKnownFlag(const CString& flag) const override;
+
+  bool setup = false;
+  bool upgrade = false;
+  CString dataDirectory;
+  std::string error;
+};
 
 struct KartdbCommandLine {
   CString file;

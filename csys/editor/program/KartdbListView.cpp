@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "csys/database/AppManager.h"
 #include "csys/database/DynamicArray.h"
 #include "csys/database/KindWrappers.h"
 #include "csys/database/ZoneSiteWrappers.h"
@@ -15,6 +16,7 @@
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/RecordSets.h"
 #include "csys/editor/program/ViewMenus.h"
+#include "csys/editor/sheets/DialogFonts.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/Dc.h"
@@ -131,6 +133,11 @@ void CKARTDBListView::ForgetDocument() {
 
 void CKARTDBListView::OnInitialUpdate() {
   OnUpdate(nullptr, kHintDeleteContents, nullptr);
+  // The font the settings name; the one it replaces goes once the list has the new one.
+  if (std::unique_ptr<CFont> font = kartdb_editor::FontOfFace(GetAppManager().GetDefaultFontName())) {
+    SetFont(font.get());
+    font_ = std::move(font);
+  }
   ShowList(content_, nullptr);
 }
 

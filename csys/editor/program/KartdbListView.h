@@ -9,11 +9,13 @@
 // (the parent), 7 sites. A member list without a parent keeps the background menu it had.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "csys/editor/program/DragImages.h"
 #include "csys/editor/records/KartdbListCtrl.h"
 #include "platform/core/CString.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/DragDrop.h"
 
 class CKARTDBDoc2;
@@ -164,4 +166,5 @@ class CKARTDBListView : public CKARTDBListCtrl, public marvek::ui::DropTarget {
   bool rightPressed_ = false;
   bool leftPressed_ = false;
   POINT pressPoint_{};
+  std::unique_ptr<CFont> font_;  // the settings' dialog font, when they name one
 };

@@ -12,6 +12,7 @@
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/ViewMenus.h"
+#include "csys/editor/sheets/DialogFonts.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
@@ -33,8 +34,9 @@ struct MenuText {
   std::vector<MenuItemText> items;
 };
 const MenuText kMenus[] = {
-    {59000, {{59001, CEditorWindow::kSaveCommand}, {59002, CEditorWindow::kExportCommand}, {0, 0},
-             {59003, CEditorWindow::kUpgradeCommand}, {0, 0}, {59004, kCommandExit}}},
+    {59000, {{64450, ID_FILE_NEW}, {64451, ID_FILE_OPEN}, {59001, CEditorWindow::kSaveCommand},
+             {59002, CEditorWindow::kExportCommand}, {0, 0}, {59003, CEditorWindow::kUpgradeCommand}, {0, 0},
+             {kTextRecentFile, ID_FILE_MRU_FILE1}, {0, 0}, {59004, kCommandExit}}},
     {59010, {{59011, CEditorWindow::kCopyCommand}, {59012, CEditorWindow::kPasteCommand},
              {59013, CEditorWindow::kDeleteCommand}, {0, 0}, {59014, kCommandAddEllipsoid},
              {59018, kDatumSubMenu}, {59015, kCommandAddGeoidModel}, {59016, kCommandAddZoneGroup},
@@ -112,6 +114,15 @@ HMENU MakeAddSubMenu(UINT kind) {
   return menu;
 }
 
+// What an update handler said of a command's enabled state.
+struct CommandEnabled : CCmdUI {
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    enabled = on != FALSE;
+  }
+  bool enabled = false;
+};
+
 bool IsEditControl(HWND window) {
   char16_t name[16] = {};
   return window && ::GetClassName(window, name, 16) > 0 && CString(name).CompareNoCase(u"Edit") == 0;
@@ -188,6 +199,9 @@ class CMainFrame::Pane : public CEditorWindow {
     if (m_frame.m_hWnd) m_frame.SetItemMenu(menuId);
   }
 
+  // Saved through the frame's template: a new database asks for its file first.
+  bool SaveDocument() override { return m_frame.m_template->DoSave(); }
+
   // Enter closes nothing; Close and Esc close the frame (which asks to save a change).
   void OnOK() override {}
   void OnCancel() override { m_frame.SendMessage(WM_CLOSE); }
@@ -203,8 +217,36 @@ class CMainFrame::Pane : public CEditorWindow {
   int m_moved = 0;  // how far the controls below the lists have moved from the layout
 };
 
-CMainFrame::CMainFrame(CKARTDBDoc2& document) : m_document(document) {
+// The editor's document as the template sees it: a database that is modified and not read-only
+// offers to be saved; a new one is made from the system database.
+class CMainFrame::TemplateDocument : public CTemplateDocument {
+ public:
+  TemplateDocument(CKARTDBDoc2& document, CMainFrame& frame) : m_document(document), m_frame(frame) {}
+  bool OnNewDocument() override { return m_document.NewDatabase(); }
+  bool OnOpenDocument(const CString& path) override { return m_document.OnOpenDocument(path); }
+  bool OnSaveDocument(const CString& path) override { return m_document.OnSaveDocument(path); }
+  bool IsModified() const override { return m_document.IsModified() && !m_document.readOnly; }
+  void SetModifiedFlag(bool modified) override { m_document.SetModifiedFlag(modified); }
+  CString GetPathName() const override { return m_document.GetPathName(); }
+  void SetPathName(const CString& path) override { m_document.SetPathName(path); }
+  int AskToSave() override { return m_frame.Editor().AskToSave(); }
+  void OnDocumentShown() override {
+    m_frame.Editor().ShowDocument();
+    m_frame.OnUpdateFrameTitle();
+  }
+
+ private:
+  CKARTDBDoc2& m_document;
+  CMainFrame& m_frame;
+};
+
+CMainFrame::CMainFrame(CKARTDBDoc2& document)
+    : m_document(document), m_templateDocument(std::make_unique<TemplateDocument>(document, *this)) {
   m_profile.SetRegistryKey(u"Corvane", u"KARTDB");
+  m_recentFiles.ReadList();
+  m_template = std::make_unique<CSingleDocTemplate>(kDocTemplate, *m_templateDocument);
+  m_template->SetRecentFileList(&m_recentFiles);
+  m_template->SetAllFilesText(Text(kTextAllFiles));
 }
 
 CMainFrame::~CMainFrame() {
@@ -248,6 +290,9 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
   m_toolBar->EnableDocking(CBRS_ALIGN_ANY);
   m_pane = std::make_unique<Pane>(m_document, *this);
   if (!m_pane->CreateIn(this)) return -1;
+  m_template->SetOwner(m_hWnd);
+  // A database dropped on the window opens in it.
+  ::DragAcceptFiles(m_hWnd, TRUE);
   RECT client{};
   GetClientRect(&client);
   Layout(client.right, client.bottom);
@@ -286,7 +331,8 @@ void CMainFrame::OnSetFocus(CWnd*) {
 void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!addToTitle || !m_hWnd) return;
   CString title = Text(CEditorWindow::kTextTitle);
-  title.Replace(u"%1", m_document.GetPathName().GetString());
+  const CString path = m_document.GetPathName();
+  title.Replace(u"%1", path.IsEmpty() ? Text(CEditorWindow::kTextUntitled).GetString() : path.GetString());
   if (m_document.IsModified()) title += u" * ";
   if (m_document.readOnly) title += Text(kTextReadOnly);
   if (GetWindowText() != title) SetWindowText(title.GetString());
@@ -321,7 +367,20 @@ void CMainFrame::WinHelp(DWORD_PTR data, UINT command) {
   marvek::Help().Open(target);
 }
 
+void CMainFrame::ApplySettingsFont() {
+  m_displayFont = FontOfFace(GetAppManager().GetDefaultFontName());
+  if (!m_displayFont) return;
+  ::EnumChildWindows(
+      m_hWnd,
+      [](HWND child, LPARAM font) -> BOOL {
+        ::SendMessage(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(static_cast<HFONT>(*m_displayFont)));
+}
+
 void CMainFrame::RestoreLayout() {
+  ApplySettingsFont();
   const CString kept = m_profile.GetProfileString(kSettings, u"Window Pos");
   int v[11] = {};
   int used = 0;
@@ -379,6 +438,14 @@ bool CMainFrame::CommandState(UINT id, bool& enabled, bool& checked) {
     checked = id == CEditorWindow::kHiddenRecordsCommand && m_pane->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED;
     return true;
   }
+  if (id == ID_FILE_NEW || id == ID_FILE_OPEN || (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)) {
+    // Another program's edit keeps its file in the window until it ends.
+    CommandEnabled state;
+    state.m_nID = id;
+    m_template->OnUpdateCommand(&state);
+    enabled = m_document.automationEditMode == 0 && state.enabled;
+    return true;
+  }
   switch (id) {
     case kCommandAddEllipsoid:
     case kCommandAddGeoidModel:
@@ -404,6 +471,7 @@ void CMainFrame::UpdateMenu(HMENU menu) {
     if (CKARTDBListView* view = m_pane->GetActiveListView()) view->UpdateMenu(menu);
     return;
   }
+  if (menu == ::GetSubMenu(MenuBar(), 0)) m_recentFiles.UpdateMenu(menu, Text(kTextRecentFile));
   const int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     const UINT id = ::GetMenuItemID(menu, i);
@@ -471,12 +539,21 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The highlighted item's prompt; the idle text for a pop-up's item and once the menus close.
       ShowPrompt(HIWORD(wParam) == 0xFFFF || (HIWORD(wParam) & (MF_POPUP | MF_SEPARATOR)) ? 0 : LOWORD(wParam));
       return 0;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CLOSE:
       if (m_pane && m_pane->m_hWnd && !m_pane->SaveModified()) return 0;
       DestroyWindow();
       return 0;
     default: return CWnd::WindowProc(message, wParam, lParam);
   }
+}
+
+void CMainFrame::OnDropFiles(HDROP drop) {
+  std::u16string path(::DragQueryFile(drop, 0, nullptr, 0) + 1, u'\0');
+  path.resize(::DragQueryFile(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  ::DragFinish(drop);
+  if (path.empty() || m_document.automationEditMode != 0 || !m_pane || !m_pane->m_hWnd) return;
+  m_template->OpenDocumentFile(CString(path.c_str()));
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
@@ -494,6 +571,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (lParam != 0 || !m_pane || !m_pane->m_hWnd) return FALSE;
+  bool enabled = false, checked = false;
+  if ((id == ID_FILE_NEW || id == ID_FILE_OPEN || (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)) &&
+      CommandState(id, enabled, checked)) {
+    if (enabled) m_template->OnCommand(id);
+    OnUpdateFrameTitle();
+    return TRUE;
+  }
   switch (id) {
     case kCommandExit: PostMessage(WM_CLOSE); return TRUE;
     case kCommandAddEllipsoid: AddOnTab(kEllipsoidTab); return TRUE;

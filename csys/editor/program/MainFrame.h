@@ -8,9 +8,12 @@
 
 #include "csys/editor/program/EditorWindow.h"
 #include "platform/core/settings/Profile.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/controls/ToolBar.h"
+#include "platform/ui/framework/DocTemplate.h"
+#include "platform/ui/framework/RecentFileList.h"
 
 class CKARTDBDoc2;
 
@@ -33,6 +36,9 @@ inline constexpr UINT kCommandToolBar = 59392;
 inline constexpr UINT kToolBar = 128;
 inline constexpr UINT kTextToolBarItem = 59500;  // "&Toolbar" of the View menu
 inline constexpr UINT kTextReadOnly = 224;
+inline constexpr UINT kDocTemplate = 128;      // the document template's string
+inline constexpr UINT kTextRecentFile = 64453;  // the File menu's place holder without recent files
+inline constexpr UINT kTextAllFiles = 64454;
 inline constexpr UINT kHelpContext = 1;  // a help request for a context id
 inline constexpr UINT kHelpFinder = 11;  // the help's topics
 
@@ -65,7 +71,8 @@ class CMainFrame : public CWnd {
   void SetItemMenu(UINT menuId);
   // Opens help: the topics (HELP_FINDER) or the topic of a context id.
   void WinHelp(DWORD_PTR data, UINT command);
-  // The placement kept in "Window Pos" (eleven numbers) when it is well formed; tab 0.
+  // The first show: the settings' dialog font on every window inside the frame, then the
+  // placement kept in "Window Pos" (eleven numbers) when it is well formed; tab 0.
   void RestoreLayout();
 
   CEditorWindow& Editor();
@@ -77,6 +84,9 @@ class CMainFrame : public CWnd {
   // not handle (its button is then greyed).
   BOOL OnUpdateCommand(CCmdUI* state) override;
   const CAppProfile& Profile() const { return m_profile; }
+  // The database's file replaced by New, Open, a recent or a dropped file, and saved.
+  CSingleDocTemplate& DocTemplate() { return *m_template; }
+  CRecentFileList& RecentFiles() { return m_recentFiles; }
 
  protected:
   int OnCreate(CREATESTRUCT* cs) override;
@@ -89,6 +99,11 @@ class CMainFrame : public CWnd {
 
  private:
   class Pane;
+  class TemplateDocument;
+  // The font the settings name (none: nothing changes) on every window inside the frame.
+  void ApplySettingsFont();
+  // Opens the first file dropped on the window (not while another program's edit runs).
+  void OnDropFiles(HDROP drop);
   // Sets the items of the pop-up `menu` from what the editor's window allows now.
   void UpdateMenu(HMENU menu);
   // Whether command `id` is enabled and checked now; false when the frame has no handler for it.
@@ -114,4 +129,8 @@ class CMainFrame : public CWnd {
   HACCEL m_accelerators = nullptr;
   UINT m_itemMenu = 0;  // the list menu whose first pop-up the Item menu is
   CAppProfile m_profile;
+  CRecentFileList m_recentFiles{m_profile};
+  std::unique_ptr<TemplateDocument> m_templateDocument;
+  std::unique_ptr<CSingleDocTemplate> m_template;
+  std::unique_ptr<CFont> m_displayFont;
 };

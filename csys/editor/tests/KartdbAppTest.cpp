@@ -45,6 +45,9 @@ TEST(KartdbCommandLineTest, FlagsAreReadIgnoringCaseWithEitherLeader) {
       {{"/Embedding"}, false, false, true, u"", u"", false},
       {{"a.csd", "b.csd"}, false, false, false, u"", u"a.csd", true},
       {{"/srv/sites/site.csd", "/UPGRADE"}, false, true, false, u"", u"/srv/sites/site.csd", false},
+      {{"SETUP"}, false, false, false, u"", u"SETUP", false},
+      {{"/DATA="}, false, false, false, u"", u"", false},
+      {{"/p", "-dde", "/srv/a.csd"}, false, false, false, u"", u"/srv/a.csd", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

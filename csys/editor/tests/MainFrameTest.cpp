@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "csys/editor/program/MainFrame.h"
 #include "csys/editor/program/ViewMenus.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/core/settings/Profile.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
@@ -303,7 +306,7 @@ TEST_F(MainFrameTest, TheToolbarFollowsTheCommandsAndTheViewMenuShowsAndHidesIt)
 
   marvek::ui::SendIdleUpdate(*frame);
   auto enabled = [&bar](UINT command) { return (bar.GetButtonState(bar.CommandToIndex(command)) & TBSTATE_ENABLED) != 0; };
-  EXPECT_FALSE(enabled(57600)) << "no handler for a new database";
+  EXPECT_TRUE(enabled(57600)) << "a new database";
   EXPECT_FALSE(enabled(CEditorWindow::kSaveCommand)) << "nothing changed";
   EXPECT_EQ(enabled(CEditorWindow::kCopyCommand), frame->Editor().GetDlgItem(CEditorWindow::kCopyCommand)->IsWindowEnabled() != FALSE);
   EXPECT_TRUE(enabled(kCommandRefresh));
@@ -369,3 +372,117 @@ TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
 }
 
 }  // namespace
+
+// The editor as a document program: a database dropped on the window or chosen among the recent
+// files opens in it after the question for a changed one; one that cannot be read leaves the
+// open one; the File menu lists the recent files.
+class DocumentProgramTest : public MainFrameTest {
+ protected:
+  DocumentProgramTest() {
+    kartdb_editor_test::RegisterComponent();
+    const std::filesystem::path folder = marvek::testing::MakeTempSubdir("document-program");
+    for (const char* name : {"Alpha", "Beta"}) {
+      CKARTDBDoc2 made;
+      made.database = std::make_unique<tKartlibDatabase>();
+      made.database->AddRecord(new tEllipsoidRecord(tWString(CString::FromUtf8(name).GetString()), tString("E"), false,
+                                                    -1, 6378137.0, 298.257222101));
+      made.BuildRecordWrappers();
+      const CString path = CString::FromUtf8((folder / (std::string(name) + ".csd")).string());
+      EXPECT_TRUE(made.OnSaveDocument(path));
+      files.push_back(path);
+    }
+    broken = CString::FromUtf8(marvek::testing::WriteFile(folder / "broken.csd", "not a database").string());
+    CAppProfile profile;
+    profile.SetRegistryKey(u"Corvane", u"KARTDB");
+    for (const char16_t* entry : {u"File1", u"File2", u"File3", u"File4"}) profile.WriteProfileString(u"Recent File List", entry, CString());
+    document.openMode = 1;
+    document.interactive = 1;
+    EXPECT_TRUE(document.OnOpenDocument(files[0]));
+    document.SetPathName(files[0]);
+    Open();
+  }
+  // Drops `path` in the middle of the frame, as a file manager does.
+  void Drop(const CString& path) {
+    RECT window{};
+    frame->GetWindowRect(&window);
+    ASSERT_TRUE(marvek::ui::InjectDropFiles((window.left + window.right) / 2, (window.top + window.bottom) / 2,
+                                            {std::filesystem::path(path.ToUtf8())}));
+    PumpPending();
+  }
+  CString FirstEllipsoid() { return frame->Editor().LeftList().GetItemText(0, 0); }
+
+  std::vector<CString> files;
+  CString broken;
+};
+
+TEST_F(DocumentProgramTest, ADroppedOrRecentDatabaseOpensAfterTheQuestionAndAnUnreadableOneLeavesTheOpenOne) {
+  EXPECT_EQ(FirstEllipsoid(), u"Alpha");
+  Drop(files[1]);
+  EXPECT_EQ(document.GetPathName(), files[1]);
+  EXPECT_EQ(FirstEllipsoid(), u"Beta");
+  frame->OnUpdateFrameTitle();
+  EXPECT_EQ(frame->GetWindowText(), files[1] + u" - Coordinate System Database");
+  // A changed database asks first: Cancel keeps it, with its change.
+  document.SetModifiedFlag(true);
+  services.Clear();
+  services.Answer(IDCANCEL);
+  Drop(files[0]);
+  EXPECT_EQ(document.GetPathName(), files[1]);
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_THAT(BoxTexts(), ElementsAre(u"Save the changes to " + files[1] + u"?"));
+  // No: the change is left, the dropped one opens.
+  services.Answer(IDNO);
+  Drop(files[0]);
+  EXPECT_EQ(document.GetPathName(), files[0]);
+  EXPECT_FALSE(document.IsModified());
+  // The File menu: New, Open, then the recent files newest first.
+  constexpr int kFile = 0;
+  ::SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(kFile)), MAKELPARAM(kFile, 0));
+  EXPECT_EQ(::GetMenuItemID(Popup(kFile), 0), ID_FILE_NEW);
+  EXPECT_EQ(::GetMenuItemID(Popup(kFile), 1), ID_FILE_OPEN);
+  char16_t text[300] = {};
+  ::GetMenuString(Popup(kFile), ID_FILE_MRU_FILE1, text, 300, MF_BYCOMMAND);
+  EXPECT_EQ(CString(text), u"&1 " + files[0]);
+  ::GetMenuString(Popup(kFile), ID_FILE_MRU_FILE1 + 1, text, 300, MF_BYCOMMAND);
+  EXPECT_EQ(CString(text), u"&2 " + files[1]);
+  EXPECT_EQ(State(kFile, ID_FILE_MRU_FILE1 + 1), 0u);
+  frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1, 0);
+  EXPECT_EQ(document.GetPathName(), files[1]);
+  EXPECT_EQ(FirstEllipsoid(), u"Beta");
+  // A file that is no database: the document says so and the one before is open again.
+  services.Clear();
+  Drop(broken);
+  EXPECT_EQ(document.GetPathName(), files[1]);
+  EXPECT_EQ(FirstEllipsoid(), u"Beta");
+  EXPECT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(frame->RecentFiles()[0], files[1]) << "an unreadable file is not remembered";
+  // While another program's edit runs, its file stays.
+  document.automationEditMode = 1;
+  Drop(files[0]);
+  EXPECT_EQ(document.GetPathName(), files[1]);
+  EXPECT_EQ(State(kFile, ID_FILE_OPEN), MF_GRAYED);
+  document.automationEditMode = 0;
+}
+
+// The settings' dialog font ("Default Font") on every window of the frame at its first show, and
+// on the lists at each initial update; none configured changes nothing.
+TEST_F(MainFrameTest, TheSettingsFontGoesToEveryWindowAtTheFirstShow) {
+  auto faceOf = [](HWND window) {
+    LOGFONT font{};
+    ::GetObject(reinterpret_cast<HGDIOBJ>(::SendMessage(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return CString(font.lfFaceName);
+  };
+  const CString before = GetAppManager().GetDefaultFontName();
+  const CString face = u"DejaVu Serif";
+  GetAppManager().SetDefaultFontName(face);
+  Open();
+  const HWND list = frame->Editor().LeftList().m_hWnd;
+  const HWND button = frame->Editor().GetDlgItem(CEditorWindow::kPropertiesCommand)->m_hWnd;
+  EXPECT_NE(faceOf(button), face);
+  frame->RestoreLayout();
+  EXPECT_EQ(faceOf(button), face);
+  EXPECT_EQ(faceOf(list), face);
+  frame->Editor().LeftList().OnInitialUpdate();
+  EXPECT_EQ(faceOf(list), face) << "again at an initial update";
+  GetAppManager().SetDefaultFontName(before);
+}

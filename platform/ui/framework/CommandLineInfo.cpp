@@ -30,7 +30,10 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL isFlag, BOOL isLast
   } else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty()) {
     m_strPortName = param;
   }
-  // A file to open unless another command was asked.
+  ParseLast(isLast);
+}
+
+void CCommandLineInfo::ParseLast(BOOL isLast) {
   if (isLast && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
 }
 

@@ -37,6 +37,10 @@ class CCommandLineInfo {
   CString m_strPrinterName;
   CString m_strDriverName;
   CString m_strPortName;
+
+ protected:
+  // After the last argument: a file name with no other command asks to open it.
+  void ParseLast(BOOL isLast);
 };
 
 }  // inline namespace marvek_platform

@@ -79,7 +79,6 @@ bool CSingleDocTemplate::DoSave(bool replace) {
   m_document.SetPathName(path);
   m_document.SetModifiedFlag(false);
   Remember(path);
-  m_document.OnDocumentShown();
   return true;
 }
 

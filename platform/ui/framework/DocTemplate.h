@@ -73,6 +73,9 @@ class CSingleDocTemplate {
   // `replace`); the file goes first among the recent ones.
   bool DoSave(bool replace = false);
 
+  // The file goes first among the recent files (one the program opened by itself, at its start).
+  void AddToRecentFileList(const CString& path) { Remember(path); }
+
   // New, Open, Save, Save As and the recent files; false for other commands.
   bool OnCommand(UINT id);
   // Their states (a recent file's item enabled while it exists in the list); false for others.
