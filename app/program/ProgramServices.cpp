@@ -241,6 +241,9 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
       FSKeyinRoadModeDlgs dialog;
       return dialog.DoModal() == IDOK ? 1 : 0;
     }
+    // The computations' frame over the map: the map's position unset and its updates blocked.
+    case Op::BlockMapPosition: GetGlobalMap().BlockPositionUpdates(); return 1;
+    case Op::UnblockMapPosition: GetGlobalMap().UnblockPositionUpdates(); return 1;
     // The measuring entry the measure mode keeps between functions.
     case Op::ClearLastMeasureEntry: gnss::ClearLastMeasureEntry(); return 1;
     // The GNSS precision criteria.

@@ -595,12 +595,25 @@ void CFSMap::UpdateCurrentPosition(const CLocation& position, bool changed, doub
 }
 
 void CFSMap::OnGpsPosition(const CLocation& position, bool changed, double speed) {
-  if (!m_positionUpdatesPaused) UpdateCurrentPosition(position, changed, speed);
+  if (m_positionBlocks == 0) UpdateCurrentPosition(position, changed, speed);
 }
 
-void CFSMap::SetPositionUpdatesPaused(bool paused) {
-  m_positionUpdatesPaused = paused;
+void CFSMap::BlockPositionUpdates() {
+  ++m_positionBlocks;
+  ClearCurrentPosition();
+}
+
+void CFSMap::UnblockPositionUpdates() {
+  if (m_positionBlocks == 0) return;
+  --m_positionBlocks;
+  ClearCurrentPosition();
+}
+
+void CFSMap::ClearCurrentPosition() {
+  const bool shown = m_currentPosition.IsValid();
   m_currentPosition = CLocation(kNullValue, kNullValue);
+  // The mark and the target arrow drawn from it go.
+  if (shown) RedrawViews(true, false, false, nullptr);
 }
 
 void CFSMap::OnMapPointRemoved(const CPointRecord& point) {

@@ -199,10 +199,13 @@ class CFSMap {
   // ---- current position and target ----
   // A position from the GNSS receiver; ignored while position updates are paused.
   void OnGpsPosition(const CLocation& position, bool changed, double speed);
-  // Dialogs over the map that do not show the position pause the updates; the position becomes
-  // unset when they start and when they end.
-  void SetPositionUpdatesPaused(bool paused);
-  bool ArePositionUpdatesPaused() const { return m_positionUpdatesPaused; }
+  // Dialogs over the map that do not show the instruments' position (the computations) block
+  // the updates while they run: the position becomes unset when a block starts and when it
+  // ends, and the map takes no new one meanwhile. Blocks nest: the updates come back with the
+  // end of the outermost; an end without a start is ignored.
+  void BlockPositionUpdates();
+  void UnblockPositionUpdates();
+  bool ArePositionUpdatesBlocked() const { return m_positionBlocks > 0; }
   void UpdateCurrentPosition(const CLocation& position, bool changed, double speed);
   const CLocation& GetCurrentPosition() const { return m_currentPosition; }
   double GetHeading() const { return m_heading; }
@@ -324,6 +327,8 @@ class CFSMap {
   void SetWindowOf(int viewType, double left, double right, double top, double bottom);
   bool IsShownControl(const CMapControlLink* control) const;
   CPointRecord* ChoosePointFromList(const std::vector<CPointRecord*>& candidates) const;
+  // The current position unset, the views redrawn when it was shown.
+  void ClearCurrentPosition();
 
   RECT m_viewRects[kMapViewCount] = {};
   CViewTransform m_views[kMapViewCount];
@@ -356,7 +361,7 @@ class CFSMap {
   // The tap search's indexes of the site lists, by kind mask (MapPointIndexes in GlobalMap.cpp).
   std::unique_ptr<MapPointIndexes> m_pointIndexes;
   ListChooser m_chooser;
-  bool m_positionUpdatesPaused = false;
+  int m_positionBlocks = 0;
   std::unique_ptr<CBrush> m_scaleBarBrush;
   std::unique_ptr<CFont> m_scaleBarFont;
   std::unique_ptr<CFont> m_labelFont;

@@ -1,7 +1,8 @@
 // The program's map through the assembly: the program's idle pass continues a background that
 // the map draws in slices until it is finished (in a map dialog too, whose paints alone stop after
-// the first slices), the menus' redraw and zoom reach the map, the shell's pop-up message reaches
-// the map's, and start-up's map work makes the map's fonts and the DXF heaps that exit frees.
+// the first slices), the menus' redraw and zoom reach the map, the computations block the map's
+// position, the shell's pop-up message reaches the map's, and start-up's map work makes the map's
+// fonts and the DXF heaps that exit frees.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/tests/FakeMapSite.h"
 #include "app/program/ProgramServices.h"
+#include "app/shell/menus/FunctionRunner.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/ShellHooks.h"
@@ -160,6 +162,33 @@ TEST_F(ProgramMapTest, TheMenusRedrawAndZoomTheMap) {
   EXPECT_GE(shown.right, 99.0);
   EXPECT_TRUE(map.IsBackgroundDirty());
   EXPECT_EQ(menus.Run(marvek::shell::MenuOperation::RedrawMap, nullptr), 1);
+  for (const std::string& line : marvek::shell::StartupLogLines())
+    EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
+}
+
+// The computations' frame (the computations menu and a computation run from it): the map's
+// position unset while it stands and after, the instruments' positions not taken until the
+// outer frame ends.
+TEST_F(ProgramMapTest, TheComputationsBlockTheMapsPositionUntilTheOuterFrameEnds) {
+  marvek::shell::ClearStartupLog();
+  CFSMap& map = GetGlobalMap();
+  map.OnGpsPosition(CLocation(10, 10), true, 1.0);
+  ASSERT_TRUE(map.GetCurrentPosition().IsValid());
+  {
+    marvek::shell::MapPositionBlock menu(nullptr);
+    EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+    {
+      marvek::shell::MapPositionBlock computation(nullptr);
+      map.OnGpsPosition(CLocation(20, 20), true, 1.0);
+      EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+    }
+    map.OnGpsPosition(CLocation(30, 30), true, 1.0);
+    EXPECT_FALSE(map.GetCurrentPosition().IsValid()) << "the menu still blocks";
+  }
+  EXPECT_FALSE(map.ArePositionUpdatesBlocked());
+  EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+  map.OnGpsPosition(CLocation(40, 40), true, 1.0);
+  EXPECT_EQ(map.GetCurrentPosition().x, 40);
   for (const std::string& line : marvek::shell::StartupLogLines())
     EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
 }

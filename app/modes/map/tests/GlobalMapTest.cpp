@@ -411,16 +411,31 @@ TEST_F(GlobalMapTest, StartUpPositionsAndStoredPoints) {
   EXPECT_EQ(brush.lbColor, 0x4080FFu);
   map.Shutdown();
   EXPECT_EQ(map.GetLabelFont(), nullptr);
-  // Paused updates are ignored and leave the position unset.
+  // Blocked updates are ignored and leave the position unset; blocks nest, and the updates come
+  // back with the end of the outermost (a computation run from the computations menu). An end
+  // without a start changes nothing.
   map.OnGpsPosition(CLocation(10, 10), true, 1.0);
   EXPECT_EQ(map.GetCurrentPosition().x, 10);
-  map.SetPositionUpdatesPaused(true);
+  map.BlockPositionUpdates();
+  EXPECT_TRUE(map.ArePositionUpdatesBlocked());
   EXPECT_FALSE(map.GetCurrentPosition().IsValid());
   map.OnGpsPosition(CLocation(20, 20), true, 1.0);
   EXPECT_FALSE(map.GetCurrentPosition().IsValid());
-  map.SetPositionUpdatesPaused(false);
+  map.BlockPositionUpdates();
+  map.UnblockPositionUpdates();
+  EXPECT_TRUE(map.ArePositionUpdatesBlocked());
+  map.OnGpsPosition(CLocation(30, 30), true, 1.0);
+  EXPECT_FALSE(map.GetCurrentPosition().IsValid());
+  map.UnblockPositionUpdates();
+  EXPECT_FALSE(map.ArePositionUpdatesBlocked());
+  EXPECT_FALSE(map.GetCurrentPosition().IsValid()) << "unset again at the end";
   map.OnGpsPosition(CLocation(20, 20), true, 1.0);
   EXPECT_EQ(map.GetCurrentPosition().x, 20);
+  map.UnblockPositionUpdates();
+  EXPECT_FALSE(map.ArePositionUpdatesBlocked());
+  EXPECT_EQ(map.GetCurrentPosition().x, 20);
+  map.OnGpsPosition(CLocation(40, 40), true, 1.0);
+  EXPECT_EQ(map.GetCurrentPosition().x, 40);
   // A stored point is drawn into the plan background as it stands, and only its area is
   // repainted; a removed one redraws the map.
   int dialog = 0;
