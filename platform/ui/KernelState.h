@@ -112,6 +112,7 @@ struct Kernel {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  HWND closePressed = nullptr;  // the window whose close box a press holds down
   HCURSOR cursor = nullptr;
   std::function<void(UINT)> beepObserver;  // tests hear MessageBeep through it
   POINT cursorPos{};

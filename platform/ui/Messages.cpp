@@ -1039,6 +1039,19 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
   }
   // A left press or release on a scroll bar that a control draws in its frame goes to it as the
   // non-client message, with the part hit; other frame presses stay client messages.
+  // The release after a press on a window's close box goes to that window, wherever it is.
+  if (button == MouseButton::Left && !down) {
+    HWND pressed;
+    {
+      Lock lock(K().mutex);
+      pressed = K().closePressed;
+    }
+    if (pressed && GetWindowThreadProcessId(pressed, nullptr) == GetCurrentThreadId()) {
+      const LRESULT hit = SendMessage(pressed, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+      PostInput(pressed, WM_NCLBUTTONUP, static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y));
+      return;
+    }
+  }
   if (button == MouseButton::Left && GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) {
     RECT client{};
     GetClientRect(target, &client);
@@ -1046,7 +1059,7 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
     ScreenToClient(target, &local);
     if (!PtInRect(&client, local)) {
       const LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
-      if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMENU) {
+      if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMENU || hit == HTCLOSE) {
         PostInput(target, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y));
         return;
       }
@@ -1081,7 +1094,7 @@ void ResetWindowSystem() {
   q.quit = false;
   std::fill(std::begin(q.keyState), std::end(q.keyState), BYTE{0});
   std::fill(std::begin(K().asyncKeys), std::end(K().asyncKeys), BYTE{0});
-  K().focus = K().active = K().capture = nullptr;
+  K().focus = K().active = K().capture = K().closePressed = nullptr;
   K().lastDownWindow = nullptr;
 }
 

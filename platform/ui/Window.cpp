@@ -201,6 +201,21 @@ void FrameInsets(DWORD style, DWORD exStyle, RECT& insets) {
 // The title bar's height inside the border: windows with WS_CAPTION have one.
 int CaptionHeight(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0; }
 
+// A sizeable window with a title bar and a system menu (a program's frame) has a close box at
+// the title bar's right end; dialogs, which have no sizing frame, have none.
+bool HasCloseBox(DWORD style) {
+  return (style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) && (style & WS_THICKFRAME);
+}
+// The close box in window coordinates, for a window `width` pixels wide; empty without one.
+RECT CloseBoxRect(DWORD style, DWORD exStyle, int width) {
+  if (!HasCloseBox(style)) return RECT{};
+  RECT in;
+  FrameInsets(style, exStyle, in);
+  const int size = CaptionHeight(style) - 4;
+  const int right = width - in.right - 2, top = in.top + 2;
+  return RECT{right - size, top, right, top + size};
+}
+
 // Recomputes the client rectangle through WM_NCCALCSIZE (no lock held).
 void RecalcClient(HWND hwnd) {
   NCCALCSIZE_PARAMS params{};
@@ -651,6 +666,7 @@ BOOL DestroyWindow(HWND hwnd) {
   {
     Lock lock(K().mutex);
     if (K().capture && std::find(subtree.begin(), subtree.end(), K().capture) != subtree.end()) K().capture = nullptr;
+    if (std::find(subtree.begin(), subtree.end(), K().closePressed) != subtree.end()) K().closePressed = nullptr;
   }
   // WM_DESTROY parent first, WM_NCDESTROY children first.
   for (HWND h : subtree) CallProc(h, WM_DESTROY, 0, 0);
@@ -1729,7 +1745,30 @@ void PaintCaption(HWND hwnd, bool active) {
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   RECT text = caption;
   text.left += 4;
+  const RECT box = CloseBoxRect(style, exStyle, wr.right - wr.left);
+  if (!IsRectEmpty(&box)) text.right = box.left - 2;
   DrawText(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (!IsRectEmpty(&box)) {
+    bool pressed;
+    {
+      Lock lock(K().mutex);
+      pressed = K().closePressed == hwnd;
+    }
+    // A raised button (sunken while pressed) with a cross, moved a pixel while pressed.
+    RECT face = box;
+    FillRect(dc, &face, GetSysColorBrush(COLOR_3DFACE));
+    DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int shift = pressed ? 1 : 0;
+    HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int l = box.left + 4 + shift, t = box.top + 4 + shift, r = box.right - 5 + shift, b = box.bottom - 5 + shift;
+    MoveToEx(dc, l, t, nullptr);
+    LineTo(dc, r, b);
+    MoveToEx(dc, r, t, nullptr);
+    LineTo(dc, l, b);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
   ReleaseDC(hwnd, dc);
 }
 
@@ -1809,6 +1848,29 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       if (wParam == static_cast<WPARAM>(HTMENU))
         marvek::ui::detail::PressMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      // The close box shows pressed until the release, which closes the window over the box only.
+      if (wParam == static_cast<WPARAM>(HTCLOSE)) {
+        {
+          Lock lock(K().mutex);
+          K().closePressed = hwnd;
+        }
+        PaintCaption(hwnd, GetActiveWindow() == hwnd);
+      }
+      return 0;
+    case WM_NCLBUTTONUP: {
+      bool pressed;
+      {
+        Lock lock(K().mutex);
+        pressed = K().closePressed == hwnd;
+        if (pressed) K().closePressed = nullptr;
+      }
+      if (!pressed) return 0;
+      PaintCaption(hwnd, GetActiveWindow() == hwnd);
+      if (wParam == static_cast<WPARAM>(HTCLOSE)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -1913,6 +1975,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       RECT in;
       FrameInsets(w->style, w->exStyle, in);
       const int captionTop = window.top + in.top, captionBottom = captionTop + CaptionHeight(w->style);
+      const RECT box = CloseBoxRect(w->style, w->exStyle, window.right - window.left);
+      const POINT inWindow{p.x - window.left, p.y - window.top};
+      if (PtInRect(&box, inWindow)) return HTCLOSE;
       if (p.x >= window.left + in.left && p.x < window.right - in.right && p.y >= captionTop && p.y < c.top)
         return p.y < captionBottom ? HTCAPTION : w->menu && !(w->style & WS_CHILD) ? HTMENU : HTBORDER;
       return HTBORDER;

@@ -260,6 +260,28 @@ TEST_F(MainFrameTest, TheTabsHaveTheirOwnFont) {
   EXPECT_NE(font, reinterpret_cast<HFONT>(frame->Editor().SendMessage(WM_GETFONT, 0, 0)));
 }
 
+// The close box of the frame's title bar closes it as File > Exit does: a change is offered to
+// be saved first, and Cancel keeps the frame.
+TEST_F(MainFrameTest, TheCloseBoxAsksToSaveAChangeFirst) {
+  Open();
+  document.SetModifiedFlag(true);
+  RECT window{};
+  frame->GetWindowRect(&window);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const POINT box{window.right - 4 - caption / 2, window.top + 4 + caption / 2};
+  ASSERT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(box.x, box.y)), HTCLOSE);
+  services.Answer(IDCANCEL);
+  marvek::ui::InjectTap(box.x, box.y);
+  PumpPending();
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+  services.Answer(IDNO);
+  marvek::ui::InjectTap(box.x, box.y);
+  PumpPending();
+  EXPECT_EQ(BoxTexts().size(), 2u);
+  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
+}
+
 TEST_F(MainFrameTest, HelpOpensTheFileTheSearchFinds) {
   auto* launcher = new marvek::RecordingHelpLauncher;
   std::unique_ptr<marvek::HelpLauncher> before = marvek::SetHelpLauncher(std::unique_ptr<marvek::HelpLauncher>(launcher));

@@ -121,7 +121,7 @@ TEST_F(MenuBarTest, TheTitleBarAndTheMenuBarLieBetweenTheBorderAndTheClientArea)
   EXPECT_EQ(file.left, window.left + border);
   EXPECT_EQ(edit.left, file.right);
   EXPECT_EQ(file.bottom - file.top, barHeight);
-  EXPECT_EQ(GetScreenPixel(window.right - 5, window.top + 5), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(GetScreenPixel(window.right - 30, window.top + 5), GetSysColor(COLOR_ACTIVECAPTION));
   EXPECT_EQ(GetScreenPixel(window.right - 5, file.top + 3), GetSysColor(COLOR_MENU));
 
   // Without a menu the client area moves up to the title bar.
@@ -132,6 +132,36 @@ TEST_F(MenuBarTest, TheTitleBarAndTheMenuBarLieBetweenTheBorderAndTheClientArea)
   frame.ClientToScreen(&origin);
   EXPECT_EQ(origin.y, window.top + border + captionHeight);
   EXPECT_TRUE(::SetMenu(frame.m_hWnd, bar));
+}
+
+// A frame's title bar ends in a close box: pressed, it shows sunken; released over it, the
+// window is told to close (WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE); released elsewhere, nothing.
+// Dialogs, without a sizing frame, have none.
+TEST_F(MenuBarTest, TheCloseBoxClosesTheFrameOnAReleaseOverIt) {
+  RECT window{};
+  frame.GetWindowRect(&window);
+  const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
+  const POINT box{window.right - 2 - captionHeight / 2, window.top + 2 + captionHeight / 2};
+  EXPECT_EQ(frame.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(box.x, box.y)), HTCLOSE);
+  EXPECT_EQ(frame.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(box.x - captionHeight, box.y)), HTCAPTION);
+  RecordingWnd dialog("dialog", frame.log);
+  ASSERT_TRUE(dialog.CreateTop(300, 10, 120, 80, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU));
+  RECT dialogWindow{};
+  dialog.GetWindowRect(&dialogWindow);
+  EXPECT_EQ(dialog.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(dialogWindow.right - 8, dialogWindow.top + 8)), HTCAPTION);
+  const COLORREF raised = GetScreenPixel(box.x - 7, box.y);
+  // Pressed, then released beside it: it springs back and the frame stays.
+  InjectMouseButton(MouseButton::Left, true, box.x, box.y);
+  PumpPending();
+  EXPECT_NE(GetScreenPixel(box.x - 7, box.y), raised);  // its left edge dark now
+  InjectMouseButton(MouseButton::Left, false, box.x - 40, box.y + 60);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(box.x - 7, box.y), raised);
+  EXPECT_TRUE(::IsWindow(frame.m_hWnd));
+  // Pressed and released over it: closed.
+  InjectTap(box.x, box.y);
+  PumpPending();
+  EXPECT_FALSE(::IsWindow(frame.m_hWnd));
 }
 
 TEST_F(MenuBarTest, APressOnAnItemOpensItsMenuAndTheChoiceIsPosted) {
