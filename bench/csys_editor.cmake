@@ -3,7 +3,8 @@
 # sites), the list views (the same, shown, and a refresh with every site selected), the site
 # sheet's first page, the coordinate-system sheet's first page, the selection wizard's first page
 # and zone list, copying and pasting every coordinate-system group, and the start to the first
-# list shown.
+# list shown. A configuration folder of the program's own (BenchMain.cpp) keeps the component
+# read through the one built beside it.
 if(TARGET csys_editor AND TARGET outside_csdb)
   add_executable(bench_csys_editor ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListFillBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/SiteSheetBench.cpp
@@ -11,8 +12,9 @@ if(TARGET csys_editor AND TARGET outside_csdb)
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/WizardBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/RecordPasteBench.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/csys_editor/ListViewBench.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/csys_editor/StartBench.cpp)
-  target_link_libraries(bench_csys_editor PRIVATE csys_editor benchmark::benchmark_main)
+                                   ${CMAKE_CURRENT_LIST_DIR}/csys_editor/StartBench.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/csys_editor/BenchMain.cpp)
+  target_link_libraries(bench_csys_editor PRIVATE csys_editor benchmark::benchmark)
   add_dependencies(bench_csys_editor outside_csdb resources_kartdb_lang)
   if(TARGET outside_csdb_seed)
     add_dependencies(bench_csys_editor outside_csdb_seed)
