@@ -801,5 +801,40 @@ TEST_F(EditProjectionTest, TextThatIsNoValueIsToldByTheValuesKind) {
   }
 }
 
+// A United Kingdom grid system in a resource directory without any "*.pgf" file: 257 with the
+// directory, and no sheet opens; with one (any letter case) its sheet opens.
+TEST_F(EditProjectionTest, AUnitedKingdomGridSystemNeedsShiftFilesBeforeItsSheetOpens) {
+  CEditorRecordEditor editor(&document);
+  RecordEditor* before = SetRecordEditor(&editor);
+  struct Restore {
+    RecordEditor* editor;
+    ~Restore() { SetRecordEditor(editor); }
+  } restore{before};
+  tProjectionZoneRecord* zone = AddZone(zone_kinds::kUKNationalGrid);
+  const fs::path empty = marvek::testing::MakeTempSubdir("no-shift-files");
+  marvek::testing::WriteFile(empty / "OSTN_N.TXT", "x");
+  const CString folder(marvek::Utf8ToUtf16(empty.string()).c_str());
+  GetAppManager().SetResourceDirectory(folder);
+  {
+    DialogDriver driver;  // no step: a sheet that opened would wait for one
+    EXPECT_EQ(WrapperOf(zone).EditProperties(true, nullptr), kIdCancel);
+    EXPECT_THAT(driver.errors(), ElementsAre());
+  }
+  CString text = Text(257);
+  text.Replace(u"%1", folder.GetString());
+  EXPECT_THAT(BoxTexts(), ElementsAre(text));
+  services.Clear();
+  marvek::testing::WriteFile(empty / "ostn_n.pgf", "x");
+  DialogDriver driver;
+  bool opened = false;
+  driver.Then([&](DialogDriver& d) {
+    opened = d.Control(CEditZone::kName) != nullptr;
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(WrapperOf(zone).EditProperties(true, nullptr), kIdCancel);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_TRUE(opened);
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
