@@ -387,8 +387,16 @@ void CMainFrame::RestoreLayout() {
   const std::string text = kept.ToUtf8();
   if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
                   &v[7], &v[8], &v[9], &v[10], &used) == 11 &&
-      static_cast<std::size_t>(used) == text.size() && v[9] > v[7] && v[10] > v[8])
-    MoveWindow(v[7], v[8], v[9] - v[7], v[10] - v[8], TRUE);
+      static_cast<std::size_t>(used) == text.size() && v[9] > v[7] && v[10] > v[8]) {
+    WINDOWPLACEMENT placement;
+    placement.flags = static_cast<UINT>(v[1]);
+    // A kept "hidden" leaves the window shown: it is the program's only one.
+    placement.showCmd = v[2] == SW_HIDE ? SW_SHOWNORMAL : static_cast<UINT>(v[2]);
+    placement.ptMinPosition = POINT{v[3], v[4]};
+    placement.ptMaxPosition = POINT{v[5], v[6]};
+    placement.rcNormalPosition = RECT{v[7], v[8], v[9], v[10]};
+    ::SetWindowPlacement(m_hWnd, &placement);
+  }
   // Both columns of the splitter half its width, at least 10 each.
   CSplitterWndEx& splitter = m_pane->Splitter();
   RECT area{};
@@ -410,12 +418,19 @@ void CMainFrame::OnDestroy() {
     CString widths;
     widths.Format(u"%d,%d,%d,%d,%d", m_pane->GetTab(), width[0], minimum[0], width[1], minimum[1]);
     m_profile.WriteProfileString(kSettings, u"Column Widths", widths);
-    RECT window{};
-    GetWindowRect(&window);
-    CString placement;
-    placement.Format(u"%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", 44, 0, 1, -1, -1, -1, -1, static_cast<int>(window.left),
-                     static_cast<int>(window.top), static_cast<int>(window.right), static_cast<int>(window.bottom));
-    m_profile.WriteProfileString(kSettings, u"Window Pos", placement);
+    WINDOWPLACEMENT placement;
+    ::GetWindowPlacement(m_hWnd, &placement);
+    // Its destruction has hidden the window already: it was shown until now.
+    if (placement.showCmd == SW_HIDE) placement.showCmd = SW_SHOWNORMAL;
+    const RECT& r = placement.rcNormalPosition;
+    CString kept;
+    // The length a 32-bit system's structure has (eleven 32-bit numbers), as the value always held.
+    kept.Format(u"%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", 44, static_cast<int>(placement.flags),
+                static_cast<int>(placement.showCmd), static_cast<int>(placement.ptMinPosition.x),
+                static_cast<int>(placement.ptMinPosition.y), static_cast<int>(placement.ptMaxPosition.x),
+                static_cast<int>(placement.ptMaxPosition.y), static_cast<int>(r.left), static_cast<int>(r.top),
+                static_cast<int>(r.right), static_cast<int>(r.bottom));
+    m_profile.WriteProfileString(kSettings, u"Window Pos", kept);
   }
   CWnd::OnDestroy();
   ::PostQuitMessage(0);

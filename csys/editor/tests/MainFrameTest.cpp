@@ -380,6 +380,7 @@ TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
       {u"44,0,1,-1,-1,-1,-1,20,30,820", {0, 0, 1024, 768}},
       {u"44,0,1,-1,-1,-1,-1,20,30,820,630,5", {0, 0, 1024, 768}},
       {u"44,0,1,-1,-1,-1,-1,20,30,x,630", {0, 0, 1024, 768}},
+      {u"44,0,0,-1,-1,-1,-1,40,50,840,650", {40, 50, 840, 650}},  // kept hidden: placed, yet shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.kept).ToUtf8());
@@ -389,6 +390,7 @@ TEST_F(MainFrameTest, ThePlacementIsKeptAndAMalformedOneIgnored) {
     RECT window{};
     frame->GetWindowRect(&window);
     EXPECT_EQ(CRect(window), CRect(c.expected));
+    EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_EQ(frame->Editor().GetTab(), 0);
   }
 }

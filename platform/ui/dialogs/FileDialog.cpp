@@ -133,6 +133,8 @@ bool CFileDialog::Matches(const std::u16string& name) const {
 void CFileDialog::Fill() {
   SetDlgItemText(kFolder, m_folder.GetString());
   HWND list = ::GetDlgItem(m_hWnd, kEntries);
+  // Filled without drawing, then drawn once: a folder may hold thousands of files.
+  ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessage(list, LB_RESETCONTENT, 0, 0);
   const fs::path folder = PathOf(m_folder);
   if (folder.has_parent_path() && folder != folder.root_path())
@@ -147,6 +149,8 @@ void CFileDialog::Fill() {
     const std::u16string name = marvek::Utf8ToUtf16(e.name);
     if (!e.isFolder && Matches(name)) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
+  ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
 }
 
 std::vector<CString> CFileDialog::GetEntries() const {
