@@ -31,6 +31,7 @@ constexpr unsigned kTextChooseMethod = 201;
 constexpr unsigned kTextChooseGeoidMethod = 203;
 constexpr unsigned kTextChooseModel = 204;
 constexpr unsigned kTextNoModels = 205;
+constexpr unsigned kTextNoModelToView = 295;
 constexpr unsigned kTextNoHorizontalUnits = 206;
 constexpr unsigned kTextNoVerticalUnits = 207;
 constexpr unsigned kTextNone = 240;
@@ -349,7 +350,7 @@ BOOL CEditGeoidModel::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == kSeparation && code == EN_CHANGE && loaded_) SetModified(TRUE);
   if (id == kViewModel && code == BN_CLICKED) {
     if (CKARTDBRecord* model = SelectedModel(); model && sheet && sheet->document) sheet->document->EditRecord(model, true);
-    else kartdb_editor::ShowText(kTextChooseModel);
+    else kartdb_editor::ShowText(kTextNoModelToView);
     return TRUE;
   }
   return CKARTDBPropertyPage::OnCommand(wParam, lParam);

@@ -483,5 +483,39 @@ TEST_F(EditZoneTest, ASystemOnTheNoGeoidRecordCanOnlyBeCancelled) {
   EXPECT_EQ(zone->geoid.record, none);
 }
 
+// The geoid page without a model to choose: a kind with none (205, the models disabled, leaving
+// asks for a model on the method list), a model unselected (204 on the model list), and "..."
+// with none (295).
+TEST_F(EditZoneTest, TheGeoidPageAsksForAModel) {
+  Build(true);
+  CEditZoneSheet sheet(&document, Zone(), false, false);
+  bool modelsEnabled = true;
+  std::vector<int> focus;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver&) { sheet.SetActivePage(1); })
+      .Then([&](DialogDriver& d) {
+        Choose(d, CEditGeoidModel::kMethods, CEditGeoidModel::kSiteCalibrated);  // none in the database: 205
+        modelsEnabled = d.Enabled(CEditGeoidModel::kModels);
+        sheet.SetActivePage(2);  // 204 on the methods
+      })
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        Choose(d, CEditGeoidModel::kMethods, CEditGeoidModel::kGrid);
+        Choose(d, CEditGeoidModel::kModels, -1);
+        d.Tap(CEditGeoidModel::kViewModel);  // 295
+      })
+      .Then([&](DialogDriver&) { sheet.SetActivePage(2); })  // 204 on the models
+      .Then([&](DialogDriver& d) {
+        focus.push_back(d.FocusId());
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_FALSE(modelsEnabled);
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(205), Text(204), Text(295), Text(204)));
+  EXPECT_THAT(focus, ElementsAre(CEditGeoidModel::kMethods, CEditGeoidModel::kModels));
+  EXPECT_NE(zone->geoid.record, nullptr) << "unchanged";
+}
+
 }  // namespace
 }  // namespace kartdb_editor_test
