@@ -11,6 +11,7 @@
 #include "csys/database/SiteRecords.h"
 #include "csys/database/ZoneKinds.h"
 #include "csys/database/ZoneSiteWrappers.h"
+#include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/records/EditZone.h"
 #include "csys/editor/sheets/EditorTexts.h"
@@ -73,6 +74,16 @@ class EditZoneTest : public EditorTest {
   }
   CKARTDBZoneRecord& WrapperOf(tKartlibDatabaseRecord* record) {
     return static_cast<CKARTDBZoneRecord&>(*document.WrapperOf(record));
+  }
+  // A datum group "OSGB36" of two transformations, neither the default, on the zone's ellipsoid.
+  void AddTwoMethodGroup() {
+    auto* molodensky = new tMolodenskyRecord(tWString(u"OSGB36"), tString("OSGB36"), false, -1);
+    auto* seven = new tSevenParameterRecord(tWString(u"OSGB36"), tString("OSGB36"), false, -1);
+    for (tMolodenskyRecord* method : {molodensky, static_cast<tMolodenskyRecord*>(seven)}) {
+      method->ellipsoid.record = document.database->GetEllipsoids()[0];
+      document.database->AddRecord(method);
+    }
+    document.BuildRecordWrappers();
   }
 
   CKARTDBDoc2 document;
@@ -368,13 +379,7 @@ TEST_F(EditZoneTest, NoneOverADatumLeavesTheSitesOnTheSystemWithThatDatum) {
 TEST_F(EditZoneTest, AGroupOfOneTransformationSelectsIt) {
   Build(true);
   static_cast<tDatumConversionRecord*>(zone->datum.record)->isPreferredMethod = 0;
-  for (int i = 0; i < 2; ++i) {
-    tDatumConversionRecord* method = i == 0 ? static_cast<tDatumConversionRecord*>(new tMolodenskyRecord(
-                                                  tWString(u"OSGB36"), tString("OSGB36"), false, -1))
-                                            : new tSevenParameterRecord(tWString(u"OSGB36"), tString("OSGB36"), false, -1);
-    static_cast<tMolodenskyRecord*>(method)->ellipsoid.record = static_cast<tMolodenskyRecord*>(zone->datum.record)->ellipsoid.record;
-    document.database->AddRecord(method);
-  }
+  AddTwoMethodGroup();
   zone->datum.record = nullptr;
   document.BuildRecordWrappers();
   CEditZoneSheet sheet(&document, Zone(), false, false);
@@ -515,6 +520,46 @@ TEST_F(EditZoneTest, TheGeoidPageAsksForAModel) {
   EXPECT_THAT(BoxTexts(), ElementsAre(Text(205), Text(204), Text(295), Text(204)));
   EXPECT_THAT(focus, ElementsAre(CEditGeoidModel::kMethods, CEditGeoidModel::kModels));
   EXPECT_NE(zone->geoid.record, nullptr) << "unchanged";
+}
+
+// "..." beside the datum: with "None" 167, with a group but no method 294, else the method's
+// sheet read-only.
+TEST_F(EditZoneTest, TheChosenTransformationIsShownReadOnly) {
+  Build(true);
+  AddTwoMethodGroup();
+  CEditorRecordEditor editor(&document);
+  RecordEditor* before = SetRecordEditor(&editor);
+  CEditZoneSheet sheet(&document, Zone(), false, false);
+  CString caption;
+  DialogDriver driver;
+  auto row = [](DialogDriver& d, const char16_t* name) {
+    return kartdb_editor::ListRowBeginningWith(d.Control(CEditZone::kDatums), CString(name));
+  };
+  driver
+      .Then([&](DialogDriver& d) {
+        Choose(d, CEditZone::kDatums, 0);
+        d.Tap(CEditZone::kViewDatum);  // 167
+      })
+      .Then([&](DialogDriver& d) {
+        Choose(d, CEditZone::kDatums, row(d, u"OSGB36"));
+        d.Tap(CEditZone::kViewDatum);  // 294
+      })
+      .Then([&](DialogDriver& d) {
+        Choose(d, CEditZone::kDatums, row(d, u"ED50"));
+        d.Tap(CEditZone::kViewDatum);
+      })
+      .Then([&](DialogDriver& d) {
+        caption = CWnd::FromHandle(d.Dialog())->GetWindowText();
+        d.Tap(IDCANCEL);
+      })
+      .Then([](DialogDriver& d) { d.Tap(IDCANCEL); });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  SetRecordEditor(before);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_THAT(BoxTexts(), ElementsAre(Text(167), Text(294)));
+  CString readOnly;
+  readOnly.LoadString(CKARTDBPropertySheet::kTextReadOnly);
+  EXPECT_NE(caption.Find(readOnly.GetString()), -1) << caption;
 }
 
 }  // namespace
