@@ -24,7 +24,8 @@ of AllSites.ini), so that each demo starts alike. Creates (folders included):
                                       engine: its centre line as the alignment, a profile through
                                       the centre line's elevations, two templates at 0 and 60 m
                                       (lanes, shoulders, a cut slope right and a fill slope left),
-                                      marked as the program's own (key-in road edits it)
+                                      cross-section lines at the alignment's key points, marked
+                                      as the program's own (key-in road edits it)
   Demo/Designs/Grade/Grade.surface.dxf  a surface design (ezdxf): the finished grade as 3DFACE
                                       triangles over the site
   Demo/Work Orders/Day 1/WorkOrder.ini  a work order on the design "Plan"
@@ -182,12 +183,35 @@ FIELD_DAY_LINE = [
 ]
 
 
+# The field day's line stakeout: the station staked on the survey line "EP" (one staking
+# interval of 10 m from its start), where the rover stands on the line at the line's elevation.
+FIELD_DAY_LINE_STATION = 10.0
+# The field day's road stakeout: the station of the road's centre line staked (the second of the
+# 10 m interval), where the rover stands on the centre line at the profile's elevation.
+FIELD_DAY_ROAD_STATION = 20.0
+
+
+def along(points, station):
+    """The point at a station (from 0 at the first) of a chain through (x, y, z) points, its
+    elevation graded between theirs."""
+    for (ax, ay, az), (bx, by, bz) in zip(points, points[1:]):
+        length = ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5
+        if station <= length:
+            t = station / length
+            return (ax + t * (bx - ax), ay + t * (by - ay), az + t * (bz - az))
+        station -= length
+    raise ValueError("beyond the chain's end")
+
+
 def field_day_stands():
     """Where the field day's rover stands in turn: the control points for the calibration, the
-    field day's points to measure, the points of its line, then the point to stake out."""
+    field day's points to measure, the points of its line, the point to stake out, then the
+    stations staked on the survey line (E1) and on the road (R1)."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
+    line = along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
+    road = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
     return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
-            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake])
+            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake, ("E1",) + line, ("R1",) + road])
 
 
 def field_day_rover_script(path):
@@ -301,6 +325,8 @@ def road_project(path):
         stations.append(stations[-1] + ((centre[i][0] - centre[i - 1][0]) ** 2 +
                                         (centre[i][1] - centre[i - 1][1]) ** 2) ** 0.5)
     pvis = "".join("    <PVI>%r %r</PVI>\n" % (s, z) for s, (_, _, z) in zip(stations, ROAD_CENTRE))
+    # The road's cross-section lines at the alignment's key points, as the program makes them.
+    section_lines = "".join('   <CrossSectionLine length="%r" />\n' % s for s in stations)
     shapes = []
     for number, (name, kind, points) in enumerate(ROAD_SHAPES):
         length, geometry = chain([(0.0, 0.0)] + points, "     ")
@@ -333,11 +359,12 @@ def road_project(path):
             '   <Roadway name="Site road" alignment="0" vertical="1" nextTemplate="3">\n'
             '    <Template length="0" name="Normal" number="1">\n%s    </Template>\n'
             '    <Template length="60" name="Bend" number="2">\n%s    </Template>\n'
-            '   </Roadway>\n  </Road>\n </Roads>\n'
+            '   </Roadway>\n%s  </Road>\n </Roads>\n'
             ' <CrossSectionSettings first="0" left="50" right="50" values="0 0 0" />\n'
             ' <ShapeGroups>\n  <ShapeGroup type="5" name="MarvekSimpleRoad" shapes="%d">\n%s  </ShapeGroup>\n'
             ' </ShapeGroups>\n'
-            '</EngineProject>\n') % (end, lines.replace("     <", "    <"), pvis, slots, slots, len(ROAD_SHAPES), "".join(shapes))
+            '</EngineProject>\n') % (end, lines.replace("     <", "    <"), pvis, slots, slots, section_lines, len(ROAD_SHAPES),
+                                 "".join(shapes))
     # The header: the tag and the engine's sizing words (points, other objects, polyline nodes).
     header = b"MARVEK ENGINE PROJECT 1".ljust(64, b"\0")
     for word in (0, 0, 64, 0, 100000):

@@ -3,8 +3,9 @@
 // then the main menu, the headless run the work order "Demo / Day 1" on the map too, and both
 // leave the demo site and its settings behind. The simulated instruments run on the serial ports
 // the demo site's settings name while the program runs, and are gone from the port map after it.
-// The field day (--field-day) calibrates the site and measures three coded points with the
-// simulated receiver: the work order's record holds them where the receiver's script put the rover.
+// The field day (--field-day) calibrates the site, measures three coded points and stakes out a
+// point, a line's station and a road's station with the simulated receiver: the work order's
+// record holds them where the receiver's script put the rover.
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
                              "main-menu-work-order.png", "instrument-setup-menu.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
     const std::string text = marvek::testing::ReadFile(log);
-    for (const char* landed : {"map resources: not built", "DXF heaps: not built", "map pop-up text: not built"})
+    for (const char* landed : {"map resources: not built", "DXF heaps: not built", "map pop-up text: not built",
+                               "not built yet: BlockMapPosition", "not built yet: UnblockMapPosition"})
       EXPECT_EQ(text.find(landed), std::string::npos) << text;
   }
   const fs::path site = DemoRoot() / "Demo";
@@ -104,10 +106,11 @@ std::vector<std::vector<std::string>> RecordRows(const std::string& text, const 
 // on its port, the site calibrated on its four control points, three points and a survey line
 // measured on the places the rover stood at (the receiver's script is the truth: its site grid),
 // with their names and code, in the work order's record, the CSV export on the memory card and
-// the drawing of its measured data; a design point staked out where the rover stood on it, its
-// stake stored; the work report's entries in order, a screenshot a step, and a clean exit. The
-// rover moves when the script tells it to; the program's own waits run on the system clock, so
-// the case runs alone, with no other test program taking the processors.
+// the drawing of its measured data; a design point, a station of the survey line and a station
+// of the road's centre line staked out where the rover stood on them, their stakes stored; the
+// work report's entries in order, a screenshot a step, and a clean exit. The rover moves when
+// the script tells it to; the program's own waits run on the system clock, so the case runs
+// alone, with no other test program taking the processors.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
@@ -121,8 +124,12 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "12-first-point-stored.png", "13-three-points-measured.png", "14-line-menu.png", "15-new-survey-line.png",
         "16-survey-line-measured.png", "17-measure-surface.png", "18-grade-check.png", "19-thickness.png",
         "20-thickness-check.png", "21-stake-placement.png", "22-stake-point-chosen.png", "23-stake-out-point.png",
-        "24-stake-report.png", "25-point-staked.png", "26-csv-export.png", "27-memory-card.png",
-        "28-points-exported.png", "29-save-measured-data.png", "30-measured-data-exported.png", "31-exit-menu.png"})
+        "24-stake-report.png", "25-point-staked.png", "26-line-chosen.png", "27-line-elevation.png",
+        "28-line-station.png", "29-stake-out-line.png", "30-line-stake-report.png", "31-line-staked.png",
+        "32-road-stakeout.png", "33-road-station.png", "34-road-feature.png", "35-stake-out-road.png",
+        "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "39-csv-export.png",
+        "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
+        "44-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -133,13 +140,16 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       << error;
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
   // control points of the calibration, the three points measured, the two points of the survey
-  // line "EP", and the design's point S1, staked out. The site is calibrated on the control points, so the points measured lie on the
-  // script's site grid.
+  // line "EP", the design's point S1, staked out, then the station 0+10.000 of the survey line
+  // and the station 0+20.000 of the road's centre line, staked out on them. The site is
+  // calibrated on the control points, so the points measured lie on the script's site grid.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 10u);
+  ASSERT_EQ(stood.size(), 12u);
   const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
   const std::vector<roverlink::SimGrid> line(stood.begin() + 7, stood.begin() + 9);
   const roverlink::SimGrid staked = stood[9];
+  const roverlink::SimGrid lineStaked = stood[10];
+  const roverlink::SimGrid roadStaked = stood[11];
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
   std::vector<std::vector<std::string>> points, linePoints;
@@ -173,7 +183,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
   // the tolerance.
   const auto stakes = RecordRows(record, "Stake");
-  ASSERT_EQ(stakes.size(), 1u) << record;
+  ASSERT_EQ(stakes.size(), 3u) << record;
   const std::vector<std::string>& stake = stakes[0];
   ASSERT_GE(stake.size(), 15u);
   EXPECT_EQ(stake[1], "Points");
@@ -185,6 +195,37 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   EXPECT_EQ(stake[10] + " " + stake[11] + " " + stake[12], "5065.000 1035.000 101.500") << "the design point S1";
   EXPECT_NEAR(std::stod(stake[14]), 0, 0.001) << "the horizontal distance to the design point";
   EXPECT_NE(std::find(stake.begin(), stake.end(), "Within tolerance"), stake.end());
+  // The line's stake at its station 0+10.000, and the road's on its centre line at 0+20.000:
+  // where the rover stood, on the design position (the rover stood on it, at the line's and the
+  // profile's elevation), within the tolerance; the line's with its design station and offset
+  // and the measured ones.
+  struct StakeCase {
+    const char* kind;
+    const char* secondName;
+    roverlink::SimGrid at;
+    const char* station;
+  };
+  const StakeCase staking[] = {{"Line at station", "EP", lineStaked, "10.000"},
+                               {"Road feature staked", "", roadStaked, ""}};
+  for (std::size_t i = 0; i < std::size(staking); ++i) {
+    const StakeCase& c = staking[i];
+    SCOPED_TRACE(c.kind);
+    const std::vector<std::string>& row = stakes[i + 1];
+    ASSERT_GE(row.size(), 20u);
+    EXPECT_EQ(row[1], c.kind);
+    EXPECT_EQ(row[2], "StakeDesign" + std::to_string(i + 1)) << "the design position's point";
+    EXPECT_EQ(row[3], c.secondName);
+    for (int column : {5, 10}) {
+      EXPECT_NEAR(std::stod(row[column]), c.at.north, 0.001) << column;
+      EXPECT_NEAR(std::stod(row[column + 1]), c.at.east, 0.001) << column;
+      EXPECT_NEAR(std::stod(row[column + 2]), c.at.elevation, 0.001) << column;
+    }
+    EXPECT_NEAR(std::stod(row[13]), 0, 0.001) << "cut or fill";
+    EXPECT_NEAR(std::stod(row[14]), 0, 0.001) << "the horizontal distance to the design position";
+    EXPECT_EQ(row[15], c.station) << "the design station";
+    EXPECT_EQ(row[17], c.station) << "the measured station";
+    EXPECT_EQ(row[19], "Within tolerance");
+  }
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
   std::vector<std::vector<std::string>> exported;
@@ -214,7 +255,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   ASSERT_EQ(status, 0) << drawing;
   std::vector<std::vector<std::string>> drawn, drawnLine;
   std::vector<std::string> polylines;
-  int stakesDrawn = 0;
+  std::vector<std::vector<std::string>> stakesDrawn;
   std::istringstream lines(drawing);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -223,18 +264,23 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Survey-Data")
       (fields[2].rfind("Pt", 0) == 0 ? drawnLine : drawn).push_back(fields);
     if (fields.size() == 3 && fields[0] == "polyline") polylines.push_back(fields[1] + " " + fields[2]);
-    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") {
-      SCOPED_TRACE("the staked point");
-      EXPECT_EQ(fields[2], "~S1");
-      EXPECT_NEAR(std::stod(fields[4]), staked.east, 0.001);
-      EXPECT_NEAR(std::stod(fields[5]), staked.north, 0.001);
-      EXPECT_NEAR(std::stod(fields[6]), staked.elevation, 0.001);
-      ++stakesDrawn;
-    }
+    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") stakesDrawn.push_back(fields);
   }
-  EXPECT_EQ(stakesDrawn, 1) << drawing;
-  // The survey line: its two points and the polyline through them.
-  EXPECT_EQ(polylines, std::vector<std::string>{"Survey-Data 2"}) << drawing;
+  // The staked points: S1's twin, and those of the design positions staked on the line and the road.
+  const std::pair<const char*, roverlink::SimGrid> stakedPoints[] = {
+      {"~S1", staked}, {"~StakeDesign1", lineStaked}, {"~StakeDesign2", roadStaked}};
+  ASSERT_EQ(stakesDrawn.size(), std::size(stakedPoints)) << drawing;
+  for (std::size_t i = 0; i < stakesDrawn.size(); ++i) {
+    const std::vector<std::string>& fields = stakesDrawn[i];
+    SCOPED_TRACE(stakedPoints[i].first);
+    EXPECT_EQ(fields[2], stakedPoints[i].first);
+    EXPECT_NEAR(std::stod(fields[4]), stakedPoints[i].second.east, 0.001);
+    EXPECT_NEAR(std::stod(fields[5]), stakedPoints[i].second.north, 0.001);
+    EXPECT_NEAR(std::stod(fields[6]), stakedPoints[i].second.elevation, 0.001);
+  }
+  // The survey line: its two points and the polyline through them; the drawing also carries the
+  // working alignment, the same line as it was staked.
+  EXPECT_EQ(polylines, (std::vector<std::string>{"Survey-Data 2", "Survey-Data 2"})) << drawing;
   ASSERT_EQ(drawnLine.size(), line.size()) << drawing;
   for (std::size_t i = 0; i < drawnLine.size(); ++i) {
     SCOPED_TRACE(i);
@@ -260,7 +306,12 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
                             "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
                             "Point staked\tPoint\tS1", "Point staked\tHorizontal distance\t0.000 m",
-                            "Point staked\tHorizontal tolerance\tWithin tolerance"}) {
+                            "Point staked\tHorizontal tolerance\tWithin tolerance",
+                            "Line staked\tDesign station\t0+10.000 m", "Line staked\tOffset\t0.000 m",
+                            "Line staked\tHorizontal tolerance\tWithin tolerance",
+                            "Road feature staked\tDesign station\t0+20.000 m",
+                            "Road feature staked\tDesign offset\t0.000 m",
+                            "Road feature staked\tHorizontal tolerance\tWithin tolerance"}) {
     const std::size_t found = report.find(entry, at);
     EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
     if (found != std::string::npos) at = found;
