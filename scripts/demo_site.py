@@ -14,6 +14,8 @@ of AllSites.ini), so that each demo starts alike. Creates (folders included):
                                       shown on the map)
   Demo/Control.csv                    four control points: name, northing, easting, elevation (the
                                       order of a site's points files by default; written every run)
+  Demo/Demo-xyz.log                   the simulated total station's position log: the prism on
+                                      S1 (written every run)
   Demo/Demo.dc                        the site's coordinate system: a transverse Mercator zone on
                                       WGS 1984 about the site, not calibrated yet (the control
                                       points are for that)
@@ -434,6 +436,13 @@ def field_day_settings(root):
     return 0
 
 
+def write_position_log(site):
+    """The simulated total station's position log (a "*xyz.log" of the site, played back by key L
+    on the map): x (east), y (north) and z, the prism standing on the stake-out point S1."""
+    _, x, y, z, _ = next(p for p in STAKEOUT if p[0] == "S1")
+    write_text(os.path.join(site, "Demo-xyz.log"), "%.3f,%.3f,%.3f\r\n" % (x, y, z))
+
+
 def write_codes(root):
     path = os.path.join(root, "Codes.txt")
     if not os.path.exists(path):
@@ -446,6 +455,7 @@ def main(root):
     site = os.path.join(root, "Demo")
     if os.path.isdir(site):
         write_control(site)
+        write_position_log(site)
         show_point_names(site)
         return 0
     design = os.path.join(site, "Designs", "Plan")
@@ -454,6 +464,7 @@ def main(root):
     os.makedirs(work_order)
     write_text(os.path.join(site, "Site.ini"), "[Units]\r\n[Display]\r\nPointLineNames=1\r\n")
     write_control(site)
+    write_position_log(site)
     coordinate_system(os.path.join(site, "Demo.dc"))
     drawing(os.path.join(design, "Plan.dxf"))
     road_project(os.path.join(design, "Road.pro"))

@@ -32,6 +32,20 @@ int RunCommand(const std::string& command) {
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The tab-separated fields of the record file's rows of a kind.
+std::vector<std::vector<std::string>> RecordRows(const std::string& text, const std::string& kind) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (!fields.empty() && fields[0] == kind) rows.push_back(fields);
+  }
+  return rows;
+}
+
 class DemoStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +82,23 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
                                "not built yet: BlockMapPosition", "not built yet: UnblockMapPosition"})
       EXPECT_EQ(text.find(landed), std::string::npos) << text;
   }
+  // The demo script's point stakeout with the simulated total station (the second run's): its
+  // screens, and the stake of S1 in the work order's record, measured by the instrument within the
+  // tolerance.
+  for (const char* shot : {"ts-backsight-shot.png", "ts-setup-report.png", "stakeout-point-ts.png",
+                           "stakeout-point-shot.png", "stakeout-point-report.png", "stakeout-point-stored.png"})
+    EXPECT_TRUE(fs::exists(shots / shot)) << shot;
   const fs::path site = DemoRoot() / "Demo";
+  const std::string record = marvek::testing::ReadFile(site / "Work Orders/Day 1/Output/Day 1-Record.txt");
+  const auto stakes = RecordRows(record, "Stake");
+  ASSERT_EQ(stakes.size(), 1u) << record;
+  ASSERT_GE(stakes[0].size(), 25u);
+  EXPECT_EQ(stakes[0][2], "S1");
+  EXPECT_EQ(stakes[0][19], "Within tolerance");
+  EXPECT_EQ(stakes[0][24], "TS");
+  EXPECT_NEAR(std::stod(stakes[0][5]), 5065.0, 0.01);
+  EXPECT_NEAR(std::stod(stakes[0][6]), 1035.0, 0.01);
+  EXPECT_NEAR(std::stod(stakes[0][7]), 101.5, 0.01);
   EXPECT_TRUE(fs::exists(site / "Control.csv"));
   EXPECT_TRUE(fs::exists(site / "Designs/Plan/Plan.dxf"));
   EXPECT_TRUE(fs::exists(site / "Work Orders/Day 1/WorkOrder.ini"));
@@ -88,19 +118,6 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   EXPECT_FALSE(ports->GetString(u"COM8").has_value());
 }
 
-// The tab-separated fields of the record file's rows of a kind.
-std::vector<std::vector<std::string>> RecordRows(const std::string& text, const std::string& kind) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    if (!fields.empty() && fields[0] == kind) rows.push_back(fields);
-  }
-  return rows;
-}
 
 // The field day, headless on the system clock: the first run, the work order, the receiver found
 // on its port, the site calibrated on its four control points, three points and a survey line
