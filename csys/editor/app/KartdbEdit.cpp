@@ -118,41 +118,8 @@ int main(int argc, char** argv) {
     SetSelectionWizard(wizardBefore);
     SetRecordEditor(before);
   } else {
-    // An interactive start makes the editor's class and file type known to other programs.
-    kartdb_editor::RegisterEditorClass(CString(marvek::Utf8ToUtf16(marvek::ProgramPath().string()).c_str()));
-    CKARTDBDoc2 document;
-    document.openMode = 1;
-    // A user's start shows the records of every CSIB version.
-    document.csibVersion = 10.3;
-    CEditorRecordEditor editors(&document);
-    RecordEditor* before = SetRecordEditor(&editors);
-    CEditorSelectionWizard wizard;
-    SelectionWizard* wizardBefore = SetSelectionWizard(&wizard);
-    exitCode = kartdb_editor::ProcessCommandLine(command, document);
-    if (exitCode < 0) {
-      exitCode = 0;
-      const CString path = command.file.IsEmpty() ? CKARTDBDoc::GetSystemDatabasePath() : command.file;
-      // A file that cannot be read leaves an empty document; the document has said why. An old
-      // one offers its upgrade.
-      document.interactive = 1;
-      const bool opened = document.OnOpenDocument(path);
-      document.SetPathName(path);
-      CMainFrame frame(document);
-      // A file named on the command line goes first among the recent ones.
-      if (opened && !command.file.IsEmpty()) frame.DocTemplate().AddToRecentFileList(path);
-      if (frame.CreateFrame()) {
-        frame.RestoreLayout();
-        // The title and the toolbar's buttons follow the database's state whenever the queue
-        // is empty.
-        marvek::ui::RunMessageLoop([&frame](long count) {
-          frame.OnUpdateFrameTitle();
-          if (count == 0) marvek::ui::SendIdleUpdate(frame);
-          return false;
-        });
-      }
-    }
-    SetSelectionWizard(wizardBefore);
-    SetRecordEditor(before);
+    CKARTDBApp application(command);
+    exitCode = application.RunProgram();
   }
   CoUninitialize();
   marvek::ui::SetDialogResources(nullptr);

@@ -3,7 +3,10 @@
 #include "csys/editor/program/KartdbApp.h"
 
 #include "csys/database/AppManager.h"
+#include "csys/editor/program/EditorRecordEditor.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "csys/editor/program/MainFrame.h"
+#include "csys/editor/wizard/LoadGeodeticSystemSheet.h"
 #include "csys/editor/sheets/EditorTexts.h"
 #include "platform/core/WideChar.h"
 #include "platform/core/app/AppServices.h"
@@ -110,3 +113,68 @@ int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document) 
 }
 
 }  // namespace kartdb_editor
+
+// What a user's start holds: the document, the record editors and wizard it installs, and the
+// frame (made last, destroyed first).
+struct CKARTDBApp::Parts {
+  CKARTDBDoc2 document;
+  std::unique_ptr<CEditorRecordEditor> editors;
+  RecordEditor* editorsBefore = nullptr;
+  CEditorSelectionWizard wizard;
+  SelectionWizard* wizardBefore = nullptr;
+  bool installed = false;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+CKARTDBApp::CKARTDBApp(const KartdbCommandLine& command) : command_(command), parts_(std::make_unique<Parts>()) {}
+
+CKARTDBApp::~CKARTDBApp() { parts_->frame.reset(); }
+
+BOOL CKARTDBApp::InitInstance() {
+  SetRegistryKey(u"Corvane", u"KARTDB");
+  // An interactive start makes the editor's class and file type known to other programs.
+  kartdb_editor::RegisterEditorClass(CString(marvek::Utf8ToUtf16(marvek::ProgramPath().string()).c_str()));
+  CKARTDBDoc2& document = parts_->document;
+  document.openMode = 1;
+  // A user's start shows the records of every CSIB version.
+  document.csibVersion = 10.3;
+  parts_->editors = std::make_unique<CEditorRecordEditor>(&document);
+  parts_->editorsBefore = SetRecordEditor(parts_->editors.get());
+  parts_->wizardBefore = SetSelectionWizard(&parts_->wizard);
+  parts_->installed = true;
+  const int code = kartdb_editor::ProcessCommandLine(command_, document);
+  if (code >= 0) {
+    m_exitCode = code;
+    return FALSE;
+  }
+  const CString path = command_.file.IsEmpty() ? CKARTDBDoc::GetSystemDatabasePath() : command_.file;
+  // A file that cannot be read leaves an empty document; the document has said why. An old one
+  // offers its upgrade.
+  document.interactive = 1;
+  const bool opened = document.OnOpenDocument(path);
+  document.SetPathName(path);
+  parts_->frame = std::make_unique<CMainFrame>(document);
+  // A file named on the command line goes first among the recent ones.
+  if (opened && !command_.file.IsEmpty()) parts_->frame->DocTemplate().AddToRecentFileList(path);
+  if (!parts_->frame->CreateFrame()) return FALSE;
+  parts_->frame->RestoreLayout();
+  m_pMainWnd = parts_->frame.get();
+  return TRUE;
+}
+
+BOOL CKARTDBApp::OnIdle(LONG count) {
+  // The title follows the database's state whenever the queue is empty.
+  if (parts_->frame && parts_->frame->m_hWnd) parts_->frame->OnUpdateFrameTitle();
+  return CWinApp::OnIdle(count);
+}
+
+int CKARTDBApp::ExitInstance() {
+  parts_->frame.reset();
+  m_pMainWnd = nullptr;
+  if (parts_->installed) {
+    SetSelectionWizard(parts_->wizardBefore);
+    SetRecordEditor(parts_->editorsBefore);
+    parts_->installed = false;
+  }
+  return m_exitCode;
+}

@@ -4,11 +4,13 @@
 // case; any other argument, an absolute path included, is the one file name), the registration of its automation class and file type at an
 // interactive start, and the runs that end without a window.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/ui/framework/CommandLineInfo.h"
+#include "platform/ui/framework/WinApp.h"
 
 class CKARTDBDoc2;
 
@@ -58,3 +60,22 @@ constexpr int kExitUpgradeFailed = 4;
 int ProcessCommandLine(const KartdbCommandLine& command, CKARTDBDoc2& document);
 
 }  // namespace kartdb_editor
+
+// The editor's application object for a user's start: its class and file type registered, the
+// command line's runs (SETUP, UPGRADE and DATA=, ending the program when they say so), then the
+// file (else the system database) opened to be edited in the frame, whose title and bars follow
+// the database while the program is idle. The exit code is the run's, else the loop's.
+class CKARTDBApp : public CWinApp {
+ public:
+  explicit CKARTDBApp(const KartdbCommandLine& command);
+  ~CKARTDBApp() override;
+
+  BOOL InitInstance() override;
+  BOOL OnIdle(LONG count) override;
+  int ExitInstance() override;
+
+ private:
+  struct Parts;
+  KartdbCommandLine command_;
+  std::unique_ptr<Parts> parts_;
+};

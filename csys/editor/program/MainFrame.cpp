@@ -18,6 +18,7 @@
 #include "platform/core/system/Help.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/framework/CommandRouting.h"
 
 namespace kartdb_editor {
 namespace {
@@ -197,6 +198,13 @@ class CMainFrame::Pane : public CEditorWindow {
   void SetItemMenu(UINT menuId) override {
     CEditorWindow::SetItemMenu(menuId);
     if (m_frame.m_hWnd) m_frame.SetItemMenu(menuId);
+  }
+
+  // The window's own commands (its buttons) report a framework exception that ends them.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    BOOL handled = FALSE;
+    if (!RunReportingExceptions([&] { handled = CEditorWindow::OnCommand(wParam, lParam); })) return TRUE;
+    return handled;
   }
 
   // Saved through the frame's template: a new database asks for its file first.
@@ -584,6 +592,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  BOOL handled = FALSE;
+  // A framework exception that ends a command is reported, and the program goes on.
+  if (!RunReportingExceptions([&] { handled = RunCommand(wParam, lParam); })) return TRUE;
+  return handled;
+}
+
+BOOL CMainFrame::RunCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (lParam != 0 || !m_pane || !m_pane->m_hWnd) return FALSE;
   bool enabled = false, checked = false;

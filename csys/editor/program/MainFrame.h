@@ -100,6 +100,8 @@ class CMainFrame : public CWnd {
  private:
   class Pane;
   class TemplateDocument;
+  // OnCommand's work: true when the command was the frame's (or its window's, or a list's).
+  BOOL RunCommand(WPARAM wParam, LPARAM lParam);
   // The font the settings name (none: nothing changes) on every window inside the frame.
   void ApplySettingsFont();
   // Opens the first file dropped on the window (not while another program's edit runs).

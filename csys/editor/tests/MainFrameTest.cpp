@@ -12,11 +12,13 @@
 #include "csys/database/DatumRecords.h"
 #include "csys/database/EllipsoidRecord.h"
 #include "csys/database/GeoidRecords.h"
+#include "csys/database/RecordWrapper.h"
 #include "csys/editor/program/ItemDialogs.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "csys/editor/program/MainFrame.h"
 #include "csys/editor/program/ViewMenus.h"
 #include "csys/editor/tests/EditorTestSupport.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/settings/Profile.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/system/Help.h"
@@ -509,4 +511,32 @@ TEST_F(MainFrameTest, TheSettingsFontGoesToEveryWindowAtTheFirstShow) {
   frame->Editor().LeftList().OnInitialUpdate();
   EXPECT_EQ(faceOf(list), face) << "again at an initial update";
   GetAppManager().SetDefaultFontName(before);
+}
+
+// A framework exception that ends a command (here the ellipsoid's dialog failing to read a file)
+// is told, and the frame goes on with the next command.
+TEST_F(MainFrameTest, AnExceptionEndingACommandIsToldAndTheFrameGoesOn) {
+  class Failing : public RecordEditor {
+   public:
+    int EditEllipsoid(HWND__*, CKARTDBEllipsoidRecord&, bool) override {
+      ++calls;
+      throw CFileException(CFileException::hardIO);
+    }
+    int EditZoneGroup(HWND__*, CKARTDBZoneGroupRecord&, bool) override { return IDCANCEL; }
+    int EditDatum(HWND__*, CKARTDBDatumMethodRecord&, bool) override { return IDCANCEL; }
+    int EditGeoid(HWND__*, CKARTDBGeoidRecord&, bool) override { return IDCANCEL; }
+    int calls = 0;
+  } failing;
+  RecordEditor* before = SetRecordEditor(&failing);
+  Open();
+  frame->Editor().ShowTab(0);
+  frame->Editor().LeftList().SetFocus();
+  services.Clear();
+  frame->SendMessage(WM_COMMAND, CEditorWindow::kPropertiesCommand, 0);
+  EXPECT_EQ(failing.calls, 1);
+  EXPECT_THAT(BoxTexts(), ElementsAre(u"The command failed."));
+  frame->SendMessage(WM_COMMAND, CEditorWindow::kPropertiesCommand, 0);
+  EXPECT_EQ(failing.calls, 2) << "the next command runs";
+  EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+  SetRecordEditor(before);
 }
