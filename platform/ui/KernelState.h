@@ -42,6 +42,7 @@ struct WindowRec {
   DWORD exStyle = 0;
   LONG_PTR id = 0;
   HMENU menu = nullptr;  // the menu bar of a top-level window
+  HICON icons[2] = {};   // WM_SETICON's small and big icons (not owned)
   LONG_PTR userData = 0;
   std::vector<LONG_PTR> extra;  // cbWndExtra slots (DWLP_* of dialogs)
   std::u16string text;

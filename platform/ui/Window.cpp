@@ -1726,6 +1726,7 @@ void PaintCaption(HWND hwnd, bool active) {
   DWORD style, exStyle;
   RECT wr;
   std::u16string title;
+  HICON icon = nullptr;
   {
     Lock lock(K().mutex);
     WindowRec* w = Find(hwnd);
@@ -1734,6 +1735,8 @@ void PaintCaption(HWND hwnd, bool active) {
     exStyle = w->exStyle;
     wr = WindowScreenRect(*w);
     title = w->text;
+    // A window with a system menu shows its small icon, else its big one, else its class's.
+    if (style & WS_SYSMENU) icon = w->icons[ICON_SMALL] ? w->icons[ICON_SMALL] : w->icons[ICON_BIG] ? w->icons[ICON_BIG] : w->cls->wc.hIcon;
   }
   RECT in;
   FrameInsets(style, exStyle, in);
@@ -1745,6 +1748,11 @@ void PaintCaption(HWND hwnd, bool active) {
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   RECT text = caption;
   text.left += 4;
+  if (icon) {
+    const int size = std::min(16, CaptionHeight(style) - 2);
+    DrawIconEx(dc, caption.left + 1, caption.top + (CaptionHeight(style) - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
+    text.left = caption.left + size + 4;
+  }
   const RECT box = CloseBoxRect(style, exStyle, wr.right - wr.left);
   if (!IsRectEmpty(&box)) text.right = box.left - 2;
   DrawText(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -1868,6 +1876,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PaintCaption(hwnd, GetActiveWindow() == hwnd);
       if (wParam == static_cast<WPARAM>(HTCLOSE)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
+    }
+    case WM_SETICON:
+    case WM_GETICON: {
+      const std::size_t which = wParam == ICON_BIG ? 1 : 0;
+      HICON before = nullptr;
+      bool shown = false;
+      {
+        Lock lock(K().mutex);
+        WindowRec* w = Find(hwnd);
+        if (!w) return 0;
+        before = w->icons[which];
+        if (message == WM_GETICON) return reinterpret_cast<LRESULT>(before);
+        w->icons[which] = reinterpret_cast<HICON>(lParam);
+        shown = (w->style & (WS_CAPTION | WS_VISIBLE)) == (WS_CAPTION | WS_VISIBLE);
+      }
+      if (shown) PaintCaption(hwnd, GetActiveWindow() == hwnd);
+      return reinterpret_cast<LRESULT>(before);
     }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);

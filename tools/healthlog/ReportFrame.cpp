@@ -133,6 +133,7 @@ CReportFrame::CReportFrame(std::filesystem::path programPath, ReportTools tools)
 CReportFrame::~CReportFrame() {
   if (m_hWnd) DestroyWindow();
   if (m_font) ::DeleteObject(m_font);
+  if (m_frameIcon) ::DestroyIcon(m_frameIcon);
 }
 
 BOOL CReportFrame::CreateFrame() {
@@ -143,6 +144,13 @@ BOOL CReportFrame::CreateFrame() {
                 ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, bar)) {
     ::DestroyMenu(bar);
     return FALSE;
+  }
+  // The program's icon at the title bar's left.
+  if (const LanguageFile* file = ui::DialogResources(); file && !m_frameIcon)
+    m_frameIcon = ui::LoadBundleIcon(*file, kProgramIcon);
+  if (m_frameIcon) {
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_frameIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_frameIcon));
   }
   ShowWindow(SW_SHOW);
   return TRUE;

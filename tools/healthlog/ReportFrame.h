@@ -135,6 +135,7 @@ class CReportFrame : public CWnd {
   CString m_report;
   ReportKind m_kind = ReportKind::kDetailed;
   HFONT m_font = nullptr;
+  HICON m_frameIcon = nullptr;  // the program's icon at the title bar's left
   HWND m_statusBar = nullptr;
   HWND m_textBox = nullptr;
   HMENU m_menus[3] = {};

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/testing/TestSupport.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
@@ -162,6 +163,37 @@ TEST_F(MenuBarTest, TheCloseBoxClosesTheFrameOnAReleaseOverIt) {
   InjectTap(box.x, box.y);
   PumpPending();
   EXPECT_FALSE(::IsWindow(frame.m_hWnd));
+}
+
+// The title bar shows the window's small icon (else its big one) at its left, the title after it.
+TEST_F(MenuBarTest, TheTitleBarShowsTheWindowsIcon) {
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP red = ::CreateCompatibleBitmap(screen, 16, 16);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(memory, red);
+  RECT all{0, 0, 16, 16};
+  HBRUSH brush = ::CreateSolidBrush(RGB(255, 0, 0));
+  ::FillRect(memory, &all, brush);
+  ::DeleteObject(brush);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  HICON icon = CreateIconFromBitmap(red, RGB(0, 0, 0));
+  ::DeleteObject(red);
+  ASSERT_NE(icon, nullptr);
+  RECT window{};
+  frame.GetWindowRect(&window);
+  const int middle = window.top + 2 + GetSystemMetrics(SM_CYCAPTION) / 2;
+  EXPECT_EQ(GetScreenPixel(window.left + 4, middle), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(frame.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(window.left + 4, middle), RGB(255, 0, 0));
+  EXPECT_EQ(reinterpret_cast<HICON>(frame.SendMessage(WM_GETICON, ICON_BIG, 0)), icon);
+  EXPECT_EQ(frame.SendMessage(WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_BIG, 0)), icon);
+  PumpPending();
+  EXPECT_EQ(GetScreenPixel(window.left + 4, middle), GetSysColor(COLOR_ACTIVECAPTION));
+  ::DestroyIcon(icon);
 }
 
 TEST_F(MenuBarTest, APressOnAnItemOpensItsMenuAndTheChoiceIsPosted) {
