@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/csys_editor/BenchFolder.h"
 #include "bench/csys_editor/ComponentRegistration.h"
 #include "csys/editor/program/EditorAutomation.h"
 #include "csys/editor/program/KartdbApp.h"
@@ -40,16 +41,11 @@ BENCHMARK(BM_CallToTheRunningEditor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   // A configuration and runtime folder of the benchmark's own, before anything reads them.
-  std::string folder = (std::filesystem::temp_directory_path() / "kartdb-automation-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 2;
+  const std::string folder = csys_editor_bench::MakeBenchFolder("kartdb-automation-bench");
+  if (folder.empty()) return 2;
   for (const char* sub : {"config", "runtime"}) std::filesystem::create_directories(std::filesystem::path(folder) / sub);
   ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
   ::unsetenv("MARVEK_CONFIG_DIR");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  return 0;
+  return csys_editor_bench::RunBenchmarksThenRemove(argc, argv, folder);
 }

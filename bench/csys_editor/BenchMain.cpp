@@ -2,20 +2,15 @@
 // that the database component they register and read through is the one built beside them, not
 // whichever build the user's settings name.
 
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/csys_editor/BenchFolder.h"
+
 int main(int argc, char** argv) {
-  std::string folder = (std::filesystem::temp_directory_path() / "kartdb-editor-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 2;
+  const std::string folder = csys_editor_bench::MakeBenchFolder("kartdb-editor-bench");
+  if (folder.empty()) return 2;
   ::setenv("MARVEK_CONFIG_DIR", folder.c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  return 0;
+  return csys_editor_bench::RunBenchmarksThenRemove(argc, argv, folder);
 }
