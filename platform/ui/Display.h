@@ -142,6 +142,10 @@ UINT VirtualKeyFromName(const std::string& name);  // 0 when unknown
 struct DesktopOptions {
   int scale = 2;  // screen pixels per image pixel
   std::string title = "Marvek";
+  // The desktop programs' input: typed text comes from the desktop's text input (any character
+  // the user's keyboard makes), the wheel turns as WM_MOUSEWHEEL, and the window's title is the
+  // active window's. Without it the keyboard is the keypad and the title stays.
+  bool desktopInput = false;
 };
 
 // The SDL2 display, or null (with a reason in `error`) when no video device can be opened.

@@ -26,6 +26,10 @@ class CWnd;
 
 namespace marvek::ui::detail {
 
+// In a key message's lParam (a bit Windows leaves unused): the key of a keyboard whose text
+// comes on its own, so TranslateMessage types no printable character for it.
+constexpr LPARAM kKeyWithoutText = 0x02000000;
+
 struct ClassRec {
   std::u16string name;
   WNDCLASS wc{};

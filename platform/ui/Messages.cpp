@@ -502,6 +502,8 @@ BOOL TranslateMessage(const MSG* msg) {
   bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   char16_t ch = marvek::ui::CharFromVirtualKey(static_cast<UINT>(msg->wParam), shift);
   if (!ch) return FALSE;
+  // A keyboard whose text comes on its own types no printable character by its keys.
+  if ((msg->lParam & marvek::ui::detail::kKeyWithoutText) && !control && ch >= 0x20) return FALSE;
   if (control && ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + 1);
   else if (control && ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + 1);
   ThreadQueue& q = CurrentQueue();
@@ -977,6 +979,28 @@ void InjectKey(UINT vk, bool down) {
   if (!target) return;
   LPARAM lParam = down ? 1 : static_cast<LPARAM>(0xC0000001u);
   PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+}
+
+void InjectKeyWithoutText(UINT vk, bool down) {
+  {
+    Lock lock(K().mutex);
+    BYTE& s = K().asyncKeys[vk & 0xFF];
+    if (down) s |= 0x81;
+    else s &= static_cast<BYTE>(~0x80);
+  }
+  HWND target = KeyTarget();
+  if (!target) return;
+  const LPARAM lParam = (down ? 1 : static_cast<LPARAM>(0xC0000001u)) | detail::kKeyWithoutText;
+  PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+}
+
+void InjectMouseWheel(int delta, int x, int y) {
+  SetCursorPos(x, y);
+  HWND target = KeyTarget();
+  if (!target) return;
+  const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<short>(delta))) << 16) |
+                        static_cast<WPARAM>(MouseKeyFlags());
+  PostInput(target, WM_MOUSEWHEEL, wParam, MAKELPARAM(x, y));
 }
 
 void InjectKeyPress(UINT vk) {

@@ -32,6 +32,7 @@ struct ProgramDisplayOptions {
   bool realTime = false;
   int screenX = 0;  // --screen-at
   int screenY = 0;
+  bool desktopInput = false;  // the desktop display's input of desktop programs (DesktopOptions)
 };
 
 // Reads the arguments after argv[0]; false with the reason in `error` for an unknown or

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/core/CString.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Display.h"
@@ -81,8 +83,10 @@ SDL_SystemCursor SystemCursor(HCURSOR cursor) {
 
 class SdlDisplay final : public Display {
  public:
-  SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
-      : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale) {
+  SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale, bool desktopInput)
+      : m_window(window), m_renderer(renderer), m_texture(texture), m_scale(scale), m_desktopInput(desktopInput) {
+    if (m_desktopInput) SDL_StartTextInput();
+    else SDL_StopTextInput();
     // Copied text reaches the desktop's clipboard too, for pasting into other programs.
     SetDesktopClipboard([](const char* utf8) { SDL_SetClipboardText(utf8); });
     Place(true);
@@ -100,6 +104,7 @@ class SdlDisplay final : public Display {
   }
 
   void Present() override {
+    if (m_desktopInput) ShowActiveTitle();
     std::uint64_t generation = ScreenGeneration();
     if (generation == m_shown) return;
     m_shown = generation;
@@ -165,9 +170,24 @@ class SdlDisplay final : public Display {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (UINT vk = KeyFromSdl(e.key.keysym.sym)) {
-          if (vk == VK_LSHIFT || vk == VK_RSHIFT) InjectKey(VK_SHIFT, e.type == SDL_KEYDOWN);
-          else if (vk == VK_LCONTROL || vk == VK_RCONTROL) InjectKey(VK_CONTROL, e.type == SDL_KEYDOWN);
-          InjectKey(vk, e.type == SDL_KEYDOWN);
+          const bool down = e.type == SDL_KEYDOWN;
+          if (vk == VK_LSHIFT || vk == VK_RSHIFT) InjectKey(VK_SHIFT, down);
+          else if (vk == VK_LCONTROL || vk == VK_RCONTROL) InjectKey(VK_CONTROL, down);
+          // With the desktop's text input the keys only move and command; the text comes below.
+          if (m_desktopInput) InjectKeyWithoutText(vk, down);
+          else InjectKey(vk, down);
+        }
+        break;
+      case SDL_TEXTINPUT:
+        if (m_desktopInput)
+          for (char16_t c : Utf8ToUtf16(e.text.text)) InjectChar(c);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (m_desktopInput) {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          const int turn = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+          if (turn != 0) InjectMouseWheel(turn * WHEEL_DELTA, x / m_scale, y / m_scale);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -205,6 +225,18 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // The window's title: the active window's text, whenever it changes.
+  void ShowActiveTitle() {
+    HWND active = GetActiveWindow();
+    if (!active) return;
+    const int length = GetWindowTextLength(active);
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowText(active, text.data(), length + 1)));
+    if (text.empty() || text == m_title) return;
+    m_title = text;
+    SDL_SetWindowTitle(m_window, Utf16ToUtf8(m_title).c_str());
+  }
+
   // The files dropped, at the pointer.
   void DropFiles() {
     int x = 0, y = 0;
@@ -236,6 +268,8 @@ class SdlDisplay final : public Display {
   std::uint64_t m_shown = ~std::uint64_t{0};
   SDL_Cursor* m_system[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_Cursor* m_custom = nullptr;  // the colour cursor shown, if one is
+  bool m_desktopInput;
+  std::u16string m_title;  // the title shown
   bool m_dropping = false;
   std::vector<std::filesystem::path> m_dropped;
 };
@@ -268,7 +302,7 @@ std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-  return std::make_unique<SdlDisplay>(window, renderer, texture, scale);
+  return std::make_unique<SdlDisplay>(window, renderer, texture, scale, options.desktopInput);
 }
 
 }  // namespace marvek::ui

@@ -86,6 +86,12 @@ bool PreTranslate(MSG& msg);
 // Input as the displays deliver it; posted to the queue of the window that receives it (the
 // focus window for keys, the capture window or the window under the point for the mouse).
 void InjectKey(UINT virtualKey, bool down);
+// A key of a keyboard whose text comes on its own (InjectChar, the desktop's text input): its
+// WM_KEYDOWN makes no printable character (Enter, Tab, Esc, Backspace and Ctrl's still do).
+void InjectKeyWithoutText(UINT virtualKey, bool down);
+// The wheel turned by `delta` (120 a notch, away from the user positive) with the pointer at a
+// screen point: WM_MOUSEWHEEL to the focus window (DefWindowProc passes it to the parent).
+void InjectMouseWheel(int delta, int screenX, int screenY);
 void InjectKeyPress(UINT virtualKey);  // down and up
 void InjectChar(char16_t ch);          // WM_CHAR to the focus window
 // Called with the type of every MessageBeep (null: none); returns the observer it replaces.

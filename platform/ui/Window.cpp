@@ -1956,6 +1956,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // A child that does not scroll by the wheel leaves it to its parent.
+      HWND parent = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+      return parent ? SendMessage(parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
+    }
     case WM_CONTEXTMENU: {
       // A child that offers no menu leaves the request to its parent.
       const bool child = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0;

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   }
   marvek::ui::ProgramDisplayOptions options;
   options.scale = 1;
+  // A desktop program: typed text, the wheel and the window title as the desktop gives them.
+  options.desktopInput = true;
   std::string error;
   if (!marvek::ui::ParseProgramDisplayOptions(static_cast<int>(displayArgs.size()), displayArgs.data(), options,
                                               error)) {

@@ -3,6 +3,7 @@
 // dismissed.
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,11 @@ class ListBoxControl : public Control {
         return LB_OKAY;
       }
       case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
+      case WM_MOUSEWHEEL:
+        // Three lines a notch.
+        for (int notch = 0; notch < std::abs(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA * 3; ++notch)
+          Scroll(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: {
         if (!m_dropList && GetFocus() != m_hwnd) SetFocus(m_hwnd);

@@ -6,6 +6,7 @@
 // list of any length costs what its selection costs.
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +247,12 @@ class ListViewControl : public Control {
       }
       case WM_VSCROLL:
       case WM_HSCROLL: Scroll(LOWORD(wParam)); return 0;
+      case WM_MOUSEWHEEL: {
+        // Three lines a notch; in list mode a column.
+        const int notches = std::abs(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA * (List() ? 1 : 3);
+        for (int i = 0; i < notches; ++i) Scroll(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+      }
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: Press(wParam, lParam, message == WM_LBUTTONDBLCLK); return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
