@@ -622,6 +622,22 @@ SHORT GetKeyState(int virtualKey) {
   return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
+BOOL GetKeyboardState(BYTE* state) {
+  if (!state) return FALSE;
+  ThreadQueue& q = CurrentQueue();
+  Lock lock(K().mutex);
+  std::copy(std::begin(q.keyState), std::end(q.keyState), state);
+  return TRUE;
+}
+
+BOOL SetKeyboardState(const BYTE* state) {
+  if (!state) return FALSE;
+  ThreadQueue& q = CurrentQueue();
+  Lock lock(K().mutex);
+  std::copy(state, state + 256, std::begin(q.keyState));
+  return TRUE;
+}
+
 SHORT GetAsyncKeyState(int virtualKey) {
   Lock lock(K().mutex);
   BYTE& s = K().asyncKeys[virtualKey & 0xFF];

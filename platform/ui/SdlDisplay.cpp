@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -219,6 +220,8 @@ class SdlDisplay final : public Display {
           Place(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           Place(true);
+          // The desktop's Caps, Num and Scroll Lock as they are when the window gets the keyboard.
+          TakeLockStates(SDL_GetModState());
         }
         break;
       default: break;
@@ -235,6 +238,16 @@ class SdlDisplay final : public Display {
     if (text.empty() || text == m_title) return;
     m_title = text;
     SDL_SetWindowTitle(m_window, Utf16ToUtf8(m_title).c_str());
+  }
+
+  // The lock keys' toggled states from the desktop's modifier state.
+  static void TakeLockStates(SDL_Keymod mods) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const std::pair<UINT, int> locks[] = {{VK_CAPITAL, KMOD_CAPS}, {VK_NUMLOCK, KMOD_NUM}, {VK_SCROLL, KMOD_SCROLL}};
+    for (const auto& [key, mod] : locks)
+      state[key] = static_cast<BYTE>((state[key] & ~0x01) | ((mods & mod) ? 0x01 : 0));
+    SetKeyboardState(state);
   }
 
   // The files dropped, at the pointer.

@@ -590,6 +590,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // ---- input ----
 SHORT GetKeyState(int virtualKey);       // as of the last key message read by the thread
 SHORT GetAsyncKeyState(int virtualKey);  // now; bit 0: pressed since the previous query
+// The thread's key states as GetKeyState reads them (bit 0x80 down, bit 0x01 toggled), 256 bytes;
+// SetKeyboardState replaces them (a display telling the program of the locks already on).
+BOOL GetKeyboardState(BYTE* state);
+BOOL SetKeyboardState(const BYTE* state);
 BOOL GetCursorPos(POINT* p);
 BOOL SetCursorPos(int x, int y);
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);

@@ -118,6 +118,31 @@ TEST_F(Windows, KeyStateFollowsTheMessagesReadAndAsyncStateRemembersPresses) {
   EXPECT_EQ(GetAsyncKeyState('K') & 0x8000, 0);
 }
 
+// A lock key's press toggles it; the whole state can be read and set (a display telling of the
+// locks already on at the start).
+TEST_F(Windows, LockKeysToggleAndTheKeyboardStateCanBeSet) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log);
+  ASSERT_TRUE(top.CreateTop(0, 0, 100, 100));
+  PumpPending();
+  EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 0);
+  BYTE state[256] = {};
+  ASSERT_TRUE(GetKeyboardState(state));
+  state[VK_NUMLOCK] |= 0x01;
+  ASSERT_TRUE(SetKeyboardState(state));
+  EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 1);
+  EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 0x8000, 0) << "on, not held";
+  InjectKeyPress(VK_NUMLOCK);
+  InjectKeyPress(VK_CAPITAL);
+  PumpPending();
+  EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 0);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  BYTE after[256] = {};
+  ASSERT_TRUE(GetKeyboardState(after));
+  EXPECT_EQ(after[VK_CAPITAL] & 0x01, 1);
+  EXPECT_FALSE(GetKeyboardState(nullptr));
+}
+
 TEST_F(Windows, TapsGoToTheWindowUnderThePointAndDoubleTapsNeedTheClassStyle) {
   std::vector<std::string> log;
   RecordingWnd top("top", log), child("child", log), off("off", log);
