@@ -210,7 +210,7 @@ class ToshibaStackTest : public BluetoothTest {
     system_->radio = false;
     SetToshibaApiModuleFolder(MARVEK_FAKE_TOSBTAPI_DIR);
     // The test keeps the module loaded, so its state outlives the library's loads.
-    fake_ = dlopen(MARVEK_FAKE_TOSBTAPI_DIR "/libtosbtapi.so", RTLD_NOW);
+    fake_ = dlopen((std::string(MARVEK_FAKE_TOSBTAPI_DIR) + "/libtosbtapi.so").c_str(), RTLD_NOW);
     ASSERT_NE(fake_, nullptr) << dlerror();
     Fake<void (*)()>("FakeTosBtReset")();
   }

@@ -26,7 +26,7 @@ class PlainObject : public ICounter {
   LONG Next() override { return 1; }
 };
 
-inline constexpr char kVersion210Library[] = MARVEK_VERSION_210_LIBRARY;
+inline const char* const kVersion210Library = MARVEK_VERSION_210_LIBRARY;
 
 class ComponentFixture : public PrivateHiveTest {
  public:
