@@ -66,6 +66,7 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
   std::string line;
   int number = 0;
   TsScene s;
+  std::string pendingCue;  // the cue that the next waypoint of the last prism waits for
   auto fail = [&](const std::string& why) {
     *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -119,15 +120,19 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
     } else if (key == "prism") {
       TsPrism prism;
       std::string kind;
-      ok = static_cast<bool>(in >> prism.id >> kind) && (kind == "passive" || kind == "active") &&
+      ok = pendingCue.empty() && static_cast<bool>(in >> prism.id >> kind) && (kind == "passive" || kind == "active") &&
            ReadNumbers(in, {&prism.x, &prism.y, &prism.z});
       prism.active = kind == "active";
       if (ok) s.prisms.push_back(prism);
     } else if (key == "waypoint") {
       TsWaypoint point;
+      point.cue = std::move(pendingCue);
+      pendingCue.clear();
       ok = !s.prisms.empty() && static_cast<bool>(in >> point.timeMs) && ReadNumbers(in, {&point.x, &point.y, &point.z}) &&
-           (s.prisms.back().path.empty() || s.prisms.back().path.back().timeMs < point.timeMs);
+           (!point.cue.empty() || s.prisms.back().path.empty() || s.prisms.back().path.back().timeMs < point.timeMs);
       if (ok) s.prisms.back().path.push_back(point);
+    } else if (key == "cue") {
+      ok = !s.prisms.empty() && !s.prisms.back().path.empty() && pendingCue.empty() && static_cast<bool>(in >> pendingCue);
     } else if (key == "plane") {
       TsPlane& p = s.plane;
       ok = ReadNumbers(in, {&p.nx, &p.ny, &p.nz, &p.d});
@@ -154,9 +159,16 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
       ok = static_cast<bool>(in >> label);
       if (ok) s.labels[label] = Rest(in);
     } else if (key == "off") {
-      long long from = -1, duration = 0;
-      ok = static_cast<bool>(in >> from >> duration) && from >= 0 && duration > 0;
-      if (ok) s.offTimes.emplace_back(static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(duration));
+      std::string first;
+      ok = static_cast<bool>(in >> first);
+      if (ok && first == "until") {
+        ok = s.offUntilCue.empty() && static_cast<bool>(in >> s.offUntilCue);
+      } else if (ok) {
+        std::istringstream times(first + " " + Rest(in));
+        long long from = -1, duration = 0;
+        ok = static_cast<bool>(times >> from >> duration) && from >= 0 && duration > 0 && !(times >> first);
+        if (ok) s.offTimes.emplace_back(static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(duration));
+      }
     } else if (key == "service") {
       ok = static_cast<bool>(in >> s.serviceDate[0] >> s.serviceDate[1] >> s.serviceDate[2] >> s.serviceNumber);
     } else {
@@ -166,6 +178,7 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
     if (ok && key != "capability" && (in >> extra)) ok = false;
     if (!ok) return fail("cannot read \"" + line + "\"");
   }
+  if (!pendingCue.empty()) return fail("cue " + pendingCue + " without a waypoint after it");
   *scene = std::move(s);
   return true;
 }

@@ -32,6 +32,9 @@ TsProfile MakeProfile(int kind, bool robotic, bool servo);
 struct TsWaypoint {
   std::uint64_t timeMs = 0;
   double x = 0, y = 0, z = 0;
+  // Non-empty: the prism waits at the waypoint before this one until this cue is heard
+  // (CTsSimulator::Cue), and this waypoint's time and the later ones' count from then.
+  std::string cue;
 };
 
 // A prism in the instrument's local frame (metres; x east, y north, z up; the instrument at the
@@ -78,6 +81,8 @@ struct TsScene {
   // Times the instrument is switched off (silent, deaf), from and for how long in ms, counted
   // from the first bytes it hears.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> offTimes;
+  // Switched off from the start until this word is cued (CTsSimulator::Cue); empty: never.
+  std::string offUntilCue;
 };
 
 // Reads a scene text; false with `error` naming the line that does not read.

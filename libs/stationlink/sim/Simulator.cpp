@@ -177,11 +177,30 @@ std::vector<std::string> CTsSimulator::Transcript() const {
   return m_transcript;
 }
 
+bool CTsSimulator::Cue(const std::string& word) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (word.empty() || m_cuesHeard.count(word)) return false;
+  bool waits = word == m_scene.offUntilCue;
+  for (const TsPrism& prism : m_scene.prisms)
+    for (const TsWaypoint& point : prism.path) waits = waits || point.cue == word;
+  if (!waits) return false;
+  Step(marvek::CurrentClock().MonotonicMs());
+  m_cuesHeard[word] = m_now;
+  if (word == m_scene.offUntilCue) {
+    m_nextHeartbeat = m_now + 1000;
+    Note("cue " + word + ": switched on");
+  } else {
+    Note("cue " + word);
+  }
+  return true;
+}
+
 void CTsSimulator::Note(const std::string& text) { m_transcript.push_back(text); }
 
 void CTsSimulator::Send(const CTsLineBuilder& line) { SendLine(line.Line()); }
 
 bool CTsSimulator::SwitchedOff() const {
+  if (!m_scene.offUntilCue.empty() && !m_cuesHeard.count(m_scene.offUntilCue)) return true;
   if (m_firstHeard == 0) return false;
   const std::uint64_t t = m_now - m_firstHeard;
   for (const auto& [from, duration] : m_scene.offTimes)
@@ -644,6 +663,7 @@ int CTsSimulator::StartOperation(const std::string& command, const std::vector<s
 void CTsSimulator::EndOperation(Operation& op, bool success, bool found) {
   if (op.done) return;
   op.done = true;
+  if (op.IsMotion()) SendRunningReading();  // the reading where the motion ended comes first
   Send(CTsLineBuilder('E').Int(op.id).Flag(success).Flag(found));
 }
 
@@ -765,6 +785,13 @@ void CTsSimulator::Step(std::uint64_t now) {
 
 // --- Pointing, lock and shots ---
 
+void CTsSimulator::SendRunningReading() {
+  if (!m_scene.profile.newer) return;
+  double ha = 0, va = 0;
+  Readings(&ha, &va);
+  Send(CTsLineBuilder('M').Int(0).Raw("A").Number(ha).Number(va).Int(static_cast<long long>(m_now - m_start)));
+}
+
 double CTsSimulator::Offset() const { return m_circleOffset + m_haAdjust; }
 
 bool CTsSimulator::Matches(const TsPrism& prism) const {
@@ -785,23 +812,40 @@ void CTsSimulator::PrismAt(std::size_t index, std::uint64_t now, double* x, doub
   const std::vector<TsWaypoint>& path = prism.path;
   if (path.empty()) return;
   const std::uint64_t t = now - m_start;
-  const TsWaypoint* from = &path.front();
-  if (t <= from->timeMs || path.size() == 1) {
-    *x = from->x, *y = from->y, *z = from->z;
-    return;
-  }
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    const TsWaypoint& to = path[i];
-    if (t <= to.timeMs) {
-      const double f = static_cast<double>(t - from->timeMs) / static_cast<double>(to.timeMs - from->timeMs);
+  // Times count from the start, after a cue from the cue; before the first waypoint the prism
+  // stands on it, and at a waypoint whose cue is not heard yet it waits on the one before.
+  std::uint64_t base = 0;
+  const TsWaypoint* from = nullptr;
+  std::uint64_t fromTime = 0;
+  for (const TsWaypoint& to : path) {
+    std::uint64_t segmentStart = fromTime;
+    if (!to.cue.empty()) {
+      const auto heard = m_cuesHeard.find(to.cue);
+      if (heard == m_cuesHeard.end()) break;
+      base = heard->second - m_start;
+      segmentStart = std::max(fromTime, base);
+    }
+    const std::uint64_t toTime = base + to.timeMs;
+    if (!from) {
+      if (t <= toTime) {
+        *x = to.x, *y = to.y, *z = to.z;
+        return;
+      }
+    } else if (t <= toTime) {
+      const double f = t <= segmentStart || toTime <= segmentStart
+                           ? (t >= toTime ? 1.0 : 0.0)
+                           : static_cast<double>(t - segmentStart) / static_cast<double>(toTime - segmentStart);
       *x = from->x + f * (to.x - from->x);
       *y = from->y + f * (to.y - from->y);
       *z = from->z + f * (to.z - from->z);
       return;
     }
     from = &to;
+    fromTime = toTime;
   }
-  *x = from->x, *y = from->y, *z = from->z;
+  *x = from ? from->x : path.front().x;
+  *y = from ? from->y : path.front().y;
+  *z = from ? from->z : path.front().z;
 }
 
 void CTsSimulator::SetLock(int prism) {

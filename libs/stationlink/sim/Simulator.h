@@ -39,6 +39,9 @@ class CTsSimulator {
   std::string TakeOutput();
   // Every received line and every fault, in order ("<body>" and "fault: ...").
   std::vector<std::string> Transcript() const;
+  // The scene's cue `word` heard: the instrument switched off until it is switched on, prisms
+  // waiting for it walk on. False when no cue of that word waits.
+  bool Cue(const std::string& word);
 
   // --- Scripted faults ---
   // Loses the target lock now, or after the next `shots` shots.
@@ -106,6 +109,8 @@ class CTsSimulator {
   bool FindTarget(Target* target) const;
   bool Shoot(int operation);
   void Readings(double* ha, double* va) const;
+  // A newer instrument's reading of the pointing where a motion ended (operation 0's angle line).
+  void SendRunningReading();
   void SetLock(int prism);
   void Send(const CTsLineBuilder& line);
   void SendLine(std::string line);
@@ -123,6 +128,7 @@ class CTsSimulator {
   std::mt19937_64 m_random;
   std::uint64_t m_start = 0;
   std::uint64_t m_firstHeard = 0;  // when the first bytes arrived; 0 before
+  std::map<std::string, std::uint64_t> m_cuesHeard;  // cue -> the instrument's time it was heard
   bool SwitchedOff() const;
   std::uint64_t m_now = 0;
   std::uint64_t m_nextHeartbeat = 0;

@@ -3,7 +3,9 @@
 //   stationlink-sim [--tcp] <scene file>
 //
 // Prints "pty <path>" or "tcp <port>" on one line, then serves until standard input closes or
-// the program is interrupted. The scene file's format is in libs/stationlink/sim/README.md.
+// the program is interrupted. A line of standard input is a cue's word: an instrument switched off
+// until it is switched on, "cue <word>" on standard output once it is. At the end the instrument's transcript (every line it heard, every
+// fault) goes to standard error. The scene file's format is in libs/stationlink/sim/README.md.
 
 #include <cstdio>
 #include <string>
@@ -25,5 +27,15 @@ int main(int argc, char** argv) {
   }
   stationlink::CTsSimulator simulator(scene);
   stationlink::CTsSimServer server(simulator);
-  return marvek::ServeSimulatedLinkUntilStopped(server.Link(), tcp, "stationlink-sim");
+  const int served = marvek::ServeSimulatedLinkUntilStopped(server.Link(), tcp, "stationlink-sim", [&](const std::string& word) {
+    if (word.empty()) return;
+    if (simulator.Cue(word)) {
+      std::printf("cue %s\n", word.c_str());
+      std::fflush(stdout);
+    } else {
+      std::fprintf(stderr, "stationlink-sim: no cue \"%s\" waits\n", word.c_str());
+    }
+  });
+  for (const std::string& line : simulator.Transcript()) std::fprintf(stderr, "%s\n", line.c_str());
+  return served;
 }

@@ -150,11 +150,13 @@ TEST(SimServer, ServesOnLoopbackTcpOneClientAfterTheOther) {
   server.Stop();
 }
 
-// The program: started on a scene file with --tcp, it prints its port, serves, and ends when its
-// standard input closes.
+// The program: started on a scene file with --tcp, it prints its port, serves, takes a line of its
+// standard input as a cue (the instrument switched off until "on" answers after it), and ends when
+// its standard input closes.
 TEST(SimServer, ProgramServesASceneFile) {
   const auto folder = marvek::testing::MakeTempSubdir("stationlink-sim");
-  const auto scene = marvek::testing::WriteFile(folder / "scene.txt", "# a robotic instrument\nprofile 3 robotic\nserial K 42\n");
+  const auto scene = marvek::testing::WriteFile(folder / "scene.txt",
+                                                "# a robotic instrument\nprofile 3 robotic\nserial K 42\noff until on\n");
   const std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "stationlink-sim").string();
   int in[2], out[2];
   ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
@@ -179,6 +181,14 @@ TEST(SimServer, ProgramServesASceneFile) {
     if (::poll(&p, 1, 50) > 0 && ::read(out[0], &c, 1) == 1) first += c;
   }
   ASSERT_EQ(first.rfind("tcp ", 0), 0u) << first;
+  ASSERT_EQ(::write(in[1], "on\n", 3), 3);
+  std::string cue;
+  while (cue.find('\n') == std::string::npos && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    if (::poll(&p, 1, 50) > 0 && ::read(out[0], &c, 1) == 1) cue += c;
+  }
+  ASSERT_EQ(cue, "cue on\n");
   const int fd = ConnectLoopback(std::stoi(first.substr(4)));
   ASSERT_GE(fd, 0);
   LineWaiter waiter(fd);

@@ -1,5 +1,6 @@
 #include "libs/stationlink/sim/Simulator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -212,6 +213,34 @@ TEST(Simulator, LockIsLostWhenThePrismJumpsOrOutrunsTheServos) {
   }
 }
 
+// A prism that waits on its waypoint for a cue (the rod carried on when told), its later
+// waypoints counting from the cue, and the locked instrument following it there.
+TEST(Simulator, APrismWalksOnItsCueAndTheLockFollows) {
+  SimClient client("profile 3\nspeed 1\nwindow -0.2 0.2 1.4 1.7\nprism 1 passive 0 20 0\nwaypoint 0 0 20 0\n"
+                   "cue walk\nwaypoint 2000 10 20 0\nwaypoint 3000 10 20 0\n");
+  const int search = client.Start({"SEARCH"});
+  client.Advance(1000);
+  ASSERT_EQ(client.LinesOf("E", std::to_string(search)).size(), 1u);
+  ASSERT_TRUE(client.Sim().Locked());
+  client.Advance(5000);
+  double x, y, z;
+  client.Sim().PrismPosition(0, &x, &y, &z);
+  EXPECT_EQ(x, 0) << "waits for its cue";
+  EXPECT_FALSE(client.Sim().Cue("run")) << "no such cue";
+  EXPECT_TRUE(client.Sim().Cue("walk"));
+  EXPECT_FALSE(client.Sim().Cue("walk")) << "heard once";
+  client.Advance(1000);
+  client.Sim().PrismPosition(0, &x, &y, &z);
+  EXPECT_NEAR(x, 5, 1e-9) << "half way a second after the cue";
+  client.Advance(1500);
+  client.Sim().PrismPosition(0, &x, &y, &z);
+  EXPECT_NEAR(x, 10, 1e-9);
+  EXPECT_TRUE(client.Sim().Locked()) << "followed at walking pace";
+  double ha, va;
+  client.Sim().Pointing(&ha, &va);
+  EXPECT_NEAR(ha, std::atan2(10.0, 20.0), 0.002);
+}
+
 TEST(Simulator, ScanningFindsAPrismThatComesBack) {
   // The prism jumps away and back within the scan time: the lock comes back (code 9 twice).
   SimClient client(
@@ -236,8 +265,25 @@ TEST(Simulator, TurnsRunAtTheTurnSpeedAndStepsAreAnnounced) {
   client.Sim().Pointing(&ha, &va);
   EXPECT_NEAR(ha, 0.995, 1e-9);
   EXPECT_NEAR(va, kPi / 2, 1e-12) << "an empty vertical angle keeps it";
+  EXPECT_TRUE(client.LinesOf("M", "0").empty()) << "no running reading while it turns";
   client.Advance(10);
   ASSERT_EQ(client.LinesOf("E", std::to_string(op)).size(), 1u);
+  // The newer instrument's reading where the turn ended, before its end.
+  const auto reading = client.LinesOf("M", "0");
+  ASSERT_EQ(reading.size(), 1u);
+  EXPECT_EQ(reading[0][2], "A");
+  EXPECT_NEAR(std::stod(reading[0][3]), 1, 1e-9);
+  EXPECT_NEAR(std::stod(reading[0][4]), kPi / 2, 1e-9);
+  const auto& lines = client.Lines();
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), reading[0]) - lines.begin() + 1,
+            std::find(lines.begin(), lines.end(), client.LinesOf("E", std::to_string(op))[0]) - lines.begin());
+  {
+    SimClient older("profile 1\nspeed 0.5\n");
+    older.Start({"TURNTO", "1", ""});
+    older.Advance(2000);
+    EXPECT_EQ(older.LinesOf("E").size(), 1u);
+    EXPECT_TRUE(older.LinesOf("M").empty()) << "an older instrument keeps no running readings: it is asked";
+  }
   // A step of 0.1 rad down: code 23 when done.
   const int step = client.Start({"STEP", "3", "0.1"});
   client.Advance(200);
@@ -324,6 +370,20 @@ TEST(Simulator, EachFaultShowsOnTheWireAndInTheTranscript) {
     EXPECT_TRUE(transcriptHas(client, "off, ignored Q,2,ID"));
     client.Advance(1000);
     EXPECT_FALSE(client.Request({"ID"}).empty());
+  }
+  {
+    SCOPED_TRACE("switched off until its cue, then on");
+    SimClient client(scene + "off until on\n");
+    EXPECT_TRUE(client.Request({"ID"}).empty());
+    client.Advance(3000);
+    EXPECT_TRUE(client.Lines().empty()) << "no heartbeat before the cue either";
+    EXPECT_FALSE(client.Sim().Cue("later")) << "no such cue";
+    EXPECT_TRUE(client.Sim().Cue("on"));
+    EXPECT_FALSE(client.Sim().Cue("on")) << "heard once";
+    EXPECT_TRUE(transcriptHas(client, "cue on: switched on"));
+    EXPECT_FALSE(client.Request({"ID"}).empty());
+    client.Advance(1000);
+    EXPECT_EQ(client.LinesOf("H").size(), 1u);
   }
   {
     SCOPED_TRACE("refused, late, never");
@@ -540,7 +600,7 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
                   "prism 2 active 1 2 3\nwaypoint 0 1 2 3\nwaypoint 1000 4 5 6\nplane 0 2 0 16\n"
                   "window 1 2 1.3 1.8\nrange 2 200\ntilt 0.0001 0.0002\nlevellimit 0.002\n"
                   "collimation 1e-4 2e-4 3e-4 4e-4 5e-4\nbattery 55 1\nlabel 102 98.7654\nservice 2027 3 14 1200\n"
-                  "off 0 5000\noff 20000 1000\n",
+                  "off 0 5000\noff 20000 1000\noff until on\ncue go\nwaypoint 500 7 8 9\n",
                   &scene, &error))
       << error;
   EXPECT_FALSE(scene.profile.robotic);
@@ -550,13 +610,16 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
   EXPECT_EQ(scene.btName, "Unit 7");
   ASSERT_EQ(scene.prisms.size(), 1u);
   EXPECT_TRUE(scene.prisms[0].active);
-  EXPECT_EQ(scene.prisms[0].path.size(), 2u);
+  ASSERT_EQ(scene.prisms[0].path.size(), 3u);
+  EXPECT_EQ(scene.prisms[0].path[2].cue, "go") << "its time counts from the cue";
+  EXPECT_EQ(scene.prisms[0].path[2].timeMs, 500u);
   EXPECT_EQ(scene.plane.ny, 1.0) << "the normal is made unit length";
   EXPECT_EQ(scene.plane.d, 8.0);
   EXPECT_EQ(scene.labels.at(102), "98.7654");
   EXPECT_EQ(scene.serviceDate[0], 2027);
   EXPECT_EQ(scene.serviceNumber, 1200);
   EXPECT_EQ(scene.offTimes, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 5000}, {20000, 1000}}));
+  EXPECT_EQ(scene.offUntilCue, "on");
 
   struct Case {
     const char* text;
@@ -575,6 +638,12 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
       {"colour red\n", "line 1: unknown key \"colour\""},
       {"off 100 0\n", "line 1: cannot read \"off 100 0\""},
       {"off -1 100\n", "line 1: cannot read \"off -1 100\""},
+      {"off 0 100 7\n", "line 1: cannot read \"off 0 100 7\""},
+      {"off until\n", "line 1: cannot read \"off until\""},
+      {"off until on\noff until go\n", "line 2: cannot read \"off until go\""},
+      {"prism 1 passive 0 1 0\ncue walk\n", "line 2: cannot read \"cue walk\""},
+      {"prism 1 passive 0 1 0\nwaypoint 0 0 1 0\ncue walk\n", "line 3: cue walk without a waypoint after it"},
+      {"prism 1 passive 0 1 0\nwaypoint 0 0 1 0\ncue walk\nprism 2 passive 0 2 0\n", "line 4: cannot read \"prism 2 passive 0 2 0\""},
   };
   for (const Case& c : bad) {
     error.clear();
