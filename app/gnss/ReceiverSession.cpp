@@ -77,6 +77,7 @@ bool StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) {
   }
   CheckSitePrecisionForSolution();
   ApplySolutionPrecision(SolutionIndexFromState(GpsConnectionState()), false);
+  SetInstrumentKind(0);  // measuring takes the receiver's positions now
   StartGpsPositionService();
   return true;
 }

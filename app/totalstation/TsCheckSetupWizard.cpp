@@ -47,6 +47,7 @@ CFSTsSelectCheckPtDlg::CFSTsSelectCheckPtDlg(CFSTsCheckSetupWizard& wizard)
 bool CFSTsSelectCheckPtDlg::LoadData(bool forward) {
   if (!CFSSelectPointDlg::LoadData(forward)) return false;
   if (m_wizard.m_anglesOnly) ShowAcceptKey(*this);
+  ShowSetupTurnButton(*this);
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include "app/gnss/GnssState.h"
 #include "app/totalstation/TsConnect.h"
 
 #include <optional>
@@ -184,6 +185,7 @@ bool StartTsConnection(TSConnection* connection, bool& retry) {
   }
   if (TSConnection* current = CTsManager::CurrentConnection()) current->RegisterDataChangedNotification(MainWindow());
   SetLastUsedDeviceType(1);
+  SetInstrumentKind(1);  // the field instrument now: measuring takes its shots now, not a receiver's position
   CTsManager::BroadcastEvent(1, kTsEventConnected);
   wait.reset();
   RunTsStartupSequence();

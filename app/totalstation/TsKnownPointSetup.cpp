@@ -75,6 +75,7 @@ bool CFSTsSelectRefPtDlg::LoadData(bool forward) {
     keys->m_cancelKey.SetText(LoadResString(kCancelKeyText), FALSE);
   m_wizard.m_referencePoint = nullptr;
   SetSelectedPoint(nullptr);
+  ShowSetupTurnButton(*this);
   return true;
 }
 
@@ -156,10 +157,23 @@ BOOL CFSTsSelectRefPtDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 CFSTsOnPtMeasureDlg::CFSTsOnPtMeasureDlg(CFSTsSetupOnPtWizard& wizard)
     : CFSTargetInfoDlg(kTemplateId, wizard.m_targetHeight), m_wizard(wizard) {}
 
+BOOL CFSTsOnPtMeasureDlg::OnInitDialog() {
+  m_heightField.PrepareKind();
+  CFSTargetInfoDlg::OnInitDialog();
+  m_heightField.ShowControls(*this);
+  return TRUE;
+}
+
 void CFSTsOnPtMeasureDlg::DoDataExchange(CDataExchange* dx) {
   CFSTargetInfoDlg::DoDataExchange(dx);
   DDX_Check(dx, kAverageBox, m_averageBox);
   DDX_Check(dx, kAnglesOnlyBox, m_anglesOnlyBox);
+  m_heightField.Exchange(dx, m_wizard.m_instrumentHeight);
+}
+
+BOOL CFSTsOnPtMeasureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (m_heightField.OnCommand(*this, wParam)) return TRUE;
+  return CFSTargetInfoDlg::OnCommand(wParam, lParam);
 }
 
 bool CFSTsOnPtMeasureDlg::LoadData(bool forward) {

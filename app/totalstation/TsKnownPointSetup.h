@@ -24,7 +24,8 @@ class CFSTsSelectStationPtDlg : public CFSSelectPointDlg {
 };
 
 // Every control point (prompt 5895); refuses an elevation-only point (6057) and the station
-// itself (5896), asks 5898 before a point measured already; 14081 turns to the chosen point.
+// itself (5896), asks 5898 before a point measured already; 14081 (the title bar's turn button,
+// shown while the instrument can turn) turns to the chosen point.
 class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
  public:
   static constexpr UINT kCmdTurn = 14081;
@@ -51,18 +52,22 @@ class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
   CString m_information;
 };
 
-// The target height, the average box (1190) and the angle-only box (1069) of a reference shot.
+// The target height, the instrument height in its kind (edit 2505, kind button 1001, label 2546),
+// the average box (1190) and the angle-only box (1069) of a reference shot.
 class CFSTsOnPtMeasureDlg : public CFSTargetInfoDlg {
  public:
   static constexpr UINT kTemplateId = 20674;
   explicit CFSTsOnPtMeasureDlg(CFSTsSetupOnPtWizard& wizard);
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   bool LoadData(bool forward) override;
   // Measures the reference point and hands the shot to the helper; on to the report once the
   // helper's results can be computed.
   bool SaveData() override;
 
   int m_averageBox = 0, m_anglesOnlyBox = 0;
+  CTsInstrumentHeightField m_heightField{2505, 1001, 2546};
 
  private:
   CFSTsSetupOnPtWizard& m_wizard;

@@ -477,14 +477,25 @@ bool ReconnectOlder(TSConnection& connection) {
 
 }  // namespace
 
+namespace {
+
+// The circle's orientation: on an oriented station the backsight azimuth with its correction;
+// before that the circle's zero is taken as north, as a shot is reduced (TsObservationToGrid), not
+// the last set-up's backsight.
+double CircleOrientation() {
+  return CTsManager::IsStationOriented() ? CTsManager::GetBacksightAzimuth() + CTsManager::OrientationCorrection() : kHalfPi;
+}
+
+}  // namespace
+
 double CirclePointingToAzimuth(double direction) {
   if (!IsValidValue(direction)) return kNullValue;
-  return ReduceCircle(CTsManager::GetBacksightAzimuth() + CTsManager::OrientationCorrection() - direction);
+  return ReduceCircle(CircleOrientation() - direction);
 }
 
 double CirclePointingToAzimuthNormalized(double direction) {
   if (!IsValidValue(direction)) return kNullValue;
-  return NormalizeAngle(CTsManager::GetBacksightAzimuth() + CTsManager::OrientationCorrection() - direction);
+  return NormalizeAngle(CircleOrientation() - direction);
 }
 
 double CircleReadingToPoint(const CLocation& location) {
@@ -494,7 +505,7 @@ double CircleReadingToPoint(const CLocation& location) {
   if (!IsValidValue(angle)) return kNullValue;
   const double d = AzimuthToDisplay(angle);
   if (!IsValidValue(d)) return kNullValue;
-  return ReduceCircle(CTsManager::GetBacksightAzimuth() - d + CTsManager::OrientationCorrection());
+  return ReduceCircle(CircleOrientation() - d);
 }
 
 double ZenithAngleToPoint(const CLocation& location) {

@@ -39,6 +39,7 @@ CFSTsSelectCtrlPtDlg::CFSTsSelectCtrlPtDlg(CFSTsResectionSetupWizard& wizard)
 bool CFSTsSelectCtrlPtDlg::LoadData(bool forward) {
   if (!CFSSelectPointDlg::LoadData(forward)) return false;
   m_wizard.m_controlPoint = nullptr;
+  ShowSetupTurnButton(*this);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
+#include "app/modes/pickers/PointPickers.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/RecordFile.h"
@@ -103,6 +104,11 @@ void TurnToSetupPoint(double& savedVertical, double targetHeight, double instrum
   if (connection && !IsValidValue(savedHorizontal)) connection->MeasureAngles(savedHorizontal, savedVertical);
   CWaitDialog wait(LoadResString(kTurnWaitText), false, 0, 100);
   TurnTsToPoint(kTurnText, point);
+}
+
+void ShowSetupTurnButton(CFSSelectPointDlg& page) {
+  TSConnection* connection = CTsManager::CurrentConnection();
+  page.GetSelectBar().ShowCommandButton(connection && connection->IsServoCapable());
 }
 
 bool OrientOnBacksightShot(double backsightReading, const CString& stationName, const CLocation& station,

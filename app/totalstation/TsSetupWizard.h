@@ -16,6 +16,7 @@
 
 class CTsSetupHelper;
 class CPointRecord;
+class CFSSelectPointDlg;
 
 // One observation of a set-up (or the station itself) as the finish leaves it.
 struct CFSTsStationData {
@@ -47,6 +48,10 @@ bool TakeSetupShot(TSOBSERVATION& observation);
 // to the manager; the angles before the first turn are kept in the saved angles.
 void TurnToSetupPoint(double& savedVertical, double targetHeight, double instrumentHeight, const CLocation& point,
                       double& savedHorizontal);
+
+// A point page's turn button (the command button of its title bar, command 14081) shown while
+// the current instrument can turn itself (servo), hidden otherwise.
+void ShowSetupTurnButton(CFSSelectPointDlg& page);
 
 // The set-up in force with the circle set so that the backsight's measured reading reads its
 // azimuth (CTsManager::ApplyStationSetup).

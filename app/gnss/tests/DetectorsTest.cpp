@@ -310,8 +310,10 @@ TEST_F(RoverSessionTest, AFoundReceiverBecomesTheRoverWithThePositionServiceAndI
   RTK_HRECEIVER receiver = rover.receiver;
   SetGnssReceiver(nullptr);  // found by the detector, not yet the program's
   gSite.LastRoverSetup.CorrectionMethod = 10;
+  SetInstrumentKind(1);  // a total station was the field instrument
   ASSERT_TRUE(marvek::gnss::StartGpsRoverSession(false, 1, receiver));
   EXPECT_EQ(GnssReceiver(), receiver);
+  EXPECT_EQ(InstrumentKind(), 0) << "measuring takes the receiver's positions";
   EXPECT_EQ(GpsConnectionState(), 5);
   EXPECT_TRUE(GpsRoverFlag());
   EXPECT_FALSE(IsGpsUsingNmea());

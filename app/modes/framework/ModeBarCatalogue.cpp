@@ -52,7 +52,7 @@ constexpr UINT kCmdKeyinInsert = 24579;
 constexpr UINT kCmdKeyinDelete = 24580;
 
 // Texts.
-constexpr UINT kTextNext = 6012;
+constexpr UINT kTextTurn = 6012;
 constexpr UINT kTextName = 5681;
 constexpr UINT kTextFirstValue = 6433;
 constexpr UINT kTextSecondValue = 6434;
@@ -117,7 +117,7 @@ int TwoThirds() { return 2 * LogicalScreenWidth() / 3; }
 // ---- title and height bars ----
 
 CFSModeStakeoutPtTitleBar::CFSModeStakeoutPtTitleBar() : CFSModeHeightBar(kToolbarId) {
-  m_modeItems.push_back(std::make_unique<CFSModeTextButtonItem>(Text(kTextNext)));
+  m_modeItems.push_back(std::make_unique<CFSModeTextButtonItem>(Text(kTextTurn)));
   m_nextButton = static_cast<CFSModeTextButtonItem*>(m_modeItems.back().get());
   m_nextButton->m_font = m_nextButton->m_baseFont = marvek::ui::AppFont(kTextItemFont);
   m_nextButton->m_buttonWidth = kNextButtonWidth;

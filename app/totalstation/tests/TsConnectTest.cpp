@@ -2,6 +2,7 @@
 // checks, the start-up mode, the start-up sequence's steps in order, the target check, the radio
 // information on the instrument and the work report's lines; a failed start drops the connection.
 
+#include "app/gnss/GnssState.h"
 #include "app/totalstation/TsConnect.h"
 
 #include <gmock/gmock.h>
@@ -244,6 +245,7 @@ TEST_F(TsConnectTest, TheStartUpSequenceInOrder) {
   StartInstrument* instrument = Found(1);
   instrument->radio = true;
   instrument->externalBattery = true;
+  SetInstrumentKind(0);  // the receiver was the field instrument
   bool retry = false;
   ASSERT_TRUE(StartTsConnection(instrument, retry));
   EXPECT_THAT(instrument->calls, ElementsAre("initialize", "notifications", "ppm 7", "clear display", "draw 0,0 96x48",
@@ -254,6 +256,7 @@ TEST_F(TsConnectTest, TheStartUpSequenceInOrder) {
   EXPECT_TRUE(TsStartup().startupDone);
   EXPECT_TRUE(TsStartup().batteryStepDone);
   EXPECT_EQ(gAllSites.General.LastUsedDeviceType, 1) << "the key bar shows the total station";
+  EXPECT_EQ(InstrumentKind(), 1) << "measuring takes the total station's shots, not a receiver's position";
   EXPECT_THAT(events, ::testing::Contains(std::pair<int, std::intptr_t>(0, 1)));
   CTsManager::RemoveHandler(record, &events);
   CTsManager::DropCurrentConnection();

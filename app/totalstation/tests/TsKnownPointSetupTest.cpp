@@ -185,4 +185,35 @@ TEST_F(TsKnownPointSetupTest, TheReferencePageTellsTheWayToTheChosenPointOnceASh
   EXPECT_FALSE(page.IsInformationShown());
 }
 
+// The measuring page keys in the instrument's height beside the target's, as the vertical
+// height; the shot's station height follows it.
+TEST_F(TsKnownPointSetupTest, TheMeasuringPageTakesTheInstrumentHeight) {
+  wizard.m_referencePage.SetSelectedPoint(&reference);
+  ASSERT_TRUE(wizard.m_referencePage.SaveData());
+  CString label;
+  bool saved = false;
+  driver.Then([&](const marvek::ui::DialogDriver& d) {
+    label = d.Text(2546);
+    ::SetWindowText(d.Control(2505), u"1.550");
+    saved = wizard.m_measurePage.SaveData();
+    wizard.m_measurePage.EndDialog(IDCANCEL);
+  });
+  RunDialog(wizard.m_measurePage);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(label, LoadResString(6391)) << "a vertical height";
+  EXPECT_DOUBLE_EQ(wizard.m_instrumentHeight, 1.55);
+  ASSERT_EQ(wizard.Helper()->ShotCount(), 1);
+}
+
+// With an instrument that turns itself the reference page offers the turn to the chosen point in
+// its title bar; without one it does not.
+TEST_F(TsKnownPointSetupTest, TheReferencePageOffersTheTurnWithAServoInstrument) {
+  CFSTsSelectRefPtDlg& page = wizard.m_referencePage;
+  ASSERT_TRUE(page.LoadData(true));
+  EXPECT_TRUE(page.GetSelectBar().IsCommandButtonShown());
+  CTsManager::DropCurrentConnection();
+  ASSERT_TRUE(page.LoadData(true));
+  EXPECT_FALSE(page.GetSelectBar().IsCommandButtonShown());
+}
+
 }  // namespace

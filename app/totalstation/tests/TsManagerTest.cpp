@@ -13,9 +13,11 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Angles.h"
+#include "app/foundation/values/MeasuredPosition.h"
 #include "app/foundation/values/Units.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManagerHooks.h"
+#include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -300,6 +302,24 @@ TEST_F(ManagerTest, OrientationOverEveryGridDirection) {
     CTsManager::ClearBacksight();
     EXPECT_FALSE(CTsManager::IsStationOriented());
     EXPECT_DOUBLE_EQ(CTsManager::GetBacksightAzimuth(), azimuth) << "kept while not oriented";
+    // Not oriented: the circle's zero is north, as a shot is reduced, whatever the last backsight
+    // was; a shot read at the circle reading to a point lands on it.
+    for (const CLocation& point : {CLocation(100, 260, 10), CLocation(160, 200, 10), CLocation(40, 150, 10)}) {
+      const double reading = CircleReadingToPoint(point);
+      TSOBSERVATION shot;
+      shot.dHorzAngle = reading;
+      shot.dHorzDist = Distance2D(point, CTsManager::Station());
+      shot.dVertDist = 0;
+      CLocation grid;
+      TsObservationToGrid(shot, 0, 0, CTsManager::Station(), grid);
+      EXPECT_NEAR(grid.x, point.x, 1e-9);
+      EXPECT_NEAR(grid.y, point.y, 1e-9);
+    }
+    if (direction <= 1) {  // north-based azimuths, clockwise
+      EXPECT_NEAR(CircleReadingToPoint(CLocation(100, 260, 10)), 0, 1e-12) << "north";
+      EXPECT_NEAR(CircleReadingToPoint(CLocation(160, 200, 10)), kHalfPi, 1e-12) << "east";
+      EXPECT_NEAR(CirclePointingToAzimuth(0), kHalfPi, 1e-12) << "east";
+    }
     SetCurrentUnitContext(nullptr);
   }
 }

@@ -93,13 +93,14 @@ TEST_F(MeasurementTest, WithoutABacksightCircleZeroLiesDueNorth) {
   EXPECT_NEAR(grid.z, 10 + 1.5 - 2.0, 1e-9) << "the manager's heights";
   TsObservationToGrid(Shot(kHalfPi, kHalfPi, 25), 0, 0, station, grid);
   EXPECT_NEAR(grid.x, 125, 1e-9) << "clockwise";
-  // With the backsight cleared the two do not invert each other.
+  // With the backsight cleared the two invert each other: the turn to a point before the
+  // orientation takes the circle's zero as north too, not the last backsight's direction.
   CTsManager::SetBacksightPoint(CLocation(150, 200, 10), CString(u"B"));
   CTsManager::ClearBacksight();
   double ha = 0, va = 0, sd = 0;
   ASSERT_TRUE(PointToTsObservation(CLocation(130, 240, 12), ha, va, sd));
   TsObservationToGrid(Shot(ha, va, sd), 0, 0, station, grid);
-  EXPECT_GT(Distance2D(grid, CLocation(130, 240)), 1.0);
+  EXPECT_LT(Distance2D(grid, CLocation(130, 240)), 1e-9);
   TsObservationToGrid(Shot(0, kHalfPi, kNullValue), 0, 0, station, grid);
   EXPECT_FALSE(grid.IsValid()) << "no distance: the null point";
   EXPECT_FALSE(PointToTsObservation(CLocation(kNullValue, kNullValue, 5), ha, va, sd));
