@@ -139,6 +139,11 @@ void LoadCloudSettings(CIniFile& ini) {
   s.deviceName = ini.GetString(kVlt, u"VLTDeviceName", CString());
 }
 
+void LoadInternetCheckAddress(CIniFile& ini) {
+  const CString address = ini.GetString(u"General", u"InternetCheckAddress", CString());
+  if (!address.IsEmpty()) SetInternetCheckAddress(address);
+}
+
 void LoadEmailSettings(CIniFile& ini) {
   EmailSettings& e = gEmail;
   e.numberOfMessages = ini.GetInt(kEmail, u"NumberOfMessages", 10);

@@ -107,6 +107,9 @@ EmailProviderFinder SetEmailProviderFinder(EmailProviderFinder finder);
 CString CloudServerText(const std::filesystem::path& programFolder);
 void LoadCloudSettings(CIniFile& ini);
 void LoadEmailSettings(CIniFile& ini);
+// The internet check's address (InternetConnection.h) from "General" / "InternetCheckAddress"
+// when the installation gives one (a site's own server, a test's on loopback); else it stays.
+void LoadInternetCheckAddress(CIniFile& ini);
 
 // The shared object with its server set (requires a load first; null before).
 ZtRefPtr<ZtVLTSettings> GetCloudSettings();

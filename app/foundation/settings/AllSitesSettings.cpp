@@ -364,6 +364,7 @@ bool LoadAllSitesSettings(const CString& path) {
   AllSitesTable().Load();
   LoadCloudSettings(ini);
   LoadEmailSettings(ini);
+  LoadInternetCheckAddress(ini);
   if (S.TotalStation.PrismType > kMaxPrismType) S.TotalStation.PrismType = 0;
   Hooks().SetManualShotEdmMode(S.TotalStation.ManualShotEdmMode);
   return true;

@@ -16,7 +16,8 @@ struct ServerAddress {
 // The host alone, or "host:port" when a host is set and the port is not 80.
 CString ServerAddressText(const ServerAddress& server);
 
-// The address checked first (a setting: tests point it at a server on 127.0.0.1).
+// The address checked first (an installation may give its own in "General" /
+// "InternetCheckAddress"; tests point it at a server on 127.0.0.1).
 void SetInternetCheckAddress(const CString& url);
 CString InternetCheckAddress();
 

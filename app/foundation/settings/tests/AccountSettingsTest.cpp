@@ -7,6 +7,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/util/InternetConnection.h"
 #include "app/foundation/values/Crc16.h"
 #include "common/files/IniFile.h"
 #include "platform/testing/LanguageTexts.h"
@@ -146,6 +147,16 @@ TEST_F(Accounts, RequireTlsReadsMissingAsOff) {
     Load(std::string("[Email]\r\n") + text);
     EXPECT_EQ(gEmail.requireTls, on) << text;
   }
+}
+
+// The internet check's address from the installation when it gives one; without one it stays.
+TEST_F(Accounts, TheInternetCheckAddressComesFromTheInstallation) {
+  const CString before = InternetCheckAddress();
+  Load("[General]\r\n");
+  EXPECT_EQ(InternetCheckAddress(), before);
+  Load("[General]\r\nInternetCheckAddress=http://127.0.0.1:2525/\r\n");
+  EXPECT_EQ(InternetCheckAddress(), CString(u"http://127.0.0.1:2525/"));
+  SetInternetCheckAddress(before);
 }
 
 TEST(ServerEndpoint, SetAndFormat) {
