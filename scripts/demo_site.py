@@ -5,7 +5,7 @@ the scripts of the simulated instruments that go with it.
 Usage: demo_site.py <data root>
        demo_site.py --simulators <folder>
        demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
-       demo_site.py --field-day <data root>
+       demo_site.py --field-day <data root> [<mail server port>]
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Codes.txt                           the code list of the data root: point and line codes
@@ -40,10 +40,14 @@ With --simulators it writes the simulated instruments' scripts into the folder:
   field-day-rover.txt  roverlink-sim for the field day: the same receiver, standing on the field
                day's points in turn, going on to the next on its cue (FIELD_DAY)
   field-day-station.txt  stationlink-sim for the field day: the same total station, switched on
-               only after the GNSS work (FIELD_DAY_STATION_OFF)
+               only after the GNSS work, on its cue (FIELD_DAY_STATION_CUE), the rod on the
+               backsight carried to the point it measures on the point's cue (FIELD_DAY_TS_POINT)
+  field-day-station-points.csv  where that point stands: name, northing, easting, elevation, code
+               (the field day's test reads it as the truth of the total station's shot)
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
-With --field-day it sets what the field day needs of the installation (field_day_settings).
+With --field-day it sets what the field day needs of the installation (field_day_settings), with a
+port the e-mail account of the mail server there.
 """
 import os
 import sys
@@ -82,6 +86,12 @@ CODES = ["CONTROL", "TOPO", "PAD", "CL", "EP", "DITCH", "FENCE", "KERB"]
 STATION = "CP1"
 INSTRUMENT_HEIGHT = 1.550
 POLE_HEIGHT = 1.800
+# What the program corrects a shot by, which the simulated instrument's flat frame leaves out:
+# the constant of the newer instrument's passive prism (the program adds it to the distance) and
+# the curvature and refraction coefficient of the vertical distance (per metre of slope distance
+# squared, times the sine of the zenith angle squared).
+PRISM_CONSTANT = 0.002
+CURVATURE_VERTICAL = 6.73258e-8
 
 
 def write_text(path, text):
@@ -166,9 +176,14 @@ def rover_script(path):
 # on (a "signal" step, whose word scripts/demo-start passes to the simulator), and then walks to
 # the next in FIELD_DAY_WALK ms.
 FIELD_DAY_WALK = 1000
-# The field day's total station is switched on this long (ms) after it was first asked for,
-# after the GNSS work.
-FIELD_DAY_STATION_OFF = 300000
+# The field day's total station is switched off until this cue, after the GNSS work (the script's
+# "signal station:on"; scripts/demo-start passes the word after "station:" to the station).
+FIELD_DAY_STATION_CUE = "on"
+# The field day's point measured by the total station: the rod on the backsight (CP2) is carried
+# there on its cue (its name), a walk of FIELD_DAY_ROD_WALK ms, the instrument locked on it.
+FIELD_DAY_TS_POINT = ("TS1", 1070.000, 5050.000, 101.200, "TOPO")
+FIELD_DAY_ROD_WALK = 3000
+FIELD_DAY_BACKSIGHT = "CP2"
 FIELD_DAY = [
     ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
     ("T2", 1075.000, 5012.500, 101.300, "TOPO"),
@@ -235,11 +250,21 @@ def field_day_rover_script(path):
     write_text(path, "".join(line + "\n" for line in lines))
 
 
-def station_scene(path, off=None):
+def prism_seen(dx, dy, dz):
+    """Where the instrument's flat frame holds a prism standing at (dx, dy, dz) from it, so that
+    the program's corrections bring the shot back there: lower by the curvature and refraction,
+    nearer by the prism constant along the line of sight."""
+    s = (dx * dx + dy * dy + dz * dz) ** 0.5
+    sin_zenith = (dx * dx + dy * dy) ** 0.5 / s
+    dz -= CURVATURE_VERTICAL * s * s * sin_zenith * sin_zenith
+    nearer = 1.0 - PRISM_CONSTANT / (dx * dx + dy * dy + dz * dz) ** 0.5
+    return dx * nearer, dy * nearer, dz * nearer
+
+
+def station_scene(path, cue=None):
     """The simulated total station over the station point, north on its zero, its targets on
     the other control points and the stake-out points (x east, y north, z up from the
-    instrument's centre); `off`: from and for how long (ms from the first bytes it hears) it is
-    switched off."""
+    instrument's centre); with `cue`, switched off until that cue."""
     _, sx, sy, sz = point(STATION)
     lines = [
         "# The demo site's total station over %s (scripts/demo_site.py): stationlink-sim's scene." % STATION,
@@ -248,13 +273,22 @@ def station_scene(path, off=None):
         "firmware 418-06.02",
         "noise 0 0 0",
     ]
-    if off:
-        lines.append("off %d %d" % off)
+    if cue:
+        lines.append("off until %s" % cue)
+
+    def seen(x, y, z):
+        return prism_seen(x - sx, y - sy, z + POLE_HEIGHT - sz - INSTRUMENT_HEIGHT)
+
     targets = [p for p in CONTROL if p[0] != STATION] + [(name, x, y, z) for name, x, y, z, _ in STAKEOUT]
     for number, (name, x, y, z) in enumerate(targets, 1):
         lines.append("# %s" % name)
-        lines.append("prism %d passive %.4f %.4f %.4f" % (number, x - sx, y - sy,
-                     z + POLE_HEIGHT - sz - INSTRUMENT_HEIGHT))
+        lines.append("prism %d passive %.5f %.5f %.5f" % ((number,) + seen(x, y, z)))
+        if cue and name == FIELD_DAY_BACKSIGHT:
+            # The field day's rod: from the backsight to the point the total station measures.
+            name_ts, px, py, pz, _ = FIELD_DAY_TS_POINT
+            lines.append("waypoint 0 %.5f %.5f %.5f" % seen(x, y, z))
+            lines.append("cue %s" % name_ts)
+            lines.append("waypoint %d %.5f %.5f %.5f" % ((FIELD_DAY_ROD_WALK,) + seen(px, py, pz)))
     write_text(path, "".join(line + "\n" for line in lines))
 
 
@@ -263,7 +297,9 @@ def simulators(folder):
     rover_script(os.path.join(folder, "rover.txt"))
     station_scene(os.path.join(folder, "station.txt"))
     field_day_rover_script(os.path.join(folder, "field-day-rover.txt"))
-    station_scene(os.path.join(folder, "field-day-station.txt"), (0, FIELD_DAY_STATION_OFF))
+    station_scene(os.path.join(folder, "field-day-station.txt"), FIELD_DAY_STATION_CUE)
+    name, x, y, z, code = FIELD_DAY_TS_POINT
+    write_text(os.path.join(folder, "field-day-station-points.csv"), "%s,%.3f,%.3f,%.3f,%s\n" % (name, y, x, z, code))
     return 0
 
 
@@ -429,10 +465,28 @@ def instrument_ports(root, receiver, total_station):
     return 0
 
 
-def field_day_settings(root):
+# The field day's mail: from the operator to the office, through a mail server on loopback that
+# needs no log-in (the test's own) at the port given.
+FIELD_DAY_MAIL_FROM = "demo@example.org"
+FIELD_DAY_MAIL_TO = "office@example.org"
+
+
+def field_day_settings(root, mail_port=None):
     """The field day's installation settings: the measured data also saved as a DXF drawing
-    when the work order is finished (AllSites.ini [Output] DxfMeasurements)."""
-    set_ini_key(os.path.join(root, "AllSites.ini"), "Output", "DxfMeasurements", 1)
+    when the work order is finished (AllSites.ini [Output] DxfMeasurements); with `mail_port`,
+    the e-mail account of a user-defined provider on 127.0.0.1 at that port, in clear and
+    without a log-in ([Email]), and that server as the internet's check ([General]
+    InternetCheckAddress)."""
+    ini = os.path.join(root, "AllSites.ini")
+    set_ini_key(ini, "Output", "DxfMeasurements", 1)
+    if mail_port:
+        # The mail server stands for the internet too: the program checks that it is reachable.
+        set_ini_key(ini, "General", "InternetCheckAddress", "http://127.0.0.1:%d/" % mail_port)
+        for key, value in (("POPServerAddress", "127.0.0.1"), ("SMTPServerAddress", "127.0.0.1"),
+                           ("SMTPServerPort", mail_port), ("EmailSMTPRequiresAuth", 0),
+                           ("EmailSMTPUsesPOPAuth", 0), ("EmailRequireTLS", 0),
+                           ("EmailAddress", FIELD_DAY_MAIL_FROM), ("EmailToAddress", FIELD_DAY_MAIL_TO)):
+            set_ini_key(ini, "Email", key, value)
     return 0
 
 
@@ -480,8 +534,8 @@ def main(root):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--simulators":
         sys.exit(simulators(sys.argv[2]))
-    if len(sys.argv) == 3 and sys.argv[1] == "--field-day":
-        sys.exit(field_day_settings(sys.argv[2]))
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--field-day":
+        sys.exit(field_day_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
     if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":
         sys.exit(instrument_ports(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
     if len(sys.argv) != 2:

@@ -125,14 +125,23 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 // with their names and code, in the work order's record, the CSV export on the memory card and
 // the drawing of its measured data; a design point, a station of the survey line and a station
 // of the road's centre line staked out where the rover stood on them, their stakes stored; the
-// work report's entries in order, a screenshot a step, and a clean exit. The rover moves when
-// the script tells it to; the program's own waits run on the system clock, so the case runs
-// alone, with no other test program taking the processors.
+// total station switched on, set up on a backsight and a point measured by it where the rod
+// stood; the work order sent by e-mail to a mail server on loopback, as received; the work
+// report's entries in order, a screenshot a step, and a clean exit. The rover moves when the
+// script tells it to; the program's own waits run on the system clock, so the case runs alone,
+// with no other test program taking the processors.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("aiosmtpd"), "Debian's python3-aiosmtpd is not installed");
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
-  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
-                            " --field-day >" + Quote(log) + " 2>&1");
+  // The office's mail server on loopback, which the day's e-mail goes to.
+  const fs::path mail = marvek::testing::MakeTempSubdir("field-day-mail") / "received.eml";
+  const std::string mailer = (marvek::testing::SourceDir() / "scripts/field_day_mail.py").string();
+  marvek::testing::ChildProcess mailServer("/usr/bin/python3", {mailer, "serve", mail.string()});
+  const std::string mailPort = mailServer.ReadLine();
+  ASSERT_FALSE(mailPort.empty()) << "the mail server did not start";
+  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_MAIL_PORT=" + mailPort +
+                            " ASAN_OPTIONS=detect_leaks=0 " + Start() + " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
@@ -144,9 +153,13 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "24-stake-report.png", "25-point-staked.png", "26-line-chosen.png", "27-line-elevation.png",
         "28-line-station.png", "29-stake-out-line.png", "30-line-stake-report.png", "31-line-staked.png",
         "32-road-stakeout.png", "33-road-station.png", "34-road-feature.png", "35-stake-out-road.png",
-        "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "39-csv-export.png",
+        "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "ts01-electronic-level.png",
+        "ts02-atmosphere.png", "ts03-not-set-up.png", "ts04-set-up-kinds.png", "ts05-station.png", "ts06-backsight.png",
+        "ts07-backsight-heights.png", "ts08-search-for-the-target.png", "ts09-search-settings.png",
+        "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
+        "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "39-csv-export.png",
         "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
-        "44-exit-menu.png"})
+        "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "44-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -169,9 +182,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   const roverlink::SimGrid roadStaked = stood[11];
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
-  std::vector<std::vector<std::string>> points, linePoints;
+  std::vector<std::vector<std::string>> points, linePoints, stationPoints;
   for (const std::vector<std::string>& row : RecordRows(record, "Measure"))
-    (row.size() > 1 && row[1] == "Survey line" ? linePoints : points).push_back(row);
+    (row.size() > 1 && row[1] == "Survey line" ? linePoints : row.size() > 2 && row[2] == "Feature4" ? stationPoints : points)
+        .push_back(row);
   ASSERT_EQ(points.size(), truth.size()) << record;
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(i);
@@ -196,6 +210,33 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(row[5]), line[i].north, 0.001);
     EXPECT_NEAR(std::stod(row[6]), line[i].east, 0.001);
     EXPECT_NEAR(std::stod(row[7]), line[i].elevation, 0.001);
+  }
+  // The total station: set up over CP1 on the backsight CP2 (both as the site's control points
+  // hold them), and TS1 measured by it where the rod stood (the station's scene is the truth), the
+  // fourth point of the day.
+  const auto setup = RecordRows(record, "TS set-up");
+  ASSERT_EQ(setup.size(), 2u) << record;
+  EXPECT_EQ(setup[0][1] + " " + setup[0][2] + " " + setup[0][5] + " " + setup[0][6] + " " + setup[0][7],
+            "Occupied station CP1 5000.000 1000.000 100.000");
+  EXPECT_EQ(setup[1][1] + " " + setup[1][2] + " " + setup[1][5] + " " + setup[1][6] + " " + setup[1][7],
+            "Backsight observation CP2 5000.000 1120.000 101.250");
+  std::vector<std::string> rod;
+  {
+    std::istringstream cells(marvek::testing::ReadFile(day / "simulators/field-day-station-points.csv"));
+    for (std::string cell; std::getline(cells, cell, ',');) rod.push_back(cell);
+  }
+  ASSERT_EQ(rod.size(), 5u);
+  ASSERT_EQ(stationPoints.size(), 1u) << record;
+  {
+    SCOPED_TRACE("the total station's point");
+    const std::vector<std::string>& row = stationPoints[0];
+    ASSERT_GE(row.size(), 25u);
+    EXPECT_EQ(row[1], "Points");
+    EXPECT_EQ(row[4], "TOPO");
+    EXPECT_NEAR(std::stod(row[5]), std::stod(rod[1]), 0.001);
+    EXPECT_NEAR(std::stod(row[6]), std::stod(rod[2]), 0.001);
+    EXPECT_NEAR(std::stod(row[7]), std::stod(rod[3]), 0.001);
+    EXPECT_NE(std::find(row.begin(), row.end(), "TS"), row.end()) << "measured by the total station";
   }
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
   // the tolerance.
@@ -245,15 +286,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   }
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
-  std::vector<std::vector<std::string>> exported;
+  std::vector<std::vector<std::string>> exported, exportedStation;
   std::istringstream csv(marvek::testing::ReadFile(day / "cards/CARD/Day 1.csv"));
   for (std::string line; std::getline(csv, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> fields;
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    if (fields.size() == 5 && fields[0].rfind("Feature", 0) == 0) exported.push_back(fields);
+    if (fields.size() == 5 && fields[0].rfind("Feature", 0) == 0) (fields[0] == "Feature4" ? exportedStation : exported).push_back(fields);
   }
+  ASSERT_EQ(exportedStation.size(), 1u) << "the total station's point";
+  EXPECT_NEAR(std::stod(exportedStation[0][1]), std::stod(rod[1]), 0.001);
+  EXPECT_NEAR(std::stod(exportedStation[0][2]), std::stod(rod[2]), 0.001);
+  EXPECT_NEAR(std::stod(exportedStation[0][3]), std::stod(rod[3]), 0.001);
   ASSERT_EQ(exported.size(), truth.size());
   for (std::size_t i = 0; i < exported.size(); ++i) {
     SCOPED_TRACE(i);
@@ -270,7 +315,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
           Quote(output / "Day 1-Measure.dxf") + " 2>&1",
       status);
   ASSERT_EQ(status, 0) << drawing;
-  std::vector<std::vector<std::string>> drawn, drawnLine;
+  std::vector<std::vector<std::string>> drawn, drawnLine, drawnStation;
   std::vector<std::string> polylines;
   std::vector<std::vector<std::string>> stakesDrawn;
   std::istringstream lines(drawing);
@@ -279,7 +324,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     std::vector<std::string> fields;
     for (std::string word; words >> word;) fields.push_back(word);
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Survey-Data")
-      (fields[2].rfind("Pt", 0) == 0 ? drawnLine : drawn).push_back(fields);
+      (fields[2].rfind("Pt", 0) == 0 ? drawnLine : fields[2] == "Feature4" ? drawnStation : drawn).push_back(fields);
     if (fields.size() == 3 && fields[0] == "polyline") polylines.push_back(fields[1] + " " + fields[2]);
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") stakesDrawn.push_back(fields);
   }
@@ -306,6 +351,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(drawnLine[i][5]), line[i].north, 0.001);
     EXPECT_NEAR(std::stod(drawnLine[i][6]), line[i].elevation, 0.001);
   }
+  ASSERT_EQ(drawnStation.size(), 1u) << drawing;
+  EXPECT_NEAR(std::stod(drawnStation[0][4]), std::stod(rod[2]), 0.001);
+  EXPECT_NEAR(std::stod(drawnStation[0][5]), std::stod(rod[1]), 0.001);
+  EXPECT_NEAR(std::stod(drawnStation[0][6]), std::stod(rod[3]), 0.001);
   ASSERT_EQ(drawn.size(), truth.size()) << drawing;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(i);
@@ -315,6 +364,21 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(drawn[i][4]), truth[i].east, 0.001);
     EXPECT_NEAR(std::stod(drawn[i][5]), truth[i].north, 0.001);
     EXPECT_NEAR(std::stod(drawn[i][6]), truth[i].elevation, 0.001);
+  }
+  // The e-mail as the office's server received it: from the operator's account to the office,
+  // the site in its subject, the work order's files in its archive.
+  {
+    SCOPED_TRACE("the e-mail");
+    ASSERT_TRUE(fs::exists(mail)) << "no mail arrived";
+    int mailStatus = 0;
+    const std::string received = marvek::testing::RunCommand(
+        "/usr/bin/python3 " + Quote(mailer) + " read " + Quote(mail) + " 2>&1", mailStatus);
+    ASSERT_EQ(mailStatus, 0) << received;
+    for (const char* line : {"from demo@example.org\n", "to office@example.org\n", "subject Site data: Demo\n",
+                             "text The field day on the demo site.\n", "attachment MarvekAttachment.scz\n",
+                             "entry Demo/Work Orders/Day 1/Output/Day 1-Record.txt\n",
+                             "entry Demo/Work Orders/Day 1/Output/Day 1-Measure.dxf\n"})
+      EXPECT_NE(received.find(line), std::string::npos) << line << " in\n" << received;
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
   std::size_t at = 0;
