@@ -552,6 +552,31 @@ TEST(HealthlogProgram, RunsHeadlessAndShowsTheReport) {
   EXPECT_NE(usage.find("usage: Healthlog"), std::string::npos) << usage;
 }
 
+// The close box at the title bar's right end closes the window as File > Exit does: the program
+// ends with the window's quit code.
+TEST(HealthlogProgram, TheCloseBoxEndsItAsExitDoes) {
+  const fs::path root = marvek::testing::MakeTempSubdir("healthlog-close");
+  fs::create_directories(root / "config");
+  struct Case {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      {"File > Exit", "wait 1000\nkey ALT+F\nkey X\n"},
+      {"the close box", "wait 1000\ntap 789 10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root / "script.txt") << c.script;
+    int status = -1;
+    const std::string out = marvek::testing::RunCommand("MARVEK_CONFIG_DIR='" + (root / "config").string() + "' '" +
+                                                            (kBin / "Healthlog").string() + "' --headless --script '" +
+                                                            (root / "script.txt").string() + "' 2>&1",
+                                                        status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  }
+}
+
 // On the desktop (a virtual X server): the report selected and copied with the keys reaches the
 // desktop's clipboard, where another program reads it whole with its line ends.
 TEST(HealthlogProgram, ACopiedReportReachesTheDesktopsClipboard) {
