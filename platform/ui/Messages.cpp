@@ -533,6 +533,15 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     return r;
   }
+  // Before the pointer's move or press reaches a window that does not hold the capture, the
+  // window may set the cursor (WM_SETCURSOR with the part under the pointer).
+  if ((msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN) &&
+      !GetCapture()) {
+    const LRESULT hit = SendMessage(msg->hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg->pt.x, msg->pt.y));
+    SendMessage(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
+                MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg->message)));
+    if (!IsWindow(msg->hwnd)) return 0;
+  }
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -213,6 +213,7 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTCAPTION = 2;
 constexpr LRESULT HTMENU = 5;
 constexpr LRESULT HTHSCROLL = 6;

@@ -1956,6 +1956,25 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
       return 0;
     }
+    case WM_SETCURSOR: {
+      // The parent first (it may set the cursor for its children), then the class's cursor of
+      // the window under the pointer (wParam) over its client area; over a frame the arrow.
+      HWND parent = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+      if (parent && SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      const int hit = static_cast<short>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
+        HCURSOR cursor = nullptr;
+        {
+          Lock lock(K().mutex);
+          if (WindowRec* w = Find(reinterpret_cast<HWND>(wParam))) cursor = w->cls ? w->cls->wc.hCursor : nullptr;
+        }
+        if (!cursor) return FALSE;
+        SetCursor(cursor);
+        return TRUE;
+      }
+      if (hit != HTNOWHERE && hit != HTTRANSPARENT && hit != HTERROR) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+      return FALSE;
+    }
     case WM_MOUSEWHEEL: {
       // A child that does not scroll by the wheel leaves it to its parent.
       HWND parent = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;

@@ -49,6 +49,7 @@ void EnsureDefaultClass() {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProc;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = CWnd::DefaultClassName();
     RegisterClass(&wc);
   });

@@ -86,6 +86,8 @@ void RegisterControlClass(LPCWSTR name, ControlFactory make, HBRUSH background) 
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = kControlProcs[static_cast<std::size_t>(known - factories.begin())];
   wc.hbrBackground = background;
+  // Edits show the I-beam, every other control the arrow.
+  wc.hCursor = LoadCursor(nullptr, _wcsicmp(name, u"Edit") == 0 ? IDC_IBEAM : IDC_ARROW);
   wc.lpszClassName = name;
   RegisterClass(&wc);  // 0 when registered already: the class stays as it is
 }

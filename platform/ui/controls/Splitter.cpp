@@ -266,6 +266,16 @@ LRESULT CSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (CWnd* pane = GetPane(m_active / std::max(1, GetColumnCountAll()), m_active % std::max(1, GetColumnCountAll())))
         if (pane->GetSafeHwnd() && pane->IsWindowVisible()) pane->SetFocus();
       return 0;
+    case WM_SETCURSOR: {
+      // Over a bar the cursor says the columns can be sized.
+      if (reinterpret_cast<HWND>(wParam) != m_hWnd || LOWORD(lParam) != HTCLIENT) break;
+      POINT p{};
+      ::GetCursorPos(&p);
+      ScreenToClient(&p);
+      if (BarAt(p.x) < 0) break;
+      ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+      return TRUE;
+    }
     case WM_LBUTTONDOWN: {
       const int column = BarAt(x);
       if (column < 0) return 0;

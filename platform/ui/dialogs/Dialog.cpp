@@ -216,6 +216,7 @@ bool CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent, bool modal) {
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = ::DefWindowProc;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_3DFACE + 1));
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = DialogClassName();
   RegisterClass(&wc);
 

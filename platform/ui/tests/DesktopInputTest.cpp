@@ -10,6 +10,7 @@
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/controls/CommonControls.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace marvek::ui {
@@ -95,6 +96,50 @@ TEST_F(DesktopInputTest, ListsScrollByTheWheel) {
     list.DestroyWindow();
   }
   dialog.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace marvek::ui
+
+namespace marvek::ui {
+namespace {
+
+// The cursor follows the window under the pointer: its class's cursor over its client area
+// (its parent asked first), the arrow over a frame, nothing while a window holds the capture.
+TEST_F(DesktopInputTest, TheWindowUnderThePointerSetsTheCursor) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+  wc.lpszClassName = u"DesktopInputText";
+  RegisterClass(&wc);
+  HWND text = CreateWindowEx(0, u"DesktopInputText", u"", WS_CHILD | WS_VISIBLE, 100, 10, 50, 50, parent, nullptr,
+                             nullptr, nullptr);
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  InjectMouseMove(30, 30);  // a window whose class has no cursor: left as it is
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+  InjectMouseMove(120, 30);
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+  // The controls' classes: an edit's I-beam, a list's arrow.
+  RegisterStandardControls();
+  HWND edit = CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 80, 50, 20, parent, nullptr, nullptr, nullptr);
+  HWND box = CreateWindowEx(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE, 70, 80, 50, 40, parent, nullptr, nullptr, nullptr);
+  InjectMouseMove(90, 90);
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  InjectMouseMove(20, 85);
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+  DestroyWindow(edit);
+  DestroyWindow(box);
+  SetCapture(child);
+  SetCursor(LoadCursor(nullptr, IDC_CROSS));
+  InjectMouseMove(125, 35);
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_CROSS)) << "the capture's holder sets its own";
+  ReleaseCapture();
+  DestroyWindow(text);
 }
 
 }  // namespace

@@ -166,5 +166,14 @@ TEST_F(SplitterTest, DraggingTheBarSharesTheWidthAnew) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(SplitterTest, OverTheBarTheCursorSaysItSizesTheColumns) {
+  POINT bar{140 + CSplitterWnd::kBarWidth / 2, 100};
+  splitter.ClientToScreen(&bar);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  InjectMouseMove(bar.x, bar.y);
+  PumpPending();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+}
+
 }  // namespace
 }  // namespace marvek::ui::testing
