@@ -25,7 +25,13 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
   const RECT& r = placement->rcNormalPosition;
   if (r.right < r.left || r.bottom < r.top) return FALSE;
   MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  ShowWindow(hwnd, placement->showCmd == SW_HIDE ? SW_HIDE : SW_SHOWNORMAL);
+  // Shown or hidden only when that changes: a shown window is not activated again.
+  const bool visible = (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (placement->showCmd == SW_HIDE) {
+    if (visible) ShowWindow(hwnd, SW_HIDE);
+  } else if (!visible) {
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+  }
   return TRUE;
 }
 
