@@ -4,6 +4,7 @@ if(TARGET csys_database AND TARGET outside_csdb)
   add_executable(bench_csys_database ${CMAKE_CURRENT_LIST_DIR}/KartlibDatabaseBench.cpp)
   target_link_libraries(bench_csys_database PRIVATE csys_database benchmark::benchmark_main)
   add_dependencies(bench_csys_database outside_csdb)
-  target_compile_definitions(bench_csys_database PRIVATE MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>")
+  marvek_path_definitions(bench_csys_database SOURCES ${CMAKE_CURRENT_LIST_DIR}/KartlibDatabaseBench.cpp
+                          DEFINITIONS MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>")
   marvek_target(bench_csys_database)
 endif()

@@ -19,9 +19,11 @@ if(TARGET csys_editor AND TARGET outside_csdb)
   if(TARGET outside_csdb_seed)
     add_dependencies(bench_csys_editor outside_csdb_seed)
   endif()
-  target_compile_definitions(bench_csys_editor PRIVATE MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
-                                                       MARVEK_SEED_DATABASE="${CMAKE_BINARY_DIR}/bin/template.cst"
-                                                       MARVEK_KARTDB_LANGUAGE_FILE="${MARVEK_KARTDB_LANGUAGE_FILE}")
+  get_target_property(sources bench_csys_editor SOURCES)
+  marvek_path_definitions(bench_csys_editor SOURCES ${sources}
+                          DEFINITIONS MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
+                                      MARVEK_SEED_DATABASE="${CMAKE_BINARY_DIR}/bin/template.cst"
+                                      MARVEK_KARTDB_LANGUAGE_FILE="${MARVEK_KARTDB_LANGUAGE_FILE}")
   marvek_target(bench_csys_editor)
 endif()
 
@@ -31,8 +33,9 @@ if(TARGET csys_editor AND TARGET outside_csdb AND TARGET KartdbEdit)
   add_executable(bench_kartdb_automation ${CMAKE_CURRENT_LIST_DIR}/csys_editor/AutomationBench.cpp)
   target_link_libraries(bench_kartdb_automation PRIVATE csys_editor benchmark::benchmark)
   add_dependencies(bench_kartdb_automation KartdbEdit outside_csdb)
-  target_compile_definitions(bench_kartdb_automation PRIVATE MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
-                                                             MARVEK_KARTDB_EDIT="$<TARGET_FILE:KartdbEdit>")
+  marvek_path_definitions(bench_kartdb_automation SOURCES ${CMAKE_CURRENT_LIST_DIR}/csys_editor/AutomationBench.cpp
+                          DEFINITIONS MARVEK_CSDB_LIBRARY="$<TARGET_FILE:outside_csdb>"
+                                      MARVEK_KARTDB_EDIT="$<TARGET_FILE:KartdbEdit>")
   target_include_directories(bench_kartdb_automation PRIVATE ${CMAKE_SOURCE_DIR})
   marvek_target(bench_kartdb_automation)
 endif()
