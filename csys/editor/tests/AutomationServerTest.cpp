@@ -60,6 +60,8 @@ class AutomationServerTest : public ::testing::Test {
   AutomationServerTest()
       : folder(MakeTempSubdir("kartdb-automation")), bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()) {
     kartdb_editor_test::RegisterComponent();
+    // The editors read the program's settings: their windows open full screen, where the scripts tap.
+    kartdb_editor_test::ForgetFrameLayout();
     shots = marvek::testing::BinaryDir() / "kartdb-automation-screenshots";
     fs::create_directories(shots);
     fs::create_directories(folder / "geodata");
@@ -82,6 +84,7 @@ class AutomationServerTest : public ::testing::Test {
       EXPECT_TRUE(Eventually([pid] { return !Running(pid); })) << "the editor " << pid << " still runs";
       if (Running(pid)) ::kill(pid, SIGKILL);
     }
+    kartdb_editor_test::ForgetFrameLayout();  // the editors kept theirs
     const std::string log = ReadFile(folder / "log");
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     if (HasFailure()) std::fprintf(stderr, "editor's output:\n%s\n", log.c_str());

@@ -7,6 +7,7 @@
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/lang/LanguageFile.h"
+#include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -28,6 +29,14 @@ void RegisterComponent() {
 }
 
 void RegisterGridComponent() { RegisterServer(u"Corvane.GridFileWrapper", MARVEK_GRIDS_LIBRARY); }
+
+void ForgetFrameLayout() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Corvane\\KARTDB\\Settings", 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    return;
+  for (const char16_t* name : {u"Window Pos", u"Column Widths"}) RegDeleteValueW(key, name);
+  RegCloseKey(key);
+}
 
 std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 

@@ -24,6 +24,11 @@ void RegisterComponent();
 // The grid component's server library (the grid-file wrapper and the grid generators).
 void RegisterGridComponent();
 
+// Removes the layout the editor's frame keeps in the user's settings (its window's placement and
+// its columns' widths). The program's cases and the editors they start share those settings: a
+// case that places or taps by the default full-screen window starts from it and leaves none.
+void ForgetFrameLayout();
+
 // A path quoted for the shell.
 std::string Quote(const std::filesystem::path& path);
 // A finished command's exit code; -1 when it did not exit.

@@ -55,6 +55,7 @@ class MainFrameTest : public EditorTest {
   }
   ~MainFrameTest() override {
     frame.reset();
+    kartdb_editor_test::ForgetFrameLayout();  // the layout the frames kept stays out of the other cases
     GetAppManager().SetResourceDirectory(directoryBefore);
   }
   void Open() {
