@@ -233,6 +233,16 @@ DcScope::~DcScope() { ReleaseDC(m_hwnd, m_dc); }
 
 // ---- scroll bar ----
 
+RECT BottomFrameBarRect(HWND hwnd) {
+  RECT window{}, client{};
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const int left = origin.x - window.left, top = origin.y - window.top + client.bottom;
+  return RECT{left, top, left + client.right, top + GetSystemMetrics(SM_CYHSCROLL)};
+}
+
 ScrollBarLayout LayOutScrollBar(const RECT& bar, bool vertical, int minimum, int maximum, int page, int position) {
   ScrollBarLayout g;
   g.bar = bar;

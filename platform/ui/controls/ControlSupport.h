@@ -105,6 +105,9 @@ struct ScrollBarLayout {
   int thumbSize = 0;
 };
 ScrollBarLayout LayOutScrollBar(const RECT& bar, bool vertical, int minimum, int maximum, int page, int position);
+// Where a horizontal bar of the window's frame lies: along the bottom of its client area, as wide
+// as it, in window coordinates.
+RECT BottomFrameBarRect(HWND hwnd);
 // SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK (on the thumb), or -1 off the bar.
 int ScrollBarPartAt(const ScrollBarLayout& layout, POINT p);
 void PaintScrollBar(HDC dc, const ScrollBarLayout& layout, bool enabled);

@@ -743,13 +743,9 @@ class EditControl : public Control {
   bool HorizontalBar() const { return Unwrapped() && (Style() & WS_HSCROLL); }
 
   ScrollBarLayout HorizontalLayout() const {
-    RECT window{}, client{};
-    GetWindowRect(m_hwnd, &window);
+    RECT client{};
     GetClientRect(m_hwnd, &client);
-    POINT origin{0, 0};
-    ClientToScreen(m_hwnd, &origin);
-    const int left = origin.x - window.left, top = origin.y - window.top + client.bottom;
-    const RECT bar{left, top, left + client.right, top + GetSystemMetrics(SM_CYHSCROLL)};
+    const RECT bar = BottomFrameBarRect(m_hwnd);
     const int content = ContentWidth() + 2 * kMargin;
     return LayOutScrollBar(bar, false, 0, std::max(0, content - 1), static_cast<int>(client.right), m_scroll);
   }

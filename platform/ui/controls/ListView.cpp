@@ -957,13 +957,7 @@ class ListViewControl : public Control {
   // List mode's scroll bar: along the bottom of the frame, by columns (the thumb over the
   // columns shown); its arrows and track move the view a column or a page of columns.
   ScrollBarLayout ListBarLayout() const {
-    RECT window{}, client{};
-    GetWindowRect(m_hwnd, &window);
-    GetClientRect(m_hwnd, &client);
-    POINT origin{0, 0};
-    ClientToScreen(m_hwnd, &origin);
-    const int left = origin.x - window.left, top = origin.y - window.top + client.bottom;
-    const RECT bar{left, top, left + client.right, top + GetSystemMetrics(SM_CYHSCROLL)};
+    const RECT bar = BottomFrameBarRect(m_hwnd);
     const int rows = ColumnRows();
     const int columns = (Count() + rows - 1) / rows;
     return LayOutScrollBar(bar, false, 0, columns - 1, VisibleColumns(), m_top / rows);
