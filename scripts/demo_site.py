@@ -6,6 +6,7 @@ Usage: demo_site.py <data root>
        demo_site.py --simulators <folder>
        demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
        demo_site.py --field-day <data root> [<mail server port>]
+       demo_site.py --field-day-cloud <data root>
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Codes.txt                           the code list of the data root: point and line codes
@@ -490,6 +491,25 @@ def field_day_settings(root, mail_port=None):
     return 0
 
 
+# The field day's cloud account: the user of the test's cloud service (file_service.py); the
+# controller is named in the cloud settings during the day.
+FIELD_DAY_CLOUD_ACCOUNT = (("VLTOrganization", "Site Works"), ("VLTUserName", "alice"), ("VLTSavePassword", 1))
+FIELD_DAY_CLOUD_PASSWORD = "pa ss&#=word"
+
+
+def scrambled_password(password):
+    """A password as the settings file keeps it: each character's byte rotated left by two, in hex."""
+    return "".join("%02X" % (((ord(c) << 2) | (ord(c) >> 6)) & 0xFF) for c in password)
+
+
+def field_day_cloud(root):
+    """The cloud account of the field day's synchronisation (AllSites.ini [VLT])."""
+    ini = os.path.join(root, "AllSites.ini")
+    for key, value in FIELD_DAY_CLOUD_ACCOUNT + (("VLTPassword", scrambled_password(FIELD_DAY_CLOUD_PASSWORD)),):
+        set_ini_key(ini, "VLT", key, value)
+    return 0
+
+
 def write_position_log(site):
     """The simulated total station's position log (a "*xyz.log" of the site, played back by key L
     on the map): x (east), y (north) and z, the prism standing on the stake-out point S1."""
@@ -536,6 +556,8 @@ if __name__ == "__main__":
         sys.exit(simulators(sys.argv[2]))
     if len(sys.argv) in (3, 4) and sys.argv[1] == "--field-day":
         sys.exit(field_day_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
+    if len(sys.argv) == 3 and sys.argv[1] == "--field-day-cloud":
+        sys.exit(field_day_cloud(sys.argv[2]))
     if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":
         sys.exit(instrument_ports(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
     if len(sys.argv) != 2:

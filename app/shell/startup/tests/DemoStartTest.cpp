@@ -5,7 +5,8 @@
 // the demo site's settings name while the program runs, and are gone from the port map after it.
 // The field day (--field-day) calibrates the site, measures three coded points and stakes out a
 // point, a line's station and a road's station with the simulated receiver: the work order's
-// record holds them where the receiver's script put the rover.
+// record holds them where the receiver's script put the rover; the finished work order reaches
+// the test's cloud service on loopback.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/services/tests/ShellTestDoubles.h"
+#include "libs/cloudlink/tests/FileService.h"
 #include "libs/roverlink/sim/Script.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
@@ -140,7 +142,14 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   marvek::testing::ChildProcess mailServer("/usr/bin/python3", {mailer, "serve", mail.string()});
   const std::string mailPort = mailServer.ReadLine();
   ASSERT_FALSE(mailPort.empty()) << "the mail server did not start";
+  // The office's cloud service on loopback, with a certificate of the test's own CA (which
+  // SSL_CERT_FILE names for the program while the service runs).
+  cloudlink::testing::FileService cloud;
+  CLOUDLINK_REQUIRE_SERVICE(cloud);
+  const std::string fileSpace =
+      cloud.Command({{"cmd", "add-space"}, {"shortname", "CorvaneSynchronizerData"}})["fileSpaceId"];
   const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_MAIL_PORT=" + mailPort +
+                            " MARVEK_FIELD_DAY_CLOUD=127.0.0.1:" + std::to_string(cloud.Port()) +
                             " ASAN_OPTIONS=detect_leaks=0 " + Start() + " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
   for (const char* shot :
@@ -159,7 +168,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
         "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "39-csv-export.png",
         "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
-        "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "44-exit-menu.png"})
+        "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "sync1-cloud-settings.png",
+        "sync2-device-name.png", "sync3-choices.png", "sync4-report.png", "44-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
 
@@ -379,6 +389,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                              "entry Demo/Work Orders/Day 1/Output/Day 1-Record.txt\n",
                              "entry Demo/Work Orders/Day 1/Output/Day 1-Measure.dxf\n"})
       EXPECT_NE(received.find(line), std::string::npos) << line << " in\n" << received;
+  }
+  // The cloud service's copy of the finished work order under the controller's name, byte for
+  // byte; the program's cloud server came from the day's own program folder.
+  {
+    SCOPED_TRACE("the cloud service");
+    EXPECT_EQ(marvek::testing::ReadFile(day / "program/EnableVLTTesting.txt"),
+              "127.0.0.1:" + std::to_string(cloud.Port()) + "\r\n");
+    const std::string remote = "Field controller/Data/Demo/Work Orders/Day 1/Output/";
+    for (const char* file : {"Day 1-Record.txt", "Day 1-Measure.dxf"}) {
+      const std::optional<std::string> copy = cloud.Get(fileSpace, remote + file);
+      ASSERT_TRUE(copy.has_value()) << file << " in\n" << cloud.Command({{"cmd", "files"}, {"fs", fileSpace}}).dump(1);
+      EXPECT_TRUE(*copy == marvek::testing::ReadFile(output / file)) << file;
+    }
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
   std::size_t at = 0;
