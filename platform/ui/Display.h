@@ -8,7 +8,6 @@
 // script (tests drive input through InjectKey/InjectTap and PumpPending).
 
 #include <cstdint>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,6 +68,11 @@ Display* CurrentDisplay();
 //   await PATH           waits, in real time, until the file PATH exists (another process's
 //                        cue), the program's loop running meanwhile; after 60 s the script goes
 //                        on, the error noted
+//   until TEXT           holds the script until a visible window shows TEXT (the rest of the
+//                        line) in its text: a caption, a button's or a static control's text,
+//                        an edit's content ('&' marks as shown); the program's loops run
+//                        meanwhile. After 30 s of real time the script goes on, the error (its
+//                        line, the texts shown) noted
 //   quit                 posts WM_QUIT
 struct ScriptStep {
   std::string verb;
@@ -103,10 +107,18 @@ class ScriptRunner {
   DWORD PauseLeftMs() const;
   // Screenshots written so far, in order.
   const std::vector<std::filesystem::path>& screenshots() const { return m_screenshots; }
-  // Script errors met while running (an unknown key name, a failed screenshot).
+  // Script errors met while running (an unknown key name, a failed screenshot, a text that
+  // did not show).
   const std::vector<std::string>& errors() const { return m_errors; }
+  // How long, in real milliseconds, an `until` holds before its error (30 s unless set).
+  void SetUntilLimitMs(std::uint64_t ms) { m_untilLimitMs = ms; }
 
  private:
+  static bool IsHoldStep(const ScriptStep& step);
+  std::uint64_t HoldLimitMs(const ScriptStep& step) const;
+  bool HoldIsOver(const ScriptStep& step) const;
+  std::string HoldError(const ScriptStep& step) const;
+
   std::vector<ScriptStep> m_steps;
   std::size_t m_next = 0;
   bool m_running = false;
@@ -114,9 +126,17 @@ class ScriptRunner {
   std::filesystem::path m_folder;
   std::vector<std::filesystem::path> m_screenshots;
   std::vector<std::string> m_errors;
-  // The deadline of the await step the script is at (none: not at one yet).
-  std::chrono::steady_clock::time_point m_awaitDeadline{};
+  // The system clock's ms at which the await or until step the script is at gives up (0: not
+  // at one yet).
+  std::uint64_t m_holdDeadline = 0;
+  std::uint64_t m_untilLimitMs = 30000;
 };
+
+// The texts of the visible windows, the topmost window first, each before its children (as
+// shown: a mnemonic's '&' left out).
+std::vector<std::u16string> VisibleWindowTexts();
+// True when a visible window's text holds `text`.
+bool ScreenShowsText(const std::u16string& text);
 
 // The display without a screen: the image stays in memory.
 class HeadlessDisplay final : public Display {

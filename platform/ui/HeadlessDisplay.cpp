@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/core/CString.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/Display.h"
@@ -70,7 +71,38 @@ void PassTime(DWORD ms) {
     PumpPending();
   }
 }
+
+// The text a window shows of its window text: a single '&' marks the next letter, "&&" is '&'.
+std::u16string ShownText(const std::u16string& text) {
+  std::u16string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
 }  // namespace
+
+std::vector<std::u16string> VisibleWindowTexts() {
+  using namespace detail;
+  std::lock_guard<std::recursive_mutex> lock(K().mutex);
+  std::vector<std::u16string> texts;
+  std::vector<HWND> pending(K().topLevel.rbegin(), K().topLevel.rend());
+  while (!pending.empty()) {
+    const WindowRec* w = Find(pending.back());
+    pending.pop_back();
+    if (!w || !(w->style & WS_VISIBLE) || w->destroying) continue;
+    if (!w->text.empty()) texts.push_back(ShownText(w->text));
+    pending.insert(pending.end(), w->children.rbegin(), w->children.rend());
+  }
+  return texts;
+}
+
+bool ScreenShowsText(const std::u16string& text) {
+  for (const std::u16string& shown : VisibleWindowTexts())
+    if (shown.find(text) != std::u16string::npos) return true;
+  return false;
+}
 
 void Display::WaitForInput(HANDLE wake, DWORD timeoutMs) {
   if (script().FeedNext()) return;
@@ -153,7 +185,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
     step.line = number;
     if (!(words >> step.verb)) continue;
     step.verb = UpperAscii(step.verb);
-    if (step.verb == "TEXT") {
+    if (step.verb == "TEXT" || step.verb == "UNTIL") {
       std::string rest;
       std::getline(words, rest);
       std::size_t start = rest.find_first_not_of(' ');
@@ -195,6 +227,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>& steps, s
       if (step.args.size() != 1) return bad("signal needs one word");
     } else if (step.verb == "AWAIT") {
       if (step.args.size() != 1) return bad("await needs one file");
+    } else if (step.verb == "UNTIL") {
+      if (step.args.empty() || step.args[0].empty()) return bad("until needs a text");
     } else if (step.verb != "TEXT" && step.verb != "QUIT") {
       return bad("unknown step");
     }
@@ -248,32 +282,21 @@ bool ScriptRunner::FeedNext() {
     // The loop handles what the step caused before it asks for the next. The step runs inside
     // the message wait of the innermost loop; a null message wakes that loop, so a modal loop
     // whose dialog the step ended sees it and returns before the next step is fed.
-    // An await leaves the loop running (on a null message) while it checks now and then.
-    if (m_steps[m_next].verb == "AWAIT") {
-      const auto now = std::chrono::steady_clock::now();
-      if (m_awaitDeadline == std::chrono::steady_clock::time_point{}) m_awaitDeadline = now + std::chrono::seconds(60);
+    // A step that holds for a condition (await, until) leaves the loop running (on a null
+    // message) while it checks now and then.
+    if (IsHoldStep(m_steps[m_next])) {
       const ScriptStep& step = m_steps[m_next];
-      if (std::filesystem::exists(step.args[0]) || now > m_awaitDeadline) {
-        if (!std::filesystem::exists(step.args[0]))
-          m_errors.push_back("line " + std::to_string(step.line) + ": " + step.args[0] + " did not appear");
-        m_awaitDeadline = {};
+      const std::uint64_t now = SystemClock().MonotonicMs();
+      if (m_holdDeadline == 0) m_holdDeadline = now + HoldLimitMs(step);
+      if (HoldIsOver(step) || now > m_holdDeadline) {
+        if (!HoldIsOver(step)) m_errors.push_back(HoldError(step));
+        m_holdDeadline = 0;
         ++m_next;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
       return true;
-    }
-    // An await leaves the loop running (on a null message) while it checks now and then.
-    if (m_steps[m_next].verb == "AWAIT") {
-      const auto now = std::chrono::steady_clock::now();
-      if (m_awaitDeadline == std::chrono::steady_clock::time_point{}) m_awaitDeadline = now + std::chrono::seconds(60);
-      if (!std::filesystem::exists(m_steps[m_next].args[0]) && now <= m_awaitDeadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
-        return true;
-      }
-      m_awaitDeadline = {};
     }
     const ScriptStep step = m_steps[m_next++];
     if (!RunStep(step)) m_running = false;
@@ -286,7 +309,37 @@ bool ScriptRunner::FeedNext() {
   return true;
 }
 
-bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t i) {
+bool ScriptRunner::IsHoldStep(const ScriptStep& step) { return step.verb == "AWAIT" || step.verb == "UNTIL"; }
+
+std::uint64_t ScriptRunner::HoldLimitMs(const ScriptStep& step) const {
+  // Another process's cue may take its start-up; a screen shows what it waits for sooner.
+  return step.verb == "AWAIT" ? 60000 : m_untilLimitMs;
+}
+
+bool ScriptRunner::HoldIsOver(const ScriptStep& step) const {
+  if (step.verb == "AWAIT") return std::filesystem::exists(step.args[0]);
+  return ScreenShowsText(Utf8ToUtf16(step.args[0]));
+}
+
+std::string ScriptRunner::HoldError(const ScriptStep& step) const {
+  const std::string where = "line " + std::to_string(step.line) + ": ";
+  if (step.verb == "AWAIT") return where + step.args[0] + " did not appear";
+  std::string shown;
+  for (const std::u16string& text : VisibleWindowTexts()) {
+    if (shown.size() > 300) {
+      shown += ", ...";
+      break;
+    }
+    shown += (shown.empty() ? "" : ", ") + ("\"" + Utf16ToUtf8(text) + "\"");
+  }
+  const std::string limit = m_untilLimitMs % 1000 == 0 ? std::to_string(m_untilLimitMs / 1000) + " s"
+                                                       : std::to_string(m_untilLimitMs) + " ms";
+  return where + "no window showed \"" + step.args[0] + "\" within " + limit + " (shown: " +
+         (shown.empty() ? "nothing" : shown) + ")";
+}
+
+bool ScriptRunner::RunStep(const ScriptStep& step) {
+  auto num = [&](std::size_t i) {
     int v = 0;
     ParseInt(step.args[i], v);
     return v;
@@ -347,15 +400,17 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {  auto num = [&](std::size_t
   } else if (step.verb == "SIGNAL") {
     std::printf("signal %s\n", step.args[0].c_str());
     std::fflush(stdout);
-  } else if (step.verb == "AWAIT") {
-    // Another process's cue: the script's own clock may be a manual one, so real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(step.args[0])) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        m_errors.push_back("line " + std::to_string(step.line) + ": " + step.args[0] + " did not appear");
+  } else if (IsHoldStep(step)) {
+    // Without a loop of the program's: what other threads post is handled here while it holds.
+    const std::uint64_t deadline = SystemClock().MonotonicMs() + HoldLimitMs(step);
+    PumpPending();
+    while (!HoldIsOver(step)) {
+      if (SystemClock().MonotonicMs() > deadline) {
+        m_errors.push_back(HoldError(step));
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      PumpPending();
     }
   } else if (step.verb == "QUIT") {
     PostQuitMessage(0);

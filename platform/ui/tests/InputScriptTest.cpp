@@ -1,6 +1,7 @@
 // Input scripts: parsing, and running one against windows on the test clock.
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Thread.h"
 #include "platform/testing/TestSupport.h"
@@ -21,9 +22,11 @@ TEST(InputScript, ParsesStepsAndNamesTheBadLine) {
   EXPECT_EQ(steps[1].args, (std::vector<std::string>{"12.5 m"}));
   EXPECT_EQ(steps[2].line, 5);
   // The blanks before a comment are the comment's, not the text's; a text's own blanks stay.
-  ASSERT_TRUE(ParseInputScript("text CP1      # the point\ntext  a b \n", steps, error));
+  ASSERT_TRUE(ParseInputScript("text CP1      # the point\ntext  a b \nuntil T1 stored  # shown\n", steps, error));
   EXPECT_EQ(steps[0].args, (std::vector<std::string>{"CP1"}));
   EXPECT_EQ(steps[1].args, (std::vector<std::string>{"a b "}));
+  EXPECT_EQ(steps[2].verb, "UNTIL");
+  EXPECT_EQ(steps[2].args, (std::vector<std::string>{"T1 stored"}));
   struct Bad {
     const char* text;
     const char* message;
@@ -36,6 +39,7 @@ TEST(InputScript, ParsesStepsAndNamesTheBadLine) {
       {"signal\n", "script line 1: signal needs one word"},
       {"signal go on\n", "script line 1: signal needs one word"},
       {"await\n", "script line 1: await needs one file"},
+      {"until  \n", "script line 1: until needs a text"},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(ParseInputScript(b.text, steps, error)) << b.text;
@@ -122,6 +126,68 @@ TEST_F(InputScriptRun, AKeyOfTheScriptAnswersABoxThatAnEarlierKeyOpened) {
   }
   EXPECT_EQ(answers, (std::vector<int>{IDNO, IDYES}));
   EXPECT_TRUE(runner.errors().empty());
+}
+
+// An until holds the script while the program's loop runs, until a visible window shows the
+// text: a caption or a control's text, as shown (without the mnemonic's '&'), shown from the start
+// or set later by what another thread posted; a text that never shows, or only in a hidden window,
+// is an error naming the line, and the script goes on after it.
+TEST_F(InputScriptRun, AnUntilHoldsTheScriptUntilAWindowShowsTheText) {
+  struct Case {
+    const char* script;
+    const char* output;
+    const char* error;  // empty: none
+  } cases[] = {
+      {"until Ready\nsignal after\n", "signal after\n", ""},
+      {"until to go\nsignal after\n", "signal after\n", ""},
+      // Enter makes another thread post the message that gives the label its text "T&1 stored".
+      {"key ENTER\nuntil T1 stored\nsignal after\n", "signal after\n", ""},
+      {"signal before\nuntil T1 stored\nsignal after\n", "signal before\nsignal after\n",
+       "line 2: no window showed \"T1 stored\" within 200 ms (shown: \"Ready to go\", \"Measure\")"},
+      {"until Hidden\n", "", "line 1: no window showed \"Hidden\" within 200 ms (shown: \"Ready to go\", \"Measure\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> log;
+    RecordingWnd top("top", log), button("button", log), label("label", log), hidden("hidden", log);
+    ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+    ASSERT_TRUE(button.CreateChild(top, 1, 0, 0, 50, 20));
+    ASSERT_TRUE(label.CreateChild(top, 2, 0, 30, 50, 20));
+    ASSERT_TRUE(hidden.CreateChild(top, 3, 0, 60, 50, 20, WS_CHILD));
+    top.SetWindowText(u"Ready to go");
+    button.SetWindowText(u"&Measure");
+    hidden.SetWindowText(u"Hidden");
+    top.SetFocus();
+    std::optional<marvek::Thread> poster;
+    top.hook = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+      if (message == WM_KEYDOWN && wParam == VK_RETURN)
+        poster.emplace("poster", [&] { top.PostMessage(WM_APP, 0, 0); });
+      else if (message == WM_APP)
+        label.SetWindowText(u"T&1 stored");
+      else
+        return false;
+      result = 0;
+      return true;
+    };
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(c.script, steps, error)) << error;
+    ScriptRunner& runner = CurrentDisplay()->script();
+    const std::size_t errorsBefore = runner.errors().size();
+    runner.SetUntilLimitMs(*c.error ? 200 : 30000);
+    runner.SetScript(steps);
+    ::testing::internal::CaptureStdout();
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output);
+    if (poster) poster->Join();
+    const std::vector<std::string> errors(runner.errors().begin() + static_cast<std::ptrdiff_t>(errorsBefore),
+                                          runner.errors().end());
+    EXPECT_EQ(errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
 }
 
 // On the system clock a wait pauses the script, not the program: a progress loop of the program
