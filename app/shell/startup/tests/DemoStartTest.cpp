@@ -152,6 +152,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             " MARVEK_FIELD_DAY_CLOUD=127.0.0.1:" + std::to_string(cloud.Port()) +
                             " ASAN_OPTIONS=detect_leaks=0 " + Start() + " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+  // A step of the script that failed (a screen that did not show its text in time, a key
+  // unknown) is named by its line in the program's log.
+  std::istringstream logLines(marvek::testing::ReadFile(log));
+  for (std::string line; std::getline(logLines, line);)
+    EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
         "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
