@@ -143,6 +143,29 @@ int FileOps::OpenFolder(int at, const std::string& name, bool followLink) {
 
 int FileOps::ReadFolder(int at, const std::string& name, std::vector<std::string>& names) {
   names.clear();
+  std::vector<ListedName> entries;
+  const int r = FileOps::ReadFolderWithKinds(at, name, entries);
+  if (r < 0) return r;
+  names.reserve(entries.size());
+  for (ListedName& entry : entries) names.push_back(std::move(entry.name));
+  return 0;
+}
+
+namespace {
+
+ListedKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_UNKNOWN: return ListedKind::kUnknown;
+    case DT_DIR: return ListedKind::kFolder;
+    case DT_LNK: return ListedKind::kLink;
+    default: return ListedKind::kOther;
+  }
+}
+
+}  // namespace
+
+int FileOps::ReadFolderWithKinds(int at, const std::string& name, std::vector<ListedName>& entries) {
+  entries.clear();
   const int fd = FileOps::OpenFolder(at, name, true);
   if (fd < 0) return fd;
   DIR* dir = ::fdopendir(fd);
@@ -153,13 +176,14 @@ int FileOps::ReadFolder(int at, const std::string& name, std::vector<std::string
   }
   errno = 0;
   while (dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      entries.push_back(ListedName{e->d_name, KindOf(e->d_type)});
     errno = 0;
   }
   const int readError = errno;
   ::closedir(dir);
   if (readError) {
-    names.clear();
+    entries.clear();
     return -readError;
   }
   return 0;
@@ -408,6 +432,14 @@ int FaultInjectingFileOps::ReadFolder(int at, const std::string& name, std::vect
     return -e;
   }
   return inner_->ReadFolder(at, name, names);
+}
+
+int FaultInjectingFileOps::ReadFolderWithKinds(int at, const std::string& name, std::vector<ListedName>& entries) {
+  if (int e = Check(Call::kListFolder)) {
+    entries.clear();
+    return -e;
+  }
+  return inner_->ReadFolderWithKinds(at, name, entries);
 }
 
 int FaultInjectingFileOps::MakeFolder(const std::string& path, unsigned mode) {

@@ -34,6 +34,19 @@ struct FileStat {
 
 enum class FileLockKind { kShared, kExclusive, kUnlock };
 
+// What a folder's listing itself tells of an entry (readdir's d_type), before any lookup.
+enum class ListedKind : unsigned char {
+  kUnknown,  // the file system does not say
+  kFolder,
+  kLink,
+  kOther,  // neither a folder nor a link: a file, a pipe, a device
+};
+
+struct ListedName {
+  std::string name;
+  ListedKind kind = ListedKind::kUnknown;
+};
+
 class FileOps {
  public:
   // The kinds of call, for fault injection and counting.
@@ -77,6 +90,8 @@ class FileOps {
   // The names in the folder `name` (following a link; "." for the folder `at` itself), without
   // "." and "..", in the order the system gives them.
   virtual int ReadFolder(int at, const std::string& name, std::vector<std::string>& names);
+  // The same with the kind the listing gives each name. Counted and failed as a listing.
+  virtual int ReadFolderWithKinds(int at, const std::string& name, std::vector<ListedName>& entries);
   // mkdir(2); -EEXIST when the name exists, whatever it is.
   virtual int MakeFolder(const std::string& path, unsigned mode);
   // Removes the empty folder `name`.
@@ -148,6 +163,7 @@ class FaultInjectingFileOps : public FileOps {
   int Lock(int fd, FileLockKind kind, std::int64_t offset, std::int64_t length) override;
   int OpenFolder(int at, const std::string& name, bool followLink) override;
   int ReadFolder(int at, const std::string& name, std::vector<std::string>& names) override;
+  int ReadFolderWithKinds(int at, const std::string& name, std::vector<ListedName>& entries) override;
   int MakeFolder(const std::string& path, unsigned mode) override;
   int RemoveFolder(int at, const std::string& name) override;
   int UnlinkAt(int at, const std::string& name) override;

@@ -73,6 +73,14 @@ char32_t Fold(char32_t c) {
 int CompareNamesNoCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    const auto ua = static_cast<unsigned char>(a[i]), ub = static_cast<unsigned char>(b[j]);
+    if (ua < 0x80 && ub < 0x80) {  // the common case, without decoding
+      const char32_t fa = Fold(ua), fb = Fold(ub);
+      if (fa != fb) return fa < fb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
     std::size_t ni = i, nj = j;
     const char32_t ca = detail::DecodeUtf8(a, ni);
     const char32_t cb = detail::DecodeUtf8(b, nj);
@@ -119,11 +127,16 @@ bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b) {
 
 namespace {
 
-bool MatchFrom(const std::u32string& name, std::size_t n, const std::u32string& pattern, std::size_t p) {
+char32_t Unit(char c) { return static_cast<unsigned char>(c); }
+char32_t Unit(char32_t c) { return c; }
+
+// `View` is std::string_view for ASCII text, else std::u32string_view of code points.
+template <class View>
+bool MatchFrom(View name, std::size_t n, View pattern, std::size_t p) {
   while (p < pattern.size()) {
-    const char32_t pc = pattern[p];
+    const char32_t pc = Unit(pattern[p]);
     if (pc == U'*') {
-      while (p < pattern.size() && pattern[p] == U'*') ++p;
+      while (p < pattern.size() && Unit(pattern[p]) == U'*') ++p;
       if (p == pattern.size()) return true;
       for (std::size_t k = n; k <= name.size(); ++k) {
         if (MatchFrom(name, k, pattern, p)) return true;
@@ -131,11 +144,15 @@ bool MatchFrom(const std::u32string& name, std::size_t n, const std::u32string& 
       return false;
     }
     if (n == name.size()) return false;
-    if (pc != U'?' && Fold(pc) != Fold(name[n])) return false;
+    if (pc != U'?' && Fold(pc) != Fold(Unit(name[n]))) return false;
     ++n;
     ++p;
   }
   return n == name.size();
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::u32string ToCodePoints(std::string_view text) {
@@ -163,7 +180,9 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
       MatchesWildcard(name, pattern.substr(0, pattern.size() - 2))) {
     return true;
   }
-  return MatchFrom(ToCodePoints(name), 0, ToCodePoints(pattern), 0);
+  if (IsAscii(name) && IsAscii(pattern)) return MatchFrom(name, 0, pattern, 0);
+  const std::u32string names = ToCodePoints(name), patterns = ToCodePoints(pattern);
+  return MatchFrom(std::u32string_view(names), 0, std::u32string_view(patterns), 0);
 }
 
 // ---- lookup and listing -------------------------------------------------------------------------
@@ -173,6 +192,35 @@ namespace {
 bool NameLess(const std::string& a, const std::string& b) {
   const int r = CompareNamesNoCase(a, b);
   return r != 0 ? r < 0 : a < b;
+}
+
+// Sorts as NameLess does. An ASCII name is folded once, not at each of its comparisons: two such
+// names compare as their folded bytes.
+void SortByName(std::vector<FolderEntry>& entries) {
+  struct Key {
+    std::string folded;
+    bool ascii;
+    FolderEntry* entry;
+  };
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  for (FolderEntry& entry : entries) {
+    Key key{{}, IsAscii(entry.name), &entry};
+    if (key.ascii) {
+      key.folded = entry.name;
+      for (char& c : key.folded) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+    }
+    keys.push_back(std::move(key));
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (!a.ascii || !b.ascii) return NameLess(a.entry->name, b.entry->name);
+    const int r = a.folded.compare(b.folded);
+    return r != 0 ? r < 0 : a.entry->name < b.entry->name;
+  });
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(entries.size());
+  for (Key& key : keys) sorted.push_back(std::move(*key.entry));
+  entries = std::move(sorted);
 }
 
 // Sets `*error` (when given) and returns whether it is 0.
@@ -239,21 +287,37 @@ std::optional<fs::path> ResolveNoCase(const fs::path& path, int* error) {
 
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view pattern, unsigned flags, int* error) {
   std::vector<FolderEntry> result;
-  std::vector<std::string> names;
+  std::vector<ListedName> listed;
   Report(error, 0);
-  if (const int r = CurrentFileOps().ReadFolder(FileOps::kWorkingFolder, folder.string(), names); r < 0) {
+  if (const int r = CurrentFileOps().ReadFolderWithKinds(FileOps::kWorkingFolder, folder.string(), listed); r < 0) {
     Report(error, -r);
     return result;
   }
-  for (const std::string& name : names) {
+  const bool everyName = pattern == "*" || pattern == "*.*";
+  // The entries' paths share the folder's part, written once.
+  std::string full = folder.string();
+  if (!full.empty() && full.back() != '/') full.push_back('/');
+  const std::size_t folderPart = full.size();
+  result.reserve(listed.size());
+  for (ListedName& item : listed) {
+    const bool hidden = IsHiddenName(item.name);
+    if (hidden && !(flags & kListHidden)) continue;
+    const bool kindKnown = item.kind == ListedKind::kFolder || item.kind == ListedKind::kOther;
+    const bool folderKind = item.kind == ListedKind::kFolder;
+    if (kindKnown && !(flags & (folderKind ? kListFolders : kListFiles))) continue;
+    if (!everyName && !MatchesWildcard(item.name, pattern)) continue;
     FolderEntry entry;
-    entry.name = name;
-    entry.isHidden = IsHiddenName(name);
-    if (entry.isHidden && !(flags & kListHidden)) continue;
-    if (!MatchesWildcard(name, pattern)) continue;
-    const fs::path full = folder / name;
+    entry.name = std::move(item.name);
+    entry.isHidden = hidden;
+    if (kindKnown && (flags & kListNamesOnly)) {
+      entry.isFolder = folderKind;
+      result.push_back(std::move(entry));
+      continue;
+    }
+    full.resize(folderPart);
+    full += entry.name;
     FileStat st;
-    if (const int r = LookupPath(full, st, false); r < 0) {
+    if (const int r = CurrentFileOps().Lookup(FileOps::kWorkingFolder, full, st, false); r < 0) {
       if (-r == ENOENT) continue;  // deleted meanwhile
       // An entry that cannot be looked up would go missing from the list unnoticed.
       Report(error, -r);
@@ -262,15 +326,17 @@ std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view pat
     entry.isLink = st.isLink;
     if (entry.isLink) {
       FileStat target;
-      if (LookupPath(full, target, true) == 0) st = target;  // a dangling link stays a link
+      if (CurrentFileOps().Lookup(FileOps::kWorkingFolder, full, target, true) == 0) st = target;  // a dangling link stays a link
     }
     entry.isFolder = st.isFolder;
-    entry.size = entry.isFolder ? 0 : st.size;
-    entry.modifiedNs = st.modifiedNs;
+    if (!(flags & kListNamesOnly)) {
+      entry.size = entry.isFolder ? 0 : st.size;
+      entry.modifiedNs = st.modifiedNs;
+    }
     if (entry.isFolder ? !(flags & kListFolders) : !(flags & kListFiles)) continue;
     result.push_back(std::move(entry));
   }
-  std::sort(result.begin(), result.end(), [](const FolderEntry& a, const FolderEntry& b) { return NameLess(a.name, b.name); });
+  SortByName(result);
   return result;
 }
 

@@ -92,11 +92,16 @@ enum ListFlags : unsigned {
   kListFiles = 1,
   kListFolders = 2,
   kListHidden = 4,  // include dot-files (never "." and "..")
+  // Names and kinds only, for a list that shows no more (a file dialog on a large folder): size
+  // and modifiedNs stay 0, and an entry whose kind the listing itself gives is not looked up
+  // (a link still is, for what it points at).
+  kListNamesOnly = 8,
 };
 
 // The entries of `folder` matching `pattern`, sorted by name ignoring case. An unreadable folder,
 // or an entry that cannot be looked up (other than one deleted meanwhile), gives an empty list,
-// with the errno in `error` when given.
+// with the errno in `error` when given. An entry of a kind not asked for is left out without a
+// lookup where the listing gives its kind.
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::string_view pattern = "*",
                                     unsigned flags = kListFiles | kListFolders, int* error = nullptr);
 

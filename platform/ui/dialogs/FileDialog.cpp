@@ -122,32 +122,44 @@ BOOL CFileDialog::OnInitDialog() {
   return TRUE;
 }
 
-bool CFileDialog::Matches(const std::u16string& name) const {
+const CFileDialog::Filter& CFileDialog::ChosenFilter() const {
   const int chosen = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, kFilters), CB_GETCURSEL, 0, 0));
-  const Filter& f = m_filters[static_cast<std::size_t>(std::clamp(chosen, 0, static_cast<int>(m_filters.size()) - 1))];
+  return m_filters[static_cast<std::size_t>(std::clamp(chosen, 0, static_cast<int>(m_filters.size()) - 1))];
+}
+
+bool CFileDialog::Matches(const Filter& filter, std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
-  const std::u16string ext = dot == std::u16string::npos ? std::u16string() : Lower(name.substr(dot + 1));
-  return std::any_of(f.extensions.begin(), f.extensions.end(), [&](const std::u16string& e) { return e == u"*" || e == ext; });
+  const std::u16string_view ext = dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
+  return std::any_of(filter.extensions.begin(), filter.extensions.end(), [&](const std::u16string& e) {
+    return e == u"*" || (e.size() == ext.size() && std::equal(e.begin(), e.end(), ext.begin(), [](char16_t lower, char16_t c) {
+                           return lower == static_cast<char16_t>(towlower(c));
+                         }));
+  });
 }
 
 void CFileDialog::Fill() {
   SetDlgItemText(kFolder, m_folder.GetString());
   HWND list = ::GetDlgItem(m_hWnd, kEntries);
-  // Filled without drawing, then drawn once: a folder may hold thousands of files.
+  // Filled without drawing, then drawn once: a folder may hold thousands of files, listed by
+  // names and kinds alone.
   ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessage(list, LB_RESETCONTENT, 0, 0);
   const fs::path folder = PathOf(m_folder);
   if (folder.has_parent_path() && folder != folder.root_path())
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"[..]"));
-  const std::vector<marvek::FolderEntry> entries = marvek::ListFolder(folder);
+  const std::vector<marvek::FolderEntry> entries =
+      marvek::ListFolder(folder, "*", marvek::kListFiles | marvek::kListFolders | marvek::kListNamesOnly);
+  std::u16string text;
   for (const auto& e : entries)
     if (e.isFolder) {
-      const std::u16string text = u"[" + marvek::Utf8ToUtf16(e.name) + u"]";
+      text = u"[" + marvek::Utf8ToUtf16(e.name) + u"]";
       ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+  const Filter& filter = ChosenFilter();
   for (const auto& e : entries) {
-    const std::u16string name = marvek::Utf8ToUtf16(e.name);
-    if (!e.isFolder && Matches(name)) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (e.isFolder) continue;
+    text = marvek::Utf8ToUtf16(e.name);
+    if (Matches(filter, text)) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(list, nullptr, TRUE);

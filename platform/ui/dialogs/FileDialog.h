@@ -10,6 +10,7 @@
 // pairs.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/dialogs/Dialog.h"
@@ -57,7 +58,8 @@ class CFileDialog : public CDialog {
     std::vector<std::u16string> extensions;  // lower case, without the dot; "*" for every file
   };
   void Fill();
-  bool Matches(const std::u16string& name) const;
+  const Filter& ChosenFilter() const;
+  static bool Matches(const Filter& filter, std::u16string_view name);
   // Opens a folder named by the user ("..", "[name]", a path); false when it is none.
   bool Enter(const CString& name);
 

@@ -49,6 +49,9 @@ TEST(Names, CompareIgnoringCase) {
       {"ΑΒΓ", "αβγ", 0},                 {"Жук", "жУК", 0},         {"a", "B", -1},
       {"b", "A", 1},                     {"ab", "A", 1},            {"", "a", -1},
       {"\U0001D11Ex", "\U0001D11EX", 0},  {"\U0001D11E", "\U0001D11F", -1},
+      // ASCII beside other letters, and bytes that are no UTF-8, compared by bytes.
+      {"Z", "é", -1},                    {"é", "F", 1},             {"aÉb", "Aéb", 0},
+      {"a\xfe", "A", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -70,6 +73,7 @@ TEST(Names, Wildcards) {
       {"a.b.c", "*.*", true},        {"Design.Surface.dxf", "*.surface.dxf", true},
       {"x.txt", "?.txt", true},      {"xy.txt", "?.txt", false},       {"Codes", "Codes.*", true},
       {"temp12", "temp*", true},     {"atemp", "temp*", false},        {"Ärger.csv", "ä*.CSV", true},
+      {"Süd.DXF", "s?d.dxf", true},  {"Sud.dxf", "s?d.*", true},       {"S\xff" "d.txt", "s?d.TXT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
@@ -107,6 +111,46 @@ TEST_F(SiteTree, ListingsAreSortedIgnoringCase) {
   int error = 0;
   EXPECT_TRUE(ListFolder(root_ / "missing", "*", kListFiles, &error).empty());
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(SiteTree, MixedNamesAreSortedByTheirFoldedLetters) {
+  const fs::path folder = MakeTempSubdir("mixed-names");
+  for (const char* name : {"é.txt", "b.txt", "Z.txt", "a.txt", "É.txt", "A.txt", "E.txt", "\xff.txt"})
+    WriteFile(folder / name, "x");
+  // Equal ignoring case: by their bytes.
+  EXPECT_EQ(Names(ListFolder(folder)), (std::vector<std::string>{"A.txt", "a.txt", "b.txt", "E.txt", "Z.txt", "É.txt",
+                                                                  "é.txt", "\xff.txt"}));
+}
+
+// Names only: the same entries and kinds as the full listing, without sizes or times, and only
+// links looked up; a listing of one kind looks no entry of the other kind up.
+TEST_F(SiteTree, ListingsLookUpOnlyWhatTheyNeed) {
+  fs::create_directory_symlink(root_ / "Designs", root_ / "Designs link");
+  fs::create_symlink(root_ / "alpha.csv", root_ / "alpha link.csv");
+  const std::vector<FolderEntry> full = ListFolder(root_);
+  FaultInjectingFileOps counting;
+  ScopedFileOps installed(counting);
+  const std::vector<FolderEntry> names = ListFolder(root_, "*", kListFiles | kListFolders | kListNamesOnly);
+  EXPECT_EQ(counting.CallCount(FileOps::Call::kLookup), 4) << "each link, and what it points at";
+  ASSERT_EQ(Names(names), Names(full));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].name);
+    EXPECT_EQ(names[i].isFolder, full[i].isFolder);
+    EXPECT_EQ(names[i].isLink, full[i].isLink);
+    EXPECT_EQ(names[i].size, 0);
+    EXPECT_EQ(names[i].modifiedNs, 0);
+  }
+  EXPECT_EQ(full[0].name, "alpha link.csv");
+  EXPECT_TRUE(full[0].isLink);
+  EXPECT_EQ(full[0].size, 1);
+  EXPECT_TRUE(full[5].isFolder && full[5].isLink) << full[5].name;
+  counting.Clear();
+  EXPECT_EQ(Names(ListFolder(root_, "*", kListFolders)), (std::vector<std::string>{"Designs", "Designs link", "Work Orders"}));
+  EXPECT_EQ(counting.CallCount(FileOps::Call::kLookup), 2 * 2 + 2) << "the links twice, the folders once";
+  counting.Clear();
+  EXPECT_EQ(Names(ListFolder(root_, "*", kListFiles)),
+            (std::vector<std::string>{"alpha link.csv", "alpha.csv", "Beta.csv", "control.CSV"}));
+  EXPECT_EQ(counting.CallCount(FileOps::Call::kLookup), 2 * 2 + 3) << "the links twice, the files once";
 }
 
 TEST_F(SiteTree, LooksUpNamesIgnoringCase) {

@@ -39,6 +39,9 @@ void TypeName(DialogDriver& d, const char16_t* name) {
 }
 
 TEST_F(FileDialogTest, FoldersFirstThenTheFilesOfTheFilterAndFoldersOpened) {
+  // Links show as what they point at.
+  fs::create_directory_symlink(folder / "grids", folder / "grids link");
+  fs::create_symlink(folder / "b.txt", folder / "b link.TXT");
   const std::u16string initial = Folder().GetString();
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, u"Text Files|*.TXT|All Files|*.*||");
   dialog.m_ofn.lpstrInitialDir = initial.c_str();
@@ -59,8 +62,8 @@ TEST_F(FileDialogTest, FoldersFirstThenTheFilesOfTheFilterAndFoldersOpened) {
       });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_THAT(driver.errors(), ElementsAre());
-  EXPECT_THAT(textFiles, ElementsAre(u"[..]", u"[grids]", u"a.TXT", u"b.txt"));
-  EXPECT_THAT(allFiles, ElementsAre(u"[..]", u"[grids]", u"a.TXT", u"b.txt", u"c.dat"));
+  EXPECT_THAT(textFiles, ElementsAre(u"[..]", u"[grids]", u"[grids link]", u"a.TXT", u"b link.TXT", u"b.txt"));
+  EXPECT_THAT(allFiles, ElementsAre(u"[..]", u"[grids]", u"[grids link]", u"a.TXT", u"b link.TXT", u"b.txt", u"c.dat"));
   EXPECT_THAT(inner, ElementsAre(u"[..]", u"inner.txt"));
   EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16((folder / "grids" / "inner.txt").string()).c_str()));
   EXPECT_EQ(dialog.GetFileName(), u"inner.txt");
