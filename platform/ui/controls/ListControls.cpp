@@ -336,13 +336,17 @@ class ComboBoxControl : public Control {
           m_edit = CreateWindowEx(0, u"Edit", u"", style, 0, 0, r.right - ButtonWidth(), r.bottom, m_hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
         }
+        FitFace(false);
         return 0;
       }
       case WM_PAINT: Paint(); return 0;
       case WM_ERASEBKGND: return 1;
-      case WM_SETFONT:
+      case WM_SETFONT: {
         if (m_edit) SendMessage(m_edit, WM_SETFONT, wParam, lParam);
-        return Control::Proc(message, wParam, lParam);
+        const LRESULT result = Control::Proc(message, wParam, lParam);
+        FitFace(true);
+        return result;
+      }
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_SETFOCUS:
         if (m_edit) {
@@ -447,8 +451,30 @@ class ComboBoxControl : public Control {
 
  private:
   static constexpr int kEditId = 1001;
+  static constexpr int kFaceMargin = 8;  // above and below the line, with the frame
   DWORD Kind() const { return Style() & CBS_TYPEMASK; }
   int ButtonWidth() const { return GetSystemMetrics(SM_CXVSCROLL) + 2; }
+
+  // A drop-down combo's window may be made as tall as its face and its list together (as a
+  // layout written for the other system gives it): the face is one line of the font. A window
+  // that could not hold two lines is a face already, as the layouts of the field screens give
+  // it, and keeps its height; one that was fitted fits again to a new font.
+  void FitFace(bool fontChanged) {
+    if (Kind() == CBS_SIMPLE) return;
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    DcScope measure(m_hwnd, Font());
+    TEXTMETRIC tm{};
+    GetTextMetrics(measure.dc(), &tm);
+    const int line = std::max<int>(1, tm.tmHeight);
+    const int face = line + kFaceMargin;
+    if (!(fontChanged && m_fitted) && height < face + line) return;
+    m_fitted = true;
+    if (height != face) SetWindowPos(m_hwnd, nullptr, 0, 0, width, face, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_edit) SetWindowPos(m_edit, nullptr, 0, 0, ClientRect().right - ButtonWidth(), ClientRect().bottom,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   LRESULT SelectedText(UINT message, WPARAM wParam, LPARAM lParam) const {
     std::u16string text = m_list.Valid(m_list.current) ? m_list.items[static_cast<std::size_t>(m_list.current)].text : u"";
@@ -582,6 +608,7 @@ class ComboBoxControl : public Control {
   HWND m_edit = nullptr;
   HWND m_drop = nullptr;
   bool m_settingEdit = false;
+  bool m_fitted = false;  // made taller than a face, and fitted to one
 };
 
 }  // namespace

@@ -423,6 +423,59 @@ TEST_F(ControlsTest, ComboDropDownListByKeysAndByItsList) {
   EXPECT_TRUE(::IsWindow(dialog.m_hWnd));  // the Esc went to the list, not to the dialog
 }
 
+// A drop-down combo made as tall as its face and list together shows a face of one line (the
+// test font's 11 pixels and 8 of margin) and drops its list below that; one made a face high
+// keeps its height, and a list box of a combo (CBS_SIMPLE) all of it.
+TEST_F(ControlsTest, ADropDownComboMadeWithItsListsHeightShowsAFaceOfOneLine) {
+  struct Case {
+    const char* what;
+    DWORD kind;
+    int madeHeight;
+    int height;
+    int heightWithTheLargerFont;  // 20 pixels
+  };
+  const Case cases[] = {
+      {"a drop-down list with its list", CBS_DROPDOWNLIST, 120, 19, 28},
+      {"a drop-down with its list", CBS_DROPDOWN, 120, 19, 28},
+      {"a drop-down list a face high", CBS_DROPDOWNLIST, 24, 24, 24},
+      {"a simple combo", CBS_SIMPLE, 120, 120, 120},
+  };
+  LOGFONT larger{};
+  larger.lfHeight = -20;
+  HFONT font = ::CreateFontIndirect(&larger);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND combo = ::CreateWindowEx(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | c.kind, 10, 100, 150, c.madeHeight,
+                                  dialog.m_hWnd, reinterpret_cast<HMENU>(2001), nullptr, nullptr);
+    ASSERT_TRUE(combo);
+    RECT face{};
+    ::GetWindowRect(combo, &face);
+    EXPECT_EQ(face.bottom - face.top, c.height);
+    EXPECT_EQ(face.right - face.left, 150);
+    if (HWND edit = ::GetWindow(combo, GW_CHILD)) {
+      RECT r{};
+      ::GetWindowRect(edit, &r);
+      EXPECT_EQ(r.bottom - r.top, c.height) << "the edit part";
+    }
+    if (c.kind != CBS_SIMPLE) {
+      for (const char16_t* row : {u"Geoid Grids", u"All Files"}) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+      Do([&] { ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0); });
+      HWND drop = ::GetFocus();
+      ASSERT_NE(drop, combo);
+      RECT list{};
+      ::GetWindowRect(drop, &list);
+      EXPECT_EQ(list.top, face.bottom) << "the list drops below the face";
+      EXPECT_EQ(::SendMessage(drop, LB_GETITEMHEIGHT, 0, 0), c.height - 4);
+      Do([&] { ::SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0); });
+    }
+    ::SendMessage(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    ::GetWindowRect(combo, &face);
+    EXPECT_EQ(face.bottom - face.top, c.heightWithTheLargerFont);
+    ::DestroyWindow(combo);
+  }
+  ::DeleteObject(font);
+}
+
 TEST_F(ControlsTest, ComboWithEditTakesTypedTextAndChosenRows) {
   Do([&] {
     driver.Focus(kEditCombo);
