@@ -195,31 +195,27 @@ bool NameLess(const std::string& a, const std::string& b) {
 }
 
 // Sorts as NameLess does. An ASCII name is folded once, not at each of its comparisons: two such
-// names compare as their folded bytes.
+// names compare as their folded bytes. The sort moves indices, not entries.
 void SortByName(std::vector<FolderEntry>& entries) {
-  struct Key {
-    std::string folded;
-    bool ascii;
-    FolderEntry* entry;
-  };
-  std::vector<Key> keys;
-  keys.reserve(entries.size());
-  for (FolderEntry& entry : entries) {
-    Key key{{}, IsAscii(entry.name), &entry};
-    if (key.ascii) {
-      key.folded = entry.name;
-      for (char& c : key.folded) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
-    }
-    keys.push_back(std::move(key));
+  const std::size_t n = entries.size();
+  std::vector<std::string> folded(n);
+  std::vector<bool> ascii(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ascii[i] = IsAscii(entries[i].name);
+    if (!ascii[i]) continue;
+    folded[i] = entries[i].name;
+    for (char& c : folded[i]) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
   }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (!a.ascii || !b.ascii) return NameLess(a.entry->name, b.entry->name);
-    const int r = a.folded.compare(b.folded);
-    return r != 0 ? r < 0 : a.entry->name < b.entry->name;
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (!ascii[a] || !ascii[b]) return NameLess(entries[a].name, entries[b].name);
+    const int r = folded[a].compare(folded[b]);
+    return r != 0 ? r < 0 : entries[a].name < entries[b].name;
   });
   std::vector<FolderEntry> sorted;
-  sorted.reserve(entries.size());
-  for (Key& key : keys) sorted.push_back(std::move(*key.entry));
+  sorted.reserve(n);
+  for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
   entries = std::move(sorted);
 }
 
