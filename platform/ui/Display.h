@@ -68,11 +68,11 @@ Display* CurrentDisplay();
 //   await PATH           waits, in real time, until the file PATH exists (another process's
 //                        cue), the program's loop running meanwhile; after 60 s the script goes
 //                        on, the error noted
-//   until TEXT           holds the script until a visible window shows TEXT (the rest of the
-//                        line) in its text: a caption, a button's or a static control's text,
-//                        an edit's content ('&' marks as shown); the program's loops run
-//                        meanwhile. After 30 s of real time the script goes on, the error (its
-//                        line, the texts shown) noted
+//   until TEXT           holds the script until the screen shows TEXT (the rest of the line):
+//                        a visible window's text (a caption, a control's text, '&' marks as
+//                        shown) or a line of text a visible window drew; the program's loops
+//                        run meanwhile. After 30 s of real time the script goes on, the error
+//                        (its line, the texts shown) noted
 //   quit                 posts WM_QUIT
 struct ScriptStep {
   std::string verb;
@@ -135,7 +135,10 @@ class ScriptRunner {
 // The texts of the visible windows, the topmost window first, each before its children (as
 // shown: a mnemonic's '&' left out).
 std::vector<std::u16string> VisibleWindowTexts();
-// True when a visible window's text holds `text`.
+// The lines of text drawn on the screen by the visible windows, top to bottom: the runs drawn
+// side by side, left to right, one line with a blank between them (ScreenTexts.cpp).
+std::vector<std::u16string> ScreenTextLines();
+// True when a visible window's text, or a line of text drawn on the screen, holds `text`.
 bool ScreenShowsText(const std::u16string& text);
 
 // The display without a screen: the image stays in memory.

@@ -475,7 +475,10 @@ void EdgeLines(DcObject& dc, const RECT& r, COLORREF tl, COLORREF br, UINT sides
 
 GdiObject::~GdiObject() {
   if (pattern) cairo_surface_destroy(pattern);
-  if (surface) cairo_surface_destroy(surface);
+  if (surface) {
+    ForgetSurfaceTexts(surface);
+    cairo_surface_destroy(surface);
+  }
   if (region) cairo_region_destroy(region);
 }
 
@@ -718,6 +721,7 @@ void SetScreenSize(int width, int height) {
   g_screenWidth = width;
   g_screenHeight = height;
   if (g_screen) {
+    ForgetSurfaceTexts(g_screen);
     cairo_surface_destroy(g_screen);
     g_screen = nullptr;
   }
@@ -1574,6 +1578,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   auto value = reinterpret_cast<std::uintptr_t>(brush);
   if (value > 0 && value <= 31) brush = GetSysColorBrush(static_cast<int>(value) - 1);
   if (IsRectEmpty(rect)) return 1;
+  NoteAreaPainted(*dc, LogicalToDeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom));
   // FillRect ignores the DC's mix mode.
   int rop = std::exchange(dc->state.rop2, R2_COPYPEN);
   FillWithBrush(*dc, brush, [&](cairo_t* cr) {
@@ -1833,6 +1838,10 @@ BOOL Transfer(const char* function, HDC hdst, int x, int y, int w, int h, HDC hs
       spx = sourceCopy.data();
     }
   }
+  if (src && sw == w && sh == h)
+    NoteAreaCopied(*dst, drect, *src, sorg);
+  else
+    NoteAreaPainted(*dst, drect);
   GdiObject* brush = UsesPattern(rop) ? FindObject(dst->state.brush) : nullptr;
   cairo_surface_flush(dst->target);
   int dstride;

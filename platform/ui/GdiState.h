@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/ui/WinGdi.h"
@@ -109,6 +110,15 @@ class RecordScope {
   RecordScope(const RecordScope&) = delete;
   RecordScope& operator=(const RecordScope&) = delete;
 };
+
+// What a script can wait for (ScreenTexts.cpp; the caller holds the drawing lock): a run of
+// text drawn on the DC's surface in the device rectangle, an area filled or transferred to (the
+// runs it covers whole go), an area copied from another DC's surface (its runs come along;
+// `sourceOrigin` in the source's pixels), a surface destroyed.
+void NoteTextDrawn(const DcObject& dc, RECT deviceRect, const std::u32string& text);
+void NoteAreaPainted(const DcObject& dc, const RECT& deviceRect);
+void NoteAreaCopied(const DcObject& dst, const RECT& deviceRect, const DcObject& src, POINT sourceOrigin);
+void ForgetSurfaceTexts(cairo_surface_t* surface);
 
 // Marks the screen image changed.
 void TouchScreen();

@@ -99,8 +99,9 @@ std::vector<std::u16string> VisibleWindowTexts() {
 }
 
 bool ScreenShowsText(const std::u16string& text) {
-  for (const std::u16string& shown : VisibleWindowTexts())
-    if (shown.find(text) != std::u16string::npos) return true;
+  for (const auto& texts : {VisibleWindowTexts(), ScreenTextLines()})
+    for (const std::u16string& shown : texts)
+      if (shown.find(text) != std::u16string::npos) return true;
   return false;
 }
 
@@ -325,8 +326,10 @@ std::string ScriptRunner::HoldError(const ScriptStep& step) const {
   const std::string where = "line " + std::to_string(step.line) + ": ";
   if (step.verb == "AWAIT") return where + step.args[0] + " did not appear";
   std::string shown;
-  for (const std::u16string& text : VisibleWindowTexts()) {
-    if (shown.size() > 300) {
+  std::vector<std::u16string> texts = VisibleWindowTexts();
+  for (std::u16string& line : ScreenTextLines()) texts.push_back(std::move(line));
+  for (const std::u16string& text : texts) {
+    if (shown.size() > 400) {
       shown += ", ...";
       break;
     }

@@ -153,6 +153,8 @@ void InvalidateScreenArea(const RECT& screenRect, HWND except);
 // DCs on the screen image or on bitmaps (Gdi.cpp).
 HDC CreateScreenDc(POINT origin, const std::vector<RECT>& visibleScreenRects, HWND window);
 void ReleaseScreenDc(HDC dc);
+// A window's paint of these screen rectangles begins: the texts it drew there go (ScreenTexts.cpp).
+void NoteWindowRepainted(HWND window, const std::vector<RECT>& screenRects);
 void FillScreenRects(const std::vector<RECT>& rects, COLORREF colour);
 std::vector<RECT> VisibleRects(HWND hwnd, bool clientOnly);
 // The window's screen rectangle cut to its window region; empty when nothing of it shows.

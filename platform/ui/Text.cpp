@@ -405,6 +405,20 @@ int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, 
   int baseline = m.ascent;  // TA_TOP: the reference is the cell's top
   if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
   else if (align & TA_BOTTOM) baseline = -m.descent;
+  {
+    POINT a = ToDevice(dc, x + left, y + baseline - m.ascent), b = ToDevice(dc, x + left + width, y + baseline - m.ascent + m.height);
+    RECT run{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (clipRect) {
+      POINT c = ToDevice(dc, clipRect->left, clipRect->top), d = ToDevice(dc, clipRect->right, clipRect->bottom);
+      run = RECT{std::max(run.left, std::min(c.x, d.x)), std::max(run.top, std::min(c.y, d.y)),
+                 std::min(run.right, std::max(c.x, d.x)), std::min(run.bottom, std::max(c.y, d.y))};
+    }
+    if (opaqueRect) {
+      POINT c = ToDevice(dc, opaqueRect->left, opaqueRect->top), d = ToDevice(dc, opaqueRect->right, opaqueRect->bottom);
+      NoteAreaPainted(dc, RECT{std::min(c.x, d.x), std::min(c.y, d.y), std::max(c.x, d.x), std::max(c.y, d.y)});
+    }
+    if (run.left < run.right && run.top < run.bottom) NoteTextDrawn(dc, run, text);
+  }
   cairo_t* cr = BeginDraw(dc);
   if (clipRect) {
     cairo_rectangle(cr, clipRect->left, clipRect->top, clipRect->right - clipRect->left, clipRect->bottom - clipRect->top);

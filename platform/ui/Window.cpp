@@ -1670,6 +1670,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     RECT i;
     if (Intersect(i, r, screenUpdate)) clipped.push_back(i);
   }
+  NoteWindowRepainted(hwnd, clipped);
   HDC dc = CreateScreenDc(origin, clipped, hwnd);
   ps->hdc = dc;
   ps->rcPaint = update;

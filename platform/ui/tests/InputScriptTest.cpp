@@ -190,6 +190,69 @@ TEST_F(InputScriptRun, AnUntilHoldsTheScriptUntilAWindowShowsTheText) {
   }
 }
 
+// The lines of text drawn on the screen, as an until sees them: runs drawn side by side read as
+// one line; a text drawn again in its place replaces the old one, a fill over it removes it, a
+// bitmap's texts come along with its transfer to the screen, and a hidden window's texts go.
+TEST_F(InputScriptRun, TheScreensTextLinesAreWhatTheVisibleWindowsDrewLast) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log), bar("bar", log);
+  std::u16string north = u"5040.000 m";
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  ASSERT_TRUE(bar.CreateChild(top, 1, 0, 200, 320, 40));
+  top.hook = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(top.m_hWnd, &ps);
+    TextOut(dc, 10, 10, u"N:", 2);
+    TextOut(dc, 40, 10, north.c_str(), static_cast<int>(north.size()));
+    RECT below{10, 40, 300, 60};
+    DrawText(dc, u"Design: ---", -1, &below, DT_LEFT | DT_SINGLELINE);
+    EndPaint(top.m_hWnd, &ps);
+    result = 0;
+    return true;
+  };
+  bar.hook = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(bar.m_hWnd, &ps);
+    // Drawn on a bitmap first, then put on the screen whole.
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 20);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    TextOut(memory, 2, 2, u"Fixed", 5);
+    BitBlt(dc, 100, 10, 100, 20, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    EndPaint(bar.m_hWnd, &ps);
+    result = 0;
+    return true;
+  };
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (const std::u16string& line : ScreenTextLines()) out.push_back(Utf16ToUtf8(line));
+    return out;
+  };
+  PumpPending();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5040.000 m", "Design: ---", "Fixed"}));
+  EXPECT_TRUE(ScreenShowsText(u"N: 5040.000 m"));
+
+  north = u"5012.500 m";
+  top.InvalidateRect(nullptr);
+  PumpPending();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5012.500 m", "Design: ---", "Fixed"}));
+  EXPECT_FALSE(ScreenShowsText(u"5040.000"));
+
+  HDC dc = GetDC(top.m_hWnd);
+  RECT cover{0, 35, 320, 65};
+  FillRect(dc, &cover, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(top.m_hWnd, dc);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5012.500 m", "Fixed"}));
+
+  bar.ShowWindow(SW_HIDE);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5012.500 m"}));
+}
+
 // On the system clock a wait pauses the script, not the program: a progress loop of the program
 // (a 10 ms step waiting for input, as a static occupation does) runs its steps during the wait,
 // and the script's next key comes after it. A wait that slept would hold the loop still.
