@@ -208,7 +208,7 @@ DROPEFFECT DoDragDrop(const DataObject& data, DROPEFFECT allowed, DropSource* so
       cancel();
       break;
     }
-    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR) continue;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;  // keys only end it
     TranslateMessage(&msg);
     DispatchMessage(&msg);
     if (GetCapture() != loop) {

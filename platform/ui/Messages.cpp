@@ -502,8 +502,10 @@ BOOL TranslateMessage(const MSG* msg) {
   bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   char16_t ch = marvek::ui::CharFromVirtualKey(static_cast<UINT>(msg->wParam), shift);
   if (!ch) return FALSE;
-  // A keyboard whose text comes on its own types no printable character by its keys.
-  if ((msg->lParam & marvek::ui::detail::kKeyWithoutText) && !control && ch >= 0x20) return FALSE;
+  // A keyboard whose text comes on its own types no printable character by its keys, nor any
+  // with Ctrl and Alt held (its text input gives what the keyboard's layout types then).
+  if ((msg->lParam & marvek::ui::detail::kKeyWithoutText) && ((!control && ch >= 0x20) || GetKeyState(VK_MENU) < 0))
+    return FALSE;
   if (control && ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + 1);
   else if (control && ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + 1);
   ThreadQueue& q = CurrentQueue();
@@ -989,35 +991,43 @@ HWND MouseTarget(POINT screen) {
   return target ? target->handle : nullptr;
 }
 
+bool IsAltKey(UINT vk) { return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU; }
+
+// A key goes down or up: the key state first, then the message to the focus window. Alt, and the
+// keys pressed or let go while Alt is held without Ctrl, are the system's keys (WM_SYSKEYDOWN,
+// WM_SYSKEYUP; the context bit set while Alt is down): the menu bar and DefWindowProc take them,
+// and they type no character. With Ctrl too (AltGr on many keyboards) they stay ordinary keys.
+void PostKey(UINT vk, bool down, LPARAM extra) {
+  bool alt = false;
+  bool control = false;
+  {
+    Lock lock(K().mutex);
+    BYTE* keys = K().asyncKeys;
+    const auto set = [keys, down](UINT key) {
+      if (down) keys[key & 0xFF] |= 0x81;
+      else keys[key & 0xFF] &= static_cast<BYTE>(~0x80);
+    };
+    set(vk);
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT);
+    if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL);
+    if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU);
+    alt = (keys[VK_MENU] & 0x80) != 0;
+    control = (keys[VK_CONTROL] & 0x80) != 0;
+  }
+  HWND target = KeyTarget();
+  if (!target) return;
+  const bool system = !control && (alt || IsAltKey(vk));
+  LPARAM lParam = (down ? 1 : static_cast<LPARAM>(0xC0000001u)) | extra;
+  if (system && alt) lParam |= static_cast<LPARAM>(KF_ALTDOWN) << 16;
+  const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  PostInput(target, message, vk, lParam);
+}
+
 }  // namespace
 
-void InjectKey(UINT vk, bool down) {
-  {
-    Lock lock(K().mutex);
-    BYTE& s = K().asyncKeys[vk & 0xFF];
-    if (down) s |= 0x81;
-    else s &= static_cast<BYTE>(~0x80);
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT) K().asyncKeys[VK_SHIFT] = down ? (K().asyncKeys[VK_SHIFT] | 0x81) : (K().asyncKeys[VK_SHIFT] & 0x7F);
-    if (vk == VK_LCONTROL || vk == VK_RCONTROL) K().asyncKeys[VK_CONTROL] = down ? (K().asyncKeys[VK_CONTROL] | 0x81) : (K().asyncKeys[VK_CONTROL] & 0x7F);
-  }
-  HWND target = KeyTarget();
-  if (!target) return;
-  LPARAM lParam = down ? 1 : static_cast<LPARAM>(0xC0000001u);
-  PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-}
+void InjectKey(UINT vk, bool down) { PostKey(vk, down, 0); }
 
-void InjectKeyWithoutText(UINT vk, bool down) {
-  {
-    Lock lock(K().mutex);
-    BYTE& s = K().asyncKeys[vk & 0xFF];
-    if (down) s |= 0x81;
-    else s &= static_cast<BYTE>(~0x80);
-  }
-  HWND target = KeyTarget();
-  if (!target) return;
-  const LPARAM lParam = (down ? 1 : static_cast<LPARAM>(0xC0000001u)) | detail::kKeyWithoutText;
-  PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
-}
+void InjectKeyWithoutText(UINT vk, bool down) { PostKey(vk, down, detail::kKeyWithoutText); }
 
 void InjectMouseWheel(int delta, int x, int y) {
   SetCursorPos(x, y);

@@ -1898,6 +1898,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
+    case WM_SYSKEYDOWN: {
+      // Alt+F4 closes the top-level window, as its close box does (a window with a system menu).
+      HWND top = GetAncestor(hwnd, GA_ROOT);
+      if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) && top && (GetWindowLong(top, GWL_STYLE) & WS_SYSMENU))
+        PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    }
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

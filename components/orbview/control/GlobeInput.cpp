@@ -101,6 +101,16 @@ bool GlobeInput::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
       m_events.KeyUp(code, shiftState());
       return true;
     }
+    // Keys pressed while Alt is held come as system keys: told as keys, and left to the default
+    // processing too (the menu bar's letters, Alt+F4).
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      if (!state.enabled) return false;
+      short code = static_cast<short>(wParam & 0xFFFF);
+      if (message == WM_SYSKEYDOWN) m_events.KeyDown(code, shiftState());
+      else m_events.KeyUp(code, shiftState());
+      return false;
+    }
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == window && state.cursor) SetCursor(state.cursor);
       result = TRUE;

@@ -99,6 +99,8 @@ TEST_F(OrbviewInput, MessagesBecomeEvents) {
        {{WM_KEYDOWN, VK_TAB, 0, 0}, {WM_CHAR, VK_TAB, 0, 0}, {WM_KEYUP, VK_TAB, 0, 0}},
        {"KeyDown 9 0", "KeyPress 9", "KeyUp 9 0"}},
       {"shift and ctrl", true, true, 3, 1, {{WM_KEYDOWN, 'A', 0, 0}, {WM_CHAR, 'a', 0, 0}}, {"KeyDown 65 3", "KeyPress 97"}},
+      {"alt+a, as system keys", true, true, 4, 1, {{WM_SYSKEYDOWN, 'A', 0, 0}, {WM_SYSKEYUP, 'A', 0, 0}},
+       {"KeyDown 65 4", "KeyUp 65 4"}},
       {"a corner is off the globe", true, true, 0, 1, {{WM_MOUSEMOVE, 0, 0, 0}}, {"MouseMove 0 0 10.000 10.000"}},
       // Zoom 4: radius 200 around (100, 50). A captured move 20 pixels left of the window is a
       // place on the globe, 0.6 of the radius west of the centre.

@@ -175,6 +175,12 @@ class ListBoxControl : public Control {
         return 0;
       }
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
+      case WM_SYSKEYDOWN:  // Alt+Up or Alt+Down closes a combo box's list on its choice
+        if (m_dropList && (wParam == VK_DOWN || wParam == VK_UP)) {
+          TellCombo(true);
+          return 0;
+        }
+        return DefWindowProc(m_hwnd, message, wParam, lParam);
       case WM_CHAR: {
         const char16_t typed[2] = {static_cast<char16_t>(wParam), 0};
         if (typed[0] >= 0x20) {
@@ -433,6 +439,12 @@ class ComboBoxControl : public Control {
         }
         return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
+      case WM_SYSKEYDOWN:  // Alt+Down or Alt+Up opens the list
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+          Drop();
+          return 0;
+        }
+        return DefWindowProc(m_hwnd, message, wParam, lParam);
       case WM_CHAR: {
         const char16_t typed[2] = {static_cast<char16_t>(wParam), 0};
         if (typed[0] >= 0x20) {
@@ -508,7 +520,7 @@ class ComboBoxControl : public Control {
 
   void KeyDown(UINT key) {
     const int count = m_list.Count();
-    if (key == VK_F4 || (key == VK_DOWN && GetKeyState(VK_MENU) < 0)) {
+    if (key == VK_F4) {
       Drop();
       return;
     }

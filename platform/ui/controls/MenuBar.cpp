@@ -34,7 +34,12 @@ thread_local BarSession* t_bar = nullptr;
 // The window whose Alt key went down with no other key since: its release selects the bar.
 thread_local HWND t_altFrame = nullptr;
 
-bool IsAltKey(WPARAM key) { return key == VK_MENU || key == 0xA4 || key == 0xA5; }
+bool IsAltKey(WPARAM key) { return key == VK_MENU || key == VK_LMENU || key == VK_RMENU; }
+bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+bool IsKeyMessage(UINT message) {
+  return IsKeyDown(message) || message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_CHAR ||
+         message == WM_SYSCHAR;
+}
 
 CString ItemText(HMENU menu, int position) {
   const int length = GetMenuString(menu, static_cast<UINT>(position), nullptr, 0, MF_BYPOSITION);
@@ -172,8 +177,8 @@ void RunBarKeys(BarSession& s) {
   }
   SetCapture(keys);
   const int hook = AddMessageHook([&s, keys](MSG& msg) {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR) return false;
-    if (msg.message == WM_KEYDOWN) BarKey(s, keys, static_cast<UINT>(msg.wParam));
+    if (!IsKeyMessage(msg.message)) return false;
+    if (IsKeyDown(msg.message)) BarKey(s, keys, static_cast<UINT>(msg.wParam));
     return true;
   });
   if (RunModalLoop(keys) < 0) s.leave = true;
@@ -295,21 +300,23 @@ void PressMenuBar(HWND frame, POINT screen) {
 }
 
 bool TranslateMenuBarKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
+  if (!IsKeyDown(msg.message) && msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) return false;
   HWND frame = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (!frame || !GetMenu(frame) || !IsWindowEnabled(frame) || t_bar) {
     t_altFrame = nullptr;
     return false;
   }
   const UINT key = static_cast<UINT>(msg.wParam);
-  if (msg.message == WM_KEYUP) {
-    if (!IsAltKey(key) || t_altFrame != frame) return false;
+  // Alt alone, as a system key (not with Ctrl), selects the bar when it is let go.
+  const bool system = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+  if (!IsKeyDown(msg.message)) {
+    if (!system || !IsAltKey(key) || t_altFrame != frame) return false;
     t_altFrame = nullptr;
     RunBar(frame, 0, false);
     return true;
   }
   if (IsAltKey(key)) {
-    t_altFrame = frame;
+    t_altFrame = system ? frame : nullptr;
     return false;
   }
   t_altFrame = nullptr;
@@ -317,7 +324,7 @@ bool TranslateMenuBarKey(const MSG& msg) {
     RunBar(frame, 0, false);
     return true;
   }
-  if (GetKeyState(VK_MENU) < 0 && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+  if (msg.message == WM_SYSKEYDOWN && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
     const int item = MarkedItem(GetMenu(frame), key, -1);
     if (item < 0) return false;
     RunBar(frame, item, true);
@@ -383,7 +390,9 @@ BOOL DestroyAcceleratorTable(HACCEL table) {
 }
 
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
-  if (!msg || !IsWindow(hwnd) || (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)) return 0;
+  // Keys with Alt come as system keys.
+  const bool keyDown = msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+  if (!msg || !IsWindow(hwnd) || (!keyDown && msg->message != WM_CHAR)) return 0;
   std::vector<ACCEL> entries;
   {
     AcceleratorTables& t = Accelerators();
@@ -396,7 +405,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
                                            (Down(VK_MENU) ? FALT : 0));
   for (const ACCEL& entry : entries) {
     const bool virtualKey = (entry.fVirt & FVIRTKEY) != 0;
-    if (virtualKey != (msg->message == WM_KEYDOWN) || entry.key != msg->wParam) continue;
+    if (virtualKey != keyDown || entry.key != msg->wParam) continue;
     const BYTE wanted = entry.fVirt & (virtualKey ? (FSHIFT | FCONTROL | FALT) : FALT);
     const BYTE held = modifiers & (virtualKey ? (FSHIFT | FCONTROL | FALT) : FALT);
     if (wanted != held) continue;

@@ -687,9 +687,13 @@ INT_PTR Track(HMENU menu, UINT flags, int x, int y, HWND owner, detail::PopupFro
   HWND window = state.window;
   state.hookId = AddMessageHook([window](MSG& msg) {
     OpenMenuState* s = StateOf(window);
-    if (!s || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR)) return false;
+    const UINT m = msg.message;
+    if (!s || (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_CHAR && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP &&
+               m != WM_SYSCHAR))
+      return false;
     if (t_open.back() != s) return false;  // a sub-menu of it takes the keys
-    if (msg.message == WM_KEYDOWN) MenuKey(*s, static_cast<UINT>(msg.wParam));
+    // Keys with Alt held (Alt itself among them) come as system keys.
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) MenuKey(*s, static_cast<UINT>(msg.wParam));
     return true;
   });
   const INT_PTR chosen = RunModalLoop(state.window);

@@ -421,6 +421,20 @@ TEST_F(ControlsTest, ComboDropDownListByKeysAndByItsList) {
   });
   EXPECT_EQ(driver.Selection(kCombo), 2);
   EXPECT_TRUE(::IsWindow(dialog.m_hWnd));  // the Esc went to the list, not to the dialog
+  // Alt+Down opens it too, and Alt+Up closes it on the row reached.
+  const auto withAlt = [](UINT key) {
+    InjectKey(VK_MENU, true);
+    InjectKeyPress(key);
+    InjectKey(VK_MENU, false);
+  };
+  Do([&] { withAlt(VK_DOWN); });
+  ASSERT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  Do([&] {
+    driver.Press(VK_UP);
+    withAlt(VK_UP);
+  });
+  EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(driver.Selection(kCombo), 1);
 }
 
 // A drop-down combo made as tall as its face and list together shows a face of one line (the

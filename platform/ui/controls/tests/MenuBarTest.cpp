@@ -7,6 +7,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/WinGdi.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -310,6 +311,48 @@ TEST_F(MenuBarTest, TheKeyboardWalksTheBarAndItsMenus) {
   EXPECT_TRUE(frame.log.empty());
 }
 
+// Alt and the keys pressed while it is held come as system keys: the bar takes Alt and the
+// letters its items mark, Alt+F4 closes the frame; other keys, and those with Ctrl and Alt held,
+// reach the focused edit, and a letter with Alt types nothing there.
+TEST_F(MenuBarTest, AltsKeysAreTheSystemsAndOtherKeysReachTheFocusedEdit) {
+  RegisterStandardControls();
+  HWND edit = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, frame.m_hWnd, nullptr, nullptr,
+                               nullptr);
+  ::SetFocus(edit);
+  PumpPending();
+  std::vector<HMENU> shown;
+  const auto look = [&](DialogDriver&) {
+    shown.push_back(OpenMenu());
+    PressKey(VK_ESCAPE), PressKey(VK_ESCAPE);
+  };
+  driver.Then(look);
+  frame.log.clear();
+  PressKey(VK_MENU);
+  PumpPending();
+  EXPECT_THAT(shown, ElementsAre(nullptr)) << "the bar selected, no menu open";
+  EXPECT_THAT(frame.log, ElementsAre("enter", "init bar", "select 0 " + std::to_string(kPopupSelected), "closed",
+                                     "exit"));
+  driver.Then(look);
+  InjectKey(VK_MENU, true), PressKey('E'), InjectKey(VK_MENU, false);
+  PumpPending();
+  EXPECT_THAT(shown, ElementsAre(nullptr, frame.edit));
+  EXPECT_TRUE(driver.errors().empty());
+
+  frame.log.clear();
+  PressKey('A');
+  InjectKey(VK_MENU, true), PressKey('Q'), InjectKey(VK_MENU, false);  // no item marks Q
+  InjectKey(VK_CONTROL, true), InjectKey(VK_MENU, true);
+  InjectKeyWithoutText('F', true), InjectKeyWithoutText('F', false);
+  InjectKey(VK_MENU, false), InjectKey(VK_CONTROL, false);
+  PumpPending();
+  EXPECT_EQ(GetWindowTextLength(edit), 1);
+  EXPECT_THAT(frame.log, ::testing::Not(::testing::Contains("enter"))) << "no menu loop";
+
+  InjectKey(VK_MENU, true), PressKey(VK_F4), InjectKey(VK_MENU, false);
+  PumpPending();
+  EXPECT_FALSE(::IsWindow(frame.m_hWnd));
+}
+
 TEST_F(MenuBarTest, TheOwnerHearsOfTheBarItemsAndOfTheMenusItems) {
   driver.Then([&](DialogDriver&) { PressKey(VK_RIGHT), PressKey(VK_DOWN); });
   driver.Then([&](DialogDriver&) { PressKey(VK_DOWN), PressKey(VK_ESCAPE); });
@@ -343,8 +386,9 @@ TEST_F(MenuBarTest, AcceleratorsSendTheirCommandsUnlessTheMenuGreysThem) {
   const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'O', kOpen},
                            {FVIRTKEY | FCONTROL, 'S', kSave},
                            {FVIRTKEY | FSHIFT, VK_DELETE, kCut},
-                           {0, u'?', kAbout}};
-  HACCEL table = CreateAcceleratorTable(entries, 4);
+                           {0, u'?', kAbout},
+                           {FVIRTKEY | FALT, VK_BACK, kCopy}};
+  HACCEL table = CreateAcceleratorTable(entries, 5);
   ASSERT_NE(table, nullptr);
   // Each key is read through a loop so that the key state follows it.
   const auto translate = [&](std::vector<UINT> held, UINT key, UINT message = WM_KEYDOWN) {
@@ -377,6 +421,17 @@ TEST_F(MenuBarTest, AcceleratorsSendTheirCommandsUnlessTheMenuGreysThem) {
     EXPECT_EQ(translate(c.held, c.key, c.message), c.taken) << c.name;
     EXPECT_EQ(frame.log, c.log) << c.name;
   }
+  // A key with Alt held comes as a system key (the state set here: Alt let go would open the bar).
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_MENU] = 0x80;
+  SetKeyboardState(keys);
+  frame.log.clear();
+  MSG withAlt{frame.m_hWnd, WM_SYSKEYDOWN, VK_BACK, 0x20000001, 0, {}};
+  EXPECT_EQ(TranslateAccelerator(frame.m_hWnd, table, &withAlt), 1);
+  EXPECT_THAT(frame.log, ElementsAre("init bar", "popup edit 1", "command 202 1"));
+  keys[VK_MENU] = 0;
+  SetKeyboardState(keys);
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   MSG msg{frame.m_hWnd, WM_KEYDOWN, 'O', 1, 0, {}};
   EXPECT_EQ(TranslateAccelerator(frame.m_hWnd, table, &msg), 0);
