@@ -166,8 +166,9 @@ struct DesktopOptions {
   int scale = 2;  // screen pixels per image pixel
   std::string title = "Marvek";
   // The desktop programs' input: typed text comes from the desktop's text input (any character
-  // the user's keyboard makes), the wheel turns as WM_MOUSEWHEEL, and the window's title is the
-  // active window's. Without it the keyboard is the keypad and the title stays.
+  // the user's keyboard makes; the right Alt, AltGr on many keyboards, only types), the wheel
+  // turns as WM_MOUSEWHEEL, and the window's title is the active window's. Without it the
+  // keyboard is the keypad and the title stays.
   bool desktopInput = false;
 };
 
@@ -176,5 +177,17 @@ struct DesktopOptions {
 // Files dropped on the window from the desktop reach the window under the pointer that accepts
 // them (WM_DROPFILES, platform/ui/DropFiles.h).
 std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std::string& error);
+
+// What a desktop display shows (for its tests, which run it on SDL's dummy video driver):
+// the window's title, and the cursor last asked of the desktop, which may have none to show.
+struct DesktopShown {
+  std::string title;
+  struct Cursor {
+    int system = 0;  // an SDL_SystemCursor, or -1 for a colour cursor of a picture
+    int width = 0, height = 0, hotX = 0, hotY = 0;  // the picture's
+  } cursor;
+};
+// False when `display` is not a desktop display.
+bool GetDesktopShown(const Display& display, DesktopShown& shown);
 
 }  // namespace marvek::ui

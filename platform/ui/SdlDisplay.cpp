@@ -1,5 +1,5 @@
 // The desktop display: an SDL2 window showing the screen image scaled, with the mouse as taps
-// and the PC keyboard as the keypad.
+// and the PC keyboard as the keypad, or as a desktop program's keyboard and mouse.
 
 #include <SDL.h>
 
@@ -22,7 +22,7 @@ namespace marvek::ui {
 
 namespace {
 
-UINT KeyFromSdl(SDL_Keycode key) {
+UINT KeyFromSdl(SDL_Keycode key, bool desktopInput) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
@@ -51,8 +51,9 @@ UINT KeyFromSdl(SDL_Keycode key) {
     case SDLK_RSHIFT: return VK_RSHIFT;
     case SDLK_LCTRL: return VK_LCONTROL;
     case SDLK_RCTRL: return VK_RCONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
+    case SDLK_LALT: return VK_MENU;
+    // The right Alt is AltGr on many keyboards: a desktop program takes what it types as text.
+    case SDLK_RALT: return desktopInput ? 0 : VK_MENU;
     case SDLK_PERIOD: return VK_OEM_PERIOD;
     case SDLK_KP_PERIOD: return VK_DECIMAL;
     case SDLK_MINUS: return VK_OEM_MINUS;
@@ -138,9 +139,10 @@ class SdlDisplay final : public Display {
   // The system's cursors by their LoadCursor numbers; any other cursor (an icon, such as the
   // pictures a drag shows) as a colour cursor of its pixels.
   void CursorChanged(HCURSOR cursor) override {
-    SDL_Cursor* shown = nullptr;
     CursorPicture picture;
     if (GetCursorPicture(cursor, picture) && picture.width > 0 && picture.height > 0) {
+      m_asked = DesktopShown::Cursor{-1, picture.width, picture.height, picture.hotX, picture.hotY};
+      SDL_Cursor* shown = nullptr;
       SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.argb.data(), picture.width, picture.height, 32,
                                                                 picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
       if (surface) {
@@ -153,8 +155,21 @@ class SdlDisplay final : public Display {
         m_custom = shown;
         return;
       }
+      ShowSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // a desktop without colour cursors
+      return;
     }
     const SDL_SystemCursor kind = SystemCursor(cursor);
+    m_asked = DesktopShown::Cursor{kind, 0, 0, 0, 0};
+    ShowSystemCursor(kind);
+  }
+
+  void Shown(DesktopShown& shown) const {
+    shown.title = SDL_GetWindowTitle(m_window);
+    shown.cursor = m_asked;
+  }
+
+ private:
+  void ShowSystemCursor(SDL_SystemCursor kind) {
     SDL_Cursor*& c = m_system[kind];
     if (!c) c = SDL_CreateSystemCursor(kind);
     if (c) SDL_SetCursor(c);
@@ -164,14 +179,15 @@ class SdlDisplay final : public Display {
     }
   }
 
- private:
   void Feed(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: PostQuitMessage(0); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (UINT vk = KeyFromSdl(e.key.keysym.sym)) {
+        if (UINT vk = KeyFromSdl(e.key.keysym.sym, m_desktopInput)) {
           const bool down = e.type == SDL_KEYDOWN;
+          if (vk == VK_MENU) m_altHeld = down;
+          if (vk == VK_LCONTROL || vk == VK_RCONTROL) m_controlHeld = down;
           if (vk == VK_LSHIFT || vk == VK_RSHIFT) InjectKey(VK_SHIFT, down);
           else if (vk == VK_LCONTROL || vk == VK_RCONTROL) InjectKey(VK_CONTROL, down);
           // With the desktop's text input the keys only move and command; the text comes below.
@@ -180,15 +196,21 @@ class SdlDisplay final : public Display {
         }
         break;
       case SDL_TEXTINPUT:
-        if (m_desktopInput)
+        // What Alt held without Ctrl types is a system key's (a menu's letter), not text.
+        if (m_desktopInput && !(m_altHeld && !m_controlHeld))
           for (char16_t c : Utf8ToUtf16(e.text.text)) InjectChar(c);
         break;
       case SDL_MOUSEWHEEL:
         if (m_desktopInput) {
           int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+          x = e.wheel.mouseX;  // where the pointer was when the wheel turned
+          y = e.wheel.mouseY;
+#else
           SDL_GetMouseState(&x, &y);
+#endif
           const int turn = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-          if (turn != 0) InjectMouseWheel(turn * WHEEL_DELTA, x / m_scale, y / m_scale);
+          if (turn != 0) InjectMouseWheel(turn * WHEEL_DELTA, Unscaled(x), Unscaled(y));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -282,12 +304,21 @@ class SdlDisplay final : public Display {
   SDL_Cursor* m_system[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_Cursor* m_custom = nullptr;  // the colour cursor shown, if one is
   bool m_desktopInput;
+  bool m_altHeld = false;  // as fed
+  bool m_controlHeld = false;
   std::u16string m_title;  // the title shown
+  DesktopShown::Cursor m_asked;  // the cursor last asked of the desktop
   bool m_dropping = false;
   std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace
+
+bool GetDesktopShown(const Display& display, DesktopShown& shown) {
+  const auto* desktop = dynamic_cast<const SdlDisplay*>(&display);
+  if (desktop) desktop->Shown(shown);
+  return desktop != nullptr;
+}
 
 std::unique_ptr<Display> CreateDesktopDisplay(const DesktopOptions& options, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
