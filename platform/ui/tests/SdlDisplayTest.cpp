@@ -23,6 +23,8 @@
 #include "platform/ui/KernelState.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/dialogs/DialogDriver.h"
 
 namespace marvek::ui {
 namespace {
@@ -57,6 +59,7 @@ LRESULT SeeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: name = "MOVE"; break;
     case WM_MOUSEWHEEL: name = "WHEEL"; break;
     case WM_CONTEXTMENU: name = "CONTEXTMENU"; break;
+    case WM_COMMAND: name = "COMMAND"; break;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wParam);
       std::string seen = "DROP";
@@ -194,10 +197,15 @@ class SdlDisplayTest : public marvek::testing::UiTest {
   }
   const std::string& whyNot() const { return m_whyNot; }
 
-  // Puts the events on SDL's queue, lets the display feed them and handles what they caused.
-  void Feed(const std::vector<SDL_Event>& events) {
+  // Puts the events on SDL's queue and lets the display feed them to the kernel, as a loop's wait
+  // for input does.
+  void Deliver(const std::vector<SDL_Event>& events) {
     for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     display->WaitForInput(m_wake.Handle(), 0);
+  }
+  // Delivers the events and handles what they caused.
+  void Feed(const std::vector<SDL_Event>& events) {
+    Deliver(events);
     PumpPending();
   }
 
@@ -293,6 +301,42 @@ TEST_F(SdlDisplayTest, DesktopEventsReachTheWindowAsTheKernelsMessages) {
     // The next case's first press is no double click of this one's.
     clock.Advance(1000);
   }
+}
+
+// The desktop's Alt and a letter a menu bar item marks open that item's menu, whose loop goes on
+// taking the desktop's keys: Right opens the next item's, Down and Enter choose its command.
+TEST_F(SdlDisplayTest, AltAndAMarkedLetterFromTheDesktopOpenTheItemsMenu) {
+  START_OR_SKIP(true);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu(), edit = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, u"&Open");
+  AppendMenu(edit, MF_STRING, 201, u"&Copy");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), u"&Edit");
+  HWND frame = CreateWindowEx(0, u"SdlDisplaySee", u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              bar, nullptr, nullptr);
+  PumpPending();
+  DialogDriver driver;
+  std::vector<HMENU> shown;
+  driver.Then([&](DialogDriver&) {
+    shown.push_back(OpenMenu());
+    Deliver({Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_RIGHT)});
+  });
+  driver.Then([&](DialogDriver&) {
+    shown.push_back(OpenMenu());
+    Deliver({Key(SDL_KEYDOWN, SDLK_DOWN), Key(SDL_KEYUP, SDLK_DOWN), Key(SDL_KEYDOWN, SDLK_RETURN),
+             Key(SDL_KEYUP, SDLK_RETURN)});
+  });
+  g_seen.clear();
+  Feed({Key(SDL_KEYDOWN, SDLK_LALT), Key(SDL_KEYDOWN, SDLK_f), Text("f"), Key(SDL_KEYUP, SDLK_f),
+        Key(SDL_KEYUP, SDLK_LALT)});
+  EXPECT_THAT(shown, ElementsAre(file, edit));
+  EXPECT_THAT(driver.errors(), IsEmpty());
+  EXPECT_EQ(OpenMenu(), nullptr);
+  // The frame saw Alt go down, Enter come up after the menus closed and the command chosen; the
+  // rest went to the menus.
+  EXPECT_THAT(g_seen, ElementsAre(See("SYSKEYDOWN", VK_MENU, kDown | kAlt | kText), See("KEYUP", VK_RETURN, kUp | kText),
+                                  See("COMMAND", 201, 0)));
+  DestroyWindow(frame);
 }
 
 TEST_F(SdlDisplayTest, TheKeypadsKeyboardTypesByItsKeysAndTakesNoTextNorWheel) {
