@@ -28,6 +28,8 @@
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/controls/CommonControls.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/dialogs/DialogDriver.h"
 
 namespace {
 
@@ -282,6 +284,41 @@ TEST_F(MainFrameTest, TheCloseBoxAsksToSaveAChangeFirst) {
   marvek::ui::InjectTap(box.x, box.y);
   PumpPending();
   EXPECT_EQ(BoxTexts().size(), 2u);
+  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
+}
+
+// The keys pressed with Alt: Alt alone selects the menu bar, Alt with a menu's letter opens that
+// menu, and Alt+F4 closes the frame as its close box does (asking to save a change first).
+TEST_F(MainFrameTest, AltSelectsTheMenusAndAltF4ClosesTheFrame) {
+  Open();
+  frame->Editor().LeftList().SetFocus();
+  marvek::ui::DialogDriver driver;
+  std::vector<HMENU> shown;
+  const auto look = [&shown](marvek::ui::DialogDriver& d) {
+    shown.push_back(marvek::ui::OpenMenu());
+    d.Press(VK_ESCAPE);  // back to the bar, or off it (another Esc would close the frame)
+    if (shown.back()) d.Press(VK_ESCAPE);
+  };
+  const auto withAlt = [](UINT key) {
+    marvek::ui::InjectKey(VK_MENU, true);
+    if (key) marvek::ui::InjectKeyPress(key);
+    marvek::ui::InjectKey(VK_MENU, false);
+    PumpPending();
+  };
+  driver.Then(look).Then(look);
+  withAlt(0);
+  withAlt('E');
+  EXPECT_THAT(shown, ElementsAre(nullptr, Popup(1)));
+  EXPECT_TRUE(driver.errors().empty());
+  EXPECT_EQ(marvek::ui::OpenMenu(), nullptr);
+
+  document.SetModifiedFlag(true);
+  services.Answer(IDCANCEL);
+  withAlt(VK_F4);
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+  services.Answer(IDNO);
+  withAlt(VK_F4);
   EXPECT_FALSE(::IsWindow(frame->m_hWnd));
 }
 
