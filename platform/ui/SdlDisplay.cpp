@@ -213,10 +213,12 @@ class SdlDisplay final : public Display {
           if (turn != 0) InjectMouseWheel(turn * WHEEL_DELTA, Unscaled(x), Unscaled(y));
         }
         break;
+      // The left and right buttons only: the kernel knows no others (a middle press is no click).
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right : MouseButton::Left,
-                          e.type == SDL_MOUSEBUTTONDOWN, Unscaled(e.button.x), Unscaled(e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+          InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right : MouseButton::Left,
+                            e.type == SDL_MOUSEBUTTONDOWN, Unscaled(e.button.x), Unscaled(e.button.y));
         break;
       // While a button is held the pointer is followed off the window too (a drag to another
       // program's window).
