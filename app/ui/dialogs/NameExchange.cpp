@@ -195,9 +195,12 @@ void DDX_MailServer(CDataExchange* pDX, MailServerEntry& server) {
 
 void DDX_MailAddress(CDataExchange* pDX, int controlId, MailAddressEntry& address) {
   CString text = JoinMailAddress(address.user, address.domain);
-  DDX_StringText(pDX, controlId, text);
+  DDX_TrimmedText(pDX, controlId, text);
   if (!pDX->m_bSaveAndValidate) return;
-  if (!SplitMailAddress(text, address.user, address.domain))
+  // A blank inside is no address a mail server takes unquoted ("RCPT TO:<john smith@host>"): most
+  // refuse the command, others deliver to a quoted mailbox nobody has. Blanks at the ends are
+  // what a keyboard leaves and go.
+  if (text.Find(u' ') >= 0 || !SplitMailAddress(text, address.user, address.domain))
     FailFieldId(text.Find(u';') >= 0 ? kTwoAddresses : kAddress, pDX);
 }
 

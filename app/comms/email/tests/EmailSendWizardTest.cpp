@@ -1,6 +1,6 @@
 // The send wizard headless: the attachment page's summary, menu and choosers, the text limit, a
-// send through Debian's aiosmtpd that keeps the recipient, and a refused send that runs the set-up
-// wizard and comes back with the same message.
+// recipient with a blank refused on its page, a send through Debian's aiosmtpd that keeps the
+// recipient, and a refused send that runs the set-up wizard and comes back with the same message.
 
 #include "app/comms/email/EmailSendWizard.h"
 
@@ -177,6 +177,28 @@ TEST_F(EmailSendWizardTest, TheTextStopsAtThe4999thCharacter) {
   EXPECT_EQ(RunDialog(wizard), IDCANCEL);
   EXPECT_EQ(length, kMaxMessageTextLength);
   EXPECT_EQ(message->m_strText.GetLength(), kMaxMessageTextLength);
+}
+
+TEST_F(EmailSendWizardTest, ARecipientWithABlankKeepsTheMessagePageWithTheAddressMessage) {
+  ZtRefPtr<ZtEmail> message = Message(u"office@example.org");
+  CString shown;
+  driver.Then([](DialogDriver& d) {
+    // A text typed before the address in the same field.
+    ::SetWindowText(d.Control(kSendToEdit), u"The field day on the demo site.office@example.org");
+    d.Press(VK_RETURN);
+  });
+  driver.AnswerMessageBoxes({IDOK});
+  driver.Then([&](DialogDriver& d) {
+    shown = d.Text(kSendToEdit);
+    d.Press(VK_ESCAPE);
+  });
+  CFSEmailSendWizard wizard;
+  wizard.SetEmail(message);
+  EXPECT_EQ(RunDialog(wizard), IDCANCEL);
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts().front(), LoadResString(15279));
+  EXPECT_EQ(shown, CString(u"The field day on the demo site.office@example.org")) << "the page stays as typed";
+  EXPECT_EQ(message->m_to.Joined(), CString(u"office@example.org"));
 }
 
 TEST_F(EmailSendWizardTest, ASentMessageKeepsItsRecipientForTheNextOne) {

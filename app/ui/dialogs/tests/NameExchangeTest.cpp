@@ -141,9 +141,16 @@ TEST_F(NameExchangeTest, MailServersAndAddresses) {
   EXPECT_EQ(Field(1001), u"crew@example.org");
   Run({"two addresses", exchangeAddress, 1001, u"a@b.org;c@d.org", [] { return Text(15278); }});
   Run({"no address", exchangeAddress, 1001, u"abc", [] { return Text(15279); }});
+  Run({"a blank in the name", exchangeAddress, 1001, u"john smith@example.org", [] { return Text(15279); }});
+  Run({"a blank in the host", exchangeAddress, 1001, u"office@example .org", [] { return Text(15279); }});
+  Run({"two blank-separated addresses", exchangeAddress, 1001, u"a@b.org c@d.org", [] { return Text(15279); }});
+  EXPECT_EQ(address.user, u"crew") << "a refused text leaves the address as it was";
   Run({"an address", exchangeAddress, 1001, u"office@site.example.com", nullptr});
   EXPECT_EQ(address.user, u"office");
   EXPECT_EQ(address.domain, u"site.example.com");
+  Run({"blanks at the ends go", exchangeAddress, 1001, u"  crew@example.org ", nullptr});
+  EXPECT_EQ(address.user, u"crew");
+  EXPECT_EQ(address.domain, u"example.org");
 
   CString login = u"crew";
   Run({"a login may be an address when allowed",
