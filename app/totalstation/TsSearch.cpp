@@ -35,6 +35,7 @@ constexpr unsigned kSettingsTitle = 5885;
 constexpr unsigned kPromptText = 5879, kTurnToText = 6017;
 constexpr unsigned kAnglesText = 7181;
 constexpr unsigned kCloseText = 5027;
+constexpr unsigned kMeasureFailedText = 5974, kInstrumentErrorText = 5965;
 constexpr UINT kSettingsBitmap = 14500;
 constexpr int kSearchSound = 6;
 constexpr unsigned kFoundWaitMs = 4000, kLockCloseMs = 3000, kKeyUpWaitMs = 200, kNewerAnglesWaitMs = 500;
@@ -48,6 +49,14 @@ constexpr int kSeconds[7][6] = {
     {12, 17, 21, 30, 55, 110},  {14, 20, 26, 39, 68, 133},  {19, 27, 33, 50, 83, 158},
 };
 constexpr unsigned kNoEntryMs = 300000;
+
+// After the error sound and a lost link's question (which say it all), the instrument's own
+// reason, or `fallback` when it gives none: a search that cannot start never ends without a word.
+void ReportSearchFailure(TSConnection& connection, unsigned fallback) {
+  if (HandleTsFailure()) return;
+  const CString reason = connection.GetLastErrorText();
+  ShowMessage(reason.IsEmpty() ? LoadResString(fallback) : reason, MB_OK);
+}
 
 CString FormatWithId(unsigned textId) {
   CString text;
@@ -101,7 +110,8 @@ bool SearchAndLockTarget(bool& cancelled) {
   progress.Create(LoadResString(kWorkingTitle), text);
   double ha = kTsNull, va = kTsNull;
   if (!connection->MeasureAngles(ha, va)) {
-    HandleTsFailure();
+    progress.DestroyWindow();
+    ReportSearchFailure(*connection, kMeasureFailedText);
     return false;
   }
   bool found = true;
@@ -120,7 +130,8 @@ bool SearchAndLockTarget(bool& cancelled) {
     // Around the pointing: the library's search centres its window on the angles it is given.
     TsOperationPtr search = connection->SearchAroundAsync(ha, va, false, GetSearchTimeout(ts.HorzSearchRange, ts.VertSearchRange));
     if (!search) {
-      HandleTsFailure();
+      progress.DestroyWindow();
+      ReportSearchFailure(*connection, kInstrumentErrorText);
       return false;
     }
     while (!search->IsFinished()) {

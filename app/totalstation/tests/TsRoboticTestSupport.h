@@ -79,6 +79,7 @@ class RoboticInstrument : public RecordingInstrument {
   }
   TsOperationPtr SearchAroundAsync(double ha, double va, bool, DWORD limit) override {
     Log("search " + Degrees(ha) + " " + Degrees(va) + " " + std::to_string(limit));
+    if (!searchStarts) return {};
     search = new ControlledOperation;
     search->finished = searchEndsAtOnce;
     search->poll = searchPoll;
@@ -167,7 +168,7 @@ class RoboticInstrument : public RecordingInstrument {
 
   bool operationsRun = true;
   bool anglesReadable = true, turnAccepted = true, windowAccepted = true, hasShot = true, locked = false;
-  bool searchEndsAtOnce = true, searchFinds = true, drAccepted = true, streamsStart = true;
+  bool searchStarts = true, searchEndsAtOnce = true, searchFinds = true, drAccepted = true, streamsStart = true;
   bool tolbyRadio = false, externalPower = false, prismSignal = false;
   int batteryLevel = 80;
   CString radioFirmware = u"418-09.00";

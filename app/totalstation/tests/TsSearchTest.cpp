@@ -1,6 +1,7 @@
 // The target search against a recording robotic instrument: the time-out table, SearchAndLockTarget
-// (found, not found, cancelled, already locked, passive targets only), the search window's corners
-// and checks, the search dialog's tap and its close after a lock, the Tenacor settings.
+// (found, not found, cancelled, already locked, passive targets only, an instrument that cannot
+// read its angles or start the search), the search window's corners and checks, the search
+// dialog's tap and its close after a lock, the Tenacor settings.
 
 #include "app/totalstation/TsSearch.h"
 
@@ -96,6 +97,36 @@ TEST_F(SearchTest, CancellingTurnsBackAndRestoresTheLock) {
   EXPECT_THAT(robotic->Logged("servo"), ElementsAre("servo off", "servo on"));
   EXPECT_THAT(robotic->Logged("position"), ElementsAre("position 10 80"));
   EXPECT_FALSE(IsTsSearchRunning());
+}
+
+TEST_F(SearchTest, AnInstrumentThatCannotReadItsAnglesOrStartTheSearchSaysWhy) {
+  struct Case {
+    const char* name;
+    bool anglesReadable, searchStarts;
+    const char16_t* reason;  // the instrument's error text
+    CString shown;
+  };
+  const Case cases[] = {
+      {"angles, with a reason", false, true, u"The instrument is busy.", CString(u"The instrument is busy.")},
+      {"angles, without one", false, true, u"", Text(5974)},
+      {"the search, with a reason", true, false, u"No target was found.", CString(u"No target was found.")},
+      {"the search, without one", true, false, u"", Text(5965)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    app.Clear();
+    ConnectRobotic(0);
+    robotic->capabilities[13] = true;
+    robotic->anglesReadable = c.anglesReadable;
+    robotic->searchStarts = c.searchStarts;
+    robotic->errorText = c.reason;
+    bool cancelled = true;
+    EXPECT_FALSE(SearchAndLockTarget(cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_THAT(Texts(), ElementsAre(c.shown));
+    EXPECT_FALSE(IsTsSearchRunning());
+  }
 }
 
 TEST_F(SearchTest, AnOlderLockedInstrumentAndNonPassiveTargets) {
