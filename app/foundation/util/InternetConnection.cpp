@@ -26,8 +26,10 @@ DialupProvider& Dialup() { return g_provider ? *g_provider : g_noDialler; }
 namespace {
 
 std::mutex g_checkLock;
-// No public host of ours is assumed: the installation sets the address it trusts.
-CString g_checkAddress(u"http://connectivity-check.invalid/");
+// A host kept for good by the internet's registry and served on port 80; a name that never
+// resolves would leave only the server's own port 80, which a mail server seldom answers.
+constexpr char16_t kDefaultCheckAddress[] = u"http://example.com/";
+CString g_checkAddress(kDefaultCheckAddress);
 std::once_flag g_curlInit;
 
 }  // namespace
@@ -43,6 +45,8 @@ void SetInternetCheckAddress(const CString& url) {
   std::lock_guard<std::mutex> lock(g_checkLock);
   g_checkAddress = url;
 }
+
+CString DefaultInternetCheckAddress() { return CString(kDefaultCheckAddress); }
 
 CString InternetCheckAddress() {
   std::lock_guard<std::mutex> lock(g_checkLock);

@@ -20,6 +20,8 @@ CString ServerAddressText(const ServerAddress& server);
 // "InternetCheckAddress"; tests point it at a server on 127.0.0.1).
 void SetInternetCheckAddress(const CString& url);
 CString InternetCheckAddress();
+// Until then: a public web host, on port 80, that answers wherever the internet is reachable.
+CString DefaultInternetCheckAddress();
 
 // True when a connection to the URL's host and port can be made (no proxy; a short time-out).
 bool CheckInternetConnection(const CString& url);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,24 @@ TEST_F(Internet, ServerAddressText) {
   EXPECT_EQ(ServerAddressText({u"mail.example", 80}), CString(u"mail.example"));
   EXPECT_EQ(ServerAddressText({u"mail.example", 8080}), CString(u"mail.example:8080"));
   EXPECT_EQ(ServerAddressText({u"", 8080}), CString());
+}
+
+// A default that can answer: a web host on port 80 whose name is not one of those kept never to
+// resolve or only to resolve locally.
+TEST(InternetCheckDefault, IsAPublicWebHostOnPort80) {
+  const std::string url = DefaultInternetCheckAddress().ToUtf8();
+  ASSERT_EQ(url.rfind("http://", 0), 0u) << url;
+  const std::string authority = url.substr(7, url.find('/', 7) - 7);
+  const std::size_t colon = authority.find(':');
+  const std::string host = authority.substr(0, colon);
+  if (colon != std::string::npos) EXPECT_EQ(authority.substr(colon + 1), "80") << url;
+  const std::size_t dot = host.rfind('.');
+  ASSERT_NE(dot, std::string::npos) << url;
+  const std::string top = host.substr(dot + 1);
+  for (const char* local : {"invalid", "test", "localhost", "local", "example", "internal", "arpa", "onion"})
+    EXPECT_NE(top, local) << url;
+  EXPECT_EQ(host.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-"), std::string::npos) << "a name: " << url;
+  EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(top[0]))) << "no address literal: " << url;
 }
 
 TEST_F(Internet, CheckAgainstALocalServerAndAClosedPort) {
