@@ -2,7 +2,7 @@
 // headless, their screens side by side on the desktop (the first at 0, 0, the second at 1100, 0).
 // The first duplicates a coordinate-system group and drags the copy, twice, onto the second's
 // group list; the second takes it with the document's paste rules (the second time nothing is
-// new) and saves. Its screenshots stay in the build folder for a look.
+// new) and saves. Its screenshots are left in the build folder for a look.
 
 #include <gmock/gmock.h>
 
@@ -45,10 +45,8 @@ TEST_F(DragBetweenEditorsTest, AGroupDraggedFromOneEditorArrivesWholeInTheOtherO
   const std::string taken = ReadFile(to);
   int status = 0;
   std::string output;
-  const fs::path shots = marvek::testing::BinaryDir() / "kartdb-drag-screenshots";
-  std::error_code error;
-  fs::remove_all(shots, error);
-  fs::create_directories(shots);
+  const ProgramScreenshots pictures(folder, "kartdb-drag-screenshots");
+  const fs::path& shots = pictures.Folder();
 
   // The taking editor: on its coordinate systems until the other has ended, then it saves.
   const fs::path done = folder / "source-ended";
@@ -105,6 +103,7 @@ TEST_F(DragBetweenEditorsTest, AGroupDraggedFromOneEditorArrivesWholeInTheOtherO
   EXPECT_EQ(copies, 1) << "the second drop found it there already";
   for (const char* name : {"dropped-from-another-editor", "dragged-to-another-editor"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
+  pictures.KeepForALook();
 }
 
 }  // namespace

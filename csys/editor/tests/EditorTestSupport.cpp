@@ -2,7 +2,11 @@
 
 #include "csys/editor/tests/EditorTestSupport.h"
 
+#include <string>
+#include <utility>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/com/Activation.h"
 #include "platform/core/files/FileOps.h"
@@ -41,6 +45,33 @@ void ForgetFrameLayout() {
 std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+ProgramScreenshots::ProgramScreenshots(const std::filesystem::path& under, std::string name)
+    : folder_(under / "screenshots"), name_(std::move(name)) {
+  std::error_code error;
+  std::filesystem::remove_all(folder_, error);
+  std::filesystem::create_directories(folder_);
+}
+
+void ProgramScreenshots::KeepForALook() const {
+  namespace fs = std::filesystem;
+  // Only a look: a failure here changes nothing that a case checks.
+  const fs::path look = marvek::testing::BinaryDir() / name_;
+  std::error_code error;
+  fs::create_directories(look, error);
+  const std::string part = "." + std::to_string(::getpid()) + ".part";
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+    const fs::path name = entry.path().filename();
+    const fs::path staged = look / (name.string() + part);
+    if (fs::copy_file(entry.path(), staged, fs::copy_options::overwrite_existing, error))
+      fs::rename(staged, look / name, error);
+    fs::remove(staged, error);
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(look, error)) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() == ".png" && !fs::exists(folder_ / name, error)) fs::remove(entry.path(), error);
+  }
+}
 
 std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder) {
   const std::filesystem::path bin = program.parent_path();

@@ -38,6 +38,21 @@ int ExitCode(int status);
 // `folder`; a test failure when the registration fails.
 std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder);
 
+// The pictures of a program case: written in a folder of this test process (`under`/screenshots,
+// emptied first), so that copies of the test program running at once never clear or overwrite
+// each other's; KeepForALook then leaves them in the build folder's `name` (each file replaced
+// whole, the pictures of an earlier run that this one did not take removed).
+class ProgramScreenshots {
+ public:
+  ProgramScreenshots(const std::filesystem::path& under, std::string name);
+  const std::filesystem::path& Folder() const { return folder_; }
+  void KeepForALook() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::string name_;
+};
+
 class EditorTest : public marvek::testing::UiTest {
  protected:
   EditorTest();

@@ -44,10 +44,8 @@ class KartdbEditProgramTest : public ::testing::Test {
 TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
   const fs::path database = folder / "demo.cst";
   fs::copy_file(bin / "template.cst", database);
-  const fs::path shots = marvek::testing::BinaryDir() / "kartdb-edit-screenshots";
-  std::error_code error;
-  fs::remove_all(shots, error);
-  fs::create_directories(shots);
+  const kartdb_editor_test::ProgramScreenshots pictures(folder, "kartdb-edit-screenshots");
+  const fs::path& shots = pictures.Folder();
   const fs::path script = marvek::testing::SourceDir() / "resources/demo/kartdb-edit-script.txt";
   int status = 0;
   // With a resource directory of its own the program starts on its lists, not on the options.
@@ -61,6 +59,7 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
                            "coordinate-system-shift-grid", "new-coordinate-system", "new-coordinate-system-wizard", "new-coordinate-system-geoid", "new-coordinate-system-projection", "duplicate-record", "duplicated", "pasted", "dragging", "dropped", "export", "sites", "new-site", "new-site-datum", "new-site-geoid", "save-question"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
+  pictures.KeepForALook();
 }
 
 TEST_F(KartdbEditProgramTest, CommandLineFaults) {
