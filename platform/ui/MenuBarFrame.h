@@ -20,6 +20,10 @@ bool TranslateMenuBarKey(const MSG& msg);
 // Forgets the window (it is being destroyed).
 void ForgetMenuBar(HWND frame);
 
+// In a key-up's lParam (a bit Windows leaves unused): the key was let go because the desktop took
+// the keyboard away (InjectKeyTakenAway); Alt's release then selects no bar.
+constexpr LPARAM kKeyTakenAway = 0x04000000;
+
 // The kernel's side: the bar's rectangle in window coordinates (empty without a menu).
 RECT MenuBarRect(HWND frame);
 

@@ -1029,6 +1029,8 @@ void InjectKey(UINT vk, bool down) { PostKey(vk, down, 0); }
 
 void InjectKeyWithoutText(UINT vk, bool down) { PostKey(vk, down, detail::kKeyWithoutText); }
 
+void InjectKeyTakenAway(UINT vk) { PostKey(vk, false, detail::kKeyTakenAway); }
+
 void InjectMouseWheel(int delta, int x, int y) {
   SetCursorPos(x, y);
   HWND target = KeyTarget();

@@ -190,8 +190,10 @@ class SdlDisplay final : public Display {
           if (vk == VK_LCONTROL || vk == VK_RCONTROL) m_controlHeld = down;
           if (vk == VK_LSHIFT || vk == VK_RSHIFT) InjectKey(VK_SHIFT, down);
           else if (vk == VK_LCONTROL || vk == VK_RCONTROL) InjectKey(VK_CONTROL, down);
+          // A key the desktop lets go as it takes the keyboard away (its focus loss follows).
+          if (!down && FocusLostNext()) InjectKeyTakenAway(vk);
           // With the desktop's text input the keys only move and command; the text comes below.
-          if (m_desktopInput) InjectKeyWithoutText(vk, down);
+          else if (m_desktopInput) InjectKeyWithoutText(vk, down);
           else InjectKey(vk, down);
         }
         break;
@@ -250,6 +252,15 @@ class SdlDisplay final : public Display {
         break;
       default: break;
     }
+  }
+
+  // Whether SDL's queue holds the window's loss of the keyboard: SDL lets every held key go first.
+  static bool FocusLostNext() {
+    SDL_Event waiting[16];
+    const int count = SDL_PeepEvents(waiting, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+      if (waiting[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
+    return false;
   }
 
   // The window's title: the active window's text, whenever it changes.

@@ -89,6 +89,9 @@ void InjectKey(UINT virtualKey, bool down);
 // A key of a keyboard whose text comes on its own (InjectChar, the desktop's text input): its
 // WM_KEYDOWN makes no printable character (Enter, Tab, Esc, Backspace and Ctrl's still do).
 void InjectKeyWithoutText(UINT virtualKey, bool down);
+// A key let go because the desktop took the keyboard away while it was held (another of the
+// desktop's windows activated by Alt+Tab): Alt's release then selects no menu bar.
+void InjectKeyTakenAway(UINT virtualKey);
 // The wheel turned by `delta` (120 a notch, away from the user positive) with the pointer at a
 // screen point: WM_MOUSEWHEEL to the focus window (DefWindowProc passes it to the parent).
 void InjectMouseWheel(int delta, int screenX, int screenY);

@@ -311,6 +311,10 @@ bool TranslateMenuBarKey(const MSG& msg) {
   const bool system = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
   if (!IsKeyDown(msg.message)) {
     if (!system || !IsAltKey(key) || t_altFrame != frame) return false;
+    if (msg.lParam & kKeyTakenAway) {
+      t_altFrame = nullptr;
+      return false;
+    }
     t_altFrame = nullptr;
     RunBar(frame, 0, false);
     return true;

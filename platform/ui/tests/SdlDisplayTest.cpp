@@ -21,6 +21,7 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/KernelState.h"
+#include "platform/ui/MenuBarFrame.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/Menus.h"
@@ -60,6 +61,7 @@ LRESULT SeeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL: name = "WHEEL"; break;
     case WM_CONTEXTMENU: name = "CONTEXTMENU"; break;
     case WM_COMMAND: name = "COMMAND"; break;
+    case WM_ENTERMENULOOP: name = "ENTERMENULOOP"; break;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wParam);
       std::string seen = "DROP";
@@ -131,10 +133,10 @@ SDL_Event DroppedFile(const char* path) {
   e.drop.file = SDL_strdup(path);  // the display frees it, as SDL's own
   return e;
 }
-SDL_Event FocusGained() {
+SDL_Event Focus(Uint8 gainedOrLost) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  e.window.event = gainedOrLost;
   return e;
 }
 
@@ -144,6 +146,7 @@ constexpr std::uintptr_t kDown = 0x1;
 constexpr std::uintptr_t kUp = 0xC0000001u;
 constexpr std::uintptr_t kAlt = 0x20000000u;
 constexpr std::uintptr_t kText = detail::kKeyWithoutText;
+constexpr std::uintptr_t kTakenAway = detail::kKeyTakenAway;
 
 std::string See(const char* name, std::uintptr_t wParam, std::uintptr_t lParam) {
   return std::string(name) + " " + Hex(wParam) + " " + Hex(lParam);
@@ -277,7 +280,8 @@ TEST_F(SdlDisplayTest, DesktopEventsReachTheWindowAsTheKernelsMessages) {
         See("KEYUP", 'E', kUp | kText), See("CHAR", 0xD83D, 1), See("CHAR", 0xDE00, 1)}},
       {"enter still makes its character",
        {Key(SDL_KEYDOWN, SDLK_RETURN), Key(SDL_KEYUP, SDLK_RETURN)},
-       {See("KEYDOWN", VK_RETURN, kDown | kText), See("CHAR", '\r', kDown | kText), See("KEYUP", VK_RETURN, kUp | kText)}},
+       {See("KEYDOWN", VK_RETURN, kDown | kText), See("CHAR", '\r', kDown | kText),
+        See("KEYUP", VK_RETURN, kUp | kText)}},
       {"alt alone",
        {Key(SDL_KEYDOWN, SDLK_LALT), Key(SDL_KEYUP, SDLK_LALT)},
        {See("SYSKEYDOWN", VK_MENU, kDown | kAlt | kText), See("SYSKEYUP", VK_MENU, kUp | kText)}},
@@ -336,10 +340,39 @@ TEST_F(SdlDisplayTest, AltAndAMarkedLetterFromTheDesktopOpenTheItemsMenu) {
   EXPECT_THAT(shown, ElementsAre(file, edit));
   EXPECT_THAT(driver.errors(), IsEmpty());
   EXPECT_EQ(OpenMenu(), nullptr);
-  // The frame saw Alt go down, Enter come up after the menus closed and the command chosen; the
-  // rest went to the menus.
-  EXPECT_THAT(g_seen, ElementsAre(See("SYSKEYDOWN", VK_MENU, kDown | kAlt | kText), See("KEYUP", VK_RETURN, kUp | kText),
-                                  See("COMMAND", 201, 0)));
+  // The frame saw Alt go down, the menus' loop begin, Enter come up after the menus closed and the
+  // command chosen; the rest went to the menus.
+  EXPECT_THAT(g_seen, ElementsAre(See("SYSKEYDOWN", VK_MENU, kDown | kAlt | kText), "ENTERMENULOOP 0 0",
+                                  See("KEYUP", VK_RETURN, kUp | kText), See("COMMAND", 201, 0)));
+  DestroyWindow(frame);
+}
+
+// Alt let go as the desktop takes the keyboard away (Alt+Tab to another of its windows: SDL lets
+// the held keys go before it tells of the focus lost) selects no menu bar; Alt pressed and let go
+// in the window does.
+TEST_F(SdlDisplayTest, AltLetGoAsTheDesktopTakesTheKeyboardSelectsNoMenuBar) {
+  START_OR_SKIP(true);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, u"&Open");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+  HWND frame = CreateWindowEx(0, u"SdlDisplaySee", u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              bar, nullptr, nullptr);
+  PumpPending();
+  g_seen.clear();
+  Feed({Key(SDL_KEYDOWN, SDLK_LALT), Key(SDL_KEYUP, SDLK_LALT), Focus(SDL_WINDOWEVENT_FOCUS_LOST)});
+  EXPECT_THAT(g_seen, ElementsAre(See("SYSKEYDOWN", VK_MENU, kDown | kAlt | kText),
+                                  See("SYSKEYUP", VK_MENU, kUp | kTakenAway)));
+  DialogDriver driver;
+  bool selected = false;
+  driver.Then([&](DialogDriver&) {
+    selected = OpenMenu() == nullptr;  // the bar under the keyboard, no menu open
+    Deliver({Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYUP, SDLK_ESCAPE)});
+  });
+  g_seen.clear();
+  Feed({Key(SDL_KEYDOWN, SDLK_LALT), Key(SDL_KEYUP, SDLK_LALT)});
+  EXPECT_TRUE(selected);
+  EXPECT_THAT(g_seen, ::testing::Contains("ENTERMENULOOP 0 0"));
+  EXPECT_THAT(driver.errors(), IsEmpty());
   DestroyWindow(frame);
 }
 
@@ -375,7 +408,7 @@ TEST_F(SdlDisplayTest, TheDesktopsLocksAreTakenWhenTheWindowGetsTheKeyboardAndIt
   START_OR_SKIP(true);
   const SDL_Keymod before = SDL_GetModState();
   SDL_SetModState(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_SCROLL));
-  Feed({FocusGained()});
+  Feed({Focus(SDL_WINDOWEVENT_FOCUS_GAINED)});
   SDL_SetModState(before);
   BYTE keys[256] = {};
   GetKeyboardState(keys);
