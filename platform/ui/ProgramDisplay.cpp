@@ -44,6 +44,19 @@ bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& op
   return true;
 }
 
+bool ReadProgramDisplayEnvironment(ProgramDisplayOptions& options, std::string& error) {
+  const char* text = std::getenv("MARVEK_DISPLAY_OPTIONS");
+  if (!text) return true;
+  std::vector<std::string> words{"MARVEK_DISPLAY_OPTIONS"};
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  if (ParseProgramDisplayOptions(static_cast<int>(argv.size()), argv.data(), options, error)) return true;
+  error = "MARVEK_DISPLAY_OPTIONS: " + error;
+  return false;
+}
+
 ProgramDisplay::ProgramDisplay() = default;
 
 ProgramDisplay::~ProgramDisplay() { Close(); }

@@ -11,6 +11,11 @@
 // station on serial lines) answer within the program's time-outs. --screen-at places a headless
 // screen on the user's desktop (its top-left pixel at desktop X, Y; else at 0, 0), so that drags
 // reach it from other programs' screens; the desktop display is where its window is.
+//
+// A program whose command line is its own (the coordinate-system editor's "/x" flags, for one)
+// also takes the same options from the environment, MARVEK_DISPLAY_OPTIONS, words separated by
+// blanks (a path with blanks in it goes on the command line), read before its command line so
+// that the command line wins.
 
 #include <memory>
 #include <string>
@@ -38,6 +43,9 @@ struct ProgramDisplayOptions {
 // Reads the arguments after argv[0]; false with the reason in `error` for an unknown or
 // incomplete argument.
 bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& options, std::string& error);
+// The options of MARVEK_DISPLAY_OPTIONS, when set; false with the reason (naming the variable) for
+// a bad one.
+bool ReadProgramDisplayEnvironment(ProgramDisplayOptions& options, std::string& error);
 
 class ProgramDisplay {
  public:

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   // A desktop program: typed text, the wheel and the window title as the desktop gives them.
   options.desktopInput = true;
   std::string error;
-  if (!marvek::ui::ParseProgramDisplayOptions(static_cast<int>(displayArgs.size()), displayArgs.data(), options,
+  if (!marvek::ui::ReadProgramDisplayEnvironment(options, error) ||
+      !marvek::ui::ParseProgramDisplayOptions(static_cast<int>(displayArgs.size()), displayArgs.data(), options,
                                               error)) {
     std::fprintf(stderr, "KartdbEdit: %s\n", error.c_str());
     return 2;

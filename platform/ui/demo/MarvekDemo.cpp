@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   ProgramDisplayOptions displayOptions;
   ProgramDisplay display;
   std::string error;
-  if (!ParseProgramDisplayOptions(argc, argv, displayOptions, error) || !display.Open(displayOptions, "Marvek", error))
+  if (!ReadProgramDisplayEnvironment(displayOptions, error) ||
+      !ParseProgramDisplayOptions(argc, argv, displayOptions, error) || !display.Open(displayOptions, "Marvek", error))
     return Usage(error.c_str());
   std::fprintf(stderr, "Marvek: %s display\n", display.IsHeadless() ? "headless" : "desktop");
 

@@ -70,6 +70,60 @@ TEST(DemoProgram, HeadlessRunOnTheSystemClock) {
   EXPECT_TRUE(fs::exists(dir / "final.png"));
 }
 
+// Options from the environment, for programs whose command line is their own: read first, so
+// the command line wins; a bad word is refused under the variable's name.
+TEST(DemoProgram, DisplayOptionsFromTheEnvironment) {
+  struct Restore {
+    ~Restore() { unsetenv("MARVEK_DISPLAY_OPTIONS"); }
+  } restore;
+  const struct {
+    const char* environment;
+    std::vector<std::string> arguments;
+    bool ok, headless;
+    int scale;
+    std::string script;
+  } rows[] = {
+      {nullptr, {}, true, false, 2, ""},
+      {"", {}, true, false, 2, ""},
+      {"  --headless   --script /s.txt ", {}, true, true, 2, "/s.txt"},
+      {"--scale 3", {"--scale", "1"}, true, false, 1, ""},
+      {"--script /a.txt", {"--script", "/b.txt"}, true, false, 2, "/b.txt"},
+      {"--frobnicate", {}, false, false, 2, ""},
+      {"--scale", {}, false, false, 2, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.environment ? row.environment : "(unset)");
+    if (row.environment)
+      setenv("MARVEK_DISPLAY_OPTIONS", row.environment, 1);
+    else
+      unsetenv("MARVEK_DISPLAY_OPTIONS");
+    std::vector<char*> argv{const_cast<char*>("KartdbEdit")};
+    for (const std::string& a : row.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    marvek::ui::ProgramDisplayOptions options;
+    std::string error;
+    const bool ok = marvek::ui::ReadProgramDisplayEnvironment(options, error) &&
+                    marvek::ui::ParseProgramDisplayOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    ASSERT_EQ(ok, row.ok) << error;
+    if (!ok) {
+      EXPECT_EQ(error.rfind("MARVEK_DISPLAY_OPTIONS: ", 0), 0u) << error;
+      continue;
+    }
+    EXPECT_EQ(options.headless, row.headless);
+    EXPECT_EQ(options.scale, row.scale);
+    EXPECT_EQ(options.scriptPath, row.script);
+  }
+
+  // A whole run told only by the environment.
+  const fs::path dir = marvek::testing::MakeTempSubdir("environment-shots");
+  const fs::path script = marvek::testing::WriteFile(marvek::testing::TempDir() / "environment.txt", "key F1\nscreenshot after\n");
+  ASSERT_EQ(RunCommand("env MARVEK_DISPLAY_OPTIONS=" + Quote("--headless --script " + script.string() + " --screenshots " +
+                                                              dir.string()) +
+                       " " + std::string(MARVEK_DEMO_PROGRAM) + " 2>/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(dir / "after.png"));
+  EXPECT_EQ(RunCommand("env MARVEK_DISPLAY_OPTIONS=--frobnicate " + std::string(MARVEK_DEMO_PROGRAM) + " 2>/dev/null"), 2);
+}
+
 TEST(DemoProgram, BadArgumentsAndScriptsAreRefused) {
   const fs::path bad = marvek::testing::WriteFile(marvek::testing::TempDir() / "bad.txt", "jump 1 2\n");
   EXPECT_EQ(RunCommand(std::string(MARVEK_DEMO_PROGRAM) + " --headless --script " + Quote(bad) + " 2>/dev/null"), 2);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   options.scale = 1;
   ProgramDisplay display;
   std::string error;
-  if (!ParseProgramDisplayOptions(argc, argv, options, error) || !display.Open(options, "Healthlog", error)) {
+  if (!ReadProgramDisplayEnvironment(options, error) || !ParseProgramDisplayOptions(argc, argv, options, error) ||
+      !display.Open(options, "Healthlog", error)) {
     std::fprintf(stderr,
                  "Healthlog: %s\nusage: Healthlog [--headless] [--script FILE] [--screenshots DIR] [--scale N]\n",
                  error.c_str());
