@@ -326,8 +326,9 @@ std::string ScriptRunner::HoldError(const ScriptStep& step) const {
   const std::string where = "line " + std::to_string(step.line) + ": ";
   if (step.verb == "AWAIT") return where + step.args[0] + " did not appear";
   std::string shown;
-  std::vector<std::u16string> texts = VisibleWindowTexts();
-  for (std::u16string& line : ScreenTextLines()) texts.push_back(std::move(line));
+  // The lines drawn first: they are what the screen shows; many windows' texts are their names.
+  std::vector<std::u16string> texts = ScreenTextLines();
+  for (std::u16string& text : VisibleWindowTexts()) texts.push_back(std::move(text));
   for (const std::u16string& text : texts) {
     if (shown.size() > 400) {
       shown += ", ...";
