@@ -53,7 +53,6 @@ port the e-mail account of the mail server there.
 import os
 import sys
 
-import ezdxf
 
 CONTROL = [
     ("CP1", 1000.000, 5000.000, 100.000),
@@ -107,6 +106,8 @@ def elevation(x, y):
 
 def surface(path):
     """The design surface as 3DFACE triangles (fourth corner = third) on a 10 m grid over the site."""
+    import ezdxf  # slow to load, and only the drawings need it
+
     doc = ezdxf.new("R2000")
     doc.layers.add("Surface", color=8)
     msp = doc.modelspace()
@@ -174,16 +175,18 @@ def rover_script(path):
 
 # The field day's rover (scripts/demo-start --field-day): the points it stands on in turn, and
 # what the operator measures there. It waits on each until the field day's script tells it to go
-# on (a "signal" step, whose word scripts/demo-start passes to the simulator), and then walks to
-# the next in FIELD_DAY_WALK ms.
-FIELD_DAY_WALK = 1000
+# on (a "signal" step, whose word scripts/demo-start passes to the simulator), and then stands on
+# the next FIELD_DAY_WALK ms later: at once, so that the script waits only for the receiver's next
+# report.
+FIELD_DAY_WALK = 0
 # The field day's total station is switched off until this cue, after the GNSS work (the script's
 # "signal station:on"; scripts/demo-start passes the word after "station:" to the station).
 FIELD_DAY_STATION_CUE = "on"
 # The field day's point measured by the total station: the rod on the backsight (CP2) is carried
-# there on its cue (its name), a walk of FIELD_DAY_ROD_WALK ms, the instrument locked on it.
+# there on its cue (its name), a walk of FIELD_DAY_ROD_WALK ms (slower than the instrument turns, so
+# that it keeps the lock on the rod).
 FIELD_DAY_TS_POINT = ("TS1", 1070.000, 5050.000, 101.200, "TOPO")
-FIELD_DAY_ROD_WALK = 3000
+FIELD_DAY_ROD_WALK = 1000
 FIELD_DAY_BACKSIGHT = "CP2"
 FIELD_DAY = [
     ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
@@ -309,6 +312,8 @@ ROAD_CENTRE = [(1010.0, 5020.0, 100.2), (1060.0, 5030.0, 100.9), (1110.0, 5060.0
 
 
 def drawing(path):
+    import ezdxf  # slow to load, and only the drawings need it
+
     doc = ezdxf.new("R2000")
     for name, color in (("Road", 1), ("Pad", 3), ("Control", 5)):
         doc.layers.add(name, color=color)

@@ -21,7 +21,8 @@ object a line on standard input, each answered with one JSON line on standard ou
   {"cmd": "put", "fs": F, "path": P, "data": D}   a file (data as text), "folder": true for a folder,
                                            "modifyTime": T its listed time
   {"cmd": "files", "fs": F}                every path of the file space with its size and times
-  {"cmd": "get", "fs": F, "path": P}       {"data": ...} or {"missing": true}
+  {"cmd": "get", "fs": F, "path": P}       {"data": ...} or {"missing": true}; with "base64": true
+                                           {"data64": ...}, the bytes as they are
   {"cmd": "entries", "fs": F, "count": N}  N generated files in the folder "Bulk"
 
 Paths are taken without a leading or trailing "/". An upload's "path" is the file's own path (the
@@ -29,6 +30,7 @@ Paths are taken without a leading or trailing "/". An upload's "path" is the fil
 below the listed one, also those only implied by the paths of files; a path that is neither a file
 nor a folder lists as "FILE_DOES_NOT_EXIST", a file's own path lists that file.
 """
+import base64
 import http.server
 import json
 import os
@@ -300,6 +302,8 @@ def command(line):
             entry = files.get(path)
             if entry is None:
                 return {"missing": True}
+            if request.get("base64"):
+                return {"data64": base64.b64encode(entry.get("data", b"")).decode("ascii")}
             return {"data": entry.get("data", b"").decode("utf-8", "replace"), "modifyTime": entry["modifyTime"],
                     "createTime": entry["createTime"]}
         if name == "entries":

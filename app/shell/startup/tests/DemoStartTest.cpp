@@ -6,7 +6,7 @@
 // The field day (--field-day) calibrates the site, measures three coded points and stakes out a
 // point, a line's station and a road's station with the simulated receiver: the work order's
 // record holds them where the receiver's script put the rover; the finished work order reaches
-// the test's cloud service on loopback.
+// the day's cloud service on loopback.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/shell/services/tests/ShellTestDoubles.h"
-#include "libs/cloudlink/tests/FileService.h"
 #include "libs/roverlink/sim/Script.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/testing/TestSupport.h"
@@ -134,23 +133,17 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 // with no other test program taking the processors.
 TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProcess) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("aiosmtpd"), "Debian's python3-aiosmtpd is not installed");
+  int openssl = 0;
+  marvek::testing::RunCommand("openssl version >/dev/null 2>&1", openssl);
+  MARVEK_REQUIRE_PEER(openssl == 0, "openssl is absent (the cloud service's certificates)");
   const fs::path day = marvek::testing::MakeTempSubdir("field-day");
   const fs::path log = marvek::testing::TempDir() / "field-day.log";
-  // The office's mail server on loopback, which the day's e-mail goes to.
-  const fs::path mail = marvek::testing::MakeTempSubdir("field-day-mail") / "received.eml";
-  const std::string mailer = (marvek::testing::SourceDir() / "scripts/field_day_mail.py").string();
-  marvek::testing::ChildProcess mailServer("/usr/bin/python3", {mailer, "serve", mail.string()});
-  const std::string mailPort = mailServer.ReadLine();
-  ASSERT_FALSE(mailPort.empty()) << "the mail server did not start";
-  // The office's cloud service on loopback, with a certificate of the test's own CA (which
-  // SSL_CERT_FILE names for the program while the service runs).
-  cloudlink::testing::FileService cloud;
-  CLOUDLINK_REQUIRE_SERVICE(cloud);
-  const std::string fileSpace =
-      cloud.Command({{"cmd", "add-space"}, {"shortname", "CorvaneSynchronizerData"}})["fileSpaceId"];
-  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_MAIL_PORT=" + mailPort +
-                            " MARVEK_FIELD_DAY_CLOUD=127.0.0.1:" + std::to_string(cloud.Port()) +
-                            " ASAN_OPTIONS=detect_leaks=0 " + Start() + " --field-day >" + Quote(log) + " 2>&1");
+  // The office's mail server and cloud service on loopback are the day's own, as by hand
+  // (scripts/field_day_services.py, started by demo-start): what they received stays in the day's
+  // office folder.
+  const fs::path office = day / "office";
+  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
+                            " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
   // A step of the script that failed (a screen that did not show its text in time, a key
   // unknown) is named by its line in the program's log.
@@ -384,10 +377,13 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // the site in its subject, the work order's files in its archive.
   {
     SCOPED_TRACE("the e-mail");
+    const fs::path mail = office / "received.eml";
     ASSERT_TRUE(fs::exists(mail)) << "no mail arrived";
     int mailStatus = 0;
     const std::string received = marvek::testing::RunCommand(
-        "/usr/bin/python3 " + Quote(mailer) + " read " + Quote(mail) + " 2>&1", mailStatus);
+        "/usr/bin/python3 " + Quote(marvek::testing::SourceDir() / "scripts/field_day_mail.py") + " read " +
+            Quote(mail) + " 2>&1",
+        mailStatus);
     ASSERT_EQ(mailStatus, 0) << received;
     for (const char* line : {"from demo@example.org\n", "to office@example.org\n", "subject Site data: Demo\n",
                              "text The field day on the demo site.\n", "attachment MarvekAttachment.scz\n",
@@ -396,16 +392,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       EXPECT_NE(received.find(line), std::string::npos) << line << " in\n" << received;
   }
   // The cloud service's copy of the finished work order under the controller's name, byte for
-  // byte; the program's cloud server came from the day's own program folder.
+  // byte, as the service held it when it stopped; the program's cloud server came from the day's
+  // own program folder.
   {
     SCOPED_TRACE("the cloud service");
+    const std::string services = marvek::testing::ReadFile(office / "services.out");
+    const std::size_t port = services.find("\ncloud ");
+    ASSERT_NE(port, std::string::npos) << services;
     EXPECT_EQ(marvek::testing::ReadFile(day / "program/EnableVLTTesting.txt"),
-              "127.0.0.1:" + std::to_string(cloud.Port()) + "\r\n");
-    const std::string remote = "Field controller/Data/Demo/Work Orders/Day 1/Output/";
+              "127.0.0.1:" + services.substr(port + 7, services.find('\n', port + 1) - port - 7) + "\r\n");
+    const fs::path remote = office / "cloud/Field controller/Data/Demo/Work Orders/Day 1/Output";
     for (const char* file : {"Day 1-Record.txt", "Day 1-Measure.dxf"}) {
-      const std::optional<std::string> copy = cloud.Get(fileSpace, remote + file);
-      ASSERT_TRUE(copy.has_value()) << file << " in\n" << cloud.Command({{"cmd", "files"}, {"fs", fileSpace}}).dump(1);
-      EXPECT_TRUE(*copy == marvek::testing::ReadFile(output / file)) << file;
+      ASSERT_TRUE(fs::exists(remote / file)) << file;
+      EXPECT_TRUE(marvek::testing::ReadFile(remote / file) == marvek::testing::ReadFile(output / file)) << file;
     }
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
