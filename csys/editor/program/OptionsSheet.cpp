@@ -2,7 +2,6 @@
 
 #include "csys/editor/program/OptionsSheet.h"
 
-#include <filesystem>
 
 #include "csys/database/AppManager.h"
 #include "csys/editor/sheets/EditorTexts.h"
@@ -19,6 +18,8 @@ constexpr unsigned kTextNotADirectory = 158;
 constexpr unsigned kTextNoDirectory = 159;
 constexpr unsigned kTextResourceFilter = 160;
 constexpr unsigned kTextChooseDirectory = 161;
+constexpr unsigned kTextDirectoryLabel = 175;
+constexpr unsigned kTextChooseButton = 176;
 constexpr unsigned kTextUnits = 65534;
 constexpr unsigned kTextAngleUnits = 271;
 constexpr int32_t kAngleCodes[] = {0, 3, 6, 7};
@@ -37,16 +38,14 @@ void CEditDirectoryOptions::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kDi
 
 BOOL CEditDirectoryOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kBrowse && HIWORD(wParam) == BN_CLICKED) {
-    // The folder is what the dialog shows when it ends: any file name there will do.
-    CString filter, title;
+    CString filter, title, label, ok;
     filter.LoadString(kTextResourceFilter);
     title.LoadString(kTextChooseDirectory);
-    const std::u16string titleText = title.GetString();
-    CFileDialog browse(TRUE, nullptr, u"dummy.name", OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, filter.GetString(), this);
-    browse.m_ofn.lpstrTitle = titleText.c_str();
+    label.LoadString(kTextDirectoryLabel);
+    ok.LoadString(kTextChooseButton);
+    CFolderDialog browse(title.GetString(), filter.GetString(), label.GetString(), ok.GetString(), this);
     if (browse.DoModal() == IDOK) {
-      directory = CString(marvek::Utf8ToUtf16(
-          std::filesystem::path(marvek::Utf16ToUtf8(browse.GetPathName().GetString())).parent_path().string()).c_str());
+      directory = browse.GetPathName();
       UpdateData(FALSE);
       SetModified(TRUE);
     }

@@ -11,6 +11,7 @@
 #include "platform/core/settings/Registry.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 namespace kartdb_editor_test {
 namespace {
@@ -174,6 +175,78 @@ TEST_F(KartdbAppTest, TheOptionsKeepTheDirectoryPageUntilItNamesAFolderAndWriteT
   settings.SetResourceDirectory(before);
   settings.SetDistanceUnits(distanceBefore, false);
   settings.SetAngleUnits(angleBefore, false);
+}
+
+// The Options sheet telling whether a page marked itself modified (it shows no Apply button).
+class ChangesSeenSheet : public CToolsOptionsSheet {
+ public:
+  ChangesSeenSheet() : CToolsOptionsSheet(nullptr) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == PSM_CHANGED && wParam) ++changes;
+    return CToolsOptionsSheet::WindowProc(message, wParam, lParam);
+  }
+  int changes = 0;
+};
+
+TEST_F(KartdbAppTest, TheOptionsBrowseForTheDirectoryFromTheCurrentFolder) {
+  using marvek::ui::DialogDriver;
+  namespace fs = std::filesystem;
+  const fs::path folder = marvek::testing::MakeTempSubdir("kartdb-browse");
+  fs::create_directories(folder / "grids");
+  marvek::testing::WriteFile(folder / "grids" / "world.GGF", "x");
+  const auto text = [](const fs::path& path) { return CString(marvek::Utf8ToUtf16(path.string()).c_str()); };
+  // The picker starts in the current folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  struct BackTo {
+    fs::path folder;
+    ~BackTo() { fs::current_path(folder); }
+  } backTo{before};
+  CKARTDBAppManager& settings = GetAppManager();
+  const CString directoryBefore = settings.GetResourceDirectory();
+  ChangesSeenSheet sheet;
+  CString title, label, ok, shownAtStart, shownInside, chosen;
+  int changesAtStart = -1, changes = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          changesAtStart = sheet.changes;
+          d.Tap(CEditDirectoryOptions::kBrowse);
+        })
+      .Then([&](DialogDriver& d) {
+        title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+        label = d.Text(CFileDialog::kFileNameLabel);
+        shownAtStart = d.Text(CFolderDialog::kFolderShown);
+        const int row = static_cast<int>(::SendMessage(d.Control(CFileDialog::kEntries), LB_FINDSTRINGEXACT,
+                                                       static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"[grids]")));
+        ::SendMessage(d.Control(CFileDialog::kEntries), LB_SETCURSEL, row, 0);
+        ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CFileDialog::kEntries, LBN_DBLCLK), 0);
+      })
+      .Then([&](DialogDriver& d) {
+        shownInside = d.Text(CFolderDialog::kFolderShown);
+        ok = d.Text(IDOK);
+        d.Tap(IDOK);
+      })
+      .Then([&](DialogDriver& d) {
+        chosen = d.Text(CEditDirectoryOptions::kDirectory);
+        changes = sheet.changes;
+        d.Tap(IDOK);
+      });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  const auto loaded = [](unsigned id) {
+    CString s;
+    s.LoadString(id);
+    return s;
+  };
+  EXPECT_EQ(title, loaded(161));
+  EXPECT_EQ(label, loaded(175));
+  EXPECT_EQ(ok, loaded(176));
+  EXPECT_EQ(shownAtStart, text(folder));
+  EXPECT_EQ(shownInside, text(folder / "grids"));
+  EXPECT_EQ(chosen, text(folder / "grids"));
+  EXPECT_GT(changes, changesAtStart);
+  EXPECT_EQ(settings.GetResourceDirectory(), text(folder / "grids"));
+  settings.SetResourceDirectory(directoryBefore);
 }
 
 }  // namespace

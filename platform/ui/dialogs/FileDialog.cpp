@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr unsigned kOpenTitle = 31419;
 constexpr unsigned kSaveTitle = 31420;
 constexpr unsigned kLookIn = 31421;
-constexpr unsigned kFileNameLabel = 31422;
+constexpr unsigned kFileNameText = 31422;
 constexpr unsigned kTypesLabel = 31423;
 constexpr unsigned kNotFound = 31424;      // "%s\nFile not found."
 constexpr unsigned kFolderMissing = 31425;  // "%s\nThe folder does not exist."
@@ -45,6 +45,13 @@ std::u16string Lower(std::u16string text) {
 
 fs::path PathOf(const CString& text) { return fs::path(marvek::Utf16ToUtf8(text.GetString())); }
 CString TextOf(const fs::path& path) { return CString(marvek::Utf8ToUtf16(path.string()).c_str()); }
+
+// A missing folder refused with a message: true when it exists.
+bool FolderThere(const fs::path& folder, const CString& shown) {
+  if (marvek::FolderExists(folder)) return true;
+  ::ShowMessage(Formatted(kFolderMissing, shown).GetString(), MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
 
 }  // namespace
 
@@ -97,7 +104,7 @@ INT_PTR CFileDialog::DoModal() {
   t.Add(0, u"Static", WS_VISIBLE, 10, 12, 80, 16, Text(kLookIn));
   t.Add(kFolder, u"Static", WS_VISIBLE, 95, 12, 335, 16);
   t.Add(kEntries, u"ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 34, 420, 200);
-  t.Add(0, u"Static", WS_VISIBLE, 10, 247, 100, 16, Text(kFileNameLabel));
+  t.Add(kFileNameLabel, u"Static", WS_VISIBLE, 10, 247, 100, 16, Text(kFileNameText));
   t.Add(kFileName, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 115, 244, 230, 22);
   t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 355, 243, 75, 23, Text(kOkText));
   t.Add(0, u"Static", WS_VISIBLE, 10, 280, 100, 16, Text(kTypesLabel));
@@ -119,6 +126,7 @@ BOOL CFileDialog::OnInitDialog() {
   ::SendMessage(filters, CB_SETCURSEL, index - 1, 0);
   SetDlgItemText(kFileName, m_initialName.GetString());
   Fill();
+  OnInitDone();
   return TRUE;
 }
 
@@ -188,7 +196,17 @@ bool CFileDialog::Enter(const CString& name) {
   m_folder = TextOf(error ? target : canonical);
   SetDlgItemText(kFileName, u"");
   Fill();
+  OnFolderChange();
   return true;
+}
+
+void CFileDialog::HideControl(int id) { ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE); }
+
+void CFileDialog::SetControlText(int id, LPCWSTR text) { SetDlgItemText(id, text); }
+
+void CFileDialog::Choose(const CString& path) {
+  m_path = path;
+  EndDialog(IDOK);
 }
 
 BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -224,10 +242,7 @@ void CFileDialog::OnOK() {
   if (path.is_relative()) path = PathOf(m_folder) / path;
   if (!path.has_extension() && !m_defaultExtension.IsEmpty()) path += "." + marvek::Utf16ToUtf8(m_defaultExtension.GetString());
   const CString shown = TextOf(path);
-  if ((m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !marvek::FolderExists(path.parent_path())) {
-    ::ShowMessage(Formatted(kFolderMissing, shown).GetString(), MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  if ((m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !FolderThere(path.parent_path(), shown)) return;
   if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !marvek::FileExists(path)) {
     ::ShowMessage(Formatted(kNotFound, shown).GetString(), MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -235,8 +250,45 @@ void CFileDialog::OnOK() {
   if (!m_open && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && marvek::FileExists(path) &&
       ::ShowMessage(Formatted(kReplace, shown).GetString(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
     return;
-  m_path = shown;
-  EndDialog(IDOK);
+  Choose(shown);
+}
+
+// ---- folder picker ----
+
+CFolderDialog::CFolderDialog(LPCWSTR title, LPCWSTR filter, LPCWSTR label, LPCWSTR okText, CWnd* parent)
+    : CFileDialog(TRUE, nullptr, nullptr, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, filter, parent),
+      m_title(title ? title : u""),
+      m_label(label ? label : u""),
+      m_okText(okText ? okText : u"") {
+  if (!m_title.empty()) m_ofn.lpstrTitle = m_title.c_str();
+}
+
+void CFolderDialog::OnInitDone() {
+  // The folder takes the file name's place, in a box of the same size and font that the user
+  // cannot type in: the folder changes by the list only.
+  HWND name = ::GetDlgItem(m_hWnd, kFileName);
+  RECT r{};
+  ::GetWindowRect(name, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  HideControl(kFileName);
+  HWND shown = ::CreateWindowEx(0, u"Edit", GetFolderPath().GetString(),
+                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFolderShown)), nullptr, nullptr);
+  ::SendMessage(shown, WM_SETFONT, ::SendMessage(name, WM_GETFONT, 0, 0), FALSE);
+  if (!m_label.IsEmpty()) SetControlText(kFileNameLabel, m_label.GetString());
+  if (!m_okText.IsEmpty()) SetControlText(IDOK, m_okText.GetString());
+}
+
+void CFolderDialog::OnFolderChange() {
+  SetControlText(kFolderShown, GetFolderPath().GetString());
+  if (!m_okText.IsEmpty()) SetControlText(IDOK, m_okText.GetString());
+}
+
+void CFolderDialog::OnOK() {
+  // The folder shown, whatever row of the list is chosen.
+  const CString folder = GetFolderPath();
+  if (FolderThere(PathOf(folder), folder)) Choose(folder);
 }
 
 }  // inline namespace marvek_platform

@@ -8,6 +8,9 @@
 //
 // Filters as "Text Files|*.TXT|All Files|*.*||": description and patterns (";"-separated) in
 // pairs.
+//
+// CFolderDialog picks a folder over the open dialog: a disabled edit in place of the file name
+// shows the folder shown, under the caller's label; OK, with the caller's text, gives that folder.
 
 #include <string>
 #include <string_view>
@@ -31,6 +34,7 @@ struct OPENFILENAME {
 
 class CFileDialog : public CDialog {
  public:
+  static constexpr int kFileNameLabel = 1090;
   static constexpr int kFolder = 1091;
   static constexpr int kEntries = 1120;
   static constexpr int kFileName = 1152;
@@ -43,14 +47,24 @@ class CFileDialog : public CDialog {
   CString GetPathName() const { return m_path; }
   CString GetFileName() const;
   // The folder shown (the initial folder, else the current one) and its entries as listed.
-  CString GetFolder() const { return m_folder; }
+  CString GetFolderPath() const { return m_folder; }
   std::vector<CString> GetEntries() const;
+  // For a dialog built on this one: a control hidden or given another text while it runs.
+  void HideControl(int id);
+  void SetControlText(int id, LPCWSTR text);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
 
   OPENFILENAME m_ofn;
+
+ protected:
+  // Called once the dialog is filled, before it shows, and each time it shows another folder.
+  virtual void OnInitDone() {}
+  virtual void OnFolderChange() {}
+  // Ends the dialog with OK and the path given.
+  void Choose(const CString& path);
 
  private:
   struct Filter {
@@ -69,6 +83,24 @@ class CFileDialog : public CDialog {
   std::vector<Filter> m_filters;
   CString m_folder;
   CString m_path;
+};
+
+class CFolderDialog : public CFileDialog {
+ public:
+  static constexpr int kFolderShown = 1153;  // the disabled edit in place of the file name
+
+  CFolderDialog(LPCWSTR title, LPCWSTR filter, LPCWSTR label, LPCWSTR okText, CWnd* parent = nullptr);
+  // After OK, GetPathName() is the folder chosen.
+  void OnOK() override;
+
+ protected:
+  void OnInitDone() override;
+  void OnFolderChange() override;
+
+ private:
+  std::u16string m_title;
+  CString m_label;
+  CString m_okText;
 };
 
 }  // inline namespace marvek_platform

@@ -1,7 +1,9 @@
 // The open and save dialogs: folders first, files by filter ignoring case, folders opened, names
-// checked and completed.
+// checked and completed; the folder picker over them.
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -103,6 +105,93 @@ TEST_F(FileDialogTest, NamesAreCheckedAndCompletedAsTheFlagsSay) {
     EXPECT_EQ(static_cast<int>(Texts().size()), c.boxes);
     if (c.result == IDOK) EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16(c.chosen.string()).c_str()));
   }
+}
+
+// A row of the list double-clicked, as the pointer does.
+void DoubleClick(DialogDriver& d, const CFileDialog& dialog, const char16_t* row) {
+  const std::vector<CString> entries = dialog.GetEntries();
+  const auto at = std::find(entries.begin(), entries.end(), CString(row));
+  ASSERT_NE(at, entries.end()) << "no row " << marvek::Utf16ToUtf8(row);
+  ::SendMessage(d.Control(CFileDialog::kEntries), LB_SETCURSEL, at - entries.begin(), 0);
+  ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CFileDialog::kEntries, LBN_DBLCLK), 0);
+}
+
+TEST_F(FileDialogTest, TheFolderPickerShowsTheFolderItIsInAndGivesItOnOk) {
+  const std::u16string initial = Folder().GetString();
+  const CString grids(marvek::Utf8ToUtf16((folder / "grids").string()).c_str());
+  CFolderDialog picker(u"Pick a Folder", u"Text Files|*.TXT|All Files|*.*||", u"Folder :", u"Take");
+  picker.m_ofn.lpstrInitialDir = initial.c_str();
+  struct Seen {
+    CString shown, ok;
+  };
+  std::vector<Seen> seen;
+  CString title, label;
+  bool nameVisible = true, shownEnabled = true;
+  DialogDriver driver;
+  const auto look = [&](DialogDriver& d) { seen.push_back({d.Text(CFolderDialog::kFolderShown), d.Text(IDOK)}); };
+  driver.Then([&](DialogDriver& d) {
+          look(d);
+          title = CWnd::FromHandle(d.Dialog())->GetWindowText();
+          label = d.Text(CFileDialog::kFileNameLabel);
+          nameVisible = d.Visible(CFileDialog::kFileName);
+          shownEnabled = d.Enabled(CFolderDialog::kFolderShown);
+          DoubleClick(d, picker, u"[grids]");
+        })
+      .Then([&](DialogDriver& d) {
+        look(d);
+        DoubleClick(d, picker, u"[..]");
+      })
+      .Then([&](DialogDriver& d) {
+        look(d);
+        DoubleClick(d, picker, u"[grids]");
+      })
+      .Then([&](DialogDriver& d) {
+        look(d);
+        DoubleClick(d, picker, u"inner.txt");  // a file chosen still gives its folder
+      });
+  EXPECT_EQ(picker.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(title, u"Pick a Folder");
+  EXPECT_EQ(label, u"Folder :");
+  EXPECT_FALSE(nameVisible);
+  EXPECT_FALSE(shownEnabled);
+  ASSERT_EQ(seen.size(), 4u);
+  const CString expected[] = {Folder(), grids, Folder(), grids};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].shown, expected[i]);
+    EXPECT_EQ(seen[i].ok, u"Take");
+  }
+  EXPECT_EQ(picker.GetPathName(), grids);
+}
+
+TEST_F(FileDialogTest, TheFolderPickerStartsInTheCurrentFolderAndGivesNothingOnCancel) {
+  CFolderDialog picker(u"Pick a Folder", nullptr, u"Folder :", u"Take");
+  CString shown;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    shown = d.Text(CFolderDialog::kFolderShown);
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(picker.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, CString(marvek::Utf8ToUtf16(fs::current_path().string()).c_str()));
+  EXPECT_TRUE(picker.GetPathName().IsEmpty());
+}
+
+TEST_F(FileDialogTest, TheFolderPickerRefusesAFolderRemovedWhileItWasShown) {
+  const std::u16string initial = marvek::Utf8ToUtf16((folder / "grids").string());
+  CFolderDialog picker(u"Pick a Folder", nullptr, u"Folder :", u"Take");
+  picker.m_ofn.lpstrInitialDir = initial.c_str();
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          fs::remove_all(folder / "grids");
+          d.Tap(IDOK);
+        })
+      .Then([](DialogDriver& d) {
+        if (d.Dialog()) d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(picker.DoModal(), IDCANCEL);
+  EXPECT_EQ(Texts().size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Pictures of the desktop programs' windows on the 1024 x 768 screen: the open and save dialogs,
-// and a small document program's frame with its File menu open (New, Open, the recent files), a
-// list in list mode with pictures and an overlay, and its status bar.
+// Pictures of the desktop programs' windows on the 1024 x 768 screen: the open, save and folder
+// dialogs, and a small document program's frame with its File menu open (New, Open, the recent
+// files), a list in list mode with pictures and an overlay, and its status bar.
 
 #include <gmock/gmock.h>
 
@@ -56,6 +56,17 @@ TEST_F(DesktopScreenshotTest, OpenAndSaveDialogsScreenshot) {
     });
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
   }
+}
+
+TEST_F(DesktopScreenshotTest, FolderDialogScreenshot) {
+  const std::u16string initial = marvek::Utf8ToUtf16(folder.string());
+  CFolderDialog dialog(u"Select the Grid Folder", u"Grid Files (*.GGF)|*.GGF|All Files (*.*)|*.*||", u"Folder :", u"OK");
+  dialog.m_ofn.lpstrInitialDir = initial.c_str();
+  driver.Then([&](marvek::ui::DialogDriver& d) {
+    EXPECT_TRUE(d.Screenshot(Out("desktop-folder-dialog.png")));
+    d.Tap(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
 }
 
 TEST_F(DesktopScreenshotTest, DocumentFrameWithItsFileMenuScreenshot) {
