@@ -210,6 +210,14 @@ FIELD_DAY_LINE_STATION = 10.0
 # The field day's road stakeout: the station of the road's centre line staked (the second of the
 # 10 m interval), where the rover stands on the centre line at the profile's elevation.
 FIELD_DAY_ROAD_STATION = 20.0
+# The field day's volume: the corners of a patch of ground measured as the surface's inner
+# boundary, clear of the day's other points and lines, partly above the design "Grade" and partly
+# below it (by the heights given here), so that the volume against it has both cut and fill.
+FIELD_DAY_VOLUME = [
+    ("B1", 1085.000, 5005.000, 0.400),
+    ("B2", 1112.000, 5008.000, 0.250),
+    ("B3", 1098.000, 5030.000, -0.300),
+]
 
 
 def along(points, station):
@@ -227,12 +235,13 @@ def along(points, station):
 def field_day_stands():
     """Where the field day's rover stands in turn: the control points for the calibration, the
     field day's points to measure, the points of its line, the point to stake out, then the
-    stations staked on the survey line (E1) and on the road (R1)."""
+    stations staked on the survey line (E1) and on the road (R1), then the volume's boundary."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
     line = along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
     road = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
     return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
-            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake, ("E1",) + line, ("R1",) + road])
+            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake, ("E1",) + line, ("R1",) + road] +
+            [(name, x, y, round(elevation(x, y) + dz, 3)) for name, x, y, dz in FIELD_DAY_VOLUME])
 
 
 def field_day_rover_script(path):

@@ -4,15 +4,17 @@
 // leave the demo site and its settings behind. The simulated instruments run on the serial ports
 // the demo site's settings name while the program runs, and are gone from the port map after it.
 // The field day (--field-day) calibrates the site, measures three coded points and stakes out a
-// point, a line's station and a road's station with the simulated receiver: the work order's
-// record holds them where the receiver's script put the rover; the finished work order reaches
-// the day's cloud service on loopback.
+// point, a line's station and a road's station with the simulated receiver, and computes the
+// volume inside a boundary it measured against the surface design: the work order's record
+// holds them where the receiver's script put the rover, its work report the volume; the
+// finished work order reaches the day's cloud service on loopback.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,7 +127,9 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 // measured on the places the rover stood at (the receiver's script is the truth: its site grid),
 // with their names and code, in the work order's record, the CSV export on the memory card and
 // the drawing of its measured data; a design point, a station of the survey line and a station
-// of the road's centre line staked out where the rover stood on them, their stakes stored; the
+// of the road's centre line staked out where the rover stood on them, their stakes stored; a
+// boundary measured where the rover stood and the volume inside it between the measured surface
+// and the surface design, as worked out from the rover's stands and the design's faces; the
 // total station switched on, set up on a backsight and a point measured by it where the rod
 // stood; the work order sent by e-mail to a mail server on loopback, as received; the work
 // report's entries in order, a screenshot a step, and a clean exit. The rover moves when the
@@ -160,7 +164,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "24-stake-report.png", "25-point-staked.png", "26-line-chosen.png", "27-line-elevation.png",
         "28-line-station.png", "29-stake-out-line.png", "30-line-stake-report.png", "31-line-staked.png",
         "32-road-stakeout.png", "33-road-station.png", "34-road-feature.png", "35-stake-out-road.png",
-        "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "ts01-electronic-level.png",
+        "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "vol1-inner-boundary.png",
+        "vol2-boundary-measured.png", "vol3-close-boundary.png", "vol4-design.png", "vol5-work-order-designs.png",
+        "vol6-boundary-chosen.png", "vol7-volume-method.png", "vol8-volume-report.png", "vol9-volume-written.png",
+        "ts01-electronic-level.png",
         "ts02-atmosphere.png", "ts03-not-set-up.png", "ts04-set-up-kinds.png", "ts05-station.png", "ts06-backsight.png",
         "ts07-backsight-heights.png", "ts08-search-for-the-target.png", "ts09-search-settings.png",
         "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
@@ -179,20 +186,25 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
   // control points of the calibration, the three points measured, the two points of the survey
   // line "EP", the design's point S1, staked out, then the station 0+10.000 of the survey line
-  // and the station 0+20.000 of the road's centre line, staked out on them. The site is
-  // calibrated on the control points, so the points measured lie on the script's site grid.
+  // and the station 0+20.000 of the road's centre line, staked out on them, and the corners B1,
+  // B2 and B3 of the volume's boundary. The site is calibrated on the control points, so the
+  // points measured lie on the script's site grid.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 12u);
+  ASSERT_EQ(stood.size(), 15u);
   const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
   const std::vector<roverlink::SimGrid> line(stood.begin() + 7, stood.begin() + 9);
   const roverlink::SimGrid staked = stood[9];
   const roverlink::SimGrid lineStaked = stood[10];
   const roverlink::SimGrid roadStaked = stood[11];
+  const std::vector<roverlink::SimGrid> corners(stood.begin() + 12, stood.end());
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
-  std::vector<std::vector<std::string>> points, linePoints, stationPoints;
+  std::vector<std::vector<std::string>> points, linePoints, stationPoints, boundaryPoints;
   for (const std::vector<std::string>& row : RecordRows(record, "Measure"))
-    (row.size() > 1 && row[1] == "Survey line" ? linePoints : row.size() > 2 && row[2] == "Feature4" ? stationPoints : points)
+    (row.size() > 1 && row[1] == "Survey line"      ? linePoints
+     : row.size() > 1 && row[1] == "Inner boundary" ? boundaryPoints
+     : row.size() > 2 && row[2] == "Feature4"       ? stationPoints
+                                                    : points)
         .push_back(row);
   ASSERT_EQ(points.size(), truth.size()) << record;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -218,6 +230,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(row[5]), line[i].north, 0.001);
     EXPECT_NEAR(std::stod(row[6]), line[i].east, 0.001);
     EXPECT_NEAR(std::stod(row[7]), line[i].elevation, 0.001);
+  }
+  // The volume's inner boundary "V1": its corners in order where the rover stood, the line's
+  // points named on from the survey line's.
+  ASSERT_EQ(boundaryPoints.size(), corners.size()) << record;
+  for (std::size_t i = 0; i < boundaryPoints.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string>& row = boundaryPoints[i];
+    ASSERT_GE(row.size(), 8u);
+    EXPECT_EQ(row[2], "Pt" + std::to_string(i + 3));
+    EXPECT_EQ(row[3], "V1");
+    EXPECT_NEAR(std::stod(row[5]), corners[i].north, 0.001);
+    EXPECT_NEAR(std::stod(row[6]), corners[i].east, 0.001);
+    EXPECT_NEAR(std::stod(row[7]), corners[i].elevation, 0.001);
   }
   // The total station: set up over CP1 on the backsight CP2 (both as the site's control points
   // hold them), and TS1 measured by it where the rod stood (the station's scene is the truth), the
@@ -323,7 +348,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
           Quote(output / "Day 1-Measure.dxf") + " 2>&1",
       status);
   ASSERT_EQ(status, 0) << drawing;
-  std::vector<std::vector<std::string>> drawn, drawnLine, drawnStation;
+  std::vector<std::vector<std::string>> drawn, drawnLine, drawnStation, drawnCorners;
   std::vector<std::string> polylines;
   std::vector<std::vector<std::string>> stakesDrawn;
   std::istringstream lines(drawing);
@@ -335,6 +360,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       (fields[2].rfind("Pt", 0) == 0 ? drawnLine : fields[2] == "Feature4" ? drawnStation : drawn).push_back(fields);
     if (fields.size() == 3 && fields[0] == "polyline") polylines.push_back(fields[1] + " " + fields[2]);
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") stakesDrawn.push_back(fields);
+    if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Surface-Data") drawnCorners.push_back(fields);
   }
   // The staked points: S1's twin, and those of the design positions staked on the line and the road.
   const std::pair<const char*, roverlink::SimGrid> stakedPoints[] = {
@@ -348,9 +374,17 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(fields[5]), stakedPoints[i].second.north, 0.001);
     EXPECT_NEAR(std::stod(fields[6]), stakedPoints[i].second.elevation, 0.001);
   }
-  // The survey line: its two points and the polyline through them; the drawing also carries the
-  // working alignment, the same line as it was staked.
-  EXPECT_EQ(polylines, (std::vector<std::string>{"Survey-Data 2", "Survey-Data 2"})) << drawing;
+  // The volume's boundary closed through its three corners, and the survey line through its two
+  // points (the working alignment staked along it went with the change of design).
+  EXPECT_EQ(polylines, (std::vector<std::string>{"Surface-Data 4", "Survey-Data 2"})) << drawing;
+  ASSERT_EQ(drawnCorners.size(), corners.size()) << drawing;
+  for (std::size_t i = 0; i < drawnCorners.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawnCorners[i][3], "V1");
+    EXPECT_NEAR(std::stod(drawnCorners[i][4]), corners[i].east, 0.001);
+    EXPECT_NEAR(std::stod(drawnCorners[i][5]), corners[i].north, 0.001);
+    EXPECT_NEAR(std::stod(drawnCorners[i][6]), corners[i].elevation, 0.001);
+  }
   ASSERT_EQ(drawnLine.size(), line.size()) << drawing;
   for (std::size_t i = 0; i < drawnLine.size(); ++i) {
     SCOPED_TRACE(i);
@@ -419,10 +453,51 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Line staked\tHorizontal tolerance\tWithin tolerance",
                             "Road feature staked\tDesign station\t0+20.000 m",
                             "Road feature staked\tDesign offset\t0.000 m",
-                            "Road feature staked\tHorizontal tolerance\tWithin tolerance"}) {
+                            "Road feature staked\tHorizontal tolerance\tWithin tolerance",
+                            "Designs chosen\tDesign\tGrade", "Volume\tMethod\tBetween two surfaces",
+                            "Volume\tSecond surface\tGrade", "Volume\tExpansion\tNone", "Volume\tNote\tV1"}) {
     const std::size_t found = report.find(entry, at);
     EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
     if (found != std::string::npos) at = found;
+  }
+  // The volume between the measured surface and the design "Grade" inside the boundary, as the
+  // work report gives it, against the truth worked out exactly from the rover's stands and the
+  // design's faces. The corners were measured within 1 mm of where the rover stood, which moves
+  // a volume by at most the boundary's area times 1 mm, its plan area (and, the slopes hardly
+  // changing, its surface area) by at most its perimeter times 1.5 mm (each corner within 1 mm
+  // north and east) and its perimeter by at most 3 mm a corner; the report rounds to the
+  // millimetre.
+  {
+    SCOPED_TRACE("the volume");
+    int volumeStatus = 0;
+    const std::string computed = marvek::testing::RunCommand(
+        "/usr/bin/python3 " + Quote(marvek::testing::SourceDir() / "scripts/field_day_volume.py") + " " +
+            Quote(day / "simulators/field-day-rover.txt") + " " +
+            Quote(day / "Data/Demo/Designs/Grade/Grade.surface.dxf") + " B1 B2 B3 2>&1",
+        volumeStatus);
+    ASSERT_EQ(volumeStatus, 0) << computed;
+    std::map<std::string, double> truth;
+    std::istringstream values(computed);
+    for (std::string name; values >> name;) values >> truth[name];
+    ASSERT_EQ(truth.size(), 5u) << computed;
+    // The number after a line's label in the volume's entry of the work report.
+    const std::size_t entry = report.find("Volume\tMethod\t");
+    ASSERT_NE(entry, std::string::npos) << report;
+    const auto reported = [&](const std::string& label) {
+      const std::size_t line = report.find("Volume\t" + label + "\t", entry);
+      EXPECT_NE(line, std::string::npos) << label << " in\n" << report;
+      return line == std::string::npos ? -1.0 : std::stod(report.substr(line + label.size() + 8));
+    };
+    const double area = truth["area"], perimeter = truth["perimeter"];
+    EXPECT_GT(truth["cut"], 1.0) << "a volume with cut";
+    EXPECT_GT(truth["fill"], 1.0) << "a volume with fill";
+    EXPECT_NEAR(reported("Cut volume"), truth["cut"], area * 0.001 + 0.0005);
+    EXPECT_NEAR(reported("Fill volume"), truth["fill"], area * 0.001 + 0.0005);
+    EXPECT_NEAR(reported("Net cut"), truth["cut"] - truth["fill"], 2 * area * 0.001 + 0.0005);
+    EXPECT_NEAR(reported("Area"), area, perimeter * 0.0015 + 0.0005);
+    EXPECT_NEAR(reported("Surface area"), truth["slope"], perimeter * 0.0015 + 0.0005)
+        << "the area of the height difference along its slope";
+    EXPECT_NEAR(reported("Perimeter"), perimeter, 3 * 0.003 + 0.0005);
   }
 }
 
