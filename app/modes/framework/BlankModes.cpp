@@ -19,9 +19,11 @@ std::map<int, BlankModeWork>& Works() {
   return works;
 }
 
+// A blank mode stands in only where no layer registered a mode of its own for the id (the
+// computations bring their own line-name mode, whichever is registered first).
 template <typename Mode>
 void Register() {
-  RegisterMode(Mode::kModeId, [](int) { return std::make_unique<Mode>(); });
+  if (!IsModeRegistered(Mode::kModeId)) RegisterMode(Mode::kModeId, [](int) { return std::make_unique<Mode>(); });
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ using BlankModeWork = std::function<BlankModeRequest(CFSBlankMode& mode)>;
 // Installs the work for a mode id (an empty one removes it); returns the work installed before.
 BlankModeWork SetBlankModeWork(int modeId, BlankModeWork work);
 
-// Registers the framework's blank modes (4110 to 4114, 4134) with the mode factory.
+// Registers the framework's blank modes (4110 to 4114, 4134) with the mode factory, each where
+// no mode of its id is registered yet.
 void RegisterFrameworkModes();
 
 }  // namespace marvek::modes

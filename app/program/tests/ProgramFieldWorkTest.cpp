@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/compute/volumes/SurfaceLineModes.h"
 #include "app/fieldwork/LaserDisplays.h"
 #include "app/fieldwork/SettingsDialogs.h"
 #include "app/modes/framework/ModeDialogServices.h"
@@ -71,6 +72,15 @@ TEST(ProgramFieldWorkModes, TheAssemblyRegistersTheRoadPointModesTheKeyinRoadIco
     for (int id : ids) EXPECT_TRUE(marvek::modes::IsModeRegistered(id)) << id;
   }
   for (int id : ids) EXPECT_FALSE(marvek::modes::IsModeRegistered(id)) << id;
+}
+
+// The volume screen's line icons push the computations' line-name mode, which asks the name:
+// the framework's blank mode of that id does not displace it (it would end the line mode at once).
+TEST(ProgramFieldWorkModes, TheAssemblysLineNameModeIsTheComputationsOwn) {
+  marvek::program::ProgramAssembly assembly;
+  EXPECT_NE(dynamic_cast<marvek::compute::CFSAskLineNameMode*>(
+                marvek::modes::MakeMode(CFSEnterLineNameMode::kModeId).get()),
+            nullptr);
 }
 
 }  // namespace

@@ -741,6 +741,15 @@ class BlankModesTest : public BaseModesTest {
   WaitDialogMaker m_maker;
 };
 
+// A layer's own mode of a blank mode's id stays when the framework's modes are registered.
+TEST_F(BlankModesTest, ALayersOwnModeOfABlankModesIdStays) {
+  struct OwnNameMode : CFSEnterLineNameMode {};
+  ScopedModeRegistration own(CFSEnterLineNameMode::kModeId, [](int) { return std::make_unique<OwnNameMode>(); });
+  RegisterFrameworkModes();
+  EXPECT_NE(dynamic_cast<OwnNameMode*>(MakeMode(CFSEnterLineNameMode::kModeId).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CFSChangeDesignMode*>(MakeMode(CFSChangeDesignMode::kModeId).get()), nullptr);
+}
+
 TEST_F(BlankModesTest, TheFrameworksBlankModesRunTheirWorkInEnterAndPostItsRequest) {
   RegisterFrameworkModes();
   for (int id : {4110, 4111, 4112, 4113, 4114, 4134}) {
