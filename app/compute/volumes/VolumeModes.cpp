@@ -79,7 +79,6 @@ CFSVolumeEditDataBaseMode::CFSVolumeEditDataBaseMode() : m_prompt(260) {
   m_ownedIcons.push_back(std::make_unique<CFSModeIconButton>(kModeCodeRequestSwitch, kContoursIcon,
                                                              CFSGenerateContoursMode::kModeId, kContoursHelp));
   for (auto& icon : m_ownedIcons) m_icons.Add(icon.get());
-  m_opBar.m_vertical = TRUE;
 }
 
 CFSVolumeEditDataBaseMode::~CFSVolumeEditDataBaseMode() = default;
@@ -94,12 +93,15 @@ bool CFSVolumeEditDataBaseMode::Create() {
     keys->Layout();
   }
   m_promptBar.AddItem(&m_prompt, 0);
-  m_opBar.SetIconButtonSet(&m_icons);
-  m_opBar.ResetButtons();
-  for (UINT icon : {kComputeVolumeIcon, kBreakLineIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon, kDeletePointsIcon,
-                    kDeleteLinesIcon, kContoursIcon})
-    m_opBar.RefreshButton(icon);
-  AddLeftBar(&m_opBar);
+  m_opBar1.SetIconButtonSet(&m_icons);
+  m_opBar1.ResetButtons();
+  for (UINT icon : {kDeletePointsIcon, kDeleteLinesIcon, kOuterBoundaryIcon, kVolumeBoundaryIcon})
+    m_opBar1.RefreshButton(icon);
+  m_opBar2.SetIconButtonSet(&m_icons);
+  m_opBar2.ResetButtons();
+  for (UINT icon : {kComputeVolumeIcon, kContoursIcon, kBreakLineIcon}) m_opBar2.RefreshButton(icon);
+  AddLeftBar(&m_opBar1);
+  AddLeftBar(&m_opBar2);
   return true;
 }
 

@@ -24,7 +24,9 @@ class CFSVolumeEditDataModeDlg : public CFSCOGOBaseModeDlg {
   CFSVolumeEditDataModeDlg() : CFSCOGOBaseModeDlg(kFirstMode, kFirstMode) {}
 };
 
-// The screen's modes: the prompt bar and the icon column of the screen's operations.
+// The screen's modes: the prompt bar and two icon columns of the screen's operations side by
+// side (the first: delete points, delete lines, outer boundary, volume boundary; the second:
+// compute volume, contours, break line), each short enough to stand above the key bar.
 class CFSVolumeEditDataBaseMode : public CFSMapMode {
  public:
   CFSVolumeEditDataBaseMode();
@@ -44,14 +46,16 @@ class CFSVolumeEditDataBaseMode : public CFSMapMode {
   }
   void SetPromptText(const CString& text);
   const CString& PromptText() const { return m_prompt.GetText(); }
-  CFSModeIconButtonLeftMapBar& OpBar() { return m_opBar; }
+  CFSModeIconButtonLeftMapBar& OpBar1() { return m_opBar1; }
+  CFSModeIconButtonLeftMapBar& OpBar2() { return m_opBar2; }
 
  protected:
   CFSToolbar m_promptBar;
   CFSTextItem m_prompt;
   CFSModeIconButtonSet m_icons;
   std::vector<std::unique_ptr<CFSModeIconButton>> m_ownedIcons;
-  CFSModeIconButtonLeftMapBar m_opBar;
+  CFSModeIconButtonLeftMapBar m_opBar1;
+  CFSModeIconButtonLeftMapBar m_opBar2;
 };
 
 class CFSVolumeEditInitialMode : public CFSVolumeEditDataBaseMode {

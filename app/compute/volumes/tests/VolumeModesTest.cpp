@@ -90,8 +90,9 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
     prompt = initial->PromptText();
-    ASSERT_EQ(initial->OpBar().Icons().size(), 7u);
-    initial->OpBar().Icons()[0]->SendCommand();
+    ASSERT_EQ(initial->OpBar1().Icons().size(), 4u);
+    ASSERT_EQ(initial->OpBar2().Icons().size(), 3u);
+    initial->OpBar2().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
     CFSComputeVolumeMode* mode = Mode(dialog);
@@ -123,6 +124,39 @@ TEST_F(VolumeModesTest, AStockpileOfATappedBoundaryThroughTheWizard) {
   EXPECT_EQ(prompt, CString(u"Choose an operation on the left."));
   EXPECT_FALSE(okBefore);
   EXPECT_THAT(report.ToUtf8(), HasSubstr("Cut: 800"));
+}
+
+// Every icon of the screen's two columns stands clear of the key bar, where a tap reaches it.
+TEST_F(VolumeModesTest, EveryIconStandsAboveTheKeyBar) {
+  CFSVolumeEditDataModeDlg dialog;
+  std::vector<std::pair<RECT, RECT>> icons;  // an icon on the screen, the key bar on the screen
+  driver.Then([&](DialogDriver&) {
+    auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
+    ASSERT_NE(initial, nullptr);
+    ASSERT_NE(dialog.GetKeyBar(), nullptr);
+    RECT keys{};
+    ::GetWindowRect(dialog.GetKeyBar()->GetSafeHwnd(), &keys);
+    for (CFSModeIconButtonLeftMapBar* bar : {&initial->OpBar1(), &initial->OpBar2()}) {
+      RECT window{};
+      ::GetWindowRect(bar->GetSafeHwnd(), &window);
+      for (const CFSModeIconButton* icon : bar->Icons()) {
+        const RECT r = icon->m_rect;
+        icons.push_back({RECT{window.left + r.left, window.top + r.top, window.left + r.right, window.top + r.bottom},
+                         keys});
+      }
+    }
+    ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  ASSERT_EQ(icons.size(), 7u);
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(icons[i].first.bottom, icons[i].second.top) << "below the key bar's top";
+    for (std::size_t j = 0; j < i; ++j) {
+      RECT both{};
+      EXPECT_FALSE(::IntersectRect(&both, &icons[i].first, &icons[j].first)) << "over icon " << j;
+    }
+  }
 }
 
 TEST_F(VolumeModesTest, TheOptionDialogKeepsASignedOffsetAndWantsAnElevationForMethodTwo) {
@@ -171,7 +205,7 @@ TEST_F(VolumeModesTest, TheBarsButtonOpensTheMethodMenu) {
   driver.Then([&](DialogDriver&) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
-    initial->OpBar().Icons()[0]->SendCommand();
+    initial->OpBar2().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver& d) {
     ASSERT_NE(Mode(dialog), nullptr);
@@ -203,7 +237,7 @@ TEST_F(VolumeModesTest, TheDesignMethodWithoutABoundaryOpensTheWizardOnItsPilePa
   driver.Then([&](DialogDriver&) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
-    initial->OpBar().Icons()[0]->SendCommand();
+    initial->OpBar2().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
     ASSERT_NE(Mode(dialog), nullptr);
@@ -306,12 +340,15 @@ class SurfaceLineModesTest : public VolumeModesTest {
   CFSDefineSurfaceLineMode* LineMode(CFSModeDlg& dialog) {
     return dynamic_cast<CFSDefineSurfaceLineMode*>(dialog.GetController()->CurrentMode());
   }
-  // The icon of the line mode, then the name dialog answered with `name` (Esc when empty).
-  void StartLineMode(CFSModeDlg& dialog, int icon, const char16_t* name) {
+  // The icon of the line mode (break line, outer boundary, volume boundary), then the name
+  // dialog answered with `name` (Esc when empty).
+  enum LineIcon { kBreakLine, kOuterBoundary, kVolumeBoundary };
+  void StartLineMode(CFSModeDlg& dialog, LineIcon icon, const char16_t* name) {
     driver.Then([&dialog, icon](DialogDriver&) {
       auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
       ASSERT_NE(initial, nullptr);
-      initial->OpBar().Icons()[static_cast<std::size_t>(icon)]->SendCommand();
+      (icon == kBreakLine ? initial->OpBar2().Icons()[2] : initial->OpBar1().Icons()[icon == kOuterBoundary ? 2 : 3])
+          ->SendCommand();
     });
     driver.Then([name](DialogDriver& d) {
       if (*name == u'\0') {
@@ -330,7 +367,7 @@ TEST_F(SurfaceLineModesTest, ABoundaryTappedRoundAndBackOntoItsFirstPointIsClose
   CString prompt;
   std::size_t afterBackStep = 0;
   int modeAfter = 0;
-  StartLineMode(dialog, 2, u"OB1");
+  StartLineMode(dialog, kOuterBoundary, u"OB1");
   driver.Then([&](DialogDriver&) {
     CFSDefineSurfaceLineMode* mode = LineMode(dialog);
     ASSERT_NE(mode, nullptr);
@@ -360,7 +397,7 @@ TEST_F(SurfaceLineModesTest, ABoundaryTappedRoundAndBackOntoItsFirstPointIsClose
 TEST_F(SurfaceLineModesTest, ABoundaryCrossingItselfAsksBeforeItIsStoredAsItIs) {
   CFSVolumeEditDataModeDlg dialog;
   std::size_t afterNo = 0;
-  StartLineMode(dialog, 2, u"BOW");
+  StartLineMode(dialog, kOuterBoundary, u"BOW");
   driver.Then([&](DialogDriver&) {
     Tap(dialog, {100, 100});
     Tap(dialog, {120, 120});
@@ -387,7 +424,7 @@ TEST_F(SurfaceLineModesTest, ABreakLineMayNotCrossABoundaryButCrossesSurveyLines
   AppendPointToLine(document->AddPoint(layer, CLocation(115, 80, 0), CString(), CString()), survey, *document);
   CFSVolumeEditDataModeDlg dialog;
   std::size_t vertices = 0;
-  StartLineMode(dialog, 1, u"BL1");
+  StartLineMode(dialog, kBreakLine, u"BL1");
   driver.Then([&](DialogDriver&) {
     Tap(dialog, {110, 90});
     Tap(dialog, {10, 10});  // across the open boundary of the fixture from (0, 0) to (20, 20)...
@@ -412,7 +449,7 @@ TEST_F(SurfaceLineModesTest, ABreakLineMayNotCrossABoundaryButCrossesSurveyLines
 TEST_F(SurfaceLineModesTest, CancellingTheNameReturnsToTheStartMode) {
   CFSVolumeEditDataModeDlg dialog;
   int modeAfter = 0;
-  StartLineMode(dialog, 3, u"");
+  StartLineMode(dialog, kVolumeBoundary, u"");
   driver.Then([&](DialogDriver&) {
     modeAfter = dialog.GetController()->CurrentMode()->GetModeId();
     ::PostMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
@@ -459,7 +496,7 @@ TEST_F(VolumeModesTest, PointsAreMarkedByTapsDeletedAfterTheQuestionAndUndone) {
   driver.Then([&](DialogDriver&) {
     auto* initial = dynamic_cast<CFSVolumeEditInitialMode*>(dialog.GetController()->CurrentMode());
     ASSERT_NE(initial, nullptr);
-    initial->OpBar().Icons()[4]->SendCommand();
+    initial->OpBar1().Icons()[0]->SendCommand();
   });
   driver.Then([&](DialogDriver&) {
     auto* mode = dynamic_cast<CFSDeletePointsMode*>(dialog.GetController()->CurrentMode());
