@@ -154,7 +154,9 @@ void CFSSelectCalibrationPtDlg::OnCancel() {
 void CFSSelectCalibrationPtDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
   CFSSelectCtrlPtDlg::OnPositionChanged(record, position, changed);
   if (!changed) return;
-  if (position.IsValid()) {
+  // A calibration from scratch has no grid for the receiver's positions yet: a position with a
+  // fix kind is there all the same.
+  if (position.IsValid() || PositionStatus() != 0) {
     RedrawMapViews();
     return;
   }

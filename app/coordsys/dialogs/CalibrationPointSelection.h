@@ -61,6 +61,8 @@ class CFSSelectCalibrationPtDlg : public CFSSelectCtrlPtDlg {
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // A new position redraws the map when it has north and east or a fix kind (PositionStatus);
+  // else warning sound 6 and message 5275.
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void ClearPlanMapObjects() override;
   // Ends the dialog with 17186: open the control point list.

@@ -80,7 +80,7 @@ void CFSVerifyPointPosDlg::OnCancel() {
 void CFSVerifyPointPosDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
   CFSSelectPointDlg::OnPositionChanged(record, position, changed);
   if (!changed) return;
-  if (position.IsValid())
+  if (position.IsValid() || PositionStatus() != 0)
     RedrawMapViews();
   else
     TheCalibrationGnss().StartConnectTimer(kNoPositionText);

@@ -28,6 +28,8 @@ class CFSVerifyPointPosDlg : public CFSSelectPointDlg {
   void OnOK() override;
   // With a point chosen the choice is cleared; without one the dialog is cancelled.
   void OnCancel() override;
+  // A new position redraws the map when it has north and east or a fix kind (PositionStatus);
+  // else the connection message 5402 a moment later.
   void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
   void ClearPlanMapObjects() override;
 

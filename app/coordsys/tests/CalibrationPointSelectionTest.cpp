@@ -341,6 +341,36 @@ TEST_F(SelectionTest, ListedPointsAreDrawnAndAMissingPositionIsTold) {
   for (CalibrationPoint* p : points) delete p;
 }
 
+// A calibration from scratch has no grid for the receiver's positions: a fixed one is not missing.
+TEST_F(SelectionTest, OnlyAnUnsetPositionIsToldMissing) {
+  struct Case {
+    const char* what;
+    CLocation grid;
+    std::intptr_t fixKind;
+    bool told;
+  };
+  const Case cases[] = {
+      {"fixed, no grid yet", CLocation(kNone, kNone, kNone), kRtkSolutionFixed, false},
+      {"float on the grid", CLocation(12.0, 11.0, 5.0), kRtkSolutionFloat, false},
+      {"unset", CLocation(kNone, kNone, kNone), 0, true},
+  };
+  CalibrationPointList points;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = driver.messageBoxTexts().size();
+    CFSSelectCalibrationPtDlg dialog(&points);
+    driver.Then([&](DialogDriver& d) {
+      hooks.DispatchPosition(c.grid, c.fixKind);
+      d.Press(VK_ESCAPE);
+    });
+    if (c.told) driver.AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(driver.messageBoxTexts().size() - before, c.told ? 1u : 0u);
+    if (c.told) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(5275));
+  }
+  EXPECT_TRUE(driver.errors().empty());
+}
+
 // ---- the position check --------------------------------------------------------------------------------
 
 using PositionCheckTest = CalibrationDialogsTest;
@@ -457,6 +487,20 @@ TEST_F(PositionCheckTest, OutOfToleranceNoHintsAndTheReportSection) {
   for (const auto& [value, mark] : {std::pair{date, std::string("<date>")}, std::pair{time, std::string("<time>")}})
     for (std::size_t at; (at = text.find(value)) != std::string::npos;) text.replace(at, value.size(), mark);
   EXPECT_EQ(text, golden);
+}
+
+TEST_F(PositionCheckTest, AFixedPositionWithoutGridNeedsNoConnectionMessage) {
+  for (const std::intptr_t fixKind : {std::intptr_t{kRtkSolutionFixed}, std::intptr_t{0}}) {
+    SCOPED_TRACE(fixKind);
+    gnss.timers.clear();
+    CFSVerifyPointPosDlg dialog;
+    driver.Then([&](DialogDriver& d) {
+      hooks.DispatchPosition(CLocation(kNone, kNone, kNone), fixKind);
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(gnss.timers, fixKind != 0 ? std::vector<int>{} : std::vector<int>{5402});
+  }
 }
 
 TEST_F(PositionCheckTest, EscClearsTheChoiceThenLeavesAndTheModeComesBack) {

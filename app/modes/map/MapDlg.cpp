@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/foundation/values/Units.h"
 #include "app/geometry/alignment/Alignment.h"
@@ -180,11 +181,14 @@ void CFSMapDlg::OnPositionChanged(const void* record, const CLocation& position,
 
 void CFSMapDlg::GpsPositionHandler(const void* record, const void* position, std::intptr_t value,
                                    std::uint8_t changed, void* user) {
-  (void)value;
   auto* dialog = static_cast<CFSMapDlg*>(user);
   if (!dialog || !position) return;
   if (dialog == TopMapDialog()) NotePositionUpdate(GetTickCount());
+  // A message box shown by the handler runs the position timer: a nested notification puts the
+  // outer one's status back when it is done.
+  const std::intptr_t outer = std::exchange(dialog->m_positionStatus, value);
   dialog->OnPositionChanged(record, *static_cast<const CLocation*>(position), changed != 0);
+  dialog->m_positionStatus = outer;
 }
 
 void CFSMapDlg::ClearPlanMapObjects() { m_planControl->ClearObjects(); }

@@ -17,6 +17,7 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,11 @@ class CFSMapDlg : public CFSDialog {
   void SetMapRect(const RECT& rect) { m_mapRect = rect; }
   // Takes the dialog off the position handler list (dialogs whose modes take position events).
   void StopPositionEvents();
+  // While OnPositionChanged handles a notification of the position service: its status value,
+  // the position's fix kind (solution type), non-zero for a receiver's position even when the
+  // site has no grid for it (a calibration from scratch), 0 when the position was unset; 0 outside
+  // a notification.
+  std::intptr_t PositionStatus() const { return m_positionStatus; }
 
  private:
   static void GpsPositionHandler(const void* record, const void* position, std::intptr_t value,
@@ -187,6 +193,7 @@ class CFSMapDlg : public CFSDialog {
   std::vector<CFSCorvaneMenuItem> m_optionMenuItems;
   bool m_inList = false;
   bool m_gpsRegistered = false;
+  std::intptr_t m_positionStatus = 0;
 };
 
 // The point lies outside the view's core (the view shrunk by a tenth of its size on every side)

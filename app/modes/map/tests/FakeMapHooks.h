@@ -90,10 +90,11 @@ class FakeMapHooks : public CMapHooks {
     return contourAnswer;
   }
 
-  // Hands a position to every registered handler, as the position dispatcher does.
-  void DispatchPosition(const CLocation& position) {
+  // Hands a position to every registered handler, as the position dispatcher does, with its fix
+  // kind as the status value (0: the position unset).
+  void DispatchPosition(const CLocation& position, std::intptr_t fixKind = 0) {
     const auto copy = handlers;
-    for (const Handler& h : copy) h.callback(nullptr, &position, 0, 1, h.user);
+    for (const Handler& h : copy) h.callback(nullptr, &position, fixKind, 1, h.user);
   }
 
   struct Handler {
