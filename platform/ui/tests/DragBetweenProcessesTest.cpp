@@ -216,21 +216,32 @@ TEST_F(DragBetweenProcessesTest, OnlyTheUsersOwnProcessesAreGreetedAndWhatAnEnde
   EXPECT_NE(::lstat(left.c_str(), &st), 0);
 }
 
+// A connection of our own making to this process's drop socket, once greeted (else closed).
+int Greeted(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  std::int32_t words[8] = {};
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::recv(fd, words, sizeof words, 0) == sizeof words && words[0] == 1)
+    return fd;
+  ::close(fd);
+  return -1;
+}
+
 // A source of our own making on this process's drop socket, from another thread while this one
 // serves it: the greeting, then an offer of `bytes` (in a memory file, sealed or not; none
 // passed when null), then a position over the window. What came back: "effect N" or "closed".
+// Returns once this process has served the source's end: the round of its loop that greets a
+// later connection also reads every earlier one (that end included).
 std::string OfferAndPoint(const std::vector<std::uint8_t>* bytes, bool sealed) {
   const std::string path = RuntimeFolder() + "/drop-" + std::to_string(::getpid());
   std::atomic<bool> done{false};
   std::string answer = "closed";
   std::thread source([&] {
-    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     std::int32_t words[8] = {};
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::recv(fd, words, sizeof words, 0) == sizeof words && words[0] == 1) {
+    if (const int fd = Greeted(path); fd >= 0) {
       const std::int32_t offer[8] = {2, static_cast<std::int32_t>(DROPEFFECT_COPY)};
       msghdr message{};
       iovec part{const_cast<std::int32_t*>(offer), sizeof offer};
@@ -254,8 +265,9 @@ std::string OfferAndPoint(const std::vector<std::uint8_t>* bytes, bool sealed) {
           ::recv(fd, words, sizeof words, 0) == sizeof words && words[0] == 4 && words[1] == 1)
         answer = "effect " + std::to_string(words[2]);
       if (file >= 0) ::close(file);
+      ::close(fd);
     }
-    ::close(fd);
+    if (const int after = Greeted(path); after >= 0) ::close(after);
     done = true;
   });
   while (!done) {
