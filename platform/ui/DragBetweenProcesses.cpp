@@ -537,38 +537,37 @@ void RemoteDrag::Serve() {
   if (answered_) answered_();
 }
 
-bool RemoteDrag::WaitFor(const std::function<bool()>& done) {
+void RemoteDrag::WaitFor(const std::function<bool(const Peer&)>& waiting) {
   const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
-  while (!done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  for (;;) {
     std::vector<pollfd> polled;
-    for (const auto& p : peers_)
-      if (p->fd >= 0) polled.push_back(pollfd{p->fd, POLLIN, 0});
-    if (polled.empty()) break;
+    bool due = false;
+    for (const auto& p : peers_) {
+      if (p->fd < 0) continue;
+      polled.push_back(pollfd{p->fd, POLLIN, 0});
+      due = due || waiting(*p);
+    }
+    if (!due) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      // Processes that did not answer in time are left out of this drag.
+      // Processes that did not answer in time are left out of this drag; those that did stay in.
       for (const auto& p : peers_)
-        if (p->fd >= 0) ::close(p->fd), p->fd = -1;
-      current_ = nullptr;
-      break;
+        if (p->fd >= 0 && waiting(*p)) ::close(p->fd), p->fd = -1;
+      if (current_ && current_->fd < 0) current_ = nullptr;
+      return;
     }
     ::poll(polled.data(), polled.size(), static_cast<int>(left.count()));
     Serve();
   }
-  return done();
 }
 
 DROPEFFECT RemoteDrag::Drop(POINT desktop, DWORD keys) {
   // Every screen's place first, then the answer to the last position, then the drop's.
-  WaitFor([this] {
-    for (const auto& p : peers_)
-      if (p->fd >= 0 && !p->hello) return false;
-    return true;
-  });
+  WaitFor([](const Peer& p) { return !p.hello; });
   Track(desktop, keys);
   if (!current_) return DROPEFFECT_NONE;
   Peer* peer = current_;
-  WaitFor([&] { return peer->fd < 0 || (peer->sent == peer->answered && !peer->positionWaits); });
+  WaitFor([&](const Peer& p) { return &p == peer && (p.sent != p.answered || p.positionWaits); });
   if (peer->fd < 0 || current_ != peer) return DROPEFFECT_NONE;
   if (peer->effect == DROPEFFECT_NONE) {
     Leave();
@@ -579,7 +578,7 @@ DROPEFFECT RemoteDrag::Drop(POINT desktop, DWORD keys) {
   Send(*peer, drop);
   tracking_ = false;
   current_ = nullptr;
-  WaitFor([&] { return peer->fd < 0 || peer->dropAnswered; });
+  WaitFor([&](const Peer& p) { return &p == peer && !p.dropAnswered; });
   return peer->dropAnswered ? peer->dropped : DROPEFFECT_NONE;
 }
 

@@ -49,7 +49,9 @@ class RemoteDrag {
   void Serve();
   void Send(Peer& peer, const std::int32_t (&words)[8], int passFd = -1);
   void SendPosition(Peer& peer);
-  bool WaitFor(const std::function<bool()>& done);
+  // Serves the processes until none still open is `waiting`; those still waiting after a few
+  // seconds are left out of the drag.
+  void WaitFor(const std::function<bool(const Peer&)>& waiting);
   int DataFile();
 
   const DataObject& data_;

@@ -175,6 +175,24 @@ TEST_F(DragBetweenProcessesTest, APointerBackOnItsOwnScreenLeavesTheOtherAndDrop
   RevokeDragDrop(window);
 }
 
+TEST_F(DragBetweenProcessesTest, AProcessThatNeverAnswersIsLeftOutAndTheDropGoesToTheOneThatDid) {
+  // A socket that takes connections and never answers, as a process busy with other work would:
+  // the drop waits its few seconds of real time for it, then goes on without it.
+  const std::string silent = RuntimeFolder() + "/drop-1";
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, silent.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  Probe probe({"target", "400", "0", "Test Dragged Records"});
+  ASSERT_EQ(probe.Line(), "ready");
+  EXPECT_EQ(Drag({{450, 40}, {460, 42}}), DROPEFFECT_COPY);
+  EXPECT_THAT(probe.Finish(), ElementsAre("enter", "drop 010203"));
+  ::close(fd);
+  ::unlink(silent.c_str());
+}
+
 TEST_F(DragBetweenProcessesTest, OnlyTheUsersOwnProcessesAreGreetedAndWhatAnEndedOneLeftGoes) {
   RecordingTarget here;
   ASSERT_TRUE(RegisterDragDrop(window, &here));
