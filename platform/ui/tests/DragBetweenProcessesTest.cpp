@@ -31,6 +31,7 @@ namespace marvek::ui {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // The probe as a process of its own: started, read line by line, ended by closing its input.
 class Probe {
@@ -170,7 +171,10 @@ TEST_F(DragBetweenProcessesTest, APointerBackOnItsOwnScreenLeavesTheOtherAndDrop
   InjectMouseMove(450, 40);
   EXPECT_EQ(DoDragDrop(data, DROPEFFECT_COPY, nullptr), DROPEFFECT_COPY);
   back.join();
-  EXPECT_THAT(probe.Finish(), ElementsAre("leave"));
+  // The leave is read before the probe is told to end: told first, it may end before its loop
+  // gets to the leave waiting on its socket.
+  EXPECT_EQ(probe.Line(), "leave");
+  EXPECT_THAT(probe.Finish(), IsEmpty());
   EXPECT_THAT(here.log, ElementsAre("enter", "drop"));
   RevokeDragDrop(window);
 }
