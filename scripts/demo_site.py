@@ -186,7 +186,8 @@ FIELD_DAY_STATION_CUE = "on"
 # there on its cue (its name), a walk of FIELD_DAY_ROD_WALK ms (slower than the instrument turns, so
 # that it keeps the lock on the rod).
 FIELD_DAY_TS_POINT = ("TS1", 1070.000, 5050.000, 101.200, "TOPO")
-FIELD_DAY_ROD_WALK = 1000
+FIELD_DAY_ROD_WALK = 500
+FIELD_DAY_TURN_SPEED = 2.0
 FIELD_DAY_BACKSIGHT = "CP2"
 FIELD_DAY = [
     ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
@@ -287,6 +288,8 @@ def station_scene(path, cue=None):
         "noise 0 0 0",
     ]
     if cue:
+        # The field day's instrument turns at 2 rad/s, as the faster robotic instruments do.
+        lines.append("speed %.1f" % FIELD_DAY_TURN_SPEED)
         lines.append("off until %s" % cue)
 
     def seen(x, y, z):
