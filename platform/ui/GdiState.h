@@ -111,6 +111,9 @@ class RecordScope {
   RecordScope& operator=(const RecordScope&) = delete;
 };
 
+// UTF-16 of code points (Text.cpp).
+std::u16string FromCodePoints(const std::u32string& text);
+
 // What a script can wait for (ScreenTexts.cpp; the caller holds the drawing lock): a run of
 // text drawn on the DC's surface in the device rectangle, an area filled or transferred to (the
 // runs it covers whole go), an area copied from another DC's surface (its runs come along;

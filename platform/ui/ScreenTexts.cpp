@@ -40,20 +40,6 @@ bool Inside(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
-std::u16string ToUtf16(const std::u32string& text) {
-  std::u16string out;
-  for (char32_t c : text) {
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text) {
@@ -66,7 +52,7 @@ void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text) {
   if (!Overlaps(rect, visible)) return;
   std::vector<TextRun>& runs = Runs()[dc.target];
   std::erase_if(runs, [&](const TextRun& r) { return Overlaps(r.rect, rect); });
-  runs.push_back(TextRun{rect, ToUtf16(text), dc.window});
+  runs.push_back(TextRun{rect, FromCodePoints(text), dc.window});
 }
 
 void NoteAreaPainted(const DcObject& dc, const RECT& rect) {

@@ -283,14 +283,7 @@ class CairoFace final : public FontFace {
     if (it != m_glyphs.end()) return it->second;
     GlyphInfo info;
     char utf8[8] = {};
-    std::u16string one;
-    if (c >= 0x10000) {
-      one += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      one += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      one += static_cast<char16_t>(c);
-    }
-    std::string s = Utf8(one);
+    std::string s = Utf8(FromCodePoints(std::u32string(1, c)));
     std::strncpy(utf8, s.c_str(), sizeof(utf8) - 1);
     info = GlyphIn(m_font, utf8);
     if (info.index == 0) {
@@ -370,6 +363,23 @@ std::u32string ToCodePoints(const char16_t* text, int count) {
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string FromCodePoints(const std::u32string& text) {
+  std::u16string out;
+  for (char32_t c : text) {
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+namespace {
 
 int Width(FontFace& face, const std::u32string& s) {
   int w = 0;
