@@ -122,6 +122,13 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 }
 
 
+// North, east and elevation in three columns from `first`, each within 1 mm of where the rover stood.
+void ExpectWithinAMillimetre(const std::vector<std::string>& row, std::size_t first, const roverlink::SimGrid& at) {
+  EXPECT_NEAR(std::stod(row[first]), at.north, 0.001);
+  EXPECT_NEAR(std::stod(row[first + 1]), at.east, 0.001);
+  EXPECT_NEAR(std::stod(row[first + 2]), at.elevation, 0.001);
+}
+
 // The field day, headless on the system clock: the first run, the work order, the receiver found
 // on its port, the site calibrated on its four control points, three points and a survey line
 // measured on the places the rover stood at (the receiver's script is the truth: its site grid),
@@ -214,9 +221,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_EQ(row[1], "Points");
     EXPECT_EQ(row[2], "Feature" + std::to_string(i + 1));
     EXPECT_EQ(row[4], "TOPO");
-    EXPECT_NEAR(std::stod(row[5]), truth[i].north, 0.001);
-    EXPECT_NEAR(std::stod(row[6]), truth[i].east, 0.001);
-    EXPECT_NEAR(std::stod(row[7]), truth[i].elevation, 0.001);
+    ExpectWithinAMillimetre(row, 5, truth[i]);
   }
   // The survey line "EP": its points in order where the rover stood, with the line's name and code.
   ASSERT_EQ(linePoints.size(), line.size()) << record;
@@ -227,9 +232,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_EQ(row[2], "Pt" + std::to_string(i + 1));
     EXPECT_EQ(row[3], "EP");
     EXPECT_EQ(row[4], "EP");
-    EXPECT_NEAR(std::stod(row[5]), line[i].north, 0.001);
-    EXPECT_NEAR(std::stod(row[6]), line[i].east, 0.001);
-    EXPECT_NEAR(std::stod(row[7]), line[i].elevation, 0.001);
+    ExpectWithinAMillimetre(row, 5, line[i]);
   }
   // The volume's inner boundary "V1": its corners in order where the rover stood, the line's
   // points named on from the survey line's.
@@ -240,9 +243,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     ASSERT_GE(row.size(), 8u);
     EXPECT_EQ(row[2], "Pt" + std::to_string(i + 3));
     EXPECT_EQ(row[3], "V1");
-    EXPECT_NEAR(std::stod(row[5]), corners[i].north, 0.001);
-    EXPECT_NEAR(std::stod(row[6]), corners[i].east, 0.001);
-    EXPECT_NEAR(std::stod(row[7]), corners[i].elevation, 0.001);
+    ExpectWithinAMillimetre(row, 5, corners[i]);
   }
   // The total station: set up over CP1 on the backsight CP2 (both as the site's control points
   // hold them), and TS1 measured by it where the rod stood (the station's scene is the truth), the
@@ -336,9 +337,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   for (std::size_t i = 0; i < exported.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(exported[i][0], "Feature" + std::to_string(i + 1));
-    EXPECT_NEAR(std::stod(exported[i][1]), truth[i].north, 0.001);
-    EXPECT_NEAR(std::stod(exported[i][2]), truth[i].east, 0.001);
-    EXPECT_NEAR(std::stod(exported[i][3]), truth[i].elevation, 0.001);
+    ExpectWithinAMillimetre(exported[i], 1, truth[i]);
     EXPECT_EQ(exported[i][4], "TOPO");
   }
   // The drawing of the measured data read back with ezdxf: the same points at full precision.
