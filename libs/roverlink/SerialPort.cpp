@@ -20,11 +20,6 @@ std::atomic<BluetoothPortStackProvider> g_stackProvider{nullptr};
 // Every read and write asks that the system and the display stay awake while the port works.
 void KeepAwake() { SetThreadExecutionState(ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED); }
 
-// A pause that lets the port's line settle, unless lines need none (marvek::SerialLinesSettle).
-void Settle(DWORD ms) {
-  if (marvek::SerialLinesSettle()) Sleep(ms);
-}
-
 CString ErrorText(int error) {
   const char* text = std::strerror(error);
   if (text != nullptr && *text != '\0') return CString(text);
@@ -52,6 +47,9 @@ class SystemSerialLine final : public ISerialLine {
     }
   }
   void CancelWait() override { device_.CancelWait(); }
+  bool ReadyAtOnce(int portNumber) override {
+    return marvek::IsPseudoTerminalPath(marvek::SerialPortPath(portNumber));
+  }
   int Read(uint8_t* buffer, int length) override { return device_.Read(buffer, length); }
   int Write(const uint8_t* bytes, int length, int timeoutMs) override {
     const int n = device_.Write(bytes, length, timeoutMs);
@@ -93,6 +91,10 @@ CString CSerialPort::GetPortName() {
 
 int CSerialPort::GetBytesWaiting() {
   return line_->IsOpen() ? line_->BytesWaiting() : 0;
+}
+
+void CSerialPort::Settle(DWORD ms) {
+  if (marvek::SerialLinesSettle() && !line_->ReadyAtOnce(portNumber_)) Sleep(ms);
 }
 
 bool CSerialPort::OpenLine(bool readOnly) {

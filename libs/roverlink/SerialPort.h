@@ -31,6 +31,12 @@ class ISerialLine {
   virtual bool PurgeInput() = 0;
   virtual bool SetBreak() = 0;
   virtual bool ClearBreak() = 0;
+  // Whether the line of port `portNumber` carries data from its open on, so that it needs no
+  // pause to settle.
+  virtual bool ReadyAtOnce(int portNumber) {
+    (void)portNumber;
+    return false;
+  }
 };
 
 // The system's line: "COM<n>" mapped to a device path (see platform/core/serial); `control`
@@ -91,6 +97,9 @@ class CSerialPort {
 
  protected:
   bool OpenLine(bool readOnly);
+  // A pause that lets the line settle, unless lines need none (marvek::SerialLinesSettle) or
+  // this one is ready at once.
+  void Settle(DWORD ms);
 
   std::unique_ptr<ISerialLine> line_;
   int baudRate_ = 4800;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sys/ioctl.h>
@@ -25,6 +26,8 @@
 #include "platform/testing/TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A pseudo-terminal: the port under test opens its slave side, the test talks on the master.
 class Pty {
@@ -390,12 +393,22 @@ TEST_F(SerialPortTest, SpeedBreakAndDsrThroughTheDeviceCalls) {
 }
 
 // A port lets its line settle a second before and a second after the open and half a second
-// after the close; while lines need no settling (pseudo-terminals in tests) it waits for none.
-TEST_F(SerialPortTest, OpenAndCloseLetTheLineSettleUnlessLinesNeedNone) {
-  for (const bool settle : {true, false}) {
-    SCOPED_TRACE(settle ? "settling" : "no settling");
-    const bool previous = marvek::SetSerialLinesSettle(settle);
-    CBluetoothOrSerialPort port(std::make_unique<ScriptedLine>());
+// after the close; while lines need no settling (pseudo-terminals in tests), or when its own
+// line is a pseudo-terminal, it waits for none.
+TEST_F(SerialPortTest, OpenAndCloseLetTheLineSettleUnlessTheLineIsReadyAtOnce) {
+  Pty pty;
+  MapPort(6, pty.Path());
+  struct Case {
+    const char* name;
+    bool settle;
+    bool onPty;
+  };
+  for (const Case& c : {Case{"a line that settles", true, false}, Case{"no settling", false, false},
+                        Case{"a pseudo-terminal's line", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool previous = marvek::SetSerialLinesSettle(c.settle);
+    CBluetoothOrSerialPort port(c.onPty ? NewSystemSerialLine() : std::make_unique<ScriptedLine>());
+    port.SetPortNumber(6);
     uint64_t start = clock_.MonotonicMs();
     RunSteppingClock(clock_, 10, [&] { EXPECT_TRUE(port.Open()); });
     const uint64_t opening = clock_.MonotonicMs() - start;
@@ -403,7 +416,7 @@ TEST_F(SerialPortTest, OpenAndCloseLetTheLineSettleUnlessLinesNeedNone) {
     RunSteppingClock(clock_, 10, [&] { EXPECT_TRUE(port.CSerialPort::Close()); });
     const uint64_t closing = clock_.MonotonicMs() - start;
     marvek::SetSerialLinesSettle(previous);
-    if (settle) {
+    if (c.settle && !c.onPty) {
       EXPECT_GE(opening, 2000u);
       EXPECT_GE(closing, 500u);
     } else {
@@ -412,4 +425,18 @@ TEST_F(SerialPortTest, OpenAndCloseLetTheLineSettleUnlessLinesNeedNone) {
     }
   }
   EXPECT_TRUE(marvek::SerialLinesSettle());  // the programs' setting
+}
+
+// A pseudo-terminal's device is known as one through a link; other devices, files and missing
+// paths are not.
+TEST_F(SerialPortTest, PseudoTerminalPathsAreKnown) {
+  Pty pty;
+  const fs::path folder = marvek::testing::MakeTempSubdir("pty-links");
+  const fs::path link = folder / "station";
+  fs::create_symlink(pty.Path(), link);
+  marvek::testing::WriteFile(folder / "plain", "x");
+  EXPECT_TRUE(marvek::IsPseudoTerminalPath(pty.Path()));
+  EXPECT_TRUE(marvek::IsPseudoTerminalPath(link.string()));
+  for (const std::string path : {std::string("/dev/null"), (folder / "plain").string(), (folder / "none").string()})
+    EXPECT_FALSE(marvek::IsPseudoTerminalPath(path)) << path;
 }

@@ -6,6 +6,8 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -96,6 +98,14 @@ std::atomic<bool> g_linesSettle{true};
 
 bool SerialLinesSettle() { return g_linesSettle.load(); }
 bool SetSerialLinesSettle(bool on) { return g_linesSettle.exchange(on); }
+
+bool IsPseudoTerminalPath(const std::string& path) {
+  // The pseudo-terminal subordinates have the character-device majors 136 to 143.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+  const unsigned kind = major(status.st_rdev);
+  return kind >= 136 && kind <= 143;
+}
 
 int SerialControl::GetAttributes(int fd, termios* attributes) { return ::tcgetattr(fd, attributes); }
 int SerialControl::SetAttributes(int fd, const termios& attributes) { return ::tcsetattr(fd, TCSANOW, &attributes); }

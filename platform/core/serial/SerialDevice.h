@@ -39,10 +39,15 @@ std::string SerialPortPath(int number);
 
 // Whether the libraries' serial ports let their line settle: the pauses a port takes around its
 // open and after its close, for adapters and Bluetooth virtual ports whose line carries data
-// only a while after the open. On in the programs. Tests whose lines are pseudo-terminals, ready
-// at once, turn it off while they run; SetSerialLinesSettle gives back the state it replaced.
+// only a while after the open. On in the programs; a port whose device is a pseudo-terminal
+// (IsPseudoTerminalPath) settles for no time in any case. Tests turn it off while they run;
+// SetSerialLinesSettle gives back the state it replaced.
 bool SerialLinesSettle();
 bool SetSerialLinesSettle(bool on);
+
+// Whether `path` is a pseudo-terminal's device (through links): a line with no adapter behind it,
+// carrying data from its open on, as a simulated instrument's or a bridge's is.
+bool IsPseudoTerminalPath(const std::string& path);
 
 // The calls a device makes on its descriptor for settings, modem lines and the break state.
 // Tests replace them to see speed and BREAK changes and to drive DSR, which pseudo-terminals
