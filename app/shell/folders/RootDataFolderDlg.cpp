@@ -4,15 +4,17 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/FSApp.h"
-#include "app/shell/startup/StartupLog.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 namespace {
 constexpr int kEmptyPathText = 5795;
 constexpr unsigned kCreateFolderText = 5797;  // the folder %s does not exist; make it?
 constexpr unsigned kCreateFailedText = 5798;  // the folder %s cannot be made
 constexpr unsigned kTitleText = 5799;
+constexpr const char16_t* kBrowseFileName = u"Select Folder";
+constexpr const char16_t* kBrowseFilter = u" | ||";
 
 CString FormatText(unsigned id, const CString& path) {
   CString text;
@@ -47,12 +49,24 @@ BOOL CRootDataFolderPath::OnInitDialog() {
 
 BOOL CRootDataFolderPath::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kBrowseId) {
-    // The platform's folder choice is not built: the typed path stays.
-    GetDlgItemText(kPathId, m_path);
-    marvek::shell::LogStartup("data-root browse: kept the typed path " + m_path.ToUtf8());
+    Browse();
     return TRUE;
   }
   return CFSDialog::OnCommand(wParam, lParam);
+}
+
+void CRootDataFolderPath::Browse() {
+  GetDlgItemText(kPathId, m_path);
+  m_path.Trim();
+  // A save dialog that lists folders only (no file has the blank extension of its filter); the
+  // folder it was in when OK was pressed is the path. It opens in the typed folder when there is
+  // one.
+  CFileDialog dialog(FALSE, nullptr, kBrowseFileName, OFN_NOTESTFILECREATE, kBrowseFilter, this);
+  const std::u16string start = m_path.GetString();
+  if (!m_path.IsEmpty() && FolderExists(m_path)) dialog.m_ofn.lpstrInitialDir = start.c_str();
+  if (dialog.DoModal() != IDOK) return;
+  m_path = GetFolderPart(dialog.GetPathName());
+  SetDlgItemText(kPathId, m_path.GetString());
 }
 
 void CRootDataFolderPath::OnOK() {

@@ -1,7 +1,8 @@
 #pragma once
 // CRootDataFolderPath: the operator chooses the data root folder. The chosen path always ends in a
 // folder named as the data folder (text 5678); a folder that does not exist is made, with its
-// missing parents, once the operator agrees. OK sets the application's data root.
+// missing parents, once the operator agrees. OK sets the application's data root. Browse (1302)
+// chooses the folder in the platform's save dialog, which lists folders only.
 
 #include "app/ui/dialogs/FSDialog.h"
 #include "platform/core/CString.h"
@@ -16,8 +17,9 @@ class CRootDataFolderPath : public CFSDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void Browse();
 
-  // The path as typed, then as it was set.
+  // The path as typed or browsed to, then as it was set.
   CString m_path;
   // The dialog made the folder.
   bool m_createdNewFolder = false;

@@ -24,6 +24,8 @@ constexpr unsigned kFolderMissing = 31425;  // "%s\nThe folder does not exist."
 constexpr unsigned kReplace = 31426;       // "%s already exists.\nDo you want to replace it?"
 constexpr unsigned kOkText = 31405;
 constexpr unsigned kCancelText = 31406;
+// The dialog's client area on a desktop.
+constexpr int kFullWidth = 440, kFullHeight = 330;
 
 std::u16string Text(unsigned id) {
   CString text;
@@ -99,17 +101,23 @@ CString CFileDialog::GetFileName() const { return TextOf(PathOf(m_path).filename
 INT_PTR CFileDialog::DoModal() {
   DialogTemplate t;
   t.caption = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : Text(m_open ? kOpenTitle : kSaveTitle);
-  t.width = 440;
-  t.height = 330;
+  // The desktop's size, or as much of it as a smaller screen (a field computer's) leaves below the
+  // caption: the list takes what the screen lacks, the controls keep their sizes.
+  const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 2;
+  const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - ::GetSystemMetrics(SM_CYCAPTION) - 2;
+  const int w = screenWidth > 0 ? std::min(kFullWidth, screenWidth) : kFullWidth;
+  const int h = screenHeight > 0 ? std::min(kFullHeight, screenHeight) : kFullHeight;
+  t.width = w;
+  t.height = h;
   t.Add(0, u"Static", WS_VISIBLE, 10, 12, 80, 16, Text(kLookIn));
-  t.Add(kFolder, u"Static", WS_VISIBLE, 95, 12, 335, 16);
-  t.Add(kEntries, u"ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 34, 420, 200);
-  t.Add(kFileNameLabel, u"Static", WS_VISIBLE, 10, 247, 100, 16, Text(kFileNameText));
-  t.Add(kFileName, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 115, 244, 230, 22);
-  t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 355, 243, 75, 23, Text(kOkText));
-  t.Add(0, u"Static", WS_VISIBLE, 10, 280, 100, 16, Text(kTypesLabel));
-  t.Add(kFilters, u"ComboBox", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 115, 277, 230, 120);
-  t.Add(IDCANCEL, u"Button", WS_VISIBLE | WS_TABSTOP, 355, 276, 75, 23, Text(kCancelText));
+  t.Add(kFolder, u"Static", WS_VISIBLE, 95, 12, w - 105, 16);
+  t.Add(kEntries, u"ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 34, w - 20, h - 130);
+  t.Add(kFileNameLabel, u"Static", WS_VISIBLE, 10, h - 83, 100, 16, Text(kFileNameText));
+  t.Add(kFileName, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 115, h - 86, w - 210, 22);
+  t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, w - 85, h - 87, 75, 23, Text(kOkText));
+  t.Add(0, u"Static", WS_VISIBLE, 10, h - 50, 100, 16, Text(kTypesLabel));
+  t.Add(kFilters, u"ComboBox", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 115, h - 53, w - 210, 120);
+  t.Add(IDCANCEL, u"Button", WS_VISIBLE | WS_TABSTOP, w - 85, h - 54, 75, 23, Text(kCancelText));
   SetTemplate(std::move(t));
   return CDialog::DoModal();
 }
@@ -185,7 +193,7 @@ std::vector<CString> CFileDialog::GetEntries() const {
   return entries;
 }
 
-bool CFileDialog::Enter(const CString& name) {
+bool CFileDialog::Enter(const CString& name, bool typed) {
   CString folderName = name;
   if (folderName.GetLength() >= 2 && folderName[0] == u'[' && folderName[folderName.GetLength() - 1] == u']')
     folderName = folderName.Mid(1, folderName.GetLength() - 2);
@@ -194,7 +202,7 @@ bool CFileDialog::Enter(const CString& name) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(target, error);
   m_folder = TextOf(error ? target : canonical);
-  SetDlgItemText(kFileName, u"");
+  if (typed) SetDlgItemText(kFileName, u"");
   Fill();
   OnFolderChange();
   return true;
@@ -220,7 +228,7 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (::SendMessage(list, LB_GETTEXTLEN, row, 0) < 511) ::SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(buffer));
     const CString text(buffer);
     const bool folder = text.GetLength() >= 2 && text[0] == u'[';
-    if (code == LBN_DBLCLK && folder) Enter(text);
+    if (code == LBN_DBLCLK && folder) Enter(text, false);
     else if (!folder) SetDlgItemText(kFileName, buffer);
     if (code == LBN_DBLCLK && !folder) OnOK();
     return TRUE;
@@ -237,7 +245,7 @@ void CFileDialog::OnOK() {
   GetDlgItemText(kFileName, name);
   name.Trim();
   if (name.IsEmpty()) return;
-  if (Enter(name)) return;
+  if (Enter(name, true)) return;
   fs::path path = PathOf(name);
   if (path.is_relative()) path = PathOf(m_folder) / path;
   if (!path.has_extension() && !m_defaultExtension.IsEmpty()) path += "." + marvek::Utf16ToUtf8(m_defaultExtension.GetString());

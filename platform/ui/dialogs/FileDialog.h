@@ -22,6 +22,8 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+// Accepted for callers that ask it; this dialog never makes a file to try a name.
+constexpr DWORD OFN_NOTESTFILECREATE = 0x00010000;
 
 inline namespace marvek_platform {
 
@@ -74,8 +76,10 @@ class CFileDialog : public CDialog {
   void Fill();
   const Filter& ChosenFilter() const;
   static bool Matches(const Filter& filter, std::u16string_view name);
-  // Opens a folder named by the user ("..", "[name]", a path); false when it is none.
-  bool Enter(const CString& name);
+  // Opens a folder named by the user ("..", "[name]", a path); false when it is none. A name
+  // typed is taken out of the name box; a name typed before a folder was opened from the list
+  // stays there.
+  bool Enter(const CString& name, bool typed);
 
   BOOL m_open;
   CString m_defaultExtension;

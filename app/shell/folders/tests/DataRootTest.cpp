@@ -14,13 +14,13 @@
 #include "app/shell/folders/RootDataFolderDlg.h"
 #include "app/shell/services/FSApp.h"
 #include "app/shell/services/tests/ShellTestDoubles.h"
-#include "app/shell/startup/StartupLog.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 namespace marvek::shell::testing {
 namespace {
@@ -135,20 +135,61 @@ TEST_F(DataRootTest, AFolderThatCannotBeMadeIsReportedAndTheDialogStays) {
   EXPECT_TRUE(app.GetDataRootFolder().IsEmpty());
 }
 
-TEST_F(DataRootTest, BrowseKeepsTheTypedPathAndSaysSo) {
-  ClearStartupLog();
-  CRootDataFolderPath dialog;
-  CString after;
-  driver.Then([&after](ui::DialogDriver& d) {
-    ::SetWindowText(d.Control(CRootDataFolderPath::kPathId), u"/mnt/card");
-    d.Tap(CRootDataFolderPath::kBrowseId);
-    d.Pump();
-    after = d.Text(CRootDataFolderPath::kPathId);
-    d.Press(VK_ESCAPE);
-  });
-  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
-  EXPECT_EQ(after, CString(u"/mnt/card"));
-  EXPECT_THAT(StartupLogLines(), ElementsAre("data-root browse: kept the typed path /mnt/card"));
+// The rows of the open save dialog's list.
+std::vector<CString> ListedEntries(const ui::DialogDriver& d) {
+  HWND list = d.Control(CFileDialog::kEntries);
+  std::vector<CString> rows;
+  const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char16_t buffer[512] = {};
+    ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer));
+    rows.emplace_back(buffer);
+  }
+  return rows;
+}
+
+TEST_F(DataRootTest, BrowseTakesTheFolderTheSaveDialogWasInOnOk) {
+  const std::filesystem::path jobs = temp / "browse";
+  std::filesystem::create_directories(jobs / "card");
+  std::ofstream(jobs / "notes.txt") << "a file the folder list leaves out";
+  const CString typed = Native(jobs);
+  struct Case {
+    const char* name;
+    bool openCard;  // the sub-folder opened from the list
+    bool ok;
+    CString path;   // in the path field afterwards
+  } cases[] = {
+      {"cancelled", true, false, typed},
+      {"OK in the folder it opened in", false, true, typed + u"/"},
+      {"OK in a sub-folder", true, true, typed + u"/card/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRootDataFolderPath dialog;
+    CString name, after;
+    std::vector<CString> rows;
+    driver.Then([&](ui::DialogDriver& d) {
+            ::SetWindowText(d.Control(CRootDataFolderPath::kPathId), typed.GetString());
+            d.Tap(CRootDataFolderPath::kBrowseId);
+          })
+        .Then([&](ui::DialogDriver& d) {
+          name = d.Text(CFileDialog::kFileName);
+          rows = ListedEntries(d);
+          if (!c.openCard) return;
+          ::SendMessage(d.Control(CFileDialog::kEntries), LB_SETCURSEL, 1, 0);  // [card]
+          ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CFileDialog::kEntries, LBN_DBLCLK), 0);
+        })
+        .Then([&](ui::DialogDriver& d) { d.Tap(c.ok ? IDOK : IDCANCEL); })
+        .Then([&](ui::DialogDriver& d) {
+          after = d.Text(CRootDataFolderPath::kPathId);
+          d.Press(VK_ESCAPE);
+        });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(name, u"Select Folder");
+    EXPECT_THAT(rows, ElementsAre(u"[..]", u"[card]"));
+    EXPECT_EQ(after, c.path);
+  }
+  EXPECT_THAT(driver.messageBoxTexts(), IsEmpty());
 }
 
 TEST_F(DataRootTest, DataRootDialogScreenshot) {

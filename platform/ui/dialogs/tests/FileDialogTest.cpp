@@ -116,6 +116,33 @@ void DoubleClick(DialogDriver& d, const CFileDialog& dialog, const char16_t* row
   ::SendMessage(d.Dialog(), WM_COMMAND, MAKEWPARAM(CFileDialog::kEntries, LBN_DBLCLK), 0);
 }
 
+TEST_F(FileDialogTest, ANameTypedStaysWhileFoldersAreOpenedFromTheListAndIsTakenThere) {
+  const std::u16string initial = Folder().GetString();
+  CFileDialog dialog(FALSE, nullptr, u"report.txt", OFN_OVERWRITEPROMPT, u"Text Files|*.TXT||");
+  dialog.m_ofn.lpstrInitialDir = initial.c_str();
+  CString inGrids, backUp, typedFolder;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) { DoubleClick(d, dialog, u"[grids]"); })
+      .Then([&](DialogDriver& d) {
+        inGrids = d.Text(CFileDialog::kFileName);
+        DoubleClick(d, dialog, u"[..]");
+      })
+      .Then([&](DialogDriver& d) {
+        backUp = d.Text(CFileDialog::kFileName);
+        TypeName(d, u"grids");  // a folder typed is taken out of the box
+      })
+      .Then([&](DialogDriver& d) {
+        typedFolder = d.Text(CFileDialog::kFileName);
+        TypeName(d, u"report.txt");
+      });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(inGrids, u"report.txt");
+  EXPECT_EQ(backUp, u"report.txt");
+  EXPECT_EQ(typedFolder, u"");
+  EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16((folder / "grids" / "report.txt").string()).c_str()));
+}
+
 TEST_F(FileDialogTest, TheFolderPickerShowsTheFolderItIsInAndGivesItOnOk) {
   const std::u16string initial = Folder().GetString();
   const CString grids(marvek::Utf8ToUtf16((folder / "grids").string()).c_str());
