@@ -72,9 +72,9 @@ bool HoldsPosition(const void* record) {
 
 // ---- construction ----
 
-CFSMeasureDlg::CFSMeasureDlg(CWnd* parent) : CFSFieldWorkDlg(parent) {
+CFSMeasureDlg::CFSMeasureDlg(CWnd* parent, marvek::fieldwork::MeasuredLineFamily lines) : CFSFieldWorkDlg(parent) {
   m_promptForName = g_promptForName;
-  RestoreLine();
+  RestoreLine(lines);
   SetTitleBar(&m_titleBar);
   if (CFSDocument* document = GetDocument(); document && document->IsRoadLoaded()) UseRoadAlignment();
   FirstToolbar().SetExtraExclusionMask(kHiddenBars);

@@ -32,7 +32,9 @@ class CFSMeasureDlg : public CFSFieldWorkDlg, public CMeasureSession {
   static constexpr UINT kCmdStore = 20491, kCmdStartRecording = 20495, kCmdStopRecording = 20496;
   static constexpr UINT kCmdTitleButton = CFSMeasureTitleBar::kTitleButtonCommand;
 
-  explicit CFSMeasureDlg(CWnd* parent = nullptr);
+  // `lines`: the kinds of line the dialog measures, the one it continues from the last screen.
+  explicit CFSMeasureDlg(CWnd* parent = nullptr,
+                         marvek::fieldwork::MeasuredLineFamily lines = marvek::fieldwork::MeasuredLineFamily::All);
   ~CFSMeasureDlg() override;
 
   INT_PTR DoModal() override;

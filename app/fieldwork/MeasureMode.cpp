@@ -55,7 +55,7 @@ int RoadCount() {
 CFSMeasureMode::CFSMeasureMode() {
   m_staticAllowed = true;
   m_checkSurveyLines = true;
-  RestoreLine();
+  RestoreLine(marvek::fieldwork::MeasuredLineFamily::All);
   if (GetRoadingAlignment()) UseRoadAlignment();
 }
 

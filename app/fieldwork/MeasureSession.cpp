@@ -81,10 +81,10 @@ CMeasureSession::~CMeasureSession() {
   if (CFSDocument* document = GetDocument()) marvek::fieldwork::ReleaseUnstoredLine(*document, m_line);
 }
 
-void CMeasureSession::RestoreLine() {
+void CMeasureSession::RestoreLine(marvek::fieldwork::MeasuredLineFamily family) {
   const MEASURE_LINE_SETTINGS settings = GetMeasureLineSettings();
   CFSDocument* document = GetDocument();
-  if (settings.lineMode == 0 || !document) return;
+  if (!document || !marvek::fieldwork::ContinuesMeasureLine(family, settings.lineMode, settings.surveyLine)) return;
   marvek::fieldwork::RestoredMeasureLine restored = marvek::fieldwork::RestoreMeasureLine(*document);
   m_lineMode = restored.mode;
   m_line = restored.line;

@@ -7,6 +7,7 @@
 //
 // User-interface thread only. Positions are grid metres.
 
+#include "app/fieldwork/MeasuredLines.h"
 #include "app/fieldwork/MeasuredPoint.h"
 #include "app/fieldwork/PointPrompts.h"
 #include "app/foundation/values/Location.h"
@@ -103,8 +104,9 @@ class CMeasureSession {
   CFSElevationOffsetOption m_elevationOffsetOption;
 
  protected:
-  // The line the program-wide settings name, continued.
-  void RestoreLine();
+  // The line the program-wide settings name, continued when it is of a kind the host measures;
+  // else the host begins with single points and the settings keep the line.
+  void RestoreLine(marvek::fieldwork::MeasuredLineFamily family);
   // The line, its settings and the map objects after a mode change.
   void TakeLine(CPolyRecord* line, int mode, bool surveyLine);
   void RebuildLineObjects();

@@ -52,7 +52,8 @@ void SetMeasureSurfaceCoverageKind(int kind) { g_coverageKind = kind; }
 
 // ---- CFSMeasureSurfaceBaseDlg ----
 
-CFSMeasureSurfaceBaseDlg::CFSMeasureSurfaceBaseDlg(CWnd* parent) : CFSMeasureDlg(parent) {
+CFSMeasureSurfaceBaseDlg::CFSMeasureSurfaceBaseDlg(CWnd* parent)
+    : CFSMeasureDlg(parent, marvek::fieldwork::MeasuredLineFamily::Surface) {
   if (CFSDocument* document = GetDocument()) m_pointName = document->NextPointName(GetDefaultPointName());
   m_namePrompt.m_pointName = m_pointName;
 }
@@ -197,7 +198,8 @@ void CFSMeasureSurfaceDlg::OnLinePointStored(CPolyRecord& line, CPointRecord& po
 
 // ---- CFSMeasureObjectDlg ----
 
-CFSMeasureObjectDlg::CFSMeasureObjectDlg(CWnd* parent) : CFSMeasureDlg(parent) {
+CFSMeasureObjectDlg::CFSMeasureObjectDlg(CWnd* parent)
+    : CFSMeasureDlg(parent, marvek::fieldwork::MeasuredLineFamily::Survey) {
   if (CFSDocument* document = GetDocument()) m_pointName = document->NextPointName(GetDefaultPointName());
   m_namePrompt.m_pointName = m_pointName;
   if (g_objectFirstBar >= 0) FirstToolbar().ShowEntry(g_objectFirstBar);

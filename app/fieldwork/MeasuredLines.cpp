@@ -35,6 +35,15 @@ uint32_t MeasureLineKind(int mode, bool surveyLine) {
   return kLinesBreaklines;
 }
 
+bool ContinuesMeasureLine(MeasuredLineFamily family, int mode, bool surveyLine) {
+  switch (family) {
+    case MeasuredLineFamily::Surface: return !surveyLine && (mode == 1 || mode == 3 || mode == 4);
+    case MeasuredLineFamily::Survey: return surveyLine && (mode == 1 || mode == 2);
+    case MeasuredLineFamily::All: break;
+  }
+  return mode != 0;
+}
+
 RestoredMeasureLine RestoreMeasureLine(CFSDocument& document) {
   const MEASURE_LINE_SETTINGS settings = GetMeasureLineSettings();
   RestoredMeasureLine restored;

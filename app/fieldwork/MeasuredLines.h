@@ -35,6 +35,16 @@ namespace marvek::fieldwork {
 // (4), inner boundary (3) or breakline.
 uint32_t MeasureLineKind(int mode, bool surveyLine);
 
+// The lines a measuring screen measures: the surface screens' break lines, inner boundaries and
+// boundary; the measure-points screen's survey lines, open or closed; every kind on the basic
+// screens, whose measure mode has no line menu of its own and goes on with what a dialog began.
+enum class MeasuredLineFamily { All, Surface, Survey };
+
+// Whether a screen of the family continues the line of the settings' mode and survey flag. A
+// line of another kind stays in the settings, for the screen that measures it: a survey line is
+// no break line of the surface, and a boundary no survey line.
+bool ContinuesMeasureLine(MeasuredLineFamily family, int mode, bool surveyLine);
+
 // The line the settings name, continued: the mode (0 when the boundary or inner boundary it
 // names is closed already; the settings are then reset), the line (made when missing, with the
 // last point as its first vertex), the last point and its position (null without one).

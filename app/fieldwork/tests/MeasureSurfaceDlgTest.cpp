@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/fieldwork/FieldWorkMenus.h"
@@ -204,6 +205,83 @@ TEST_F(MeasureSurfaceDlgTest, SurfaceDialogMeasuringALineScreenshot) {
   });
   dialog.DoModal();
   ui::SetTestFontMode(true);
+}
+
+// ---- the line one screen began, opened on the other ----
+
+// A survey line begun on the measure-points screen is no break line of the surface: the surface
+// screen opens with single points, its point stays off the line, and the measure-points screen
+// opened again goes on with it; the same for an inner boundary begun on the surface screen.
+TEST_F(MeasureSurfaceDlgTest, EachScreenContinuesOnlyTheLinesItMeasures) {
+  struct Case {
+    const char* name;
+    bool beganOnSurface;
+    int mode;
+    bool surveyLine;
+    uint32_t kind;
+    const char16_t* otherTitle;
+  } const cases[] = {{"a survey line, then the surface", false, 1, true, kLinesSurvey, u"Measure surface"},
+                     {"an inner boundary, then measure points", true, 3, false, kLinesInnerBoundary, u"Measure points"}};
+  const CString nameBefore = gWorkOrder.PointName.TopoPoint;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMeasureLineSettings(MEASURE_LINE_SETTINGS{});
+    const CString lineName(c.beganOnSurface ? u"V1" : u"EP");
+    auto open = [&](bool surface) -> std::unique_ptr<CFSMeasureDlg> {
+      if (surface) return std::make_unique<CFSMeasureSurfaceDlg>();
+      return std::make_unique<CFSMeasureObjectDlg>();
+    };
+    {
+      std::unique_ptr<CFSMeasureDlg> first = open(c.beganOnSurface);
+      first->m_promptForName = false;
+      driver.Then([&](DialogDriver&) {
+        services.lineName = lineName;
+        ASSERT_TRUE(first->StartMeasureLine(c.mode, c.surveyLine, true));
+        for (const CLocation& at : {CLocation(1000, 2000, 100), CLocation(1010, 2000, 100)}) {
+          services.at = at;
+          first->MeasureAndStore(true, false);
+        }
+        ::SendMessage(first->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+      });
+      first->DoModal();
+    }
+    CPolyRecord* line = document.FindLine(c.kind, lineName);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetVertexCount(), 2);
+    {
+      std::unique_ptr<CFSMeasureDlg> other = open(!c.beganOnSurface);
+      other->m_promptForName = false;
+      driver.Then([&](DialogDriver&) {
+        EXPECT_EQ(other->GetLineMode(), 0);
+        EXPECT_EQ(other->GetCurrentLine(), nullptr);
+        EXPECT_EQ(other->TitleBar().m_titleButton.m_text, CString(c.otherTitle));
+        services.at = CLocation(1020, 2005, 100);
+        other->MeasureAndStore(true, false);
+        ::SendMessage(other->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+      });
+      other->DoModal();
+    }
+    EXPECT_EQ(line->GetVertexCount(), 2) << "the other screen's point is no vertex of the line";
+    EXPECT_EQ(document.FindLine(kLinesAll, lineName), line) << "and no line of another kind was made";
+    const MEASURE_LINE_SETTINGS kept = GetMeasureLineSettings();
+    EXPECT_EQ(kept.lineMode, c.mode);
+    EXPECT_EQ(kept.surveyLine, c.surveyLine);
+    EXPECT_EQ(kept.lineName, lineName);
+    {
+      std::unique_ptr<CFSMeasureDlg> again = open(c.beganOnSurface);
+      again->m_promptForName = false;
+      driver.Then([&](DialogDriver&) {
+        EXPECT_EQ(again->GetLineMode(), c.mode);
+        EXPECT_EQ(again->GetCurrentLine(), line);
+        services.at = CLocation(1010, 2010, 100);
+        again->MeasureAndStore(true, false);
+        EXPECT_EQ(line->GetVertexCount(), 3) << "the screen that began it goes on with it";
+        again->EndDialog(IDCANCEL);
+      });
+      again->DoModal();
+    }
+  }
+  gWorkOrder.PointName.TopoPoint = nameBefore;
 }
 
 // ---- the measure-points dialog ----
