@@ -60,6 +60,17 @@ void CFSTsSelectCheckPtDlg::OnTsEvent(TSConnection* connection, int event, std::
   CFSSelectPointDlg::OnTsEvent(connection, event, value);
 }
 
+void CFSTsSelectCheckPtDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
+  CFSSelectPointDlg::OnPositionChanged(record, position, changed);
+  CPointRecord* chosen = GetSelectedPoint();
+  if (!chosen || !chosen->GetPosition().IsValid() || !position.IsValid()) {
+    m_information.Hide(*this);
+    GetSelectBar().SetTitleText(LoadResString(kPromptText));
+    return;
+  }
+  m_information.Show(*this, chosen->GetPosition(), position);
+}
+
 bool CFSTsSelectCheckPtDlg::SaveData() {
   if (!GetSelectedPoint()) {
     ShowMessageById(kPromptText);

@@ -8,6 +8,7 @@
 
 #include "app/modes/pickers/PointPickers.h"
 #include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsSetupPointPage.h"
 #include "app/ui/dialogs/Wizard.h"
 #include "common/values/NullValue.h"
 
@@ -25,12 +26,18 @@ class CFSTsSelectCheckPtDlg : public CFSSelectPointDlg {
   // On every instrument event: the target-lost pop-up while the servo is on, no target is locked
   // and no turn runs; otherwise a shown one is cleared.
   void OnTsEvent(TSConnection* connection, int event, std::intptr_t value) override;
+  // With a chosen point: the direction and distance from the position to it over the map; else
+  // no bar and the prompt 5906.
+  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
+  bool IsInformationShown() const { return m_information.IsShown(); }
+  const CString& InformationText() const { return m_information.Text(); }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   CFSTsCheckSetupWizard& m_wizard;
+  CTsPointInformation m_information;
 };
 
 // The target height and the average box (1069) of the measured check.

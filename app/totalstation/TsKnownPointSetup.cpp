@@ -26,23 +26,23 @@ constexpr unsigned kAcceptText = 5805, kOccupiedStationLabel = 17085, kManualIns
 constexpr int kAverageBox = 1190, kAnglesOnlyBox = 1069;
 constexpr std::int32_t kPlanControlPoints = 1, kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
-constexpr unsigned kCancelKeyText = 12005, kSelectPointPrompt = 7007;
-constexpr int kUsedMarkerSize = 10;
-constexpr COLORREF kUsedMarkerColour = 0x00FF00;  // green
+constexpr unsigned kCancelKeyText = 12005;
+// The reference page tells the way to the chosen point once a shot is used.
+constexpr int kUsedShotsToTell = 1;
 
 }  // namespace
 
 // ---- the station page ----
 
 CFSTsSelectStationPtDlg::CFSTsSelectStationPtDlg(CFSTsSetupOnPtWizard& wizard)
-    : CFSSelectPointDlg(kPlanControlPoints), m_wizard(wizard) {
-  m_listKindMask = kPlanControlPoints;
+    : CFSTsSetupPointPage(wizard, kPlanControlPoints, 0), m_wizard(wizard) {
   m_promptOnly = false;
+  GetPlanControl().UseOwnInstrumentPosition();
 }
 
 void CFSTsSelectStationPtDlg::SelectPoint(CPointRecord* point) {
   m_wizard.SelectStationRecord(point);
-  CFSSelectPointDlg::SelectPoint(point);
+  CFSTsSetupPointPage::SelectPoint(point);
 }
 
 bool CFSTsSelectStationPtDlg::SaveData() {
@@ -62,12 +62,10 @@ bool CFSTsSelectStationPtDlg::SaveData() {
 // ---- the reference page ----
 
 CFSTsSelectRefPtDlg::CFSTsSelectRefPtDlg(CFSTsSetupOnPtWizard& wizard)
-    : CFSSelectPointDlg(kControlPointKinds), m_wizard(wizard) {
-  m_listKindMask = kControlPointKinds;
-}
+    : CFSTsSetupPointPage(wizard, kControlPointKinds, kUsedShotsToTell), m_wizard(wizard) {}
 
 bool CFSTsSelectRefPtDlg::LoadData(bool forward) {
-  if (!CFSSelectPointDlg::LoadData(forward)) return false;
+  if (!CFSTsSetupPointPage::LoadData(forward)) return false;
   GetPlanControl().SetInstrumentPosition(m_wizard.m_stationLocation);
   CTsManager::SetStationPoint(m_wizard.m_stationLocation, m_wizard.m_stationName);
   CTsSetupHelper* helper = m_wizard.Helper();
@@ -100,42 +98,6 @@ bool CFSTsSelectRefPtDlg::SaveData() {
   return true;
 }
 
-void CFSTsSelectRefPtDlg::ClearPlanMapObjects() {
-  CFSSelectPointDlg::ClearPlanMapObjects();
-  CTsSetupHelper* helper = m_wizard.Helper();
-  if (!helper) return;
-  std::vector<CLocation> used;
-  helper->GetUsedShotPoints(used);
-  CPointRecord* chosen = GetSelectedPoint();
-  for (const CLocation& point : used) {
-    if (chosen && Distance2D(point, chosen->GetPosition()) < 0.0001) continue;
-    CMapPointObj marker;
-    marker.radius = kUsedMarkerSize;
-    marker.color = kUsedMarkerColour;
-    GetPlanControl().AddMapPointObject(point, marker);
-  }
-}
-
-void CFSTsSelectRefPtDlg::OnPositionChanged(const void* record, const CLocation& position, bool changed) {
-  CFSSelectPointDlg::OnPositionChanged(record, position, changed);
-  std::vector<CLocation> used;
-  if (CTsSetupHelper* helper = m_wizard.Helper()) helper->GetUsedShotPoints(used);
-  CPointRecord* chosen = GetSelectedPoint();
-  if (!chosen || used.empty() || !position.IsValid()) {
-    if (m_informationShown) RemoveTopBar(&m_informationBar);
-    m_informationShown = false;
-    m_information.Empty();
-    GetSelectBar().SetTitleText(LoadResString(kSelectPointPrompt));
-    return;
-  }
-  if (!m_informationShown) AddTopBar(&m_informationBar);
-  m_informationShown = true;
-  double direction = kNullValue;
-  const double distance = Inverse2D(chosen->GetPosition(), position, direction);
-  m_information = FormatAzimuth(direction) + u"  " + FormatDistance(distance, true);
-  m_informationBar.TextItem().SetText(m_information);
-}
-
 void CFSTsSelectRefPtDlg::OnCancel() {
   CTsSetupHelper* helper = m_wizard.Helper();
   const bool back = CTsManager::HasStation() && helper && helper->ShotCount() > 0;
@@ -145,7 +107,7 @@ void CFSTsSelectRefPtDlg::OnCancel() {
 }
 
 BOOL CFSTsSelectRefPtDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) != kCmdTurn) return CFSSelectPointDlg::OnCommand(wParam, lParam);
+  if (LOWORD(wParam) != kCmdTurn) return CFSTsSetupPointPage::OnCommand(wParam, lParam);
   if (CPointRecord* point = GetSelectedPoint())
     TurnToSetupPoint(m_wizard.m_savedVertical, m_wizard.m_targetHeight, m_wizard.m_instrumentHeight,
                      point->GetPosition(), m_wizard.m_savedHorizontal);

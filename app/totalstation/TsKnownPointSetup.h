@@ -6,13 +6,14 @@
 
 #include "app/modes/pickers/PointPickers.h"
 #include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsSetupPointPage.h"
 #include "app/totalstation/TsSetupReport.h"
 #include "app/totalstation/TsSetupWizard.h"
 
 class CFSTsSetupOnPtWizard;
 
-// Control points with a plan position (prompt 5894).
-class CFSTsSelectStationPtDlg : public CFSSelectPointDlg {
+// Control points with a plan position (prompt 5894); the map shows no instrument.
+class CFSTsSelectStationPtDlg : public CFSTsSetupPointPage {
  public:
   explicit CFSTsSelectStationPtDlg(CFSTsSetupOnPtWizard& wizard);
   void SelectPoint(CPointRecord* point) override;
@@ -25,8 +26,9 @@ class CFSTsSelectStationPtDlg : public CFSSelectPointDlg {
 
 // Every control point (prompt 5895); refuses an elevation-only point (6057) and the station
 // itself (5896), asks 5898 before a point measured already; 14081 (the title bar's turn button,
-// shown while the instrument can turn) turns to the chosen point.
-class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
+// shown while the instrument can turn) turns to the chosen point. Once a shot is used it tells the
+// way to the chosen point.
+class CFSTsSelectRefPtDlg : public CFSTsSetupPointPage {
  public:
   static constexpr UINT kCmdTurn = 14081;
   explicit CFSTsSelectRefPtDlg(CFSTsSetupOnPtWizard& wizard);
@@ -34,22 +36,12 @@ class CFSTsSelectRefPtDlg : public CFSSelectPointDlg {
   bool SaveData() override;
   // With a station and a shot: back to the report; the chosen point is forgotten in any case.
   void OnCancel() override;
-  // The chosen point, and a green marker at every other point the set-up has used.
-  void ClearPlanMapObjects() override;
-  // With a chosen point and a used shot: the direction and distance from the position to the
-  // point in a top bar; else no bar and the prompt 7007.
-  void OnPositionChanged(const void* record, const CLocation& position, bool changed) override;
-  bool IsInformationShown() const { return m_informationShown; }
-  const CString& InformationText() const { return m_information; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   CFSTsSetupOnPtWizard& m_wizard;
-  CFSTextBar m_informationBar;
-  bool m_informationShown = false;
-  CString m_information;
 };
 
 // The target height, the instrument height in its kind (edit 2505, kind button 1001, label 2546),

@@ -26,18 +26,18 @@ constexpr unsigned kProposedName = 6043;
 constexpr int kPromptStatic = 1007, kAverageBox = 1069;
 constexpr std::int32_t kControlPointKinds = 0x181;
 constexpr int kFollowUpNoStandingHeight = 3;
+// The control page tells the way to the chosen point once the resection has two shots.
+constexpr int kUsedShotsToTell = 2;
 
 }  // namespace
 
 // ---- the control point page ----
 
 CFSTsSelectCtrlPtDlg::CFSTsSelectCtrlPtDlg(CFSTsResectionSetupWizard& wizard)
-    : CFSSelectPointDlg(kControlPointKinds), m_wizard(wizard) {
-  m_listKindMask = kControlPointKinds;
-}
+    : CFSTsSetupPointPage(wizard, kControlPointKinds, kUsedShotsToTell), m_wizard(wizard) {}
 
 bool CFSTsSelectCtrlPtDlg::LoadData(bool forward) {
-  if (!CFSSelectPointDlg::LoadData(forward)) return false;
+  if (!CFSTsSetupPointPage::LoadData(forward)) return false;
   m_wizard.m_controlPoint = nullptr;
   ShowSetupTurnButton(*this);
   return true;
@@ -45,7 +45,7 @@ bool CFSTsSelectCtrlPtDlg::LoadData(bool forward) {
 
 void CFSTsSelectCtrlPtDlg::SelectPoint(CPointRecord* point) {
   if (point) m_wizard.m_controlPoint = point;
-  CFSSelectPointDlg::SelectPoint(point);
+  CFSTsSetupPointPage::SelectPoint(point);
 }
 
 bool CFSTsSelectCtrlPtDlg::SaveData() {
@@ -62,7 +62,7 @@ bool CFSTsSelectCtrlPtDlg::SaveData() {
 }
 
 BOOL CFSTsSelectCtrlPtDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) != kCmdTurn) return CFSSelectPointDlg::OnCommand(wParam, lParam);
+  if (LOWORD(wParam) != kCmdTurn) return CFSTsSetupPointPage::OnCommand(wParam, lParam);
   if (CPointRecord* point = GetSelectedPoint())
     TurnToSetupPoint(m_wizard.m_savedVertical, m_wizard.m_targetHeight, m_wizard.m_instrumentHeight,
                      point->GetPosition(), m_wizard.m_savedHorizontal);

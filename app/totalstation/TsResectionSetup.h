@@ -7,13 +7,15 @@
 
 #include "app/modes/pickers/PointPickers.h"
 #include "app/totalstation/TsHeightDlgs.h"
+#include "app/totalstation/TsSetupPointPage.h"
 #include "app/totalstation/TsSetupReport.h"
 #include "app/totalstation/TsSetupWizard.h"
 
 class CFSTsResectionSetupWizard;
 
-// Every control point; asks 5898 before a point measured already; 14081 turns to it.
-class CFSTsSelectCtrlPtDlg : public CFSSelectPointDlg {
+// Every control point; asks 5898 before a point measured already; 14081 turns to it. Once two
+// shots are used it tells the way to the chosen point.
+class CFSTsSelectCtrlPtDlg : public CFSTsSetupPointPage {
  public:
   static constexpr UINT kCmdTurn = 14081;
   explicit CFSTsSelectCtrlPtDlg(CFSTsResectionSetupWizard& wizard);

@@ -51,8 +51,6 @@ bool RunSetupWizards(int wizardArgument, const CString& title) {
   return RunTsStationSetup(false, wizardArgument != 0, followUp);
 }
 
-bool EditControlPoints() { return Screens().editControlPoints && Screens().editControlPoints(); }
-
 // The set-up choices: 1 resection, 2 known point, 3 the set-up kept in the instrument; 0 Cancel.
 int ChooseSetupKind(bool withRecord) {
   CFSAutoMenuDlg menu;
@@ -103,6 +101,8 @@ StationSetupRecord::StationSetupRecord() {
   stationPosition = CLocation(0, 0, kNullValue);
   backsightPosition = CLocation(0, 0, kNullValue);
 }
+
+bool EditTsControlPoints() { return Screens().editControlPoints && Screens().editControlPoints(); }
 
 bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight) {
   if (Screens().setupPointInfo) return Screens().setupPointInfo(name, code, instrumentHeight);
@@ -172,14 +172,14 @@ bool RunTsStationSetup(bool offerMachineControl, bool skipStandingHeight, int& f
   const bool noSystem = !projection || !projection->IsDefined();
   const auto hasControlPoints = [&] { return document && document->HasControlPoints(); };
   if ((!document || !document->HasSiteData()) && noSystem) {
-    if (ShowMessageById(kEmptySiteQuestion, MB_YESNO) == IDYES) EditControlPoints();
+    if (ShowMessageById(kEmptySiteQuestion, MB_YESNO) == IDYES) EditTsControlPoints();
     if (!hasControlPoints()) {
       if (Screens().runLandmark) return Screens().runLandmark(offerMachineControl, skipStandingHeight, followUp);
       return RunLandmarkSetup(offerMachineControl, skipStandingHeight, followUp);
     }
   } else {
     while (!hasControlPoints()) {
-      if (ShowMessageById(kNoControlPointsQuestion, MB_YESNO) != IDYES || !EditControlPoints()) return false;
+      if (ShowMessageById(kNoControlPointsQuestion, MB_YESNO) != IDYES || !EditTsControlPoints()) return false;
     }
   }
   TSConnection* connection = CTsManager::CurrentConnection();

@@ -35,6 +35,8 @@ struct TsSetupScreens {
   // In place of the machine-control set-up (tests); true when one was completed.
   std::function<bool()> runMachineControl;
 };
+// The control point list the computations supply (true for OK; false without one).
+bool EditTsControlPoints();
 // The station's point information (CFSTsSetupPtInfoDlg by default).
 bool RunTsSetupPointInfo(CString& name, CString& code, double& instrumentHeight);
 // The check (RunCheckSetup by default).
