@@ -14,7 +14,6 @@
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/Acquisition.h"
 #include "app/gnss/GnssState.h"
-#include "app/gnss/StaticSettingsDlg.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/MethodSwitch.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -44,10 +43,8 @@ constexpr int kDesignCutFillChild = 4;
 int g_rememberedFirst = 4;
 int g_rememberedSecond = 9;
 constexpr int kGnssStanding = 0, kTsStanding = 6, kTsReflectorless = 8, kTsReflectorlessTracked = 9;
-constexpr int kStaticMethod = 3, kAveragingMethod = 7;
 constexpr UINT kCmdMethodSettings = 13908, kCmdChooseMethod = 13911;
 constexpr unsigned kTargetLostText = 5808, kRadioMessageText = 6955, kInstrumentMessageText = 7096;
-constexpr unsigned kNotAvailableText = 5124;
 // The instrument's events the dialog follows.
 constexpr int kTsStatusEvent = 2, kTsServoEvent = 5, kTsMessageEvent = 13;
 
@@ -146,14 +143,8 @@ void CFSFieldWorkDlg::ChooseMeasureMethod() {
       marvek::fieldwork::MeasureMethodItems(totalStation, m_staticAllowed),
       [this](int item) { return IsMeasureMethodSupported(item); });
   if (method < 0) return;
-  // The static item opens its settings first; Cancel there cancels the choice.
-  if (method == kStaticMethod) {
-    CFSStaticRecordingSettingsDlg settings(this);
-    if (settings.DoModal() != IDOK) return;
-  } else if (method == kAveragingMethod) {
-    ShowMessageById(kNotAvailableText, MB_OK);  // the averaging settings come with the averaged shot
-    return;
-  }
+  // The static and averaging items open their settings first; Cancel there cancels the choice.
+  if (!marvek::fieldwork::ConfirmMethodChoice(method, this)) return;
   if (method != ::MeasurementMode() && IsMeasureMethodValid(method)) {
     SetMeasureMethod(method);
     if (totalStation) PrepareInstrumentForFieldWork();

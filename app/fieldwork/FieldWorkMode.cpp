@@ -467,10 +467,7 @@ bool CFSFieldWorkMode::IsMeasureMethodSupported(int method) { return method <= 3
 
 bool CFSFieldWorkMode::EnsureMethodHeight(int method) { return ::EnsureMethodHeight(method); }
 
-bool CFSFieldWorkMode::RunMethodSettings(int method) {
-  RunFieldDialog(method == kAveragingMethod ? static_cast<int>(kAveragingItem) : static_cast<int>(kStaticItem));
-  return false;
-}
+bool CFSFieldWorkMode::RunMethodSettings(int method) { return marvek::fieldwork::ConfirmMethodChoice(method, nullptr); }
 
 namespace marvek::fieldwork {
 

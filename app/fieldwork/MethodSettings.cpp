@@ -32,4 +32,15 @@ bool EditMethodSettings(int method, CWnd* parent) {
   }
 }
 
+bool ConfirmMethodChoice(int method, CWnd* parent) {
+  switch (method) {
+    case 3: return Confirmed<CFSStaticRecordingSettingsDlg>(parent);
+    case 7: {
+      CFSTsAveragingSettingsDlg settings(false, parent);
+      return settings.DoModal() == IDOK;
+    }
+    default: return true;
+  }
+}
+
 }  // namespace marvek::fieldwork

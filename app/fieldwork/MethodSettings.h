@@ -14,4 +14,9 @@ namespace marvek::fieldwork {
 // for a method without settings.
 bool EditMethodSettings(int method, CWnd* parent);
 
+// The settings a method's choice in the method menu opens first: the static recording settings
+// (3) and the total station's averaging settings (7). True when they were confirmed, and for a
+// method that opens none; false after Cancel, which cancels the choice.
+bool ConfirmMethodChoice(int method, CWnd* parent);
+
 }  // namespace marvek::fieldwork

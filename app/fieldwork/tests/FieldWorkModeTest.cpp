@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/fieldwork/LaserDisplays.h"
+#include "app/fieldwork/MethodSettings.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/MeasuringMethods.h"
@@ -267,6 +269,42 @@ TEST_F(FieldWorkModeTest, TheAveragingItemOpensItsSettingsFirstAndCancelCancels)
   Choose('4');
   EXPECT_EQ(::MeasurementMode(), 7);
   EXPECT_THAT(mode.heights, ElementsAre(7)) << "the averaging target height";
+}
+
+// The settings the static and averaging items open before they are chosen, the static recording's
+// and the total station's averaging; their Cancel cancels the choice, other methods open none.
+TEST_F(FieldWorkModeTest, TheStaticAndAveragingChoicesOpenTheirSettingsDialogs) {
+  constexpr int kStaticTimeEdit = 2803, kAveragingSetsEdit = 2811;
+  ResetSiteSettings();
+  gSite.StaticMode.Time = 15;
+  gSite.StaticMode.HorzAccuracy = 0.025;
+  gSite.StaticMode.VertAccuracy = 0.03;
+  struct Case {
+    int method;
+    UINT key;     // that ends the dialog (0: none opens)
+    int control;  // the dialog's own
+    bool confirmed;
+  } cases[] = {{3, VK_RETURN, kStaticTimeEdit, true},
+               {3, VK_ESCAPE, kStaticTimeEdit, false},
+               {7, VK_RETURN, kAveragingSetsEdit, true},
+               {7, VK_ESCAPE, kAveragingSetsEdit, false},
+               {6, 0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.method << " " << c.key);
+    bool opened = false;
+    if (c.key)
+      driver.Then([&](ui::DialogDriver& d) {
+        opened = d.Control(c.control) != nullptr;
+        d.Focus(c.control);
+        d.Press(c.key);
+      });
+    EXPECT_EQ(marvek::fieldwork::ConfirmMethodChoice(c.method, nullptr), c.confirmed);
+    EXPECT_EQ(opened, c.key != 0);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_THAT(driver.errors(), ElementsAre());
+  }
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre()) << "no 'not available' notice";
+  ResetSiteSettings();
 }
 
 // The base set-up runs with the mode suspended: its laser bar is not the active one meanwhile and
