@@ -5,6 +5,7 @@
 #include "app/compute/planes/PlaneDialogs.h"
 #include "app/compute/points/PointLists.h"
 #include "app/compute/scan/ScanWizards.h"
+#include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/volumes/LineNameDlg.h"
 #include "app/compute/volumes/MeasuredDesign.h"
 #include "app/compute/volumes/SurfaceDialogs.h"
@@ -12,6 +13,7 @@
 #include "app/compute/volumes/VolumeModes.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 #include "app/fieldwork/MeasureServices.h"
+#include "app/fieldwork/setup/InstrumentSetupMenus.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
@@ -189,6 +191,11 @@ struct ComputeServices::Hooks {
   ComputeSlopePointPickers slopePointPickers;
   SlopePointPickers* previousSlopePointPickers = SetSlopePointPickers(&slopePointPickers);
   DesignFlowHooks* previousDesignFlows = SetDesignFlowHooks(&designFlows);
+  // The control points menu's reference points: the site's on the map, with their deletion.
+  fieldwork::ReferencePointView previousReferenceView = fieldwork::SetReferencePointView([](CWnd*) {
+    CFSViewRefPointsModeDlg view;
+    view.DoModal();
+  });
 
   Hooks() {
     RegisterComputeModes();
@@ -201,6 +208,7 @@ struct ComputeServices::Hooks {
     SetTsSetupScreens(std::move(screens));
   }
   ~Hooks() {
+    fieldwork::SetReferencePointView(std::move(previousReferenceView));
     SetSlopePointPickers(previousSlopePointPickers);
     SetDesignFlowHooks(previousDesignFlows);
     SetTsSetupScreens(std::move(previousScreens));

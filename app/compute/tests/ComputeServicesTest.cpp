@@ -13,6 +13,7 @@
 #include "app/compute/volumes/DeleteModes.h"
 #include "app/compute/points/tests/PointTestSupport.h"
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
+#include "app/fieldwork/setup/InstrumentSetupMenus.h"
 #include "app/modes/framework/ModeController.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
@@ -66,6 +67,14 @@ TEST_F(ComputeServicesTest, EveryHookOpensItsDialogWhileTheServicesLive) {
     driver.Then(NoteAndCancel(setup));
     EXPECT_FALSE(screens.editControlPoints());
     SetTsSetupScreens(std::move(screens));
+    bool referencePoints = false;
+    driver.Then([&referencePoints](DialogDriver& d) {
+      referencePoints = dynamic_cast<CFSViewRefPointsModeDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    fieldwork::ShowReferencePoints(nullptr);
+    EXPECT_TRUE(referencePoints) << "the control points menu's reference points";
+    EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
     EXPECT_EQ(entry, CFSEnterCoordinateDlg::kTemplateId);
     EXPECT_EQ(calibration, CFSEditPointsBaseDlg::kTemplateId);
     EXPECT_EQ(stakeoutList, CFSEditPointsBaseDlg::kTemplateId);
