@@ -18,6 +18,7 @@
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/SelectRoadDlg.h"
 #include "app/coordsys/database/GeoDataFolders.h"
+#include "app/coordsys/dialogs/CalibrationSettingsDlg.h"
 #include "app/coordsys/dialogs/GeoidFileSelection.h"
 #include "app/coordsys/engine/HdwProjection.h"
 #include "app/coordsys/jobfiles/CalibrationJobFiles.h"
@@ -211,6 +212,9 @@ double ProgramDocumentServices::RoadDesignElevationAt(const CLocation& point) {
 
 namespace {
 
+// The argument of the site's calibration tolerances (the installation's is 7305).
+constexpr int kSiteCalibrationSettingsTitle = 7304;
+
 // A settings dialog run modally: 1 after OK.
 template <class Dialog>
 int RunSettingsDialog(CWnd* parent) {
@@ -277,6 +281,16 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::TsAutoAim: {
       CFSTsAutoAimOptionsDlg dialog(parent);
       return static_cast<int>(dialog.DoModal());
+    }
+    // The scanning menu's Cancel: the instrument's EDM mode back to single shots.
+    case Op::ResetTsEdmMode: {
+      TSConnection* connection = CTsManager::CurrentConnection();
+      return connection && connection->SetEDMMode(0, false, false) ? 1 : 0;
+    }
+    // The calibration tolerances: the installation's (text 7305) or the site's (7304).
+    case Op::CalibrationSettings: {
+      CFSCalibrationSettingsDlg dialog(argument == kSiteCalibrationSettingsTitle, parent);
+      return dialog.DoModal() == IDOK ? 1 : 0;
     }
     // The field functions' station guard (its flags 1, 1, 0).
     case Op::StartTsStationSetup: return StartTsStationSetup(1, true, false, CString()) ? 1 : 0;

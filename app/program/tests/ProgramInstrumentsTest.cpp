@@ -284,6 +284,26 @@ TEST_F(ProgramGnssMenusTest, TheSettingsMenusGnssItemsOpenTheirDialogs) {
   }
 }
 
+// The GNSS settings menu's calibration tolerances: the installation's (title 7305, with the fixed
+// scale) or the site's (7304).
+TEST_F(ProgramGnssMenusTest, TheCalibrationTolerancesOpenForTheInstallationOrTheSite) {
+  ProgramAssembly assembly;
+  constexpr int kTiltCombo = 1799, kFixedScaleCheck = 2781;
+  for (const auto& [title, fixedScale] : {std::pair{7305, true}, std::pair{7304, false}}) {
+    SCOPED_TRACE(title);
+    bool shown = false, fixedScaleShown = false;
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      shown = d.Control(kTiltCombo) != nullptr;
+      fixedScaleShown = d.Visible(kFixedScaleCheck);
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::CalibrationSettings, nullptr, title), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fixedScaleShown, fixedScale);
+  }
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
+}
+
 TEST_F(ProgramGnssMenusTest, TheMapsContourQuestionsOpenTheContourIntervalDialogs) {
   ProgramAssembly assembly;
   const double intervalBefore = gSite.Misc.ContourDistInterval;

@@ -112,6 +112,16 @@ TEST_F(ProgramTotalStationTest, TheFramesCodesReachTheManagersHandlers) {
   frame.DestroyWindow();
 }
 
+// The scanning menu's Cancel puts the instrument's EDM mode back to single shots.
+TEST_F(ProgramTotalStationTest, ResettingTheEdmModeReachesTheInstrument) {
+  using Op = marvek::shell::MenuOperation;
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::ResetTsEdmMode, nullptr), 0) << "no instrument";
+  TSDebugConnection* connection = MakeCurrent();
+  ASSERT_TRUE(connection->SetEDMMode(1, false, false));
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::ResetTsEdmMode, nullptr), 1);
+  EXPECT_EQ(connection->GetEDMMode(), 0);
+}
+
 TEST_F(ProgramTotalStationTest, AFoundConnectionTravelsToTheFrameWhichMakesItCurrentAndStartsIt) {
   std::vector<TSConnection*> started;
   SetTsManagerHooks({.startConnection = [&](TSConnection& c) { started.push_back(&c); }});
